@@ -1,5 +1,6 @@
 #include "bank/BankDocumentForm.h"
 
+#include "bank/StagedVoucherPrint.h"
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
@@ -349,27 +350,7 @@ void BankDocumentForm::removeDocument(RecordWrite& write) {
 // The saved document's staged voucher, every line of it, on its book's template.
 void BankDocumentForm::PrintDocument(const QVariantList& key) {
     const std::optional<BankDocument> d = BankDocumentStore(conn()).load(m_kind, key.value(0).toString());
-    const std::optional<postings::StagedVoucher> v = d ? stagedVoucherOf(conn(), d->postingSource()) : std::nullopt;
-    if (!v) {
-        MsgBox(u8("เอกสารนี้ไม่มีการบันทึกบัญชี .."), MsgStyle::Information, kAppTitle);
-        PrintFailed();
-        return;
-    }
-    printsources::PostingVoucher p;
-    p.formName = row().windowName;
-    p.docDate = gobjKeelwork().Date2Str(d->docdate);
-    p.docNo = d->docno;
-    p.descriptionGL = v->description;
-    p.description = d->description;
-    for (const postings::VoucherLine& l : v->lines) {
-        QString name = l.accname;
-        if (name.trimmed().isEmpty()) name = codeName(CodeKind::Account, l.accno);
-        p.lines.append({l.accno, name, l.debit, l.credit});
-        p.sumDr += l.debit;
-        p.sumCr += l.credit;
-    }
-    bool printed = false;
-    if (!printsources::printPostingVoucher(conn(), v->book, p, formprint::PrintTarget::Preview, QString(), this,
-                                           &printed))
+    if (!d ||
+        !printStagedVoucher(conn(), {row().windowName, d->docno, d->docdate, d->description, d->postingSource()}, this))
         PrintFailed();
 }

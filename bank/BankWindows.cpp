@@ -2,6 +2,7 @@
 
 #include "bank/BankDocumentForm.h"
 #include "bank/ChequeRegisterForm.h"
+#include "bank/ChequeResultForm.h"
 #include "bank/frm_Chq_Cheque_Deposit.h"
 #include "session/MenuRegistry.h"
 
@@ -13,4 +14,6 @@ void registerBankWindows() {
                    [] { return new ChequeRegisterForm(postings::ChequeDirection::Received); });
     registerWindow(QStringLiteral("frm_Chq_Cheque_Out"),
                    [] { return new ChequeRegisterForm(postings::ChequeDirection::Issued); });
+    for (ChequeResultDocKind kind : chequeResultKinds())
+        registerWindow(chequeResultKind(kind).windowName, [kind] { return new ChequeResultForm(kind); });
 }

@@ -42,5 +42,6 @@ Benchmark startupBenchmark();
 Benchmark vatRegistersBenchmark();
 Benchmark debtStatementsBenchmark();
 Benchmark ledgerListingsBenchmark();
+Benchmark chequeClearingBenchmark();
 
 }  // namespace bench

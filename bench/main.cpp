@@ -58,6 +58,7 @@ QVector<Benchmark> allBenchmarks() {
     all << debtStatementsBenchmark();
     all << startupBenchmark();
     all << ledgerListingsBenchmark();
+    all << chequeClearingBenchmark();
     return all;
 }
 

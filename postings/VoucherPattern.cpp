@@ -114,6 +114,22 @@ const QVector<R> kBankCharge = {R{Pat, AmountOf::BankAmount, Dr, RowWhen::Amount
                                 R{Bank, AmountOf::BankAmountLessWithholding, Cr, RowWhen::BankAmountAbove0},
                                 R{Pat, AmountOf::Withholding, Cr, RowWhen::AmountAbove0}};
 
+// Cheque clearing: a received cheque's net reaches the bank book, its fee debited, the
+// cheques in advance credited; an issued cheque's amount leaves the bank book. A return
+// puts each cheque back on its person's account, with the fee charged to the bank book.
+constexpr auto Persons = AccountFrom::ChequePersons;
+const QVector<R> kReceivedCleared = {R{Bank, AmountOf::BankAmountLessAccountFee, Dr, RowWhen::AmountAbove0},
+                                     R{Pat, AmountOf::AccountFee, Dr, RowWhen::AmountAbove0},
+                                     R{Pat, AmountOf::BankAmount, Cr, RowWhen::AmountAbove0}};
+const QVector<R> kIssuedCleared = {R{Pat, AmountOf::BankAmount, Dr, RowWhen::AmountAbove0},
+                                   R{Bank, AmountOf::BankAmount, Cr, RowWhen::AmountAbove0}};
+const QVector<R> kReceivedReturned = {
+    R{Persons, AmountOf::Lines, Dr, RowWhen::Always}, R{Pat, AmountOf::AccountFee, Dr, RowWhen::AmountAbove0},
+    R{Bank, AmountOf::AccountFee, Cr, RowWhen::AmountAbove0}, R{Pat, AmountOf::BankAmount, Cr, RowWhen::AmountAbove0}};
+const QVector<R> kIssuedReturned = {
+    R{Pat, AmountOf::BankAmount, Dr, RowWhen::AmountAbove0}, R{Pat, AmountOf::AccountFee, Dr, RowWhen::AmountAbove0},
+    R{Bank, AmountOf::AccountFee, Cr, RowWhen::AmountAbove0}, R{Persons, AmountOf::Lines, Cr, RowWhen::Always}};
+
 // Customer receipt: the means of payment, the discount, the tax withheld, other means and
 // the fee the company bears debited; the customer credited with the total settled and
 // other income credited. The services' pattern moves the VAT between two accounts.
@@ -180,6 +196,10 @@ const QHash<QString, PatternLayout>& layouts() {
         add({"$CQ07"}, C, kBankTransfer);
         add({"$CQ08"}, C, kBankIncome);
         add({"$CQ09"}, C, kBankCharge);
+        add({"$CQ03"}, C, kReceivedCleared);
+        add({"$CQ04"}, C, kReceivedReturned);
+        add({"$CQ05"}, S, kIssuedCleared);
+        add({"$CQ06"}, S, kIssuedReturned);
         return t;
     }();
     return table;
@@ -227,6 +247,10 @@ Decimal amountOf(AmountOf a, const DocumentAmounts& d) {
             return d.bankAmount + d.accountFee;
         case AmountOf::Total:
             return d.total;
+        case AmountOf::AccountFee:
+            return d.accountFee;
+        case AmountOf::BankAmountLessAccountFee:
+            return d.bankAmount - d.accountFee;
         case AmountOf::Lines:
             break;
     }
@@ -262,6 +286,21 @@ VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& ro
     for (int p = 0; p < rows.size() && p < layout.rows.size(); ++p) {
         const PatternRowRule& rule = layout.rows[p];
         const Account& own = rows[p];
+        if (rule.account == AccountFrom::ChequePersons) {
+            // One line per account, in account order, each the exact sum of its cheques.
+            QMap<QString, DocumentAmounts::ProductAmount> byAccount;
+            for (const auto& l : amounts.personLines) {
+                auto it = byAccount.find(l.accno);
+                if (it == byAccount.end()) {
+                    byAccount.insert(l.accno, l);
+                    continue;
+                }
+                if (l.accname > it->accname) it->accname = l.accname;
+                it->amount += l.amount;
+            }
+            for (const auto& sum : byAccount) lines << lineOf({sum.accno, sum.accname}, rule.side, sum.amount);
+            continue;
+        }
         if (rule.account == AccountFrom::ProductLines) {
             // Lines already one per account in account order (as the documents give
             // them) are written as they come.

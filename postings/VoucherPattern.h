@@ -47,6 +47,9 @@ struct DocumentAmounts {
         Decimal amount;
     };
     QVector<ProductAmount> productLines;
+    // A cheque document's cheques as ledger amounts per person account, for the rows
+    // that post each cheque's person (one voucher line per account, in account order).
+    QVector<ProductAmount> personLines;
 };
 
 struct Account {
@@ -58,8 +61,9 @@ struct Account {
 // ---- the rule tables ---------------------------------------------------------------------
 
 // BankBook: the document's bank book (a transfer's receiving book); OtherBankBook: a
-// transfer's paying book.
-enum class AccountFrom { Pattern, Person, ProductLines, BankBook, OtherBankBook };
+// transfer's paying book; ChequePersons: the accounts of the persons of a cheque
+// document's cheques, each with the sum of its cheques.
+enum class AccountFrom { Pattern, Person, ProductLines, BankBook, OtherBankBook, ChequePersons };
 enum class AmountOf {
     AfterDiscount,
     Vat,
@@ -82,6 +86,8 @@ enum class AmountOf {
     CashFee,
     BankAmountPlusAccountFee,  // what leaves the paying book
     Total,                     // the total before discount (a settlement's settled documents)
+    AccountFee,                // the fee charged to the bank book
+    BankAmountLessAccountFee,  // what reaches the bank book
 };
 enum class EntrySide { Debit, Credit };
 enum class RowWhen {

@@ -33,13 +33,15 @@ HeldCheque ChequeStates::lock(const ChequeKey& cheque) {
     HeldCheque h;
     // The cheque claimed by name too: a cheque no row holds yet is registered once.
     const QString claim = m_conn.dialect().transactionLockSql();
-    if (!claim.isEmpty())
-        m_conn.Scalar(
+    if (!claim.isEmpty()) {
+        ReusedQuery q = m_conn.QueryReused(
             claim, {QStringLiteral("chq/%1/%2/%3")
                         .arg(key(cheque.chqno).toUpper(), key(cheque.bankid).toUpper(), inoutCode(cheque.direction))});
+        q->next();
+    }
     {
         ReusedQuery q = m_conn.QueryReused(
-            QStringLiteral("SELECT status, chqstatus, depositchq, chqdate, amount, bankbranchid FROM "
+            QStringLiteral("SELECT status, chqstatus, depositchq, chqdate, amount, bankbranchid, acc_id, personid FROM "
                            "tb_chq_chequetrans WHERE chqno = ? AND bankid = ? AND inout = ?%1")
                 .arg(m_conn.dialect().lockRowsClause()),
             {key(cheque.chqno), key(cheque.bankid), inoutCode(cheque.direction)});
@@ -52,13 +54,16 @@ HeldCheque ChequeStates::lock(const ChequeKey& cheque) {
                 h.chqdate = dateFromDb(q->value(3));
                 h.amount = decimalFromDb(q->value(4));
                 h.bankBranchid = textFromDb(q->value(5));
+                h.bookId = textFromDb(q->value(6)).trimmed();
+                h.personId = textFromDb(q->value(7)).trimmed();
             }
             if (isNew) h.introduced = true;
         }
     }
-    h.settled = toInteger(m_conn.Scalar(
-                    QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequeresult_sub WHERE chqno = ? AND bankid = ?"),
-                    {key(cheque.chqno), key(cheque.bankid)})) > 0;
+    ReusedQuery settled = m_conn.QueryReused(
+        QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequeresult_sub WHERE chqno = ? AND bankid = ?"),
+        {key(cheque.chqno), key(cheque.bankid)});
+    h.settled = settled->next() && toInteger(settled->value(0)) > 0;
     return h;
 }
 

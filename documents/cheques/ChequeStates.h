@@ -28,6 +28,8 @@ struct HeldCheque {
     QDate chqdate;            // of its "N" row
     Decimal amount;           // of its "N" row
     QString bankBranchid;     // of its "N" row
+    QString bookId;           // acc_id of its "N" row: an issued cheque's own bank book
+    QString personId;         // of its "N" row
 };
 
 QString inoutCode(postings::ChequeDirection direction);

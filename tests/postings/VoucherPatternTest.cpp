@@ -63,6 +63,10 @@ TEST_P(VoucherPatternTest, EveryPatternOfANewCompanyFillsItsLines) {
     bank.withholding = money("30");
     bank.accountFee = money("20");
     bank.cashFee = money("15");
+    // The persons of a cheque document's cheques: summed per account, in account order.
+    bank.personLines = {{QStringLiteral("2110"), QString(), money("600")},
+                        {QStringLiteral("1130"), QStringLiteral("debtors"), money("300")},
+                        {QStringLiteral("2110"), QStringLiteral("creditors"), money("100")}};
     const struct {
         const char* id;
         const char* accounts;  // the pattern's rows in order; "" a row without an account
@@ -132,10 +136,19 @@ TEST_P(VoucherPatternTest, EveryPatternOfANewCompanyFillsItsLines) {
         // The bank documents: the bank books (none given here) against the pattern's accounts.
         {"$CQ01", all, bank, {" 1000.00 0.00", "X2 0.00 1000.00"}},
         {"$CQ02", all, bank, {"X1 1000.00 0.00", " 0.00 1000.00"}},
-        {"$CQ03", all, vat, {}},
-        {"$CQ04", all, vat, {}},
-        {"$CQ05", all, vat, {}},
-        {"$CQ06", all, vat, {}},
+        // Cheque clearing: the net to the bank book, the fee, the cheques in advance.
+        {"$CQ03", all, bank, {" 980.00 0.00", "X2 20.00 0.00", "X3 0.00 1000.00"}},
+        {"$CQ03", "X1|X2", vat, {}},
+        {"$CQ05", all, bank, {"X1 1000.00 0.00", " 0.00 1000.00"}},
+        // Cheque returns: each person's account with the sum of its cheques.
+        {"$CQ04",
+         all,
+         bank,
+         {"1130 300.00 0.00", "2110 700.00 0.00", "X2 20.00 0.00", " 0.00 20.00", "X4 0.00 1000.00"}},
+        {"$CQ06",
+         all,
+         bank,
+         {"X1 1000.00 0.00", "X2 20.00 0.00", " 0.00 20.00", "1130 0.00 300.00", "2110 0.00 700.00"}},
         {"$CQ07", all, bank, {" 1000.00 0.00", "X2 35.00 0.00", "X3 0.00 15.00", " 0.00 1020.00"}},
         {"$CQ08", all, bank, {" 970.00 0.00", "X2 30.00 0.00", "X3 0.00 1000.00"}},
         {"$CQ09", all, bank, {"X1 1000.00 0.00", " 0.00 970.00", "X3 0.00 30.00"}},

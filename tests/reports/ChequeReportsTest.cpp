@@ -5,6 +5,7 @@
 // side's direction, under its own document; totals equal the documents'.
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
+#include "documents/cheques/ChequeResult.h"
 #include "reportengine/ReportFormat.h"
 #include "reports/bank/ChequeReportDialogs.h"
 #include "session/MenuRegistry.h"
@@ -275,6 +276,51 @@ TEST_P(ChequeReportsTest, ClearedAndReturnedChequesListEveryLineOnceInItsDirecti
     setRange(QStringLiteral("txtDocno"), QString(), QString());
     setRange(QStringLiteral("txtPersonid"), QStringLiteral("C1"), QStringLiteral("C1"));
     EXPECT_EQ(run("txtChqNo"), (QStringList{"1002"}));
+}
+
+// A return of each side saved by its store is listed under its number with the fee
+// typed and its side's person; the grand total is the documents'.
+TEST_P(ChequeReportsTest, AReturnSavedByItsStoreIsListed) {
+    exec("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)");
+    exec(
+        "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+        "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)");
+    const struct {
+        ChequeResultDocKind kind;
+        const char* chqno;
+        const char* array;
+        int index;
+        QString person;
+    } cases[] = {{ChequeResultDocKind::ReceivedReturned, "1003", "mS75_rep", 5, u8("บริษัท ลูกค้าหนึ่ง")},
+                 {ChequeResultDocKind::IssuedReturned, "2002", "mS76_rep", 3, u8("ผู้ขายหนึ่ง")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chqno);
+        ChequeResultDocument doc;
+        doc.kind = c.kind;
+        doc.docno = QStringLiteral("RS1");
+        doc.docdate = march(25);
+        doc.bookId = QStringLiteral("B1");
+        doc.postGl = false;
+        ChequeResultLine l;
+        l.chqno = QLatin1String(c.chqno);
+        l.bankid = QStringLiteral("KTB");
+        l.amount = Decimal(1000);  // as shown; the register's amount is stored
+        l.fee = Decimal(15) / Decimal(100);
+        doc.lines = {l};
+        try {
+            Transaction tx(conn);
+            ChequeResultStore(conn).save(doc, {});
+            tx.commit();
+        } catch (const ChequeResultRefused& r) {
+            FAIL() << r.message.toStdString();
+        }
+        openFromMenu(c.array, c.index);
+        setRange(QStringLiteral("txtDocno"), QStringLiteral("RS1"), QStringLiteral("RS1"));
+        EXPECT_EQ(run("txtDocno"), QStringList{QStringLiteral("RS1")});
+        EXPECT_EQ(texts(QStringLiteral("txtChqNo")), QStringList{QLatin1String(c.chqno)});
+        EXPECT_EQ(texts(QStringLiteral("txtpersonname")), QStringList{c.person});
+        EXPECT_EQ(texts(QStringLiteral("txtFee")), QStringList{QStringLiteral("0.15")});
+    }
 }
 
 TEST_P(ChequeReportsTest, EveryDialogOpensFromItsMenuExportsEveryKindAndRefusesAnImpossibleDate) {

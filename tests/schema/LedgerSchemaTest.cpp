@@ -78,11 +78,11 @@ TEST_P(LedgerSchema, NewCompanyHoldsTheSystemPatternCatalogue) {
               2);
 
     // The cheque-return and bank-document patterns come with rows.
-    EXPECT_EQ(
-        column(conn, QStringLiteral("SELECT DISTINCT patternid FROM tb_gl_pattern_voucher_sub "
-                                    "ORDER BY patternid")),
-        (QStringList{QStringLiteral("$CQ01"), QStringLiteral("$CQ02"), QStringLiteral("$CQ04"), QStringLiteral("$CQ06"),
-                     QStringLiteral("$CQ07"), QStringLiteral("$CQ08"), QStringLiteral("$CQ09")}));
+    EXPECT_EQ(column(conn, QStringLiteral("SELECT DISTINCT patternid FROM tb_gl_pattern_voucher_sub "
+                                          "ORDER BY patternid")),
+              (QStringList{QStringLiteral("$CQ01"), QStringLiteral("$CQ02"), QStringLiteral("$CQ03"),
+                           QStringLiteral("$CQ04"), QStringLiteral("$CQ05"), QStringLiteral("$CQ06"),
+                           QStringLiteral("$CQ07"), QStringLiteral("$CQ08"), QStringLiteral("$CQ09")}));
 
     struct Row {
         const char* id;
@@ -96,6 +96,8 @@ TEST_P(LedgerSchema, NewCompanyHoldsTheSystemPatternCatalogue) {
         {"$CQ01", "DC", "SU", "เงินสด"},
         {"$CQ07", "DDCC", "SUUS", "เงินฝากธนาคาร โอนออก  *** อ้างถึงบัญชี ตามบัญชีเงินฝาก"},
         {"$CQ09", "DCC", "USU", "ภาษีหัก ณ ที่จ่ายค้างจ่าย"},
+        {"$CQ03", "DDC", "SUU", "เช็ครับล่วงหน้า"},
+        {"$CQ05", "DC", "US", "เงินฝากธนาคาร  *** อ้างถึงบัญชี ตามบัญชีเงินฝาก"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.id);

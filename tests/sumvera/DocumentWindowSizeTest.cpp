@@ -2,7 +2,9 @@
 // main window gives it on a 1366x768 screen: each of its grids (the lines, the proposed
 // voucher, the transfers and cheques) shows at least eight rows, scrolled into view with
 // the window's body when the window is too low; on a 1920x1080 screen the grids grow.
+#include "bank/BankWindows.h"
 #include "debts/DebtWindows.h"
+#include "documents/cheques/ChequeResultKinds.h"
 #include "documents/debts/DebtKinds.h"
 #include "documents/debts/Settlement.h"
 #include "documents/orders/OrderKinds.h"
@@ -83,6 +85,7 @@ protected:
         registerTradingWindows();
         registerStockWindows();
         registerDebtWindows();
+        registerBankWindows();
         openCompany();
     }
 
@@ -136,6 +139,8 @@ TEST_P(DocumentWindowSizeTest, EveryGridShowsEightRowsAt1366AndMoreAt1920) {
     for (const DebtKindRow& k : debtKinds()) windows.push_back({k.windowName, 1});
     // The settlements: the settled documents, the cheques and the voucher.
     for (Side side : {Side::Sales, Side::Purchase}) windows.push_back({settlementKind(side).windowName, 3});
+    // The clearing and return of cheques: the cheques and the voucher.
+    for (ChequeResultDocKind k : chequeResultKinds()) windows.push_back({chequeResultKind(k).windowName, 2});
     for (const Window& w : windows) {
         SCOPED_TRACE(w.name.toStdString());
         const Shown small = leastRows(w.name, kRoom1366);

@@ -393,7 +393,7 @@ TEST_P(PatchTest, SP1RestoresTheChequeReturnPatternRowsAndTheVariables) {
     conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher_sub WHERE patternid = '$CQ04' AND rowitem = 4"));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub (patternid, rowitem, row_desc, drcr) "
-                       "VALUES ('$CQ06', 5, 'extra', 'D'), ('$CQ03', 1, 'mine', 'D')"));
+                       "VALUES ('$CQ06', 5, 'extra', 'D'), ('$CQ03', 9, 'mine', 'D')"));
     conn.Execute(QStringLiteral("UPDATE tb_gl_pattern_voucher SET patternname = 'my name' WHERE patternid = '$CQ04'"));
     conn.Execute(QStringLiteral("DELETE FROM tb_gl_variable WHERE varid = 'C8'"));
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_variable (varid, varname) VALUES ('C9', 'x')"));
@@ -401,7 +401,7 @@ TEST_P(PatchTest, SP1RestoresTheChequeReturnPatternRowsAndTheVariables) {
     ASSERT_TRUE(updateSp1(conn));
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
     QStringList want = rows;
-    want << QStringLiteral("$CQ03|1|mine|<null>|D|<null>");
+    want << QStringLiteral("$CQ03|9|mine|<null>|D|<null>");
     want.sort();  // in pattern and row order, as patternRows() reads them
     EXPECT_EQ(patternRows(), want);
     EXPECT_EQ(variables(), vars);

@@ -1,0 +1,472 @@
+#include "bank/ChequeResultForm.h"
+
+#include "bank/StagedVoucherPrint.h"
+#include "control/Inkfield.h"
+#include "core/Maincode.h"
+#include "core/MsgBox.h"
+#include "core/cKeelwork.h"
+#include "core/mUtil.h"
+#include "db/Connection.h"
+#include "documents/PostedState.h"
+#include "forms/AccountAmountGrid.h"
+#include "forms/LineGrid.h"
+#include "forms/mLookup.h"
+#include "forms/mMasterForm.h"
+#include "pages/LedgerTab.h"
+#include "session/cUser.h"
+#include "widgets/DateBox.h"
+#include "widgets/Matrixpad.h"
+#include "widgets/SearchData.h"
+#include "widgets/TallyField.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+QString chequeText(const ChequeResultLine& l) {
+    return l.chqno + u8("  ") + l.bankid + u8("  ") + l.branchName + u8("  ") + gobjKeelwork().Date2Str(l.chqdate) +
+           u8("  ") + l.amount.format(2) + u8("  ") + l.personName;
+}
+
+QString pairKey(const QString& chqno, const QString& bankid) {
+    return chqno.trimmed().toUpper() + QLatin1Char('\n') + bankid.trimmed().toUpper();
+}
+
+}  // namespace
+
+RecordFormDescriptor ChequeResultForm::Descriptor(ChequeResultDocKind kind) {
+    const ChequeResultKindRow& k = chequeResultKind(kind);
+    RecordFormDescriptor d;
+    d.formName = k.windowName;
+    d.heading = k.title;
+    d.table = u8("tb_chq_chequeresult");
+    d.keyColumns = {u8("docno")};
+    d.rowFilter = QStringLiteral("doctype = '%1'").arg(k.doctype);
+    d.findSearch = k.search;
+    d.rightsMenuId = k.rightsKey;
+    d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
+    d.duplicateKeyMessage = u8("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารมีอยู่แล้ว โปรดระบุใหม่..");
+    d.noInsertRightMessage = u8("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");
+    return d;
+}
+
+ChequeResultForm::ChequeResultForm(ChequeResultDocKind kind, QWidget* parent)
+    : DocumentForm(Descriptor(kind), parent), m_kind(kind) {
+    const ChequeResultKindRow& k = row();
+    Label1 = lblHeading;
+    cmdPrintForm->setText(u8("พิมพ์ Voucher"));
+
+    txtDocno = AddTextField(u8("เลขที่เอกสาร"), u8("txtDocno"), u8("docno"));
+    txtDocno->setMaxLength(15);
+    m_number.emplace(txtDocno, [this] { return ChequeResultStore(conn()).numberSource(m_kind); });
+    txtDocdate = new DateBox(Body());
+    txtDocdate->setObjectName(u8("txtDocdate"));
+    AddField(u8("วันที่เอกสาร"), txtDocdate);
+    Bind(u8("docdate"), txtDocdate);
+    txtacc_id =
+        AddLookupField(u8("เลขที่สมุดเงินฝาก"), u8("txtacc_id"), u8("lblacc_name"), CodeKind::BankBook, u8("acc_id"));
+    txtDescription = AddTextField(u8("อธิบาย"), u8("txtDescription"), u8("description"));
+    txtDescription->setMaxLength(200);
+
+    // The conditions of the list of cheques in hand: no column of the document.
+    auto* frame = new QGroupBox(u8("เงื่อนไขรายการเช็ค"), Body());
+    frame->setObjectName(u8("fraCondition"));
+    auto* conditions = new QHBoxLayout(frame);
+    const char* options[] = {"วันที่เอกสาร", "วันที่เช็ค"};
+    for (int i = 0; i < 2; ++i) {
+        optDate[i] = new QRadioButton(u8(options[i]), frame);
+        optDate[i]->setObjectName(QStringLiteral("optDate_%1").arg(i));
+        conditions->addWidget(optDate[i]);
+        IgnoreChanges(optDate[i]);
+    }
+    optDate[1]->setChecked(true);
+    conditions->addWidget(new QLabel(u8("วันที่"), frame));
+    for (int i = 0; i < 2; ++i) {
+        txtDateChq[i] = new DateBox(frame);
+        txtDateChq[i]->setObjectName(QStringLiteral("txtDateChq_%1").arg(i));
+        conditions->addWidget(txtDateChq[i]);
+        IgnoreChanges(txtDateChq[i]);
+        if (i == 0) conditions->addWidget(new QLabel(u8("ถึง"), frame));
+    }
+    cmdShow = new QPushButton(u8("แสดง"), frame);
+    cmdShow->setObjectName(u8("cmdShow"));
+    conditions->addWidget(cmdShow);
+    conditions->addStretch();
+    AddRow(frame);
+
+    SSTab1 = new QTabWidget(Body());
+    SSTab1->setObjectName(u8("SSTab1"));
+    auto* page = new QWidget(SSTab1);
+    page->setObjectName(u8("fraPage_1"));
+    auto* pageLayout = new QVBoxLayout(page);
+    Matrixpad1 = new LineGrid(resultline::descriptor(kind), u8("Matrixpad1"), page);
+    Matrixpad1->setMinimumHeight(220);
+    pageLayout->addWidget(Matrixpad1, 1);
+    auto* details = new QGridLayout;
+    const auto detail = [&](const QString& caption, const char* name, int column) {
+        auto* box = new QLineEdit(page);
+        box->setObjectName(QLatin1String(name));
+        box->setReadOnly(true);
+        details->addWidget(new QLabel(caption, page), 0, column);
+        details->addWidget(box, 0, column + 1);
+        IgnoreChanges(box);
+        return box;
+    };
+    txtBankName = detail(u8("ธนาคาร"), "txtBankName", 0);
+    txtPersonName = detail(k.personCaption, "txtPersonName", 2);
+    pageLayout->addLayout(details);
+    SSTab1->addTab(page, u8("  รายการ  "));
+    txtAmount = Matrixpad1->totalBox(resultline::Amount);
+    txtFeeAmount = Matrixpad1->totalBox(resultline::Fee);
+    txtNetAmount = Matrixpad1->totalBox(resultline::Net);
+    txtAmount->setObjectName(u8("txtAmount"));
+    txtFeeAmount->setObjectName(u8("txtFeeAmount"));
+    txtNetAmount->setObjectName(u8("txtNetAmount"));
+    txtAmount->setToolTip(k.amountCaption);
+    for (TallyField* t : {txtAmount, txtFeeAmount, txtNetAmount}) IgnoreChanges(t);
+
+    LedgerTab::Form ledgerForm;
+    ledgerForm.loadedDocno = [this] { return IsAddNew() ? QString() : LoadedKey(); };
+    ledgerForm.ready = [this] { return ready(); };
+    ledgerForm.changed = [this] { return IsChanged(); };
+    ledgerForm.markChanged = [this] { MarkChanged(); };
+    ledgerForm.personName = [] { return QString(); };  // no person of its own
+    ledgerForm.describe = [this](const QString& text) {
+        if (txtDescription->text().trimmed().isEmpty()) txtDescription->setText(text);
+    };
+    ledgerTab =
+        new LedgerTab(conn(), std::make_unique<ChequeResultVoucherSource>(conn(), [this] { return document(); }),
+                      std::move(ledgerForm), SSTab1);
+    ledgerTab->setRealTime(gbGlRealTime);
+    IgnoreChanges(ledgerTab);  // the page tells the user's changes itself
+    chkPostGL = ledgerTab->chkPostGL;
+    chkEditGL = ledgerTab->chkEditGL;
+    txtDescription_GL = ledgerTab->txtDescription_GL;
+    SSTab1->addTab(ledgerTab, u8("  บันทึกบัญชี  "));
+    AddRow(SSTab1, true);
+
+    chooseCheque = [this](const QStringList& cheques) {
+        bool ok = false;
+        const QString picked = QInputDialog::getItem(this, kAppTitle, u8("เลือกเช็ค"), cheques, 0, false, &ok);
+        return ok ? int(cheques.indexOf(picked)) : -1;
+    };
+    Matrixpad1->setLineRule([this](DocumentLine& line, int column, const QVariant&) { followLine(line, column); });
+    constexpr int kF7 = 118;  // the grid's key code of F7
+    Matrixpad1->setLineKey(kF7, resultline::Chqno, [this](DocumentLine& line) { findCheque(line); });
+    // F8: the register of the kind's direction, to record a cheque that is missing.
+    constexpr int kF8 = 119;
+    Matrixpad1->setLineKey(kF8, resultline::Chqno, [this](DocumentLine&) {
+        showMasterForm(row().side == Side::Sales ? u8("frm_Chq_Cheque_In") : u8("frm_Chq_Cheque_Out"));
+    });
+    connect(Matrixpad1, &LineGrid::changed, this, [this] {
+        MarkChanged();
+        showChequeDetails();
+        if (ready()) ledgerTab->followDocument();
+    });
+    connect(Matrixpad1->grid, &Matrixpad::CellEnter, this, &ChequeResultForm::showChequeDetails);
+    connect(cmdShow, &QPushButton::clicked, this, &ChequeResultForm::cmdShow_Click);
+    connect(txtacc_id->box(), &Inkfield::Change, this, [this] {
+        if (ready()) ledgerTab->followDocument();
+    });
+    connect(txtDescription, &QLineEdit::textChanged, this, [this] {
+        if (ready()) txtDescription_GL->setText(txtDescription->text());
+    });
+    connect(txtDocno, &QLineEdit::textChanged, this, [this] {
+        if (ready()) ledgerTab->txtDocno_gl->setText(txtDocno->text());
+    });
+    connect(SSTab1, &QTabWidget::currentChanged, this, &ChequeResultForm::onPageShown);
+
+    DocumentLineSet set;
+    set.name = u8("us_MoveDetail2DB");
+    set.loadName = u8("us_MoveDetail2FM");
+    set.rowsName = k.linesCaption.section(QLatin1Char(' '), 0, 0);
+    set.lines = resultline::descriptor(kind);
+    set.editor = Matrixpad1;
+    set.lengthsFrom = u8("tb_chq_chequeresult_sub");
+    set.uniqueColumns = {resultline::Chqno, resultline::Bankid};
+    set.load = [this](Connection& c, const QVariantList& key) {
+        const std::optional<ChequeResultDocument> d = ChequeResultStore(c).load(m_kind, key.value(0).toString());
+        if (!d) return DocumentLines();
+        remember(d->lines);
+        return resultline::of(m_kind, d->lines);
+    };
+    m_linesSet = addLineSet(set);
+    addPage(DocumentPage::Ledger, ledgerTab, [this](int r, int) { ledgerTab->grid->goToRow(r); });
+    addField(u8("docno"), txtDocno);
+    addField(u8("docdate"), txtDocdate);
+    addField(u8("acc_id"), txtacc_id->box());
+    addField(u8("bookid"), ledgerTab->txtBookID);
+    addField(u8("branchid"), ledgerTab->txtBranchID);
+}
+
+// ---- the value --------------------------------------------------------------------------------
+
+ChequeResultDocument ChequeResultForm::document() const {
+    ChequeResultDocument d;
+    d.kind = m_kind;
+    d.docno = txtDocno->text().trimmed();
+    // An impossible day stays invalid: the rules refuse it rather than roll it over.
+    d.docdate = txtDocdate->IsEmpty() ? QDate() : txtDocdate->Date();
+    if (d.docdate == cKeelwork::EmptyDate()) d.docdate = QDate();
+    d.bookId = txtacc_id->box()->Text();
+    d.description = txtDescription->text().trimmed();
+    d.lines = resultline::from(lines(m_linesSet));
+    d.postGl = chkPostGL->isChecked();
+    d.editGl = chkEditGL->isChecked();
+    d.emprec = gobjUser ? gobjUser->EmpID() : QString();
+    return d;
+}
+
+void ChequeResultForm::remember(const QVector<ChequeResultLine>& lines) {
+    for (const ChequeResultLine& l : lines) m_persons.insert(pairKey(l.chqno, l.bankid), l.personName);
+}
+
+void ChequeResultForm::followLine(DocumentLine& line, int column) {
+    if (IsFilling()) return;
+    if (column == resultline::Fee) {
+        if (!line.text(resultline::Chqno).trimmed().isEmpty())
+            line.setAmount(resultline::Net, row().net(line.amount(resultline::Amount), line.amount(resultline::Fee)));
+        return;
+    }
+    if (column != resultline::Chqno) return;
+    const QString typed = line.text(resultline::Chqno).trimmed();
+    DocumentLine blank = blankLine(resultline::descriptor(m_kind));
+    blank.setText(resultline::Chqno, typed);
+    line = blank;
+    if (typed.isEmpty()) return;
+    if (m_picked && m_picked->chqno == typed) {
+        line = resultline::of(m_kind, *m_picked);
+        m_picked.reset();
+        return;
+    }
+    try {
+        const QVector<ChequeResultLine> found =
+            ChequeResultStore(conn()).inHandByNumber(m_kind, typed, txtacc_id->box()->Text());
+        int chosen = found.size() == 1 ? 0 : -1;
+        if (found.size() > 1) {
+            QStringList texts;
+            for (const ChequeResultLine& l : found) texts << chequeText(l);
+            chosen = chooseCheque ? chooseCheque(texts) : -1;
+        }
+        if (chosen >= 0 && chosen < found.size()) {
+            remember({found[chosen]});
+            line = resultline::of(m_kind, found[chosen]);
+        }
+    } catch (const std::exception& e) {
+        us_show_error(u8("us_FillDetailOfChq"), e);
+    }
+}
+
+void ChequeResultForm::findCheque(DocumentLine& line) {
+    const ChequeResultKindRow& k = row();
+    const QString book = txtacc_id->box()->Text().trimmed();
+    if (book.isEmpty()) {
+        MsgBox(u8("โปรดระบุ เลขที่สมุดเงินฝาก.."), MsgStyle::Information, kAppTitle);
+        txtacc_id->box()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const bool received = k.side == Side::Sales;
+    SqlCondition where;
+    where.text = QStringLiteral("t.inout = ? AND t.status = 'N' AND t.chqstatus = 'W'");
+    where.values = {k.inout()};
+    if (k.bookNarrows) {
+        where.text += QStringLiteral(" AND t.acc_id = ?");
+        where.values << book;
+    }
+    try {
+        const QStringList picked = SearchDataKeys(
+            QStringLiteral("select t.docno, t.docdate, t.bankid, t.chqno, t.chqstatus, t.personid, p.name as "
+                           "personname, t.description, t.amount from tb_chq_chequetrans t left outer join %1 p on "
+                           "p.id = t.personid")
+                .arg(personTable(k.side)),
+            where, QStringLiteral("chqno,bankid"), {},
+            received ? u8("เลขที่เอกสาร,วันที่เอกสาร,ธนาคาร,เลขที่เช็ค,สถานะ,รหัสลูกค้า,ชื่อลูกค้า,อธิบาย,จำนวนเงิน|docno,"
+                          "docdate,bankid,chq no.,status,personid,personname,description,total")
+                     : u8("เลขที่เอกสาร,วันที่เอกสาร,ธนาคาร,เลขที่เช็ค,สถานะ,รหัสผู้ขาย,ชื่อผู้ขาย,อธิบาย,จำนวนเงิน|docno,"
+                          "docdate,bankid,chq no.,status,personid,personname,description,total"),
+            received ? 23 : 24, 1);
+        if (picked.size() != 2 || picked[0].trimmed().isEmpty()) return;
+        for (const ChequeResultLine& l : ChequeResultStore(conn()).inHandByNumber(m_kind, picked[0], book)) {
+            if (l.bankid.compare(picked[1].trimmed(), Qt::CaseInsensitive) != 0) continue;
+            remember({l});
+            m_picked = l;
+            line = resultline::of(m_kind, l);
+        }
+    } catch (const std::exception& e) {
+        us_show_error(u8("Matrixpad1_FindClick"), e);
+    }
+}
+
+void ChequeResultForm::showChequeDetails() {
+    const int r = Matrixpad1->currentRow();
+    const DocumentLines shown = Matrixpad1->lines();
+    if (r < 1 || r > shown.size()) {
+        txtBankName->clear();
+        txtPersonName->clear();
+        return;
+    }
+    const DocumentLine& l = shown[r - 1];
+    const QString bank = l.text(resultline::Bankid).trimmed();
+    txtBankName->setText(bank.isEmpty() ? QString() : codeName(CodeKind::Bank, bank));
+    txtPersonName->setText(m_persons.value(pairKey(l.text(resultline::Chqno), bank)));
+}
+
+void ChequeResultForm::cmdShow_Click() {
+    if (txtacc_id->box()->Text().trimmed().isEmpty()) {
+        MsgBox(u8("โปรดระบุ เลขที่สมุดเงินฝาก.."), MsgStyle::Information, kAppTitle);
+        txtacc_id->box()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    ResultInHandCriteria c;
+    c.field = optDate[0]->isChecked() ? ResultListDate::Document : ResultListDate::Cheque;
+    for (int i = 0; i < 2; ++i) {
+        if (txtDateChq[i]->IsEmpty()) continue;
+        const QDate d = txtDateChq[i]->Date();
+        if (!d.isValid()) {
+            MsgBox(u8("วันที่  [") + txtDateChq[i]->Text() + u8("] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."), MsgStyle::Information,
+                   kAppTitle);
+            txtDateChq[i]->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        (i == 0 ? c.from : c.to) = d;
+    }
+    try {
+        const QVector<ChequeResultLine> found = ChequeResultStore(conn()).inHand(m_kind, c, txtacc_id->box()->Text());
+        if (found.isEmpty()) {
+            MsgBox(u8("ไม่พบข้อมูลตามที่ระบุ.."), MsgStyle::Information, kAppTitle);
+            return;
+        }
+        remember(found);
+        Matrixpad1->setLines(resultline::of(m_kind, found));
+        showChequeDetails();
+        MarkChanged();
+        if (ready()) ledgerTab->followDocument();
+    } catch (const std::exception& e) {
+        us_show_error(u8("cmdShow_Click"), e);
+    }
+}
+
+// ---- new document, showing --------------------------------------------------------------------
+
+void ChequeResultForm::ClearData() {
+    DocumentForm::ClearData();
+    SSTab1->setCurrentIndex(0);
+    ledgerTab->reset();
+    chkPostGL->setChecked(true);
+    txtBankName->clear();
+    txtPersonName->clear();
+    txtDocdate->setDate(gd_defaultdate.isValid() ? gd_defaultdate : QDate::currentDate());
+}
+
+void ChequeResultForm::AfterAddNew() {
+    SSTab1->setCurrentIndex(0);
+    if (m_number->propose(conn()))
+        txtDocdate->setFocus(Qt::OtherFocusReason);
+    else
+        txtDocno->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* ChequeResultForm::FirstField() const { return txtDocdate; }
+
+void ChequeResultForm::MoveDb2FM(Recordset& rs) {
+    DocumentForm::MoveDb2FM(rs);
+    m_number->showStored(conn());
+    const std::optional<ChequeResultDocument> d = ChequeResultStore(conn()).load(m_kind, LoadedKey());
+    if (!d) return;
+    ledgerTab->reset();
+    chkPostGL->setChecked(d->postGl);
+    chkEditGL->setChecked(d->editGl);
+    ledgerTab->txtDocno_gl->setText(d->docno);
+    txtDescription_GL->setText(d->description);
+    showChequeDetails();
+}
+
+void ChequeResultForm::onPageShown(int index) {
+    if (!ready()) return;
+    if (SSTab1->widget(index) == ledgerTab) {
+        // Taken there by a fault, the voucher stays as it was refused.
+        if (!GoingToFault()) ledgerTab->rebuild();
+        if (ledgerTab->txtBookID->isEnabled()) ledgerTab->txtBookID->setFocus(Qt::OtherFocusReason);
+    } else {
+        Matrixpad1->grid->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// ---- save and delete --------------------------------------------------------------------------
+
+bool ChequeResultForm::AcceptDocument() {
+    if (!txtDocdate->IsEmpty() && !txtDocdate->IsValid()) {
+        showFault(impossibleDocDate(txtDocdate->Text()));
+        return false;
+    }
+    const std::optional<DocumentFault> fault =
+        checkChequeResult(conn(), document(), IsAddNew() && m_number->automatic(conn()));
+    if (!fault) return true;
+    showFault(*fault);
+    return false;
+}
+
+// The store checks the document again on its locked header, takes its number, moves its
+// cheques and stages its voucher: the one typed on the ledger page; for a voucher kept by
+// hand and not shown since, the one staged before; else the pattern's proposal.
+QVariantList ChequeResultForm::writeDocument(RecordWrite& write) {
+    const QString stored = write.isNew ? QString() : write.oldKey.value(0).toString();
+    std::optional<postings::StagedVoucher> typed;
+    if (chkPostGL->isChecked() && (ledgerTab->edited() || chkEditGL->isChecked())) {
+        postings::StagedVoucher v;
+        v.book = ledgerTab->bookid();
+        v.branchid = ledgerTab->txtBranchID->text().trimmed();
+        v.description = txtDescription_GL->text().trimmed();
+        v.lines = ledgerTab->rows();
+        if (!ledgerTab->edited() && v.lines.isEmpty() && !write.isNew) {
+            ChequeResultDocument was = document();
+            was.docno = stored;
+            if (std::optional<postings::StagedVoucher> before = stagedVoucherOf(write.conn, was.postingSource())) {
+                before->description.clear();  // the document's own, as it stands now
+                v = *before;
+            }
+        }
+        if (!v.lines.isEmpty()) typed = v;
+    }
+    try {
+        const TakenNumber taken = ChequeResultStore(write.conn).save(document(), stored, m_number->proposed(), typed);
+        m_number->showTaken(taken);
+        return {taken.number};
+    } catch (const ChequeResultRefused& refused) {
+        refuse(refused);
+    } catch (const NumberRefused& refused) {
+        throw SaveRefused{refused.message, refused.warning};
+    }
+}
+
+void ChequeResultForm::AfterFailedSave() { m_number->restore(); }
+
+void ChequeResultForm::removeDocument(RecordWrite& write) {
+    try {
+        ChequeResultStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());
+    } catch (const ChequeResultRefused& refused) {
+        throw SaveRefused{refused.message, refused.warning};
+    }
+}
+
+// ---- print ------------------------------------------------------------------------------------
+
+void ChequeResultForm::PrintDocument(const QVariantList& key) {
+    const std::optional<ChequeResultDocument> d = ChequeResultStore(conn()).load(m_kind, key.value(0).toString());
+    if (!d ||
+        !printStagedVoucher(conn(), {row().windowName, d->docno, d->docdate, d->description, d->postingSource()}, this))
+        PrintFailed();
+}

@@ -1,0 +1,631 @@
+#include "documents/cheques/ChequeResult.h"
+
+#include "core/SvError.h"
+#include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "documents/DocumentRules.h"
+#include "documents/PostedState.h"
+#include "documents/cheques/ChequeStates.h"
+#include "documents/trading/TradingVoucher.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <stdexcept>
+
+const QString kResultPostedEdit = QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..");
+const QString kResultPostedDelete = QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..");
+const QString kResultLockedPeriod =
+    QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..");
+
+namespace {
+
+using postings::ChequeDirection;
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
+QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
+QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
+QString dateText(const QDate& d) { return d.isValid() ? gobjKeelwork().Date2Str(d) : QStringLiteral("__/__/____"); }
+
+// A cheque as the database compares codes: trailing blanks and letter case do not count.
+QString pairKey(const QString& chqno, const QString& bankid) {
+    return chqno.trimmed().toUpper() + QLatin1Char('\n') + bankid.trimmed().toUpper();
+}
+
+bool hasCheque(const ChequeResultLine& l) { return !l.chqno.trimmed().isEmpty(); }
+
+DocumentFault fault(const QString& message, const QString& field, bool warning = false, int row = 0) {
+    DocumentFault f;
+    f.message = message;
+    f.field = field;
+    f.warning = warning;
+    f.row = row;
+    if (row > 0) f.page = DocumentPage::Lines;
+    return f;
+}
+
+DocumentFault ledgerFault(const QString& message, int row) {
+    DocumentFault f;
+    f.message = message;
+    f.page = DocumentPage::Ledger;
+    f.row = row;
+    return f;
+}
+
+// The two kinds of a direction: a cheque is cleared or returned once.
+QStringList typesOf(ChequeDirection direction) {
+    return direction == ChequeDirection::Received ? QStringList{QStringLiteral("IP"), QStringLiteral("IR")}
+                                                  : QStringList{QStringLiteral("OP"), QStringLiteral("OR")};
+}
+
+QString lineText(const ChequeResultKindRow& k, int row) { return k.linesCaption + QString::number(row); }
+
+// The register's cheques in hand of the kind's direction; the person's table by side.
+QString inHandSelect(const ChequeResultKindRow& k) {
+    return QStringLiteral(
+               "SELECT t.chqno, t.bankid, b.bankbranchname, p.name, t.chqdate, t.amount\n"
+               "FROM tb_chq_chequetrans t\n"
+               "  LEFT OUTER JOIN tb_sys_bankbranch b ON b.bankbranchid = t.bankbranchid\n"
+               "  LEFT OUTER JOIN %1 p ON p.id = t.personid\n"
+               "WHERE t.inout = ? AND t.status = 'N' AND t.chqstatus = 'W'")
+        .arg(personTable(k.side));
+}
+
+ChequeResultLine inHandLine(QSqlQuery& q) {
+    ChequeResultLine l;
+    l.chqno = textFromDb(q.value(0)).trimmed();
+    l.bankid = textFromDb(q.value(1)).trimmed();
+    l.branchName = textFromDb(q.value(2));
+    l.personName = textFromDb(q.value(3));
+    l.chqdate = shownDate(dateFromDb(q.value(4)));
+    l.amount = decimalFromDb(q.value(5));
+    return l;
+}
+
+}  // namespace
+
+// ---- the value --------------------------------------------------------------------------------
+
+Decimal ChequeResultDocument::amount() const {
+    Decimal sum;
+    for (const ChequeResultLine& l : lines)
+        if (hasCheque(l)) sum += l.amount;
+    return sum;
+}
+
+Decimal ChequeResultDocument::fee() const {
+    Decimal sum;
+    for (const ChequeResultLine& l : lines)
+        if (hasCheque(l)) sum += l.fee;
+    return sum;
+}
+
+Decimal ChequeResultDocument::total() const {
+    Decimal sum;
+    for (const ChequeResultLine& l : lines)
+        if (hasCheque(l)) sum += net(l);
+    return sum;
+}
+
+postings::PostingSource ChequeResultDocument::postingSource() const {
+    return postings::PostingSource{postings::module::Cheque, row().doctype, docno.trimmed(), QString()};
+}
+
+namespace resultline {
+
+LineDescriptor descriptor(ChequeResultDocKind kind) {
+    auto column = [](const char* name, const char* caption, int width, LineKind lineKind, bool editable) {
+        LineColumn c;
+        c.column = QLatin1String(name);
+        c.caption = u8(caption);
+        c.width = width;
+        c.kind = lineKind;
+        c.editable = editable;
+        return c;
+    };
+    LineDescriptor d;
+    d.columns = {column("chqno", "เลขที่เช็ค", 1605, LineKind::Text, true),
+                 column("bankid", "ธนาคาร", 810, LineKind::Text, false),
+                 column("", "สาขาธนาคาร", 2835, LineKind::Text, false),
+                 column("chqdate", "DUE DATE", 1125, LineKind::Date, false),
+                 column("amount", "มูลค่าเช็ค", 1305, LineKind::Amount, false),
+                 column("feeamount", "ค่าธรรมเนียม", 1230, LineKind::Amount, chequeResultKind(kind).feeTyped),
+                 column("netamount", "มูลค่าสุทธิ", 1695, LineKind::Amount, false)};
+    for (int c : {Amount, Fee, Net}) d.columns[c].summed = true;
+    d.lineColumn = Chqno;
+    d.rows = 15;
+    return d;
+}
+
+DocumentLine of(ChequeResultDocKind kind, const ChequeResultLine& l) {
+    DocumentLine d = blankLine(descriptor(kind));
+    d.setText(Chqno, l.chqno);
+    d.setText(Bankid, l.bankid);
+    d.setText(Branch, l.branchName);
+    d.setDate(Chqdate, l.chqdate);
+    d.setAmount(Amount, l.amount);
+    d.setAmount(Fee, l.fee);
+    if (hasCheque(l)) d.setAmount(Net, chequeResultKind(kind).net(l.amount, l.fee));
+    return d;
+}
+
+DocumentLines of(ChequeResultDocKind kind, const QVector<ChequeResultLine>& lines) {
+    DocumentLines out;
+    for (const ChequeResultLine& l : lines) out << of(kind, l);
+    return out;
+}
+
+QVector<ChequeResultLine> from(const DocumentLines& lines) {
+    QVector<ChequeResultLine> out;
+    for (const DocumentLine& d : lines) {
+        ChequeResultLine l;
+        l.chqno = d.text(Chqno).trimmed();
+        l.bankid = d.text(Bankid).trimmed();
+        l.branchName = d.text(Branch);
+        l.chqdate = d.date(Chqdate);
+        l.amount = d.amount(Amount);
+        l.fee = d.amount(Fee);
+        out << l;
+    }
+    return out;
+}
+
+}  // namespace resultline
+
+// ---- rules ------------------------------------------------------------------------------------
+
+std::optional<DocumentFault> checkChequeResult(Connection& conn, const ChequeResultDocument& doc,
+                                               bool numberFromSeries) {
+    const ChequeResultKindRow& k = doc.row();
+    if (!doc.docdate.isValid() || rules::outsideAccountingPeriods(conn, doc.docdate))
+        return fault(u8("วันที่เอกสาร  [") + dateText(doc.docdate) + u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
+                     QStringLiteral("docdate"), true);
+    if (rules::inLockedPeriod(conn, doc.docdate)) return fault(kResultLockedPeriod, QStringLiteral("docdate"), true);
+    if (doc.docno.trimmed().isEmpty() && !numberFromSeries)
+        return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
+    const QString book = doc.bookId.trimmed();
+    if (book.isEmpty()) return fault(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), QStringLiteral("acc_id"));
+    if (!rules::codeOnFile(conn, CodeKind::BankBook, book))
+        return fault(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + doc.bookId + u8("]"), QStringLiteral("acc_id"));
+    QSet<QString> seen;
+    for (int i = 0; i < doc.lines.size(); ++i) {
+        const ChequeResultLine& l = doc.lines[i];
+        if (!hasCheque(l)) continue;
+        const QString key = pairKey(l.chqno, l.bankid);
+        if (seen.contains(key)) return fault(lineText(k, i + 1) + u8(" ซ้ำ โปรดระบุใหม่ "), QString(), false, i + 1);
+        seen.insert(key);
+        if (l.fee < Decimal()) return fault(lineText(k, i + 1) + u8(" ค่าธรรมเนียม ต้องไม่ติดลบ"), QString(), false, i + 1);
+        if (l.fee > l.amount)
+            return fault(lineText(k, i + 1) + u8(" ค่าธรรมเนียม ต้องไม่มากกว่า มูลค่าเช็ค"), QString(), false, i + 1);
+    }
+    return std::nullopt;
+}
+
+postings::StagedVoucher checkedChequeResultVoucher(Connection& conn, const postings::StagedVoucher& voucher) {
+    const auto refuse = [](const QString& message, int row = 0, const QString& field = QString()) {
+        DocumentFault f = ledgerFault(message, row);
+        f.field = field;
+        f.warning = row == 0 && field.isEmpty();
+        throw ChequeResultRefused(f);
+    };
+    if (!postings::totalsOf(voucher.lines).balanced()) refuse(kVoucherUnbalanced);
+    const QString book = voucher.book.trimmed();
+    if (book.isEmpty()) refuse(u8("ไม่มีการบันทึก สมุดรายวัน"), 0, QStringLiteral("bookid"));
+    if (!rules::codeOnFile(conn, CodeKind::Book, book))
+        refuse(u8("ไม่พบ สมุดรายวัน [") + voucher.book + u8("]"), 0, QStringLiteral("bookid"));
+    const QString branch = voucher.branchid.trimmed();
+    if (branch.isEmpty()) refuse(u8("ไม่มีการบันทึก สาขา"), 0, QStringLiteral("branchid"));
+    if (!rules::codeOnFile(conn, CodeKind::Branch, branch))
+        refuse(u8("ไม่พบ สาขา [") + voucher.branchid + u8("]"), 0, QStringLiteral("branchid"));
+    postings::StagedVoucher v = voucher;
+    v.book = book;
+    v.branchid = branch;
+    v.lines.clear();
+    for (int i = 0; i < voucher.lines.size(); ++i) {
+        postings::VoucherLine l = voucher.lines[i];
+        l.accno = l.accno.trimmed();
+        const int row = i + 1;
+        const bool hasAmount = !l.debit.isZero() || !l.credit.isZero();
+        if (l.accno.isEmpty()) {
+            if (hasAmount) refuse(kVoucherAccountsIncomplete, row);
+            continue;
+        }
+        if (!l.debit.isZero() && !l.credit.isZero())
+            refuse(QStringLiteral("บรรทัดที่ %1 มีทั้งเดบิตและเครดิต โปรดระบุด้านเดียว").arg(row), row);
+        if (l.debit < Decimal() || l.credit < Decimal())
+            refuse(QStringLiteral("บรรทัดที่ %1 จำนวนเงินติดลบ โปรดตรวจสอบอีกครั้ง").arg(row), row);
+        ReusedQuery onChart =
+            conn.QueryReused(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accchart WHERE accno = ?"), {l.accno});
+        if (!onChart->next() || toInteger(onChart->value(0)) == 0) refuse(u8("ไม่พบ รหัสบัญชี [") + l.accno + u8("]"), row);
+        l.placeholder = false;
+        v.lines << l;
+    }
+    if (v.lines.isEmpty()) refuse(u8("ไม่มีรายการบันทึกบัญชี โปรดตรวจสอบอีกครั้ง.."));
+    return v;
+}
+
+// ---- the voucher ------------------------------------------------------------------------------
+
+postings::Account ChequeResultVoucherBuilder::bookAccount(const QString& code) {
+    const QString key = QStringLiteral("B\n") + code.trimmed();
+    auto it = m_accounts.constFind(key);
+    if (it == m_accounts.constEnd()) it = m_accounts.insert(key, postings::bankBookAccount(m_conn, code.trimmed()));
+    return *it;
+}
+
+// The person of the cheque's introducing row in the kind's direction, and its account.
+postings::Account ChequeResultVoucherBuilder::personAccount(const ChequeResultDocument& doc,
+                                                            const ChequeResultLine& line) {
+    const ChequeResultKindRow& k = doc.row();
+    const QString key = QStringLiteral("P\n") + k.inout() + QLatin1Char('\n') + pairKey(line.chqno, line.bankid);
+    auto it = m_accounts.constFind(key);
+    if (it == m_accounts.constEnd()) {
+        // "-" for a cheque or person not on file, an empty account for a person without one.
+        ReusedQuery q = m_conn.QueryReused(
+            QStringLiteral("SELECT p.id, p.acc_no, c.accname FROM tb_chq_chequetrans t\n"
+                           "  LEFT OUTER JOIN %1 p ON p.id = t.personid\n"
+                           "  LEFT OUTER JOIN tb_gl_accchart c ON c.accno = p.acc_no\n"
+                           "WHERE t.chqno = ? AND t.bankid = ? AND t.inout = ? AND t.status = 'N' ORDER BY t.personid")
+                .arg(personTable(k.side)),
+            {line.chqno.trimmed(), line.bankid.trimmed(), k.inout()});
+        postings::Account a{QStringLiteral("-"), QStringLiteral("-")};
+        if (q->next() && !q->value(0).isNull()) a = {textFromDb(q->value(1)), textFromDb(q->value(2))};
+        it = m_accounts.insert(key, a);
+    }
+    return *it;
+}
+
+std::optional<postings::ProposedVoucher> ChequeResultVoucherBuilder::propose(const ChequeResultDocument& doc) {
+    const QString& id = doc.row().patternId;
+    auto found = m_patterns.constFind(id);
+    if (found == m_patterns.constEnd()) found = m_patterns.insert(id, postings::loadVoucherPattern(m_conn, id));
+    const std::optional<postings::StoredPattern>& pattern = *found;
+    if (!pattern) return std::nullopt;
+    postings::ProposedVoucher v{pattern->bookid, pattern->branchid, pattern->description, {}};
+    const postings::PatternLayout* layout = postings::patternLayout(id);
+    if (!layout) return v;
+    const int rows = int(pattern->rows.size());
+    using postings::AccountFrom;
+    postings::DocumentAmounts a;
+    a.bankAmount = doc.amount();
+    a.accountFee = doc.fee();
+    if (postings::layoutUses(*layout, rows, AccountFrom::ChequePersons))
+        for (const ChequeResultLine& l : doc.lines) {
+            if (!hasCheque(l)) continue;
+            const postings::Account person = personAccount(doc, l);
+            a.personLines.append({person.accno, person.accname, l.amount});
+        }
+    const postings::Account book =
+        postings::layoutUses(*layout, rows, AccountFrom::BankBook) ? bookAccount(doc.bookId) : postings::Account{};
+    v.lines = postings::fillPattern(*layout, pattern->rows, a, postings::Account{}, book);
+    return v;
+}
+
+void ChequeResultVoucherBuilder::forget() {
+    m_patterns.clear();
+    m_accounts.clear();
+}
+
+ChequeResultVoucherSource::ChequeResultVoucherSource(Connection& conn, std::function<ChequeResultDocument()> document)
+    : m_document(std::move(document)), m_builder(conn) {}
+
+VoucherHeading ChequeResultVoucherSource::heading() const {
+    const ChequeResultDocument d = m_document();
+    VoucherHeading h;
+    h.formName = d.row().windowName;
+    h.docno = d.docno;
+    h.docdate = d.docdate;
+    h.description = d.description;
+    return h;
+}
+
+postings::PostingSource ChequeResultVoucherSource::postingSource() const { return m_document().postingSource(); }
+
+std::optional<postings::ProposedVoucher> ChequeResultVoucherSource::proposeVoucher() {
+    return m_builder.propose(m_document());
+}
+
+void ChequeResultVoucherSource::forgetAccounts() { m_builder.forget(); }
+
+// ---- the store --------------------------------------------------------------------------------
+
+NumberSource ChequeResultStore::numberSource(ChequeResultDocKind kind) {
+    const ChequeResultKindRow& k = chequeResultKind(kind);
+    NumberSource s;
+    s.series = k.series;
+    s.table = QStringLiteral("tb_chq_chequeresult");
+    s.numberColumn = QStringLiteral("docno");
+    Connection* conn = &m_conn;
+    const QString doctype = k.doctype;
+    s.holds = [conn, doctype](const QString& number) {
+        return toInteger(conn->Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequeresult WHERE UPPER(docno) = "
+                                                     "UPPER(?) AND doctype = ?"),
+                                      {number.trimmed(), doctype})) > 0;
+    };
+    return s;
+}
+
+QVector<ChequeResultLine> ChequeResultStore::readLines(const ChequeResultDocument& doc) {
+    const ChequeResultKindRow& k = doc.row();
+    // The branch and the person are look-ups of the cheque's introducing row: one line
+    // per stored line, in its order.
+    const QString sql =
+        QStringLiteral(
+            "SELECT s.chqno, s.bankid,\n"
+            "  (SELECT MIN(b.bankbranchname) FROM tb_chq_chequetrans t INNER JOIN tb_sys_bankbranch b ON "
+            "b.bankbranchid = t.bankbranchid WHERE t.chqno = s.chqno AND t.bankid = s.bankid AND t.inout = ? AND "
+            "t.status = 'N'),\n"
+            "  (SELECT MIN(p.name) FROM tb_chq_chequetrans t INNER JOIN %1 p ON p.id = t.personid WHERE t.chqno = "
+            "s.chqno AND t.bankid = s.bankid AND t.inout = ? AND t.status = 'N'),\n"
+            "  s.chqdate, s.amount, s.feeamount\n"
+            "FROM tb_chq_chequeresult_sub s WHERE s.docno = ? AND s.doctype = ? ORDER BY s.rowitem")
+            .arg(personTable(k.side));
+    QVector<ChequeResultLine> lines;
+    ReusedQuery q = m_conn.QueryReused(sql, {k.inout(), k.inout(), doc.docno, k.doctype});
+    while (q->next()) {
+        ChequeResultLine l = inHandLine(*q);
+        l.fee = decimalFromDb(q->value(6));
+        lines << l;
+    }
+    return lines;
+}
+
+std::optional<ChequeResultDocument> ChequeResultStore::read(ChequeResultDocKind kind, const QString& docno, bool lock) {
+    const ChequeResultKindRow& k = chequeResultKind(kind);
+    const QString columns =
+        QStringLiteral("SELECT docno, docdate, acc_id, description, postgl, editgl, emprec FROM tb_chq_chequeresult ");
+    std::optional<ChequeResultDocument> d;
+    const auto take = [&](QSqlQuery& q) {
+        d.emplace();
+        d->kind = kind;
+        d->docno = textFromDb(q.value(0));
+        d->docdate = shownDate(dateFromDb(q.value(1)));
+        d->bookId = textFromDb(q.value(2));
+        d->description = textFromDb(q.value(3));
+        d->postGl = toInteger(q.value(4)) != 0;
+        d->editGl = toInteger(q.value(5)) != 0;
+        d->emprec = textFromDb(q.value(6)).trimmed();
+    };
+    {
+        ReusedQuery q = m_conn.QueryReused(columns + QStringLiteral("WHERE docno = ? AND doctype = ?") +
+                                               (lock ? m_conn.dialect().lockRowsClause() : QString()),
+                                           {docno.trimmed(), k.doctype});
+        if (q->next()) take(*q);
+    }
+    if (!d && !lock) {
+        // A number typed in another letter case finds its document.
+        ReusedQuery q = m_conn.QueryReused(columns + QStringLiteral("WHERE UPPER(docno) = UPPER(?) AND doctype = ?"),
+                                           {docno.trimmed(), k.doctype});
+        if (q->next()) take(*q);
+    }
+    if (d) d->lines = readLines(*d);
+    return d;
+}
+
+std::optional<ChequeResultDocument> ChequeResultStore::load(ChequeResultDocKind kind, const QString& docno) {
+    return read(kind, docno, false);
+}
+
+// Each line's cheque locked and found in hand in the kind's direction (or held by this
+// document), drawn on the header's book where the kind asks it; the register's date and
+// amount replace what the screen held.
+QVector<ChequeResultLine> ChequeResultStore::lockedLines(const ChequeResultDocument& doc,
+                                                         const ChequeResultDocument* was) {
+    const ChequeResultKindRow& k = doc.row();
+    QSet<QString> own;
+    if (was)
+        for (const ChequeResultLine& l : was->lines) own.insert(pairKey(l.chqno, l.bankid));
+    const QStringList types = typesOf(k.direction());
+    cheques::ChequeStates states(m_conn);
+    QVector<ChequeResultLine> lines;
+    for (int i = 0; i < doc.lines.size(); ++i) {
+        const ChequeResultLine& l = doc.lines[i];
+        if (!hasCheque(l)) continue;
+        const int row = i + 1;
+        const QString chqno = l.chqno.trimmed();
+        const cheques::HeldCheque h = states.lock({chqno, l.bankid.trimmed(), k.direction()});
+        if (!h.introduced)
+            throw ChequeResultRefused(lineText(k, row) + u8(" ไม่พบเช็คเลขที่ ") + chqno + u8(" โปรดระบุใหม่ "), QString(),
+                                      row);
+        const bool ours = own.contains(pairKey(l.chqno, l.bankid)) && h.chqstatus == k.state;
+        if (!ours && h.chqstatus != QLatin1String("W")) {
+            const QString holder = textFromDb(m_conn.Scalar(
+                QStringLiteral("SELECT MIN(docno) FROM tb_chq_chequeresult_sub WHERE chqno = ? AND bankid = ? AND "
+                               "doctype IN (?, ?) AND NOT (docno = ? AND doctype = ?)"),
+                {chqno, l.bankid.trimmed(), types.value(0), types.value(1), was ? was->docno : QStringLiteral(""),
+                 k.doctype}));
+            throw ChequeResultRefused(lineText(k, row) + u8(" เช็คเลขที่ ") + chqno +
+                                          (holder.isEmpty() ? u8(" ไม่ใช่เช็คในมือ โปรดระบุใหม่ ")
+                                                            : u8(" อยู่ในเอกสารเลขที่ ") + holder.trimmed() + u8(" แล้ว")),
+                                      QString(), row);
+        }
+        if (k.bookNarrows && h.bookId.compare(doc.bookId.trimmed(), Qt::CaseInsensitive) != 0)
+            throw ChequeResultRefused(lineText(k, row) + u8(" เช็คเลขที่ ") + chqno + u8(" ไม่ได้จ่ายจากสมุดเงินฝาก [") +
+                                          doc.bookId.trimmed() + u8("] โปรดระบุใหม่ "),
+                                      QString(), row);
+        ChequeResultLine w = l;
+        w.chqno = chqno;
+        w.bankid = l.bankid.trimmed();
+        w.chqdate = h.chqdate;
+        w.amount = h.amount;
+        if (!k.feeTyped) w.fee = Decimal();
+        if (w.fee > w.amount)
+            throw ChequeResultRefused(lineText(k, row) + u8(" ค่าธรรมเนียม ต้องไม่มากกว่า มูลค่าเช็ค"), QString(), row);
+        lines << w;
+    }
+    return lines;
+}
+
+void ChequeResultStore::release(const ChequeResultDocument& stored) {
+    const ChequeResultKindRow& k = stored.row();
+    cheques::ChequeStates states(m_conn);
+    for (const ChequeResultLine& l : stored.lines) {
+        const cheques::ChequeKey key{l.chqno, l.bankid, k.direction()};
+        states.lock(key);
+        states.setState(key, QStringLiteral("W"));
+    }
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_chq_chequeresult_sub WHERE docno = ? AND doctype = ?"),
+                         {stored.docno, k.doctype});
+}
+
+TakenNumber ChequeResultStore::save(const ChequeResultDocument& doc, const QString& storedNumber,
+                                    const QString& proposed, const std::optional<postings::StagedVoucher>& voucher) {
+    try {
+        return write(doc, storedNumber, proposed, voucher);
+    } catch (const std::overflow_error&) {
+        throw ChequeResultRefused(decimalOutOfRangeMessage());
+    }
+}
+
+TakenNumber ChequeResultStore::write(const ChequeResultDocument& doc, const QString& storedNumber,
+                                     const QString& proposed, const std::optional<postings::StagedVoucher>& typed) {
+    if (m_conn.TransactionLevel() == 0)
+        throw std::logic_error("a cheque-result document is saved inside a transaction");
+    const ChequeResultKindRow& k = doc.row();
+    const QString stored = storedNumber.trimmed();
+    const bool isNew = stored.isEmpty();
+    std::optional<ChequeResultDocument> was;
+    if (!isNew) {
+        // The stored header, locked: no other workstation changes, deletes or posts it until the commit.
+        was = read(doc.kind, stored, true);
+        if (!was) throw ChequeResultRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored));
+        if (sourceVoucherPosted(m_conn, was->postingSource())) throw ChequeResultRefused(kResultPostedEdit);
+        if (rules::inLockedPeriod(m_conn, was->docdate))
+            throw ChequeResultRefused(kResultLockedPeriod, QStringLiteral("docdate"), 0, true);
+    }
+    const NumberSource source = numberSource(doc.kind);
+    DocumentNumbering numbering(m_conn);
+    const bool fromSeries = isNew && (doc.docno.trimmed().isEmpty() || doc.docno.trimmed() == proposed.trimmed()) &&
+                            numbering.automatic(source);
+    if (const std::optional<DocumentFault> f = checkChequeResult(m_conn, doc, fromSeries))
+        throw ChequeResultRefused(*f);
+    const QVector<ChequeResultLine> lines = lockedLines(doc, was ? &*was : nullptr);
+    const TakenNumber number = numbering.take(source, isNew, doc.docno.trimmed(), proposed, stored);
+
+    ChequeResultDocument w = doc;
+    w.docno = number.number.trimmed();
+    w.bookId = doc.bookId.trimmed();
+    w.description = doc.description.trimmed();
+    w.lines = lines;
+
+    // The voucher: the one typed, else the pattern's proposal.
+    std::optional<postings::StagedVoucher> staged;
+    if (w.postGl) {
+        postings::StagedVoucher v;
+        if (typed) {
+            v = *typed;
+        } else if (const std::optional<postings::ProposedVoucher> p = ChequeResultVoucherBuilder(m_conn).propose(w)) {
+            v.book = p->bookid;
+            v.branchid = p->branchid;
+            v.lines = p->lines;
+        }
+        if (v.description.trimmed().isEmpty()) v.description = w.description;
+        v.docno = w.docno;
+        v.docdate = storedDate(w.docdate);
+        staged = checkedChequeResultVoucher(m_conn, v);
+    }
+    postings::PostingSource own = w.postingSource();
+    if (staged) {
+        // The voucher number is used once per book among the staged vouchers of other sources.
+        const qint64 used = toInteger(m_conn.Scalar(
+            QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm WHERE bookid = ? AND docno = ? AND NOT (app_rec = ? "
+                           "AND doctype = ? AND docno_ref IN (?, ?))"),
+            {staged->book, w.docno, own.module, own.kind, w.docno, stored}));
+        if (used > 0)
+            throw ChequeResultRefused(
+                u8("เลขที่เอกสาร [") + w.docno + u8("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
+                QStringLiteral("docno"));
+    }
+
+    if (was) release(*was);
+    const QVariantList header{
+        w.docno,        k.doctype,        storedDate(w.docdate), w.bookId,         w.description, money(w.amount()),
+        money(w.fee()), money(w.total()), w.postGl ? 1 : 0,      w.editGl ? 1 : 0, w.emprec};
+    if (isNew) {
+        m_conn.ExecuteReused(QStringLiteral("INSERT INTO tb_chq_chequeresult (docno, doctype, docdate, acc_id, "
+                                            "description, amount, feeamount, total, postgl, editgl, emprec) VALUES "
+                                            "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                             header);
+    } else {
+        m_conn.ExecuteReused(QStringLiteral("UPDATE tb_chq_chequeresult SET docno = ?, doctype = ?, docdate = ?, "
+                                            "acc_id = ?, description = ?, amount = ?, feeamount = ?, total = ?, "
+                                            "postgl = ?, editgl = ?, emprec = ? WHERE docno = ? AND doctype = ?"),
+                             QVariantList(header) << stored << k.doctype);
+    }
+    cheques::ChequeStates states(m_conn);
+    int rowitem = 0;
+    for (const ChequeResultLine& l : lines) {
+        m_conn.ExecuteReused(QStringLiteral("INSERT INTO tb_chq_chequeresult_sub (docno, doctype, chqno, bankid, "
+                                            "chqdate, amount, feeamount, netamount, rowitem) VALUES (?, ?, ?, ?, ?, "
+                                            "?, ?, ?, ?)"),
+                             {w.docno, k.doctype, l.chqno, l.bankid, storedDate(l.chqdate), money(l.amount),
+                              money(l.fee), money(w.net(l)), ++rowitem});
+        states.setState({l.chqno, l.bankid, k.direction()}, k.state);
+    }
+
+    postings::StagedVoucherWriter writer(m_conn);
+    if (!isNew && stored != w.docno) writer.remove(own.withDocno(stored));
+    if (staged) {
+        own.book = staged->book;
+        writer.write(own, *staged, isNew ? postings::Earlier::None : postings::Earlier::Replace);
+    } else if (!isNew) {
+        writer.remove(own);
+    }
+    return number;
+}
+
+void ChequeResultStore::remove(ChequeResultDocKind kind, const QString& docno) {
+    if (m_conn.TransactionLevel() == 0)
+        throw std::logic_error("a cheque-result document is deleted inside a transaction");
+    const std::optional<ChequeResultDocument> stored = read(kind, docno, true);
+    if (!stored) throw ChequeResultRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()));
+    if (sourceVoucherPosted(m_conn, stored->postingSource())) throw ChequeResultRefused(kResultPostedDelete);
+    if (rules::inLockedPeriod(m_conn, stored->docdate)) throw ChequeResultRefused(kResultLockedPeriod);
+    release(*stored);
+    postings::StagedVoucherWriter(m_conn).remove(stored->postingSource());
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_chq_chequeresult WHERE docno = ? AND doctype = ?"),
+                         {stored->docno, stored->row().doctype});
+}
+
+QVector<ChequeResultLine> ChequeResultStore::inHand(ChequeResultDocKind kind, const ResultInHandCriteria& c,
+                                                    const QString& bookId) {
+    const ChequeResultKindRow& k = chequeResultKind(kind);
+    QString sql = inHandSelect(k);
+    QVariantList params{k.inout()};
+    if (k.bookNarrows) {
+        sql += QStringLiteral(" AND t.acc_id = ?");
+        params << bookId.trimmed();
+    }
+    const QString column =
+        c.field == ResultListDate::Cheque ? QStringLiteral("t.chqdate") : QStringLiteral("t.docdate");
+    if (c.from.isValid()) {
+        sql += QStringLiteral(" AND %1 >= ?").arg(column);
+        params << c.from;
+    }
+    if (c.to.isValid()) {
+        sql += QStringLiteral(" AND %1 < ?").arg(column);
+        params << c.to.addDays(1);
+    }
+    QVector<ChequeResultLine> lines;
+    QSqlQuery q = m_conn.Query(sql + QStringLiteral(" ORDER BY t.chqdate, t.chqno, t.bankid"), params);
+    while (q.next()) lines << inHandLine(q);
+    return lines;
+}
+
+QVector<ChequeResultLine> ChequeResultStore::inHandByNumber(ChequeResultDocKind kind, const QString& chqno,
+                                                            const QString& bookId) {
+    const ChequeResultKindRow& k = chequeResultKind(kind);
+    QString sql = inHandSelect(k) + QStringLiteral(" AND t.chqno = ?");
+    QVariantList params{k.inout(), chqno.trimmed()};
+    if (k.bookNarrows) {
+        sql += QStringLiteral(" AND t.acc_id = ?");
+        params << bookId.trimmed();
+    }
+    QVector<ChequeResultLine> lines;
+    ReusedQuery q = m_conn.QueryReused(sql + QStringLiteral(" ORDER BY t.bankid"), params);
+    while (q->next()) lines << inHandLine(*q);
+    return lines;
+}

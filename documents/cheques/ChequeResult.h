@@ -1,0 +1,183 @@
+#pragma once
+// A cheque-result document (a clearing or a return of cheques in hand, one of the kinds of
+// ChequeResultKinds.h) as a value: the header, one line per cheque (its bank and number,
+// the register's date and amount, the fee and the net by the kind's rule) and the voucher
+// it stages for the ledger.
+//
+// The store saves and deletes in the caller's one transaction: the stored header locked
+// first (a header gone meanwhile, a posted voucher or a locked period refuses), the
+// number taken by compare-and-set among the documents of the kind, every line's cheque
+// locked through ChequeStates in the kind's direction and found in hand (or held by this
+// document), the old lines' cheques back in hand, then the header, the lines, the new
+// states and the voucher under (module "CHQ", the kind's type, the number).
+#include "core/Decimal.h"
+#include "documents/DocumentFault.h"
+#include "documents/DocumentLines.h"
+#include "documents/DocumentNumbering.h"
+#include "documents/VoucherSource.h"
+#include "documents/cheques/ChequeResultKinds.h"
+#include "postings/PostingSource.h"
+#include "postings/StagedVoucherWriter.h"
+#include "postings/VoucherPattern.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <optional>
+
+class Connection;
+
+struct ChequeResultLine {
+    QString chqno;
+    QString bankid;
+    QString branchName;  // shown only
+    QString personName;  // shown only
+    QDate chqdate;       // null: none
+    Decimal amount;
+    Decimal fee;
+    friend bool operator==(const ChequeResultLine&, const ChequeResultLine&) = default;
+};
+
+struct ChequeResultDocument {
+    ChequeResultDocKind kind = ChequeResultDocKind::ReceivedCleared;
+
+    QString docno;
+    QDate docdate;   // null: none (refused)
+    QString bookId;  // acc_id
+    QString description;
+    QVector<ChequeResultLine> lines;  // lines without a cheque number are left out
+    bool postGl = true;
+    bool editGl = false;
+    QString emprec;
+
+    const ChequeResultKindRow& row() const { return chequeResultKind(kind); }
+    // The sums of the lines with a cheque number; total is the sum of their nets.
+    Decimal amount() const;
+    Decimal fee() const;
+    Decimal total() const;
+    Decimal net(const ChequeResultLine& line) const { return row().net(line.amount, line.fee); }
+    // Module "CHQ", the kind's type and the number, every book.
+    postings::PostingSource postingSource() const;
+};
+
+struct ChequeResultRefused : DocumentFault {
+    explicit ChequeResultRefused(QString m, QString f = QString(), int line = 0, bool w = false) {
+        message = std::move(m);
+        field = std::move(f);
+        row = line;
+        warning = w;
+        if (line > 0) page = DocumentPage::Lines;
+    }
+    explicit ChequeResultRefused(const DocumentFault& fault) : DocumentFault(fault) {}
+};
+
+extern const QString kResultPostedEdit;
+extern const QString kResultPostedDelete;
+extern const QString kResultLockedPeriod;
+
+// The lines as the cheque grid edits them: the cheque number typed, the fee typed where
+// the kind has one, the rest from the register; amount, fee and net summed.
+namespace resultline {
+enum Column { Chqno, Bankid, Branch, Chqdate, Amount, Fee, Net };
+LineDescriptor descriptor(ChequeResultDocKind kind);
+DocumentLine of(ChequeResultDocKind kind, const ChequeResultLine& line);
+DocumentLines of(ChequeResultDocKind kind, const QVector<ChequeResultLine>& lines);
+// Row for row, so that a fault's line is the grid's row.
+QVector<ChequeResultLine> from(const DocumentLines& lines);
+}  // namespace resultline
+
+// The rules the header and lines break, first one first: the date (none, outside the
+// accounting periods, in a locked period), the number (unless the series gives it), the
+// bank book (blank, not on file), then per line with a cheque: twice in the document, a
+// negative fee, a fee above its cheque (row = the line, from 1). A check that cannot run
+// throws (SvError).
+std::optional<DocumentFault> checkChequeResult(Connection& conn, const ChequeResultDocument& doc,
+                                               bool numberFromSeries = false);
+
+// Which date the list of cheques in hand filters on.
+enum class ResultListDate { Document, Cheque };
+
+struct ResultInHandCriteria {
+    ResultListDate field = ResultListDate::Cheque;
+    QDate from;  // null: no lower bound
+    QDate to;    // null: no upper bound
+};
+
+class ChequeResultStore {
+public:
+    explicit ChequeResultStore(Connection& conn) : m_conn(conn) {}
+
+    // The kind's document with the number (any letter case), lines by rowitem; none when
+    // there is none. Throws SvError.
+    std::optional<ChequeResultDocument> load(ChequeResultDocKind kind, const QString& docno);
+    // The kind's series; a number is taken when a document of the kind has it.
+    NumberSource numberSource(ChequeResultDocKind kind);
+
+    // Inside the caller's transaction. `storedNumber` is empty for a new document;
+    // `voucher` the voucher typed on the ledger page, none: the pattern's proposal.
+    // Throws ChequeResultRefused, NumberRefused.
+    TakenNumber save(const ChequeResultDocument& doc, const QString& storedNumber, const QString& proposed = QString(),
+                     const std::optional<postings::StagedVoucher>& voucher = std::nullopt);
+    // Inside the caller's transaction: refuses a posted voucher or a locked period, then
+    // puts the cheques back in hand and removes the voucher, the lines and the header.
+    void remove(ChequeResultDocKind kind, const QString& docno);
+
+    // The kind's cheques in hand (in its direction, introduced, state "W"; of the bank
+    // book where the kind narrows to it), by cheque date, number and bank; fee 0.
+    QVector<ChequeResultLine> inHand(ChequeResultDocKind kind, const ResultInHandCriteria& criteria,
+                                     const QString& bookId);
+    // The cheques in hand with that number, one per bank, for the user to choose.
+    QVector<ChequeResultLine> inHandByNumber(ChequeResultDocKind kind, const QString& chqno, const QString& bookId);
+
+private:
+    std::optional<ChequeResultDocument> read(ChequeResultDocKind kind, const QString& docno, bool lock);
+    QVector<ChequeResultLine> readLines(const ChequeResultDocument& doc);
+    QVector<ChequeResultLine> lockedLines(const ChequeResultDocument& doc, const ChequeResultDocument* was);
+    void release(const ChequeResultDocument& stored);
+    TakenNumber write(const ChequeResultDocument& doc, const QString& storedNumber, const QString& proposed,
+                      const std::optional<postings::StagedVoucher>& voucher);
+
+    Connection& m_conn;
+};
+
+// Proposes a document's voucher from its kind's pattern; keeps the pattern and the
+// accounts read until forget().
+class ChequeResultVoucherBuilder {
+public:
+    explicit ChequeResultVoucherBuilder(Connection& conn) : m_conn(conn) {}
+    // None when the pattern is not on file or has no rows. Throws SvError.
+    std::optional<postings::ProposedVoucher> propose(const ChequeResultDocument& doc);
+    void forget();
+
+private:
+    postings::Account bookAccount(const QString& code);
+    postings::Account personAccount(const ChequeResultDocument& doc, const ChequeResultLine& line);
+
+    Connection& m_conn;
+    QHash<QString, std::optional<postings::StoredPattern>> m_patterns;
+    QHash<QString, postings::Account> m_accounts;
+};
+
+// The voucher to stage, refused in the order the form asks: unbalanced, no book or one
+// not on file, no branch or one not on file, then row by row an amount without account,
+// both sides, a negative amount, an account not in the chart; no row at all. Rows
+// without an account are left out.
+postings::StagedVoucher checkedChequeResultVoucher(Connection& conn, const postings::StagedVoucher& voucher);
+
+// The document behind the shared ledger page.
+class ChequeResultVoucherSource : public VoucherSource {
+public:
+    ChequeResultVoucherSource(Connection& conn, std::function<ChequeResultDocument()> document);
+
+    VoucherHeading heading() const override;
+    postings::PostingSource postingSource() const override;
+    std::optional<postings::ProposedVoucher> proposeVoucher() override;
+    void forgetAccounts() override;
+
+private:
+    std::function<ChequeResultDocument()> m_document;
+    ChequeResultVoucherBuilder m_builder;
+};

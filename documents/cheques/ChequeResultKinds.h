@@ -1,0 +1,49 @@
+#pragma once
+// What the bank did with cheques in hand: cleared them ("IP" received, "OP" issued) or
+// returned them ("IR", "OR"). One row per kind says what sets each apart: its side and
+// the cheques' direction, the state it sets, window, title, rights, series, pattern, find
+// list, whether the header's bank book narrows the cheques, whether the fee is typed and
+// how a line's net follows from its amount and fee. The four windows are one form told
+// its row.
+#include "core/Decimal.h"
+#include "core/Side.h"
+#include "documents/LookupCatalog.h"
+#include "postings/ChequeWriter.h"
+#include "schema/Series.h"
+
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+enum class ChequeResultDocKind { ReceivedCleared, IssuedCleared, ReceivedReturned, IssuedReturned };
+inline constexpr int kChequeResultKindCount = 4;
+
+struct ChequeResultKindRow {
+    ChequeResultDocKind kind;
+    QString doctype;  // "IP", "OP", "IR", "OR": the document's type and the kind of its postings
+    Side side;        // Sales: received cheques of customers; Purchase: issued cheques to suppliers
+    QString state;    // the cheque state a saved document sets: "P" cleared, "R" returned
+    QString windowName;
+    QString title;
+    QString rightsKey;
+    RuningKind series;
+    QString patternId;
+    CodeSearch search;
+    bool bookNarrows = false;  // only cheques drawn on the header's bank book
+    bool feeTyped = false;     // the fee of a line can be typed
+    bool feeAdds = false;      // a line's net is its amount plus the fee, else less it
+    QString personCaption;     // "ลูกหนี้" or "เจ้าหนี้"
+    QString amountCaption;     // "เช็ครับ" or "เช็คจ่าย"
+    QString linesCaption;  // start of a line's message: "รายการเช็ครับ ลำดับที่ "
+
+    postings::ChequeDirection direction() const {
+        return side == Side::Sales ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued;
+    }
+    QString inout() const { return side == Side::Sales ? QStringLiteral("I") : QStringLiteral("O"); }
+    Decimal net(const Decimal& amount, const Decimal& fee) const { return feeAdds ? amount + fee : amount - fee; }
+};
+
+const ChequeResultKindRow& chequeResultKind(ChequeResultDocKind kind);
+const QVector<ChequeResultDocKind>& chequeResultKinds();
+std::optional<ChequeResultDocKind> chequeResultKindOfWindow(const QString& windowName);
