@@ -14,7 +14,7 @@ namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kMoney = QStringLiteral("#,##0.00;(#,##0.00)");
-constexpr double kListWidth = 15705;
+constexpr double kListWidth = 14550;
 
 bool isList(BillShape shape) { return shape == BillShape::List || shape == BillShape::ListSummary; }
 bool byLine(BillShape shape) { return shape == BillShape::Line || shape == BillShape::List; }

@@ -117,6 +117,8 @@ public:
         }
         setColumns(cols);
         widen(kWide);
+        // The wide band fits landscape Letter between quarter-inch margins.
+        layout.margins.left = layout.margins.right = 360;
 
         setReportFooter(QStringLiteral("txtCount_Grand"));
         Section& rf = layout.reportFooter;

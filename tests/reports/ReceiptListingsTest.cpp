@@ -124,6 +124,16 @@ protected:
         dialog->choice(QStringLiteral("optData"), shape)->setChecked(true);
         preview();
     }
+    // The items drawn past the paper's right margin.
+    QStringList pastThePaper() const {
+        QStringList out;
+        const double edge = shown.pageWidth - shown.margins.right + 1;
+        for (int i = 0; i < shown.pageCount(); ++i)
+            for (const DrawOp& op : shown.page(i)->ops)
+                if (op.rect.right() > edge) out << op.itemName;
+        out.removeDuplicates();
+        return out;
+    }
     // The texts of an item, hidden ones and blanks as "".
     QStringList cells(const QString& item) const {
         QStringList out;
@@ -183,6 +193,9 @@ TEST_P(ReceiptListingsTest, EveryShapeGivesTheSameTotalsAndTheSettledTotalIsTheS
             for (const char* item : grand) got << cells(QLatin1String(item)).value(0);
             EXPECT_EQ(got, want);
             EXPECT_EQ(cells(QStringLiteral("txtCount_Grand")), QStringList{QLatin1String(s.count)});
+            EXPECT_TRUE(shown.landscape);
+            EXPECT_TRUE(pastThePaper().isEmpty()) << pastThePaper().join(u',').toStdString();
+            EXPECT_TRUE(overlapping().isEmpty()) << overlapping().join(u',').toStdString();
         }
     for (Side side : {Side::Sales, Side::Purchase}) {
         const DebtQuery q = OpenDebts::asAtQuery(side, QString(), QString(), QDate(2030, 1, 1));
@@ -203,6 +216,13 @@ TEST_P(ReceiptListingsTest, ByPersonEachPersonsReceiptsComeByDateAndNumberUnderI
     EXPECT_EQ(cells(QStringLiteral("txtpersonid")), (QStringList{"C1", "", "", "", "C2"}));
     EXPECT_EQ(cells(QStringLiteral("txtPersonName")), (QStringList{u8("บริษัท หนึ่ง"), "", "", "", u8("สอง")}));
     EXPECT_EQ(cells(QStringLiteral("txtDocdate")).size(), 5);
+    // A person's block that runs onto further pages names the person once.
+    for (int k = 10; k < 70; ++k)
+        settlement(QStringLiteral("tb_ar_receipt"), QStringLiteral("S%1").arg(k).toLatin1().constData(), day(7, 1),
+                   "C1", {nullptr, "1", nullptr, nullptr, nullptr, nullptr, nullptr});
+    run("Rep_Ar_Receive", 1, 0);
+    EXPECT_GT(shown.pageCount(), 1);
+    EXPECT_EQ(cells(QStringLiteral("txtpersonid")).filter(QStringLiteral("C")), (QStringList{"C1", "C2"}));
     run("Rep_Ap_Payment", 1, 1);
     EXPECT_EQ(cells(QStringLiteral("Text12")), QStringList{u8("รายงาน การจ่ายชำระหนี้(สรุป-เรียงตามรหัสเจ้าหนี้)")});
     EXPECT_EQ(cells(QStringLiteral("txtMoney")), (QStringList{"543.00", "50.00"}));
@@ -262,6 +282,7 @@ TEST_P(ReceiptListingsTest, BillsByDateListTheirLinesInOrderWithDateAndBillOnceP
     EXPECT_EQ(cells(QStringLiteral("txtCount_Sub")), (QStringList{"4", "1"}));
     EXPECT_EQ(cells(QStringLiteral("labBetCode")), QStringList{u8("จาก  วันที่เอกสาร ทั้งหมด  //  รหัสเจ้าหนี้ ทั้งหมด ")});
     EXPECT_TRUE(overlapping().isEmpty()) << overlapping().join(u',').toStdString();
+    EXPECT_TRUE(pastThePaper().isEmpty()) << pastThePaper().join(u',').toStdString();
 }
 
 TEST_P(ReceiptListingsTest, BillSummariesTrimBothSidesNamesAndEveryDueDateGroupShowsItsDate) {
@@ -307,6 +328,8 @@ TEST_P(ReceiptListingsTest, TheBillListShowsTheListedDocumentAndItsSummaryTheBil
             EXPECT_EQ(cells(QStringLiteral("txtDocdate")), (QStringList{"01/05/2024", "01/05/2024", "02/05/2024"}));
             EXPECT_EQ(cells(QStringLiteral("txtAmount")), (QStringList{"(50.00)", "600.00", "400.00"}));
             EXPECT_TRUE(shown.landscape);
+            EXPECT_TRUE(pastThePaper().isEmpty()) << pastThePaper().join(u',').toStdString();
+            EXPECT_TRUE(overlapping().isEmpty()) << overlapping().join(u',').toStdString();
         } else {
             EXPECT_EQ(cells(QStringLiteral("Text12")), QStringList{u8("รายงาน ใบวางบิล(สรุป)")});
             EXPECT_EQ(cells(QStringLiteral("txtRemain")), (QStringList{"850.00", "400.00"}));
