@@ -199,15 +199,13 @@ QString billSearchView(const SideTables& s) {
 }
 
 // The settlement listing: one row per line of a receipt or payment in line order, the
-// header's figures on each, one row with empty line columns for a header without lines;
-// a line names its debt by identity.
+// header's figures on each, one row with empty line columns for a header without lines.
 QString settlementListingView(const SideTables& s) {
     const QString side = QLatin1String(s.side);
     return QStringLiteral(
                "SELECT h.docdate, h.docno, l.rowitem, l.taxno_ref AS taxno, h.personid, %1 AS name,\n"
                "  h.pay_transfer, h.pay_chash, h.pay_cheque, h.pay_psd, h.discount, h.discount_percent,\n"
-               "  h.pay_other, h.income_other, h.grandtotal, l.payment, h.holdbill,\n"
-               "  l.doctype_ref, l.apprecord_ref, l.kind_ref, l.docno_ref\n"
+               "  h.pay_other, h.income_other, h.grandtotal, l.payment, h.holdbill, l.docno_ref\n"
                "FROM %2 h LEFT OUTER JOIN %3 l ON l.docno = h.docno")
                .arg(personNameSql(QStringLiteral("p"), QStringLiteral("x")), QLatin1String(s.settled),
                     QLatin1String(s.settledLines)) +
