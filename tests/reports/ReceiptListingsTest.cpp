@@ -354,6 +354,14 @@ TEST_P(ReceiptListingsTest, EveryDialogOpensFromItsMenuAndItsFilesReadBack) {
         SCOPED_TRACE(form.toStdString());
         open(form);
         EXPECT_EQ(dialog->objectName(), form);
+        const bool bills = form.contains(QLatin1String("Bill"));
+        const bool ar = form.startsWith(QLatin1String("Rep_Ar"));
+        // The choices as the dialog opens: by date, or by due date for bills, in summary.
+        EXPECT_TRUE(dialog->choice(QStringLiteral("optShow"), bills ? 1 : 0)->isChecked());
+        EXPECT_TRUE(dialog->choice(QStringLiteral("optData"), 1)->isChecked());
+        EXPECT_EQ(dialog->choice(QStringLiteral("optShow"), 1)->text(), bills ? u8("วันนัดชำระ")
+                                                                        : ar  ? u8("รหัสลูกหนี้")
+                                                                             : u8("รหัสเจ้าหนี้"));
         dialog->choice(QStringLiteral("optShow"), 0)->setChecked(true);
         dialog->choice(QStringLiteral("optData"), 0)->setChecked(true);
         const QString base = QDir(tempPath()).filePath(form);
@@ -366,7 +374,6 @@ TEST_P(ReceiptListingsTest, EveryDialogOpensFromItsMenuAndItsFilesReadBack) {
         }
         const QString pdf = pdfText(base + QStringLiteral(".PDF"));
         const QStringList cells = xlsxValues(base + QStringLiteral(".XLSX"));
-        const bool bills = form.contains(QLatin1String("Bill"));
         EXPECT_TRUE(pdf.contains(bills ? QStringLiteral("(50.00)") : QStringLiteral("1,155.00"))) << pdf.toStdString();
         EXPECT_TRUE(pdf.contains(bare(u8("รวมทั้งหมด")))) << pdf.toStdString();
         EXPECT_TRUE(pdf.contains(bare(u8("บริษัท ทดสอบ จำกัด"))));
