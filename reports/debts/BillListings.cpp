@@ -65,22 +65,22 @@ public:
         const bool due = group == BillGroup::DueDate;
         QVector<Column> cols;
         const Column docdate(isList(shape) ? u8("วันที่เอกสาร") : u8("วันที่ใบวางบิล"), QStringLiteral("txtDocdate"),
-                             QString(), line ? 990 : 1020);
-        const Column billno(u8("เลขที่ใบวางบิล"), QStringLiteral("txtBillNo"), QStringLiteral("docno"), 1181);
-        const Column duedate(u8("วันนัดชำระ"), QStringLiteral("txtDueDate"), QString(), line ? 992 : 1040);
+                             QString(), 1150);
+        const Column billno(u8("เลขที่ใบวางบิล"), QStringLiteral("txtBillNo"), QStringLiteral("docno"), 1150);
+        const Column duedate(u8("วันนัดชำระ"), QStringLiteral("txtDueDate"), QString(), 1050);
         const Column name(nameCaption(side, shape), QStringLiteral("txtPersonName"), QStringLiteral("personname"),
-                          line ? 3750 : 4830);
+                          line ? 3400 : 4500);
         if (isList(shape)) {
             cols << docdate << billno << duedate
-                 << Column(codeCaption(side, shape), QStringLiteral("Field2073"), QStringLiteral("personid"), 981)
-                 << Column(name.heading, name.item, name.dataField, line ? 3508 : 4050);
+                 << Column(codeCaption(side, shape), QStringLiteral("Field2073"), QStringLiteral("personid"), 1000)
+                 << Column(name.heading, name.item, name.dataField, line ? 2900 : 3650);
             if (line)
-                cols << Column(u8("วันที่ใบส่งของ"), QStringLiteral("Field2074"), QString(), 1110)
-                     << Column(u8("เลขที่ใบส่งของ"), QStringLiteral("Field2075"), QStringLiteral("docno_ref"), 1110)
-                     << Column(u8("เลขที่ใบกำกับ"), QStringLiteral("Field2076"), QStringLiteral("taxno_ref"), 1260);
-            cols << Column(u8("ยอดวางบิล"), QStringLiteral("txtAmount"), QStringLiteral("amountvat"), 1263, Align::Right,
+                cols << Column(u8("วันที่ใบส่งของ"), QStringLiteral("Field2074"), QString(), 1150)
+                     << Column(u8("เลขที่ใบส่งของ"), QStringLiteral("Field2075"), QStringLiteral("docno_ref"), 1150)
+                     << Column(u8("เลขที่ใบกำกับ"), QStringLiteral("Field2076"), QStringLiteral("taxno_ref"), 1150);
+            cols << Column(u8("ยอดวางบิล"), QStringLiteral("txtAmount"), QStringLiteral("amountvat"), 1400, Align::Right,
                            kMoney)
-                 << Column(u8("ยอดค้างชำระ"), QStringLiteral("txtRemain"), QStringLiteral("amountnet"), 1252,
+                 << Column(u8("ยอดค้างชำระ"), QStringLiteral("txtRemain"), QStringLiteral("amountnet"), 1400,
                            Align::Right, kMoney);
         } else {
             if (due)
@@ -88,11 +88,11 @@ public:
             else
                 cols << docdate << billno << duedate;
             if (line)
-                cols << Column(u8("เลขที่เอกสาร"), QStringLiteral("txtDocno_ref"), QStringLiteral("docno_ref"), 1185);
+                cols << Column(u8("เลขที่เอกสาร"), QStringLiteral("txtDocno_ref"), QStringLiteral("docno_ref"), 1150);
             cols << name
-                 << Column(u8("ยอดค้างชำระ"), QStringLiteral("txtRemain"), QStringLiteral("remain_pay"), 1288,
+                 << Column(u8("ยอดค้างชำระ"), QStringLiteral("txtRemain"), QStringLiteral("remain_pay"), 1400,
                            Align::Right, kMoney)
-                 << Column(u8("ยอดวางบิล"), QStringLiteral("txtHoldBill"), QStringLiteral("holdbill"), 1305,
+                 << Column(u8("ยอดวางบิล"), QStringLiteral("txtHoldBill"), QStringLiteral("holdbill"), 1400,
                            Align::Right, kMoney);
         }
         setColumns(cols);

@@ -42,20 +42,22 @@ const SideWords& words(Side side) {
 QString codeCaption(Side side) { return u8("รหัส") + u8(words(side).person); }
 QString nameCaption(Side side) { return u8("ชื่อ") + u8(words(side).person); }
 
-// The means of settlement: column, detail item, report total, heading (empty: the side's).
+// The means of settlement: column, detail item, report total, heading (empty: the side's),
+// width.
 struct Means {
     const char* column;
     const char* item;
     const char* grand;
     const char* heading;
+    double width;
 };
-constexpr std::array<Means, 7> kMeans{{{"pay_transfer", "txtTransferMoney", "txtGrandTransferMoney", "เงินโอน"},
-                                       {"pay_chash", "txtMoney", "txtGrandMoney", "เงินสด"},
-                                       {"pay_cheque", "txtCheque", "txtGrandCheque", ""},
-                                       {"pay_psd", "txtPsd", "txtGrandPsd", ""},
-                                       {"discount", "txtDiscount", "txtGrandDiscount", "ส่วนลด"},
-                                       {"pay_other", "txtOther", "txtGrandOther", "ค่าใช้จ่ายอื่น ๆ"},
-                                       {"income_other", "txtIncome", "txtGrandIncome", "รายได้อื่น ๆ"}}};
+constexpr std::array<Means, 7> kMeans{{{"pay_transfer", "txtTransferMoney", "txtGrandTransferMoney", "เงินโอน", 1100},
+                                       {"pay_chash", "txtMoney", "txtGrandMoney", "เงินสด", 1100},
+                                       {"pay_cheque", "txtCheque", "txtGrandCheque", "", 1100},
+                                       {"pay_psd", "txtPsd", "txtGrandPsd", "", 1400},
+                                       {"discount", "txtDiscount", "txtGrandDiscount", "ส่วนลด", 1000},
+                                       {"pay_other", "txtOther", "txtGrandOther", "ค่าใช้จ่ายอื่น ๆ", 1350},
+                                       {"income_other", "txtIncome", "txtGrandIncome", "รายได้อื่น ๆ", 1150}}};
 
 Decimal amountOf(const QVariant& v) { return decimalOf(v).value_or(Decimal()); }
 
@@ -94,31 +96,27 @@ public:
         if (order == SettlementOrder::Person) {
             cols << Column(codeCaption(side), QStringLiteral("txtpersonid"), QStringLiteral("personid"), 1000)
                  << Column(nameCaption(side), QStringLiteral("txtPersonName"), QStringLiteral("personname"),
-                           shape == SettlementShape::Person ? 4995 : 3195);
+                           shape == SettlementShape::Person ? 4900 : 2800);
             if (shape == SettlementShape::Document)
-                cols << Column(u8("วันที่เอกสาร"), QStringLiteral("txtDocdate"), QString(), 900)
-                     << Column(u8("เลขที่เอกสาร"), QStringLiteral("txtDocno"), QStringLiteral("docno"), 900);
+                cols << Column(u8("วันที่เอกสาร"), QStringLiteral("txtDocdate"), QString(), 1000)
+                     << Column(u8("เลขที่เอกสาร"), QStringLiteral("txtDocno"), QStringLiteral("docno"), 1100);
         } else {
-            cols << Column(u8("วันที่เอกสาร"), QStringLiteral("txtDocdate"), QString(), 840)
-                 << Column(u8("เลขที่เอกสาร"), QStringLiteral("txtDocno"), QStringLiteral("docno"), 1230);
-            if (!byLine) cols << Column(u8(w.bill), QStringLiteral("txtHoldingBill"), QStringLiteral("holdbill"), 1260);
+            cols << Column(u8("วันที่เอกสาร"), QStringLiteral("txtDocdate"), QString(), 1000)
+                 << Column(u8("เลขที่เอกสาร"), QStringLiteral("txtDocno"), QStringLiteral("docno"), 1100);
+            if (!byLine) cols << Column(u8(w.bill), QStringLiteral("txtHoldingBill"), QStringLiteral("holdbill"), 1150);
             cols << Column(nameCaption(side), QStringLiteral("txtPersonName"), QStringLiteral("personname"),
-                           byLine ? 3090 : 3591);
+                           byLine ? 2500 : 2700);
             if (byLine)
-                cols << Column(u8("เลขที่ใบกำกับ"), QStringLiteral("txtTaxno"), QStringLiteral("taxno"), 1230)
-                     << Column(u8(w.settled), QStringLiteral("txtPayment"), QString(), 1110, Align::Right, kMoney);
+                cols << Column(u8("เลขที่ใบกำกับ"), QStringLiteral("txtTaxno"), QStringLiteral("taxno"), 1100)
+                     << Column(u8(w.settled), QStringLiteral("txtPayment"), QString(), 1150, Align::Right, kMoney);
         }
-        const double means = order == SettlementOrder::Person ? 1250 : byLine ? 1036 : 1132;
         for (const Means& m : kMeans) {
             const QString heading = *m.heading                                            ? u8(m.heading)
                                     : QLatin1String(m.item) == QLatin1String("txtCheque") ? u8(w.cheque)
                                                                                           : u8(w.withheld);
-            cols << Column(heading, QLatin1String(m.item), QString(), means, Align::Right, kMoney);
+            cols << Column(heading, QLatin1String(m.item), QString(), m.width, Align::Right, kMoney);
         }
         setColumns(cols);
-        widen(kWide);
-        // The wide band fits landscape Letter between quarter-inch margins.
-        layout.margins.left = layout.margins.right = 360;
 
         setReportFooter(QStringLiteral("txtCount_Grand"));
         Section& rf = layout.reportFooter;
@@ -139,6 +137,9 @@ public:
             rf.field(names[1], {over->rect.left(), 40, over->rect.width(), 330}).right().bold().fmt(kMoney);
             m_totals[names[0]] = Decimal();
         }
+        widen(kWide);
+        // The wide band fits landscape Letter between quarter-inch margins.
+        layout.margins.left = layout.margins.right = 360;
     }
 
 protected:
