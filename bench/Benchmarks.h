@@ -43,5 +43,6 @@ Benchmark vatRegistersBenchmark();
 Benchmark debtStatementsBenchmark();
 Benchmark ledgerListingsBenchmark();
 Benchmark chequeClearingBenchmark();
+Benchmark debtListingsBenchmark();
 
 }  // namespace bench

@@ -59,6 +59,7 @@ QVector<Benchmark> allBenchmarks() {
     all << startupBenchmark();
     all << ledgerListingsBenchmark();
     all << chequeClearingBenchmark();
+    all << debtListingsBenchmark();
     return all;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <limits>
 
 namespace rpt {
@@ -94,6 +95,18 @@ void ListingFrame::setReportFooter(const QString& countItem, const QString& befo
     rf.field(countItem, {5050, 40, 800, 330}).bold().pt(pt).center().fmt(QStringLiteral("0"));
     rf.label(QStringLiteral("Text26"), {5900, 40, 1200, 330}, after).bold().pt(pt);
     rf.line({kLeft, 410, kWidth, 0}, twinRule);
+}
+
+void ListingFrame::widen(double width) {
+    Section& ph = layout.pageHeader;
+    for (const char* name : {"txtLtdName", "Text12", "labBetCode"})
+        if (Item* it = ph.find(QLatin1String(name))) it->rect.setWidth(width);
+    for (const char* name : {"Text41", "Field14", "Field25", "Field2072"})
+        if (Item* it = ph.find(QLatin1String(name))) it->rect.translate(width - kWidth, 0);
+    for (Section* s : {&ph, &layout.reportFooter})
+        for (Item& it : s->items)
+            if (it.kind == ItemKind::Line || it.kind == ItemKind::DoubleLine) it.rect.setWidth(width);
+    layout.printWidth = std::max(layout.printWidth, width + kLeft);
 }
 
 QString ListingFrame::rangeLine() const { return QStringLiteral("จาก ") + m_params.rangeText(); }

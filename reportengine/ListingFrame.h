@@ -62,6 +62,10 @@ protected:
     int m_rowCount = 0;
     int m_groupRowCount = 0;
     double m_headingTop = 1680;
+
+    // A wide listing: the page header's spanning items, its rules and the report footer's
+    // rules stretched to the width, the page number moved to its right edge.
+    void widen(double width);
 };
 
 }  // namespace rpt

@@ -2,7 +2,9 @@
 
 #include "reports/bank/BankReportDialogs.h"
 #include "reports/bank/ChequeReportDialogs.h"
+#include "reports/debts/BillListings.h"
 #include "reports/debts/DebtStatements.h"
+#include "reports/debts/ReceiptListings.h"
 #include "reports/ledger/LedgerReportDialogs.h"
 #include "reports/stock/CostReportDialogs.h"
 #include "reports/stock/InventoryReportDialogs.h"
@@ -110,4 +112,8 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("Rep_Gl_Pattern"), [] { return new Rep_Gl_Pattern; });
     registerWindow(QStringLiteral("Rep_Vat_VatPur"), [] { return new VatRegisterDialog(Side::Purchase); });
     registerWindow(QStringLiteral("Rep_Vat_VatSale"), [] { return new VatRegisterDialog(Side::Sales); });
+    registerWindow(QStringLiteral("Rep_Ar_Receive"), [] { return new SettlementListingDialog(Side::Sales); });
+    registerWindow(QStringLiteral("Rep_Ap_Payment"), [] { return new SettlementListingDialog(Side::Purchase); });
+    registerWindow(QStringLiteral("Rep_Ar_Bill"), [] { return new BillListingDialog(Side::Sales); });
+    registerWindow(QStringLiteral("Rep_Ap_Bill"), [] { return new BillListingDialog(Side::Purchase); });
 }

@@ -198,6 +198,20 @@ QString billSearchView(const SideTables& s) {
         .arg(personNameSql(QStringLiteral("p"), QStringLiteral("x")), QLatin1String(s.side));
 }
 
+// The settlement listing: one row per line of a receipt or payment in line order, the
+// header's figures on each, one row with empty line columns for a header without lines.
+QString settlementListingView(const SideTables& s) {
+    const QString side = QLatin1String(s.side);
+    return QStringLiteral(
+               "SELECT h.docdate, h.docno, l.rowitem, l.taxno_ref AS taxno, h.personid, %1 AS name,\n"
+               "  h.pay_transfer, h.pay_chash, h.pay_cheque, h.pay_psd, h.discount, h.discount_percent,\n"
+               "  h.pay_other, h.income_other, h.grandtotal, l.payment, h.holdbill, l.docno_ref\n"
+               "FROM %2 h LEFT OUTER JOIN %3 l ON l.docno = h.docno")
+               .arg(personNameSql(QStringLiteral("p"), QStringLiteral("x")), QLatin1String(s.settled),
+                    QLatin1String(s.settledLines)) +
+           personJoin(side, QStringLiteral("h"));
+}
+
 }  // namespace
 
 void defineDebtViews(Builder& b) {
@@ -217,6 +231,7 @@ void defineDebtViews(Builder& b) {
         b.view(QStringLiteral("v_%1_rep_card%1").arg(side), cardView(s));
         b.view(QStringLiteral("v_%1_rep_beginterm").arg(side), openingReportView(s));
         b.view(QStringLiteral("v_%1_rep_beginterm_sum").arg(side), openingSumView(s));
+        b.view(ar ? QStringLiteral("v_ar_rep_receipt") : QStringLiteral("v_ap_rep_payment"), settlementListingView(s));
     }
 }
 

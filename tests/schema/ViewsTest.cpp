@@ -113,7 +113,9 @@ const char* const kExpectedViews[] = {"v_sys_adetailuser",
                                       "v_po_rep_remainpo",
                                       "v_vat_sdoctax_pur",
                                       "v_vat_sdoctax_sal",
-                                      "v_vat_listtax"};
+                                      "v_vat_listtax",
+                                      "v_ar_rep_receipt",
+                                      "v_ap_rep_payment"};
 
 }  // namespace
 

@@ -1,0 +1,187 @@
+// The receivable listings on a busy book of receipts: the receipt listing by settled line
+// through the report engine to PDF and to .xlsx, against the bare query of the same rows
+// drawn by QPainter or written by libxlsxwriter; its first preview page against the bare
+// query's first rows. Each figure at a tenth of the receipts and at the whole.
+#include "bench/BareReports.h"
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "db/DbValue.h"
+#include "reportengine/ReportEngine.h"
+#include "reportengine/ReportOutput.h"
+#include "reportengine/ReportRunner.h"
+#include "reportengine/ReportViewer.h"
+#include "reports/debts/ReceiptListings.h"
+#include "schema/CompanySchema.h"
+
+#include <QLabel>
+
+namespace bench {
+
+namespace {
+
+// Each customer has ten receipts of ten settled lines each.
+constexpr int kReceiptsPerCustomer = 10;
+constexpr int kLinesPerReceipt = 10;
+
+QString numbers(qint64 n) {
+    return QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ").arg(n - 1);
+}
+
+void fillDays(Connection& conn) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("CREATE TABLE bench_days (n INTEGER, d %1)")
+                     .arg(conn.dialect().columnType(ColumnType::DateTime)));
+    int i = 0;
+    for (QDate x(2024, 1, 1); x.year() == 2024; x = x.addDays(1), ++i)
+        conn.Execute(QStringLiteral("INSERT INTO bench_days (n, d) VALUES (?, ?)"), {i, x});
+    tx.commit();
+}
+
+// Customers [from, to) with their receipts and lines, the receipts dated through the year.
+void fillReceipts(Connection& conn, qint64 from, qint64 to) {
+    Transaction tx(conn);
+    const qint64 n = to - from;
+    conn.Execute(numbers(n) + QStringLiteral("INSERT INTO tb_ar_person (id, name) SELECT 'C' || (100000 + "
+                                             "x + %1), 'ลูกค้า ' || (x + %1) FROM n")
+                                  .arg(from));
+    conn.Execute(numbers(n * kReceiptsPerCustomer) +
+                 QStringLiteral("INSERT INTO tb_ar_receipt (docno, docdate, personid, pay_chash, pay_transfer, "
+                                "pay_psd) SELECT 'R' || (x / %2 + %1) || '-' || (x % %2), (SELECT d FROM bench_days "
+                                "WHERE n = (x * 7) % 366), 'C' || (100000 + x / %2 + %1), 100, 2.5, CASE WHEN x % 3 = "
+                                "0 THEN 1 ELSE 0 END FROM n")
+                     .arg(from)
+                     .arg(kReceiptsPerCustomer));
+    const int perCustomer = kReceiptsPerCustomer * kLinesPerReceipt;
+    conn.Execute(numbers(n * perCustomer) +
+                 QStringLiteral("INSERT INTO tb_ar_receipt_sub (docno, rowitem, doctype_ref, apprecord_ref, kind_ref, "
+                                "docno_ref, taxno_ref, payment) SELECT 'R' || (x / %2 + %1) || '-' || ((x / %3) % %3), "
+                                "x % %3 + 1, 'B', 'AR', '', 'D' || (x / %2 + %1) || '-' || (x % %3), 'T' || (x / %2 + "
+                                "%1) || '-' || (x % %3), 10.25 FROM n")
+                     .arg(from)
+                     .arg(perCustomer)
+                     .arg(kLinesPerReceipt));
+    tx.commit();
+    if (conn.engine() == DbEngine::PostgreSQL)
+        for (const char* t : {"tb_ar_person", "tb_ar_receipt", "tb_ar_receipt_sub"})
+            conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
+}
+
+rpt::ReportParams receiptParams() {
+    rpt::ReportParams p;
+    p.caption = QStringLiteral("receipts");
+    rpt::RangeValue dates;
+    dates.name = QStringLiteral("txtDate");
+    dates.kind = rpt::RangeKind::Date;
+    dates.from = QStringLiteral("01/01/2024");
+    dates.to = QStringLiteral("31/12/2024");
+    rpt::RangeValue persons;
+    persons.name = QStringLiteral("txtPersonid");
+    p.ranges << dates << persons;
+    return p;
+}
+
+// The bare road: every settled line with its receipt's figures and the person's name.
+rpt::ReportQuery bareReceiptLines() {
+    return {QStringLiteral("SELECT h.docdate, h.docno, l.taxno_ref, p.name, l.payment, h.pay_transfer, h.pay_chash, "
+                           "h.pay_cheque, h.pay_psd, h.discount, h.pay_other, h.income_other FROM tb_ar_receipt h "
+                           "LEFT JOIN tb_ar_receipt_sub l ON l.docno = h.docno LEFT JOIN tb_ar_person p ON p.id = "
+                           "h.personid ORDER BY h.docdate, h.docno, l.rowitem"),
+            {}};
+}
+
+// The one value an item shows on the report's last page.
+Decimal lastValue(const rpt::ReportDocument& doc, const char* item) {
+    const rpt::PageRef last = doc.page(doc.pageCount() - 1);
+    for (const rpt::DrawOp& op : last->ops)
+        if (op.itemName == QLatin1String(item)) return decimalFromDb(op.value);
+    throw BenchFailure(QStringLiteral("%1 is not printed").arg(QLatin1String(item)));
+}
+
+void measureReceipts(Connection& conn, const QString& dir, qint64 lines, Result& r) {
+    const QString at = QStringLiteral(" at %1 lines").arg(count(lines));
+    const rpt::ReportParams p = receiptParams();
+    const rpt::ReportQuery q =
+        reports::settlementListingQuery(Side::Sales, reports::SettlementOrder::Date, reports::SettlementShape::Line, p);
+    {
+        rpt::QueryRows warm(conn, q);
+        QVector<QVariant> row;
+        while (warm.next(row)) {}
+    }
+    const Decimal settled = decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(payment) FROM tb_ar_receipt_sub")));
+    const Decimal cash = decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(pay_chash) FROM tb_ar_receipt")));
+    const auto report = [&] {
+        return reports::makeSettlementListing(Side::Sales, reports::SettlementOrder::Date,
+                                              reports::SettlementShape::Line, p);
+    };
+    int pages = 0;
+    const auto run = [&](rpt::ExportKind kind, const QString& name) {
+        const std::unique_ptr<rpt::Report> rep = report();
+        const rpt::ReportDocument doc = rpt::ReportEngine(*rep, std::make_unique<rpt::QueryRows>(conn, q)).run();
+        pages = doc.pageCount();
+        rpt::exportDocument(doc, kind, dir + name);
+        require(lastValue(doc, "txtGrandPayment") == settled && lastValue(doc, "txtGrandMoney") == cash,
+                QStringLiteral("%1 does not add up").arg(name));
+    };
+    const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("receipts.pdf")); });
+    const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("receipts.xlsx")); });
+    const double preview = fastestMsOf([&] {
+        std::unique_ptr<rpt::Report> rep = report();
+        rpt::ReportRunner runner(QStringLiteral("Rep_Ar_Receive"), dir);
+        bool shown = false;
+        runner.showViewer = [&](rpt::ReportViewer& v) {
+            require(v.currentPage() == 0 && v.pageView->pixmap().width() > 0,
+                    QStringLiteral("the preview does not show its first page"));
+            shown = true;
+        };
+        require(runner.showReport(*rep, conn, q, rpt::OutputChoice{}, nullptr, QString()) && shown,
+                QStringLiteral("the preview did not run"));
+    });
+    const double barePdfMs = barePdf(conn, bareReceiptLines(), dir + QStringLiteral("bare-receipts.pdf"));
+    const double bareXlsxMs = bareXlsx(conn, bareReceiptLines(), dir + QStringLiteral("bare-receipts.xlsx"));
+    const double firstRows = bareFirstPage(conn, bareReceiptLines(), 40);
+    r.notes << QStringLiteral("receipts by settled line%1: %2 pages").arg(at).arg(pages);
+    r.figures << Figure{QStringLiteral("receipts by settled line to PDF") + at,
+                        pdf,
+                        {{QStringLiteral("bare query, QPainter strings"), barePdfMs}}}
+              << Figure{QStringLiteral("receipts by settled line to .xlsx") + at,
+                        xlsx,
+                        {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxMs}}}
+              << Figure{QStringLiteral("receipts preview, first page") + at,
+                        preview,
+                        {{QStringLiteral("bare query, first 40 rows"), firstRows}}};
+}
+
+Result run(BenchDatabase& db, Size size) {
+    const qint64 customers = size == Size::Full ? 10000 : 100;
+    const qint64 linesPerCustomer = kReceiptsPerCustomer * kLinesPerReceipt;
+    Connection& conn = db.conn;
+    schema::createSchema(conn);
+    fillDays(conn);
+    Result r;
+    const QString dir = db.tempPath() + QLatin1Char('/');
+    double fill = msOf([&] { fillReceipts(conn, 0, customers / 10); });
+    r.notes << QStringLiteral("%1 customers, %2 receipts, %3 settlement lines written in %4 ms")
+                   .arg(count(customers / 10), count(customers / 10 * kReceiptsPerCustomer),
+                        count(customers / 10 * linesPerCustomer))
+                   .arg(fill, 0, 'f', 0);
+    measureReceipts(conn, dir, customers / 10 * linesPerCustomer, r);
+    fill = msOf([&] { fillReceipts(conn, customers / 10, customers); });
+    r.notes << QStringLiteral("%1 customers, %2 receipts, %3 settlement lines in all, the rest written in %4 ms")
+                   .arg(count(customers), count(customers * kReceiptsPerCustomer), count(customers * linesPerCustomer))
+                   .arg(fill, 0, 'f', 0);
+    measureReceipts(conn, dir, customers * linesPerCustomer, r);
+    return r;
+}
+
+}  // namespace
+
+Benchmark debtListingsBenchmark() {
+    return {QStringLiteral("debt-listings"),
+            QStringLiteral("the receipt listing by settled line to PDF and .xlsx and its first preview page, at "
+                           "100,000 and 1,000,000 settlement lines in 10,000 and 100,000 receipts (small: 1,000 and "
+                           "10,000 lines), against the bare query drawn by QPainter or written by libxlsxwriter and "
+                           "the bare query's first rows"),
+            run};
+}
+
+}  // namespace bench
