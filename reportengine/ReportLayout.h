@@ -128,6 +128,9 @@ struct Layout {
     double printWidth = 11025;  // width of the bands
     QString fontFamily;         // empty: the engine's Thai family
     double fontScale = 0.75;    // the Thai family stands in for a smaller-drawn one
+    // Detail records side by side: each takes printWidth / detailColumns, filling a row
+    // across and then the next row down (labels two across).
+    int detailColumns = 1;
     Section reportHeader = makeSection(SectionKind::ReportHeader, QStringLiteral("ReportHeader"));
     Section pageHeader = makeSection(SectionKind::PageHeader, QStringLiteral("PageHeader"));
     QVector<Group> groups;
