@@ -233,7 +233,7 @@ void ReportEngine::printSection(Plan& p, const Row* row, bool more) {
         if (!st.visible) continue;
         const int style = styleOf(p, i, column);
         const double top = it.rect.y() + y0;
-        if (it.kind == ItemKind::Line || it.kind == ItemKind::DoubleLine) {
+        if (it.kind == ItemKind::Line || it.kind == ItemKind::DoubleLine || it.kind == ItemKind::Box) {
             spool.add(style, top, it.rect.height(), QString(), QVariant(), m_band);
             continue;
         }
@@ -271,8 +271,10 @@ int ReportEngine::styleOf(Plan& p, int item, int column) {
     st.section = s.kind;
     st.sectionName = s.name;
     st.itemName = it.name;
-    if (it.kind == ItemKind::Line || it.kind == ItemKind::DoubleLine) {
-        st.kind = int(it.kind == ItemKind::Line ? DrawOp::Kind::Line : DrawOp::Kind::DoubleLine);
+    if (it.kind == ItemKind::Line || it.kind == ItemKind::DoubleLine || it.kind == ItemKind::Box) {
+        st.kind = int(it.kind == ItemKind::Line         ? DrawOp::Kind::Line
+                      : it.kind == ItemKind::DoubleLine ? DrawOp::Kind::DoubleLine
+                                                        : DrawOp::Kind::Box);
     } else {
         st.kind = int(DrawOp::Kind::Text);
         st.format = it.format;

@@ -2,7 +2,9 @@
 
 #include "reports/bank/BankReportDialogs.h"
 #include "reports/bank/ChequeReportDialogs.h"
+#include "reports/debts/DebtListings.h"
 #include "reports/debts/DebtStatements.h"
+#include "reports/debts/Labels.h"
 #include "reports/ledger/LedgerReportDialogs.h"
 #include "reports/stock/CostReportDialogs.h"
 #include "reports/stock/InventoryReportDialogs.h"
@@ -105,4 +107,12 @@ void registerReportWindows() {
     }
     registerWindow(QStringLiteral("Rep_Chq_AccRemain"), [] { return new Rep_Chq_AccRemain; });
     registerWindow(QStringLiteral("Rep_Chq_BankStatement"), [] { return new Rep_Chq_BankStatement; });
+    for (const DebtListingDecl& d : debtListings()) {
+        const QString form = d.form;
+        registerWindow(form, [form] { return makeDebtListingDialog(form); });
+    }
+    registerWindow(QStringLiteral("Rep_Ar_Person"), [] { return new PersonListDialog(Side::Sales); });
+    registerWindow(QStringLiteral("Rep_AP_Person"), [] { return new PersonListDialog(Side::Purchase); });
+    registerWindow(QStringLiteral("Rep_Ar_Label"), [] { return new LabelDialog(Side::Sales); });
+    registerWindow(QStringLiteral("Rep_Ap_Label"), [] { return new LabelDialog(Side::Purchase); });
 }
