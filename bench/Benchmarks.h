@@ -40,5 +40,6 @@ Benchmark bankReportsBenchmark();
 Benchmark startupBenchmark();
 Benchmark vatRegistersBenchmark();
 Benchmark debtStatementsBenchmark();
+Benchmark debtDocListingsBenchmark();
 
 }  // namespace bench

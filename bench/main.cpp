@@ -56,6 +56,7 @@ QVector<Benchmark> allBenchmarks() {
     all << vatRegistersBenchmark();
     all << debtStatementsBenchmark();
     all << startupBenchmark();
+    all << debtDocListingsBenchmark();
     return all;
 }
 
