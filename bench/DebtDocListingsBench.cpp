@@ -8,6 +8,7 @@
 #include "bench/Benchmarks.h"
 #include "db/DbValue.h"
 #include "reportengine/ReportEngine.h"
+#include "reportengine/ReportLayout.h"
 #include "reportengine/ReportOutput.h"
 #include "reportengine/ReportRunner.h"
 #include "reportengine/ReportViewer.h"
@@ -16,6 +17,10 @@
 #include "schema/CompanySchema.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace bench {
 
@@ -91,6 +96,41 @@ rpt::ReportQuery bareLabels() {
             {}};
 }
 
+// The bare labels: the same rows drawn by QPainter on A4, two across and five down, each a
+// frame, the salutation, the name and the five address lines.
+double bareLabelPdf(Connection& conn, const QString& path) {
+    return msOf([&] {
+        QSqlQuery s(conn.database());
+        s.setForwardOnly(true);
+        require(s.exec(bareLabels().sql), s.lastError().text());
+        QPdfWriter w(path);
+        w.setResolution(1440);
+        w.setPageSize(QPageSize(QPageSize::A4));
+        w.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter p(&w);
+        QFont font(rpt::defaultFontFamily());
+        font.setPixelSize(210);
+        p.setFont(font);
+        int at = 0;
+        while (s.next()) {
+            if (at == 10) {
+                w.newPage();
+                at = 0;
+            }
+            const double x = 225 + (at % 2) * 5385, y = 720 + (at / 2) * 2805;
+            p.drawRect(QRectF(x + 165, y + 60, 5085, 2700));
+            p.drawText(QRectF(x + 340, y + 156, 4068, 326), Qt::AlignLeft, QStringLiteral("เรียน.."));
+            p.drawText(QRectF(x + 652, y + 539, 4436, 326), Qt::AlignLeft, s.value(1).toString());
+            QStringList texts;
+            for (int c = 2; c < 8; ++c) texts << s.value(c).toString();
+            const QStringList lines = reports::labelAddressLines(texts);
+            for (int i = 0; i < 5; ++i)
+                p.drawText(QRectF(x + 645, y + 885 + i * 350, 4440, 330), Qt::AlignLeft, lines[i]);
+            ++at;
+        }
+    });
+}
+
 Decimal lastValue(const rpt::ReportDocument& doc, const char* item) {
     const rpt::PageRef last = doc.page(doc.pageCount() - 1);
     for (const rpt::DrawOp& op : last->ops)
@@ -148,7 +188,7 @@ void measure(Connection& conn, const QString& dir, qint64 documents, qint64 cust
     const double barePdfMs = barePdf(conn, bareListing(), dir + QStringLiteral("bare-listing.pdf"));
     const double bareXlsxMs = bareXlsx(conn, bareListing(), dir + QStringLiteral("bare-listing.xlsx"));
     const double firstRows = bareFirstPage(conn, bareListing(), 40);
-    const double bareLabelPdf = barePdf(conn, bareLabels(), dir + QStringLiteral("bare-labels.pdf"));
+    const double bareLabels = bareLabelPdf(conn, dir + QStringLiteral("bare-labels.pdf"));
 
     r.notes << QStringLiteral("%1 labels on %2 pages").arg(count(customers)).arg(labelPages);
     r.figures << Figure{QStringLiteral("creation listing by person to PDF") + at,
@@ -162,7 +202,7 @@ void measure(Connection& conn, const QString& dir, qint64 documents, qint64 cust
                         {{QStringLiteral("bare query, first 40 rows"), firstRows}}}
               << Figure{QStringLiteral("%1 labels to PDF").arg(count(customers)),
                         labelPdf,
-                        {{QStringLiteral("bare label query, QPainter strings"), bareLabelPdf}}};
+                        {{QStringLiteral("bare label query, QPainter labels"), bareLabels}}};
 }
 
 Result run(BenchDatabase& db, Size size) {
