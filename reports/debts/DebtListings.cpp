@@ -61,9 +61,9 @@ public:
                        title(d, byPerson), d.side() == Side::Sales ? QStringLiteral("AR") : QStringLiteral("AP"), p),
           m_byPerson(byPerson) {
         layout.title = title(d, byPerson);
-        const Column date(u8("วันที่เอกสาร"), QStringLiteral("txtDocdate"), QString(), byPerson ? 900 : 855);
+        const Column date(u8("วันที่เอกสาร"), QStringLiteral("txtDocdate"), QString(), byPerson ? 900 : 945);
         const Column number(u8("เลขที่เอกสาร"), QStringLiteral("txtDocNo"), QStringLiteral("docno"),
-                            byPerson ? 1086 : 1095);
+                            byPerson ? 1086 : 1005);
         const Column tax(u8("เลขที่ใบกำกับ"), QStringLiteral("txtBankID"), QStringLiteral("taxno"),
                          byPerson ? 1074 : 1080);
         const Column name(u8("ชื่อ") + personWord(d.side()), QStringLiteral("txtPersonName"),
