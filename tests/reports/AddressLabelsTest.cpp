@@ -2,6 +2,7 @@
 // opened from their menus on both engines: labels two across, the patterns' paper and
 // margins, the frame, the salutation, and the settings kept after a screen run only.
 #include "core/UserSettings.h"
+#include "reportengine/PrintProfile.h"
 #include "reportengine/ReportOutput.h"
 #include "reports/debts/Labels.h"
 #include "session/MenuRegistry.h"
@@ -176,6 +177,22 @@ TEST_P(AddressLabelsTest, LabelsTwoAcrossInEitherPatternAndTheSettingsOfAScreenR
     preview();
     EXPECT_EQ(shown.name, QStringLiteral("Dsr_Ap_PersonLabel_Custom"));
     EXPECT_EQ(texts(QStringLiteral("lbl_Row1")), (QStringList{"C2", "C3"}));
+}
+
+// A printer set-up saved for the dialog turns the standard labels, never the custom ones.
+TEST_P(AddressLabelsTest, TheCustomPatternKeepsB5WhateverThePrinterSetUpSaved) {
+    LabelDialog* d = labels("mS6_rep", 15);
+    ASSERT_TRUE(d);
+    PrinterSettings saved;
+    saved.paperSize = 9;
+    saved.orientation = 2;
+    ASSERT_TRUE(d->runner().profile().write(saved));
+    preview();
+    EXPECT_FALSE(shown.landscape);
+    EXPECT_NEAR(shown.pageWidth, 182 * 1440 / 25.4, 20);
+    d->optLabelPattern[0]->click();
+    preview();
+    EXPECT_TRUE(shown.landscape);
 }
 
 }  // namespace
