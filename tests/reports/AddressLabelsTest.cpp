@@ -1,6 +1,7 @@
 // Address labels: the address arrangement as a table of cases, and the two label dialogs
 // opened from their menus on both engines: labels two across, the patterns' paper and
 // margins, the frame, the salutation, and the settings kept after a screen run only.
+#include "core/Maincode.h"
 #include "core/UserSettings.h"
 #include "reportengine/PrintProfile.h"
 #include "reportengine/ReportOutput.h"
@@ -181,6 +182,10 @@ TEST_P(AddressLabelsTest, LabelsTwoAcrossInEitherPatternAndTheSettingsOfAScreenR
 
 // A printer set-up saved for the dialog turns the standard labels, never the custom ones.
 TEST_P(AddressLabelsTest, TheCustomPatternKeepsB5WhateverThePrinterSetUpSaved) {
+    setProgramFolder(tempPath());
+    struct Restore {
+        ~Restore() { setProgramFolder(QString()); }
+    } restore;
     LabelDialog* d = labels("mS6_rep", 15);
     ASSERT_TRUE(d);
     PrinterSettings saved;
