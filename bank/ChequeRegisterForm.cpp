@@ -8,11 +8,13 @@
 #include "forms/NamedWidgets.h"
 #include "forms/mMasterForm.h"
 #include "popups/frm_Chq_PrintCheque.h"
+#include "popups/frm_Sys_IsChqRef.h"
 #include "session/cUser.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,9 +33,10 @@ RecordFormDescriptor ChequeRegisterForm::Descriptor(postings::ChequeDirection di
     d.formName = out ? u8("frm_Chq_Cheque_Out") : u8("frm_Chq_Cheque_In");
     d.heading = out ? u8("เช็คจ่าย") : u8("เช็ครับ");
     d.table = u8("tb_chq_chequetrans");
-    d.keyColumns = {u8("docno")};
+    d.keyColumns = kRegisterKeyColumns;
     d.rowFilter = registerRowFilter(inout);
     d.findSearch = registerSearch(inout);
+    d.findKeyField = kRegisterKeyColumns.join(QLatin1Char(','));
     d.rightsMenuId = out ? u8("70301_S2") : u8("70201_S2");
     d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
     d.duplicateKeyMessage = u8("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
@@ -84,24 +87,40 @@ ChequeRegisterForm::ChequeRegisterForm(postings::ChequeDirection direction, QWid
     txtDescription->setObjectName(u8("txtDescription"));
     txtDescription->setMaxLength(200);
     AddField(u8("อธิบาย"), txtDescription);
+    auto* buttons = new QHBoxLayout;
+    cmdIsChqRef = new QPushButton(u8("เส้นทางเอกสาร"), Body());
+    cmdIsChqRef->setObjectName(u8("cmdIsChqRef"));
+    buttons->addWidget(cmdIsChqRef);
+    connect(cmdIsChqRef, &QPushButton::clicked, this, &ChequeRegisterForm::cmdIsChqRef_Click);
     if (issued()) {
         cmdPrintCheque = new QPushButton(u8("พิมพ์เช็ค"), Body());
         cmdPrintCheque->setObjectName(u8("cmdPrintCheque"));
-        AddRow(cmdPrintCheque);
+        buttons->addWidget(cmdPrintCheque);
         connect(cmdPrintCheque, &QPushButton::clicked, this, &ChequeRegisterForm::cmdPrintCheque_Click);
+    }
+    buttons->addStretch();
+    AddRow(buttons);
+}
+
+void ChequeRegisterForm::cmdIsChqRef_Click() {
+    try {
+        frm_Sys_IsChqRef::open(txtChqNo->text(), txtbankid->box()->Text(),
+                               issued() ? trails::ChequeSide::Issued : trails::ChequeSide::Received, this);
+    } catch (const std::exception& e) {
+        us_show_error(u8("cmdIsChqRef_Click"), e);
     }
 }
 
 void ChequeRegisterForm::cmdPrintCheque_Click() {
-    QString number = IsAddNew() ? QString() : LoadedKey();
+    ChequeRowKey key = shownKey();
     if (IsAddNew() || IsChanged()) {
         // The save shows a blank entry next: the cheque printed is the one it stored.
         m_saved.clear();
         if (!us_save()) return;
-        number = m_saved;
+        key = registerEntryKey(m_saved);
     }
     try {
-        const std::optional<ChequeRegisterEntry> e = ChequeRegisterStore(conn(), m_direction).load(number);
+        const std::optional<ChequeRegisterEntry> e = ChequeRegisterStore(conn(), m_direction).loadRow(key);
         if (!e) return;
         popups::ChequeToPrint cheque;
         cheque.bankId = e->bankid;
@@ -139,12 +158,27 @@ bool ChequeRegisterForm::TakesOwnNumber() const { return m_number->automatic(con
 
 void ChequeRegisterForm::ClearData() {
     RecordForm::ClearData();
+    setEditable(true);
     txtapprecord->setText(QStringLiteral("CHQ"));
     cboChqstatus->setCurrentIndex(0);
     txtDocdate->setDate(gd_defaultdate.isValid() ? gd_defaultdate : QDate::currentDate());
 }
 
+ChequeRowKey ChequeRegisterForm::shownKey() const { return registerRowKey(LoadedKeyValues()); }
+
+bool ChequeRegisterForm::showsOtherModule() const { return !IsAddNew() && !shownKey().isRegisterEntry(); }
+
+// Another module's row is shown read-only; a new entry, a copy too, takes typing again.
+void ChequeRegisterForm::setEditable(bool editable) {
+    QVector<QWidget*> fields{txtDocdate, txtPersonid->row(), txtbankid->row(), txtBankBranchID->row(), txtChqNo,
+                             txtChqDate, cboChqstatus,       txtAmount,        txtDescription};
+    if (issued()) fields << txtacc_id->row() << txtacc_type->row();
+    for (QWidget* w : fields) w->setEnabled(editable);
+}
+
 void ChequeRegisterForm::AfterAddNew() {
+    txtapprecord->setText(postings::module::Cheque);  // a copy too is the register's own entry
+    setEditable(true);
     if (m_number->propose(conn()))
         txtDocdate->setFocus(Qt::OtherFocusReason);
     else
@@ -156,7 +190,7 @@ QWidget* ChequeRegisterForm::FirstField() const { return txtDocdate; }
 void ChequeRegisterForm::MoveDb2FM(Recordset& rs) {
     RecordForm::MoveDb2FM(rs);
     m_number->showStored(conn());
-    const std::optional<ChequeRegisterEntry> e = ChequeRegisterStore(conn(), m_direction).load(LoadedKey());
+    const std::optional<ChequeRegisterEntry> e = ChequeRegisterStore(conn(), m_direction).loadRow(shownKey());
     if (!e) return;
     txtapprecord->setText(e->apprecord);
     txtDocno->setText(e->docno);
@@ -171,23 +205,43 @@ void ChequeRegisterForm::MoveDb2FM(Recordset& rs) {
     cboChqstatus->setCurrentIndex(int(kStates.indexOf(e->chqstatus.trimmed())));  // unknown: none
     txtAmount->setValue(e->amount);
     txtDescription->setText(e->description);
+    setEditable(!showsOtherModule());
 }
 
 bool ChequeRegisterForm::AcceptRecord() {
+    // The stored row's module counts, never what its box shows.
+    if (showsOtherModule()) {
+        MsgBox(otherModuleMessage(shownKey().apprecord, false), MsgStyle::Information, kAppTitle);
+        return false;
+    }
     const std::optional<DocumentFault> f = checkChequeRegister(conn(), entry(), IsAddNew() && TakesOwnNumber());
     if (!f) return true;
     MsgBox(f->message, MsgStyle::Information, kAppTitle);
     return false;
 }
 
+bool ChequeRegisterForm::AcceptDelete() {
+    if (!showsOtherModule()) return true;
+    MsgBox(otherModuleMessage(shownKey().apprecord, true), MsgStyle::Information, kAppTitle);
+    return false;
+}
+
+// Another module's row is never written here, whatever reached the save.
+void ChequeRegisterForm::refuseOtherModule(const RecordWrite& write, bool deleting) {
+    const ChequeRowKey stored = registerRowKey(write.oldKey);
+    if (!write.isNew && !stored.isRegisterEntry())
+        throw SaveRefused{otherModuleMessage(stored.apprecord, deleting), false};
+}
+
 QVariantList ChequeRegisterForm::writeDocument(RecordWrite& write) {
+    refuseOtherModule(write, false);
     try {
         const TakenNumber taken =
             ChequeRegisterStore(write.conn, m_direction)
-                .save(entry(), write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed());
+                .save(entry(), write.isNew ? QString() : registerRowKey(write.oldKey).docno, m_number->proposed());
         m_number->showTaken(taken);
         m_saved = taken.number;
-        return {taken.number};
+        return registerKeyValues(registerEntryKey(taken.number));
     } catch (const ChequeRegisterRefused& refused) {
         throw SaveRefused{refused.message, refused.warning};
     } catch (const NumberRefused& refused) {
@@ -198,8 +252,9 @@ QVariantList ChequeRegisterForm::writeDocument(RecordWrite& write) {
 void ChequeRegisterForm::AfterFailedSave() { m_number->restore(); }
 
 void ChequeRegisterForm::removeDocument(RecordWrite& write) {
+    refuseOtherModule(write, true);
     try {
-        ChequeRegisterStore(write.conn, m_direction).remove(write.oldKey.value(0).toString());
+        ChequeRegisterStore(write.conn, m_direction).remove(registerRowKey(write.oldKey).docno);
     } catch (const ChequeRegisterRefused& refused) {
         throw SaveRefused{refused.message, refused.warning};
     }

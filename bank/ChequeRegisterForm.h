@@ -1,6 +1,8 @@
 #pragma once
 // The cheque registers, one form told its side (frm_Chq_Cheque_In for received cheques,
-// frm_Chq_Cheque_Out for issued ones) over the register's own entries. The form maps its
+// frm_Chq_Cheque_Out for issued ones): the cheques every module introduced, of which only
+// the register's own entries change here (another module's row is shown, its save and
+// delete refused naming that module, as stored). The form maps its
 // widgets to a ChequeRegisterEntry and back; the store saves and deletes it in one
 // transaction, and a refused or failed save keeps the typed entry on the form.
 #include "documents/cheques/ChequeRegister.h"
@@ -38,12 +40,15 @@ public:
     QComboBox* cboChqstatus;
     TallyField* txtAmount;
     QLineEdit* txtDescription;
+    QPushButton* cmdIsChqRef;               // the trail of the cheque typed or shown
     QPushButton* cmdPrintCheque = nullptr;  // issued only: prints the saved cheque
 
 public slots:
     // Saves a new or changed entry first (a failed save prints nothing), then prints the
     // stored cheque on its bank's layout.
     void cmdPrintCheque_Click();
+    // The deposits, clearings and returns of the cheque of the number and bank on the form.
+    void cmdIsChqRef_Click();
 
 protected:
     void ClearData() override;
@@ -51,6 +56,7 @@ protected:
     void MoveDb2FM(Recordset& rs) override;
     bool ChecksEmptyKey() const override { return true; }
     bool AcceptRecord() override;
+    bool AcceptDelete() override;
     bool TakesOwnNumber() const override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
@@ -61,6 +67,12 @@ protected:
 private:
     static RecordFormDescriptor Descriptor(postings::ChequeDirection direction);
     bool issued() const { return m_direction == postings::ChequeDirection::Issued; }
+    // The key of the stored row shown (empty for a new entry), and whether it is another
+    // module's.
+    ChequeRowKey shownKey() const;
+    bool showsOtherModule() const;
+    static void refuseOtherModule(const RecordWrite& write, bool deleting);
+    void setEditable(bool editable);
 
     postings::ChequeDirection m_direction;
     std::optional<SeriesNumber> m_number;

@@ -10,6 +10,7 @@
 #include "forms/mMasterForm.h"
 #include "session/cUser.h"
 #include "widgets/DateBox.h"
+#include "widgets/SearchData.h"
 #include "widgets/TallyField.h"
 
 #include <QGroupBox>
@@ -105,6 +106,9 @@ frm_Chq_Cheque_Deposit::frm_Chq_Cheque_Deposit(QWidget* parent) : DocumentForm(D
         return ok ? int(cheques.indexOf(picked)) : -1;
     };
     Matrixpad1->setLineRule([this](DocumentLine& line, int column, const QVariant&) { followLine(line, column); });
+    Matrixpad1->setCellButtons(
+        depositline::Chqno, [this](DocumentLine& line) { findCheque(line); },
+        [] { showMasterForm(QStringLiteral("frm_Chq_Cheque_In")); });
     connect(Matrixpad1, &LineGrid::changed, this, [this] { MarkChanged(); });
     connect(cmdShow, &QPushButton::clicked, this, &frm_Chq_Cheque_Deposit::cmdShow_Click);
 
@@ -138,9 +142,36 @@ ChequeDeposit frm_Chq_Cheque_Deposit::document() const {
     return d;
 }
 
+void frm_Chq_Cheque_Deposit::findCheque(DocumentLine& line) {
+    m_picked.reset();
+    const CodeSearch s = inHandSearch();
+    const QStringList keys =
+        SearchDataKeys(s.sql, SqlCondition(), s.field,
+                       {line.text(depositline::Chqno).trimmed(), line.text(depositline::Bankid).trimmed()}, s.captions,
+                       s.title, s.column);
+    if (keys.size() != 2 || keys[0].trimmed().isEmpty()) return;
+    try {
+        for (const ChequeDepositLine& l : ChequeDepositStore(conn()).inHandByNumber(keys[0]))
+            if (l.bankid.trimmed().compare(keys[1].trimmed(), Qt::CaseInsensitive) == 0) m_picked = l;
+    } catch (const std::exception& e) {
+        us_show_error(u8("us_FillDetailOfChq_Err"), e);
+        return;
+    }
+    if (!m_picked) return;  // deposited meanwhile
+    line = depositline::of(*m_picked);
+    MarkChanged();
+}
+
 void frm_Chq_Cheque_Deposit::followLine(DocumentLine& line, int column) {
     if (column != depositline::Chqno || IsFilling()) return;
     const QString typed = line.text(depositline::Chqno).trimmed();
+    // The cheque the find chose, not the first of its number.
+    if (m_picked && m_picked->chqno.trimmed() == typed) {
+        line = depositline::of(*m_picked);
+        m_picked.reset();
+        return;
+    }
+    m_picked.reset();
     DocumentLine blank = blankLine(depositline::descriptor());
     blank.setText(depositline::Chqno, typed);
     line = blank;

@@ -63,7 +63,10 @@ private:
     static RecordFormDescriptor Descriptor();
     // A cheque number typed into a line: the cheque in hand of that number fills it.
     void followLine(DocumentLine& line, int column);
+    // The find of the cheque column: a cheque in hand chosen by number and bank.
+    void findCheque(DocumentLine& line);
 
     std::optional<SeriesNumber> m_number;
+    std::optional<ChequeDepositLine> m_picked;  // chosen in the find, taken by the line rule
     int m_linesSet = 0;
 };

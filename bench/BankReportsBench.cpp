@@ -7,6 +7,7 @@
 #include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/ReportRuns.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "reportengine/ReportEngine.h"
@@ -154,9 +155,8 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
     int pages = 0;
     const auto run = [&](std::unique_ptr<rpt::Report> rep, const rpt::ReportQuery& q, rpt::ExportKind kind,
                          const QString& name, const char* item) {
-        const rpt::ReportDocument doc = rpt::ReportEngine(*rep, std::make_unique<rpt::QueryRows>(conn, q)).run();
+        const rpt::ReportDocument doc = exportReport(conn, *rep, q, kind, dir + name);
         pages = doc.pageCount();
-        rpt::exportDocument(doc, kind, dir + name);
         if (item)
             require(lastValue(doc, item) == expected,
                     QStringLiteral("%1 does not close on the books' balances").arg(name));
@@ -183,18 +183,9 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
     const double monthPdf = fastestMsOf([&] {
         run(reports::makeStatementLayout(march), month, rpt::ExportKind::Pdf, QStringLiteral("month.pdf"), nullptr);
     });
-    const double preview = fastestMsOf([&] {
-        std::unique_ptr<rpt::Report> rep = reports::makeStatementLayout(year);
-        rpt::ReportRunner runner(QStringLiteral("Rep_Chq_BankStatement"), dir);
-        bool shown = false;
-        runner.showViewer = [&](rpt::ReportViewer& v) {
-            require(v.currentPage() == 0 && v.pageView->pixmap().width() > 0,
-                    QStringLiteral("the preview does not show its first page"));
-            shown = true;
-        };
-        require(runner.showReport(*rep, conn, statement, rpt::OutputChoice{}, nullptr, QString()) && shown,
-                QStringLiteral("the preview did not run"));
-    });
+    const double preview = firstPreviewMs(
+        conn, [&] { return reports::makeStatementLayout(year); }, QStringLiteral("Rep_Chq_BankStatement"), dir,
+        statement);
     const double barePdfStatement = barePdf(conn, bareStatement(kFrom, kTo), dir + QStringLiteral("bare-stmt.pdf"));
     const double bareXlsxStatement = bareXlsx(conn, bareStatement(kFrom, kTo), dir + QStringLiteral("bare-stmt.xlsx"));
     const double barePdfBalances = barePdf(conn, bareBalances(kTo), dir + QStringLiteral("bare-bal.pdf"));

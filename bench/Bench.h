@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QVector>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -108,7 +109,9 @@ double userPause(const std::function<bool()>& done);
 // A form timed step by step on a table of `rows` against the same steps on a small
 // table, and against the engine alone where engineSteps is given. The small table is
 // filled and the shared connection open before the call; the first small run only warms
-// up what every form shares. Steps is a struct of step times in ms.
+// up what every form shares. At each size the form runs `runs` times and each step counts
+// its fastest run: a step of a few milliseconds swings more between runs than it costs.
+// Steps is a struct of step times in ms.
 template <class Steps>
 struct FormSteps {
     int smallRows = 0;
@@ -118,16 +121,25 @@ struct FormSteps {
     std::function<Steps(int rows)> formSteps;
     std::function<Steps(int rows)> engineSteps;  // empty: no engine baseline
     QVector<std::pair<QString, double Steps::*>> figures;
+    int runs = 3;
 };
 
 template <class Steps>
 Result runFormSteps(const FormSteps<Steps>& b, int rows) {
+    auto fastest = [&](int n) {
+        Steps s = b.formSteps(n);
+        for (int i = 1; i < b.runs; ++i) {
+            const Steps again = b.formSteps(n);
+            for (const auto& figure : b.figures) s.*figure.second = std::min(s.*figure.second, again.*figure.second);
+        }
+        return s;
+    };
     b.formSteps(b.smallRows);
-    const Steps small = b.formSteps(b.smallRows);
+    const Steps small = fastest(b.smallRows);
     Result r;
     const double fill = msOf([&] { b.fill(b.smallRows, rows); });
     r.notes << b.fillNote(rows, fill);
-    const Steps full = b.formSteps(rows);
+    const Steps full = fastest(rows);
     const Steps bare = b.engineSteps ? b.engineSteps(rows) : Steps{};
     for (const auto& [name, step] : b.figures) {
         Figure f{name, full.*step, {{b.smallName, small.*step}}};

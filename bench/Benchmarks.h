@@ -30,6 +30,7 @@ Benchmark stockDocumentsBenchmark();
 Benchmark otherIncomeExpenseBenchmark();
 Benchmark bankDocumentsBenchmark();
 Benchmark debtDocumentsBenchmark();
+Benchmark debtAdjustmentsBenchmark();
 Benchmark chequeDepositBenchmark();
 Benchmark priceListBenchmark();
 Benchmark billingNotesBenchmark();
@@ -40,6 +41,7 @@ Benchmark bankReportsBenchmark();
 Benchmark startupBenchmark();
 Benchmark vatRegistersBenchmark();
 Benchmark debtStatementsBenchmark();
+Benchmark ledgerListingsBenchmark();
 Benchmark debtDocListingsBenchmark();
 
 }  // namespace bench

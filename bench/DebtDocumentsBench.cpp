@@ -1,8 +1,8 @@
-// A receivable creation document with its tax row and a 3-line voucher checked and saved,
-// shown again and deleted through the debt documents' store, on a company of 1,000 and
-// of 100,000 creation documents, opening balances and settlement lines each (small:
-// 1,000 and 20,000), against the bare statements of the same rows prepared once in one
-// transaction.
+// A receivable creation document, or a receivable increase naming one of them, with its
+// tax row and a 3-line voucher checked and saved, shown again and deleted through the
+// debt documents' store, on a company of 1,000 and of 100,000 creation documents,
+// opening balances and settlement lines each (small: 1,000 and 20,000), against the bare
+// statements and look-ups of the same work prepared once in one transaction.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "db/DbValue.h"
@@ -62,11 +62,27 @@ void fill(Connection& conn, int from, int to) {
     tx.commit();
 }
 
-DebtDocument creation() {
-    DebtDocument d = DebtDocument::blank(DebtKind::ReceivableCreation);
+// What a benchmark of the family saves: its kind, table and kind code.
+struct Case {
+    DebtKind kind;
+    QString table;
+    QString doctype;
+    bool adjustment;
+};
+
+const Case kCreation{DebtKind::ReceivableCreation, QStringLiteral("tb_ar_createar"), QStringLiteral("CR"), false};
+const Case kIncrease{DebtKind::ReceivableIncrease, QStringLiteral("tb_ar_adjustar"), QStringLiteral("DI"), true};
+
+DebtDocument document(const Case& c) {
+    DebtDocument d = DebtDocument::blank(c.kind);
     d.docno = kDocno;
     d.docdate = QDate(2024, 3, 15);
-    d.sendno = kDocno;
+    if (c.adjustment) {
+        d.sendnoRef = QStringLiteral("S5");  // a stored creation of the customer
+        d.taxnoRef = QStringLiteral("T5");
+    } else {
+        d.sendno = kDocno;
+    }
     d.taxno = kDocno;
     d.taxdate = d.docdate;
     d.personid = QStringLiteral("C1");
@@ -109,15 +125,15 @@ struct Steps {
     }
 };
 
-qint64 stored(Connection& conn) {
-    return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ar_createar WHERE docno = ?"), {kDocno})) +
+qint64 stored(Connection& conn, const Case& c) {
+    return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE docno = ?").arg(c.table), {kDocno})) +
            toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE docno_ref = ?"), {kDocno})) +
            toInteger(
                conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub2plm WHERE docno_ref = ?"), {kDocno}));
 }
 
 // The store: the rules, the save in its transaction, the read with its voucher, the delete.
-Steps storeSteps(Connection& conn, const DebtDocument& d, const postings::StagedVoucher& v) {
+Steps storeSteps(Connection& conn, const Case& c, const DebtDocument& d, const postings::StagedVoucher& v) {
     Steps s;
     Stopwatch t;
     require(!checkDebtDocument(conn, d, {}), QStringLiteral("the document breaks a rule"));
@@ -127,7 +143,7 @@ Steps storeSteps(Connection& conn, const DebtDocument& d, const postings::Staged
         tx.commit();
     }
     s.save = t.lap();
-    require(stored(conn) == 5, QStringLiteral("the save did not store the header, tax row and voucher"));
+    require(stored(conn, c) == 5, QStringLiteral("the save did not store the header, tax row and voucher"));
     t.lap();
     DebtDocumentStore store(conn);
     const std::optional<DebtDocument> shown = store.load(d.kind, d.key());
@@ -142,15 +158,21 @@ Steps storeSteps(Connection& conn, const DebtDocument& d, const postings::Staged
         tx.commit();
     }
     s.remove = t.lap();
-    require(stored(conn) == 0, QStringLiteral("the delete left rows"));
+    require(stored(conn, c) == 0, QStringLiteral("the delete left rows"));
     return s;
 }
 
-// The same rows by statements prepared once: insert, read, delete.
+// The same work by statements prepared once: the number, tax-invoice, reference and
+// in-use look-ups, then insert, read, delete.
 class BareStatements {
 public:
-    explicit BareStatements(Connection& conn)
+    BareStatements(Connection& conn, const Case& c)
         : m_conn(conn),
+          m_case(c),
+          m_numberHeld(conn.database()),
+          m_taxHeld(conn.database()),
+          m_reference(conn.database()),
+          m_used(conn.database()),
           m_header(conn.database()),
           m_tax(conn.database()),
           m_voucher(conn.database()),
@@ -161,41 +183,84 @@ public:
           m_deleteTax(conn.database()),
           m_deleteVoucher(conn.database()),
           m_deleteLines(conn.database()) {
-        prepare(m_header,
-                "INSERT INTO tb_ar_createar (apprecord, docno, docdate, sendno, taxno, taxdate, personid, description, "
-                "total, calvat, vatrate, afterdiscount, basevat, amountvat, doc_effact, postgl) VALUES ('AR', ?, ?, ?, "
-                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '+', 1)");
-        prepare(m_tax,
-                "INSERT INTO tb_vat_doctax (apprecord, doctype, taxno, taxdate, docno_ref, effact_tax, personid, "
-                "amount, vat, totalamount, statustax, rowitem) VALUES ('AR', 'CR', ?, ?, ?, '+', ?, ?, ?, ?, 'S', 1)");
-        prepare(m_voucher,
-                "INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, docno_ref, app_rec, "
-                "doctype) VALUES (?, ?, ?, ?, ?, ?, 'AR', 'CR')");
-        prepare(m_line,
-                "INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, amount, docdate, drcr, rowitem, "
-                "docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'AR', 'CR')");
+        // The adjustment's own row is told by its kind, as its key is.
+        const QString own = c.adjustment ? QStringLiteral(" AND doctype = '%1'").arg(c.doctype) : QString();
+        prepare(m_numberHeld,
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE apprecord = 'AR'%2 AND docno = ?").arg(c.table, own));
+        prepare(m_taxHeld,
+                QStringLiteral("SELECT taxno, personid FROM tb_vat_doctax WHERE taxno = ? AND statustax = 'S' AND NOT "
+                               "(docno_ref = ?)"));
+        prepare(m_reference,
+                QStringLiteral("SELECT sendno, taxno, personid, afterdiscount + amountvat, 0 AS o, docno FROM "
+                               "tb_ar_createar WHERE sendno = ? AND personid = ? UNION ALL SELECT sendno, taxno, "
+                               "personid, amount, 1, docno FROM tb_ar_beginterm WHERE sendno = ? AND personid = ? "
+                               "ORDER BY 5, 6"));
+        prepare(m_used, QStringLiteral("SELECT COUNT(*) FROM tb_ar_receipt_sub WHERE docno_ref = ?"));
+        const QString columns =
+            c.adjustment ? QStringLiteral("doctype, sendno_ref, taxno_ref") : QStringLiteral("sendno");
+        const QString values = c.adjustment ? QStringLiteral("'%1', ?, ?").arg(c.doctype) : QStringLiteral("?");
+        prepare(m_header, QStringLiteral("INSERT INTO %1 (apprecord, docno, docdate, %2, taxno, taxdate, personid, "
+                                         "description, total, calvat, vatrate, afterdiscount, basevat, amountvat, "
+                                         "doc_effact, postgl) VALUES ('AR', ?, ?, %3, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                         "'+', 1)")
+                              .arg(c.table, columns, values));
+        prepare(m_tax, QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, doctype, taxno, taxdate, docno_ref, "
+                                      "effact_tax, personid, amount, vat, totalamount, statustax, rowitem) VALUES "
+                                      "('AR', '%1', ?, ?, ?, '+', ?, ?, ?, ?, 'S', 1)")
+                           .arg(c.doctype));
+        prepare(m_voucher, QStringLiteral("INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, "
+                                          "docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, ?, 'AR', '%1')")
+                               .arg(c.doctype));
+        prepare(m_line, QStringLiteral("INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, amount, "
+                                       "docdate, drcr, rowitem, docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, "
+                                       "?, ?, ?, ?, 'AR', '%1')")
+                            .arg(c.doctype));
         m_readHeader.setForwardOnly(true);
         m_readLines.setForwardOnly(true);
-        prepare(m_readHeader, "SELECT * FROM tb_ar_createar WHERE apprecord = 'AR' AND docno = ?");
+        prepare(m_readHeader,
+                QStringLiteral("SELECT * FROM %1 WHERE apprecord = 'AR'%2 AND docno = ?").arg(c.table, own));
         prepare(m_readLines,
-                "SELECT accno, accname, amount, drcr FROM tb_gl_transsub2plm WHERE app_rec = 'AR' AND doctype = 'CR' "
-                "AND docno_ref = ? ORDER BY rowitem");
-        prepare(m_deleteHeader, "DELETE FROM tb_ar_createar WHERE apprecord = 'AR' AND docno = ?");
-        prepare(m_deleteTax, "DELETE FROM tb_vat_doctax WHERE apprecord = 'AR' AND doctype = 'CR' AND docno_ref = ?");
+                QStringLiteral("SELECT accno, accname, amount, drcr FROM tb_gl_transsub2plm WHERE app_rec = "
+                               "'AR' AND doctype = '%1' AND docno_ref = ? ORDER BY rowitem")
+                    .arg(c.doctype));
+        prepare(m_deleteHeader,
+                QStringLiteral("DELETE FROM %1 WHERE apprecord = 'AR'%2 AND docno = ?").arg(c.table, own));
+        prepare(m_deleteTax, QStringLiteral("DELETE FROM tb_vat_doctax WHERE apprecord = 'AR' AND doctype = '%1' AND "
+                                            "docno_ref = ?")
+                                 .arg(c.doctype));
         prepare(m_deleteVoucher,
-                "DELETE FROM tb_gl_trans2plm WHERE app_rec = 'AR' AND doctype = 'CR' AND docno_ref = ?");
-        prepare(m_deleteLines,
-                "DELETE FROM tb_gl_transsub2plm WHERE app_rec = 'AR' AND doctype = 'CR' AND docno_ref = ?");
+                QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE app_rec = 'AR' AND doctype = '%1' AND docno_ref = ?")
+                    .arg(c.doctype));
+        prepare(
+            m_deleteLines,
+            QStringLiteral("DELETE FROM tb_gl_transsub2plm WHERE app_rec = 'AR' AND doctype = '%1' AND docno_ref = ?")
+                .arg(c.doctype));
     }
 
     Steps run(const DebtDocument& d, const postings::StagedVoucher& v) {
         Steps s;
         Stopwatch t;
         auto m = [](const Decimal& x) { return QVariant::fromValue(x); };
+        if (m_case.adjustment) {
+            exec(m_reference, {d.sendnoRef, d.personid, d.sendnoRef, d.personid});
+            require(m_reference.next(), QStringLiteral("the bare look-up found no debt to adjust"));
+            while (m_reference.next()) {}
+        }
+        exec(m_taxHeld, {d.taxno, d.docno});
+        require(!m_taxHeld.next(), QStringLiteral("the bare look-up found the tax invoice held"));
         {
             Transaction tx(m_conn);
-            exec(m_header, {d.docno, d.docdate, d.sendno, d.taxno, d.taxdate, d.personid, d.description, m(d.total),
-                            m(d.calvat), m(d.vatRate), m(d.afterDiscount), m(d.baseVat), m(d.amountVat)});
+            exec(m_numberHeld, {d.docno});
+            require(m_numberHeld.next() && m_numberHeld.value(0).toLongLong() == 0,
+                    QStringLiteral("the bare look-up found the number held"));
+            QVariantList header{d.docno, d.docdate};
+            if (m_case.adjustment)
+                header << d.sendnoRef << d.taxnoRef;
+            else
+                header << d.sendno;
+            header << d.taxno << d.taxdate << d.personid << d.description << m(d.total) << m(d.calvat) << m(d.vatRate)
+                   << m(d.afterDiscount) << m(d.baseVat) << m(d.amountVat);
+            exec(m_header, header);
             exec(m_tax,
                  {d.taxno, d.taxdate, d.docno, d.personid, m(d.baseVat), m(d.amountVat), m(d.baseVat + d.amountVat)});
             exec(m_voucher, {v.branchid, d.docdate, v.book, d.docno, d.description, d.docno});
@@ -223,6 +288,9 @@ public:
         t.lap();
         {
             Transaction tx(m_conn);
+            exec(m_used, {d.docno});
+            require(m_used.next() && m_used.value(0).toLongLong() == 0,
+                    QStringLiteral("the bare look-up found it used"));
             for (QSqlQuery* q : {&m_deleteLines, &m_deleteVoucher, &m_deleteTax, &m_deleteHeader}) exec(*q, {d.docno});
             tx.commit();
         }
@@ -231,23 +299,26 @@ public:
     }
 
 private:
-    static void prepare(QSqlQuery& q, const char* sql) { require(q.prepare(QLatin1String(sql)), q.lastError().text()); }
+    static void prepare(QSqlQuery& q, const QString& sql) { require(q.prepare(sql), q.lastError().text()); }
     void exec(QSqlQuery& q, const QVariantList& values) { m_conn.ExecutePrepared(q, values); }
 
     Connection& m_conn;
-    QSqlQuery m_header, m_tax, m_voucher, m_line, m_readHeader, m_readLines, m_deleteHeader, m_deleteTax,
-        m_deleteVoucher, m_deleteLines;
+    const Case& m_case;
+    QSqlQuery m_numberHeld, m_taxHeld, m_reference, m_used, m_header, m_tax, m_voucher, m_line, m_readHeader,
+        m_readLines, m_deleteHeader, m_deleteTax, m_deleteVoucher, m_deleteLines;
 };
 
-Result run(BenchDatabase& db, Size size) {
+Result runCase(BenchDatabase& db, Size size, const Case& c) {
     const int companies[2] = {1000, size == Size::Full ? 100000 : 20000};
     Connection& conn = db.conn;
     schema::createSchema(conn);
     fillMasters(conn);
-    const DebtDocument d = creation();
+    const DebtDocument d = document(c);
     const postings::StagedVoucher v = voucher();
     Result r;
-    r.notes << QStringLiteral("a receivable creation document with its tax row and a 3-line voucher");
+    r.notes << (c.adjustment ? QStringLiteral("a receivable increase naming a stored creation, with its tax row and a "
+                                              "3-line voucher")
+                             : QStringLiteral("a receivable creation document with its tax row and a 3-line voucher"));
     int filled = 0;
     for (const int company : companies) {
         const double fillMs = msOf([&] { fill(conn, filled, company); });
@@ -255,16 +326,16 @@ Result run(BenchDatabase& db, Size size) {
         r.notes << QStringLiteral("%1 creation documents, opening balances and receipt lines each (filled in %2 ms)")
                        .arg(count(company))
                        .arg(fillMs, 0, 'f', 0);
-        BareStatements bare(conn);
-        storeSteps(conn, d, v);  // warms both up once
+        BareStatements bare(conn, c);
+        storeSteps(conn, c, d, v);  // warms both up once
         bare.run(d, v);
         Steps store, engine;
         for (int i = 0; i < 5; ++i) {
-            store.keepFastest(storeSteps(conn, d, v));
+            store.keepFastest(storeSteps(conn, c, d, v));
             engine.keepFastest(bare.run(d, v));
         }
         const QString at = QStringLiteral(" (%1 stored)").arg(count(company));
-        const QString baseline = QStringLiteral("bare statements prepared once");
+        const QString baseline = QStringLiteral("bare look-ups and statements prepared once");
         r.figures << Figure{QStringLiteral("save") + at, store.save, {{baseline, engine.save}}}
                   << Figure{QStringLiteral("show") + at, store.show, {{baseline, engine.show}}}
                   << Figure{QStringLiteral("delete") + at, store.remove, {{baseline, engine.remove}}};
@@ -279,8 +350,17 @@ Benchmark debtDocumentsBenchmark() {
             QStringLiteral("a receivable creation document with its tax row and 3-line voucher saved, shown and "
                            "deleted through the debt documents' store on companies of 1,000 and 100,000 (small: "
                            "20,000) creation documents, opening balances and settlement lines, against the bare "
-                           "statements prepared once"),
-            run};
+                           "look-ups and statements prepared once"),
+            [](BenchDatabase& db, Size size) { return runCase(db, size, kCreation); }};
+}
+
+Benchmark debtAdjustmentsBenchmark() {
+    return {QStringLiteral("debt-adjustments"),
+            QStringLiteral("a receivable increase naming a stored creation, with its tax row and 3-line voucher, "
+                           "checked (reference, in use, tax invoice, number), saved, shown and deleted through the "
+                           "debt documents' store on companies of 1,000 and 100,000 (small: 20,000) referable "
+                           "debts and settlement lines, against the bare look-ups and statements prepared once"),
+            [](BenchDatabase& db, Size size) { return runCase(db, size, kIncrease); }};
 }
 
 }  // namespace bench

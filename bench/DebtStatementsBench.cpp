@@ -6,6 +6,7 @@
 #include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/ReportRuns.h"
 #include "db/DbValue.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportOutput.h"
@@ -158,9 +159,8 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     int pages = 0;
     const auto run = [&](std::unique_ptr<rpt::Report> rep, const rpt::ReportQuery& q, rpt::ExportKind kind,
                          const QString& name, const char* item) {
-        const rpt::ReportDocument doc = rpt::ReportEngine(*rep, std::make_unique<rpt::QueryRows>(conn, q)).run();
+        const rpt::ReportDocument doc = exportReport(conn, *rep, q, kind, dir + name);
         pages = doc.pageCount();
-        rpt::exportDocument(doc, kind, dir + name);
         require(lastValue(doc, item) == open,
                 QStringLiteral("%1 closes on %2, not %3").arg(name, lastValue(doc, item).toString(), open.toString()));
     };
@@ -181,18 +181,7 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const int cardPages = pages;
     const double cardXlsx =
         msOf([&] { run(cardReport(), card, rpt::ExportKind::Xlsx, QStringLiteral("card.xlsx"), "txtGrandBl"); });
-    const double preview = fastestMsOf([&] {
-        std::unique_ptr<rpt::Report> rep = cardReport();
-        rpt::ReportRunner runner(QStringLiteral("Rep_Ar_CardAr"), dir);
-        bool shown = false;
-        runner.showViewer = [&](rpt::ReportViewer& v) {
-            require(v.currentPage() == 0 && v.pageView->pixmap().width() > 0,
-                    QStringLiteral("the preview does not show its first page"));
-            shown = true;
-        };
-        require(runner.showReport(*rep, conn, card, rpt::OutputChoice{}, nullptr, QString()) && shown,
-                QStringLiteral("the preview did not run"));
-    });
+    const double preview = firstPreviewMs(conn, cardReport, QStringLiteral("Rep_Ar_CardAr"), dir, card);
     const double bareStatusPdf = barePdf(conn, bareStatus(), dir + QStringLiteral("bare-status.pdf"));
     const double bareStatusXlsx = bareXlsx(conn, bareStatus(), dir + QStringLiteral("bare-status.xlsx"));
     const double bareAgeingPdf = barePdf(conn, bareAgeing(), dir + QStringLiteral("bare-ageing.pdf"));

@@ -7,6 +7,7 @@
 #include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/ReportRuns.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "reportengine/ReportEngine.h"
@@ -131,17 +132,19 @@ rpt::ReportQuery bareTrial() {
             {kFrom, kFrom, kFrom, kFrom, kTo}};
 }
 
-// The general ledger's rows: each line of the range with its account's balance brought
-// forward from the earlier lines.
+// The general ledger's rows: each account with lines in the range or a balance brought
+// forward from the earlier lines, and its lines.
 rpt::ReportQuery bareLedger() {
-    return {QStringLiteral("SELECT a.accno, a.accname, b.bf, h.docdate, h.docno, h.bookid, s.depid, s.projectid, "
-                           "h.description, s.amountdr, s.amountcr FROM tb_gl_trans h JOIN tb_gl_transsub s ON "
-                           "s.bookid = h.bookid AND s.docno = h.docno JOIN tb_gl_accchart a ON a.accno = s.accno "
-                           "LEFT JOIN (SELECT e.accno, SUM(e.amountdr) - SUM(e.amountcr) AS bf FROM tb_gl_trans f "
-                           "JOIN tb_gl_transsub e ON e.bookid = f.bookid AND e.docno = f.docno WHERE f.postgl = 1 "
-                           "AND f.docdate < ? GROUP BY e.accno) b ON b.accno = s.accno WHERE h.postgl = 1 "
-                           "AND h.docdate BETWEEN ? AND ? ORDER BY a.accno, s.depid, s.projectid, h.docdate, "
-                           "h.docno, s.rowitem"),
+    return {QStringLiteral("SELECT a.accno, a.accname, b.bf, l.docdate, l.docno, l.bookid, l.depid, l.projectid, "
+                           "l.description, l.amountdr, l.amountcr FROM tb_gl_accchart a LEFT JOIN (SELECT e.accno, "
+                           "SUM(e.amountdr) - SUM(e.amountcr) AS bf FROM tb_gl_trans f JOIN tb_gl_transsub e ON "
+                           "e.bookid = f.bookid AND e.docno = f.docno WHERE f.postgl = 1 AND f.docdate < ? GROUP BY "
+                           "e.accno) b ON b.accno = a.accno LEFT JOIN (SELECT s.accno, h.docdate, h.docno, h.bookid, "
+                           "s.depid, s.projectid, h.description, s.amountdr, s.amountcr, s.rowitem FROM tb_gl_trans h "
+                           "JOIN tb_gl_transsub s ON s.bookid = h.bookid AND s.docno = h.docno WHERE h.postgl = 1 "
+                           "AND h.docdate BETWEEN ? AND ?) l ON l.accno = a.accno WHERE a.flag = 0 AND (l.accno IS "
+                           "NOT NULL OR COALESCE(b.bf, 0) <> 0) ORDER BY a.accno, l.depid, l.projectid, l.docdate, "
+                           "l.docno, l.rowitem"),
             {kFrom, kFrom, kTo}};
 }
 
@@ -187,9 +190,8 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     int pages = 0;
     const auto run = [&](std::unique_ptr<rpt::Report> rep, const rpt::ReportQuery& q, rpt::ExportKind kind,
                          const QString& name, const char* item, const Decimal& expected) {
-        const rpt::ReportDocument doc = rpt::ReportEngine(*rep, std::make_unique<rpt::QueryRows>(conn, q)).run();
+        const rpt::ReportDocument doc = exportReport(conn, *rep, q, kind, dir + name);
         pages = doc.pageCount();
-        rpt::exportDocument(doc, kind, dir + name);
         require(lastValue(doc, item) == expected, QStringLiteral("%1 does not add up").arg(name));
     };
     const rpt::ReportParams p = params(QStringLiteral("trial"));
@@ -219,18 +221,8 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
         run(reports::makeTrialTwelve(p), twelve, rpt::ExportKind::Pdf, QStringLiteral("twelve.pdf"), "txtGrandMonth1",
             yearNet);
     });
-    const double preview = fastestMsOf([&] {
-        std::unique_ptr<rpt::Report> rep = reports::makeGeneralLedger(p);
-        rpt::ReportRunner runner(QStringLiteral("Rep_Gl_GeneralLedger"), dir);
-        bool shown = false;
-        runner.showViewer = [&](rpt::ReportViewer& v) {
-            require(v.currentPage() == 0 && v.pageView->pixmap().width() > 0,
-                    QStringLiteral("the preview does not show its first page"));
-            shown = true;
-        };
-        require(runner.showReport(*rep, conn, ledger, rpt::OutputChoice{}, nullptr, QString()) && shown,
-                QStringLiteral("the preview did not run"));
-    });
+    const double preview = firstPreviewMs(
+        conn, [&] { return reports::makeGeneralLedger(p); }, QStringLiteral("Rep_Gl_GeneralLedger"), dir, ledger);
     const double barePdfTrial = barePdf(conn, bareTrial(), dir + QStringLiteral("bare-trial.pdf"));
     const double bareXlsxTrial = bareXlsx(conn, bareTrial(), dir + QStringLiteral("bare-trial.xlsx"));
     const double barePdfLedger = barePdf(conn, bareLedger(), dir + QStringLiteral("bare-ledger.pdf"));

@@ -5,6 +5,7 @@
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Customers.h"
+#include "db/Dialect.h"
 #include "masters/PersonForm.h"
 #include "schema/CompanySchema.h"
 #include "widgets/QuerySource.h"
@@ -97,40 +98,58 @@ Steps formSteps(Connection& conn, int rows) {
     return s;
 }
 
-// The same steps by the engine alone: one prepared statement each, reading by key.
+// The same steps by the engine alone: one statement each, prepared once before it is
+// timed, reading by key.
 Steps engineSteps(Connection& conn, int rows) {
-    auto row = [&](const QString& where, const QVariantList& params = {}) {
+    auto prepared = [&](const QString& sql) {
         QSqlQuery q(conn.database());
-        require(q.prepare(QStringLiteral("SELECT %1 FROM tb_ar_person %2").arg(kColumns, where)), q.lastError().text());
-        for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
-        require(q.exec() && q.next(), QStringLiteral("no row ") + where);
-        return q.value(0).toString();
+        q.setForwardOnly(true);
+        require(q.prepare(sql), q.lastError().text());
+        return q;
     };
+    // The key of the row read, every value read as the form reads them.
+    auto row = [&](QSqlQuery& q, const QVariantList& params = {}, int columns = 4) {
+        for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+        require(q.exec() && q.next(), QStringLiteral("no row: ") + q.lastQuery());
+        const QString key = q.value(0).toString();
+        for (int i = 1; i < columns; ++i) q.value(i).toString();
+        q.finish();
+        return key;
+    };
+    const QString select = QStringLiteral("SELECT %1 FROM tb_ar_person ").arg(kColumns);
+    QSqlQuery first = prepared(select + QStringLiteral("ORDER BY id LIMIT 1"));
+    QSqlQuery last = prepared(select + QStringLiteral("ORDER BY id DESC LIMIT 1"));
+    QSqlQuery next = prepared(select + QStringLiteral("WHERE id > ? ORDER BY id LIMIT 1"));
+    QSqlQuery byKey = prepared(select + QStringLiteral("WHERE id = ?"));
+    // By name as the window seeks it: through the index of the names' order.
+    const QString nameKey = conn.dialect().textSortKey(QStringLiteral("name"));
+    QSqlQuery byName = prepared(select + QStringLiteral("WHERE %1 >= ? ORDER BY %1, id LIMIT 1").arg(nameKey));
+    QSqlQuery all = prepared(QStringLiteral("SELECT COUNT(*) FROM tb_ar_person"));
+    QSqlQuery rename = prepared(QStringLiteral("UPDATE tb_ar_person SET name = ? WHERE id = ?"));
+
     Steps s;
-    s.open = fastestMsOf([&] { row(QStringLiteral("ORDER BY id LIMIT 1")); });
-    s.last = fastestMsOf([&] { row(QStringLiteral("ORDER BY id DESC LIMIT 1")); });
-    s.first = fastestMsOf([&] { row(QStringLiteral("ORDER BY id LIMIT 1")); });
+    s.open = fastestMsOf([&] { row(first); });
+    s.last = fastestMsOf([&] { row(last); });
+    s.first = fastestMsOf([&] { row(first); });
     const int moves = std::min(kMoves, rows - 1);
     QString at;
     s.next = fastestMsOf([&] {
                  at = customerKey(0);
-                 for (int i = 0; i < moves; ++i) at = row(QStringLiteral("WHERE id > ? ORDER BY id LIMIT 1"), {at});
+                 for (int i = 0; i < moves; ++i) at = row(next, {at});
              }) /
              moves;
     require(at == customerKey(moves), QStringLiteral("the engine's moves ended on ") + at);
     const QString key = customerKey(rows / 3);
-    s.findKey = fastestMsOf([&] { row(QStringLiteral("WHERE id = ?"), {customerKey(rows / 2)}); });
-    // The form's save has renamed that customer.
-    const QVariant name = conn.Scalar(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = ?"), {key});
-    s.findName = fastestMsOf([&] { row(QStringLiteral("WHERE name = ?"), {name}); });
-    s.findIdle = fastestMsOf([&] { conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ar_person")); });
+    s.findKey = fastestMsOf([&] { row(byKey, {customerKey(rows / 2)}); });
+    QString found;
+    s.findName = fastestMsOf([&] { found = row(byName, {customerName(rows / 3).toLower()}); });
+    require(found == key, QStringLiteral("the engine's find by name found ") + found);
+    s.findIdle = fastestMsOf([&] { row(all, {}, 1); });
     s.save = fastestMsOf([&] {
         Transaction tx(conn);
-        QSqlQuery q(conn.database());
-        require(q.prepare(QStringLiteral("UPDATE tb_ar_person SET name = ? WHERE id = ?")), q.lastError().text());
-        q.addBindValue(customerName(rows / 3));
-        q.addBindValue(key);
-        require(q.exec(), q.lastError().text());
+        rename.bindValue(0, customerName(rows / 3));
+        rename.bindValue(1, key);
+        require(rename.exec(), rename.lastError().text());
         tx.commit();
     });
     return s;

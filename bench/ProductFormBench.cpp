@@ -1,5 +1,6 @@
 // The product form on 100,000 products of three extra units each, driven through its
-// toolbar: open, last, first, next a hundred times, find by key and save one product
+// toolbar: open, last, first, next a hundred times, find by key in the search window and
+// save one product
 // with its detail row and units, against the same steps on 100 products and against the
 // engine doing each step alone.
 #include "bench/Bench.h"
@@ -10,11 +11,15 @@
 #include "masters/frm_Ic_Product.h"
 #include "schema/CompanySchema.h"
 #include "widgets/Matrixpad.h"
+#include "widgets/QuerySource.h"
+#include "widgets/frmSearch.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QToolButton>
 
 #include <functional>
@@ -107,6 +112,7 @@ void fillProducts(Connection& conn, int from, int to) {
 
 struct Steps {
     double open = 0, last = 0, first = 0, next = 0, find = 0, save = 0;  // next: one move
+    double findIdle = 0;                                                 // the search window's work in idle time
 };
 
 // The steps through the form's toolbar on a table of `rows` products, each one checked.
@@ -138,10 +144,22 @@ Steps formSteps(Connection& conn, int rows) {
     s.next = t.lap() / moves;
     shows(moves, "next");
 
+    // Find through the search window: the key column chosen by its heading, the key typed
+    // into its find box, OK. The user looks at the window before each action: the work the
+    // window does in idle time meanwhile is timed apart.
     const QString key = productKey(rows / 2);
+    gfnSearchWindowHook = [&](frmSearch& w) {
+        auto look = [&] { s.findIdle += userPause([&] { return w.Adodc1->IsComplete(); }); };
+        look();
+        w.DataGrid_HeadClick(0);
+        look();
+        w.txtFind->setText(key);
+        w.cmdOk->click();
+    };
     t.lap();
-    require(f->showKey({key}), QStringLiteral("find did not show %1").arg(key));
-    s.find = t.lap();
+    f->cmdFind->click();
+    s.find = t.lap() - s.findIdle;
+    gfnSearchWindowHook = nullptr;
     shows(rows / 2, "find");
 
     const QString name = f->txtProductName->text() + QStringLiteral(" (renamed)");
@@ -158,63 +176,89 @@ Steps formSteps(Connection& conn, int rows) {
     return s;
 }
 
-// The same steps by the engine alone: the product row, its detail row and its units by
-// prepared statements; the save rewrites the three tables in one transaction.
+// The same steps by the engine alone: the product row, its detail row and its units, each
+// statement prepared once before it is timed; the save rewrites the three tables in one
+// transaction, the units in one statement.
 Steps engineSteps(Connection& conn, int rows) {
-    auto query = [&](const QString& sql, const QVariantList& params = {}) {
+    auto prepared = [&](const QString& sql) {
         QSqlQuery q(conn.database());
+        q.setForwardOnly(true);
         require(q.prepare(sql), q.lastError().text());
-        for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
-        require(q.exec(), q.lastError().text());
         return q;
     };
-    auto product = [&](const QString& where, const QVariantList& params = {}) {
-        QSqlQuery q = query(QStringLiteral("SELECT productid, productname, default_unit, many_unit_yn FROM "
-                                           "tb_ic_product %1")
-                                .arg(where),
-                            params);
-        require(q.next(), QStringLiteral("no row ") + where);
+    auto run = [&](QSqlQuery& q, const QVariantList& params = {}) {
+        for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+        require(q.exec(), q.lastError().text());
+    };
+    const QString select =
+        QStringLiteral("SELECT productid, productname, default_unit, many_unit_yn FROM tb_ic_product ");
+    QSqlQuery first = prepared(select + QStringLiteral("ORDER BY productid LIMIT 1"));
+    QSqlQuery last = prepared(select + QStringLiteral("ORDER BY productid DESC LIMIT 1"));
+    QSqlQuery next = prepared(select + QStringLiteral("WHERE productid > ? ORDER BY productid LIMIT 1"));
+    QSqlQuery byKey = prepared(select + QStringLiteral("WHERE productid = ?"));
+    QSqlQuery all = prepared(QStringLiteral("SELECT COUNT(*) FROM tb_ic_product"));
+    QSqlQuery detail = prepared(QStringLiteral("SELECT * FROM tb_ic_product_detail WHERE productid = ?"));
+    QSqlQuery units =
+        prepared(QStringLiteral("SELECT unitid, ratio FROM tb_ic_moreunit WHERE productid = ? ORDER BY ratio_level"));
+    QSqlQuery rename = prepared(QStringLiteral("UPDATE tb_ic_product SET productname = ? WHERE productid = ?"));
+    QSqlQuery dropDetail = prepared(QStringLiteral("DELETE FROM tb_ic_product_detail WHERE productid = ?"));
+    QSqlQuery addDetail = prepared(
+        QStringLiteral("INSERT INTO tb_ic_product_detail (productid, pur_unit, sale_unit) VALUES (?, 'PCS', 'PCS')"));
+    QSqlQuery dropUnits = prepared(QStringLiteral("DELETE FROM tb_ic_moreunit WHERE productid = ?"));
+    QSqlQuery addUnits = prepared(QStringLiteral(
+        "INSERT INTO tb_ic_moreunit (productid, unitid, ratio, ratio_level) VALUES (?, ?, ?, ?), (?, ?, ?, ?), "
+        "(?, ?, ?, ?)"));
+
+    auto product = [&](QSqlQuery& q, const QVariantList& params = {}) {
+        run(q, params);
+        require(q.next(), QStringLiteral("no row: ") + q.lastQuery());
         const QString id = q.value(0).toString();
-        QSqlQuery detail =
-            query(QStringLiteral("SELECT * FROM tb_ic_product_detail WHERE productid = ?"), {QVariant(id)});
+        for (int i = 1; i < 4; ++i) q.value(i).toString();
+        q.finish();
+        run(detail, {QVariant(id)});
         require(detail.next(), QStringLiteral("no detail row"));
-        QSqlQuery units = query(QStringLiteral("SELECT unitid, ratio FROM tb_ic_moreunit WHERE productid = ? "
-                                               "ORDER BY ratio_level"),
-                                {QVariant(id)});
+        const int columns = detail.record().count();
+        for (int i = 0; i < columns; ++i) detail.value(i).toString();
+        detail.finish();
+        run(units, {QVariant(id)});
         int n = 0;
-        while (units.next()) ++n;
+        for (; units.next(); ++n) {
+            units.value(0).toString();
+            units.value(1).toString();
+        }
         require(n == 3, QStringLiteral("not three units"));
         return id;
     };
     Steps s;
-    s.open = fastestMsOf([&] { product(QStringLiteral("ORDER BY productid LIMIT 1")); });
-    s.last = fastestMsOf([&] { product(QStringLiteral("ORDER BY productid DESC LIMIT 1")); });
-    s.first = s.open;
+    s.open = fastestMsOf([&] { product(first); });
+    s.last = fastestMsOf([&] { product(last); });
+    s.first = fastestMsOf([&] { product(first); });
     const int moves = std::min(kMoves, rows - 1);
     QString at;
     s.next = fastestMsOf([&] {
                  at = productKey(0);
-                 for (int i = 0; i < moves; ++i)
-                     at = product(QStringLiteral("WHERE productid > ? ORDER BY productid LIMIT 1"), {at});
+                 for (int i = 0; i < moves; ++i) at = product(next, {at});
              }) /
              moves;
     require(at == productKey(moves), QStringLiteral("the engine's moves ended on ") + at);
     const QString key = productKey(rows / 2);
-    s.find = fastestMsOf([&] { product(QStringLiteral("WHERE productid = ?"), {key}); });
+    s.find = fastestMsOf([&] { product(byKey, {key}); });
+    s.findIdle = fastestMsOf([&] {
+        run(all);
+        require(all.next(), QStringLiteral("no count"));
+        all.finish();
+    });
     const Dialect& d = conn.dialect();
+    const QVariant ratio = d.toParam(QVariant::fromValue(money(12, 0)));
     s.save = fastestMsOf([&] {
         Transaction tx(conn);
-        query(QStringLiteral("UPDATE tb_ic_product SET productname = ? WHERE productid = ?"),
-              {QStringLiteral("renamed"), key});
-        query(QStringLiteral("DELETE FROM tb_ic_product_detail WHERE productid = ?"), {key});
-        query(QStringLiteral("INSERT INTO tb_ic_product_detail (productid, pur_unit, sale_unit) VALUES (?, 'PCS', "
-                             "'PCS')"),
-              {key});
-        query(QStringLiteral("DELETE FROM tb_ic_moreunit WHERE productid = ?"), {key});
-        for (int k = 0; k < 3; ++k)
-            query(QStringLiteral(
-                      "INSERT INTO tb_ic_moreunit (productid, unitid, ratio, ratio_level) VALUES (?, ?, ?, ?)"),
-                  {key, QLatin1String(kUnits[k]), d.toParam(QVariant::fromValue(money(12, 0))), k + 1});
+        run(rename, {QStringLiteral("renamed"), key});
+        run(dropDetail, {key});
+        run(addDetail, {key});
+        run(dropUnits, {key});
+        QVariantList values;
+        for (int k = 0; k < 3; ++k) values << key << QLatin1String(kUnits[k]) << ratio << k + 1;
+        run(addUnits, values);
         tx.commit();
     });
     return s;
@@ -245,7 +289,8 @@ Result run(BenchDatabase& db, Size size) {
                  {QStringLiteral("last"), &Steps::last},
                  {QStringLiteral("first"), &Steps::first},
                  {QStringLiteral("next (each of %1)").arg(kMoves), &Steps::next},
-                 {QStringLiteral("find by key"), &Steps::find},
+                 {QStringLiteral("find by key (search window)"), &Steps::find},
+                 {QStringLiteral("  find: work in idle time"), &Steps::findIdle},
                  {QStringLiteral("save one product"), &Steps::save}};
     const Result r = runFormSteps(b, rows);
     gobjConnection().Close();

@@ -2,8 +2,10 @@
 // types, sorting and moving to the last row, against the engine reading or finding the
 // same rows itself. The user looks at the window after it opens and after a sort: the
 // window's work in idle time meanwhile is timed apart. A user typing ahead (or a barcode
-// scanner) finds right after the window opens: those finds are timed on the full table
-// and on a table of 100 rows, since their time should not grow with the table.
+// scanner) finds right after the window opens: those finds are timed on the full table,
+// on a tenth of it and on a table of 100 rows. The 100 rows lie inside the window's first
+// read, so only the tenth, which the engine reads as it reads the full table, tells
+// whether the time stays flat.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Customers.h"
@@ -210,6 +212,12 @@ Result run(BenchDatabase& db, Size size) {
         conn, QStringLiteral("SELECT %1 FROM tb_ar_person WHERE name LIKE ? ORDER BY name LIMIT 1").arg(kColumns),
         {QLatin1Char('%') + part + QLatin1Char('%')});
 
+    r.notes << QStringLiteral(
+                   "finds right after opening: the %1 rows lie inside the first %2 rows the window reads when it "
+                   "opens, so they are no test of a flat time; the %3 rows are")
+                   .arg(kSmallRows)
+                   .arg(readWhenShown)
+                   .arg(count(midRows));
     const QString readAll = QStringLiteral("read every row");
     const QString seek = QStringLiteral("find one row by key");
     r.figures << Figure{QStringLiteral("window shown (query, first %1 rows)").arg(readWhenShown),
@@ -236,13 +244,13 @@ Result run(BenchDatabase& db, Size size) {
               << Figure{QStringLiteral("right after opening: find the last key"),
                         early.byKey,
                         {{seek, bareSeek},
-                         {QStringLiteral("the same on %1 rows").arg(count(midRows)), midEarly.byKey},
-                         {QStringLiteral("the same on %1 rows").arg(kSmallRows), smallEarly.byKey}}}
+                         {QStringLiteral("on %1 rows: flat test").arg(count(midRows)), midEarly.byKey},
+                         {QStringLiteral("on %1 rows, in first read").arg(kSmallRows), smallEarly.byKey}}}
               << Figure{QStringLiteral("right after a sort: find a name"),
                         early.byName,
                         {{QStringLiteral("find one row by name"), bareSeekName},
-                         {QStringLiteral("the same on %1 rows").arg(count(midRows)), midEarly.byName},
-                         {QStringLiteral("the same on %1 rows").arg(kSmallRows), smallEarly.byName}}};
+                         {QStringLiteral("on %1 rows: flat test").arg(count(midRows)), midEarly.byName},
+                         {QStringLiteral("on %1 rows, in first read").arg(kSmallRows), smallEarly.byName}}};
     return r;
 }
 

@@ -46,6 +46,7 @@ QVector<Benchmark> allBenchmarks() {
     all << otherIncomeExpenseBenchmark();
     all << bankDocumentsBenchmark();
     all << debtDocumentsBenchmark();
+    all << debtAdjustmentsBenchmark();
     all << chequeDepositBenchmark();
     all << priceListBenchmark();
     all << billingNotesBenchmark();
@@ -56,6 +57,7 @@ QVector<Benchmark> allBenchmarks() {
     all << vatRegistersBenchmark();
     all << debtStatementsBenchmark();
     all << startupBenchmark();
+    all << ledgerListingsBenchmark();
     all << debtDocListingsBenchmark();
     return all;
 }

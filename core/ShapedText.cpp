@@ -99,6 +99,12 @@ void join(ShapedText::Piece& into, const ShapedText::Piece& next) {
 const ShapedText::Shaped& ShapedText::shaped(const QFont& font, QStringView text) {
     const QString key = font.key();
     if (m_last.fontKey == key && m_last.text == text) return m_last;
+    // Page headings, column heads and totals come back on every page.
+    const QString cacheKey = key + QChar(0x1f) + text.toString();
+    if (const auto it = m_shapedTexts.constFind(cacheKey); it != m_shapedTexts.cend()) {
+        m_last = *it;
+        return m_last;
+    }
     Shaped s;
     s.fontKey = key;
     s.text = text.toString();
@@ -147,6 +153,8 @@ const ShapedText::Shaped& ShapedText::shaped(const QFont& font, QStringView text
         endWord();
     }
     s.ownGlyphs = std::all_of(s.pieces.cbegin(), s.pieces.cend(), [](const Piece& p) { return p.own; });
+    if (m_shapedTexts.size() >= kShapedTextsKept) m_shapedTexts.clear();
+    m_shapedTexts.insert(cacheKey, s);
     m_last = std::move(s);
     return m_last;
 }

@@ -63,4 +63,7 @@ private:
     QRawFont m_lastRaw;
     QHash<QString, QRawFont> m_fallback;  // by font and script
     Shaped m_last;                        // the text measured or drawn last
+    // Texts shaped before, by font and text; forgotten all at once when full.
+    static constexpr qsizetype kShapedTextsKept = 4096;
+    QHash<QString, Shaped> m_shapedTexts;
 };

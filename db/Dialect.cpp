@@ -13,9 +13,11 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <sqlite3.h>
 
 namespace {
 
@@ -352,6 +354,160 @@ private:
     QByteArray m_buf;
 };
 
+[[noreturn]] void sqliteFail(sqlite3* db, const QString& what = {}) {
+    throw SvError(-2147217900, what.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : what, QStringLiteral("SQLITE"));
+}
+
+sqlite3* sqliteHandle(QSqlDatabase& db) {
+    sqlite3* h = sqliteexact::handleOf(db);
+    if (!h) sqliteFail(nullptr, QStringLiteral("the connection is not a SQLite connection"));
+    return h;
+}
+
+// ASCII blanks off both ends, as a value read as text is trimmed.
+QByteArrayView trimmed(QByteArrayView v) {
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!v.isEmpty() && blank(v.front())) v = v.sliced(1);
+    while (!v.isEmpty() && blank(v.back())) v.chop(1);
+    return v;
+}
+
+// A SELECT stepped on the connection's own handle. Each value is made from its storage
+// class as the kind asks: a real read as a whole number only when it is one, as an exact
+// number in its shortest fixed notation, as a float in its shortest form; texts of number,
+// date and float columns come trimmed.
+class SqliteStatementRead final : public BulkRead {
+public:
+    SqliteStatementRead(QSqlDatabase& db, const QString& select, const QVector<Kind>& kinds)
+        : m_kinds(kinds), m_types(kinds.size()), m_bufs(kinds.size()) {
+        m_db = sqliteHandle(db);
+        const QByteArray sql = select.toUtf8();
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &m_st, nullptr) != SQLITE_OK) sqliteFail(m_db);
+        if (sqlite3_column_count(m_st) != kinds.size()) {
+            const QString why =
+                QStringLiteral("the query gives %1 columns, not %2").arg(sqlite3_column_count(m_st)).arg(kinds.size());
+            sqlite3_finalize(m_st);
+            sqliteFail(m_db, why);
+        }
+    }
+    ~SqliteStatementRead() override { sqlite3_finalize(m_st); }
+
+    bool next() override {
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_DONE) return false;
+        if (rc != SQLITE_ROW) sqliteFail(m_db);
+        // Before any value is read: reading one may change the class it reports.
+        for (int i = 0; i < m_types.size(); ++i) m_types[i] = sqlite3_column_type(m_st, i);
+        return true;
+    }
+    bool isNull(int column) const override { return m_types[column] == SQLITE_NULL; }
+
+    QByteArrayView value(int column) const override {
+        const int type = m_types[column];
+        const Kind kind = m_kinds[column];
+        char* buf = m_bufs[column].data();
+        char* const end = buf + m_bufs[column].size();
+        auto made = [&](std::to_chars_result r) { return QByteArrayView(buf, r.ptr - buf); };
+        if (type == SQLITE_INTEGER && kind != Text && kind != DateTime && kind != Bytes) {
+            const sqlite3_int64 n = sqlite3_column_int64(m_st, column);
+            if (kind == Float) return made(std::to_chars(buf, end, double(n)));
+            return made(std::to_chars(buf, end, qint64(n)));
+        }
+        if (type == SQLITE_FLOAT && kind != Text && kind != DateTime && kind != Bytes) {
+            const double d = sqlite3_column_double(m_st, column);
+            if (std::isnan(d)) return QByteArrayView("nan");
+            if (std::isinf(d)) return QByteArrayView(d < 0 ? "-inf" : "inf");
+            if (kind == Whole && d == std::floor(d) && std::fabs(d) <= 9.0e15)
+                return made(std::to_chars(buf, end, qint64(d)));
+            if (kind == Exact) return made(std::to_chars(buf, end, d, std::chars_format::fixed));
+            return made(std::to_chars(buf, end, d));
+        }
+        const char* p = type == SQLITE_BLOB || kind == Bytes
+                            ? static_cast<const char*>(sqlite3_column_blob(m_st, column))
+                            : reinterpret_cast<const char*>(sqlite3_column_text(m_st, column));
+        const QByteArrayView v(p ? p : "", sqlite3_column_bytes(m_st, column));
+        return kind == Text || kind == Bytes ? v : trimmed(v);
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_st = nullptr;
+    QVector<Kind> m_kinds;
+    QVector<int> m_types;
+    // Room for the text of a number: a double in fixed notation runs to 309 digits.
+    mutable QVector<std::array<char, 400>> m_bufs;
+};
+
+// One INSERT of a row, prepared once on the connection's own handle and stepped per row.
+// Values bind as the Qt driver binds them, but that whole numbers of every width bind as
+// integers.
+class SqliteStatementLoad final : public BulkLoad {
+public:
+    SqliteStatementLoad(QSqlDatabase& db, const QString& table, const QStringList& columns) {
+        m_db = sqliteHandle(db);
+        QString marks;
+        for (qsizetype i = 0; i < columns.size(); ++i) marks += i ? QStringLiteral(", ?") : QStringLiteral("?");
+        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(table, columns.join(QStringLiteral(", ")), marks)
+                                   .toUtf8();
+        if (sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &m_st, nullptr) !=
+            SQLITE_OK)
+            sqliteFail(m_db);
+        m_columns = int(columns.size());
+    }
+    ~SqliteStatementLoad() override { sqlite3_finalize(m_st); }
+
+    void addRow(const QVariant* values, int count) override {
+        if (!m_st) sqliteFail(m_db, QStringLiteral("the load has ended"));
+        if (count != m_columns)
+            sqliteFail(m_db, QStringLiteral("a row of %1 values for %2 columns").arg(count).arg(m_columns));
+        for (int i = 0; i < count; ++i)
+            if (bind(i + 1, values[i]) != SQLITE_OK) sqliteFail(m_db);
+        const int rc = sqlite3_step(m_st);
+        sqlite3_reset(m_st);
+        if (rc != SQLITE_DONE) sqliteFail(m_db);
+    }
+
+    void finish() override {
+        sqlite3_finalize(m_st);
+        m_st = nullptr;
+    }
+
+private:
+    int bind(int at, const QVariant& v) {
+        if (!v.isValid() || v.isNull()) return sqlite3_bind_null(m_st, at);
+        switch (v.typeId()) {
+            case QMetaType::QByteArray: {
+                const QByteArray* b = static_cast<const QByteArray*>(v.constData());
+                if (b->isNull()) return sqlite3_bind_null(m_st, at);
+                return sqlite3_bind_blob(m_st, at, b->constData(), int(b->size()), SQLITE_STATIC);
+            }
+            case QMetaType::QString: {
+                const QString* s = static_cast<const QString*>(v.constData());
+                if (s->isNull()) return sqlite3_bind_null(m_st, at);
+                return sqlite3_bind_text16(m_st, at, s->utf16(), int(s->size() * sizeof(QChar)), SQLITE_STATIC);
+            }
+            case QMetaType::Int:
+            case QMetaType::Bool:
+            case QMetaType::Short:
+                return sqlite3_bind_int(m_st, at, v.toInt());
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+                return sqlite3_bind_int64(m_st, at, v.toLongLong());
+            case QMetaType::Double:
+                return sqlite3_bind_double(m_st, at, v.toDouble());
+            default: {
+                const QString s = v.toString();
+                return sqlite3_bind_text16(m_st, at, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+            }
+        }
+    }
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_st = nullptr;
+    int m_columns = 0;
+};
+
 class SqliteDialect final : public Dialect {
 public:
     DbEngine engine() const override { return DbEngine::SQLite; }
@@ -475,11 +631,13 @@ public:
                 QStringLiteral("the exact SUM() and the other functions could not be set up on the SQLite connection"),
                 name());
     }
-    std::unique_ptr<BulkRead> bulkRead(QSqlDatabase&, const QString&, const QVector<BulkRead::Kind>&) const override {
-        return nullptr;
+    std::unique_ptr<BulkRead> bulkRead(QSqlDatabase& db, const QString& select,
+                                       const QVector<BulkRead::Kind>& kinds) const override {
+        return std::make_unique<SqliteStatementRead>(db, select, kinds);
     }
-    std::unique_ptr<BulkLoad> bulkLoad(QSqlDatabase&, const QString&, const QStringList&) const override {
-        return nullptr;
+    std::unique_ptr<BulkLoad> bulkLoad(QSqlDatabase& db, const QString& table,
+                                       const QStringList& columns) const override {
+        return std::make_unique<SqliteStatementLoad>(db, table, columns);
     }
     std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const override {
         return companyuse::markSqlite(db.databaseName(), workstation, error);

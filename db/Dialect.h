@@ -33,6 +33,8 @@ enum class ColumnType {
 // in one form whatever the engine: Text as UTF-8, Whole and Exact numbers as decimal
 // text, Float as the shortest text that reads back as the same double ("inf", "-inf",
 // "nan"), DateTime as "yyyy-MM-dd HH:mm:ss" (or "yyyy-MM-dd"), Bytes as the raw bytes.
+// On SQLite, whose columns hold any value, a text in a column of another kind comes as
+// stored, blanks trimmed (a date as stored), for the reader to refuse.
 class BulkRead {
 public:
     enum Kind { Text, Whole, Exact, Float, DateTime, Bytes };
@@ -117,13 +119,16 @@ public:
     // empty when the engine numbers from the largest value by itself.
     virtual QString resetIdentitySql(const QString& table, const QString& column) const = 0;
     // The engine's bulk path out of a SELECT whose columns are of the kinds given
-    // (PostgreSQL's COPY), or nullptr when it has none and rows are read by a query.
+    // (PostgreSQL's COPY; SQLite's own statement on the connection's handle), or nullptr
+    // when it has none and rows are read by a query.
     // Throws SvError when it cannot start; nothing else may run on the connection
     // until the last row was read or the reader is destroyed.
     virtual std::unique_ptr<BulkRead> bulkRead(QSqlDatabase& db, const QString& select,
                                                const QVector<BulkRead::Kind>& kinds) const = 0;
-    // The engine's bulk path into a table's columns (PostgreSQL's COPY), or nullptr when
-    // it has none and rows go through INSERT statements. Throws SvError when it cannot start.
+    // The engine's bulk path into a table's columns (PostgreSQL's COPY; on SQLite one
+    // INSERT prepared once on the connection's handle, its values bound there), or nullptr
+    // when it has none and rows go through INSERT statements. Throws SvError when it
+    // cannot start.
     virtual std::unique_ptr<BulkLoad> bulkLoad(QSqlDatabase& db, const QString& table,
                                                const QStringList& columns) const = 0;
     // Marks the database of an open connection in use by a workstation while the mark

@@ -6,6 +6,7 @@
 #include "debts/SettlementForm.h"
 #include "debts/frm_Ar_GenBill.h"
 #include "debts/frm_Ar_PrintBill.h"
+#include "debts/frm_verify_payment.h"
 #include "documents/debts/BillDocument.h"
 #include "documents/debts/DebtKinds.h"
 #include "documents/debts/OpeningBalance.h"
@@ -25,4 +26,5 @@ void registerDebtWindows() {
         registerWindow(settlementKind(side).windowName, [side] { return new SettlementForm(side); });
     registerWindow(QStringLiteral("frm_Ar_GenBill"), [] { return new frm_Ar_GenBill; });
     registerWindow(QStringLiteral("frm_Ar_PrintBill"), [] { return new frm_Ar_PrintBill; });
+    registerWindow(QStringLiteral("frm_verify_payment"), [] { return new frm_verify_payment; });
 }

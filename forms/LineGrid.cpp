@@ -383,6 +383,12 @@ void LineGrid::onFind() {
     const int r = grid->Row();
     const int c = grid->Col() - 1;
     if (r < 1 || c < 0 || c >= m_d.columns.size()) return;
+    for (const CellButtons& b : std::as_const(m_buttons)) {
+        if (b.column != c) continue;
+        if (b.find) runOnLine(b.find, c);
+        grid->SetFocus();
+        return;
+    }
     const LineColumn& col = m_d.columns[c];
     if (col.kind == LineKind::Date) return onDate();
     if (col.kind == LineKind::Code && col.code && col.editable) {
@@ -402,6 +408,11 @@ void LineGrid::onFind() {
 void LineGrid::onAdd() {
     const int c = grid->Col() - 1;
     if (c < 0 || c >= m_d.columns.size()) return;
+    for (const CellButtons& b : std::as_const(m_buttons)) {
+        if (b.column != c) continue;
+        if (b.add) b.add();
+        return;
+    }
     const LineColumn& col = m_d.columns[c];
     if (col.kind == LineKind::Code && col.code && col.editable) showMasterForm(codeLookup(*col.code).window);
 }
@@ -435,6 +446,28 @@ void LineGrid::setLineKey(int keyCode, int column, LineKey action) {
     m_keys.append({keyCode, column, std::move(action)});
 }
 
+void LineGrid::setCellButtons(int column, LineKey find, std::function<void()> add) {
+    m_buttons.append({column, std::move(find), std::move(add)});
+    grid->setColKind(column + 1, Matrixpad::KindCode);
+}
+
+void LineGrid::runOnLine(const LineKey& action, int column) {
+    const int r = currentRow();
+    if (r < 1) return;
+    grid->CommitEdit();
+    const DocumentLine before = m_lines[r - 1];
+    DocumentLine l = before;
+    action(l);
+    if (l.values == before.values) return;
+    {
+        Filling batch(m_batch);
+        for (int c = 0; c < m_d.columns.size(); ++c)
+            if (l.values[c] != before.values[c]) setValue(r, c, l.values[c]);
+    }
+    edited();
+    if (grid->Editing()) grid->setEditText(grid->TextMatrix(r, column + 1));
+}
+
 int LineGrid::currentRow() const {
     const int r = grid->Row();
     return r >= 1 && r <= gridRows() ? r : 0;
@@ -447,21 +480,7 @@ void LineGrid::onKeyDown(int& keyCode, int shift) {
     for (const KeyCommand& k : std::as_const(m_keys)) {
         if (k.keyCode != keyCode || k.column != currentColumn()) continue;
         keyCode = 0;
-        const int r = currentRow();
-        if (r < 1) return;
-        grid->CommitEdit();
-        const DocumentLine before = m_lines[r - 1];
-        DocumentLine l = before;
-        k.action(l);
-        if (l.values != before.values) {
-            {
-                Filling batch(m_batch);
-                for (int c = 0; c < m_d.columns.size(); ++c)
-                    if (l.values[c] != before.values[c]) setValue(r, c, l.values[c]);
-            }
-            edited();
-            if (grid->Editing()) grid->setEditText(grid->TextMatrix(r, k.column + 1));
-        }
+        runOnLine(k.action, k.column);
         grid->SetFocus();
         return;
     }

@@ -75,6 +75,10 @@ public:
     // Runs `action` when `keyCode` is pressed in `column` of a line (the cell being typed
     // committed first); the key goes no further.
     void setLineKey(int keyCode, int column, LineKey action);
+    // Gives `column` the find and add buttons of a code cell (F7, F8) for a look-up of the
+    // form's own: find may change the line (written as setValue writes), add opens what
+    // the form opens. Either may be empty.
+    void setCellButtons(int column, LineKey find, std::function<void()> add);
 
     // The current line (from 1; 0 on the caption row) and column (descriptor index).
     int currentRow() const;
@@ -103,6 +107,8 @@ private:
     int gridRows() const;
     void fitRows();
     void onKeyDown(int& keyCode, int shift);
+    // Runs a command on the current line and writes what it changed.
+    void runOnLine(const LineKey& action, int column);
     void fillNames(int row, int column);
     void calcTotals();
     void edited();
@@ -118,6 +124,12 @@ private:
         LineKey action;
     };
     QVector<KeyCommand> m_keys;
+    struct CellButtons {
+        int column;
+        LineKey find;
+        std::function<void()> add;
+    };
+    QVector<CellButtons> m_buttons;
     int m_filling = 0;
     int m_batch = 0;  // steps of one change under way: changed() waits for the outermost
     bool m_inRule = false;

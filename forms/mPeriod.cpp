@@ -64,6 +64,19 @@ void us_fill_taxyear_pur(QComboBox* cbo) {
     fillYears(cbo, QStringLiteral("tb_vat_doctax"), QStringLiteral("taxdate"), QStringLiteral("statustax = 'P'"));
 }
 
+void us_fill_filingyear(QComboBox* cbo, const QString& statustax) {
+    if (!cbo) throwNoBox();
+    cbo->clear();
+    QSqlQuery q = gobjConnection().Query(
+        QStringLiteral("SELECT DISTINCT taxyear FROM tb_vat_doctax WHERE statustax = ? AND COALESCE(iscancel, 0) = 0 "
+                       "AND taxyear IS NOT NULL AND taxyear > 0 ORDER BY taxyear"),
+        {statustax});
+    const int offset = gobjKeelwork().YearLang() == kLangThai ? kEraOffset : 0;
+    while (q.next()) cbo->addItem(QString::number(toInteger(q.value(0)) + offset));
+    cbo->setCurrentIndex(-1);
+    uf_select_current_year(cbo);
+}
+
 void us_fill_glyear(QComboBox* cbo) {
     if (!cbo) throwNoBox();
     cbo->clear();

@@ -18,6 +18,10 @@ void us_fill_saleyear(QComboBox* cbo);
 void us_fill_purchaseyear(QComboBox* cbo);
 void us_fill_taxyear_sale(QComboBox* cbo);
 void us_fill_taxyear_pur(QComboBox* cbo);
+// The filing years (taxyear) of a register side's uncancelled tax rows ("S" or "P"),
+// oldest first, in the era shown; today's year selected, or nothing when it is not
+// listed. Failures are thrown to the calling form.
+void us_fill_filingyear(QComboBox* cbo, const QString& statustax);
 // The closed years and the open year, each once, newest first, in the era shown
 // (Year2Default); the newest is selected. Failures are thrown to the calling form.
 void us_fill_glyear(QComboBox* cbo);

@@ -78,7 +78,9 @@ ReportDialog::ReportDialog(const DialogDecl& declared, QWidget* parent)
                     // left after typing, not on every keystroke; typing clears the old name.
                     QLineEdit* text = code->Text1();
                     auto lookUp = [p, i] {
-                        p->label[i]->setText(uf_GetName_Err(p->decl.nameKind, p->code[i]->Text()));
+                        const QString code = p->code[i]->Text();
+                        p->label[i]->setText(p->decl.nameCode ? codeName(*p->decl.nameCode, code)
+                                                              : uf_GetName_Err(p->decl.nameKind, code));
                     };
                     connect(code, &Inkfield::Change, this, [p, i, text, lookUp] {
                         if (text->isModified())

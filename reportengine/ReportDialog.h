@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DateBox;
 class Inkfield;
@@ -34,6 +35,12 @@ struct RangePairDecl {
     RangePairDecl& names(const QString& label, int lookupKind) {
         labelName = label;
         nameKind = lookupKind;
+        return *this;
+    }
+    // Name labels read by the kind of codes (a kind without a look-up number).
+    RangePairDecl& namesOf(const QString& label, CodeKind k) {
+        labelName = label;
+        nameCode = k;
         return *this;
     }
     RangePairDecl& find(const CodeSearch& s) {
@@ -59,8 +66,9 @@ struct RangePairDecl {
     QString name;     // control name of the pair ("txtbankid")
     QString caption;  // caption before box 0, and in the range line
     RangeKind kind = RangeKind::Code;
-    QString labelName;  // name labels ("lblBankname"); empty: none
-    int nameKind = 0;   // look-up kind of the name labels
+    QString labelName;                 // name labels ("lblBankname"); empty: none
+    int nameKind = 0;                  // look-up kind of the name labels
+    std::optional<CodeKind> nameCode;  // set: the names are read by this kind instead
     CodeSearch search;
     QString addWindow;   // window the add button opens; empty: the button does nothing
     QString noDateText;  // empty: the frame's message

@@ -107,6 +107,11 @@ void registerReportWindows() {
     }
     registerWindow(QStringLiteral("Rep_Chq_AccRemain"), [] { return new Rep_Chq_AccRemain; });
     registerWindow(QStringLiteral("Rep_Chq_BankStatement"), [] { return new Rep_Chq_BankStatement; });
+    registerWindow(QStringLiteral("Rep_Gl_Pattern_SYS"), [] { return new VoucherPatternDialog(false); });
+    registerWindow(QStringLiteral("Rep_Gl_Pattern_USER"), [] { return new VoucherPatternDialog(true); });
+    registerWindow(QStringLiteral("Rep_Gl_Pattern"), [] { return new Rep_Gl_Pattern; });
+    registerWindow(QStringLiteral("Rep_Vat_VatPur"), [] { return new VatRegisterDialog(Side::Purchase); });
+    registerWindow(QStringLiteral("Rep_Vat_VatSale"), [] { return new VatRegisterDialog(Side::Sales); });
     for (const DebtListingDecl& d : debtListings()) {
         const QString form = d.form;
         registerWindow(form, [form] { return makeDebtListingDialog(form); });

@@ -66,6 +66,9 @@ void defineSearchIndexes(Builder& b) {
     }
     // A product's movements in every stock source are indexed with the product's in-use
     // view (stock by store reads them too).
+    // A register side's tax rows of a filing month (the tax registers read one month).
+    b.index(QStringLiteral("ix_vat_doctax_taxperiod"), QStringLiteral("tb_vat_doctax"),
+            {QStringLiteral("statustax"), QStringLiteral("taxyear"), QStringLiteral("taxmonth")});
 }
 
 QStringList retiredSearchIndexes() {

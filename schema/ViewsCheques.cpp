@@ -1,3 +1,4 @@
+#include "schema/ChequeRemainder.h"
 #include "schema/SchemaRegistry.h"
 
 // The views on the cheque rows: one row per cheque as introduced (status "N") in each
@@ -32,30 +33,14 @@ QString transSql(const QString& inout, const QString& personTable) {
         .arg(personNameSql(QStringLiteral("p"), QStringLiteral("x")), personTable, inout);
 }
 
-// What is left of each cheque of one direction: its amount less every part applied to
-// documents. A returned cheque has nothing left.
-QString remainSql(const QString& inout, const QString& groupColumns) {
-    return QStringLiteral(
-               "SELECT %2, MAX(COALESCE(t.amount, 0)) AS amount,\n"
-               "  MAX(COALESCE(t.amount, 0)) - SUM(COALESCE(t.chqpayment, 0)) AS remain,\n"
-               "  MAX(t.personid) AS personid, MAX(br.bankbranchname) AS bankbranchname\n"
-               "FROM tb_chq_chequetrans t LEFT OUTER JOIN tb_sys_bankbranch br ON br.bankbranchid = t.bankbranchid\n"
-               "WHERE t.inout = '%1'\n"
-               "GROUP BY %2\n"
-               "HAVING MAX(COALESCE(t.amount, 0)) - SUM(COALESCE(t.chqpayment, 0)) > 0\n"
-               "  AND MAX(CASE t.chqstatus WHEN 'R' THEN 1 ELSE 0 END) = 0")
-        .arg(inout, groupColumns);
-}
-
 }  // namespace
 
 void defineChequeViews(Builder& b) {
     b.view(QStringLiteral("v_chq_intrans"), transSql(QStringLiteral("I"), QStringLiteral("tb_ar_person")));
     b.view(QStringLiteral("v_chq_outtrans"), transSql(QStringLiteral("O"), QStringLiteral("tb_ap_person")));
-    b.view(QStringLiteral("v_chq_chqinremain"),
-           remainSql(QStringLiteral("I"), QStringLiteral("t.chqno, t.bankid, t.bankbranchid")));
-    b.view(QStringLiteral("v_chq_chqoutremain"),
-           remainSql(QStringLiteral("O"), QStringLiteral("t.chqno, t.acc_type, t.acc_id, t.bankid, t.bankbranchid")));
+    // What is left of each cheque, by the one rule the documents taking a remainder keep.
+    b.view(QStringLiteral("v_chq_chqinremain"), chequeRemainderSql(true, QStringLiteral("'I'")));
+    b.view(QStringLiteral("v_chq_chqoutremain"), chequeRemainderSql(false, QStringLiteral("'O'")));
     // Cleared cheques as bank-statement lines: received ones ("IP") in less their fee,
     // issued ones ("OP") out with it.
     b.view(QStringLiteral("v_chq_listchequeresult"),

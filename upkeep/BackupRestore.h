@@ -6,7 +6,8 @@
 // the dump finds a truncated or altered dump. Restore refuses an archive unless every
 // check passes before it writes anything, and a dump must hold every table of the
 // registry. Rows travel by the engine's bulk path where the dialect has one (PostgreSQL's
-// COPY), else by a forward query and prepared many-row INSERT statements.
+// COPY, SQLite's own statements), else by a forward query and prepared many-row INSERT
+// statements.
 #include "db/Connection.h"
 #include "schema/SchemaRegistry.h"
 #include "upkeep/BackupArchive.h"

@@ -6,6 +6,7 @@
 #include "db/DbValue.h"
 #include "documents/DocumentRules.h"
 #include "documents/cheques/ChequeStates.h"
+#include "schema/SchemaRegistry.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -364,4 +365,17 @@ CodeSearch depositSearch() {
         QStringLiteral("เลขที่เอกสาร,วันที่เอกสาร,เลขที่สมุดเงินฝาก,ชื่อสมุดเงินฝาก,อธิบาย,จำนวนเงิน|docno,docdate,accid,"
                        "accname,description,total"),
         25, 0};
+}
+
+CodeSearch inHandSearch() {
+    return CodeSearch{
+        QStringLiteral("select t.docno, t.docdate, t.bankid, t.chqno, t.chqstatus, t.personid, %1 as personname, "
+                       "t.description, t.amount from tb_chq_chequetrans t left outer join tb_ar_person p on p.id = "
+                       "t.personid left outer join tb_sys_prefix x on x.prefixid = p.prefixid where t.inout = 'I' and "
+                       "t.status = 'N' and t.depositchq = 'N' ")
+            .arg(schema::personNameSql(QStringLiteral("p"), QStringLiteral("x"))),
+        QStringLiteral("chqno,bankid"),
+        QStringLiteral("เลขที่เอกสาร,วันที่เอกสาร,ธนาคาร,เลขที่เช็ค,สถานะ,รหัสลูกค้า,ชื่อลูกค้า,อธิบาย,จำนวนเงิน|docno,docdate,"
+                       "bankid,chqno,chqstatus,personid,personname,description,amount"),
+        23, 1};
 }

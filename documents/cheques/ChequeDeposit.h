@@ -118,3 +118,5 @@ private:
 
 // The deposits by number, with their bank book's name.
 CodeSearch depositSearch();
+// The received cheques in hand with their customers, giving back number and bank.
+CodeSearch inHandSearch();

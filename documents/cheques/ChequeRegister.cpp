@@ -5,6 +5,7 @@
 #include "db/DbValue.h"
 #include "documents/DocumentRules.h"
 #include "documents/cheques/ChequeStates.h"
+#include "schema/SchemaRegistry.h"
 
 #include <QSqlQuery>
 
@@ -27,6 +28,9 @@ DocumentFault fault(const QString& message, const QString& field) {
     f.field = field;
     return f;
 }
+
+// A text column that holds '' for none, never NULL.
+QString stored(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
 bool sameCode(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
@@ -70,13 +74,14 @@ NumberSource ChequeRegisterStore::numberSource() {
     return s;
 }
 
-std::optional<ChequeRegisterEntry> ChequeRegisterStore::read(const QString& docno, bool lock) {
+std::optional<ChequeRegisterEntry> ChequeRegisterStore::read(const ChequeRowKey& key, bool lock) {
     ReusedQuery q = m_conn.QueryReused(
         QStringLiteral("SELECT apprecord, docno, docdate, personid, paydesc, acc_id, acc_type, bankid, bankbranchid, "
                        "chqno, chqdate, chqstatus, amount, description, emprec, inout FROM tb_chq_chequetrans "
-                       "WHERE apprecord = ? AND doctype = ? AND docno = ? AND bookid = ''%1")
+                       "WHERE apprecord = ? AND doctype = ? AND docno = ? AND bookid = ? AND rowitem = ? AND "
+                       "status = 'N'%1")
             .arg(lock ? m_conn.dialect().lockRowsClause() : QString()),
-        {postings::module::Cheque, kRegisterKind, docno.trimmed()});
+        {key.apprecord, key.doctype, key.docno.trimmed(), stored(key.bookid), key.rowitem});
     if (!q->next()) return std::nullopt;
     ChequeRegisterEntry e;
     e.apprecord = textFromDb(q->value(0));
@@ -100,7 +105,11 @@ std::optional<ChequeRegisterEntry> ChequeRegisterStore::read(const QString& docn
 }
 
 std::optional<ChequeRegisterEntry> ChequeRegisterStore::load(const QString& docno) {
-    std::optional<ChequeRegisterEntry> e = read(docno, false);
+    return loadRow(registerEntryKey(docno));
+}
+
+std::optional<ChequeRegisterEntry> ChequeRegisterStore::loadRow(const ChequeRowKey& key) {
+    std::optional<ChequeRegisterEntry> e = read(key, false);
     if (e && e->direction != m_direction) return std::nullopt;
     return e;
 }
@@ -145,7 +154,7 @@ TakenNumber ChequeRegisterStore::write(const ChequeRegisterEntry& entry, const Q
     const bool isNew = stored.isEmpty();
     std::optional<ChequeRegisterEntry> was;
     if (!isNew) {
-        was = read(stored, true);
+        was = read(registerEntryKey(stored), true);
         if (!was || was->direction != m_direction)
             throw ChequeRegisterRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored));
         refuseStored(*was, false);
@@ -209,7 +218,7 @@ TakenNumber ChequeRegisterStore::write(const ChequeRegisterEntry& entry, const Q
 
 void ChequeRegisterStore::remove(const QString& docno) {
     if (m_conn.TransactionLevel() == 0) throw std::logic_error("a register entry is deleted inside a transaction");
-    const std::optional<ChequeRegisterEntry> stored = read(docno, true);
+    const std::optional<ChequeRegisterEntry> stored = read(registerEntryKey(docno), true);
     if (!stored || stored->direction != m_direction)
         throw ChequeRegisterRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()));
     refuseStored(*stored, true);
@@ -220,17 +229,53 @@ void ChequeRegisterStore::remove(const QString& docno) {
     postings::ChequeWriter(m_conn).remove(sourceOf(stored->docno));
 }
 
-QString registerRowFilter(const QString& inout) {
-    return QStringLiteral("apprecord = 'CHQ' AND doctype = '%1' AND inout = '%2'").arg(kRegisterKind, inout);
-}
+QString registerRowFilter(const QString& inout) { return QStringLiteral("inout = '%1' AND status = 'N'").arg(inout); }
 
 CodeSearch registerSearch(const QString& inout) {
+    const bool out = inout == QLatin1String("O");
     return CodeSearch{
-        QStringLiteral("select docno,docdate,bankid,chqno,chqstatus,personid,paydesc,description,amount from "
-                       "tb_chq_chequetrans where apprecord = 'CHQ' and doctype = '%1' and inout = '%2' ")
-            .arg(kRegisterKind, inout),
-        QStringLiteral("docno"),
-        QStringLiteral("เลขที่เอกสาร,วันที่เอกสาร,ธนาคาร,เลขที่เช็ค,สถานะ,รหัส,ชื่อ,อธิบาย,จำนวนเงิน|docno,docdate,bankid,"
-                       "chq no.,status,personid,personname,description,total"),
-        inout == QLatin1String("O") ? 24 : 23, 0};
+        QStringLiteral("select t.docno, t.docdate, t.bankid, t.chqno, t.chqstatus, t.personid, %1 as personname, "
+                       "t.description, t.amount, t.apprecord, t.doctype, t.bookid, t.rowitem from tb_chq_chequetrans t "
+                       "left outer join %2 p on p.id = t.personid left outer join tb_sys_prefix x on x.prefixid = "
+                       "p.prefixid where t.inout = '%3' and t.status = 'N' ")
+            .arg(schema::personNameSql(QStringLiteral("p"), QStringLiteral("x")),
+                 out ? QStringLiteral("tb_ap_person") : QStringLiteral("tb_ar_person"), inout),
+        kRegisterKeyColumns.join(QLatin1Char(',')),
+        out ? u8("เลขที่เอกสาร,วันที่เอกสาร,ธนาคาร,เลขที่เช็ค,สถานะ,รหัสผู้ขาย,ชื่อผู้ขาย,อธิบาย,จำนวนเงิน|docno,docdate,"
+                 "bankid,chqno,chqstatus,personid,personname,description,amount")
+            : u8("เลขที่เอกสาร,วันที่เอกสาร,ธนาคาร,เลขที่เช็ค,สถานะ,รหัสลูกค้า,ชื่อลูกค้า,อธิบาย,จำนวนเงิน|docno,docdate,"
+                 "bankid,chqno,chqstatus,personid,personname,description,amount"),
+        out ? 24 : 23, 0};
+}
+
+const QStringList kRegisterKeyColumns = {QStringLiteral("docno"), QStringLiteral("apprecord"),
+                                         QStringLiteral("doctype"), QStringLiteral("bookid"),
+                                         QStringLiteral("rowitem")};
+
+bool ChequeRowKey::isRegisterEntry() const {
+    return apprecord.trimmed() == postings::module::Cheque && doctype.trimmed() == kRegisterKind &&
+           bookid.trimmed().isEmpty() && rowitem == 1;
+}
+
+ChequeRowKey registerRowKey(const QVariantList& values) {
+    ChequeRowKey k;
+    k.docno = textFromDb(values.value(0));
+    k.apprecord = textFromDb(values.value(1));
+    k.doctype = textFromDb(values.value(2));
+    k.bookid = textFromDb(values.value(3));
+    k.rowitem = int(toInteger(values.value(4)));
+    return k;
+}
+
+QVariantList registerKeyValues(const ChequeRowKey& key) {
+    return {key.docno, key.apprecord, key.doctype, key.bookid, key.rowitem};
+}
+
+ChequeRowKey registerEntryKey(const QString& docno) {
+    return ChequeRowKey{postings::module::Cheque, kRegisterKind, docno.trimmed(), QString(), 1};
+}
+
+QString otherModuleMessage(const QString& module, bool deleting) {
+    return (deleting ? u8("ไม่อนุญาติให้ลบเอกสารที่ปลายทาง ") : u8("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง ")) + QStringLiteral("\r\n") +
+           (deleting ? u8("ถ้าต้องการลบให้ลบที่ ") : u8("ถ้าต้องการแก้ไขให้แก้ไขที่ ")) + module.trimmed();
 }

@@ -51,9 +51,30 @@ struct ChequeRegisterRefused : DocumentFault {
 // The module and kind of register entries.
 extern const QString kRegisterKind;
 
-// The rows of one register ("I" received, "O" issued) and their find, by number.
+// A row the registers show: the cheque a document of any module introduced, by its key.
+// Only the register's own entries ("CHQ", its kind, no book, row 1) change there.
+struct ChequeRowKey {
+    QString apprecord;
+    QString doctype;
+    QString docno;
+    QString bookid;
+    int rowitem = 1;
+    bool isRegisterEntry() const;
+};
+// The key columns in the order the registers read them (the number first), and the key
+// from and to their values in that order.
+extern const QStringList kRegisterKeyColumns;
+ChequeRowKey registerRowKey(const QVariantList& values);
+QVariantList registerKeyValues(const ChequeRowKey& key);
+// The register entry of the number.
+ChequeRowKey registerEntryKey(const QString& docno);
+
+// The rows of one register ("I" received, "O" issued): the introduced cheques of every
+// module; and their find, giving back the key columns.
 QString registerRowFilter(const QString& inout);
 CodeSearch registerSearch(const QString& inout);
+// The refusal of a change or delete of another module's row, naming that module.
+QString otherModuleMessage(const QString& module, bool deleting);
 
 // The rules of the entry alone, in the order the save asks them: the number (unless the
 // series gives it), the bank book (issued), the bank, the cheque number, the person (blank,
@@ -67,6 +88,8 @@ public:
 
     // The register's own entry with the number; none when there is none.
     std::optional<ChequeRegisterEntry> load(const QString& docno);
+    // Any module's introduced cheque of the register's direction by its key.
+    std::optional<ChequeRegisterEntry> loadRow(const ChequeRowKey& key);
     // The register's series over one number space for both registers.
     NumberSource numberSource();
 
@@ -78,7 +101,7 @@ public:
     void remove(const QString& docno);
 
 private:
-    std::optional<ChequeRegisterEntry> read(const QString& docno, bool lock);
+    std::optional<ChequeRegisterEntry> read(const ChequeRowKey& key, bool lock);
     // The later documents that took a remainder of the cheque, as "module number".
     QStringList takers(const QString& chqno, const QString& bankid);
     Decimal taken(const QString& chqno, const QString& bankid);

@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/ledger/JournalVoucher.h"
+#include "schema/ChequeRemainder.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -15,18 +16,11 @@ bool noPerson(const QString& person) { return person.isEmpty() || person == QLat
 
 // The cheques of the direction grouped per cheque, the settlement's own rows left out.
 QString chequeGroupsSql(bool in, const QString& where) {
-    const QString groups = in ? QStringLiteral("t.chqno, t.bankid, t.bankbranchid")
-                              : QStringLiteral("t.chqno, t.acc_type, t.acc_id, t.bankid, t.bankbranchid");
-    return QStringLiteral(
-               "SELECT %1, MAX(t.chqdate) AS chqdate, MAX(b.bankname) AS bankname, "
-               "MAX(r.bankbranchname) AS bankbranchname, MAX(k.acc_name) AS acc_name, MAX(t.amount) AS amount, "
-               "SUM(COALESCE(t.chqpayment, 0)) AS used, MAX(COALESCE(t.personid, '')) AS personid "
-               "FROM tb_chq_chequetrans t LEFT OUTER JOIN tb_sys_bankbranch r ON t.bankbranchid = r.bankbranchid "
-               "LEFT OUTER JOIN tb_sys_bank b ON t.bankid = b.bankid "
-               "LEFT OUTER JOIN tb_sys_bankbook k ON t.acc_id = k.acc_id "
-               "WHERE t.inout = ? AND NOT (COALESCE(t.apprecord, '') = ? AND COALESCE(t.doctype, '') = ? AND "
-               "COALESCE(t.docno, '') = ?)%2 GROUP BY %1")
-        .arg(groups, where);
+    return schema::chequeRemainderSql(
+        in, QStringLiteral("?"),
+        QStringLiteral(
+            " AND NOT (COALESCE(t.apprecord, '') = ? AND COALESCE(t.doctype, '') = ? AND COALESCE(t.docno, '') = ?)") +
+            where);
 }
 
 }  // namespace
@@ -56,9 +50,9 @@ QVariantList SettlementPayment::ownRows() const {
 ChequeSearch SettlementPayment::earlierChequeSearch() const {
     const bool in = m_document().receives();
     ChequeSearch s;
-    s.select = QStringLiteral("SELECT chqno, bankid, bankbranchname, amount, amount - used AS remain%1 FROM (%2) c")
+    s.select = QStringLiteral("SELECT chqno, bankid, bankbranchname, amount, remain%1 FROM (%2) c")
                    .arg(in ? QString() : QStringLiteral(", acc_id"), chequeGroupsSql(in, QString()));
-    s.where.text = QStringLiteral("UPPER(personid) = UPPER(?) AND amount - used > 0");
+    s.where.text = QStringLiteral("UPPER(personid) = UPPER(?)");
     s.where.values = ownRows();
     s.where.values << personid();
     s.keyField = in ? QStringLiteral("chqno,bankid,bankbranchname") : QStringLiteral("chqno,acc_id,bankid");
@@ -81,7 +75,7 @@ EarlierCheques SettlementPayment::earlierCheques(const QString& chqno) const {
     const auto text = [&](const char* name) { return textFromDb(q.value(r.indexOf(QLatin1String(name)))).trimmed(); };
     while (q.next()) {
         const Decimal amount = decimalFromDb(q.value(r.indexOf(QStringLiteral("amount"))));
-        const Decimal remain = amount - decimalFromDb(q.value(r.indexOf(QStringLiteral("used"))));
+        const Decimal remain = decimalFromDb(q.value(r.indexOf(QStringLiteral("remain"))));
         if (remain <= Decimal()) continue;
         const QString person = text("personid");
         if (!noPerson(person) && person.compare(doc.personid.trimmed(), Qt::CaseInsensitive) != 0) {

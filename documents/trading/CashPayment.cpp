@@ -5,6 +5,7 @@
 #include "documents/DocumentRules.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/trading/TradingDocument.h"
+#include "schema/ChequeRemainder.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -139,18 +140,9 @@ namespace {
 // rows left out; `where` narrows the rows. Columns: the group's codes, then chqdate,
 // bankname, bankbranchname, acc_name, amount, used, personid.
 QString chequeGroupsSql(bool in, const QString& where) {
-    const QString groups = in ? QStringLiteral("t.chqno, t.bankid, t.bankbranchid")
-                              : QStringLiteral("t.chqno, t.acc_type, t.acc_id, t.bankid, t.bankbranchid");
-    return QStringLiteral(
-               "SELECT %1, MAX(t.chqdate) AS chqdate, MAX(b.bankname) AS bankname, "
-               "MAX(r.bankbranchname) AS bankbranchname, MAX(k.acc_name) AS acc_name, MAX(t.amount) AS amount, "
-               "SUM(COALESCE(t.chqpayment, 0)) AS used, MAX(COALESCE(t.personid, '')) AS personid "
-               "FROM tb_chq_chequetrans t LEFT OUTER JOIN tb_sys_bankbranch r ON t.bankbranchid = r.bankbranchid "
-               "LEFT OUTER JOIN tb_sys_bank b ON t.bankid = b.bankid "
-               "LEFT OUTER JOIN tb_sys_bankbook k ON t.acc_id = k.acc_id "
-               "WHERE t.inout = ? AND NOT (COALESCE(t.apprecord, '') = ? AND COALESCE(t.docno, '') = ?)%2 "
-               "GROUP BY %1")
-        .arg(groups, where);
+    return schema::chequeRemainderSql(
+        in, QStringLiteral("?"),
+        QStringLiteral(" AND NOT (COALESCE(t.apprecord, '') = ? AND COALESCE(t.docno, '') = ?)") + where);
 }
 
 QVariantList groupParams(const TradingDocument& doc) {
@@ -163,9 +155,9 @@ QVariantList groupParams(const TradingDocument& doc) {
 ChequeSearch earlierChequeSearch(const TradingDocument& doc) {
     const bool in = receivesCheques(doc.kind);
     ChequeSearch s;
-    s.select = QStringLiteral("SELECT chqno, bankid, bankbranchname, amount, amount - used AS remain%1 FROM (%2) c")
+    s.select = QStringLiteral("SELECT chqno, bankid, bankbranchname, amount, remain%1 FROM (%2) c")
                    .arg(in ? QString() : QStringLiteral(", acc_id"), chequeGroupsSql(in, QString()));
-    s.where.text = QStringLiteral("personid = ? AND amount - used > 0");
+    s.where.text = QStringLiteral("personid = ?");
     s.where.values = groupParams(doc);
     s.where.values << codeKey(doc.personid.trimmed());
     s.keyField = in ? QStringLiteral("chqno,bankid,bankbranchname") : QStringLiteral("chqno,acc_id,bankid");
@@ -188,7 +180,7 @@ EarlierCheques earlierCheques(Connection& conn, const TradingDocument& doc, cons
     const auto text = [&](const char* name) { return textFromDb(q.value(r.indexOf(QLatin1String(name)))).trimmed(); };
     while (q.next()) {
         const Decimal amount = decimalFromDb(q.value(r.indexOf(QStringLiteral("amount"))));
-        const Decimal remain = amount - decimalFromDb(q.value(r.indexOf(QStringLiteral("used"))));
+        const Decimal remain = decimalFromDb(q.value(r.indexOf(QStringLiteral("remain"))));
         if (remain <= Decimal()) continue;
         const QString person = text("personid");
         if (!noPerson(person) && !sameCode(person, doc.personid)) {

@@ -1,7 +1,9 @@
 #include "reports/ledger/LedgerLayouts.h"
 
+#include "core/Maincode.h"
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
+#include "reportengine/PrintProfile.h"
 
 using namespace rpt;
 
@@ -1109,6 +1111,273 @@ protected:
     }
 };
 
+// ---- voucher patterns and user templates ----------------------------------------------------------
+
+// The listing frame with the column headings in each block's header, the page header
+// ending under the range line.
+class BlockListing : public LedgerFrame {
+public:
+    BlockListing(const QString& name, const QString& title, const ReportParams& p, const QString& key)
+        : LedgerFrame(name, title, p, QStringLiteral("Text12"), QStringLiteral("SYS")) {
+        Section& ph = layout.pageHeader;
+        ph.items.removeIf([](const Item& it) { return it.kind == ItemKind::Line && it.rect.top() > 1700; });
+        ph.height = 1680;
+        setReportFooter(QStringLiteral("txtSumRec"));
+        Group& g = layout.addGroup(key, QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"));
+        g.footer.line({kLeft, 20, kWidth, 0});
+        g.footer.height = 60;
+    }
+
+protected:
+    Item& caption(const QString& name, double left, double top, double width, const QString& text) {
+        return layout.groups[0].header.label(name, {left, top, width, 300}, text).bold();
+    }
+    Item& value(const QString& name, double left, double top, double width, const QString& column) {
+        return layout.groups[0].header.field(name, {left, top, width, 300}, column).bold();
+    }
+    bool countsRow(const SectionRun&) const override { return false; }
+    // The block header's own steps when a row is current.
+    virtual void formatBlock(SectionRun&) {}
+    virtual void formatLine(SectionRun&) {}
+    void formatSection(SectionRun& s) override {
+        switch (s.kind()) {
+            case SectionKind::GroupHeader:
+                if (!s.hasRow()) break;
+                ++m_blocks;
+                formatBlock(s);
+                break;
+            case SectionKind::Detail:
+                if (s.hasRow()) formatLine(s);
+                break;
+            case SectionKind::ReportFooter:
+                s.setValue(QStringLiteral("txtSumRec"), m_blocks);
+                break;
+            default:
+                break;
+        }
+    }
+
+private:
+    int m_blocks = 0;
+};
+
+class VoucherPatternListing : public BlockListing {
+public:
+    VoucherPatternListing(bool user, const ReportParams& p)
+        : BlockListing(user ? QStringLiteral("Dsr_Gl_Pattern_USER") : QStringLiteral("Dsr_Gl_Pattern_SYS"),
+                       user ? t("รายงาน การบันทึกบัญชี (USER)") : t("รายงาน การบันทึกบัญชี (SYS)"), p,
+                       user ? QStringLiteral("tempid") : QStringLiteral("patternid")) {
+        Section& h = layout.groups[0].header;
+        caption(QStringLiteral("Label24"), 45, 60, 900, t("รหัสสาขา"));
+        value(QStringLiteral("txtBranch"), 960, 60, 4000, QStringLiteral("branch"));
+        caption(QStringLiteral("Label25"), 5000, 60, 1000, t("สมุดรายวัน"));
+        value(QStringLiteral("txtBook"), 6015, 60, 4965, QStringLiteral("book"));
+        caption(QStringLiteral("Label26"), 45, 390, 900, t("รูปแบบ"));
+        value(QStringLiteral("txtPatternName"), 960, 390, 10020, QStringLiteral("pattern"));
+        h.line({kLeft, 720, kWidth, 0}).name = QStringLiteral("Line46");
+        caption(QStringLiteral("Label20"), 45, 750, 700, t("DR/CR"));
+        caption(QStringLiteral("Label21"), 800, 750, 4000, t("รายการ"));
+        caption(QStringLiteral("Label22"), 4850, 750, 1500, t("รหัสผังบัญชี"));
+        caption(QStringLiteral("Label23"), 6400, 750, 4580, t("ชื่อบัญชี"));
+        h.line({kLeft, 1070, kWidth, 0}).name = QStringLiteral("Line47");
+        h.height = 1100;
+        Section& d = layout.detail;
+        text(d, QStringLiteral("txtDrCr"), 45, 700);
+        text(d, QStringLiteral("txtDescription"), 800, 4000, QStringLiteral("row_desc"));
+        text(d, QStringLiteral("txtAccNo"), 4850, 1500, QStringLiteral("accno"));
+        text(d, QStringLiteral("txtAccName"), 6400, 4580, QStringLiteral("accname"));
+        m_user = user;
+    }
+
+protected:
+    // A debit row "DR", a credit row "  CR" standing in; system patterns store "D" or "C".
+    void formatLine(SectionRun& s) override {
+        const QString side = s.text(QStringLiteral("drcr")).trimmed().toUpper();
+        const bool credit = side == (m_user ? QLatin1String("CR") : QLatin1String("C"));
+        const bool debit = side == (m_user ? QLatin1String("DR") : QLatin1String("D"));
+        s.setText(QStringLiteral("txtDrCr"), credit  ? QStringLiteral("  CR")
+                                             : debit ? QStringLiteral("DR")
+                                                     : QString());
+    }
+
+private:
+    bool m_user = false;
+};
+
+// ---- journal patterns ----------------------------------------------------------------------------
+
+class JournalPatternListing : public BlockListing {
+public:
+    explicit JournalPatternListing(const ReportParams& p)
+        : BlockListing(QStringLiteral("Dsr_Gl_Pattern"), t("รายงาน รูปแบบรายวัน"), p, QStringLiteral("patternid")) {
+        Section& h = layout.groups[0].header;
+        caption(QStringLiteral("Label26"), 45, 60, 900, t("รูปแบบ"));
+        value(QStringLiteral("txtPatternName"), 960, 60, 6000, QStringLiteral("patternname"));
+        value(QStringLiteral("chkAllowcate"), 7100, 60, 3880, QString());
+        caption(QStringLiteral("Label25"), 45, 390, 900, t("สมุดรายวัน"));
+        value(QStringLiteral("txtBook"), 960, 390, 10020, QStringLiteral("bookname"));
+        h.line({kLeft, 720, kWidth, 0}).name = QStringLiteral("Line46");
+        caption(QStringLiteral("Label22"), 45, 750, 1500, t("รหัสผังบัญชี"));
+        caption(QStringLiteral("Label23"), 1600, 750, 5500, t("ชื่อบัญชี"));
+        caption(QStringLiteral("Label27"), kDr, 750, kMoneyWidth, t("เดบิต (Dr)")).align = Align::Right;
+        caption(QStringLiteral("Label8"), kCr, 750, kMoneyWidth, t("เครดิต (Cr)")).align = Align::Right;
+        h.line({kLeft, 1070, kWidth, 0}).name = QStringLiteral("Line47");
+        h.height = 1100;
+        Section& d = layout.detail;
+        text(d, QStringLiteral("txtAccNo"), 45, 1500, QStringLiteral("accno"));
+        text(d, QStringLiteral("txtAccName"), 1600, 5500, QStringLiteral("accname"));
+        money(d, QStringLiteral("txtdr"), kDr, kMoneyWidth, kSigned);
+        money(d, QStringLiteral("txtcr"), kCr, kMoneyWidth, kSigned);
+    }
+
+protected:
+    // The check box of the allocation flag, ticked when the flag is not 0.
+    void formatBlock(SectionRun& s) override {
+        const bool allocated = s.value(QStringLiteral("allowcate")).toInt() != 0;
+        s.setText(QStringLiteral("chkAllowcate"),
+                  (allocated ? QStringLiteral("[X] ") : QStringLiteral("[  ] ")) + t("จัดสรรตามเปอร์เซ็นต์"));
+    }
+    void formatLine(SectionRun& s) override {
+        put(s, QStringLiteral("txtdr"), amount(s, QStringLiteral("amountdr")));
+        put(s, QStringLiteral("txtcr"), amount(s, QStringLiteral("amountcr")));
+    }
+
+private:
+    static constexpr double kMoneyWidth = 1800;
+    static constexpr double kCr = kLeft + kWidth - kMoneyWidth;
+    static constexpr double kDr = kCr - kMoneyWidth;
+};
+
+// ---- tax registers --------------------------------------------------------------------------------
+
+class VatRegisterLayout : public Report {
+public:
+    VatRegisterLayout(bool sales, const VatHeading& heading, const ReportParams& p) : m_params(p), m_heading(heading) {
+        layout.name = sales ? QStringLiteral("Dsr_Vat_VatSale") : QStringLiteral("Dsr_Vat_VatPur");
+        const QString title = sales ? t("รายงานภาษีขาย") : t("รายงานภาษีซื้อ");
+        layout.title = p.caption.isEmpty() ? title : p.caption;
+        layout.margins = Margins{240, 240, 600, 600};
+        layout.printWidth = kPrintWidth;
+
+        Section& ph = layout.pageHeader;
+        ph.height = 2685;
+        ph.label(QStringLiteral("Text12"), {45, 60, 15255, 450}, title).pt(18).bold().center();
+        ph.label(QStringLiteral("Text112"), {5752, 520, 1157, 345}, t("เดือนภาษี")).bold().right();
+        ph.field(QStringLiteral("txtTaxmonth"), {6945, 520, 1216, 345});
+        ph.label(QStringLiteral("Text119"), {8197, 520, 460, 345}, t("ปี")).bold().right();
+        ph.field(QStringLiteral("txtTaxYear"), {8717, 520, 744, 345});
+        ph.field(QStringLiteral("txtOffice"), {13642, 555, 1653, 345}).bold();
+        ph.label(QStringLiteral("Text48"), {30, 930, 1290, 345}, t("ชื่อผู้ประกอบการ :")).bold();
+        ph.field(QStringLiteral("txtCompanyName"), {1370, 933, 9910, 345}).bold();
+        ph.label(QStringLiteral("Text51"), {11303, 933, 2303, 345}, t("เลขประจำตัวผู้เสียภาษีอากร")).bold().right();
+        ph.field(QStringLiteral("txtTaxID"), {13642, 933, 1653, 345}).bold();
+        ph.label(QStringLiteral("Text49"), {30, 1320, 1440, 345}, t("สถานที่ประกอบการ :")).bold();
+        ph.field(QStringLiteral("txtAddress"), {1500, 1323, 11457, 345}).bold();
+        ph.label(QStringLiteral("Text41"), {13016, 1323, 590, 345}, t("แผ่นที่")).bold();
+        Item& n =
+            ph.field(QStringLiteral("Field14"), {13642, 1323, 485, 345}).pt(14).center().fmt(QStringLiteral("##0"));
+        n.page = PageSummary::PageNumber;
+        ph.field(QStringLiteral("Field25"), {14161, 1250, 154, 420}).pt(24).center().text = QStringLiteral("/");
+        Item& m =
+            ph.field(QStringLiteral("Field2072"), {14339, 1323, 484, 345}).pt(14).center().fmt(QStringLiteral("##0"));
+        m.page = PageSummary::PageCount;
+        ph.line({30, 1710, kPrintWidth - 30, 0});
+        ph.line({30, 2655, kPrintWidth - 30, 0});
+
+        const char* const seller[3] = {"ชื่อผู้ขายสินค้า/ผู้ให้บริการ", "ของผู้ขายสินค้า/", "ผู้ให้บริการ"};
+        const char* const buyer[3] = {"ชื่อผู้ซื้อสินค้า/ผู้รับบริการ", "ของผู้ซื้อสินค้า/", "ผู้รับบริการ"};
+        const char* const* who = sales ? buyer : seller;
+        head(QStringLiteral("Label4"), 30, 645, 0, t("ลำดับที่"));
+        head(QStringLiteral("Text57"), 697, 1086, 0, t("วันที่ใบกำกับ"));
+        head(QStringLiteral("Text58"), 1800, 1560, 0, t("เลขที่ใบกำกับ"));
+        head(QStringLiteral("Label19"), 3375, 4635, 0, t(who[0]));
+        head(QStringLiteral("Text5"), 8055, 2020, 0, t("เลขประจำตัวผู้เสียภาษีอากร"));
+        head(QStringLiteral("Label22"), 8055, 2020, 1, t(who[1]));
+        head(QStringLiteral("Label23"), 8055, 2020, 2, t(who[2]));
+        head(QStringLiteral("Label21"), 10110, 2010, 0, t("สถานประกอบการ"));
+        head(QStringLiteral("Label24"), 10110, 1110, 1, t("สำนักงานใหญ่"));
+        head(QStringLiteral("Label25"), 11265, 855, 1, t("สาขาที่"));
+        head(QStringLiteral("Label18"), 12150, 1575, 0, t("มูลค่าสินค้า"));
+        head(QStringLiteral("Label26"), 12150, 1575, 1, t("หรือบริการ"));
+        head(QStringLiteral("Label20"), 13748, 1547, 0, t("จำนวนเงิน"));
+        head(QStringLiteral("Label27"), 13748, 1547, 1, t("ภาษีมูลค่าเพิ่ม"));
+
+        Section& d = layout.detail;
+        d.height = 390;
+        d.field(QStringLiteral("txtNo"), {30, 30, 645, 345}).center();
+        d.field(QStringLiteral("txtTaxdate"), {697, 30, 1086, 345}).center();
+        d.field(QStringLiteral("txtTaxno"), {1800, 30, 1560, 345}, QStringLiteral("taxno"));
+        d.field(QStringLiteral("txtDescription"), {3375, 30, 4635, 345}, QStringLiteral("description"));
+        const QString taxId = sales ? QStringLiteral("CustTaxID") : QStringLiteral("VenderTaxID");
+        d.field(QStringLiteral("txt") + taxId, {8055, 30, 2020, 345}, taxId).center();
+        d.field(QStringLiteral("txtIsHeadOffice"), {10110, 30, 1110, 345}, QStringLiteral("IsHeadOffice")).center();
+        d.field(QStringLiteral("txtBranchID"), {11265, 30, 855, 345}, QStringLiteral("BranchID")).center();
+        d.field(QStringLiteral("txtAmount"), {12150, 30, 1575, 345}).right().fmt(kSigned);
+        d.field(QStringLiteral("txtVat"), {13748, 30, 1547, 345}).right().fmt(kSigned);
+
+        Section& rf = layout.reportFooter;
+        rf.height = 615;
+        rf.line({30, 30, kPrintWidth - 30, 0});
+        rf.label(QStringLiteral("Text114"), {11040, 60, 1080, 345}, t("รวมทั้งสิ้น")).bold().right();
+        rf.field(QStringLiteral("txtGrandAmount"), {12150, 60, 1575, 345}).bold().right().fmt(kSigned);
+        rf.field(QStringLiteral("txtGrandVat"), {13755, 60, 1545, 345}).bold().right().fmt(kSigned);
+        rf.line({30, 420, kPrintWidth - 30, 0}, true);
+    }
+
+    void reportStart() override {
+        m_no = 0;
+        m_amount = m_vat = Decimal();
+        applyMarginFile(layout, QStringLiteral("VAT"), gs_marginpath);
+    }
+    void format(SectionRun& s) override {
+        switch (s.kind()) {
+            case SectionKind::PageHeader:
+                s.setText(QStringLiteral("txtCompanyName"), m_heading.companyName);
+                s.setText(QStringLiteral("txtAddress"), m_heading.address);
+                s.setText(QStringLiteral("txtTaxID"), m_heading.taxNo);
+                s.setText(QStringLiteral("txtOffice"), m_heading.office);
+                s.setText(QStringLiteral("txtTaxmonth"), m_params.option(QStringLiteral("cboTaxmoth.text")).toString());
+                s.setText(QStringLiteral("txtTaxYear"), m_params.option(QStringLiteral("cboTaxYear.text")).toString());
+                break;
+            case SectionKind::Detail: {
+                if (!s.hasRow()) break;
+                const QDate date = dateFromDb(s.value(QStringLiteral("taxdate")));
+                s.setText(QStringLiteral("txtTaxdate"), date.isValid() ? gobjKeelwork().Date2Str(date) : QString());
+                // Numbered through the whole report, across pages.
+                s.setValue(QStringLiteral("txtNo"), ++m_no);
+                const Decimal a = amount(s, QStringLiteral("amount"));
+                const Decimal v = amount(s, QStringLiteral("vat"));
+                s.setValue(QStringLiteral("txtAmount"), QVariant::fromValue(a));
+                s.setValue(QStringLiteral("txtVat"), QVariant::fromValue(v));
+                m_amount += a;
+                m_vat += v;
+                break;
+            }
+            case SectionKind::ReportFooter:
+                // Without rows the grand totals stay blank.
+                if (m_no > 0) {
+                    s.setValue(QStringLiteral("txtGrandAmount"), QVariant::fromValue(m_amount));
+                    s.setValue(QStringLiteral("txtGrandVat"), QVariant::fromValue(m_vat));
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+private:
+    static constexpr double kPrintWidth = 15345;
+    // A column head on row 0, 1 or 2 of the three.
+    void head(const QString& name, double left, double width, int row, const QString& caption) {
+        layout.pageHeader.label(name, {left, 1755.0 + row * 297.5, width, 300}, caption).bold().center();
+    }
+
+    ReportParams m_params;
+    VatHeading m_heading;
+    int m_no = 0;
+    Decimal m_amount, m_vat;
+};
+
 }  // namespace
 
 std::unique_ptr<Report> makeTrialBalance(const ReportParams& p) { return std::make_unique<TrialBalance>(p); }
@@ -1158,6 +1427,18 @@ QString journalSummaryOrder(JournalOrder order) {
             break;
     }
     return QStringLiteral("ORDER BY docdate, docno, bookid");
+}
+
+std::unique_ptr<Report> makeVoucherPatternListing(bool user, const ReportParams& p) {
+    return std::make_unique<VoucherPatternListing>(user, p);
+}
+
+std::unique_ptr<Report> makeJournalPatternListing(const ReportParams& p) {
+    return std::make_unique<JournalPatternListing>(p);
+}
+
+std::unique_ptr<Report> makeVatRegister(Side side, const VatHeading& heading, const ReportParams& p) {
+    return std::make_unique<VatRegisterLayout>(side == Side::Sales, heading, p);
 }
 
 }  // namespace reports

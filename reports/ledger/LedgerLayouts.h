@@ -2,6 +2,7 @@
 // The layouts of the ledger balance reports, each a declaration on the listing frame.
 // Amounts are summed in fixed point as they print; a zero cell is blank where the
 // layout says so.
+#include "core/Side.h"
 #include "reportengine/ListingFrame.h"
 
 #include <memory>
@@ -68,5 +69,26 @@ std::unique_ptr<rpt::Report> makeOpeningBalances(const rpt::ReportParams& p);
 // "Dsr_Gl_AccChart": the accounts by type, a page each, indented five blanks a step of
 // their depth, each type closed with its count.
 std::unique_ptr<rpt::Report> makeAccountChart(const rpt::ReportParams& p);
+
+// "Dsr_Gl_Pattern_SYS" and, `user`, "Dsr_Gl_Pattern_USER": a block per pattern (or
+// template) with its branch, book and name, its rows with the side ("DR", "  CR"), the
+// row's description and account, and the count of blocks.
+std::unique_ptr<rpt::Report> makeVoucherPatternListing(bool user, const rpt::ReportParams& p);
+
+// "Dsr_Gl_Pattern": a block per journal pattern with its book and whether its amounts are
+// percentages, its lines' accounts with the side that carries an amount, and the count of
+// patterns.
+std::unique_ptr<rpt::Report> makeJournalPatternListing(const rpt::ReportParams& p);
+
+// The operator's particulars at the head of the tax registers.
+struct VatHeading {
+    QString companyName, address, taxNo;
+    QString office;  // "สาขาที่ " + branch, or "สำนักงานใหญ่"
+};
+
+// "Dsr_Vat_VatPur" and "Dsr_Vat_VatSale" (A4 landscape, their own page header): the tax
+// rows of a filing month numbered across pages, with the counterparty's tax number, head
+// office or branch, the amounts in the signed format and their grand totals.
+std::unique_ptr<rpt::Report> makeVatRegister(Side side, const VatHeading& heading, const rpt::ReportParams& p);
 
 }  // namespace reports

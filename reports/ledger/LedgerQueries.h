@@ -3,6 +3,7 @@
 // account-balance function told its options: each side (opening balances, journal lines)
 // is summed per account before it meets the chart, so that no join multiplies rows; the
 // sums are the engine's exact ones and a NULL amount counts as 0.
+#include "core/Side.h"
 #include "reportengine/Criteria.h"
 
 #include <QDate>
@@ -73,6 +74,20 @@ rpt::ReportQuery trialThreeQuery(const Dialect& d, int period, const QString& ac
 // or of that closed year's; rows whose year adds up to 0 are left out unless `keepZero`.
 rpt::ReportQuery trialTwelveQuery(const Dialect& d, int year, bool openYear, const QString& accountFrom,
                                   const QString& accountTo, bool keepZero);
+
+// The detailed journal listing's rows: one per voucher line of v_gl_rep_gltrans (a
+// voucher without lines one row of NULL line columns), under the criteria, in the order.
+rpt::ReportQuery journalLinesQuery(const rpt::Criteria& c, const QString& orderBy);
+
+// A register side's uncancelled tax rows as the tax registers list them (amounts negated
+// for a "-" row, the counterparty's name, tax number and head office or branch), under
+// further criteria on the tax row `t`, by date and number or by number and date.
+rpt::ReportQuery vatRegisterQuery(Side side, rpt::Criteria c, bool byNumber);
+
+struct VatHeading;
+// The operator's heading of the tax registers from the company's settings row, in one
+// read; empty texts without a row.
+VatHeading vatHeading(Connection& conn);
 
 // The first day of a closed year as its balances record it; invalid when it has none.
 QDate closedYearStart(Connection& conn, int year);

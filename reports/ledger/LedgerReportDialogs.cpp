@@ -3,6 +3,7 @@
 #include "control/Inkfield.h"
 #include "core/MsgBox.h"
 #include "core/cKeelwork.h"
+#include "core/mUtil.h"
 #include "db/Connection.h"
 #include "documents/ledger/AccountingPeriods.h"
 #include "forms/mPeriod.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSpinBox>
 
 using namespace rpt;
 
@@ -414,10 +416,7 @@ ReportQuery JournalDialog::query(const ReportParams& p) const {
                 "(SELECT bookid AS linebook, docno AS linedoc, SUM(amountdr) AS linetotal "
                 "FROM tb_gl_transsub GROUP BY bookid, docno) l ON l.linebook = h.bookid AND l.linedoc = h.docno"),
             c, journalSummaryOrder(journalOrder(p)));
-    return buildQuery(QStringLiteral("SELECT apprecord, bookid, docno, docdate, docno_ref, docdate_ref, description, "
-                                     "total, accno, accname, accname_eng, depid, projectid, amountdr, amountcr "
-                                     "FROM v_gl_rep_gltrans"),
-                      c, journalListingOrder(journalOrder(p)));
+    return journalLinesQuery(c, journalListingOrder(journalOrder(p)));
 }
 
 std::unique_ptr<Report> JournalDialog::makeReport(const ReportParams& p) const {
@@ -569,5 +568,107 @@ ReportQuery Rep_Gl_AccChart::query(const ReportParams& p) const {
 }
 
 std::unique_ptr<Report> Rep_Gl_AccChart::makeReport(const ReportParams& p) const { return makeAccountChart(p); }
+
+// ---- voucher patterns and user templates ---------------------------------------------------------
+
+VoucherPatternDialog::VoucherPatternDialog(bool user)
+    : LedgerDialog(DialogDecl(user ? QStringLiteral("Rep_Gl_Pattern_USER") : QStringLiteral("Rep_Gl_Pattern_SYS"),
+                              user ? t("รายงาน - ข้อมูลการบันทึกบัญชี (USER)") : t("รายงาน - ข้อมูลการบันทึกบัญชี (SYS)"),
+                              {RangePairDecl(QStringLiteral("txtPatternID"), t("รหัสรูปแบบ"))
+                                   .codes(user ? CodeKind::PostingTemplate : CodeKind::VoucherPattern)
+                                   .names(QStringLiteral("lblPatternName"), user ? 16 : 18)})),
+      m_user(user) {}
+
+ReportQuery VoucherPatternDialog::query(const ReportParams& p) const {
+    const QString code = m_user ? QStringLiteral("tempid") : QStringLiteral("patternid");
+    Criteria c;
+    p.addRange(c, QStringLiteral("txtPatternID"), code);
+    return buildQuery(
+        QStringLiteral("SELECT %1, %1 || ' - ' || %2 AS pattern, branchid || ' - ' || branchname AS branch, "
+                       "bookid || ' - ' || bookname AS book, description, row_desc, accno, accname, drcr, %3rowitem "
+                       "FROM %4")
+            .arg(code, m_user ? QStringLiteral("tempname") : QStringLiteral("patternname"),
+                 m_user ? QString() : QStringLiteral("filltype AS FillType, "),
+                 m_user ? QStringLiteral("v_gl_rep_pattern_user") : QStringLiteral("v_gl_rep_pattern_sys")),
+        c, QStringLiteral("ORDER BY %1, rowitem").arg(code));
+}
+
+std::unique_ptr<Report> VoucherPatternDialog::makeReport(const ReportParams& p) const {
+    return makeVoucherPatternListing(m_user, p);
+}
+
+// ---- journal patterns ----------------------------------------------------------------------------
+
+Rep_Gl_Pattern::Rep_Gl_Pattern()
+    : LedgerDialog(DialogDecl(QStringLiteral("Rep_Gl_Pattern"), t("รายงาน - รูปแบบรายวัน"),
+                              {RangePairDecl(QStringLiteral("txtPatternID"), t("รหัสรูปแบบ"))
+                                   .codes(CodeKind::JournalPattern)
+                                   .namesOf(QStringLiteral("lblPatternName"), CodeKind::JournalPattern)})) {}
+
+ReportQuery Rep_Gl_Pattern::query(const ReportParams& p) const {
+    Criteria c;
+    p.addRange(c, QStringLiteral("txtPatternID"), QStringLiteral("h.patternid"));
+    // The lines drive: a pattern without lines is not listed.
+    return buildQuery(
+        QStringLiteral("SELECT h.patternid, h.patternid || ' - ' || h.patternname AS patternname, h.allowcate, "
+                       "h.bookid, h.bookid || ' - ' || b.bookname AS bookname, h.description, s.accno, a.accname, "
+                       "a.accname_eng, s.depid, s.projectid, s.amountdr, s.amountcr "
+                       "FROM tb_gl_pattern_sub s INNER JOIN tb_gl_pattern h ON s.patternid = h.patternid "
+                       "LEFT OUTER JOIN tb_gl_book b ON h.bookid = b.bookid "
+                       "LEFT OUTER JOIN tb_gl_accchart a ON s.accno = a.accno"),
+        c, QStringLiteral("ORDER BY h.patternid, s.rowitem"));
+}
+
+std::unique_ptr<Report> Rep_Gl_Pattern::makeReport(const ReportParams& p) const { return makeJournalPatternListing(p); }
+
+// ---- tax registers -------------------------------------------------------------------------------
+
+namespace {
+
+DialogDecl vatRegisterDecl(Side side) {
+    const bool sales = side == Side::Sales;
+    DialogDecl d(sales ? QStringLiteral("Rep_Vat_VatSale") : QStringLiteral("Rep_Vat_VatPur"),
+                 sales ? t("รายงาน - ภาษีขาย") : t("รายงาน - ภาษีซื้อ"),
+                 {RangePairDecl(QStringLiteral("txtDate"), t("วันที่ใบกำกับ"), RangeKind::Date)});
+    d.orientation = 2;
+    return d;
+}
+
+}  // namespace
+
+VatRegisterDialog::VatRegisterDialog(Side side) : LedgerDialog(vatRegisterDecl(side)), m_side(side) {
+    QComboBox* month = addCombo(QStringLiteral("cboTaxmoth"), t("เดือนภาษี"), {});
+    us_fill_month(month, false);
+    m_year = addCombo(QStringLiteral("cboTaxYear"), t("ปีภาษี"), {});
+    try {
+        us_fill_filingyear(m_year, statusTaxCode(side));
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("Form_Load"), e);
+    }
+    addNumber(QStringLiteral("txtvatrate"), t("ภาษีมูลค่าเพิ่ม"), 7)->setRange(0, 100);
+    addChoice(QStringLiteral("optShow"), t("เรียงข้อมูล"), {t("วันที่ใบกำกับ"), t("เลขที่ใบกำกับ")});
+}
+
+bool VatRegisterDialog::ready() {
+    if (gobjKeelwork().Year2Eng(m_year->currentText()) >= 1900) return true;
+    MsgBox(t("ไม่มีการระบุ ปีภาษี.."), MsgStyle::Information);
+    m_year->setFocus();
+    return false;
+}
+
+ReportQuery VatRegisterDialog::query(const ReportParams& p) const {
+    Criteria c;
+    c.add(QStringLiteral("t.vatrate = ?"),
+          {QVariant::fromValue(Decimal(p.option(QStringLiteral("txtvatrate")).toInt()))});
+    c.add(QStringLiteral("t.taxmonth = ?"), {p.option(QStringLiteral("cboTaxmoth")).toInt() + 1});
+    c.add(QStringLiteral("t.taxyear = ?"),
+          {gobjKeelwork().Year2Eng(p.option(QStringLiteral("cboTaxYear.text")).toString())});
+    p.addRange(c, QStringLiteral("txtDate"), QStringLiteral("t.taxdate"));
+    return vatRegisterQuery(m_side, c, p.option(QStringLiteral("optShow")).toInt() == 1);
+}
+
+std::unique_ptr<Report> VatRegisterDialog::makeReport(const ReportParams& p) const {
+    return makeVatRegister(m_side, vatHeading(gobjConnection()), p);
+}
 
 }  // namespace reports

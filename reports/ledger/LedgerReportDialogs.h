@@ -4,6 +4,7 @@
 // and its summary, the account movement, the worksheet, the balance sheet and the
 // profit-and-loss statement. Their queries come from the one account-balance function
 // of LedgerQueries.
+#include "core/Side.h"
 #include "reportengine/ReportDialog.h"
 #include "reports/ledger/LedgerLayouts.h"
 
@@ -168,6 +169,47 @@ public:
 protected:
     rpt::ReportQuery query(const rpt::ReportParams& p) const override;
     std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+};
+
+// "Rep_Gl_Pattern_SYS" and, `user`, "Rep_Gl_Pattern_USER": the system voucher patterns or
+// the user templates of a code range, each with its rows.
+class VoucherPatternDialog : public LedgerDialog {
+public:
+    explicit VoucherPatternDialog(bool user);
+
+protected:
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+
+private:
+    bool m_user;
+};
+
+// "Rep_Gl_Pattern": the journal patterns of a code range that have lines, line by line.
+class Rep_Gl_Pattern : public LedgerDialog {
+public:
+    Rep_Gl_Pattern();
+
+protected:
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+};
+
+// "Rep_Vat_VatPur" and "Rep_Vat_VatSale": a register side's uncancelled tax rows of a
+// filing month and year at a VAT rate, optionally within tax-invoice dates, by date or
+// by number. The year list holds the side's filing years.
+class VatRegisterDialog : public LedgerDialog {
+public:
+    explicit VatRegisterDialog(Side side);
+
+protected:
+    bool ready() override;
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+
+private:
+    Side m_side;
+    QComboBox* m_year = nullptr;
 };
 
 }  // namespace reports

@@ -2,6 +2,8 @@
 // hand listed, saved with their marks, shown, changed, copied and deleted; a typed cheque
 // number fills its line, the user choosing among cheques of one number; a failed save
 // keeps the typed deposit; a new deposit needs the add right.
+#include "bank/BankWindows.h"
+#include "bank/ChequeRegisterForm.h"
 #include "bank/frm_Chq_Cheque_Deposit.h"
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
@@ -167,6 +169,44 @@ TEST_P(ChequeDepositFormTest, ATypedNumberFillsItsLineAndTheUserChoosesAmongTwin
     f->Matrixpad1->cmdDelRow->click();
     ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
     EXPECT_EQ(marks(), (QStringList{"111/BBL N", "222/KTB Y", "333/BBL -", "444/BBL N", "444/SCB Y"}));
+}
+
+// The cheque column's find offers the cheques in hand and fills the line with the one
+// chosen, by number and bank, asking nothing more; its add button opens the register of
+// received cheques.
+TEST_P(ChequeDepositFormTest, TheChequeCellFindsChequesInHandAndAddsToTheRegister) {
+    frm_Chq_Cheque_Deposit* f = open();
+    int asked = 0;
+    f->chooseCheque = [&](const QStringList&) {
+        ++asked;
+        return 0;
+    };
+    Matrixpad* g = f->Matrixpad1->grid;
+    EXPECT_EQ(g->ColKind(depositline::Chqno + 1), int(Matrixpad::KindCode));
+    pickInSearch(0, QStringLiteral("RC2"));  // the second cheque 444, of SCB
+    g->GotoCell(1, depositline::Chqno + 1);
+    emit g->CellFindClick();
+    EXPECT_EQ(searchTitles, QStringList{u8("ค้นหา เช็ครับ..")});
+    EXPECT_EQ(shownLines(f), QStringList{"444/SCB 60.00"});
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(f->IsChanged());
+    pickInSearch(0, QStringLiteral("RC1"));  // the same number of another bank
+    emit g->CellFindClick();
+    EXPECT_EQ(shownLines(f), QStringList{"444/BBL 40.00"});
+    pickInSearch(0, QString());  // left without a choice: the line stays
+    emit g->CellFindClick();
+    EXPECT_EQ(shownLines(f), QStringList{"444/BBL 40.00"});
+    EXPECT_EQ(f->txtAmount->Value(), dec("40"));
+
+    registerBankWindows();
+    emit g->CellAddClick();
+    QApplication::processEvents();
+    bool opened = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* r = qobject_cast<ChequeRegisterForm*>(w); r && r->isVisible())
+            opened = r->direction() == postings::ChequeDirection::Received;
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 
 // A save that fails in its lines stores nothing and keeps the typed deposit and its number.

@@ -6,8 +6,10 @@
 #include "core/Maincode.h"
 #include "forms/mMasterForm.h"
 #include "popups/frm_Chq_PrintCheque.h"
+#include "popups/frm_Sys_IsChqRef.h"
 #include "support/MasterFormFixture.h"
 #include "widgets/DateBox.h"
+#include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 
 #include <QComboBox>
@@ -134,6 +136,73 @@ TEST_P(ChequeRegisterFormTest, AnIssuedChequePrintsOnlyOnceSaved) {
     EXPECT_EQ(windows, 1);
     EXPECT_EQ(shown.size(), 1u);
     EXPECT_FALSE(ChequeRegisterForm(ChequeDirection::Received).cmdPrintCheque) << "received cheques print nothing";
+}
+
+// Other modules' cheques are listed beside the register's own entries and found by their
+// key (number A with bank 12 and number A1 with bank 2 run together alike); another module's
+// row is refused on save and delete, naming its module; the trail lists the cheque's deposit.
+TEST_P(ChequeRegisterFormTest, OtherModulesChequesAreShownFoundByKeyAndNeverChanged) {
+    exec(
+        "INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, bookid, rowitem, personid, bankid, "
+        "chqno, chqstatus, amount, inout, depositchq, status) VALUES ('SAL', 'S2', 'A', '', 2, 'C1', "
+        "'12', '5', 'W', 700, 'I', 'Y', 'N')");
+    exec(
+        "INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, bookid, rowitem, personid, bankid, "
+        "chqno, chqstatus, amount, inout, depositchq, status) VALUES ('CHQ', 'CQ', 'A1', '', 1, 'C1', "
+        "'2', '5', 'W', 900, 'I', 'N', 'N')");
+    exec(
+        "INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, bookid, rowitem, bankid, chqno, amount, inout, "
+        "status, chqpayment) VALUES ('AR', 'RC', 'B', '', 1, '12', '5', 700, 'I', 'R', 100)");
+    exec("INSERT INTO tb_chq_depositchq (docno, acc_id) VALUES ('DP1', 'B1')");
+    exec("INSERT INTO tb_chq_depositchq_sub (docno, chqno, bankid, amount, rowitem) VALUES ('DP1', '5', '12', 700, 1)");
+    ChequeRegisterForm* f = open(kSides[0]);
+
+    f->cmdFirst_Click();
+    EXPECT_EQ(f->txtapprecord->text(), QStringLiteral("SAL"));
+    EXPECT_EQ(f->txtbankid->box()->Text(), QStringLiteral("12"));
+    f->cmdNext_Click();
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("A1"));
+    f->cmdNext_Click();
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("A1")) << "a remainder's row is no entry of the register";
+
+    pickInSearch(0, QStringLiteral("A"));
+    f->cmdFind_click();
+    ASSERT_EQ(f->txtDocno->text(), QStringLiteral("A"));
+    EXPECT_EQ(f->txtbankid->box()->Text(), QStringLiteral("12"));
+    EXPECT_EQ(f->txtAmount->Value(), dec("700"));
+
+    // Shown read-only; saved or deleted all the same: refused by the stored row's module.
+    EXPECT_FALSE(f->txtChqNo->isEnabled());
+    EXPECT_FALSE(f->txtAmount->isEnabled());
+    shown.clear();
+    EXPECT_FALSE(f->cmdSave_Click());
+    EXPECT_EQ(shownTexts(), QStringList{u8("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \r\nถ้าต้องการแก้ไขให้แก้ไขที่ SAL")});
+    shown.clear();
+    f->cmdDelete_Click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("ไม่อนุญาติให้ลบเอกสารที่ปลายทาง \r\nถ้าต้องการลบให้ลบที่ SAL")});
+    EXPECT_EQ(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequetrans WHERE description IS NULL "
+                                                   "AND inout = 'I'"))),
+              3)
+        << "nothing written";
+
+    // The trail of the cheque shown.
+    QStringList trail;
+    QTimer::singleShot(0, [&] {
+        if (auto* w = qobject_cast<frm_Sys_IsChqRef*>(QApplication::activeModalWidget())) {
+            for (int r = 1; r < w->Matrixpad1->Rows(); ++r) trail << w->Matrixpad1->TextMatrix(r, 2);
+            w->close();
+        }
+    });
+    f->cmdIsChqRef->click();
+    EXPECT_TRUE(trail.contains(QStringLiteral("DP1"))) << trail.join(QLatin1Char(' ')).toStdString();
+
+    pickInSearch(0, QStringLiteral("A1"));
+    f->cmdFind_click();
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("A1"));
+    EXPECT_EQ(f->txtbankid->box()->Text(), QStringLiteral("2"));
+    EXPECT_EQ(f->txtapprecord->text(), QStringLiteral("CHQ"));
+    EXPECT_TRUE(f->txtChqNo->isEnabled()) << "the register's own entry takes typing";
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 
 INSTANTIATE_DB_TEST(ChequeRegisterFormTest);

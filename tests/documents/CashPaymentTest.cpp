@@ -9,6 +9,8 @@
 #include "postings/ChequeWriter.h"
 #include "support/CompanyDbFixture.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 using namespace cashpayment;
@@ -242,6 +244,50 @@ TEST_P(CashPaymentGuardTest, StoredChequesLoadWithTheDocument) {
         }
         EXPECT_EQ(chequeTotal(kind, loaded->cheques), Decimal(250));
     }
+}
+
+// What is left of a cheque is one rule for the documents taking it over and for the
+// remain view: its face less what documents applied, and nothing for a returned cheque.
+TEST_P(CashPaymentGuardTest, AChequesRemainderIsTheViewsAndAReturnedChequeHasNone) {
+    const char* insert =
+        "INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, rowitem, chqno, bankid, inout, personid, "
+        "status, chqstatus, amount, chqpayment) VALUES (?, 'X', ?, 1, ?, 'BBL', 'I', 'P01', ?, ?, ?, ?)";
+    const struct {
+        const char *module, *docno, *chqno, *status, *state, *amount, *used;
+    } rows[] = {
+        {"SAL", "SC1", "D100", "N", "W", "1000", "0"},
+        {"AR", "RC1", "D100", "R", "W", "1000", "400"},  // 600 left
+        {"SAL", "SC2", "D200", "N", "R", "500", "0"},    // returned
+        {"SAL", "SC3", "D300", "N", "W", "300", "300"},  // used up
+    };
+    for (const auto& r : rows)
+        conn.Execute(insert, {r.module, r.docno, r.chqno, r.status, r.state, QVariant::fromValue(money(r.amount)),
+                              QVariant::fromValue(money(r.used))});
+    const TradingDocument d = document(TradingKind::CashSale);
+    const int remain = chequeColumns(TradingKind::CashSale).remain;
+    const struct {
+        const char* chqno;
+        const char* left;  // nullptr: nothing left
+    } cases[] = {{"D100", "600"}, {"D200", nullptr}, {"D300", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chqno);
+        const EarlierCheques found = earlierCheques(conn, d, QString::fromLatin1(c.chqno));
+        const QVariant view = conn.Scalar(QStringLiteral("SELECT remain FROM v_chq_chqinremain WHERE chqno = ?"),
+                                          {QString::fromLatin1(c.chqno)});
+        if (!c.left) {
+            EXPECT_TRUE(found.lines.isEmpty());
+            EXPECT_TRUE(view.isNull());
+            continue;
+        }
+        ASSERT_EQ(found.lines.size(), 1);
+        EXPECT_EQ(found.lines[0].amount(remain), money(c.left));
+        EXPECT_EQ(decimalFromDb(view), money(c.left));
+    }
+    const ChequeSearch search = earlierChequeSearch(d);
+    QSqlQuery q = conn.Query(search.select + QStringLiteral(" WHERE ") + search.where.text, search.where.values);
+    QStringList offered;
+    while (q.next()) offered << textFromDb(q.value(0));
+    EXPECT_EQ(offered, QStringList{"D100"});
 }
 
 INSTANTIATE_DB_TEST(CashPaymentGuardTest);

@@ -2,10 +2,13 @@
 // small ledger of LedgerReportFixture with a second book sharing a voucher number, a
 // voucher without lines and archived cancelled vouchers.
 #include "support/LedgerReportFixture.h"
+#include "support/PdfText.h"
 #include "widgets/QuerySource.h"
 #include "widgets/frmSearch.h"
 
+#include <QDir>
 #include <QRadioButton>
+#include <QStandardPaths>
 
 using namespace rpt;
 
@@ -300,6 +303,59 @@ TEST_P(LedgerListingsTest, ChartListsEachTypeIndentedAndCounted) {
     EXPECT_EQ(texts("txtCount_Sub"), QStringList{"2"});
     EXPECT_EQ(only("txtTypeName"), u8("ค่าใช้จ่าย"));
     EXPECT_EQ(shown.pageCount(), 1);
+}
+
+TEST_P(LedgerListingsTest, ListingExportsReadBack) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
+    exec("INSERT INTO tb_gl_book (bookid, bookname, prefix, docno) VALUES ('JV', ?, 'JV', '0010')",
+         {u8("สมุดรายวันทั่วไป")});
+    exec(
+        "INSERT INTO tb_gl_income (apprecord, docno, docdate, taxno, description, afterdiscount, discount, "
+        "amountvat) VALUES ('SYS', 'I01', ?, 'T1', ?, 1234.5, 0, 86.42)",
+        {QDate(2024, 5, 1), u8("ค่าเช่ารับ")});
+    struct Case {
+        const char* dialog;
+        int journal;  // the journal choice; -1: none
+        QStringList pdf, xlsx;
+        bool summed = false;
+    };
+    for (const Case& c :
+         {Case{"Rep_Gl_Trans",
+               2,
+               {u8("รายงานข้อมูลรายวัน(เรียงตามวันที่เอกสาร)//รายวันทั้งหมด"), "GV", "JV009", "100.10", "448.34"},
+               {"GV", "JV009", "100.1", "448.34"}},
+          Case{"Rep_Gl_Trans",
+               2,
+               {u8("รายงานข้อมูลรายวัน(สรุป-เรียงตามวันที่เอกสาร)//รายวันทั้งหมด"), "JV009", "448.34"},
+               {"JV009", "448.34"},
+               true},
+          Case{"Rep_Gl_Trans_C",
+               -1,
+               {u8("รายงานรายวันยกเลิก(เรียงตามวันที่เอกสาร)"), u8("ลงผิดบัญชี"), "70.00"},
+               {u8("ซ้ำ"), "70"}},
+          Case{"Rep_Gl_Income", -1, {u8("รายงานรายได้อื่นๆ(เรียงตามวันที่)"), u8("ค่าเช่ารับ"), "1,320.92"}, {"I01", "1320.92"}},
+          Case{"Rep_Gl_Beginterm", -1, {u8("รายงานยอดบัญชียกมา"), "1,500.50", "1,700.50"}, {"3100", "1700.5"}},
+          Case{"Rep_Gl_Book", -1, {u8("รายงานข้อมูลสมุดรายวัน"), u8("สมุดรายวันทั่วไป"), "0010"}, {u8("สมุดรายวันทั่วไป")}},
+          Case{"Rep_Gl_AccChart", -1, {u8("รายงานข้อมูลผังบัญชี"), u8("เงินสด"), u8("***รวม")}, {u8("ค่าเช่า")}}}) {
+        SCOPED_TRACE(c.dialog);
+        open(QString::fromLatin1(c.dialog));
+        if (c.journal >= 0) combo("cboTrans", c.journal);
+        if (c.summed) choose("optData", 1);
+        const QString base =
+            QDir(tempPath()).filePath(QString::fromLatin1(c.dialog) + (c.summed ? QStringLiteral("-sum") : QString()));
+        for (int kind : {0, 2}) {
+            gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+                return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
+            };
+            dialog->cmdExportFile->click();
+            ASSERT_TRUE(dialog->lastRunDone()) << kind;
+        }
+        const QString pdf = pdfText(base + QStringLiteral(".PDF"));
+        for (const QString& want : c.pdf)
+            EXPECT_TRUE(pdf.contains(want)) << want.toStdString() << "\n" << pdf.toStdString();
+        const QString xlsx = xlsxXml(base + QStringLiteral(".XLSX"));
+        for (const QString& want : c.xlsx) EXPECT_TRUE(xlsx.contains(want)) << want.toStdString();
+    }
 }
 
 INSTANTIATE_DB_TEST(LedgerListingsTest);

@@ -6,6 +6,7 @@
 #include "core/clsIniFiles.h"
 #include "db/clsDatabase.h"
 #include "forms/Shell.h"
+#include "reports/ReportWindows.h"
 #include "session/MenuRegistry.h"
 #include "session/cUser.h"
 #include "sumvera/frm_Sys_DefaultDate.h"
@@ -1160,6 +1161,43 @@ TEST_P(MainWindowTest, CalculatorStartsTheProgramOfTheSetting) {
     SaveSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("Calculator"), QStringLiteral("true --ignored"));
     calc->trigger();
     EXPECT_EQ(prompts.size(), 2);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_P(MainWindowTest, LedgerListingsAndTaxRegistersOpenFromTheirMenus) {
+    // The report windows as the program registers them, taken back after the test.
+    QStringList unregistered;
+    for (const MenuItem& it : allMenuItems())
+        if (!it.window.isEmpty() && !windowFactory(it.window)) unregistered << it.window;
+    registerReportWindows();
+    for (const QString& name : unregistered)
+        if (windowFactory(name)) registered << name;
+    mdiMain& w = gfrmMain();
+    w.show();
+    const struct {
+        const char *menuId, *caption;
+    } items[] = {{"12016_S2", "รายงาน - ข้อมูลการบันทึกบัญชี (SYS)"},
+                 {"12017_S2", "รายงาน - ข้อมูลการบันทึกบัญชี (USER)"},
+                 {"A1302_S2", "รายงาน - รูปแบบรายวัน"},
+                 {"80401_S2", "รายงาน - ภาษีซื้อ"},
+                 {"80402_S2", "รายงาน - ภาษีขาย"},
+                 {"A1303_S2", "รายงาน - ข้อมูลรายวัน"},
+                 {"A1304_S2", "รายงาน - รายวันยกเลิก"},
+                 {"90301_S2", "รายงาน - รายได้อื่น ๆ"},
+                 {"90302_S2", "รายงาน - ค่าใช้จ่ายอื่น ๆ"},
+                 {"A1301_S2", "รายงาน - ยอดบัญชียกมา"},
+                 {"12014_S2", "รายงาน - ข้อมูลสมุดรายวัน"},
+                 {"12015_S2", "รายงาน - ข้อมูลผังบัญชี"}};
+    for (const auto& i : items) {
+        SCOPED_TRACE(i.menuId);
+        const MenuItem* item = itemOf(QString::fromLatin1(i.menuId));
+        ASSERT_TRUE(item);
+        w.menuClick(item->array, item->index);
+        QMdiSubWindow* sub = w.childWindow(item->window);
+        ASSERT_TRUE(sub);
+        EXPECT_EQ(sub->widget()->windowTitle(), QString::fromUtf8(i.caption));
+        EXPECT_EQ(w.mdiArea()->activeSubWindow(), sub);
+    }
     EXPECT_TRUE(errors.isEmpty());
 }
 

@@ -573,6 +573,8 @@ TEST_P(SearchIndexTest, PostingRowsAndMovementsAreFoundByIndex) {
         {"ix_gl_transsub2plm_doc", "SELECT accno, amount FROM tb_gl_transsub2plm WHERE bookid = 'B1' AND docno = 'V1'"},
         {"ix_sal_pricelist_sub_rule",
          "SELECT pricesale FROM tb_sal_pricelist_sub WHERE productid = 'P1' AND personid = 'C1'"},
+        {"ix_vat_doctax_taxperiod",
+         "SELECT taxno, amount FROM tb_vat_doctax WHERE statustax = 'P' AND taxyear = 2024 AND taxmonth = 5"},
     };
     for (const auto& q : queries) {
         const QString plan = planOf(QString::fromLatin1(q.sql));

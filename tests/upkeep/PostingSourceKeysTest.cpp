@@ -34,7 +34,10 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         buildCompany();
         // The older release had none of the debt views, which read the source columns.
-        for (const QString& v : schema::debtViewNames()) conn.Execute(QStringLiteral("DROP VIEW IF EXISTS %1").arg(v));
+        // Dependent views come later in the list, so they go first.
+        const QStringList views = schema::debtViewNames();
+        for (auto v = views.crbegin(); v != views.crend(); ++v)
+            conn.Execute(QStringLiteral("DROP VIEW IF EXISTS %1").arg(*v));
         makeOldShapes();
         // Rows the older release stored: transfers numbered per document only, a cheque,
         // a tax row and a staged voucher whose header names no module.

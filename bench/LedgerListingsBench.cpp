@@ -1,0 +1,240 @@
+// The ledger listings on a busy company: the detailed journal listing by date over the
+// whole journal to PDF and to .xlsx and its first preview page, against the bare query of
+// the same lines drawn by QPainter, written by libxlsxwriter or read for its first rows;
+// and the purchase tax register of one filing month, against the bare query of that
+// month's rows drawn. The journal at a tenth and at the whole; the register's month keeps
+// its rows while the other months grow tenfold, so that both figures should stay flat.
+#include "bench/BareReports.h"
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "bench/ReportRuns.h"
+#include "db/DbValue.h"
+#include "reports/ledger/LedgerLayouts.h"
+#include "reports/ledger/LedgerQueries.h"
+#include "schema/CompanySchema.h"
+
+namespace bench {
+
+namespace {
+
+constexpr int kLinesPerVoucher = 10;
+constexpr int kAccounts = 200;
+constexpr int kSuppliers = 100;
+
+QString numbers(qint64 n) {
+    return QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ").arg(n - 1);
+}
+
+void fillMasters(Connection& conn) {
+    Transaction tx(conn);
+    conn.Execute(numbers(kAccounts) +
+                 QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) "
+                                "SELECT 'A' || (1000 + x), 'บัญชี ' || x, '', 1, 1 + x % 5, 0 FROM n"));
+    conn.Execute(numbers(kSuppliers) +
+                 QStringLiteral("INSERT INTO tb_ap_person (id, name, tax_no, IsHeadOffice, BranchID) SELECT "
+                                "'S' || (100 + x), 'ผู้ขาย ' || x, '31000000' || (10000 + x), CASE WHEN x % 4 = 0 "
+                                "THEN 'N' ELSE 'Y' END, '0000' || (x % 10) FROM n"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_constant (companyname, address, tax_no, IsHeadOffice) VALUES "
+                       "('บริษัท ทดสอบ จำกัด', 'กรุงเทพฯ', '0105550000001', 'Y')"));
+    conn.Execute(QStringLiteral("CREATE TABLE bench_days (n INTEGER, d %1)")
+                     .arg(conn.dialect().columnType(ColumnType::DateTime)));
+    int i = 0;
+    for (QDate x(2024, 1, 1); x.year() == 2024; x = x.addDays(1), ++i)
+        conn.Execute(QStringLiteral("INSERT INTO bench_days (n, d) VALUES (?, ?)"), {i, x});
+    tx.commit();
+}
+
+// Vouchers [from, to) through 2024 in two books sharing their numbers; each line pair
+// balances.
+void fillVouchers(Connection& conn, qint64 from, qint64 to) {
+    Transaction tx(conn);
+    conn.Execute(numbers(to - from) +
+                 QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
+                                "postgl) SELECT 'GL', CASE WHEN (x + %1) % 2 = 0 THEN 'JV' ELSE 'GV' END, "
+                                "'V' || ((x + %1) / 2), (SELECT d FROM bench_days WHERE bench_days.n = ((x + %1) / 2) "
+                                "% 366), 'รายการ ' || (x + %1), 0, 1 FROM n")
+                     .arg(from));
+    conn.Execute(numbers((to - from) * kLinesPerVoucher) +
+                 QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                                "amountdr, amountcr, rowitem) SELECT 'GL', CASE WHEN (x / %1 + %2) % 2 = 0 THEN 'JV' "
+                                "ELSE 'GV' END, 'V' || ((x / %1 + %2) / 2), 'A' || (1000 + (x * 7919) % %3), '-', "
+                                "'-', CASE WHEN x % 2 = 0 THEN ((x / 2) % 1000) + 0.25 ELSE 0 END, "
+                                "CASE WHEN x % 2 = 1 THEN ((x / 2) % 1000) + 0.25 ELSE 0 END, x % %1 + 1 FROM n")
+                     .arg(kLinesPerVoucher)
+                     .arg(from)
+                     .arg(kAccounts));
+    tx.commit();
+}
+
+// Purchase tax rows [from, to) filed in earlier years, never in the register's month.
+void fillTaxRows(Connection& conn, qint64 from, qint64 to, const QString& prefix, int year, int month) {
+    Transaction tx(conn);
+    const QString when =
+        year > 0 ? QStringLiteral("%1, %2").arg(year).arg(month) : QStringLiteral("2010 + x % 14, 1 + (x / 14) % 12");
+    conn.Execute(
+        numbers(to - from) +
+        QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, personid, "
+                       "taxyear, taxmonth, vatrate, amount, vat, totalamount, statustax, iscancel) "
+                       "SELECT 'PUR', '%1' || (x + %2), (SELECT d FROM bench_days WHERE bench_days.n = "
+                       "(x * 7) % 366), 'D' || (x + %2), CASE WHEN x % 20 = 0 THEN '-' ELSE '+' END, "
+                       "'S' || (100 + x % %3), %4, 7, 100 + x % 900, (100 + x % 900) * 0.07, "
+                       "(100 + x % 900) * 1.07, 'P', 0 FROM n")
+            .arg(prefix)
+            .arg(from)
+            .arg(kSuppliers)
+            .arg(when));
+    tx.commit();
+    if (conn.engine() == DbEngine::PostgreSQL)
+        for (const char* t : {"tb_gl_trans", "tb_gl_transsub", "tb_vat_doctax", "tb_ap_person"})
+            conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
+}
+
+rpt::ReportParams params(const QString& caption) {
+    rpt::ReportParams p;
+    p.caption = caption;
+    for (const char* name : {"txtDate", "txtDocno", "txtBookID"}) {
+        rpt::RangeValue r;
+        r.name = QString::fromLatin1(name);
+        r.caption = r.name;
+        if (r.name == QLatin1String("txtDate")) {
+            r.kind = rpt::RangeKind::Date;
+            r.from = r.to = QStringLiteral("__/__/____");
+        }
+        p.ranges << r;
+    }
+    p.options.insert(QStringLiteral("cboTrans.text"), QStringLiteral("รายวันทั้งหมด"));
+    p.options.insert(QStringLiteral("cboTaxmoth.text"), QStringLiteral("พฤษภาคม"));
+    p.options.insert(QStringLiteral("cboTaxYear.text"), QStringLiteral("2567"));
+    return p;
+}
+
+const rpt::ReportQuery kBareJournal{
+    QStringLiteral("SELECT h.docdate, h.bookid, h.docno, h.docno_ref, h.description, s.accno, a.accname, s.amountdr, "
+                   "s.amountcr FROM tb_gl_trans h LEFT JOIN tb_gl_transsub s ON s.bookid = h.bookid AND s.docno = "
+                   "h.docno LEFT JOIN tb_gl_accchart a ON a.accno = s.accno ORDER BY h.docdate, h.bookid, h.docno, "
+                   "s.rowitem"),
+    {}};
+
+rpt::ReportQuery bareRegister() {
+    return {QStringLiteral("SELECT t.taxdate, t.taxno, p.name, p.tax_no, p.IsHeadOffice, p.BranchID, t.amount, t.vat "
+                           "FROM tb_vat_doctax t LEFT JOIN tb_ap_person p ON p.id = t.personid WHERE t.statustax = "
+                           "'P' AND t.iscancel = 0 AND t.vatrate = ? AND t.taxyear = 2024 AND t.taxmonth = 5 "
+                           "ORDER BY t.taxdate, t.taxno"),
+            {QVariant::fromValue(Decimal(7))}};
+}
+
+rpt::ReportQuery registerQuery() {
+    rpt::Criteria c;
+    c.add(QStringLiteral("t.vatrate = ?"), {QVariant::fromValue(Decimal(7))});
+    c.add(QStringLiteral("t.taxmonth = ?"), {5});
+    c.add(QStringLiteral("t.taxyear = ?"), {2024});
+    return reports::vatRegisterQuery(Side::Purchase, c, false);
+}
+
+// The one value an item shows on the report's last page.
+Decimal lastValue(const rpt::ReportDocument& doc, const char* item) {
+    const rpt::PageRef last = doc.page(doc.pageCount() - 1);
+    for (const rpt::DrawOp& op : last->ops)
+        if (op.itemName == QLatin1String(item)) return decimalFromDb(op.value);
+    throw BenchFailure(QStringLiteral("%1 is not printed").arg(QLatin1String(item)));
+}
+
+void measureJournal(Connection& conn, const QString& dir, qint64 lines, Result& r) {
+    const QString at = QStringLiteral(" at %1 lines").arg(count(lines));
+    const rpt::ReportQuery q =
+        reports::journalLinesQuery(rpt::Criteria(), reports::journalListingOrder(reports::JournalOrder::Date));
+    const rpt::ReportParams p = params(QStringLiteral("journal"));
+    const Decimal debits = decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(amountdr) FROM tb_gl_transsub")));
+    int pages = 0;
+    const auto run = [&](rpt::ExportKind kind, const QString& name) {
+        std::unique_ptr<rpt::Report> rep = reports::makeJournalListing(reports::JournalOrder::Date, false, p);
+        const rpt::ReportDocument doc = exportReport(conn, *rep, q, kind, dir + name);
+        pages = doc.pageCount();
+        require(lastValue(doc, "txtGrandDr") == debits, QStringLiteral("%1 does not add up").arg(name));
+    };
+    const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("journal.pdf")); });
+    const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("journal.xlsx")); });
+    const double preview = firstPreviewMs(
+        conn, [&] { return reports::makeJournalListing(reports::JournalOrder::Date, false, p); },
+        QStringLiteral("Rep_Gl_Trans"), dir, q);
+    const double barePdfs = barePdf(conn, kBareJournal, dir + QStringLiteral("bare-journal.pdf"));
+    const double bareXlsxs = bareXlsx(conn, kBareJournal, dir + QStringLiteral("bare-journal.xlsx"));
+    const double firstRows = bareFirstPage(conn, kBareJournal, 40);
+    r.notes << QStringLiteral("journal listing%1: %2 pages").arg(at).arg(pages);
+    r.figures << Figure{QStringLiteral("journal listing by date to PDF") + at,
+                        pdf,
+                        {{QStringLiteral("bare query, QPainter strings"), barePdfs}}}
+              << Figure{QStringLiteral("journal listing by date to .xlsx") + at,
+                        xlsx,
+                        {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxs}}}
+              << Figure{QStringLiteral("journal listing preview, first page") + at,
+                        preview,
+                        {{QStringLiteral("bare query, first 40 rows"), firstRows}}};
+}
+
+void measureRegister(Connection& conn, const QString& dir, qint64 rows, Result& r) {
+    const QString at = QStringLiteral(" at %1 tax rows").arg(count(rows));
+    const rpt::ReportQuery q = registerQuery();
+    const Decimal amounts = decimalFromDb(
+        conn.Scalar(QStringLiteral("SELECT SUM(CASE WHEN effact_tax = '-' THEN -amount ELSE amount END) FROM "
+                                   "tb_vat_doctax WHERE statustax = 'P' AND taxyear = 2024 AND taxmonth = 5")));
+    reports::VatHeading heading;
+    const double pdf = msOf([&] {
+        heading = reports::vatHeading(conn);
+        std::unique_ptr<rpt::Report> rep =
+            reports::makeVatRegister(Side::Purchase, heading, params(QStringLiteral("vat")));
+        const rpt::ReportDocument doc =
+            exportReport(conn, *rep, q, rpt::ExportKind::Pdf, dir + QStringLiteral("vat.pdf"));
+        require(lastValue(doc, "txtGrandAmount") == amounts, QStringLiteral("the register does not add up"));
+    });
+    require(heading.companyName == QStringLiteral("บริษัท ทดสอบ จำกัด"), QStringLiteral("no company heading"));
+    const double bare = barePdf(conn, bareRegister(), dir + QStringLiteral("bare-vat.pdf"));
+    r.figures << Figure{QStringLiteral("purchase tax register of one month to PDF") + at,
+                        pdf,
+                        {{QStringLiteral("bare query of the month, QPainter strings"), bare}}};
+}
+
+Result run(BenchDatabase& db, Size size) {
+    const qint64 vouchers = size == Size::Full ? 100000 : 500;
+    const qint64 taxRows = size == Size::Full ? 1000000 : 10000;
+    const qint64 monthRows = size == Size::Full ? 2000 : 200;
+    Connection& conn = db.conn;
+    schema::createSchema(conn);
+    fillMasters(conn);
+    Result r;
+    const QString dir = db.tempPath() + QLatin1Char('/');
+    fillTaxRows(conn, 0, monthRows, QStringLiteral("M"), 2024, 5);
+    double fill = msOf([&] {
+        fillVouchers(conn, 0, vouchers / 10);
+        fillTaxRows(conn, 0, taxRows / 10 - monthRows, QStringLiteral("T"), 0, 0);
+    });
+    r.notes << QStringLiteral("%1 journal lines and %2 tax rows written in %3 ms")
+                   .arg(count(vouchers / 10 * kLinesPerVoucher))
+                   .arg(count(taxRows / 10))
+                   .arg(fill, 0, 'f', 0);
+    measureJournal(conn, dir, vouchers / 10 * kLinesPerVoucher, r);
+    measureRegister(conn, dir, taxRows / 10, r);
+    fill = msOf([&] {
+        fillVouchers(conn, vouchers / 10, vouchers);
+        fillTaxRows(conn, taxRows / 10 - monthRows, taxRows - monthRows, QStringLiteral("T"), 0, 0);
+    });
+    r.notes << QStringLiteral("the rest written in %1 ms").arg(fill, 0, 'f', 0);
+    measureJournal(conn, dir, vouchers * kLinesPerVoucher, r);
+    measureRegister(conn, dir, taxRows, r);
+    return r;
+}
+
+}  // namespace
+
+Benchmark ledgerListingsBenchmark() {
+    return {QStringLiteral("ledger-listings"),
+            QStringLiteral("the detailed journal listing by date to PDF and .xlsx and its first preview page at "
+                           "100,000 and 1,000,000 journal lines (small: 500 and 5,000), against the bare query drawn "
+                           "by QPainter, written by libxlsxwriter or read for its first rows; the purchase tax "
+                           "register of one filing month at 100,000 and 1,000,000 tax rows (small: 1,000 and "
+                           "10,000), against the bare query of the month drawn"),
+            run};
+}
+
+}  // namespace bench

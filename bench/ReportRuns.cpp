@@ -1,0 +1,35 @@
+#include "bench/ReportRuns.h"
+
+#include "bench/Bench.h"
+#include "reportengine/ReportData.h"
+#include "reportengine/ReportRunner.h"
+#include "reportengine/ReportViewer.h"
+
+#include <QLabel>
+
+namespace bench {
+
+rpt::ReportDocument exportReport(Connection& conn, rpt::Report& report, const rpt::ReportQuery& q, rpt::ExportKind kind,
+                                 const QString& path) {
+    rpt::ReportDocument doc = rpt::ReportEngine(report, std::make_unique<rpt::QueryRows>(conn, q)).run();
+    rpt::exportDocument(doc, kind, path);
+    return doc;
+}
+
+double firstPreviewMs(Connection& conn, const std::function<std::unique_ptr<rpt::Report>()>& make,
+                      const QString& window, const QString& dir, const rpt::ReportQuery& q) {
+    return fastestMsOf([&] {
+        std::unique_ptr<rpt::Report> rep = make();
+        rpt::ReportRunner runner(window, dir);
+        bool shown = false;
+        runner.showViewer = [&](rpt::ReportViewer& v) {
+            require(v.currentPage() == 0 && v.pageView->pixmap().width() > 0,
+                    QStringLiteral("the preview does not show its first page"));
+            shown = true;
+        };
+        require(runner.showReport(*rep, conn, q, rpt::OutputChoice{}, nullptr, QString()) && shown,
+                QStringLiteral("the preview did not run"));
+    });
+}
+
+}  // namespace bench

@@ -1,0 +1,21 @@
+#pragma once
+// The program's side of a report benchmark: a report run over its query and exported
+// as the viewer's export buttons do, and its preview timed until the first page shows.
+#include "db/Connection.h"
+#include "reportengine/ReportEngine.h"
+#include "reportengine/ReportOutput.h"
+
+#include <functional>
+#include <memory>
+
+namespace bench {
+
+// The run's document, for the caller's checks of what it closes on.
+rpt::ReportDocument exportReport(Connection& conn, rpt::Report& report, const rpt::ReportQuery& q, rpt::ExportKind kind,
+                                 const QString& path);
+
+// The fastest of three previews of a fresh report until its first page is on screen.
+double firstPreviewMs(Connection& conn, const std::function<std::unique_ptr<rpt::Report>()>& make,
+                      const QString& window, const QString& dir, const rpt::ReportQuery& q);
+
+}  // namespace bench
