@@ -44,5 +44,6 @@ Benchmark debtStatementsBenchmark();
 Benchmark ledgerListingsBenchmark();
 Benchmark chequeClearingBenchmark();
 Benchmark debtListingsBenchmark();
+Benchmark debtDocListingsBenchmark();
 
 }  // namespace bench

@@ -60,6 +60,7 @@ QVector<Benchmark> allBenchmarks() {
     all << ledgerListingsBenchmark();
     all << chequeClearingBenchmark();
     all << debtListingsBenchmark();
+    all << debtDocListingsBenchmark();
     return all;
 }
 

@@ -32,6 +32,8 @@ QPageSize::PageSizeId pageIdOf(int code) {
             return QPageSize::A4;
         case 11:
             return QPageSize::A5;
+        case 13:
+            return QPageSize::JisB5;
         default:
             return QPageSize::Letter;
     }
@@ -49,6 +51,8 @@ int codeOf(QPageSize::PageSizeId id) {
             return 11;
         case QPageSize::Letter:
             return 1;
+        case QPageSize::JisB5:
+            return 13;
         default:
             return 256;
     }

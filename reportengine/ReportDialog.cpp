@@ -422,7 +422,7 @@ void ReportDialog::cmdPrint_Click() {
         const ReportQuery q = query(p);
         std::unique_ptr<Report> report = makeReport(p);
         setDefaultPaperSize(report->layout, m_declared.paperSize, m_declared.orientation);
-        m_runner.applyProfile(report->layout);
+        if (m_declared.printProfile) m_runner.applyProfile(report->layout);
         OutputChoice choice;
         choice.output = opOutput[1]->isChecked()   ? Output::Printer
                         : opOutput[2]->isChecked() ? Output::File

@@ -84,6 +84,7 @@ struct DialogDecl {
     bool visibleOutput = false;  // output choice shown, with a print button of its own
     int paperSize = 1;
     int orientation = 1;
+    bool printProfile = true;  // the printer set-up saved for the dialog overrides the paper
 };
 
 class ReportDialog : public QWidget {

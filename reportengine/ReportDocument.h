@@ -15,7 +15,7 @@
 namespace rpt {
 
 struct DrawOp {
-    enum class Kind { Text, Line, DoubleLine };
+    enum class Kind { Text, Line, DoubleLine, Box };
     Kind kind = Kind::Text;
     QRectF rect;     // twips on the page
     QString text;    // shown text (page-count fields: resolved by textOf)

@@ -209,7 +209,9 @@ void ReportEngine::printSection(Plan& p, const Row* row, bool more) {
     }
 
     const bool pageSection = s.kind == SectionKind::PageHeader || s.kind == SectionKind::PageFooter;
-    if (!pageSection) {
+    const int across = s.kind == SectionKind::Detail ? qMax(1, m_report.layout.detailColumns) : 1;
+    if (!pageSection && across == 1) closeAcross();
+    if (!pageSection && m_across == 0) {
         if (m_pendingBreak || (m_pageHasBody && m_y + height > m_bodyBottom)) {
             m_pendingBreak = false;
             finishPage();
@@ -218,40 +220,61 @@ void ReportEngine::printSection(Plan& p, const Row* row, bool more) {
     }
 
     PageSpool& spool = m_doc.spool();
-    const double y0 = m_doc.margins.top + m_y;
+    const int column = across > 1 ? m_across : 0;
+    if (across > 1 && column == 0) {
+        m_acrossTop = m_y;
+        m_acrossHeight = 0;
+    }
+    const double y0 = m_doc.margins.top + (across > 1 ? m_acrossTop : m_y);
     ++m_band;
     for (int i = 0; i < s.items.size(); ++i) {
         const Item& it = s.items[i];
         const ItemState& st = run.m_items[i];
         if (!st.visible) continue;
-        const int style = styleOf(p, i);
+        const int style = styleOf(p, i, column);
         const double top = it.rect.y() + y0;
-        if (it.kind == ItemKind::Line || it.kind == ItemKind::DoubleLine) {
+        if (it.kind == ItemKind::Line || it.kind == ItemKind::DoubleLine || it.kind == ItemKind::Box) {
             spool.add(style, top, it.rect.height(), QString(), QVariant(), m_band);
             continue;
         }
         spool.add(style, top, heights[i], texts[i], it.kind == ItemKind::Field && st.hasValue ? st.value : QVariant(),
                   m_band);
     }
-    m_y += height;
+    if (across > 1) {
+        m_acrossHeight = qMax(m_acrossHeight, height);
+        if (++m_across == across) closeAcross();
+    } else {
+        m_y += height;
+    }
     if (!pageSection) m_pageHasBody = true;
     if (run.m_newPageAfter || s.newPageAfter) m_pendingBreak = true;
 }
 
-int ReportEngine::styleOf(Plan& p, int item) {
-    int& id = p.styles[item];
+void ReportEngine::closeAcross() {
+    if (m_across == 0) return;
+    m_y = m_acrossTop + m_acrossHeight;
+    m_across = 0;
+}
+
+int ReportEngine::styleOf(Plan& p, int item, int column) {
+    const int items = int(p.section->items.size());
+    if (p.styles.size() < items * (column + 1)) p.styles.resize(items * (column + 1), -1);
+    int& id = p.styles[item + column * items];
     if (id >= 0) return id;
     const Section& s = *p.section;
     const Item& it = s.items[item];
+    const int across = qMax(1, m_report.layout.detailColumns);
     OpStyle st;
-    st.left = it.rect.x() + m_doc.margins.left;
+    st.left = it.rect.x() + m_doc.margins.left + column * (m_report.layout.printWidth / across);
     st.width = it.rect.width();
     st.height = it.rect.height();
     st.section = s.kind;
     st.sectionName = s.name;
     st.itemName = it.name;
-    if (it.kind == ItemKind::Line || it.kind == ItemKind::DoubleLine) {
-        st.kind = int(it.kind == ItemKind::Line ? DrawOp::Kind::Line : DrawOp::Kind::DoubleLine);
+    if (it.kind == ItemKind::Line || it.kind == ItemKind::DoubleLine || it.kind == ItemKind::Box) {
+        st.kind = int(it.kind == ItemKind::Line         ? DrawOp::Kind::Line
+                      : it.kind == ItemKind::DoubleLine ? DrawOp::Kind::DoubleLine
+                                                        : DrawOp::Kind::Box);
     } else {
         st.kind = int(DrawOp::Kind::Text);
         st.format = it.format;
@@ -277,6 +300,7 @@ void ReportEngine::newPage(const Row* row) {
 }
 
 void ReportEngine::finishPage() {
+    closeAcross();
     const double content = m_doc.pageHeight - m_doc.margins.top - m_doc.margins.bottom;
     m_y = content - m_report.layout.pageFooter.height;
     printSection(*m_pageFooter, pageRow(), false);

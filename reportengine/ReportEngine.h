@@ -62,7 +62,9 @@ private:
     using Row = QVector<QVariant>;
     void printSection(Plan& plan, const Row* row, bool more);
     void newPage(const Row* row);
-    int styleOf(Plan& plan, int item);
+    int styleOf(Plan& plan, int item, int column = 0);
+    // Ends a row of detail records side by side: the next band goes under its tallest.
+    void closeAcross();
     const Row* pageRow() const { return m_hasPageRow ? &m_pageRow : nullptr; }
     void finishPage();
     void finish();
@@ -91,6 +93,9 @@ private:
     Row m_pageRow;          // the row the page being filled started on
     bool m_hasPageRow = false;
     int m_band = 0;
+    int m_across = 0;           // detail records already in the current row
+    double m_acrossTop = 0;     // where that row starts
+    double m_acrossHeight = 0;  // its tallest record
 };
 
 }  // namespace rpt

@@ -34,6 +34,15 @@ Item& Section::line(QRectF r, bool twin) {
     return items.last();
 }
 
+Item& Section::box(const QString& n, QRectF r) {
+    Item it;
+    it.kind = ItemKind::Box;
+    it.name = n;
+    it.rect = r;
+    items.append(it);
+    return items.last();
+}
+
 Item* Section::find(const QString& n) {
     for (Item& it : items)
         if (it.name.compare(n, Qt::CaseInsensitive) == 0) return &it;

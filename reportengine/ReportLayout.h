@@ -9,7 +9,7 @@
 namespace rpt {
 
 enum class Align { Left, Right, Center };
-enum class ItemKind { Label, Field, Line, DoubleLine };
+enum class ItemKind { Label, Field, Line, DoubleLine, Box };
 // Page-count fields: the current page number, or the number of pages of the report.
 enum class PageSummary { None, PageNumber, PageCount };
 // Running sums the engine keeps, reset at the start of the item's group, never, or
@@ -94,6 +94,8 @@ struct Section {
     Item& label(const QString& name, QRectF rect, const QString& caption);
     Item& field(const QString& name, QRectF rect, const QString& dataField = QString());
     Item& line(QRectF rect, bool twin = false);
+    // A frame drawn along the edges of the rectangle.
+    Item& box(const QString& name, QRectF rect);
     // The item of that name (case-insensitive); nullptr when there is none.
     Item* find(const QString& name);
     const Item* find(const QString& name) const;
@@ -128,6 +130,9 @@ struct Layout {
     double printWidth = 11025;  // width of the bands
     QString fontFamily;         // empty: the engine's Thai family
     double fontScale = 0.75;    // the Thai family stands in for a smaller-drawn one
+    // Detail records side by side: each takes printWidth / detailColumns, filling a row
+    // across and then the next row down (labels two across).
+    int detailColumns = 1;
     Section reportHeader = makeSection(SectionKind::ReportHeader, QStringLiteral("ReportHeader"));
     Section pageHeader = makeSection(SectionKind::PageHeader, QStringLiteral("PageHeader"));
     QVector<Group> groups;

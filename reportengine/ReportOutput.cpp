@@ -152,6 +152,9 @@ void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& font
                 p.drawLine(QPointF(op.rect.left(), op.rect.top()), QPointF(op.rect.right(), op.rect.top()));
                 p.drawLine(QPointF(op.rect.left(), op.rect.top() + 40), QPointF(op.rect.right(), op.rect.top() + 40));
                 break;
+            case DrawOp::Kind::Box:
+                p.drawRect(op.rect);
+                break;
             case DrawOp::Kind::Text: {
                 const QString text = doc.textOf(op, page);
                 if (text.isEmpty()) break;
@@ -278,6 +281,7 @@ QVector<Line> linesOf(const ReportDocument& doc, int page, const Page& held, boo
             if (op.page == PageSummary::None ? !op.text.isEmpty() : !doc.textOf(op, page).isEmpty()) texts << &op;
             continue;
         }
+        if (op.kind == DrawOp::Kind::Box) continue;  // frames are drawn, not written
         Line& l = lineAt(op.rect.top());
         l.y = op.rect.top();
         l.rule = true;

@@ -5,6 +5,9 @@
 #include "reports/debts/BillListings.h"
 #include "reports/debts/DebtStatements.h"
 #include "reports/debts/ReceiptListings.h"
+#include "reports/debts/DebtListings.h"
+#include "reports/debts/DebtStatements.h"
+#include "reports/debts/Labels.h"
 #include "reports/ledger/LedgerReportDialogs.h"
 #include "reports/stock/CostReportDialogs.h"
 #include "reports/stock/InventoryReportDialogs.h"
@@ -116,4 +119,12 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("Rep_Ap_Payment"), [] { return new SettlementListingDialog(Side::Purchase); });
     registerWindow(QStringLiteral("Rep_Ar_Bill"), [] { return new BillListingDialog(Side::Sales); });
     registerWindow(QStringLiteral("Rep_Ap_Bill"), [] { return new BillListingDialog(Side::Purchase); });
+    for (const DebtListingDecl& d : debtListings()) {
+        const QString form = d.form;
+        registerWindow(form, [form] { return makeDebtListingDialog(form); });
+    }
+    registerWindow(QStringLiteral("Rep_Ar_Person"), [] { return new PersonListDialog(Side::Sales); });
+    registerWindow(QStringLiteral("Rep_AP_Person"), [] { return new PersonListDialog(Side::Purchase); });
+    registerWindow(QStringLiteral("Rep_Ar_Label"), [] { return new LabelDialog(Side::Sales); });
+    registerWindow(QStringLiteral("Rep_Ap_Label"), [] { return new LabelDialog(Side::Purchase); });
 }

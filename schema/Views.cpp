@@ -95,6 +95,38 @@ QString labelView(const QString& table) {
         .arg(ad.moo(), ad.soi(), ad.road(), ad.district(), ad.zone(), ad.province(), table);
 }
 
+// Mailing labels without the address words: the parts joined by two blanks alone.
+QString plainLabelView(const QString& table) {
+    static const AddressLabels plain = {"  ", "  ", "  ", "  ", "  ", "  ", "  ", "  ", "  ", "  "};
+    const Address ad(QStringLiteral("p"), plain, true);
+    return QStringLiteral(
+               "SELECT p.id AS PersonID, LTRIM(COALESCE(x.prefixname, '') || ' ') || p.name AS Personname,\n"
+               "  p.address || %1 AS Row_1,\n"
+               "  %2 || %3 AS Row_2,\n"
+               "  %4 AS Row_3,\n"
+               "  %5 AS Row_4,\n"
+               "  %6 AS Row_5,\n"
+               "  COALESCE(p.postcode, '') AS Row_6\n"
+               "FROM %7 p LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
+        .arg(ad.moo(), ad.soi(), ad.road(), ad.district(), ad.zone(), ad.province(), table);
+}
+
+// The debt documents of one table as their listings read them, one row per row of the
+// table whatever its module; the person outer-joined, so that a document without its
+// person row is listed with no name.
+QString debtListingView(const QString& table, const QString& person, bool adjustment) {
+    return QStringLiteral(
+               "SELECT h.apprecord, %1h.docdate, h.docno, h.taxno, h.taxdate, h.personid, %2 AS personname,\n"
+               "  h.duedate, h.afterdiscount AS amount, h.discount, h.amountvat,\n"
+               "  COALESCE(h.afterdiscount, 0) + COALESCE(h.amountvat, 0) AS netamount%3\n"
+               "FROM %4 h\n"
+               "  LEFT OUTER JOIN %5 p ON h.personid = p.id\n"
+               "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
+        .arg(adjustment ? QStringLiteral("h.doctype, ") : QString(),
+             personNameSql(QStringLiteral("p"), QStringLiteral("x")),
+             adjustment ? QStringLiteral(", h.doc_effact") : QString(), table, person);
+}
+
 // Person lists: the address on one line, NULL when the postcode is NULL.
 QString personListView(const QString& table, bool blankAfterName) {
     const Address ad(QStringLiteral("p"), kListWords);
@@ -767,6 +799,15 @@ void defineViews(Builder& b) {
     defineVatViews(b);
     defineChequeViews(b);
     defineBankReportViews(b);
+    b.view(QStringLiteral("v_ar_label_noprefix"), plainLabelView(QStringLiteral("tb_ar_person")));
+    b.view(QStringLiteral("v_ap_label_noprefix"), plainLabelView(QStringLiteral("tb_ap_person")));
+    for (const char* side : {"ar", "ap"}) {
+        const QString s = QString::fromLatin1(side), person = QStringLiteral("tb_%1_person").arg(s);
+        b.view(QStringLiteral("v_%1_rep_create%1").arg(s),
+               debtListingView(QStringLiteral("tb_%1_create%1").arg(s), person, false));
+        b.view(QStringLiteral("v_%1_rep_adjust%1").arg(s),
+               debtListingView(QStringLiteral("tb_%1_adjust%1").arg(s), person, true));
+    }
 
     defineUsedViews(b);
 }

@@ -555,3 +555,45 @@ TEST_P(ReportCursorTest, StoredDatesPrintAsDatesOnEitherEngine) {
 }
 
 INSTANTIATE_DB_TEST(ReportCursorTest);
+
+// Labels two across: records fill a row left to right, then the next row down; a page
+// holds as many rows as fit, and the band after the last record starts under its row.
+TEST_F(ReportEngineTest, DetailRecordsTwoAcrossFillARowThenTheNextDown) {
+    Report r;
+    r.layout.margins = {500, 500, 700, 700};
+    r.layout.printWidth = 10000;
+    r.layout.detailColumns = 2;
+    r.layout.paperHeight = 700 * 2 + 1000 * 2 + 100;  // two rows of records a page
+    r.layout.detail.height = 1000;
+    r.layout.detail.field(QStringLiteral("name"), {100, 50, 4000, 300}, QStringLiteral("name"));
+    r.layout.reportFooter.height = 0;
+    r.layout.reportFooter.label(QStringLiteral("end"), {0, 0, 1000, 0}, QStringLiteral("end"));
+    QVector<QVector<QVariant>> data;
+    for (const char* n : {"a", "b", "c", "d", "e"}) data.append({QLatin1String(n)});
+    const ReportRows rows = makeRows({"name"}, data);
+    const ReportDocument doc = ReportEngine(r, rows).run();
+    ASSERT_EQ(doc.pageCount(), 2);
+    struct Place {
+        int page;
+        double left, top;
+    };
+    const Place want[] = {{0, 600, 750}, {0, 5600, 750}, {0, 600, 1750}, {0, 5600, 1750}, {1, 600, 750}};
+    QVector<DrawOp> got;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        for (const DrawOp& op : doc.page(p)->ops)
+            if (op.itemName == QLatin1String("name")) {
+                got << op;
+                got.last().band = p;
+            }
+    ASSERT_EQ(got.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(got[i].text.toStdString());
+        EXPECT_EQ(got[i].band, want[i].page);
+        EXPECT_DOUBLE_EQ(got[i].rect.left(), want[i].left);
+        EXPECT_DOUBLE_EQ(got[i].rect.top(), want[i].top);
+    }
+    // The lone record's row is closed before the footer: it starts under that row.
+    const QVector<DrawOp> end = doc.opsOf(QStringLiteral("end"));
+    ASSERT_EQ(end.size(), 1);
+    EXPECT_DOUBLE_EQ(end[0].rect.top(), 700 + 1000);
+}

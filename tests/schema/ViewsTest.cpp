@@ -115,7 +115,13 @@ const char* const kExpectedViews[] = {"v_sys_adetailuser",
                                       "v_vat_sdoctax_sal",
                                       "v_vat_listtax",
                                       "v_ar_rep_receipt",
-                                      "v_ap_rep_payment"};
+                                      "v_ap_rep_payment",
+                                      "v_ar_label_noprefix",
+                                      "v_ap_label_noprefix",
+                                      "v_ar_rep_createar",
+                                      "v_ap_rep_createap",
+                                      "v_ar_rep_adjustar",
+                                      "v_ap_rep_adjustap"};
 
 }  // namespace
 
@@ -823,6 +829,51 @@ TEST_P(ViewsDb, PersonAndReferenceViewsFillTheirGaps) {
               1);
     // Periods: the year row with its periods.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM v_gl_listperiod WHERE gllock = 0 AND glyear = 2024")), 1);
+}
+
+// The labels without address words keep the parts apart by two blanks; the debt listing
+// views net a missing VAT as 0 and keep a document whose person row is gone.
+TEST_P(ViewsDb, PlainLabelsAndDebtListingViews) {
+    createSchema(conn);
+    put("tb_sys_prefix", {{"prefixid", "P1"}, {"prefixname", q("คุณ")}});
+    for (const char* table : {"tb_ar_person", "tb_ap_person"})
+        put(table, {{"id", "T"},
+                    {"prefixid", "P1"},
+                    {"name", "N"},
+                    {"thaieng", "T"},
+                    {"tumbontype", 0},
+                    {"aumpertype", 0},
+                    {"address", "12/3"},
+                    {"moo", "4"},
+                    {"road", q("พหล")},
+                    {"district", q("บางเขน")},
+                    {"province", q("นนทบุรี")},
+                    {"postcode", "11000"}});
+    for (const char* view : {"v_ar_label_noprefix", "v_ap_label_noprefix"}) {
+        SCOPED_TRACE(view);
+        const QVariantMap r = row(QStringLiteral("SELECT * FROM %1 WHERE personid = 'T'").arg(QLatin1String(view)));
+        EXPECT_EQ(r.value("personname").toString(), q("คุณ N"));
+        const QStringList lines{QStringLiteral("12/3  4"), q("  พหล"), q("  บางเขน"), QString(), q("  นนทบุรี"),
+                                QStringLiteral("11000")};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(r.value(QStringLiteral("row_%1").arg(i + 1)).toString(), lines[i]) << "Row_" << i + 1;
+    }
+    put("tb_ar_createar", {{"apprecord", "SAL"}, {"docno", "D1"}, {"personid", "T"}, {"afterdiscount", 100}});
+    put("tb_ar_adjustar", {{"apprecord", "AR"},
+                           {"doctype", "DD"},
+                           {"docno", "D1"},
+                           {"personid", "GONE"},
+                           {"afterdiscount", 40},
+                           {"amountvat", 3},
+                           {"doc_effact", "-"}});
+    QVariantMap r = row(QStringLiteral("SELECT * FROM v_ar_rep_createar WHERE docno = 'D1'"));
+    EXPECT_EQ(r.value("personname").toString(), q("คุณ N"));
+    EXPECT_EQ(decimalFromDb(r.value("netamount")), Decimal(100));
+    EXPECT_TRUE(r.value("amountvat").isNull());
+    r = row(QStringLiteral("SELECT * FROM v_ar_rep_adjustar WHERE docno = 'D1'"));
+    EXPECT_TRUE(r.value("personname").isNull());
+    EXPECT_EQ(r.value("doc_effact").toString(), QStringLiteral("-"));
+    EXPECT_EQ(decimalFromDb(r.value("netamount")), Decimal(43));
 }
 
 INSTANTIATE_DB_TEST(ViewsDb);

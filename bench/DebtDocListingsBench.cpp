@@ -1,0 +1,239 @@
+// The debt document listing by person and the address labels on a busy company: the
+// creation listing through the report engine to PDF and to .xlsx against its bare query
+// drawn by QPainter or written by libxlsxwriter, its first preview page against the bare
+// query's first rows, and the customers' labels to PDF against the bare drawing of their
+// rows. Each figure at a tenth of the documents and at the whole.
+#include "bench/BareReports.h"
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "db/DbValue.h"
+#include "reportengine/ReportEngine.h"
+#include "reportengine/ReportLayout.h"
+#include "reportengine/ReportOutput.h"
+#include "reportengine/ReportRunner.h"
+#include "reportengine/ReportViewer.h"
+#include "reports/debts/DebtListings.h"
+#include "reports/debts/Labels.h"
+#include "schema/CompanySchema.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace bench {
+
+namespace {
+
+constexpr int kDocumentsPerCustomer = 10;
+
+QString numbers(qint64 n) {
+    return QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ").arg(n - 1);
+}
+
+void fillDays(Connection& conn) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("CREATE TABLE bench_days (n INTEGER, d %1)")
+                     .arg(conn.dialect().columnType(ColumnType::DateTime)));
+    int i = 0;
+    for (QDate x(2024, 1, 1); x.year() == 2024; x = x.addDays(1), ++i)
+        conn.Execute(QStringLiteral("INSERT INTO bench_days (n, d) VALUES (?, ?)"), {i, x});
+    tx.commit();
+}
+
+// Customers [from, to) with their addresses and creation documents.
+void fillCustomers(Connection& conn, qint64 from, qint64 to) {
+    Transaction tx(conn);
+    const qint64 n = to - from;
+    conn.Execute(numbers(n) + QStringLiteral("INSERT INTO tb_ar_person (id, name, thaieng, tumbontype, aumpertype, "
+                                             "address, moo, road, district, zone, province, postcode) SELECT 'C' || "
+                                             "(100000 + x + %1), 'ลูกค้า ' || (x + %1), 'T', 0, 0, '12/' || x, '4', "
+                                             "'พหลโยธิน', 'บางเขน', 'เมือง', 'นนทบุรี', '11000' FROM n")
+                                  .arg(from));
+    conn.Execute(numbers(n * kDocumentsPerCustomer) +
+                 QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, duedate, personid, taxno, "
+                                "afterdiscount, discount, amountvat, vattype, basevat, doc_effact) SELECT 'AR', 'D' || "
+                                "(x / %2 + %1) || '-' || (x % %2), (SELECT d FROM bench_days WHERE n = x % 300), NULL, "
+                                "'C' || (100000 + x / %2 + %1), 'T' || (x / %2 + %1) || '-' || (x % %2), 1000 + x % 7, "
+                                "x % 3, 70, 1, 1000 + x % 7, '+' FROM n")
+                     .arg(from)
+                     .arg(kDocumentsPerCustomer));
+    tx.commit();
+    if (conn.engine() == DbEngine::PostgreSQL)
+        for (const char* t : {"tb_ar_person", "tb_ar_createar"})
+            conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
+}
+
+rpt::ReportParams params() {
+    rpt::ReportParams p;
+    p.caption = QStringLiteral("listing");
+    for (const auto& [name, kind] : {std::pair{"txtDate", rpt::RangeKind::Date},
+                                     {"txtDocno", rpt::RangeKind::Code},
+                                     {"txtPersonid", rpt::RangeKind::Code},
+                                     {"txtPerson", rpt::RangeKind::Code}}) {
+        rpt::RangeValue r;
+        r.name = QLatin1String(name);
+        r.kind = kind;
+        if (kind == rpt::RangeKind::Date) r.from = r.to = QStringLiteral("__/__/____");
+        p.ranges << r;
+    }
+    p.options.insert(QStringLiteral("optShow"), 1);
+    return p;
+}
+
+// The bare roads: the plainest query of the same rows in the same order.
+rpt::ReportQuery bareListing() {
+    return {QStringLiteral("SELECT c.personid, p.name, c.docdate, c.docno, c.taxno, c.afterdiscount, c.discount, "
+                           "c.amountvat, c.afterdiscount + c.amountvat FROM tb_ar_createar c LEFT JOIN tb_ar_person p "
+                           "ON p.id = c.personid ORDER BY c.personid, c.docdate, c.docno, c.taxno"),
+            {}};
+}
+
+rpt::ReportQuery bareLabels() {
+    return {QStringLiteral("SELECT personid, personname, row_1, row_2, row_3, row_4, row_5, row_6 FROM v_ar_label "
+                           "ORDER BY personid"),
+            {}};
+}
+
+// The bare labels: the same rows drawn by QPainter on A4, two across and five down, each a
+// frame, the salutation, the name and the five address lines.
+double bareLabelPdf(Connection& conn, const QString& path) {
+    return msOf([&] {
+        QSqlQuery s(conn.database());
+        s.setForwardOnly(true);
+        require(s.exec(bareLabels().sql), s.lastError().text());
+        QPdfWriter w(path);
+        w.setResolution(1440);
+        w.setPageSize(QPageSize(QPageSize::A4));
+        w.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter p(&w);
+        QFont font(rpt::defaultFontFamily());
+        font.setPixelSize(210);
+        p.setFont(font);
+        int at = 0;
+        while (s.next()) {
+            if (at == 10) {
+                w.newPage();
+                at = 0;
+            }
+            const double x = 225 + (at % 2) * 5385, y = 720 + (at / 2) * 2805;
+            p.drawRect(QRectF(x + 165, y + 60, 5085, 2700));
+            p.drawText(QRectF(x + 340, y + 156, 4068, 326), Qt::AlignLeft, QStringLiteral("เรียน.."));
+            p.drawText(QRectF(x + 652, y + 539, 4436, 326), Qt::AlignLeft, s.value(1).toString());
+            QStringList texts;
+            for (int c = 2; c < 8; ++c) texts << s.value(c).toString();
+            const QStringList lines = reports::labelAddressLines(texts);
+            for (int i = 0; i < 5; ++i)
+                p.drawText(QRectF(x + 645, y + 885 + i * 350, 4440, 330), Qt::AlignLeft, lines[i]);
+            ++at;
+        }
+    });
+}
+
+Decimal lastValue(const rpt::ReportDocument& doc, const char* item) {
+    const rpt::PageRef last = doc.page(doc.pageCount() - 1);
+    for (const rpt::DrawOp& op : last->ops)
+        if (op.itemName == QLatin1String(item)) return decimalFromDb(op.value);
+    throw BenchFailure(QStringLiteral("%1 is not printed").arg(QLatin1String(item)));
+}
+
+void measure(Connection& conn, const QString& dir, qint64 documents, qint64 customers, Result& r) {
+    const QString at = QStringLiteral(" at %1 documents").arg(count(documents));
+    const rpt::ReportParams p = params();
+    const reports::DebtListingDecl& decl = *reports::debtListing(QStringLiteral("Rep_Ar_CreateAr"));
+    const rpt::ReportQuery listing = reports::debtListingQuery(decl, true, p);
+    const rpt::ReportQuery labels = reports::labelQuery(Side::Sales, true, p);
+    for (const rpt::ReportQuery* q : {&listing, &labels}) {
+        rpt::QueryRows rows(conn, *q);
+        QVector<QVariant> row;
+        while (rows.next(row)) {}
+    }
+    const Decimal total =
+        decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(afterdiscount + amountvat) FROM tb_ar_createar")));
+    const auto run = [&](rpt::ExportKind kind, const QString& name) {
+        std::unique_ptr<rpt::Report> rep = reports::makeDebtListing(decl, true, p);
+        const rpt::ReportDocument doc = rpt::ReportEngine(*rep, std::make_unique<rpt::QueryRows>(conn, listing)).run();
+        rpt::exportDocument(doc, kind, dir + name);
+        require(lastValue(doc, "txtGrandNetAmount") == total,
+                QStringLiteral("%1 totals %2, not %3")
+                    .arg(name, lastValue(doc, "txtGrandNetAmount").toString(), total.toString()));
+    };
+    const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("listing.pdf")); });
+    const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("listing.xlsx")); });
+    const double preview = fastestMsOf([&] {
+        std::unique_ptr<rpt::Report> rep = reports::makeDebtListing(decl, true, p);
+        rpt::ReportRunner runner(QStringLiteral("Rep_Ar_CreateAr"), dir);
+        bool shown = false;
+        runner.showViewer = [&](rpt::ReportViewer& v) {
+            require(v.currentPage() == 0 && v.pageView->pixmap().width() > 0,
+                    QStringLiteral("the preview does not show its first page"));
+            shown = true;
+        };
+        require(runner.showReport(*rep, conn, listing, rpt::OutputChoice{}, nullptr, QString()) && shown,
+                QStringLiteral("the preview did not run"));
+    });
+    reports::LabelChoices choice;
+    choice.standard = true;
+    choice.salutation = QStringLiteral("เรียน..");
+    choice.frame = true;
+    int labelPages = 0;
+    const double labelPdf = msOf([&] {
+        std::unique_ptr<rpt::Report> rep = reports::makeLabels(Side::Sales, choice, p);
+        const rpt::ReportDocument doc = rpt::ReportEngine(*rep, std::make_unique<rpt::QueryRows>(conn, labels)).run();
+        labelPages = doc.pageCount();
+        rpt::exportDocument(doc, rpt::ExportKind::Pdf, dir + QStringLiteral("labels.pdf"));
+        require(doc.opsOf(QStringLiteral("lbl_Row1")).size() == customers, QStringLiteral("a label is missing"));
+    });
+    const double barePdfMs = barePdf(conn, bareListing(), dir + QStringLiteral("bare-listing.pdf"));
+    const double bareXlsxMs = bareXlsx(conn, bareListing(), dir + QStringLiteral("bare-listing.xlsx"));
+    const double firstRows = bareFirstPage(conn, bareListing(), 40);
+    const double bareLabels = bareLabelPdf(conn, dir + QStringLiteral("bare-labels.pdf"));
+
+    r.notes << QStringLiteral("%1 labels on %2 pages").arg(count(customers)).arg(labelPages);
+    r.figures << Figure{QStringLiteral("creation listing by person to PDF") + at,
+                        pdf,
+                        {{QStringLiteral("bare query, QPainter strings"), barePdfMs}}}
+              << Figure{QStringLiteral("creation listing by person to .xlsx") + at,
+                        xlsx,
+                        {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxMs}}}
+              << Figure{QStringLiteral("listing preview, first page") + at,
+                        preview,
+                        {{QStringLiteral("bare query, first 40 rows"), firstRows}}}
+              << Figure{QStringLiteral("%1 labels to PDF").arg(count(customers)),
+                        labelPdf,
+                        {{QStringLiteral("bare label query, QPainter labels"), bareLabels}}};
+}
+
+Result run(BenchDatabase& db, Size size) {
+    const qint64 customers = size == Size::Full ? 10000 : 100;
+    Connection& conn = db.conn;
+    schema::createSchema(conn);
+    fillDays(conn);
+    Result r;
+    const QString dir = db.tempPath() + QLatin1Char('/');
+    double fill = msOf([&] { fillCustomers(conn, 0, customers / 10); });
+    r.notes << QStringLiteral("%1 customers, %2 documents written in %3 ms")
+                   .arg(count(customers / 10), count(customers / 10 * kDocumentsPerCustomer))
+                   .arg(fill, 0, 'f', 0);
+    measure(conn, dir, customers / 10 * kDocumentsPerCustomer, customers / 10, r);
+    fill = msOf([&] { fillCustomers(conn, customers / 10, customers); });
+    r.notes << QStringLiteral("%1 customers, %2 documents in all, the rest written in %3 ms")
+                   .arg(count(customers), count(customers * kDocumentsPerCustomer))
+                   .arg(fill, 0, 'f', 0);
+    measure(conn, dir, customers * kDocumentsPerCustomer, customers, r);
+    return r;
+}
+
+}  // namespace
+
+Benchmark debtDocListingsBenchmark() {
+    return {QStringLiteral("debt-doc-listings"),
+            QStringLiteral("the receivable creation listing by person to PDF and .xlsx and its first preview page at "
+                           "10,000 and 100,000 documents (small: 100 and 1,000), and the labels of 1,000 and 10,000 "
+                           "customers to PDF (small: 10 and 100), against the bare query drawn by QPainter or "
+                           "written by libxlsxwriter and the bare query's first rows"),
+            run};
+}
+
+}  // namespace bench
