@@ -5,6 +5,7 @@
 // indexed sum, at 10,000 and 1,000,000 movements (small: 1,000 and 20,000).
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "db/DbValue.h"
 #include "documents/PostedState.h"
 #include "documents/bank/BankDocument.h"
@@ -22,12 +23,6 @@ namespace {
 
 constexpr int kBooks = 100;
 
-QString numbers(int from, int to) {
-    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
-        .arg(from)
-        .arg(to - 1);
-}
-
 // The planner told of the tables just filled in bulk.
 void analyze(Connection& conn, std::initializer_list<const char*> tables) {
     for (const char* t : tables) conn.Execute(QStringLiteral("ANALYZE ") + QLatin1String(t));
@@ -43,7 +38,7 @@ void fillMasters(Connection& conn) {
         conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES (?, ?, 0)"),
                      {QLatin1String(a), QLatin1String(a)});
     conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no) ") +
-                 numbers(0, kBooks) +
+                 numbersFrom(0, kBooks) +
                  QStringLiteral("SELECT 'B' || CAST(i AS TEXT), 'SAV', 'book', CASE WHEN i % 2 = 0 THEN '1110' ELSE "
                                 "'1120' END FROM n"));
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('BK', 'bank')"));
@@ -63,7 +58,7 @@ void fillMasters(Connection& conn) {
 // Stored transfers [from, to), each with its 4-line staged voucher.
 void fillTransfers(Connection& conn, int from, int to) {
     Transaction tx(conn);
-    const QString n = numbers(from, to);
+    const QString n = numbersFrom(from, to);
     conn.Execute(QStringLiteral("INSERT INTO tb_chq_transfer (docno, docdate, description, acc_id_out, acc_id_in, "
                                 "amount, fee_account, fee_cash, chqno, postgl, editgl, emprec) ") +
                      n +
@@ -79,7 +74,7 @@ void fillTransfers(Connection& conn, int from, int to) {
                  {QDate(2024, 2, 1)});
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, amount, docdate, "
                                 "drcr, rowitem, docno_ref, app_rec, doctype) ") +
-                     numbers(from * 4, to * 4) +
+                     numbersFrom(from * 4, to * 4) +
                      QStringLiteral("SELECT '00000', 'BK', 'T' || CAST(i / 4 AS TEXT), '1110', 1, ?, "
                                     "CASE WHEN i % 4 < 2 THEN 1 ELSE 2 END, i % 4 + 1, 'T' || CAST(i / 4 AS TEXT), "
                                     "'CHQ', 'BT' FROM n"),
@@ -93,7 +88,7 @@ void fillMovements(Connection& conn, int from, int to) {
     Transaction tx(conn);
     conn.Execute(QStringLiteral("INSERT INTO tb_chq_depositdraw (docno, docdate, acc_id, amount, description, "
                                 "flagstatus, postgl, editgl, emprec) ") +
-                     numbers(from, to) +
+                     numbersFrom(from, to) +
                      QStringLiteral("SELECT 'M' || CAST(i AS TEXT), ?, 'B' || CAST(i % %1 AS TEXT), i % 50 + 1, "
                                     "'filled', CASE WHEN i % 3 = 0 THEN '-' ELSE '+' END, 0, 0, '' FROM n")
                          .arg(kBooks),

@@ -7,6 +7,7 @@
 #include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "bench/ReportRuns.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
@@ -24,15 +25,11 @@ namespace bench {
 
 namespace {
 
-QString numbers(qint64 n) {
-    return QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ").arg(n - 1);
-}
-
 void fillBooks(Connection& conn, int books) {
     Transaction tx(conn);
     conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('K1', 'ธนาคาร')"));
     conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbranch (bankbranchid, bankbranchname) VALUES ('BR1', 'สาขา')"));
-    conn.Execute(numbers(books) +
+    conn.Execute(numbersBelow(books) +
                  QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, bankid, bankbranchid, "
                                 "bf_term) SELECT 'B' || (1000 + x), 'SAV', 'สมุด ' || x, 'K1', 'BR1', "
                                 "CASE WHEN x % 7 = 0 THEN NULL ELSE 1000.125 * x END FROM n"));
@@ -52,36 +49,37 @@ void fillMovements(Connection& conn, int books, qint64 from, qint64 to) {
     const QString day = QStringLiteral("(SELECT d FROM bench_days WHERE bench_days.n = (x * 7 + %1) % 366)");
     const QString bookOf = QStringLiteral("'B' || (1000 + (x * %2 + %3) % %1)").arg(books);
     Transaction tx(conn);
-    conn.Execute(numbers(n * 4) + QStringLiteral("INSERT INTO tb_chq_depositdraw (docno, docdate, acc_id, amount, "
-                                                 "flagstatus) SELECT 'D' || (x + %1), %2, %3, (x % 1000) + 0.1234, "
-                                                 "CASE WHEN x % 2 = 0 THEN '+' ELSE '-' END FROM n")
-                                      .arg(f * 4)
-                                      .arg(day.arg(1), bookOf.arg(3).arg(f)));
-    conn.Execute(numbers(n * 2) +
+    conn.Execute(numbersBelow(n * 4) +
+                 QStringLiteral("INSERT INTO tb_chq_depositdraw (docno, docdate, acc_id, amount, "
+                                "flagstatus) SELECT 'D' || (x + %1), %2, %3, (x % 1000) + 0.1234, "
+                                "CASE WHEN x % 2 = 0 THEN '+' ELSE '-' END FROM n")
+                     .arg(f * 4)
+                     .arg(day.arg(1), bookOf.arg(3).arg(f)));
+    conn.Execute(numbersBelow(n * 2) +
                  QStringLiteral("INSERT INTO tb_chq_incomeexpense (docno, docdate, acc_id, amount, amountpsd, "
                                 "flagstatus, description) SELECT 'I' || (x + %1), %2, %3, (x % 500) + 0.5, 1.5, "
                                 "CASE WHEN x % 2 = 0 THEN '+' ELSE '-' END, 'ธนาคาร' FROM n")
                      .arg(f * 2)
                      .arg(day.arg(2), bookOf.arg(5).arg(f)));
-    conn.Execute(numbers(n * 2) +
+    conn.Execute(numbersBelow(n * 2) +
                  QStringLiteral("INSERT INTO tb_chq_transfer (docno, docdate, acc_id_out, acc_id_in, amount, "
                                 "fee_account, fee_cash, chqno) SELECT 'T' || (x + %1), %2, %3, %4, (x % 300) + 0.25, "
                                 "2.5, 1, '' FROM n")
                      .arg(f * 2)
                      .arg(day.arg(3), bookOf.arg(7).arg(f), bookOf.arg(11).arg(f + 1)));
-    conn.Execute(numbers(n * 2) +
+    conn.Execute(numbersBelow(n * 2) +
                  QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, docno, docdate, acc_id, bankid, chqno, "
                                 "chqstatus, amount, inout, status, rowitem, doctype, bookid, paydesc) SELECT 'AR', "
                                 "'C' || (x + %1), %2, %3, 'K1', 'Q' || (x + %1), 'P', (x % 800) + 0.75, "
                                 "CASE WHEN x % 2 = 0 THEN 'I' ELSE 'O' END, 'N', 1, '', '', 'ผู้รับ' FROM n")
                      .arg(f * 2)
                      .arg(day.arg(4), bookOf.arg(13).arg(f)));
-    conn.Execute(numbers(n * 2) +
+    conn.Execute(numbersBelow(n * 2) +
                  QStringLiteral("INSERT INTO tb_chq_chequeresult (docno, doctype, docdate, acc_id) SELECT "
                                 "'R' || (x + %1), CASE WHEN x % 2 = 0 THEN 'IP' ELSE 'OP' END, %2, %3 FROM n")
                      .arg(f * 2)
                      .arg(day.arg(5), bookOf.arg(13).arg(f)));
-    conn.Execute(numbers(n * 2) +
+    conn.Execute(numbersBelow(n * 2) +
                  QStringLiteral("INSERT INTO tb_chq_chequeresult_sub (docno, doctype, chqno, bankid, amount, "
                                 "feeamount, rowitem) SELECT 'R' || (x + %1), CASE WHEN x % 2 = 0 THEN 'IP' ELSE "
                                 "'OP' END, 'Q' || (x + %1), 'K1', (x % 800) + 0.75, 0.5, 1 FROM n")
@@ -130,13 +128,6 @@ rpt::ReportQuery bareBalances(const QDate& at) {
                            "(l.docdate <= ? OR l.docdate IS NULL) GROUP BY b.acc_id, b.acc_name, b.bf_term "
                            "ORDER BY b.acc_id"),
             {at}};
-}
-
-Decimal lastValue(const rpt::ReportDocument& doc, const char* item) {
-    const rpt::PageRef last = doc.page(doc.pageCount() - 1);
-    for (const rpt::DrawOp& op : last->ops)
-        if (op.itemName == QLatin1String(item)) return decimalFromDb(op.value);
-    throw BenchFailure(QStringLiteral("%1 is not printed").arg(QLatin1String(item)));
 }
 
 void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) {

@@ -5,6 +5,7 @@
 // of the debts and the INSERTs of the notes and their lines in one transaction.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "db/DbValue.h"
 #include "documents/debts/BillGeneration.h"
 #include "schema/CompanySchema.h"
@@ -22,12 +23,6 @@ namespace {
 constexpr int kDebtsPerCustomer = 10;
 constexpr int kListed = 200;  // customers whose lists are read per figure
 
-QString numbers(int from, int to) {
-    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
-        .arg(from)
-        .arg(to - 1);
-}
-
 QString customer(int i) { return QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')); }
 const QString kCustomerSql = QStringLiteral("'C' || SUBSTR(CAST(1000000 + %1 AS TEXT), 2)");
 
@@ -38,20 +33,20 @@ void fill(Connection& conn, int from, int to) {
     const QString owner = kCustomerSql.arg(QStringLiteral("i / %1").arg(kDebtsPerCustomer));
     const QString debt = QStringLiteral("'D' || SUBSTR(CAST(100000000 + i AS TEXT), 2)");
     conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) ") +
-                 numbers(from / kDebtsPerCustomer, to / kDebtsPerCustomer) +
+                 numbersFrom(from / kDebtsPerCustomer, to / kDebtsPerCustomer) +
                  QStringLiteral("SELECT %1, %1 FROM n").arg(who));
     conn.Execute(QStringLiteral("INSERT INTO tb_ar_receipt (docno, docdate, personid) ") +
-                     numbers(from / kDebtsPerCustomer, to / kDebtsPerCustomer) +
+                     numbersFrom(from / kDebtsPerCustomer, to / kDebtsPerCustomer) +
                      QStringLiteral("SELECT 'R' || SUBSTR(CAST(1000000 + i AS TEXT), 2), ?, %1 FROM n").arg(who),
                  {QDate(2026, 2, 1)});
     conn.Execute(QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, personid, taxno, "
                                 "afterdiscount, amountvat, doc_effact) ") +
-                     numbers(from, to) +
+                     numbersFrom(from, to) +
                      QStringLiteral("SELECT 'AR', %1, ?, %2, %1, 100, 7, '+' FROM n").arg(debt, owner),
                  {QDate(2026, 1, 15)});
     conn.Execute(QStringLiteral("INSERT INTO tb_ar_receipt_sub (docno, rowitem, doctype_ref, apprecord_ref, kind_ref, "
                                 "docno_ref, taxno_ref, payment) ") +
-                 numbers(from, to) +
+                 numbersFrom(from, to) +
                  QStringLiteral("SELECT 'R' || SUBSTR(CAST(1000000 + i / %1 AS TEXT), 2), i %% %1 + 1, 'B', 'AR', '', "
                                 "%2, %2, 7 FROM n")
                      .arg(kDebtsPerCustomer)

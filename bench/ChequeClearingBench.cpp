@@ -5,6 +5,7 @@
 // the bare statements of the same rows prepared once.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "db/DbValue.h"
 #include "documents/cheques/ChequeResult.h"
 #include "schema/CompanySchema.h"
@@ -25,12 +26,6 @@ constexpr int kLines = 100;
 constexpr int kPersons = 100;
 using K = ChequeResultDocKind;
 
-QString numbers(int from, int to) {
-    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
-        .arg(from)
-        .arg(to - 1);
-}
-
 void fillMasters(Connection& conn) {
     Transaction tx(conn);
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
@@ -45,9 +40,9 @@ void fillMasters(Connection& conn) {
     for (const char* a : {"1110", "1140", "5300"})
         conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES (?, ?, 0)"),
                      {QLatin1String(a), QLatin1String(a)});
-    conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, flag) ") + numbers(0, kPersons) +
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, flag) ") + numbersFrom(0, kPersons) +
                  QStringLiteral("SELECT 'P' || CAST(i AS TEXT), 'customer', 0 FROM n"));
-    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, acc_no) ") + numbers(0, kPersons) +
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, acc_no) ") + numbersFrom(0, kPersons) +
                  QStringLiteral("SELECT 'C' || CAST(i AS TEXT), 'customer', 'P' || CAST(i AS TEXT) FROM n"));
     conn.Execute(
         QStringLiteral("UPDATE tb_gl_pattern_voucher SET bookid = 'JV', branchid = '00000' WHERE patternid IN "
@@ -74,7 +69,7 @@ void fillCheques(Connection& conn, int from, int to) {
         conn.Execute(QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, bookid, rowitem, "
                                     "docdate, personid, bankid, bankbranchid, chqno, chqdate, chqstatus, amount, "
                                     "chqremain, chqpayment, inout, depositchq, status) ") +
-                         numbers(from, to) +
+                         numbersFrom(from, to) +
                          QStringLiteral("SELECT '%1', '%2', '%3' || CAST(i AS TEXT), '', 1, ?, 'C' || CAST(i %% %4 "
                                         "AS TEXT), 'BBL', '', 'Q' || CAST(i AS TEXT), ?, 'W', 1000, 0, 10, 'I', 'N', "
                                         "'%5' FROM n")
@@ -93,14 +88,14 @@ void fillResults(Connection& conn, int from, int count) {
     const QString kind = QStringLiteral("CASE WHEN i % 2 = 0 THEN 'IP' ELSE 'IR' END");
     conn.Execute(QStringLiteral("INSERT INTO tb_chq_chequeresult (docno, doctype, docdate, acc_id, description, "
                                 "amount, feeamount, total, postgl, editgl, emprec) ") +
-                     numbers(from, from + count) +
+                     numbersFrom(from, from + count) +
                      QStringLiteral("SELECT 'X' || CAST(i AS TEXT), %1, ?, 'B1', 'old', 1000, 0, 1000, 0, 0, '' "
                                     "FROM n")
                          .arg(kind),
                  {QDate(2024, 2, 20)});
     conn.Execute(QStringLiteral("INSERT INTO tb_chq_chequeresult_sub (docno, doctype, chqno, bankid, chqdate, amount, "
                                 "feeamount, netamount, rowitem) ") +
-                     numbers(from, from + count) +
+                     numbersFrom(from, from + count) +
                      QStringLiteral("SELECT 'X' || CAST(i AS TEXT), %1, 'Q' || CAST(i AS TEXT), 'BBL', ?, 1000, 0, "
                                     "1000, 1 FROM n")
                          .arg(kind),

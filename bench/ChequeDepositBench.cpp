@@ -4,6 +4,7 @@
 // 5,000), each against the bare statements of the same rows prepared once.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "db/DbValue.h"
 #include "documents/cheques/ChequeDeposit.h"
 #include "schema/CompanySchema.h"
@@ -19,12 +20,6 @@ namespace bench {
 namespace {
 
 constexpr int kLines = 100;
-
-QString numbers(int from, int to) {
-    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
-        .arg(from)
-        .arg(to - 1);
-}
 
 void fillMasters(Connection& conn) {
     Transaction tx(conn);
@@ -52,7 +47,7 @@ void fillCheques(Connection& conn, int from, int to) {
         conn.Execute(QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, bookid, rowitem, "
                                     "docdate, personid, bankid, bankbranchid, chqno, chqdate, chqstatus, amount, "
                                     "chqremain, chqpayment, inout, depositchq, status) ") +
-                         numbers(from, to) +
+                         numbersFrom(from, to) +
                          QStringLiteral("SELECT '%1', '%2', '%3' || CAST(i AS TEXT), '', 1, ?, 'C1', 'BBL', '', "
                                         "'Q' || CAST(i AS TEXT), ?, 'W', 1000, 0, 10, 'I', 'N', '%4' FROM n")
                              .arg(QLatin1String(r.module), QLatin1String(r.kind), QLatin1String(r.prefix),

@@ -4,6 +4,8 @@
 #include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
+#include "bench/ReportRuns.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "reportengine/ReportEngine.h"
@@ -19,16 +21,13 @@ namespace {
 constexpr int kChequesPerDocument = 5;
 constexpr int kCustomers = 200;
 
-QString numbers(qint64 n) {
-    return QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ").arg(n - 1);
-}
-
 void fillMasters(Connection& conn) {
     Transaction tx(conn);
     conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('KTB', 'กรุงไทย')"));
     conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbranch (bankbranchid, bankbranchname) VALUES ('BR1', 'สีลม')"));
-    conn.Execute(numbers(kCustomers) + QStringLiteral("INSERT INTO tb_ar_person (id, name) SELECT 'C' || (1000 + x), "
-                                                      "'ลูกค้า ' || x FROM n"));
+    conn.Execute(numbersBelow(kCustomers) +
+                 QStringLiteral("INSERT INTO tb_ar_person (id, name) SELECT 'C' || (1000 + x), "
+                                "'ลูกค้า ' || x FROM n"));
     conn.Execute(QStringLiteral("CREATE TABLE bench_days (n INTEGER, d %1)")
                      .arg(conn.dialect().columnType(ColumnType::DateTime)));
     int i = 0;
@@ -42,7 +41,7 @@ void fillMasters(Connection& conn) {
 void fillCheques(Connection& conn, qint64 from, qint64 to) {
     Transaction tx(conn);
     conn.Execute(
-        numbers(to - from) +
+        numbersBelow(to - from) +
         QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, bookid, rowitem, docdate, personid, "
                        "bankid, bankbranchid, chqno, chqdate, chqstatus, amount, inout, status) SELECT 'CHQ', 'CHQ', "
                        "'R' || ((x + %1) / %2), '', (x + %1) % %2 + 1, (SELECT d FROM bench_days WHERE bench_days.n = "
@@ -84,13 +83,6 @@ rpt::ReportParams params() {
         p.ranges << c;
     }
     return p;
-}
-
-Decimal lastValue(const rpt::ReportDocument& doc, const char* item) {
-    const rpt::PageRef last = doc.page(doc.pageCount() - 1);
-    for (const rpt::DrawOp& op : last->ops)
-        if (op.itemName == QLatin1String(item)) return decimalFromDb(op.value);
-    throw BenchFailure(QStringLiteral("%1 is not printed").arg(QLatin1String(item)));
 }
 
 void measure(Connection& conn, const QString& dir, qint64 cheques, Result& r) {

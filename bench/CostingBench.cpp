@@ -7,6 +7,7 @@
 // movements, then all): flat, against a bare read of its rows.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "documents/stock/StockCosting.h"
@@ -22,12 +23,6 @@ constexpr int kLinesPerDocument = 10;
 constexpr int kDocumentsPerDay = 100;
 const QString kAlone = QStringLiteral("P99999");
 constexpr int kAloneMovements = 100;
-
-QString numbers(int from, int to) {
-    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
-        .arg(from)
-        .arg(to - 1);
-}
 
 // Statistics as autovacuum keeps them in a company in use, so the planner sees the sizes.
 void analyze(Connection& conn) {
@@ -46,14 +41,14 @@ void fillLines(Connection& conn, int from, int to, int products) {
     const QString day =
         conn.dialect().addDays(QStringLiteral("'2026-01-01'"), QStringLiteral("i / %1").arg(kDocumentsPerDay));
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_warehouse (docno, doctype, docdate, effactstock) ") +
-                 numbers(firstDoc, endDoc) +
+                 numbersFrom(firstDoc, endDoc) +
                  QStringLiteral("SELECT 'D' || CAST(i AS TEXT), CASE WHEN i % 3 = 0 THEN 'SC' ELSE 'PC' END, %1, "
                                 "CASE WHEN i % 3 = 0 THEN '-' ELSE '+' END FROM n")
                      .arg(day));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, doctype, rowitem, productid, storeid, unitid, amount, "
                        "costperunit) ") +
-        numbers(from, to) +
+        numbersFrom(from, to) +
         QStringLiteral("SELECT 'D' || CAST(i / %1 AS TEXT), CASE WHEN (i / %1) % 3 = 0 THEN 'SC' ELSE 'PC' END, "
                        "i % %1 + 1, 'P' || SUBSTR(CAST(100000 + i % %2 AS TEXT), 2), 'S1', "
                        "CASE WHEN i % 10 = 7 THEN 'BOX' ELSE 'U1' END, "
@@ -66,7 +61,8 @@ void fillLines(Connection& conn, int from, int to, int products) {
 
 void fillProducts(Connection& conn, int products) {
     Transaction tx(conn);
-    conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname, caltype) ") + numbers(0, products) +
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname, caltype) ") +
+                 numbersFrom(0, products) +
                  QStringLiteral("SELECT 'P' || SUBSTR(CAST(100000 + i AS TEXT), 2), 'สินค้า', i % 2 FROM n"));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_ic_moreunit (productid, unitid, ratio, ratio_level) "
@@ -75,13 +71,13 @@ void fillProducts(Connection& conn, int products) {
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname, caltype) VALUES (?, 'x', 1)"),
                  {kAlone});
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_warehouse (docno, doctype, docdate, effactstock) ") +
-                 numbers(0, kAloneMovements) +
+                 numbersFrom(0, kAloneMovements) +
                  QStringLiteral("SELECT 'X' || CAST(i AS TEXT), CASE WHEN i % 2 = 1 THEN 'SC' ELSE 'PC' END, "
                                 "'2026-01-01', CASE WHEN i % 2 = 1 THEN '-' ELSE '+' END FROM n"));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, doctype, rowitem, productid, storeid, unitid, amount, "
                        "costperunit) ") +
-            numbers(0, kAloneMovements) +
+            numbersFrom(0, kAloneMovements) +
             QStringLiteral("SELECT 'X' || CAST(i AS TEXT), CASE WHEN i % 2 = 1 THEN 'SC' ELSE 'PC' END, 1, ?, 'S1', "
                            "'U1', CASE WHEN i % 2 = 1 THEN 1 ELSE 3 END, 5 FROM n"),
         {kAlone});

@@ -6,6 +6,8 @@
 #include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
+#include "bench/ReportRuns.h"
 #include "db/DbValue.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportLayout.h"
@@ -28,30 +30,17 @@ namespace {
 
 constexpr int kDocumentsPerCustomer = 10;
 
-QString numbers(qint64 n) {
-    return QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ").arg(n - 1);
-}
-
-void fillDays(Connection& conn) {
-    Transaction tx(conn);
-    conn.Execute(QStringLiteral("CREATE TABLE bench_days (n INTEGER, d %1)")
-                     .arg(conn.dialect().columnType(ColumnType::DateTime)));
-    int i = 0;
-    for (QDate x(2024, 1, 1); x.year() == 2024; x = x.addDays(1), ++i)
-        conn.Execute(QStringLiteral("INSERT INTO bench_days (n, d) VALUES (?, ?)"), {i, x});
-    tx.commit();
-}
-
 // Customers [from, to) with their addresses and creation documents.
 void fillCustomers(Connection& conn, qint64 from, qint64 to) {
     Transaction tx(conn);
     const qint64 n = to - from;
-    conn.Execute(numbers(n) + QStringLiteral("INSERT INTO tb_ar_person (id, name, thaieng, tumbontype, aumpertype, "
-                                             "address, moo, road, district, zone, province, postcode) SELECT 'C' || "
-                                             "(100000 + x + %1), 'ลูกค้า ' || (x + %1), 'T', 0, 0, '12/' || x, '4', "
-                                             "'พหลโยธิน', 'บางเขน', 'เมือง', 'นนทบุรี', '11000' FROM n")
-                                  .arg(from));
-    conn.Execute(numbers(n * kDocumentsPerCustomer) +
+    conn.Execute(numbersBelow(n) +
+                 QStringLiteral("INSERT INTO tb_ar_person (id, name, thaieng, tumbontype, aumpertype, "
+                                "address, moo, road, district, zone, province, postcode) SELECT 'C' || "
+                                "(100000 + x + %1), 'ลูกค้า ' || (x + %1), 'T', 0, 0, '12/' || x, '4', "
+                                "'พหลโยธิน', 'บางเขน', 'เมือง', 'นนทบุรี', '11000' FROM n")
+                     .arg(from));
+    conn.Execute(numbersBelow(n * kDocumentsPerCustomer) +
                  QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, duedate, personid, taxno, "
                                 "afterdiscount, discount, amountvat, vattype, basevat, doc_effact) SELECT 'AR', 'D' || "
                                 "(x / %2 + %1) || '-' || (x % %2), (SELECT d FROM bench_days WHERE n = x % 300), NULL, "
@@ -129,13 +118,6 @@ double bareLabelPdf(Connection& conn, const QString& path) {
             ++at;
         }
     });
-}
-
-Decimal lastValue(const rpt::ReportDocument& doc, const char* item) {
-    const rpt::PageRef last = doc.page(doc.pageCount() - 1);
-    for (const rpt::DrawOp& op : last->ops)
-        if (op.itemName == QLatin1String(item)) return decimalFromDb(op.value);
-    throw BenchFailure(QStringLiteral("%1 is not printed").arg(QLatin1String(item)));
 }
 
 void measure(Connection& conn, const QString& dir, qint64 documents, qint64 customers, Result& r) {

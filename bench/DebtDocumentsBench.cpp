@@ -5,6 +5,7 @@
 // statements and look-ups of the same work prepared once in one transaction.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "db/DbValue.h"
 #include "documents/debts/DebtDocument.h"
 #include "schema/CompanySchema.h"
@@ -21,12 +22,6 @@ namespace bench {
 namespace {
 
 const QString kDocno = QStringLiteral("BENCH-1");
-
-QString numbers(int from, int to) {
-    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
-        .arg(from)
-        .arg(to - 1);
-}
 
 void fillMasters(Connection& conn) {
     Transaction tx(conn);
@@ -46,17 +41,17 @@ void fill(Connection& conn, int from, int to) {
     Transaction tx(conn);
     conn.Execute(QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, sendno, taxno, personid, "
                                 "afterdiscount, amountvat, doc_effact) ") +
-                     numbers(from, to) +
+                     numbersFrom(from, to) +
                      QStringLiteral("SELECT 'AR', 'C' || CAST(i AS TEXT), ?, 'S' || CAST(i AS TEXT), 'T' || CAST(i AS "
                                     "TEXT), 'C1', 100, 7, '+' FROM n"),
                  {QDate(2024, 2, 1)});
     conn.Execute(QStringLiteral("INSERT INTO tb_ar_beginterm (docno, docdate, sendno, taxno, personid, amount) ") +
-                     numbers(from, to) +
+                     numbersFrom(from, to) +
                      QStringLiteral("SELECT 'B' || CAST(i AS TEXT), ?, 'SB' || CAST(i AS TEXT), 'TB' || CAST(i AS "
                                     "TEXT), 'C1', 107 FROM n"),
                  {QDate(2023, 12, 1)});
     conn.Execute(QStringLiteral("INSERT INTO tb_ar_receipt_sub (docno, docno_ref, amount, payment, rowitem) ") +
-                 numbers(from, to) +
+                 numbersFrom(from, to) +
                  QStringLiteral("SELECT 'R' || CAST(i / 10 AS TEXT), 'C' || CAST(i AS TEXT), 107, "
                                 "107, i % 10 + 1 FROM n"));
     tx.commit();

@@ -5,6 +5,8 @@
 #include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
+#include "bench/ReportRuns.h"
 #include "db/DbValue.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportOutput.h"
@@ -23,28 +25,14 @@ namespace {
 constexpr int kReceiptsPerCustomer = 10;
 constexpr int kLinesPerReceipt = 10;
 
-QString numbers(qint64 n) {
-    return QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ").arg(n - 1);
-}
-
-void fillDays(Connection& conn) {
-    Transaction tx(conn);
-    conn.Execute(QStringLiteral("CREATE TABLE bench_days (n INTEGER, d %1)")
-                     .arg(conn.dialect().columnType(ColumnType::DateTime)));
-    int i = 0;
-    for (QDate x(2024, 1, 1); x.year() == 2024; x = x.addDays(1), ++i)
-        conn.Execute(QStringLiteral("INSERT INTO bench_days (n, d) VALUES (?, ?)"), {i, x});
-    tx.commit();
-}
-
 // Customers [from, to) with their receipts and lines, the receipts dated through the year.
 void fillReceipts(Connection& conn, qint64 from, qint64 to) {
     Transaction tx(conn);
     const qint64 n = to - from;
-    conn.Execute(numbers(n) + QStringLiteral("INSERT INTO tb_ar_person (id, name) SELECT 'C' || (100000 + "
-                                             "x + %1), 'ลูกค้า ' || (x + %1) FROM n")
-                                  .arg(from));
-    conn.Execute(numbers(n * kReceiptsPerCustomer) +
+    conn.Execute(numbersBelow(n) + QStringLiteral("INSERT INTO tb_ar_person (id, name) SELECT 'C' || (100000 + "
+                                                  "x + %1), 'ลูกค้า ' || (x + %1) FROM n")
+                                       .arg(from));
+    conn.Execute(numbersBelow(n * kReceiptsPerCustomer) +
                  QStringLiteral("INSERT INTO tb_ar_receipt (docno, docdate, personid, pay_chash, pay_transfer, "
                                 "pay_psd) SELECT 'R' || (x / %2 + %1) || '-' || (x % %2), (SELECT d FROM bench_days "
                                 "WHERE n = (x * 7) % 366), 'C' || (100000 + x / %2 + %1), 100, 2.5, CASE WHEN x % 3 = "
@@ -52,7 +40,7 @@ void fillReceipts(Connection& conn, qint64 from, qint64 to) {
                      .arg(from)
                      .arg(kReceiptsPerCustomer));
     const int perCustomer = kReceiptsPerCustomer * kLinesPerReceipt;
-    conn.Execute(numbers(n * perCustomer) +
+    conn.Execute(numbersBelow(n * perCustomer) +
                  QStringLiteral("INSERT INTO tb_ar_receipt_sub (docno, rowitem, doctype_ref, apprecord_ref, kind_ref, "
                                 "docno_ref, taxno_ref, payment) SELECT 'R' || (x / %2 + %1) || '-' || ((x / %3) % %3), "
                                 "x % %3 + 1, 'B', 'AR', '', 'D' || (x / %2 + %1) || '-' || (x % %3), 'T' || (x / %2 + "
@@ -90,13 +78,6 @@ rpt::ReportQuery bareReceiptLines() {
 }
 
 // The one value an item shows on the report's last page.
-Decimal lastValue(const rpt::ReportDocument& doc, const char* item) {
-    const rpt::PageRef last = doc.page(doc.pageCount() - 1);
-    for (const rpt::DrawOp& op : last->ops)
-        if (op.itemName == QLatin1String(item)) return decimalFromDb(op.value);
-    throw BenchFailure(QStringLiteral("%1 is not printed").arg(QLatin1String(item)));
-}
-
 void measureReceipts(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const QString at = QStringLiteral(" at %1 lines").arg(count(lines));
     const rpt::ReportParams p = receiptParams();

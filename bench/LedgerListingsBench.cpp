@@ -7,6 +7,7 @@
 #include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "bench/ReportRuns.h"
 #include "db/DbValue.h"
 #include "reports/ledger/LedgerLayouts.h"
@@ -21,16 +22,12 @@ constexpr int kLinesPerVoucher = 10;
 constexpr int kAccounts = 200;
 constexpr int kSuppliers = 100;
 
-QString numbers(qint64 n) {
-    return QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ").arg(n - 1);
-}
-
 void fillMasters(Connection& conn) {
     Transaction tx(conn);
-    conn.Execute(numbers(kAccounts) +
+    conn.Execute(numbersBelow(kAccounts) +
                  QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) "
                                 "SELECT 'A' || (1000 + x), 'บัญชี ' || x, '', 1, 1 + x % 5, 0 FROM n"));
-    conn.Execute(numbers(kSuppliers) +
+    conn.Execute(numbersBelow(kSuppliers) +
                  QStringLiteral("INSERT INTO tb_ap_person (id, name, tax_no, IsHeadOffice, BranchID) SELECT "
                                 "'S' || (100 + x), 'ผู้ขาย ' || x, '31000000' || (10000 + x), CASE WHEN x % 4 = 0 "
                                 "THEN 'N' ELSE 'Y' END, '0000' || (x % 10) FROM n"));
@@ -49,13 +46,13 @@ void fillMasters(Connection& conn) {
 // balances.
 void fillVouchers(Connection& conn, qint64 from, qint64 to) {
     Transaction tx(conn);
-    conn.Execute(numbers(to - from) +
+    conn.Execute(numbersBelow(to - from) +
                  QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
                                 "postgl) SELECT 'GL', CASE WHEN (x + %1) % 2 = 0 THEN 'JV' ELSE 'GV' END, "
                                 "'V' || ((x + %1) / 2), (SELECT d FROM bench_days WHERE bench_days.n = ((x + %1) / 2) "
                                 "% 366), 'รายการ ' || (x + %1), 0, 1 FROM n")
                      .arg(from));
-    conn.Execute(numbers((to - from) * kLinesPerVoucher) +
+    conn.Execute(numbersBelow((to - from) * kLinesPerVoucher) +
                  QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
                                 "amountdr, amountcr, rowitem) SELECT 'GL', CASE WHEN (x / %1 + %2) % 2 = 0 THEN 'JV' "
                                 "ELSE 'GV' END, 'V' || ((x / %1 + %2) / 2), 'A' || (1000 + (x * 7919) % %3), '-', "
@@ -73,7 +70,7 @@ void fillTaxRows(Connection& conn, qint64 from, qint64 to, const QString& prefix
     const QString when =
         year > 0 ? QStringLiteral("%1, %2").arg(year).arg(month) : QStringLiteral("2010 + x % 14, 1 + (x / 14) % 12");
     conn.Execute(
-        numbers(to - from) +
+        numbersBelow(to - from) +
         QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, personid, "
                        "taxyear, taxmonth, vatrate, amount, vat, totalamount, statustax, iscancel) "
                        "SELECT 'PUR', '%1' || (x + %2), (SELECT d FROM bench_days WHERE bench_days.n = "
@@ -133,13 +130,6 @@ rpt::ReportQuery registerQuery() {
 }
 
 // The one value an item shows on the report's last page.
-Decimal lastValue(const rpt::ReportDocument& doc, const char* item) {
-    const rpt::PageRef last = doc.page(doc.pageCount() - 1);
-    for (const rpt::DrawOp& op : last->ops)
-        if (op.itemName == QLatin1String(item)) return decimalFromDb(op.value);
-    throw BenchFailure(QStringLiteral("%1 is not printed").arg(QLatin1String(item)));
-}
-
 void measureJournal(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const QString at = QStringLiteral(" at %1 lines").arg(count(lines));
     const rpt::ReportQuery q =

@@ -7,6 +7,7 @@
 #include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "bench/ReportRuns.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
@@ -27,18 +28,15 @@ namespace {
 constexpr int kLinesPerVoucher = 10;
 constexpr int kAccounts = 500;
 
-QString numbers(qint64 n) {
-    return QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ").arg(n - 1);
-}
-
 void fillChart(Connection& conn) {
     Transaction tx(conn);
-    conn.Execute(numbers(5) + QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, "
-                                             "flag) SELECT 'C' || x, 'คุม ' || x, '', 1, 1 + x, 1 FROM n"));
-    conn.Execute(numbers(kAccounts) +
+    conn.Execute(numbersBelow(5) +
+                 QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, "
+                                "flag) SELECT 'C' || x, 'คุม ' || x, '', 1, 1 + x, 1 FROM n"));
+    conn.Execute(numbersBelow(kAccounts) +
                  QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) "
                                 "SELECT 'A' || (1000 + x), 'บัญชี ' || x, 'C' || (x % 5), 2, 1 + x % 5, 0 FROM n"));
-    conn.Execute(numbers(kAccounts) +
+    conn.Execute(numbersBelow(kAccounts) +
                  QStringLiteral("INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, rowitem) "
                                 "SELECT 'A' || (1000 + x), '-', '-', CASE WHEN x % 2 = 0 THEN 1000.5 ELSE 0 END, "
                                 "CASE WHEN x % 2 = 1 THEN 1000.5 ELSE 0 END, x FROM n"));
@@ -60,13 +58,13 @@ void fillChart(Connection& conn) {
 // Vouchers [from, to) through the year, nine in ten posted; each line pair balances.
 void fillVouchers(Connection& conn, qint64 from, qint64 to) {
     Transaction tx(conn);
-    conn.Execute(numbers(to - from) +
+    conn.Execute(numbersBelow(to - from) +
                  QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
                                 "postgl) SELECT 'GL', 'JV', 'V' || (x + %1), (SELECT d FROM bench_days WHERE "
                                 "bench_days.n = (x + %1) % 366), 'รายการ ' || (x + %1), 0, CASE WHEN (x + %1) % 10 = 9 "
                                 "THEN 0 ELSE 1 END FROM n")
                      .arg(from));
-    conn.Execute(numbers((to - from) * kLinesPerVoucher) +
+    conn.Execute(numbersBelow((to - from) * kLinesPerVoucher) +
                  QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
                                 "amountdr, amountcr, rowitem) SELECT 'GL', 'JV', 'V' || (x / %1 + %2), "
                                 "'A' || (1000 + ((x % 100003) * 7919 + x / %1) % %3), 'D' || (x % 3), '-', "
@@ -158,13 +156,6 @@ rpt::ReportQuery bareTwelve() {
 }
 
 // The one value an item shows on the report's last page.
-Decimal lastValue(const rpt::ReportDocument& doc, const char* item) {
-    const rpt::PageRef last = doc.page(doc.pageCount() - 1);
-    for (const rpt::DrawOp& op : last->ops)
-        if (op.itemName == QLatin1String(item)) return decimalFromDb(op.value);
-    throw BenchFailure(QStringLiteral("%1 is not printed").arg(QLatin1String(item)));
-}
-
 void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const Dialect& d = conn.dialect();
     const QString at = QStringLiteral(" at %1 lines").arg(count(lines));

@@ -6,6 +6,7 @@
 // statements. Every figure at two sizes, the smaller the best of three rounds.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "db/DbValue.h"
 #include "ledger/LedgerRuns.h"
 #include "schema/CompanySchema.h"
@@ -26,16 +27,12 @@ struct Shape {
 };
 
 // Rows numbered 0..n-1 from one recursive statement on both engines.
-QString numbers(qint64 n) {
-    return QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ").arg(n - 1);
-}
-
 void fill(Connection& conn, const Shape& s) {
     conn.BeginTrans();
-    conn.Execute(numbers(s.controls) +
+    conn.Execute(numbersBelow(s.controls) +
                  QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) "
                                 "SELECT 'C' || x, 'control ' || x, '', 1, 1 + x % 5, 1 FROM n"));
-    conn.Execute(numbers(qint64(s.controls) * s.details) +
+    conn.Execute(numbersBelow(qint64(s.controls) * s.details) +
                  QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) "
                                 "SELECT 'A' || x, 'account ' || x, 'C' || (x / %1), 2, 1 + (x / %1) % 5, 0 FROM n")
                      .arg(s.details));
@@ -57,7 +54,7 @@ void fill(Connection& conn, const Shape& s) {
     for (int i = 0; i < days.size(); ++i)
         conn.Execute(QStringLiteral("INSERT INTO bench_days (n, d) VALUES (?, ?)"),
                      {i, QDate::fromString(days[i], Qt::ISODate)});
-    conn.Execute(numbers(s.vouchers) +
+    conn.Execute(numbersBelow(s.vouchers) +
                  QStringLiteral("INSERT INTO tb_gl_trans2plm (app_rec, bookid, docno, docno_ref, docdate, description, "
                                 "totalbalance) SELECT CASE WHEN x % 2 = 0 THEN 'SAL' ELSE 'PUR' END, 'B' || (x % 4), "
                                 "'V' || x, 'R' || x, (SELECT d FROM bench_days WHERE bench_days.n = x % 366), "
@@ -65,7 +62,7 @@ void fill(Connection& conn, const Shape& s) {
     const qint64 lines = qint64(s.vouchers) * s.linesPerVoucher;
     const qint64 accounts = qint64(s.controls) * s.details;
     conn.Execute(
-        numbers(lines) +
+        numbersBelow(lines) +
         QStringLiteral(
             "INSERT INTO tb_gl_transsub2plm (bookid, docno, docno_ref, accno, amount, drcr, rowitem) "
             "SELECT 'B' || ((x / %1) % 4), 'V' || (x / %1), 'R' || (x / %1), "

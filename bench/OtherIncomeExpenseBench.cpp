@@ -6,6 +6,7 @@
 // template's rows bare.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "db/DbValue.h"
 #include "documents/otherincome/OtherIncomeExpense.h"
 #include "schema/CompanySchema.h"
@@ -21,12 +22,6 @@ namespace bench {
 namespace {
 
 const QString kDocno = QStringLiteral("BENCH-1");
-
-QString numbers(int from, int to) {
-    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
-        .arg(from)
-        .arg(to - 1);
-}
 
 void fillMasters(Connection& conn) {
     Transaction tx(conn);
@@ -58,7 +53,7 @@ void fill(Connection& conn, int from, int to) {
         conn.Execute(QStringLiteral("INSERT INTO %1 (apprecord, docno, docdate, taxno, personid, total, calvat, "
                                     "vatrate, afterdiscount, basevat, amountvat, postgl) ")
                              .arg(QLatin1String(table)) +
-                         numbers(from, to) +
+                         numbersFrom(from, to) +
                          QStringLiteral("SELECT 'SYS', 'F' || CAST(i AS TEXT), ?, 'T' || CAST(i AS TEXT), 'S1', 100, "
                                         "100, 7, 100, 100, 7, 0 FROM n"),
                      {QDate(2024, 2, 1)});
@@ -66,7 +61,7 @@ void fill(Connection& conn, int from, int to) {
         QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, personid, "
                        "vattype, taxmonth, taxyear, vatrate, amount, vat, totalamount, statustax, doctype, "
                        "bookid) ") +
-            numbers(from * 10, to * 10) +
+            numbersFrom(from * 10, to * 10) +
             QStringLiteral("SELECT 'PUR', 'R' || CAST(i AS TEXT), ?, 'P' || CAST(i AS TEXT), '+', 'S1', 0, 2, "
                            "2024, 7, 100, 7, 107, 'P', 'PD', '' FROM n"),
         {QDate(2024, 2, 1)});

@@ -8,6 +8,7 @@
 // sizes.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "core/Maincode.h"
 #include "db/DbValue.h"
 #include "forms/AccountAmountGrid.h"
@@ -32,10 +33,6 @@ namespace bench {
 namespace {
 
 using namespace postings;
-
-QString numbers(qint64 n) {
-    return QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ").arg(n - 1);
-}
 
 void fillMasters(Connection& conn) {
     Transaction tx(conn);
@@ -64,7 +61,7 @@ void fillVouchers(Connection& conn, const QString& header, const QString& detail
     Transaction tx(conn);
     const bool archive = header == QLatin1String("tb_gl_cancel");
     conn.Execute(
-        numbers(to - from) +
+        numbersBelow(to - from) +
             QStringLiteral("INSERT INTO %1 (apprecord, bookid, docno, docdate, description, total%2) "
                            "SELECT 'GL', 'JV', '%3' || (x + %4), ?, 'voucher', %5%6 FROM n")
                 .arg(header, archive ? QStringLiteral(", recdate, desccancel") : QStringLiteral(", postgl"), prefix)
@@ -72,7 +69,7 @@ void fillVouchers(Connection& conn, const QString& header, const QString& detail
                 .arg(lines)
                 .arg(archive ? QStringLiteral(", ?, 'reason'") : QStringLiteral(", 1")),
         archive ? QVariantList{QDate(2024, 3, 1), QDate(2024, 3, 5)} : QVariantList{QDate(2024, 3, 1)});
-    conn.Execute(numbers((to - from) * lines) +
+    conn.Execute(numbersBelow((to - from) * lines) +
                  QStringLiteral("INSERT INTO %1 (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
                                 "amountcr, rowitem) SELECT 'GL', 'JV', '%2' || (x / %3 + %4), CASE WHEN x % 2 = 0 "
                                 "THEN '1100' ELSE '2100' END, '-', '-', CASE WHEN x % 2 = 0 THEN 2 ELSE 0 END, "

@@ -5,6 +5,7 @@
 // rule, prepared once, in one transaction.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "db/DbValue.h"
 #include "documents/orders/SalesPriceList.h"
 #include "schema/CompanySchema.h"
@@ -24,23 +25,17 @@ constexpr int kBands = 20;          // touching quantity bands per customer: 1-1
 constexpr int kStoredPerList = 10;  // rules of a stored price list
 constexpr int kCustomers = 500;
 
-QString numbers(int from, int to) {
-    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
-        .arg(from)
-        .arg(to - 1);
-}
-
 QString customer(int i) { return QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')); }
 
 // Stored rules [from, to): price lists of ten rules, one customer each rule.
 void fill(Connection& conn, int from, int to) {
     Transaction tx(conn);
     conn.Execute(QStringLiteral("INSERT INTO tb_sal_pricelist (productid, unitid) ") +
-                 numbers(from / kStoredPerList, to / kStoredPerList) +
+                 numbersFrom(from / kStoredPerList, to / kStoredPerList) +
                  QStringLiteral("SELECT 'P' || SUBSTR(CAST(1000000 + i AS TEXT), 2), 'U1' FROM n"));
     conn.Execute(QStringLiteral("INSERT INTO tb_sal_pricelist_sub (productid, BQty, NQty, BDate, NDate, personid, "
                                 "pricesale, discount, rowitem) ") +
-                     numbers(from, to) +
+                     numbersFrom(from, to) +
                      QStringLiteral("SELECT 'P' || SUBSTR(CAST(1000000 + i / %1 AS TEXT), 2), 1, 100, ?, ?, "
                                     "'C' || SUBSTR(CAST(10000 + i % %2 AS TEXT), 2), 50, 1, i % %1 + 1 FROM n")
                          .arg(kStoredPerList)

@@ -1,6 +1,7 @@
 #include "bench/ReportRuns.h"
 
 #include "bench/Bench.h"
+#include "db/DbValue.h"
 #include "reportengine/ReportData.h"
 #include "reportengine/ReportRunner.h"
 #include "reportengine/ReportViewer.h"
@@ -14,6 +15,13 @@ rpt::ReportDocument exportReport(Connection& conn, rpt::Report& report, const rp
     rpt::ReportDocument doc = rpt::ReportEngine(report, std::make_unique<rpt::QueryRows>(conn, q)).run();
     rpt::exportDocument(doc, kind, path);
     return doc;
+}
+
+Decimal lastValue(const rpt::ReportDocument& doc, const char* item) {
+    const rpt::PageRef last = doc.page(doc.pageCount() - 1);
+    for (const rpt::DrawOp& op : last->ops)
+        if (op.itemName == QLatin1String(item)) return decimalFromDb(op.value);
+    throw BenchFailure(QStringLiteral("%1 is not printed").arg(QLatin1String(item)));
 }
 
 double firstPreviewMs(Connection& conn, const std::function<std::unique_ptr<rpt::Report>()>& make,

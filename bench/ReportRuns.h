@@ -1,6 +1,7 @@
 #pragma once
 // The program's side of a report benchmark: a report run over its query and exported
 // as the viewer's export buttons do, and its preview timed until the first page shows.
+#include "core/Decimal.h"
 #include "db/Connection.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportOutput.h"
@@ -13,6 +14,9 @@ namespace bench {
 // The run's document, for the caller's checks of what it closes on.
 rpt::ReportDocument exportReport(Connection& conn, rpt::Report& report, const rpt::ReportQuery& q, rpt::ExportKind kind,
                                  const QString& path);
+
+// The value the item named prints on the document's last page (a report's grand total).
+Decimal lastValue(const rpt::ReportDocument& doc, const char* item);
 
 // The fastest of three previews of a fresh report until its first page is on screen.
 double firstPreviewMs(Connection& conn, const std::function<std::unique_ptr<rpt::Report>()>& make,

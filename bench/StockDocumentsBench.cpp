@@ -4,6 +4,7 @@
 // rows prepared once.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "db/DbValue.h"
 #include "documents/stock/StockDocument.h"
 #include "schema/CompanySchema.h"
@@ -21,12 +22,6 @@ namespace {
 constexpr int kLinesPerDocument = 10;
 constexpr int kProducts = 1000;
 const QString kDocno = QStringLiteral("BENCH-1");
-
-QString numbers(int from, int to) {
-    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
-        .arg(from)
-        .arg(to - 1);
-}
 
 void fillMasters(Connection& conn) {
     Transaction tx(conn);
@@ -46,12 +41,12 @@ void fillMasters(Connection& conn) {
 void fill(Connection& conn, int from, int to) {
     Transaction tx(conn);
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_transdraw (docno, docdate, description, amount, flagdraw) ") +
-                     numbers(from / kLinesPerDocument, to / kLinesPerDocument) +
+                     numbersFrom(from / kLinesPerDocument, to / kLinesPerDocument) +
                      QStringLiteral("SELECT 'D' || CAST(i AS TEXT), ?, 'filled', 10, 'O' FROM n"),
                  {QDate(2024, 2, 1)});
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_transdraw_sub (docno, productid, productname, storeid, unitid, qty, "
                                 "costperunit, total, rowitem, flagdraw) ") +
-                 numbers(from, to) +
+                 numbersFrom(from, to) +
                  QStringLiteral("SELECT 'D' || CAST(i / %1 AS TEXT), 'P' || SUBSTR(CAST(100000 + i % %2 AS TEXT), 2), "
                                 "'product', 'S1', 'U1', 1, 1, 1, i % %1 + 1, 'O' FROM n")
                      .arg(kLinesPerDocument)

@@ -7,6 +7,7 @@
 // amounts bare.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "db/DbValue.h"
 #include "documents/trading/SalesPricing.h"
 #include "documents/trading/SalesTotals.h"
@@ -39,12 +40,6 @@ std::pair<double, double> fastestInTurn(const std::function<void()>& a, const st
     return {fa, fb};
 }
 
-QString numbers(int from, int to) {
-    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
-        .arg(from)
-        .arg(to - 1);
-}
-
 QString productCode(int i) { return QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')); }
 QString customerCode(int i) { return QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')); }
 QString productSql(const char* i) {
@@ -60,23 +55,24 @@ void fill(Connection& conn, int from, int to) {
     Transaction tx(conn);
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname, vattype, default_unit, "
                                 "sale_flag, WeightPack) ") +
-                 numbers(from, to) +
+                 numbersFrom(from, to) +
                  QStringLiteral("SELECT %1, 'สินค้า ' || CAST(i AS TEXT), CASE WHEN i % 3 = 0 THEN 'N' ELSE 'V' END, "
                                 "'U1', CASE WHEN i % 2 = 0 THEN 'Y' ELSE 'N' END, 6 FROM n")
                      .arg(productSql("i")));
-    conn.Execute(QStringLiteral("INSERT INTO tb_ic_productdesc (productid, desc_1) ") + numbers(from, to) +
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_productdesc (productid, desc_1) ") + numbersFrom(from, to) +
                  QStringLiteral("SELECT %1, 'รายละเอียด' FROM n WHERE i % 2 = 0").arg(productSql("i")));
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_product_detail (productid, sale_price_level1, sale_price_level2, "
                                 "sale_price_level3) ") +
-                 numbers(from, to) +
+                 numbersFrom(from, to) +
                  QStringLiteral("SELECT %1, 100 + i % 50, 90 + i % 50, 80.5 + i % 50 FROM n").arg(productSql("i")));
-    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, pricesale_level) ") + numbers(from / 10, to / 10) +
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, pricesale_level) ") +
+                 numbersFrom(from / 10, to / 10) +
                  QStringLiteral("SELECT %1, 'ลูกค้า ' || CAST(i AS TEXT), 1 + i % 3 FROM n").arg(customerSql("i")));
-    conn.Execute(QStringLiteral("INSERT INTO tb_sal_pricelist (productid) ") + numbers(from, to) +
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_pricelist (productid) ") + numbersFrom(from, to) +
                  QStringLiteral("SELECT %1 FROM n").arg(productSql("i")));
     conn.Execute(QStringLiteral("INSERT INTO tb_sal_pricelist_sub (productid, rowitem, personid, BQty, NQty, BDate, "
                                 "NDate, pricesale, discount) ") +
-                     numbers(from, to) +
+                     numbersFrom(from, to) +
                      QStringLiteral("SELECT %1, 1, %2, 1, 50, ?, ?, 70 + i % 30, i % 5 FROM n")
                          .arg(productSql("i"), customerSql("(i % %1)").arg(to / 10)),
                  {QDate(2026, 1, 1), QDate(2026, 12, 31)});

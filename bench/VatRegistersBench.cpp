@@ -5,6 +5,7 @@
 // changed, against one bare keyed UPDATE of the same rows.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "documents/VatRegister.h"
@@ -22,12 +23,6 @@ namespace {
 
 constexpr int kSuppliers = 100;
 
-QString numbers(int from, int to) {
-    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
-        .arg(from)
-        .arg(to - 1);
-}
-
 QString taxno(int i) { return QStringLiteral("T%1").arg(i, 8, 10, QLatin1Char('0')); }
 QString supplier(int i) { return QStringLiteral("S%1").arg(i % kSuppliers, 3, 10, QLatin1Char('0')); }
 
@@ -38,7 +33,7 @@ void fill(Connection& conn, int from, int to) {
         QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, personid, "
                        "description, product_type, vattype, taxmonth, taxyear, vatrate, amount, vat, totalamount, "
                        "statustax) ") +
-            numbers(from, to) +
+            numbersFrom(from, to) +
             QStringLiteral(
                 "SELECT 'PUR', 'T' || SUBSTR(CAST(100000000 + i AS TEXT), 2), ?, "
                 "'D' || SUBSTR(CAST(100000000 + i AS TEXT), 2), '+', "

@@ -1,0 +1,29 @@
+#include "bench/Fixtures.h"
+
+#include "db/Dialect.h"
+
+#include <QDate>
+
+namespace bench {
+
+QString numbersBelow(qint64 n) {
+    return QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ").arg(n - 1);
+}
+
+QString numbersFrom(qint64 from, qint64 to) {
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
+        .arg(from)
+        .arg(to - 1);
+}
+
+void fillDays(Connection& conn) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("CREATE TABLE bench_days (n INTEGER, d %1)")
+                     .arg(conn.dialect().columnType(ColumnType::DateTime)));
+    int i = 0;
+    for (QDate x(2024, 1, 1); x.year() == 2024; x = x.addDays(1), ++i)
+        conn.Execute(QStringLiteral("INSERT INTO bench_days (n, d) VALUES (?, ?)"), {i, x});
+    tx.commit();
+}
+
+}  // namespace bench
