@@ -6,6 +6,7 @@
 #include "db/Dialect.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentTotals.h"
 #include "documents/PostedState.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/trading/TradingVoucher.h"
@@ -107,13 +108,12 @@ DocumentLines numberedCheques(const Settlement& s) {
     return out;
 }
 
-// The signed share of a line's figure that its payment carries, to the satang.
+// The share of a line's figure that its payment carries, to the satang, signed like the
+// payment: a decrease's VAT lowers the settlement's (the documents keep it unsigned).
 Decimal shareOf(const DocumentLine& l, int column) {
     const Decimal amount = l.amount(settleline::Amount);
     if (amount.isZero()) return Decimal();
-    Decimal part = l.amount(column).abs() * l.amount(settleline::Payment) / amount.abs();
-    if (amount.isNegative()) part = Decimal() - part;
-    return part.rounded(2);
+    return mulDivToSatang(l.amount(column).abs(), l.amount(settleline::Payment), amount.abs());
 }
 
 }  // namespace
@@ -135,22 +135,64 @@ DocumentLines Settlement::writtenLines() const { return countedLines(lineDescrip
 
 Decimal Settlement::total() const { return sumOf(writtenLines(), settleline::Payment); }
 
+Decimal Settlement::discountTaken() const {
+    if (discountPercent.isZero()) return discount;
+    return mulDivToSatang(discountPercent, total(), Decimal(100));
+}
+
+namespace {
+bool bearsVat(const DocumentLine& l) {
+    return l.text(settleline::Vattype).trimmed().compare(QLatin1String("N"), Qt::CaseInsensitive) != 0;
+}
+}  // namespace
+
+Decimal Settlement::calculationBase() const {
+    if (productType != 1) return Decimal();
+    Decimal sum;
+    for (const DocumentLine& l : writtenLines())
+        if (l.text(settleline::Vattype).trimmed() == QLatin1String("V")) sum += l.amount(settleline::Payment);
+    return sum;
+}
+
 Decimal Settlement::baseVat() const {
+    if (!vatFromDocuments) return typedBaseVat;
     if (vatType == 2) return Decimal();
     Decimal sum;
     for (const DocumentLine& l : writtenLines())
-        if (l.text(settleline::Vattype).trimmed().compare(QLatin1String("N"), Qt::CaseInsensitive) != 0)
-            sum += shareOf(l, settleline::Basevat);
+        if (bearsVat(l)) sum += shareOf(l, settleline::Basevat);
     return sum;
 }
 
 Decimal Settlement::vat() const {
+    if (!vatFromDocuments) return vatType == 2 ? Decimal() : typedVat;
     if (vatType == 2) return Decimal();
     Decimal sum;
     for (const DocumentLine& l : writtenLines())
-        if (l.text(settleline::Vattype).trimmed().compare(QLatin1String("N"), Qt::CaseInsensitive) != 0)
-            sum += shareOf(l, settleline::Amountvat);
+        if (bearsVat(l)) sum += shareOf(l, settleline::Amountvat);
     return sum;
+}
+
+bool Settlement::recordsTaxInvoice() const { return productType == 1 && vatType != 2 && !taxno.trimmed().isEmpty(); }
+
+VatSplit splitVat(const Decimal& amount, const Decimal& rate, int mode) {
+    switch (mode) {
+        case int(VatMode::Exclusive):
+            return {amount, mulDivToSatang(amount, rate, Decimal(100))};
+        case int(VatMode::Inclusive): {
+            const Decimal vat = mulDivToSatang(amount, rate, Decimal(100) + rate);
+            return {amount - vat, vat};
+        }
+        default:
+            return {amount, Decimal()};
+    }
+}
+
+VatSplit recalculatedVat(const VatSplit& shown, const Decimal& rate, int mode) {
+    if (mode == int(VatMode::Inclusive)) {
+        const VatSplit whole = splitVat(shown.base + shown.vat, rate, mode);
+        if (whole.base == shown.base && whole.vat == shown.vat) return whole;
+    }
+    return splitVat(shown.base, rate, mode);
 }
 
 Decimal Settlement::chequeTotal() const { return sumOf(numberedCheques(*this), chequeCols(side).paid); }
@@ -272,6 +314,8 @@ std::optional<DocumentFault> checkSettlement(Connection& conn, const Settlement&
     }
     if (s.vatRate < Decimal() || s.vatRate > Decimal(100))
         return headerFault(u8("อัตราภาษี ต้องอยู่ระหว่าง 0 ถึง 100"), "vatrate");
+    if (s.discountPercent < Decimal() || s.discountPercent > Decimal(100))
+        return headerFault(u8("ส่วนลด (%) ต้องอยู่ระหว่าง 0 ถึง 100"), "discount_percent");
     const ChequeCols cc = chequeCols(s.side);
     for (int i = 0; i < s.cheques.size(); ++i)
         if (s.cheques[i].text(cc.chqno).trimmed().isEmpty() && !s.cheques[i].amount(cc.paid).isZero()) {
@@ -319,7 +363,8 @@ std::optional<Settlement> SettlementStore::read(const QString& docno, bool lock)
     const SettlementKind& k = settlementKind(m_side);
     QString sql = QStringLiteral(
                       "SELECT docno, docdate, taxno, taxdate, personid, description, holdbill, product_type, "
-                      "vattype, vatrate, discount, pay_chash, pay_cheque, pay_transfer, pay_other, pay_psd, "
+                      "vattype, vatrate, refmas, basevat, amountvat, discount, discount_percent, pay_chash, "
+                      "pay_cheque, pay_transfer, pay_other, pay_psd, "
                       "pay_convention, income_other, remark_1, remark_2, remark_3, postgl, editgl, emprec "
                       "FROM %1 WHERE docno = ?")
                       .arg(k.headerTable);
@@ -344,7 +389,14 @@ std::optional<Settlement> SettlementStore::read(const QString& docno, bool lock)
     s.productType = int(toInteger(v("product_type")));
     s.vatType = int(toInteger(v("vattype")));
     s.vatRate = decimalFromDb(v("vatrate"));
+    // Stored before the box was kept: the documents' own.
+    s.vatFromDocuments = v("refmas").isNull() || toInteger(v("refmas")) != 0;
+    if (!s.vatFromDocuments) {
+        s.typedBaseVat = decimalFromDb(v("basevat"));
+        s.typedVat = decimalFromDb(v("amountvat"));
+    }
     s.discount = decimalFromDb(v("discount"));
+    s.discountPercent = decimalFromDb(v("discount_percent"));
     s.payCash = decimalFromDb(v("pay_chash"));
     s.payCheque = decimalFromDb(v("pay_cheque"));
     s.payTransfer = decimalFromDb(v("pay_transfer"));
@@ -485,7 +537,7 @@ DeclaredPostings SettlementStore::postingsOf(const Settlement& s,
     }
     p.cheques.set(cheques);
     QVector<postings::TaxRow> tax;
-    if (!s.taxno.trimmed().isEmpty() && s.vatType != 2) {
+    if (s.recordsTaxInvoice()) {
         postings::TaxRow t;
         t.taxno = s.taxno.trimmed();
         t.taxdate = storedDate(s.taxdate.isValid() ? s.taxdate : s.docdate);
@@ -613,7 +665,7 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
     s.docno = taken.number.trimmed();
     if (s.taxnoFollowsDocno) s.taxno = s.docno;
     // A supplier's tax invoice is recorded once.
-    if (!s.receives() && !s.taxno.trimmed().isEmpty() && s.vatType != 2) {
+    if (!s.receives() && s.recordsTaxInvoice()) {
         const qint64 recorded = toInteger(m_conn.Scalar(
             QStringLiteral(
                 "SELECT COUNT(*) FROM tb_vat_doctax WHERE statustax = 'P' AND taxno = ? AND "
@@ -622,13 +674,36 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
         if (recorded > 0)
             refuse(headerFault(u8("เลขที่ใบกำกับภาษี [") + s.taxno.trimmed() + u8("] ของเจ้าหนี้รายนี้ มีการบันทึกแล้ว"), "taxno"));
     }
-    const QStringList columns{u8("docno"),     u8("docdate"),        u8("taxno"),        u8("taxdate"),
-                              u8("personid"),  u8("description"),    u8("holdbill"),     u8("product_type"),
-                              u8("vattype"),   u8("total"),          u8("discount"),     u8("grandtotal"),
-                              u8("pay_chash"), u8("pay_cheque"),     u8("pay_transfer"), u8("pay_other"),
-                              u8("pay_psd"),   u8("pay_convention"), u8("income_other"), u8("basevat"),
-                              u8("vatrate"),   u8("amountvat"),      u8("remark_1"),     u8("remark_2"),
-                              u8("remark_3"),  u8("postgl"),         u8("editgl"),       u8("emprec")};
+    const QStringList columns{u8("docno"),
+                              u8("docdate"),
+                              u8("taxno"),
+                              u8("taxdate"),
+                              u8("personid"),
+                              u8("description"),
+                              u8("holdbill"),
+                              u8("product_type"),
+                              u8("vattype"),
+                              u8("total"),
+                              u8("discount"),
+                              u8("grandtotal"),
+                              u8("discount_percent"),
+                              u8("refmas"),
+                              u8("pay_chash"),
+                              u8("pay_cheque"),
+                              u8("pay_transfer"),
+                              u8("pay_other"),
+                              u8("pay_psd"),
+                              u8("pay_convention"),
+                              u8("income_other"),
+                              u8("basevat"),
+                              u8("vatrate"),
+                              u8("amountvat"),
+                              u8("remark_1"),
+                              u8("remark_2"),
+                              u8("remark_3"),
+                              u8("postgl"),
+                              u8("editgl"),
+                              u8("emprec")};
     QVariantList row{s.docno,
                      storedDate(s.docdate),
                      s.taxno.trimmed(),
@@ -639,8 +714,10 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
                      s.productType,
                      s.vatType,
                      money(s.total()),
-                     money(s.discount),
+                     money(s.discountTaken()),
                      money(s.grandTotal()),
+                     money(s.discountPercent),
+                     s.vatFromDocuments ? 1 : 0,
                      money(s.payCash),
                      money(s.payCheque),
                      money(s.payTransfer),

@@ -88,7 +88,7 @@ void SettlementSource::fillFooter(PrintSlots& v) {
     const Settlement& s = m_settlement;
     const Decimal grand = s.grandTotal();
     v.n[9] = s.total();
-    v.n[11] = s.discount;
+    v.n[11] = s.discountTaken();
     v.n[12] = grand;
     v.n[13] = s.vatRate;
     v.n[14] = s.vat();

@@ -14,9 +14,11 @@
 #include "widgets/TallyField.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -258,6 +260,68 @@ TEST_P(SettlementFormTest, TheCalculateButtonSpreadsTheTotalOverWhatIsOpen) {
         EXPECT_EQ(f->txttotal->Value(), dec("1300"));
         EXPECT_EQ(shownTexts(), QStringList{u8("ยอดชำระเกินยอดค้างชำระ 200.00 โปรดตรวจสอบอีกครั้ง..")}) << shownList();
         shown.clear();
+        answers.push_back(MsgAnswer::No);
+    }
+}
+
+// A service settlement's VAT page: "Ref. ภาษีเดิม" ticked takes the documents' VAT; unticked
+// the VAT is worked out from the lines that bear it by the mode and rate, and the button
+// splits it once however often pressed. The discount percent, the remarks and F9 in the
+// cash box; everything stored and shown again.
+TEST_P(SettlementFormTest, TheVatPageDiscountPercentRemarksAndF9AreStoredAndShown) {
+    for (const SideCase& c : kSides) {
+        SCOPED_TRACE(c.rights);
+        auto* f = open(c);
+        fillHeader(f);
+        EXPECT_FALSE(f->SSTab2->isTabEnabled(1));  // goods
+        f->cboProductType->setCurrentIndex(1);
+        EXPECT_TRUE(f->SSTab2->isTabEnabled(1));
+        f->cmdShowlist->click();
+        EXPECT_TRUE(f->chkMasVat->isChecked());
+        EXPECT_EQ(f->txtAmountvat->Value(), Decimal());  // the documents hold no VAT
+        f->chkMasVat->click();
+        EXPECT_EQ(f->txtbasecal->Value(), dec("1300"));
+        EXPECT_EQ(f->txtBaseVat->Value(), dec("1300"));
+        EXPECT_EQ(f->txtAmountvat->Value(), dec("91"));
+        f->cboVatType->setCurrentIndex(1);  // included
+        EXPECT_EQ(f->txtBaseVat->Value(), dec("1214.95"));
+        EXPECT_EQ(f->txtAmountvat->Value(), dec("85.05"));
+        f->cmdCalVat->click();
+        f->cmdCalVat->click();
+        EXPECT_EQ(f->txtBaseVat->Value(), dec("1214.95"));
+        EXPECT_EQ(f->txtAmountvat->Value(), dec("85.05"));
+
+        type(f->txtDiscount_percent, QStringLiteral("10"));
+        EXPECT_EQ(f->txtdiscount->Value(), dec("130"));
+        EXPECT_EQ(f->txtGrandTotal->Value(), dec("1170"));
+        type(f->txtRemark[0], u8("ชำระครบ"));
+        type(f->txtTaxno, QStringLiteral("T-1"));
+        f->txtpay_chash->setFocus();
+        QTest::keyClick(f->txtpay_chash, Qt::Key_F9);
+        EXPECT_EQ(f->txtpay_chash->Value(), dec("1170"));
+        f->cmdSave->click();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT refmas, vattype, CAST(basevat * 100 AS INTEGER), CAST(amountvat * 100 "
+                                        "AS INTEGER), CAST(discount AS INTEGER), CAST(discount_percent AS INTEGER), "
+                                        "remark_1 FROM %1")
+                             .arg(QLatin1String(c.header))),
+                  QStringList{u8("0|1|121495|8505|130|10|ชำระครบ")});
+        EXPECT_EQ(rowsOf(u8("SELECT taxno, CAST(amount * 100 AS INTEGER), CAST(vat * 100 AS INTEGER) FROM "
+                            "tb_vat_doctax WHERE statustax = ?"),
+                         {c.side == Side::Sales ? u8("S") : u8("P")}),
+                  QStringList{u8("T-1|121495|8505")});
+
+        f->cmdFirst->click();
+        EXPECT_FALSE(f->chkMasVat->isChecked());
+        EXPECT_EQ(f->cboVatType->currentIndex(), 1);
+        EXPECT_EQ(f->txtAmountvat->Value(), dec("85.05"));
+        EXPECT_EQ(f->txtDiscount_percent->Value(), dec("10"));
+        EXPECT_EQ(f->txtRemark[0]->text(), u8("ชำระครบ"));
+        EXPECT_FALSE(f->IsChanged());
+        // Ticked again: the documents' own VAT.
+        f->chkMasVat->click();
+        EXPECT_EQ(f->txtAmountvat->Value(), Decimal());
         answers.push_back(MsgAnswer::No);
     }
 }

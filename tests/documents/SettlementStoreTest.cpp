@@ -69,11 +69,12 @@ protected:
     }
     QString own(Side side) { return side == Side::Sales ? u8("AR") : u8("AP"); }
 
-    // Pays the debt document D1 (600 of 1070) and D2 wholly: 100 cash, 400 by cheque, 400
-    // by transfer, with a tax row and a voucher.
+    // Pays the debt document D1 (600 of 1070) and D2 wholly for services: 100 cash, 400 by
+    // cheque, 400 by transfer, with a tax row and a voucher.
     Settlement settlement(Side side, const QString& docno) {
         Settlement s;
         s.side = side;
+        s.productType = 1;
         s.docno = docno;
         s.docdate = QDate(2024, 3, 1);
         s.taxno = QStringLiteral("TX-") + docno;
@@ -416,6 +417,41 @@ TEST_P(SettlementStoreTest, BillsFlagsFollowTheirHoldersAndAFailedWriterStoresNo
         EXPECT_EQ(postingRows(fresh), 0);
         remove(side, QStringLiteral("R-1"));
         EXPECT_EQ(flag("B2"), u8("N"));
+    }
+}
+
+// Without "Ref." the VAT typed is stored in the header and the tax row; a percent discount
+// is taken of the total; a settlement for goods records no tax invoice of its own.
+TEST_P(SettlementStoreTest, TheTypedVatAndAPercentDiscountAreStoredAndGoodsRecordNoTaxInvoice) {
+    for (const Side side : kSides) {
+        const SettlementKind& k = settlementKind(side);
+        SCOPED_TRACE(k.windowName.toStdString());
+        Settlement s = settlement(side, QStringLiteral("R-1"));
+        s.vatFromDocuments = false;
+        s.typedBaseVat = dec("800");
+        s.typedVat = dec("56");
+        s.discount = dec("1");  // a percent other than 0 rules
+        s.discountPercent = dec("10");
+        s.payCash = dec("10");  // 900 less 90
+        save(s);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT refmas, CAST(discount AS INTEGER), CAST(discount_percent AS INTEGER), "
+                                        "CAST(grandtotal AS INTEGER), CAST(basevat AS INTEGER), CAST(amountvat AS "
+                                        "INTEGER) FROM %1")
+                             .arg(k.headerTable)),
+                  QStringList{u8("0|90|10|810|800|56")});
+        EXPECT_EQ(rowsOf(u8("SELECT CAST(amount AS INTEGER), CAST(vat AS INTEGER), statustax FROM tb_vat_doctax")),
+                  QStringList{QStringLiteral("800|56|") + k.taxSide});
+        Settlement back = *SettlementStore(conn, side).load(QStringLiteral("R-1"));
+        EXPECT_FALSE(back.vatFromDocuments);
+        EXPECT_EQ(back.vat(), dec("56"));
+        EXPECT_EQ(back.discountPercent, dec("10"));
+        EXPECT_EQ(back.grandTotal(), dec("810"));
+
+        back.productType = 0;
+        save(back, QStringLiteral("R-1"));
+        EXPECT_EQ(count(u8("SELECT COUNT(*) FROM tb_vat_doctax")), 0);
+        EXPECT_EQ(postingRows(back), 2);  // the transfer and the cheque
+        remove(side, QStringLiteral("R-1"));
     }
 }
 
