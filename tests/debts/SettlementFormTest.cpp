@@ -8,6 +8,7 @@
 #include "forms/LineGrid.h"
 #include "forms/mMasterForm.h"
 #include "pages/LedgerTab.h"
+#include "support/InjectedFailure.h"
 #include "support/MasterFormFixture.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
@@ -323,6 +324,35 @@ TEST_P(SettlementFormTest, TheVatPageDiscountPercentRemarksAndF9AreStoredAndShow
         f->chkMasVat->click();
         EXPECT_EQ(f->txtAmountvat->Value(), Decimal());
         answers.push_back(MsgAnswer::No);
+    }
+}
+
+// A writer failing inside the save: nothing is stored and the typed settlement stays on the
+// form, so that the same save goes through once the fault is gone.
+TEST_P(SettlementFormTest, AFailedSaveKeepsTheTypedSettlement) {
+    for (const SideCase& c : kSides) {
+        SCOPED_TRACE(c.rights);
+        auto* f = open(c);
+        fillHeader(f);
+        f->cmdShowlist->click();
+        type(f->txtpay_chash, QStringLiteral("1300"));
+        type(f->txtRemark[1], QStringLiteral("kept"));
+        {
+            InjectedFailure broken(conn, isPg(), QLatin1String(c.header) + QStringLiteral("_sub"));
+            f->cmdSave->click();
+        }
+        EXPECT_FALSE(shown.empty() && errors.isEmpty());
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM %1").arg(QLatin1String(c.header))), QStringList{});
+        EXPECT_EQ(f->Matrixpad1->lines().value(1).text(settleline::DocnoRef), QStringLiteral("D2"));
+        EXPECT_EQ(f->txtpay_chash->Value(), dec("1300"));
+        EXPECT_EQ(f->txtRemark[1]->text(), QStringLiteral("kept"));
+        EXPECT_EQ(f->txtDocno->text(), QStringLiteral("RC-001"));  // the proposal, not a number lost
+        shown.clear();
+        errors.clear();
+        f->cmdSave->click();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, remark_2 FROM %1").arg(QLatin1String(c.header))),
+                  QStringList{QStringLiteral("RC-001|kept")});
     }
 }
 

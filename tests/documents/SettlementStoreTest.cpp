@@ -9,6 +9,7 @@
 #include "documents/debts/SettlementVoucher.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "support/CompanyDbFixture.h"
+#include "support/InjectedFailure.h"
 
 #include <functional>
 
@@ -452,6 +453,53 @@ TEST_P(SettlementStoreTest, TheTypedVatAndAPercentDiscountAreStoredAndGoodsRecor
         EXPECT_EQ(count(u8("SELECT COUNT(*) FROM tb_vat_doctax")), 0);
         EXPECT_EQ(postingRows(back), 2);  // the transfer and the cheque
         remove(side, QStringLiteral("R-1"));
+    }
+}
+
+// Each table the save and delete write failing alone: a new settlement leaves nothing, a
+// change or delete leaves the stored settlement and all its postings as they were.
+TEST_P(SettlementStoreTest, EachWriterFailingAloneStoresNothing) {
+    for (const Side side : kSides) {
+        const SettlementKind& k = settlementKind(side);
+        for (const QString& table :
+             {k.headerTable, k.lineTable, k.billTable, u8("tb_Sys_TransferMoney"), u8("tb_chq_chequetrans"),
+              u8("tb_vat_doctax"), u8("tb_gl_trans2plm"), u8("tb_gl_transsub2plm")}) {
+            SCOPED_TRACE(k.windowName.toStdString() + " " + table.toStdString());
+            conn.Execute(
+                QStringLiteral("INSERT INTO %1 (docno, personid, use_yn) VALUES ('B1', 'P1', 'N')").arg(k.billTable));
+            Settlement s = settlement(side, QStringLiteral("R-1"));
+            s.holdbill = u8("B1");
+            {
+                InjectedFailure broken(conn, isPg(), table);
+                EXPECT_ANY_THROW(save(s, {}, voucher()));
+            }
+            EXPECT_FALSE(SettlementStore(conn, side).load(QStringLiteral("R-1")));
+            EXPECT_EQ(postingRows(s), 0);
+            EXPECT_EQ(count(u8("SELECT COUNT(*) FROM tb_gl_transsub2plm")), 0);
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT use_yn FROM %1").arg(k.billTable)), QStringList{u8("N")});
+
+            s.holdbill.clear();
+            save(s, {}, voucher());
+            Settlement changed = s;
+            changed.description = u8("not stored");
+            changed.holdbill = u8("B1");
+            {
+                InjectedFailure broken(conn, isPg(), table);
+                EXPECT_ANY_THROW(save(changed, QStringLiteral("R-1"), voucher()));
+                if (table != k.billTable) {
+                    EXPECT_ANY_THROW(remove(side, QStringLiteral("R-1")));
+                }
+            }
+            const std::optional<Settlement> back = SettlementStore(conn, side).load(QStringLiteral("R-1"));
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->description, u8("ชำระ R-1"));
+            EXPECT_EQ(back->lines.size(), 2);
+            EXPECT_EQ(postingRows(s), 4);
+            EXPECT_EQ(count(u8("SELECT COUNT(*) FROM tb_gl_transsub2plm")), 2);
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT use_yn FROM %1").arg(k.billTable)), QStringList{u8("N")});
+            remove(side, QStringLiteral("R-1"));
+            conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.billTable));
+        }
     }
 }
 
