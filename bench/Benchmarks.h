@@ -40,5 +40,7 @@ Benchmark bankReportsBenchmark();
 Benchmark startupBenchmark();
 Benchmark vatRegistersBenchmark();
 Benchmark debtStatementsBenchmark();
+Benchmark receiptSaveBenchmark();
+Benchmark paymentSaveBenchmark();
 
 }  // namespace bench

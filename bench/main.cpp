@@ -55,6 +55,8 @@ QVector<Benchmark> allBenchmarks() {
     all << bankReportsBenchmark();
     all << vatRegistersBenchmark();
     all << debtStatementsBenchmark();
+    all << receiptSaveBenchmark();
+    all << paymentSaveBenchmark();
     all << startupBenchmark();
     return all;
 }

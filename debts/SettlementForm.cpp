@@ -3,6 +3,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/UserSettings.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
@@ -127,6 +128,15 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     range->addStretch();
     auto* rangeBox = new QWidget(Body());
     rangeBox->setLayout(range);
+    if (ar) {
+        chkDetail = new QCheckBox(u8("พิมพ์ฟอร์มเหมือนใบส่งของ"), Body());
+        chkDetail->setObjectName(u8("chkDetail"));
+        range->addWidget(chkDetail);
+        IgnoreChanges(chkDetail);
+        connect(chkDetail, &QCheckBox::toggled, this, [this](bool on) {
+            if (ready()) SaveSetting(kAppTitle, kind().windowName, u8("ROWDESC"), on ? u8("1") : u8("0"));
+        });
+    }
     AddField(u8("ระหว่างวันที่"), rangeBox);
     for (DateBox* b : txtSaledate) IgnoreChanges(b);
 
@@ -674,6 +684,7 @@ void SettlementForm::ClearData() {
     ledgerTab->reset();
     ledgerTab->chkPostGL->setChecked(true);
     txtDocdate->setDate(gd_defaultdate.isValid() ? gd_defaultdate : QDate::currentDate());
+    if (chkDetail) chkDetail->setChecked(GetSetting(kAppTitle, kind().windowName, u8("ROWDESC"), u8("0")) == u8("1"));
     followVatPage();
     followTotals();
 }
@@ -761,10 +772,24 @@ void SettlementForm::removeDocument(RecordWrite& write) {
 }
 
 // The saved settlement on its paper form; the base has saved a new or changed one first.
+// Like a delivery note, a receipt of one document prints on the template's ".AR5S" twin.
 void SettlementForm::PrintDocument(const QVariantList& key) {
-    formprint::printOnPaperForm(*this, conn(), kind().printType, [&]() -> std::unique_ptr<formprint::PrintSource> {
-        std::optional<Settlement> s = SettlementStore(conn(), m_side).load(key.value(0).toString());
-        if (!s) return nullptr;
-        return std::make_unique<printsources::SettlementSource>(conn(), std::move(*s));
-    });
+    const bool deliveryNote = chkDetail && chkDetail->isChecked();
+    std::optional<Settlement> s = SettlementStore(conn(), m_side).load(key.value(0).toString());
+    if (deliveryNote && s && s->writtenLines().size() > 1) {
+        MsgBox(u8("สามารถทำรายการรับชำระได้ครั้งละหนึ่งเอกสารเท่านั้น..\r\n[พิมพ์ฟอร์มเหมือนใบส่งของ]"), MsgStyle::Exclamation,
+               kAppTitle);
+        PaperPrintEnded(false, false, false);  // told: nothing more to say
+        return;
+    }
+    formprint::printOnPaperForm(
+        *this, conn(), kind().printType,
+        [&]() -> std::unique_ptr<formprint::PrintSource> {
+            if (!s) return nullptr;
+            return std::make_unique<printsources::SettlementSource>(conn(), std::move(*s), deliveryNote);
+        },
+        {},
+        [deliveryNote](const QString& name) {
+            return deliveryNote ? QString(name).replace(u8(".AR5"), u8(".AR5S"), Qt::CaseInsensitive) : name;
+        });
 }

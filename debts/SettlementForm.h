@@ -70,6 +70,9 @@ public:
     TallyField* txtpay_psd;
     TallyField* txtincome_other;
     QCheckBox* chkPayConvention;
+    // A receipt only: "พิมพ์ฟอร์มเหมือนใบส่งของ", printed like a delivery note (the user's
+    // own setting).
+    QCheckBox* chkDetail = nullptr;
     PaymentTabs* paymentTabs;
     PaymentRemainder* paymentRemainder;  // "<--" and F9 beside the cash box and the transfer amount
     LedgerTab* ledgerTab;

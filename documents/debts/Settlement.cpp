@@ -11,6 +11,7 @@
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/trading/TradingVoucher.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -87,8 +88,6 @@ QString identity(const DebtKey& k) {
     return k.classCode() + QLatin1Char('\x1f') + k.module.toUpper() + QLatin1Char('\x1f') + k.kind.toUpper() +
            QLatin1Char('\x1f') + k.docno.trimmed().toUpper();
 }
-
-bool sameKey(const DebtKey& a, const DebtKey& b) { return identity(a) == identity(b); }
 
 struct ChequeCols {
     int bank, kind, chqno, date, branch, amount, remain, paid;
@@ -410,7 +409,8 @@ std::optional<Settlement> SettlementStore::read(const QString& docno, bool lock)
     s.postGl = toInteger(v("postgl")) != 0;
     s.editGl = toInteger(v("editgl")) != 0;
     s.emprec = textFromDb(v("emprec")).trimmed();
-    s.lines = loadLines(m_conn, Settlement::lineDescriptor(), Settlement::lineTable(m_side), {s.docno});
+    // A save or delete asks the locked row for its frozen state and postings, not its lines.
+    if (!lock) s.lines = loadLines(m_conn, Settlement::lineDescriptor(), Settlement::lineTable(m_side), {s.docno});
     const postings::PostingSource source = s.postingSource();
     for (const postings::TransferRow& t : postings::TransferWriter(m_conn).find(source)) {
         s.transferBookId = t.bankBook;
@@ -446,42 +446,65 @@ void SettlementStore::refuseFrozen(const Settlement& stored, bool deleting) {
         refuse(headerFault(deleting ? kPostedDelete : kPostedEdit, "docno"));
     if (rules::inLockedPeriod(m_conn, stored.docdate)) refuse(headerFault(kLockedPeriod, "docdate", true));
     // The stored cheques, not the grid: a cheque removed from the grid is still the document's.
-    const QVector<postings::ChequeRow> cheques = postings::ChequeWriter(m_conn).find(stored.postingSource());
-    for (const postings::ChequeRow& q : cheques)
-        if (q.direction == postings::ChequeDirection::Received &&
-            (q.depositchq.trimmed() == QLatin1String("Y") || rules::chequeDeposited(m_conn, q.chqno, q.bankid)))
+    QVector<std::pair<QString, QString>> numbers;
+    for (const DocumentLine& l : stored.cheques) {
+        const ChequeCols c = chequeCols(m_side);
+        numbers.push_back({l.text(c.chqno), l.text(c.bank)});
+    }
+    const rules::LaterCheques later = rules::laterCheques(m_conn, numbers);
+    const bool received = settlementKind(m_side).cheques == postings::ChequeDirection::Received;
+    for (const auto& [chqno, bankid] : numbers)
+        if (received && later.deposited.contains(rules::chequeText(chqno, bankid)))
             refuse(headerFault(u8("ได้มีการนำฝากเช็คแล้ว") + refused, "docno"));
-    for (const postings::ChequeRow& q : cheques)
-        if (q.chqstatus.trimmed() == QLatin1String("P") || q.chqstatus.trimmed() == QLatin1String("R") ||
-            rules::chequeAdjusted(m_conn, q.chqno, q.bankid))
+    for (const auto& [chqno, bankid] : numbers)
+        if (later.adjusted.contains(rules::chequeText(chqno, bankid)))
             refuse(headerFault(u8("ได้มีการปรับปรุงสถานะเช็คแล้ว") + refused, "docno"));
 }
 
 void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) {
-    // One order for every workstation, so that two saves never wait on each other in a ring.
-    std::sort(keys.begin(), keys.end(), [](const DebtKey& a, const DebtKey& b) { return identity(a) < identity(b); });
+    // One order for every workstation, so that two saves never wait on each other in a ring:
+    // the keys in identity order, a statement for each run of one table and code of up to
+    // 100 numbers, each locking its rows in number order.
+    {
+        QVector<std::pair<QString, DebtKey>> ordered;
+        ordered.reserve(keys.size());
+        for (const DebtKey& k : keys) ordered.push_back({identity(k), k});
+        std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (int i = 0; i < ordered.size(); ++i) keys[i] = ordered[i].second;
+    }
     const QString p = debtTablePrefix(m_side);
     const QString own = m_side == Side::Sales ? u8("ar") : u8("ap");
     const QString lock = m_conn.dialect().lockRowsClause();
-    for (const DebtKey& k : keys) {
+    constexpr int kChunk = 100;
+    for (int first = 0; first < keys.size();) {
+        const DebtKey& k = keys[first];
+        int last = first + 1;
+        while (last < keys.size() && last - first < kChunk && keys[last].debtClass == k.debtClass &&
+               keys[last].module.compare(k.module, Qt::CaseInsensitive) == 0 &&
+               keys[last].kind.compare(k.kind, Qt::CaseInsensitive) == 0)
+            ++last;
+        QVariantList params;
+        QString sql;
         switch (k.debtClass) {
             case DebtClass::Opening:
-                m_conn.Scalar(
-                    QStringLiteral("SELECT docno FROM %1beginterm WHERE docno = ? AND personid = ?%2").arg(p, lock),
-                    {k.docno.trimmed(), personid});
+                sql = QStringLiteral("SELECT docno FROM %1beginterm WHERE personid = ?").arg(p);
+                params << personid;
                 break;
             case DebtClass::Creation:
-                m_conn.Scalar(QStringLiteral("SELECT docno FROM %1create%2 WHERE apprecord = ? AND docno = ?%3")
-                                  .arg(p, own, lock),
-                              {k.module, k.docno.trimmed()});
+                sql = QStringLiteral("SELECT docno FROM %1create%2 WHERE apprecord = ?").arg(p, own);
+                params << k.module;
                 break;
             case DebtClass::Adjustment:
-                m_conn.Scalar(
-                    QStringLiteral("SELECT docno FROM %1adjust%2 WHERE apprecord = ? AND doctype = ? AND docno = ?%3")
-                        .arg(p, own, lock),
-                    {k.module, k.kind, k.docno.trimmed()});
+                sql = QStringLiteral("SELECT docno FROM %1adjust%2 WHERE apprecord = ? AND doctype = ?").arg(p, own);
+                params << k.module << k.kind;
                 break;
         }
+        for (int i = first; i < last; ++i) params << keys[i].docno.trimmed();
+        sql += QStringLiteral(" AND docno IN (%1) ORDER BY docno%2")
+                   .arg(QStringList(last - first, QStringLiteral("?")).join(QStringLiteral(", ")), lock);
+        QSqlQuery q = m_conn.Query(sql, params);
+        while (q.next()) {}
+        first = last;
     }
 }
 
@@ -639,12 +662,13 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
     lockDebts(person, keys);
     if (!isNew) deleteLines(m_conn, Settlement::lineTable(m_side), {stored});
     const QVector<OpenDebt> debts = OpenDebts(m_conn, m_side).list({person, {}, {}, keys});
+    QHash<QString, const OpenDebt*> byIdentity;
+    for (const OpenDebt& d : debts) byIdentity.insert(identity(d.key), &d);
     DocumentLines lines;
     for (int i = 0; i < typed.size(); ++i) {
         const DebtKey key = *Settlement::keyOf(typed[i]);
-        const auto debt =
-            std::find_if(debts.cbegin(), debts.cend(), [&](const OpenDebt& d) { return sameKey(d.key, key); });
-        if (debt == debts.cend())
+        const OpenDebt* debt = byIdentity.value(identity(key));
+        if (!debt)
             refuse(lineFault(u8("ไม่พบเอกสารค้างชำระ [") + key.docno + u8("] ของ") + k.personCaption.mid(4) +
                                  u8("รายนี้ โปรดตรวจสอบอีกครั้ง .."),
                              i + 1, settleline::DocnoRef));
@@ -748,37 +772,46 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
     if (was && was->holdbill.compare(bill, Qt::CaseInsensitive) != 0) flagBill(was->holdbill);
     flagBill(bill);
 
-    // No cheque used beyond its face: every use of it counted, this one's included.
+    // No cheque used beyond its face: every use of it counted, this one's included; another
+    // person's cheque is never taken over. Every other use of the cheques read at once.
     const ChequeCols cc = chequeCols(m_side);
-    for (const DocumentLine& l : numberedCheques(s)) {
+    const DocumentLines cheques = numberedCheques(s);
+    struct Use {
+        QStringList holders;
+        Decimal used;
+    };
+    QHash<QString, Use> uses;
+    auto chequeKey = [](const QString& chqno, const QString& bankid) {
+        return chqno.trimmed().toUpper() + QLatin1Char('\x1f') + bankid.trimmed().toUpper();
+    };
+    for (int first = 0; first < cheques.size(); first += 100) {
+        const int last = std::min<int>(first + 100, cheques.size());
+        QVariantList params{s.receives() ? u8("I") : u8("O"), k.module, k.postingKind, s.docno, stored};
+        for (int i = first; i < last; ++i) params << cheques[i].text(cc.chqno).trimmed();
+        QSqlQuery q = m_conn.Query(
+            QStringLiteral("SELECT chqno, bankid, personid, chqpayment FROM tb_chq_chequetrans WHERE inout = ? AND "
+                           "NOT (apprecord = ? AND doctype = ? AND docno IN (?, ?)) AND chqno IN (%1)")
+                .arg(QStringList(last - first, QStringLiteral("?")).join(QStringLiteral(", "))),
+            params);
+        while (q.next()) {
+            Use& u = uses[chequeKey(textFromDb(q.value(0)), textFromDb(q.value(1)))];
+            u.holders << textFromDb(q.value(2)).trimmed();
+            u.used += decimalFromDb(q.value(3));
+        }
+    }
+    for (const DocumentLine& l : cheques) {
         const QString chqno = l.text(cc.chqno).trimmed();
-        // Another person's cheque is never taken over.
-        QSqlQuery holders = m_conn.Query(
-            QStringLiteral("SELECT personid FROM tb_chq_chequetrans WHERE inout = ? AND chqno = ? AND bankid = ? AND "
-                           "NOT (apprecord = ? AND doctype = ? AND docno IN (?, ?))"),
-            {s.receives() ? u8("I") : u8("O"), chqno, l.text(cc.bank).trimmed(), k.module, k.postingKind, s.docno,
-             stored});
-        while (holders.next()) {
-            const QString holder = textFromDb(holders.value(0)).trimmed();
+        const Use u = uses.value(chequeKey(chqno, l.text(cc.bank)));
+        DocumentFault f;
+        f.page = s.receives() ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid;
+        for (const QString& holder : u.holders)
             if (!holder.isEmpty() && holder != QLatin1String("-") && holder.compare(person, Qt::CaseInsensitive) != 0) {
-                DocumentFault f;
                 f.message = QStringLiteral("เช็คเลขที่ %1 เป็นเช็คของ %2 ไม่อนุญาติให้บันทึกในเอกสารนี้ ..").arg(chqno, holder);
-                f.page = s.receives() ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid;
                 refuse(f);
             }
-        }
         const Decimal face = l.amount(cc.amount);
-        const Decimal usedElsewhere = decimalFromDb(m_conn.Scalar(
-            QStringLiteral(
-                "SELECT SUM(chqpayment) FROM tb_chq_chequetrans WHERE chqno = ? AND bankid = ? AND inout = ? "
-                "AND NOT (apprecord = ? AND doctype = ? AND docno IN (?, ?))"),
-            {l.text(cc.chqno).trimmed(), l.text(cc.bank).trimmed(), s.receives() ? u8("I") : u8("O"), k.module,
-             k.postingKind, s.docno, stored}));
-        if (l.amount(cc.paid) + usedElsewhere > face && !face.isZero()) {
-            DocumentFault f;
-            f.message = u8("เช็คเลขที่ ") + l.text(cc.chqno).trimmed() + u8(" ใช้เกินยอดเช็ค คงเหลือ ") +
-                        (face - usedElsewhere).format(2);
-            f.page = s.receives() ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid;
+        if (l.amount(cc.paid) + u.used > face && !face.isZero()) {
+            f.message = u8("เช็คเลขที่ ") + chqno + u8(" ใช้เกินยอดเช็ค คงเหลือ ") + (face - u.used).format(2);
             refuse(f);
         }
     }

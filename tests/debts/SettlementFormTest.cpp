@@ -3,8 +3,11 @@
 // pattern's voucher, shown, changed, copied and deleted; a payment beyond what is open
 // refused with the typed settlement kept on the form.
 #include "control/Inkfield.h"
+#include "core/UserSettings.h"
 #include "debts/OpenDebtDialog.h"
 #include "debts/SettlementForm.h"
+#include "formprint/DefaultTemplates.h"
+#include "formprint/frmFormPrint.h"
 #include "forms/LineGrid.h"
 #include "forms/mMasterForm.h"
 #include "pages/LedgerTab.h"
@@ -20,6 +23,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -354,6 +358,49 @@ TEST_P(SettlementFormTest, AFailedSaveKeepsTheTypedSettlement) {
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, remark_2 FROM %1").arg(QLatin1String(c.header))),
                   QStringList{QStringLiteral("RC-001|kept")});
     }
+}
+
+// Printed like a delivery note, a receipt of two documents is refused after it is saved; of
+// one, it prints on the template's ".AR5S" twin. The tick is the user's own setting.
+TEST_P(SettlementFormTest, AReceiptLikeADeliveryNotePrintsOneDocumentOnItsOwnTemplate) {
+    const QString savedPath = gs_apppath;
+    gs_apppath = tempPath();
+    formprint::installDefaultTemplates(tempPath());
+    auto* f = open(kSides[0]);
+    ASSERT_NE(f->chkDetail, nullptr);
+    fillHeader(f);
+    f->cmdShowlist->click();
+    f->chkDetail->setChecked(true);
+    type(f->txtpay_chash, QStringLiteral("1300"));
+    f->cmdPrintForm->click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("สามารถทำรายการรับชำระได้ครั้งละหนึ่งเอกสารเท่านั้น..\r\n[พิมพ์ฟอร์มเหมือนใบส่งของ]")})
+        << shownList();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM tb_ar_receipt")), QStringList{QStringLiteral("RC-001")});
+    EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("frm_Ar_Receive"), QStringLiteral("ROWDESC")), QStringLiteral("1"));
+    shown.clear();
+
+    f->Matrixpad1->grid->GotoCell(2, 1);
+    f->Matrixpad1->cmdDelRow->click();
+    retype(f->txtpay_chash, QStringLiteral("1000"));
+    QStringList previewed;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<formprint::frmFormPrint*>(QApplication::activeModalWidget());
+        if (!w) return;
+        for (const formprint::PrintedPage& page : w->pages())
+            for (const formprint::PageOp& op : page.ops)
+                if (op.kind == formprint::PageOp::Kind::Text) previewed << op.text;
+        w->reject();
+    });
+    timer.start();
+    f->cmdPrintForm->click();
+    timer.stop();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_TRUE(previewed.contains(u8("ใบส่งของ"))) << previewed.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(previewed.contains(QStringLiteral("D1"))) << previewed.join(QLatin1Char('|')).toStdString();
+    gs_apppath = savedPath;
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
 }  // namespace
