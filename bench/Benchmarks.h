@@ -42,5 +42,6 @@ Benchmark vatRegistersBenchmark();
 Benchmark debtStatementsBenchmark();
 Benchmark receiptSaveBenchmark();
 Benchmark paymentSaveBenchmark();
+Benchmark debtAdjustmentsBenchmark();
 
 }  // namespace bench

@@ -19,6 +19,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace bench {
@@ -132,9 +133,9 @@ Settlement settlement(Connection& conn, Side side) {
         q.setText(in ? int(J::ciBank) : int(J::coBank), QStringLiteral("BBL"));
         q.setText(in ? int(J::ciChqno) : int(J::coChqno), QStringLiteral("Q%1").arg(i));
         q.setDate(in ? int(J::ciDate) : int(J::coDate), QDate(2024, 3, 20));
-        for (const int c : in ? std::initializer_list<int>{J::ciAmount, J::ciRemain, J::ciPaid}
-                              : std::initializer_list<int>{J::coAmount, J::coRemain, J::coPaid})
-            q.setAmount(c, Decimal(1000));
+        const std::array<int, 3> amounts = in ? std::array<int, 3>{J::ciAmount, J::ciRemain, J::ciPaid}
+                                              : std::array<int, 3>{J::coAmount, J::coRemain, J::coPaid};
+        for (const int c : amounts) q.setAmount(c, Decimal(1000));
         if (!in) q.setText(J::coBook, QStringLiteral("BK1"));
         s.cheques << q;
     }

@@ -57,6 +57,7 @@ QVector<Benchmark> allBenchmarks() {
     all << debtStatementsBenchmark();
     all << receiptSaveBenchmark();
     all << paymentSaveBenchmark();
+    all << debtAdjustmentsBenchmark();
     all << startupBenchmark();
     return all;
 }

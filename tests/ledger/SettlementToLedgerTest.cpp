@@ -12,6 +12,7 @@
 
 #include <QSqlQuery>
 
+#include <array>
 #include <functional>
 
 namespace {
@@ -85,9 +86,9 @@ protected:
         q.setText(in ? int(J::ciBank) : int(J::coBank), QStringLiteral("BBL"));
         q.setText(in ? int(J::ciChqno) : int(J::coChqno), QStringLiteral("C-") + s.docno);
         q.setDate(in ? int(J::ciDate) : int(J::coDate), QDate(2024, 3, 5));
-        for (const int c : in ? std::initializer_list<int>{J::ciAmount, J::ciRemain, J::ciPaid}
-                              : std::initializer_list<int>{J::coAmount, J::coRemain, J::coPaid})
-            q.setAmount(c, amount);
+        const std::array<int, 3> amounts = in ? std::array<int, 3>{J::ciAmount, J::ciRemain, J::ciPaid}
+                                              : std::array<int, 3>{J::coAmount, J::coRemain, J::coPaid};
+        for (const int c : amounts) q.setAmount(c, amount);
         if (!in) q.setText(J::coBook, QStringLiteral("B1"));
         s.cheques << q;
         s.payCheque = amount;
