@@ -323,11 +323,12 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
         }
         followTotals();
     });
-    connect(chkMasVat, &QCheckBox::toggled, this, [this] {
+    connect(chkMasVat, &QCheckBox::toggled, this, [this](bool fromDocuments) {
         followVatPage();
         if (!ready()) return;
         MarkChanged();
         followTotals();
+        if (!fromDocuments) followVat();  // the documents' VAT goes, also for a base of 0
     });
     connect(cboVatType, &QComboBox::currentIndexChanged, this, [this] {
         if (!ready()) return;

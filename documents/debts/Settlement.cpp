@@ -409,13 +409,15 @@ std::optional<Settlement> SettlementStore::read(const QString& docno, bool lock)
     s.postGl = toInteger(v("postgl")) != 0;
     s.editGl = toInteger(v("editgl")) != 0;
     s.emprec = textFromDb(v("emprec")).trimmed();
-    // A save or delete asks the locked row for its frozen state and postings, not its lines.
+    // A save or delete asks the locked row for its frozen state and cheques, not its lines
+    // or transfer.
     if (!lock) s.lines = loadLines(m_conn, Settlement::lineDescriptor(), Settlement::lineTable(m_side), {s.docno});
     const postings::PostingSource source = s.postingSource();
-    for (const postings::TransferRow& t : postings::TransferWriter(m_conn).find(source)) {
-        s.transferBookId = t.bankBook;
-        s.transferFee = t.fee;
-    }
+    if (!lock)
+        for (const postings::TransferRow& t : postings::TransferWriter(m_conn).find(source)) {
+            s.transferBookId = t.bankBook;
+            s.transferFee = t.fee;
+        }
     const ChequeCols c = chequeCols(m_side);
     const LineDescriptor cd = Settlement::chequeDescriptor(m_side);
     for (const postings::ChequeRow& q : postings::ChequeWriter(m_conn).find(source)) {

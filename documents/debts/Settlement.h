@@ -197,7 +197,7 @@ public:
     void remove(const QString& docno);
 
 private:
-    // Locked: the row as a save or delete needs it, its lines left unread.
+    // Locked: the row as a save or delete needs it, its lines and transfer left unread.
     std::optional<Settlement> read(const QString& docno, bool lock);
     void refuseFrozen(const Settlement& stored, bool deleting);
     void lockDebts(const QString& personid, QVector<DebtKey> keys);
