@@ -522,7 +522,26 @@ void SettlementForm::setLines(const QVector<OpenDebt>& debts) {
     for (const OpenDebt& d : debts) lines << Settlement::lineOf(d);
     Matrixpad1->setLines(lines);
     MarkChanged();
+    followFirstDocument();
     followTotals();
+}
+
+void SettlementForm::followFirstDocument() {
+    try {
+        const DocumentLines lines = document().writtenLines();
+        const std::optional<DebtKey> key = lines.isEmpty() ? std::nullopt : Settlement::keyOf(lines.first());
+        const std::optional<DocumentVatTerms> terms =
+            key ? settledDocumentVat(conn(), m_side, txtPersonid->box()->Text(), *key) : std::nullopt;
+        if (!terms) {
+            cboProductType->setCurrentIndex(qBound(0, int(gobjKeelwork().producttype()), cboProductType->count() - 1));
+            return;
+        }
+        cboProductType->setCurrentIndex(terms->productType == 1 ? 1 : 0);
+        cboVatType->setCurrentIndex(qBound(0, terms->vatType, cboVatType->count() - 1));
+        txtvatrate->setValue(terms->vatRate);
+    } catch (const std::exception& e) {
+        us_show_error(u8("us_filldetailvat"), e);
+    }
 }
 
 bool SettlementForm::personGiven() {
@@ -621,6 +640,7 @@ void SettlementForm::cmdHoldBill_Click() {
         }
         Matrixpad1->setLines(lines);
         MarkChanged();
+        followFirstDocument();
         followTotals();
         if (lines.isEmpty()) MsgBox(u8("ไม่พบข้อมูลตามเงื่อนไขที่ระบุ .."), MsgStyle::Information, kAppTitle);
     } catch (const std::exception& e) {

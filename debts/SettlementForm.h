@@ -114,6 +114,9 @@ private:
     // A number typed into a line: the person's one open debt of that number fills that
     // line only; another row is never written.
     void followLine(DocumentLine& line, int column);
+    // The product type, VAT mode and rate of the document on the first line, or the
+    // company's product type when it names none.
+    void followFirstDocument();
     // The totals follow the lines and the discount; the VAT follows the documents' own or,
     // unticked, the calculation base.
     void followTotals();

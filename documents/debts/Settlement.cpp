@@ -264,6 +264,42 @@ std::optional<DebtKey> Settlement::keyOf(const DocumentLine& line) {
                    line.text(settleline::DocnoRef).trimmed()};
 }
 
+std::optional<DocumentVatTerms> settledDocumentVat(Connection& conn, Side side, const QString& personid,
+                                                   const DebtKey& key) {
+    const QString p = debtTablePrefix(side);
+    const QString own = side == Side::Sales ? u8("ar") : u8("ap");
+    QString sql;
+    QVariantList params;
+    switch (key.debtClass) {
+        case DebtClass::Opening:
+            sql = QStringLiteral(
+                      "SELECT product_type, vattype, vatrate FROM %1beginterm WHERE docno = ? AND personid = ?")
+                      .arg(p);
+            params << key.docno.trimmed() << personid.trimmed();
+            break;
+        case DebtClass::Creation:
+            sql = QStringLiteral(
+                      "SELECT product_type, vattype, vatrate FROM %1create%2 WHERE apprecord = ? AND docno = ?")
+                      .arg(p, own);
+            params << key.module << key.docno.trimmed();
+            break;
+        case DebtClass::Adjustment:
+            sql = QStringLiteral(
+                      "SELECT product_type, vattype, vatrate FROM %1adjust%2 WHERE apprecord = ? AND doctype = ? AND "
+                      "docno = ?")
+                      .arg(p, own);
+            params << key.module << key.kind << key.docno.trimmed();
+            break;
+    }
+    QSqlQuery q = conn.Query(sql, params);
+    if (!q.next()) return std::nullopt;
+    DocumentVatTerms t;
+    t.productType = int(toInteger(q.value(0)));
+    t.vatType = int(toInteger(q.value(1)));
+    t.vatRate = decimalFromDb(q.value(2));
+    return t;
+}
+
 Decimal spreadPayment(DocumentLines& lines, const Decimal& total) {
     const LineDescriptor d = Settlement::lineDescriptor();
     auto counts = [&](const DocumentLine& l) { return !l.text(d.lineColumn).trimmed().isEmpty(); };

@@ -162,6 +162,17 @@ VatSplit splitVat(const Decimal& amount, const Decimal& rate, int mode);
 // base shown is split.
 VatSplit recalculatedVat(const VatSplit& shown, const Decimal& rate, int mode);
 
+// The product type, VAT mode and rate of the settled document a key names, read from its
+// own table by its class (an opening balance of the person, a creation or an adjustment of
+// its module and kind); none when the document is not there. Throws SvError.
+struct DocumentVatTerms {
+    int productType = 0;
+    int vatType = 0;
+    Decimal vatRate;
+};
+std::optional<DocumentVatTerms> settledDocumentVat(Connection& conn, Side side, const QString& personid,
+                                                   const DebtKey& key);
+
 // Spreads a paid total over the lines that name a document, as much as is open on each:
 // the decreases first take all they hold (what they lower adds to the total), then the
 // other lines in grid order until the total runs out; the lines after it pay nothing.

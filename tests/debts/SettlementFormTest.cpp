@@ -269,7 +269,8 @@ TEST_P(SettlementFormTest, TheCalculateButtonSpreadsTheTotalOverWhatIsOpen) {
     }
 }
 
-// A service settlement's VAT page: "Ref. ภาษีเดิม" ticked takes the documents' VAT; unticked
+// A service settlement's VAT page, its product type, mode and rate from the first document
+// listed: "Ref. ภาษีเดิม" ticked takes the documents' VAT; unticked
 // the VAT is worked out from the lines that bear it by the mode and rate, and the button
 // splits it once however often pressed. The discount percent, the remarks and F9 in the
 // cash box; everything stored and shown again.
@@ -279,9 +280,14 @@ TEST_P(SettlementFormTest, TheVatPageDiscountPercentRemarksAndF9AreStoredAndShow
         auto* f = open(c);
         fillHeader(f);
         EXPECT_FALSE(f->SSTab2->isTabEnabled(1));  // goods
-        f->cboProductType->setCurrentIndex(1);
-        EXPECT_TRUE(f->SSTab2->isTabEnabled(1));
+        // The first document listed gives the product type, VAT mode and rate.
+        conn.Execute(QStringLiteral("UPDATE %1 SET product_type = 1, vattype = 0, vatrate = 7 WHERE docno = 'D1'")
+                         .arg(QLatin1String(c.create)));
+        f->txtvatrate->setValue(Decimal(10));
         f->cmdShowlist->click();
+        EXPECT_EQ(f->cboProductType->currentIndex(), 1);
+        EXPECT_EQ(f->txtvatrate->Value(), Decimal(7));
+        EXPECT_TRUE(f->SSTab2->isTabEnabled(1));
         EXPECT_TRUE(f->chkMasVat->isChecked());
         EXPECT_EQ(f->txtAmountvat->Value(), Decimal());  // the documents hold no VAT
         f->chkMasVat->click();
