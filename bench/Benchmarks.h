@@ -45,5 +45,7 @@ Benchmark ledgerListingsBenchmark();
 Benchmark chequeClearingBenchmark();
 Benchmark debtListingsBenchmark();
 Benchmark debtDocListingsBenchmark();
+Benchmark receiptSaveBenchmark();
+Benchmark paymentSaveBenchmark();
 
 }  // namespace bench

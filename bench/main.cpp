@@ -56,6 +56,8 @@ QVector<Benchmark> allBenchmarks() {
     all << bankReportsBenchmark();
     all << vatRegistersBenchmark();
     all << debtStatementsBenchmark();
+    all << receiptSaveBenchmark();
+    all << paymentSaveBenchmark();
     all << startupBenchmark();
     all << ledgerListingsBenchmark();
     all << chequeClearingBenchmark();

@@ -3,6 +3,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/UserSettings.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
@@ -18,10 +19,12 @@
 #include "forms/NamedWidgets.h"
 #include "forms/mMasterForm.h"
 #include "pages/LedgerTab.h"
+#include "pages/PaymentRemainder.h"
 #include "pages/PaymentTabs.h"
 #include "printsources/debts/SettlementSource.h"
 #include "session/cSaleConstant.h"
 #include "session/cUser.h"
+#include "widgets/ChoiceLists.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
 
@@ -32,8 +35,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -123,6 +128,15 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     range->addStretch();
     auto* rangeBox = new QWidget(Body());
     rangeBox->setLayout(range);
+    if (ar) {
+        chkDetail = new QCheckBox(u8("พิมพ์ฟอร์มเหมือนใบส่งของ"), Body());
+        chkDetail->setObjectName(u8("chkDetail"));
+        range->addWidget(chkDetail);
+        IgnoreChanges(chkDetail);
+        connect(chkDetail, &QCheckBox::toggled, this, [this](bool on) {
+            if (ready()) SaveSetting(kAppTitle, kind().windowName, u8("ROWDESC"), on ? u8("1") : u8("0"));
+        });
+    }
     AddField(u8("ระหว่างวันที่"), rangeBox);
     for (DateBox* b : txtSaledate) IgnoreChanges(b);
 
@@ -137,35 +151,94 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     txttotal->setObjectName(u8("txttotal"));
     IgnoreChanges(txttotal);
 
-    txtdiscount = namedNumberBox(linesPage, "txtdiscount");
-    txtGrandTotal = namedNumberBox(linesPage, "txtGrandTotal");
+    SSTab2 = new QTabWidget(linesPage);
+    SSTab2->setObjectName(u8("SSTab2"));
+    lg->addWidget(SSTab2, 1, 0, 1, 4);
+    auto* payPage = new QWidget(SSTab2);
+    auto* pg = new QGridLayout(payPage);
+    pg->setContentsMargins(4, 2, 4, 2);
+    txtDiscount_percent = namedNumberBox(payPage, "txtDiscount_percent");
+    txtdiscount = namedNumberBox(payPage, "txtdiscount");
+    txtGrandTotal = namedNumberBox(payPage, "txtGrandTotal");
     txtGrandTotal->setLocked(true);
-    txtAmountvat = namedNumberBox(linesPage, "txtAmountvat");
-    txtAmountvat->setLocked(true);
-    txtpay_chash = namedNumberBox(linesPage, "txtpay_chash");
-    txtpay_cheque = namedNumberBox(linesPage, "txtpay_cheque");
-    txtpay_transfer = namedNumberBox(linesPage, "txtpay_transfer");
+    txtpay_chash = namedNumberBox(payPage, "txtpay_chash");
+    txtpay_cheque = namedNumberBox(payPage, "txtpay_cheque");
+    txtpay_transfer = namedNumberBox(payPage, "txtpay_transfer");
     txtpay_cheque->setLocked(true);  // the cheque page's total and the transfer page's amount
     txtpay_transfer->setLocked(true);
-    txtpay_other = namedNumberBox(linesPage, "txtpay_other");
-    txtpay_psd = namedNumberBox(linesPage, "txtpay_psd");
-    txtincome_other = namedNumberBox(linesPage, "txtincome_other");
-    chkPayConvention = namedCheckBox(linesPage, "chkPayConvention", u8("เจ้าหนี้จ่ายค่าธรรมเนียม"));
-    int row = 1;
-    const auto place = [&](const QString& caption, QWidget* box, int column) {
-        lg->addWidget(new QLabel(caption, linesPage), row, column * 2);
-        lg->addWidget(box, row, column * 2 + 1);
+    txtpay_other = namedNumberBox(payPage, "txtpay_other");
+    txtpay_psd = namedNumberBox(payPage, "txtpay_psd");
+    txtincome_other = namedNumberBox(payPage, "txtincome_other");
+    chkPayConvention = namedCheckBox(payPage, "chkPayConvention", u8("เจ้าหนี้จ่ายค่าธรรมเนียม"));
+    auto* discountBox = new QWidget(payPage);
+    auto* dl = new QHBoxLayout(discountBox);
+    dl->setContentsMargins(0, 0, 0, 0);
+    dl->addWidget(txtDiscount_percent);
+    dl->addWidget(new QLabel(u8("%"), discountBox));
+    dl->addWidget(txtdiscount, 1);
+    int row = 0;
+    const auto place = [&row](QGridLayout* g, QWidget* page, const QString& caption, QWidget* box, int column) {
+        g->addWidget(new QLabel(caption, page), row, column * 2);
+        g->addWidget(box, row, column * 2 + 1);
         if (column == 1) ++row;
     };
-    place(u8("ส่วนลด"), txtdiscount, 0);
-    place(u8("เงินสด"), txtpay_chash, 1);
-    place(u8("ยอดสุทธิ"), txtGrandTotal, 0);
-    place(ar ? u8("เช็ครับ") : u8("เช็คจ่าย"), txtpay_cheque, 1);
-    place(u8("ภาษีมูลค่าเพิ่ม"), txtAmountvat, 0);
-    place(u8("เงินโอน"), txtpay_transfer, 1);
-    place(u8("ภาษีหัก ณ  ที่จ่าย"), txtpay_psd, 0);
-    place(ar ? u8("อื่น ๆ") : u8("ค่าใช้จ่ายอื่น ๆ"), txtpay_other, 1);
-    place(u8("รายได้อื่น ๆ"), txtincome_other, 0);
+    place(pg, payPage, u8("หัก ส่วนลด (%)"), discountBox, 0);
+    auto* cashBox = new QWidget(payPage);  // its "<--" joins it once the pages exist
+    auto* cashRow = new QHBoxLayout(cashBox);
+    cashRow->setContentsMargins(0, 0, 0, 0);
+    cashRow->addWidget(txtpay_chash, 1);
+    place(pg, payPage, u8("เงินสด"), cashBox, 1);
+    place(pg, payPage, u8("ยอดสุทธิ"), txtGrandTotal, 0);
+    place(pg, payPage, ar ? u8("เช็ครับ") : u8("เช็คจ่าย"), txtpay_cheque, 1);
+    place(pg, payPage, u8("ภาษีหัก ณ  ที่จ่าย"), txtpay_psd, 0);
+    place(pg, payPage, u8("เงินโอน"), txtpay_transfer, 1);
+    place(pg, payPage, u8("รายได้อื่น ๆ"), txtincome_other, 0);
+    place(pg, payPage, ar ? u8("อื่น ๆ") : u8("ค่าใช้จ่ายอื่น ๆ"), txtpay_other, 1);
+    SSTab2->addTab(payPage, u8("  การชำระ  "));
+
+    auto* vatPage = new QWidget(SSTab2);
+    auto* vg = new QGridLayout(vatPage);
+    vg->setContentsMargins(4, 2, 4, 2);
+    chkMasVat = namedCheckBox(vatPage, "chkMasVat", u8("Ref. ภาษีเดิม"));
+    cboVatType = new QComboBox(vatPage);
+    cboVatType->setObjectName(u8("cboVatType"));
+    us_fill_vattype(cboVatType);
+    txtvatrate = namedNumberBox(vatPage, "txtvatrate");
+    txtbasecal = namedNumberBox(vatPage, "txtbasecal");
+    txtbasecal->setLocked(true);
+    txtBaseVat = namedNumberBox(vatPage, "txtBaseVat");
+    txtAmountvat = namedNumberBox(vatPage, "txtAmountvat");
+    txtTaxdate = namedDateBox(vatPage, "txtTaxdate");
+    cmdCalVat = new QPushButton(u8("C"), vatPage);
+    cmdCalVat->setObjectName(u8("cmdCalVat"));
+    cmdCalVat->setToolTip(u8("คำนวนภาษีมูลค่าเพิ่ม"));
+    auto* baseBox = new QWidget(vatPage);
+    auto* bl = new QHBoxLayout(baseBox);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->addWidget(txtBaseVat, 1);
+    bl->addWidget(cmdCalVat);
+    row = 0;
+    place(vg, vatPage, QString(), chkMasVat, 0);
+    place(vg, vatPage, u8("วันที่ใบกำกับ"), txtTaxdate, 1);
+    place(vg, vatPage, u8("ประเภทภาษี"), cboVatType, 0);
+    place(vg, vatPage, u8("อัตราภาษี (%)"), txtvatrate, 1);
+    place(vg, vatPage, u8("ยอดคำนวนภาษี"), txtbasecal, 0);
+    place(vg, vatPage, u8("ฐานภาษี"), baseBox, 1);
+    place(vg, vatPage, u8("ภาษี"), txtAmountvat, 0);
+    vg->setRowStretch(row + 1, 1);
+    SSTab2->addTab(vatPage, u8("  ภาษีมูลค่าเพิ่ม  "));
+
+    auto* remarkPage = new QWidget(SSTab2);
+    auto* rl = new QVBoxLayout(remarkPage);
+    rl->setContentsMargins(4, 2, 4, 2);
+    for (int i = 0; i < 3; ++i) {
+        txtRemark[i] = new QLineEdit(remarkPage);
+        txtRemark[i]->setObjectName(QStringLiteral("txtRemark_%1").arg(i + 1));
+        txtRemark[i]->setMaxLength(200);
+        rl->addWidget(txtRemark[i]);
+    }
+    rl->addStretch();
+    SSTab2->addTab(remarkPage, u8("  หมายเหตุ  "));
     lg->setRowStretch(0, 1);
     SSTab1->addTab(linesPage, u8("  รายการ  "));
 
@@ -183,6 +256,36 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     IgnoreChanges(paymentTabs->chequePage);
     connect(paymentTabs, &PaymentTabs::changed, this, [this] { MarkChanged(); });
     SSTab1->addTab(paymentTabs->transferPage, u8("  เงินโอน  "));
+    paymentRemainder = new PaymentRemainder(
+        payPage,
+        [this] {
+            const Settlement s = document();
+            sales::CashPayments p;
+            p.grandTotal = s.grandTotal();
+            p.otherIncome = s.incomeOther;
+            p.cheques = s.payCheque;
+            p.cash = s.payCash;
+            p.transfer = s.payTransfer;
+            p.otherPayments = s.payOther;
+            p.withholding = s.payWithholding;
+            return p;
+        },
+        txtpay_chash, paymentTabs->txtAmount);
+    cashRow->addWidget(paymentRemainder->cmdAutoPrice[0]);
+    {
+        // The transfer's "<--" beside the transfer page's amount.
+        auto* g = qobject_cast<QGridLayout*>(paymentTabs->transferPage->layout());
+        int r = 0, c = 0, rs = 0, cs = 0;
+        g->getItemPosition(g->indexOf(paymentTabs->txtAmount), &r, &c, &rs, &cs);
+        auto* amountBox = new QWidget(paymentTabs->transferPage);
+        auto* al = new QHBoxLayout(amountBox);
+        al->setContentsMargins(0, 0, 0, 0);
+        al->addWidget(paymentTabs->txtAmount, 1);
+        paymentRemainder->cmdAutoPrice[1]->setParent(amountBox);
+        al->addWidget(paymentRemainder->cmdAutoPrice[1]);
+        g->addWidget(amountBox, r, c);
+    }
+    connect(paymentRemainder, &PaymentRemainder::changed, this, [this] { MarkChanged(); });
     SSTab1->addTab(paymentTabs->chequePage, ar ? u8("  เช็ครับ  ") : u8("  เช็คจ่าย  "));
 
     LedgerTab::Form ledgerForm;
@@ -206,14 +309,40 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
         MarkChanged();
         followTotals();
     });
-    for (TallyField* box :
-         {txtdiscount, txtpay_chash, txtpay_cheque, txtpay_transfer, txtpay_other, txtpay_psd, txtincome_other})
+    for (TallyField* box : {txtDiscount_percent, txtdiscount, txtpay_chash, txtpay_cheque, txtpay_transfer,
+                            txtpay_other, txtpay_psd, txtincome_other})
         connect(box, &TallyField::Change, this, [this] { followTotals(); });
     connect(cboProductType, &QComboBox::currentIndexChanged, this, [this] {
+        followVatPage();
+        if (!ready()) return;
+        MarkChanged();
+        // A receipt's tax invoice is its own number and date (the company's sales setting).
+        if (cboProductType->currentIndex() == 1 && taxFollowsDocno()) {
+            txtTaxno->setText(txtDocno->text());
+            txtTaxdate->setText(txtDocdate->Text());
+        }
+        followTotals();
+    });
+    connect(chkMasVat, &QCheckBox::toggled, this, [this](bool fromDocuments) {
+        followVatPage();
         if (!ready()) return;
         MarkChanged();
         followTotals();
+        if (!fromDocuments) followVat();  // the documents' VAT goes, also for a base of 0
     });
+    connect(cboVatType, &QComboBox::currentIndexChanged, this, [this] {
+        if (!ready()) return;
+        MarkChanged();
+        followVat();
+    });
+    connect(txtvatrate, &TallyField::Change, this, [this] {
+        if (ready()) followVat();
+    });
+    for (TallyField* box : {txtBaseVat, txtAmountvat})
+        connect(box, &TallyField::Change, this, [this] {
+            if (ready()) ledgerTab->followDocument();
+        });
+    connect(cmdCalVat, &QPushButton::clicked, this, &SettlementForm::cmdCalVat_Click);
     connect(cmdShowlist, &QPushButton::clicked, this, &SettlementForm::cmdShowlist_Click);
     connect(cmdHoldBill, &QPushButton::clicked, this, &SettlementForm::cmdHoldBill_Click);
     connect(cmdAr_remain, &QPushButton::clicked, this, &SettlementForm::cmdAr_remain_Click);
@@ -242,6 +371,8 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     addField(u8("holdbill"), txtHoldBill);
     addField(u8("pay_chash"), txtpay_chash);
     addField(u8("pay_cheque"), txtpay_cheque);
+    addField(u8("vatrate"), txtvatrate);
+    addField(u8("discount_percent"), txtDiscount_percent);
     addField(u8("acc_bookid"), paymentTabs->txtAcc_bookid);
     addField(u8("bookid"), ledgerTab->txtBookID);
 }
@@ -259,7 +390,17 @@ Settlement SettlementForm::document() const {
     s.description = txtDescription->text().trimmed();
     s.holdbill = txtHoldBill->text().trimmed();
     s.productType = cboProductType->currentIndex() < 0 ? 0 : cboProductType->currentIndex();
+    s.taxdate = txtTaxdate->IsEmpty() ? QDate() : txtTaxdate->Date();
+    s.vatType = qMax(0, cboVatType->currentIndex());
+    s.vatRate = txtvatrate->Value();
+    s.vatFromDocuments = chkMasVat->isChecked();
+    s.typedBaseVat = txtBaseVat->Value();
+    s.typedVat = txtAmountvat->Value();
     s.discount = txtdiscount->Value();
+    s.discountPercent = txtDiscount_percent->Value();
+    s.remark1 = txtRemark[0]->text();
+    s.remark2 = txtRemark[1]->text();
+    s.remark3 = txtRemark[2]->text();
     s.payCash = txtpay_chash->Value();
     s.payOther = txtpay_other->Value();
     s.payWithholding = txtpay_psd->Value();
@@ -283,7 +424,17 @@ void SettlementForm::showDocument(const Settlement& s) {
     txtDescription->setText(s.description);
     txtHoldBill->setText(s.holdbill);
     cboProductType->setCurrentIndex(s.productType == 1 ? 1 : 0);
-    txtdiscount->setValue(s.discount);
+    txtTaxdate->setDate(s.taxdate);
+    cboVatType->setCurrentIndex(qBound(0, s.vatType, cboVatType->count() - 1));
+    txtvatrate->setValue(s.vatRate);
+    chkMasVat->setChecked(s.vatFromDocuments);
+    txtBaseVat->setValue(s.baseVat());
+    txtAmountvat->setValue(s.vat());
+    txtDiscount_percent->setValue(s.discountPercent);
+    txtdiscount->setValue(s.discountTaken());
+    txtRemark[0]->setText(s.remark1);
+    txtRemark[1]->setText(s.remark2);
+    txtRemark[2]->setText(s.remark3);
     txtpay_chash->setValue(s.payCash);
     txtpay_other->setValue(s.payOther);
     txtpay_psd->setValue(s.payWithholding);
@@ -299,14 +450,71 @@ void SettlementForm::showDocument(const Settlement& s) {
     ledgerTab->chkPostGL->setChecked(s.postGl);
     ledgerTab->chkEditGL->setChecked(s.editGl);
     ledgerTab->txtDocno_gl->setText(s.docno);
+    followVatPage();
     followTotals();
 }
 
 void SettlementForm::followTotals() {
-    const Settlement s = document();
-    txtGrandTotal->setValue(s.grandTotal());
-    txtAmountvat->setValue(s.vat());
+    try {
+        const Settlement s = document();
+        // A percent other than 0 gives the discount; 0 leaves a typed amount alone.
+        if (!s.discountPercent.isZero()) {
+            const QSignalBlocker quiet(txtdiscount);
+            txtdiscount->setValue(s.discountTaken());
+        }
+        txtGrandTotal->setValue(s.grandTotal());
+        const Decimal base = s.vatFromDocuments ? Decimal() : s.calculationBase();
+        const bool baseMoved = base != txtbasecal->Value();
+        txtbasecal->setValue(base);
+        // A stored settlement shows the VAT it was saved with; a VAT typed by hand stays
+        // until its base moves.
+        if (ready()) {
+            if (s.vatFromDocuments) {
+                const QSignalBlocker quietBase(txtBaseVat), quietVat(txtAmountvat);
+                txtBaseVat->setValue(s.baseVat());
+                txtAmountvat->setValue(s.vat());
+            } else if (baseMoved) {
+                followVat();
+            }
+            ledgerTab->followDocument();
+        }
+    } catch (const std::exception& e) {
+        // A percent or rate the arithmetic refuses leaves the totals as they were.
+        us_show_error(u8("us_calc_total"), e);
+    }
+}
+
+void SettlementForm::followVat() {
+    if (chkMasVat->isChecked()) return;
+    try {
+        const VatSplit v = splitVat(txtbasecal->Value(), txtvatrate->Value(), cboVatType->currentIndex());
+        const QSignalBlocker quietBase(txtBaseVat), quietVat(txtAmountvat);
+        txtBaseVat->setValue(v.base);
+        txtAmountvat->setValue(v.vat);
+    } catch (const std::exception& e) {
+        us_show_error(u8("us_calc_vat"), e);
+    }
     if (ready()) ledgerTab->followDocument();
+}
+
+void SettlementForm::followVatPage() {
+    const bool services = cboProductType->currentIndex() == 1;
+    SSTab2->setTabEnabled(1, services);
+    const bool typed = !chkMasVat->isChecked();
+    txtBaseVat->setLocked(!typed);
+    txtAmountvat->setLocked(!typed);
+}
+
+void SettlementForm::cmdCalVat_Click() {
+    try {
+        const VatSplit v = recalculatedVat({txtBaseVat->Value(), txtAmountvat->Value()}, txtvatrate->Value(),
+                                           cboVatType->currentIndex());
+        txtBaseVat->setValue(v.base);
+        txtAmountvat->setValue(v.vat);
+        MarkChanged();
+    } catch (const std::exception& e) {
+        us_show_error(u8("cmdCalVat_Click"), e);
+    }
 }
 
 void SettlementForm::setLines(const QVector<OpenDebt>& debts) {
@@ -314,7 +522,26 @@ void SettlementForm::setLines(const QVector<OpenDebt>& debts) {
     for (const OpenDebt& d : debts) lines << Settlement::lineOf(d);
     Matrixpad1->setLines(lines);
     MarkChanged();
+    followFirstDocument();
     followTotals();
+}
+
+void SettlementForm::followFirstDocument() {
+    try {
+        const DocumentLines lines = document().writtenLines();
+        const std::optional<DebtKey> key = lines.isEmpty() ? std::nullopt : Settlement::keyOf(lines.first());
+        const std::optional<DocumentVatTerms> terms =
+            key ? settledDocumentVat(conn(), m_side, txtPersonid->box()->Text(), *key) : std::nullopt;
+        if (!terms) {
+            cboProductType->setCurrentIndex(qBound(0, int(gobjKeelwork().producttype()), cboProductType->count() - 1));
+            return;
+        }
+        cboProductType->setCurrentIndex(terms->productType == 1 ? 1 : 0);
+        cboVatType->setCurrentIndex(qBound(0, terms->vatType, cboVatType->count() - 1));
+        txtvatrate->setValue(terms->vatRate);
+    } catch (const std::exception& e) {
+        us_show_error(u8("us_filldetailvat"), e);
+    }
 }
 
 bool SettlementForm::personGiven() {
@@ -413,6 +640,7 @@ void SettlementForm::cmdHoldBill_Click() {
         }
         Matrixpad1->setLines(lines);
         MarkChanged();
+        followFirstDocument();
         followTotals();
         if (lines.isEmpty()) MsgBox(u8("ไม่พบข้อมูลตามเงื่อนไขที่ระบุ .."), MsgStyle::Information, kAppTitle);
     } catch (const std::exception& e) {
@@ -458,17 +686,27 @@ bool SettlementForm::TakesOwnNumber() const { return m_number->automatic(conn())
 void SettlementForm::ClearData() {
     DocumentForm::ClearData();
     SSTab1->setCurrentIndex(0);
-    for (TallyField* box : {txtdiscount, txtpay_chash, txtpay_other, txtpay_psd, txtincome_other})
+    SSTab2->setCurrentIndex(0);
+    for (TallyField* box : {txtDiscount_percent, txtdiscount, txtpay_chash, txtpay_other, txtpay_psd, txtincome_other,
+                            txtBaseVat, txtAmountvat})
         box->setValue(Decimal());
+    const cKeelwork& settings = gobjKeelwork();
+    cboVatType->setCurrentIndex(0);
+    txtvatrate->setValue(settings.vatrate());
+    chkMasVat->setChecked(true);
+    txtTaxdate->setDate(QDate());
+    for (QLineEdit* box : txtRemark) box->clear();
     txtTaxno->clear();
     txtDescription->clear();
     txtHoldBill->clear();
-    cboProductType->setCurrentIndex(0);
+    cboProductType->setCurrentIndex(qBound(0, int(settings.producttype()), cboProductType->count() - 1));
     chkPayConvention->setChecked(false);
     paymentTabs->show(BankPayments{});
     ledgerTab->reset();
     ledgerTab->chkPostGL->setChecked(true);
     txtDocdate->setDate(gd_defaultdate.isValid() ? gd_defaultdate : QDate::currentDate());
+    if (chkDetail) chkDetail->setChecked(GetSetting(kAppTitle, kind().windowName, u8("ROWDESC"), u8("0")) == u8("1"));
+    followVatPage();
     followTotals();
 }
 
@@ -555,10 +793,24 @@ void SettlementForm::removeDocument(RecordWrite& write) {
 }
 
 // The saved settlement on its paper form; the base has saved a new or changed one first.
+// Like a delivery note, a receipt of one document prints on the template's ".AR5S" twin.
 void SettlementForm::PrintDocument(const QVariantList& key) {
-    formprint::printOnPaperForm(*this, conn(), kind().printType, [&]() -> std::unique_ptr<formprint::PrintSource> {
-        std::optional<Settlement> s = SettlementStore(conn(), m_side).load(key.value(0).toString());
-        if (!s) return nullptr;
-        return std::make_unique<printsources::SettlementSource>(conn(), std::move(*s));
-    });
+    const bool deliveryNote = chkDetail && chkDetail->isChecked();
+    std::optional<Settlement> s = SettlementStore(conn(), m_side).load(key.value(0).toString());
+    if (deliveryNote && s && s->writtenLines().size() > 1) {
+        MsgBox(u8("สามารถทำรายการรับชำระได้ครั้งละหนึ่งเอกสารเท่านั้น..\r\n[พิมพ์ฟอร์มเหมือนใบส่งของ]"), MsgStyle::Exclamation,
+               kAppTitle);
+        PaperPrintEnded(false, false, false);  // told: nothing more to say
+        return;
+    }
+    formprint::printOnPaperForm(
+        *this, conn(), kind().printType,
+        [&]() -> std::unique_ptr<formprint::PrintSource> {
+            if (!s) return nullptr;
+            return std::make_unique<printsources::SettlementSource>(conn(), std::move(*s), deliveryNote);
+        },
+        {},
+        [deliveryNote](const QString& name) {
+            return deliveryNote ? QString(name).replace(u8(".AR5"), u8(".AR5S"), Qt::CaseInsensitive) : name;
+        });
 }

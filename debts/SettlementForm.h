@@ -15,6 +15,7 @@ class DateBox;
 class LedgerTab;
 class LineGrid;
 class LookupBox;
+class PaymentRemainder;
 class PaymentTabs;
 class QCheckBox;
 class QComboBox;
@@ -48,9 +49,20 @@ public:
     QTabWidget* SSTab1;
     LineGrid* Matrixpad1;
     TallyField* txttotal;
+    TallyField* txtDiscount_percent;
     TallyField* txtdiscount;
     TallyField* txtGrandTotal;
+    // Below the lines, SSTab2: the payment split, the VAT, the remarks.
+    QTabWidget* SSTab2;
+    QCheckBox* chkMasVat;  // "Ref. ภาษีเดิม": the VAT is the settled documents' own
+    QComboBox* cboVatType;
+    TallyField* txtvatrate;
+    TallyField* txtbasecal;  // what the VAT is worked out from; not stored
+    TallyField* txtBaseVat;
     TallyField* txtAmountvat;
+    DateBox* txtTaxdate;
+    QPushButton* cmdCalVat;
+    QLineEdit* txtRemark[3];
     TallyField* txtpay_chash;
     TallyField* txtpay_cheque;
     TallyField* txtpay_transfer;
@@ -58,7 +70,11 @@ public:
     TallyField* txtpay_psd;
     TallyField* txtincome_other;
     QCheckBox* chkPayConvention;
+    // A receipt only: "พิมพ์ฟอร์มเหมือนใบส่งของ", printed like a delivery note (the user's
+    // own setting).
+    QCheckBox* chkDetail = nullptr;
     PaymentTabs* paymentTabs;
+    PaymentRemainder* paymentRemainder;  // "<--" and F9 beside the cash box and the transfer amount
     LedgerTab* ledgerTab;
 
 public slots:
@@ -71,6 +87,8 @@ public slots:
     // The amount typed as the first line's payment spread over the lines by what is open;
     // what exceeds it all is reported and placed nowhere.
     void cmdCalc_Click();
+    // The VAT worked out again from the base shown; the same however often pressed.
+    void cmdCalVat_Click();
 
 protected:
     void ClearData() override;
@@ -96,8 +114,16 @@ private:
     // A number typed into a line: the person's one open debt of that number fills that
     // line only; another row is never written.
     void followLine(DocumentLine& line, int column);
-    // The totals follow the lines and the discount.
+    // The product type, VAT mode and rate of the document on the first line, or the
+    // company's product type when it names none.
+    void followFirstDocument();
+    // The totals follow the lines and the discount; the VAT follows the documents' own or,
+    // unticked, the calculation base.
     void followTotals();
+    // The calculation base split by the VAT mode and rate into the VAT boxes.
+    void followVat();
+    // The VAT page is open for services only; its boxes are typed only without "Ref.".
+    void followVatPage();
 
     Side m_side;
     std::optional<SeriesNumber> m_number;

@@ -148,4 +148,47 @@ bool listedByNumber(Connection& conn, const QString& docno, const QStringList& l
     return found.isValid() && !found.isNull();
 }
 
+QString chequeText(const QString& chqno, const QString& bankid) {
+    return codeKey(chqno).toUpper() + QLatin1Char('/') + codeKey(bankid).toUpper();
+}
+
+LaterCheques laterCheques(Connection& conn, const QVector<std::pair<QString, QString>>& cheques) {
+    LaterCheques later;
+    QSet<QString> asked;
+    QStringList numbers;
+    for (const auto& [chqno, bankid] : cheques) {
+        asked.insert(chequeText(chqno, bankid));
+        if (!numbers.contains(codeKey(chqno))) numbers << codeKey(chqno);
+    }
+    const QString lock = conn.TransactionLevel() > 0 ? conn.dialect().lockRowsClause() : QString();
+    for (qsizetype first = 0; first < numbers.size(); first += 100) {
+        const QStringList part = numbers.mid(first, 100);
+        QVariantList params(part.cbegin(), part.cend());
+        const QString in = QStringList(part.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+        {
+            QSqlQuery q = conn.Query(
+                QStringLiteral("SELECT chqno, bankid, inout, depositchq, chqstatus FROM tb_chq_chequetrans WHERE chqno "
+                               "IN (%1)%2")
+                    .arg(in, lock),
+                params);
+            while (q.next()) {
+                const QString key = chequeText(textFromDb(q.value(0)), textFromDb(q.value(1)));
+                if (!asked.contains(key)) continue;
+                if (textFromDb(q.value(2)).trimmed() == QLatin1String("I") &&
+                    textFromDb(q.value(3)).trimmed() == QLatin1String("Y"))
+                    later.deposited.insert(key);
+                const QString status = textFromDb(q.value(4)).trimmed();
+                if (status == QLatin1String("P") || status == QLatin1String("R")) later.adjusted.insert(key);
+            }
+        }
+        QSqlQuery q = conn.Query(
+            QStringLiteral("SELECT chqno, bankid FROM tb_chq_chequeresult_sub WHERE chqno IN (%1)").arg(in), params);
+        while (q.next()) {
+            const QString key = chequeText(textFromDb(q.value(0)), textFromDb(q.value(1)));
+            if (asked.contains(key)) later.adjusted.insert(key);
+        }
+    }
+    return later;
+}
+
 }  // namespace rules

@@ -7,6 +7,7 @@
 #include "documents/LookupCatalog.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -51,5 +52,16 @@ bool chequeDeposited(Connection& conn, const QString& chqno, const QString& bank
 // True when a line of any of the tables (notes and receipts or payments that settle
 // documents) names the number in its `docno_ref`; false for a blank number.
 bool listedByNumber(Connection& conn, const QString& docno, const QStringList& lineTables);
+
+// The cheques' rows locked at once, as chequeDeposited and chequeAdjusted do for one: the
+// cheques (as chequeText names them) of which a received row is deposited, and those that
+// a clearance or return names or whose rows say cleared ("P") or returned ("R").
+struct LaterCheques {
+    QSet<QString> deposited;
+    QSet<QString> adjusted;
+};
+// "NUMBER/BANK": trailing blanks dropped, without case.
+QString chequeText(const QString& chqno, const QString& bankid);
+LaterCheques laterCheques(Connection& conn, const QVector<std::pair<QString, QString>>& cheques);
 
 }  // namespace rules

@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -64,6 +65,15 @@ void dateRange(const QDate& from, const QDate& to, QString& where, QVariantList&
 }
 
 // A key's texts bound as texts, never as NULL: the views give '' where there is none.
+// Above this many keys a list reads the person's debts and picks them.
+constexpr int kKeysInCondition = 50;
+
+// A debt's key as the engine compares it: codes without case, numbers trimmed.
+QString keyText(const DebtKey& k) {
+    return k.classCode() + QLatin1Char('\x1f') + k.module.trimmed().toUpper() + QLatin1Char('\x1f') +
+           k.kind.trimmed().toUpper() + QLatin1Char('\x1f') + k.docno.trimmed().toUpper();
+}
+
 QString bound(const QString& text) {
     const QString t = text.trimmed();
     return t.isEmpty() ? QStringLiteral("") : t;
@@ -237,6 +247,16 @@ QVector<OpenDebt> OpenDebts::list(const OpenDebtFilter& filter) {
     dateRange(filter.from, filter.to, where, params);
     if (filter.keys) {
         if (filter.keys->isEmpty()) return {};
+        // Many keys: the person's debts in one indexed read, picked here, rather than a
+        // condition the engine must plan term by term (SQLite refuses one of 1,000 terms).
+        if (filter.keys->size() > kKeysInCondition) {
+            QSet<QString> wanted;
+            for (const DebtKey& k : *filter.keys) wanted.insert(keyText(k));
+            QVector<OpenDebt> picked;
+            for (OpenDebt& d : read(filter.personid, where, params, true))
+                if (wanted.contains(keyText(d.key))) picked << std::move(d);
+            return picked;
+        }
         QStringList any;
         for (const DebtKey& k : *filter.keys) {
             any << QStringLiteral("(h.doctype = ? AND h.apprecord_ref = ? AND h.kind_ref = ? AND h.docno_ref = ?)");

@@ -61,7 +61,8 @@ int rowDescriptionLines(const PrintSource& source) {
 }
 
 PaperPrint printOnPaperForm(Connection& conn, int printKind, const std::function<std::unique_ptr<PrintSource>()>& load,
-                            QWidget* parent, const std::function<int(const PrintSource&)>& extraLines) {
+                            QWidget* parent, const std::function<int(const PrintSource&)>& extraLines,
+                            const std::function<QString(const QString&)>& variant) {
     PaperPrint result;
     cPrintForm settings;
     if (gbHaveSelectFormType) {
@@ -75,14 +76,15 @@ PaperPrint printOnPaperForm(Connection& conn, int printKind, const std::function
                kAppTitle);
         return result;
     }
-    const QString path = QDir(gs_apppath).filePath(QStringLiteral("FormPrint/") + settings.FormName());
+    const QString name = variant ? variant(settings.FormName()) : settings.FormName();
+    const QString path = QDir(gs_apppath).filePath(QStringLiteral("FormPrint/") + name);
     if (!QFileInfo::exists(path)) {
         MsgBox(QStringLiteral("ไม่พบไฟล์ ") + QDir::toNativeSeparators(path), MsgStyle::Information, kAppTitle);
         return result;
     }
     const std::unique_ptr<PrintSource> source = load();
     if (!source) {
-        printSavedDocument(settings.FormName(), nullptr, PrintTarget::Preview, QString(), parent);
+        printSavedDocument(name, nullptr, PrintTarget::Preview, QString(), parent);
         return result;
     }
     const int lines = source->rowCount() + (extraLines ? extraLines(*source) : 0);
@@ -94,23 +96,23 @@ PaperPrint printOnPaperForm(Connection& conn, int printKind, const std::function
             result.outcome = PaperPrintOutcome::Cancelled;
             return result;
         }
-        if (!printSavedDocument(settings.FormName(), source.get(), PrintTarget::Printer, QString(), parent,
-                                &result.onPaper) ||
+        if (!printSavedDocument(name, source.get(), PrintTarget::Printer, QString(), parent, &result.onPaper) ||
             !result.onPaper)
             return result;  // the failure was told
         result.outcome = PaperPrintOutcome::Printed;
         MsgBox(QStringLiteral("ทำการพิมพ์ เอกสารเรียบร้อย.."), MsgStyle::Information, kAppTitle);
         return result;
     }
-    if (printSavedDocument(settings.FormName(), source.get(), PrintTarget::Preview, QString(), parent, &result.onPaper))
+    if (printSavedDocument(name, source.get(), PrintTarget::Preview, QString(), parent, &result.onPaper))
         result.outcome = PaperPrintOutcome::Previewed;
     return result;
 }
 
 void printOnPaperForm(DocumentForm& form, Connection& conn, int printKind,
                       const std::function<std::unique_ptr<PrintSource>()>& load,
-                      const std::function<int(const PrintSource&)>& extraLines) {
-    const PaperPrint run = printOnPaperForm(conn, printKind, load, &form, extraLines);
+                      const std::function<int(const PrintSource&)>& extraLines,
+                      const std::function<QString(const QString&)>& variant) {
+    const PaperPrint run = printOnPaperForm(conn, printKind, load, &form, extraLines, variant);
     const bool shown = run.outcome == PaperPrintOutcome::Printed || run.outcome == PaperPrintOutcome::Previewed;
     form.PaperPrintEnded(run.outcome == PaperPrintOutcome::Failed, shown, run.onPaper);
 }

@@ -39,15 +39,19 @@ struct PaperPrint {
 // chooser is on) or read from the print settings, then the document `load` reads (null:
 // not found) printed on it, previewed when the kind is and its lines fit one page, else
 // straight to the printer once the user says the printer is ready. `extraLines`: the
-// description lines the source prints besides its rows. Throws what `load` throws.
+// description lines the source prints besides its rows. `variant`: the file name of the
+// template variant the document prints on, from the name chosen (the receipt printed like
+// a delivery note). Throws what `load` throws.
 PaperPrint printOnPaperForm(Connection& conn, int printKind, const std::function<std::unique_ptr<PrintSource>()>& load,
-                            QWidget* parent, const std::function<int(const PrintSource&)>& extraLines = {});
+                            QWidget* parent, const std::function<int(const PrintSource&)>& extraLines = {},
+                            const std::function<QString(const QString&)>& variant = {});
 
 // The same for a document window, whose print ends as the outcome says: a failure marks
 // the print failed, a print or a preview records whether the sheet went to paper.
 void printOnPaperForm(DocumentForm& form, Connection& conn, int printKind,
                       const std::function<std::unique_ptr<PrintSource>()>& load,
-                      const std::function<int(const PrintSource&)>& extraLines = {});
+                      const std::function<int(const PrintSource&)>& extraLines = {},
+                      const std::function<QString(const QString&)>& variant = {});
 
 // The description lines a source prints under its rows (none when it prints none): what
 // the page check of a document with item descriptions counts besides the rows.

@@ -6,10 +6,12 @@
 #include "db/Dialect.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentTotals.h"
 #include "documents/PostedState.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/trading/TradingVoucher.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -87,8 +89,6 @@ QString identity(const DebtKey& k) {
            QLatin1Char('\x1f') + k.docno.trimmed().toUpper();
 }
 
-bool sameKey(const DebtKey& a, const DebtKey& b) { return identity(a) == identity(b); }
-
 struct ChequeCols {
     int bank, kind, chqno, date, branch, amount, remain, paid;
 };
@@ -107,13 +107,12 @@ DocumentLines numberedCheques(const Settlement& s) {
     return out;
 }
 
-// The signed share of a line's figure that its payment carries, to the satang.
+// The share of a line's figure that its payment carries, to the satang, signed like the
+// payment: a decrease's VAT lowers the settlement's (the documents keep it unsigned).
 Decimal shareOf(const DocumentLine& l, int column) {
     const Decimal amount = l.amount(settleline::Amount);
     if (amount.isZero()) return Decimal();
-    Decimal part = l.amount(column).abs() * l.amount(settleline::Payment) / amount.abs();
-    if (amount.isNegative()) part = Decimal() - part;
-    return part.rounded(2);
+    return mulDivToSatang(l.amount(column).abs(), l.amount(settleline::Payment), amount.abs());
 }
 
 }  // namespace
@@ -135,22 +134,64 @@ DocumentLines Settlement::writtenLines() const { return countedLines(lineDescrip
 
 Decimal Settlement::total() const { return sumOf(writtenLines(), settleline::Payment); }
 
+Decimal Settlement::discountTaken() const {
+    if (discountPercent.isZero()) return discount;
+    return mulDivToSatang(discountPercent, total(), Decimal(100));
+}
+
+namespace {
+bool bearsVat(const DocumentLine& l) {
+    return l.text(settleline::Vattype).trimmed().compare(QLatin1String("N"), Qt::CaseInsensitive) != 0;
+}
+}  // namespace
+
+Decimal Settlement::calculationBase() const {
+    if (productType != 1) return Decimal();
+    Decimal sum;
+    for (const DocumentLine& l : writtenLines())
+        if (l.text(settleline::Vattype).trimmed() == QLatin1String("V")) sum += l.amount(settleline::Payment);
+    return sum;
+}
+
 Decimal Settlement::baseVat() const {
+    if (!vatFromDocuments) return typedBaseVat;
     if (vatType == 2) return Decimal();
     Decimal sum;
     for (const DocumentLine& l : writtenLines())
-        if (l.text(settleline::Vattype).trimmed().compare(QLatin1String("N"), Qt::CaseInsensitive) != 0)
-            sum += shareOf(l, settleline::Basevat);
+        if (bearsVat(l)) sum += shareOf(l, settleline::Basevat);
     return sum;
 }
 
 Decimal Settlement::vat() const {
+    if (!vatFromDocuments) return vatType == 2 ? Decimal() : typedVat;
     if (vatType == 2) return Decimal();
     Decimal sum;
     for (const DocumentLine& l : writtenLines())
-        if (l.text(settleline::Vattype).trimmed().compare(QLatin1String("N"), Qt::CaseInsensitive) != 0)
-            sum += shareOf(l, settleline::Amountvat);
+        if (bearsVat(l)) sum += shareOf(l, settleline::Amountvat);
     return sum;
+}
+
+bool Settlement::recordsTaxInvoice() const { return productType == 1 && vatType != 2 && !taxno.trimmed().isEmpty(); }
+
+VatSplit splitVat(const Decimal& amount, const Decimal& rate, int mode) {
+    switch (mode) {
+        case int(VatMode::Exclusive):
+            return {amount, mulDivToSatang(amount, rate, Decimal(100))};
+        case int(VatMode::Inclusive): {
+            const Decimal vat = mulDivToSatang(amount, rate, Decimal(100) + rate);
+            return {amount - vat, vat};
+        }
+        default:
+            return {amount, Decimal()};
+    }
+}
+
+VatSplit recalculatedVat(const VatSplit& shown, const Decimal& rate, int mode) {
+    if (mode == int(VatMode::Inclusive)) {
+        const VatSplit whole = splitVat(shown.base + shown.vat, rate, mode);
+        if (whole.base == shown.base && whole.vat == shown.vat) return whole;
+    }
+    return splitVat(shown.base, rate, mode);
 }
 
 Decimal Settlement::chequeTotal() const { return sumOf(numberedCheques(*this), chequeCols(side).paid); }
@@ -223,6 +264,42 @@ std::optional<DebtKey> Settlement::keyOf(const DocumentLine& line) {
                    line.text(settleline::DocnoRef).trimmed()};
 }
 
+std::optional<DocumentVatTerms> settledDocumentVat(Connection& conn, Side side, const QString& personid,
+                                                   const DebtKey& key) {
+    const QString p = debtTablePrefix(side);
+    const QString own = side == Side::Sales ? u8("ar") : u8("ap");
+    QString sql;
+    QVariantList params;
+    switch (key.debtClass) {
+        case DebtClass::Opening:
+            sql = QStringLiteral(
+                      "SELECT product_type, vattype, vatrate FROM %1beginterm WHERE docno = ? AND personid = ?")
+                      .arg(p);
+            params << key.docno.trimmed() << personid.trimmed();
+            break;
+        case DebtClass::Creation:
+            sql = QStringLiteral(
+                      "SELECT product_type, vattype, vatrate FROM %1create%2 WHERE apprecord = ? AND docno = ?")
+                      .arg(p, own);
+            params << key.module << key.docno.trimmed();
+            break;
+        case DebtClass::Adjustment:
+            sql = QStringLiteral(
+                      "SELECT product_type, vattype, vatrate FROM %1adjust%2 WHERE apprecord = ? AND doctype = ? AND "
+                      "docno = ?")
+                      .arg(p, own);
+            params << key.module << key.kind << key.docno.trimmed();
+            break;
+    }
+    QSqlQuery q = conn.Query(sql, params);
+    if (!q.next()) return std::nullopt;
+    DocumentVatTerms t;
+    t.productType = int(toInteger(q.value(0)));
+    t.vatType = int(toInteger(q.value(1)));
+    t.vatRate = decimalFromDb(q.value(2));
+    return t;
+}
+
 Decimal spreadPayment(DocumentLines& lines, const Decimal& total) {
     const LineDescriptor d = Settlement::lineDescriptor();
     auto counts = [&](const DocumentLine& l) { return !l.text(d.lineColumn).trimmed().isEmpty(); };
@@ -272,6 +349,8 @@ std::optional<DocumentFault> checkSettlement(Connection& conn, const Settlement&
     }
     if (s.vatRate < Decimal() || s.vatRate > Decimal(100))
         return headerFault(u8("อัตราภาษี ต้องอยู่ระหว่าง 0 ถึง 100"), "vatrate");
+    if (s.discountPercent < Decimal() || s.discountPercent > Decimal(100))
+        return headerFault(u8("ส่วนลด (%) ต้องอยู่ระหว่าง 0 ถึง 100"), "discount_percent");
     const ChequeCols cc = chequeCols(s.side);
     for (int i = 0; i < s.cheques.size(); ++i)
         if (s.cheques[i].text(cc.chqno).trimmed().isEmpty() && !s.cheques[i].amount(cc.paid).isZero()) {
@@ -319,7 +398,8 @@ std::optional<Settlement> SettlementStore::read(const QString& docno, bool lock)
     const SettlementKind& k = settlementKind(m_side);
     QString sql = QStringLiteral(
                       "SELECT docno, docdate, taxno, taxdate, personid, description, holdbill, product_type, "
-                      "vattype, vatrate, discount, pay_chash, pay_cheque, pay_transfer, pay_other, pay_psd, "
+                      "vattype, vatrate, refmas, basevat, amountvat, discount, discount_percent, pay_chash, "
+                      "pay_cheque, pay_transfer, pay_other, pay_psd, "
                       "pay_convention, income_other, remark_1, remark_2, remark_3, postgl, editgl, emprec "
                       "FROM %1 WHERE docno = ?")
                       .arg(k.headerTable);
@@ -344,7 +424,14 @@ std::optional<Settlement> SettlementStore::read(const QString& docno, bool lock)
     s.productType = int(toInteger(v("product_type")));
     s.vatType = int(toInteger(v("vattype")));
     s.vatRate = decimalFromDb(v("vatrate"));
+    // Stored before the box was kept: the documents' own.
+    s.vatFromDocuments = v("refmas").isNull() || toInteger(v("refmas")) != 0;
+    if (!s.vatFromDocuments) {
+        s.typedBaseVat = decimalFromDb(v("basevat"));
+        s.typedVat = decimalFromDb(v("amountvat"));
+    }
     s.discount = decimalFromDb(v("discount"));
+    s.discountPercent = decimalFromDb(v("discount_percent"));
     s.payCash = decimalFromDb(v("pay_chash"));
     s.payCheque = decimalFromDb(v("pay_cheque"));
     s.payTransfer = decimalFromDb(v("pay_transfer"));
@@ -358,12 +445,15 @@ std::optional<Settlement> SettlementStore::read(const QString& docno, bool lock)
     s.postGl = toInteger(v("postgl")) != 0;
     s.editGl = toInteger(v("editgl")) != 0;
     s.emprec = textFromDb(v("emprec")).trimmed();
-    s.lines = loadLines(m_conn, Settlement::lineDescriptor(), Settlement::lineTable(m_side), {s.docno});
+    // A save or delete asks the locked row for its frozen state and cheques, not its lines
+    // or transfer.
+    if (!lock) s.lines = loadLines(m_conn, Settlement::lineDescriptor(), Settlement::lineTable(m_side), {s.docno});
     const postings::PostingSource source = s.postingSource();
-    for (const postings::TransferRow& t : postings::TransferWriter(m_conn).find(source)) {
-        s.transferBookId = t.bankBook;
-        s.transferFee = t.fee;
-    }
+    if (!lock)
+        for (const postings::TransferRow& t : postings::TransferWriter(m_conn).find(source)) {
+            s.transferBookId = t.bankBook;
+            s.transferFee = t.fee;
+        }
     const ChequeCols c = chequeCols(m_side);
     const LineDescriptor cd = Settlement::chequeDescriptor(m_side);
     for (const postings::ChequeRow& q : postings::ChequeWriter(m_conn).find(source)) {
@@ -394,42 +484,65 @@ void SettlementStore::refuseFrozen(const Settlement& stored, bool deleting) {
         refuse(headerFault(deleting ? kPostedDelete : kPostedEdit, "docno"));
     if (rules::inLockedPeriod(m_conn, stored.docdate)) refuse(headerFault(kLockedPeriod, "docdate", true));
     // The stored cheques, not the grid: a cheque removed from the grid is still the document's.
-    const QVector<postings::ChequeRow> cheques = postings::ChequeWriter(m_conn).find(stored.postingSource());
-    for (const postings::ChequeRow& q : cheques)
-        if (q.direction == postings::ChequeDirection::Received &&
-            (q.depositchq.trimmed() == QLatin1String("Y") || rules::chequeDeposited(m_conn, q.chqno, q.bankid)))
+    QVector<std::pair<QString, QString>> numbers;
+    for (const DocumentLine& l : stored.cheques) {
+        const ChequeCols c = chequeCols(m_side);
+        numbers.push_back({l.text(c.chqno), l.text(c.bank)});
+    }
+    const rules::LaterCheques later = rules::laterCheques(m_conn, numbers);
+    const bool received = settlementKind(m_side).cheques == postings::ChequeDirection::Received;
+    for (const auto& [chqno, bankid] : numbers)
+        if (received && later.deposited.contains(rules::chequeText(chqno, bankid)))
             refuse(headerFault(u8("ได้มีการนำฝากเช็คแล้ว") + refused, "docno"));
-    for (const postings::ChequeRow& q : cheques)
-        if (q.chqstatus.trimmed() == QLatin1String("P") || q.chqstatus.trimmed() == QLatin1String("R") ||
-            rules::chequeAdjusted(m_conn, q.chqno, q.bankid))
+    for (const auto& [chqno, bankid] : numbers)
+        if (later.adjusted.contains(rules::chequeText(chqno, bankid)))
             refuse(headerFault(u8("ได้มีการปรับปรุงสถานะเช็คแล้ว") + refused, "docno"));
 }
 
 void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) {
-    // One order for every workstation, so that two saves never wait on each other in a ring.
-    std::sort(keys.begin(), keys.end(), [](const DebtKey& a, const DebtKey& b) { return identity(a) < identity(b); });
+    // One order for every workstation, so that two saves never wait on each other in a ring:
+    // the keys in identity order, a statement for each run of one table and code of up to
+    // 100 numbers, each locking its rows in number order.
+    {
+        QVector<std::pair<QString, DebtKey>> ordered;
+        ordered.reserve(keys.size());
+        for (const DebtKey& k : keys) ordered.push_back({identity(k), k});
+        std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (int i = 0; i < ordered.size(); ++i) keys[i] = ordered[i].second;
+    }
     const QString p = debtTablePrefix(m_side);
     const QString own = m_side == Side::Sales ? u8("ar") : u8("ap");
     const QString lock = m_conn.dialect().lockRowsClause();
-    for (const DebtKey& k : keys) {
+    constexpr int kChunk = 100;
+    for (int first = 0; first < keys.size();) {
+        const DebtKey& k = keys[first];
+        int last = first + 1;
+        while (last < keys.size() && last - first < kChunk && keys[last].debtClass == k.debtClass &&
+               keys[last].module.compare(k.module, Qt::CaseInsensitive) == 0 &&
+               keys[last].kind.compare(k.kind, Qt::CaseInsensitive) == 0)
+            ++last;
+        QVariantList params;
+        QString sql;
         switch (k.debtClass) {
             case DebtClass::Opening:
-                m_conn.Scalar(
-                    QStringLiteral("SELECT docno FROM %1beginterm WHERE docno = ? AND personid = ?%2").arg(p, lock),
-                    {k.docno.trimmed(), personid});
+                sql = QStringLiteral("SELECT docno FROM %1beginterm WHERE personid = ?").arg(p);
+                params << personid;
                 break;
             case DebtClass::Creation:
-                m_conn.Scalar(QStringLiteral("SELECT docno FROM %1create%2 WHERE apprecord = ? AND docno = ?%3")
-                                  .arg(p, own, lock),
-                              {k.module, k.docno.trimmed()});
+                sql = QStringLiteral("SELECT docno FROM %1create%2 WHERE apprecord = ?").arg(p, own);
+                params << k.module;
                 break;
             case DebtClass::Adjustment:
-                m_conn.Scalar(
-                    QStringLiteral("SELECT docno FROM %1adjust%2 WHERE apprecord = ? AND doctype = ? AND docno = ?%3")
-                        .arg(p, own, lock),
-                    {k.module, k.kind, k.docno.trimmed()});
+                sql = QStringLiteral("SELECT docno FROM %1adjust%2 WHERE apprecord = ? AND doctype = ?").arg(p, own);
+                params << k.module << k.kind;
                 break;
         }
+        for (int i = first; i < last; ++i) params << keys[i].docno.trimmed();
+        sql += QStringLiteral(" AND docno IN (%1) ORDER BY docno%2")
+                   .arg(QStringList(last - first, QStringLiteral("?")).join(QStringLiteral(", ")), lock);
+        QSqlQuery q = m_conn.Query(sql, params);
+        while (q.next()) {}
+        first = last;
     }
 }
 
@@ -485,7 +598,7 @@ DeclaredPostings SettlementStore::postingsOf(const Settlement& s,
     }
     p.cheques.set(cheques);
     QVector<postings::TaxRow> tax;
-    if (!s.taxno.trimmed().isEmpty() && s.vatType != 2) {
+    if (s.recordsTaxInvoice()) {
         postings::TaxRow t;
         t.taxno = s.taxno.trimmed();
         t.taxdate = storedDate(s.taxdate.isValid() ? s.taxdate : s.docdate);
@@ -587,12 +700,13 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
     lockDebts(person, keys);
     if (!isNew) deleteLines(m_conn, Settlement::lineTable(m_side), {stored});
     const QVector<OpenDebt> debts = OpenDebts(m_conn, m_side).list({person, {}, {}, keys});
+    QHash<QString, const OpenDebt*> byIdentity;
+    for (const OpenDebt& d : debts) byIdentity.insert(identity(d.key), &d);
     DocumentLines lines;
     for (int i = 0; i < typed.size(); ++i) {
         const DebtKey key = *Settlement::keyOf(typed[i]);
-        const auto debt =
-            std::find_if(debts.cbegin(), debts.cend(), [&](const OpenDebt& d) { return sameKey(d.key, key); });
-        if (debt == debts.cend())
+        const OpenDebt* debt = byIdentity.value(identity(key));
+        if (!debt)
             refuse(lineFault(u8("ไม่พบเอกสารค้างชำระ [") + key.docno + u8("] ของ") + k.personCaption.mid(4) +
                                  u8("รายนี้ โปรดตรวจสอบอีกครั้ง .."),
                              i + 1, settleline::DocnoRef));
@@ -613,7 +727,7 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
     s.docno = taken.number.trimmed();
     if (s.taxnoFollowsDocno) s.taxno = s.docno;
     // A supplier's tax invoice is recorded once.
-    if (!s.receives() && !s.taxno.trimmed().isEmpty() && s.vatType != 2) {
+    if (!s.receives() && s.recordsTaxInvoice()) {
         const qint64 recorded = toInteger(m_conn.Scalar(
             QStringLiteral(
                 "SELECT COUNT(*) FROM tb_vat_doctax WHERE statustax = 'P' AND taxno = ? AND "
@@ -622,13 +736,36 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
         if (recorded > 0)
             refuse(headerFault(u8("เลขที่ใบกำกับภาษี [") + s.taxno.trimmed() + u8("] ของเจ้าหนี้รายนี้ มีการบันทึกแล้ว"), "taxno"));
     }
-    const QStringList columns{u8("docno"),     u8("docdate"),        u8("taxno"),        u8("taxdate"),
-                              u8("personid"),  u8("description"),    u8("holdbill"),     u8("product_type"),
-                              u8("vattype"),   u8("total"),          u8("discount"),     u8("grandtotal"),
-                              u8("pay_chash"), u8("pay_cheque"),     u8("pay_transfer"), u8("pay_other"),
-                              u8("pay_psd"),   u8("pay_convention"), u8("income_other"), u8("basevat"),
-                              u8("vatrate"),   u8("amountvat"),      u8("remark_1"),     u8("remark_2"),
-                              u8("remark_3"),  u8("postgl"),         u8("editgl"),       u8("emprec")};
+    const QStringList columns{u8("docno"),
+                              u8("docdate"),
+                              u8("taxno"),
+                              u8("taxdate"),
+                              u8("personid"),
+                              u8("description"),
+                              u8("holdbill"),
+                              u8("product_type"),
+                              u8("vattype"),
+                              u8("total"),
+                              u8("discount"),
+                              u8("grandtotal"),
+                              u8("discount_percent"),
+                              u8("refmas"),
+                              u8("pay_chash"),
+                              u8("pay_cheque"),
+                              u8("pay_transfer"),
+                              u8("pay_other"),
+                              u8("pay_psd"),
+                              u8("pay_convention"),
+                              u8("income_other"),
+                              u8("basevat"),
+                              u8("vatrate"),
+                              u8("amountvat"),
+                              u8("remark_1"),
+                              u8("remark_2"),
+                              u8("remark_3"),
+                              u8("postgl"),
+                              u8("editgl"),
+                              u8("emprec")};
     QVariantList row{s.docno,
                      storedDate(s.docdate),
                      s.taxno.trimmed(),
@@ -639,8 +776,10 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
                      s.productType,
                      s.vatType,
                      money(s.total()),
-                     money(s.discount),
+                     money(s.discountTaken()),
                      money(s.grandTotal()),
+                     money(s.discountPercent),
+                     s.vatFromDocuments ? 1 : 0,
                      money(s.payCash),
                      money(s.payCheque),
                      money(s.payTransfer),
@@ -671,37 +810,46 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
     if (was && was->holdbill.compare(bill, Qt::CaseInsensitive) != 0) flagBill(was->holdbill);
     flagBill(bill);
 
-    // No cheque used beyond its face: every use of it counted, this one's included.
+    // No cheque used beyond its face: every use of it counted, this one's included; another
+    // person's cheque is never taken over. Every other use of the cheques read at once.
     const ChequeCols cc = chequeCols(m_side);
-    for (const DocumentLine& l : numberedCheques(s)) {
+    const DocumentLines cheques = numberedCheques(s);
+    struct Use {
+        QStringList holders;
+        Decimal used;
+    };
+    QHash<QString, Use> uses;
+    auto chequeKey = [](const QString& chqno, const QString& bankid) {
+        return chqno.trimmed().toUpper() + QLatin1Char('\x1f') + bankid.trimmed().toUpper();
+    };
+    for (int first = 0; first < cheques.size(); first += 100) {
+        const int last = std::min<int>(first + 100, cheques.size());
+        QVariantList params{s.receives() ? u8("I") : u8("O"), k.module, k.postingKind, s.docno, stored};
+        for (int i = first; i < last; ++i) params << cheques[i].text(cc.chqno).trimmed();
+        QSqlQuery q = m_conn.Query(
+            QStringLiteral("SELECT chqno, bankid, personid, chqpayment FROM tb_chq_chequetrans WHERE inout = ? AND "
+                           "NOT (apprecord = ? AND doctype = ? AND docno IN (?, ?)) AND chqno IN (%1)")
+                .arg(QStringList(last - first, QStringLiteral("?")).join(QStringLiteral(", "))),
+            params);
+        while (q.next()) {
+            Use& u = uses[chequeKey(textFromDb(q.value(0)), textFromDb(q.value(1)))];
+            u.holders << textFromDb(q.value(2)).trimmed();
+            u.used += decimalFromDb(q.value(3));
+        }
+    }
+    for (const DocumentLine& l : cheques) {
         const QString chqno = l.text(cc.chqno).trimmed();
-        // Another person's cheque is never taken over.
-        QSqlQuery holders = m_conn.Query(
-            QStringLiteral("SELECT personid FROM tb_chq_chequetrans WHERE inout = ? AND chqno = ? AND bankid = ? AND "
-                           "NOT (apprecord = ? AND doctype = ? AND docno IN (?, ?))"),
-            {s.receives() ? u8("I") : u8("O"), chqno, l.text(cc.bank).trimmed(), k.module, k.postingKind, s.docno,
-             stored});
-        while (holders.next()) {
-            const QString holder = textFromDb(holders.value(0)).trimmed();
+        const Use u = uses.value(chequeKey(chqno, l.text(cc.bank)));
+        DocumentFault f;
+        f.page = s.receives() ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid;
+        for (const QString& holder : u.holders)
             if (!holder.isEmpty() && holder != QLatin1String("-") && holder.compare(person, Qt::CaseInsensitive) != 0) {
-                DocumentFault f;
                 f.message = QStringLiteral("เช็คเลขที่ %1 เป็นเช็คของ %2 ไม่อนุญาติให้บันทึกในเอกสารนี้ ..").arg(chqno, holder);
-                f.page = s.receives() ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid;
                 refuse(f);
             }
-        }
         const Decimal face = l.amount(cc.amount);
-        const Decimal usedElsewhere = decimalFromDb(m_conn.Scalar(
-            QStringLiteral(
-                "SELECT SUM(chqpayment) FROM tb_chq_chequetrans WHERE chqno = ? AND bankid = ? AND inout = ? "
-                "AND NOT (apprecord = ? AND doctype = ? AND docno IN (?, ?))"),
-            {l.text(cc.chqno).trimmed(), l.text(cc.bank).trimmed(), s.receives() ? u8("I") : u8("O"), k.module,
-             k.postingKind, s.docno, stored}));
-        if (l.amount(cc.paid) + usedElsewhere > face && !face.isZero()) {
-            DocumentFault f;
-            f.message = u8("เช็คเลขที่ ") + l.text(cc.chqno).trimmed() + u8(" ใช้เกินยอดเช็ค คงเหลือ ") +
-                        (face - usedElsewhere).format(2);
-            f.page = s.receives() ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid;
+        if (l.amount(cc.paid) + u.used > face && !face.isZero()) {
+            f.message = u8("เช็คเลขที่ ") + chqno + u8(" ใช้เกินยอดเช็ค คงเหลือ ") + (face - u.used).format(2);
             refuse(f);
         }
     }

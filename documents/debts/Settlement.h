@@ -91,9 +91,16 @@ struct Settlement {
     QString description;
     QString holdbill;  // the bill settled; empty: none
     int productType = 0;
-    int vatType = 0;  // 2: no VAT
+    int vatType = 0;  // VatMode: 0 on top, 1 included, 2 none
     Decimal vatRate;
-    Decimal discount;
+    // "Ref. ภาษีเดิม" (refmas): the VAT base and VAT are the settled documents' own, shared
+    // by payment; otherwise they are the typed ones below, worked out from the calculation
+    // base or typed by hand.
+    bool vatFromDocuments = true;
+    Decimal typedBaseVat;
+    Decimal typedVat;
+    Decimal discount;         // the discount typed as an amount
+    Decimal discountPercent;  // not 0: the discount is this percent of the total
     Decimal payCash;
     Decimal payCheque;
     Decimal payTransfer;
@@ -115,13 +122,20 @@ struct Settlement {
     postings::PostingSource postingSource() const;
     // The lines that name a document, in order.
     DocumentLines writtenLines() const;
-    // What the lines pay; the grand total less the discount.
+    // What the lines pay; the discount taken (a percent of it, or the amount typed); the
+    // total less the discount.
     Decimal total() const;
-    Decimal grandTotal() const { return total() - discount; }
-    // The VAT base and VAT the payments carry: each line's signed share by payment over
-    // amount, rounded to the satang. None without VAT.
+    Decimal discountTaken() const;
+    Decimal grandTotal() const { return total() - discountTaken(); }
+    // What the VAT is worked out from when it is not the documents' own: on a receipt or
+    // payment for services, the payments of the lines that bear VAT; 0 for goods.
+    Decimal calculationBase() const;
+    // The VAT base and VAT: from the documents, each line's signed share by payment over
+    // amount, rounded to the satang (none without VAT); otherwise the typed ones.
     Decimal baseVat() const;
     Decimal vat() const;
+    // Whether the settlement records its own tax invoice: services with a tax number and VAT.
+    bool recordsTaxInvoice() const;
     Decimal chequeTotal() const;
 
     static LineDescriptor lineDescriptor();
@@ -131,6 +145,33 @@ struct Settlement {
     static DocumentLine lineOf(const OpenDebt& debt);
     static std::optional<DebtKey> keyOf(const DocumentLine& line);
 };
+
+// A VAT base and its VAT.
+struct VatSplit {
+    Decimal base;
+    Decimal vat;
+};
+
+// An amount split at a rate (percent) by the VAT mode, to the satang: on top, the amount
+// is the base; included, the VAT is taken out of it; none, no VAT. Throws SvError when
+// the rate divides by zero or a figure leaves the range.
+VatSplit splitVat(const Decimal& amount, const Decimal& rate, int mode);
+
+// The VAT button over the base and VAT shown: the same result however often it is pressed.
+// With VAT included, boxes that already hold a split of their sum keep it; otherwise the
+// base shown is split.
+VatSplit recalculatedVat(const VatSplit& shown, const Decimal& rate, int mode);
+
+// The product type, VAT mode and rate of the settled document a key names, read from its
+// own table by its class (an opening balance of the person, a creation or an adjustment of
+// its module and kind); none when the document is not there. Throws SvError.
+struct DocumentVatTerms {
+    int productType = 0;
+    int vatType = 0;
+    Decimal vatRate;
+};
+std::optional<DocumentVatTerms> settledDocumentVat(Connection& conn, Side side, const QString& personid,
+                                                   const DebtKey& key);
 
 // Spreads a paid total over the lines that name a document, as much as is open on each:
 // the decreases first take all they hold (what they lower adds to the total), then the
@@ -147,7 +188,7 @@ struct SettlementRefused {
 // no date or one outside the periods or in a locked one, no number where none comes from
 // the series, no person or one not on file, a line repeated or naming no debt, a payment
 // means that does not meet the grand total, a cheque box other than the cheques' total, a
-// transfer amount without a bank book, a VAT rate outside 0 to 100.
+// transfer amount without a bank book, a VAT rate or discount percent outside 0 to 100.
 std::optional<DocumentFault> checkSettlement(Connection& conn, const Settlement& s, bool numberFromSeries);
 
 class SettlementStore {
@@ -167,6 +208,7 @@ public:
     void remove(const QString& docno);
 
 private:
+    // Locked: the row as a save or delete needs it, its lines and transfer left unread.
     std::optional<Settlement> read(const QString& docno, bool lock);
     void refuseFrozen(const Settlement& stored, bool deleting);
     void lockDebts(const QString& personid, QVector<DebtKey> keys);

@@ -3,7 +3,7 @@
 postings::DocumentAmounts settlementAmounts(const Settlement& s) {
     postings::DocumentAmounts a;
     a.total = s.total();
-    a.discount = s.discount;
+    a.discount = s.discountTaken();
     a.afterDiscount = s.grandTotal();
     a.grandTotal = s.grandTotal();
     a.vat = s.vat();

@@ -3,20 +3,27 @@
 // pattern's voucher, shown, changed, copied and deleted; a payment beyond what is open
 // refused with the typed settlement kept on the form.
 #include "control/Inkfield.h"
+#include "core/UserSettings.h"
 #include "debts/OpenDebtDialog.h"
 #include "debts/SettlementForm.h"
+#include "formprint/DefaultTemplates.h"
+#include "formprint/frmFormPrint.h"
 #include "forms/LineGrid.h"
 #include "forms/mMasterForm.h"
 #include "pages/LedgerTab.h"
+#include "support/InjectedFailure.h"
 #include "support/MasterFormFixture.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -260,6 +267,146 @@ TEST_P(SettlementFormTest, TheCalculateButtonSpreadsTheTotalOverWhatIsOpen) {
         shown.clear();
         answers.push_back(MsgAnswer::No);
     }
+}
+
+// A service settlement's VAT page, its product type, mode and rate from the first document
+// listed: "Ref. ภาษีเดิม" ticked takes the documents' VAT; unticked
+// the VAT is worked out from the lines that bear it by the mode and rate, and the button
+// splits it once however often pressed. The discount percent, the remarks and F9 in the
+// cash box; everything stored and shown again.
+TEST_P(SettlementFormTest, TheVatPageDiscountPercentRemarksAndF9AreStoredAndShown) {
+    for (const SideCase& c : kSides) {
+        SCOPED_TRACE(c.rights);
+        auto* f = open(c);
+        fillHeader(f);
+        EXPECT_FALSE(f->SSTab2->isTabEnabled(1));  // goods
+        // The first document listed gives the product type, VAT mode and rate.
+        conn.Execute(QStringLiteral("UPDATE %1 SET product_type = 1, vattype = 0, vatrate = 7 WHERE docno = 'D1'")
+                         .arg(QLatin1String(c.create)));
+        f->txtvatrate->setValue(Decimal(10));
+        f->cmdShowlist->click();
+        EXPECT_EQ(f->cboProductType->currentIndex(), 1);
+        EXPECT_EQ(f->txtvatrate->Value(), Decimal(7));
+        EXPECT_TRUE(f->SSTab2->isTabEnabled(1));
+        EXPECT_TRUE(f->chkMasVat->isChecked());
+        EXPECT_EQ(f->txtAmountvat->Value(), Decimal());  // the documents hold no VAT
+        f->chkMasVat->click();
+        EXPECT_EQ(f->txtbasecal->Value(), dec("1300"));
+        EXPECT_EQ(f->txtBaseVat->Value(), dec("1300"));
+        EXPECT_EQ(f->txtAmountvat->Value(), dec("91"));
+        f->cboVatType->setCurrentIndex(1);  // included
+        EXPECT_EQ(f->txtBaseVat->Value(), dec("1214.95"));
+        EXPECT_EQ(f->txtAmountvat->Value(), dec("85.05"));
+        f->cmdCalVat->click();
+        f->cmdCalVat->click();
+        EXPECT_EQ(f->txtBaseVat->Value(), dec("1214.95"));
+        EXPECT_EQ(f->txtAmountvat->Value(), dec("85.05"));
+
+        type(f->txtDiscount_percent, QStringLiteral("10"));
+        EXPECT_EQ(f->txtdiscount->Value(), dec("130"));
+        EXPECT_EQ(f->txtGrandTotal->Value(), dec("1170"));
+        type(f->txtRemark[0], u8("ชำระครบ"));
+        type(f->txtTaxno, QStringLiteral("T-1"));
+        f->txtpay_chash->setFocus();
+        QTest::keyClick(f->txtpay_chash, Qt::Key_F9);
+        EXPECT_EQ(f->txtpay_chash->Value(), dec("1170"));
+        f->cmdSave->click();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT refmas, vattype, CAST(basevat * 100 AS INTEGER), CAST(amountvat * 100 "
+                                        "AS INTEGER), CAST(discount AS INTEGER), CAST(discount_percent AS INTEGER), "
+                                        "remark_1 FROM %1")
+                             .arg(QLatin1String(c.header))),
+                  QStringList{u8("0|1|121495|8505|130|10|ชำระครบ")});
+        EXPECT_EQ(rowsOf(u8("SELECT taxno, CAST(amount * 100 AS INTEGER), CAST(vat * 100 AS INTEGER) FROM "
+                            "tb_vat_doctax WHERE statustax = ?"),
+                         {c.side == Side::Sales ? u8("S") : u8("P")}),
+                  QStringList{u8("T-1|121495|8505")});
+
+        f->cmdFirst->click();
+        EXPECT_FALSE(f->chkMasVat->isChecked());
+        EXPECT_EQ(f->cboVatType->currentIndex(), 1);
+        EXPECT_EQ(f->txtAmountvat->Value(), dec("85.05"));
+        EXPECT_EQ(f->txtDiscount_percent->Value(), dec("10"));
+        EXPECT_EQ(f->txtRemark[0]->text(), u8("ชำระครบ"));
+        EXPECT_FALSE(f->IsChanged());
+        // Ticked again: the documents' own VAT.
+        f->chkMasVat->click();
+        EXPECT_EQ(f->txtAmountvat->Value(), Decimal());
+        answers.push_back(MsgAnswer::No);
+    }
+}
+
+// A writer failing inside the save: nothing is stored and the typed settlement stays on the
+// form, so that the same save goes through once the fault is gone.
+TEST_P(SettlementFormTest, AFailedSaveKeepsTheTypedSettlement) {
+    for (const SideCase& c : kSides) {
+        SCOPED_TRACE(c.rights);
+        auto* f = open(c);
+        fillHeader(f);
+        f->cmdShowlist->click();
+        type(f->txtpay_chash, QStringLiteral("1300"));
+        type(f->txtRemark[1], QStringLiteral("kept"));
+        {
+            InjectedFailure broken(conn, isPg(), QLatin1String(c.header) + QStringLiteral("_sub"));
+            f->cmdSave->click();
+        }
+        EXPECT_FALSE(shown.empty() && errors.isEmpty());
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM %1").arg(QLatin1String(c.header))), QStringList{});
+        EXPECT_EQ(f->Matrixpad1->lines().value(1).text(settleline::DocnoRef), QStringLiteral("D2"));
+        EXPECT_EQ(f->txtpay_chash->Value(), dec("1300"));
+        EXPECT_EQ(f->txtRemark[1]->text(), QStringLiteral("kept"));
+        EXPECT_EQ(f->txtDocno->text(), QStringLiteral("RC-001"));  // the proposal, not a number lost
+        shown.clear();
+        errors.clear();
+        f->cmdSave->click();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, remark_2 FROM %1").arg(QLatin1String(c.header))),
+                  QStringList{QStringLiteral("RC-001|kept")});
+    }
+}
+
+// Printed like a delivery note, a receipt of two documents is refused after it is saved; of
+// one, it prints on the template's ".AR5S" twin. The tick is the user's own setting.
+TEST_P(SettlementFormTest, AReceiptLikeADeliveryNotePrintsOneDocumentOnItsOwnTemplate) {
+    const QString savedPath = gs_apppath;
+    gs_apppath = tempPath();
+    formprint::installDefaultTemplates(tempPath());
+    auto* f = open(kSides[0]);
+    ASSERT_NE(f->chkDetail, nullptr);
+    fillHeader(f);
+    f->cmdShowlist->click();
+    f->chkDetail->setChecked(true);
+    type(f->txtpay_chash, QStringLiteral("1300"));
+    f->cmdPrintForm->click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("สามารถทำรายการรับชำระได้ครั้งละหนึ่งเอกสารเท่านั้น..\r\n[พิมพ์ฟอร์มเหมือนใบส่งของ]")})
+        << shownList();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM tb_ar_receipt")), QStringList{QStringLiteral("RC-001")});
+    EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("frm_Ar_Receive"), QStringLiteral("ROWDESC")), QStringLiteral("1"));
+    shown.clear();
+
+    f->Matrixpad1->grid->GotoCell(2, 1);
+    f->Matrixpad1->cmdDelRow->click();
+    retype(f->txtpay_chash, QStringLiteral("1000"));
+    QStringList previewed;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<formprint::frmFormPrint*>(QApplication::activeModalWidget());
+        if (!w) return;
+        for (const formprint::PrintedPage& page : w->pages())
+            for (const formprint::PageOp& op : page.ops)
+                if (op.kind == formprint::PageOp::Kind::Text) previewed << op.text;
+        w->reject();
+    });
+    timer.start();
+    f->cmdPrintForm->click();
+    timer.stop();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_TRUE(previewed.contains(u8("ใบส่งของ"))) << previewed.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(previewed.contains(QStringLiteral("D1"))) << previewed.join(QLatin1Char('|')).toStdString();
+    gs_apppath = savedPath;
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
 }  // namespace

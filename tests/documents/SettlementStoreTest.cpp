@@ -9,6 +9,7 @@
 #include "documents/debts/SettlementVoucher.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "support/CompanyDbFixture.h"
+#include "support/InjectedFailure.h"
 
 #include <functional>
 
@@ -69,11 +70,12 @@ protected:
     }
     QString own(Side side) { return side == Side::Sales ? u8("AR") : u8("AP"); }
 
-    // Pays the debt document D1 (600 of 1070) and D2 wholly: 100 cash, 400 by cheque, 400
-    // by transfer, with a tax row and a voucher.
+    // Pays the debt document D1 (600 of 1070) and D2 wholly for services: 100 cash, 400 by
+    // cheque, 400 by transfer, with a tax row and a voucher.
     Settlement settlement(Side side, const QString& docno) {
         Settlement s;
         s.side = side;
+        s.productType = 1;
         s.docno = docno;
         s.docdate = QDate(2024, 3, 1);
         s.taxno = QStringLiteral("TX-") + docno;
@@ -416,6 +418,88 @@ TEST_P(SettlementStoreTest, BillsFlagsFollowTheirHoldersAndAFailedWriterStoresNo
         EXPECT_EQ(postingRows(fresh), 0);
         remove(side, QStringLiteral("R-1"));
         EXPECT_EQ(flag("B2"), u8("N"));
+    }
+}
+
+// Without "Ref." the VAT typed is stored in the header and the tax row; a percent discount
+// is taken of the total; a settlement for goods records no tax invoice of its own.
+TEST_P(SettlementStoreTest, TheTypedVatAndAPercentDiscountAreStoredAndGoodsRecordNoTaxInvoice) {
+    for (const Side side : kSides) {
+        const SettlementKind& k = settlementKind(side);
+        SCOPED_TRACE(k.windowName.toStdString());
+        Settlement s = settlement(side, QStringLiteral("R-1"));
+        s.vatFromDocuments = false;
+        s.typedBaseVat = dec("800");
+        s.typedVat = dec("56");
+        s.discount = dec("1");  // a percent other than 0 rules
+        s.discountPercent = dec("10");
+        s.payCash = dec("10");  // 900 less 90
+        save(s);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT refmas, CAST(discount AS INTEGER), CAST(discount_percent AS INTEGER), "
+                                        "CAST(grandtotal AS INTEGER), CAST(basevat AS INTEGER), CAST(amountvat AS "
+                                        "INTEGER) FROM %1")
+                             .arg(k.headerTable)),
+                  QStringList{u8("0|90|10|810|800|56")});
+        EXPECT_EQ(rowsOf(u8("SELECT CAST(amount AS INTEGER), CAST(vat AS INTEGER), statustax FROM tb_vat_doctax")),
+                  QStringList{QStringLiteral("800|56|") + k.taxSide});
+        Settlement back = *SettlementStore(conn, side).load(QStringLiteral("R-1"));
+        EXPECT_FALSE(back.vatFromDocuments);
+        EXPECT_EQ(back.vat(), dec("56"));
+        EXPECT_EQ(back.discountPercent, dec("10"));
+        EXPECT_EQ(back.grandTotal(), dec("810"));
+
+        back.productType = 0;
+        save(back, QStringLiteral("R-1"));
+        EXPECT_EQ(count(u8("SELECT COUNT(*) FROM tb_vat_doctax")), 0);
+        EXPECT_EQ(postingRows(back), 2);  // the transfer and the cheque
+        remove(side, QStringLiteral("R-1"));
+    }
+}
+
+// Each table the save and delete write failing alone: a new settlement leaves nothing, a
+// change or delete leaves the stored settlement and all its postings as they were.
+TEST_P(SettlementStoreTest, EachWriterFailingAloneStoresNothing) {
+    for (const Side side : kSides) {
+        const SettlementKind& k = settlementKind(side);
+        for (const QString& table :
+             {k.headerTable, k.lineTable, k.billTable, u8("tb_Sys_TransferMoney"), u8("tb_chq_chequetrans"),
+              u8("tb_vat_doctax"), u8("tb_gl_trans2plm"), u8("tb_gl_transsub2plm")}) {
+            SCOPED_TRACE(k.windowName.toStdString() + " " + table.toStdString());
+            conn.Execute(
+                QStringLiteral("INSERT INTO %1 (docno, personid, use_yn) VALUES ('B1', 'P1', 'N')").arg(k.billTable));
+            Settlement s = settlement(side, QStringLiteral("R-1"));
+            s.holdbill = u8("B1");
+            {
+                InjectedFailure broken(conn, isPg(), table);
+                EXPECT_ANY_THROW(save(s, {}, voucher()));
+            }
+            EXPECT_FALSE(SettlementStore(conn, side).load(QStringLiteral("R-1")));
+            EXPECT_EQ(postingRows(s), 0);
+            EXPECT_EQ(count(u8("SELECT COUNT(*) FROM tb_gl_transsub2plm")), 0);
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT use_yn FROM %1").arg(k.billTable)), QStringList{u8("N")});
+
+            s.holdbill.clear();
+            save(s, {}, voucher());
+            Settlement changed = s;
+            changed.description = u8("not stored");
+            changed.holdbill = u8("B1");
+            {
+                InjectedFailure broken(conn, isPg(), table);
+                EXPECT_ANY_THROW(save(changed, QStringLiteral("R-1"), voucher()));
+                if (table != k.billTable) {
+                    EXPECT_ANY_THROW(remove(side, QStringLiteral("R-1")));
+                }
+            }
+            const std::optional<Settlement> back = SettlementStore(conn, side).load(QStringLiteral("R-1"));
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->description, u8("ชำระ R-1"));
+            EXPECT_EQ(back->lines.size(), 2);
+            EXPECT_EQ(postingRows(s), 4);
+            EXPECT_EQ(count(u8("SELECT COUNT(*) FROM tb_gl_transsub2plm")), 2);
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT use_yn FROM %1").arg(k.billTable)), QStringList{u8("N")});
+            remove(side, QStringLiteral("R-1"));
+            conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.billTable));
+        }
     }
 }
 

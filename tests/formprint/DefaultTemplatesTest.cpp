@@ -19,17 +19,12 @@ QByteArray bytesOf(const QString& path) {
 
 TEST(DefaultTemplatesTest, MissingTemplatesAreCopiedAndEditedOnesKept) {
     const QStringList names = defaultTemplateNames();
-    for (const char* n : {"VOUCHER.VOU",      "SALECASH.S2",
-                          "SALEDEBIT.S3",     "SALERETURN.S4",
-                          "SALEINC.S5",       "PURCHASECASH.P2",
-                          "PURCHASEDEBIT.P3", "PURCHASERETURN.P4",
-                          "PURCHASEINC.P5",   "STOCKBEGIN.W1",
-                          "STOCKDRAW.W2",     "STOCKDRAWRETURN.W3",
-                          "STOCKRECEIVE.W4",  "STOCKRECEIVERETURN.W5",
-                          "STOCKCOUNT.W6",    "STOCKADJUST.W7",
-                          "PURCHASEORDER.P1", "QUOTATION.S1",
-                          "BILL.AR4",         "RECEIPTBILL.AP4",
-                          "RECEIPT.AR5",      "PAYMENT.AP5"})
+    for (const char* n : {"VOUCHER.VOU",      "SALECASH.S2",           "SALEDEBIT.S3",     "SALERETURN.S4",
+                          "SALEINC.S5",       "PURCHASECASH.P2",       "PURCHASEDEBIT.P3", "PURCHASERETURN.P4",
+                          "PURCHASEINC.P5",   "STOCKBEGIN.W1",         "STOCKDRAW.W2",     "STOCKDRAWRETURN.W3",
+                          "STOCKRECEIVE.W4",  "STOCKRECEIVERETURN.W5", "STOCKCOUNT.W6",    "STOCKADJUST.W7",
+                          "PURCHASEORDER.P1", "QUOTATION.S1",          "BILL.AR4",         "RECEIPTBILL.AP4",
+                          "RECEIPT.AR5",      "PAYMENT.AP5",           "RECEIPT.AR5S"})
         EXPECT_TRUE(names.contains(QString::fromLatin1(n))) << n;
     for (const QString& n : names)
         EXPECT_EQ(bytesOf(QStringLiteral(":/FormPrint/") + n),

@@ -82,6 +82,77 @@ TEST_P(SettlementPrintTest, EachSettlementPrintsItsSavedLinesToPdf) {
     }
 }
 
+// Like a delivery note, a receipt of the one credit sale IV-1 prints the sale's terms and
+// item lines; taking all of the sale it shows the sale's own totals, a part of it the
+// receipt's (a goods receipt without VAT). A first line that is a receivable of the same
+// number, not the sale, prints no items.
+TEST_P(SettlementPrintTest, AReceiptLikeADeliveryNotePrintsTheSalesItems) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docdate, duedate, credit_term, docno_po, saleid, "
+                       "personid, afterdiscount, discount, discount_percent, vatrate, amountvat) VALUES "
+                       "('IV-1', '2024-02-01', '2024-03-02', 30, 'PO-77', 'S01', 'C01', 1000, 0, 0, 7, 70)"));
+    for (const auto& [row, code, qty, price] : {std::tuple{1, "P01", 2, 100}, std::tuple{2, "P02", 8, 100}})
+        conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit_sub (docno, productid, productname, unit, quantity, "
+                                    "priceperunit, discount, total, rowitem) SELECT 'IV-1', productid, productname, "
+                                    "'U1', ?, ?, 0, ?, ? FROM tb_ic_product WHERE productid = ?"),
+                     {qty, price, qty * price, row, QLatin1String(code)});
+    Settlement s;
+    s.side = Side::Sales;
+    s.docno = QStringLiteral("RC-8");
+    s.docdate = QDate(2024, 3, 15);
+    s.personid = QStringLiteral("C01");
+    for (const OpenDebt& d : OpenDebts(conn, Side::Sales).list({QStringLiteral("C01"), {}, {}, {}}))
+        if (d.key.module == QLatin1String("SAL")) s.lines << Settlement::lineOf(d);
+    ASSERT_EQ(s.lines.size(), 1);
+    const struct {
+        const char* pay;
+        const char* grand;  // N15
+        const char* vat;    // N14
+        const char* printed;
+    } cases[] = {{"1070", "1070", "70", "1,070.00"}, {"500", "500", "0", "500.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pay);
+        s.lines[0].setAmount(settleline::Payment, dec(c.pay));
+        s.payCash = dec(c.pay);
+        {
+            Transaction tx(conn);
+            SettlementStore(conn, Side::Sales).save(s, QString());
+            tx.commit();
+        }
+        SettlementSource src(conn, *SettlementStore(conn, Side::Sales).load(QStringLiteral("RC-8")), true);
+        ASSERT_EQ(src.rowCount(), 2);
+        PrintSlots v;
+        src.fillHeader(v);
+        EXPECT_EQ(v.t[8], QStringLiteral("PO-77"));
+        EXPECT_EQ(v.t[36], u8("เครดิต 30 วัน"));
+        EXPECT_EQ(v.t[39], u8("คุณ สมศรี ขายเก่ง"));
+        EXPECT_EQ(v.d[3], QStringLiteral("02/03/2567"));
+        src.fillFooter(v);
+        EXPECT_EQ(v.n[15], dec(c.grand));
+        EXPECT_EQ(v.n[14], dec(c.vat));
+        const QString pdf = tempPath() + QStringLiteral("/AR5S.pdf");
+        ASSERT_TRUE(printSavedDocument(QStringLiteral("RECEIPT.AR5S"), &src, PrintTarget::Pdf, pdf));
+        const QString text = pdfText(pdf);
+        for (const QString& e :
+             {u8("RC-8"), u8("IV-1"), u8("PO-77"), u8("P01"), u8("P02"), u8("800.00"), u8("ชิ้น"), u8(c.printed)})
+            EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
+        Transaction tx(conn);
+        SettlementStore(conn, Side::Sales).remove(QStringLiteral("RC-8"));
+        tx.commit();
+    }
+    // The receivable of the number, not the sale: neither terms nor items.
+    for (const OpenDebt& d : OpenDebts(conn, Side::Sales).list({QStringLiteral("C01"), {}, {}, {}}))
+        if (d.key.module == QLatin1String("AR")) s.lines = {Settlement::lineOf(d)};
+    SettlementSource other(conn, s, true);
+    EXPECT_EQ(other.rowCount(), 0);
+    PrintSlots v;
+    other.fillHeader(v);
+    EXPECT_TRUE(v.t[36].isEmpty());
+    EXPECT_EQ(v.t[50], QStringLiteral("IV-2"));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
 }  // namespace
 
 INSTANTIATE_DB_TEST(SettlementPrintTest);

@@ -1,5 +1,5 @@
+#include "pages/PaymentRemainder.h"
 #include "support/TestDb.h"
-#include "trading/PaymentRemainder.h"
 #include "widgets/TallyField.h"
 
 #include <QApplication>

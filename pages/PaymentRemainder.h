@@ -1,8 +1,8 @@
 #pragma once
-// The two "<--" buttons of the cash sale and the cash purchase beside the cash box and the
-// transfer amount box: each fills its box with what the other payments leave open of the
-// amount due (the sums are the documents layer's), and F9 in the box does the same. The
-// document is then changed.
+// The two "<--" buttons of a cash document (a cash sale or purchase, a receipt, a payment)
+// beside the cash box and the transfer amount box: each fills its box with what the other
+// payments leave open of the amount due (the sums are the documents layer's), and F9 in
+// the box does the same. The document is then changed.
 #include "documents/trading/SalesTotals.h"
 
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "trading/PaymentRemainder.h"
+#include "pages/PaymentRemainder.h"
 
 #include "core/mUtil.h"
 #include "widgets/TallyField.h"

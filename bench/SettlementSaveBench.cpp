@@ -1,0 +1,428 @@
+// A customer receipt settling 1,000 open documents (the payment: a paid total spread over
+// them first) with 10 cheques, a transfer, a tax row and a voucher, saved through the
+// settlement store (its rules, the debts locked and checked again against what is open,
+// the postings), shown and deleted, on companies of 10,000 and 100,000 open documents
+// (small: 2,000 and 10,000), each step against the bare statements of the same work in one
+// transaction, prepared once, the lines multi-row; and the larger company against the
+// smaller for the flat goal.
+#include "bench/BareRows.h"
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "db/DbValue.h"
+#include "db/Dialect.h"
+#include "documents/debts/Settlement.h"
+#include "documents/ledger/JournalVoucher.h"
+#include "schema/CompanySchema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace bench {
+
+namespace {
+
+using J = JournalVoucher;
+
+constexpr int kSettled = 1000;  // the person's open documents, all settled
+constexpr int kCheques = 10;
+const QString kDocno = QStringLiteral("BENCH-1");
+const QString kPerson = QStringLiteral("P0001");
+
+QString numbers(int from, int to) {
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
+        .arg(from)
+        .arg(to - 1);
+}
+
+// The side's tables and codes put into a statement: %C creations, %H header, %L lines,
+// %P persons, %M module, %K kind, %T tax side, %O cheque direction.
+struct SideText {
+    explicit SideText(Side s)
+        : side(s), k(settlementKind(s)), prefix(debtTablePrefix(s)), own(s == Side::Sales ? "ar" : "ap") {}
+    QString operator()(const char* sql) const {
+        QString t = QString::fromLatin1(sql);
+        t.replace(QLatin1String("%C"), prefix + QStringLiteral("create") + QLatin1String(own));
+        t.replace(QLatin1String("%H"), k.headerTable);
+        t.replace(QLatin1String("%L"), k.lineTable);
+        t.replace(QLatin1String("%P"), prefix + QStringLiteral("person"));
+        t.replace(QLatin1String("%M"), k.module);
+        t.replace(QLatin1String("%K"), k.postingKind);
+        t.replace(QLatin1String("%T"), k.taxSide);
+        t.replace(QLatin1String("%O"), side == Side::Sales ? QStringLiteral("I") : QStringLiteral("O"));
+        return t;
+    }
+    Side side;
+    const SettlementKind& k;
+    QString prefix;
+    const char* own;
+};
+
+void fillMasters(Connection& conn, const SideText& t) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                       "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('JV', 'journal')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('00', 'head')"));
+    for (const char* acc : {"1010", "1200"})
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES (?, ?, 0)"),
+                     {QLatin1String(acc), QLatin1String(acc)});
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no) VALUES "
+                       "('BK1', 'SAV', 'bank', '1010')"));
+    conn.Execute(t("INSERT INTO %P (id, name) ") + numbers(0, 101) +
+                 QStringLiteral("SELECT 'P' || SUBSTR(CAST(10000 + i AS TEXT), 2), 'person' FROM n"));
+    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0"));
+    tx.commit();
+}
+
+// Open documents [from, to) of 107 each: the first 1,000 the settled person's, the others
+// of 100 persons, each of those partly paid (7) by a settlement of ten lines.
+void fill(Connection& conn, const SideText& t, int from, int to) {
+    // Another person's documents go ten to a settlement: document i to person i / 10 % 99.
+    const QString other = QStringLiteral("'P' || SUBSTR(CAST(10002 + %1 AS TEXT), 2)");
+    const QString owner = QStringLiteral("CASE WHEN i < %1 THEN '%2' ELSE %3 END")
+                              .arg(kSettled)
+                              .arg(kPerson, other.arg(QStringLiteral("(i / 10) % 99")));
+    const QString debt = QStringLiteral("'D' || SUBSTR(CAST(10000000 + i AS TEXT), 2)");
+    Transaction tx(conn);
+    conn.Execute(t("INSERT INTO %C (apprecord, docno, docdate, personid, taxno, afterdiscount, basevat, amountvat) ") +
+                     numbers(from, to) + t("SELECT '%M', %1, ?, %2, %1, 100, 100, 7 FROM n").arg(debt, owner),
+                 {QDate(2024, 2, 1)});
+    const int paidFrom = std::max(from, kSettled);
+    if (paidFrom < to) {
+        conn.Execute(
+            t("INSERT INTO %H (docno, docdate, personid) ") + numbers(paidFrom / 10, (to + 9) / 10) +
+                QStringLiteral("SELECT 'R' || CAST(i AS TEXT), ?, %1 FROM n").arg(other.arg(QStringLiteral("i % 99"))),
+            {QDate(2024, 2, 10)});
+        conn.Execute(
+            t("INSERT INTO %L (docno, rowitem, doctype_ref, apprecord_ref, kind_ref, docno_ref, payment) ") +
+            numbers(paidFrom, to) +
+            t("SELECT 'R' || CAST(i / 10 AS TEXT), i - (i / 10) * 10 + 1, 'B', '%M', '', %1, 7 FROM n").arg(debt));
+    }
+    tx.commit();
+    if (conn.engine() == DbEngine::PostgreSQL) conn.Execute(t("ANALYZE %C, %H, %L"));
+}
+
+Settlement settlement(Connection& conn, Side side) {
+    Settlement s;
+    s.side = side;
+    s.docno = kDocno;
+    s.docdate = QDate(2024, 3, 15);
+    s.taxno = QStringLiteral("TX-BENCH");
+    s.personid = kPerson;
+    s.description = QStringLiteral("benchmark");
+    s.productType = 1;
+    s.vatRate = Decimal(7);
+    s.emprec = QStringLiteral("E1");
+    for (const OpenDebt& d : OpenDebts(conn, side).list({kPerson, {}, {}, std::nullopt})) {
+        DocumentLine l = Settlement::lineOf(d);
+        l.setAmount(settleline::Payment, Decimal());
+        s.lines << l;
+    }
+    require(s.lines.size() == kSettled, QStringLiteral("%1 open documents listed").arg(s.lines.size()));
+    const bool in = side == Side::Sales;
+    for (int i = 0; i < kCheques; ++i) {
+        DocumentLine q = blankLine(Settlement::chequeDescriptor(side));
+        q.setText(in ? int(J::ciBank) : int(J::coBank), QStringLiteral("BBL"));
+        q.setText(in ? int(J::ciChqno) : int(J::coChqno), QStringLiteral("Q%1").arg(i));
+        q.setDate(in ? int(J::ciDate) : int(J::coDate), QDate(2024, 3, 20));
+        const std::array<int, 3> amounts = in ? std::array<int, 3>{J::ciAmount, J::ciRemain, J::ciPaid}
+                                              : std::array<int, 3>{J::coAmount, J::coRemain, J::coPaid};
+        for (const int c : amounts) q.setAmount(c, Decimal(1000));
+        if (!in) q.setText(J::coBook, QStringLiteral("BK1"));
+        s.cheques << q;
+    }
+    s.payCheque = Decimal(kCheques * 1000);
+    s.payTransfer = Decimal(20000);
+    s.transferBookId = QStringLiteral("BK1");
+    s.payCash = Decimal(kSettled * 107 - kCheques * 1000 - 20000);
+    return s;
+}
+
+postings::StagedVoucher voucher(const Settlement& s) {
+    postings::StagedVoucher v;
+    v.book = QStringLiteral("JV");
+    v.branchid = QStringLiteral("00");
+    const Decimal all(kSettled * 107);
+    v.lines = {
+        {QStringLiteral("1010"), {}, s.receives() ? all : Decimal(), s.receives() ? Decimal() : all, {}, {}, {}, false},
+        {QStringLiteral("1200"),
+         {},
+         s.receives() ? Decimal() : all,
+         s.receives() ? all : Decimal(),
+         {},
+         {},
+         {},
+         false}};
+    return v;
+}
+
+struct Steps {
+    double save = std::numeric_limits<double>::max();
+    double show = std::numeric_limits<double>::max();
+    double remove = std::numeric_limits<double>::max();
+    void keepFastest(const Steps& s) {
+        save = std::min(save, s.save);
+        show = std::min(show, s.show);
+        remove = std::min(remove, s.remove);
+    }
+};
+
+qint64 storedLines(Connection& conn, const SideText& t) {
+    return toInteger(conn.Scalar(t("SELECT COUNT(*) FROM %L WHERE docno = ?"), {kDocno}));
+}
+
+// The store: a receipt pays what is open on each line; a payment spreads its total. The
+// rules, the save in one transaction, the read, the delete.
+Steps storeSteps(Connection& conn, const SideText& t, const Settlement& typed) {
+    Steps s;
+    Stopwatch w;
+    Settlement d = typed;
+    if (d.receives()) {
+        for (DocumentLine& l : d.lines) l.setAmount(settleline::Payment, l.amount(settleline::RemainPay));
+    } else {
+        require(spreadPayment(d.lines, Decimal(kSettled * 107)).isZero(), QStringLiteral("the spread left money"));
+    }
+    try {
+        require(!checkSettlement(conn, d, false), QStringLiteral("the settlement breaks a rule"));
+        Transaction tx(conn);
+        SettlementStore(conn, t.side).save(d, {}, {}, voucher(d));
+        tx.commit();
+    } catch (const SettlementRefused& r) {
+        throw BenchFailure(QStringLiteral("the save was refused: ") + r.fault.message);
+    }
+    s.save = w.lap();
+    require(storedLines(conn, t) == kSettled, QStringLiteral("the save did not store the lines"));
+    w.lap();
+    const std::optional<Settlement> shown = SettlementStore(conn, t.side).load(kDocno);
+    s.show = w.lap();
+    require(shown && shown->total() == Decimal(kSettled * 107) && shown->cheques.size() == kCheques,
+            QStringLiteral("the settlement shows another total"));
+    w.lap();
+    {
+        Transaction tx(conn);
+        SettlementStore(conn, t.side).remove(kDocno);
+        tx.commit();
+    }
+    s.remove = w.lap();
+    require(storedLines(conn, t) == 0, QStringLiteral("the delete left lines"));
+    return s;
+}
+
+// The same work by statements prepared once: the person's debts locked and what is open on
+// them read, each cheque's earlier use summed, then the header, the lines, the cheques, the
+// transfer, the tax row and the voucher written; read back; deleted.
+class BareStatements {
+public:
+    BareStatements(Connection& conn, const SideText& t)
+        : m_conn(conn),
+          m_t(t),
+          m_lock(conn.Prepare(t("SELECT docno FROM %C WHERE apprecord = '%M' AND personid = ? ORDER BY docno") +
+                              conn.dialect().lockRowsClause())),
+          m_open(conn.Prepare(
+              t("SELECT c.docno, c.docdate, c.taxno, COALESCE(c.afterdiscount, 0) + COALESCE(c.amountvat, 0), "
+                "COALESCE(c.afterdiscount, 0) + COALESCE(c.amountvat, 0) - COALESCE((SELECT SUM(l.payment) FROM %L l "
+                "INNER JOIN %H r ON r.docno = l.docno WHERE l.doctype_ref = 'B' AND l.apprecord_ref = c.apprecord "
+                "AND l.docno_ref = c.docno AND r.personid = c.personid), 0), c.basevat, c.amountvat FROM %C c WHERE "
+                "c.personid = ? ORDER BY c.docdate, c.docno"))),
+          m_chequeUse(conn.Prepare(QStringLiteral(
+              "SELECT SUM(chqpayment) FROM tb_chq_chequetrans WHERE chqno = ? AND bankid = ? AND inout = ?"))),
+          m_header(conn.Prepare(
+              t("INSERT INTO %H (docno, docdate, taxno, taxdate, personid, description, holdbill, product_type, "
+                "vattype, total, discount, grandtotal, discount_percent, refmas, pay_chash, pay_cheque, pay_transfer, "
+                "pay_other, pay_psd, pay_convention, income_other, basevat, vatrate, amountvat, remark_1, remark_2, "
+                "remark_3, postgl, editgl, emprec) VALUES (?, ?, ?, ?, ?, 'benchmark', '', 1, 0, ?, 0, ?, 0, 1, ?, "
+                "?, ?, 0, 0, 'C', 0, ?, 7, ?, '', '', '', 1, 0, 'E1')"))),
+          m_lines(conn, t("INSERT INTO %L (docno, docno_ref, vattype, docdate_ref, taxno_ref, amount, remain_pay, "
+                          "payment, basevat, amountvat, doctype_ref, apprecord_ref, kind_ref, rowitem) VALUES (?, ?, "
+                          "'V', ?, ?, ?, ?, ?, ?, ?, 'B', '%M', '', ?)")),
+          m_cheques(conn, t("INSERT INTO tb_chq_chequetrans (apprecord, docno, docdate, personid, acc_id, acc_type, "
+                            "bankid, bankbranchid, chqno, chqdate, chqstatus, amount, chqremain, chqpayment, "
+                            "description, paydesc, inout, depositchq, status, rowitem, emprec, doctype, bookid) VALUES "
+                            "('%M', ?, ?, ?, ?, '', 'BBL', '', ?, ?, 'W', 1000, 1000, 1000, 'benchmark', '-', '%O', "
+                            "'N', 'N', ?, 'E1', '%K', 'JV')")),
+          m_transfer(conn.Prepare(
+              t("INSERT INTO tb_Sys_TransferMoney (docno_ref, docdate_ref, acc_bookid, amount, amount_Cenvention, "
+                "flagstatus, feeeffact, rowitem, apprecord, doctype, bookid) VALUES (?, ?, 'BK1', 20000, 0, '+', 'N', "
+                "1, '%M', '%K', 'JV')"))),
+          m_tax(conn.Prepare(
+              t("INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, personid, description, "
+                "product_type, vattype, taxmonth, taxyear, vatrate, amount, vat, totalamount, statustax, iscancel, "
+                "rowitem, emprec, doctype, bookid) VALUES ('%M', 'TX-BENCH', ?, ?, '+', ?, 'benchmark', 1, 0, 3, "
+                "2024, 7, ?, ?, ?, '%T', 0, 1, 'E1', '%K', 'JV')"))),
+          m_voucher(conn.Prepare(
+              t("INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, totalbalance, post_yn, "
+                "recdate, commitpost, docno_ref, app_rec, doctype) VALUES ('00', ?, 'JV', ?, 'benchmark', ?, 0, ?, "
+                "0, ?, '%M', '%K')"))),
+          m_voucherLines(conn, t("INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, accname, amount, "
+                                 "docdate, drcr, rowitem, docno_ref, app_rec, doctype) VALUES ('00', 'JV', ?, ?, '', "
+                                 "?, ?, ?, ?, ?, '%M', '%K')")),
+          m_readHeader(conn.Prepare(t("SELECT * FROM %H WHERE docno = ?"))),
+          m_readLines(conn.Prepare(t("SELECT * FROM %L WHERE docno = ? ORDER BY rowitem"))),
+          m_readCheques(conn.Prepare(
+              t("SELECT * FROM tb_chq_chequetrans WHERE apprecord = '%M' AND doctype = '%K' AND docno = ?"))),
+          m_readTransfer(conn.Prepare(
+              t("SELECT * FROM tb_Sys_TransferMoney WHERE apprecord = '%M' AND doctype = '%K' AND docno_ref = ?"))) {
+        for (const char* sql :
+             {"DELETE FROM tb_gl_transsub2plm WHERE app_rec = '%M' AND doctype = '%K' AND docno_ref = ?",
+              "DELETE FROM tb_gl_trans2plm WHERE app_rec = '%M' AND doctype = '%K' AND docno_ref = ?",
+              "DELETE FROM tb_vat_doctax WHERE apprecord = '%M' AND doctype = '%K' AND docno_ref = ?",
+              "DELETE FROM tb_Sys_TransferMoney WHERE apprecord = '%M' AND doctype = '%K' AND docno_ref = ?",
+              "DELETE FROM tb_chq_chequetrans WHERE apprecord = '%M' AND doctype = '%K' AND docno = ?",
+              "DELETE FROM %L WHERE docno = ?", "DELETE FROM %H WHERE docno = ?"})
+            m_deletes << conn.Prepare(t(sql));
+    }
+
+    Steps run(const Settlement& s) {
+        Steps steps;
+        Stopwatch w;
+        auto m = [](const Decimal& x) { return QVariant::fromValue(x); };
+        const QDate date = s.docdate;
+        {
+            Transaction tx(m_conn);
+            m_conn.ExecutePrepared(m_lock, {kPerson});
+            while (m_lock.next()) {}
+            m_conn.ExecutePrepared(m_open, {kPerson});
+            QVector<QVariantList> lines;
+            Decimal total, base, vat;
+            Decimal left(kSettled * 107);  // the payment's spread; a receipt pays all that is open
+            while (m_open.next()) {
+                const Decimal open = decimalFromDb(m_open.value(4));
+                const Decimal pay = std::min(open, left);
+                left -= pay;
+                total += pay;
+                base += decimalFromDb(m_open.value(5));
+                vat += decimalFromDb(m_open.value(6));
+                lines << QVariantList{
+                    kDocno,  m_open.value(0), m_open.value(1), m_open.value(2), m(decimalFromDb(m_open.value(3))),
+                    m(open), m(pay),          m_open.value(5), m_open.value(6), int(lines.size() + 1)};
+            }
+            require(lines.size() == kSettled, QStringLiteral("the bare read found %1 debts").arg(lines.size()));
+            QVector<QVariantList> cheques;
+            for (int i = 0; i < kCheques; ++i) {
+                const QString chqno = QStringLiteral("Q%1").arg(i);
+                m_conn.ExecutePrepared(m_chequeUse,
+                                       {chqno, QStringLiteral("BBL"),
+                                        m_t.side == Side::Sales ? QStringLiteral("I") : QStringLiteral("O")});
+                m_chequeUse.next();
+                decimalFromDb(m_chequeUse.value(0));
+                m_chequeUse.finish();
+                cheques << QVariantList{kDocno,  date,
+                                        kPerson, m_t.side == Side::Sales ? QString() : QStringLiteral("BK1"),
+                                        chqno,   QDate(2024, 3, 20),
+                                        i + 1};
+            }
+            m_conn.ExecutePrepared(m_header, {kDocno, date, s.taxno, date, kPerson, m(total), m(total), m(s.payCash),
+                                              m(s.payCheque), m(s.payTransfer), m(base), m(vat)});
+            m_lines.write(lines);
+            m_cheques.write(cheques);
+            m_conn.ExecutePrepared(m_transfer, {kDocno, date});
+            m_conn.ExecutePrepared(m_tax, {date, kDocno, kPerson, m(base), m(vat), m(base + vat)});
+            m_conn.ExecutePrepared(m_voucher, {date, kDocno, m(total), QDateTime::currentDateTime(), kDocno});
+            m_voucherLines.write({{kDocno, QStringLiteral("1010"), m(total), date, 1, 1, kDocno},
+                                  {kDocno, QStringLiteral("1200"), m(total), date, 2, 2, kDocno}});
+            tx.commit();
+        }
+        steps.save = w.lap();
+        for (QSqlQuery* q : {&m_readHeader, &m_readLines, &m_readCheques, &m_readTransfer}) {
+            m_conn.ExecutePrepared(*q, {kDocno});
+            const int columns = q->record().count();
+            while (q->next())
+                for (int c = 0; c < columns; ++c) q->value(c);
+            q->finish();
+        }
+        steps.show = w.lap();
+        {
+            Transaction tx(m_conn);
+            for (QSqlQuery& q : m_deletes) m_conn.ExecutePrepared(q, {kDocno});
+            tx.commit();
+        }
+        steps.remove = w.lap();
+        return steps;
+    }
+
+private:
+    Connection& m_conn;
+    const SideText& m_t;
+    QSqlQuery m_lock, m_open, m_chequeUse, m_header;
+    BareRows m_lines, m_cheques;
+    QSqlQuery m_transfer, m_tax, m_voucher;
+    BareRows m_voucherLines;
+    QSqlQuery m_readHeader, m_readLines, m_readCheques, m_readTransfer;
+    QVector<QSqlQuery> m_deletes;
+};
+
+Result run(Side side, BenchDatabase& db, Size size) {
+    const int companies[2] = {size == Size::Full ? 10000 : 2000, size == Size::Full ? 100000 : 10000};
+    Connection& conn = db.conn;
+    const SideText t(side);
+    schema::createSchema(conn);
+    fillMasters(conn, t);
+    Result r;
+    r.notes << QStringLiteral("a %1 settling %2 open documents with %3 cheques, a transfer, a tax row and a voucher")
+                   .arg(side == Side::Sales ? QStringLiteral("receipt") : QStringLiteral("payment (its total spread)"))
+                   .arg(count(kSettled))
+                   .arg(kCheques);
+    int filled = 0;
+    Steps first;
+    for (const int company : companies) {
+        const double fillMs = msOf([&] { fill(conn, t, filled, company); });
+        filled = company;
+        r.notes << QStringLiteral("%1 open documents, %2 of other persons partly settled (filled in %3 ms)")
+                       .arg(count(company))
+                       .arg(count(company - kSettled))
+                       .arg(fillMs, 0, 'f', 0);
+        const Settlement typed = settlement(conn, side);
+        BareStatements bare(conn, t);
+        storeSteps(conn, t, typed);  // warms both up once
+        bare.run(typed);
+        Steps store, engine;
+        for (int i = 0; i < 3; ++i) {
+            store.keepFastest(storeSteps(conn, t, typed));
+            engine.keepFastest(bare.run(typed));
+        }
+        const QString at = QStringLiteral(" (%1 open documents)").arg(count(company));
+        const QString baseline = QStringLiteral("bare statements prepared once, lines multi-row");
+        r.figures << Figure{QStringLiteral("save") + at, store.save, {{baseline, engine.save}}}
+                  << Figure{QStringLiteral("show") + at, store.show, {{baseline, engine.show}}}
+                  << Figure{QStringLiteral("delete") + at, store.remove, {{baseline, engine.remove}}};
+        if (company == companies[0]) {
+            first = store;
+        } else {
+            const QString smaller = QStringLiteral("the same among %1").arg(count(companies[0]));
+            r.figures << Figure{QStringLiteral("save, flat") + at, store.save, {{smaller, first.save}}}
+                      << Figure{QStringLiteral("show, flat") + at, store.show, {{smaller, first.show}}}
+                      << Figure{QStringLiteral("delete, flat") + at, store.remove, {{smaller, first.remove}}};
+        }
+    }
+    return r;
+}
+
+}  // namespace
+
+Benchmark receiptSaveBenchmark() {
+    return {QStringLiteral("receipt-save"),
+            QStringLiteral("a customer receipt settling 1,000 open documents with 10 cheques, a transfer, a tax row "
+                           "and a voucher saved (locks and re-checks), shown and deleted through the settlement store "
+                           "among 10,000 and 100,000 open documents (small: 2,000 and 10,000), against the bare "
+                           "statements prepared once and the smaller company"),
+            [](BenchDatabase& db, Size size) { return run(Side::Sales, db, size); }};
+}
+
+Benchmark paymentSaveBenchmark() {
+    return {QStringLiteral("payment-save"),
+            QStringLiteral("a supplier payment's total spread over 1,000 open documents and saved with 10 issued "
+                           "cheques, a transfer, a tax row and a voucher (locks and re-checks), shown and deleted "
+                           "among 10,000 and 100,000 open payables (small: 2,000 and 10,000), against the bare "
+                           "statements prepared once and the smaller company"),
+            [](BenchDatabase& db, Size size) { return run(Side::Purchase, db, size); }};
+}
+
+}  // namespace bench
