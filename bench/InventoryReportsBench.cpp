@@ -6,6 +6,7 @@
 // change.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "reportengine/ReportEngine.h"
@@ -29,11 +30,6 @@ namespace {
 constexpr int kLinesPerDocument = 10;
 const QDate kAsAt(2026, 1, 31);
 
-QString numbers(int count) {
-    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
-        .arg(count - 1);
-}
-
 // Sales and purchases of ten lines each, one line in a hundred a transfer instead; product
 // p moves in stores p % stores and (p + 1) % stores. A third of the documents fall after
 // the as-at date.
@@ -44,7 +40,7 @@ void fill(Connection& conn, int lines, int products, int stores) {
         conn.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
     const int documents = lines / kLinesPerDocument;
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_warehouse (docno, doctype, docdate, effactstock) ") +
-                     numbers(documents) +
+                     numbersFrom(0, documents) +
                      QStringLiteral("SELECT 'D' || CAST(i AS TEXT), CASE WHEN i % 3 = 0 THEN 'SC' ELSE 'PC' END, "
                                     "?, CASE WHEN i % 3 = 0 THEN '-' ELSE '+' END FROM n"),
                  {QDate(2026, 1, 15)});
@@ -56,23 +52,23 @@ void fill(Connection& conn, int lines, int products, int stores) {
     conn.Execute(
         QStringLiteral(
             "INSERT INTO tb_ic_warehouse_sub (docno, doctype, rowitem, productid, storeid, unitid, amount) ") +
-        numbers(lines - lines / 100) +
+        numbersFrom(0, lines - lines / 100) +
         QStringLiteral("SELECT 'D' || CAST(i / %1 AS TEXT), CASE WHEN (i / %1) % 3 = 0 THEN 'SC' ELSE 'PC' END, "
                        "i % %1 + 1, %2, %3, 'U1', (i % 7) + 0.125 FROM n")
             .arg(kLinesPerDocument)
             .arg(product, store));
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_transfer (docno, docdate) VALUES ('TR1', ?)"), {QDate(2026, 1, 20)});
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_transfer_sub (docno, rowitem, productid, stockout, stockin, qty) ") +
-                 numbers(lines / 100) +
+                 numbersFrom(0, lines / 100) +
                  QStringLiteral("SELECT 'TR1', i + 1, %1, 'S' || CAST(i % %2 % %3 AS TEXT), "
                                 "'S' || CAST((i % %2 + 1) % %3 AS TEXT), 0.5 FROM n")
                      .arg(product)
                      .arg(products)
                      .arg(stores));
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname, default_unit) ") +
-                 numbers(products) +
+                 numbersFrom(0, products) +
                  QStringLiteral("SELECT 'P' || SUBSTR(CAST(100000 + i AS TEXT), 2), 'สินค้าทดสอบ', 'U1' FROM n"));
-    conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) ") + numbers(stores) +
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) ") + numbersFrom(0, stores) +
                  QStringLiteral("SELECT 'S' || CAST(i AS TEXT), 'คลังทดสอบ' FROM n"));
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'ชิ้น')"));
     tx.commit();

@@ -8,6 +8,7 @@
 #include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "documents/debts/Settlement.h"
@@ -32,12 +33,6 @@ constexpr int kSettled = 1000;  // the person's open documents, all settled
 constexpr int kCheques = 10;
 const QString kDocno = QStringLiteral("BENCH-1");
 const QString kPerson = QStringLiteral("P0001");
-
-QString numbers(int from, int to) {
-    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
-        .arg(from)
-        .arg(to - 1);
-}
 
 // The side's tables and codes put into a statement: %C creations, %H header, %L lines,
 // %P persons, %M module, %K kind, %T tax side, %O cheque direction.
@@ -76,7 +71,7 @@ void fillMasters(Connection& conn, const SideText& t) {
     conn.Execute(
         QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no) VALUES "
                        "('BK1', 'SAV', 'bank', '1010')"));
-    conn.Execute(t("INSERT INTO %P (id, name) ") + numbers(0, 101) +
+    conn.Execute(t("INSERT INTO %P (id, name) ") + numbersFrom(0, 101) +
                  QStringLiteral("SELECT 'P' || SUBSTR(CAST(10000 + i AS TEXT), 2), 'person' FROM n"));
     conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0"));
     tx.commit();
@@ -93,17 +88,17 @@ void fill(Connection& conn, const SideText& t, int from, int to) {
     const QString debt = QStringLiteral("'D' || SUBSTR(CAST(10000000 + i AS TEXT), 2)");
     Transaction tx(conn);
     conn.Execute(t("INSERT INTO %C (apprecord, docno, docdate, personid, taxno, afterdiscount, basevat, amountvat) ") +
-                     numbers(from, to) + t("SELECT '%M', %1, ?, %2, %1, 100, 100, 7 FROM n").arg(debt, owner),
+                     numbersFrom(from, to) + t("SELECT '%M', %1, ?, %2, %1, 100, 100, 7 FROM n").arg(debt, owner),
                  {QDate(2024, 2, 1)});
     const int paidFrom = std::max(from, kSettled);
     if (paidFrom < to) {
         conn.Execute(
-            t("INSERT INTO %H (docno, docdate, personid) ") + numbers(paidFrom / 10, (to + 9) / 10) +
+            t("INSERT INTO %H (docno, docdate, personid) ") + numbersFrom(paidFrom / 10, (to + 9) / 10) +
                 QStringLiteral("SELECT 'R' || CAST(i AS TEXT), ?, %1 FROM n").arg(other.arg(QStringLiteral("i % 99"))),
             {QDate(2024, 2, 10)});
         conn.Execute(
             t("INSERT INTO %L (docno, rowitem, doctype_ref, apprecord_ref, kind_ref, docno_ref, payment) ") +
-            numbers(paidFrom, to) +
+            numbersFrom(paidFrom, to) +
             t("SELECT 'R' || CAST(i / 10 AS TEXT), i - (i / 10) * 10 + 1, 'B', '%M', '', %1, 7 FROM n").arg(debt));
     }
     tx.commit();

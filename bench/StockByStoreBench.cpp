@@ -3,6 +3,7 @@
 // grouped query of the same sources on the same engine.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "db/DbValue.h"
 #include "documents/stock/StockByStore.h"
 #include "schema/CompanySchema.h"
@@ -20,19 +21,13 @@ constexpr int kStores = 20;
 constexpr int kLinesPerDocument = 10;
 const QString kProduct = QStringLiteral("P00042");
 
-// n(i) counts 0..count-1; both engines read the recursive form.
-QString numbers(int count) {
-    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
-        .arg(count - 1);
-}
-
 // Documents of ten lines each, every product in every store; one line in a hundred is a
 // transfer between two stores instead.
 void fill(Connection& conn, int lines) {
     Transaction tx(conn);
     const int documents = lines / kLinesPerDocument;
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_warehouse (docno, doctype, docdate, effactstock) ") +
-                     numbers(documents) +
+                     numbersFrom(0, documents) +
                      QStringLiteral("SELECT 'D' || CAST(i AS TEXT), CASE WHEN i % 3 = 0 THEN 'SC' ELSE 'PC' END, "
                                     "?, "
                                     "CASE WHEN i % 3 = 0 THEN '-' ELSE '+' END FROM n"),
@@ -42,7 +37,7 @@ void fill(Connection& conn, int lines) {
     conn.Execute(
         QStringLiteral(
             "INSERT INTO tb_ic_warehouse_sub (docno, doctype, rowitem, productid, storeid, unitid, amount) ") +
-        numbers(lines - lines / 100) +
+        numbersFrom(0, lines - lines / 100) +
         QStringLiteral("SELECT 'D' || CAST(i / %1 AS TEXT), CASE WHEN (i / %1) % 3 = 0 THEN 'SC' ELSE 'PC' END, "
                        "i % %1 + 1, 'P' || SUBSTR(CAST(100000 + i % %2 AS TEXT), 2), "
                        "'S' || CAST((i / %2) % %3 AS TEXT), 'U1', (i % 7) + 0.125 FROM n")
@@ -52,7 +47,7 @@ void fill(Connection& conn, int lines) {
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_transfer (docno, docdate) VALUES ('TR1', ?)"), {QDate(2026, 1, 20)});
     conn.Execute(
         QStringLiteral("INSERT INTO tb_ic_transfer_sub (docno, rowitem, productid, stockout, stockin, qty) ") +
-        numbers(lines / 100) +
+        numbersFrom(0, lines / 100) +
         QStringLiteral("SELECT 'TR1', i + 1, 'P' || SUBSTR(CAST(100000 + i % %1 AS TEXT), 2), "
                        "'S' || CAST((i / %1) % %2 AS TEXT), 'S' || CAST((i / %1 + 1) % %2 AS TEXT), 0.5 FROM n")
             .arg(kProducts)
