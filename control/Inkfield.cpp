@@ -782,7 +782,9 @@ QToolButton* Inkfield::cmdNew() const { return d->add; }
 
 QSize Inkfield::sizeHint() const {
     const int h = d->text->sizeHint().height();
-    return QSize(100 + 2 * h, h);
+    // A text box given a fixed width keeps it, with the two buttons beside it.
+    const int text = d->text->minimumWidth() == d->text->maximumWidth() ? d->text->minimumWidth() : 100;
+    return QSize(text + 2 * h, h);
 }
 
 QSize Inkfield::minimumSizeHint() const {

@@ -102,7 +102,10 @@ bool fitToColumn(QWidget* control, const QString& table, const QString& column) 
     if (c->length <= kShortColumn) {
         edit->setFixedWidth(charWidth * (c->length + 1) + frame);
         // A look-up box keeps its buttons beside its text box.
-        if (ink) ink->setSizePolicy(QSizePolicy::Maximum, ink->sizePolicy().verticalPolicy());
+        if (ink) {
+            ink->setSizePolicy(QSizePolicy::Maximum, ink->sizePolicy().verticalPolicy());
+            ink->updateGeometry();
+        }
         return false;
     }
     edit->setMinimumWidth(charWidth * kShortColumn + frame);

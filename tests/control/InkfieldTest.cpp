@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -631,3 +632,23 @@ TEST_F(InkfieldTest, FormUtilitiesFindTheBoxByItsClassName) {
 }
 
 }  // namespace
+
+// A form that fixes the text box's width for a long code keeps both buttons beside it.
+TEST_F(InkfieldTest, AFixedWidthTextBoxKeepsItsButtonsBesideIt) {
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    box->setParent(&row);
+    layout->addWidget(box.get());
+    layout->addStretch();
+    box->Text1()->setFixedWidth(220);
+    box->setSizePolicy(QSizePolicy::Maximum, box->sizePolicy().verticalPolicy());
+    box->updateGeometry();
+    row.resize(800, 40);
+    row.show();
+    QApplication::processEvents();
+    EXPECT_EQ(box->Text1()->width(), 220);
+    EXPECT_GE(box->cmdFind()->x(), box->Text1()->geometry().right());
+    EXPECT_LE(box->cmdNew()->geometry().right(), box->width());
+    EXPECT_TRUE(box->cmdNew()->isVisible());
+    box->setParent(nullptr);
+}
