@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <array>
@@ -630,6 +631,11 @@ public:
                 -2147217900,
                 QStringLiteral("the exact SUM() and the other functions could not be set up on the SQLite connection"),
                 name());
+        // A company's working set of pages stays in memory (64 MiB a connection, against
+        // the engine's 2 MiB), so that keyed work does not slow down as the books grow.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA cache_size = -65536")))
+            throw SvError(-2147217900, q.lastError().text(), name());
     }
     std::unique_ptr<BulkRead> bulkRead(QSqlDatabase& db, const QString& select,
                                        const QVector<BulkRead::Kind>& kinds) const override {
