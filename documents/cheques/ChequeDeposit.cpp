@@ -83,41 +83,9 @@ Decimal ChequeDeposit::fee() const {
 
 namespace depositline {
 
-LineDescriptor descriptor() {
-    auto column = [](const char* name, const char* caption, int width, LineKind kind, bool editable) {
-        LineColumn c;
-        c.column = QLatin1String(name);
-        c.caption = u8(caption);
-        c.width = width;
-        c.kind = kind;
-        c.editable = editable;
-        return c;
-    };
-    LineDescriptor d;
-    d.columns = {column("chqno", "เลขที่เช็ค", 1605, LineKind::Text, true),
-                 column("bankid", "ธนาคาร", 810, LineKind::Text, false),
-                 column("", "สาขาธนาคาร", 2835, LineKind::Text, false),
-                 column("chqdate", "DUE DATE", 1125, LineKind::Date, false),
-                 column("amount", "มูลค่าเช็ค", 1305, LineKind::Amount, false),
-                 column("feeamount", "ค่าธรรมเนียม", 1230, LineKind::Amount, false),
-                 column("netamount", "มูลค่าสุทธิ", 1605, LineKind::Amount, false)};
-    for (int c : {Amount, Fee, Net}) d.columns[c].summed = true;
-    d.lineColumn = Chqno;
-    d.rows = 15;
-    return d;
-}
+LineDescriptor descriptor() { return chequelines::descriptor(false, 1605); }
 
-DocumentLine of(const ChequeDepositLine& l) {
-    DocumentLine d = blankLine(descriptor());
-    d.setText(Chqno, l.chqno);
-    d.setText(Bankid, l.bankid);
-    d.setText(Branch, l.branchName);
-    d.setDate(Chqdate, l.chqdate);
-    d.setAmount(Amount, l.amount);
-    d.setAmount(Fee, l.fee);
-    d.setAmount(Net, l.net());
-    return d;
-}
+DocumentLine of(const ChequeDepositLine& l) { return chequelines::of(descriptor(), l, l.net()); }
 
 DocumentLines of(const QVector<ChequeDepositLine>& lines) {
     DocumentLines out;
@@ -125,20 +93,7 @@ DocumentLines of(const QVector<ChequeDepositLine>& lines) {
     return out;
 }
 
-QVector<ChequeDepositLine> from(const DocumentLines& lines) {
-    QVector<ChequeDepositLine> out;
-    for (const DocumentLine& d : lines) {
-        ChequeDepositLine l;
-        l.chqno = d.text(Chqno).trimmed();
-        l.bankid = d.text(Bankid).trimmed();
-        l.branchName = d.text(Branch);
-        l.chqdate = d.date(Chqdate);
-        l.amount = d.amount(Amount);
-        l.fee = d.amount(Fee);
-        out << l;
-    }
-    return out;
-}
+QVector<ChequeDepositLine> from(const DocumentLines& lines) { return chequelines::from<ChequeDepositLine>(lines); }
 
 }  // namespace depositline
 

@@ -13,6 +13,7 @@
 #include "documents/DocumentLines.h"
 #include "documents/DocumentNumbering.h"
 #include "documents/LookupCatalog.h"
+#include "documents/cheques/ChequeLines.h"
 
 #include <QDate>
 #include <QString>
@@ -61,7 +62,7 @@ extern const QString kDepositFrozen;
 // The deposit's lines as a grid edits them: the cheque number typed, the rest from the
 // register; the cheque amount, fee and net summed.
 namespace depositline {
-enum Column { Chqno, Bankid, Branch, Chqdate, Amount, Fee, Net };
+using enum chequelines::Column;
 LineDescriptor descriptor();
 DocumentLine of(const ChequeDepositLine& line);
 // Row for row, so that a fault's line is the grid's row.

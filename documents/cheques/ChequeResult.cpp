@@ -117,39 +117,13 @@ postings::PostingSource ChequeResultDocument::postingSource() const {
 namespace resultline {
 
 LineDescriptor descriptor(ChequeResultDocKind kind) {
-    auto column = [](const char* name, const char* caption, int width, LineKind lineKind, bool editable) {
-        LineColumn c;
-        c.column = QLatin1String(name);
-        c.caption = u8(caption);
-        c.width = width;
-        c.kind = lineKind;
-        c.editable = editable;
-        return c;
-    };
-    LineDescriptor d;
-    d.columns = {column("chqno", "เลขที่เช็ค", 1605, LineKind::Text, true),
-                 column("bankid", "ธนาคาร", 810, LineKind::Text, false),
-                 column("", "สาขาธนาคาร", 2835, LineKind::Text, false),
-                 column("chqdate", "DUE DATE", 1125, LineKind::Date, false),
-                 column("amount", "มูลค่าเช็ค", 1305, LineKind::Amount, false),
-                 column("feeamount", "ค่าธรรมเนียม", 1230, LineKind::Amount, chequeResultKind(kind).feeTyped),
-                 column("netamount", "มูลค่าสุทธิ", 1695, LineKind::Amount, false)};
-    for (int c : {Amount, Fee, Net}) d.columns[c].summed = true;
-    d.lineColumn = Chqno;
-    d.rows = 15;
-    return d;
+    return chequelines::descriptor(chequeResultKind(kind).feeTyped, 1695);
 }
 
 DocumentLine of(ChequeResultDocKind kind, const ChequeResultLine& l) {
-    DocumentLine d = blankLine(descriptor(kind));
-    d.setText(Chqno, l.chqno);
-    d.setText(Bankid, l.bankid);
-    d.setText(Branch, l.branchName);
-    d.setDate(Chqdate, l.chqdate);
-    d.setAmount(Amount, l.amount);
-    d.setAmount(Fee, l.fee);
-    if (hasCheque(l)) d.setAmount(Net, chequeResultKind(kind).net(l.amount, l.fee));
-    return d;
+    return chequelines::of(
+        descriptor(kind), l,
+        hasCheque(l) ? std::optional<Decimal>(chequeResultKind(kind).net(l.amount, l.fee)) : std::nullopt);
 }
 
 DocumentLines of(ChequeResultDocKind kind, const QVector<ChequeResultLine>& lines) {
@@ -158,20 +132,7 @@ DocumentLines of(ChequeResultDocKind kind, const QVector<ChequeResultLine>& line
     return out;
 }
 
-QVector<ChequeResultLine> from(const DocumentLines& lines) {
-    QVector<ChequeResultLine> out;
-    for (const DocumentLine& d : lines) {
-        ChequeResultLine l;
-        l.chqno = d.text(Chqno).trimmed();
-        l.bankid = d.text(Bankid).trimmed();
-        l.branchName = d.text(Branch);
-        l.chqdate = d.date(Chqdate);
-        l.amount = d.amount(Amount);
-        l.fee = d.amount(Fee);
-        out << l;
-    }
-    return out;
-}
+QVector<ChequeResultLine> from(const DocumentLines& lines) { return chequelines::from<ChequeResultLine>(lines); }
 
 }  // namespace resultline
 

@@ -15,6 +15,7 @@
 #include "documents/DocumentLines.h"
 #include "documents/DocumentNumbering.h"
 #include "documents/VoucherSource.h"
+#include "documents/cheques/ChequeLines.h"
 #include "documents/cheques/ChequeResultKinds.h"
 #include "postings/PostingSource.h"
 #include "postings/StagedVoucherWriter.h"
@@ -81,7 +82,7 @@ extern const QString kResultLockedPeriod;
 // The lines as the cheque grid edits them: the cheque number typed, the fee typed where
 // the kind has one, the rest from the register; amount, fee and net summed.
 namespace resultline {
-enum Column { Chqno, Bankid, Branch, Chqdate, Amount, Fee, Net };
+using enum chequelines::Column;
 LineDescriptor descriptor(ChequeResultDocKind kind);
 DocumentLine of(ChequeResultDocKind kind, const ChequeResultLine& line);
 DocumentLines of(ChequeResultDocKind kind, const QVector<ChequeResultLine>& lines);
