@@ -25,13 +25,13 @@ struct BookCounter {
 
 BookCounter readBookCounter(Connection& conn, const QString& book) {
     BookCounter c;
-    QSqlQuery q =
-        conn.Query(QStringLiteral("SELECT prefix, docno FROM tb_gl_book WHERE runyn = 1 AND bookid = ?"), {book});
-    if (!q.next()) return c;
+    ReusedQuery q =
+        conn.QueryReused(QStringLiteral("SELECT prefix, docno FROM tb_gl_book WHERE runyn = 1 AND bookid = ?"), {book});
+    if (!q->next()) return c;
     c.automatic = true;
-    c.proposes = !q.value(0).isNull() && !q.value(1).isNull();
-    c.prefix = textFromDb(q.value(0));
-    c.counter = textFromDb(q.value(1));
+    c.proposes = !q->value(0).isNull() && !q->value(1).isNull();
+    c.prefix = textFromDb(q->value(0));
+    c.counter = textFromDb(q->value(1));
     return c;
 }
 
@@ -74,7 +74,7 @@ std::optional<TakenNumber> DocumentNumbering::takeFromBook(const NumberSource& s
     for (int tries = 0; tries < kNumberTries;) {
         const BookCounter counter = readBookCounter(m_conn, book);
         if (!counter.automatic) return std::nullopt;
-        const int moved = m_conn.Execute(
+        const int moved = m_conn.ExecuteReused(
             QStringLiteral(
                 "UPDATE tb_gl_book SET docno = ? WHERE bookid = ? AND runyn = 1 AND COALESCE(docno, '') = ?"),
             {nextBookCounter(counter.counter), book, counter.counter});
