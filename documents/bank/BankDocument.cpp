@@ -87,10 +87,11 @@ postings::DocumentAmounts BankDocument::amounts() const {
 
 std::optional<DocumentFault> checkBankDocument(Connection& conn, const BankDocument& doc, bool numberFromSeries) {
     const BankKindRow& k = doc.row();
-    if (!doc.docdate.isValid() || rules::outsideAccountingPeriods(conn, doc.docdate))
+    const rules::PeriodPlace period = rules::periodPlace(conn, doc.docdate);
+    if (period.outside)
         return fault(u8("วันที่เอกสาร  [") + dateText(doc.docdate) + u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
                      QStringLiteral("docdate"), true);
-    if (rules::inLockedPeriod(conn, doc.docdate)) return fault(kBankLockedPeriod, QStringLiteral("docdate"), true);
+    if (period.locked) return fault(kBankLockedPeriod, QStringLiteral("docdate"), true);
     if (doc.docno.trimmed().isEmpty() && !numberFromSeries)
         return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
     if (k.twoBooks) {
@@ -124,12 +125,13 @@ postings::StagedVoucher checkedBankVoucher(Connection& conn, const postings::Sta
     if (!totals.balanced()) throw BankDocumentRefused(ledgerFault(kVoucherUnbalanced, QString(), true));
     const QString book = voucher.book.trimmed();
     if (book.isEmpty()) throw BankDocumentRefused(ledgerFault(u8("ไม่มีการบันทึก สมุดรายวัน"), QStringLiteral("bookid")));
-    if (!rules::codeOnFile(conn, CodeKind::Book, book))
+    const QString branch = voucher.branchid.trimmed();
+    const QVector<bool> onFile = rules::codesOnFile(conn, {{CodeKind::Book, book}, {CodeKind::Branch, branch}});
+    if (!onFile[0])
         throw BankDocumentRefused(
             ledgerFault(u8("ไม่พบ สมุดรายวัน [") + voucher.book + u8("]"), QStringLiteral("bookid")));
-    const QString branch = voucher.branchid.trimmed();
     if (branch.isEmpty()) throw BankDocumentRefused(ledgerFault(u8("ไม่มีการบันทึก สาขา"), QStringLiteral("branchid")));
-    if (!rules::codeOnFile(conn, CodeKind::Branch, branch))
+    if (!onFile[1])
         throw BankDocumentRefused(
             ledgerFault(u8("ไม่พบ สาขา [") + voucher.branchid + u8("]"), QStringLiteral("branchid")));
     if (const int row = firstRowWithoutAccount(voucher.lines))
