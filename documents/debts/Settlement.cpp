@@ -323,12 +323,13 @@ Decimal spreadPayment(DocumentLines& lines, const Decimal& total) {
 
 std::optional<DocumentFault> checkSettlement(Connection& conn, const Settlement& s, bool numberFromSeries) {
     const SettlementKind& k = s.kind();
-    if (!s.docdate.isValid() || rules::outsideAccountingPeriods(conn, s.docdate))
+    const rules::PeriodPlace period = rules::periodPlace(conn, s.docdate);
+    if (period.outside)
         return headerFault(u8("วันที่เอกสาร  [") +
                                (s.docdate.isValid() ? gobjKeelwork().Date2Str(s.docdate) : u8("__/__/____")) +
                                u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
                            "docdate", true);
-    if (rules::inLockedPeriod(conn, s.docdate)) return headerFault(kLockedPeriod, "docdate", true);
+    if (period.locked) return headerFault(kLockedPeriod, "docdate", true);
     if (s.docno.trimmed().isEmpty() && !numberFromSeries) return headerFault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), "docno");
     const QString person = s.personid.trimmed();
     if (person.isEmpty() || person == QLatin1String("-"))
