@@ -134,11 +134,12 @@ std::optional<DocumentFault> checkOtherIncomeExpense(Connection& conn, const Oth
     const QString docno = doc.docno.trimmed();
     const QString taxno = doc.taxno.trimmed();
     const QString person = doc.personid.trimmed();
-    if (rules::outsideAccountingPeriods(conn, doc.docdate))
+    const rules::PeriodPlace period = rules::periodPlace(conn, doc.docdate);
+    if (period.outside)
         return fault(u8("วันที่เอกสาร  [") + (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
                          u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
                      u8("docdate"), true);
-    if (rules::inLockedPeriod(conn, doc.docdate)) return fault(kOtherLockedPeriod, u8("docdate"), true);
+    if (period.locked) return fault(kOtherLockedPeriod, u8("docdate"), true);
     if (docno.isEmpty() && !numberFromSeries) return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), u8("docno"));
     if (taxno.isEmpty() && doc.amounts.vat != VatMode::None) return fault(u8("ไม่มีการบันทึก เลขที่ใบกำกับ"), u8("taxno"));
     if (person.isEmpty() && !k.noPersonMessage.isEmpty()) return fault(k.noPersonMessage, u8("personid"));
