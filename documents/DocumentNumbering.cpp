@@ -48,13 +48,18 @@ QString DocumentNumbering::taxNumber(bool followsDocument, const QString& docno,
     return followsDocument ? docno : typedTaxno;
 }
 
+cRuning& DocumentNumbering::series() {
+    if (!m_series) m_series = std::make_shared<cRuning>(m_conn);
+    return *m_series;
+}
+
 bool DocumentNumbering::automatic(const NumberSource& source) {
-    if (source.series) return source.automatic ? *source.automatic : cRuning(m_conn).IsRuning(*source.series);
+    if (source.series) return source.automatic ? *source.automatic : series().IsRuning(*source.series);
     return readBookCounter(m_conn, source.book.trimmed()).automatic;
 }
 
 QString DocumentNumbering::proposal(const NumberSource& source) {
-    if (source.series) return automatic(source) ? cRuning(m_conn).fGetLastRuningDocNO(*source.series) : QString();
+    if (source.series) return automatic(source) ? series().fGetLastRuningDocNO(*source.series) : QString();
     const BookCounter c = readBookCounter(m_conn, source.book.trimmed());
     return c.proposes ? c.prefix + c.counter : QString();
 }
@@ -93,10 +98,9 @@ std::optional<TakenNumber> DocumentNumbering::takeFromBook(const NumberSource& s
 
 std::optional<TakenNumber> DocumentNumbering::takeFromSeries(const NumberSource& source, bool proposal) {
     if (!proposal || !automatic(source)) return std::nullopt;
-    cRuning series(m_conn);
     for (int tries = 0; tries < kNumberTries; ++tries) {
         QString number;
-        if (!series.fTakeRuningDocNO(*source.series, number)) throw NumberRefused{};  // reported there
+        if (!series().fTakeRuningDocNO(*source.series, number)) throw NumberRefused{};  // reported there
         if (!taken(source, number)) return TakenNumber{number, true};
     }
     throw NumberRefused{kCheckNumbering, true};
