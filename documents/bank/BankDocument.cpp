@@ -101,8 +101,10 @@ std::optional<DocumentFault> checkBankDocument(Connection& conn, const BankDocum
         if (doc.otherBookId.trimmed().isEmpty()) return fault(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), out);
         if (sameCode(doc.bookId, doc.otherBookId))
             return fault(u8("โปรดตรวจสอบ เลขที่สมุดเงินฝาก\r\nเลขที่สมุดเงินฝากโอนออก และโอนเข้า ต้องเป็นเลขที่ ที่ต่างกัน !!"), out);
-        if (auto f = bookFault(conn, doc.bookId, in)) return f;
-        if (auto f = bookFault(conn, doc.otherBookId, out)) return f;
+        const QVector<bool> onFile = rules::codesOnFile(
+            conn, {{CodeKind::BankBook, doc.bookId.trimmed()}, {CodeKind::BankBook, doc.otherBookId.trimmed()}});
+        if (!onFile[0]) return fault(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + doc.bookId + u8("]"), in);
+        if (!onFile[1]) return fault(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + doc.otherBookId + u8("]"), out);
     } else if (auto f = bookFault(conn, doc.bookId, QStringLiteral("acc_id"))) {
         return f;
     }
