@@ -291,12 +291,12 @@ std::optional<DocumentVatTerms> settledDocumentVat(Connection& conn, Side side, 
             params << key.module << key.kind << key.docno.trimmed();
             break;
     }
-    QSqlQuery q = conn.Query(sql, params);
-    if (!q.next()) return std::nullopt;
+    ReusedQuery q = conn.QueryReused(sql, params);
+    if (!q->next()) return std::nullopt;
     DocumentVatTerms t;
-    t.productType = int(toInteger(q.value(0)));
-    t.vatType = int(toInteger(q.value(1)));
-    t.vatRate = decimalFromDb(q.value(2));
+    t.productType = int(toInteger(q->value(0)));
+    t.vatType = int(toInteger(q->value(1)));
+    t.vatRate = decimalFromDb(q->value(2));
     return t;
 }
 
@@ -541,8 +541,8 @@ void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) 
         for (int i = first; i < last; ++i) params << keys[i].docno.trimmed();
         sql += QStringLiteral(" AND docno IN (%1) ORDER BY docno%2")
                    .arg(QStringList(last - first, QStringLiteral("?")).join(QStringLiteral(", ")), lock);
-        QSqlQuery q = m_conn.Query(sql, params);
-        while (q.next()) {}
+        ReusedQuery q = m_conn.QueryReused(sql, params);
+        while (q->next()) {}
         first = last;
     }
 }
@@ -553,8 +553,8 @@ void SettlementStore::flagBill(const QString& billno) {
     if (number.isEmpty()) return;
     const qint64 holders = toInteger(
         m_conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE holdbill = ?").arg(k.headerTable), {number}));
-    m_conn.Execute(QStringLiteral("UPDATE %1 SET use_yn = ? WHERE docno = ?").arg(k.billTable),
-                   {holders > 0 ? u8("Y") : u8("N"), number});
+    m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET use_yn = ? WHERE docno = ?").arg(k.billTable),
+                         {holders > 0 ? u8("Y") : u8("N"), number});
 }
 
 DeclaredPostings SettlementStore::postingsOf(const Settlement& s,
@@ -827,15 +827,15 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
         const int last = std::min<int>(first + 100, cheques.size());
         QVariantList params{s.receives() ? u8("I") : u8("O"), k.module, k.postingKind, s.docno, stored};
         for (int i = first; i < last; ++i) params << cheques[i].text(cc.chqno).trimmed();
-        QSqlQuery q = m_conn.Query(
+        ReusedQuery q = m_conn.QueryReused(
             QStringLiteral("SELECT chqno, bankid, personid, chqpayment FROM tb_chq_chequetrans WHERE inout = ? AND "
                            "NOT (apprecord = ? AND doctype = ? AND docno IN (?, ?)) AND chqno IN (%1)")
                 .arg(QStringList(last - first, QStringLiteral("?")).join(QStringLiteral(", "))),
             params);
-        while (q.next()) {
-            Use& u = uses[chequeKey(textFromDb(q.value(0)), textFromDb(q.value(1)))];
-            u.holders << textFromDb(q.value(2)).trimmed();
-            u.used += decimalFromDb(q.value(3));
+        while (q->next()) {
+            Use& u = uses[chequeKey(textFromDb(q->value(0)), textFromDb(q->value(1)))];
+            u.holders << textFromDb(q->value(2)).trimmed();
+            u.used += decimalFromDb(q->value(3));
         }
     }
     for (const DocumentLine& l : cheques) {
