@@ -200,25 +200,25 @@ LaterCheques laterCheques(Connection& conn, const QVector<std::pair<QString, QSt
         QVariantList params(part.cbegin(), part.cend());
         const QString in = QStringList(part.size(), QStringLiteral("?")).join(QStringLiteral(", "));
         {
-            ReusedQuery q = conn.QueryReused(
+            QSqlQuery q = conn.Query(
                 QStringLiteral("SELECT chqno, bankid, inout, depositchq, chqstatus FROM tb_chq_chequetrans WHERE chqno "
                                "IN (%1)%2")
                     .arg(in, lock),
                 params);
-            while (q->next()) {
-                const QString key = chequeText(textFromDb(q->value(0)), textFromDb(q->value(1)));
+            while (q.next()) {
+                const QString key = chequeText(textFromDb(q.value(0)), textFromDb(q.value(1)));
                 if (!asked.contains(key)) continue;
-                if (textFromDb(q->value(2)).trimmed() == QLatin1String("I") &&
-                    textFromDb(q->value(3)).trimmed() == QLatin1String("Y"))
+                if (textFromDb(q.value(2)).trimmed() == QLatin1String("I") &&
+                    textFromDb(q.value(3)).trimmed() == QLatin1String("Y"))
                     later.deposited.insert(key);
-                const QString status = textFromDb(q->value(4)).trimmed();
+                const QString status = textFromDb(q.value(4)).trimmed();
                 if (status == QLatin1String("P") || status == QLatin1String("R")) later.adjusted.insert(key);
             }
         }
-        ReusedQuery q = conn.QueryReused(
+        QSqlQuery q = conn.Query(
             QStringLiteral("SELECT chqno, bankid FROM tb_chq_chequeresult_sub WHERE chqno IN (%1)").arg(in), params);
-        while (q->next()) {
-            const QString key = chequeText(textFromDb(q->value(0)), textFromDb(q->value(1)));
+        while (q.next()) {
+            const QString key = chequeText(textFromDb(q.value(0)), textFromDb(q.value(1)));
             if (asked.contains(key)) later.adjusted.insert(key);
         }
     }

@@ -541,8 +541,9 @@ void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) 
         for (int i = first; i < last; ++i) params << keys[i].docno.trimmed();
         sql += QStringLiteral(" AND docno IN (%1) ORDER BY docno%2")
                    .arg(QStringList(last - first, QStringLiteral("?")).join(QStringLiteral(", ")), lock);
-        ReusedQuery q = m_conn.QueryReused(sql, params);
-        while (q->next()) {}
+        // The text changes with the number of keys: a statement of its own, not kept.
+        QSqlQuery q = m_conn.Query(sql, params);
+        while (q.next()) {}
         first = last;
     }
 }
@@ -827,15 +828,15 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
         const int last = std::min<int>(first + 100, cheques.size());
         QVariantList params{s.receives() ? u8("I") : u8("O"), k.module, k.postingKind, s.docno, stored};
         for (int i = first; i < last; ++i) params << cheques[i].text(cc.chqno).trimmed();
-        ReusedQuery q = m_conn.QueryReused(
+        QSqlQuery q = m_conn.Query(
             QStringLiteral("SELECT chqno, bankid, personid, chqpayment FROM tb_chq_chequetrans WHERE inout = ? AND "
                            "NOT (apprecord = ? AND doctype = ? AND docno IN (?, ?)) AND chqno IN (%1)")
                 .arg(QStringList(last - first, QStringLiteral("?")).join(QStringLiteral(", "))),
             params);
-        while (q->next()) {
-            Use& u = uses[chequeKey(textFromDb(q->value(0)), textFromDb(q->value(1)))];
-            u.holders << textFromDb(q->value(2)).trimmed();
-            u.used += decimalFromDb(q->value(3));
+        while (q.next()) {
+            Use& u = uses[chequeKey(textFromDb(q.value(0)), textFromDb(q.value(1)))];
+            u.holders << textFromDb(q.value(2)).trimmed();
+            u.used += decimalFromDb(q.value(3));
         }
     }
     for (const DocumentLine& l : cheques) {
