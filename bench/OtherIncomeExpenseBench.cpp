@@ -66,6 +66,9 @@ void fill(Connection& conn, int from, int to) {
                            "2024, 7, 100, 7, 107, 'P', 'PD', '' FROM n"),
         {QDate(2024, 2, 1)});
     tx.commit();
+    // As the server's own upkeep would after such a load: the planner knows the tables' sizes.
+    for (const char* table : {"tb_gl_income", "tb_gl_expense", "tb_vat_doctax"})
+        conn.Execute(QStringLiteral("ANALYZE ") + QLatin1String(table));
 }
 
 OtherIncomeExpense expense(Connection& conn) {

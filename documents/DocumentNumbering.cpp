@@ -25,13 +25,13 @@ struct BookCounter {
 
 BookCounter readBookCounter(Connection& conn, const QString& book) {
     BookCounter c;
-    QSqlQuery q =
-        conn.Query(QStringLiteral("SELECT prefix, docno FROM tb_gl_book WHERE runyn = 1 AND bookid = ?"), {book});
-    if (!q.next()) return c;
+    ReusedQuery q =
+        conn.QueryReused(QStringLiteral("SELECT prefix, docno FROM tb_gl_book WHERE runyn = 1 AND bookid = ?"), {book});
+    if (!q->next()) return c;
     c.automatic = true;
-    c.proposes = !q.value(0).isNull() && !q.value(1).isNull();
-    c.prefix = textFromDb(q.value(0));
-    c.counter = textFromDb(q.value(1));
+    c.proposes = !q->value(0).isNull() && !q->value(1).isNull();
+    c.prefix = textFromDb(q->value(0));
+    c.counter = textFromDb(q->value(1));
     return c;
 }
 
@@ -48,13 +48,18 @@ QString DocumentNumbering::taxNumber(bool followsDocument, const QString& docno,
     return followsDocument ? docno : typedTaxno;
 }
 
+cRuning& DocumentNumbering::series() {
+    if (!m_series) m_series = std::make_shared<cRuning>(m_conn);
+    return *m_series;
+}
+
 bool DocumentNumbering::automatic(const NumberSource& source) {
-    if (source.series) return source.automatic ? *source.automatic : cRuning(m_conn).IsRuning(*source.series);
+    if (source.series) return source.automatic ? *source.automatic : series().IsRuning(*source.series);
     return readBookCounter(m_conn, source.book.trimmed()).automatic;
 }
 
 QString DocumentNumbering::proposal(const NumberSource& source) {
-    if (source.series) return automatic(source) ? cRuning(m_conn).fGetLastRuningDocNO(*source.series) : QString();
+    if (source.series) return automatic(source) ? series().fGetLastRuningDocNO(*source.series) : QString();
     const BookCounter c = readBookCounter(m_conn, source.book.trimmed());
     return c.proposes ? c.prefix + c.counter : QString();
 }
@@ -74,7 +79,7 @@ std::optional<TakenNumber> DocumentNumbering::takeFromBook(const NumberSource& s
     for (int tries = 0; tries < kNumberTries;) {
         const BookCounter counter = readBookCounter(m_conn, book);
         if (!counter.automatic) return std::nullopt;
-        const int moved = m_conn.Execute(
+        const int moved = m_conn.ExecuteReused(
             QStringLiteral(
                 "UPDATE tb_gl_book SET docno = ? WHERE bookid = ? AND runyn = 1 AND COALESCE(docno, '') = ?"),
             {nextBookCounter(counter.counter), book, counter.counter});
@@ -93,10 +98,9 @@ std::optional<TakenNumber> DocumentNumbering::takeFromBook(const NumberSource& s
 
 std::optional<TakenNumber> DocumentNumbering::takeFromSeries(const NumberSource& source, bool proposal) {
     if (!proposal || !automatic(source)) return std::nullopt;
-    cRuning series(m_conn);
     for (int tries = 0; tries < kNumberTries; ++tries) {
         QString number;
-        if (!series.fTakeRuningDocNO(*source.series, number)) throw NumberRefused{};  // reported there
+        if (!series().fTakeRuningDocNO(*source.series, number)) throw NumberRefused{};  // reported there
         if (!taken(source, number)) return TakenNumber{number, true};
     }
     throw NumberRefused{kCheckNumbering, true};

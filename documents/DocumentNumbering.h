@@ -8,9 +8,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Connection;
+class cRuning;
 
 // Where a document's numbers come from and where its numbers are stored.
 struct NumberSource {
@@ -66,6 +68,9 @@ public:
 private:
     std::optional<TakenNumber> takeFromBook(const NumberSource& source, bool proposal);
     std::optional<TakenNumber> takeFromSeries(const NumberSource& source, bool proposal);
+    // The series read once for this numbering's work.
+    cRuning& series();
 
     Connection& m_conn;
+    std::shared_ptr<cRuning> m_series;
 };

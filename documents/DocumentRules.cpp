@@ -15,6 +15,26 @@ bool codeOnFile(Connection& conn, CodeKind kind, const QString& code) {
                                  {code.trimmed()})) > 0;
 }
 
+QVector<bool> codesOnFile(Connection& conn, const QVector<std::pair<CodeKind, QString>>& codes) {
+    QVector<bool> found(codes.size(), true);
+    QStringList parts;
+    QVariantList params;
+    QVector<int> asked;
+    for (int i = 0; i < codes.size(); ++i) {
+        const QString code = codes[i].second.trimmed();
+        if (code.isEmpty()) continue;
+        const CodeLookup& l = codeLookup(codes[i].first);
+        parts << QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2 = ?)").arg(l.table, l.keyColumn);
+        params << code;
+        asked << i;
+    }
+    if (parts.isEmpty()) return found;
+    ReusedQuery q = conn.QueryReused(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), params);
+    if (!q->next()) return found;
+    for (int i = 0; i < asked.size(); ++i) found[asked[i]] = toInteger(q->value(i)) > 0;
+    return found;
+}
+
 namespace {
 
 // Codes compare as under the classic server collation, where trailing blanks do not count.
@@ -62,6 +82,20 @@ bool inLockedPeriod(Connection& conn, const QDate& date) {
                  QStringLiteral("SELECT COUNT(glperiod) FROM v_gl_listperiod WHERE (gllock = 1) AND (? BETWEEN bdate "
                                 "AND ndate)"),
                  {date}) > 0;
+}
+
+PeriodPlace periodPlace(Connection& conn, const QDate& date) {
+    PeriodPlace p;
+    if (!date.isValid()) return p;
+    ReusedQuery q = conn.QueryReused(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM (SELECT MIN(bdate) AS first_day, MAX(ndate) AS last_day FROM "
+                       "tb_gl_periodsub) span WHERE ? BETWEEN span.first_day AND span.last_day), (SELECT "
+                       "COUNT(glperiod) FROM v_gl_listperiod WHERE (gllock = 1) AND (? BETWEEN bdate AND ndate))"),
+        {date, date});
+    if (!q->next()) return p;
+    p.outside = toInteger(q->value(0)) == 0;
+    p.locked = toInteger(q->value(1)) > 0;
+    return p;
 }
 
 QStringList chequesHeld(Connection& conn, const QVector<HeldNumber>& cheques, const QString& inout,

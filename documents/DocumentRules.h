@@ -12,12 +12,16 @@
 #include <QStringList>
 #include <QVector>
 
+#include <utility>
+
 class Connection;
 
 namespace rules {
 
 // True when a code of the kind is on file, or the code is blank (nothing to look up).
 bool codeOnFile(Connection& conn, CodeKind kind, const QString& code);
+// The same for several codes in one look-up, answered in their order.
+QVector<bool> codesOnFile(Connection& conn, const QVector<std::pair<CodeKind, QString>>& codes);
 
 // True when the date lies outside the span from the first day of the first accounting
 // period to the last day of the last one; also for a null date and while there are no
@@ -25,6 +29,12 @@ bool codeOnFile(Connection& conn, CodeKind kind, const QString& code);
 bool outsideAccountingPeriods(Connection& conn, const QDate& date);
 // True when the date lies in a locked period (both ends count).
 bool inLockedPeriod(Connection& conn, const QDate& date);
+// Both of the above in one look-up, for a check that asks them one after the other.
+struct PeriodPlace {
+    bool outside = true;
+    bool locked = false;
+};
+PeriodPlace periodPlace(Connection& conn, const QDate& date);
 
 // A number a document holds (a cheque's or a tax invoice's) with its bank or person.
 struct HeldNumber {

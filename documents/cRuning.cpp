@@ -81,12 +81,12 @@ Take takeNumber(Connection& conn, const QString& id, QString& taken) {
         QString pattern;
         bool found = false;
         {
-            QSqlQuery q =
-                conn.Query(QStringLiteral("SELECT lastdocno, pattern FROM tb_sys_docruning WHERE id = ?"), {id});
-            if (q.next()) {
+            ReusedQuery q =
+                conn.QueryReused(QStringLiteral("SELECT lastdocno, pattern FROM tb_sys_docruning WHERE id = ?"), {id});
+            if (q->next()) {
                 found = true;
-                stored = q.value(0);
-                pattern = textFromDb(q.value(1));
+                stored = q->value(0);
+                pattern = textFromDb(q->value(1));
             }
         }
         if (!found) {
@@ -106,10 +106,10 @@ Take takeNumber(Connection& conn, const QString& id, QString& taken) {
                        .arg(lastdocnoLength()));
         const int changed =
             stored.isNull()
-                ? conn.Execute(
+                ? conn.ExecuteReused(
                       QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = ? WHERE id = ? AND lastdocno IS NULL"),
                       {next, id})
-                : conn.Execute(
+                : conn.ExecuteReused(
                       QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = ? WHERE id = ? AND lastdocno = ?"),
                       {next, id, current});
         tx.commit();
@@ -142,10 +142,10 @@ cRuning::cRuning(Connection& conn) : m_conn(&conn) {
 QString cRuning::fGetLastRuningDocNO(RuningKind tRuning) {
     if (!validKind(tRuning)) return QStringLiteral("1");
     try {
-        QSqlQuery q = m_conn->Query(QStringLiteral("SELECT lastdocno FROM tb_sys_docruning WHERE id = ?"),
-                                    {fGetRuningID(tRuning)});
-        if (!q.next()) return QStringLiteral("1");
-        return q.value(0).isNull() ? QStringLiteral("0") : textFromDb(q.value(0));
+        ReusedQuery q = m_conn->QueryReused(QStringLiteral("SELECT lastdocno FROM tb_sys_docruning WHERE id = ?"),
+                                            {fGetRuningID(tRuning)});
+        if (!q->next()) return QStringLiteral("1");
+        return q->value(0).isNull() ? QStringLiteral("0") : textFromDb(q->value(0));
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("fGetLastRuningDocNO"), e);
     }

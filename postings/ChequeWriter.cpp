@@ -51,33 +51,33 @@ void ChequeWriter::write(const PostingSource& source, const QVector<ChequeRow>& 
 }
 
 QVector<ChequeRow> ChequeWriter::find(const PostingSource& source) {
-    QSqlQuery q = kRows.select(
+    ReusedQuery q = kRows.select(
         m_conn,
         QStringLiteral("inout, docdate, personid, acc_id, acc_type, bankid, bankbranchid, chqno, chqdate, "
                        "chqstatus, amount, chqremain, chqpayment, description, paydesc, depositchq, status, emprec"),
         source);
     QVector<ChequeRow> rows;
-    while (q.next()) {
+    while (q->next()) {
         ChequeRow r;
         r.direction =
-            textFromDb(q.value(0)) == QLatin1String("O") ? ChequeDirection::Issued : ChequeDirection::Received;
-        r.docdate = dateFromDb(q.value(1));
-        r.personid = textFromDb(q.value(2));
-        r.bankBook = textFromDb(q.value(3));
-        r.accType = textFromDb(q.value(4));
-        r.bankid = textFromDb(q.value(5));
-        r.bankBranchid = textFromDb(q.value(6));
-        r.chqno = textFromDb(q.value(7));
-        r.chqdate = dateFromDb(q.value(8));
-        r.chqstatus = textFromDb(q.value(9));
-        r.amount = decimalFromDb(q.value(10));
-        r.remain = decimalFromDb(q.value(11));
-        r.payment = decimalFromDb(q.value(12));
-        r.description = textFromDb(q.value(13));
-        r.paydesc = textFromDb(q.value(14));
-        r.depositchq = textFromDb(q.value(15));
-        r.status = textFromDb(q.value(16));
-        r.emprec = textFromDb(q.value(17));
+            textFromDb(q->value(0)) == QLatin1String("O") ? ChequeDirection::Issued : ChequeDirection::Received;
+        r.docdate = dateFromDb(q->value(1));
+        r.personid = textFromDb(q->value(2));
+        r.bankBook = textFromDb(q->value(3));
+        r.accType = textFromDb(q->value(4));
+        r.bankid = textFromDb(q->value(5));
+        r.bankBranchid = textFromDb(q->value(6));
+        r.chqno = textFromDb(q->value(7));
+        r.chqdate = dateFromDb(q->value(8));
+        r.chqstatus = textFromDb(q->value(9));
+        r.amount = decimalFromDb(q->value(10));
+        r.remain = decimalFromDb(q->value(11));
+        r.payment = decimalFromDb(q->value(12));
+        r.description = textFromDb(q->value(13));
+        r.paydesc = textFromDb(q->value(14));
+        r.depositchq = textFromDb(q->value(15));
+        r.status = textFromDb(q->value(16));
+        r.emprec = textFromDb(q->value(17));
         rows << r;
     }
     return rows;

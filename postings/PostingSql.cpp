@@ -19,11 +19,18 @@ SourceRows::SourceRows(const QString& table, const QString& numberColumn, Module
                   .arg(module == Module::MayBeBlank ? QStringLiteral("IN (?, '')") : QStringLiteral("= ?"),
                        numberColumn)) {}
 
-QSqlQuery SourceRows::select(Connection& conn, const QString& columns, const PostingSource& source) const {
+ReusedQuery SourceRows::select(Connection& conn, const QString& columns, const PostingSource& source) const {
     requireSource(source);
-    return conn.Query(
+    return conn.QueryReused(
         QStringLiteral("SELECT %1 FROM %2").arg(columns, m_table) + m_where + QStringLiteral(" ORDER BY rowitem"),
         keyOf(source));
+}
+
+ReusedQuery SourceRows::take(Connection& conn, const QString& columns, const PostingSource& source) const {
+    requireSource(source);
+    requireTransaction(conn);
+    return conn.QueryReused(
+        QStringLiteral("DELETE FROM ") + m_table + m_where + QStringLiteral(" RETURNING ") + columns, keyOf(source));
 }
 
 void SourceRows::remove(Connection& conn, const PostingSource& source, const QString& andWhere,

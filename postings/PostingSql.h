@@ -39,11 +39,14 @@ public:
     SourceRows(const QString& table, const QString& numberColumn, Module module = Module::Kept);
 
     // The columns of the source's rows in stored order.
-    QSqlQuery select(Connection& conn, const QString& columns, const PostingSource& source) const;
+    ReusedQuery select(Connection& conn, const QString& columns, const PostingSource& source) const;
     // Removes the source's rows inside the caller's transaction; `andWhere` narrows them
     // with its parameters `more`.
     void remove(Connection& conn, const PostingSource& source, const QString& andWhere = QString(),
                 const QVariantList& more = {}) const;
+    // Removes them as remove() does and gives back the columns they held, in one statement
+    // (DELETE ... RETURNING).
+    ReusedQuery take(Connection& conn, const QString& columns, const PostingSource& source) const;
     // Adds `rows` to the source's rows inside the caller's transaction, each bound to
     // `statement` by paramsOf(row, its number from 1).
     template <class Row, class ParamsOf>

@@ -75,31 +75,34 @@ void StagedVoucherWriter::write(const PostingSource& source, const StagedVoucher
 QVector<StagedVoucher> StagedVoucherWriter::find(const PostingSource& source) {
     requireSource(source);
     QVariantList params;
-    QSqlQuery h = m_conn.Query(QStringLiteral("SELECT bookid, branchid, docdate, docno, description "
-                                              "FROM tb_gl_trans2plm") +
-                                   where(source, params) + QStringLiteral(" ORDER BY bookid"),
-                               params);
     QVector<StagedVoucher> vouchers;
-    while (h.next()) {
-        StagedVoucher v;
-        v.book = textFromDb(h.value(0));
-        v.branchid = textFromDb(h.value(1));
-        v.docdate = dateFromDb(h.value(2));
-        v.docno = textFromDb(h.value(3));
-        v.description = textFromDb(h.value(4));
-        vouchers << v;
+    {
+        ReusedQuery h = m_conn.QueryReused(QStringLiteral("SELECT bookid, branchid, docdate, docno, description "
+                                                          "FROM tb_gl_trans2plm") +
+                                               where(source, params) + QStringLiteral(" ORDER BY bookid"),
+                                           params);
+        while (h->next()) {
+            StagedVoucher v;
+            v.book = textFromDb(h->value(0));
+            v.branchid = textFromDb(h->value(1));
+            v.docdate = dateFromDb(h->value(2));
+            v.docno = textFromDb(h->value(3));
+            v.description = textFromDb(h->value(4));
+            vouchers << v;
+        }
     }
     for (StagedVoucher& v : vouchers) {
         PostingSource inBook = source;
         inBook.book = v.book;
-        QSqlQuery q = m_conn.Query(QStringLiteral("SELECT accno, accname, amount, drcr FROM tb_gl_transsub2plm") +
-                                       where(inBook, params) + QStringLiteral(" ORDER BY rowitem"),
-                                   params);
-        while (q.next()) {
+        ReusedQuery q =
+            m_conn.QueryReused(QStringLiteral("SELECT accno, accname, amount, drcr FROM tb_gl_transsub2plm") +
+                                   where(inBook, params) + QStringLiteral(" ORDER BY rowitem"),
+                               params);
+        while (q->next()) {
             VoucherLine l;
-            l.accno = textFromDb(q.value(0));
-            l.accname = textFromDb(q.value(1));
-            (toInteger(q.value(3)) == 2 ? l.credit : l.debit) = decimalFromDb(q.value(2));
+            l.accno = textFromDb(q->value(0));
+            l.accname = textFromDb(q->value(1));
+            (toInteger(q->value(3)) == 2 ? l.credit : l.debit) = decimalFromDb(q->value(2));
             v.lines << l;
         }
     }
@@ -118,6 +121,18 @@ void StagedVoucherWriter::remove(const PostingSource& source) {
                            where(source, params, QStringLiteral("s.")) +
                            QStringLiteral(" AND s.bookid = %1.bookid AND s.docno = %1.docno)");
     const QVariantList copyParams = QVariantList{source.module} + params;
+    if (m_conn.engine() == DbEngine::PostgreSQL) {
+        // One statement, one round trip: its parts read the same snapshot, so the copies are
+        // still found through the staged rows deleted beside them.
+        m_conn.ExecuteReused(
+            QStringLiteral("WITH c AS (DELETE FROM tb_gl_trans j WHERE ") + copies.arg(QStringLiteral("j")) +
+                QStringLiteral(" RETURNING j.bookid, j.docno), cs AS (DELETE FROM tb_gl_transsub WHERE "
+                               "(bookid, docno) IN (SELECT bookid, docno FROM c)), h AS (DELETE FROM "
+                               "tb_gl_trans2plm") +
+                where(source, params) + QStringLiteral(") DELETE FROM tb_gl_transsub2plm") + where(source, params),
+            copyParams + params + params);
+        return;
+    }
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT j.bookid, "
                                         "j.docno FROM tb_gl_trans j WHERE ") +
                              copies.arg(QStringLiteral("j")) + QStringLiteral(")"),

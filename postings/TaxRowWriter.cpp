@@ -20,13 +20,18 @@ QString periodKey(const QString& taxno, const QString& personid, const QString& 
 
 }  // namespace
 
-QHash<QString, TaxRowWriter::StoredPeriod> TaxRowWriter::storedPeriods(const PostingSource& source) {
+QHash<QString, TaxRowWriter::StoredPeriod> TaxRowWriter::removeStored(const PostingSource& source) {
     QHash<QString, StoredPeriod> out;
-    QSqlQuery q =
-        kRows.select(m_conn, QStringLiteral("taxno, personid, statustax, taxdate, taxmonth, taxyear"), source);
-    while (q.next())
-        out.insert(periodKey(textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(2))),
-                   StoredPeriod{dateFromDb(q.value(3)), int(toInteger(q.value(4))), int(toInteger(q.value(5)))});
+    const QString columns = QStringLiteral("taxno, personid, statustax, taxdate, taxmonth, taxyear");
+    // On PostgreSQL the rows are read as they are removed, in one round trip.
+    const bool taking = m_conn.engine() == DbEngine::PostgreSQL;
+    {
+        ReusedQuery q = taking ? kRows.take(m_conn, columns, source) : kRows.select(m_conn, columns, source);
+        while (q->next())
+            out.insert(periodKey(textFromDb(q->value(0)), textFromDb(q->value(1)), textFromDb(q->value(2))),
+                       StoredPeriod{dateFromDb(q->value(3)), int(toInteger(q->value(4))), int(toInteger(q->value(5)))});
+    }
+    if (!taking) kRows.remove(m_conn, source);
     return out;
 }
 
@@ -38,10 +43,7 @@ void TaxRowWriter::write(const PostingSource& source, const QVector<TaxRow>& row
     // A row rewritten with its number, person, status and tax date keeps the filing period
     // stored, which the filing-period change may have moved to another return.
     QHash<QString, StoredPeriod> kept;
-    if (earlier == Earlier::Replace) {
-        kept = storedPeriods(source);
-        kRows.remove(m_conn, source);
-    }
+    if (earlier == Earlier::Replace) kept = removeStored(source);
     kRows.insert(m_conn, source, insert, rows, [&](const TaxRow& r, int n) -> QVariantList {
         int month = monthOr(r.taxMonth, r.taxdate);
         int year = yearOr(r.taxYear, r.taxdate);
@@ -77,30 +79,30 @@ void TaxRowWriter::write(const PostingSource& source, const QVector<TaxRow>& row
 }
 
 QVector<TaxRow> TaxRowWriter::find(const PostingSource& source) {
-    QSqlQuery q = kRows.select(
+    ReusedQuery q = kRows.select(
         m_conn,
         QStringLiteral("taxno, taxdate, effact_tax, personid, description, product_type, vattype, taxmonth, "
                        "taxyear, vatrate, amount, vat, totalamount, statustax, iscancel, emprec"),
         source);
     QVector<TaxRow> rows;
-    while (q.next()) {
+    while (q->next()) {
         TaxRow r;
-        r.taxno = textFromDb(q.value(0));
-        r.taxdate = dateFromDb(q.value(1));
-        r.effect = textFromDb(q.value(2));
-        r.personid = textFromDb(q.value(3));
-        r.description = textFromDb(q.value(4));
-        r.productType = int(toInteger(q.value(5)));
-        r.vatType = int(toInteger(q.value(6)));
-        r.taxMonth = int(toInteger(q.value(7)));
-        r.taxYear = int(toInteger(q.value(8)));
-        r.vatRate = decimalFromDb(q.value(9));
-        r.amount = decimalFromDb(q.value(10));
-        r.vat = decimalFromDb(q.value(11));
-        r.total = decimalFromDb(q.value(12));
-        r.side = sideOfStatusTax(textFromDb(q.value(13)));
-        r.cancelled = toInteger(q.value(14)) != 0;
-        r.emprec = textFromDb(q.value(15));
+        r.taxno = textFromDb(q->value(0));
+        r.taxdate = dateFromDb(q->value(1));
+        r.effect = textFromDb(q->value(2));
+        r.personid = textFromDb(q->value(3));
+        r.description = textFromDb(q->value(4));
+        r.productType = int(toInteger(q->value(5)));
+        r.vatType = int(toInteger(q->value(6)));
+        r.taxMonth = int(toInteger(q->value(7)));
+        r.taxYear = int(toInteger(q->value(8)));
+        r.vatRate = decimalFromDb(q->value(9));
+        r.amount = decimalFromDb(q->value(10));
+        r.vat = decimalFromDb(q->value(11));
+        r.total = decimalFromDb(q->value(12));
+        r.side = sideOfStatusTax(textFromDb(q->value(13)));
+        r.cancelled = toInteger(q->value(14)) != 0;
+        r.emprec = textFromDb(q->value(15));
         rows << r;
     }
     return rows;

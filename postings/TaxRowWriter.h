@@ -51,7 +51,8 @@ private:
         int month = 0;
         int year = 0;
     };
-    QHash<QString, StoredPeriod> storedPeriods(const PostingSource& source);
+    // Removes the source's rows; the filing periods they held, by number, person and status.
+    QHash<QString, StoredPeriod> removeStored(const PostingSource& source);
 
     Connection& m_conn;
 };

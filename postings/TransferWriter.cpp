@@ -37,17 +37,17 @@ void TransferWriter::write(const PostingSource& source, const QVector<TransferRo
 }
 
 QVector<TransferRow> TransferWriter::find(const PostingSource& source) {
-    QSqlQuery q = kRows.select(
+    ReusedQuery q = kRows.select(
         m_conn, QStringLiteral("docdate_ref, acc_bookid, amount, amount_Cenvention, flagstatus, feeeffact"), source);
     QVector<TransferRow> rows;
-    while (q.next()) {
+    while (q->next()) {
         TransferRow r;
-        r.docdate = dateFromDb(q.value(0));
-        r.bankBook = textFromDb(q.value(1));
-        r.amount = decimalFromDb(q.value(2));
-        r.fee = decimalFromDb(q.value(3));
-        r.flow = textFromDb(q.value(4)) == QLatin1String("-") ? MoneyFlow::Out : MoneyFlow::In;
-        r.feeCharged = textFromDb(q.value(5)) == QLatin1String("Y");
+        r.docdate = dateFromDb(q->value(0));
+        r.bankBook = textFromDb(q->value(1));
+        r.amount = decimalFromDb(q->value(2));
+        r.fee = decimalFromDb(q->value(3));
+        r.flow = textFromDb(q->value(4)) == QLatin1String("-") ? MoneyFlow::Out : MoneyFlow::In;
+        r.feeCharged = textFromDb(q->value(5)) == QLatin1String("Y");
         rows << r;
     }
     return rows;

@@ -433,33 +433,35 @@ VoucherLines fillTemplate(const QVector<TemplateRow>& rows, const DocumentAmount
 // ---- reading patterns and templates --------------------------------------------------------
 
 std::optional<StoredPattern> loadVoucherPattern(Connection& conn, const QString& patternid) {
-    QSqlQuery q = conn.Query(QStringLiteral("SELECT h.branchid, h.bookid, h.description, s.accno, c.accname "
-                                            "FROM tb_gl_pattern_voucher h "
-                                            "INNER JOIN tb_gl_pattern_voucher_sub s ON h.patternid = s.patternid "
-                                            "LEFT OUTER JOIN tb_gl_accchart c ON s.accno = c.accno "
-                                            "WHERE h.patternid = ? ORDER BY s.rowitem"),
-                             {patternid});
+    ReusedQuery q =
+        conn.QueryReused(QStringLiteral("SELECT h.branchid, h.bookid, h.description, s.accno, c.accname "
+                                        "FROM tb_gl_pattern_voucher h "
+                                        "INNER JOIN tb_gl_pattern_voucher_sub s ON h.patternid = s.patternid "
+                                        "LEFT OUTER JOIN tb_gl_accchart c ON s.accno = c.accno "
+                                        "WHERE h.patternid = ? ORDER BY s.rowitem"),
+                         {patternid});
     std::optional<StoredPattern> p;
-    while (q.next()) {
+    while (q->next()) {
         if (!p) {
             p.emplace();
-            p->branchid = textFromDb(q.value(0));
-            p->bookid = textFromDb(q.value(1));
-            p->description = textFromDb(q.value(2));
+            p->branchid = textFromDb(q->value(0));
+            p->bookid = textFromDb(q->value(1));
+            p->description = textFromDb(q->value(2));
         }
-        p->rows << Account{textFromDb(q.value(3)), textFromDb(q.value(4))};
+        p->rows << Account{textFromDb(q->value(3)), textFromDb(q->value(4))};
     }
     return p;
 }
 
 Account personAccount(Connection& conn, Side kind, const QString& personCode) {
     const QString table = personTable(kind);
-    QSqlQuery q = conn.Query(QStringLiteral("SELECT p.acc_no, c.accname FROM %1 p "
-                                            "LEFT OUTER JOIN tb_gl_accchart c ON p.acc_no = c.accno WHERE p.id = ?")
-                                 .arg(table),
-                             {personCode});
-    if (personCode.isEmpty() || !q.next()) return Account{QStringLiteral("-"), QStringLiteral("-")};
-    return Account{textFromDb(q.value(0)), textFromDb(q.value(1))};
+    ReusedQuery q =
+        conn.QueryReused(QStringLiteral("SELECT p.acc_no, c.accname FROM %1 p "
+                                        "LEFT OUTER JOIN tb_gl_accchart c ON p.acc_no = c.accno WHERE p.id = ?")
+                             .arg(table),
+                         {personCode});
+    if (personCode.isEmpty() || !q->next()) return Account{QStringLiteral("-"), QStringLiteral("-")};
+    return Account{textFromDb(q->value(0)), textFromDb(q->value(1))};
 }
 
 Account bankBookAccount(Connection& conn, const QString& bookCode) {
@@ -485,22 +487,23 @@ std::optional<ProposedVoucher> proposeFromPattern(Connection& conn, const QStrin
 }
 
 std::optional<StoredTemplate> loadUserTemplate(Connection& conn, const QString& tempid) {
-    QSqlQuery q = conn.Query(QStringLiteral("SELECT h.branchid, h.bookid, h.description, s.accno, s.accname, s.drcr, "
-                                            "s.varid, s.rowitem FROM tb_gl_template h "
-                                            "LEFT OUTER JOIN tb_gl_template_sub s ON h.tempid = s.tempid "
-                                            "WHERE h.tempid = ? ORDER BY s.rowitem"),
-                             {tempid});
+    ReusedQuery q =
+        conn.QueryReused(QStringLiteral("SELECT h.branchid, h.bookid, h.description, s.accno, s.accname, s.drcr, "
+                                        "s.varid, s.rowitem FROM tb_gl_template h "
+                                        "LEFT OUTER JOIN tb_gl_template_sub s ON h.tempid = s.tempid "
+                                        "WHERE h.tempid = ? ORDER BY s.rowitem"),
+                         {tempid});
     std::optional<StoredTemplate> t;
-    while (q.next()) {
+    while (q->next()) {
         if (!t) {
             t.emplace();
-            t->branchid = textFromDb(q.value(0));
-            t->bookid = textFromDb(q.value(1));
-            t->description = textFromDb(q.value(2));
+            t->branchid = textFromDb(q->value(0));
+            t->bookid = textFromDb(q->value(1));
+            t->description = textFromDb(q->value(2));
         }
-        if (q.value(7).isNull()) continue;  // a template without rows
-        t->rows << TemplateRow{textFromDb(q.value(3)), textFromDb(q.value(4)), textFromDb(q.value(5)),
-                               textFromDb(q.value(6))};
+        if (q->value(7).isNull()) continue;  // a template without rows
+        t->rows << TemplateRow{textFromDb(q->value(3)), textFromDb(q->value(4)), textFromDb(q->value(5)),
+                               textFromDb(q->value(6))};
     }
     return t;
 }

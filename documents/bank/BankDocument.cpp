@@ -87,10 +87,11 @@ postings::DocumentAmounts BankDocument::amounts() const {
 
 std::optional<DocumentFault> checkBankDocument(Connection& conn, const BankDocument& doc, bool numberFromSeries) {
     const BankKindRow& k = doc.row();
-    if (!doc.docdate.isValid() || rules::outsideAccountingPeriods(conn, doc.docdate))
+    const rules::PeriodPlace period = rules::periodPlace(conn, doc.docdate);
+    if (period.outside)
         return fault(u8("วันที่เอกสาร  [") + dateText(doc.docdate) + u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
                      QStringLiteral("docdate"), true);
-    if (rules::inLockedPeriod(conn, doc.docdate)) return fault(kBankLockedPeriod, QStringLiteral("docdate"), true);
+    if (period.locked) return fault(kBankLockedPeriod, QStringLiteral("docdate"), true);
     if (doc.docno.trimmed().isEmpty() && !numberFromSeries)
         return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
     if (k.twoBooks) {
@@ -100,8 +101,10 @@ std::optional<DocumentFault> checkBankDocument(Connection& conn, const BankDocum
         if (doc.otherBookId.trimmed().isEmpty()) return fault(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), out);
         if (sameCode(doc.bookId, doc.otherBookId))
             return fault(u8("โปรดตรวจสอบ เลขที่สมุดเงินฝาก\r\nเลขที่สมุดเงินฝากโอนออก และโอนเข้า ต้องเป็นเลขที่ ที่ต่างกัน !!"), out);
-        if (auto f = bookFault(conn, doc.bookId, in)) return f;
-        if (auto f = bookFault(conn, doc.otherBookId, out)) return f;
+        const QVector<bool> onFile = rules::codesOnFile(
+            conn, {{CodeKind::BankBook, doc.bookId.trimmed()}, {CodeKind::BankBook, doc.otherBookId.trimmed()}});
+        if (!onFile[0]) return fault(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + doc.bookId + u8("]"), in);
+        if (!onFile[1]) return fault(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + doc.otherBookId + u8("]"), out);
     } else if (auto f = bookFault(conn, doc.bookId, QStringLiteral("acc_id"))) {
         return f;
     }
@@ -124,12 +127,13 @@ postings::StagedVoucher checkedBankVoucher(Connection& conn, const postings::Sta
     if (!totals.balanced()) throw BankDocumentRefused(ledgerFault(kVoucherUnbalanced, QString(), true));
     const QString book = voucher.book.trimmed();
     if (book.isEmpty()) throw BankDocumentRefused(ledgerFault(u8("ไม่มีการบันทึก สมุดรายวัน"), QStringLiteral("bookid")));
-    if (!rules::codeOnFile(conn, CodeKind::Book, book))
+    const QString branch = voucher.branchid.trimmed();
+    const QVector<bool> onFile = rules::codesOnFile(conn, {{CodeKind::Book, book}, {CodeKind::Branch, branch}});
+    if (!onFile[0])
         throw BankDocumentRefused(
             ledgerFault(u8("ไม่พบ สมุดรายวัน [") + voucher.book + u8("]"), QStringLiteral("bookid")));
-    const QString branch = voucher.branchid.trimmed();
     if (branch.isEmpty()) throw BankDocumentRefused(ledgerFault(u8("ไม่มีการบันทึก สาขา"), QStringLiteral("branchid")));
-    if (!rules::codeOnFile(conn, CodeKind::Branch, branch))
+    if (!onFile[1])
         throw BankDocumentRefused(
             ledgerFault(u8("ไม่พบ สาขา [") + voucher.branchid + u8("]"), QStringLiteral("branchid")));
     if (const int row = firstRowWithoutAccount(voucher.lines))

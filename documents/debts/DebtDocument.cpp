@@ -286,12 +286,13 @@ std::optional<DocumentFault> checkDebtDocument(Connection& conn, const DebtDocum
     if (module.compare(k.module, Qt::CaseInsensitive) != 0 ||
         (!k.isCreation() && doc.doctype.trimmed().compare(k.kindCode, Qt::CaseInsensitive) != 0))
         return fault(QStringLiteral("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \r\nถ้าต้องการแก้ไขให้แก้ไขที่ ") + module);
-    if (rules::outsideAccountingPeriods(conn, doc.docdate))
+    const rules::PeriodPlace period = rules::periodPlace(conn, doc.docdate);
+    if (period.outside)
         return fault(QStringLiteral("วันที่เอกสาร  [") +
                          (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
                          QStringLiteral("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
                      QStringLiteral("docdate"), true);
-    if (rules::inLockedPeriod(conn, doc.docdate)) return fault(kLockedPeriod, QStringLiteral("docdate"), true);
+    if (period.locked) return fault(kLockedPeriod, QStringLiteral("docdate"), true);
     if (doc.docno.trimmed().isEmpty() && !(isNew && numberFromSeries))
         return fault(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
     if (doc.taxno.trimmed().isEmpty() && doc.vatType != int(VatMode::None) && doc.productType == 0)
@@ -411,11 +412,12 @@ std::optional<postings::StagedVoucher> DebtDocumentStore::voucherToStage(
     if (v.description.trimmed().isEmpty()) v.description = doc.description.trimmed();
     v.lines = checkDebtVoucher(v.lines);
     if (v.book.isEmpty()) throw ledgerRefusal(QStringLiteral("ไม่มีการบันทึก สมุดรายวัน"), false, QStringLiteral("bookid"));
-    if (!rules::codeOnFile(m_conn, CodeKind::Book, v.book))
+    const QVector<bool> onFile = rules::codesOnFile(m_conn, {{CodeKind::Book, v.book}, {CodeKind::Branch, v.branchid}});
+    if (!onFile[0])
         throw ledgerRefusal(QStringLiteral("ไม่พบ สมุดรายวัน [") + v.book + QStringLiteral("]"), false,
                             QStringLiteral("bookid"));
     if (v.branchid.isEmpty()) throw ledgerRefusal(QStringLiteral("ไม่มีการบันทึก สาขา"), false, QStringLiteral("branchid"));
-    if (!rules::codeOnFile(m_conn, CodeKind::Branch, v.branchid))
+    if (!onFile[1])
         throw ledgerRefusal(QStringLiteral("ไม่พบ สาขา [") + v.branchid + QStringLiteral("]"), false,
                             QStringLiteral("branchid"));
     return v;

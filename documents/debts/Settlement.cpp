@@ -291,12 +291,12 @@ std::optional<DocumentVatTerms> settledDocumentVat(Connection& conn, Side side, 
             params << key.module << key.kind << key.docno.trimmed();
             break;
     }
-    QSqlQuery q = conn.Query(sql, params);
-    if (!q.next()) return std::nullopt;
+    ReusedQuery q = conn.QueryReused(sql, params);
+    if (!q->next()) return std::nullopt;
     DocumentVatTerms t;
-    t.productType = int(toInteger(q.value(0)));
-    t.vatType = int(toInteger(q.value(1)));
-    t.vatRate = decimalFromDb(q.value(2));
+    t.productType = int(toInteger(q->value(0)));
+    t.vatType = int(toInteger(q->value(1)));
+    t.vatRate = decimalFromDb(q->value(2));
     return t;
 }
 
@@ -323,12 +323,13 @@ Decimal spreadPayment(DocumentLines& lines, const Decimal& total) {
 
 std::optional<DocumentFault> checkSettlement(Connection& conn, const Settlement& s, bool numberFromSeries) {
     const SettlementKind& k = s.kind();
-    if (!s.docdate.isValid() || rules::outsideAccountingPeriods(conn, s.docdate))
+    const rules::PeriodPlace period = rules::periodPlace(conn, s.docdate);
+    if (period.outside)
         return headerFault(u8("วันที่เอกสาร  [") +
                                (s.docdate.isValid() ? gobjKeelwork().Date2Str(s.docdate) : u8("__/__/____")) +
                                u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
                            "docdate", true);
-    if (rules::inLockedPeriod(conn, s.docdate)) return headerFault(kLockedPeriod, "docdate", true);
+    if (period.locked) return headerFault(kLockedPeriod, "docdate", true);
     if (s.docno.trimmed().isEmpty() && !numberFromSeries) return headerFault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), "docno");
     const QString person = s.personid.trimmed();
     if (person.isEmpty() || person == QLatin1String("-"))
@@ -540,6 +541,7 @@ void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) 
         for (int i = first; i < last; ++i) params << keys[i].docno.trimmed();
         sql += QStringLiteral(" AND docno IN (%1) ORDER BY docno%2")
                    .arg(QStringList(last - first, QStringLiteral("?")).join(QStringLiteral(", ")), lock);
+        // The text changes with the number of keys: a statement of its own, not kept.
         QSqlQuery q = m_conn.Query(sql, params);
         while (q.next()) {}
         first = last;
@@ -552,8 +554,8 @@ void SettlementStore::flagBill(const QString& billno) {
     if (number.isEmpty()) return;
     const qint64 holders = toInteger(
         m_conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE holdbill = ?").arg(k.headerTable), {number}));
-    m_conn.Execute(QStringLiteral("UPDATE %1 SET use_yn = ? WHERE docno = ?").arg(k.billTable),
-                   {holders > 0 ? u8("Y") : u8("N"), number});
+    m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET use_yn = ? WHERE docno = ?").arg(k.billTable),
+                         {holders > 0 ? u8("Y") : u8("N"), number});
 }
 
 DeclaredPostings SettlementStore::postingsOf(const Settlement& s,

@@ -60,8 +60,11 @@ DocumentFault fault(const QString& message, const QString& field, bool warning =
 }
 
 // A code of the kind that is given and on file.
-bool onFile(Connection& conn, CodeKind kind, const QString& code) {
-    return !code.trimmed().isEmpty() && rules::codeOnFile(conn, kind, code.trimmed());
+// Whether each code is given and on file, asked in one look-up.
+QVector<bool> onFile(Connection& conn, const QVector<std::pair<CodeKind, QString>>& codes) {
+    QVector<bool> found = rules::codesOnFile(conn, codes);
+    for (int i = 0; i < codes.size(); ++i) found[i] = found[i] && !codes[i].second.trimmed().isEmpty();
+    return found;
 }
 
 }  // namespace
@@ -134,24 +137,29 @@ std::optional<DocumentFault> checkOtherIncomeExpense(Connection& conn, const Oth
     const QString docno = doc.docno.trimmed();
     const QString taxno = doc.taxno.trimmed();
     const QString person = doc.personid.trimmed();
-    if (rules::outsideAccountingPeriods(conn, doc.docdate))
+    const rules::PeriodPlace period = rules::periodPlace(conn, doc.docdate);
+    if (period.outside)
         return fault(u8("วันที่เอกสาร  [") + (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
                          u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
                      u8("docdate"), true);
-    if (rules::inLockedPeriod(conn, doc.docdate)) return fault(kOtherLockedPeriod, u8("docdate"), true);
+    if (period.locked) return fault(kOtherLockedPeriod, u8("docdate"), true);
     if (docno.isEmpty() && !numberFromSeries) return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), u8("docno"));
     if (taxno.isEmpty() && doc.amounts.vat != VatMode::None) return fault(u8("ไม่มีการบันทึก เลขที่ใบกำกับ"), u8("taxno"));
     if (person.isEmpty() && !k.noPersonMessage.isEmpty()) return fault(k.noPersonMessage, u8("personid"));
-    if (!onFile(conn, k.person, person)) return fault(k.unknownPersonMessage + person + u8("]"), u8("personid"));
+    QVector<std::pair<CodeKind, QString>> codes{{k.person, person}, {CodeKind::PostingTemplate, doc.tempid.trimmed()}};
+    if (doc.postgl)
+        codes << std::pair{CodeKind::Book, doc.bookid.trimmed()} << std::pair{CodeKind::Branch, doc.branchid.trimmed()};
+    const QVector<bool> found = onFile(conn, codes);
+    if (!found[0]) return fault(k.unknownPersonMessage + person + u8("]"), u8("personid"));
     if (doc.amounts.vatRate < Decimal()) return fault(kOtherNegativeRate, u8("vatrate"));
     if (doc.amounts.withholdingPercent < Decimal()) return fault(kOtherNegativeRate, u8("taxtype_percent"));
-    if (!onFile(conn, CodeKind::PostingTemplate, doc.tempid))
+    if (!found[1])
         return fault(u8("ไม่พบ รหัสรูปแบบ [") + doc.tempid.trimmed() + u8("]"), u8("tempid"), false, DocumentPage::Ledger);
     if (doc.postgl) {
-        if (!onFile(conn, CodeKind::Book, doc.bookid))
+        if (!found[2])
             return fault(u8("ไม่พบ รหัสสมุดรายวัน [") + doc.bookid.trimmed() + u8("]"), u8("bookid"), false,
                          DocumentPage::Ledger);
-        if (!onFile(conn, CodeKind::Branch, doc.branchid))
+        if (!found[3])
             return fault(u8("ไม่พบ รหัสสาขา [") + doc.branchid.trimmed() + u8("]"), u8("branchid"), false,
                          DocumentPage::Ledger);
         const postings::VoucherTotals sums = postings::totalsOf(doc.voucherLines);
