@@ -365,15 +365,19 @@ void requirePeriod(const VatPeriod& to) {
     if (to.month < 1 || to.month > 12 || to.year < 1900) throw SvError(SvError::InvalidCall, u8("ไม่มีการระบุ ปีภาษี.."));
 }
 
-// The ticked keys go into a scratch table of the transaction, a chunk at a time; then the
-// rows found are counted by the period they leave and moved by one UPDATE, and the keys no
-// longer stored are reported, not counted.
+// The ticked keys go into a scratch table of the transaction, a chunk at a time, each key
+// once; then the rows found are counted by the period they leave and moved by one UPDATE,
+// both reached from the keys through the register's key, and the keys no longer stored are
+// reported, not counted.
 VatPeriodChange byKeys(Connection& conn, const QVector<VatKey>& keys, const VatPeriod& to, bool write) {
     requirePeriod(to);
     VatPeriodChange out;
-    // Of the key columns' own types, so that the keys compare as the key's index does.
-    conn.Execute(
-        QStringLiteral("CREATE TEMPORARY TABLE vat_ticked AS SELECT taxno, personid FROM tb_vat_doctax WHERE 1 = 0"));
+    // Of the key columns' own type and keyed alike, so that the keys compare and fold
+    // together as the register's key does.
+    const QString text = conn.dialect().columnType(ColumnType::VarChar, 20);
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE vat_ticked (taxno %1 NOT NULL, personid %1 NOT NULL, "
+                                "PRIMARY KEY (taxno, personid))")
+                     .arg(text));
     struct Drop {
         Connection& conn;
         ~Drop() {
@@ -390,19 +394,32 @@ VatPeriodChange byKeys(Connection& conn, const QVector<VatKey>& keys, const VatP
         QVariantList values;
         for (int i = from; i < to; ++i) values << purchase[i].taxno << purchase[i].personid;
         conn.Execute(QStringLiteral("INSERT INTO vat_ticked (taxno, personid) VALUES ") +
-                         QStringList(to - from, QStringLiteral("(?, ?)")).join(QStringLiteral(", ")),
+                         QStringList(to - from, QStringLiteral("(?, ?)")).join(QStringLiteral(", ")) +
+                         QStringLiteral(" ON CONFLICT DO NOTHING"),
                      values);
     }
     conn.Execute(QStringLiteral("ANALYZE vat_ticked"));
-    const SqlCondition where{QStringLiteral("(taxno, personid) IN (SELECT taxno, personid FROM vat_ticked)"), {}};
-    out.leaving = leavingOf(conn, where, to);
+    const QString found = QStringLiteral(
+        "t.taxno = k.taxno AND t.personid = k.personid AND t.statustax = 'P' AND "
+        "NOT (COALESCE(t.taxmonth, 0) = ? AND COALESCE(t.taxyear, 0) = ?)");
+    QSqlQuery leaving = conn.Query(QStringLiteral("SELECT COALESCE(t.taxmonth, 0), COALESCE(t.taxyear, 0), COUNT(*) "
+                                                  "FROM vat_ticked k JOIN tb_vat_doctax t ON %1 "
+                                                  "GROUP BY COALESCE(t.taxmonth, 0), COALESCE(t.taxyear, 0)")
+                                       .arg(found),
+                                   {to.month, to.year});
+    while (leaving.next())
+        out.leaving[VatPeriod{int(toInteger(leaving.value(0))), int(toInteger(leaving.value(1)))}] =
+            int(toInteger(leaving.value(2)));
     QSqlQuery gone =
         conn.Query(QStringLiteral("SELECT k.taxno, k.personid FROM vat_ticked k LEFT OUTER JOIN tb_vat_doctax t ON "
                                   "t.taxno = k.taxno AND t.personid = k.personid AND t.statustax = 'P' "
                                   "WHERE t.taxno IS NULL"));
     while (gone.next()) out.gone << VatKey{textFromDb(gone.value(0)), textFromDb(gone.value(1)), QStringLiteral("P")};
     if (write) {
-        out.changed = moveRows(conn, where, to);
+        out.changed = conn.Execute(
+            QStringLiteral("UPDATE tb_vat_doctax AS t SET taxmonth = ?, taxyear = ? FROM vat_ticked k WHERE %1")
+                .arg(found),
+            {to.month, to.year, to.month, to.year});
     } else {
         for (int n : out.leaving) out.changed += n;
     }
