@@ -199,9 +199,10 @@ double bareRangeUpdate(Connection& conn, int from, int n, int month) {
 }
 
 // The bare way to move arbitrary keys: the keys sent to a scratch table of the key's type
-// and key, made once, by one multi-row INSERT prepared once; one UPDATE joined to them;
-// the table emptied again in the same transaction. The table is filled once beforehand and
-// analysed, so that the engine knows its size as it does the program's own.
+// and key, made once, by multi-row INSERTs of 400 keys prepared once (Qt binds a long
+// statement's parameters in quadratic time); one UPDATE joined to them; the table emptied
+// again in the same transaction. The table is filled once beforehand and analysed, so that
+// the engine knows its size as it does the program's own.
 class BareTicked {
 public:
     BareTicked(Connection& conn, int n) : m_conn(conn) {
@@ -214,7 +215,7 @@ public:
             QStringLiteral("UPDATE tb_vat_doctax AS t SET taxmonth = ?, taxyear = 2025 FROM bare_ticked k WHERE "
                            "t.taxno = k.taxno AND t.personid = k.personid AND t.statustax = 'P'"));
         m_clear = conn.Prepare(QStringLiteral("DELETE FROM bare_ticked"));
-        m_keys->write(keysOf(0, n));
+        send(keysOf(0, n));
         conn.Execute(QStringLiteral("ANALYZE bare_ticked"));
         conn.ExecutePrepared(m_clear, {});
     }
@@ -223,7 +224,7 @@ public:
         const QVector<QVariantList> keys = keysOf(from, n);
         Stopwatch t;
         Transaction tx(m_conn);
-        m_keys->write(keys);
+        send(keys);
         const int changed = m_conn.ExecutePrepared(m_update, {month});
         m_conn.ExecutePrepared(m_clear, {});
         tx.commit();
@@ -232,6 +233,10 @@ public:
     }
 
 private:
+    void send(const QVector<QVariantList>& keys) {
+        for (qsizetype from = 0; from < keys.size(); from += 400) m_keys->write(keys.mid(from, 400));
+    }
+
     static QVector<QVariantList> keysOf(int from, int n) {
         QVector<QVariantList> keys;
         for (int i = from; i < from + n; ++i) keys << QVariantList{taxno(i), supplier(i)};

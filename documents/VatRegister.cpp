@@ -399,6 +399,20 @@ VatPeriodChange byKeys(Connection& conn, const QVector<VatKey>& keys, const VatP
                      values);
     }
     conn.Execute(QStringLiteral("ANALYZE vat_ticked"));
+    // A probe of the register's key per ticked key, not a read of the whole register.
+    struct Probes {
+        Connection& conn;
+        const QString off = conn.dialect().keyProbePlanning(false);
+        explicit Probes(Connection& c) : conn(c) {
+            const QString on = conn.dialect().keyProbePlanning(true);
+            if (!on.isEmpty()) conn.Execute(on);
+        }
+        ~Probes() {
+            try {
+                if (!off.isEmpty()) conn.Execute(off);
+            } catch (...) {}
+        }
+    } probes{conn};
     const QString found = QStringLiteral(
         "t.taxno = k.taxno AND t.personid = k.personid AND t.statustax = 'P' AND "
         "NOT (COALESCE(t.taxmonth, 0) = ? AND COALESCE(t.taxyear, 0) = ?)");

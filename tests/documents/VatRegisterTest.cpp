@@ -337,6 +337,11 @@ TEST_P(VatRegisterTest, TheTickedKeysAlone) {
     EXPECT_EQ(done.changed, 2);
     EXPECT_EQ(done.leaving, preview.leaving);
     EXPECT_EQ(done.gone, (QVector<VatKey>{{u8("GONE"), u8("S1"), u8("P")}}));
+    if (conn.engine() == DbEngine::PostgreSQL) {  // the planner's settings are the session's own again
+        EXPECT_EQ(textFromDb(conn.Scalar(QStringLiteral("SELECT current_setting('enable_hashjoin') || "
+                                                        "current_setting('enable_mergejoin')"))),
+                  QStringLiteral("onon"));
+    }
     EXPECT_EQ(periods(), (QStringList{u8("N-1/S1/P 4-2024"), u8("N-1/S2/P 3-2024"), u8("O'1/S1/P 4-2024")}));
     const QVector<VatListedRow> listed = listPurchaseRows(conn, VatPeriodCriteria{});
     ASSERT_EQ(listed.size(), 3);
