@@ -366,9 +366,9 @@ void requirePeriod(const VatPeriod& to) {
 }
 
 // The ticked keys go into a scratch table of the transaction, a chunk at a time, each key
-// once; then the rows found are counted by the period they leave and moved by one UPDATE,
-// both reached from the keys through the register's key, and the keys no longer stored are
-// reported, not counted.
+// once; then, reached from the keys through the register's key, the rows found are counted
+// by the period they leave (the keys no longer stored reported, not counted) and moved by
+// one UPDATE.
 VatPeriodChange byKeys(Connection& conn, const QVector<VatKey>& keys, const VatPeriod& to, bool write) {
     requirePeriod(to);
     VatPeriodChange out;
@@ -413,26 +413,26 @@ VatPeriodChange byKeys(Connection& conn, const QVector<VatKey>& keys, const VatP
             } catch (...) {}
         }
     } probes{conn};
-    const QString found = QStringLiteral(
-        "t.taxno = k.taxno AND t.personid = k.personid AND t.statustax = 'P' AND "
-        "NOT (COALESCE(t.taxmonth, 0) = ? AND COALESCE(t.taxyear, 0) = ?)");
-    QSqlQuery leaving = conn.Query(QStringLiteral("SELECT COALESCE(t.taxmonth, 0), COALESCE(t.taxyear, 0), COUNT(*) "
-                                                  "FROM vat_ticked k JOIN tb_vat_doctax t ON %1 "
-                                                  "GROUP BY COALESCE(t.taxmonth, 0), COALESCE(t.taxyear, 0)")
-                                       .arg(found),
-                                   {to.month, to.year});
-    while (leaving.next())
-        out.leaving[VatPeriod{int(toInteger(leaving.value(0))), int(toInteger(leaving.value(1)))}] =
-            int(toInteger(leaving.value(2)));
-    QSqlQuery gone =
-        conn.Query(QStringLiteral("SELECT k.taxno, k.personid FROM vat_ticked k LEFT OUTER JOIN tb_vat_doctax t ON "
-                                  "t.taxno = k.taxno AND t.personid = k.personid AND t.statustax = 'P' "
-                                  "WHERE t.taxno IS NULL"));
-    while (gone.next()) out.gone << VatKey{textFromDb(gone.value(0)), textFromDb(gone.value(1)), QStringLiteral("P")};
+    const QString found = QStringLiteral("t.taxno = k.taxno AND t.personid = k.personid AND t.statustax = 'P'");
+    const QString moves = QStringLiteral("NOT (COALESCE(t.taxmonth, 0) = ? AND COALESCE(t.taxyear, 0) = ?)");
+    // In one pass: the rows found counted by the period they leave, and each key gone.
+    const QString goneKey = QStringLiteral("CASE WHEN t.taxno IS NULL THEN k.%1 END");
+    const QString period = QStringLiteral("COALESCE(t.taxmonth, 0), COALESCE(t.taxyear, 0)");
+    QSqlQuery q = conn.Query(
+        QStringLiteral("SELECT %1, %2, %3, COUNT(*) FROM vat_ticked k LEFT OUTER JOIN "
+                       "tb_vat_doctax t ON %4 WHERE t.taxno IS NULL OR %5 GROUP BY %1, %2, %3")
+            .arg(goneKey.arg(QStringLiteral("taxno")), goneKey.arg(QStringLiteral("personid")), period, found, moves),
+        {to.month, to.year});
+    while (q.next()) {
+        if (!q.value(0).isNull())
+            out.gone << VatKey{textFromDb(q.value(0)), textFromDb(q.value(1)), QStringLiteral("P")};
+        else
+            out.leaving[VatPeriod{int(toInteger(q.value(2))), int(toInteger(q.value(3)))}] = int(toInteger(q.value(4)));
+    }
     if (write) {
         out.changed = conn.Execute(
-            QStringLiteral("UPDATE tb_vat_doctax AS t SET taxmonth = ?, taxyear = ? FROM vat_ticked k WHERE %1")
-                .arg(found),
+            QStringLiteral("UPDATE tb_vat_doctax AS t SET taxmonth = ?, taxyear = ? FROM vat_ticked k WHERE %1 AND %2")
+                .arg(found, moves),
             {to.month, to.year, to.month, to.year});
     } else {
         for (int n : out.leaving) out.changed += n;
