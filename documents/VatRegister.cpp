@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -389,14 +390,22 @@ VatPeriodChange byKeys(Connection& conn, const QVector<VatKey>& keys, const VatP
     const int chunk = 400;
     QVector<VatKey> purchase;
     for (const VatKey& k : keys) (k.statustax == QStringLiteral("P") ? purchase : out.gone) << k;
+    const auto insertOf = [](int n) {
+        return QStringLiteral("INSERT INTO vat_ticked (taxno, personid) VALUES ") +
+               QStringList(n, QStringLiteral("(?, ?)")).join(QStringLiteral(", ")) +
+               QStringLiteral(" ON CONFLICT DO NOTHING");
+    };
+    std::optional<QSqlQuery> whole;  // a whole chunk's statement, prepared once
     for (int from = 0; from < purchase.size(); from += chunk) {
         const int to = qMin(int(purchase.size()), from + chunk);
         QVariantList values;
         for (int i = from; i < to; ++i) values << purchase[i].taxno << purchase[i].personid;
-        conn.Execute(QStringLiteral("INSERT INTO vat_ticked (taxno, personid) VALUES ") +
-                         QStringList(to - from, QStringLiteral("(?, ?)")).join(QStringLiteral(", ")) +
-                         QStringLiteral(" ON CONFLICT DO NOTHING"),
-                     values);
+        if (to - from < chunk) {
+            conn.Execute(insertOf(to - from), values);
+            continue;
+        }
+        if (!whole) whole.emplace(conn.Prepare(insertOf(chunk)));
+        conn.ExecutePrepared(*whole, values);
     }
     conn.Execute(QStringLiteral("ANALYZE vat_ticked"));
     // A probe of the register's key per ticked key, not a read of the whole register.
