@@ -1,8 +1,10 @@
 // The VAT registers' store on 10,000 and 1,000,000 tax rows (small: 1,000 and 10,000): a
 // row found by key, a new row saved with its rules and the checks redone on the locked
 // row, and deleted, each against the bare keyed statements prepared once; and the filing
-// period of 10,000 ticked rows (small: 1,000) and of a number range of as many rows
-// changed, against one bare keyed UPDATE of the same rows.
+// period of 10,000 ticked rows (small: 1,000) changed, against the bare keys sent in one
+// multi-row insert to a scratch table kept and one UPDATE by them, and of a number range
+// of as many rows, against one bare UPDATE of the range.
+#include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace bench {
 
@@ -184,7 +187,7 @@ QVector<VatKey> ticked(int from, int n) {
     return keys;
 }
 
-double bareUpdate(Connection& conn, int from, int n, int month) {
+double bareRangeUpdate(Connection& conn, int from, int n, int month) {
     Stopwatch t;
     Transaction tx(conn);
     const int changed = conn.Execute(QStringLiteral("UPDATE tb_vat_doctax SET taxmonth = ?, taxyear = 2025 WHERE "
@@ -195,6 +198,56 @@ double bareUpdate(Connection& conn, int from, int n, int month) {
     return t.lap();
 }
 
+// The bare way to move arbitrary keys: the keys sent to a scratch table of the key's type
+// and key, made once, by multi-row INSERTs of 400 keys prepared once (Qt binds a long
+// statement's parameters in quadratic time); one UPDATE joined to them; the table emptied
+// again in the same transaction. The table is filled once beforehand and analysed, so that
+// the engine knows its size as it does the program's own.
+class BareTicked {
+public:
+    BareTicked(Connection& conn, int n) : m_conn(conn) {
+        const QString text = conn.dialect().columnType(ColumnType::VarChar, 20);
+        conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE bare_ticked (taxno %1 NOT NULL, personid %1 NOT NULL, "
+                                    "PRIMARY KEY (taxno, personid))")
+                         .arg(text));
+        m_keys.emplace(conn, QStringLiteral("INSERT INTO bare_ticked (taxno, personid) VALUES (?, ?)"));
+        m_update = conn.Prepare(
+            QStringLiteral("UPDATE tb_vat_doctax AS t SET taxmonth = ?, taxyear = 2025 FROM bare_ticked k WHERE "
+                           "t.taxno = k.taxno AND t.personid = k.personid AND t.statustax = 'P'"));
+        m_clear = conn.Prepare(QStringLiteral("DELETE FROM bare_ticked"));
+        send(keysOf(0, n));
+        conn.Execute(QStringLiteral("ANALYZE bare_ticked"));
+        conn.ExecutePrepared(m_clear, {});
+    }
+
+    double move(int from, int n, int month) {
+        const QVector<QVariantList> keys = keysOf(from, n);
+        Stopwatch t;
+        Transaction tx(m_conn);
+        send(keys);
+        const int changed = m_conn.ExecutePrepared(m_update, {month});
+        m_conn.ExecutePrepared(m_clear, {});
+        tx.commit();
+        require(changed == n, QStringLiteral("the bare ticked update changed %1 rows").arg(changed));
+        return t.lap();
+    }
+
+private:
+    void send(const QVector<QVariantList>& keys) {
+        for (qsizetype from = 0; from < keys.size(); from += 400) m_keys->write(keys.mid(from, 400));
+    }
+
+    static QVector<QVariantList> keysOf(int from, int n) {
+        QVector<QVariantList> keys;
+        for (int i = from; i < from + n; ++i) keys << QVariantList{taxno(i), supplier(i)};
+        return keys;
+    }
+
+    Connection& m_conn;
+    std::optional<BareRows> m_keys;
+    QSqlQuery m_update, m_clear;
+};
+
 Result run(BenchDatabase& db, Size size) {
     const int sizes[2] = {size == Size::Full ? 10000 : 1000, size == Size::Full ? 1000000 : 10000};
     const int changeRows = size == Size::Full ? 10000 : 1000;
@@ -204,6 +257,7 @@ Result run(BenchDatabase& db, Size size) {
         conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES (?, 'supplier')"), {supplier(i)});
     gobjKeelwork().setYearLang(84);
     Result r;
+    BareTicked bareTicked(conn, changeRows);
     int filled = 0;
     for (const int rows : sizes) {
         const double fillMs = msOf([&] { fill(conn, filled, rows); });
@@ -230,7 +284,7 @@ Result run(BenchDatabase& db, Size size) {
                     QStringLiteral("the ticked change moved %1 rows").arg(c.changed));
         }
         const double tickedMs = t.lap();
-        const double bareTicked = bareUpdate(conn, from, changeRows, 2);
+        const double bareTickedMs = bareTicked.move(from, changeRows, 2);
         VatPeriodCriteria criteria;
         criteria.taxnoFrom = taxno(from);
         criteria.taxnoTo = taxno(from + changeRows - 1);
@@ -242,10 +296,10 @@ Result run(BenchDatabase& db, Size size) {
             require(c.changed == changeRows, QStringLiteral("the range change moved %1 rows").arg(c.changed));
         }
         const double rangeMs = t.lap();
-        const double bareRange = bareUpdate(conn, from, changeRows, 4);
+        const double bareRange = bareRangeUpdate(conn, from, changeRows, 4);
         r.figures << Figure{QStringLiteral("change the period of %1 ticked rows").arg(count(changeRows)) + at,
                             tickedMs,
-                            {{QStringLiteral("one bare keyed UPDATE"), bareTicked}}};
+                            {{QStringLiteral("bare keys sent and one UPDATE by them"), bareTickedMs}}};
         r.figures << Figure{QStringLiteral("change the period of a %1-row number range").arg(count(changeRows)) + at,
                             rangeMs,
                             {{QStringLiteral("one bare keyed UPDATE"), bareRange}}};
@@ -257,10 +311,12 @@ Result run(BenchDatabase& db, Size size) {
 
 Benchmark vatRegistersBenchmark() {
     return {QStringLiteral("vat-registers"),
-            QStringLiteral("the VAT registers' store on 10,000 and 1,000,000 tax rows (small: 1,000 and 10,000): a "
-                           "row found by key, a new row saved with its checks and deleted, against the bare keyed "
-                           "statements prepared once; the filing period of 10,000 ticked rows and of a 10,000-row "
-                           "number range (small: 1,000) against one bare keyed UPDATE"),
+            QStringLiteral(
+                "the VAT registers' store on 10,000 and 1,000,000 tax rows (small: 1,000 and 10,000): a "
+                "row found by key, a new row saved with its checks and deleted, against the bare keyed "
+                "statements prepared once; the filing period of 10,000 ticked rows and of a 10,000-row "
+                "number range (small: 1,000) against the bare keys sent and one UPDATE by them, and one bare keyed "
+                "UPDATE of the range"),
             run};
 }
 

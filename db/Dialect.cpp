@@ -618,6 +618,7 @@ public:
     }
     QString sortKeyIndexSuffix(const QStringList&) const override { return QString(); }
     QString indexRangePlanning(bool) const override { return QString(); }
+    QString keyProbePlanning(bool) const override { return QString(); }
     QString netSum(const QString& debit, const QString& credit) const override {
         return QStringLiteral("netsum(%1, %2)").arg(debit, credit);
     }
@@ -795,6 +796,14 @@ public:
                   : QStringLiteral(
                         "SELECT set_config(name, reset_val, false) FROM pg_settings "
                         "WHERE name IN ('enable_seqscan', 'enable_sort')");
+    }
+    QString keyProbePlanning(bool on) const override {
+        return on ? QStringLiteral(
+                        "SELECT set_config('enable_hashjoin', 'off', false), "
+                        "set_config('enable_mergejoin', 'off', false)")
+                  : QStringLiteral(
+                        "SELECT set_config(name, reset_val, false) FROM pg_settings "
+                        "WHERE name IN ('enable_hashjoin', 'enable_mergejoin')");
     }
     QString netSum(const QString& debit, const QString& credit) const override {
         return QStringLiteral("SUM(COALESCE(%1, 0) - COALESCE(%2, 0))").arg(debit, credit);

@@ -200,6 +200,11 @@ public:
     // exact SUM(); a PostgreSQL one must run with standard_conforming_strings on (the
     // connection asks for it among its connect options).
     virtual void prepareConnection(QSqlDatabase& db) const = 0;
+    // Statements run before (on) and after (off) joins that reach a large table's rows
+    // through its key from a small table of keys, so that the planner probes the key once
+    // per key rather than reading the whole large table into a hash or a merge; empty
+    // where the engine needs none.
+    virtual QString keyProbePlanning(bool on) const = 0;
 
     // Insert, or update the non-key columns when the key exists; one positional
     // parameter per column, in the order given.

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -365,15 +366,19 @@ void requirePeriod(const VatPeriod& to) {
     if (to.month < 1 || to.month > 12 || to.year < 1900) throw SvError(SvError::InvalidCall, u8("ไม่มีการระบุ ปีภาษี.."));
 }
 
-// The ticked keys go into a scratch table of the transaction, a chunk at a time; then the
-// rows found are counted by the period they leave and moved by one UPDATE, and the keys no
-// longer stored are reported, not counted.
+// The ticked keys go into a scratch table of the transaction, a chunk at a time, each key
+// once; then, reached from the keys through the register's key, the rows found are counted
+// by the period they leave (the keys no longer stored reported, not counted) and moved by
+// one UPDATE.
 VatPeriodChange byKeys(Connection& conn, const QVector<VatKey>& keys, const VatPeriod& to, bool write) {
     requirePeriod(to);
     VatPeriodChange out;
-    // Of the key columns' own types, so that the keys compare as the key's index does.
-    conn.Execute(
-        QStringLiteral("CREATE TEMPORARY TABLE vat_ticked AS SELECT taxno, personid FROM tb_vat_doctax WHERE 1 = 0"));
+    // Of the key columns' own type and keyed alike, so that the keys compare and fold
+    // together as the register's key does.
+    const QString text = conn.dialect().columnType(ColumnType::VarChar, 20);
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE vat_ticked (taxno %1 NOT NULL, personid %1 NOT NULL, "
+                                "PRIMARY KEY (taxno, personid))")
+                     .arg(text));
     struct Drop {
         Connection& conn;
         ~Drop() {
@@ -385,24 +390,59 @@ VatPeriodChange byKeys(Connection& conn, const QVector<VatKey>& keys, const VatP
     const int chunk = 400;
     QVector<VatKey> purchase;
     for (const VatKey& k : keys) (k.statustax == QStringLiteral("P") ? purchase : out.gone) << k;
+    const auto insertOf = [](int n) {
+        return QStringLiteral("INSERT INTO vat_ticked (taxno, personid) VALUES ") +
+               QStringList(n, QStringLiteral("(?, ?)")).join(QStringLiteral(", ")) +
+               QStringLiteral(" ON CONFLICT DO NOTHING");
+    };
+    std::optional<QSqlQuery> whole;  // a whole chunk's statement, prepared once
     for (int from = 0; from < purchase.size(); from += chunk) {
         const int to = qMin(int(purchase.size()), from + chunk);
         QVariantList values;
         for (int i = from; i < to; ++i) values << purchase[i].taxno << purchase[i].personid;
-        conn.Execute(QStringLiteral("INSERT INTO vat_ticked (taxno, personid) VALUES ") +
-                         QStringList(to - from, QStringLiteral("(?, ?)")).join(QStringLiteral(", ")),
-                     values);
+        if (to - from < chunk) {
+            conn.Execute(insertOf(to - from), values);
+            continue;
+        }
+        if (!whole) whole.emplace(conn.Prepare(insertOf(chunk)));
+        conn.ExecutePrepared(*whole, values);
     }
     conn.Execute(QStringLiteral("ANALYZE vat_ticked"));
-    const SqlCondition where{QStringLiteral("(taxno, personid) IN (SELECT taxno, personid FROM vat_ticked)"), {}};
-    out.leaving = leavingOf(conn, where, to);
-    QSqlQuery gone =
-        conn.Query(QStringLiteral("SELECT k.taxno, k.personid FROM vat_ticked k LEFT OUTER JOIN tb_vat_doctax t ON "
-                                  "t.taxno = k.taxno AND t.personid = k.personid AND t.statustax = 'P' "
-                                  "WHERE t.taxno IS NULL"));
-    while (gone.next()) out.gone << VatKey{textFromDb(gone.value(0)), textFromDb(gone.value(1)), QStringLiteral("P")};
+    // A probe of the register's key per ticked key, not a read of the whole register.
+    struct Probes {
+        Connection& conn;
+        const QString off = conn.dialect().keyProbePlanning(false);
+        explicit Probes(Connection& c) : conn(c) {
+            const QString on = conn.dialect().keyProbePlanning(true);
+            if (!on.isEmpty()) conn.Execute(on);
+        }
+        ~Probes() {
+            try {
+                if (!off.isEmpty()) conn.Execute(off);
+            } catch (...) {}
+        }
+    } probes{conn};
+    const QString found = QStringLiteral("t.taxno = k.taxno AND t.personid = k.personid AND t.statustax = 'P'");
+    const QString moves = QStringLiteral("NOT (COALESCE(t.taxmonth, 0) = ? AND COALESCE(t.taxyear, 0) = ?)");
+    // In one pass: the rows found counted by the period they leave, and each key gone.
+    const QString goneKey = QStringLiteral("CASE WHEN t.taxno IS NULL THEN k.%1 END");
+    const QString period = QStringLiteral("COALESCE(t.taxmonth, 0), COALESCE(t.taxyear, 0)");
+    QSqlQuery q = conn.Query(
+        QStringLiteral("SELECT %1, %2, %3, COUNT(*) FROM vat_ticked k LEFT OUTER JOIN "
+                       "tb_vat_doctax t ON %4 WHERE t.taxno IS NULL OR %5 GROUP BY %1, %2, %3")
+            .arg(goneKey.arg(QStringLiteral("taxno")), goneKey.arg(QStringLiteral("personid")), period, found, moves),
+        {to.month, to.year});
+    while (q.next()) {
+        if (!q.value(0).isNull())
+            out.gone << VatKey{textFromDb(q.value(0)), textFromDb(q.value(1)), QStringLiteral("P")};
+        else
+            out.leaving[VatPeriod{int(toInteger(q.value(2))), int(toInteger(q.value(3)))}] = int(toInteger(q.value(4)));
+    }
     if (write) {
-        out.changed = moveRows(conn, where, to);
+        out.changed = conn.Execute(
+            QStringLiteral("UPDATE tb_vat_doctax AS t SET taxmonth = ?, taxyear = ? FROM vat_ticked k WHERE %1 AND %2")
+                .arg(found, moves),
+            {to.month, to.year, to.month, to.year});
     } else {
         for (int n : out.leaving) out.changed += n;
     }

@@ -319,18 +319,29 @@ TEST_P(VatRegisterTest, CriteriaCountOnlyTheRowsThatMove) {
 }
 
 // The ticked keys alone: another supplier's equal number stays, a number with a quote is
-// moved, a key gone meanwhile is reported and not counted.
+// moved, a key ticked twice (once in other letter case) counts once, a key gone meanwhile
+// is reported once and not counted.
 TEST_P(VatRegisterTest, TheTickedKeysAlone) {
     row(QStringLiteral("PUR"), QStringLiteral("N-1"), QStringLiteral("S1"), QStringLiteral("P"), 3, 2024);
     row(QStringLiteral("PUR"), QStringLiteral("N-1"), QStringLiteral("S2"), QStringLiteral("P"), 3, 2024);
     row(QStringLiteral("VAT"), QStringLiteral("O'1"), QStringLiteral("S1"), QStringLiteral("P"), 3, 2024);
-    const QVector<VatKey> keys{
-        {u8("N-1"), u8("S1"), u8("P")}, {u8("O'1"), u8("S1"), u8("P")}, {u8("GONE"), u8("S1"), u8("P")}};
+    const QVector<VatKey> keys{{u8("N-1"), u8("S1"), u8("P")},  {u8("O'1"), u8("S1"), u8("P")},
+                               {u8("GONE"), u8("S1"), u8("P")}, {u8("n-1"), u8("s1"), u8("P")},
+                               {u8("N-1"), u8("S1"), u8("P")},  {u8("GONE"), u8("S1"), u8("P")}};
+    const VatPeriodChange preview = previewPeriodChange(conn, keys, VatPeriod{4, 2024});
+    EXPECT_EQ(preview.changed, 2);
+    EXPECT_EQ(preview.leaving, (QMap<VatPeriod, int>{{VatPeriod{3, 2024}, 2}}));
     Transaction tx(conn);
     const VatPeriodChange done = changeFilingPeriod(conn, keys, VatPeriod{4, 2024});
     tx.commit();
     EXPECT_EQ(done.changed, 2);
+    EXPECT_EQ(done.leaving, preview.leaving);
     EXPECT_EQ(done.gone, (QVector<VatKey>{{u8("GONE"), u8("S1"), u8("P")}}));
+    if (conn.engine() == DbEngine::PostgreSQL) {  // the planner's settings are the session's own again
+        EXPECT_EQ(textFromDb(conn.Scalar(QStringLiteral("SELECT current_setting('enable_hashjoin') || "
+                                                        "current_setting('enable_mergejoin')"))),
+                  QStringLiteral("onon"));
+    }
     EXPECT_EQ(periods(), (QStringList{u8("N-1/S1/P 4-2024"), u8("N-1/S2/P 3-2024"), u8("O'1/S1/P 4-2024")}));
     const QVector<VatListedRow> listed = listPurchaseRows(conn, VatPeriodCriteria{});
     ASSERT_EQ(listed.size(), 3);
