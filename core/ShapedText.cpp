@@ -120,6 +120,14 @@ const ShapedText::Shaped& ShapedText::shaped(const QFont& font, QStringView text
         s.width = line.horizontalAdvance();
         const QPointF baseline(0, line.ascent());
         for (QGlyphRun run : layout.glyphRuns()) s.runs << onBaseline(run, baseline);
+        // Most texts (numbers, dates, codes, words without marks) are their own glyphs at
+        // their own advances as a whole: one piece, with no cluster to look at.
+        Piece whole{s.text, 0, s.runs, false};
+        whole.own = ownAtOwnPlaces(raw, whole);
+        if (whole.own) s.pieces << whole;
+    }
+    if (line.isValid() && s.pieces.isEmpty()) {
+        const QPointF baseline(0, line.ascent());
         // Marks keep the written order in the text layer only at their own glyphs' places:
         // a cluster is drawn as shaped only where shaping kept them there.
         // A word with a changed cluster is changed as a whole, so that its characters
