@@ -120,6 +120,14 @@ const ShapedText::Shaped& ShapedText::shaped(const QFont& font, QStringView text
         s.width = line.horizontalAdvance();
         const QPointF baseline(0, line.ascent());
         for (QGlyphRun run : layout.glyphRuns()) s.runs << onBaseline(run, baseline);
+        // Most texts (numbers, dates, codes, words without marks) are their own glyphs at
+        // their own advances as a whole: one piece, with no cluster to look at.
+        Piece whole{s.text, 0, s.runs, false};
+        whole.own = ownAtOwnPlaces(raw, whole);
+        if (whole.own) s.pieces << whole;
+    }
+    if (line.isValid() && s.pieces.isEmpty()) {
+        const QPointF baseline(0, line.ascent());
         // Marks keep the written order in the text layer only at their own glyphs' places:
         // a cluster is drawn as shaped only where shaping kept them there.
         // A word with a changed cluster is changed as a whole, so that its characters
@@ -192,35 +200,64 @@ double ShapedText::draw(QPainter& painter, const QFont& font, QPointF origin, QS
     return s.width;
 }
 
-// A cluster shaping changed: its glyphs as outlines (what the reader sees) over the
-// characters' own glyphs unseen (what a reader of the text layer gets).
+// A word shaping changed: its characters' own glyphs at their own places, each drawn
+// where it is also the shaped glyph at that place and unseen where not; the shaped glyphs
+// not so drawn go over them as outlines.
 void ShapedText::drawChanged(QPainter& painter, const QFont& font, QPointF origin, const Piece& s) {
+    struct Own {
+        QRawFont font;
+        quint32 glyph;
+        QPointF at;
+        bool shown = false;
+    };
+    QVector<Own> own;
+    double x = origin.x() + s.x;
+    for (const Run& r : ownRunsOf(font, s.text)) {
+        const QVector<QPointF> advances = r.font.advancesForGlyphIndexes(r.glyphs);
+        for (qsizetype i = 0; i < r.glyphs.size(); ++i) {
+            own << Own{r.font, r.glyphs[i], QPointF(x, origin.y())};
+            x += advances[i].x();
+        }
+    }
     QPainterPath outline;
     outline.setFillRule(Qt::WindingFill);
     for (const QGlyphRun& run : s.runs) {
         const QRawFont f = run.rawFont();
         const QVector<quint32> glyphs = run.glyphIndexes();
         const QVector<QPointF> positions = run.positions();
-        for (qsizetype i = 0; i < glyphs.size(); ++i)
-            outline.addPath(glyphPath(f, glyphs[i]).translated(origin + positions[i]));
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            const QPointF at = origin + positions[i];
+            const auto same = std::find_if(own.begin(), own.end(), [&](const Own& o) {
+                return !o.shown && o.glyph == glyphs[i] && std::abs(o.at.x() - at.x()) < 0.01 &&
+                       std::abs(o.at.y() - at.y()) < 0.01 && sameFace(o.font, f);
+            });
+            if (same != own.end())
+                same->shown = true;
+            else
+                outline.addPath(glyphPath(f, glyphs[i]).translated(at));
+        }
     }
-    painter.fillPath(outline, painter.pen().brush());
-    painter.save();
-    painter.setPen(QPen(Qt::transparent));
-    double x = origin.x() + s.x;
-    for (const Run& r : ownRunsOf(font, s.text)) {
-        const QVector<QPointF> advances = r.font.advancesForGlyphIndexes(r.glyphs);
-        QVector<QPointF> positions(r.glyphs.size());
-        for (qsizetype i = 0; i < r.glyphs.size(); ++i) {
-            const double advance = advances[i].x();
-            positions[i] = QPointF(x, origin.y());
-            x += advance;
+    if (!outline.isEmpty()) painter.fillPath(outline, painter.pen().brush());
+    // A reader orders glyphs standing at one place as it likes: each goes a hair left of
+    // the next, so the written order is the order of places.
+    const double hair = rawFont(font).pixelSize() / 1000.0;
+    for (qsizetype i = own.size() - 2; i >= 0; --i) own[i].at.setX(std::min(own[i].at.x(), own[i + 1].at.x() - hair));
+    const QPen pen = painter.pen();
+    for (qsizetype i = 0; i < own.size();) {
+        QVector<quint32> glyphs;
+        QVector<QPointF> positions;
+        qsizetype j = i;
+        for (; j < own.size() && own[j].shown == own[i].shown && own[j].font == own[i].font; ++j) {
+            glyphs << own[j].glyph;
+            positions << own[j].at;
         }
         QGlyphRun run;
-        run.setRawFont(r.font);
-        run.setGlyphIndexes(r.glyphs);
+        run.setRawFont(own[i].font);
+        run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
+        painter.setPen(own[i].shown ? pen : QPen(Qt::transparent));
         painter.drawGlyphRun(QPointF(0, 0), run);
+        i = j;
     }
-    painter.restore();
+    painter.setPen(pen);
 }

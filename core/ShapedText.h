@@ -2,10 +2,11 @@
 // Text for a printed page (PDF or printer): drawn shaped, with the Thai marks where the
 // font places them as on screen, and with a text layer that reads back as written. A
 // shaped run whose glyphs are each its character's own glyph is drawn as it is (a PDF
-// reader maps every glyph back to its character). A run the shaper changed (a tone mark
-// lowered onto a short letter, sara am split) has glyphs of no character of their own:
-// it is drawn as outlines, and under it the characters' own glyphs go in unseen, so the
-// text layer holds the text as written.
+// reader maps every glyph back to its character). In a word the shaper changed (a tone
+// mark lowered onto a short letter or moved aside, sara am split) the characters' own
+// glyphs go in at their own places, drawn where shaping left them there and unseen where
+// not, and only the shaped glyphs not so drawn go over them as outlines, so the text
+// layer holds the text as written.
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
@@ -28,7 +29,7 @@ public:
 
     // A stretch of the text: its characters and their shaped glyphs, and whether those
     // are the characters' own glyphs at their own advances (drawn as they are) or not
-    // (drawn as outlines over the characters' own glyphs unseen).
+    // (drawn glyph by glyph, see drawChanged).
     struct Piece {
         QString text;
         double x = 0;           // where it starts on the baseline

@@ -17,10 +17,23 @@
 
 namespace {
 
-const QStringList kThai = {QStringLiteral("ร้าน"),  QStringLiteral("ช้าง"),         QStringLiteral("ผู้"),
-                           QStringLiteral("ใหม่"),  QStringLiteral("หน้า"),         QStringLiteral("สินค้า"),
-                           QStringLiteral("ลูกค้า"), QStringLiteral("ห้าร้อยบาทถ้วน"), QStringLiteral("ที่"),
-                           QStringLiteral("น้ำ"),   QStringLiteral("ไทยพาณิชย์"),    QStringLiteral("กิ๊ก ปู่ ญี่ปุ่น")};
+const QStringList kThai = {QStringLiteral("ร้าน"),
+                           QStringLiteral("ช้าง"),
+                           QStringLiteral("ผู้"),
+                           QStringLiteral("ใหม่"),
+                           QStringLiteral("หน้า"),
+                           QStringLiteral("สินค้า"),
+                           QStringLiteral("ลูกค้า"),
+                           QStringLiteral("ห้าร้อยบาทถ้วน"),
+                           QStringLiteral("ที่"),
+                           QStringLiteral("น้ำ"),
+                           QStringLiteral("ไทยพาณิชย์"),
+                           QStringLiteral("กิ๊ก ปู่ ญี่ปุ่น"),
+                           QStringLiteral("บริษัท จำกัด ปี่ ฟ้า ป่า นี้"),
+                           QStringLiteral("ผู้ใช้ ถึง ยอดยกมา เช็คจ่าย"),
+                           QStringLiteral("ลูกหนี้ เจ้าหนี้ ค่าธรรมเนียม ใบกำกับภาษี"),
+                           QStringLiteral("ฝั่ง ฟื้น ปั้น ตั้ง สั่ง ทั้งสิ้น ป้ำ"),
+                           QStringLiteral("หนึ่งพันสองร้อยสามสิบสี่บาทห้าสิบสตางค์")};
 
 const QStringList kFamilies = {QStringLiteral("Garuda"), QStringLiteral("Loma"), QStringLiteral("Norasi"),
                                QStringLiteral("Nimbus Sans")};
