@@ -232,7 +232,13 @@ void LineGrid::setLines(const DocumentLines& lines) {
         showLines();
     else
         grid->deferFill([this] { showLines(); });
-    calcTotals();
+    // An empty list sums to nothing.
+    if (used == 0 && !grid->Editing())
+        for (TallyField* t : std::as_const(m_totals)) {
+            if (t) t->setValue(Decimal());
+        }
+    else
+        calcTotals();
 }
 
 void LineGrid::showLines() {
