@@ -157,21 +157,23 @@ void AccountAmountGrid::setLines(const QVector<AccountLine>& lines) {
     Matrixpad& g = *grd_Post2gl;
     Filling filling(m_filling);
     g.setRedraw(false);
-    g.ClearCells();
+    // A cell being typed is dropped with the old lines.
+    if (g.Editing()) g.ClearCells();
     // More lines than rows: the grid grows to hold them all.
     if (lines.size() > g.Rows() - 1) {
         const int first = g.Rows();
         g.setRows(int(lines.size()) + 1);
         for (int r = first; r < g.Rows(); ++r) g.setRowHeight(r, 350);
     }
+    // Every cell written in one pass; one that keeps its text is left as it is.
     const int n = int(lines.size());
-    for (int i = 0; i < n; ++i) {
-        const AccountLine& l = lines[i];
-        const int r = i + 1;
+    for (int r = 1; r < g.Rows(); ++r) {
+        const bool line = r <= n;
+        const AccountLine l = line ? lines[r - 1] : AccountLine();
         g.setTextMatrix(r, colAccno, l.accno);
         g.setTextMatrix(r, colAccname, l.accname);
-        g.setTextMatrix(r, colDebit, showAmount(l.debit));
-        g.setTextMatrix(r, colCredit, showAmount(l.credit));
+        g.setTextMatrix(r, colDebit, line ? showAmount(l.debit) : QString());
+        g.setTextMatrix(r, colCredit, line ? showAmount(l.credit) : QString());
         g.setTextMatrix(r, colDepid, l.depid);
         g.setTextMatrix(r, colProjectid, l.projectid);
         g.setTextMatrix(r, colDescription, l.description);

@@ -52,6 +52,8 @@ void AccountGridLines::setLines(const DocumentLines& lines) {
     m_grid->setLines(grid);
 }
 
+Matrixpad* AccountGridLines::cells() const { return m_grid->grd_Post2gl; }
+
 int AccountGridLines::invalidRow() const { return m_grid->invalidAmountRow(); }
 
 // The five description lines share the grid's description column.

@@ -30,6 +30,7 @@ public:
     int invalidRow() const override;
     void goToRow(int row, int column) override;
     void commit() override;
+    Matrixpad* cells() const override;
 
 private:
     AccountAmountGrid* m_grid;

@@ -75,6 +75,8 @@ void DocumentForm::showEvent(QShowEvent* event) {
 }
 
 int DocumentForm::addLineSet(DocumentLineSet set) {
+    // The form's clear empties the list's grid through its editor.
+    if (Matrixpad* grid = set.editor->cells()) grid->setOwnerClears(true);
     m_sets << std::move(set);
     return int(m_sets.size()) - 1;
 }
@@ -175,11 +177,23 @@ void DocumentForm::MoveDb2FM(Recordset& rs) {
         }
         s.editor->setLines(lines);
     }
+    m_linesDue = false;
 }
 
+// Before a show the lists are left for the show to replace.
 void DocumentForm::ClearData() {
     RecordForm::ClearData();
     m_unreadList.clear();
+    m_linesDue = ClearingForShow();
+    if (!m_linesDue) clearLines();
+}
+
+void DocumentForm::ShowFailed() {
+    if (m_linesDue) clearLines();
+}
+
+void DocumentForm::clearLines() {
+    m_linesDue = false;
     for (const DocumentLineSet& s : m_sets) s.editor->setLines({});
 }
 

@@ -135,6 +135,7 @@ protected:
 
     void MoveDb2FM(Recordset& rs) override;
     void ClearData() override;
+    void ShowFailed() override;
     bool AcceptRecord() override;
     void moveDetails2DB(RecordWrite& write) override;
     void deleteDetails(RecordWrite& write) override;
@@ -142,6 +143,7 @@ protected:
     bool FormSeesKey(QObject* watched, int keyCode, int shift) const override;
 
 private:
+    void clearLines();
     struct Page {
         QWidget* shown = nullptr;
         std::function<void(int, int)> goToLine;
@@ -161,7 +163,8 @@ private:
     QHash<QString, QWidget*> m_fields;
     std::optional<DocumentFault> m_refusal;  // the fault a write hook refused the save with
     bool m_goingToFault = false;
-    QString m_unreadList;  // a list of the document shown that could not be read
+    QString m_unreadList;     // a list of the document shown that could not be read
+    bool m_linesDue = false;  // the lists still show the last document until the show replaces them
     bool m_printFailed = false;
     bool m_gridsSized = false;
 };

@@ -128,7 +128,10 @@ LineGrid::LineGrid(LineDescriptor descriptor, const QString& gridName, QWidget* 
 }
 
 // A cell editor still open commits when the window goes; this grid no longer listens.
-LineGrid::~LineGrid() { disconnect(grid, nullptr, this, nullptr); }
+LineGrid::~LineGrid() {
+    grid->deferFill({});
+    disconnect(grid, nullptr, this, nullptr);
+}
 
 void LineGrid::setUpGrid() {
     Matrixpad& g = *grid;
@@ -212,21 +215,42 @@ DocumentLines LineGrid::lines() const {
     return out;
 }
 
+// The grid keeps its first rows and one blank line after the last line that holds
+// something. A grid not on screen writes its cells when it is shown or read.
 void LineGrid::setLines(const DocumentLines& lines) {
-    Filling filling(m_filling);
-    grid->setRedraw(false);
-    const int rows = qMax(int(m_d.rows), int(lines.size()) + 1);
-    if (grid->Rows() != rows + 1) grid->setRows(rows + 1);
+    grid->deferFill({});  // what it would write is replaced
+    int used = int(lines.size());
+    while (used > 0 && lines[used - 1].isBlank(m_d)) --used;
+    const int rows = qMax(int(m_d.rows), used + 1);
     m_lines = DocumentLines(rows, blankLine(m_d));
-    for (int r = 0; r < lines.size(); ++r) m_lines[r] = lines[r];
-    for (int r = 1; r <= rows; ++r) {
+    for (int r = 0; r < qMin(int(lines.size()), rows); ++r) m_lines[r] = lines[r];
+    {
+        Filling filling(m_filling);
+        if (grid->Rows() != rows + 1) grid->setRows(rows + 1);
+    }
+    if (grid->isVisible())
+        showLines();
+    else
+        grid->deferFill([this] { showLines(); });
+    // An empty list sums to nothing.
+    if (used == 0 && !grid->Editing())
+        for (TallyField* t : std::as_const(m_totals)) {
+            if (t) t->setValue(Decimal());
+        }
+    else
+        calcTotals();
+}
+
+void LineGrid::showLines() {
+    Filling filling(m_filling);
+    const bool redraw = grid->Redraw();
+    grid->setRedraw(false);
+    for (int r = 1; r <= gridRows(); ++r) {
         grid->setRowHeight(r, 350);
         grid->setTextMatrix(r, 0, QString::number(r));
         showLine(r);
     }
-    fitRows();
-    grid->setRedraw(true);
-    calcTotals();
+    grid->setRedraw(redraw);
 }
 
 void LineGrid::showLine(int row) {

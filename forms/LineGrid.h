@@ -39,6 +39,8 @@ public:
     virtual void goToRow(int row, int column) = 0;
     // Ends a cell still being typed and reads it into the lines.
     virtual void commit() = 0;
+    // The grid that shows the lines, if one does.
+    virtual Matrixpad* cells() const { return nullptr; }
 };
 
 class LineGrid : public QWidget, public LineEditor, public GridRowCommands {
@@ -61,6 +63,7 @@ public:
     int invalidRow() const override;
     void goToRow(int row, int column) override;
     void commit() override;
+    Matrixpad* cells() const override { return grid; }
 
     // The total of a summed column as shown (descriptor index); 0 for another column.
     Decimal total(int column) const;
@@ -97,6 +100,7 @@ signals:
 private:
     void setUpGrid();
     void showLine(int row);
+    void showLines();
     void readRow(int row);
     void readAll();
     void onCellLeave();

@@ -492,14 +492,19 @@ void RecordForm::ShowRecord() {
         m_isAddNew = false;
         m_changed = false;
         setCopyMode(false);
+        const bool row = m_rs && m_rs->RecordCount() >= 1 && !m_rs->IsBOF() && !m_rs->IsEOF();
+        m_clearingForShow = row;
         clearData();
-        if (!m_rs || m_rs->RecordCount() < 1 || m_rs->IsBOF() || m_rs->IsEOF()) return;
+        m_clearingForShow = false;
+        if (!row) return;
         m_loadedKeyValues = m_rows->keyOf(*m_rs);
         m_loadedKey = textFromDb(m_loadedKeyValues.value(0));
         MoveDb2FM(*m_rs);
         m_changed = false;
     } catch (const std::exception& e) {
+        m_clearingForShow = false;
         us_show_error(QStringLiteral("MoveDb2FM"), e);
+        ShowFailed();
         return;
     }
     us_set_lockcontrol();

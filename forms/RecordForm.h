@@ -176,6 +176,11 @@ protected:
     // Empties the controls: the changed flag and the remembered key are cleared, every
     // input emptied, "Ref." cleared. Overrides call this first, then set their defaults.
     virtual void ClearData();
+    // True while ClearData runs just before a record is shown: what the show writes anyway
+    // need not be emptied first.
+    bool ClearingForShow() const { return m_clearingForShow; }
+    // The show of a record failed after its clear (the error was told).
+    virtual void ShowFailed() {}
     // The form's checks that come before the rights and the validation table (a state of
     // the record or its period that refuses any save); they show their own messages; false
     // stops the save.
@@ -302,6 +307,7 @@ private:
     QVector<FieldBinding> m_bindings;
 
     bool m_loaded = false;
+    bool m_clearingForShow = false;
     bool m_isAddNew = false;  // the controls hold a record not stored yet
     bool m_changed = false;   // the user typed since the record was shown
     QString m_loadedKey;      // key box value of the record last shown

@@ -110,6 +110,8 @@ struct Matrixpad::Impl {
     int moveSerial = 0;
     QStringList rowStore;
     bool hasRowStore = false;
+    std::function<void()> pendingFill;  // cells not yet written, see deferFill
+    bool ownerClears = false;
 
     int rows() const;
     int cols() const { return int(columns.size()); }
@@ -381,6 +383,10 @@ void Matrixpad::Impl::writeCell(int r, int c, const QString& text) {
         corner = text;
         return;
     }
+    if (r >= 1 && c >= 1 && !text.isEmpty() && !table->item(r - 1, c - 1)) {
+        table->setItem(r - 1, c - 1, new QTableWidgetItem(text));  // one change, not two
+        return;
+    }
     QTableWidgetItem* it = item(r, c, !text.isEmpty());
     if (it && it->text() != text) it->setText(text);
 }
@@ -633,6 +639,7 @@ Matrixpad::Matrixpad(QWidget* parent) : QWidget(parent), d(new Impl) {
 }
 
 Matrixpad::~Matrixpad() {
+    d->pendingFill = nullptr;
     disconnect(d->focusConnection);
     ++d->quiet;
     delete d->table;
@@ -642,6 +649,7 @@ Matrixpad::~Matrixpad() {
 int Matrixpad::Rows() const { return d->rows(); }
 
 void Matrixpad::setRows(int rows) {
+    flush();
     rows = qMax(1, rows);
     if (rows == d->rows()) return;
     // Rows added at the end leave a cell being typed open.
@@ -674,11 +682,13 @@ void Matrixpad::setCols(int cols) {
 }
 
 QString Matrixpad::TextMatrix(int row, int col) const {
+    flush();
     d->checkCell(row, col, "TextMatrix");
     return d->cellText(row, col);
 }
 
 void Matrixpad::setTextMatrix(int row, int col, const QString& text) {
+    flush();
     d->checkCell(row, col, "TextMatrix");
     const QString old = d->cellText(row, col);
     if (old == text) return;
@@ -694,6 +704,7 @@ int Matrixpad::Col() const { return d->col; }
 void Matrixpad::setCol(int col) { GotoCell(d->row, col); }
 
 void Matrixpad::GotoCell(int row, int col) {
+    flush();
     d->checkCell(row, col, "GotoCell");
     const QModelIndex cur = d->table->currentIndex();
     if (row == d->row && col == d->col &&
@@ -760,6 +771,10 @@ int Matrixpad::RowHeight(int row) const {
 
 void Matrixpad::setRowHeight(int row, int twips) {
     d->checkCell(row, 0, "RowHeight");
+    // A height already applied is left alone: the buttons need no new place.
+    if (row >= 1 && d->rowTwips[row] == qMax(0, twips) && twips > 0 && !d->table->isRowHidden(row - 1) &&
+        d->table->rowHeight(row - 1) == twipsToPx(twips, logicalDpiY()))
+        return;
     d->rowTwips[row] = qMax(0, twips);
     d->applyRowHeight(row);
     d->updateButtons();
@@ -779,12 +794,14 @@ void Matrixpad::setColAlignment(int col, int alignment) {
 }
 
 void Matrixpad::setCellAlignment(int alignment) {
+    flush();
     if (d->row == 0 && d->col == 0) return;
     if (QTableWidgetItem* it = d->item(d->row, d->col, true))
         it->setTextAlignment(qtAlignment(alignment >= 0 && alignment <= 8 ? alignment : AlignLeft));
 }
 
 void Matrixpad::setCellFontBold(bool bold) {
+    flush();
     if (d->row == 0 && d->col == 0) return;
     if (QTableWidgetItem* it = d->item(d->row, d->col, true)) {
         QFont f = it->font();
@@ -818,11 +835,13 @@ void Matrixpad::setColKind(int col, int kind) {
 }
 
 QString Matrixpad::EditText() const {
+    flush();
     if (d->editor) return d->editorText(d->editor);
     return d->cellText(d->row, d->col);
 }
 
 void Matrixpad::setEditText(const QString& text) {
+    flush();
     if (d->editor)
         d->editor->setText(text);
     else
@@ -838,6 +857,7 @@ void Matrixpad::setShowEditor(bool show) {
 }
 
 void Matrixpad::Clear() {
+    d->pendingFill = nullptr;  // the cells it would write are emptied anyway
     d->finishEdit(false);
     ++d->quiet;
     // Item by item: a model reset would also reset the column widths and row heights.
@@ -851,6 +871,7 @@ void Matrixpad::Clear() {
 void Matrixpad::ClearCells() { Clear(); }
 
 void Matrixpad::InsertRow() {
+    flush();
     if (!d->isData(d->row, d->col)) return;
     d->finishEdit(true);
     ++d->quiet;
@@ -865,6 +886,7 @@ void Matrixpad::InsertRow() {
 }
 
 void Matrixpad::DeleteRow() {
+    flush();
     if (!d->isData(d->row, d->col)) return;
     d->finishEdit(true);
     ++d->quiet;
@@ -880,6 +902,7 @@ void Matrixpad::DeleteRow() {
 }
 
 void Matrixpad::CopyRow() {
+    flush();
     if (!d->isData(d->row, d->col)) return;
     d->finishEdit(true);
     d->rowStore.clear();
@@ -888,12 +911,14 @@ void Matrixpad::CopyRow() {
 }
 
 void Matrixpad::CutRow() {
+    flush();
     if (!d->isData(d->row, d->col)) return;
     CopyRow();
     DeleteRow();
 }
 
 void Matrixpad::PasteRow() {
+    flush();
     if (!d->hasRowStore || !d->isData(d->row, d->col)) return;
     d->finishEdit(true);
     ++d->quiet;
@@ -902,6 +927,7 @@ void Matrixpad::PasteRow() {
 }
 
 void Matrixpad::DeleteText() {
+    flush();
     if (!d->isData(d->row, d->col)) return;
     d->finishEdit(true);
     ++d->quiet;
@@ -910,6 +936,7 @@ void Matrixpad::DeleteText() {
 }
 
 void Matrixpad::SetRowBackColor(int row, const QColor& color) {
+    flush();
     d->checkCell(row, 0, "SetRowBackColor");
     if (row == 0) return;
     for (int c = 1; c < d->cols(); ++c) d->item(row, c, true)->setBackground(color);
@@ -920,6 +947,7 @@ QColor Matrixpad::colorOf(qint64 color) {
 }
 
 void Matrixpad::SetFocus() {
+    flush();
     QWidget* f = QApplication::focusWidget();
     if (f && (f == this || isAncestorOf(f))) return;
     d->table->setFocus(Qt::OtherFocusReason);
@@ -930,6 +958,7 @@ bool Matrixpad::Editing() const { return !d->editor.isNull(); }
 bool Matrixpad::FormSeesKeys() const { return d->formKeys; }
 
 void Matrixpad::CommitEdit() {
+    flush();
     if (!Editing()) return;
     // Closing the editor commits it; the editor stays available afterwards.
     setShowEditor(false);
@@ -1068,4 +1097,24 @@ int Matrixpad::shiftOf(Qt::KeyboardModifiers m) {
     return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) | ((m & Qt::AltModifier) ? 4 : 0);
 }
 
-QTableWidget* Matrixpad::table() const { return d->table; }
+QTableWidget* Matrixpad::table() const {
+    flush();
+    return d->table;
+}
+
+void Matrixpad::deferFill(std::function<void()> fill) { d->pendingFill = std::move(fill); }
+
+void Matrixpad::setOwnerClears(bool on) { d->ownerClears = on; }
+bool Matrixpad::ownerClears() const { return d->ownerClears; }
+
+void Matrixpad::flush() const {
+    if (!d->pendingFill) return;
+    const std::function<void()> fill = std::move(d->pendingFill);
+    d->pendingFill = nullptr;
+    fill();
+}
+
+void Matrixpad::showEvent(QShowEvent* event) {
+    flush();
+    QWidget::showEvent(event);
+}

@@ -9,6 +9,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+
 class QKeyEvent;
 class QTableWidget;
 
@@ -96,6 +98,15 @@ public:
 
     QTableWidget* table() const;
 
+    // Puts off writing the cells until the grid is shown or anything reads or writes its
+    // cells: `fill` runs once then. A later call replaces a fill not yet run; an empty one
+    // drops it. Clear drops it too.
+    void deferFill(std::function<void()> fill);
+    // Whether the editor that owns the grid empties it itself: a form's clear of all its
+    // controls passes it by.
+    void setOwnerClears(bool on);
+    bool ownerClears() const;
+
 signals:
     void GridKeyDown(int& keyCode, int shift);
     void GridKeyPress(int& keyAscii);
@@ -112,7 +123,13 @@ signals:
     void GotFocus();
     void LostFocus();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Runs a fill put off.
+    void flush() const;
+
     struct Impl;
     Impl* d;
 };

@@ -73,7 +73,9 @@ void TallyField::setValue(const Decimal& value) {
     m_refused = false;
     m_value = value;
     m_editStart = value;
-    setText(hasFocus() && !isReadOnly() ? plainText(m_value, m_places) : m_value.format(m_places));
+    const QString shown = hasFocus() && !isReadOnly() ? plainText(m_value, m_places) : m_value.format(m_places);
+    // A total shown again unchanged is left as it is.
+    if (!isReadOnly() || shown != text()) setText(shown);
     if (changed) emit Change();
 }
 

@@ -145,7 +145,7 @@ void clearControls(QWidget* parent) {
         } else if (cls == QLatin1String("inkfield")) {
             if (!isTxtFind(w)) setControlText(w, QString());
         } else if (auto* grid = qobject_cast<Matrixpad*>(w)) {
-            grid->Clear();
+            if (!grid->ownerClears()) grid->Clear();
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             if (!isTxtFind(w)) edit->clear();
         } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {

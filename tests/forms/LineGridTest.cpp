@@ -291,6 +291,39 @@ TEST_F(LineGridTest, ListGrowsPastItsFirstRows) {
     EXPECT_EQ(grid->grid->Rows(), 3);
 }
 
+// A grid on a tab not shown takes its lines and totals at once and shows their cells when
+// its tab comes forward; cells read before that already hold them.
+TEST_F(LineGridTest, GridOnAHiddenTabShowsItsLinesWhenItsTabComesForward) {
+    QTabWidget tabs;
+    auto* front = new QWidget;
+    auto* hidden = new LineGrid(orderLines(3), QStringLiteral("grdHidden"));
+    tabs.addTab(front, QStringLiteral("front"));
+    tabs.addTab(hidden, QStringLiteral("hidden"));
+    tabs.show();
+    DocumentLines lines;
+    for (const char* amount : {"2.50", "4"}) {
+        DocumentLine l = blankLine(hidden->descriptor());
+        l.setAmount(cAmount, dec(amount));
+        l.setText(cNote, QLatin1String(amount));
+        lines << l;
+    }
+    hidden->setLines(lines);
+    EXPECT_EQ(hidden->total(cAmount), dec("6.5"));
+    EXPECT_EQ(hidden->lines().size(), 2);
+    EXPECT_EQ(hidden->grid->TextMatrix(2, cNote + 1), QStringLiteral("4"));
+
+    lines[1].setText(cNote, QStringLiteral("four"));
+    hidden->setLines(lines);
+    tabs.setCurrentWidget(hidden);
+    EXPECT_EQ(hidden->grid->table()->item(1, cNote)->text(), QStringLiteral("four"));
+    EXPECT_EQ(hidden->grid->TextMatrix(1, cAmount + 1), QStringLiteral("2.50"));
+    EXPECT_EQ(hidden->grid->TextMatrix(3, 0), QStringLiteral("3"));
+
+    hidden->setLines({});
+    EXPECT_EQ(hidden->total(cAmount), Decimal());
+    EXPECT_EQ(hidden->grid->TextMatrix(1, cNote + 1), QString());
+}
+
 // The first click into row 1 of a grid just shown, then typing at once: every character
 // reaches the cell, on the cell current since the set-up and on another one.
 TEST_F(LineGridTest, FirstKeysAfterTheFirstClickAreKept) {

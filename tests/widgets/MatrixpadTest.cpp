@@ -599,4 +599,33 @@ TEST_F(MatrixpadTest, BulkFillOfSeveralHundredRowsKeepsEveryValueAndRaisesNoEven
     EXPECT_TRUE(log.isEmpty());
 }
 
+// A fill put off runs once, when the cells are first read or the grid is shown; a later one
+// replaces it and Clear drops it.
+TEST_F(MatrixpadTest, DeferredFillRunsOnceOnFirstReadOrShow) {
+    int runs = 0;
+    const auto fillWith = [&](const QString& text) {
+        return [&, text] {
+            ++runs;
+            pad->setTextMatrix(1, 1, text);
+        };
+    };
+    pad->deferFill(fillWith(QStringLiteral("old")));
+    pad->deferFill(fillWith(QStringLiteral("new")));
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(pad->TextMatrix(1, 1), QStringLiteral("new"));
+    EXPECT_EQ(pad->TextMatrix(1, 3), QString());
+    EXPECT_EQ(runs, 1);
+
+    pad->hide();
+    pad->deferFill(fillWith(QStringLiteral("shown")));
+    pad->show();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(pad->table()->item(0, 0)->text(), QStringLiteral("shown"));
+
+    pad->deferFill(fillWith(QStringLiteral("dropped")));
+    pad->Clear();
+    EXPECT_EQ(pad->TextMatrix(1, 1), QString());
+    EXPECT_EQ(runs, 2);
+}
+
 }  // namespace
