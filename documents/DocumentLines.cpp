@@ -41,6 +41,20 @@ bool DocumentLine::isBlank(const LineDescriptor& d) const {
     return true;
 }
 
+LineColumn lineColumn(const char* column, const QString& caption, int width, LineKind kind, bool editable) {
+    LineColumn c;
+    c.column = QString::fromUtf8(column);
+    c.caption = caption;
+    c.width = width;
+    c.kind = kind;
+    c.editable = editable;
+    return c;
+}
+
+LineColumn lineColumn(const char* column, const char* caption, int width, LineKind kind, bool editable) {
+    return lineColumn(column, QString::fromUtf8(caption), width, kind, editable);
+}
+
 DocumentLine blankLine(const LineDescriptor& d) {
     DocumentLine l(int(d.columns.size()));
     for (int c = 0; c < d.columns.size(); ++c) {

@@ -38,6 +38,11 @@ struct LineColumn {
     bool upper = false;     // Code or Text: kept in capitals (a cheque kind)
 };
 
+// A column as most grids declare it: its stored column, heading, width in twips, kind and
+// whether it takes input (texts in UTF-8).
+LineColumn lineColumn(const char* column, const QString& caption, int width, LineKind kind, bool editable = false);
+LineColumn lineColumn(const char* column, const char* caption, int width, LineKind kind, bool editable = false);
+
 struct LineDescriptor {
     QVector<LineColumn> columns;
     int rows = 15;  // data rows the grid shows at first; it grows as lines are added

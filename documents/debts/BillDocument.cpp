@@ -133,27 +133,18 @@ DocumentLines BillDocument::writtenLines() const { return countedLines(lineDescr
 Decimal BillDocument::total() const { return sumOf(writtenLines(), billline::Holdbill); }
 
 LineDescriptor BillDocument::lineDescriptor(Side side) {
-    auto column = [](const char* name, const QString& caption, int width, LineKind kind, bool editable) {
-        LineColumn c;
-        c.column = u8(name);
-        c.caption = caption;
-        c.width = width;
-        c.kind = kind;
-        c.editable = editable;
-        return c;
-    };
     LineDescriptor d;
-    d.columns = {column("docno_ref", u8("เลขที่เอกสาร"), 1395, LineKind::Text, true),
-                 column("docdate_ref", u8("วันที่เอกสาร"), 1110, LineKind::Date, false),
-                 column("duedate_ref", u8("DUE DATE"), 1110, LineKind::Date, false),
-                 column("description_ref", u8("รายการ"), 3165, LineKind::Text, true),
-                 column("amount", u8("จำนวนเงิน"), 1230, LineKind::Amount, false),
-                 column("remain_pay", u8("ค้างชำระ"), 1230, LineKind::Amount, false),
-                 column("holdbill", billKind(side).billedCaption, 1230, LineKind::Amount, true),
-                 column("doctype_ref", QString(), 0, LineKind::Text, false),
-                 column("apprecord_ref", QString(), 0, LineKind::Text, false),
-                 column("kind_ref", QString(), 0, LineKind::Text, false),
-                 column("taxno_ref", QString(), 0, LineKind::Text, false)};
+    d.columns = {lineColumn("docno_ref", u8("เลขที่เอกสาร"), 1395, LineKind::Text, true),
+                 lineColumn("docdate_ref", u8("วันที่เอกสาร"), 1110, LineKind::Date, false),
+                 lineColumn("duedate_ref", u8("DUE DATE"), 1110, LineKind::Date, false),
+                 lineColumn("description_ref", u8("รายการ"), 3165, LineKind::Text, true),
+                 lineColumn("amount", u8("จำนวนเงิน"), 1230, LineKind::Amount, false),
+                 lineColumn("remain_pay", u8("ค้างชำระ"), 1230, LineKind::Amount, false),
+                 lineColumn("holdbill", billKind(side).billedCaption, 1230, LineKind::Amount, true),
+                 lineColumn("doctype_ref", QString(), 0, LineKind::Text, false),
+                 lineColumn("apprecord_ref", QString(), 0, LineKind::Text, false),
+                 lineColumn("kind_ref", QString(), 0, LineKind::Text, false),
+                 lineColumn("taxno_ref", QString(), 0, LineKind::Text, false)};
     d.columns[billline::Holdbill].summed = true;
     d.lineColumn = billline::DocnoRef;
     d.rows = 15;

@@ -197,28 +197,19 @@ VatSplit recalculatedVat(const VatSplit& shown, const Decimal& rate, int mode) {
 Decimal Settlement::chequeTotal() const { return sumOf(numberedCheques(*this), chequeCols(side).paid); }
 
 LineDescriptor Settlement::lineDescriptor() {
-    auto column = [](const char* name, const char* caption, int width, LineKind kind, bool editable) {
-        LineColumn c;
-        c.column = u8(name);
-        c.caption = u8(caption);
-        c.width = width;
-        c.kind = kind;
-        c.editable = editable;
-        return c;
-    };
     LineDescriptor d;
-    d.columns = {column("docno_ref", "เลขที่เอกสาร", 1700, LineKind::Text, true),
-                 column("docdate_ref", "วันที่เอกสาร", 1450, LineKind::Date, false),
-                 column("vattype", "V", 375, LineKind::Text, false),
-                 column("taxno_ref", "เลขที่ใบกำกับ", 1700, LineKind::Text, false),
-                 column("amount", "จำนวนเงิน", 1750, LineKind::Amount, false),
-                 column("remain_pay", "ค้างจ่าย", 1750, LineKind::Amount, false),
-                 column("payment", "ยอดชำระ", 1750, LineKind::Amount, true),
-                 column("basevat", "", 0, LineKind::Amount, false),
-                 column("amountvat", "", 0, LineKind::Amount, false),
-                 column("doctype_ref", "", 0, LineKind::Text, false),
-                 column("apprecord_ref", "", 0, LineKind::Text, false),
-                 column("kind_ref", "", 0, LineKind::Text, false)};
+    d.columns = {lineColumn("docno_ref", "เลขที่เอกสาร", 1700, LineKind::Text, true),
+                 lineColumn("docdate_ref", "วันที่เอกสาร", 1450, LineKind::Date, false),
+                 lineColumn("vattype", "V", 375, LineKind::Text, false),
+                 lineColumn("taxno_ref", "เลขที่ใบกำกับ", 1700, LineKind::Text, false),
+                 lineColumn("amount", "จำนวนเงิน", 1750, LineKind::Amount, false),
+                 lineColumn("remain_pay", "ค้างจ่าย", 1750, LineKind::Amount, false),
+                 lineColumn("payment", "ยอดชำระ", 1750, LineKind::Amount, true),
+                 lineColumn("basevat", "", 0, LineKind::Amount, false),
+                 lineColumn("amountvat", "", 0, LineKind::Amount, false),
+                 lineColumn("doctype_ref", "", 0, LineKind::Text, false),
+                 lineColumn("apprecord_ref", "", 0, LineKind::Text, false),
+                 lineColumn("kind_ref", "", 0, LineKind::Text, false)};
     d.columns[settleline::Payment].summed = true;
     d.lineColumn = settleline::DocnoRef;
     d.rows = 15;

@@ -39,26 +39,18 @@ DocumentLines CountDocument::writtenLines() const {
 }
 
 LineDescriptor CountDocument::lineDescriptor(CountKind kind) {
-    auto column = [](const char* name, const char* caption, int width, LineKind k, bool editable = false) {
-        LineColumn c;
-        c.column = u8(name);
-        c.caption = u8(caption);
-        c.width = width;
-        c.kind = k;
-        c.editable = editable;
-        return c;
-    };
     const LineKind text = LineKind::Text, amount = LineKind::Amount;
     LineDescriptor d;
     if (kind == CountKind::Sheet) {
-        d.columns = {column("productid", "รหัส ส/ค", 1695, text), column("productname", "รายการ", 5145, text),
-                     column("storeid", "คลัง", 1170, text), column("unitid", "หน่วยนับ", 1170, text),
-                     column("qty", "จำนวนตามบัญชี", 1470, amount)};
+        d.columns = {lineColumn("productid", "รหัส ส/ค", 1695, text), lineColumn("productname", "รายการ", 5145, text),
+                     lineColumn("storeid", "คลัง", 1170, text), lineColumn("unitid", "หน่วยนับ", 1170, text),
+                     lineColumn("qty", "จำนวนตามบัญชี", 1470, amount)};
     } else {
-        d.columns = {column("productid", "รหัส ส/ค", 1695, text), column("productname", "รายการ", 2640, text),
-                     column("storeid", "คลัง", 765, text),        column("unitid", "หน่วยนับ", 765, text),
-                     column("qty", "คงเหลือ", 1020, amount),      column("countst", "ตรวจนับ", 1020, amount, true),
-                     column("diffst", "ผลต่าง", 1020, amount),    column("description", "หมายเหตุ", 1725, text, true)};
+        d.columns = {
+            lineColumn("productid", "รหัส ส/ค", 1695, text), lineColumn("productname", "รายการ", 2640, text),
+            lineColumn("storeid", "คลัง", 765, text),        lineColumn("unitid", "หน่วยนับ", 765, text),
+            lineColumn("qty", "คงเหลือ", 1020, amount),      lineColumn("countst", "ตรวจนับ", 1020, amount, true),
+            lineColumn("diffst", "ผลต่าง", 1020, amount),    lineColumn("description", "หมายเหตุ", 1725, text, true)};
     }
     return d;
 }
