@@ -1,5 +1,6 @@
 #include "bank/ChequeResultForm.h"
 
+#include "bank/ChequeListConditions.h"
 #include "bank/StagedVoucherPrint.h"
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
@@ -22,7 +23,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,31 +81,14 @@ ChequeResultForm::ChequeResultForm(ChequeResultDocKind kind, QWidget* parent)
     txtDescription = AddTextField(u8("อธิบาย"), u8("txtDescription"), u8("description"));
     txtDescription->setMaxLength(200);
 
-    // The conditions of the list of cheques in hand: no column of the document.
-    auto* frame = new QGroupBox(u8("เงื่อนไขรายการเช็ค"), Body());
-    frame->setObjectName(u8("fraCondition"));
-    auto* conditions = new QHBoxLayout(frame);
-    const char* options[] = {"วันที่เอกสาร", "วันที่เช็ค"};
+    const ChequeListConditions conditions =
+        makeChequeListConditions(Body(), true, [this](QWidget* w) { IgnoreChanges(w); });
     for (int i = 0; i < 2; ++i) {
-        optDate[i] = new QRadioButton(u8(options[i]), frame);
-        optDate[i]->setObjectName(QStringLiteral("optDate_%1").arg(i));
-        conditions->addWidget(optDate[i]);
-        IgnoreChanges(optDate[i]);
+        optDate[i] = conditions.optDate[i];
+        txtDateChq[i] = conditions.txtDateChq[i];
     }
-    optDate[1]->setChecked(true);
-    conditions->addWidget(new QLabel(u8("วันที่"), frame));
-    for (int i = 0; i < 2; ++i) {
-        txtDateChq[i] = new DateBox(frame);
-        txtDateChq[i]->setObjectName(QStringLiteral("txtDateChq_%1").arg(i));
-        conditions->addWidget(txtDateChq[i]);
-        IgnoreChanges(txtDateChq[i]);
-        if (i == 0) conditions->addWidget(new QLabel(u8("ถึง"), frame));
-    }
-    cmdShow = new QPushButton(u8("แสดง"), frame);
-    cmdShow->setObjectName(u8("cmdShow"));
-    conditions->addWidget(cmdShow);
-    conditions->addStretch();
-    AddRow(frame);
+    cmdShow = conditions.cmdShow;
+    AddRow(conditions.frame);
 
     SSTab1 = new QTabWidget(Body());
     SSTab1->setObjectName(u8("SSTab1"));
@@ -271,33 +254,16 @@ void ChequeResultForm::followLine(DocumentLine& line, int column) {
 }
 
 void ChequeResultForm::findCheque(DocumentLine& line) {
-    const ChequeResultKindRow& k = row();
     const QString book = txtacc_id->box()->Text().trimmed();
     if (book.isEmpty()) {
         MsgBox(u8("โปรดระบุ เลขที่สมุดเงินฝาก.."), MsgStyle::Information, kAppTitle);
         txtacc_id->box()->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const bool received = k.side == Side::Sales;
-    SqlCondition where;
-    where.text = QStringLiteral("t.inout = ? AND t.status = 'N' AND t.chqstatus = 'W'");
-    where.values = {k.inout()};
-    if (k.bookNarrows) {
-        where.text += QStringLiteral(" AND t.acc_id = ?");
-        where.values << book;
-    }
     try {
-        const QStringList picked = SearchDataKeys(
-            QStringLiteral("select t.docno, t.docdate, t.bankid, t.chqno, t.chqstatus, t.personid, p.name as "
-                           "personname, t.description, t.amount from tb_chq_chequetrans t left outer join %1 p on "
-                           "p.id = t.personid")
-                .arg(personTable(k.side)),
-            where, QStringLiteral("chqno,bankid"), {},
-            received ? u8("เลขที่เอกสาร,วันที่เอกสาร,ธนาคาร,เลขที่เช็ค,สถานะ,รหัสลูกค้า,ชื่อลูกค้า,อธิบาย,จำนวนเงิน|docno,"
-                          "docdate,bankid,chq no.,status,personid,personname,description,total")
-                     : u8("เลขที่เอกสาร,วันที่เอกสาร,ธนาคาร,เลขที่เช็ค,สถานะ,รหัสผู้ขาย,ชื่อผู้ขาย,อธิบาย,จำนวนเงิน|docno,"
-                          "docdate,bankid,chq no.,status,personid,personname,description,total"),
-            received ? 23 : 24, 1);
+        const ChequeInHandSearch s = chequeResultInHandSearch(m_kind, book);
+        const QStringList picked = SearchDataKeys(s.search.sql, s.where, s.search.field, {}, s.search.captions,
+                                                  s.search.title, s.search.column);
         if (picked.size() != 2 || picked[0].trimmed().isEmpty()) return;
         for (const ChequeResultLine& l : ChequeResultStore(conn()).inHandByNumber(m_kind, picked[0], book)) {
             if (l.bankid.compare(picked[1].trimmed(), Qt::CaseInsensitive) != 0) continue;

@@ -1,5 +1,6 @@
 #include "bank/frm_Chq_Cheque_Deposit.h"
 
+#include "bank/ChequeListConditions.h"
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
@@ -14,9 +15,7 @@
 #include "widgets/TallyField.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QInputDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -63,31 +62,14 @@ frm_Chq_Cheque_Deposit::frm_Chq_Cheque_Deposit(QWidget* parent) : DocumentForm(D
         AddLookupField(u8("เลขที่สมุดเงินฝาก"), u8("txtacc_id"), u8("lblacc_name"), CodeKind::BankBook, u8("acc_id"));
     txtDescription = AddTextField(u8("อธิบาย"), u8("txtDescription"), u8("description"));
 
-    // The conditions of the list of cheques in hand: no column of the deposit.
-    auto* frame = new QGroupBox(u8("เงื่อนไขรายการเช็ค"), Body());
-    frame->setObjectName(u8("fraCondition"));
-    auto* row = new QHBoxLayout(frame);
-    const char* options[] = {"วันที่เอกสาร", "วันที่เช็ค"};
+    const ChequeListConditions conditions =
+        makeChequeListConditions(Body(), false, [this](QWidget* w) { IgnoreChanges(w); });
     for (int i = 0; i < 2; ++i) {
-        optDate[i] = new QRadioButton(u8(options[i]), frame);
-        optDate[i]->setObjectName(QStringLiteral("optDate_%1").arg(i));
-        row->addWidget(optDate[i]);
-        IgnoreChanges(optDate[i]);
+        optDate[i] = conditions.optDate[i];
+        txtDateChq[i] = conditions.txtDateChq[i];
     }
-    optDate[0]->setChecked(true);
-    row->addWidget(new QLabel(u8("วันที่"), frame));
-    for (int i = 0; i < 2; ++i) {
-        txtDateChq[i] = new DateBox(frame);
-        txtDateChq[i]->setObjectName(QStringLiteral("txtDateChq_%1").arg(i));
-        row->addWidget(txtDateChq[i]);
-        IgnoreChanges(txtDateChq[i]);
-        if (i == 0) row->addWidget(new QLabel(u8("ถึง"), frame));
-    }
-    cmdShow = new QPushButton(u8("แสดง"), frame);
-    cmdShow->setObjectName(u8("cmdShow"));
-    row->addWidget(cmdShow);
-    row->addStretch();
-    AddRow(frame);
+    cmdShow = conditions.cmdShow;
+    AddRow(conditions.frame);
 
     Matrixpad1 = new LineGrid(depositline::descriptor(), u8("Matrixpad1"), Body());
     Matrixpad1->setMinimumHeight(220);

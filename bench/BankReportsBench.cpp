@@ -13,13 +13,10 @@
 #include "db/Dialect.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportOutput.h"
-#include "reportengine/ReportRunner.h"
-#include "reportengine/ReportViewer.h"
 #include "reports/bank/BankLayouts.h"
 #include "reports/bank/BankMovements.h"
 #include "schema/CompanySchema.h"
 
-#include <QLabel>
 
 namespace bench {
 

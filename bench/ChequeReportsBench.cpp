@@ -101,9 +101,8 @@ void measure(Connection& conn, const QString& dir, qint64 cheques, Result& r) {
     const auto run = [&](rpt::ExportKind kind, const QString& name) {
         const std::unique_ptr<rpt::Report> rep =
             reports::makeChequeRegisterListing(Side::Sales, reports::ChequeOrder::DueDate, p);
-        const rpt::ReportDocument doc = rpt::ReportEngine(*rep, std::make_unique<rpt::QueryRows>(conn, q)).run();
+        const rpt::ReportDocument doc = exportReport(conn, *rep, q, kind, dir + name);
         pages = doc.pageCount();
-        rpt::exportDocument(doc, kind, dir + name);
         require(lastValue(doc, "txtGrandNetAmount") == expected, QStringLiteral("%1 does not add up").arg(name));
     };
     const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("cheques.pdf")); });

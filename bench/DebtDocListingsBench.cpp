@@ -12,13 +12,10 @@
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportLayout.h"
 #include "reportengine/ReportOutput.h"
-#include "reportengine/ReportRunner.h"
-#include "reportengine/ReportViewer.h"
 #include "reports/debts/DebtListings.h"
 #include "reports/debts/Labels.h"
 #include "schema/CompanySchema.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSqlError>
@@ -135,26 +132,15 @@ void measure(Connection& conn, const QString& dir, qint64 documents, qint64 cust
         decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(afterdiscount + amountvat) FROM tb_ar_createar")));
     const auto run = [&](rpt::ExportKind kind, const QString& name) {
         std::unique_ptr<rpt::Report> rep = reports::makeDebtListing(decl, true, p);
-        const rpt::ReportDocument doc = rpt::ReportEngine(*rep, std::make_unique<rpt::QueryRows>(conn, listing)).run();
-        rpt::exportDocument(doc, kind, dir + name);
+        const rpt::ReportDocument doc = exportReport(conn, *rep, listing, kind, dir + name);
         require(lastValue(doc, "txtGrandNetAmount") == total,
                 QStringLiteral("%1 totals %2, not %3")
                     .arg(name, lastValue(doc, "txtGrandNetAmount").toString(), total.toString()));
     };
     const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("listing.pdf")); });
     const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("listing.xlsx")); });
-    const double preview = fastestMsOf([&] {
-        std::unique_ptr<rpt::Report> rep = reports::makeDebtListing(decl, true, p);
-        rpt::ReportRunner runner(QStringLiteral("Rep_Ar_CreateAr"), dir);
-        bool shown = false;
-        runner.showViewer = [&](rpt::ReportViewer& v) {
-            require(v.currentPage() == 0 && v.pageView->pixmap().width() > 0,
-                    QStringLiteral("the preview does not show its first page"));
-            shown = true;
-        };
-        require(runner.showReport(*rep, conn, listing, rpt::OutputChoice{}, nullptr, QString()) && shown,
-                QStringLiteral("the preview did not run"));
-    });
+    const double preview = firstPreviewMs(
+        conn, [&] { return reports::makeDebtListing(decl, true, p); }, QStringLiteral("Rep_Ar_CreateAr"), dir, listing);
     reports::LabelChoices choice;
     choice.standard = true;
     choice.salutation = QStringLiteral("เรียน..");
@@ -162,9 +148,9 @@ void measure(Connection& conn, const QString& dir, qint64 documents, qint64 cust
     int labelPages = 0;
     const double labelPdf = msOf([&] {
         std::unique_ptr<rpt::Report> rep = reports::makeLabels(Side::Sales, choice, p);
-        const rpt::ReportDocument doc = rpt::ReportEngine(*rep, std::make_unique<rpt::QueryRows>(conn, labels)).run();
+        const rpt::ReportDocument doc =
+            exportReport(conn, *rep, labels, rpt::ExportKind::Pdf, dir + QStringLiteral("labels.pdf"));
         labelPages = doc.pageCount();
-        rpt::exportDocument(doc, rpt::ExportKind::Pdf, dir + QStringLiteral("labels.pdf"));
         require(doc.opsOf(QStringLiteral("lbl_Row1")).size() == customers, QStringLiteral("a label is missing"));
     });
     const double barePdfMs = barePdf(conn, bareListing(), dir + QStringLiteral("bare-listing.pdf"));

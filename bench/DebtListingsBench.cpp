@@ -10,12 +10,9 @@
 #include "db/DbValue.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportOutput.h"
-#include "reportengine/ReportRunner.h"
-#include "reportengine/ReportViewer.h"
 #include "reports/debts/ReceiptListings.h"
 #include "schema/CompanySchema.h"
 
-#include <QLabel>
 
 namespace bench {
 
@@ -97,26 +94,15 @@ void measureReceipts(Connection& conn, const QString& dir, qint64 lines, Result&
     int pages = 0;
     const auto run = [&](rpt::ExportKind kind, const QString& name) {
         const std::unique_ptr<rpt::Report> rep = report();
-        const rpt::ReportDocument doc = rpt::ReportEngine(*rep, std::make_unique<rpt::QueryRows>(conn, q)).run();
+        const rpt::ReportDocument doc = exportReport(conn, *rep, q, kind, dir + name);
         pages = doc.pageCount();
-        rpt::exportDocument(doc, kind, dir + name);
         require(lastValue(doc, "txtGrandPayment") == settled && lastValue(doc, "txtGrandMoney") == cash,
                 QStringLiteral("%1 does not add up").arg(name));
     };
     const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("receipts.pdf")); });
     const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("receipts.xlsx")); });
-    const double preview = fastestMsOf([&] {
-        std::unique_ptr<rpt::Report> rep = report();
-        rpt::ReportRunner runner(QStringLiteral("Rep_Ar_Receive"), dir);
-        bool shown = false;
-        runner.showViewer = [&](rpt::ReportViewer& v) {
-            require(v.currentPage() == 0 && v.pageView->pixmap().width() > 0,
-                    QStringLiteral("the preview does not show its first page"));
-            shown = true;
-        };
-        require(runner.showReport(*rep, conn, q, rpt::OutputChoice{}, nullptr, QString()) && shown,
-                QStringLiteral("the preview did not run"));
-    });
+    const double preview = firstPreviewMs(
+        conn, [&] { return report(); }, QStringLiteral("Rep_Ar_Receive"), dir, q);
     const double barePdfMs = barePdf(conn, bareReceiptLines(), dir + QStringLiteral("bare-receipts.pdf"));
     const double bareXlsxMs = bareXlsx(conn, bareReceiptLines(), dir + QStringLiteral("bare-receipts.xlsx"));
     const double firstRows = bareFirstPage(conn, bareReceiptLines(), 40);

@@ -11,12 +11,9 @@
 #include "db/DbValue.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportOutput.h"
-#include "reportengine/ReportRunner.h"
-#include "reportengine/ReportViewer.h"
 #include "reports/debts/DebtStatements.h"
 #include "schema/CompanySchema.h"
 
-#include <QLabel>
 
 namespace bench {
 

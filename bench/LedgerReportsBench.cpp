@@ -13,13 +13,10 @@
 #include "db/Dialect.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportOutput.h"
-#include "reportengine/ReportRunner.h"
-#include "reportengine/ReportViewer.h"
 #include "reports/ledger/LedgerLayouts.h"
 #include "reports/ledger/LedgerQueries.h"
 #include "schema/CompanySchema.h"
 
-#include <QLabel>
 
 namespace bench {
 

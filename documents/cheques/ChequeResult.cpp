@@ -136,6 +136,31 @@ QVector<ChequeResultLine> from(const DocumentLines& lines) { return chequelines:
 
 }  // namespace resultline
 
+ChequeInHandSearch chequeResultInHandSearch(ChequeResultDocKind kind, const QString& bookId) {
+    const ChequeResultKindRow& k = chequeResultKind(kind);
+    const bool received = k.side == Side::Sales;
+    ChequeInHandSearch out;
+    out.where.text = QStringLiteral("t.inout = ? AND t.status = 'N' AND t.chqstatus = 'W'");
+    out.where.values = {k.inout()};
+    if (k.bookNarrows) {
+        out.where.text += QStringLiteral(" AND t.acc_id = ?");
+        out.where.values << bookId.trimmed();
+    }
+    out.search.sql = QStringLiteral(
+                         "select t.docno, t.docdate, t.bankid, t.chqno, t.chqstatus, t.personid, p.name as "
+                         "personname, t.description, t.amount from tb_chq_chequetrans t left outer join %1 p on "
+                         "p.id = t.personid")
+                         .arg(personTable(k.side));
+    out.search.field = QStringLiteral("chqno,bankid");
+    out.search.captions = received ? u8("เลขที่เอกสาร,วันที่เอกสาร,ธนาคาร,เลขที่เช็ค,สถานะ,รหัสลูกค้า,ชื่อลูกค้า,อธิบาย,จำนวนเงิน|docno,"
+                                        "docdate,bankid,chq no.,status,personid,personname,description,total")
+                                   : u8("เลขที่เอกสาร,วันที่เอกสาร,ธนาคาร,เลขที่เช็ค,สถานะ,รหัสผู้ขาย,ชื่อผู้ขาย,อธิบาย,จำนวนเงิน|docno,"
+                                        "docdate,bankid,chq no.,status,personid,personname,description,total");
+    out.search.title = received ? 23 : 24;
+    out.search.column = 1;
+    return out;
+}
+
 // ---- rules ------------------------------------------------------------------------------------
 
 std::optional<DocumentFault> checkChequeResult(Connection& conn, const ChequeResultDocument& doc,

@@ -11,9 +11,11 @@
 // document), the old lines' cheques back in hand, then the header, the lines, the new
 // states and the voucher under (module "CHQ", the kind's type, the number).
 #include "core/Decimal.h"
+#include "core/SqlCondition.h"
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
 #include "documents/DocumentNumbering.h"
+#include "documents/LookupCatalog.h"
 #include "documents/VoucherSource.h"
 #include "documents/cheques/ChequeLines.h"
 #include "documents/cheques/ChequeResultKinds.h"
@@ -106,6 +108,14 @@ struct ResultInHandCriteria {
     QDate from;  // null: no lower bound
     QDate to;    // null: no upper bound
 };
+
+// The search of the cheques in hand a line of the kind may take (number and bank back),
+// narrowed to the bank book where the kind's book narrows its cheques.
+struct ChequeInHandSearch {
+    CodeSearch search;
+    SqlCondition where;
+};
+ChequeInHandSearch chequeResultInHandSearch(ChequeResultDocKind kind, const QString& bookId);
 
 class ChequeResultStore {
 public:
