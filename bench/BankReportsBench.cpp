@@ -17,7 +17,6 @@
 #include "reports/bank/BankMovements.h"
 #include "schema/CompanySchema.h"
 
-
 namespace bench {
 
 namespace {

@@ -13,7 +13,6 @@
 #include "reports/debts/ReceiptListings.h"
 #include "schema/CompanySchema.h"
 
-
 namespace bench {
 
 namespace {

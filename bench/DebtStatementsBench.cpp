@@ -14,7 +14,6 @@
 #include "reports/debts/DebtStatements.h"
 #include "schema/CompanySchema.h"
 
-
 namespace bench {
 
 namespace {

@@ -17,7 +17,6 @@
 #include "reports/ledger/LedgerQueries.h"
 #include "schema/CompanySchema.h"
 
-
 namespace bench {
 
 namespace {
