@@ -309,6 +309,10 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
         MarkChanged();
         followTotals();
     });
+    // A deleted row may have been the first document: its terms are read again.
+    connect(Matrixpad1->cmdDelRow, &QPushButton::clicked, this, [this] {
+        if (ready() && !chkMasVat->isChecked()) followFirstDocument();
+    });
     for (TallyField* box : {txtDiscount_percent, txtdiscount, txtpay_chash, txtpay_cheque, txtpay_transfer,
                             txtpay_other, txtpay_psd, txtincome_other})
         connect(box, &TallyField::Change, this, [this] { followTotals(); });
@@ -348,7 +352,21 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     connect(cmdAr_remain, &QPushButton::clicked, this, &SettlementForm::cmdAr_remain_Click);
     connect(cmdCalc, &QPushButton::clicked, this, &SettlementForm::cmdCalc_Click);
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
-        if (ready() && SSTab1->widget(index) == ledgerTab && !GoingToFault()) ledgerTab->rebuild();
+        if (!ready()) return;
+        QWidget* page = SSTab1->widget(index);
+        if (page == ledgerTab) {
+            if (!GoingToFault()) ledgerTab->rebuild();
+        } else if (page == paymentTabs->transferPage) {
+            paymentTabs->txtAcc_bookid->setFocus();
+        } else if (page == paymentTabs->chequePage) {
+            paymentTabs->grd_Cheque->setFocus();
+        } else {
+            Matrixpad1->setFocus();
+        }
+    });
+    connect(SSTab2, &QTabWidget::currentChanged, this, [this](int index) {
+        QWidget* const first[] = {txtpay_chash, cboVatType, txtRemark[0]};
+        if (index >= 0 && index < 3) first[index]->setFocus();
     });
 
     DocumentLineSet set;

@@ -11,6 +11,7 @@
 #include "forms/LineGrid.h"
 #include "forms/mMasterForm.h"
 #include "pages/LedgerTab.h"
+#include "pages/PaymentTabs.h"
 #include "support/InjectedFailure.h"
 #include "support/MasterFormFixture.h"
 #include "widgets/DateBox.h"
@@ -333,6 +334,51 @@ TEST_P(SettlementFormTest, TheVatPageDiscountPercentRemarksAndF9AreStoredAndShow
         // Ticked again: the documents' own VAT.
         f->chkMasVat->click();
         EXPECT_EQ(f->txtAmountvat->Value(), Decimal());
+        answers.push_back(MsgAnswer::No);
+    }
+}
+
+TEST_P(SettlementFormTest, EachTabPutsTheFocusInItsFirstBox) {
+    const auto holdsFocus = [](QWidget* w) {
+        QWidget* fw = QApplication::focusWidget();
+        return fw && (fw == w || w->isAncestorOf(fw));
+    };
+    for (const SideCase& c : kSides) {
+        SCOPED_TRACE(c.rights);
+        auto* f = open(c);
+        f->activateWindow();
+        QApplication::processEvents();
+        f->SSTab1->setCurrentWidget(f->paymentTabs->transferPage);
+        EXPECT_TRUE(holdsFocus(f->paymentTabs->txtAcc_bookid));
+        f->SSTab1->setCurrentWidget(f->paymentTabs->chequePage);
+        EXPECT_TRUE(holdsFocus(f->paymentTabs->grd_Cheque));
+        f->SSTab1->setCurrentIndex(0);
+        EXPECT_TRUE(holdsFocus(f->Matrixpad1));
+        f->SSTab2->setCurrentIndex(2);
+        EXPECT_TRUE(holdsFocus(f->txtRemark[0]));
+        f->SSTab2->setCurrentIndex(0);
+        EXPECT_TRUE(holdsFocus(f->txtpay_chash));
+        f->close();
+    }
+}
+// Deleting the first document takes the VAT terms of the one that is first now.
+TEST_P(SettlementFormTest, DeletingTheFirstDocumentReadsTheNextOnesVatTerms) {
+    for (const SideCase& c : kSides) {
+        SCOPED_TRACE(c.rights);
+        auto* f = open(c);
+        fillHeader(f);
+        conn.Execute(QStringLiteral("UPDATE %1 SET product_type = 1, vattype = CASE docno WHEN 'D1' THEN 0 ELSE 1 END, "
+                                    "vatrate = CASE docno WHEN 'D1' THEN 7 ELSE 10 END")
+                         .arg(QLatin1String(c.create)));
+        f->cmdShowlist->click();
+        ASSERT_EQ(f->Matrixpad1->lines().value(0).text(settleline::DocnoRef), QStringLiteral("D1"));
+        EXPECT_EQ(f->txtvatrate->Value(), Decimal(7));
+        f->chkMasVat->click();  // unticked: the terms follow the first document
+        f->Matrixpad1->grid->GotoCell(1, 1);
+        f->Matrixpad1->cmdDelRow->click();
+        ASSERT_EQ(f->Matrixpad1->lines().value(0).text(settleline::DocnoRef), QStringLiteral("D2"));
+        EXPECT_EQ(f->txtvatrate->Value(), Decimal(10));
+        EXPECT_EQ(f->cboVatType->currentIndex(), 1);
         answers.push_back(MsgAnswer::No);
     }
 }
