@@ -286,17 +286,11 @@ std::optional<BankDocument> BankDocumentStore::read(BankKind kind, const QString
         params << k.flag;
     }
     if (lock) sql += m_conn.dialect().lockRowsClause();
+    // Codes compare case-blind on both engines: a number typed in another letter case
+    // finds its document by the key.
     std::optional<QSqlRecord> found;
     {
         ReusedQuery q = m_conn.QueryReused(sql, params);
-        if (q->next()) found = q->record();
-    }
-    if (!found && !lock) {
-        // A number typed in another letter case finds its document.
-        QString anyCase = QStringLiteral("SELECT %1 FROM %2 WHERE UPPER(docno) = UPPER(?)")
-                              .arg(k.columns.join(QLatin1Char(',')), k.table);
-        if (k.hasFlag()) anyCase += QStringLiteral(" AND flagstatus = ?");
-        ReusedQuery q = m_conn.QueryReused(anyCase, params);
         if (q->next()) found = q->record();
     }
     if (!found) return std::nullopt;
