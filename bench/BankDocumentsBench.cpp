@@ -2,7 +2,8 @@
 // through the bank documents' store, on companies of 1,000 and 100,000 stored transfers
 // with their staged vouchers (small: 100 and 5,000), each against the bare statements of
 // the same rows prepared once; and one book's balance from the bank views against a bare
-// indexed sum, at 10,000 and 1,000,000 movements (small: 1,000 and 20,000).
+// indexed sum of the same rows (every source of the book's movements), at 10,000 and
+// 1,000,000 movements (small: 1,000 and 20,000).
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
@@ -313,16 +314,26 @@ Result run(BenchDatabase& db, Size size) {
             viewSum = decimalFromDb(
                 conn.Scalar(QStringLiteral("SELECT SUM(amount) FROM v_chq_accremain WHERE acc_id = ?"), book));
         });
+        // The same rows the view sums, each source by its book's index: deposits and
+        // withdrawals, transfers in and out, bank income and charges, cleared cheques.
         const double bareMs = fastestMsOf([&] {
-            bareSum = decimalFromDb(
-                conn.Scalar(QStringLiteral("SELECT SUM(CASE flagstatus WHEN '-' THEN -amount ELSE amount END) FROM "
-                                           "tb_chq_depositdraw WHERE acc_id = ?"),
-                            book));
+            bareSum = decimalFromDb(conn.Scalar(
+                QStringLiteral(
+                    "SELECT COALESCE((SELECT SUM(CASE flagstatus WHEN '-' THEN -amount ELSE amount END) FROM "
+                    "tb_chq_depositdraw WHERE acc_id = ?), 0) + COALESCE((SELECT SUM(amount) FROM tb_chq_transfer "
+                    "WHERE acc_id_in = ?), 0) - COALESCE((SELECT SUM(amount + fee_account) FROM tb_chq_transfer WHERE "
+                    "acc_id_out = ?), 0) + COALESCE((SELECT SUM(CASE flagstatus WHEN '+' THEN amount - amountpsd "
+                    "ELSE amountpsd - amount END) FROM tb_chq_incomeexpense WHERE acc_id = ?), 0) + COALESCE((SELECT "
+                    "SUM(CASE r.doctype WHEN 'IP' THEN t.amount - s.feeamount ELSE -(t.amount + s.feeamount) END) "
+                    "FROM tb_chq_chequeresult r JOIN tb_chq_chequeresult_sub s ON s.docno = r.docno AND s.doctype = "
+                    "r.doctype JOIN tb_chq_chequetrans t ON t.chqno = s.chqno AND t.bankid = s.bankid AND t.status "
+                    "= 'N' AND t.inout = CASE r.doctype WHEN 'IP' THEN 'I' ELSE 'O' END WHERE r.acc_id = ? AND "
+                    "r.doctype IN ('IP', 'OP')), 0)"),
+                book + book + book + book + book));
         });
-        const Decimal transfers =
-            decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(amount) FROM v_chq_transfer WHERE acc_id = ?"), book));
-        require(viewSum == bareSum + transfers, QStringLiteral("the balance view gives %1, the rows %2")
-                                                    .arg(viewSum.toString(2), (bareSum + transfers).toString(2)));
+        require(viewSum == bareSum,
+                QStringLiteral("the balance view gives %1, the rows %2").arg(viewSum.toString(2), bareSum.toString(2)));
+
         r.figures << Figure{QStringLiteral("one book's balance (%1 movements)").arg(count(n)),
                             view,
                             {{QStringLiteral("bare indexed sum"), bareMs}}};

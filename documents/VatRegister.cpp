@@ -80,7 +80,7 @@ QVariantList valuesOf(const VatInvoice& v) {
 }
 
 VatInvoice invoiceFrom(QSqlQuery& q) {
-    const QStringList names = kColumns.split(QStringLiteral(", "));
+    static const QStringList names = kColumns.split(QStringLiteral(", "));
     return vatInvoiceFromFields([&](const QString& name) { return q.value(int(names.indexOf(name))); });
 }
 
@@ -264,18 +264,18 @@ void VatRegisterStore::lockStatus(const QString& statustax) {
 }
 
 std::optional<VatInvoice> VatRegisterStore::read(const VatKey& key) {
-    QSqlQuery q =
-        m_conn.Query(QStringLiteral("SELECT %1 FROM tb_vat_doctax WHERE %2").arg(kColumns, kKeyWhere), keyValues(key));
-    if (!q.next()) return std::nullopt;
-    return invoiceFrom(q);
+    static const QString sql = QStringLiteral("SELECT %1 FROM tb_vat_doctax WHERE %2").arg(kColumns, kKeyWhere);
+    ReusedQuery q = m_conn.QueryReused(sql, keyValues(key));
+    if (!q->next()) return std::nullopt;
+    return invoiceFrom(*q);
 }
 
 std::optional<VatInvoice> VatRegisterStore::readLocked(const VatKey& key) {
-    QSqlQuery q = m_conn.Query(QStringLiteral("SELECT %1 FROM tb_vat_doctax WHERE %2%3")
-                                   .arg(kColumns, kKeyWhere, m_conn.dialect().lockRowsClause()),
-                               keyValues(key));
-    if (!q.next()) return std::nullopt;
-    return invoiceFrom(q);
+    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %1 FROM tb_vat_doctax WHERE %2%3")
+                                           .arg(kColumns, kKeyWhere, m_conn.dialect().lockRowsClause()),
+                                       keyValues(key));
+    if (!q->next()) return std::nullopt;
+    return invoiceFrom(*q);
 }
 
 VatKey VatRegisterStore::save(const VatInvoice& invoice, const std::optional<VatInvoice>& stored) {
@@ -294,13 +294,14 @@ VatKey VatRegisterStore::save(const VatInvoice& invoice, const std::optional<Vat
     w.apprecord = kVatSource;
     const QVariantList values = valuesOf(w);
     if (!stored) {
-        m_conn.Execute(QStringLiteral("INSERT INTO tb_vat_doctax (%1) VALUES (%2)")
-                           .arg(kColumns, QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                       values);
+        m_conn.ExecuteReused(
+            QStringLiteral("INSERT INTO tb_vat_doctax (%1) VALUES (%2)")
+                .arg(kColumns, QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+            values);
     } else {
         QStringList sets;
         for (const QString& c : kColumns.split(QStringLiteral(", "))) sets << c + QStringLiteral(" = ?");
-        m_conn.Execute(
+        m_conn.ExecuteReused(
             QStringLiteral("UPDATE tb_vat_doctax SET %1 WHERE %2").arg(sets.join(QStringLiteral(", ")), kKeyWhere),
             values + keyValues(*except));
     }
@@ -313,7 +314,7 @@ void VatRegisterStore::remove(const VatInvoice& shown) {
     if (!locked || !locked->sameStored(shown)) throw VatRefused{fault(vatChangedMessage(), QString(), true)};
     if (locked->apprecord.trimmed() != kVatSource)
         throw VatRefused{fault(vatOwnerDeleteMessage(locked->apprecord.trimmed()), QString())};
-    m_conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax WHERE %1").arg(kKeyWhere), keyValues(shown.key()));
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_vat_doctax WHERE %1").arg(kKeyWhere), keyValues(shown.key()));
 }
 
 // ---- filing period ----------------------------------------------------------------------

@@ -81,10 +81,15 @@ void defineBankReportViews(Builder& b) {
                           "v_chq_listincomeexpense\n"
                           "UNION ALL SELECT docno, docdate, chqno, description, acc_id, amountin, amountout FROM "
                           "v_chq_listchequeresult"));
-    // The signed movements, read from the statement lines so that a balance and a
-    // statement can never disagree.
+    // The signed movements: the same rows as the statement lines, each line's money in
+    // less its money out, read from each kind's signed view so that a book's balance reads
+    // no more than its amounts.
     b.view(QStringLiteral("v_chq_accremain"),
-           QStringLiteral("SELECT docno, docdate, acc_id, amountin - amountout AS amount FROM v_chq_bankstatement"));
+           QStringLiteral("SELECT docno, docdate, acc_id, amount FROM v_chq_depositdraw\n"
+                          "UNION ALL SELECT docno, docdate, acc_id, amount FROM v_chq_transfer\n"
+                          "UNION ALL SELECT docno, docdate, acc_id, amount FROM v_chq_incomeexpense\n"
+                          "UNION ALL SELECT docno, docdate, acc_id, amountin - amountout AS amount FROM "
+                          "v_chq_listchequeresult"));
 
     // The bank documents as their listings read them; a document keeps its row when its
     // book is not on file.

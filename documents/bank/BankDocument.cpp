@@ -47,15 +47,6 @@ QString dateText(const QDate& d) { return d.isValid() ? gobjKeelwork().Date2Str(
 // A code compares as the database compares codes: letter case and trailing blanks do not count.
 bool sameCode(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
-// The bank book given, trimmed, and on file.
-std::optional<DocumentFault> bookFault(Connection& conn, const QString& code, const QString& field) {
-    const QString c = code.trimmed();
-    if (c.isEmpty()) return fault(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), field);
-    if (!rules::codeOnFile(conn, CodeKind::BankBook, c))
-        return fault(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + code + u8("]"), field);
-    return std::nullopt;
-}
-
 int firstRowWithoutAccount(const postings::VoucherLines& rows) {
     for (int i = 0; i < rows.size(); ++i)
         if (rows[i].accno.trimmed().isEmpty() && (!rows[i].debit.isZero() || !rows[i].credit.isZero())) return i + 1;
@@ -85,13 +76,116 @@ postings::DocumentAmounts BankDocument::amounts() const {
 
 // ---- rules ------------------------------------------------------------------------------------
 
-std::optional<DocumentFault> checkBankDocument(Connection& conn, const BankDocument& doc, bool numberFromSeries) {
+namespace {
+
+// What the rules and the voucher's proposal read, asked in one statement: where the date
+// lies among the periods, whether the books are on file, whether the series numbers
+// automatically, and the kind's pattern with the books' accounts.
+struct BankLookups {
+    bool outside = false;
+    bool locked = false;
+    bool bookOnFile = true;
+    bool otherBookOnFile = true;
+    bool automatic = false;
+    bool proposal = false;  // the pattern and the accounts below were read
+    std::optional<postings::StoredPattern> pattern;
+    postings::Account bookAccount;
+    postings::Account otherBookAccount;
+};
+
+BankLookups bankLookups(Connection& conn, const BankDocument& doc, bool askSeries, bool askProposal) {
     const BankKindRow& k = doc.row();
-    const rules::PeriodPlace period = rules::periodPlace(conn, doc.docdate);
-    if (period.outside)
+    const QString book = doc.bookId.trimmed();
+    const QString other = k.twoBooks ? doc.otherBookId.trimmed() : QString();
+    QStringList parts;
+    QVariantList params;
+    const bool dated = doc.docdate.isValid();  // no date: outside the periods
+    if (dated) {
+        parts << QStringLiteral(
+                     "(SELECT COUNT(*) FROM (SELECT MIN(bdate) AS first_day, MAX(ndate) AS last_day FROM "
+                     "tb_gl_periodsub) span WHERE ? BETWEEN span.first_day AND span.last_day)")
+              << QStringLiteral(
+                     "(SELECT COUNT(glperiod) FROM v_gl_listperiod WHERE (gllock = 1) AND (? BETWEEN bdate AND "
+                     "ndate))");
+        params << doc.docdate << doc.docdate;
+    }
+    const QString onFile = QStringLiteral("(SELECT COUNT(*) FROM tb_sys_bankbook WHERE acc_id = ?)");
+    const QString accno =
+        QStringLiteral("(SELECT b.acc_no FROM tb_sys_bankbook b WHERE b.acc_id = ? ORDER BY b.acc_type LIMIT 1)");
+    const QString accname = QStringLiteral(
+        "(SELECT c.accname FROM tb_sys_bankbook b LEFT OUTER JOIN tb_gl_accchart c ON b.acc_no = c.accno WHERE "
+        "b.acc_id = ? ORDER BY b.acc_type LIMIT 1)");
+    const QString codes[2] = {book, other};
+    for (const QString& code : codes) {
+        if (code.isEmpty()) continue;
+        parts << onFile;
+        params << code;
+        if (askProposal) {
+            parts << accno << accname;
+            params << code << code;
+        }
+    }
+    if (askSeries) {
+        parts << QStringLiteral("(SELECT COUNT(*) FROM tb_sys_docruning WHERE id = ? AND running_yn = 1)");
+        params << seriesId(k.series);
+    }
+    BankLookups out;
+    out.outside = !dated;
+    out.proposal = askProposal;
+    if (parts.isEmpty() && !askProposal) return out;
+    QString sql = QStringLiteral("SELECT ") + parts.join(QStringLiteral(", "));
+    if (askProposal) {
+        // The pattern's rows, one a row beside the answers above; none: no pattern.
+        if (!parts.isEmpty()) sql += QStringLiteral(", ");
+        sql += QStringLiteral(
+            "p.branchid, p.bookid, p.description, p.accno, p.accname, p.rowitem FROM (SELECT 1 AS one) x LEFT OUTER "
+            "JOIN (SELECT h.branchid, h.bookid, h.description, s.accno, c.accname, s.rowitem FROM "
+            "tb_gl_pattern_voucher h INNER JOIN tb_gl_pattern_voucher_sub s ON h.patternid = s.patternid LEFT OUTER "
+            "JOIN tb_gl_accchart c ON s.accno = c.accno WHERE h.patternid = ?) p ON 1 = 1 ORDER BY p.rowitem");
+        params << k.patternId;
+    }
+    ReusedQuery q = conn.QueryReused(sql, params);
+    bool first = true;
+    while (q->next()) {
+        int c = 0;
+        if (first) {
+            if (dated) {
+                out.outside = toInteger(q->value(c++)) == 0;
+                out.locked = toInteger(q->value(c++)) > 0;
+            }
+            for (int i = 0; i < 2; ++i) {
+                if (codes[i].isEmpty()) continue;
+                (i == 0 ? out.bookOnFile : out.otherBookOnFile) = toInteger(q->value(c++)) > 0;
+                if (askProposal) {
+                    (i == 0 ? out.bookAccount : out.otherBookAccount) =
+                        postings::Account{textFromDb(q->value(c)), textFromDb(q->value(c + 1))};
+                    c += 2;
+                }
+            }
+            if (askSeries) out.automatic = toInteger(q->value(c++)) > 0;
+            first = false;
+        } else {
+            c = int(parts.size());
+        }
+        if (!askProposal) break;
+        if (q->value(c + 5).isNull()) break;  // no pattern rows
+        if (!out.pattern) {
+            out.pattern.emplace();
+            out.pattern->branchid = textFromDb(q->value(c));
+            out.pattern->bookid = textFromDb(q->value(c + 1));
+            out.pattern->description = textFromDb(q->value(c + 2));
+        }
+        out.pattern->rows << postings::Account{textFromDb(q->value(c + 3)), textFromDb(q->value(c + 4))};
+    }
+    return out;
+}
+
+std::optional<DocumentFault> firstBankFault(const BankDocument& doc, bool numberFromSeries, const BankLookups& found) {
+    const BankKindRow& k = doc.row();
+    if (found.outside)
         return fault(u8("วันที่เอกสาร  [") + dateText(doc.docdate) + u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
                      QStringLiteral("docdate"), true);
-    if (period.locked) return fault(kBankLockedPeriod, QStringLiteral("docdate"), true);
+    if (found.locked) return fault(kBankLockedPeriod, QStringLiteral("docdate"), true);
     if (doc.docno.trimmed().isEmpty() && !numberFromSeries)
         return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
     if (k.twoBooks) {
@@ -101,12 +195,12 @@ std::optional<DocumentFault> checkBankDocument(Connection& conn, const BankDocum
         if (doc.otherBookId.trimmed().isEmpty()) return fault(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), out);
         if (sameCode(doc.bookId, doc.otherBookId))
             return fault(u8("โปรดตรวจสอบ เลขที่สมุดเงินฝาก\r\nเลขที่สมุดเงินฝากโอนออก และโอนเข้า ต้องเป็นเลขที่ ที่ต่างกัน !!"), out);
-        const QVector<bool> onFile = rules::codesOnFile(
-            conn, {{CodeKind::BankBook, doc.bookId.trimmed()}, {CodeKind::BankBook, doc.otherBookId.trimmed()}});
-        if (!onFile[0]) return fault(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + doc.bookId + u8("]"), in);
-        if (!onFile[1]) return fault(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + doc.otherBookId + u8("]"), out);
-    } else if (auto f = bookFault(conn, doc.bookId, QStringLiteral("acc_id"))) {
-        return f;
+        if (!found.bookOnFile) return fault(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + doc.bookId + u8("]"), in);
+        if (!found.otherBookOnFile) return fault(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + doc.otherBookId + u8("]"), out);
+    } else {
+        const QString field = QStringLiteral("acc_id");
+        if (doc.bookId.trimmed().isEmpty()) return fault(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), field);
+        if (!found.bookOnFile) return fault(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + doc.bookId + u8("]"), field);
     }
     if (doc.amount < Decimal()) return fault(u8("จำนวนเงิน ต้องไม่ติดลบ"), QStringLiteral("amount"));
     if (k.twoBooks) {
@@ -122,13 +216,19 @@ std::optional<DocumentFault> checkBankDocument(Connection& conn, const BankDocum
     return std::nullopt;
 }
 
-postings::StagedVoucher checkedBankVoucher(Connection& conn, const postings::StagedVoucher& voucher) {
+// The voucher checked; `known`: whether its book and branch are on file, when asked already.
+postings::StagedVoucher checkedVoucher(Connection& conn, const postings::StagedVoucher& voucher,
+                                       const std::optional<std::pair<bool, bool>>& known) {
     const postings::VoucherTotals totals = postings::totalsOf(voucher.lines);
     if (!totals.balanced()) throw BankDocumentRefused(ledgerFault(kVoucherUnbalanced, QString(), true));
     const QString book = voucher.book.trimmed();
     if (book.isEmpty()) throw BankDocumentRefused(ledgerFault(u8("ไม่มีการบันทึก สมุดรายวัน"), QStringLiteral("bookid")));
     const QString branch = voucher.branchid.trimmed();
-    const QVector<bool> onFile = rules::codesOnFile(conn, {{CodeKind::Book, book}, {CodeKind::Branch, branch}});
+    QVector<bool> onFile;
+    if (known)
+        onFile = {known->first, known->second};
+    else
+        onFile = rules::codesOnFile(conn, {{CodeKind::Book, book}, {CodeKind::Branch, branch}});
     if (!onFile[0])
         throw BankDocumentRefused(
             ledgerFault(u8("ไม่พบ สมุดรายวัน [") + voucher.book + u8("]"), QStringLiteral("bookid")));
@@ -149,6 +249,16 @@ postings::StagedVoucher checkedBankVoucher(Connection& conn, const postings::Sta
     return v;
 }
 
+}  // namespace
+
+std::optional<DocumentFault> checkBankDocument(Connection& conn, const BankDocument& doc, bool numberFromSeries) {
+    return firstBankFault(doc, numberFromSeries, bankLookups(conn, doc, false, false));
+}
+
+postings::StagedVoucher checkedBankVoucher(Connection& conn, const postings::StagedVoucher& voucher) {
+    return checkedVoucher(conn, voucher, std::nullopt);
+}
+
 // ---- the store --------------------------------------------------------------------------------
 
 NumberSource BankDocumentStore::numberSource(BankKind kind) {
@@ -160,26 +270,27 @@ NumberSource BankDocumentStore::numberSource(BankKind kind) {
     return s;
 }
 
-std::optional<BankDocument> BankDocumentStore::read(BankKind kind, const QString& docno, bool lock) {
+std::optional<BankDocument> BankDocumentStore::read(BankKind kind, const QString& docno, bool lock,
+                                                    bool* inLockedPeriod) {
     const BankKindRow& k = bankKind(kind);
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE docno = ?").arg(k.columns.join(QLatin1Char(',')), k.table);
+    QString sql = QStringLiteral("SELECT %1").arg(k.columns.join(QLatin1Char(',')));
+    // The row locked comes with whether its date lies in a locked period.
+    if (lock)
+        sql += QStringLiteral(
+            ", (SELECT COUNT(glperiod) FROM v_gl_listperiod WHERE (gllock = 1) AND (d.docdate BETWEEN bdate AND "
+            "ndate)) AS inlockedperiod");
+    sql += QStringLiteral(" FROM %1 d WHERE docno = ?").arg(k.table);
     QVariantList params{docno.trimmed()};
     if (k.hasFlag()) {
         sql += QStringLiteral(" AND flagstatus = ?");
         params << k.flag;
     }
     if (lock) sql += m_conn.dialect().lockRowsClause();
+    // Codes compare case-blind on both engines: a number typed in another letter case
+    // finds its document by the key.
     std::optional<QSqlRecord> found;
     {
         ReusedQuery q = m_conn.QueryReused(sql, params);
-        if (q->next()) found = q->record();
-    }
-    if (!found && !lock) {
-        // A number typed in another letter case finds its document.
-        QString anyCase = QStringLiteral("SELECT %1 FROM %2 WHERE UPPER(docno) = UPPER(?)")
-                              .arg(k.columns.join(QLatin1Char(',')), k.table);
-        if (k.hasFlag()) anyCase += QStringLiteral(" AND flagstatus = ?");
-        ReusedQuery q = m_conn.QueryReused(anyCase, params);
         if (q->next()) found = q->record();
     }
     if (!found) return std::nullopt;
@@ -204,6 +315,7 @@ std::optional<BankDocument> BankDocumentStore::read(BankKind kind, const QString
     d.postGl = toInteger(value("postgl")) != 0;
     d.editGl = toInteger(value("editgl")) != 0;
     d.emprec = textFromDb(value("emprec")).trimmed();
+    if (inLockedPeriod) *inLockedPeriod = lock && d.docdate.isValid() && toInteger(value("inlockedperiod")) > 0;
     return d;
 }
 
@@ -228,55 +340,118 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
     const bool isNew = stored.isEmpty();
     if (!isNew) {
         // The stored row, locked: no other workstation posts or changes it until the commit.
-        const std::optional<BankDocument> was = read(doc.kind, stored, true);
+        bool inLockedPeriod = false;
+        const std::optional<BankDocument> was = read(doc.kind, stored, true, &inLockedPeriod);
         if (!was) throw BankDocumentRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored));
         if (sourceVoucherPosted(m_conn, was->postingSource())) throw BankDocumentRefused(kBankPostedEdit);
-        if (rules::inLockedPeriod(m_conn, was->docdate))
-            throw BankDocumentRefused(kBankLockedPeriod, QStringLiteral("docdate"), true);
+        if (inLockedPeriod) throw BankDocumentRefused(kBankLockedPeriod, QStringLiteral("docdate"), true);
     }
-    const NumberSource source = numberSource(doc.kind);
-    DocumentNumbering numbering(m_conn);
-    const bool fromSeries = isNew && (doc.docno.trimmed().isEmpty() || doc.docno.trimmed() == proposed.trimmed()) &&
-                            numbering.automatic(source);
-    if (const std::optional<DocumentFault> f = checkBankDocument(m_conn, doc, fromSeries))
-        throw BankDocumentRefused(*f);
+    NumberSource source = numberSource(doc.kind);
+    const QString typedNumber = doc.docno.trimmed();
+    const bool asksSeries = isNew && (typedNumber.isEmpty() || typedNumber == proposed.trimmed());
+    const bool proposes = doc.postGl && !typed;
+    const BankLookups found = bankLookups(m_conn, doc, asksSeries, proposes);
+    if (asksSeries) source.automatic = found.automatic;
+    const bool fromSeries = asksSeries && found.automatic;
+    if (const std::optional<DocumentFault> f = firstBankFault(doc, fromSeries, found)) throw BankDocumentRefused(*f);
 
-    const TakenNumber number = numbering.take(source, isNew, doc.docno.trimmed(), proposed, stored);
     BankDocument w = doc;
-    w.docno = number.number.trimmed();
     w.bookId = w.bookId.trimmed();
     w.otherBookId = w.otherBookId.trimmed();
     w.description = w.description.trimmed();
     w.chqno = w.chqno.trimmed();
 
-    // The voucher: the one typed, else the pattern's proposal; none without lines.
+    // The voucher: the one typed, else the pattern's proposal; none without lines. Its
+    // number and date follow once the number is taken.
     std::optional<postings::StagedVoucher> staged;
     if (w.postGl) {
         postings::StagedVoucher v;
         if (typed) {
             v = *typed;
-        } else if (const std::optional<postings::ProposedVoucher> p = BankVoucherBuilder(m_conn).propose(w)) {
-            v.book = p->bookid;
-            v.branchid = p->branchid;
-            v.lines = p->lines;
+        } else {
+            BankVoucherBuilder builder(m_conn);
+            builder.know(k.patternId, found.pattern);
+            if (!w.bookId.isEmpty()) builder.know(w.bookId, found.bookAccount);
+            if (k.twoBooks && !w.otherBookId.isEmpty()) builder.know(w.otherBookId, found.otherBookAccount);
+            if (const std::optional<postings::ProposedVoucher> p = builder.propose(w)) {
+                v.book = p->bookid;
+                v.branchid = p->branchid;
+                v.lines = p->lines;
+            }
         }
         if (v.description.trimmed().isEmpty()) v.description = w.description;
-        v.docno = w.docno;
-        v.docdate = storedDate(w.docdate);
         const bool anyLine = std::any_of(v.lines.cbegin(), v.lines.cend(), [](const postings::VoucherLine& l) {
             return !l.accno.trimmed().isEmpty() || !l.debit.isZero() || !l.credit.isZero();
         });
-        if (anyLine) staged = checkedBankVoucher(m_conn, v);
+        if (anyLine) staged = v;
     }
 
+    // What the number decides, asked with the question whether a row holds it: whether
+    // other sources' staged vouchers use it in the voucher's book, and whether the book and
+    // branch are on file.
     postings::PostingSource own = w.postingSource();
-    // The voucher number is used once per book among the staged vouchers of other sources.
+    const QString voucherBook = staged ? staged->book.trimmed() : QString();
+    const QString voucherBranch = staged ? staged->branchid.trimmed() : QString();
+    struct ByNumber {
+        QString number;
+        bool held = false;
+        bool used = false;
+        bool bookOnFile = true;
+        bool branchOnFile = true;
+    };
+    std::optional<ByNumber> byNumber;
+    const auto ask = [&](const QString& number, bool askHeld) {
+        ByNumber a;
+        a.number = number.trimmed();
+        QStringList parts;
+        QVariantList params;
+        if (askHeld) {
+            parts << QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE docno = ?)").arg(k.table);
+            params << number;
+        }
+        if (staged) {
+            parts << QStringLiteral(
+                "(SELECT COUNT(*) FROM tb_gl_trans2plm WHERE bookid = ? AND docno = ? AND NOT (app_rec = ? AND "
+                "doctype = ? AND docno_ref IN (?, ?)))");
+            params << voucherBook << a.number << own.module << own.kind << a.number << stored;
+            if (!voucherBook.isEmpty()) {
+                parts << QStringLiteral("(SELECT COUNT(*) FROM tb_gl_book WHERE bookid = ?)");
+                params << voucherBook;
+            }
+            if (!voucherBranch.isEmpty()) {
+                parts << QStringLiteral("(SELECT COUNT(*) FROM tb_sys_branch WHERE branchid = ?)");
+                params << voucherBranch;
+            }
+        }
+        if (parts.isEmpty()) return a;
+        ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), params);
+        if (!q->next()) return a;
+        int c = 0;
+        if (askHeld) a.held = toInteger(q->value(c++)) > 0;
+        if (staged) {
+            a.used = toInteger(q->value(c++)) > 0;
+            if (!voucherBook.isEmpty()) a.bookOnFile = toInteger(q->value(c++)) > 0;
+            if (!voucherBranch.isEmpty()) a.branchOnFile = toInteger(q->value(c++)) > 0;
+        }
+        return a;
+    };
+    source.holds = [&](const QString& number) {
+        byNumber = ask(number, true);
+        return byNumber->held;
+    };
+
+    DocumentNumbering numbering(m_conn);
+    const TakenNumber number = numbering.take(source, isNew, typedNumber, proposed, stored);
+    w.docno = number.number.trimmed();
+    own = w.postingSource();
+
     if (staged) {
-        const qint64 used = toInteger(m_conn.Scalar(
-            QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm WHERE bookid = ? AND docno = ? AND NOT (app_rec = ? "
-                           "AND doctype = ? AND docno_ref IN (?, ?))"),
-            {staged->book, w.docno, own.module, own.kind, w.docno, stored}));
-        if (used > 0)
+        if (!byNumber || byNumber->number != w.docno) byNumber = ask(w.docno, false);
+        staged->docno = w.docno;
+        staged->docdate = storedDate(w.docdate);
+        staged = checkedVoucher(m_conn, *staged, std::pair{byNumber->bookOnFile, byNumber->branchOnFile});
+        // The voucher number is used once per book among the staged vouchers of other sources.
+        if (byNumber->used)
             throw BankDocumentRefused(
                 u8("เลขที่เอกสาร [") + w.docno + u8("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
                 QStringLiteral("docno"));
@@ -327,10 +502,11 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
 void BankDocumentStore::remove(BankKind kind, const QString& docno) {
     if (m_conn.TransactionLevel() == 0) throw std::logic_error("a bank document is deleted inside a transaction");
     const BankKindRow& k = bankKind(kind);
-    const std::optional<BankDocument> stored = read(kind, docno, true);
+    bool inLockedPeriod = false;
+    const std::optional<BankDocument> stored = read(kind, docno, true, &inLockedPeriod);
     if (!stored) throw BankDocumentRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()));
     if (sourceVoucherPosted(m_conn, stored->postingSource())) throw BankDocumentRefused(kBankPostedDelete);
-    if (rules::inLockedPeriod(m_conn, stored->docdate)) throw BankDocumentRefused(kBankLockedPeriod);
+    if (inLockedPeriod) throw BankDocumentRefused(kBankLockedPeriod);
     postings::StagedVoucherWriter(m_conn).remove(stored->postingSource());
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.table), {stored->docno});
 }

@@ -99,7 +99,8 @@ public:
     void remove(BankKind kind, const QString& docno);
 
 private:
-    std::optional<BankDocument> read(BankKind kind, const QString& docno, bool lock);
+    // `inLockedPeriod`: with `lock`, whether the row's date lies in a locked period.
+    std::optional<BankDocument> read(BankKind kind, const QString& docno, bool lock, bool* inLockedPeriod = nullptr);
     TakenNumber write(const BankDocument& doc, const QString& storedNumber, const QString& proposed,
                       const std::optional<postings::StagedVoucher>& voucher);
 

@@ -27,6 +27,14 @@ std::optional<postings::ProposedVoucher> BankVoucherBuilder::propose(const BankD
     return v;
 }
 
+void BankVoucherBuilder::know(const QString& patternId, const std::optional<postings::StoredPattern>& pattern) {
+    m_patterns.insert(patternId, pattern);
+}
+
+void BankVoucherBuilder::know(const QString& bookCode, const postings::Account& account) {
+    m_books.insert(bookCode.trimmed(), account);
+}
+
 void BankVoucherBuilder::forget() {
     m_patterns.clear();
     m_books.clear();

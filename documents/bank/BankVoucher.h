@@ -18,6 +18,9 @@ public:
     // None when the kind's pattern is not on file or has no rows. Throws SvError.
     std::optional<postings::ProposedVoucher> propose(const BankDocument& doc);
     void forget();
+    // What the store read beforehand in its own look-up: the pattern and a book's account.
+    void know(const QString& patternId, const std::optional<postings::StoredPattern>& pattern);
+    void know(const QString& bookCode, const postings::Account& account);
 
 private:
     postings::Account bookAccount(const QString& code);

@@ -11,7 +11,9 @@
 
 #include <QSqlQuery>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -59,12 +61,149 @@ DocumentFault fault(const QString& message, const QString& field, bool warning =
     return f;
 }
 
-// A code of the kind that is given and on file.
-// Whether each code is given and on file, asked in one look-up.
-QVector<bool> onFile(Connection& conn, const QVector<std::pair<CodeKind, QString>>& codes) {
-    QVector<bool> found = rules::codesOnFile(conn, codes);
-    for (int i = 0; i < codes.size(); ++i) found[i] = found[i] && !codes[i].second.trimmed().isEmpty();
-    return found;
+// A code as the classic server compares it: trailing blanks do not count.
+QString codeKey(const QString& code) {
+    qsizetype n = code.size();
+    while (n > 0 && code.at(n - 1) == u' ') --n;
+    return code.left(n);
+}
+
+// What the rules read from the database, asked in one statement: where the date lies
+// among the periods, which codes are on file, whether another row holds the tax invoice
+// or another source the voucher number, and (for the save) whether a row holds the number.
+struct Lookups {
+    bool outside = false;
+    bool locked = false;
+    QVector<bool> onFile;  // the codes asked, in their order; a blank code is not on file
+    bool taxInvoiceHeld = false;
+    bool voucherNumberUsed = false;
+    std::optional<bool> numberHeld;  // asked for `heldNumber` when given
+};
+
+Lookups lookupsOf(Connection& conn, const OtherIncomeExpense& doc, const QString& storedDocno,
+                  const QVector<std::pair<CodeKind, QString>>& codes, const QString& heldNumber = QString()) {
+    const OtherKindRow& k = doc.row();
+    const QString docno = doc.docno.trimmed();
+    const QString taxno = doc.taxno.trimmed();
+    const QString stored = storedDocno.trimmed();
+    QStringList parts;
+    QVariantList params;
+    Lookups out;
+    const bool dated = doc.docdate.isValid();  // no date: outside the periods
+    if (dated) {
+        parts << QStringLiteral(
+                     "(SELECT COUNT(*) FROM (SELECT MIN(bdate) AS first_day, MAX(ndate) AS last_day FROM "
+                     "tb_gl_periodsub) span WHERE ? BETWEEN span.first_day AND span.last_day)")
+              << QStringLiteral(
+                     "(SELECT COUNT(glperiod) FROM v_gl_listperiod WHERE (gllock = 1) AND (? BETWEEN bdate AND "
+                     "ndate))");
+        params << doc.docdate << doc.docdate;
+    }
+    QVector<int> asked;
+    for (int i = 0; i < codes.size(); ++i) {
+        const QString code = codes[i].second.trimmed();
+        if (code.isEmpty()) continue;
+        const CodeLookup& l = codeLookup(codes[i].first);
+        parts << QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2 = ?)").arg(l.table, l.keyColumn);
+        params << code;
+        asked << i;
+    }
+    if (!taxno.isEmpty()) {
+        // The rows of this kind's stored number are its own (income and expense differ in
+        // statustax, so module and number name them).
+        const QString statustax = k.taxSide();
+        QString held = QStringLiteral("(SELECT COUNT(*) FROM tb_vat_doctax WHERE taxno = ? AND statustax = ?");
+        params << codeKey(taxno) << statustax;
+        if (statustax.compare(QStringLiteral("S"), Qt::CaseInsensitive) != 0) {
+            held += QStringLiteral(" AND personid = ?");
+            params << codeKey(doc.personid.trimmed());
+        }
+        if (!stored.isEmpty()) {
+            held += QStringLiteral(" AND NOT (COALESCE(docno_ref, '') = ? AND COALESCE(apprecord, '') = ?)");
+            params << codeKey(stored) << codeKey(otherIncomeModule());
+        }
+        parts << held + u')';
+    }
+    const bool askUsed = doc.postgl && !docno.isEmpty() && docno != stored;
+    if (askUsed) {
+        parts << QStringLiteral(
+            "(SELECT COUNT(*) FROM tb_gl_trans2plm WHERE bookid = ? AND docno = ? AND NOT (app_rec = ? AND doctype = ? "
+            "AND docno_ref IN (?, ?)))");
+        params << doc.bookid.trimmed() << docno << otherIncomeModule() << k.postingKind << docno << stored;
+    }
+    if (!heldNumber.isEmpty()) {
+        parts << QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE apprecord = ? AND docno = ?)").arg(k.table);
+        params << otherIncomeModule() << heldNumber;
+    }
+    out.outside = !dated;
+    out.onFile = QVector<bool>(codes.size(), false);
+    for (int i = 0; i < codes.size(); ++i) out.onFile[i] = !codes[i].second.trimmed().isEmpty();
+    if (parts.isEmpty()) return out;
+    ReusedQuery q = conn.QueryReused(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), params);
+    if (!q->next()) return out;
+    int c = 0;
+    if (dated) {
+        out.outside = toInteger(q->value(c++)) == 0;
+        out.locked = toInteger(q->value(c++)) > 0;
+    }
+    for (const int i : asked) out.onFile[i] = toInteger(q->value(c++)) > 0;
+    if (!taxno.isEmpty()) out.taxInvoiceHeld = toInteger(q->value(c++)) > 0;
+    if (askUsed) out.voucherNumberUsed = toInteger(q->value(c++)) > 0;
+    if (!heldNumber.isEmpty()) out.numberHeld = toInteger(q->value(c++)) > 0;
+    return out;
+}
+
+// The rules in their order over what the look-ups found.
+std::optional<DocumentFault> firstFault(Connection& conn, const OtherIncomeExpense& doc, const QString& storedDocno,
+                                        bool numberFromSeries, const QString& heldNumber,
+                                        std::optional<bool>* numberHeld) {
+    const OtherKindRow& k = doc.row();
+    const QString docno = doc.docno.trimmed();
+    const QString taxno = doc.taxno.trimmed();
+    const QString person = doc.personid.trimmed();
+    QVector<std::pair<CodeKind, QString>> codes{{k.person, person}, {CodeKind::PostingTemplate, doc.tempid.trimmed()}};
+    if (doc.postgl)
+        codes << std::pair{CodeKind::Book, doc.bookid.trimmed()} << std::pair{CodeKind::Branch, doc.branchid.trimmed()};
+    const Lookups found = lookupsOf(conn, doc, storedDocno, codes, heldNumber);
+    if (numberHeld) *numberHeld = found.numberHeld;
+    if (found.outside)
+        return fault(u8("วันที่เอกสาร  [") + (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
+                         u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
+                     u8("docdate"), true);
+    if (found.locked) return fault(kOtherLockedPeriod, u8("docdate"), true);
+    if (docno.isEmpty() && !numberFromSeries) return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), u8("docno"));
+    if (taxno.isEmpty() && doc.amounts.vat != VatMode::None) return fault(u8("ไม่มีการบันทึก เลขที่ใบกำกับ"), u8("taxno"));
+    if (person.isEmpty() && !k.noPersonMessage.isEmpty()) return fault(k.noPersonMessage, u8("personid"));
+    if (!found.onFile[0]) return fault(k.unknownPersonMessage + person + u8("]"), u8("personid"));
+    if (doc.amounts.vatRate < Decimal()) return fault(kOtherNegativeRate, u8("vatrate"));
+    if (doc.amounts.withholdingPercent < Decimal()) return fault(kOtherNegativeRate, u8("taxtype_percent"));
+    if (!found.onFile[1])
+        return fault(u8("ไม่พบ รหัสรูปแบบ [") + doc.tempid.trimmed() + u8("]"), u8("tempid"), false, DocumentPage::Ledger);
+    if (doc.postgl) {
+        if (!found.onFile[2])
+            return fault(u8("ไม่พบ รหัสสมุดรายวัน [") + doc.bookid.trimmed() + u8("]"), u8("bookid"), false,
+                         DocumentPage::Ledger);
+        if (!found.onFile[3])
+            return fault(u8("ไม่พบ รหัสสาขา [") + doc.branchid.trimmed() + u8("]"), u8("branchid"), false,
+                         DocumentPage::Ledger);
+        const postings::VoucherTotals sums = postings::totalsOf(doc.voucherLines);
+        if (!sums.balanced()) return fault(kVoucherUnbalanced, QString(), true, DocumentPage::Ledger);
+        for (int i = 0; i < doc.voucherLines.size(); ++i) {
+            const postings::VoucherLine& l = doc.voucherLines[i];
+            const bool debit = !l.debit.isZero();
+            const bool credit = !l.credit.isZero();
+            if ((debit || credit) && l.accno.trimmed().isEmpty())
+                return fault(kVoucherAccountsIncomplete, QString(), false, DocumentPage::Ledger, i + 1);
+            if (debit && credit)
+                return fault(u8("บรรทัดที่ %1 มีทั้งเดบิตและเครดิต โปรดระบุด้านเดียว").arg(i + 1), QString(), false,
+                             DocumentPage::Ledger, i + 1);
+        }
+    }
+    if (found.taxInvoiceHeld)
+        return fault(u8("เลขที่ใบกำกับ ") + taxno + u8("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."), u8("taxno"));
+    if (found.voucherNumberUsed)
+        return fault(u8("เลขที่เอกสาร [") + docno + u8("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."), u8("docno"));
+    return std::nullopt;
 }
 
 }  // namespace
@@ -133,66 +272,7 @@ bool OtherIncomeExpense::carriesTaxRow() const {
 
 std::optional<DocumentFault> checkOtherIncomeExpense(Connection& conn, const OtherIncomeExpense& doc,
                                                      const QString& storedDocno, bool numberFromSeries) {
-    const OtherKindRow& k = doc.row();
-    const QString docno = doc.docno.trimmed();
-    const QString taxno = doc.taxno.trimmed();
-    const QString person = doc.personid.trimmed();
-    const rules::PeriodPlace period = rules::periodPlace(conn, doc.docdate);
-    if (period.outside)
-        return fault(u8("วันที่เอกสาร  [") + (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
-                         u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
-                     u8("docdate"), true);
-    if (period.locked) return fault(kOtherLockedPeriod, u8("docdate"), true);
-    if (docno.isEmpty() && !numberFromSeries) return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), u8("docno"));
-    if (taxno.isEmpty() && doc.amounts.vat != VatMode::None) return fault(u8("ไม่มีการบันทึก เลขที่ใบกำกับ"), u8("taxno"));
-    if (person.isEmpty() && !k.noPersonMessage.isEmpty()) return fault(k.noPersonMessage, u8("personid"));
-    QVector<std::pair<CodeKind, QString>> codes{{k.person, person}, {CodeKind::PostingTemplate, doc.tempid.trimmed()}};
-    if (doc.postgl)
-        codes << std::pair{CodeKind::Book, doc.bookid.trimmed()} << std::pair{CodeKind::Branch, doc.branchid.trimmed()};
-    const QVector<bool> found = onFile(conn, codes);
-    if (!found[0]) return fault(k.unknownPersonMessage + person + u8("]"), u8("personid"));
-    if (doc.amounts.vatRate < Decimal()) return fault(kOtherNegativeRate, u8("vatrate"));
-    if (doc.amounts.withholdingPercent < Decimal()) return fault(kOtherNegativeRate, u8("taxtype_percent"));
-    if (!found[1])
-        return fault(u8("ไม่พบ รหัสรูปแบบ [") + doc.tempid.trimmed() + u8("]"), u8("tempid"), false, DocumentPage::Ledger);
-    if (doc.postgl) {
-        if (!found[2])
-            return fault(u8("ไม่พบ รหัสสมุดรายวัน [") + doc.bookid.trimmed() + u8("]"), u8("bookid"), false,
-                         DocumentPage::Ledger);
-        if (!found[3])
-            return fault(u8("ไม่พบ รหัสสาขา [") + doc.branchid.trimmed() + u8("]"), u8("branchid"), false,
-                         DocumentPage::Ledger);
-        const postings::VoucherTotals sums = postings::totalsOf(doc.voucherLines);
-        if (!sums.balanced()) return fault(kVoucherUnbalanced, QString(), true, DocumentPage::Ledger);
-        for (int i = 0; i < doc.voucherLines.size(); ++i) {
-            const postings::VoucherLine& l = doc.voucherLines[i];
-            const bool debit = !l.debit.isZero();
-            const bool credit = !l.credit.isZero();
-            if ((debit || credit) && l.accno.trimmed().isEmpty())
-                return fault(kVoucherAccountsIncomplete, QString(), false, DocumentPage::Ledger, i + 1);
-            if (debit && credit)
-                return fault(u8("บรรทัดที่ %1 มีทั้งเดบิตและเครดิต โปรดระบุด้านเดียว").arg(i + 1), QString(), false,
-                             DocumentPage::Ledger, i + 1);
-        }
-    }
-    if (!taxno.isEmpty()) {
-        // The rows of this kind's stored number are its own (income and expense differ in
-        // statustax, so module and number name them).
-        const QStringList held =
-            rules::taxInvoicesHeld(conn, {{taxno, person}}, k.taxSide(), {storedDocno.trimmed(), otherIncomeModule()});
-        if (!held.isEmpty())
-            return fault(u8("เลขที่ใบกำกับ ") + taxno + u8("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."), u8("taxno"));
-    }
-    if (doc.postgl && !docno.isEmpty() && docno != storedDocno.trimmed()) {
-        const qint64 used = toInteger(conn.Scalar(
-            QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm WHERE bookid = ? AND docno = ? AND NOT (app_rec = ? "
-                           "AND doctype = ? AND docno_ref IN (?, ?))"),
-            {doc.bookid.trimmed(), docno, otherIncomeModule(), k.postingKind, docno, storedDocno.trimmed()}));
-        if (used > 0)
-            return fault(u8("เลขที่เอกสาร [") + docno + u8("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
-                         u8("docno"));
-    }
-    return std::nullopt;
+    return firstFault(conn, doc, storedDocno, numberFromSeries, QString(), nullptr);
 }
 
 // ---- the store ----------------------------------------------------------------------------------
@@ -267,12 +347,17 @@ NumberSource OtherIncomeExpenseStore::numberSource(OtherKind kind) const {
 
 bool OtherIncomeExpenseStore::lockStored(OtherKind kind, const QString& docno, bool forDelete) {
     const OtherKindRow& k = otherKind(kind);
-    ReusedQuery locked = m_conn.QueryReused(QStringLiteral("SELECT docdate FROM %1 WHERE apprecord = ? AND docno = ?%2")
-                                                .arg(k.table, m_conn.dialect().lockRowsClause()),
-                                            {otherIncomeModule(), docno.trimmed()});
+    // The row locked, with whether its date lies in a locked period.
+    ReusedQuery locked = m_conn.QueryReused(
+        QStringLiteral("SELECT d.docdate, (SELECT COUNT(glperiod) FROM v_gl_listperiod WHERE (gllock = 1) AND "
+                       "(d.docdate BETWEEN bdate AND ndate)) FROM %1 d WHERE d.apprecord = ? AND d.docno = ?%2")
+            .arg(k.table, m_conn.dialect().lockRowsClause()),
+        {otherIncomeModule(), docno.trimmed()});
     if (!locked->next()) return false;
     const QDate date = shownDate(dateFromDb(locked->value(0)));
-    if (date.isValid() && rules::inLockedPeriod(m_conn, date)) throw fault(kOtherLockedPeriod, u8("docdate"), true);
+    const bool inLockedPeriod = toInteger(locked->value(1)) > 0;
+    locked->finish();
+    if (date.isValid() && inLockedPeriod) throw fault(kOtherLockedPeriod, u8("docdate"), true);
     const postings::PostingSource source{otherIncomeModule(), k.postingKind, docno.trimmed(), QString()};
     if (sourceVoucherPosted(m_conn, source)) throw fault(forDelete ? kOtherPostedDelete : kOtherPostedEdit, QString());
     return true;
@@ -284,19 +369,30 @@ TakenNumber OtherIncomeExpenseStore::save(const OtherIncomeExpense& doc, const Q
     const OtherKindRow& k = doc.row();
     const QString stored = storedDocno.trimmed();
     const bool isNew = stored.isEmpty();
+    NumberSource source = numberSource(doc.kind);
     // The kind's series row, locked first: two saves of the kind check the tax invoice one
-    // after the other, so the second sees the first's row.
+    // after the other, so the second sees the first's row. It tells whether the series
+    // numbers automatically.
     {
-        ReusedQuery series = m_conn.QueryReused(
-            QStringLiteral("SELECT id FROM tb_sys_docruning WHERE id = ?%1").arg(m_conn.dialect().lockRowsClause()),
-            {seriesId(k.series)});
-        series->next();
+        ReusedQuery series = m_conn.QueryReused(QStringLiteral("SELECT running_yn FROM tb_sys_docruning WHERE id = ?%1")
+                                                    .arg(m_conn.dialect().lockRowsClause()),
+                                                {seriesId(k.series)});
+        source.automatic = series->next() && toInteger(series->value(0)) == 1;
     }
     if (!isNew && !lockStored(doc.kind, stored, false))
         throw fault(u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น .."), QString());
-    const NumberSource source = numberSource(doc.kind);
-    const bool fromSeries = isNew && DocumentNumbering(m_conn).automatic(source);
-    if (const std::optional<DocumentFault> f = checkOtherIncomeExpense(m_conn, doc, stored, fromSeries)) throw *f;
+    const bool fromSeries = isNew && *source.automatic;
+    // The rules, asking at once whether a row holds the number typed.
+    const QString typed = doc.docno.trimmed();
+    std::optional<bool> typedHeld;
+    if (const std::optional<DocumentFault> f = firstFault(
+            m_conn, doc, stored, fromSeries, typed.isEmpty() || typed == stored ? QString() : typed, &typedHeld))
+        throw *f;
+    const std::function<bool(const QString&)> holds = source.holds;
+    source.holds = [&typedHeld, typed, holds](const QString& number) {
+        if (typedHeld && number.trimmed() == typed) return *std::exchange(typedHeld, std::nullopt);
+        return holds(number);
+    };
 
     const OtherTotals t = doc.totals();
     const TakenNumber number = DocumentNumbering(m_conn).take(source, isNew, doc.docno.trimmed(), proposed, stored);
