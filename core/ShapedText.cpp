@@ -1,6 +1,7 @@
 #include "core/ShapedText.h"
 
 #include <QFontMetricsF>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
@@ -9,9 +10,21 @@
 #include <algorithm>
 #include <cmath>
 
+const QString& ShapedText::keyOf(const QFont& font) {
+    for (qsizetype i = 0; i < m_keys.size(); ++i)
+        if (m_keys[i].first == font) {
+            if (i > 0) m_keys.move(i, 0);
+            return m_keys.first().second;
+        }
+    constexpr qsizetype kFontsKept = 16;
+    if (m_keys.size() >= kFontsKept) m_keys.removeLast();
+    m_keys.prepend({font, font.key()});
+    return m_keys.first().second;
+}
+
 QRawFont ShapedText::rawFont(const QFont& font) {
     if (m_lastRaw.isValid() && font == m_lastFont) return m_lastRaw;
-    const QString key = font.key();
+    const QString key = keyOf(font);
     auto it = m_raw.find(key);
     if (it == m_raw.end()) it = m_raw.insert(key, QRawFont::fromFont(font));
     m_lastFont = font;
@@ -20,7 +33,7 @@ QRawFont ShapedText::rawFont(const QFont& font) {
 }
 
 QRawFont ShapedText::fallbackFor(const QFont& font, char32_t c) {
-    const QString key = font.key() + QLatin1Char('|') + QString::number(int(QChar::script(c)));
+    const QString key = keyOf(font) + QLatin1Char('|') + QString::number(int(QChar::script(c)));
     auto it = m_fallback.find(key);
     if (it != m_fallback.end()) return *it;
     // The font the shaper picks for the character.
@@ -97,7 +110,7 @@ void join(ShapedText::Piece& into, const ShapedText::Piece& next) {
 }  // namespace
 
 const ShapedText::Shaped& ShapedText::shaped(const QFont& font, QStringView text) {
-    const QString key = font.key();
+    const QString key = keyOf(font);
     if (m_last.fontKey == key && m_last.text == text) return m_last;
     // Page headings, column heads and totals come back on every page.
     const QString cacheKey = key + QChar(0x1f) + text.toString();
@@ -106,8 +119,104 @@ const ShapedText::Shaped& ShapedText::shaped(const QFont& font, QStringView text
         return m_last;
     }
     Shaped s;
+    if (!plainShaped(font, key, text, s)) s = byLayout(font, text.toString());
     s.fontKey = key;
-    s.text = text.toString();
+    if (m_shapedTexts.size() >= kShapedTextsKept) m_shapedTexts.clear();
+    m_shapedTexts.insert(cacheKey, s);
+    m_last = std::move(s);
+    return m_last;
+}
+
+namespace {
+
+// Characters of amounts, dates, counts and page numbers.
+constexpr char16_t kPlain[] = u"0123456789,.-/():%+ ";
+
+bool isPlain(QChar c) {
+    for (char16_t p : kPlain)
+        if (p && c == QChar(p)) return true;
+    return false;
+}
+
+bool samePlaces(const QVector<QPointF>& a, const QVector<QPointF>& b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].x() != b[i].x() || a[i].y() != b[i].y()) return false;
+    return true;
+}
+
+bool isPlain(QStringView text) {
+    if (text.isEmpty() || text.front() == u' ' || text.back() == u' ') return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return isPlain(c); });
+}
+
+}  // namespace
+
+bool ShapedText::plainShaped(const QFont& font, const QString& key, QStringView text, Shaped& out) {
+    if (!isPlain(text)) return false;
+    auto known = m_plainFonts.constFind(key);
+    if (known == m_plainFonts.cend()) known = m_plainFonts.insert(key, shapesPlainAsOwn(font, key));
+    return *known && ownShaped(font, text, out);
+}
+
+bool ShapedText::shapesPlainAsOwn(const QFont& font, const QString& key) {
+    // A font's answer holds for the whole run of the program.
+    static QMutex mutex;
+    static QHash<QString, bool> answers;
+    {
+        const QMutexLocker lock(&mutex);
+        if (const auto it = answers.constFind(key); it != answers.cend()) return *it;
+    }
+    // The font shapes plain texts as their own glyphs at their own advances when it does
+    // so for every pair of plain characters (no kerning, ligature or other form among
+    // them); a font that does not has its texts shaped in full.
+    QString pairs;
+    for (char16_t a : kPlain)
+        for (char16_t b : kPlain)
+            if (a && b) {
+                pairs += u'0';
+                pairs += QChar(a);
+                pairs += QChar(b);
+            }
+    pairs += u'0';
+    Shaped own;
+    const Shaped laid = byLayout(font, pairs);
+    const bool same = ownShaped(font, pairs, own) && laid.runs.size() == 1 && own.width == laid.width &&
+                      laid.runs.first().rawFont() == own.runs.first().rawFont() &&
+                      laid.runs.first().glyphIndexes() == own.runs.first().glyphIndexes() &&
+                      samePlaces(laid.runs.first().positions(), own.runs.first().positions());
+    const QMutexLocker lock(&mutex);
+    answers.insert(key, same);
+    return same;
+}
+
+bool ShapedText::ownShaped(const QFont& font, QStringView text, Shaped& out) {
+    const QRawFont raw = rawFont(font);
+    QGlyphRun run;
+    const QVector<quint32> glyphs = raw.glyphIndexesForString(text.toString());
+    if (glyphs.size() != text.size() || glyphs.contains(0u)) return false;
+    const QVector<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    QVector<QPointF> positions;
+    positions.reserve(glyphs.size());
+    double x = 0;
+    for (const QPointF& a : advances) {
+        positions << QPointF(x, 0);
+        x += a.x();
+    }
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    out.text = text.toString();
+    out.width = x;
+    out.runs = {run};
+    out.pieces = {Piece{out.text, 0, out.runs, true}};
+    out.ownGlyphs = true;
+    return true;
+}
+
+ShapedText::Shaped ShapedText::byLayout(const QFont& font, const QString& text) {
+    Shaped s;
+    s.text = text;
     QTextLayout layout(s.text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -161,10 +270,7 @@ const ShapedText::Shaped& ShapedText::shaped(const QFont& font, QStringView text
         endWord();
     }
     s.ownGlyphs = std::all_of(s.pieces.cbegin(), s.pieces.cend(), [](const Piece& p) { return p.own; });
-    if (m_shapedTexts.size() >= kShapedTextsKept) m_shapedTexts.clear();
-    m_shapedTexts.insert(cacheKey, s);
-    m_last = std::move(s);
-    return m_last;
+    return s;
 }
 
 const QPainterPath& ShapedText::glyphPath(const QRawFont& font, quint32 glyph) {
@@ -177,6 +283,11 @@ const QPainterPath& ShapedText::glyphPath(const QRawFont& font, quint32 glyph) {
 }
 
 double ShapedText::width(const QFont& font, QStringView text) { return shaped(font, text).width; }
+
+QList<QGlyphRun> ShapedText::ownRuns(const QFont& font, QStringView text) {
+    const Shaped& s = shaped(font, text);
+    return s.ownGlyphs ? s.runs : QList<QGlyphRun>();
+}
 
 double ShapedText::draw(QPainter& painter, const QFont& font, QPointF origin, QStringView text) {
     const Shaped& s = shaped(font, text);

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -152,3 +153,43 @@ TEST(ShapedTextTest, PageShowsEachMarkOverItsLetter) {
 }
 
 }  // namespace
+
+// Amounts, dates and page numbers are drawn with the very glyphs, places and width the
+// font's text layout gives them.
+TEST(ShapedTextTest, PlainTextsAreTheLayoutsGlyphs) {
+    ensureApplication();
+    const QStringList texts = {QStringLiteral("1,234,567.89"), QStringLiteral("-0.25"), QStringLiteral("(1,000.00)"),
+                               QStringLiteral("31/12/2567"),   QStringLiteral("7"),     QStringLiteral("12 / 345"),
+                               QStringLiteral("100%"),         QStringLiteral("+5"),    QStringLiteral("10:30")};
+    for (const QString& family : QStringList{QStringLiteral("Kinnari")} + kFamilies) {
+        for (const bool bold : {false, true}) {
+            QFont font = fontOf(family, 270);
+            font.setBold(bold);
+            ShapedText shaped;
+            for (const QString& text : texts) {
+                QTextLayout layout(text, font);
+                QTextOption option;
+                option.setWrapMode(QTextOption::NoWrap);
+                layout.setTextOption(option);
+                layout.beginLayout();
+                const QTextLine line = layout.createLine();
+                layout.endLayout();
+                const QList<QGlyphRun> want = layout.glyphRuns();
+                const QList<QGlyphRun> got = shaped.ownRuns(font, text);
+                const std::string where = family.toStdString() + (bold ? " bold: " : ": ") + text.toStdString();
+                EXPECT_EQ(shaped.width(font, text), line.horizontalAdvance()) << where;
+                ASSERT_EQ(got.size(), want.size()) << where;
+                for (qsizetype r = 0; r < want.size(); ++r) {
+                    EXPECT_TRUE(got[r].rawFont() == want[r].rawFont()) << where;
+                    EXPECT_EQ(got[r].glyphIndexes(), want[r].glyphIndexes()) << where;
+                    const QList<QPointF> at = got[r].positions(), wantAt = want[r].positions();
+                    ASSERT_EQ(at.size(), wantAt.size()) << where;
+                    for (qsizetype i = 0; i < at.size(); ++i) {
+                        EXPECT_EQ(at[i].x(), wantAt[i].x()) << where;
+                        EXPECT_EQ(at[i].y(), wantAt[i].y() - line.ascent()) << where;
+                    }
+                }
+            }
+        }
+    }
+}
