@@ -1,7 +1,6 @@
 #include "core/ShapedText.h"
 
 #include <QFontMetricsF>
-#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
@@ -119,7 +118,10 @@ const ShapedText::Shaped& ShapedText::shaped(const QFont& font, QStringView text
         return m_last;
     }
     Shaped s;
-    if (!plainShaped(font, key, text, s)) s = byLayout(font, text.toString());
+    if (!plainShaped(font, key, text, s)) {
+        s = byLayout(font, text.toString());
+        learnPairs(font, key, text, s);
+    }
     s.fontKey = key;
     if (m_shapedTexts.size() >= kShapedTextsKept) m_shapedTexts.clear();
     m_shapedTexts.insert(cacheKey, s);
@@ -129,65 +131,60 @@ const ShapedText::Shaped& ShapedText::shaped(const QFont& font, QStringView text
 
 namespace {
 
-// Characters of amounts, dates, counts and page numbers.
-constexpr char16_t kPlain[] = u"0123456789,.-/():%+ ";
-
-bool isPlain(QChar c) {
-    for (char16_t p : kPlain)
-        if (p && c == QChar(p)) return true;
-    return false;
-}
-
-bool samePlaces(const QVector<QPointF>& a, const QVector<QPointF>& b) {
-    if (a.size() != b.size()) return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i].x() != b[i].x() || a[i].y() != b[i].y()) return false;
-    return true;
-}
-
+// Plain texts: printable ASCII, with no blank at either end.
 bool isPlain(QStringView text) {
     if (text.isEmpty() || text.front() == u' ' || text.back() == u' ') return false;
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return isPlain(c); });
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
 }
+
+// A pair of neighbours in a plain text; 0 stands for the text's start or end.
+quint32 pairOf(char16_t before, char16_t after) { return quint32(before) << 16 | after; }
 
 }  // namespace
 
 bool ShapedText::plainShaped(const QFont& font, const QString& key, QStringView text, Shaped& out) {
     if (!isPlain(text)) return false;
-    auto known = m_plainFonts.constFind(key);
-    if (known == m_plainFonts.cend()) known = m_plainFonts.insert(key, shapesPlainAsOwn(font, key));
-    return *known && ownShaped(font, text, out);
+    const auto pairs = m_plainPairs.constFind(key);
+    if (pairs == m_plainPairs.cend()) return false;
+    char16_t before = 0;
+    for (QChar c : text) {
+        if (!pairs->value(pairOf(before, c.unicode()))) return false;
+        before = c.unicode();
+    }
+    return pairs->value(pairOf(before, 0)) && ownShaped(font, text, out);
 }
 
-bool ShapedText::shapesPlainAsOwn(const QFont& font, const QString& key) {
-    // A font's answer holds for the whole run of the program.
-    static QMutex mutex;
-    static QHash<QString, bool> answers;
-    {
-        const QMutexLocker lock(&mutex);
-        if (const auto it = answers.constFind(key); it != answers.cend()) return *it;
-    }
-    // The font shapes plain texts as their own glyphs at their own advances when it does
-    // so for every pair of plain characters (no kerning, ligature or other form among
-    // them); a font that does not has its texts shaped in full.
-    QString pairs;
-    for (char16_t a : kPlain)
-        for (char16_t b : kPlain)
-            if (a && b) {
-                pairs += u'0';
-                pairs += QChar(a);
-                pairs += QChar(b);
-            }
-    pairs += u'0';
+void ShapedText::learnPairs(const QFont& font, const QString& key, QStringView text, const Shaped& laid) {
+    if (!isPlain(text)) return;
     Shaped own;
-    const Shaped laid = byLayout(font, pairs);
-    const bool same = ownShaped(font, pairs, own) && laid.runs.size() == 1 && own.width == laid.width &&
-                      laid.runs.first().rawFont() == own.runs.first().rawFont() &&
-                      laid.runs.first().glyphIndexes() == own.runs.first().glyphIndexes() &&
-                      samePlaces(laid.runs.first().positions(), own.runs.first().positions());
-    const QMutexLocker lock(&mutex);
-    answers.insert(key, same);
-    return same;
+    if (!ownShaped(font, text, own)) return;
+    QHash<quint32, bool>& pairs = m_plainPairs[key];
+    // A pair is known good once the layout has put its second glyph where the first one's
+    // own advance ends (no kerning between them), and bad as soon as it has not; a text the
+    // layout gave other glyphs makes every one of its pairs bad.
+    const QGlyphRun* run = laid.runs.size() == 1 ? &laid.runs.first() : nullptr;
+    const bool sameGlyphs =
+        run && run->rawFont() == own.runs.first().rawFont() && run->glyphIndexes() == own.runs.first().glyphIndexes();
+    const QList<QPointF> at = sameGlyphs ? run->positions() : QList<QPointF>();
+    const QList<QPointF> ownAt = own.runs.first().positions();
+    const qsizetype n = text.size();
+    const auto mark = [&](quint32 pair, bool good) {
+        auto it = pairs.find(pair);
+        if (it == pairs.end())
+            pairs.insert(pair, good);
+        else
+            *it = *it && good;
+    };
+    for (qsizetype i = 0; i <= n; ++i) {
+        const char16_t before = i > 0 ? text[i - 1].unicode() : 0, after = i < n ? text[i].unicode() : 0;
+        // The step from the glyph before (or the start) to this glyph (or the end).
+        const auto step = [&](const QList<QPointF>& places, double width) {
+            const double to = i < n ? places[i].x() : width;
+            return to - (i > 0 ? places[i - 1].x() : 0);
+        };
+        const bool good = sameGlyphs && (i == n || at[i].y() == 0) && step(at, laid.width) == step(ownAt, own.width);
+        mark(pairOf(before, after), good);
+    }
 }
 
 bool ShapedText::ownShaped(const QFont& font, QStringView text, Shaped& out) {

@@ -58,12 +58,14 @@ private:
     void drawChanged(QPainter& painter, const QFont& font, QPointF origin, const Piece& piece);
     const Shaped& shaped(const QFont& font, QStringView text);
     Shaped byLayout(const QFont& font, const QString& text);
-    // A plain text (digits and the signs of amounts and dates) in a font that shapes such
-    // texts as their own glyphs: made without a text layout. False when it is not one.
+    // A plain text (printable ASCII) whose every pair of neighbours the font's layout has
+    // shown to be drawn as their own glyphs at their own advances: made without a text
+    // layout. False when it is not one.
     bool plainShaped(const QFont& font, const QString& key, QStringView text, Shaped& out);
+    // What a plain text laid out shows of its pairs of neighbours.
+    void learnPairs(const QFont& font, const QString& key, QStringView text, const Shaped& laid);
     bool ownShaped(const QFont& font, QStringView text, Shaped& out);
-    bool shapesPlainAsOwn(const QFont& font, const QString& key);
-    QHash<QString, bool> m_plainFonts;  // by font key
+    QHash<QString, QHash<quint32, bool>> m_plainPairs;  // by font key: pair, drawn as own
     QVector<Run> ownRunsOf(const QFont& font, QStringView text);
     QRawFont fallbackFor(const QFont& font, char32_t c);
     // The font's key, kept for the fonts asked for: a page asks for a few fonts again and
