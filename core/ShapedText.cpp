@@ -140,11 +140,18 @@ bool isPlain(QStringView text) {
 // A pair of neighbours in a plain text; 0 stands for the text's start or end.
 quint32 pairOf(char16_t before, char16_t after) { return quint32(before) << 16 | after; }
 
+// The pairs a plain text shows hold for the font in the text's script: Latin when it has a
+// letter, else common (digits and signs alone), which a font may kern otherwise.
+QString pairsKey(const QString& fontKey, QStringView text) {
+    const bool latin = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+    return fontKey + (latin ? QLatin1String("|latin") : QLatin1String("|common"));
+}
+
 }  // namespace
 
 bool ShapedText::plainShaped(const QFont& font, const QString& key, QStringView text, Shaped& out) {
     if (!isPlain(text)) return false;
-    const auto pairs = m_plainPairs.constFind(key);
+    const auto pairs = m_plainPairs.constFind(pairsKey(key, text));
     if (pairs == m_plainPairs.cend()) return false;
     char16_t before = 0;
     for (QChar c : text) {
@@ -158,7 +165,7 @@ void ShapedText::learnPairs(const QFont& font, const QString& key, QStringView t
     if (!isPlain(text)) return;
     Shaped own;
     if (!ownShaped(font, text, own)) return;
-    QHash<quint32, bool>& pairs = m_plainPairs[key];
+    QHash<quint32, bool>& pairs = m_plainPairs[pairsKey(key, text)];
     // A pair is known good once the layout has put its second glyph where the first one's
     // own advance ends (no kerning between them), and bad as soon as it has not; a text the
     // layout gave other glyphs makes every one of its pairs bad.

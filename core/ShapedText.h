@@ -65,7 +65,7 @@ private:
     // What a plain text laid out shows of its pairs of neighbours.
     void learnPairs(const QFont& font, const QString& key, QStringView text, const Shaped& laid);
     bool ownShaped(const QFont& font, QStringView text, Shaped& out);
-    QHash<QString, QHash<quint32, bool>> m_plainPairs;  // by font key: pair, drawn as own
+    QHash<QString, QHash<quint32, bool>> m_plainPairs;  // by font and script: pair, drawn as own
     QVector<Run> ownRunsOf(const QFont& font, QStringView text);
     QRawFont fallbackFor(const QFont& font, char32_t c);
     // The font's key, kept for the fonts asked for: a page asks for a few fonts again and

@@ -162,11 +162,11 @@ TEST(ShapedTextTest, PageShowsEachMarkOverItsLetter) {
 TEST(ShapedTextTest, PlainTextsAreTheLayoutsGlyphs) {
     ensureApplication();
     const QStringList texts = {
-        QStringLiteral("1,234,567.89"), QStringLiteral("-0.25"),      QStringLiteral("(1,000.00)"),
-        QStringLiteral("AVATAR To"),    QStringLiteral("B000123"),    QStringLiteral("office fi ffl"),
-        QStringLiteral("Yo, WA."),      QStringLiteral("31/12/2567"), QStringLiteral("7"),
-        QStringLiteral("12 / 345"),     QStringLiteral("100%"),       QStringLiteral("+5"),
-        QStringLiteral("10:30")};
+        QStringLiteral("1,234,567.89"), QStringLiteral("-0.25"),   QStringLiteral("(1,000.00)"),
+        QStringLiteral("AVATAR To"),    QStringLiteral("B000123"), QStringLiteral("office fi ffl"),
+        QStringLiteral("Yo, WA."),      QStringLiteral("AV 12"),   QStringLiteral("12"),
+        QStringLiteral("31/12/2567"),   QStringLiteral("7"),       QStringLiteral("12 / 345"),
+        QStringLiteral("100%"),         QStringLiteral("+5"),      QStringLiteral("10:30")};
     for (const QString& family : QStringList{QStringLiteral("Kinnari")} + kFamilies) {
         for (const bool bold : {false, true}) {
             QFont font = fontOf(family, 270);
