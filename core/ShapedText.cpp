@@ -9,9 +9,21 @@
 #include <algorithm>
 #include <cmath>
 
+const QString& ShapedText::keyOf(const QFont& font) {
+    for (qsizetype i = 0; i < m_keys.size(); ++i)
+        if (m_keys[i].first == font) {
+            if (i > 0) m_keys.move(i, 0);
+            return m_keys.first().second;
+        }
+    constexpr qsizetype kFontsKept = 16;
+    if (m_keys.size() >= kFontsKept) m_keys.removeLast();
+    m_keys.prepend({font, font.key()});
+    return m_keys.first().second;
+}
+
 QRawFont ShapedText::rawFont(const QFont& font) {
     if (m_lastRaw.isValid() && font == m_lastFont) return m_lastRaw;
-    const QString key = font.key();
+    const QString key = keyOf(font);
     auto it = m_raw.find(key);
     if (it == m_raw.end()) it = m_raw.insert(key, QRawFont::fromFont(font));
     m_lastFont = font;
@@ -20,7 +32,7 @@ QRawFont ShapedText::rawFont(const QFont& font) {
 }
 
 QRawFont ShapedText::fallbackFor(const QFont& font, char32_t c) {
-    const QString key = font.key() + QLatin1Char('|') + QString::number(int(QChar::script(c)));
+    const QString key = keyOf(font) + QLatin1Char('|') + QString::number(int(QChar::script(c)));
     auto it = m_fallback.find(key);
     if (it != m_fallback.end()) return *it;
     // The font the shaper picks for the character.
@@ -97,7 +109,7 @@ void join(ShapedText::Piece& into, const ShapedText::Piece& next) {
 }  // namespace
 
 const ShapedText::Shaped& ShapedText::shaped(const QFont& font, QStringView text) {
-    const QString key = font.key();
+    const QString key = keyOf(font);
     if (m_last.fontKey == key && m_last.text == text) return m_last;
     // Page headings, column heads and totals come back on every page.
     const QString cacheKey = key + QChar(0x1f) + text.toString();
@@ -106,8 +118,109 @@ const ShapedText::Shaped& ShapedText::shaped(const QFont& font, QStringView text
         return m_last;
     }
     Shaped s;
+    if (!plainShaped(font, key, text, s)) {
+        s = byLayout(font, text.toString());
+        learnPairs(font, key, text, s);
+    }
     s.fontKey = key;
-    s.text = text.toString();
+    if (m_shapedTexts.size() >= kShapedTextsKept) m_shapedTexts.clear();
+    m_shapedTexts.insert(cacheKey, s);
+    m_last = std::move(s);
+    return m_last;
+}
+
+namespace {
+
+// Plain texts: printable ASCII, with no blank at either end.
+bool isPlain(QStringView text) {
+    if (text.isEmpty() || text.front() == u' ' || text.back() == u' ') return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+}
+
+// A pair of neighbours in a plain text; 0 stands for the text's start or end.
+quint32 pairOf(char16_t before, char16_t after) { return quint32(before) << 16 | after; }
+
+// The pairs a plain text shows hold for the font in the text's script: Latin when it has a
+// letter, else common (digits and signs alone), which a font may kern otherwise.
+QString pairsKey(const QString& fontKey, QStringView text) {
+    const bool latin = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+    return fontKey + (latin ? QLatin1String("|latin") : QLatin1String("|common"));
+}
+
+}  // namespace
+
+bool ShapedText::plainShaped(const QFont& font, const QString& key, QStringView text, Shaped& out) {
+    if (!isPlain(text)) return false;
+    const auto pairs = m_plainPairs.constFind(pairsKey(key, text));
+    if (pairs == m_plainPairs.cend()) return false;
+    char16_t before = 0;
+    for (QChar c : text) {
+        if (!pairs->value(pairOf(before, c.unicode()))) return false;
+        before = c.unicode();
+    }
+    return pairs->value(pairOf(before, 0)) && ownShaped(font, text, out);
+}
+
+void ShapedText::learnPairs(const QFont& font, const QString& key, QStringView text, const Shaped& laid) {
+    if (!isPlain(text)) return;
+    Shaped own;
+    if (!ownShaped(font, text, own)) return;
+    QHash<quint32, bool>& pairs = m_plainPairs[pairsKey(key, text)];
+    // A pair is known good once the layout has put its second glyph where the first one's
+    // own advance ends (no kerning between them), and bad as soon as it has not; a text the
+    // layout gave other glyphs makes every one of its pairs bad.
+    const QGlyphRun* run = laid.runs.size() == 1 ? &laid.runs.first() : nullptr;
+    const bool sameGlyphs =
+        run && run->rawFont() == own.runs.first().rawFont() && run->glyphIndexes() == own.runs.first().glyphIndexes();
+    const QList<QPointF> at = sameGlyphs ? run->positions() : QList<QPointF>();
+    const QList<QPointF> ownAt = own.runs.first().positions();
+    const qsizetype n = text.size();
+    const auto mark = [&](quint32 pair, bool good) {
+        auto it = pairs.find(pair);
+        if (it == pairs.end())
+            pairs.insert(pair, good);
+        else
+            *it = *it && good;
+    };
+    for (qsizetype i = 0; i <= n; ++i) {
+        const char16_t before = i > 0 ? text[i - 1].unicode() : 0, after = i < n ? text[i].unicode() : 0;
+        // The step from the glyph before (or the start) to this glyph (or the end).
+        const auto step = [&](const QList<QPointF>& places, double width) {
+            const double to = i < n ? places[i].x() : width;
+            return to - (i > 0 ? places[i - 1].x() : 0);
+        };
+        const bool good = sameGlyphs && (i == n || at[i].y() == 0) && step(at, laid.width) == step(ownAt, own.width);
+        mark(pairOf(before, after), good);
+    }
+}
+
+bool ShapedText::ownShaped(const QFont& font, QStringView text, Shaped& out) {
+    const QRawFont raw = rawFont(font);
+    QGlyphRun run;
+    const QVector<quint32> glyphs = raw.glyphIndexesForString(text.toString());
+    if (glyphs.size() != text.size() || glyphs.contains(0u)) return false;
+    const QVector<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    QVector<QPointF> positions;
+    positions.reserve(glyphs.size());
+    double x = 0;
+    for (const QPointF& a : advances) {
+        positions << QPointF(x, 0);
+        x += a.x();
+    }
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    out.text = text.toString();
+    out.width = x;
+    out.runs = {run};
+    out.pieces = {Piece{out.text, 0, out.runs, true}};
+    out.ownGlyphs = true;
+    return true;
+}
+
+ShapedText::Shaped ShapedText::byLayout(const QFont& font, const QString& text) {
+    Shaped s;
+    s.text = text;
     QTextLayout layout(s.text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -161,10 +274,7 @@ const ShapedText::Shaped& ShapedText::shaped(const QFont& font, QStringView text
         endWord();
     }
     s.ownGlyphs = std::all_of(s.pieces.cbegin(), s.pieces.cend(), [](const Piece& p) { return p.own; });
-    if (m_shapedTexts.size() >= kShapedTextsKept) m_shapedTexts.clear();
-    m_shapedTexts.insert(cacheKey, s);
-    m_last = std::move(s);
-    return m_last;
+    return s;
 }
 
 const QPainterPath& ShapedText::glyphPath(const QRawFont& font, quint32 glyph) {
@@ -177,6 +287,11 @@ const QPainterPath& ShapedText::glyphPath(const QRawFont& font, quint32 glyph) {
 }
 
 double ShapedText::width(const QFont& font, QStringView text) { return shaped(font, text).width; }
+
+QList<QGlyphRun> ShapedText::ownRuns(const QFont& font, QStringView text) {
+    const Shaped& s = shaped(font, text);
+    return s.ownGlyphs ? s.runs : QList<QGlyphRun>();
+}
 
 double ShapedText::draw(QPainter& painter, const QFont& font, QPointF origin, QStringView text) {
     const Shaped& s = shaped(font, text);

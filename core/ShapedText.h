@@ -16,6 +16,8 @@
 #include <QStringView>
 #include <QVector>
 
+#include <utility>
+
 class QPainter;
 
 class ShapedText {
@@ -24,6 +26,9 @@ public:
     double draw(QPainter& painter, const QFont& font, QPointF origin, QStringView text);
     // The width the text takes when drawn.
     double width(const QFont& font, QStringView text);
+    // The glyph runs a text is drawn with (baseline at y 0) when shaping kept each of its
+    // characters' own glyph at its own place; none when it did not.
+    QList<QGlyphRun> ownRuns(const QFont& font, QStringView text);
     // The raw font of a font, kept for the next texts.
     QRawFont rawFont(const QFont& font);
 
@@ -52,8 +57,20 @@ private:
     };
     void drawChanged(QPainter& painter, const QFont& font, QPointF origin, const Piece& piece);
     const Shaped& shaped(const QFont& font, QStringView text);
+    Shaped byLayout(const QFont& font, const QString& text);
+    // A plain text (printable ASCII) whose every pair of neighbours the font's layout has
+    // shown to be drawn as their own glyphs at their own advances: made without a text
+    // layout. False when it is not one.
+    bool plainShaped(const QFont& font, const QString& key, QStringView text, Shaped& out);
+    // What a plain text laid out shows of its pairs of neighbours.
+    void learnPairs(const QFont& font, const QString& key, QStringView text, const Shaped& laid);
+    bool ownShaped(const QFont& font, QStringView text, Shaped& out);
+    QHash<QString, QHash<quint32, bool>> m_plainPairs;  // by font and script: pair, drawn as own
     QVector<Run> ownRunsOf(const QFont& font, QStringView text);
     QRawFont fallbackFor(const QFont& font, char32_t c);
+    // The font's key, kept for the fonts asked for: a page asks for a few fonts again and
+    // again, and a key is costly to make.
+    const QString& keyOf(const QFont& font);
     // A glyph's outline at the origin, kept: a page draws the same glyphs again and again.
     const QPainterPath& glyphPath(const QRawFont& font, quint32 glyph);
     using GlyphKey = QPair<QString, quint32>;
@@ -62,8 +79,9 @@ private:
     QHash<QString, QRawFont> m_raw;
     QFont m_lastFont;  // the last font asked for and its raw font
     QRawFont m_lastRaw;
-    QHash<QString, QRawFont> m_fallback;  // by font and script
-    Shaped m_last;                        // the text measured or drawn last
+    QVector<std::pair<QFont, QString>> m_keys;  // fonts keyed, most recent first
+    QHash<QString, QRawFont> m_fallback;        // by font and script
+    Shaped m_last;                              // the text measured or drawn last
     // Texts shaped before, by font and text; forgotten all at once when full.
     static constexpr qsizetype kShapedTextsKept = 4096;
     QHash<QString, Shaped> m_shapedTexts;

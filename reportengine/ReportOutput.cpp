@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -18,6 +17,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 
 namespace rpt {
@@ -30,23 +30,38 @@ constexpr double kLinePen = 15;
 class FontCache {
 public:
     explicit FontCache(const ReportDocument& doc) : m_doc(doc) {}
+    // A page uses few fonts, each for many texts: a font is its family, pixel size and
+    // weight, found in a short list, the last one used first.
     const QFont& font(const TextFont& f) {
-        const QString family = f.family.isEmpty() ? m_doc.fontFamily : f.family;
-        const QString k =
-            family + QLatin1Char('|') + QString::number(f.pt) + (f.bold ? QLatin1String("b") : QLatin1String());
-        auto it = m_fonts.find(k);
-        if (it != m_fonts.end()) return *it;
+        const int pixels = qMax(1, qRound(f.pt * 20 * m_doc.fontScale));
+        const QString& family = f.family.isEmpty() ? m_doc.fontFamily : f.family;
+        const auto same = [&](const Entry& e) { return e.pixels == pixels && e.bold == f.bold && e.family == family; };
+        if (m_last >= 0 && same(m_fonts[m_last])) return m_fonts[m_last].font;
+        for (qsizetype i = 0; i < qsizetype(m_fonts.size()); ++i)
+            if (same(m_fonts[i])) {
+                m_last = i;
+                return m_fonts[i].font;
+            }
         QFont font(family);
-        font.setPixelSize(qMax(1, qRound(f.pt * 20 * m_doc.fontScale)));
+        font.setPixelSize(pixels);
         font.setBold(f.bold);
         font.setHintingPreference(QFont::PreferNoHinting);
-        return *m_fonts.insert(k, font);
+        m_fonts.push_back({family, pixels, f.bold, font});
+        m_last = qsizetype(m_fonts.size()) - 1;
+        return m_fonts.back().font;
     }
     ShapedText& pdfText() { return m_pdfText; }
 
 private:
+    struct Entry {
+        QString family;
+        int pixels;
+        bool bold;
+        QFont font;
+    };
     const ReportDocument& m_doc;
-    QHash<QString, QFont> m_fonts;
+    std::deque<Entry> m_fonts;  // a deque: the fonts handed out stay where they are
+    qsizetype m_last = -1;
     ShapedText m_pdfText;
 };
 

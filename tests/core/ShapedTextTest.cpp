@@ -10,10 +10,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRawFont>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -152,3 +156,58 @@ TEST(ShapedTextTest, PageShowsEachMarkOverItsLetter) {
 }
 
 }  // namespace
+
+// Amounts, dates, codes and page numbers are drawn with the very glyphs, places and width
+// the font's text layout gives them, kerned and joined pairs included.
+TEST(ShapedTextTest, PlainTextsAreTheLayoutsGlyphs) {
+    ensureApplication();
+    const QStringList texts = {
+        QStringLiteral("1,234,567.89"), QStringLiteral("-0.25"),   QStringLiteral("(1,000.00)"),
+        QStringLiteral("AVATAR To"),    QStringLiteral("B000123"), QStringLiteral("office fi ffl"),
+        QStringLiteral("Yo, WA."),      QStringLiteral("AV 12"),   QStringLiteral("12"),
+        QStringLiteral("31/12/2567"),   QStringLiteral("7"),       QStringLiteral("12 / 345"),
+        QStringLiteral("100%"),         QStringLiteral("+5"),      QStringLiteral("10:30")};
+    for (const QString& family : QStringList{QStringLiteral("Kinnari")} + kFamilies) {
+        for (const bool bold : {false, true}) {
+            QFont font = fontOf(family, 270);
+            font.setBold(bold);
+            ShapedText shaped;
+            // Then each text twice over, whose neighbours have all been seen by then.
+            QStringList seen = texts, twice;
+            for (const QString& text : texts) {
+                seen << QString(text.back()) + text.front();
+                twice << text + text;
+            }
+            for (const QString& text : seen + twice) {
+                QTextLayout layout(text, font);
+                QTextOption option;
+                option.setWrapMode(QTextOption::NoWrap);
+                layout.setTextOption(option);
+                layout.beginLayout();
+                const QTextLine line = layout.createLine();
+                layout.endLayout();
+                const QList<QGlyphRun> want = layout.glyphRuns();
+                const QList<QGlyphRun> got = shaped.ownRuns(font, text);
+                const std::string where = family.toStdString() + (bold ? " bold: " : ": ") + text.toStdString();
+                EXPECT_EQ(shaped.width(font, text), line.horizontalAdvance()) << where;
+                // A text the layout joined into other glyphs than its own is drawn otherwise.
+                if (want.size() != 1 ||
+                    want[0].glyphIndexes() != QRawFont::fromFont(font).glyphIndexesForString(text)) {
+                    EXPECT_TRUE(got.isEmpty()) << where;
+                    continue;
+                }
+                ASSERT_EQ(got.size(), want.size()) << where;
+                for (qsizetype r = 0; r < want.size(); ++r) {
+                    EXPECT_TRUE(got[r].rawFont() == want[r].rawFont()) << where;
+                    EXPECT_EQ(got[r].glyphIndexes(), want[r].glyphIndexes()) << where;
+                    const QList<QPointF> at = got[r].positions(), wantAt = want[r].positions();
+                    ASSERT_EQ(at.size(), wantAt.size()) << where;
+                    for (qsizetype i = 0; i < at.size(); ++i) {
+                        EXPECT_EQ(at[i].x(), wantAt[i].x()) << where;
+                        EXPECT_EQ(at[i].y(), wantAt[i].y() - line.ascent()) << where;
+                    }
+                }
+            }
+        }
+    }
+}
