@@ -66,6 +66,17 @@ int keyAscii(const QKeyEvent* e) {
     return u == 127 ? 0 : u;
 }
 
+// The heading column: at a fixed width its size hint is that width and one section's height,
+// not the largest of the texts of every row (measured again after each change of them).
+class RowHeads : public QHeaderView {
+public:
+    explicit RowHeads(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+    QSize sizeHint() const override {
+        if (minimumWidth() != maximumWidth() || count() == 0) return QHeaderView::sizeHint();
+        return QSize(maximumWidth(), sectionSizeFromContents(0).height());
+    }
+};
+
 // The line editor of a cell: keys it does not use stay with it instead of reaching the form.
 class MatrixEditor : public QLineEdit {
 public:
@@ -621,6 +632,7 @@ Matrixpad::Matrixpad(QWidget* parent) : QWidget(parent), d(new Impl) {
     d->delegate = new Impl::Delegate(d, this);
     QTableWidget* t = d->table;
     t->setObjectName(QStringLiteral("table"));
+    t->setVerticalHeader(new RowHeads(t));
     t->setItemDelegate(d->delegate);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setSelectionBehavior(QAbstractItemView::SelectItems);
