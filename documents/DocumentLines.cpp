@@ -145,8 +145,9 @@ DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTab
                                               keyWhere(t, QStringLiteral("t")), t.rowColumn),
                                      keyParams(t, key));
     DocumentLines lines;
+    const DocumentLine blank = blankLine(d);
     while (q->next()) {
-        DocumentLine l = blankLine(d);
+        DocumentLine l = blank;
         for (int c = 0; c < d.columns.size(); ++c) {
             if (fieldOf[c] < 0) continue;
             const QVariant v = q->value(fieldOf[c]);

@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -165,22 +167,37 @@ void AccountAmountGrid::setLines(const QVector<AccountLine>& lines) {
         g.setRows(int(lines.size()) + 1);
         for (int r = first; r < g.Rows(); ++r) g.setRowHeight(r, 350);
     }
-    // Every cell written in one pass; one that keeps its text is left as it is.
+    // Every cell written in one pass; one that keeps its text is left as it is. The totals
+    // are summed from the amounts as written, as calcTotals reads them back.
     const int n = int(lines.size());
+    std::optional<std::pair<Decimal, Decimal>> sums{{Decimal(), Decimal()}};
     for (int r = 1; r < g.Rows(); ++r) {
         const bool line = r <= n;
         const AccountLine l = line ? lines[r - 1] : AccountLine();
+        const QString dr = line ? showAmount(l.debit) : QString();
+        const QString cr = line ? showAmount(l.credit) : QString();
         g.setTextMatrix(r, colAccno, l.accno);
         g.setTextMatrix(r, colAccname, l.accname);
-        g.setTextMatrix(r, colDebit, line ? showAmount(l.debit) : QString());
-        g.setTextMatrix(r, colCredit, line ? showAmount(l.credit) : QString());
+        g.setTextMatrix(r, colDebit, dr);
+        g.setTextMatrix(r, colCredit, cr);
         g.setTextMatrix(r, colDepid, l.depid);
         g.setTextMatrix(r, colProjectid, l.projectid);
         g.setTextMatrix(r, colDescription, l.description);
+        if (sums && line) try {
+                sums->first += cellAmount(dr).value_or(Decimal());
+                sums->second += cellAmount(cr).value_or(Decimal());
+            } catch (const std::overflow_error&) {
+                sums.reset();
+            }
     }
     numberRows();
     g.setRedraw(true);
-    calcTotals();
+    if (!sums) {
+        calcTotals();  // tells the sum past the range
+        return;
+    }
+    txtSumDr->setValue(sums->first);
+    txtSumCr->setValue(sums->second);
 }
 
 QVector<AccountLine> AccountAmountGrid::lines() const {

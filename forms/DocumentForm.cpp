@@ -60,18 +60,20 @@ DocumentForm::DocumentForm(RecordFormDescriptor descriptor, QWidget* parent)
 void DocumentForm::showEvent(QShowEvent* event) {
     if (!m_gridsSized) {
         m_gridsSized = true;
-        for (Matrixpad* pad : Body()->findChildren<Matrixpad*>()) {
-            QTableWidget* t = pad->table();
-            if (!t || t->rowCount() < 2) continue;
-            int height = 2 * t->frameWidth() + t->horizontalScrollBar()->sizeHint().height();
-            if (t->horizontalHeader()->isVisible()) height += t->horizontalHeader()->sizeHint().height();
-            // The heading row, kShownRows lines and room for a line cut by the scroll.
-            const int rows = std::min(t->rowCount(), kShownRows + 2);
-            for (int r = 0; r < rows; ++r) height += t->rowHeight(r);
-            t->setMinimumHeight(height);
-        }
+        for (Matrixpad* pad : Body()->findChildren<Matrixpad*>()) SizeGrid(pad);
     }
     RecordForm::showEvent(event);
+}
+
+void DocumentForm::SizeGrid(Matrixpad* pad) {
+    QTableWidget* t = pad->table();
+    if (!t || t->rowCount() < 2) return;
+    int height = 2 * t->frameWidth() + t->horizontalScrollBar()->sizeHint().height();
+    if (t->horizontalHeader()->isVisible()) height += t->horizontalHeader()->sizeHint().height();
+    // The heading row, kShownRows lines and room for a line cut by the scroll.
+    const int rows = std::min(t->rowCount(), kShownRows + 2);
+    for (int r = 0; r < rows; ++r) height += t->rowHeight(r);
+    t->setMinimumHeight(height);
 }
 
 int DocumentForm::addLineSet(DocumentLineSet set) {

@@ -30,6 +30,7 @@
 #include <optional>
 
 class LineEditor;
+class Matrixpad;
 
 // What a list's writer is given, inside the save's transaction.
 struct LinesWrite {
@@ -95,6 +96,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Gives a grid room for its heading and kShownRows lines; a grid built after the first
+    // show is sized so when it is built.
+    static void SizeGrid(Matrixpad* pad);
 
     // Declares a list; returns its index.
     int addLineSet(DocumentLineSet set);

@@ -522,7 +522,7 @@ namespace {
 // then the header with the stored total, today's date, the reason and, when given, the
 // canceller (else the voucher's own emprec).
 void archiveLines(Connection& conn, const SqlCondition& posted) {
-    conn.Execute(
+    conn.ExecuteReused(
         QStringLiteral("INSERT INTO tb_gl_cancelsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
                        "amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
                        "SELECT j.apprecord, j.bookid, j.docno, l.accno, l.depid, l.projectid, l.amountdr, "
@@ -537,25 +537,26 @@ void archiveHeaders(Connection& conn, const SqlCondition& posted, const QString&
                     const std::optional<QString>& canceller) {
     QVariantList values{QDate::currentDate(), QString(reason.trimmed()).append(QLatin1String(""))};
     if (canceller) values << *canceller;
-    conn.Execute(QStringLiteral("INSERT INTO tb_gl_cancel (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
-                                "patterngl, description, total, recdate, desccancel, emprec) "
-                                "SELECT j.apprecord, j.bookid, j.docno, j.docdate, j.docno_ref, j.docdate_ref, "
-                                "j.patterngl, j.description, j.total, ?, ?, %1 FROM tb_gl_trans j")
-                         .arg(canceller ? QStringLiteral("?") : QStringLiteral("j.emprec")) +
-                     whereOf(posted),
-                 values + posted.values);
+    conn.ExecuteReused(
+        QStringLiteral("INSERT INTO tb_gl_cancel (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
+                       "patterngl, description, total, recdate, desccancel, emprec) "
+                       "SELECT j.apprecord, j.bookid, j.docno, j.docdate, j.docno_ref, j.docdate_ref, "
+                       "j.patterngl, j.description, j.total, ?, ?, %1 FROM tb_gl_trans j")
+                .arg(canceller ? QStringLiteral("?") : QStringLiteral("j.emprec")) +
+            whereOf(posted),
+        values + posted.values);
 }
 
 // Refuses the posted vouchers of a condition (alias j) when one lies in a locked period,
 // naming the first such period.
 void refuseLockedPeriods(Connection& conn, const SqlCondition& posted) {
-    QSqlQuery q = conn.Query(
+    ReusedQuery q = conn.QueryReused(
         QStringLiteral("SELECT p.glperiod, p.bdate, p.ndate FROM v_gl_listperiod p WHERE p.gllock = 1 AND EXISTS "
                        "(SELECT 1 FROM tb_gl_trans j WHERE j.docdate BETWEEN p.bdate AND p.ndate AND ") +
             posted.text + QStringLiteral(") ORDER BY p.bdate"),
         posted.values);
-    if (q.next())
-        throw RunRefusal(lockedPeriodText(toInteger(q.value(0)), dateFromDb(q.value(1)), dateFromDb(q.value(2))));
+    if (q->next())
+        throw RunRefusal(lockedPeriodText(toInteger(q->value(0)), dateFromDb(q->value(1)), dateFromDb(q->value(2))));
 }
 
 }  // namespace

@@ -86,7 +86,52 @@ QString askAmount() {
     return ok ? text : QString();
 }
 
+QString tabCaption(int t) {
+    static const char* const captions[] = {" บันทึกบัญชี ",     " เงินโอน(จ่าย) ",   " เงินโอน(รับ) ",    "    เช็คจ่าย    ",
+                                           "    เช็ครับ    ", "     ภาษีซื้อ     ", "     ภาษีขาย     "};
+    return QString::fromUtf8(captions[t]);
+}
+
 }  // namespace
+
+// The list of a tab not yet built, held for its grid; the grid takes it when built.
+class frm_Gl_Trans::TabLines : public LineEditor {
+public:
+    TabLines(frm_Gl_Trans* form, J::List list) : m_form(form), m_list(list), m_d(J::descriptor(list)) {}
+
+    void attach(LineGrid* grid) {
+        m_grid = grid;
+        grid->grid->setOwnerClears(true);
+        grid->setLines(m_held);
+        m_held.clear();
+    }
+    DocumentLines lines() const override {
+        if (m_grid) return m_grid->lines();
+        DocumentLines out = m_held;
+        while (!out.isEmpty() && out.last().isBlank(m_d)) out.removeLast();
+        return out;
+    }
+    void setLines(const DocumentLines& lines) override {
+        if (m_grid)
+            m_grid->setLines(lines);
+        else
+            m_held = lines;
+    }
+    // Lines never shown are as they were read.
+    int invalidRow() const override { return m_grid ? m_grid->invalidRow() : 0; }
+    void goToRow(int row, int column) override { m_form->tab(m_list).grid->goToRow(row, column); }
+    void commit() override {
+        if (m_grid) m_grid->commit();
+    }
+    Matrixpad* cells() const override { return m_grid ? m_grid->grid : nullptr; }
+
+private:
+    frm_Gl_Trans* m_form;
+    J::List m_list;
+    LineDescriptor m_d;
+    LineGrid* m_grid = nullptr;
+    DocumentLines m_held;
+};
 
 std::function<QString()> frm_Gl_Trans::amountPrompt = askAmount;
 std::function<void(QWidget*, const QString&, const QString&)> frm_Gl_Trans::printVoucher =
@@ -192,7 +237,11 @@ void frm_Gl_Trans::build() {
     txtDescription->installEventFilter(this);
 }
 
-frm_Gl_Trans::~frm_Gl_Trans() { delete m_ledger; }
+frm_Gl_Trans::~frm_Gl_Trans() {
+    // Tabs removed with the window build nothing.
+    disconnect(SSTab1, nullptr, this, nullptr);
+    delete m_ledger;
+}
 
 void frm_Gl_Trans::buildTabs() {
     SSTab1 = new QTabWidget(Body());
@@ -216,7 +265,7 @@ void frm_Gl_Trans::buildTabs() {
     cmdRowDesc->setFocusPolicy(Qt::NoFocus);
     ledgerLayout->addWidget(cmdRowDesc, 0, Qt::AlignLeft);
     connect(cmdRowDesc, &QPushButton::clicked, this, &frm_Gl_Trans::cmdRowDesc_Click);
-    SSTab1->addTab(ledgerPage, QStringLiteral(" บันทึกบัญชี "));
+    SSTab1->addTab(ledgerPage, tabCaption(TabLedger));
     for (TallyField* t : {grd_Post2gl->txtSumDr, grd_Post2gl->txtSumCr}) IgnoreChanges(t);
     // A read-only view's grids change nothing of the voucher, whatever their cells do.
     connect(grd_Post2gl, &AccountAmountGrid::changed, this, [this] {
@@ -224,128 +273,159 @@ void frm_Gl_Trans::buildTabs() {
     });
     m_ledger = new AccountGridLines(grd_Post2gl);
 
+    const auto widget = [this](int t, auto member) { return [this, t, member] { return tab(t).*member; }; };
+    Grd_TfOut = OnFirstUse<LineGrid>(widget(TabTfOut, &TabWidgets::grid));
+    Grd_TfIn = OnFirstUse<LineGrid>(widget(TabTfIn, &TabWidgets::grid));
+    Grd_ChqOut = OnFirstUse<LineGrid>(widget(TabChqOut, &TabWidgets::grid));
+    Grd_ChqIn = OnFirstUse<LineGrid>(widget(TabChqIn, &TabWidgets::grid));
+    grd_VatPur = OnFirstUse<LineGrid>(widget(TabVatPur, &TabWidgets::grid));
+    grd_VatSal = OnFirstUse<LineGrid>(widget(TabVatSal, &TabWidgets::grid));
+    chkPayFeeOut = OnFirstUse<QCheckBox>(widget(TabTfOut, &TabWidgets::check));
+    chkPayFeeIN = OnFirstUse<QCheckBox>(widget(TabTfIn, &TabWidgets::check));
+    cboStatusChqOut = OnFirstUse<QComboBox>(widget(TabChqOut, &TabWidgets::status));
+    cboStatusChqIn = OnFirstUse<QComboBox>(widget(TabChqIn, &TabWidgets::status));
+    chkPur = OnFirstUse<QCheckBox>(widget(TabVatPur, &TabWidgets::check));
+    chkSale = OnFirstUse<QCheckBox>(widget(TabVatSal, &TabWidgets::check));
+    for (int i = 0; i < 2; ++i) {
+        cmdChqRef[i] = OnFirstUse<QPushButton>(widget(i == 0 ? TabChqOut : TabChqIn, &TabWidgets::chqRef));
+        cmdIsChqRef[i] = OnFirstUse<QPushButton>(widget(i == 0 ? TabChqOut : TabChqIn, &TabWidgets::isChqRef));
+    }
+    // The tabs after the ledger's: a read-only view builds each when it is first opened.
+    for (int t = TabTfOut; t <= TabVatSal; ++t) {
+        if (!isReadOnly()) {
+            buildTab(t);
+            continue;
+        }
+        auto* page = new QWidget(SSTab1);
+        page->setObjectName(QStringLiteral("tabPage%1").arg(t));
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_tabs[t].page = page;
+        SSTab1->addTab(page, tabCaption(t));
+    }
+    if (isReadOnly())
+        connect(SSTab1, &QTabWidget::currentChanged, this, [this](int t) {
+            if (t >= TabTfOut && t <= TabVatSal) tab(t);
+        });
+}
+
+const frm_Gl_Trans::TabWidgets& frm_Gl_Trans::tab(int t) {
+    if (!m_tabs[t].grid) buildTab(t);
+    return m_tabs[t];
+}
+
+void frm_Gl_Trans::buildTab(int t) {
+    TabWidgets& w = m_tabs[t];
+    const J::List list = J::List(t);  // the lists are in tab order
     // A read-only view's lists take no typing.
-    auto shownOnly = [this](LineDescriptor d) {
-        if (isReadOnly())
-            for (LineColumn& c : d.columns) c.editable = false;
-        return d;
-    };
-    auto tab = [this](LineGrid* g, const QString& caption) {
-        SSTab1->addTab(g, caption);
-        for (int c = 0; c < g->descriptor().columns.size(); ++c)
-            if (TallyField* t = g->totalBox(c)) IgnoreChanges(t);
-        connect(g, &LineGrid::changed, this, [this] {
-            if (!isReadOnly()) MarkChanged();
-        });
-    };
-    Grd_TfOut = new LineGrid(shownOnly(J::descriptor(J::TransfersOut)), QStringLiteral("Grd_TfOut"), SSTab1);
-    chkPayFeeOut = new QCheckBox(QStringLiteral("ผู้ขายจ่ายค่าธรรมเนียม"), Grd_TfOut);
-    chkPayFeeOut->setObjectName(QStringLiteral("chkPayFeeOut"));
-    Grd_TfOut->tools->insertWidget(Grd_TfOut->tools->count() - 4, chkPayFeeOut);
-    tab(Grd_TfOut, QStringLiteral(" เงินโอน(จ่าย) "));
-
-    Grd_TfIn = new LineGrid(shownOnly(J::descriptor(J::TransfersIn)), QStringLiteral("Grd_TfIn"), SSTab1);
-    chkPayFeeIN = new QCheckBox(QStringLiteral("ผู้ขายจ่ายค่าธรรมเนียม"), Grd_TfIn);
-    chkPayFeeIN->setObjectName(QStringLiteral("chkPayFeeIN"));
-    Grd_TfIn->tools->insertWidget(Grd_TfIn->tools->count() - 4, chkPayFeeIN);
-    tab(Grd_TfIn, QStringLiteral(" เงินโอน(รับ) "));
-
-    auto statusList = [](QWidget* parent, const char* name) {
-        auto* c = new QComboBox(parent);
-        c->setObjectName(QLatin1String(name));
-        c->addItems({QStringLiteral("W - เช็คในมือ"), QStringLiteral("P - เช็คผ่าน"), QStringLiteral("R - เช็คคืน")});
-        return c;
-    };
-    Grd_ChqOut = new LineGrid(shownOnly(J::descriptor(J::ChequesOut)), QStringLiteral("Grd_ChqOut"), SSTab1);
-    cboStatusChqOut = statusList(Grd_ChqOut, "cboStatusChqOut");
-    Grd_ChqOut->tools->insertWidget(Grd_ChqOut->tools->count() - 2, cboStatusChqOut);
-    tab(Grd_ChqOut, QStringLiteral("    เช็คจ่าย    "));
-
-    Grd_ChqIn = new LineGrid(shownOnly(J::descriptor(J::ChequesIn)), QStringLiteral("Grd_ChqIn"), SSTab1);
-    cboStatusChqIn = statusList(Grd_ChqIn, "cboStatusChqIn");
-    Grd_ChqIn->tools->insertWidget(Grd_ChqIn->tools->count() - 2, cboStatusChqIn);
-    tab(Grd_ChqIn, QStringLiteral("    เช็ครับ    "));
-
-    // Each cheque tab: what the kind column means, the reference and trail buttons.
-    LineGrid* const chequeTabs[2] = {Grd_ChqOut, Grd_ChqIn};
-    for (int i = 0; i < 2; ++i) {
-        LineGrid* g = chequeTabs[i];
-        auto* comment = new QLabel(QStringLiteral(" T => (N) เช็คใหม่, (R) อ้างอิงเช็ค"), g);
-        comment->setObjectName(QStringLiteral("lblComment%1").arg(i + 2));
-        auto button = [g, i](const char* name, const char* tip) {
-            auto* b = new QPushButton(QString::fromUtf8(tip), g);
-            b->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(name)).arg(i));
-            b->setToolTip(QString::fromUtf8(tip));
-            b->setFocusPolicy(Qt::NoFocus);  // the grid keeps its current row
-            return b;
-        };
-        cmdChqRef[i] = button("cmdChqRef", "อ้างอิงเช็ค");
-        cmdIsChqRef[i] = button("cmdIsChqRef", "เส้นทางเอกสาร");
-        int at = g->tools->indexOf(i == 0 ? cboStatusChqOut : cboStatusChqIn) + 1;
-        for (QWidget* w : std::initializer_list<QWidget*>{cmdChqRef[i], cmdIsChqRef[i], comment})
-            g->tools->insertWidget(at++, w);
-        connect(cmdChqRef[i], &QPushButton::clicked, this, [this, i] { cmdChqRef_Click(i); });
-        connect(cmdIsChqRef[i], &QPushButton::clicked, this, [this, i] { cmdIsChqRef_Click(i); });
+    LineDescriptor d = J::descriptor(list);
+    if (isReadOnly())
+        for (LineColumn& c : d.columns) c.editable = false;
+    static const char* const names[] = {"",          "Grd_TfOut",  "Grd_TfIn",  "Grd_ChqOut",
+                                        "Grd_ChqIn", "grd_VatPur", "grd_VatSal"};
+    LineGrid* g = new LineGrid(d, QLatin1String(names[t]), w.page ? w.page : static_cast<QWidget*>(SSTab1));
+    w.grid = g;
+    switch (t) {
+        case TabTfOut:
+        case TabTfIn: {
+            w.check = new QCheckBox(QStringLiteral("ผู้ขายจ่ายค่าธรรมเนียม"), g);
+            w.check->setObjectName(t == TabTfOut ? QStringLiteral("chkPayFeeOut") : QStringLiteral("chkPayFeeIN"));
+            g->tools->insertWidget(g->tools->count() - 4, w.check);
+            // The bank book names its bank and branch.
+            connect(g, &LineGrid::codeChanged, this, [this, g](int row, int) { fillTransferBook(g, row); });
+            break;
+        }
+        case TabChqOut:
+        case TabChqIn: {
+            const int i = t == TabChqOut ? 0 : 1;
+            w.status = new QComboBox(g);
+            w.status->setObjectName(i == 0 ? QStringLiteral("cboStatusChqOut") : QStringLiteral("cboStatusChqIn"));
+            w.status->addItems(
+                {QStringLiteral("W - เช็คในมือ"), QStringLiteral("P - เช็คผ่าน"), QStringLiteral("R - เช็คคืน")});
+            g->tools->insertWidget(g->tools->count() - 2, w.status);
+            // What the kind column means, the reference and trail buttons.
+            auto* comment = new QLabel(QStringLiteral(" T => (N) เช็คใหม่, (R) อ้างอิงเช็ค"), g);
+            comment->setObjectName(QStringLiteral("lblComment%1").arg(i + 2));
+            auto button = [g, i](const char* name, const char* tip) {
+                auto* b = new QPushButton(QString::fromUtf8(tip), g);
+                b->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(name)).arg(i));
+                b->setToolTip(QString::fromUtf8(tip));
+                b->setFocusPolicy(Qt::NoFocus);  // the grid keeps its current row
+                return b;
+            };
+            w.chqRef = button("cmdChqRef", "อ้างอิงเช็ค");
+            w.isChqRef = button("cmdIsChqRef", "เส้นทางเอกสาร");
+            int at = g->tools->indexOf(w.status) + 1;
+            for (QWidget* b : std::initializer_list<QWidget*>{w.chqRef, w.isChqRef, comment})
+                g->tools->insertWidget(at++, b);
+            connect(w.chqRef, &QPushButton::clicked, this, [this, i] { cmdChqRef_Click(i); });
+            connect(w.isChqRef, &QPushButton::clicked, this, [this, i] { cmdIsChqRef_Click(i); });
+            wireChequeRows(g);
+            // A cheque typed here is a new one.
+            const int no = i == 0 ? int(coChqno) : int(ciChqno), kind = i == 0 ? int(coKind) : int(ciKind);
+            connect(g, &LineGrid::changed, this, [g, no, kind] {
+                const DocumentLines lines = g->lines();
+                for (int r = 0; r < lines.size(); ++r)
+                    if (!lines[r].text(no).isEmpty() && lines[r].text(kind).isEmpty())
+                        g->setValue(r + 1, kind, QStringLiteral("N"));
+            });
+            break;
+        }
+        case TabVatPur:
+        case TabVatSal: {
+            const bool pur = t == TabVatPur;
+            // The description aid keeps its state per user.
+            const QLatin1String section(pur ? "CHKPUR" : "CHKSALE");
+            w.check = new QCheckBox(QStringLiteral("เพิ่มคำอธิบาย"), g);
+            w.check->setObjectName(pur ? QStringLiteral("chkPur") : QStringLiteral("chkSale"));
+            w.check->setToolTip(pur ? QStringLiteral("เพิ่มคำอธิบาย =>ซื้อสินค้าจาก ..")
+                                    : QStringLiteral("เพิ่มคำอธิบาย =>ขายสินค้าให้ .."));
+            g->tools->insertWidget(g->tools->count() - 4, w.check);
+            w.check->setChecked(GetSetting(kAppTitle, section, QStringLiteral("SET"), QStringLiteral("1")) !=
+                                QLatin1String("0"));
+            // Written when the user changes it, never when the form sets it.
+            connect(w.check, &QCheckBox::clicked, this, [section](bool on) {
+                SaveSetting(kAppTitle, section, QStringLiteral("SET"), on ? QStringLiteral("1") : QStringLiteral("0"));
+            });
+            IgnoreChanges(w.check);
+            auto* comment = new QLabel(QStringLiteral(" E => (+) ภาษีเพิ่ม, (-) ภาษีลด"), g);
+            comment->setObjectName(QStringLiteral("lblComment%1").arg(pur ? 0 : 1));
+            g->tools->insertWidget(g->tools->indexOf(w.check) + 1, comment);
+            connect(g, &LineGrid::codeChanged, this, [this, g](int row, int) { fillTaxPerson(g, row); });
+            // The sign of a row with a number shows what is stored; base and rate give a tax
+            // not yet typed, and F9 in the tax recomputes it.
+            g->setLineRule([](DocumentLine& l, int, const QVariant&) {
+                const QString effect = l.text(txEffect);
+                if (!l.text(txNo).trimmed().isEmpty() && effect != taxEffect(effect))
+                    l.setText(txEffect, taxEffect(effect));
+                if (l.amount(txRate).isZero() || !l.amount(txVat).isZero()) return;
+                if (const std::optional<Decimal> vat = taxOf(l); vat && !vat->isZero()) l.setAmount(txVat, *vat);
+            });
+            g->setLineKey(kF9, txVat, [](DocumentLine& l) {
+                if (const std::optional<Decimal> vat = taxOf(l)) l.setAmount(txVat, *vat);
+            });
+            break;
+        }
+        default:
+            break;
     }
-    wireChequeRows(Grd_ChqIn);
-    wireChequeRows(Grd_ChqOut);
-
-    // The description aid of the tax tabs keeps its state per user.
-    auto aid = [this](LineGrid* grid, const char* name, const char* tip, const char* section) {
-        auto* c = new QCheckBox(QStringLiteral("เพิ่มคำอธิบาย"), grid);
-        c->setObjectName(QLatin1String(name));
-        c->setToolTip(QString::fromUtf8(tip));
-        grid->tools->insertWidget(grid->tools->count() - 4, c);
-        c->setChecked(GetSetting(kAppTitle, QLatin1String(section), QStringLiteral("SET"), QStringLiteral("1")) !=
-                      QLatin1String("0"));
-        // Written when the user changes it, never when the form sets it.
-        connect(c, &QCheckBox::clicked, this, [section](bool on) {
-            SaveSetting(kAppTitle, QLatin1String(section), QStringLiteral("SET"),
-                        on ? QStringLiteral("1") : QStringLiteral("0"));
-        });
-        IgnoreChanges(c);
-        return c;
-    };
-    grd_VatPur = new LineGrid(shownOnly(J::descriptor(J::TaxPurchase)), QStringLiteral("grd_VatPur"), SSTab1);
-    chkPur = aid(grd_VatPur, "chkPur", "เพิ่มคำอธิบาย =>ซื้อสินค้าจาก ..", "CHKPUR");
-    tab(grd_VatPur, QStringLiteral("     ภาษีซื้อ     "));
-    grd_VatSal = new LineGrid(shownOnly(J::descriptor(J::TaxSales)), QStringLiteral("grd_VatSal"), SSTab1);
-    chkSale = aid(grd_VatSal, "chkSale", "เพิ่มคำอธิบาย =>ขายสินค้าให้ ..", "CHKSALE");
-    tab(grd_VatSal, QStringLiteral("     ภาษีขาย     "));
-    LineGrid* const taxTabs[2] = {grd_VatPur, grd_VatSal};
-    for (int i = 0; i < 2; ++i) {
-        LineGrid* g = taxTabs[i];
-        auto* comment = new QLabel(QStringLiteral(" E => (+) ภาษีเพิ่ม, (-) ภาษีลด"), g);
-        comment->setObjectName(QStringLiteral("lblComment%1").arg(i));
-        g->tools->insertWidget(g->tools->indexOf(i == 0 ? chkPur : chkSale) + 1, comment);
-        connect(g, &LineGrid::codeChanged, this, [this, g](int row, int) { fillTaxPerson(g, row); });
+    for (int c = 0; c < g->descriptor().columns.size(); ++c)
+        if (TallyField* total = g->totalBox(c)) IgnoreChanges(total);
+    // A read-only view's grids change nothing of the voucher, whatever their cells do.
+    connect(g, &LineGrid::changed, this, [this] {
+        if (!isReadOnly()) MarkChanged();
+    });
+    if (!w.page) {
+        w.page = g;
+        SSTab1->addTab(g, tabCaption(t));
+        return;
     }
-
-    // The bank book names its bank and branch.
-    connect(Grd_TfOut, &LineGrid::codeChanged, this, [this](int row, int) { fillTransferBook(Grd_TfOut, row); });
-    connect(Grd_TfIn, &LineGrid::codeChanged, this, [this](int row, int) { fillTransferBook(Grd_TfIn, row); });
-    // A cheque typed here is a new one.
-    for (auto [grid, no, kind] : {std::tuple{Grd_ChqIn, int(ciChqno), int(ciKind)}, {Grd_ChqOut, coChqno, coKind}})
-        connect(grid, &LineGrid::changed, this, [grid = grid, no = no, kind = kind] {
-            const DocumentLines lines = grid->lines();
-            for (int r = 0; r < lines.size(); ++r)
-                if (!lines[r].text(no).isEmpty() && lines[r].text(kind).isEmpty())
-                    grid->setValue(r + 1, kind, QStringLiteral("N"));
-        });
-    // The sign of a row with a number shows what is stored; base and rate give a tax not
-    // yet typed, and F9 in the tax recomputes it.
-    for (LineGrid* g : {grd_VatPur, grd_VatSal}) {
-        g->setLineRule([](DocumentLine& l, int, const QVariant&) {
-            const QString effect = l.text(txEffect);
-            if (!l.text(txNo).trimmed().isEmpty() && effect != taxEffect(effect))
-                l.setText(txEffect, taxEffect(effect));
-            if (l.amount(txRate).isZero() || !l.amount(txVat).isZero()) return;
-            if (const std::optional<Decimal> vat = taxOf(l); vat && !vat->isZero()) l.setAmount(txVat, *vat);
-        });
-        g->setLineKey(kF9, txVat, [](DocumentLine& l) {
-            if (const std::optional<Decimal> vat = taxOf(l)) l.setAmount(txVat, *vat);
-        });
-    }
+    // Built on first use: locked as the view is, showing what was read for it.
+    w.page->layout()->addWidget(g);
+    lockTab(w);
+    if (m_tabLines[list]) m_tabLines[list]->attach(g);
+    showTabState();
+    SizeGrid(g->grid);
 }
 
 namespace {
@@ -367,14 +447,41 @@ void frm_Gl_Trans::declareLists() {
         QVector<int> uniqueColumns;
         const char* table;  // the table whose columns bound the texts typed
     };
+    // A read-only view's tab lists wait for their grids in a holder.
+    const auto editorOf = [this](J::List list) -> LineEditor* {
+        if (list == J::Ledger) return m_ledger;
+        if (!isReadOnly()) return m_tabs[list].grid;
+        m_tabLines[list] = std::make_unique<TabLines>(this, list);
+        return m_tabLines[list].get();
+    };
     const ListSet sets[] = {
-        {J::Ledger, m_ledger, "us_MoveDetail2FM", "รายการบัญชี", {}, "tb_gl_transsub"},
-        {J::TransfersIn, Grd_TfIn, "us_MoveTFin2FM", "รายการเงินโอน(รับ)", {}, "tb_Sys_TransferMoney"},
-        {J::TransfersOut, Grd_TfOut, "us_MoveTFout2FM", "รายการเงินโอน(จ่าย)", {}, "tb_Sys_TransferMoney"},
-        {J::ChequesIn, Grd_ChqIn, "us_MoveChqIN2FM", "รายการเช็ครับ", {ciChqno, ciBank}, "tb_chq_chequetrans"},
-        {J::ChequesOut, Grd_ChqOut, "us_MoveChqOUT2FM", "รายการเช็คจ่าย", {coChqno, coBank}, "tb_chq_chequetrans"},
-        {J::TaxPurchase, grd_VatPur, "us_MoveVatPur2FM", "รายการภาษีซื้อ", {txNo, txPerson}, "tb_vat_doctax"},
-        {J::TaxSales, grd_VatSal, "us_MoveVatSale2FM", "รายการภาษีขาย", {txNo, txPerson}, "tb_vat_doctax"},
+        {J::Ledger, editorOf(J::Ledger), "us_MoveDetail2FM", "รายการบัญชี", {}, "tb_gl_transsub"},
+        {J::TransfersIn, editorOf(J::TransfersIn), "us_MoveTFin2FM", "รายการเงินโอน(รับ)", {}, "tb_Sys_TransferMoney"},
+        {J::TransfersOut,
+         editorOf(J::TransfersOut),
+         "us_MoveTFout2FM",
+         "รายการเงินโอน(จ่าย)",
+         {},
+         "tb_Sys_TransferMoney"},
+        {J::ChequesIn,
+         editorOf(J::ChequesIn),
+         "us_MoveChqIN2FM",
+         "รายการเช็ครับ",
+         {ciChqno, ciBank},
+         "tb_chq_chequetrans"},
+        {J::ChequesOut,
+         editorOf(J::ChequesOut),
+         "us_MoveChqOUT2FM",
+         "รายการเช็คจ่าย",
+         {coChqno, coBank},
+         "tb_chq_chequetrans"},
+        {J::TaxPurchase,
+         editorOf(J::TaxPurchase),
+         "us_MoveVatPur2FM",
+         "รายการภาษีซื้อ",
+         {txNo, txPerson},
+         "tb_vat_doctax"},
+        {J::TaxSales, editorOf(J::TaxSales), "us_MoveVatSale2FM", "รายการภาษีขาย", {txNo, txPerson}, "tb_vat_doctax"},
     };
     for (const ListSet& l : sets) {
         DocumentLineSet set;
@@ -406,15 +513,18 @@ DocumentLines frm_Gl_Trans::readList(Connection& c, const QVariantList& key, J::
         case VoucherView::Entry:
             JournalVoucherStore(c).loadList(m_shown, list);
             break;
-        case VoucherView::Posted:
-            if (list == J::Ledger)
-                m_rowsOf = storedVoucherSource(
-                    c, m_shown.book, m_shown.docno,
-                    textFromDb(c.Scalar(QStringLiteral("SELECT apprecord FROM tb_gl_trans WHERE bookid = ? AND "
-                                                       "docno = ?"),
-                                        key)));
-            JournalVoucherStore(c).loadList(m_shown, list, m_rowsOf);
+        case VoucherView::Posted: {
+            // The header shown names the module; each tab pair's rows are read once.
+            if (list == J::Ledger) {
+                m_rowsOf = storedVoucherSource(c, m_shown.book, m_shown.docno, source());
+                m_tabsRead = 0;
+            }
+            if (m_tabsRead & (1u << list)) break;
+            JournalVoucherStore(c).loadTabPair(m_shown, list, m_rowsOf);
+            const int twin = list == J::Ledger ? list : list % 2 ? list + 1 : list - 1;
+            m_tabsRead |= (1u << list) | (1u << twin);
             break;
+        }
         case VoucherView::Cancelled:
             m_shown.lines(list) = list == J::Ledger ? cancelledLines(c, key) : DocumentLines();
             break;
@@ -425,20 +535,37 @@ DocumentLines frm_Gl_Trans::readList(Connection& c, const QVariantList& key, J::
 // The read-only view: no box takes typing and no row command or tab tool changes a line.
 void frm_Gl_Trans::lockView() {
     if (!isReadOnly()) return;
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             txtDocno, txtDocdate, txtdocno_ref, txtDocdate_Ref, txtBookID, txtDescription, txtpattern, chkPayFeeOut,
-             chkPayFeeIN, cboStatusChqOut, cboStatusChqIn, cmdChqRef[0], cmdChqRef[1], chkPur, chkSale})
+    for (QWidget* w : std::initializer_list<QWidget*>{txtDocno, txtDocdate, txtdocno_ref, txtDocdate_Ref, txtBookID,
+                                                      txtDescription, txtpattern})
         w->setEnabled(false);
-    QList<QPushButton*> commands = {grd_Post2gl->cmdInsertRow, grd_Post2gl->cmdDelRow,   grd_Post2gl->cmdCopyRow,
-                                    grd_Post2gl->cmdCutRow,    grd_Post2gl->cmdPasteRow, grd_Post2gl->cmdDeletText};
-    for (LineGrid* g : {Grd_TfOut, Grd_TfIn, Grd_ChqOut, Grd_ChqIn, grd_VatPur, grd_VatSal})
-        commands << g->cmdInsertRow << g->cmdDelRow << g->cmdCopyRow << g->cmdCutRow << g->cmdPasteRow
-                 << g->cmdDeletText;
-    for (QPushButton* b : commands)
+    for (QPushButton* b : {grd_Post2gl->cmdInsertRow, grd_Post2gl->cmdDelRow, grd_Post2gl->cmdCopyRow,
+                           grd_Post2gl->cmdCutRow, grd_Post2gl->cmdPasteRow, grd_Post2gl->cmdDeletText})
         if (b) {
             b->setEnabled(false);
             b->setVisible(false);
         }
+    for (const TabWidgets& w : m_tabs)
+        if (w.grid) lockTab(w);
+}
+
+// A tab of a read-only view: its boxes take nothing and its row commands are gone.
+void frm_Gl_Trans::lockTab(const TabWidgets& w) {
+    for (QWidget* c : std::initializer_list<QWidget*>{w.check, w.status, w.chqRef})
+        if (c) c->setEnabled(false);
+    LineGrid* g = w.grid;
+    for (QPushButton* b : {g->cmdInsertRow, g->cmdDelRow, g->cmdCopyRow, g->cmdCutRow, g->cmdPasteRow, g->cmdDeletText})
+        if (b) {
+            b->setEnabled(false);
+            b->setVisible(false);
+        }
+}
+
+// The fee boxes and cheque states of the tabs built.
+void frm_Gl_Trans::showTabState() {
+    if (QCheckBox* c = m_tabs[TabTfOut].check) c->setChecked(m_tabState.payFeeOut);
+    if (QCheckBox* c = m_tabs[TabTfIn].check) c->setChecked(m_tabState.payFeeIn);
+    if (QComboBox* c = m_tabs[TabChqOut].status) showChequeState(c, m_tabState.chequeStateOut);
+    if (QComboBox* c = m_tabs[TabChqIn].status) showChequeState(c, m_tabState.chequeStateIn);
 }
 
 // Nothing of a read-only view is saved.
@@ -458,22 +585,22 @@ void frm_Gl_Trans::showEvent(QShowEvent* event) {
 
 void frm_Gl_Trans::PrepareForm() {
     SSTab1->setCurrentIndex(TabLedger);
-    cboStatusChqIn->setCurrentIndex(0);
-    cboStatusChqOut->setCurrentIndex(0);
+    for (int t : {TabChqIn, TabChqOut})
+        if (QComboBox* c = m_tabs[t].status) c->setCurrentIndex(0);
 }
 
 void frm_Gl_Trans::ClearData() {
-    const bool pur = chkPur->isChecked(), sale = chkSale->isChecked();
+    // The description aids keep their state.
+    QCheckBox* const aids[] = {m_tabs[TabVatPur].check, m_tabs[TabVatSal].check};
+    const bool on[] = {aids[0] && aids[0]->isChecked(), aids[1] && aids[1]->isChecked()};
     DocumentForm::ClearData();
-    chkPur->setChecked(pur);
-    chkSale->setChecked(sale);
+    for (int i = 0; i < 2; ++i)
+        if (aids[i]) aids[i]->setChecked(on[i]);
     m_book->label()->clear();
     m_pattern->label()->clear();
     m_proposed.clear();
-    showChequeState(cboStatusChqIn, QStringLiteral("W"));
-    showChequeState(cboStatusChqOut, QStringLiteral("W"));
-    chkPayFeeIN->setChecked(false);
-    chkPayFeeOut->setChecked(false);
+    m_tabState = TabState();
+    showTabState();
     txtDocdate->setDate(gd_defaultdate.isValid() ? gd_defaultdate : QDate::currentDate());
     txtapprecord->setText(J::kLedgerSource);
 }
@@ -510,10 +637,14 @@ JournalVoucher frm_Gl_Trans::voucher() const {
     v.emprec = gobjUser ? gobjUser->EmpID() : QString();
     v.version = m_shown.version;
     for (int l = 0; l < J::kListCount; ++l) v.lines(J::List(l)) = lines(m_setOf[l]);
-    v.payFeeOut = chkPayFeeOut->isChecked();
-    v.payFeeIn = chkPayFeeIN->isChecked();
-    v.chequeStateOut = chequeState(cboStatusChqOut);
-    v.chequeStateIn = chequeState(cboStatusChqIn);
+    const TabWidgets& tfOut = m_tabs[TabTfOut];
+    const TabWidgets& tfIn = m_tabs[TabTfIn];
+    const TabWidgets& chqOut = m_tabs[TabChqOut];
+    const TabWidgets& chqIn = m_tabs[TabChqIn];
+    v.payFeeOut = tfOut.check ? tfOut.check->isChecked() : m_tabState.payFeeOut;
+    v.payFeeIn = tfIn.check ? tfIn.check->isChecked() : m_tabState.payFeeIn;
+    v.chequeStateOut = chqOut.status ? chequeState(chqOut.status) : m_tabState.chequeStateOut;
+    v.chequeStateIn = chqIn.status ? chequeState(chqIn.status) : m_tabState.chequeStateIn;
     return v;
 }
 
@@ -535,10 +666,8 @@ void frm_Gl_Trans::MoveDb2FM(Recordset& rs) {
             box->setDecimalPlaces(sum.hasPlacesBeyond(2) ? 4 : 2);
             box->setValue(sum);
         }
-    chkPayFeeOut->setChecked(m_shown.payFeeOut);
-    chkPayFeeIN->setChecked(m_shown.payFeeIn);
-    showChequeState(cboStatusChqOut, m_shown.chequeStateOut);
-    showChequeState(cboStatusChqIn, m_shown.chequeStateIn);
+    m_tabState = TabState{m_shown.payFeeOut, m_shown.payFeeIn, m_shown.chequeStateOut, m_shown.chequeStateIn};
+    showTabState();
 }
 
 // ---- the book's numbers ---------------------------------------------------------------------
@@ -692,12 +821,12 @@ void frm_Gl_Trans::fillTransferBook(LineGrid* grid, int row) {
 // The person's name with its title, and the row's description when the aid is on; a code
 // not on file leaves the row as it was.
 void frm_Gl_Trans::fillTaxPerson(LineGrid* grid, int row) {
-    const bool purchase = grid == grd_VatPur;
+    const bool purchase = grid == m_tabs[TabVatPur].grid;
     const QString code = grid->lines().value(row - 1).text(txPerson);
     if (code.isEmpty() || !codeExists(purchase ? CodeKind::Supplier : CodeKind::Customer, code)) return;
     const QString name = codeName(purchase ? CodeKind::Supplier : CodeKind::Customer, code, true);
     grid->setValue(row, txPersonName, name);
-    if ((purchase ? chkPur : chkSale)->isChecked())
+    if (m_tabs[purchase ? TabVatPur : TabVatSal].check->isChecked())
         grid->setValue(row, txDescription,
                        (purchase ? QStringLiteral("ซื้อสินค้าจาก ") : QStringLiteral("ขายสินค้าให้ ")) + name);
     else
@@ -706,7 +835,8 @@ void frm_Gl_Trans::fillTaxPerson(LineGrid* grid, int row) {
 
 // A cheque row follows its codes and its amount by the cheque rule of the documents.
 void frm_Gl_Trans::wireChequeRows(LineGrid* grid) {
-    const auto direction = grid == Grd_ChqOut ? postings::ChequeDirection::Issued : postings::ChequeDirection::Received;
+    const auto direction =
+        grid == m_tabs[TabChqOut].grid ? postings::ChequeDirection::Issued : postings::ChequeDirection::Received;
     grid->setLineRule([this, grid, direction](DocumentLine& l, int column, const QVariant&) {
         try {
             followChequeLine(conn(), direction, grid->descriptor(), l, column);

@@ -61,22 +61,36 @@ public:
     QTabWidget* SSTab1;
     AccountAmountGrid* grd_Post2gl;  // the ledger lines with their totals and balance command
     QPushButton* cmdRowDesc;         // the five description lines of the current ledger line
-    LineGrid* Grd_TfOut;
-    LineGrid* Grd_TfIn;
-    LineGrid* Grd_ChqOut;
-    LineGrid* Grd_ChqIn;
-    LineGrid* grd_VatPur;
-    LineGrid* grd_VatSal;
-    QCheckBox* chkPayFeeOut;
-    QCheckBox* chkPayFeeIN;
-    QComboBox* cboStatusChqOut;
-    QComboBox* cboStatusChqIn;
+    // The widgets of the tabs after the ledger's. A read-only view builds a tab when it is
+    // first opened or one of its widgets is asked for; what the tab shows waits till then.
+    template <class T>
+    class OnFirstUse {
+    public:
+        OnFirstUse() = default;
+        explicit OnFirstUse(std::function<T*()> get) : m_get(std::move(get)) {}
+        T* get() const { return m_get ? m_get() : nullptr; }
+        T* operator->() const { return get(); }
+        operator T*() const { return get(); }
+
+    private:
+        std::function<T*()> m_get;
+    };
+    OnFirstUse<LineGrid> Grd_TfOut;
+    OnFirstUse<LineGrid> Grd_TfIn;
+    OnFirstUse<LineGrid> Grd_ChqOut;
+    OnFirstUse<LineGrid> Grd_ChqIn;
+    OnFirstUse<LineGrid> grd_VatPur;
+    OnFirstUse<LineGrid> grd_VatSal;
+    OnFirstUse<QCheckBox> chkPayFeeOut;
+    OnFirstUse<QCheckBox> chkPayFeeIN;
+    OnFirstUse<QComboBox> cboStatusChqOut;
+    OnFirstUse<QComboBox> cboStatusChqIn;
     // The buttons of the cheque tabs, index 0 on the issued tab and 1 on the received tab:
     // the cheque reference and the trail of the current row's cheque.
-    QPushButton* cmdChqRef[2];
-    QPushButton* cmdIsChqRef[2];
-    QCheckBox* chkPur;   // a supplier picked on the purchase tax tab describes the row
-    QCheckBox* chkSale;  // likewise a customer on the sales tax tab
+    OnFirstUse<QPushButton> cmdChqRef[2];
+    OnFirstUse<QPushButton> cmdIsChqRef[2];
+    OnFirstUse<QCheckBox> chkPur;   // a supplier picked on the purchase tax tab describes the row
+    OnFirstUse<QCheckBox> chkSale;  // likewise a customer on the sales tax tab
 
     // The amount a percentage pattern spreads; by default asked with a text prompt. Empty
     // (or no number) gives 0.
@@ -128,8 +142,31 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class TabLines;
+    // The widgets of one tab after the ledger's.
+    struct TabWidgets {
+        QWidget* page = nullptr;  // the tab's page; the grid once built
+        LineGrid* grid = nullptr;
+        QCheckBox* check = nullptr;  // the fee box or the description aid
+        QComboBox* status = nullptr;
+        QPushButton* chqRef = nullptr;
+        QPushButton* isChqRef = nullptr;
+    };
+    // What the tabs show beside their lists, kept for a tab not yet built.
+    struct TabState {
+        bool payFeeOut = false;
+        bool payFeeIn = false;
+        QString chequeStateOut = QStringLiteral("W");
+        QString chequeStateIn = QStringLiteral("W");
+    };
+
     void build();
     void buildTabs();
+    // Builds the tab (TabTfOut .. TabVatSal) if not yet built; its widgets.
+    const TabWidgets& tab(int t);
+    void buildTab(int t);
+    void lockTab(const TabWidgets& w);
+    void showTabState();
     void lockView();
     DocumentLines readList(Connection& c, const QVariantList& key, JournalVoucher::List list);
     void declareLists();
@@ -139,9 +176,13 @@ private:
     QString source() const;
     void wireChequeRows(LineGrid* grid);
 
+    TabWidgets m_tabs[TabVatSal + 1];
+    TabState m_tabState;
+    std::unique_ptr<TabLines> m_tabLines[JournalVoucher::kListCount];
     VoucherView m_view = VoucherView::Entry;
     bool m_opened = false;                            // the read-only view went to its last voucher
     std::optional<postings::PostingSource> m_rowsOf;  // the shown posted voucher's own source
+    unsigned m_tabsRead = 0;                          // the lists of the show read with their twins
     LookupBox* m_book;
     LookupBox* m_pattern;
     AccountGridLines* m_ledger;

@@ -11,10 +11,14 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
 
 // Layout: grid row 0 is the table's horizontal header, grid column 0 its vertical header,
 // grid cell (r, c) with r, c >= 1 is table cell (r - 1, c - 1); the corner cell (0, 0) is
@@ -61,6 +65,17 @@ int keyAscii(const QKeyEvent* e) {
     const int u = t.at(0).unicode();
     return u == 127 ? 0 : u;
 }
+
+// The heading column: at a fixed width its size hint is that width and one section's height,
+// not the largest of the texts of every row (measured again after each change of them).
+class RowHeads : public QHeaderView {
+public:
+    explicit RowHeads(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+    QSize sizeHint() const override {
+        if (minimumWidth() != maximumWidth() || count() == 0) return QHeaderView::sizeHint();
+        return QSize(maximumWidth(), sectionSizeFromContents(0).height());
+    }
+};
 
 // The line editor of a cell: keys it does not use stay with it instead of reaching the form.
 class MatrixEditor : public QLineEdit {
@@ -112,6 +127,18 @@ struct Matrixpad::Impl {
     bool hasRowStore = false;
     std::function<void()> pendingFill;  // cells not yet written, see deferFill
     bool ownerClears = false;
+    // While the grid is not redrawn its cells are written without a signal each; the views
+    // hear of them in one signal per range (table rows from 0, header sections).
+    struct Range {
+        int first = -1, last = -1, left = -1, right = -1;
+        void add(int r, int c) {
+            first = first < 0 ? r : std::min(first, r);
+            last = std::max(last, r);
+            left = left < 0 ? c : std::min(left, c);
+            right = std::max(right, c);
+        }
+    };
+    Range cellsWritten, rowHeads, colHeads;
 
     int rows() const;
     int cols() const { return int(columns.size()); }
@@ -123,6 +150,7 @@ struct Matrixpad::Impl {
     Qt::Alignment cellAlignment(const QModelIndex& index) const;
 
     QTableWidgetItem* item(int r, int c, bool create);
+    void announce();
     QString cellText(int r, int c) const;
     QString editorText(const QLineEdit* ed) const;
     void writeCell(int r, int c, const QString& text);
@@ -383,12 +411,35 @@ void Matrixpad::Impl::writeCell(int r, int c, const QString& text) {
         corner = text;
         return;
     }
+    std::optional<QSignalBlocker> quietModel;
+    if (!redraw) {
+        quietModel.emplace(table->model());
+        (r == 0 ? colHeads : c == 0 ? rowHeads : cellsWritten).add(r - 1, c - 1);
+    }
     if (r >= 1 && c >= 1 && !text.isEmpty() && !table->item(r - 1, c - 1)) {
         table->setItem(r - 1, c - 1, new QTableWidgetItem(text));  // one change, not two
         return;
     }
     QTableWidgetItem* it = item(r, c, !text.isEmpty());
     if (it && it->text() != text) it->setText(text);
+}
+
+// The cells and headings written while the grid was not redrawn, told to its views.
+void Matrixpad::Impl::announce() {
+    QAbstractItemModel* m = table->model();
+    const int rowCount = table->rowCount(), colCount = table->columnCount();
+    if (cellsWritten.last >= 0 && rowCount > 0 && colCount > 0) {
+        const int first = std::min(cellsWritten.first, rowCount - 1), last = std::min(cellsWritten.last, rowCount - 1);
+        const int left = std::min(cellsWritten.left, colCount - 1), right = std::min(cellsWritten.right, colCount - 1);
+        emit m->dataChanged(m->index(first, left), m->index(last, right));
+    }
+    if (rowHeads.last >= 0 && rowCount > 0)
+        emit m->headerDataChanged(Qt::Vertical, std::min(rowHeads.first, rowCount - 1),
+                                  std::min(rowHeads.last, rowCount - 1));
+    if (colHeads.right >= 0 && colCount > 0)
+        emit m->headerDataChanged(Qt::Horizontal, std::min(colHeads.left, colCount - 1),
+                                  std::min(colHeads.right, colCount - 1));
+    cellsWritten = rowHeads = colHeads = Range();
 }
 
 void Matrixpad::Impl::changed() {
@@ -531,11 +582,22 @@ void Matrixpad::Impl::updateButtons() {
     }
 }
 
+// Blank headings in one signal per heading, not one per section.
 void Matrixpad::Impl::ensureHeaderItems() {
-    for (int i = 0; i < table->rowCount(); ++i)
-        if (!table->verticalHeaderItem(i)) table->setVerticalHeaderItem(i, new QTableWidgetItem);
-    for (int i = 0; i < table->columnCount(); ++i)
-        if (!table->horizontalHeaderItem(i)) table->setHorizontalHeaderItem(i, new QTableWidgetItem);
+    {
+        const QSignalBlocker quietModel(table->model());
+        for (int i = 0; i < table->rowCount(); ++i)
+            if (!table->verticalHeaderItem(i)) {
+                table->setVerticalHeaderItem(i, new QTableWidgetItem);
+                rowHeads.add(i, 0);
+            }
+        for (int i = 0; i < table->columnCount(); ++i)
+            if (!table->horizontalHeaderItem(i)) {
+                table->setHorizontalHeaderItem(i, new QTableWidgetItem);
+                colHeads.add(0, i);
+            }
+    }
+    if (redraw) announce();
 }
 
 void Matrixpad::Impl::applyColumnWidth(int c) {
@@ -570,6 +632,7 @@ Matrixpad::Matrixpad(QWidget* parent) : QWidget(parent), d(new Impl) {
     d->delegate = new Impl::Delegate(d, this);
     QTableWidget* t = d->table;
     t->setObjectName(QStringLiteral("table"));
+    t->setVerticalHeader(new RowHeads(t));
     t->setItemDelegate(d->delegate);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -654,6 +717,7 @@ void Matrixpad::setRows(int rows) {
     if (rows == d->rows()) return;
     // Rows added at the end leave a cell being typed open.
     if (rows <= d->row) d->finishEdit(true);
+    d->announce();
     ++d->quiet;
     const int before = d->rows();
     d->table->setRowCount(rows - 1);
@@ -673,6 +737,7 @@ void Matrixpad::setCols(int cols) {
     cols = qMax(1, cols);
     if (cols == d->cols()) return;
     d->finishEdit(true);
+    d->announce();
     ++d->quiet;
     d->table->setColumnCount(cols - 1);
     d->columns.resize(cols);
@@ -734,6 +799,7 @@ bool Matrixpad::Redraw() const { return d->redraw; }
 void Matrixpad::setRedraw(bool on) {
     if (on == d->redraw) return;
     d->redraw = on;
+    if (on) d->announce();
     d->table->setUpdatesEnabled(on);
     if (on) d->updateButtons();
 }
@@ -859,6 +925,7 @@ void Matrixpad::setShowEditor(bool show) {
 void Matrixpad::Clear() {
     d->pendingFill = nullptr;  // the cells it would write are emptied anyway
     d->finishEdit(false);
+    d->announce();
     ++d->quiet;
     // Item by item: a model reset would also reset the column widths and row heights.
     for (int r = 0; r < d->table->rowCount(); ++r)
@@ -874,6 +941,7 @@ void Matrixpad::InsertRow() {
     flush();
     if (!d->isData(d->row, d->col)) return;
     d->finishEdit(true);
+    d->announce();
     ++d->quiet;
     const int r = d->row;
     const int height = d->table->rowHeight(r - 1);
@@ -889,6 +957,7 @@ void Matrixpad::DeleteRow() {
     flush();
     if (!d->isData(d->row, d->col)) return;
     d->finishEdit(true);
+    d->announce();
     ++d->quiet;
     const int r = d->row;
     if (d->table->rowCount() <= 1) {

@@ -177,10 +177,11 @@ public:
         if (code.isEmpty()) return QString();
         const QString k = table + QChar(0x1f) + code;
         auto it = m_names.find(k);
-        if (it == m_names.end())
-            it =
-                m_names.insert(k, textFromDb(m_conn.Scalar(
-                                      QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(name, table, key), {code})));
+        if (it == m_names.end()) {
+            ReusedQuery q =
+                m_conn.QueryReused(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(name, table, key), {code});
+            it = m_names.insert(k, q->next() ? textFromDb(q->value(0)) : QString());
+        }
         return *it;
     }
     // A bank book's own name, its bank's and its branch's.
@@ -188,13 +189,13 @@ public:
         auto it = m_books.find(code);
         if (it == m_books.end()) {
             QStringList n{QString(), QString(), QString()};
-            QSqlQuery q = m_conn.Query(QStringLiteral("SELECT k.acc_name, b.BankName, r.bankbranchname FROM "
-                                                      "tb_sys_bankbook k "
-                                                      "LEFT OUTER JOIN tb_sys_bank b ON b.BankID = k.bankid "
-                                                      "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = "
-                                                      "k.bankbranchid WHERE k.acc_id = ?"),
-                                       {code});
-            if (q.next()) n = {textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(2))};
+            ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT k.acc_name, b.BankName, r.bankbranchname FROM "
+                                                              "tb_sys_bankbook k "
+                                                              "LEFT OUTER JOIN tb_sys_bank b ON b.BankID = k.bankid "
+                                                              "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = "
+                                                              "k.bankbranchid WHERE k.acc_id = ?"),
+                                               {code});
+            if (q->next()) n = {textFromDb(q->value(0)), textFromDb(q->value(1)), textFromDb(q->value(2))};
             it = m_books.insert(code, n);
         }
         return *it;
@@ -556,71 +557,99 @@ void JournalVoucherStore::loadList(JournalVoucher& v, JournalVoucher::List list)
 
 void JournalVoucherStore::loadList(JournalVoucher& v, JournalVoucher::List list,
                                    const std::optional<PostingSource>& rowsOf) {
-    const LineDescriptor d = J::descriptor(list);
-    DocumentLines& out = v.lines(list);
-    out.clear();
-    Names names(m_conn);
-    if (list == J::Ledger) {
-        out = loadLines(m_conn, d, ledgerTable(), v.key());
+    loadLists(v, {list}, rowsOf);
+}
+
+void JournalVoucherStore::loadTabPair(JournalVoucher& v, JournalVoucher::List list,
+                                      const std::optional<PostingSource>& rowsOf) {
+    static constexpr J::List twin[J::kListCount] = {J::Ledger,     J::TransfersIn, J::TransfersOut, J::ChequesIn,
+                                                    J::ChequesOut, J::TaxSales,    J::TaxPurchase};
+    if (list == J::Ledger)
+        loadLists(v, {list}, rowsOf);
+    else
+        loadLists(v, {list, twin[list]}, rowsOf);
+}
+
+// The lists given, of one kind of rows (the ledger, or one tab pair), each kind read once.
+void JournalVoucherStore::loadLists(JournalVoucher& v, std::initializer_list<JournalVoucher::List> lists,
+                                    const std::optional<PostingSource>& rowsOf) {
+    for (J::List list : lists) v.lines(list).clear();
+    const J::List first = *lists.begin();
+    if (first == J::Ledger) {
+        v.lines(J::Ledger) = loadLines(m_conn, J::descriptor(J::Ledger), ledgerTable(), v.key());
         return;
     }
     if (!rowsOf) return;
     const PostingSource& source = *rowsOf;
-    switch (list) {
+    Names names(m_conn);
+    switch (first) {
         case J::Ledger:
             return;
         case J::TransfersOut:
         case J::TransfersIn: {
-            const MoneyFlow flow = list == J::TransfersIn ? MoneyFlow::In : MoneyFlow::Out;
-            bool first = true;
-            for (const TransferRow& t : TransferWriter(m_conn).find(source)) {
-                if (t.flow != flow) continue;
-                DocumentLine l = blankLine(d);
-                const QStringList n = names.book(t.bankBook);
-                l.setText(J::tfBook, t.bankBook);
-                l.setText(J::tfBookName, n[0]);
-                l.setText(J::tfBank, n[1]);
-                l.setText(J::tfBranch, n[2]);
-                l.setAmount(J::tfAmount, t.amount);
-                l.setAmount(J::tfFee, t.fee);
-                out << l;
-                // Received: the fee is charged; paid: the supplier pays it unless charged.
-                if (first) (flow == MoneyFlow::In ? v.payFeeIn : v.payFeeOut) = t.feeCharged == (flow == MoneyFlow::In);
-                first = false;
+            const QVector<TransferRow> rows = TransferWriter(m_conn).find(source);
+            for (J::List list : lists) {
+                const LineDescriptor d = J::descriptor(list);
+                DocumentLines& out = v.lines(list);
+                const MoneyFlow flow = list == J::TransfersIn ? MoneyFlow::In : MoneyFlow::Out;
+                bool firstRow = true;
+                for (const TransferRow& t : rows) {
+                    if (t.flow != flow) continue;
+                    DocumentLine l = blankLine(d);
+                    const QStringList n = names.book(t.bankBook);
+                    l.setText(J::tfBook, t.bankBook);
+                    l.setText(J::tfBookName, n[0]);
+                    l.setText(J::tfBank, n[1]);
+                    l.setText(J::tfBranch, n[2]);
+                    l.setAmount(J::tfAmount, t.amount);
+                    l.setAmount(J::tfFee, t.fee);
+                    out << l;
+                    // Received: the fee is charged; paid: the supplier pays it unless charged.
+                    if (firstRow)
+                        (flow == MoneyFlow::In ? v.payFeeIn : v.payFeeOut) = t.feeCharged == (flow == MoneyFlow::In);
+                    firstRow = false;
+                }
             }
             return;
         }
         case J::ChequesOut:
         case J::ChequesIn: {
-            const ChequeDirection direction =
-                list == J::ChequesIn ? ChequeDirection::Received : ChequeDirection::Issued;
-            const bool in = direction == ChequeDirection::Received;
             const QVector<ChequeRow> rows = ChequeWriter(m_conn).find(source);
-            out = chequeLines(m_conn, rows, direction);
-            for (const ChequeRow& q : rows)
-                if (q.direction == direction) {
-                    (in ? v.chequeStateIn : v.chequeStateOut) = q.chqstatus;
-                    break;
-                }
+            for (J::List list : lists) {
+                const ChequeDirection direction =
+                    list == J::ChequesIn ? ChequeDirection::Received : ChequeDirection::Issued;
+                const bool in = direction == ChequeDirection::Received;
+                v.lines(list) = chequeLines(m_conn, rows, direction);
+                for (const ChequeRow& q : rows)
+                    if (q.direction == direction) {
+                        (in ? v.chequeStateIn : v.chequeStateOut) = q.chqstatus;
+                        break;
+                    }
+            }
             return;
         }
         case J::TaxPurchase:
         case J::TaxSales: {
-            const Side side = list == J::TaxPurchase ? Side::Purchase : Side::Sales;
-            const CodeLookup& person = codeLookup(side == Side::Purchase ? CodeKind::Supplier : CodeKind::Customer);
-            for (const TaxRow& t : TaxRowWriter(m_conn).find(source)) {
-                if (t.side != side) continue;
-                DocumentLine l = blankLine(d);
-                l.setText(J::txNo, t.taxno);
-                l.setDate(J::txDate, shownDate(t.taxdate));
-                l.setText(J::txEffect, t.effect.isEmpty() ? QStringLiteral("+") : t.effect);
-                l.setText(J::txPerson, t.personid);
-                l.setText(J::txPersonName, names.of(person.table, person.keyColumn, person.nameColumn, t.personid));
-                l.setText(J::txDescription, t.description);
-                l.setAmount(J::txBase, t.amount);
-                l.setAmount(J::txRate, t.vatRate);
-                l.setAmount(J::txVat, t.vat);
-                out << l;
+            const QVector<TaxRow> rows = TaxRowWriter(m_conn).find(source);
+            for (J::List list : lists) {
+                const LineDescriptor d = J::descriptor(list);
+                DocumentLines& out = v.lines(list);
+                const Side side = list == J::TaxPurchase ? Side::Purchase : Side::Sales;
+                const CodeLookup& person = codeLookup(side == Side::Purchase ? CodeKind::Supplier : CodeKind::Customer);
+                for (const TaxRow& t : rows) {
+                    if (t.side != side) continue;
+                    DocumentLine l = blankLine(d);
+                    l.setText(J::txNo, t.taxno);
+                    l.setDate(J::txDate, shownDate(t.taxdate));
+                    l.setText(J::txEffect, t.effect.isEmpty() ? QStringLiteral("+") : t.effect);
+                    l.setText(J::txPerson, t.personid);
+                    l.setText(J::txPersonName, names.of(person.table, person.keyColumn, person.nameColumn, t.personid));
+                    l.setText(J::txDescription, t.description);
+                    l.setAmount(J::txBase, t.amount);
+                    l.setAmount(J::txRate, t.vatRate);
+                    l.setAmount(J::txVat, t.vat);
+                    out << l;
+                }
             }
             return;
         }

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 class Connection;
@@ -159,6 +160,10 @@ public:
     // The same with the tabs' rows of another source (a module's voucher: the document it
     // was staged from); none: the tabs stay empty.
     void loadList(JournalVoucher& v, JournalVoucher::List list, const std::optional<postings::PostingSource>& rowsOf);
+    // The same for a tab list and its twin (transfers paid and received, cheques issued and
+    // received, purchase and sales tax), from one read of the source's rows.
+    void loadTabPair(JournalVoucher& v, JournalVoucher::List list,
+                     const std::optional<postings::PostingSource>& rowsOf);
 
     // Inside the caller's transaction: refuses a voucher posted meanwhile (on its locked
     // header row, before anything is written: DocumentRefused), takes its number
@@ -172,5 +177,8 @@ public:
     void remove(const QVariantList& key);
 
 private:
+    void loadLists(JournalVoucher& v, std::initializer_list<JournalVoucher::List> lists,
+                   const std::optional<postings::PostingSource>& rowsOf);
+
     Connection& m_conn;
 };
