@@ -217,22 +217,34 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
 DebtQuery OpenDebts::settlementLinesQuery(Side side, const QString& personFrom, const QString& personTo,
                                           const QDate& from, const QDate& to) {
     DebtQuery q;
-    q.sql = QStringLiteral(
-                "SELECT r.personid, r.docno, r.docdate, r.taxno, r.description, h.docno_ref, h.docdate_ref,\n"
-                "  COALESCE(l.payment, 0) AS payment\n"
-                "FROM %1 l INNER JOIN %2 r ON r.docno = l.docno INNER JOIN %3 h ON %4\n"
-                "WHERE 1 = 1")
-                .arg(settledLines(side), settledHeaders(side), historyViewOf(side), kNamesDebt);
-    if (to.isValid()) {
+    // A line names its debt by the identity it carries, or, stored before it was kept, by
+    // number and tax number: two joins on equalities the engine looks up, never one on
+    // their disjunction (the two never both hold: a debt's class is never '').
+    const QString byIdentity = QStringLiteral(
+        "l.docno_ref = h.docno_ref AND r.personid = h.personid AND l.doctype_ref = h.doctype\n"
+        "    AND l.apprecord_ref = h.apprecord_ref AND l.kind_ref = h.kind_ref");
+    const QString byNumber = QStringLiteral(
+        "l.docno_ref = h.docno_ref AND r.personid = h.personid AND l.doctype_ref = ''\n"
+        "    AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, '')");
+    for (const QString& names : {byIdentity, byNumber}) {
+        if (!q.sql.isEmpty()) q.sql += QStringLiteral("\nUNION ALL\n");
         q.sql += QStringLiteral(
-            " AND (r.docdate <= ? OR r.docdate IS NULL) AND (h.docdate_ref <= ? OR h.docdate_ref IS NULL)");
-        q.values << to << to;
+                     "SELECT r.personid, r.docno, r.docdate, r.taxno, r.description, h.docno_ref, h.docdate_ref,\n"
+                     "  COALESCE(l.payment, 0) AS payment\n"
+                     "FROM %1 l INNER JOIN %2 r ON r.docno = l.docno INNER JOIN %3 h ON %4\n"
+                     "WHERE 1 = 1")
+                     .arg(settledLines(side), settledHeaders(side), historyViewOf(side), names);
+        if (to.isValid()) {
+            q.sql += QStringLiteral(
+                " AND (r.docdate <= ? OR r.docdate IS NULL) AND (h.docdate_ref <= ? OR h.docdate_ref IS NULL)");
+            q.values << to << to;
+        }
+        if (from.isValid()) {
+            q.sql += QStringLiteral(" AND (r.docdate >= ? OR h.docdate_ref >= ?)");
+            q.values << from << from;
+        }
+        personRange(QStringLiteral("h.personid"), personFrom, personTo, q.sql, q.values);
     }
-    if (from.isValid()) {
-        q.sql += QStringLiteral(" AND (r.docdate >= ? OR h.docdate_ref >= ?)");
-        q.values << from << from;
-    }
-    personRange(QStringLiteral("h.personid"), personFrom, personTo, q.sql, q.values);
     // The lines naming no debt of their person, on their settlement's date.
     q.sql += QStringLiteral(
                  "\nUNION ALL\n"
