@@ -84,24 +84,27 @@ rpt::ReportParams params() {
 }
 
 // The bare roads: the same figures by the plainest grouped query the engine runs, the
-// lines summed once per debt.
+// lines summed once per debt. What a line paid counts as at the statements' date and for
+// the person of its receipt, so each line meets its receipt as the program's does.
 const QString kPaid = QStringLiteral(
-    "LEFT JOIN (SELECT l.docno_ref, SUM(l.payment) AS paid FROM tb_ar_receipt_sub l GROUP BY l.docno_ref) s "
-    "ON s.docno_ref = c.docno ");
+    "LEFT JOIN (SELECT r.personid, l.docno_ref, SUM(l.payment) AS paid FROM tb_ar_receipt_sub l JOIN tb_ar_receipt r "
+    "ON r.docno = l.docno WHERE r.docdate <= ? GROUP BY r.personid, l.docno_ref) s "
+    "ON s.docno_ref = c.docno AND s.personid = c.personid ");
+const QDate kAsAt(2024, 12, 31);
 
 rpt::ReportQuery bareStatus() {
     return {QStringLiteral("SELECT p.id, p.name, SUM(c.afterdiscount + c.amountvat), SUM(s.paid), "
                            "SUM(c.afterdiscount + c.amountvat - s.paid) FROM tb_ar_person p JOIN tb_ar_createar c ON "
                            "c.personid = p.id ") +
                 kPaid + QStringLiteral("GROUP BY p.id, p.name ORDER BY p.id"),
-            {}};
+            {kAsAt}};
 }
 
 rpt::ReportQuery bareAgeing() {
     return {QStringLiteral("SELECT c.personid, c.docno, c.docdate, c.taxno, c.duedate, c.afterdiscount + c.amountvat, "
                            "s.paid, c.afterdiscount + c.amountvat - s.paid FROM tb_ar_createar c ") +
                 kPaid + QStringLiteral("ORDER BY c.personid, c.docdate, c.docno"),
-            {}};
+            {kAsAt}};
 }
 
 rpt::ReportQuery bareCard() {

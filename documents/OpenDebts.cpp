@@ -92,12 +92,17 @@ void personRange(const QString& column, const QString& personFrom, const QString
     }
 }
 
-// The settlement lines l (of settlements r) that name no debt of their person.
+// The settlement lines l (of settlements r) that name no debt of their person: neither
+// by the identity they carry nor, stored before it was kept, by number and tax number.
+// Each test is an equality the engine looks up, not one disjunction it must scan.
 QString unresolvedLines(Side side) {
     return QStringLiteral(
                "FROM %1 l INNER JOIN %2 r ON r.docno = l.docno\n"
-               "WHERE NOT EXISTS (SELECT 1 FROM %3 h WHERE %4)")
-        .arg(settledLines(side), settledHeaders(side), historyViewOf(side), kNamesDebt);
+               "WHERE NOT EXISTS (SELECT 1 FROM %3 h WHERE l.docno_ref = h.docno_ref AND r.personid = h.personid\n"
+               "    AND l.doctype_ref = h.doctype AND l.apprecord_ref = h.apprecord_ref AND l.kind_ref = h.kind_ref)\n"
+               "  AND NOT (l.doctype_ref = '' AND EXISTS (SELECT 1 FROM %3 h WHERE l.docno_ref = h.docno_ref\n"
+               "    AND r.personid = h.personid AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, '')))")
+        .arg(settledLines(side), settledHeaders(side), historyViewOf(side));
 }
 
 }  // namespace
@@ -174,15 +179,17 @@ QVector<OpenDebt> OpenDebts::ofPersons(const QString& personFrom, const QString&
 DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QString& personTo, const QDate& asAt,
                                const QDate& periodFrom) {
     DebtQuery q;
+    // Only a debt brought forward (dated before the period or undated) needs what was paid
+    // before the period; a debt of the period is not read for it twice.
     const QString before =
-        periodFrom.isValid() ? QStringLiteral(",\n  ") +
+        periodFrom.isValid() ? QStringLiteral(",\n  CASE WHEN h.docdate_ref >= ? THEN NULL ELSE ") +
                                    settledOn(side, QStringLiteral("\n     AND (r.docdate < ? OR r.docdate IS NULL)")) +
-                                   QStringLiteral(" AS settled_before")
+                                   QStringLiteral(" END AS settled_before")
                              : QString();
     q.sql = selectDebts(historyViewOf(side), side, QStringLiteral("\n     AND (r.docdate <= ? OR r.docdate IS NULL)"),
                         before);
     q.values << asAt;
-    if (periodFrom.isValid()) q.values << periodFrom;
+    if (periodFrom.isValid()) q.values << periodFrom << periodFrom;
     personRange(QStringLiteral("h.personid"), personFrom, personTo, q.sql, q.values);
     q.sql += QStringLiteral(" AND (h.docdate_ref <= ? OR h.docdate_ref IS NULL)");
     q.values << asAt;
@@ -201,28 +208,43 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
     personRange(QStringLiteral("r.personid"), personFrom, personTo, q.sql, q.values);
     q.sql += QStringLiteral(" AND (r.docdate <= ? OR r.docdate IS NULL)");
     q.values << asAt;
+    // Read once: a report's condition on what was settled must not make the engine
+    // repeat the sums for the condition.
+    q.sql = QStringLiteral("WITH debts AS MATERIALIZED (\n%1)\nSELECT * FROM debts").arg(q.sql);
     return q;
 }
 
 DebtQuery OpenDebts::settlementLinesQuery(Side side, const QString& personFrom, const QString& personTo,
                                           const QDate& from, const QDate& to) {
     DebtQuery q;
-    q.sql = QStringLiteral(
-                "SELECT r.personid, r.docno, r.docdate, r.taxno, r.description, h.docno_ref, h.docdate_ref,\n"
-                "  COALESCE(l.payment, 0) AS payment\n"
-                "FROM %1 l INNER JOIN %2 r ON r.docno = l.docno INNER JOIN %3 h ON %4\n"
-                "WHERE 1 = 1")
-                .arg(settledLines(side), settledHeaders(side), historyViewOf(side), kNamesDebt);
-    if (to.isValid()) {
+    // A line names its debt by the identity it carries, or, stored before it was kept, by
+    // number and tax number: two joins on equalities the engine looks up, never one on
+    // their disjunction (the two never both hold: a debt's class is never '').
+    const QString byIdentity = QStringLiteral(
+        "l.docno_ref = h.docno_ref AND r.personid = h.personid AND l.doctype_ref = h.doctype\n"
+        "    AND l.apprecord_ref = h.apprecord_ref AND l.kind_ref = h.kind_ref");
+    const QString byNumber = QStringLiteral(
+        "l.docno_ref = h.docno_ref AND r.personid = h.personid AND l.doctype_ref = ''\n"
+        "    AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, '')");
+    for (const QString& names : {byIdentity, byNumber}) {
+        if (!q.sql.isEmpty()) q.sql += QStringLiteral("\nUNION ALL\n");
         q.sql += QStringLiteral(
-            " AND (r.docdate <= ? OR r.docdate IS NULL) AND (h.docdate_ref <= ? OR h.docdate_ref IS NULL)");
-        q.values << to << to;
+                     "SELECT r.personid, r.docno, r.docdate, r.taxno, r.description, h.docno_ref, h.docdate_ref,\n"
+                     "  COALESCE(l.payment, 0) AS payment\n"
+                     "FROM %1 l INNER JOIN %2 r ON r.docno = l.docno INNER JOIN %3 h ON %4\n"
+                     "WHERE 1 = 1")
+                     .arg(settledLines(side), settledHeaders(side), historyViewOf(side), names);
+        if (to.isValid()) {
+            q.sql += QStringLiteral(
+                " AND (r.docdate <= ? OR r.docdate IS NULL) AND (h.docdate_ref <= ? OR h.docdate_ref IS NULL)");
+            q.values << to << to;
+        }
+        if (from.isValid()) {
+            q.sql += QStringLiteral(" AND (r.docdate >= ? OR h.docdate_ref >= ?)");
+            q.values << from << from;
+        }
+        personRange(QStringLiteral("h.personid"), personFrom, personTo, q.sql, q.values);
     }
-    if (from.isValid()) {
-        q.sql += QStringLiteral(" AND (r.docdate >= ? OR h.docdate_ref >= ?)");
-        q.values << from << from;
-    }
-    personRange(QStringLiteral("h.personid"), personFrom, personTo, q.sql, q.values);
     // The lines naming no debt of their person, on their settlement's date.
     q.sql += QStringLiteral(
                  "\nUNION ALL\n"

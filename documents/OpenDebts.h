@@ -91,8 +91,9 @@ public:
     // bound is open; codes compare as text, case-blind), dated on or before the date or
     // undated, with what the person's lines naming it settled under settlements dated on
     // or before it or undated: the history view's columns and `settled` (NULL when
-    // nothing). With a period start, also `settled_before`: what settlements dated
-    // before it or undated paid. Unordered, for a report to wrap as a derived table.
+    // nothing). With a period start, also `settled_before`: for a debt dated before it
+    // or undated, what settlements dated before it or undated paid (NULL for a debt of
+    // the period). Unordered, for a report to wrap as a derived table.
     static DebtQuery asAtQuery(Side side, const QString& personFrom, const QString& personTo, const QDate& asAt,
                                const QDate& periodFrom = QDate());
 

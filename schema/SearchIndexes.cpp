@@ -69,6 +69,13 @@ void defineSearchIndexes(Builder& b) {
     // A register side's tax rows of a filing month (the tax registers read one month).
     b.index(QStringLiteral("ix_vat_doctax_taxperiod"), QStringLiteral("tb_vat_doctax"),
             {QStringLiteral("statustax"), QStringLiteral("taxyear"), QStringLiteral("taxmonth")});
+    // The person and date of a settlement line's settlement, read from the index alone
+    // (the statements' sums as at a date look them up for every line).
+    for (const char* settled : {"ar_receipt", "ap_payment"}) {
+        b.index(QStringLiteral("ix_%1_dated").arg(QLatin1String(settled)),
+                QStringLiteral("tb_%1").arg(QLatin1String(settled)),
+                {QStringLiteral("docno"), QStringLiteral("personid"), QStringLiteral("docdate")});
+    }
 }
 
 QStringList retiredSearchIndexes() {

@@ -1149,26 +1149,30 @@ ReportQuery CardDialog::cardQuery(const Dialect& d, Side side, const ReportParam
                                  ? QStringLiteral("CASE WHEN s.docdate >= ? THEN s.docdate ELSE s.docdate_ref END")
                                  : QStringLiteral("s.docdate");
     const QVariantList sortValues = from.isValid() ? QVariantList{from} : QVariantList{};
+    // The lines are read once, for each settlement's total and for its detail rows.
     parts << QStringLiteral(
                  "SELECT s.personid, 1, 'D', s.docno, s.docdate, MAX(s.taxno), MAX(s.description), NULL,"
                  " SUM(s.payment), NULL, NULL, NULL, 0, s.sortdate, NULL"
-                 " FROM (SELECT s.*, %1 AS sortdate FROM (%2) s) s GROUP BY s.personid, s.docno, s.docdate, s.sortdate")
-                 .arg(sortDate, lines.sql);
-    values << sortValues << lines.values;
+                 " FROM (SELECT s.*, %1 AS sortdate FROM settled s) s GROUP BY s.personid, s.docno, s.docdate,"
+                 " s.sortdate")
+                 .arg(sortDate);
+    values << sortValues;
     parts << QStringLiteral(
                  "SELECT s.personid, 1, 'D', s.docno, s.docdate, NULL, NULL, NULL, NULL, s.docno_ref, s.docdate_ref,"
-                 " s.payment, 1, %1, NULL FROM (%2) s")
-                 .arg(sortDate, lines.sql);
-    values << sortValues << lines.values;
+                 " s.payment, 1, %1, NULL FROM settled s")
+                 .arg(sortDate);
+    values << sortValues;
 
     const QString select =
         QStringLiteral(
-            "SELECT p.id AS personid, %1 AS personname, m.kind, m.docno, m.docdate, m.taxno, m.description, m.amount,"
+            "WITH settled AS MATERIALIZED (%4)"
+            " SELECT p.id AS personid, %1 AS personname, m.kind, m.docno, m.docdate, m.taxno, m.description, m.amount,"
             " m.credit, m.refno, m.refdate, m.payment, m.sub"
             " FROM %2 p LEFT OUTER JOIN tb_sys_prefix x ON x.prefixid = p.prefixid"
             " LEFT OUTER JOIN (%3) m ON m.personid = p.id")
             .arg(schema::personNameSql(QStringLiteral("p"), QStringLiteral("x")), personTable(side),
-                 parts.join(QStringLiteral(" UNION ALL ")));
+                 parts.join(QStringLiteral(" UNION ALL ")), lines.sql);
+    values = lines.values + values;
     Criteria c;
     p.addRange(c, QStringLiteral("txtPersonid"), QStringLiteral("p.id"));
     ReportQuery q = buildQuery(select, c,
