@@ -48,10 +48,10 @@ ReportQuery balanceQuery(const Dialect& d, const QDate& asAt, const BookRange& b
 }
 
 ReportQuery statementQuery(const Dialect& d, const QDate& from, const QDate& to, const BookRange& books) {
-    // Each kind of line is read per book from its book and date index, the books by their
-    // key, so that the engine merges the kinds in book and date order and the first page
-    // needs the first book's lines only. A book without a line in the range comes once,
-    // after the line kinds.
+    // Each kind of line is read from its book and date index with its book looked up, so
+    // that the engine merges the kinds in book and date order (book: the line's own code)
+    // and the first page needs its own lines only. A book without a line in the range
+    // comes once, after the line kinds.
     ReportQuery q;
     const QStringList& lineViews = schema::bankStatementLineViews();
     const auto withBooks = [&](const QString& column) {
@@ -107,28 +107,27 @@ ReportQuery statementQuery(const Dialect& d, const QDate& from, const QDate& to,
         "bk.bankbranchname AS bankbranchname, bk.bf_term AS bf_term, bk.bf_moved AS bf_moved");
     QStringList parts;
     for (const QString& v : lineViews) {
-        // The book's row of its first deposit type, read in key order, drives its lines.
+        // The lines drive, in the order of their book and date index; the book is looked up.
         QString part = QStringLiteral(
-                           "SELECT o.acc_id AS acc_id, %1, l.docno AS docno, l.docdate AS docdate, l.chqno AS chqno, "
-                           "l.description AS description, COALESCE(l.amountin, 0) AS amountin, "
-                           "COALESCE(l.amountout, 0) AS amountout%2 FROM tb_sys_bankbook o CROSS JOIN %3 l CROSS JOIN "
-                           "bk WHERE o.acc_type = (SELECT MIN(m.acc_type) FROM tb_sys_bankbook m WHERE m.acc_id = "
-                           "o.acc_id) AND l.acc_id = o.acc_id AND bk.acc_id = o.acc_id")
+                           "SELECT l.acc_id AS book, bk.acc_id AS acc_id, %1, l.docno AS docno, l.docdate AS docdate, "
+                           "l.chqno AS chqno, l.description AS description, COALESCE(l.amountin, 0) AS amountin, "
+                           "COALESCE(l.amountout, 0) AS amountout%2 FROM %3 l CROSS JOIN bk WHERE bk.acc_id = l.acc_id")
                            .arg(bookColumns, undated, v);
-        part += withBooks(QStringLiteral("o.acc_id"));
+        part += withBooks(QStringLiteral("l.acc_id"));
         part += inRange();
         parts << part;
     }
-    QString none = QStringLiteral(
-                       "SELECT bk.acc_id AS acc_id, %1, NULL AS docno, NULL AS docdate, NULL AS chqno, NULL AS "
-                       "description, 0 AS amountin, 0 AS amountout%2 FROM bk WHERE 1 = 1")
-                       .arg(bookColumns, given(from) ? QString() : QStringLiteral(", 0 AS dated"));
+    QString none =
+        QStringLiteral(
+            "SELECT bk.acc_id AS book, bk.acc_id AS acc_id, %1, NULL AS docno, NULL AS docdate, NULL AS chqno, NULL AS "
+            "description, 0 AS amountin, 0 AS amountout%2 FROM bk WHERE 1 = 1")
+            .arg(bookColumns, given(from) ? QString() : QStringLiteral(", 0 AS dated"));
     for (const QString& v : lineViews)
         none += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 l WHERE l.acc_id = bk.acc_id").arg(v) + inRange() +
                 QLatin1Char(')');
     parts << none;
     q.sql = sql + parts.join(QStringLiteral("\nUNION ALL\n")) +
-            QStringLiteral("\nORDER BY acc_id, %1docdate, docno, chqno, description, amountin, amountout")
+            QStringLiteral("\nORDER BY book, %1docdate, docno, chqno, description, amountin, amountout")
                 .arg(given(from) ? QString() : QStringLiteral("dated, "));
     return q;
 }
