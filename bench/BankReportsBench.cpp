@@ -17,6 +17,8 @@
 #include "reports/bank/BankMovements.h"
 #include "schema/CompanySchema.h"
 
+#include <limits>
+
 namespace bench {
 
 namespace {
@@ -119,10 +121,12 @@ rpt::ReportQuery bareStatement(const QDate& from, const QDate& to, const QString
     return q;
 }
 rpt::ReportQuery bareBalances(const QDate& at) {
-    return {QStringLiteral("SELECT b.acc_id, b.acc_name, b.bf_term, SUM(l.amountin) - SUM(l.amountout) FROM "
-                           "tb_sys_bankbook b LEFT JOIN v_chq_bankstatement l ON l.acc_id = b.acc_id AND "
-                           "(l.docdate <= ? OR l.docdate IS NULL) GROUP BY b.acc_id, b.acc_name, b.bf_term "
-                           "ORDER BY b.acc_id"),
+    // The lines summed per book on their own, then joined to the books: the engine reads the
+    // union of the line kinds once instead of once per book.
+    return {QStringLiteral("SELECT b.acc_id, b.acc_name, b.bf_term, m.moved FROM tb_sys_bankbook b LEFT JOIN "
+                           "(SELECT acc_id, SUM(amountin) - SUM(amountout) AS moved FROM v_chq_bankstatement WHERE "
+                           "docdate <= ? OR docdate IS NULL GROUP BY acc_id) m ON m.acc_id = b.acc_id ORDER BY "
+                           "b.acc_id"),
             {at}};
 }
 
@@ -182,6 +186,17 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
     const double firstRows = bareFirstPage(conn, bareStatement(kFrom, kTo), 40);
 
     r.notes << QStringLiteral("statement of the year%1: %2 pages").arg(at).arg(statementPages);
+    r.notes << QStringLiteral("statement query%1: first 40 rows %2 ms, read to the end %3 ms (bare query %4 ms)")
+                   .arg(at)
+                   .arg(bareFirstPage(conn, statement, 40), 0, 'f', 1)
+                   .arg(bareFirstPage(conn, statement, std::numeric_limits<int>::max()), 0, 'f', 1)
+                   .arg(bareFirstPage(conn, bareStatement(kFrom, kTo), std::numeric_limits<int>::max()), 0, 'f', 1);
+    r.notes << QStringLiteral("one book's month query%1: %2 ms (bare query %3 ms)")
+                   .arg(at)
+                   .arg(bareFirstPage(conn, month, std::numeric_limits<int>::max()), 0, 'f', 2)
+                   .arg(bareFirstPage(conn, bareStatement(kMonthFrom, kMonthTo, oneBook),
+                                      std::numeric_limits<int>::max()),
+                        0, 'f', 2);
     const QString drawn = QStringLiteral("bare query, QPainter strings");
     const QString cells = QStringLiteral("bare query, libxlsxwriter cells");
     r.figures << Figure{QStringLiteral("statement of every book for a year to PDF") + at,

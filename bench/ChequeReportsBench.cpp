@@ -14,6 +14,8 @@
 #include "reports/bank/ChequeReportDialogs.h"
 #include "schema/CompanySchema.h"
 
+#include <limits>
+
 namespace bench {
 
 namespace {
@@ -110,6 +112,10 @@ void measure(Connection& conn, const QString& dir, qint64 cheques, Result& r) {
     const double barePdfMs = barePdf(conn, bareListing(), dir + QStringLiteral("bare-cheques.pdf"));
     const double bareXlsxMs = bareXlsx(conn, bareListing(), dir + QStringLiteral("bare-cheques.xlsx"));
     r.notes << QStringLiteral("received cheques by due date%1: %2 pages").arg(at).arg(pages);
+    r.notes << QStringLiteral("rows read to the end%1: the listing's query %2 ms, the bare query %3 ms")
+                   .arg(at)
+                   .arg(bareFirstPage(conn, q, std::numeric_limits<int>::max()), 0, 'f', 1)
+                   .arg(bareFirstPage(conn, bareListing(), std::numeric_limits<int>::max()), 0, 'f', 1);
     r.figures << Figure{QStringLiteral("received cheques by due date to PDF") + at,
                         pdf,
                         {{QStringLiteral("bare query, QPainter strings"), barePdfMs}}}

@@ -1,3 +1,5 @@
+#include "schema/ViewsBank.h"
+
 #include "schema/SchemaRegistry.h"
 
 // The bank books' movements of the bank documents: deposits and withdrawals, transfers
@@ -6,6 +8,13 @@
 // its brought-forward amount plus the sum of its movements.
 
 namespace schema {
+
+const QStringList& bankStatementLineViews() {
+    static const QStringList views{QStringLiteral("v_chq_listdepositdraw"), QStringLiteral("v_chq_listtransferout"),
+                                   QStringLiteral("v_chq_listtransferin"), QStringLiteral("v_chq_listincomeexpense"),
+                                   QStringLiteral("v_chq_listchequeresult")};
+    return views;
+}
 
 namespace {
 
@@ -35,15 +44,21 @@ void defineBankViews(Builder& b) {
                           "UNION ALL\n"
                           "SELECT docno, docdate, acc_id_in AS acc_id, COALESCE(amount, 0) AS amount\n"
                           "FROM tb_chq_transfer"));
-    b.view(QStringLiteral("v_chq_listtransfer"),
+    b.view(QStringLiteral("v_chq_listtransferout"),
            u8("SELECT docno, docdate, chqno, CAST('โอนเงินออก' AS varchar(200)) AS description, acc_id_out AS acc_id,\n"
               "  0 AS amountin, COALESCE(amount, 0) + COALESCE(fee_account, 0) AS amountout, "
               "CAST('-' AS varchar(1)) AS flagstatus\n"
-              "FROM tb_chq_transfer\n"
-              "UNION ALL\n"
-              "SELECT docno, docdate, chqno, CAST('โอนเงินเข้า' AS varchar(200)) AS description, acc_id_in AS acc_id,\n"
+              "FROM tb_chq_transfer"));
+    b.view(QStringLiteral("v_chq_listtransferin"),
+           u8("SELECT docno, docdate, chqno, CAST('โอนเงินเข้า' AS varchar(200)) AS description, acc_id_in AS acc_id,\n"
               "  COALESCE(amount, 0) AS amountin, 0 AS amountout, CAST('+' AS varchar(1)) AS flagstatus\n"
               "FROM tb_chq_transfer"));
+    b.view(QStringLiteral("v_chq_listtransfer"),
+           QStringLiteral("SELECT docno, docdate, chqno, description, acc_id, amountin, amountout, flagstatus FROM "
+                          "v_chq_listtransferout\n"
+                          "UNION ALL\n"
+                          "SELECT docno, docdate, chqno, description, acc_id, amountin, amountout, flagstatus FROM "
+                          "v_chq_listtransferin"));
     // Income and charges move the book by the amount less the tax withheld.
     b.view(QStringLiteral("v_chq_incomeexpense"),
            QStringLiteral("SELECT docno, docdate, acc_id,\n"
@@ -72,15 +87,10 @@ void defineBankReportViews(Builder& b) {
                           "  LEFT OUTER JOIN tb_sys_bankbranch br ON br.bankbranchid = bb.bankbranchid"));
     // Every movement of a bank book is a statement line: the bank documents and the
     // cleared cheques, each in its own direction.
-    b.view(QStringLiteral("v_chq_bankstatement"),
-           QStringLiteral("SELECT docno, docdate, chqno, description, acc_id, amountin, amountout FROM "
-                          "v_chq_listdepositdraw\n"
-                          "UNION ALL SELECT docno, docdate, chqno, description, acc_id, amountin, amountout FROM "
-                          "v_chq_listtransfer\n"
-                          "UNION ALL SELECT docno, docdate, chqno, description, acc_id, amountin, amountout FROM "
-                          "v_chq_listincomeexpense\n"
-                          "UNION ALL SELECT docno, docdate, chqno, description, acc_id, amountin, amountout FROM "
-                          "v_chq_listchequeresult"));
+    QStringList lines;
+    for (const QString& v : bankStatementLineViews())
+        lines << QStringLiteral("SELECT docno, docdate, chqno, description, acc_id, amountin, amountout FROM ") + v;
+    b.view(QStringLiteral("v_chq_bankstatement"), lines.join(QStringLiteral("\nUNION ALL ")));
     // The signed movements: the same rows as the statement lines, each line's money in
     // less its money out, read from each kind's signed view so that a book's balance reads
     // no more than its amounts.

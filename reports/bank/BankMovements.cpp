@@ -2,6 +2,7 @@
 
 #include "core/cKeelwork.h"
 #include "db/Dialect.h"
+#include "schema/ViewsBank.h"
 
 using namespace rpt;
 
@@ -47,44 +48,87 @@ ReportQuery balanceQuery(const Dialect& d, const QDate& asAt, const BookRange& b
 }
 
 ReportQuery statementQuery(const Dialect& d, const QDate& from, const QDate& to, const BookRange& books) {
+    // Each kind of line is read from its book and date index with its book looked up, so
+    // that the engine merges the kinds in book and date order (book: the line's own code)
+    // and the first page needs its own lines only. A book without a line in the range
+    // comes once, after the line kinds.
     ReportQuery q;
-    QString sql = kBooks;
-    QString joins;
+    const QStringList& lineViews = schema::bankStatementLineViews();
+    const auto withBooks = [&](const QString& column) {
+        const QString c = bookCondition(column, books, q.values);
+        return c.isEmpty() ? QString() : QStringLiteral(" AND ") + c;
+    };
+    QString sql = QStringLiteral(
+        "WITH bk AS MATERIALIZED (SELECT b.acc_id, b.acc_name, b.bankid, b.bankname, b.bankbranchid, "
+        "b.bankbranchname, COALESCE(b.bf_term, 0) AS bf_term, ");
     if (given(from)) {
-        sql += QStringLiteral(", COALESCE(f.moved, 0) AS bf_moved");
-        q.values << from;
-        const QString lineBooks = bookCondition(QStringLiteral("acc_id"), books, q.values);
-        joins += QStringLiteral(
-                     " LEFT OUTER JOIN (SELECT acc_id, %1 AS moved FROM v_chq_bankstatement%2 GROUP BY "
-                     "acc_id) f ON f.acc_id = b.acc_id")
-                     .arg(d.netSum(QStringLiteral("amountin"), QStringLiteral("amountout")),
-                          whereOf({QStringLiteral("(docdate < ? OR docdate IS NULL)"), lineBooks}));
+        // Brought forward: the lines before the first date and the undated ones, each
+        // kind read per book by the index.
+        QStringList before;
+        for (const QString& v : lineViews)
+            for (const QString& dated : {QStringLiteral("l.docdate < ?"), QStringLiteral("l.docdate IS NULL")}) {
+                QString part = QStringLiteral(
+                                   "SELECT n.acc_id, l.amountin, l.amountout FROM (SELECT acc_id FROM "
+                                   "tb_sys_bankbook GROUP BY acc_id) n CROSS JOIN %1 l WHERE l.acc_id = n.acc_id AND ")
+                                   .arg(v) +
+                               dated;
+                if (dated.endsWith(QLatin1Char('?'))) q.values << from;
+                part += withBooks(QStringLiteral("n.acc_id"));
+                before << part;
+            }
+        sql += QStringLiteral(
+                   "COALESCE(f.moved, 0) AS bf_moved FROM v_chq_bankbooknumber b LEFT OUTER JOIN (SELECT acc_id, %1 "
+                   "AS moved FROM (%2) x GROUP BY acc_id) f ON f.acc_id = b.acc_id")
+                   .arg(d.netSum(QStringLiteral("amountin"), QStringLiteral("amountout")),
+                        before.join(QStringLiteral(" UNION ALL ")));
     } else {
-        sql += QStringLiteral(", 0 AS bf_moved");
+        sql += QStringLiteral("0 AS bf_moved FROM v_chq_bankbooknumber b");
     }
+    sql += whereOf({bookCondition(QStringLiteral("b.acc_id"), books, q.values)}) + QStringLiteral(")\n");
+
     // Without a first date the undated lines are listed, before the dated ones.
-    QStringList lineWhere;
-    if (given(from)) {
-        lineWhere << QStringLiteral("docdate >= ?");
-        q.values << from;
+    const auto inRange = [&] {
+        QString c;
+        if (given(from)) {
+            c += QStringLiteral(" AND l.docdate >= ?");
+            q.values << from;
+        }
+        if (given(to)) {
+            c += given(from) ? QStringLiteral(" AND l.docdate < ?")
+                             : QStringLiteral(" AND (l.docdate < ? OR l.docdate IS NULL)");
+            q.values << to.addDays(1);
+        }
+        return c;
+    };
+    const QString undated =
+        given(from) ? QString() : QStringLiteral(", CASE WHEN l.docdate IS NULL THEN 0 ELSE 1 END AS dated");
+    const QString bookColumns = QStringLiteral(
+        "bk.acc_name AS acc_name, bk.bankid AS bankid, bk.bankname AS bankname, bk.bankbranchid AS bankbranchid, "
+        "bk.bankbranchname AS bankbranchname, bk.bf_term AS bf_term, bk.bf_moved AS bf_moved");
+    QStringList parts;
+    for (const QString& v : lineViews) {
+        // The lines drive, in the order of their book and date index; the book is looked up.
+        QString part = QStringLiteral(
+                           "SELECT l.acc_id AS book, bk.acc_id AS acc_id, %1, l.docno AS docno, l.docdate AS docdate, "
+                           "l.chqno AS chqno, l.description AS description, COALESCE(l.amountin, 0) AS amountin, "
+                           "COALESCE(l.amountout, 0) AS amountout%2 FROM %3 l CROSS JOIN bk WHERE bk.acc_id = l.acc_id")
+                           .arg(bookColumns, undated, v);
+        part += withBooks(QStringLiteral("l.acc_id"));
+        part += inRange();
+        parts << part;
     }
-    if (given(to)) {
-        lineWhere << (given(from) ? QStringLiteral("docdate < ?") : QStringLiteral("(docdate < ? OR docdate IS NULL)"));
-        q.values << to.addDays(1);
-    }
-    lineWhere << bookCondition(QStringLiteral("acc_id"), books, q.values);
-    joins += QStringLiteral(
-                 " LEFT OUTER JOIN (SELECT acc_id, docno, docdate, chqno, description, amountin, amountout FROM "
-                 "v_chq_bankstatement%1) l ON l.acc_id = b.acc_id")
-                 .arg(whereOf(lineWhere));
-    sql += QStringLiteral(
-        ", l.docno, l.docdate, l.chqno, l.description, COALESCE(l.amountin, 0) AS amountin,"
-        " COALESCE(l.amountout, 0) AS amountout FROM v_chq_bankbooknumber b");
-    const QString where = whereOf({bookCondition(QStringLiteral("b.acc_id"), books, q.values)});
-    q.sql = sql + joins + where +
-            QStringLiteral(
-                " ORDER BY b.acc_id, CASE WHEN l.docdate IS NULL THEN 0 ELSE 1 END, l.docdate, l.docno, l.chqno,"
-                " l.description, l.amountin, l.amountout");
+    QString none =
+        QStringLiteral(
+            "SELECT bk.acc_id AS book, bk.acc_id AS acc_id, %1, NULL AS docno, NULL AS docdate, NULL AS chqno, NULL AS "
+            "description, 0 AS amountin, 0 AS amountout%2 FROM bk WHERE 1 = 1")
+            .arg(bookColumns, given(from) ? QString() : QStringLiteral(", 0 AS dated"));
+    for (const QString& v : lineViews)
+        none += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 l WHERE l.acc_id = bk.acc_id").arg(v) + inRange() +
+                QLatin1Char(')');
+    parts << none;
+    q.sql = sql + parts.join(QStringLiteral("\nUNION ALL\n")) +
+            QStringLiteral("\nORDER BY book, %1docdate, docno, chqno, description, amountin, amountout")
+                .arg(given(from) ? QString() : QStringLiteral("dated, "));
     return q;
 }
 

@@ -27,9 +27,10 @@ rpt::ReportQuery balanceQuery(const Dialect& d, const QDate& asAt, const BookRan
 
 // Per book of the range, by code: bf_term and bf_moved (its lines before `from`, or
 // undated; 0 without a first date) on every row, then its lines of the range (docno,
-// docdate, chqno, description, amountin, amountout) in date and number order; a book
-// without a line in the range comes as one row without line columns and amounts 0. An
-// invalid first date is none (undated lines listed), an invalid last date too.
+// docdate, chqno, description, amountin, amountout; book, the line's own code, orders
+// them) in date and number order; a book without a line in the range comes as one row
+// without line columns and amounts 0. An invalid first date is none (undated lines
+// listed), an invalid last date too.
 rpt::ReportQuery statementQuery(const Dialect& d, const QDate& from, const QDate& to, const BookRange& books);
 
 }  // namespace reports
