@@ -71,3 +71,7 @@ void writeDeclaredPostings(Connection& conn, const DeclaredPostings& p, const st
 void removeDeclaredPostings(Connection& conn, const DeclaredPostings& p) {
     removeDocumentPostings(conn, p.source, p.kinds());
 }
+
+void removeDeclaredPostings(Connection& conn, const DeclaredPostings& p, const QVector<SqlPart>& then) {
+    removeDocumentPostings(conn, p.source, p.kinds(), then);
+}

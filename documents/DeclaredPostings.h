@@ -69,3 +69,6 @@ void writeDeclaredPostings(Connection& conn, const DeclaredPostings& postings,
                            const std::optional<postings::PostingSource>& before = std::nullopt);
 // Removes the source's rows of every kind the document uses (the delete's half).
 void removeDeclaredPostings(Connection& conn, const DeclaredPostings& postings);
+// The same followed by the document's own removals, in one statement where the engine
+// allows (postings::removeDocumentPostings).
+void removeDeclaredPostings(Connection& conn, const DeclaredPostings& postings, const QVector<postings::SqlPart>& then);

@@ -47,6 +47,8 @@ public:
     // Removes them as remove() does and gives back the columns they held, in one statement
     // (DELETE ... RETURNING).
     ReusedQuery take(Connection& conn, const QString& columns, const PostingSource& source) const;
+    // remove() as a part of a statement of several.
+    SqlPart removal(const QString& name, const PostingSource& source) const;
     // Adds `rows` to the source's rows inside the caller's transaction, each bound to
     // `statement` by paramsOf(row, its number from 1).
     template <class Row, class ParamsOf>

@@ -98,9 +98,44 @@ void StagedVoucherWriter::write(const PostingSource& source, const StagedVoucher
 
 QVector<StagedVoucher> StagedVoucherWriter::find(const PostingSource& source) {
     requireSource(source);
-    // The vouchers with their lines in one read: a voucher's lines are the source's rows
-    // of its book.
     QVariantList params;
+    if (m_conn.engine() != DbEngine::PostgreSQL) {
+        // In process a read costs no round trip: the vouchers, then each one's lines.
+        QVector<StagedVoucher> vouchers;
+        {
+            ReusedQuery h = m_conn.QueryReused(
+                QStringLiteral("SELECT bookid, branchid, docdate, docno, description FROM tb_gl_trans2plm") +
+                    where(source, params) + QStringLiteral(" ORDER BY bookid"),
+                params);
+            while (h->next()) {
+                StagedVoucher v;
+                v.book = textFromDb(h->value(0));
+                v.branchid = textFromDb(h->value(1));
+                v.docdate = dateFromDb(h->value(2));
+                v.docno = textFromDb(h->value(3));
+                v.description = textFromDb(h->value(4));
+                vouchers << v;
+            }
+        }
+        for (StagedVoucher& v : vouchers) {
+            PostingSource inBook = source;
+            inBook.book = v.book;
+            ReusedQuery q =
+                m_conn.QueryReused(QStringLiteral("SELECT accno, accname, amount, drcr FROM tb_gl_transsub2plm") +
+                                       where(inBook, params) + QStringLiteral(" ORDER BY rowitem"),
+                                   params);
+            while (q->next()) {
+                VoucherLine l;
+                l.accno = textFromDb(q->value(0));
+                l.accname = textFromDb(q->value(1));
+                (toInteger(q->value(3)) == 2 ? l.credit : l.debit) = decimalFromDb(q->value(2));
+                v.lines << l;
+            }
+        }
+        return vouchers;
+    }
+    // On a server the vouchers with their lines in one read: a voucher's lines are the
+    // source's rows of its book.
     QString sql = QStringLiteral(
                       "SELECT h.bookid, h.branchid, h.docdate, h.docno, h.description, h.app_rec, h.doctype, "
                       "l.accno, l.accname, l.amount, l.drcr, CASE WHEN l.bookid IS NULL THEN 0 ELSE 1 END "
@@ -135,6 +170,27 @@ QVector<StagedVoucher> StagedVoucherWriter::find(const PostingSource& source) {
     return vouchers;
 }
 
+QVector<SqlPart> StagedVoucherWriter::removalParts(const PostingSource& source) const {
+    requireSource(source);
+    if (m_conn.engine() != DbEngine::PostgreSQL) throw std::logic_error("a removal in parts is made on PostgreSQL");
+    QVariantList params;
+    const QString copies = QStringLiteral(
+                               "j.apprecord = ? AND (j.postgl IS NULL OR j.postgl <> 1) AND EXISTS "
+                               "(SELECT 1 FROM tb_gl_trans2plm s") +
+                           where(source, params, QStringLiteral("s.")) +
+                           QStringLiteral(" AND s.bookid = j.bookid AND s.docno = j.docno)");
+    const QVariantList copyParams = QVariantList{source.module} + params;
+    return {
+        {QStringLiteral("c"),
+         QStringLiteral("DELETE FROM tb_gl_trans j WHERE ") + copies + QStringLiteral(" RETURNING j.bookid, j.docno"),
+         copyParams},
+        {QStringLiteral("cs"),
+         QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT bookid, docno FROM c)"),
+         {}},
+        {QStringLiteral("h"), QStringLiteral("DELETE FROM tb_gl_trans2plm") + where(source, params), params},
+        {QStringLiteral("l"), QStringLiteral("DELETE FROM tb_gl_transsub2plm") + where(source, params), params}};
+}
+
 void StagedVoucherWriter::remove(const PostingSource& source) {
     requireSource(source);
     requireTransaction(m_conn);
@@ -150,13 +206,15 @@ void StagedVoucherWriter::remove(const PostingSource& source) {
     if (m_conn.engine() == DbEngine::PostgreSQL) {
         // One statement, one round trip: its parts read the same snapshot, so the copies are
         // still found through the staged rows deleted beside them.
-        m_conn.ExecuteReused(
-            QStringLiteral("WITH c AS (DELETE FROM tb_gl_trans j WHERE ") + copies.arg(QStringLiteral("j")) +
-                QStringLiteral(" RETURNING j.bookid, j.docno), cs AS (DELETE FROM tb_gl_transsub WHERE "
-                               "(bookid, docno) IN (SELECT bookid, docno FROM c)), h AS (DELETE FROM "
-                               "tb_gl_trans2plm") +
-                where(source, params) + QStringLiteral(") DELETE FROM tb_gl_transsub2plm") + where(source, params),
-            copyParams + params + params);
+        const QVector<SqlPart> parts = removalParts(source);
+        QStringList with;
+        QVariantList all;
+        for (int i = 0; i + 1 < parts.size(); ++i) {
+            with << parts[i].name + QStringLiteral(" AS (") + parts[i].sql + u')';
+            all += parts[i].params;
+        }
+        m_conn.ExecuteReused(QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + u' ' + parts.last().sql,
+                             all + parts.last().params);
         return;
     }
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT j.bookid, "

@@ -674,9 +674,11 @@ void DebtDocumentStore::remove(DebtKind kind, const DebtDocumentKey& key) {
     p.source = stored->postingSource();
     p.taxRows.set({});
     p.stagedVoucher.set(std::nullopt);
-    removeDeclaredPostings(m_conn, p);
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.table, keyCondition(k)),
-                         keyValues(k, stored->key()));
+    // The postings and the header in one statement where the engine allows.
+    removeDeclaredPostings(
+        m_conn, p,
+        {{QStringLiteral("header"), QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.table, keyCondition(k)),
+          keyValues(k, stored->key())}});
 }
 
 QVector<DebtPattern> debtPatterns(Connection& conn, DebtKind kind) {

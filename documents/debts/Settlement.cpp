@@ -980,8 +980,12 @@ void SettlementStore::remove(const QString& docno) {
     p.cheques.set({});
     p.taxRows.set({});
     p.stagedVoucher.set(std::nullopt);
-    removeDeclaredPostings(m_conn, p);
-    deleteLines(m_conn, Settlement::lineTable(m_side), {stored->docno});
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.headerTable), {stored->docno});
+    // The postings, the lines and the header in one statement where the engine allows.
+    const auto [lines, lineKey] = linesRemoval(Settlement::lineTable(m_side), {stored->docno});
+    removeDeclaredPostings(m_conn, p,
+                           {{QStringLiteral("settled_lines"), lines, lineKey},
+                            {QStringLiteral("header"),
+                             QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.headerTable),
+                             {stored->docno}}});
     flagBill(stored->holdbill);
 }

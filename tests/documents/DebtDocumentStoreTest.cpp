@@ -500,12 +500,13 @@ TEST_P(DebtDocumentStoreTest, ASaveShowAndDeleteSendFewStatements) {
     conn.Execute(
         QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, personid, sendno, taxno) VALUES ('AR', "
                        "'REF-1', 'P01', 'S-REF', 'T-REF')"));
-    // Statements run, begin and commit included; SQLite has no statement of several changes.
+    // Statements run, begin and commit included; SQLite has no statement of several changes
+    // and reads a voucher and its lines apart.
     struct Sent {
         int save, change, show, remove;
     };
-    const Sent server{6, 9, 2, 7};
-    const Sent embedded{7, 14, 2, 10};
+    const Sent server{6, 9, 2, 5};
+    const Sent embedded{7, 14, 3, 10};
     const Sent& c = conn.engine() == DbEngine::PostgreSQL ? server : embedded;
     for (const K kind : {K::ReceivableCreation, K::ReceivableIncrease}) {
         SCOPED_TRACE(debtKind(kind).windowName.toStdString());

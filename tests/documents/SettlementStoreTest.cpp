@@ -593,7 +593,7 @@ TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
     };
     // A payment also asks whether the supplier's tax invoice is recorded; SQLite has no
     // statement of several changes.
-    const Sent server{14, 23, 12};
+    const Sent server{14, 23, 7};
     const Sent embedded{15, 28, 15};
     const Sent& c = isPg() ? server : embedded;
     for (const Side side : kSides) {
