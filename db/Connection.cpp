@@ -246,7 +246,13 @@ QSqlQuery Connection::prepare(const QString& sql, const QVariantList& params) {
     return q;
 }
 
+void Connection::counted(const QString& sql, bool prepare) {
+    ++(prepare ? m_counts.prepared : m_counts.executed);
+    if (m_trace) m_trace->append(prepare ? QStringLiteral("prepare: ") + sql : sql);
+}
+
 void Connection::prepareOn(QSqlQuery& q, const QString& sql) {
+    counted(sql, true);
     if (!q.prepare(sql)) {
         m_lastErrorCode = q.lastError().nativeErrorCode();
         fail(QString(), q.lastError().text(), sql);
@@ -275,6 +281,7 @@ QSqlQuery Connection::Query(const QString& sql, const QVariantList& params) {
         ++m_generation;
     }
     QSqlQuery q = prepare(sql, params);
+    counted(sql, false);
     const bool ok = params.isEmpty() ? q.exec(sql) : q.exec();
     if (!ok) {
         m_lastErrorCode = q.lastError().nativeErrorCode();
@@ -294,6 +301,7 @@ QSqlQuery Connection::Prepare(const QString& sql) {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    counted(sql, true);
     if (!q.prepare(sql)) {
         m_lastErrorCode = q.lastError().nativeErrorCode();
         fail(QString(), q.lastError().text(), sql);
@@ -304,6 +312,7 @@ QSqlQuery Connection::Prepare(const QString& sql) {
 int Connection::ExecutePrepared(QSqlQuery& statement, const QVariantList& params) {
     const Dialect& d = dialect();
     for (int i = 0; i < params.size(); ++i) statement.bindValue(i, d.toParam(params[i]));
+    counted(statement.lastQuery(), false);
     if (!statement.exec()) {
         m_lastErrorCode = statement.lastError().nativeErrorCode();
         fail(QString(), statement.lastError().text(), statement.lastQuery());
@@ -335,6 +344,7 @@ std::unique_ptr<QSqlQuery> Connection::newStatement(const QString& sql) {
 
 bool Connection::run(QSqlQuery& q, const QVariantList& params) {
     bind(q, params);
+    counted(q.lastQuery(), false);
     return q.exec();
 }
 

@@ -16,6 +16,15 @@
 
 class Connection;
 
+// What a connection has sent its engine since it was made: statements run, and statements
+// prepared (on PostgreSQL a prepare is a round trip of its own, and a statement not kept
+// costs one more when it is dropped).
+struct StatementCounts {
+    qint64 executed = 0;
+    qint64 prepared = 0;
+    StatementCounts operator-(const StatementCounts& o) const { return {executed - o.executed, prepared - o.prepared}; }
+};
+
 // A statement that comes again and again (a record's loads, a name by its code, the check
 // of a code in use), kept prepared on its connection: the server plans it once and it
 // costs one round trip a run. Held while its rows are read; it goes back to the
@@ -138,7 +147,14 @@ public:
     // Throws SvError on failure.
     void setLockTimeout(int ms);
 
+    // The statements sent so far (tests and benchmarks count what a piece of work sends).
+    StatementCounts statementCounts() const { return m_counts; }
+    // From now on each statement run is also written to *out, its text with a leading
+    // "prepare: " when it is prepared; nullptr stops it.
+    void traceStatements(QStringList* out) { m_trace = out; }
+
 private:
+    void counted(const QString& sql, bool prepare);
     QSqlQuery prepare(const QString& sql, const QVariantList& params);
     void prepareOn(QSqlQuery& q, const QString& sql);
     void bind(QSqlQuery& q, const QVariantList& params) const;
@@ -163,6 +179,8 @@ private:
     // Statements kept prepared, by text; a new generation drops those given out before.
     std::unordered_map<QString, std::vector<std::unique_ptr<QSqlQuery>>> m_reusable;
     quint64 m_generation = 0;
+    StatementCounts m_counts;
+    QStringList* m_trace = nullptr;
 };
 
 // Scope of one transaction: rolls back on leaving unless commit() was called.

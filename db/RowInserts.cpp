@@ -7,6 +7,7 @@
 
 namespace {
 constexpr int kMaxChunk = 64;
+constexpr int kExactChunk = 16;  // a run this short goes in one statement of its own size
 constexpr int kMaxParams = 999;  // the lowest limit of parameters a SQLite build has had
 }  // namespace
 
@@ -21,7 +22,9 @@ void insertRows(Connection& conn, const QString& insert, const QVector<QVariantL
     while (chunk > 1 && chunk * perRow > kMaxParams) chunk /= 2;
     qsizetype done = 0;
     while (done < rows.size()) {
-        while (chunk > rows.size() - done) chunk /= 2;
+        const int left = int(std::min<qsizetype>(rows.size() - done, kMaxChunk));
+        if (left < chunk) chunk = left <= kExactChunk ? left : chunk / 2;
+        while (chunk > left) chunk /= 2;
         QString sql = head;
         sql.reserve(head.size() + chunk * (group.size() + 2));
         QVariantList params;

@@ -9,6 +9,7 @@
 class Connection;
 
 // Runs `insert` ("INSERT INTO t (...) VALUES (?, ...)") once for each parameter list, in
-// chunks of 64, 32 ... 1 rows a statement (never past 999 parameters), so that few texts
-// are kept whatever the number of rows.
+// chunks of 64, 32 ... rows a statement (never past 999 parameters) and a last run of at
+// most 16 rows in one statement of its own, so that few texts are kept whatever the
+// number of rows.
 void insertRows(Connection& conn, const QString& insert, const QVector<QVariantList>& rows);

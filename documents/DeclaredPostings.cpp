@@ -32,29 +32,37 @@ void written(PostingKind kind, Step step) {
 
 void writeDeclaredPostings(Connection& conn, const DeclaredPostings& p, const std::optional<PostingSource>& before) {
     requireSource(p.source);
-    if (before && !(*before == p.source)) removeDocumentPostings(conn, *before, p.kinds());
+    // Under the same number only the book may differ: each writer's own replacement then
+    // removes what the earlier source held (a staged voucher's in every book).
+    auto numbered = [](PostingSource s) {
+        s.book = s.rowBook();
+        return s;
+    };
+    if (before && !(numbered(*before) == numbered(p.source))) removeDocumentPostings(conn, *before, p.kinds());
     if (p.transfers.used)
-        written(PostingKind::Transfers, [&] { TransferWriter(conn).write(p.source, p.transfers.rows); });
-    if (p.cheques.used) written(PostingKind::Cheques, [&] { ChequeWriter(conn).write(p.source, p.cheques.rows); });
-    if (p.taxRows.used) written(PostingKind::TaxRows, [&] { TaxRowWriter(conn).write(p.source, p.taxRows.rows); });
+        written(PostingKind::Transfers, [&] { TransferWriter(conn).write(p.source, p.transfers.rows, p.earlier); });
+    if (p.cheques.used)
+        written(PostingKind::Cheques, [&] { ChequeWriter(conn).write(p.source, p.cheques.rows, p.earlier); });
+    if (p.taxRows.used)
+        written(PostingKind::TaxRows, [&] { TaxRowWriter(conn).write(p.source, p.taxRows.rows, p.earlier); });
     if (p.stagedVoucher.used)
         written(PostingKind::StagedVoucher, [&] {
             if (p.stagedVoucher.rows)
-                StagedVoucherWriter(conn).write(p.source, *p.stagedVoucher.rows);
+                StagedVoucherWriter(conn).write(p.source, *p.stagedVoucher.rows, p.earlier);
             else
                 StagedVoucherWriter(conn).remove(p.source);
         });
     if (p.stockMovement.used)
         written(PostingKind::StockMovement, [&] {
             if (p.stockMovement.rows)
-                StockMovementWriter(conn).write(p.source, *p.stockMovement.rows);
+                StockMovementWriter(conn).write(p.source, *p.stockMovement.rows, p.earlier);
             else
                 StockMovementWriter(conn).remove(p.source);
         });
     if (p.debtRow.used)
         written(PostingKind::DebtRow, [&] {
             if (p.debtRow.rows)
-                DebtRowWriter(conn).write(p.source, *p.debtRow.rows);
+                DebtRowWriter(conn).write(p.source, *p.debtRow.rows, p.earlier);
             else
                 DebtRowWriter(conn).remove(p.source, p.debtParty, p.debtRecord);
         });
@@ -62,4 +70,8 @@ void writeDeclaredPostings(Connection& conn, const DeclaredPostings& p, const st
 
 void removeDeclaredPostings(Connection& conn, const DeclaredPostings& p) {
     removeDocumentPostings(conn, p.source, p.kinds());
+}
+
+void removeDeclaredPostings(Connection& conn, const DeclaredPostings& p, const QVector<SqlPart>& then) {
+    removeDocumentPostings(conn, p.source, p.kinds(), then);
 }

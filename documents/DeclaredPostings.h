@@ -52,6 +52,10 @@ struct DeclaredPostings {
     UsedPosting<std::optional<postings::DebtRow>> debtRow;
     Side debtParty = Side::Sales;
     postings::DebtRecord debtRecord = postings::DebtRecord::Creation;
+    // Whether the source may hold rows already: None (a new document whose source the
+    // save found holding no rows) writes rows without removing any first; a writer used
+    // with no rows still removes the source's.
+    postings::Earlier earlier = postings::Earlier::Replace;
 
     // The writers used, as the removal names them.
     postings::PostingKinds kinds() const;
@@ -65,3 +69,6 @@ void writeDeclaredPostings(Connection& conn, const DeclaredPostings& postings,
                            const std::optional<postings::PostingSource>& before = std::nullopt);
 // Removes the source's rows of every kind the document uses (the delete's half).
 void removeDeclaredPostings(Connection& conn, const DeclaredPostings& postings);
+// The same followed by the document's own removals, in one statement where the engine
+// allows (postings::removeDocumentPostings).
+void removeDeclaredPostings(Connection& conn, const DeclaredPostings& postings, const QVector<postings::SqlPart>& then);

@@ -172,8 +172,13 @@ DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTab
     return lines;
 }
 
+std::pair<QString, QVariantList> linesRemoval(const LineTable& t, const QVariantList& key) {
+    return {QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.table, keyWhere(t)), keyParams(t, key)};
+}
+
 void deleteLines(Connection& conn, const LineTable& t, const QVariantList& key) {
-    conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.table, keyWhere(t)), keyParams(t, key));
+    const auto [sql, params] = linesRemoval(t, key);
+    conn.ExecuteReused(sql, params);
 }
 
 void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, const QVariantList& oldKey,

@@ -19,6 +19,7 @@
 #include <QVector>
 
 #include <optional>
+#include <utility>
 
 class Connection;
 
@@ -104,6 +105,8 @@ DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTab
 void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, const QVariantList& oldKey,
                const QVariantList& newKey, const DocumentLines& lines);
 void deleteLines(Connection& conn, const LineTable& t, const QVariantList& key);
+// The statement deleteLines() runs, with its parameters.
+std::pair<QString, QVariantList> linesRemoval(const LineTable& t, const QVariantList& key);
 
 // The first text longer than its column in the schema's tables: a header value (by its
 // column in headerTable) first, then the lines (in lineTable, named `rowsName` ลำดับที่ n

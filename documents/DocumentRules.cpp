@@ -1,10 +1,13 @@
 #include "documents/DocumentRules.h"
 
+#include "core/SvError.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 
 #include <QSqlQuery>
 #include <QVariantList>
+
+#include <stdexcept>
 
 namespace rules {
 
@@ -23,9 +26,9 @@ QVector<bool> codesOnFile(Connection& conn, const QVector<std::pair<CodeKind, QS
     for (int i = 0; i < codes.size(); ++i) {
         const QString code = codes[i].second.trimmed();
         if (code.isEmpty()) continue;
-        const CodeLookup& l = codeLookup(codes[i].first);
-        parts << QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2 = ?)").arg(l.table, l.keyColumn);
-        params << code;
+        const LookUps::Part part = codeOnFilePart(codes[i].first, code);
+        parts << part.sql;
+        params += part.params;
         asked << i;
     }
     if (parts.isEmpty()) return found;
@@ -87,11 +90,10 @@ bool inLockedPeriod(Connection& conn, const QDate& date) {
 PeriodPlace periodPlace(Connection& conn, const QDate& date) {
     PeriodPlace p;
     if (!date.isValid()) return p;
-    ReusedQuery q = conn.QueryReused(
-        QStringLiteral("SELECT (SELECT COUNT(*) FROM (SELECT MIN(bdate) AS first_day, MAX(ndate) AS last_day FROM "
-                       "tb_gl_periodsub) span WHERE ? BETWEEN span.first_day AND span.last_day), (SELECT "
-                       "COUNT(glperiod) FROM v_gl_listperiod WHERE (gllock = 1) AND (? BETWEEN bdate AND ndate))"),
-        {date, date});
+    const LookUps::Part span = periodSpanPart(date);
+    const LookUps::Part locked = lockedPeriodPart(date);
+    ReusedQuery q = conn.QueryReused(QStringLiteral("SELECT ") + span.sql + QStringLiteral(", ") + locked.sql,
+                                     span.params + locked.params);
     if (!q->next()) return p;
     p.outside = toInteger(q->value(0)) == 0;
     p.locked = toInteger(q->value(1)) > 0;
@@ -115,11 +117,14 @@ QStringList chequesHeld(Connection& conn, const QVector<HeldNumber>& cheques, co
     return rowsOf(conn, sql + QStringLiteral(" ORDER BY chqno, bankid"), params);
 }
 
-QStringList taxInvoicesHeld(Connection& conn, const QVector<HeldNumber>& invoices, const QString& statustax,
-                            const OwnRows& own) {
+namespace {
+
+// The register rows holding the invoices, the document's own left out: the condition
+// after WHERE, empty when no number is given.
+QString taxInvoicesCondition(const QVector<HeldNumber>& invoices, const QString& statustax, const OwnRows& own,
+                             QVariantList& params) {
     const bool anyPerson = statustax.compare(QStringLiteral("S"), Qt::CaseInsensitive) == 0;
     QStringList conditions;
-    QVariantList params;
     for (const HeldNumber& t : invoices) {
         if (t.number.trimmed().isEmpty()) continue;
         if (anyPerson) {
@@ -130,11 +135,22 @@ QStringList taxInvoicesHeld(Connection& conn, const QVector<HeldNumber>& invoice
             params << codeKey(t.number) << statustax << codeKey(t.other);
         }
     }
-    if (conditions.isEmpty()) return {};
-    QString sql =
-        QStringLiteral("SELECT COALESCE(taxno, '') || '/' || COALESCE(personid, '') FROM tb_vat_doctax WHERE (") +
-        conditions.join(QStringLiteral(" OR ")) + u')';
+    if (conditions.isEmpty()) return QString();
+    QString sql = u'(' + conditions.join(QStringLiteral(" OR ")) + u')';
     excludeOwn(sql, params, QStringLiteral("docno_ref"), own);
+    return sql;
+}
+
+}  // namespace
+
+QStringList taxInvoicesHeld(Connection& conn, const QVector<HeldNumber>& invoices, const QString& statustax,
+                            const OwnRows& own) {
+    QVariantList params;
+    const QString condition = taxInvoicesCondition(invoices, statustax, own, params);
+    if (condition.isEmpty()) return {};
+    const QString sql =
+        QStringLiteral("SELECT COALESCE(taxno, '') || '/' || COALESCE(personid, '') FROM tb_vat_doctax WHERE ") +
+        condition;
     return rowsOf(conn, sql + QStringLiteral(" ORDER BY taxno, personid"), params);
 }
 
@@ -199,30 +215,97 @@ LaterCheques laterCheques(Connection& conn, const QVector<std::pair<QString, QSt
         const QStringList part = numbers.mid(first, 100);
         QVariantList params(part.cbegin(), part.cend());
         const QString in = QStringList(part.size(), QStringLiteral("?")).join(QStringLiteral(", "));
-        {
-            QSqlQuery q = conn.Query(
-                QStringLiteral("SELECT chqno, bankid, inout, depositchq, chqstatus FROM tb_chq_chequetrans WHERE chqno "
-                               "IN (%1)%2")
-                    .arg(in, lock),
-                params);
-            while (q.next()) {
-                const QString key = chequeText(textFromDb(q.value(0)), textFromDb(q.value(1)));
-                if (!asked.contains(key)) continue;
-                if (textFromDb(q.value(2)).trimmed() == QLatin1String("I") &&
-                    textFromDb(q.value(3)).trimmed() == QLatin1String("Y"))
-                    later.deposited.insert(key);
-                const QString status = textFromDb(q.value(4)).trimmed();
-                if (status == QLatin1String("P") || status == QLatin1String("R")) later.adjusted.insert(key);
+        // The register's rows locked, and the clearances and returns naming the numbers, in one
+        // read on a kept statement.
+        ReusedQuery q = conn.QueryReused(
+            QStringLiteral("WITH r AS (SELECT chqno, bankid, inout, depositchq, chqstatus FROM tb_chq_chequetrans "
+                           "WHERE chqno IN (%1)%2) SELECT chqno, bankid, inout, depositchq, chqstatus, 0 FROM r UNION "
+                           "ALL SELECT chqno, bankid, '', '', '', 1 FROM tb_chq_chequeresult_sub WHERE chqno IN (%1)")
+                .arg(in, lock),
+            params + params);
+        while (q->next()) {
+            const QString key = chequeText(textFromDb(q->value(0)), textFromDb(q->value(1)));
+            if (!asked.contains(key)) continue;
+            if (toInteger(q->value(5)) != 0) {
+                later.adjusted.insert(key);
+                continue;
             }
-        }
-        QSqlQuery q = conn.Query(
-            QStringLiteral("SELECT chqno, bankid FROM tb_chq_chequeresult_sub WHERE chqno IN (%1)").arg(in), params);
-        while (q.next()) {
-            const QString key = chequeText(textFromDb(q.value(0)), textFromDb(q.value(1)));
-            if (asked.contains(key)) later.adjusted.insert(key);
+            if (textFromDb(q->value(2)).trimmed() == QLatin1String("I") &&
+                textFromDb(q->value(3)).trimmed() == QLatin1String("Y"))
+                later.deposited.insert(key);
+            const QString status = textFromDb(q->value(4)).trimmed();
+            if (status == QLatin1String("P") || status == QLatin1String("R")) later.adjusted.insert(key);
         }
     }
     return later;
+}
+
+// ---- several look-ups in one statement ----
+
+int LookUps::add(const Part& part) {
+    m_parts << part.sql;
+    m_params += part.params;
+    return int(m_parts.size() - 1);
+}
+
+void LookUps::with(const QString& query, const QVariantList& params) {
+    m_with << query;
+    m_withParams += params;
+}
+
+void LookUps::run(Connection& conn) {
+    m_values.clear();
+    if (m_parts.isEmpty()) return;
+    QString sql;
+    if (!m_with.isEmpty()) sql = QStringLiteral("WITH ") + m_with.join(QStringLiteral(", ")) + u' ';
+    sql += QStringLiteral("SELECT ") + m_parts.join(QStringLiteral(", "));
+    ReusedQuery q = conn.QueryReused(sql, m_withParams + m_params);
+    if (!q->next()) throw SvError(SvError::InvalidCall, QStringLiteral("the look-ups answered no row"));
+    m_values.reserve(m_parts.size());
+    for (int i = 0; i < m_parts.size(); ++i) m_values << q->value(i);
+}
+
+qint64 LookUps::count(int part) const {
+    if (!asked(part)) throw std::logic_error("a look-up read that was not asked");
+    return toInteger(m_values[part]);
+}
+
+LookUps::Part periodSpanPart(const QDate& date) {
+    return {QStringLiteral("(SELECT COUNT(*) FROM (SELECT MIN(bdate) AS first_day, MAX(ndate) AS last_day FROM "
+                           "tb_gl_periodsub) span WHERE ? BETWEEN span.first_day AND span.last_day)"),
+            {date}};
+}
+
+LookUps::Part lockedPeriodPart(const QDate& date) {
+    return {QStringLiteral("(SELECT COUNT(glperiod) FROM v_gl_listperiod WHERE (gllock = 1) AND (? BETWEEN bdate AND "
+                           "ndate))"),
+            {date}};
+}
+
+LookUps::Part codeOnFilePart(CodeKind kind, const QString& code) {
+    const CodeLookup& l = codeLookup(kind);
+    return {QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2 = ?)").arg(l.table, l.keyColumn), {code.trimmed()}};
+}
+
+LookUps::Part taxInvoicesHeldPart(const HeldNumber& invoice, const QString& statustax, const OwnRows& own) {
+    LookUps::Part p;
+    const QString condition = taxInvoicesCondition({invoice}, statustax, own, p.params);
+    p.sql = condition.isEmpty() ? QStringLiteral("(SELECT 0)")
+                                : QStringLiteral("(SELECT COUNT(*) FROM tb_vat_doctax WHERE ") + condition + u')';
+    return p;
+}
+
+LookUps::Part listedByNumberPart(const QString& docno, const QStringList& lineTables) {
+    LookUps::Part p;
+    QStringList parts;
+    for (const QString& t : lineTables) {
+        parts << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE docno_ref = ?)").arg(t);
+        p.params << docno.trimmed();
+    }
+    p.sql = parts.isEmpty() ? QStringLiteral("(SELECT 0)")
+                            : QStringLiteral("(SELECT CASE WHEN ") + parts.join(QStringLiteral(" OR ")) +
+                                  QStringLiteral(" THEN 1 ELSE 0 END)");
+    return p;
 }
 
 }  // namespace rules

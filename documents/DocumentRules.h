@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantList>
 #include <QVector>
 
 #include <utility>
@@ -73,5 +75,43 @@ struct LaterCheques {
 // "NUMBER/BANK": trailing blanks dropped, without case.
 QString chequeText(const QString& chqno, const QString& bankid);
 LaterCheques laterCheques(Connection& conn, const QVector<std::pair<QString, QString>>& cheques);
+
+// Several look-ups of one check asked in one statement (one round trip): each part is a
+// scalar subquery of its own parameters, read back by the number add() gave it. A part may
+// read rows a WITH query locks first (the locks are taken as the statement runs).
+class LookUps {
+public:
+    struct Part {
+        QString sql;  // "(SELECT ...)", one value
+        QVariantList params;
+    };
+    int add(const Part& part);
+    // A WITH query ("name AS (SELECT ...)") the parts may read.
+    void with(const QString& query, const QVariantList& params);
+    // Runs the statement; throws SvError when it cannot.
+    void run(Connection& conn);
+    bool asked(int part) const { return part >= 0 && part < m_values.size(); }
+    qint64 count(int part) const;
+
+private:
+    QStringList m_with;
+    QVariantList m_withParams;
+    QStringList m_parts;
+    QVariantList m_params;
+    QVector<QVariant> m_values;
+};
+
+// The parts of the rules above, for LookUps. Each answers a count; the caller leaves out
+// what the rule above leaves out (a blank code, a null date, a blank number).
+// Days of the accounting periods' span holding the date (0: outside).
+LookUps::Part periodSpanPart(const QDate& date);
+// Locked periods holding the date.
+LookUps::Part lockedPeriodPart(const QDate& date);
+// Codes of the kind on file equal to the code.
+LookUps::Part codeOnFilePart(CodeKind kind, const QString& code);
+// Tax invoices held as taxInvoicesHeld() finds them (the number not blank).
+LookUps::Part taxInvoicesHeldPart(const HeldNumber& invoice, const QString& statustax, const OwnRows& own);
+// 1 when a line of the tables names the number, as listedByNumber() (the number not blank).
+LookUps::Part listedByNumberPart(const QString& docno, const QStringList& lineTables);
 
 }  // namespace rules

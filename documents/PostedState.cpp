@@ -18,13 +18,31 @@ bool lockedHeaderFrozen(Connection& conn, const FrozenHeader& header, const QVar
     return q->next() && toInteger(q->value(0)) != 0;
 }
 
+namespace {
+
+// The journal's copies of the vouchers staged under the source, locked inside a transaction.
+QString journalCopies(Connection& conn) {
+    return QStringLiteral(
+               "SELECT j.postgl FROM tb_gl_trans j WHERE j.apprecord = ? AND EXISTS (SELECT 1 FROM "
+               "tb_gl_trans2plm s WHERE s.bookid = j.bookid AND s.docno = j.docno AND s.app_rec IN (?, '') "
+               "AND s.doctype IN (?, '') AND s.docno_ref = ?)%1")
+        .arg(conn.TransactionLevel() > 0 ? conn.dialect().lockRowsClause() : QString());
+}
+
+QVariantList journalCopiesParams(const postings::PostingSource& source) {
+    return {source.module, source.module, source.kind, source.docno};
+}
+
+}  // namespace
+
+int askSourceVoucherPosted(Connection& conn, rules::LookUps& ask, const postings::PostingSource& source) {
+    static const QString name = QStringLiteral("posted_copies");
+    ask.with(name + QStringLiteral(" AS (") + journalCopies(conn) + u')', journalCopiesParams(source));
+    return ask.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE COALESCE(postgl, 0) <> 0)").arg(name), {}});
+}
+
 bool sourceVoucherPosted(Connection& conn, const postings::PostingSource& source) {
-    ReusedQuery q = conn.QueryReused(
-        QStringLiteral("SELECT j.postgl FROM tb_gl_trans j WHERE j.apprecord = ? AND EXISTS (SELECT 1 FROM "
-                       "tb_gl_trans2plm s WHERE s.bookid = j.bookid AND s.docno = j.docno AND s.app_rec IN (?, '') "
-                       "AND s.doctype IN (?, '') AND s.docno_ref = ?)%1")
-            .arg(conn.TransactionLevel() > 0 ? conn.dialect().lockRowsClause() : QString()),
-        {source.module, source.module, source.kind, source.docno});
+    ReusedQuery q = conn.QueryReused(journalCopies(conn), journalCopiesParams(source));
     while (q->next())
         if (toInteger(q->value(0)) != 0) return true;
     return false;

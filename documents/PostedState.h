@@ -3,6 +3,7 @@
 // changed), asked once per save or delete inside its transaction, on the header row read
 // locked before anything is written: no other workstation can post it between the
 // answer and the writes, and a save never reads its own write.
+#include "documents/DocumentRules.h"
 #include "postings/PostingSource.h"
 #include "postings/StagedVoucherWriter.h"
 
@@ -28,6 +29,9 @@ bool lockedHeaderFrozen(Connection& conn, const FrozenHeader& header, const QVar
 // transaction the journal rows are locked, so no posting run meets the save or delete.
 // Throws SvError when the journal cannot be read.
 bool sourceVoucherPosted(Connection& conn, const postings::PostingSource& source);
+// The same among other look-ups: the journal rows are locked by a WITH query of `ask`, and
+// the part counts the posted ones (more than 0: posted). Once per look-ups.
+int askSourceVoucherPosted(Connection& conn, rules::LookUps& ask, const postings::PostingSource& source);
 
 // The voucher staged under the source (the first when it has several, in any book when
 // the source names none); none when nothing is staged. Throws SvError.

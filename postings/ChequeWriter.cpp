@@ -85,6 +85,10 @@ QVector<ChequeRow> ChequeWriter::find(const PostingSource& source) {
 
 void ChequeWriter::remove(const PostingSource& source) { kRows.remove(m_conn, source); }
 
+QVector<SqlPart> ChequeWriter::removalParts(const PostingSource& source) const {
+    return {kRows.removal(QStringLiteral("cheque_rows"), source)};
+}
+
 void ChequeWriter::remove(const PostingSource& source, ChequeDirection direction) {
     kRows.remove(m_conn, source, QStringLiteral(" AND inout = ?"), {inoutOf(direction)});
 }

@@ -44,6 +44,8 @@ public:
     void write(const PostingSource& source, const QVector<ChequeRow>& rows, Earlier earlier = Earlier::Replace);
     QVector<ChequeRow> find(const PostingSource& source);
     void remove(const PostingSource& source);
+    // The same as parts of one statement (removeDocumentPostings).
+    QVector<SqlPart> removalParts(const PostingSource& source) const;
     // Only the source's received or issued cheques.
     void remove(const PostingSource& source, ChequeDirection direction);
 

@@ -3,6 +3,8 @@
 // removes its rows by the whole source, never by the number alone, so that one document
 // can never touch the rows of another module or kind that happens to share its number.
 #include <QString>
+#include <QVariantList>
+#include <QVector>
 
 namespace postings {
 
@@ -41,6 +43,14 @@ struct PostingSource {
 // What a writer does with rows the source already has: a document saved again replaces
 // them, a document saved for the first time has none to look for.
 enum class Earlier { Replace, None };
+
+// One data-changing statement of several sent as one (WITH name AS (sql) ...): a writer's
+// removal of a source's rows, or a document's own.
+struct SqlPart {
+    QString name;  // the name of its WITH query
+    QString sql;
+    QVariantList params;
+};
 
 // Fails with SvError InvalidCall unless module, kind and number are all given.
 void requireSource(const PostingSource& source);

@@ -33,6 +33,11 @@ ReusedQuery SourceRows::take(Connection& conn, const QString& columns, const Pos
         QStringLiteral("DELETE FROM ") + m_table + m_where + QStringLiteral(" RETURNING ") + columns, keyOf(source));
 }
 
+SqlPart SourceRows::removal(const QString& name, const PostingSource& source) const {
+    requireSource(source);
+    return {name, QStringLiteral("DELETE FROM ") + m_table + m_where, keyOf(source)};
+}
+
 void SourceRows::remove(Connection& conn, const PostingSource& source, const QString& andWhere,
                         const QVariantList& more) const {
     requireSource(source);

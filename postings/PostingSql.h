@@ -26,8 +26,8 @@ inline void requireTransaction(Connection& conn) {
 inline int yearOr(int year, const QDate& d) { return year != 0 ? year : (d.isValid() ? d.year() : 0); }
 
 // Runs `insert` ("INSERT INTO t (...) VALUES (?, ...)") once for each parameter list,
-// several rows a statement on statements kept prepared: a run of rows goes in chunks of
-// 64, 32 ... 1 rows, so that few texts are kept whatever the number of rows.
+// several rows a statement on statements kept prepared (db/RowInserts.h), so that few
+// texts are kept whatever the number of rows.
 void insertRows(Connection& conn, const QString& insert, const QVector<QVariantList>& rows);
 
 // The rows a table keeps for a source, found by module, kind, number and the book of a
@@ -47,6 +47,8 @@ public:
     // Removes them as remove() does and gives back the columns they held, in one statement
     // (DELETE ... RETURNING).
     ReusedQuery take(Connection& conn, const QString& columns, const PostingSource& source) const;
+    // remove() as a part of a statement of several.
+    SqlPart removal(const QString& name, const PostingSource& source) const;
     // Adds `rows` to the source's rows inside the caller's transaction, each bound to
     // `statement` by paramsOf(row, its number from 1).
     template <class Row, class ParamsOf>

@@ -41,12 +41,20 @@ void StagedVoucherWriter::write(const PostingSource& source, const StagedVoucher
     }
 
     const VoucherTotals totals = totalsOf(voucher.lines);
-    m_conn.ExecuteReused(
-        QStringLiteral("INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, "
-                       "totalbalance, post_yn, recdate, commitpost, docno_ref, app_rec, doctype) "
-                       "VALUES (?, ?, ?, ?, ?, ?, 0, ?, 0, ?, ?, ?)"),
-        {voucher.branchid, dateParam(voucher.docdate), source.book, notNullText(voucher.docno), voucher.description,
-         money(totals.debit), QDateTime::currentDateTime(), source.docno, source.module, source.kind});
+    const QString header = QStringLiteral(
+        "INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, "
+        "totalbalance, post_yn, recdate, commitpost, docno_ref, app_rec, doctype) "
+        "VALUES (?, ?, ?, ?, ?, ?, 0, ?, 0, ?, ?, ?)");
+    const QVariantList headerParams{voucher.branchid,
+                                    dateParam(voucher.docdate),
+                                    source.book,
+                                    notNullText(voucher.docno),
+                                    voucher.description,
+                                    money(totals.debit),
+                                    QDateTime::currentDateTime(),
+                                    source.docno,
+                                    source.module,
+                                    source.kind};
     const QString insert = QStringLiteral(
         "INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, accname, amount, docdate, drcr, rowitem, "
         "docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -69,44 +77,118 @@ void StagedVoucherWriter::write(const PostingSource& source, const StagedVoucher
                              source.module,
                              source.kind};
     }
+    constexpr int kLinesWithHeader = 64;
+    if (m_conn.engine() == DbEngine::PostgreSQL && !rows.isEmpty() && rows.size() <= kLinesWithHeader) {
+        // The header and its lines in one statement, one round trip.
+        const QString group = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        QString sql =
+            QStringLiteral("WITH h AS (") + header + QStringLiteral(") ") + insert.left(insert.size() - group.size());
+        QVariantList params = headerParams;
+        for (int i = 0; i < rows.size(); ++i) {
+            if (i) sql += QStringLiteral(", ");
+            sql += group;
+            params += rows[i];
+        }
+        m_conn.ExecuteReused(sql, params);
+        return;
+    }
+    m_conn.ExecuteReused(header, headerParams);
     insertRows(m_conn, insert, rows);
 }
 
 QVector<StagedVoucher> StagedVoucherWriter::find(const PostingSource& source) {
     requireSource(source);
     QVariantList params;
+    if (m_conn.engine() != DbEngine::PostgreSQL) {
+        // In process a read costs no round trip: the vouchers, then each one's lines.
+        QVector<StagedVoucher> vouchers;
+        {
+            ReusedQuery h = m_conn.QueryReused(
+                QStringLiteral("SELECT bookid, branchid, docdate, docno, description FROM tb_gl_trans2plm") +
+                    where(source, params) + QStringLiteral(" ORDER BY bookid"),
+                params);
+            while (h->next()) {
+                StagedVoucher v;
+                v.book = textFromDb(h->value(0));
+                v.branchid = textFromDb(h->value(1));
+                v.docdate = dateFromDb(h->value(2));
+                v.docno = textFromDb(h->value(3));
+                v.description = textFromDb(h->value(4));
+                vouchers << v;
+            }
+        }
+        for (StagedVoucher& v : vouchers) {
+            PostingSource inBook = source;
+            inBook.book = v.book;
+            ReusedQuery q =
+                m_conn.QueryReused(QStringLiteral("SELECT accno, accname, amount, drcr FROM tb_gl_transsub2plm") +
+                                       where(inBook, params) + QStringLiteral(" ORDER BY rowitem"),
+                                   params);
+            while (q->next()) {
+                VoucherLine l;
+                l.accno = textFromDb(q->value(0));
+                l.accname = textFromDb(q->value(1));
+                (toInteger(q->value(3)) == 2 ? l.credit : l.debit) = decimalFromDb(q->value(2));
+                v.lines << l;
+            }
+        }
+        return vouchers;
+    }
+    // On a server the vouchers with their lines in one read: a voucher's lines are the
+    // source's rows of its book.
+    QString sql = QStringLiteral(
+                      "SELECT h.bookid, h.branchid, h.docdate, h.docno, h.description, h.app_rec, h.doctype, "
+                      "l.accno, l.accname, l.amount, l.drcr, CASE WHEN l.bookid IS NULL THEN 0 ELSE 1 END "
+                      "FROM tb_gl_trans2plm h LEFT JOIN tb_gl_transsub2plm l ON l.bookid = h.bookid AND "
+                      "l.app_rec IN (?, '') AND l.doctype IN (?, '') AND l.docno_ref = ?") +
+                  where(source, params, QStringLiteral("h.")) +
+                  QStringLiteral(" ORDER BY h.bookid, h.app_rec, h.doctype, l.rowitem");
+    params = QVariantList{source.module, source.kind, source.docno} + params;
     QVector<StagedVoucher> vouchers;
-    {
-        ReusedQuery h = m_conn.QueryReused(QStringLiteral("SELECT bookid, branchid, docdate, docno, description "
-                                                          "FROM tb_gl_trans2plm") +
-                                               where(source, params) + QStringLiteral(" ORDER BY bookid"),
-                                           params);
-        while (h->next()) {
+    ReusedQuery q = m_conn.QueryReused(sql, params);
+    QString header;
+    while (q->next()) {
+        const QString key =
+            textFromDb(q->value(0)) + QChar(0) + textFromDb(q->value(5)) + QChar(0) + textFromDb(q->value(6));
+        if (vouchers.isEmpty() || key != header) {
+            header = key;
             StagedVoucher v;
-            v.book = textFromDb(h->value(0));
-            v.branchid = textFromDb(h->value(1));
-            v.docdate = dateFromDb(h->value(2));
-            v.docno = textFromDb(h->value(3));
-            v.description = textFromDb(h->value(4));
+            v.book = textFromDb(q->value(0));
+            v.branchid = textFromDb(q->value(1));
+            v.docdate = dateFromDb(q->value(2));
+            v.docno = textFromDb(q->value(3));
+            v.description = textFromDb(q->value(4));
             vouchers << v;
         }
-    }
-    for (StagedVoucher& v : vouchers) {
-        PostingSource inBook = source;
-        inBook.book = v.book;
-        ReusedQuery q =
-            m_conn.QueryReused(QStringLiteral("SELECT accno, accname, amount, drcr FROM tb_gl_transsub2plm") +
-                                   where(inBook, params) + QStringLiteral(" ORDER BY rowitem"),
-                               params);
-        while (q->next()) {
-            VoucherLine l;
-            l.accno = textFromDb(q->value(0));
-            l.accname = textFromDb(q->value(1));
-            (toInteger(q->value(3)) == 2 ? l.credit : l.debit) = decimalFromDb(q->value(2));
-            v.lines << l;
-        }
+        if (toInteger(q->value(11)) == 0) continue;
+        VoucherLine l;
+        l.accno = textFromDb(q->value(7));
+        l.accname = textFromDb(q->value(8));
+        (toInteger(q->value(10)) == 2 ? l.credit : l.debit) = decimalFromDb(q->value(9));
+        vouchers.last().lines << l;
     }
     return vouchers;
+}
+
+QVector<SqlPart> StagedVoucherWriter::removalParts(const PostingSource& source) const {
+    requireSource(source);
+    if (m_conn.engine() != DbEngine::PostgreSQL) throw std::logic_error("a removal in parts is made on PostgreSQL");
+    QVariantList params;
+    const QString copies = QStringLiteral(
+                               "j.apprecord = ? AND (j.postgl IS NULL OR j.postgl <> 1) AND EXISTS "
+                               "(SELECT 1 FROM tb_gl_trans2plm s") +
+                           where(source, params, QStringLiteral("s.")) +
+                           QStringLiteral(" AND s.bookid = j.bookid AND s.docno = j.docno)");
+    const QVariantList copyParams = QVariantList{source.module} + params;
+    return {
+        {QStringLiteral("c"),
+         QStringLiteral("DELETE FROM tb_gl_trans j WHERE ") + copies + QStringLiteral(" RETURNING j.bookid, j.docno"),
+         copyParams},
+        {QStringLiteral("cs"),
+         QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT bookid, docno FROM c)"),
+         {}},
+        {QStringLiteral("h"), QStringLiteral("DELETE FROM tb_gl_trans2plm") + where(source, params), params},
+        {QStringLiteral("l"), QStringLiteral("DELETE FROM tb_gl_transsub2plm") + where(source, params), params}};
 }
 
 void StagedVoucherWriter::remove(const PostingSource& source) {
@@ -124,13 +206,15 @@ void StagedVoucherWriter::remove(const PostingSource& source) {
     if (m_conn.engine() == DbEngine::PostgreSQL) {
         // One statement, one round trip: its parts read the same snapshot, so the copies are
         // still found through the staged rows deleted beside them.
-        m_conn.ExecuteReused(
-            QStringLiteral("WITH c AS (DELETE FROM tb_gl_trans j WHERE ") + copies.arg(QStringLiteral("j")) +
-                QStringLiteral(" RETURNING j.bookid, j.docno), cs AS (DELETE FROM tb_gl_transsub WHERE "
-                               "(bookid, docno) IN (SELECT bookid, docno FROM c)), h AS (DELETE FROM "
-                               "tb_gl_trans2plm") +
-                where(source, params) + QStringLiteral(") DELETE FROM tb_gl_transsub2plm") + where(source, params),
-            copyParams + params + params);
+        const QVector<SqlPart> parts = removalParts(source);
+        QStringList with;
+        QVariantList all;
+        for (int i = 0; i + 1 < parts.size(); ++i) {
+            with << parts[i].name + QStringLiteral(" AS (") + parts[i].sql + u')';
+            all += parts[i].params;
+        }
+        m_conn.ExecuteReused(QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + u' ' + parts.last().sql,
+                             all + parts.last().params);
         return;
     }
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT j.bookid, "

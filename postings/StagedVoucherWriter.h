@@ -35,6 +35,8 @@ public:
     QVector<StagedVoucher> find(const PostingSource& source);
     // Removes them: in the source's book when it names one, else in every book.
     void remove(const PostingSource& source);
+    // The same as parts of one statement, on PostgreSQL only (removeDocumentPostings).
+    QVector<SqlPart> removalParts(const PostingSource& source) const;
 
 private:
     Connection& m_conn;

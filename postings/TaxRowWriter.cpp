@@ -110,4 +110,8 @@ QVector<TaxRow> TaxRowWriter::find(const PostingSource& source) {
 
 void TaxRowWriter::remove(const PostingSource& source) { kRows.remove(m_conn, source); }
 
+QVector<SqlPart> TaxRowWriter::removalParts(const PostingSource& source) const {
+    return {kRows.removal(QStringLiteral("tax_rows"), source)};
+}
+
 }  // namespace postings

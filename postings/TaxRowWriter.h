@@ -44,6 +44,8 @@ public:
     void write(const PostingSource& source, const QVector<TaxRow>& rows, Earlier earlier = Earlier::Replace);
     QVector<TaxRow> find(const PostingSource& source);
     void remove(const PostingSource& source);
+    // The same as parts of one statement (removeDocumentPostings).
+    QVector<SqlPart> removalParts(const PostingSource& source) const;
 
 private:
     struct StoredPeriod {

@@ -55,4 +55,8 @@ QVector<TransferRow> TransferWriter::find(const PostingSource& source) {
 
 void TransferWriter::remove(const PostingSource& source) { kRows.remove(m_conn, source); }
 
+QVector<SqlPart> TransferWriter::removalParts(const PostingSource& source) const {
+    return {kRows.removal(QStringLiteral("transfer_rows"), source)};
+}
+
 }  // namespace postings

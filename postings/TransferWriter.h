@@ -32,6 +32,8 @@ public:
     void write(const PostingSource& source, const QVector<TransferRow>& rows, Earlier earlier = Earlier::Replace);
     QVector<TransferRow> find(const PostingSource& source);
     void remove(const PostingSource& source);
+    // The same as parts of one statement (removeDocumentPostings).
+    QVector<SqlPart> removalParts(const PostingSource& source) const;
 
 private:
     Connection& m_conn;

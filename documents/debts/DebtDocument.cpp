@@ -8,6 +8,7 @@
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentRules.h"
 #include "documents/PostedState.h"
+#include "documents/cRuning.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -277,22 +278,68 @@ postings::VoucherLines checkDebtVoucher(const postings::VoucherLines& rows) {
     return out;
 }
 
-std::optional<DocumentFault> checkDebtDocument(Connection& conn, const DebtDocument& doc, const DebtDocumentKey& stored,
-                                               bool numberFromSeries) {
+namespace {
+
+// The look-ups of the document's checks, asked among the others of a save in one statement.
+struct DebtCheckParts {
+    int span = -1;
+    int locked = -1;
+    int person = -1;
+    int reference = -1;
+    int taxHeld = -1;
+};
+
+// The debts of the person the reference names (debtReferences() counted).
+rules::LookUps::Part referencePart(const DebtKindRow& k, const QString& personid, const QString& sendno) {
+    const QString side = k.side == Side::Sales ? QStringLiteral("ar") : QStringLiteral("ap");
+    const QString create = k.side == Side::Sales ? QStringLiteral("tb_ar_createar") : QStringLiteral("tb_ap_createap");
+    return {QStringLiteral("(SELECT (SELECT COUNT(*) FROM %1 WHERE sendno = ? AND personid = ?) + (SELECT COUNT(*) "
+                           "FROM tb_%2_beginterm WHERE sendno = ? AND personid = ?))")
+                .arg(create, side),
+            {sendno.trimmed(), personid.trimmed(), sendno.trimmed(), personid.trimmed()}};
+}
+
+DebtCheckParts askDebtChecks(rules::LookUps& ask, const DebtDocument& doc, const DebtDocumentKey& stored) {
     const DebtKindRow& k = doc.row();
-    const bool isNew = stored.isEmpty();
-    // A row another module wrote, or a copy of one, is that module's to change.
+    DebtCheckParts p;
+    if (doc.docdate.isValid()) {
+        p.span = ask.add(rules::periodSpanPart(doc.docdate));
+        p.locked = ask.add(rules::lockedPeriodPart(doc.docdate));
+    }
+    if (!doc.personid.trimmed().isEmpty()) p.person = ask.add(rules::codeOnFilePart(k.person, doc.personid));
+    if (k.reference && !doc.sendnoRef.trimmed().isEmpty())
+        p.reference = ask.add(referencePart(k, doc.personid, doc.sendnoRef));
+    if (!doc.taxno.trimmed().isEmpty())
+        p.taxHeld = ask.add(rules::taxInvoicesHeldPart({doc.taxno.trimmed(), doc.personid.trimmed()}, k.statusTax(),
+                                                       {stored.docno.trimmed(), k.module}));
+    return p;
+}
+
+// A row another module wrote, or a copy of one, is that module's to change.
+std::optional<DocumentFault> moduleFault(const DebtDocument& doc) {
+    const DebtKindRow& k = doc.row();
     const QString module = doc.apprecord.trimmed();
     if (module.compare(k.module, Qt::CaseInsensitive) != 0 ||
         (!k.isCreation() && doc.doctype.trimmed().compare(k.kindCode, Qt::CaseInsensitive) != 0))
         return fault(QStringLiteral("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \r\nถ้าต้องการแก้ไขให้แก้ไขที่ ") + module);
-    const rules::PeriodPlace period = rules::periodPlace(conn, doc.docdate);
-    if (period.outside)
+    return std::nullopt;
+}
+
+// The checks in their order on the answers of their look-ups.
+std::optional<DocumentFault> debtDocumentFault(const DebtDocument& doc, const DebtDocumentKey& stored,
+                                               bool numberFromSeries, const rules::LookUps& ask,
+                                               const DebtCheckParts& p) {
+    const DebtKindRow& k = doc.row();
+    const bool isNew = stored.isEmpty();
+    if (std::optional<DocumentFault> f = moduleFault(doc)) return f;
+    const bool outside = !ask.asked(p.span) || ask.count(p.span) == 0;
+    const bool locked = ask.asked(p.locked) && ask.count(p.locked) > 0;
+    if (outside)
         return fault(QStringLiteral("วันที่เอกสาร  [") +
                          (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
                          QStringLiteral("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
                      QStringLiteral("docdate"), true);
-    if (period.locked) return fault(kLockedPeriod, QStringLiteral("docdate"), true);
+    if (locked) return fault(kLockedPeriod, QStringLiteral("docdate"), true);
     if (doc.docno.trimmed().isEmpty() && !(isNew && numberFromSeries))
         return fault(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
     if (doc.taxno.trimmed().isEmpty() && doc.vatType != int(VatMode::None) && doc.productType == 0)
@@ -301,25 +348,44 @@ std::optional<DocumentFault> checkDebtDocument(Connection& conn, const DebtDocum
         return fault(QStringLiteral("ไม่มีการบันทึก เลขที่ใบส่งของ"), QStringLiteral("sendno"));
     if (doc.personid.trimmed().isEmpty())
         return fault(QStringLiteral("ไม่มีการบันทึก ") + k.personCaption, QStringLiteral("personid"));
-    if (!rules::codeOnFile(conn, k.person, doc.personid))
+    if (ask.asked(p.person) && ask.count(p.person) == 0)
         return fault(QStringLiteral("ไม่พบ %1 [%2]").arg(k.personCaption, doc.personid.trimmed()),
                      QStringLiteral("personid"));
     // The reference must be a debt of this very person.
-    if (k.reference && !doc.sendnoRef.trimmed().isEmpty() &&
-        debtReferences(conn, doc.kind, doc.personid, doc.sendnoRef).isEmpty())
+    if (ask.asked(p.reference) && ask.count(p.reference) == 0)
         return fault(QStringLiteral("ไม่พบ เอกสารอ้างอิง [") + doc.sendnoRef.trimmed() + QStringLiteral("]"),
                      QStringLiteral("sendno_ref"));
     // A tax invoice stands once in the register: a sales one by number, a purchase one by
     // number and supplier; the document's own rows do not count, a blank number is none.
-    if (!doc.taxno.trimmed().isEmpty()) {
-        const QStringList held = rules::taxInvoicesHeld(conn, {{doc.taxno.trimmed(), doc.personid.trimmed()}},
-                                                        k.statusTax(), {stored.docno.trimmed(), k.module});
-        if (!held.isEmpty())
-            return fault(QStringLiteral("เลขที่ใบกำกับ ") + doc.taxno.trimmed() +
-                             QStringLiteral("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."),
-                         QStringLiteral("taxno"));
-    }
+    if (ask.asked(p.taxHeld) && ask.count(p.taxHeld) > 0)
+        return fault(
+            QStringLiteral("เลขที่ใบกำกับ ") + doc.taxno.trimmed() + QStringLiteral("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."),
+            QStringLiteral("taxno"));
     return std::nullopt;
+}
+
+// Whether a row of the tax register or a staged voucher is stored under the source (any
+// book; a voucher's lines are written and removed with their header).
+rules::LookUps::Part sourceRowsPart(const postings::PostingSource& s) {
+    return {QStringLiteral("(SELECT CASE WHEN EXISTS (SELECT 1 FROM tb_vat_doctax WHERE apprecord = ? AND doctype IN "
+                           "(?, '') AND docno_ref = ?) OR EXISTS (SELECT 1 FROM tb_gl_trans2plm WHERE app_rec IN (?, "
+                           "'') AND doctype IN (?, '') AND docno_ref = ?) THEN 1 ELSE 0 END)"),
+            {s.module, s.kind, s.docno, s.module, s.kind, s.docno}};
+}
+
+const QString kVoucherNumberUsed = QStringLiteral(
+    "(SELECT COUNT(*) FROM tb_gl_trans2plm WHERE bookid = ? AND docno = ? AND NOT (app_rec = ? AND "
+    "doctype = ? AND docno_ref IN (?, ?)))");
+
+}  // namespace
+
+std::optional<DocumentFault> checkDebtDocument(Connection& conn, const DebtDocument& doc, const DebtDocumentKey& stored,
+                                               bool numberFromSeries) {
+    if (std::optional<DocumentFault> f = moduleFault(doc)) return f;
+    rules::LookUps ask;
+    const DebtCheckParts parts = askDebtChecks(ask, doc, stored);
+    ask.run(conn);
+    return debtDocumentFault(doc, stored, numberFromSeries, ask, parts);
 }
 
 QVector<DebtReference> debtReferences(Connection& conn, DebtKind kind, const QString& personid, const QString& sendno) {
@@ -383,17 +449,28 @@ std::optional<postings::StagedVoucher> DebtDocumentStore::stagedVoucher(const De
     return stagedVoucherOf(m_conn, doc.postingSource());
 }
 
-// A settled, posted or locked-period document is frozen; asked on the locked row.
+// A settled, posted or locked-period document is frozen; asked on the locked row, in one
+// look-up that locks the journal's copies of its voucher.
 void DebtDocumentStore::refuseFrozen(const DebtDocument& stored, bool deleting) {
-    if (debtDocumentUsed(m_conn, stored.kind, stored.docno))
-        throw DebtDocumentRefused(debtDocumentUsedMessage(stored.docno));
-    if (stored.apprecord.compare(stored.row().module, Qt::CaseInsensitive) != 0) return;  // told by the checks
-    if (rules::inLockedPeriod(m_conn, stored.docdate)) throw DebtDocumentRefused(kLockedPeriod, true);
-    if (sourceVoucherPosted(m_conn, stored.postingSource()))
-        throw DebtDocumentRefused(deleting ? kPostedDelete : kPostedEdit);
+    const bool own = stored.apprecord.compare(stored.row().module, Qt::CaseInsensitive) == 0;
+    rules::LookUps ask;
+    const int used = stored.docno.trimmed().isEmpty()
+                         ? -1
+                         : ask.add(rules::listedByNumberPart(stored.docno, stored.row().settlementTables));
+    int locked = -1;
+    int posted = -1;
+    if (own) {
+        if (stored.docdate.isValid()) locked = ask.add(rules::lockedPeriodPart(stored.docdate));
+        posted = askSourceVoucherPosted(m_conn, ask, stored.postingSource());
+    }
+    ask.run(m_conn);
+    if (ask.asked(used) && ask.count(used) > 0) throw DebtDocumentRefused(debtDocumentUsedMessage(stored.docno));
+    if (!own) return;  // told by the checks
+    if (ask.asked(locked) && ask.count(locked) > 0) throw DebtDocumentRefused(kLockedPeriod, true);
+    if (ask.count(posted) > 0) throw DebtDocumentRefused(deleting ? kPostedDelete : kPostedEdit);
 }
 
-std::optional<postings::StagedVoucher> DebtDocumentStore::voucherToStage(
+std::optional<postings::StagedVoucher> DebtDocumentStore::voucherDraft(
     const DebtDocument& doc, const std::optional<postings::StagedVoucher>& typed) {
     if (!doc.postGl) return std::nullopt;
     postings::StagedVoucher v;
@@ -407,17 +484,21 @@ std::optional<postings::StagedVoucher> DebtDocumentStore::voucherToStage(
     }
     v.book = v.book.trimmed();
     v.branchid = v.branchid.trimmed();
+    return v;
+}
+
+postings::StagedVoucher DebtDocumentStore::checkedVoucher(postings::StagedVoucher v, const DebtDocument& doc,
+                                                          bool bookOnFile, bool branchOnFile) {
     v.docno = doc.docno.trimmed();
     v.docdate = storedDate(doc.docdate);
     if (v.description.trimmed().isEmpty()) v.description = doc.description.trimmed();
     v.lines = checkDebtVoucher(v.lines);
     if (v.book.isEmpty()) throw ledgerRefusal(QStringLiteral("ไม่มีการบันทึก สมุดรายวัน"), false, QStringLiteral("bookid"));
-    const QVector<bool> onFile = rules::codesOnFile(m_conn, {{CodeKind::Book, v.book}, {CodeKind::Branch, v.branchid}});
-    if (!onFile[0])
+    if (!bookOnFile)
         throw ledgerRefusal(QStringLiteral("ไม่พบ สมุดรายวัน [") + v.book + QStringLiteral("]"), false,
                             QStringLiteral("bookid"));
     if (v.branchid.isEmpty()) throw ledgerRefusal(QStringLiteral("ไม่มีการบันทึก สาขา"), false, QStringLiteral("branchid"));
-    if (!onFile[1])
+    if (!branchOnFile)
         throw ledgerRefusal(QStringLiteral("ไม่พบ สาขา [") + v.branchid + QStringLiteral("]"), false,
                             QStringLiteral("branchid"));
     return v;
@@ -444,9 +525,6 @@ TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentK
     if (!isNew) {
         stored = lockStored(doc.kind, storedKey);
         if (!stored) throw DebtDocumentRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(storedKey.docno.trimmed()));
-        refuseFrozen(*stored, false);
-    } else if (debtDocumentUsed(m_conn, doc.kind, doc.docno)) {
-        throw DebtDocumentRefused(debtDocumentUsedMessage(doc.docno));
     }
     const DebtDocumentKey checkedKey = stored ? stored->key() : DebtDocumentKey();
     DebtDocument w = doc;
@@ -458,32 +536,95 @@ TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentK
         w.apprecord = k.module;
         w.doctype = k.isCreation() ? QString() : k.kindCode;
     }
-    const NumberSource source = numberSource(doc.kind);
+    const QString storedNumber = stored ? stored->docno : QString();
+    const QString typed = doc.docno.trimmed();
+    // A number whose letter case changed is the document's own.
+    const bool ownNumber = stored && typed.compare(storedNumber, Qt::CaseInsensitive) == 0;
+    const std::optional<postings::StagedVoucher> draft = voucherDraft(w, voucher);
+
+    // Every look-up of the refusals and checks in one statement, on the number typed (a
+    // number the series gives is looked up once it is taken).
+    rules::LookUps ask;
+    const QString usedNumber = stored ? stored->docno : doc.docno;
+    const int used =
+        usedNumber.trimmed().isEmpty() ? -1 : ask.add(rules::listedByNumberPart(usedNumber, k.settlementTables));
+    const bool ownStored = stored && stored->apprecord.compare(k.module, Qt::CaseInsensitive) == 0;
+    int storedLocked = -1;
+    int posted = -1;
+    if (ownStored) {
+        if (stored->docdate.isValid()) storedLocked = ask.add(rules::lockedPeriodPart(stored->docdate));
+        posted = askSourceVoucherPosted(m_conn, ask, stored->postingSource());
+    }
+    const DebtCheckParts checks = askDebtChecks(ask, w, checkedKey);
+    NumberSource source = numberSource(doc.kind);
+    const int automatic =
+        isNew && source.series && !source.automatic
+            ? ask.add({QStringLiteral("(SELECT COUNT(*) FROM tb_sys_docruning WHERE UPPER(id) = ? AND running_yn = 1)"),
+                       {cRuning::fGetRuningID(*source.series).toUpper()}})
+            : -1;
+    const int held =
+        typed.isEmpty() || ownNumber
+            ? -1
+            : ask.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE apprecord = ? AND docno = ?)").arg(k.table),
+                       {k.module, typed}});
+    const int bookOnFile =
+        draft && !draft->book.isEmpty() ? ask.add(rules::codeOnFilePart(CodeKind::Book, draft->book)) : -1;
+    const int branchOnFile =
+        draft && !draft->branchid.isEmpty() ? ask.add(rules::codeOnFilePart(CodeKind::Branch, draft->branchid)) : -1;
+    const postings::PostingSource typedSource = w.postingSource().withDocno(typed);
+    const int voucherUsed =
+        draft && !typed.isEmpty() && (isNew || typed != storedNumber)
+            ? ask.add(
+                  {kVoucherNumberUsed, {draft->book, typed, typedSource.module, typedSource.kind, typed, storedNumber}})
+            : -1;
+    const int sourceRows = isNew && !typed.isEmpty() ? ask.add(sourceRowsPart(typedSource)) : -1;
+    ask.run(m_conn);
+
+    if (stored) {
+        if (ask.asked(used) && ask.count(used) > 0) throw DebtDocumentRefused(debtDocumentUsedMessage(stored->docno));
+        if (ownStored) {
+            if (ask.asked(storedLocked) && ask.count(storedLocked) > 0) throw DebtDocumentRefused(kLockedPeriod, true);
+            if (ask.count(posted) > 0) throw DebtDocumentRefused(kPostedEdit);
+        }
+    } else if (ask.asked(used) && ask.count(used) > 0) {
+        throw DebtDocumentRefused(debtDocumentUsedMessage(doc.docno));
+    }
+    if (ask.asked(automatic)) source.automatic = ask.count(automatic) > 0;
     DocumentNumbering numbering(m_conn);
     if (const std::optional<DocumentFault> f =
-            checkDebtDocument(m_conn, w, checkedKey, isNew && numbering.automatic(source)))
+            debtDocumentFault(w, checkedKey, isNew && numbering.automatic(source), ask, checks))
         throw DebtDocumentRefused(*f);
 
-    const QString storedNumber = stored ? stored->docno : QString();
-    // A number whose letter case changed is the document's own.
-    const bool ownNumber = stored && doc.docno.trimmed().compare(storedNumber, Qt::CaseInsensitive) == 0;
-    const TakenNumber number = ownNumber ? TakenNumber{doc.docno.trimmed(), false}
-                                         : numbering.take(source, isNew, doc.docno, proposed, storedNumber);
+    if (ask.asked(held)) {
+        const auto holds = source.holds;
+        const bool typedHeld = ask.count(held) > 0;
+        source.holds = [holds, typed, typedHeld](const QString& number) {
+            return number.trimmed() == typed ? typedHeld : holds(number);
+        };
+    }
+    const TakenNumber number =
+        ownNumber ? TakenNumber{typed, false} : numbering.take(source, isNew, doc.docno, proposed, storedNumber);
     w.docno = number.number.trimmed();
     if (gobjKeelwork().docsametax() && !proposed.trimmed().isEmpty() && w.docno != proposed.trimmed()) {
         // The numbers that followed the proposal follow the number taken.
         if (w.taxno.trimmed() == proposed.trimmed()) w.taxno = w.docno;
         if (w.sendno.trimmed() == proposed.trimmed()) w.sendno = w.docno;
     }
+    const bool asTyped = w.docno == typed;
 
-    const std::optional<postings::StagedVoucher> staged = voucherToStage(w, voucher);
+    std::optional<postings::StagedVoucher> staged;
+    if (draft) {
+        staged = checkedVoucher(*draft, w, ask.asked(bookOnFile) && ask.count(bookOnFile) > 0,
+                                ask.asked(branchOnFile) && ask.count(branchOnFile) > 0);
+    }
     if (staged && (isNew || w.docno != storedNumber)) {
         const postings::PostingSource own = w.postingSource();
-        const qint64 used = toInteger(m_conn.Scalar(
-            QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm WHERE bookid = ? AND docno = ? AND NOT (app_rec = ? "
-                           "AND doctype = ? AND docno_ref IN (?, ?))"),
-            {staged->book, w.docno, own.module, own.kind, w.docno, storedNumber}));
-        if (used > 0)
+        const qint64 usedInBook =
+            asTyped && ask.asked(voucherUsed)
+                ? ask.count(voucherUsed)
+                : toInteger(m_conn.Scalar(QStringLiteral("SELECT ") + kVoucherNumberUsed,
+                                          {staged->book, w.docno, own.module, own.kind, w.docno, storedNumber}));
+        if (usedInBook > 0)
             throw DebtDocumentRefused(QStringLiteral("เลขที่เอกสาร [") + w.docno +
                                           QStringLiteral("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
                                       false, QStringLiteral("docno"));
@@ -512,6 +653,8 @@ TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentK
     p.taxRows.set(tax);
     p.stagedVoucher.set(staged);
     if (staged) p.source.book = staged->book;
+    // A new document whose source holds no rows has none to replace.
+    if (asTyped && ask.asked(sourceRows) && ask.count(sourceRows) == 0) p.earlier = postings::Earlier::None;
     std::optional<postings::PostingSource> before;
     if (!isNew) before = w.postingSource().withDocno(storedNumber);
     writeDeclaredPostings(m_conn, p, before);
@@ -531,9 +674,11 @@ void DebtDocumentStore::remove(DebtKind kind, const DebtDocumentKey& key) {
     p.source = stored->postingSource();
     p.taxRows.set({});
     p.stagedVoucher.set(std::nullopt);
-    removeDeclaredPostings(m_conn, p);
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.table, keyCondition(k)),
-                         keyValues(k, stored->key()));
+    // The postings and the header in one statement where the engine allows.
+    removeDeclaredPostings(
+        m_conn, p,
+        {{QStringLiteral("header"), QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.table, keyCondition(k)),
+          keyValues(k, stored->key())}});
 }
 
 QVector<DebtPattern> debtPatterns(Connection& conn, DebtKind kind) {

@@ -187,8 +187,13 @@ private:
     // The stored row locked; none when it is gone.
     std::optional<DebtDocument> lockStored(DebtKind kind, const DebtDocumentKey& key);
     void refuseFrozen(const DebtDocument& stored, bool deleting);
-    std::optional<postings::StagedVoucher> voucherToStage(const DebtDocument& doc,
-                                                          const std::optional<postings::StagedVoucher>& typed);
+    // The voucher to stage before its checks: the typed one or the proposal, its book and
+    // branch trimmed; none when the document does not post.
+    std::optional<postings::StagedVoucher> voucherDraft(const DebtDocument& doc,
+                                                        const std::optional<postings::StagedVoucher>& typed);
+    // The draft checked for the document: its lines, its book and branch (on file as told).
+    postings::StagedVoucher checkedVoucher(postings::StagedVoucher v, const DebtDocument& doc, bool bookOnFile,
+                                           bool branchOnFile);
 
     Connection& m_conn;
 };

@@ -312,9 +312,50 @@ Decimal spreadPayment(DocumentLines& lines, const Decimal& total) {
 
 // ---- the rules ------------------------------------------------------------------------------
 
+namespace {
+
+// The look-ups of a settlement's checks, asked among the others of its save in one statement.
+struct SettlementCheckParts {
+    int span = -1;
+    int locked = -1;
+    int person = -1;
+    int bankBook = -1;
+};
+
+SettlementCheckParts askSettlementChecks(rules::LookUps& ask, const Settlement& s) {
+    SettlementCheckParts p;
+    if (s.docdate.isValid()) {
+        p.span = ask.add(rules::periodSpanPart(s.docdate));
+        p.locked = ask.add(rules::lockedPeriodPart(s.docdate));
+    }
+    const QString person = s.personid.trimmed();
+    if (!person.isEmpty() && person != QLatin1String("-"))
+        p.person = ask.add(rules::codeOnFilePart(s.kind().person, person));
+    if (!s.transferBookId.trimmed().isEmpty())
+        p.bankBook = ask.add(rules::codeOnFilePart(CodeKind::BankBook, s.transferBookId.trimmed()));
+    return p;
+}
+
+std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFromSeries, const rules::LookUps& ask,
+                                             const SettlementCheckParts& parts);
+
+}  // namespace
+
 std::optional<DocumentFault> checkSettlement(Connection& conn, const Settlement& s, bool numberFromSeries) {
+    rules::LookUps ask;
+    const SettlementCheckParts parts = askSettlementChecks(ask, s);
+    ask.run(conn);
+    return settlementFault(s, numberFromSeries, ask, parts);
+}
+
+namespace {
+
+std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFromSeries, const rules::LookUps& ask,
+                                             const SettlementCheckParts& parts) {
     const SettlementKind& k = s.kind();
-    const rules::PeriodPlace period = rules::periodPlace(conn, s.docdate);
+    rules::PeriodPlace period;
+    period.outside = !ask.asked(parts.span) || ask.count(parts.span) == 0;
+    period.locked = ask.asked(parts.locked) && ask.count(parts.locked) > 0;
     if (period.outside)
         return headerFault(u8("วันที่เอกสาร  [") +
                                (s.docdate.isValid() ? gobjKeelwork().Date2Str(s.docdate) : u8("__/__/____")) +
@@ -325,7 +366,7 @@ std::optional<DocumentFault> checkSettlement(Connection& conn, const Settlement&
     const QString person = s.personid.trimmed();
     if (person.isEmpty() || person == QLatin1String("-"))
         return headerFault(u8("ไม่มีการบันทึก ") + k.personCaption, "personid");
-    if (!rules::codeOnFile(conn, k.person, person))
+    if (ask.asked(parts.person) && ask.count(parts.person) == 0)
         return headerFault(u8("ไม่พบ ") + k.personCaption + u8(" [") + person + u8("]"), "personid");
     const DocumentLines lines = s.writtenLines();
     if (lines.isEmpty()) return lineFault(u8("ไม่มีการบันทึก รายการเอกสาร"), 1, settleline::DocnoRef);
@@ -356,8 +397,7 @@ std::optional<DocumentFault> checkSettlement(Connection& conn, const Settlement&
         return headerFault(u8("ยอดเช็คไม่เท่ากับยอดตัดจ่ายของเช็ค โปรดตรวจสอบอีกครั้ง.."), "pay_cheque");
     if (!s.payTransfer.isZero() && s.transferBookId.trimmed().isEmpty())
         return headerFault(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), "acc_bookid");
-    if (!s.transferBookId.trimmed().isEmpty() &&
-        !rules::codeOnFile(conn, CodeKind::BankBook, s.transferBookId.trimmed()))
+    if (ask.asked(parts.bankBook) && ask.count(parts.bankBook) == 0)
         return headerFault(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + s.transferBookId.trimmed() + u8("]"), "acc_bookid");
     const Decimal paid = s.payCash + s.payCheque + s.payTransfer + s.payOther + s.payWithholding;
     if (paid != s.grandTotal() + s.incomeOther)
@@ -374,6 +414,8 @@ std::optional<DocumentFault> checkSettlement(Connection& conn, const Settlement&
                                           {u8("remark_3"), s.remark3.trimmed()}};
     return overlongText(k.headerTable, header, k.lineTable, Settlement::lineDescriptor(), lines, u8("รายการเอกสาร"));
 }
+
+}  // namespace
 
 // ---- the store ------------------------------------------------------------------------------
 
@@ -472,9 +514,13 @@ std::optional<Settlement> SettlementStore::load(const QString& docno) { return r
 
 void SettlementStore::refuseFrozen(const Settlement& stored, bool deleting) {
     const QString refused = QStringLiteral(" ไม่อนุญาติให้ทำการ%1ข้อมูล ..").arg(deleting ? u8("ลบ") : u8("แก้ไข"));
-    if (sourceVoucherPosted(m_conn, stored.postingSource()))
-        refuse(headerFault(deleting ? kPostedDelete : kPostedEdit, "docno"));
-    if (rules::inLockedPeriod(m_conn, stored.docdate)) refuse(headerFault(kLockedPeriod, "docdate", true));
+    // The posted state (the journal's copies locked) and the period's lock in one look-up.
+    rules::LookUps ask;
+    const int posted = askSourceVoucherPosted(m_conn, ask, stored.postingSource());
+    const int locked = stored.docdate.isValid() ? ask.add(rules::lockedPeriodPart(stored.docdate)) : -1;
+    ask.run(m_conn);
+    if (ask.count(posted) > 0) refuse(headerFault(deleting ? kPostedDelete : kPostedEdit, "docno"));
+    if (ask.asked(locked) && ask.count(locked) > 0) refuse(headerFault(kLockedPeriod, "docdate", true));
     // The stored cheques, not the grid: a cheque removed from the grid is still the document's.
     QVector<std::pair<QString, QString>> numbers;
     for (const DocumentLine& l : stored.cheques) {
@@ -490,6 +536,15 @@ void SettlementStore::refuseFrozen(const Settlement& stored, bool deleting) {
         if (later.adjusted.contains(rules::chequeText(chqno, bankid)))
             refuse(headerFault(u8("ได้มีการปรับปรุงสถานะเช็คแล้ว") + refused, "docno"));
 }
+
+namespace {
+// A list of n values filled up to the next of 1, 2, 4, 8 ... or to `most`.
+int paddedCount(int n, int most) {
+    int size = 1;
+    while (size < n) size *= 2;
+    return std::min(size, most);
+}
+}  // namespace
 
 void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) {
     // One order for every workstation, so that two saves never wait on each other in a ring:
@@ -530,11 +585,14 @@ void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) 
                 break;
         }
         for (int i = first; i < last; ++i) params << keys[i].docno.trimmed();
+        // The list is filled up to a few sizes with its last number again, so that the texts
+        // are few and kept prepared.
+        const int listed = paddedCount(last - first, kChunk);
+        for (int i = last - first; i < listed; ++i) params << keys[last - 1].docno.trimmed();
         sql += QStringLiteral(" AND docno IN (%1) ORDER BY docno%2")
-                   .arg(QStringList(last - first, QStringLiteral("?")).join(QStringLiteral(", ")), lock);
-        // The text changes with the number of keys: a statement of its own, not kept.
-        QSqlQuery q = m_conn.Query(sql, params);
-        while (q.next()) {}
+                   .arg(QStringList(listed, QStringLiteral("?")).join(QStringLiteral(", ")), lock);
+        ReusedQuery q = m_conn.QueryReused(sql, params);
+        while (q->next()) {}
         first = last;
     }
 }
@@ -613,7 +671,14 @@ DeclaredPostings SettlementStore::postingsOf(const Settlement& s,
     if (s.postGl && voucher) {
         postings::StagedVoucher v = *voucher;
         const QString book = v.book.trimmed();
-        if (book.isEmpty() || !rules::codeOnFile(m_conn, CodeKind::Book, book)) {
+        // The book and every account in one look-up.
+        QVector<std::pair<CodeKind, QString>> codes{{CodeKind::Book, book}};
+        for (const postings::VoucherLine& l : v.lines) {
+            const QString acc = l.accno.trimmed();
+            codes.push_back({CodeKind::Account, acc == QLatin1String("-") ? QString() : acc});
+        }
+        const QVector<bool> onFile = rules::codesOnFile(m_conn, codes);
+        if (book.isEmpty() || !onFile[0]) {
             DocumentFault f = headerFault(u8("ไม่พบ สมุดรายวัน [") + v.book + u8("]"), "bookid");
             f.page = DocumentPage::Ledger;
             refuse(f);
@@ -630,7 +695,7 @@ DeclaredPostings SettlementStore::postingsOf(const Settlement& s,
             if (l.debit.isNegative() || l.credit.isNegative())
                 rowFault(QStringLiteral("บรรทัดที่ %1 จำนวนเงินติดลบ โปรดตรวจสอบอีกครั้ง").arg(i + 1));
             const QString acc = l.accno.trimmed();
-            if (!acc.isEmpty() && (acc == QLatin1String("-") || !rules::codeOnFile(m_conn, CodeKind::Account, acc)))
+            if (!acc.isEmpty() && (acc == QLatin1String("-") || !onFile[i + 1]))
                 rowFault(u8("ไม่พบ รหัสบัญชี [") + acc + u8("]"));
         }
         try {
@@ -654,6 +719,25 @@ DeclaredPostings SettlementStore::postingsOf(const Settlement& s,
     return p;
 }
 
+namespace {
+
+// Whether a transfer, cheque, tax or staged voucher row is stored under the source (any
+// book; a voucher's lines are written and removed with their header).
+rules::LookUps::Part postingRowsPart(const postings::PostingSource& s) {
+    QVariantList params;
+    for (int i = 0; i < 4; ++i) params << s.module << s.kind << s.docno;
+    return {
+        QStringLiteral("(SELECT CASE WHEN EXISTS (SELECT 1 FROM tb_Sys_TransferMoney WHERE apprecord IN (?, '') AND "
+                       "doctype IN (?, '') AND docno_ref = ?) OR EXISTS (SELECT 1 FROM tb_chq_chequetrans WHERE "
+                       "apprecord = ? AND doctype IN (?, '') AND docno = ?) OR EXISTS (SELECT 1 FROM tb_vat_doctax "
+                       "WHERE apprecord = ? AND doctype IN (?, '') AND docno_ref = ?) OR EXISTS (SELECT 1 FROM "
+                       "tb_gl_trans2plm WHERE app_rec IN (?, '') AND doctype IN (?, '') AND docno_ref = ?) THEN 1 "
+                       "ELSE 0 END)"),
+        params};
+}
+
+}  // namespace
+
 TakenNumber SettlementStore::save(const Settlement& given, const QString& storedNumber, const QString& proposed,
                                   const std::optional<postings::StagedVoucher>& voucher) {
     if (m_conn.TransactionLevel() == 0) throw std::logic_error("a settlement is saved inside a transaction");
@@ -672,7 +756,28 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
     const NumberSource source = numberSource();
     const bool fromSeries = isNew && (s.docno.trimmed().isEmpty() || s.docno.trimmed() == proposed.trimmed()) &&
                             numbering.automatic(source);
-    if (std::optional<DocumentFault> f = checkSettlement(m_conn, s, fromSeries)) refuse(*f);
+    // The checks, whether the number typed is held and whether a new settlement's source
+    // holds rows already, in one look-up.
+    rules::LookUps ask;
+    const SettlementCheckParts parts = askSettlementChecks(ask, s);
+    const QString typedNumber = s.docno.trimmed();
+    const int held =
+        typedNumber.isEmpty() || typedNumber == stored
+            ? -1
+            : ask.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE docno = ?)").arg(k.headerTable), {typedNumber}});
+    const postings::PostingSource typedSource = s.postingSource().withDocno(typedNumber);
+    const int sourceRows = isNew && !typedNumber.isEmpty() ? ask.add(postingRowsPart(typedSource)) : -1;
+    ask.run(m_conn);
+    if (std::optional<DocumentFault> f = settlementFault(s, fromSeries, ask, parts)) refuse(*f);
+    NumberSource numbers = source;
+    if (ask.asked(held)) {
+        const bool typedHeld = ask.count(held) > 0;
+        numbers.holds = [this, typedNumber, typedHeld, k](const QString& number) {
+            if (number.trimmed() == typedNumber) return typedHeld;
+            return toInteger(m_conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE docno = ?").arg(k.headerTable),
+                                           {number})) > 0;
+        };
+    }
     const QString person = s.personid.trimmed();
 
     // The bill: the person's own; locked, so that its bill's save waits for this one.
@@ -716,7 +821,7 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
     }
     s.lines = lines;
 
-    const TakenNumber taken = numbering.take(source, isNew, s.docno.trimmed(), proposed, stored);
+    const TakenNumber taken = numbering.take(numbers, isNew, s.docno.trimmed(), proposed, stored);
     s.docno = taken.number.trimmed();
     if (s.taxnoFollowsDocno) s.taxno = s.docno;
     // A supplier's tax invoice is recorded once.
@@ -818,16 +923,22 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
     for (int first = 0; first < cheques.size(); first += 100) {
         const int last = std::min<int>(first + 100, cheques.size());
         QVariantList params{s.receives() ? u8("I") : u8("O"), k.module, k.postingKind, s.docno, stored};
-        for (int i = first; i < last; ++i) params << cheques[i].text(cc.chqno).trimmed();
-        QSqlQuery q = m_conn.Query(
+        // The numbers filled up with the last one again, to a few sizes of texts kept prepared.
+        QStringList numbers;
+        for (int i = first; i < last; ++i)
+            if (!numbers.contains(cheques[i].text(cc.chqno).trimmed())) numbers << cheques[i].text(cc.chqno).trimmed();
+        for (const QString& n : numbers) params << n;
+        const int listed = paddedCount(int(numbers.size()), 100);
+        for (int i = int(numbers.size()); i < listed; ++i) params << numbers.last();
+        ReusedQuery q = m_conn.QueryReused(
             QStringLiteral("SELECT chqno, bankid, personid, chqpayment FROM tb_chq_chequetrans WHERE inout = ? AND "
                            "NOT (apprecord = ? AND doctype = ? AND docno IN (?, ?)) AND chqno IN (%1)")
-                .arg(QStringList(last - first, QStringLiteral("?")).join(QStringLiteral(", "))),
+                .arg(QStringList(listed, QStringLiteral("?")).join(QStringLiteral(", "))),
             params);
-        while (q.next()) {
-            Use& u = uses[chequeKey(textFromDb(q.value(0)), textFromDb(q.value(1)))];
-            u.holders << textFromDb(q.value(2)).trimmed();
-            u.used += decimalFromDb(q.value(3));
+        while (q->next()) {
+            Use& u = uses[chequeKey(textFromDb(q->value(0)), textFromDb(q->value(1)))];
+            u.holders << textFromDb(q->value(2)).trimmed();
+            u.used += decimalFromDb(q->value(3));
         }
     }
     for (const DocumentLine& l : cheques) {
@@ -847,7 +958,10 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
         }
     }
 
-    const DeclaredPostings p = postingsOf(s, voucher);
+    DeclaredPostings p = postingsOf(s, voucher);
+    // A new settlement whose source holds no rows has none to replace.
+    if (s.docno == typedNumber && ask.asked(sourceRows) && ask.count(sourceRows) == 0)
+        p.earlier = postings::Earlier::None;
     std::optional<postings::PostingSource> before;
     if (!isNew) before = was->postingSource();
     writeDeclaredPostings(m_conn, p, before);
@@ -866,8 +980,12 @@ void SettlementStore::remove(const QString& docno) {
     p.cheques.set({});
     p.taxRows.set({});
     p.stagedVoucher.set(std::nullopt);
-    removeDeclaredPostings(m_conn, p);
-    deleteLines(m_conn, Settlement::lineTable(m_side), {stored->docno});
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.headerTable), {stored->docno});
+    // The postings, the lines and the header in one statement where the engine allows.
+    const auto [lines, lineKey] = linesRemoval(Settlement::lineTable(m_side), {stored->docno});
+    removeDeclaredPostings(m_conn, p,
+                           {{QStringLiteral("settled_lines"), lines, lineKey},
+                            {QStringLiteral("header"),
+                             QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.headerTable),
+                             {stored->docno}}});
     flagBill(stored->holdbill);
 }

@@ -493,6 +493,51 @@ TEST_P(DebtDocumentStoreTest, TheSeriesNumbersAndTheTaxNumberFollows) {
     EXPECT_EQ(read->sendno, taken.number);
 }
 
+// What a save, a show and a delete send: a creation and an increase naming a stored
+// creation, each with its tax row and 3-line voucher, new and changed. More statements
+// than these are a slower save on a server (a round trip each).
+TEST_P(DebtDocumentStoreTest, ASaveShowAndDeleteSendFewStatements) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, personid, sendno, taxno) VALUES ('AR', "
+                       "'REF-1', 'P01', 'S-REF', 'T-REF')"));
+    // Statements run, begin and commit included; SQLite has no statement of several changes
+    // and reads a voucher and its lines apart.
+    struct Sent {
+        int save, change, show, remove;
+    };
+    const Sent server{6, 9, 2, 5};
+    const Sent embedded{7, 14, 3, 10};
+    const Sent& c = conn.engine() == DbEngine::PostgreSQL ? server : embedded;
+    for (const K kind : {K::ReceivableCreation, K::ReceivableIncrease}) {
+        SCOPED_TRACE(debtKind(kind).windowName.toStdString());
+        DebtDocument d = document(kind, QStringLiteral("Q-1"));
+        if (!d.row().isCreation()) d.sendnoRef = QStringLiteral("S-REF");
+        QStringList sent;
+        auto counted = [&](const std::function<void()>& run) {
+            sent.clear();
+            const StatementCounts before = conn.statementCounts();
+            conn.traceStatements(&sent);
+            run();
+            conn.traceStatements(nullptr);
+            return int((conn.statementCounts() - before).executed);
+        };
+        auto told = [&] { return sent.join(QStringLiteral("\n")).toStdString(); };
+        EXPECT_LE(counted([&] { save(d); }), c.save) << told();
+        d.description = QStringLiteral("changed");
+        EXPECT_LE(counted([&] { save(d, d.key()); }), c.change) << told();
+        EXPECT_LE(counted([&] {
+                      DebtDocumentStore store(conn);
+                      const std::optional<DebtDocument> shown = store.load(kind, d.key());
+                      ASSERT_TRUE(shown);
+                      EXPECT_TRUE(store.stagedVoucher(*shown));
+                  }),
+                  c.show)
+            << told();
+        EXPECT_LE(counted([&] { remove(kind, d.key()); }), c.remove) << told();
+        EXPECT_FALSE(DebtDocumentStore(conn).load(kind, d.key()));
+    }
+}
+
 // The one amount function, to the satang: the examples' new values.
 TEST(DebtAmountsTest, RoundsToTheSatangKeepsTypedAmountsAndBasesTheVatOnWhatItIsChargedOn) {
     const struct {

@@ -585,4 +585,37 @@ TEST_P(SettlementStoreTest, EachSidesPatternsProposeABalancedVoucher) {
 
 }  // namespace
 
+// What a save, a change and a delete send, with a cheque, a transfer, a tax row and a
+// voucher: more statements than these are a slower save on a server.
+TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
+    struct Sent {
+        int save, change, remove;  // statements run, begin and commit included
+    };
+    // A payment also asks whether the supplier's tax invoice is recorded; SQLite has no
+    // statement of several changes.
+    const Sent server{14, 23, 7};
+    const Sent embedded{15, 28, 15};
+    const Sent& c = isPg() ? server : embedded;
+    for (const Side side : kSides) {
+        SCOPED_TRACE(settlementKind(side).windowName.toStdString());
+        QStringList sent;
+        auto counted = [&](const std::function<void()>& run) {
+            sent.clear();
+            const StatementCounts before = conn.statementCounts();
+            conn.traceStatements(&sent);
+            run();
+            conn.traceStatements(nullptr);
+            return int((conn.statementCounts() - before).executed);
+        };
+        auto told = [&] { return sent.join(QStringLiteral("\n")).toStdString(); };
+        Settlement s = settlement(side, QStringLiteral("R-1"));
+        EXPECT_LE(counted([&] { save(s, {}, voucher()); }), c.save) << told();
+        s.description = QStringLiteral("changed");
+        EXPECT_LE(counted([&] { save(s, QStringLiteral("R-1"), voucher()); }), c.change) << told();
+        EXPECT_LE(counted([&] { remove(side, QStringLiteral("R-1")); }), c.remove) << told();
+        EXPECT_FALSE(SettlementStore(conn, side).load(QStringLiteral("R-1")));
+        exec("DELETE FROM tb_gl_transsub2plm");
+    }
+}
+
 INSTANTIATE_DB_TEST(SettlementStoreTest);
