@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kDebtsPerCustomer = 10;
 constexpr int kListed = 200;  // customers whose lists are read per figure
-constexpr int kChunk = 64;    // rows a bare multi-row INSERT holds on PostgreSQL
+constexpr int kChunk = 64;    // rows a bare multi-row INSERT holds
 
 QString customer(int i) { return QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')); }
 const QString kCustomerSql = QStringLiteral("'C' || SUBSTR(CAST(1000000 + %1 AS TEXT), 2)");
@@ -150,16 +150,16 @@ double storeGeneration(Connection& conn, int customers) {
     return ms;
 }
 
-// Rows by one INSERT prepared once for each number of rows: chunks of many rows on
-// PostgreSQL, where each statement is a round trip; one row a statement on SQLite, whose
-// calls cost no trip and whose binding of long parameter lists costs more than it saves.
+// Rows by one INSERT prepared once for each number of rows, in chunks of 64 rows (the
+// fastest of the chunk sizes measured on both engines; thousands of rows a statement
+// cost more in Qt's binding than they save).
 class ChunkedRows {
 public:
     ChunkedRows(Connection& conn, const QString& insert) : m_conn(conn) {
         const qsizetype at = insert.lastIndexOf(QLatin1String("VALUES"), -1, Qt::CaseInsensitive);
         m_head = insert.left(at + 6) + QLatin1Char(' ');
         m_group = insert.mid(at + 6).trimmed();
-        m_chunk = conn.engine() == DbEngine::PostgreSQL ? kChunk : 1;
+        m_chunk = kChunk;
     }
     void write(const QVector<QVariantList>& rows) {
         for (qsizetype done = 0; done < rows.size();) {
@@ -181,7 +181,7 @@ private:
     }
     Connection& m_conn;
     QString m_head, m_group;
-    int m_chunk = 1;
+    int m_chunk = kChunk;
     QHash<int, QSqlQuery> m_prepared;
 };
 
