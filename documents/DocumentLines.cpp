@@ -305,11 +305,18 @@ std::optional<DocumentFault> overlongText(const QString& headerTable, const QHas
         }
     }
     const schema::Table* rows = registry.table(lineTable);
+    // Each column's limit looked up once, not once a line.
+    QVector<int> limits(d.columns.size(), 0);
+    for (int c = 0; c < d.columns.size(); ++c) {
+        const LineColumn& col = d.columns[c];
+        if (!col.column.isEmpty() && (col.kind == LineKind::Text || col.kind == LineKind::Code))
+            limits[c] = textLimit(rows, col.column);
+    }
     for (int r = 0; r < lines.size(); ++r)
         for (int c = 0; c < d.columns.size(); ++c) {
             const LineColumn& col = d.columns[c];
-            if (col.column.isEmpty() || (col.kind != LineKind::Text && col.kind != LineKind::Code)) continue;
-            const int limit = textLimit(rows, col.column);
+            const int limit = limits[c];
+            if (limit <= 0) continue;
             const QString text = col.kind == LineKind::Code ? lines[r].text(c).trimmed() : lines[r].text(c);
             if (limit > 0 && text.size() > limit) {
                 DocumentFault f;
