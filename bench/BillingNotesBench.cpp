@@ -2,7 +2,8 @@
 // debts with as many settlement lines (small: 1,000 and 10,000), against the bare indexed
 // query of the same debts prepared once; and billing notes generated for 1,000 customers
 // of 10 open debts (small: 100), one note each in one transaction, against the bare query
-// of the debts and the INSERTs of the notes and their lines in one transaction.
+// of the debts, the series' move and multi-row INSERTs of the notes and their lines in one
+// transaction.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
@@ -10,6 +11,7 @@
 #include "documents/debts/BillGeneration.h"
 #include "schema/CompanySchema.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -22,6 +24,7 @@ namespace {
 
 constexpr int kDebtsPerCustomer = 10;
 constexpr int kListed = 200;  // customers whose lists are read per figure
+constexpr int kChunk = 64;    // rows a bare multi-row INSERT holds
 
 QString customer(int i) { return QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')); }
 const QString kCustomerSql = QStringLiteral("'C' || SUBSTR(CAST(1000000 + %1 AS TEXT), 2)");
@@ -79,25 +82,32 @@ double storeLists(Connection& conn, const QStringList& customers) {
     return ms;
 }
 
-// The same debts and their settled sums by one statement prepared once.
+// The same debts with the columns the program hands back (identity, dates, tax data,
+// amount and what was settled) by one statement prepared once, every value fetched.
 double bareLists(Connection& conn, const QStringList& customers) {
     QSqlQuery q(conn.database());
     q.setForwardOnly(true);
     require(q.prepare(QStringLiteral(
-                "SELECT c.docno, COALESCE(c.afterdiscount, 0) + COALESCE(c.amountvat, 0) - COALESCE((SELECT "
+                "SELECT c.apprecord, c.docno, c.personid, c.docdate, c.duedate, c.taxno, c.credit_term, c.vattype, "
+                "c.basevat, c.amountvat, COALESCE(c.afterdiscount, 0) + COALESCE(c.amountvat, 0), (SELECT "
                 "SUM(l.payment) FROM tb_ar_receipt_sub l INNER JOIN tb_ar_receipt r ON r.docno = l.docno WHERE "
-                "l.docno_ref = c.docno AND r.personid = c.personid), 0) FROM tb_ar_createar c WHERE c.personid = ? "
+                "l.docno_ref = c.docno AND r.personid = c.personid) FROM tb_ar_createar c WHERE c.personid = ? "
                 "ORDER BY c.docdate, c.docno")),
             q.lastError().text());
+    constexpr int kColumns = 12;
     Stopwatch t;
     int rows = 0;
+    qint64 seen = 0;
     for (const QString& c : customers) {
         conn.ExecutePrepared(q, {c});
-        while (q.next()) ++rows;
+        while (q.next()) {
+            ++rows;
+            for (int i = 0; i < kColumns; ++i) seen += q.value(i).isNull() ? 0 : 1;
+        }
         q.finish();
     }
     const double ms = t.lap();
-    require(rows == customers.size() * kDebtsPerCustomer, QStringLiteral("the bare lists miss debts"));
+    require(rows == customers.size() * kDebtsPerCustomer && seen > 0, QStringLiteral("the bare lists miss debts"));
     return ms;
 }
 
@@ -140,61 +150,108 @@ double storeGeneration(Connection& conn, int customers) {
     return ms;
 }
 
-// The debts by one query, then a header and its lines per customer by INSERTs prepared once.
+// Rows by one INSERT prepared once for each number of rows, in chunks of 64 rows (the
+// fastest of the chunk sizes measured on both engines; thousands of rows a statement
+// cost more in Qt's binding than they save).
+class ChunkedRows {
+public:
+    ChunkedRows(Connection& conn, const QString& insert) : m_conn(conn) {
+        const qsizetype at = insert.lastIndexOf(QLatin1String("VALUES"), -1, Qt::CaseInsensitive);
+        m_head = insert.left(at + 6) + QLatin1Char(' ');
+        m_group = insert.mid(at + 6).trimmed();
+        m_chunk = kChunk;
+    }
+    void write(const QVector<QVariantList>& rows) {
+        for (qsizetype done = 0; done < rows.size();) {
+            const int n = int(std::min<qsizetype>(m_chunk, rows.size() - done));
+            QVariantList params;
+            for (int i = 0; i < n; ++i) params += rows[done + i];
+            m_conn.ExecutePrepared(statementFor(n), params);
+            done += n;
+        }
+    }
+
+private:
+    QSqlQuery& statementFor(int rows) {
+        auto found = m_prepared.find(rows);
+        if (found != m_prepared.end()) return *found;
+        QStringList groups;
+        for (int i = 0; i < rows; ++i) groups << m_group;
+        return *m_prepared.insert(rows, m_conn.Prepare(m_head + groups.join(QStringLiteral(", "))));
+    }
+    Connection& m_conn;
+    QString m_head, m_group;
+    int m_chunk = kChunk;
+    QHash<int, QSqlQuery> m_prepared;
+};
+
+// The debts by one query, the series moved past the notes' numbers, then the headers and
+// their lines by multi-row INSERTs prepared once, the same columns as the program writes.
 double bareGeneration(Connection& conn, int customers) {
     clearNotes(conn);
-    QSqlQuery debts(conn.database()), header(conn.database()), line(conn.database());
+    QSqlQuery debts(conn.database());
     debts.setForwardOnly(true);
     require(debts.prepare(QStringLiteral(
                 "SELECT c.personid, c.docno, c.docdate, c.duedate, COALESCE(c.afterdiscount, 0) + "
                 "COALESCE(c.amountvat, 0), COALESCE(c.afterdiscount, 0) + COALESCE(c.amountvat, 0) - COALESCE((SELECT "
                 "SUM(l.payment) FROM tb_ar_receipt_sub l INNER JOIN tb_ar_receipt r ON r.docno = l.docno WHERE "
-                "l.docno_ref = c.docno AND r.personid = c.personid), 0) FROM tb_ar_createar c WHERE c.personid <= ? "
-                "AND c.docdate >= ? AND c.docdate <= ? ORDER BY c.personid, c.docdate, c.docno")),
+                "l.docno_ref = c.docno AND r.personid = c.personid), 0), c.taxno FROM tb_ar_createar c "
+                "WHERE c.personid <= ? AND c.docdate >= ? AND c.docdate <= ? ORDER BY c.personid, c.docdate, c.docno")),
             debts.lastError().text());
-    require(header.prepare(QStringLiteral("INSERT INTO tb_ar_bill (docno, docdate, duedate, personid, amount, use_yn) "
-                                          "VALUES (?, ?, ?, ?, ?, 'N')")),
-            header.lastError().text());
-    require(line.prepare(QStringLiteral("INSERT INTO tb_ar_bill_sub (docno, docno_ref, docdate_ref, duedate_ref, "
-                                        "amount, remain_pay, holdbill, rowitem, doctype_ref, apprecord_ref) VALUES "
-                                        "(?, ?, ?, ?, ?, ?, ?, ?, 'B', 'AR')")),
-            line.lastError().text());
+    QSqlQuery series = conn.Prepare(QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = ? WHERE id = 'AR007'"));
+    static const QString kHeader = QStringLiteral(
+        "INSERT INTO tb_ar_bill (docno, docdate, duedate, personid, description, amount, use_yn, emprec) "
+        "VALUES (?, ?, ?, ?, ?, ?, 'N', ?)");
+    static const QString kLine = QStringLiteral(
+        "INSERT INTO tb_ar_bill_sub (docno, docno_ref, docdate_ref, duedate_ref, description_ref, amount, remain_pay, "
+        "holdbill, doctype_ref, apprecord_ref, kind_ref, taxno_ref, rowitem) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'B', 'AR', '', ?, ?)");
+    ChunkedRows headers(conn, kHeader), lines(conn, kLine);
     const BillGenerationRun run = generationRun(customers);
+    const QString described = QString::fromUtf8("ตั้งหนี้");
     Stopwatch t;
     int notes = 0;
     {
         Transaction tx(conn);
         conn.ExecutePrepared(debts, {run.personTo, run.from, run.to});
-        // Read whole before the inserts: one statement's rows at a time on a connection.
-        QVector<QVariantList> rows;
-        while (debts.next())
-            rows << QVariantList{debts.value(0), debts.value(1), debts.value(2),
-                                 debts.value(3), debts.value(4), debts.value(5)};
-        debts.finish();
+        QVector<QVariantList> headerRows, lineRows;
         QString person;
         QString number;
         Decimal total;
         int row = 0;
         auto close = [&] {
             if (person.isEmpty()) return;
-            conn.ExecutePrepared(header, {number, run.docdate, QDate(1900, 1, 1), person, QVariant::fromValue(total)});
+            headerRows << QVariantList{
+                number, run.docdate, QDate(1900, 1, 1), person, QString(), QVariant::fromValue(total), QString()};
             ++notes;
         };
-        for (const QVariantList& d : rows) {
-            const QString p = textFromDb(d[0]);
+        while (debts.next()) {
+            const QString p = textFromDb(debts.value(0));
             if (p != person) {
                 close();
                 person = p;
-                number = QStringLiteral("BB-%1").arg(notes + 1, 6, 10, QLatin1Char('0'));
+                number = QStringLiteral("BL-%1").arg(notes + 1, 6, 10, QLatin1Char('0'));
                 total = Decimal();
                 row = 0;
             }
-            const Decimal open = decimalFromDb(d[5]);
+            const Decimal open = decimalFromDb(debts.value(5));
             total += open;
-            conn.ExecutePrepared(line, {number, d[1], d[2], d[3], QVariant::fromValue(decimalFromDb(d[4])),
-                                        QVariant::fromValue(open), QVariant::fromValue(open), ++row});
+            lineRows << QVariantList{number,
+                                     debts.value(1),
+                                     debts.value(2),
+                                     debts.value(3).isNull() ? QVariant(QDate(1900, 1, 1)) : debts.value(3),
+                                     described,
+                                     QVariant::fromValue(decimalFromDb(debts.value(4))),
+                                     QVariant::fromValue(open),
+                                     QVariant::fromValue(open),
+                                     textFromDb(debts.value(6)),
+                                     ++row};
         }
+        debts.finish();
         close();
+        conn.ExecutePrepared(series, {QStringLiteral("BL-%1").arg(notes + 1, 6, 10, QLatin1Char('0'))});
+        headers.write(headerRows);
+        lines.write(lineRows);
         tx.commit();
     }
     const double ms = t.lap();
@@ -233,8 +290,12 @@ Result run(BenchDatabase& db, Size size) {
             store,
             {{QStringLiteral("bare indexed query prepared once"), engine}}};
         if (company != companies[0]) continue;
-        const double notes = storeGeneration(conn, generated);
-        const double bare = bareGeneration(conn, generated);
+        // Best of two, so that both write with statements already prepared.
+        double notes = std::numeric_limits<double>::max(), bare = std::numeric_limits<double>::max();
+        for (int i = 0; i < 2; ++i) {
+            notes = std::min(notes, storeGeneration(conn, generated));
+            bare = std::min(bare, bareGeneration(conn, generated));
+        }
         r.figures << Figure{QStringLiteral("billing notes generated for %1 customers of %2 debts")
                                 .arg(count(generated))
                                 .arg(kDebtsPerCustomer),

@@ -469,12 +469,42 @@ public:
         if (rc != SQLITE_DONE) sqliteFail(m_db);
     }
 
+    bool takesStoredValues() const override { return true; }
+    void addStoredRow(const StoredValue* values, int count) override {
+        if (!m_st) sqliteFail(m_db, QStringLiteral("the load has ended"));
+        if (count != m_columns)
+            sqliteFail(m_db, QStringLiteral("a row of %1 values for %2 columns").arg(count).arg(m_columns));
+        for (int i = 0; i < count; ++i)
+            if (bindStored(i + 1, values[i]) != SQLITE_OK) sqliteFail(m_db);
+        const int rc = sqlite3_step(m_st);
+        sqlite3_reset(m_st);
+        if (rc != SQLITE_DONE) sqliteFail(m_db);
+    }
+
     void finish() override {
         sqlite3_finalize(m_st);
         m_st = nullptr;
     }
 
 private:
+    int bindStored(int at, const StoredValue& v) {
+        switch (v.kind) {
+            case StoredValue::Whole:
+                return sqlite3_bind_int64(m_st, at, v.whole);
+            case StoredValue::Real:
+                return sqlite3_bind_double(m_st, at, v.real);
+            case StoredValue::Text:
+                return sqlite3_bind_text(m_st, at, v.bytes.data() ? v.bytes.data() : "", int(v.bytes.size()),
+                                         SQLITE_STATIC);
+            case StoredValue::Bytes:
+                return sqlite3_bind_blob(m_st, at, v.bytes.data() ? v.bytes.data() : "", int(v.bytes.size()),
+                                         SQLITE_STATIC);
+            case StoredValue::Null:
+                break;
+        }
+        return sqlite3_bind_null(m_st, at);
+    }
+
     int bind(int at, const QVariant& v) {
         if (!v.isValid() || v.isNull()) return sqlite3_bind_null(m_st, at);
         switch (v.typeId()) {
@@ -508,6 +538,14 @@ private:
     sqlite3_stmt* m_st = nullptr;
     int m_columns = 0;
 };
+
+}  // namespace
+
+void BulkLoad::addStoredRow(const StoredValue*, int) {
+    throw SvError(-2147217900, QStringLiteral("this engine's load takes no stored values"), QStringLiteral("BulkLoad"));
+}
+
+namespace {
 
 class SqliteDialect final : public Dialect {
 public:

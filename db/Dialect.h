@@ -46,6 +46,16 @@ public:
     virtual QByteArrayView value(int column) const = 0;
 };
 
+// A value as SQLite keeps it: NULL, a whole number, a double, UTF-8 text or bytes (the
+// views valid for the call they are given to).
+struct StoredValue {
+    enum Kind { Null, Whole, Real, Text, Bytes };
+    Kind kind = Null;
+    qint64 whole = 0;
+    double real = 0;
+    QByteArrayView bytes;
+};
+
 // Rows streamed into one table by the engine's own bulk path, inside the transaction
 // that is open on the connection. Values are given as Dialect::toParam gives them.
 class BulkLoad {
@@ -53,6 +63,12 @@ public:
     virtual ~BulkLoad() = default;
     // One row, a value per column in the order given when the load began.
     virtual void addRow(const QVariant* values, int count) = 0;
+    // Whether addStoredRow() takes rows: values bound as they are kept, with no
+    // conversion on the way (SQLite's path).
+    virtual bool takesStoredValues() const { return false; }
+    // One row of values as the engine keeps them, stored as addRow() stores the values
+    // toParam() gives for them.
+    virtual void addStoredRow(const StoredValue* values, int count);
     // Ends the load; throws SvError when the engine refuses a row. A load left
     // unfinished is abandoned (its rows are refused) when it is destroyed.
     virtual void finish() = 0;

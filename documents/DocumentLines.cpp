@@ -181,32 +181,39 @@ void deleteLines(Connection& conn, const LineTable& t, const QVariantList& key) 
     conn.ExecuteReused(sql, params);
 }
 
-void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, const QVariantList& oldKey,
-               const QVariantList& newKey, const DocumentLines& lines) {
-    if (!oldKey.isEmpty()) deleteLines(conn, t, oldKey);
+namespace {
+
+// The insert of a list's lines and the parameters of each line under its document's key.
+struct LineRows {
+    QString sql;
+    QVector<QVariantList> rows;
+};
+
+LineRows lineInsert(const LineDescriptor& d, const LineTable& t) {
     QStringList columns = t.keyColumns;
     for (const auto& f : t.fixed) columns << f.first;
     for (const auto& w : t.written) columns << w.first;
-    QVector<int> stored;
-    for (int c = 0; c < d.columns.size(); ++c)
-        if (!d.columns[c].column.isEmpty()) {
-            columns << d.columns[c].column;
-            stored << c;
-        }
+    for (const LineColumn& c : d.columns)
+        if (!c.column.isEmpty()) columns << c.column;
     columns << t.rowColumn;
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(t.table, columns.join(QStringLiteral(", ")),
-                                 QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-    QVector<QVariantList> rows;
-    rows.reserve(lines.size());
+    LineRows out;
+    out.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(t.table, columns.join(QStringLiteral(", ")),
+                       QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    return out;
+}
+
+void addLineRows(const LineDescriptor& d, const LineTable& t, const QVariantList& key, const DocumentLines& lines,
+                 LineRows& out) {
     int row = 0;
     for (const DocumentLine& l : lines) {
         if (l.isBlank(d)) continue;
-        QVariantList values = newKey;
+        QVariantList values = key;
         for (const auto& f : t.fixed) values << f.second;
         for (const auto& w : t.written) values << w.second;
-        for (int c : stored) {
+        for (int c = 0; c < d.columns.size(); ++c) {
             const LineColumn& col = d.columns[c];
+            if (col.column.isEmpty()) continue;
             switch (col.kind) {
                 case LineKind::Amount:
                     values << QVariant::fromValue(l.amount(c));
@@ -226,9 +233,26 @@ void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, co
             }
         }
         values << ++row;
-        rows << values;
+        out.rows << values;
     }
-    insertRows(conn, sql, rows);
+}
+
+}  // namespace
+
+void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, const QVariantList& oldKey,
+               const QVariantList& newKey, const DocumentLines& lines) {
+    if (!oldKey.isEmpty()) deleteLines(conn, t, oldKey);
+    LineRows rows = lineInsert(d, t);
+    rows.rows.reserve(lines.size());
+    addLineRows(d, t, newKey, lines, rows);
+    insertRows(conn, rows.sql, rows.rows);
+}
+
+void insertLines(Connection& conn, const LineDescriptor& d, const LineTable& t,
+                 const QVector<QPair<QVariantList, DocumentLines>>& documents) {
+    LineRows rows = lineInsert(d, t);
+    for (const auto& doc : documents) addLineRows(d, t, doc.first, doc.second, rows);
+    insertRows(conn, rows.sql, rows.rows);
 }
 
 namespace {
@@ -287,11 +311,18 @@ std::optional<DocumentFault> overlongText(const QString& headerTable, const QHas
         }
     }
     const schema::Table* rows = registry.table(lineTable);
+    // Each column's limit looked up once, not once a line.
+    QVector<int> limits(d.columns.size(), 0);
+    for (int c = 0; c < d.columns.size(); ++c) {
+        const LineColumn& col = d.columns[c];
+        if (!col.column.isEmpty() && (col.kind == LineKind::Text || col.kind == LineKind::Code))
+            limits[c] = textLimit(rows, col.column);
+    }
     for (int r = 0; r < lines.size(); ++r)
         for (int c = 0; c < d.columns.size(); ++c) {
             const LineColumn& col = d.columns[c];
-            if (col.column.isEmpty() || (col.kind != LineKind::Text && col.kind != LineKind::Code)) continue;
-            const int limit = textLimit(rows, col.column);
+            const int limit = limits[c];
+            if (limit <= 0) continue;
             const QString text = col.kind == LineKind::Code ? lines[r].text(c).trimmed() : lines[r].text(c);
             if (limit > 0 && text.size() > limit) {
                 DocumentFault f;

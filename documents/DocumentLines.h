@@ -104,6 +104,10 @@ DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTab
 // caller's transaction; throws SvError on failure.
 void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, const QVariantList& oldKey,
                const QVariantList& newKey, const DocumentLines& lines);
+// The lines of new documents, each list under its key, written as saveLines() writes one
+// document's, all in a few multi-row statements. Inside the caller's transaction.
+void insertLines(Connection& conn, const LineDescriptor& d, const LineTable& t,
+                 const QVector<QPair<QVariantList, DocumentLines>>& documents);
 void deleteLines(Connection& conn, const LineTable& t, const QVariantList& key);
 // The statement deleteLines() runs, with its parameters.
 std::pair<QString, QVariantList> linesRemoval(const LineTable& t, const QVariantList& key);

@@ -5,11 +5,13 @@
 #include "documents/cRuning.h"
 
 #include <QSqlQuery>
+#include <QVector>
 
 namespace {
 
-constexpr int kNumberTries = 5;    // numbers passed over because rows hold them
-constexpr int kCounterRaces = 50;  // counters moved by another workstation in between
+constexpr int kNumberTries = 5;     // numbers passed over because rows hold them
+constexpr int kCounterRaces = 50;   // counters moved by another workstation in between
+constexpr int kNumbersAsked = 200;  // numbers looked up in one statement
 
 const QString kNoNumber = QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร");
 const QString kTaken = QStringLiteral("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
@@ -33,6 +35,12 @@ BookCounter readBookCounter(Connection& conn, const QString& book) {
     c.prefix = textFromDb(q->value(0));
     c.counter = textFromDb(q->value(1));
     return c;
+}
+
+QString blankless(const QString& s) {
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == u' ') --n;
+    return s.left(n);
 }
 
 }  // namespace
@@ -69,6 +77,52 @@ bool DocumentNumbering::taken(const NumberSource& source, const QString& number)
     return toInteger(m_conn.Scalar(
                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(source.table, source.numberColumn),
                {number})) > 0;
+}
+
+QVector<bool> DocumentNumbering::held(const NumberSource& source, const QStringList& numbers) {
+    QVector<bool> out(numbers.size(), false);
+    if (source.holds) {
+        for (int i = 0; i < numbers.size(); ++i) out[i] = source.holds(numbers[i]);
+        return out;
+    }
+    for (qsizetype done = 0; done < numbers.size(); done += kNumbersAsked) {
+        const QStringList part = numbers.mid(done, kNumbersAsked);
+        QVariantList params;
+        for (const QString& n : part) params << n;
+        QStringList marks(part.size(), QStringLiteral("?"));
+        ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %2 FROM %1 WHERE %2 IN (%3)")
+                                               .arg(source.table, source.numberColumn, marks.join(QLatin1Char(','))),
+                                           params);
+        while (q->next()) {
+            // As the engine compared them: without case, trailing blanks not counting.
+            const QString stored = blankless(textFromDb(q->value(0)));
+            for (int i = int(done); i < int(done + part.size()); ++i)
+                if (blankless(numbers[i]).compare(stored, Qt::CaseInsensitive) == 0) out[i] = true;
+        }
+    }
+    return out;
+}
+
+QStringList DocumentNumbering::takeRange(const NumberSource& source, int count) {
+    QStringList out;
+    if (count <= 0) return out;
+    if (!source.series || !automatic(source)) throw NumberRefused{kNoNumber};
+    int heldInRow = 0;
+    while (out.size() < count) {
+        QStringList numbers;
+        if (!series().fTakeRuningDocNOs(*source.series, int(count - out.size()), numbers))
+            throw NumberRefused{};  // reported there
+        const QVector<bool> isHeld = held(source, numbers);
+        for (int i = 0; i < numbers.size(); ++i) {
+            if (!isHeld[i]) {
+                out << numbers[i];
+                heldInRow = 0;
+                continue;
+            }
+            if (++heldInRow >= kNumberTries) throw NumberRefused{kCheckNumbering, true};
+        }
+    }
+    return out;
 }
 
 // The book's counter moves on by one step for every new document; a document still

@@ -6,6 +6,8 @@
 #include "schema/Series.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -55,6 +57,12 @@ public:
     TakenNumber take(const NumberSource& source, bool isNew, const QString& typed, const QString& proposed,
                      const QString& storedNumber = QString());
 
+    // Inside the save's transaction: the numbers of `count` new documents from the source's
+    // series, taken in one step as take() takes one for each in turn (numbers stored
+    // documents hold are passed over, five of them in a row refused). Throws NumberRefused,
+    // also when the source numbers nothing itself.
+    QStringList takeRange(const NumberSource& source, int count);
+
     // True when a stored document already has the number.
     bool taken(const NumberSource& source, const QString& number);
 
@@ -68,6 +76,8 @@ public:
 private:
     std::optional<TakenNumber> takeFromBook(const NumberSource& source, bool proposal);
     std::optional<TakenNumber> takeFromSeries(const NumberSource& source, bool proposal);
+    // Whether stored documents hold each number, in few statements.
+    QVector<bool> held(const NumberSource& source, const QStringList& numbers);
     // The series read once for this numbering's work.
     cRuning& series();
 

@@ -68,13 +68,14 @@ int lastdocnoLength() {
 
 enum class Take { Taken, NoRow };
 
-// Takes the stored next number of a series and stores the one after it. The write is a
-// compare-and-set on the value read: when another workstation moved the row in between,
-// the UPDATE changes nothing and the step is done again on the new value. On PostgreSQL
-// the UPDATE waits for the other transaction's row lock and then sees its value; on
-// SQLite the transaction starts with the write lock (BEGIN IMMEDIATE), and another
-// writer waits for it within the busy timeout. Throws SvError on failure.
-Take takeNumber(Connection& conn, const QString& id, QString& taken) {
+// Takes `count` numbers of a series in one step: the stored next number and those after it
+// by the series' rule, storing the one after the last. The write is a compare-and-set on
+// the value read: when another workstation moved the row in between, the UPDATE changes
+// nothing and the step is done again on the new value. On PostgreSQL the UPDATE waits for
+// the other transaction's row lock and then sees its value; on SQLite the transaction
+// starts with the write lock (BEGIN IMMEDIATE), and another writer waits for it within
+// the busy timeout. Throws SvError on failure.
+Take takeNumbers(Connection& conn, const QString& id, int count, QStringList& taken) {
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
         Transaction tx(conn);  // a savepoint inside the caller's transaction
         QVariant stored;
@@ -94,16 +95,22 @@ Take takeNumber(Connection& conn, const QString& id, QString& taken) {
             return Take::NoRow;
         }
         const QString current = stored.isNull() ? QStringLiteral("0") : textFromDb(stored);
-        const QString next = cRuning::fGetNextDocNO(current, pattern);
-        if (next.isEmpty())
-            refuse(QStringLiteral("ไม่สามารถหาเลขที่ถัดไปของชุดเลขที่อัตโนมัติ %1 ได้ (รูปแบบ \"%2\", เลขที่ล่าสุด \"%3\") "
-                                  "โปรดกำหนดเลขที่อัตโนมัติใหม่")
-                       .arg(id, pattern, current));
-        if (next.size() > lastdocnoLength())
-            refuse(QStringLiteral("เลขที่ถัดไป \"%1\" ของชุดเลขที่อัตโนมัติ %2 ยาวเกิน %3 ตัวอักษร "
-                                  "โปรดกำหนดเลขที่อัตโนมัติใหม่")
-                       .arg(next, id)
-                       .arg(lastdocnoLength()));
+        QStringList numbers;
+        QString next = current;
+        for (int i = 0; i < count; ++i) {
+            numbers << next;
+            const QString at = next;
+            next = cRuning::fGetNextDocNO(at, pattern);
+            if (next.isEmpty())
+                refuse(QStringLiteral("ไม่สามารถหาเลขที่ถัดไปของชุดเลขที่อัตโนมัติ %1 ได้ (รูปแบบ \"%2\", เลขที่ล่าสุด \"%3\") "
+                                      "โปรดกำหนดเลขที่อัตโนมัติใหม่")
+                           .arg(id, pattern, at));
+            if (next.size() > lastdocnoLength())
+                refuse(QStringLiteral("เลขที่ถัดไป \"%1\" ของชุดเลขที่อัตโนมัติ %2 ยาวเกิน %3 ตัวอักษร "
+                                      "โปรดกำหนดเลขที่อัตโนมัติใหม่")
+                           .arg(next, id)
+                           .arg(lastdocnoLength()));
+        }
         const int changed =
             stored.isNull()
                 ? conn.ExecuteReused(
@@ -114,11 +121,18 @@ Take takeNumber(Connection& conn, const QString& id, QString& taken) {
                       {next, id, current});
         tx.commit();
         if (changed > 0) {
-            taken = current;
+            taken = numbers;
             return Take::Taken;
         }
     }
     refuse(QStringLiteral("ชุดเลขที่อัตโนมัติ %1 ถูกเปลี่ยนจากเครื่องอื่นตลอดเวลา ออกเลขที่ไม่ได้ โปรดบันทึกใหม่อีกครั้ง").arg(id));
+}
+
+Take takeNumber(Connection& conn, const QString& id, QString& taken) {
+    QStringList numbers;
+    const Take t = takeNumbers(conn, id, 1, numbers);
+    if (t == Take::Taken) taken = numbers.first();
+    return t;
 }
 
 }  // namespace
@@ -177,6 +191,22 @@ bool cRuning::fTakeRuningDocNO(RuningKind tRuning, QString& strDocNo) {
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("fTakeRuningDocNO"), e);
     }
+    return false;
+}
+
+bool cRuning::fTakeRuningDocNOs(RuningKind tRuning, int count, QStringList& numbers) {
+    numbers.clear();
+    if (count <= 0) return true;
+    try {
+        if (!validKind(tRuning)) refuse(QStringLiteral("ชนิดเลขที่อัตโนมัติ %1 ไม่ถูกต้อง").arg(qint32(tRuning)));
+        const QString id = fGetRuningID(tRuning);
+        if (takeNumbers(*m_conn, id, count, numbers) == Take::NoRow)
+            refuse(QStringLiteral("ไม่พบชุดเลขที่อัตโนมัติ %1 โปรดกำหนดเลขที่อัตโนมัติใหม่").arg(id));
+        return true;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("fTakeRuningDocNO"), e);
+    }
+    numbers.clear();
     return false;
 }
 

@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <array>
@@ -48,6 +49,11 @@ public:
     // 0 to 67, a series without row, a number that cannot be followed or stored, and a
     // failed query.
     bool fTakeRuningDocNO(RuningKind tRuning, QString& strDocNo);
+
+    // fTakeRuningDocNO for `count` new records at once: `numbers` receives the stored
+    // number and the `count` - 1 after it by the series' rule, and the series moves past
+    // the last in the same atomic step. False, reported as there, on the same failures.
+    bool fTakeRuningDocNOs(RuningKind tRuning, int count, QStringList& numbers);
 
     // The automatic flag read at creation; False for a kind outside 0 to 67.
     bool IsRuning(RuningKind tRuning) const;

@@ -306,8 +306,10 @@ bool BackupRestore::readArchive(const QString& zipPath, Plan* plan, Connection* 
     if (formatVersion != kFormatVersion)
         refuseBackup(
             QStringLiteral("แฟ้มสำรองข้อมูลรุ่น %1 โปรแกรมนี้อ่านได้เฉพาะรุ่น %2").arg(formatVersion).arg(kFormatVersion));
+    // Without a connection the archive is only checked; with one it is checked and its rows
+    // inserted in the same pass, inside the caller's transaction, which a refusal rolls back.
     const bool inserting = conn != nullptr;
-    if (!inserting) {
+    {
         plan->info.engine = QString::fromUtf8(fields[2].v);
         plan->info.structureVersion = QString::fromUtf8(fields[3].v);
         plan->info.created = QString::fromUtf8(fields[4].v);
@@ -327,6 +329,8 @@ bool BackupRestore::readArchive(const QString& zipPath, Plan* plan, Connection* 
     QSqlQuery full, rest;
     int batchRows = 0, pending = 0, restRows = -1;
     QVector<QVariant> batch;
+    QVector<StoredValue> stored;
+    QVector<QByteArray> scratch;
     const Dialect* dialect = inserting ? &conn->dialect() : nullptr;
     auto prepare = [&](QSqlQuery& q, const Plan::Part& part, int rows) {
         q = QSqlQuery(conn->database());
@@ -343,7 +347,6 @@ bool BackupRestore::readArchive(const QString& zipPath, Plan* plan, Connection* 
         }
     };
 
-    int partIndex = 0;
     for (;;) {
         if (!nextLine()) damaged(QStringLiteral("ไม่พบบรรทัดปิดท้ายแฟ้ม (แฟ้มถูกตัด)"));
         if (!isHeader(line)) damaged(QStringLiteral("พบแถวข้อมูลที่ไม่มีหัวตาราง"));
@@ -359,7 +362,7 @@ bool BackupRestore::readArchive(const QString& zipPath, Plan* plan, Connection* 
         if (!splitLine(line.sliced(2), fields, &nf) || nf < 3) damaged(QStringLiteral("หัวตารางไม่ถูกต้อง"));
 
         Plan::Part* part;
-        if (!inserting) {
+        {
             const QString name = QString::fromUtf8(fields[0].v);
             const Table* t = m_registry.table(name);
             if (!t) refuseBackup(QStringLiteral("ตาราง %1 ในแฟ้มสำรองข้อมูลไม่มีอยู่ในโครงสร้างฐานข้อมูล").arg(name));
@@ -387,9 +390,8 @@ bool BackupRestore::readArchive(const QString& zipPath, Plan* plan, Connection* 
             }
             plan->parts << p;
             part = &plan->parts.last();
-        } else {
-            if (partIndex >= plan->parts.size()) damaged(QStringLiteral("แฟ้มเปลี่ยนไประหว่างอ่าน"));
-            part = &plan->parts[partIndex++];
+        }
+        if (inserting) {
             pending = 0;
             restRows = -1;
             bulk.reset();
@@ -402,6 +404,11 @@ bool BackupRestore::readArchive(const QString& zipPath, Plan* plan, Connection* 
                 bulk ? 1 : std::min<qint64>(rowsPerBatch(part->columns.size()), std::max<qint64>(part->rows, 1));
             batch.resize(batchRows * part->columns.size());
             if (part->rows > 0 && !bulk) prepare(full, *part, batchRows);
+        }
+        const bool asStored = bulk && bulk->takesStoredValues();
+        if (asStored) {
+            stored.resize(part->columns.size());
+            scratch.resize(part->columns.size());
         }
 
         const Table& t = *part->table;
@@ -421,15 +428,22 @@ bool BackupRestore::readArchive(const QString& zipPath, Plan* plan, Connection* 
             for (int i = 0; i < cols; ++i) {
                 const Column& c = t.columns[part->columns[i]];
                 QString why;
-                QVariant v = readValue(fields[i], c, &why);
+                // SQLite's load binds the values as it keeps them, without a QVariant each.
+                QVariant v;
+                if (asStored)
+                    stored[i] = storedValue(fields[i], c, scratch[i], &why);
+                else
+                    v = readValue(fields[i], c, &why);
                 if (!why.isEmpty())
                     refuseBackup(QStringLiteral("ค่า \"%1\" ของฟิลด์ %2 ตาราง %3 แถวที่ %4 ไม่ถูกต้อง: %5")
                                      .arg(fields[i].null ? QStringLiteral("NULL") : shown(fields[i].v), c.name, t.name)
                                      .arg(r)
                                      .arg(why));
-                if (inserting) batch[pending * cols + i] = dialect->toParam(v);
+                if (inserting && !asStored) batch[pending * cols + i] = dialect->toParam(v);
             }
-            if (inserting && bulk) {
+            if (asStored) {
+                bulk->addStoredRow(stored.constData(), cols);
+            } else if (inserting && bulk) {
                 bulk->addRow(batch.constData(), cols);
             } else if (inserting && ++pending == batchRows) {
                 run(full, pending, cols);
@@ -450,7 +464,7 @@ bool BackupRestore::readArchive(const QString& zipPath, Plan* plan, Connection* 
             pending = 0;
         }
     }
-    if (!inserting) {
+    {
         if (plan->parts.size() != plan->info.tables || done != plan->info.rows)
             damaged(QStringLiteral("จำนวนตารางหรือจำนวนแถวไม่ตรงกับบรรทัดแรก"));
         // A table left out would be emptied: the dump must hold every one.
@@ -460,8 +474,6 @@ bool BackupRestore::readArchive(const QString& zipPath, Plan* plan, Connection* 
                 refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลไม่มีตาราง %1 ของโครงสร้างฐานข้อมูล").arg(t.name));
         }
         plan->checksum = hash.result();
-    } else if (hash.result() != plan->checksum) {
-        damaged(QStringLiteral("แฟ้มเปลี่ยนไประหว่างอ่าน"));
     }
     return true;
 }
@@ -520,9 +532,6 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
     Plan plan;
     try {
         if (progress) progress(0);
-        // Every check first, before the database is touched.
-        readArchive(zipPath, &plan, nullptr, progress, 0, 30);
-
         // No other workstation may have the company open, nor log in meanwhile.
         QStringList users;
         const std::unique_ptr<UseMark> hold = conn.holdAlone(&users);
@@ -544,7 +553,8 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
             tx = std::make_unique<Transaction>(conn);
             const Dialect& d = conn.dialect();
             for (const Table& t : m_registry.tables()) conn.Execute(d.truncateSql(t.name));
-            readArchive(zipPath, &plan, &conn, progress, 30, 99);
+            // Checked while it is loaded: a refusal anywhere rolls every table back.
+            readArchive(zipPath, &plan, &conn, progress, 0, 99);
             // Numbering goes on after the largest restored number.
             for (const Table& t : m_registry.tables())
                 for (const Column& c : t.columns)

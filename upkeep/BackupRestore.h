@@ -3,10 +3,10 @@
 //
 // Every table of the registry is written, in registry order, its rows ordered by its key,
 // as the dump text of DumpCodec.h inside the archive of BackupArchive.h. The checksum of
-// the dump finds a truncated or altered dump. Restore refuses an archive unless every
-// check passes before it writes anything, and a dump must hold every table of the
-// registry. Rows travel by the engine's bulk path where the dialect has one (PostgreSQL's
-// COPY, SQLite's own statements), else by a forward query and prepared many-row INSERT
+// the dump finds a truncated or altered dump. Restore checks the archive while it loads
+// it, in one pass inside its one transaction, and rolls every table back unless every
+// check passes; a dump must hold every table of the registry. Rows travel by the engine's bulk path where the dialect
+// has one (PostgreSQL's COPY, SQLite's own statements), else by a forward query and prepared many-row INSERT
 // statements.
 #include "db/Connection.h"
 #include "schema/SchemaRegistry.h"
@@ -42,11 +42,11 @@ public:
     // files not written for a minute, which an interrupted backup left, are removed first.
     bool backupDatabase(Connection& conn, const QString& zipPath, const Progress& progress, QString* error);
 
-    // Checks the whole archive, holds the company alone (refused as InUse while another
-    // workstation has it marked in use; the mark of conn itself does not count), then
-    // replaces the rows of every table of the registry by those of the archive in one
-    // transaction that waits at most the lock time-out for another connection's locks
-    // (InUse after that). False with a Thai message in *error when the archive is refused
+    // Holds the company alone (refused as InUse while another workstation has it marked
+    // in use; the mark of conn itself does not count), then replaces the rows of every
+    // table of the registry by those of the archive, checking the whole archive as it
+    // reads it, in one transaction that waits at most the lock time-out for another
+    // connection's locks (InUse after that). False with a Thai message in *error when the archive is refused
     // or the restore fails; the database is unchanged then.
     bool restoreDatabase(Connection& conn, const QString& zipPath, const Progress& progress, QString* error);
 

@@ -1,6 +1,7 @@
 #include "upkeep/DumpCodec.h"
 
 #include "core/Decimal.h"
+#include "db/SqliteExact.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -8,6 +9,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -570,6 +572,158 @@ QVariant readValue(const Field& f, const Column& c, QString* why) {
     }
     *why = QStringLiteral("ชนิดฟิลด์ไม่รู้จัก");
     return QVariant();
+}
+
+namespace {
+
+StoredValue storedText(QByteArrayView b) {
+    StoredValue s;
+    s.kind = StoredValue::Text;
+    s.bytes = b;
+    return s;
+}
+
+// What toParam() made of an exact number on SQLite.
+StoredValue storedExact(const QVariant& v, QByteArray& scratch) {
+    StoredValue s;
+    switch (v.typeId()) {
+        case QMetaType::LongLong:
+            s.kind = StoredValue::Whole;
+            s.whole = v.toLongLong();
+            break;
+        case QMetaType::Double:
+            s.kind = StoredValue::Real;
+            s.real = v.toDouble();
+            break;
+        default:
+            scratch = v.toByteArray();
+            s.kind = StoredValue::Bytes;
+            s.bytes = scratch;
+    }
+    return s;
+}
+
+// The value the slow way: readValue(), toParam() and the text the engine keeps.
+StoredValue storedFromVariant(const Field& f, const Column& c, QByteArray& scratch, QString* why) {
+    const QVariant v = dialectFor(DbEngine::SQLite).toParam(readValue(f, c, why));
+    StoredValue s;
+    if (!why->isEmpty() || !v.isValid() || v.isNull()) return s;
+    switch (v.typeId()) {
+        case QMetaType::QString:
+            scratch = v.toString().toUtf8();
+            return storedText(scratch);
+        case QMetaType::QByteArray:
+            scratch = v.toByteArray();
+            s.kind = StoredValue::Bytes;
+            s.bytes = scratch;
+            return s;
+        default:
+            return storedExact(v, scratch);
+    }
+}
+
+}  // namespace
+
+StoredValue storedValue(const Field& f, const Column& c, QByteArray& scratch, QString* why) {
+    if (f.null) {
+        if (c.notNull && !c.identity) *why = QStringLiteral("ฟิลด์นี้ต้องมีค่า");
+        return {};
+    }
+    const QByteArrayView b = f.v;
+    switch (c.type) {
+        case Type::VarChar:
+        case Type::Text: {
+            // Text that is not plain UTF-8 (or opens with a byte-order mark) goes the slow way.
+            if (!b.isValidUtf8() || b.startsWith("\xEF\xBB\xBF")) return storedFromVariant(f, c, scratch, why);
+            if (c.type == Type::VarChar && c.length > 0) {
+                int points = 0;
+                for (const char ch : b)
+                    if ((uchar(ch) & 0xC0) != 0x80) ++points;
+                if (points > c.length) {
+                    *why = QStringLiteral("ยาวเกิน %1 ตัวอักษร").arg(c.length);
+                    return {};
+                }
+            }
+            return storedText(b.isEmpty() ? QByteArrayView("", 0) : b);
+        }
+        case Type::Int:
+        case Type::SmallInt:
+        case Type::BigInt: {
+            qint64 n = 0;
+            if (!parseWhole(view(b), &n)) {
+                *why = QStringLiteral("ไม่ใช่จำนวนเต็ม");
+                return {};
+            }
+            const qint64 lim = c.type == Type::SmallInt ? 32767
+                               : c.type == Type::Int    ? 2147483647LL
+                                                        : std::numeric_limits<qint64>::max();
+            if (n > lim || n < -lim - 1) {
+                *why = QStringLiteral("เกินขนาดของฟิลด์ %1").arg(typeName(c));
+                return {};
+            }
+            StoredValue s;
+            s.kind = StoredValue::Whole;
+            s.whole = n;
+            return s;
+        }
+        case Type::Money:
+        case Type::Numeric: {
+            QByteArray canon;
+            if (!appendDecimal(canon, view(b), precisionOf(c), scaleOf(c), false)) {
+                *why = QStringLiteral("ไม่ใช่ตัวเลขของฟิลด์ %1").arg(typeName(c));
+                return {};
+            }
+            if (scaleOf(c) == 0) {
+                qint64 n = 0;
+                if (parseWhole(view(canon), &n)) {
+                    StoredValue s;
+                    s.kind = StoredValue::Whole;
+                    s.whole = n;
+                    return s;
+                }
+            }
+            const QString text = QString::fromLatin1(canon);
+            if (scaleOf(c) <= Decimal::kScale)
+                if (const auto d = Decimal::parse(text))
+                    return storedExact(sqliteexact::param(d->raw(), Decimal::kScale), scratch);
+            if (scaleOf(c) == Decimal5::kScale)
+                if (const auto d = Decimal5::parse(text))
+                    return storedExact(sqliteexact::param(d->raw(), Decimal5::kScale), scratch);
+            scratch = canon;
+            return storedText(scratch);
+        }
+        case Type::Float: {
+            double d = 0;
+            if (!parseDouble(view(b), &d)) {
+                *why = QStringLiteral("ไม่ใช่ตัวเลข");
+                return {};
+            }
+            StoredValue s;
+            s.kind = StoredValue::Real;
+            s.real = d;
+            return s;
+        }
+        case Type::DateTime: {
+            QDate d;
+            QTime t;
+            if (!parseDateTime(view(b), &d, &t, false)) {
+                *why = QStringLiteral("ไม่ใช่วันที่ (yyyy-MM-dd หรือ yyyy-MM-dd HH:mm:ss)");
+                return {};
+            }
+            if (d.year() < 1000 || d.year() > 9999) return storedFromVariant(f, c, scratch, why);
+            char text[24];
+            const bool timed = t.isValid() && (t.hour() || t.minute() || t.second());
+            const int n = timed ? std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(),
+                                                d.day(), t.hour(), t.minute(), t.second())
+                                : std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+            scratch = QByteArray(text, n);
+            return storedText(scratch);
+        }
+        case Type::Blob:
+            return storedFromVariant(f, c, scratch, why);
+    }
+    *why = QStringLiteral("ชนิดฟิลด์ไม่รู้จัก");
+    return {};
 }
 
 }  // namespace dump

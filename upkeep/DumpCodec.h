@@ -71,4 +71,10 @@ BulkRead::Kind bulkKind(const schema::Column& c);
 // The value to bind for a field of the dump, or an empty value with the reason in *why.
 QVariant readValue(const Field& f, const schema::Column& c, QString* why);
 
+// The value readValue() gives, as SQLite keeps what toParam() makes of it, straight from
+// the field's bytes: a text as its UTF-8, a date as its text, an exact number as whole,
+// double or text. `scratch` holds the bytes of a value that is not the field's own (kept
+// until the row is bound). An empty value with the reason in *why, as readValue().
+StoredValue storedValue(const Field& f, const schema::Column& c, QByteArray& scratch, QString* why);
+
 }  // namespace dump

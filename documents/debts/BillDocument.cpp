@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
+#include "db/RowInserts.h"
 #include "documents/DocumentRules.h"
 
 #include <QSet>
@@ -132,7 +133,9 @@ DocumentLines BillDocument::writtenLines() const { return countedLines(lineDescr
 
 Decimal BillDocument::total() const { return sumOf(writtenLines(), billline::Holdbill); }
 
-LineDescriptor BillDocument::lineDescriptor(Side side) {
+namespace {
+
+LineDescriptor makeLineDescriptor(Side side) {
     LineDescriptor d;
     d.columns = {lineColumn("docno_ref", u8("เลขที่เอกสาร"), 1395, LineKind::Text, true),
                  lineColumn("docdate_ref", u8("วันที่เอกสาร"), 1110, LineKind::Date, false),
@@ -151,7 +154,7 @@ LineDescriptor BillDocument::lineDescriptor(Side side) {
     return d;
 }
 
-LineTable BillDocument::lineTable(Side side) {
+LineTable makeLineTable(Side side) {
     LineTable t;
     t.table = billKind(side).lineTable;
     t.keyColumns = {u8("docno")};
@@ -159,6 +162,21 @@ LineTable BillDocument::lineTable(Side side) {
     for (const char* c : {"doctype_ref", "apprecord_ref", "kind_ref", "taxno_ref"})
         t.emptyAs << qMakePair(u8(c), u8(""));
     return t;
+}
+
+}  // namespace
+
+// Built once a side: a run of notes asks for them on every line.
+LineDescriptor BillDocument::lineDescriptor(Side side) {
+    static const LineDescriptor ar = makeLineDescriptor(Side::Sales);
+    static const LineDescriptor ap = makeLineDescriptor(Side::Purchase);
+    return side == Side::Sales ? ar : ap;
+}
+
+LineTable BillDocument::lineTable(Side side) {
+    static const LineTable ar = makeLineTable(Side::Sales);
+    static const LineTable ap = makeLineTable(Side::Purchase);
+    return side == Side::Sales ? ar : ap;
 }
 
 DocumentLine BillDocument::lineOf(Side side, const OpenDebt& debt) {
@@ -188,6 +206,30 @@ std::optional<DebtKey> BillDocument::keyOf(const DocumentLine& line) {
 
 namespace {
 
+// The first line naming a debt an earlier line names.
+std::optional<DocumentFault> repeatedLine(const DocumentLines& lines) {
+    QSet<QString> seen;
+    for (int i = 0; i < lines.size(); ++i) {
+        const std::optional<DebtKey> key = BillDocument::keyOf(lines[i]);
+        const QString id = key ? key->classCode() + QLatin1Char('\x1f') + key->module.toUpper() + QLatin1Char('\x1f') +
+                                     key->kind.toUpper() + QLatin1Char('\x1f') + key->docno
+                               : lines[i].text(billline::DocnoRef).trimmed();
+        if (seen.contains(id)) return lineFault(lineName(i + 1) + u8(" ซ้ำ โปรดระบุใหม่ "), i + 1, billline::DocnoRef);
+        seen.insert(id);
+    }
+    return std::nullopt;
+}
+
+// The first header or line text longer than its column.
+std::optional<DocumentFault> overlong(const BillDocument& bill, const DocumentLines& lines) {
+    const BillKind& k = bill.kind();
+    const QHash<QString, QVariant> header{{u8("docno"), bill.docno.trimmed()},
+                                          {u8("personid"), bill.personid.trimmed()},
+                                          {u8("description"), bill.description.trimmed()}};
+    return overlongText(k.headerTable, header, k.lineTable, BillDocument::lineDescriptor(bill.side), lines,
+                        u8("รายการเอกสาร"));
+}
+
 std::optional<DocumentFault> checkBill(Connection& conn, const BillDocument& bill, const QString& storedNumber,
                                        bool numberFromSeries, QVector<OpenDebt>& debts) {
     const BillKind& k = bill.kind();
@@ -202,21 +244,10 @@ std::optional<DocumentFault> checkBill(Connection& conn, const BillDocument& bil
     if (person.isEmpty()) return headerFault(u8("ไม่มีการบันทึก ") + k.personCaption, "personid");
     if (!rules::codeOnFile(conn, k.person, person)) return headerFault(k.unknownPersonMessage.arg(person), "personid");
     const DocumentLines lines = bill.writtenLines();
-    QSet<QString> seen;
-    for (int i = 0; i < lines.size(); ++i) {
-        const std::optional<DebtKey> key = BillDocument::keyOf(lines[i]);
-        const QString id = key ? key->classCode() + QLatin1Char('\x1f') + key->module.toUpper() + QLatin1Char('\x1f') +
-                                     key->kind.toUpper() + QLatin1Char('\x1f') + key->docno
-                               : lines[i].text(billline::DocnoRef).trimmed();
-        if (seen.contains(id)) return lineFault(lineName(i + 1) + u8(" ซ้ำ โปรดระบุใหม่ "), i + 1, billline::DocnoRef);
-        seen.insert(id);
-    }
+    if (std::optional<DocumentFault> f = repeatedLine(lines)) return f;
     debts = openDebtsOf(conn, bill, lines);
     if (std::optional<DocumentFault> f = beyondOpen(bill, lines, debts)) return f;
-    const QHash<QString, QVariant> header{
-        {u8("docno"), bill.docno.trimmed()}, {u8("personid"), person}, {u8("description"), bill.description.trimmed()}};
-    return overlongText(k.headerTable, header, k.lineTable, BillDocument::lineDescriptor(bill.side), lines,
-                        u8("รายการเอกสาร"));
+    return overlong(bill, lines);
 }
 
 }  // namespace
@@ -290,6 +321,73 @@ QStringList BillStore::numbers(const QDate& from, const QDate& to, const QString
     return out;
 }
 
+namespace {
+
+QVariantList headerValues(const BillDocument& bill, const QString& number, int holding) {
+    return {number,
+            bill.docdate,
+            bill.duedate.isValid() ? bill.duedate : cKeelwork::EmptyDate(),
+            bill.personid.trimmed(),
+            bill.description.trimmed(),
+            QVariant::fromValue(bill.total()),
+            holding > 0 ? u8("Y") : u8("N"),
+            bill.emprec.trimmed()};
+}
+
+QString headerInsert(const BillKind& k) {
+    return QStringLiteral(
+               "INSERT INTO %1 (docno, docdate, duedate, personid, description, amount, use_yn, emprec) "
+               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+        .arg(k.headerTable);
+}
+
+constexpr int kPersonsAsked = 100;  // persons looked up in one statement
+
+}  // namespace
+
+QStringList BillStore::insertNew(const QVector<BillDocument>& given) {
+    const BillKind& k = billKind(m_side);
+    if (given.isEmpty()) return {};
+    QSet<QDate> dates;
+    QVector<std::pair<CodeKind, QString>> persons;
+    QVector<DocumentLines> written;
+    written.reserve(given.size());
+    for (const BillDocument& bill : given) {
+        if (!bill.docdate.isValid()) throw BillRefused{headerFault(u8("ไม่มีการบันทึก ") + k.dateCaption, "docdate")};
+        if (k.inPeriods && !dates.contains(bill.docdate)) {
+            if (rules::outsideAccountingPeriods(m_conn, bill.docdate))
+                throw BillRefused{headerFault(u8("วันที่เอกสาร  [") + gobjKeelwork().Date2Str(bill.docdate) +
+                                                  u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
+                                              "docdate", true)};
+            dates.insert(bill.docdate);
+        }
+        if (bill.personid.trimmed().isEmpty())
+            throw BillRefused{headerFault(u8("ไม่มีการบันทึก ") + k.personCaption, "personid")};
+        persons.push_back({k.person, bill.personid.trimmed()});
+        written << bill.writtenLines();
+        if (std::optional<DocumentFault> f = repeatedLine(written.last())) throw BillRefused{*f};
+        if (std::optional<DocumentFault> f = overlong(bill, written.last())) throw BillRefused{*f};
+    }
+    for (qsizetype done = 0; done < persons.size(); done += kPersonsAsked) {
+        const QVector<std::pair<CodeKind, QString>> part = persons.mid(done, kPersonsAsked);
+        const QVector<bool> onFile = rules::codesOnFile(m_conn, part);
+        for (int i = 0; i < onFile.size(); ++i)
+            if (!onFile[i]) throw BillRefused{headerFault(k.unknownPersonMessage.arg(part[i].second), "personid")};
+    }
+    const QStringList numbers = DocumentNumbering(m_conn).takeRange(numberSource(), int(given.size()));
+    QVector<QVariantList> headers;
+    headers.reserve(given.size());
+    QVector<QPair<QVariantList, DocumentLines>> lines;
+    lines.reserve(given.size());
+    for (int i = 0; i < given.size(); ++i) {
+        headers << headerValues(given[i], numbers[i], 0);
+        lines << qMakePair(QVariantList{numbers[i]}, written[i]);
+    }
+    insertRows(m_conn, headerInsert(k), headers);
+    insertLines(m_conn, BillDocument::lineDescriptor(m_side), BillDocument::lineTable(m_side), lines);
+    return numbers;
+}
+
 TakenNumber BillStore::save(const BillDocument& given, const QString& storedNumber, const QString& proposed) {
     const BillKind& k = billKind(m_side);
     BillDocument bill = given;
@@ -315,19 +413,9 @@ TakenNumber BillStore::save(const BillDocument& given, const QString& storedNumb
     }
     bill.lines = lines;
     const TakenNumber taken = numbering.take(source, isNew, bill.docno.trimmed(), proposed, storedNumber);
-    const QVariantList values{taken.number,
-                              bill.docdate,
-                              bill.duedate.isValid() ? bill.duedate : cKeelwork::EmptyDate(),
-                              bill.personid.trimmed(),
-                              bill.description.trimmed(),
-                              QVariant::fromValue(bill.total()),
-                              holding > 0 ? u8("Y") : u8("N"),
-                              bill.emprec.trimmed()};
+    const QVariantList values = headerValues(bill, taken.number, holding);
     if (isNew) {
-        m_conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate, duedate, personid, description, amount, use_yn, "
-                                      "emprec) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
-                           .arg(k.headerTable),
-                       values);
+        m_conn.Execute(headerInsert(k), values);
     } else {
         QVariantList params = values;
         params << storedNumber.trimmed();

@@ -127,6 +127,12 @@ public:
     // writes the header and the lines with the open amounts read now. `storedNumber` is
     // empty for a new bill; `proposed` the number the series proposed. Answers the number.
     TakenNumber save(const BillDocument& bill, const QString& storedNumber, const QString& proposed = QString());
+    // Inside the caller's transaction: new bills, each numbered from the series, whose lines
+    // name open debts read in the same transaction with what is open on each (a run of
+    // bills made from them): the dates, persons and lines checked as save() checks them
+    // (BillRefused), the numbers taken in one step (NumberRefused), the headers and the
+    // lines written in a few statements. Answers the numbers in the bills' order.
+    QStringList insertNew(const QVector<BillDocument>& bills);
     // Inside the caller's transaction: locks, refuses a held bill, removes lines and header.
     void remove(const QString& docno);
 

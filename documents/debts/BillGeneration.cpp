@@ -32,11 +32,11 @@ std::optional<DocumentFault> checkBillGeneration(Connection& conn, const BillGen
 
 QStringList generateBillingNotes(Connection& conn, const BillGenerationRun& run) {
     if (std::optional<DocumentFault> f = checkBillGeneration(conn, run)) throw BillRefused{*f};
+    // Every chosen customer's debts in one read, in customer order.
     const QVector<OpenDebt> debts =
         OpenDebts(conn, Side::Sales).ofPersons(run.personFrom, run.personTo, run.from, run.to);
-    BillStore store(conn, Side::Sales);
-    QStringList made;
-    auto save = [&](const QString& person, const DocumentLines& lines) {
+    QVector<BillDocument> notes;
+    auto note = [&](const QString& person) -> DocumentLines& {
         BillDocument b;
         b.side = Side::Sales;
         b.docdate = run.docdate;
@@ -44,22 +44,22 @@ QStringList generateBillingNotes(Connection& conn, const BillGenerationRun& run)
         b.description = run.description.trimmed();
         b.emprec = run.emprec;
         b.personid = person;
-        b.lines = lines;
-        made << store.save(b, QString()).number;
+        notes << b;
+        return notes.last().lines;
     };
     for (int i = 0; i < debts.size();) {
         const QString person = debts[i].personid;
-        DocumentLines lines;
+        DocumentLines* lines = run.perCustomer ? &note(person) : nullptr;
         int j = i;
         for (; j < debts.size() && debts[j].personid.compare(person, Qt::CaseInsensitive) == 0; ++j) {
-            if (!run.perCustomer) {
-                save(debts[j].personid, {BillDocument::lineOf(Side::Sales, debts[j])});
-                continue;
-            }
-            lines << BillDocument::lineOf(Side::Sales, debts[j]);
+            const DocumentLine line = BillDocument::lineOf(Side::Sales, debts[j]);
+            if (lines)
+                *lines << line;
+            else
+                note(debts[j].personid) << line;
         }
-        if (run.perCustomer) save(person, lines);
         i = j;
     }
-    return made;
+    // Written together: the notes' numbers in one step, headers and lines in a few statements.
+    return BillStore(conn, Side::Sales).insertNew(notes);
 }

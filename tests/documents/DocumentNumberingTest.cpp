@@ -128,6 +128,26 @@ TEST_P(DocumentNumberingTest, ASeriesAsTheFormFoundIt) {
     EXPECT_EQ(asked, (QStringList{QStringLiteral("SO-0001"), QStringLiteral("SO-0002")}));
 }
 
+// Numbers for a run of documents in one step: the held ones passed over as take() passes
+// them, the series moved past the last, five held in a row refused; a source that numbers
+// nothing itself refused.
+TEST_P(DocumentNumberingTest, ARangeTakenInOneStep) {
+    Transaction tx(conn);
+    DocumentNumbering n(conn);
+    for (const char* held : {"SO-0002", "SO-0004"})
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno) VALUES ('AR', ?)"),
+                     {QString::fromLatin1(held)});
+    EXPECT_EQ(n.takeRange(series(), 3),
+              (QStringList{QStringLiteral("SO-0001"), QStringLiteral("SO-0003"), QStringLiteral("SO-0005")}));
+    EXPECT_EQ(n.proposal(series()), QStringLiteral("SO-0006"));
+    EXPECT_EQ(n.takeRange(series(), 0), QStringList());
+    for (int i = 6; i <= 10; ++i)
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno) VALUES ('AR', ?)"),
+                     {QStringLiteral("SO-%1").arg(i, 4, 10, QLatin1Char('0'))});
+    EXPECT_THROW(n.takeRange(series(), 2), NumberRefused);
+    EXPECT_THROW(n.takeRange(book(), 2), NumberRefused);
+}
+
 INSTANTIATE_DB_TEST(DocumentNumberingTest);
 
 TEST(BookCounter, NextCounterKeepsItsWidth) {

@@ -285,6 +285,23 @@ TEST_P(BackupRestoreTest, RoundTripReplacesEveryRowWithTheBackedUpOnes) {
     EXPECT_EQ(awk[2], QStringLiteral("3 | <NULL> | <NULL> | <NULL> | <NULL> | <NULL> | <NULL> | <NULL> | <NULL> | "
                                      "<NULL> | <NULL>"));
 
+    // On SQLite every value comes back in the storage class and bytes it had.
+    auto stored = [&] {
+        Snapshot s;
+        if (conn.engine() != DbEngine::SQLite) return s;
+        for (const Table& t : reg.tables()) {
+            QStringList cells;
+            for (const Column& c : t.columns) cells << QStringLiteral("typeof(%1) || ':' || quote(%1)").arg(c.name);
+            QSqlQuery q =
+                conn.Query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                               .arg(cells.join(QStringLiteral(" || '|' || ")), t.name,
+                                    (t.key.isEmpty() ? QStringList{t.columns[0].name} : t.key).join(QLatin1Char(','))));
+            while (q.next()) s[t.name] << q.value(0).toString();
+        }
+        return s;
+    };
+    const Snapshot storedA = stored();
+
     QList<int> seen;
     backupAThenB();
     BackupRestore br(reg);
@@ -294,6 +311,7 @@ TEST_P(BackupRestoreTest, RoundTripReplacesEveryRowWithTheBackedUpOnes) {
         << error.toStdString();
     EXPECT_EQ(br.outcome(), BackupRestore::Outcome::Done);
     EXPECT_EQ(snapshot(conn, reg), stateA);
+    EXPECT_EQ(stored(), storedA);
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_EQ(seen.last(), 100);
