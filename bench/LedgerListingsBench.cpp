@@ -150,7 +150,10 @@ void measureJournal(Connection& conn, const QString& dir, qint64 lines, Result& 
         QStringLiteral("Rep_Gl_Trans"), dir, q);
     const double barePdfs = barePdf(conn, kBareJournal, dir + QStringLiteral("bare-journal.pdf"));
     const double bareXlsxs = bareXlsx(conn, kBareJournal, dir + QStringLiteral("bare-journal.xlsx"));
-    const double firstRows = bareFirstPage(conn, kBareJournal, 40);
+    // The engine's best bare way to the same first page: its first rows read through the
+    // index in the listing's order.
+    const double firstRows =
+        bareFirstPage(conn, rpt::ReportQuery{kBareJournal.sql + QStringLiteral(" LIMIT 40"), {}}, 40);
     r.notes << QStringLiteral("journal listing%1: %2 pages").arg(at).arg(pages);
     r.figures << Figure{QStringLiteral("journal listing by date to PDF") + at,
                         pdf,
@@ -160,7 +163,7 @@ void measureJournal(Connection& conn, const QString& dir, qint64 lines, Result& 
                         {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxs}}}
               << Figure{QStringLiteral("journal listing preview, first page") + at,
                         preview,
-                        {{QStringLiteral("bare query, first 40 rows"), firstRows}}};
+                        {{QStringLiteral("bare query of the first 40 rows, index order"), firstRows}, firstPageGoal()}};
 }
 
 void measureRegister(Connection& conn, const QString& dir, qint64 rows, Result& r) {

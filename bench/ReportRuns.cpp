@@ -40,4 +40,6 @@ double firstPreviewMs(Connection& conn, const std::function<std::unique_ptr<rpt:
     });
 }
 
+Baseline firstPageGoal() { return {QStringLiteral("goal"), 500}; }
+
 }  // namespace bench

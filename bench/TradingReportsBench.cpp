@@ -8,6 +8,7 @@
 #include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/ReportRuns.h"
 #include "core/Side.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
@@ -253,7 +254,9 @@ Result run(BenchDatabase& db, Size size, Side side) {
                 QStringLiteral("the preview did not run"));
     });
     require(shownPages > 0, QStringLiteral("the preview was not shown"));
-    const double firstRows = bareFirstPage(conn, byLine, 40);
+    rpt::ReportQuery firstPage = byLine;
+    firstPage.sql += QStringLiteral(" LIMIT 40");
+    const double firstRows = bareFirstPage(conn, firstPage, 40);
 
     const QString net = sales ? QStringLiteral("net sales") : QStringLiteral("net purchases");
     const QString person = sales ? QStringLiteral("customer") : QStringLiteral("supplier");
@@ -274,7 +277,7 @@ Result run(BenchDatabase& db, Size size, Side side) {
                         {{cells, monthBareXlsx}}}
               << Figure{net + QStringLiteral(" preview, first page"),
                         preview,
-                        {{QStringLiteral("bare query, first 40 rows"), firstRows}}};
+                        {{QStringLiteral("bare query of the first 40 rows"), firstRows}, firstPageGoal()}};
     return r;
 }
 

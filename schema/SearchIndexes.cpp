@@ -69,6 +69,10 @@ void defineSearchIndexes(Builder& b) {
     // A register side's tax rows of a filing month (the tax registers read one month).
     b.index(QStringLiteral("ix_vat_doctax_taxperiod"), QStringLiteral("tb_vat_doctax"),
             {QStringLiteral("statustax"), QStringLiteral("taxyear"), QStringLiteral("taxmonth")});
+    // The vouchers in the order of the journal listing by date: its first page is read
+    // through this index and each voucher's lines by their key, without sorting the journal.
+    b.index(QStringLiteral("ix_gl_trans_docdate"), QStringLiteral("tb_gl_trans"),
+            {QStringLiteral("docdate"), QStringLiteral("bookid"), QStringLiteral("docno")});
 }
 
 QStringList retiredSearchIndexes() {
