@@ -52,15 +52,16 @@ void fillVouchers(Connection& conn, qint64 from, qint64 to) {
                                 "'V' || ((x + %1) / 2), (SELECT d FROM bench_days WHERE bench_days.n = ((x + %1) / 2) "
                                 "% 366), 'รายการ ' || (x + %1), 0, 1 FROM n")
                      .arg(from));
-    conn.Execute(numbersBelow((to - from) * kLinesPerVoucher) +
-                 QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
-                                "amountdr, amountcr, rowitem) SELECT 'GL', CASE WHEN (x / %1 + %2) % 2 = 0 THEN 'JV' "
-                                "ELSE 'GV' END, 'V' || ((x / %1 + %2) / 2), 'A' || (1000 + (x * 7919) % %3), '-', "
-                                "'-', CASE WHEN x % 2 = 0 THEN ((x / 2) % 1000) + 0.25 ELSE 0 END, "
-                                "CASE WHEN x % 2 = 1 THEN ((x / 2) % 1000) + 0.25 ELSE 0 END, x % %1 + 1 FROM n")
-                     .arg(kLinesPerVoucher)
-                     .arg(from)
-                     .arg(kAccounts));
+    conn.Execute(
+        numbersBelow((to - from) * kLinesPerVoucher) +
+        QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                       "amountdr, amountcr, rowitem) SELECT 'GL', CASE WHEN (x / %1 + %2) % 2 = 0 THEN 'JV' "
+                       "ELSE 'GV' END, 'V' || ((x / %1 + %2) / 2), 'A' || (1000 + ((x % %3) * 7919) % %3), '-', "
+                       "'-', CASE WHEN x % 2 = 0 THEN ((x / 2) % 1000) + 0.25 ELSE 0 END, "
+                       "CASE WHEN x % 2 = 1 THEN ((x / 2) % 1000) + 0.25 ELSE 0 END, x % %1 + 1 FROM n")
+            .arg(kLinesPerVoucher)
+            .arg(from)
+            .arg(kAccounts));
     tx.commit();
 }
 
