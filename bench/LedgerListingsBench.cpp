@@ -52,15 +52,16 @@ void fillVouchers(Connection& conn, qint64 from, qint64 to) {
                                 "'V' || ((x + %1) / 2), (SELECT d FROM bench_days WHERE bench_days.n = ((x + %1) / 2) "
                                 "% 366), 'รายการ ' || (x + %1), 0, 1 FROM n")
                      .arg(from));
-    conn.Execute(numbersBelow((to - from) * kLinesPerVoucher) +
-                 QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
-                                "amountdr, amountcr, rowitem) SELECT 'GL', CASE WHEN (x / %1 + %2) % 2 = 0 THEN 'JV' "
-                                "ELSE 'GV' END, 'V' || ((x / %1 + %2) / 2), 'A' || (1000 + (x * 7919) % %3), '-', "
-                                "'-', CASE WHEN x % 2 = 0 THEN ((x / 2) % 1000) + 0.25 ELSE 0 END, "
-                                "CASE WHEN x % 2 = 1 THEN ((x / 2) % 1000) + 0.25 ELSE 0 END, x % %1 + 1 FROM n")
-                     .arg(kLinesPerVoucher)
-                     .arg(from)
-                     .arg(kAccounts));
+    conn.Execute(
+        numbersBelow((to - from) * kLinesPerVoucher) +
+        QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                       "amountdr, amountcr, rowitem) SELECT 'GL', CASE WHEN (x / %1 + %2) % 2 = 0 THEN 'JV' "
+                       "ELSE 'GV' END, 'V' || ((x / %1 + %2) / 2), 'A' || (1000 + ((x % %3) * 7919) % %3), '-', "
+                       "'-', CASE WHEN x % 2 = 0 THEN ((x / 2) % 1000) + 0.25 ELSE 0 END, "
+                       "CASE WHEN x % 2 = 1 THEN ((x / 2) % 1000) + 0.25 ELSE 0 END, x % %1 + 1 FROM n")
+            .arg(kLinesPerVoucher)
+            .arg(from)
+            .arg(kAccounts));
     tx.commit();
 }
 
@@ -150,7 +151,10 @@ void measureJournal(Connection& conn, const QString& dir, qint64 lines, Result& 
         QStringLiteral("Rep_Gl_Trans"), dir, q);
     const double barePdfs = barePdf(conn, kBareJournal, dir + QStringLiteral("bare-journal.pdf"));
     const double bareXlsxs = bareXlsx(conn, kBareJournal, dir + QStringLiteral("bare-journal.xlsx"));
-    const double firstRows = bareFirstPage(conn, kBareJournal, 40);
+    // The engine's best bare way to the same first page: its first rows read through the
+    // index in the listing's order.
+    const double firstRows =
+        bareFirstPage(conn, rpt::ReportQuery{kBareJournal.sql + QStringLiteral(" LIMIT 40"), {}}, 40);
     r.notes << QStringLiteral("journal listing%1: %2 pages").arg(at).arg(pages);
     r.figures << Figure{QStringLiteral("journal listing by date to PDF") + at,
                         pdf,
@@ -160,7 +164,7 @@ void measureJournal(Connection& conn, const QString& dir, qint64 lines, Result& 
                         {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxs}}}
               << Figure{QStringLiteral("journal listing preview, first page") + at,
                         preview,
-                        {{QStringLiteral("bare query, first 40 rows"), firstRows}}};
+                        {{QStringLiteral("bare query of the first 40 rows, index order"), firstRows}, firstPageGoal()}};
 }
 
 void measureRegister(Connection& conn, const QString& dir, qint64 rows, Result& r) {

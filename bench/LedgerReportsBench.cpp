@@ -215,7 +215,9 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const double barePdfLedger = barePdf(conn, bareLedger(), dir + QStringLiteral("bare-ledger.pdf"));
     const double bareXlsxLedger = bareXlsx(conn, bareLedger(), dir + QStringLiteral("bare-ledger.xlsx"));
     const double barePdfTwelve = barePdf(conn, bareTwelve(), dir + QStringLiteral("bare-twelve.pdf"));
-    const double firstRows = bareFirstPage(conn, bareLedger(), 40);
+    rpt::ReportQuery firstPage = bareLedger();
+    firstPage.sql += QStringLiteral(" LIMIT 40");
+    const double firstRows = bareFirstPage(conn, firstPage, 40);
 
     r.notes << QStringLiteral("general ledger%1: %2 pages").arg(at).arg(ledgerPages);
     const QString drawn = QStringLiteral("bare grouped query, QPainter strings");
@@ -230,7 +232,7 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
                         {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxLedger}}}
               << Figure{QStringLiteral("general ledger preview, first page") + at,
                         preview,
-                        {{QStringLiteral("bare query, first 40 rows"), firstRows}}}
+                        {{QStringLiteral("bare query of the first 40 rows"), firstRows}, firstPageGoal()}}
               << Figure{QStringLiteral("twelve-month trial balance to PDF") + at, twelvePdf, {{drawn, barePdfTwelve}}};
 }
 

@@ -26,18 +26,26 @@ Decimal lastValue(const rpt::ReportDocument& doc, const char* item) {
 
 double firstPreviewMs(Connection& conn, const std::function<std::unique_ptr<rpt::Report>()>& make,
                       const QString& window, const QString& dir, const rpt::ReportQuery& q) {
-    return fastestMsOf([&] {
+    // Timed until the window shows its first page: closing it afterwards (on PostgreSQL the
+    // rest of the result is still read off the connection then) is not the first page's time.
+    double fastest = -1;
+    for (int i = 0; i < 3; ++i) {
         std::unique_ptr<rpt::Report> rep = make();
         rpt::ReportRunner runner(window, dir);
-        bool shown = false;
+        double shown = -1;
+        Stopwatch clock;
         runner.showViewer = [&](rpt::ReportViewer& v) {
             require(v.currentPage() == 0 && v.pageView->pixmap().width() > 0,
                     QStringLiteral("the preview does not show its first page"));
-            shown = true;
+            shown = clock.lap();
         };
-        require(runner.showReport(*rep, conn, q, rpt::OutputChoice{}, nullptr, QString()) && shown,
+        require(runner.showReport(*rep, conn, q, rpt::OutputChoice{}, nullptr, QString()) && shown >= 0,
                 QStringLiteral("the preview did not run"));
-    });
+        if (fastest < 0 || shown < fastest) fastest = shown;
+    }
+    return fastest;
 }
+
+Baseline firstPageGoal() { return {QStringLiteral("goal"), 500}; }
 
 }  // namespace bench

@@ -1,6 +1,7 @@
 #pragma once
 // The program's side of a report benchmark: a report run over its query and exported
 // as the viewer's export buttons do, and its preview timed until the first page shows.
+#include "bench/Bench.h"
 #include "core/Decimal.h"
 #include "db/Connection.h"
 #include "reportengine/ReportEngine.h"
@@ -21,5 +22,9 @@ Decimal lastValue(const rpt::ReportDocument& doc, const char* item);
 // The fastest of three previews of a fresh report until its first page is on screen.
 double firstPreviewMs(Connection& conn, const std::function<std::unique_ptr<rpt::Report>()>& make,
                       const QString& window, const QString& dir, const rpt::ReportQuery& q);
+
+// The goal of a report's first preview page over any number of lines, printed beside the
+// bare read of the same first rows.
+Baseline firstPageGoal();
 
 }  // namespace bench

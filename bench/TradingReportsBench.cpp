@@ -8,6 +8,7 @@
 #include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/ReportRuns.h"
 #include "core/Side.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
@@ -239,21 +240,12 @@ Result run(BenchDatabase& db, Size size, Side side) {
     // The preview: from the query to its first page on screen, the rest still to build;
     // the runner's own road (the query's cursor, the first page, the window), timed as
     // the bare first rows are: the fastest of three.
-    int shownPages = 0;
-    const double preview = fastestMsOf([&] {
-        std::unique_ptr<rpt::Report> rep = netSales();
-        rpt::ReportRunner runner(
-            sales ? QStringLiteral("Rep_Sal_Summary_Sale") : QStringLiteral("Rep_Po_Summary_Purchase"), db.tempPath());
-        runner.showViewer = [&](rpt::ReportViewer& v) {
-            require(v.currentPage() == 0 && v.pageView->pixmap().width() > 0,
-                    QStringLiteral("the preview does not show its first page"));
-            shownPages = v.building() ? 1 : linePages;
-        };
-        require(runner.showReport(*rep, conn, byLine, rpt::OutputChoice{}, nullptr, QString()),
-                QStringLiteral("the preview did not run"));
-    });
-    require(shownPages > 0, QStringLiteral("the preview was not shown"));
-    const double firstRows = bareFirstPage(conn, byLine, 40);
+    const double preview = firstPreviewMs(
+        conn, netSales, sales ? QStringLiteral("Rep_Sal_Summary_Sale") : QStringLiteral("Rep_Po_Summary_Purchase"),
+        db.tempPath(), byLine);
+    rpt::ReportQuery firstPage = byLine;
+    firstPage.sql += QStringLiteral(" LIMIT 40");
+    const double firstRows = bareFirstPage(conn, firstPage, 40);
 
     const QString net = sales ? QStringLiteral("net sales") : QStringLiteral("net purchases");
     const QString person = sales ? QStringLiteral("customer") : QStringLiteral("supplier");
@@ -274,7 +266,7 @@ Result run(BenchDatabase& db, Size size, Side side) {
                         {{cells, monthBareXlsx}}}
               << Figure{net + QStringLiteral(" preview, first page"),
                         preview,
-                        {{QStringLiteral("bare query, first 40 rows"), firstRows}}};
+                        {{QStringLiteral("bare query of the first 40 rows"), firstRows}, firstPageGoal()}};
     return r;
 }
 

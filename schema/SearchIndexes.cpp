@@ -76,6 +76,10 @@ void defineSearchIndexes(Builder& b) {
                 QStringLiteral("tb_%1").arg(QLatin1String(settled)),
                 {QStringLiteral("docno"), QStringLiteral("personid"), QStringLiteral("docdate")});
     }
+    // The vouchers in the order of the journal listing by date: its first page is read
+    // through this index and each voucher's lines by their key, without sorting the journal.
+    b.index(QStringLiteral("ix_gl_trans_docdate"), QStringLiteral("tb_gl_trans"),
+            {QStringLiteral("docdate"), QStringLiteral("bookid"), QStringLiteral("docno")});
 }
 
 QStringList retiredSearchIndexes() {

@@ -560,7 +560,7 @@ TEST_P(SearchIndexTest, NewCompaniesHaveTheIndexesAndTheSearchQueriesUseThem) {
 }
 
 // A document's tax rows, a product's movements and a staged voucher's lines are found
-// without reading the table.
+// without reading the table; the journal listing by date reads its vouchers in its order.
 TEST_P(SearchIndexTest, PostingRowsAndMovementsAreFoundByIndex) {
     const struct {
         const char* index;
@@ -575,6 +575,8 @@ TEST_P(SearchIndexTest, PostingRowsAndMovementsAreFoundByIndex) {
          "SELECT pricesale FROM tb_sal_pricelist_sub WHERE productid = 'P1' AND personid = 'C1'"},
         {"ix_vat_doctax_taxperiod",
          "SELECT taxno, amount FROM tb_vat_doctax WHERE statustax = 'P' AND taxyear = 2024 AND taxmonth = 5"},
+        {"ix_gl_trans_docdate",
+         "SELECT docno, accno, amountdr FROM v_gl_rep_gltrans ORDER BY docdate, bookid, docno, rowitem LIMIT 40"},
     };
     for (const auto& q : queries) {
         const QString plan = planOf(QString::fromLatin1(q.sql));
