@@ -4,11 +4,16 @@
 
 #include <QSqlError>
 
+#include <algorithm>
+
 namespace bench {
 
 namespace {
 // Within the parameters every SQLite build of this platform allows in one statement.
 constexpr int kParameters = 32000;
+// The fastest of the chunk sizes measured on both engines: thousands of rows a statement
+// cost more in Qt's binding than they save.
+constexpr int kRows = 64;
 }  // namespace
 
 BareRows::BareRows(Connection& conn, const QString& insert) : m_conn(conn) {
@@ -28,7 +33,7 @@ QSqlQuery& BareRows::statementFor(int rows) {
 }
 
 void BareRows::write(const QVector<QVariantList>& rows) {
-    const int most = std::max(1, kParameters / std::max(1, m_columns));
+    const int most = std::clamp(kParameters / std::max(1, m_columns), 1, kRows);
     for (qsizetype done = 0; done < rows.size();) {
         const int n = int(std::min<qsizetype>(most, rows.size() - done));
         QVariantList params;

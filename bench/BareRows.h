@@ -1,6 +1,6 @@
 #pragma once
-// The engine's best bare way to write the rows a document keeps in one table: all of them
-// in one INSERT of bound parameters (multi-row VALUES), its text prepared once for each
+// The engine's best bare way to write the rows a document keeps in one table: INSERTs of
+// bound parameters, 64 rows each (multi-row VALUES), each text prepared once for its
 // number of rows and kept, as a program writing such documents all day would.
 #include "db/Connection.h"
 

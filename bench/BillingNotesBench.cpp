@@ -4,6 +4,7 @@
 // of 10 open debts (small: 100), one note each in one transaction, against the bare query
 // of the debts, the series' move and multi-row INSERTs of the notes and their lines in one
 // transaction.
+#include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
@@ -11,7 +12,6 @@
 #include "documents/debts/BillGeneration.h"
 #include "schema/CompanySchema.h"
 
-#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kDebtsPerCustomer = 10;
 constexpr int kListed = 200;  // customers whose lists are read per figure
-constexpr int kChunk = 64;    // rows a bare multi-row INSERT holds
 
 QString customer(int i) { return QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')); }
 const QString kCustomerSql = QStringLiteral("'C' || SUBSTR(CAST(1000000 + %1 AS TEXT), 2)");
@@ -150,41 +149,6 @@ double storeGeneration(Connection& conn, int customers) {
     return ms;
 }
 
-// Rows by one INSERT prepared once for each number of rows, in chunks of 64 rows (the
-// fastest of the chunk sizes measured on both engines; thousands of rows a statement
-// cost more in Qt's binding than they save).
-class ChunkedRows {
-public:
-    ChunkedRows(Connection& conn, const QString& insert) : m_conn(conn) {
-        const qsizetype at = insert.lastIndexOf(QLatin1String("VALUES"), -1, Qt::CaseInsensitive);
-        m_head = insert.left(at + 6) + QLatin1Char(' ');
-        m_group = insert.mid(at + 6).trimmed();
-        m_chunk = kChunk;
-    }
-    void write(const QVector<QVariantList>& rows) {
-        for (qsizetype done = 0; done < rows.size();) {
-            const int n = int(std::min<qsizetype>(m_chunk, rows.size() - done));
-            QVariantList params;
-            for (int i = 0; i < n; ++i) params += rows[done + i];
-            m_conn.ExecutePrepared(statementFor(n), params);
-            done += n;
-        }
-    }
-
-private:
-    QSqlQuery& statementFor(int rows) {
-        auto found = m_prepared.find(rows);
-        if (found != m_prepared.end()) return *found;
-        QStringList groups;
-        for (int i = 0; i < rows; ++i) groups << m_group;
-        return *m_prepared.insert(rows, m_conn.Prepare(m_head + groups.join(QStringLiteral(", "))));
-    }
-    Connection& m_conn;
-    QString m_head, m_group;
-    int m_chunk = kChunk;
-    QHash<int, QSqlQuery> m_prepared;
-};
-
 // The debts by one query, the series moved past the notes' numbers, then the headers and
 // their lines by multi-row INSERTs prepared once, the same columns as the program writes.
 double bareGeneration(Connection& conn, int customers) {
@@ -206,7 +170,7 @@ double bareGeneration(Connection& conn, int customers) {
         "INSERT INTO tb_ar_bill_sub (docno, docno_ref, docdate_ref, duedate_ref, description_ref, amount, remain_pay, "
         "holdbill, doctype_ref, apprecord_ref, kind_ref, taxno_ref, rowitem) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'B', 'AR', '', ?, ?)");
-    ChunkedRows headers(conn, kHeader), lines(conn, kLine);
+    BareRows headers(conn, kHeader), lines(conn, kLine);
     const BillGenerationRun run = generationRun(customers);
     const QString described = QString::fromUtf8("ตั้งหนี้");
     Stopwatch t;
