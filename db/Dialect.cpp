@@ -835,6 +835,13 @@ public:
                         "SELECT set_config(name, reset_val, false) FROM pg_settings "
                         "WHERE name IN ('enable_seqscan', 'enable_sort')");
     }
+    void cancelRunning(QSqlDatabase& db) const override {
+        PGcancel* cancel = pq::getCancel(pgHandle(db));
+        if (!cancel) return;
+        char error[256];
+        pq::cancel(cancel, error, int(sizeof error));  // a refused cancel only leaves the rows to read
+        pq::freeCancel(cancel);
+    }
     QString keyProbePlanning(bool on) const override {
         return on ? QStringLiteral(
                         "SELECT set_config('enable_hashjoin', 'off', false), "

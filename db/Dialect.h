@@ -221,6 +221,10 @@ public:
     // per key rather than reading the whole large table into a hash or a merge; empty
     // where the engine needs none.
     virtual QString keyProbePlanning(bool on) const = 0;
+    // Asks the engine to stop the statement still sending rows on the connection, so that
+    // letting go of a read left half-way does not first fetch the rest of its rows. Only
+    // outside a transaction: a cancelled statement ends the transaction it runs in.
+    virtual void cancelRunning(QSqlDatabase&) const {}
 
     // Insert, or update the non-key columns when the key exists; one positional
     // parameter per column, in the order given.

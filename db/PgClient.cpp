@@ -36,6 +36,8 @@ int getCopyData(PGconn* conn, char** buffer, int async) { PQ_FORWARD(PQgetCopyDa
 int putCopyData(PGconn* conn, const char* buffer, int bytes) { PQ_FORWARD(PQputCopyData, conn, buffer, bytes) }
 int putCopyEnd(PGconn* conn, const char* errorMessage) { PQ_FORWARD(PQputCopyEnd, conn, errorMessage) }
 char* errorMessage(const PGconn* conn) { PQ_FORWARD(PQerrorMessage, conn) }
-void freemem(void* p) { PQ_FORWARD(PQfreemem, p) }
+void freemem(void* p){PQ_FORWARD(PQfreemem, p)} PGcancel* getCancel(PGconn* conn) { PQ_FORWARD(PQgetCancel, conn) }
+int cancel(PGcancel* cancel, char* errorBuffer, int size) { PQ_FORWARD(PQcancel, cancel, errorBuffer, size) }
+void freeCancel(PGcancel* cancel) { PQ_FORWARD(PQfreeCancel, cancel) }
 
 }  // namespace pq

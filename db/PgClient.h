@@ -15,5 +15,8 @@ int putCopyData(PGconn* conn, const char* buffer, int bytes);
 int putCopyEnd(PGconn* conn, const char* errorMessage);
 char* errorMessage(const PGconn* conn);
 void freemem(void* p);
+PGcancel* getCancel(PGconn* conn);
+int cancel(PGcancel* cancel, char* errorBuffer, int size);
+void freeCancel(PGcancel* cancel);
 
 }  // namespace pq

@@ -69,9 +69,12 @@ QueryRows::QueryRows(Connection& conn, const ReportQuery& query)
     }
 }
 
-QueryRows::~QueryRows() { endRead(); }
+QueryRows::~QueryRows() { endRead(false); }
 
-void QueryRows::endRead() {
+void QueryRows::endRead(bool readToEnd) {
+    // A read let go of before its end: the engine stops sending the rest.
+    if (!readToEnd && m_holdsRead && m_query && m_query->isActive() && m_conn.TransactionLevel() == 0)
+        m_conn.dialect().cancelRunning(m_conn.database());
     m_query.reset();
     if (m_holdsRead) m_conn.endLongRead();
     m_holdsRead = false;
@@ -81,7 +84,7 @@ bool QueryRows::next(QVector<QVariant>& row) {
     if (!m_query) return false;
     if (!m_query->next()) {
         const QSqlError error = m_query->lastError();
-        endRead();
+        endRead(true);
         if (error.isValid())
             throw SvError(Connection::kErrorNumber, error.text() + QStringLiteral("\n") + m_sql,
                           m_conn.dialect().name());

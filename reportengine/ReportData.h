@@ -91,7 +91,7 @@ public:
 private:
     enum class DateColumn : char { Unknown, Yes, No };
     void typeDates(QVector<QVariant>& row);
-    void endRead();
+    void endRead(bool readToEnd);
 
     Connection& m_conn;
     QString m_sql;

@@ -433,6 +433,24 @@ TEST_P(ReportCursorTest, ACancelledRunEndsTheReportAndLeavesTheConnectionUsable)
     EXPECT_TRUE(none.events.isEmpty());
 }
 
+// A preview closed half-way lets go of its read at once: the engine stops sending rows
+// instead of the driver fetching the rest (here each later row takes a minute).
+TEST_P(ReportCursorTest, AReadLetGoOfHalfWayDoesNotWaitForTheRest) {
+    if (conn.engine() != DbEngine::PostgreSQL) GTEST_SKIP() << "SQLite reads no rows ahead";
+    QElapsedTimer clock;
+    {
+        QueryRows rows(conn, ReportQuery{QStringLiteral("SELECT g, repeat('x', 20000), pg_sleep(CASE WHEN g > 4 THEN "
+                                                        "60 ELSE 0 END) FROM generate_series(1, 8) g"),
+                                         {}});
+        QVector<QVariant> row;
+        ASSERT_TRUE(rows.next(row));
+        EXPECT_EQ(row.value(0).toInt(), 1);
+        clock.start();
+    }
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+}
+
 TEST_P(ReportCursorTest, ThePreviewShowsItsFirstPageBeforeTheRestIsReadAndNoRowSaysSo) {
     PagedGroupReport r;
     ReportRunner runner(QStringLiteral("Rep_Test_Cursor"), tempPath());
