@@ -2,20 +2,30 @@
 // tax row and a 3-line voucher checked and saved, shown again and deleted through the
 // debt documents' store, on a company of 1,000 and of 100,000 creation documents,
 // opening balances and settlement lines each (small: 1,000 and 20,000), against the bare
-// statements and look-ups of the same work prepared once in one transaction.
+// statements and look-ups of the same work prepared once in one transaction. An opening
+// balance saved through its form at both sizes shows that save flat.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
+#include "control/Inkfield.h"
 #include "db/DbValue.h"
+#include "debts/OpeningBalanceForm.h"
 #include "documents/debts/DebtDocument.h"
+#include "forms/mMasterForm.h"
 #include "schema/CompanySchema.h"
+#include "widgets/DateBox.h"
+#include "widgets/TallyField.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QToolButton>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace bench {
 
@@ -303,6 +313,33 @@ private:
         m_readLines, m_deleteHeader, m_deleteTax, m_deleteVoucher, m_deleteLines;
 };
 
+// A new opening balance typed into its form and saved (the fastest of five); each left
+// stored under its own number.
+double openingBalanceSave(Connection& conn, int company) {
+    auto f = std::make_unique<OpeningBalanceForm>(Side::Sales);
+    f->show();
+    QApplication::processEvents();
+    require(f->IsLoaded(), QStringLiteral("the opening balance form did not load"));
+    f->setRights(UserRights{true, true, true, true});
+    double best = std::numeric_limits<double>::max();
+    for (int i = 0; i < 5; ++i) {
+        const QString docno = QStringLiteral("OB%1-%2").arg(company).arg(i);
+        f->cmdAddNew->click();
+        f->txtDocno->setText(docno);
+        f->txtDocdate->setText(QStringLiteral("01/02/2567"));
+        f->txtPersonid->box()->setText(QStringLiteral("C1"));
+        f->txtBaseVat->setValue(Decimal(100));
+        f->txtVat->setValue(Decimal(7));
+        Stopwatch t;
+        f->cmdSave->click();
+        best = std::min(best, t.lap());
+        require(
+            conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ar_beginterm WHERE docno = ?"), {docno}).toInt() == 1,
+            QStringLiteral("the opening balance %1 was not saved").arg(docno));
+    }
+    return best;
+}
+
 Result runCase(BenchDatabase& db, Size size, const Case& c) {
     const int companies[2] = {1000, size == Size::Full ? 100000 : 20000};
     Connection& conn = db.conn;
@@ -314,6 +351,9 @@ Result runCase(BenchDatabase& db, Size size, const Case& c) {
     r.notes << (c.adjustment ? QStringLiteral("a receivable increase naming a stored creation, with its tax row and a "
                                               "3-line voucher")
                              : QStringLiteral("a receivable creation document with its tax row and a 3-line voucher"));
+    if (!c.adjustment) require(gobjConnection().Open(db.connectionText().toString()), gobjConnection().lastError());
+    double openingAtFirst = 0;
+    Steps storeAtFirst;
     int filled = 0;
     for (const int company : companies) {
         const double fillMs = msOf([&] { fill(conn, filled, company); });
@@ -321,19 +361,41 @@ Result runCase(BenchDatabase& db, Size size, const Case& c) {
         r.notes << QStringLiteral("%1 creation documents, opening balances and receipt lines each (filled in %2 ms)")
                        .arg(count(company))
                        .arg(fillMs, 0, 'f', 0);
-        BareStatements bare(conn, c);
-        storeSteps(conn, c, d, v);  // warms both up once
-        bare.run(d, v);
-        Steps store, engine;
-        for (int i = 0; i < 5; ++i) {
-            store.keepFastest(storeSteps(conn, c, d, v));
-            engine.keepFastest(bare.run(d, v));
+        {
+            BareStatements bare(conn, c);
+            storeSteps(conn, c, d, v);  // warms both up once
+            bare.run(d, v);
+            Steps store, engine;
+            for (int i = 0; i < 5; ++i) {
+                store.keepFastest(storeSteps(conn, c, d, v));
+                engine.keepFastest(bare.run(d, v));
+            }
+            const QString at = QStringLiteral(" (%1 stored)").arg(count(company));
+            const QString baseline = QStringLiteral("bare look-ups and statements prepared once");
+            Figure save{QStringLiteral("save") + at, store.save, {{baseline, engine.save}}};
+            Figure show{QStringLiteral("show") + at, store.show, {{baseline, engine.show}}};
+            Figure remove{QStringLiteral("delete") + at, store.remove, {{baseline, engine.remove}}};
+            if (company == companies[0]) {
+                storeAtFirst = store;
+            } else {
+                const QString flat = QStringLiteral("the store at %1").arg(count(companies[0]));
+                save.baselines << Baseline{flat, storeAtFirst.save};
+                show.baselines << Baseline{flat, storeAtFirst.show};
+                remove.baselines << Baseline{flat, storeAtFirst.remove};
+            }
+            r.figures << save << show << remove;
+        }  // the bare statements' reads end here
+        if (c.adjustment) continue;
+        const double opening = openingBalanceSave(conn, company);
+        if (company == companies[0]) {
+            openingAtFirst = opening;
+            r.figures << Figure{
+                QStringLiteral("opening balance saved by its form (%1 stored)").arg(count(company)), opening, {}};
+        } else {
+            r.figures << Figure{QStringLiteral("opening balance saved by its form (%1 stored)").arg(count(company)),
+                                opening,
+                                {{QStringLiteral("the same at %1").arg(count(companies[0])), openingAtFirst}}};
         }
-        const QString at = QStringLiteral(" (%1 stored)").arg(count(company));
-        const QString baseline = QStringLiteral("bare look-ups and statements prepared once");
-        r.figures << Figure{QStringLiteral("save") + at, store.save, {{baseline, engine.save}}}
-                  << Figure{QStringLiteral("show") + at, store.show, {{baseline, engine.show}}}
-                  << Figure{QStringLiteral("delete") + at, store.remove, {{baseline, engine.remove}}};
     }
     return r;
 }
