@@ -14,6 +14,27 @@ using namespace detail;
 
 namespace {
 
+// A staged voucher's header from the row's columns at `at`: book, branch, date, number,
+// description.
+StagedVoucher stagedHeader(const QSqlQuery& q, int at) {
+    StagedVoucher v;
+    v.book = textFromDb(q.value(at));
+    v.branchid = textFromDb(q.value(at + 1));
+    v.docdate = dateFromDb(q.value(at + 2));
+    v.docno = textFromDb(q.value(at + 3));
+    v.description = textFromDb(q.value(at + 4));
+    return v;
+}
+
+// A staged line from the row's columns at `at`: account, name, amount, side (2: credit).
+VoucherLine stagedLine(const QSqlQuery& q, int at) {
+    VoucherLine l;
+    l.accno = textFromDb(q.value(at));
+    l.accname = textFromDb(q.value(at + 1));
+    (toInteger(q.value(at + 3)) == 2 ? l.credit : l.debit) = decimalFromDb(q.value(at + 2));
+    return l;
+}
+
 // The source's rows through the key, in its book when it names one. Rows stored before
 // the source was kept ('') belong to their number.
 QString where(const PostingSource& s, QVariantList& params, const QString& alias = QString()) {
@@ -107,15 +128,7 @@ QVector<StagedVoucher> StagedVoucherWriter::find(const PostingSource& source) {
                 QStringLiteral("SELECT bookid, branchid, docdate, docno, description FROM tb_gl_trans2plm") +
                     where(source, params) + QStringLiteral(" ORDER BY bookid"),
                 params);
-            while (h->next()) {
-                StagedVoucher v;
-                v.book = textFromDb(h->value(0));
-                v.branchid = textFromDb(h->value(1));
-                v.docdate = dateFromDb(h->value(2));
-                v.docno = textFromDb(h->value(3));
-                v.description = textFromDb(h->value(4));
-                vouchers << v;
-            }
+            while (h->next()) vouchers << stagedHeader(*h, 0);
         }
         for (StagedVoucher& v : vouchers) {
             PostingSource inBook = source;
@@ -124,13 +137,7 @@ QVector<StagedVoucher> StagedVoucherWriter::find(const PostingSource& source) {
                 m_conn.QueryReused(QStringLiteral("SELECT accno, accname, amount, drcr FROM tb_gl_transsub2plm") +
                                        where(inBook, params) + QStringLiteral(" ORDER BY rowitem"),
                                    params);
-            while (q->next()) {
-                VoucherLine l;
-                l.accno = textFromDb(q->value(0));
-                l.accname = textFromDb(q->value(1));
-                (toInteger(q->value(3)) == 2 ? l.credit : l.debit) = decimalFromDb(q->value(2));
-                v.lines << l;
-            }
+            while (q->next()) v.lines << stagedLine(*q, 0);
         }
         return vouchers;
     }
@@ -152,20 +159,10 @@ QVector<StagedVoucher> StagedVoucherWriter::find(const PostingSource& source) {
             textFromDb(q->value(0)) + QChar(0) + textFromDb(q->value(5)) + QChar(0) + textFromDb(q->value(6));
         if (vouchers.isEmpty() || key != header) {
             header = key;
-            StagedVoucher v;
-            v.book = textFromDb(q->value(0));
-            v.branchid = textFromDb(q->value(1));
-            v.docdate = dateFromDb(q->value(2));
-            v.docno = textFromDb(q->value(3));
-            v.description = textFromDb(q->value(4));
-            vouchers << v;
+            vouchers << stagedHeader(*q, 0);
         }
         if (toInteger(q->value(11)) == 0) continue;
-        VoucherLine l;
-        l.accno = textFromDb(q->value(7));
-        l.accname = textFromDb(q->value(8));
-        (toInteger(q->value(10)) == 2 ? l.credit : l.debit) = decimalFromDb(q->value(9));
-        vouchers.last().lines << l;
+        vouchers.last().lines << stagedLine(*q, 7);
     }
     return vouchers;
 }
