@@ -553,12 +553,7 @@ TEST_P(BankDocumentStoreTest, TwoWorkstationsSavingAtOnceTakeDistinctNumbers) {
 // delete send: the rules' look-ups each in one statement. More are a slower save on a
 // server (a round trip each).
 TEST_P(BankDocumentStoreTest, ATransferSendsFewStatements) {
-    struct Sent {
-        int save, change, remove;
-    };
-    const Sent server{11, 9, 6};
-    const Sent embedded{12, 13, 9};
-    const Sent& c = isPg() ? server : embedded;
+    const StatementCaps c = isPg() ? StatementCaps{11, 9, 6} : StatementCaps{12, 13, 9};
     SentStatements sent(conn);
     BankDocument d = document(BankKind::Transfer);
     d.accountFee = dec("20");

@@ -8,6 +8,11 @@
 #include <functional>
 #include <string>
 
+// The most statements a save, its change and a delete may send.
+struct StatementCaps {
+    int save, change, remove;
+};
+
 class SentStatements {
 public:
     explicit SentStatements(Connection& conn) : m_conn(conn) {}
