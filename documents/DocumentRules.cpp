@@ -5,6 +5,7 @@
 #include "db/DbValue.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariantList>
 
 #include <stdexcept>
@@ -73,18 +74,14 @@ QStringList rowsOf(Connection& conn, const QString& sql, const QVariantList& par
 
 bool outsideAccountingPeriods(Connection& conn, const QDate& date) {
     if (!date.isValid()) return true;
-    return count(conn,
-                 QStringLiteral("SELECT COUNT(*) FROM (SELECT MIN(bdate) AS first_day, MAX(ndate) AS last_day "
-                                "FROM tb_gl_periodsub) span WHERE ? BETWEEN span.first_day AND span.last_day"),
-                 {date}) == 0;
+    const LookUps::Part span = periodSpanPart(date);
+    return count(conn, QStringLiteral("SELECT ") + span.sql, span.params) == 0;
 }
 
 bool inLockedPeriod(Connection& conn, const QDate& date) {
     if (!date.isValid()) return false;
-    return count(conn,
-                 QStringLiteral("SELECT COUNT(glperiod) FROM v_gl_listperiod WHERE (gllock = 1) AND (? BETWEEN bdate "
-                                "AND ndate)"),
-                 {date}) > 0;
+    const LookUps::Part locked = lockedPeriodPart(date);
+    return count(conn, QStringLiteral("SELECT ") + locked.sql, locked.params) > 0;
 }
 
 PeriodPlace periodPlace(Connection& conn, const QDate& date) {
@@ -255,14 +252,43 @@ void LookUps::with(const QString& query, const QVariantList& params) {
 
 void LookUps::run(Connection& conn) {
     m_values.clear();
-    if (m_parts.isEmpty()) return;
+    m_rows.clear();
+    if (m_parts.isEmpty() && m_rowQuery.isEmpty()) return;
     QString sql;
     if (!m_with.isEmpty()) sql = QStringLiteral("WITH ") + m_with.join(QStringLiteral(", ")) + u' ';
-    sql += QStringLiteral("SELECT ") + m_parts.join(QStringLiteral(", "));
-    ReusedQuery q = conn.QueryReused(sql, m_withParams + m_params);
+    QStringList columns = m_parts;
+    if (!m_rowQuery.isEmpty()) columns << QStringLiteral("r.*");
+    sql += QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "));
+    if (!m_rowQuery.isEmpty())
+        // One row of NULLs in the rows' columns when the query has none.
+        sql += QStringLiteral(" FROM (SELECT 1 AS one) x LEFT OUTER JOIN (%1) r ON 1 = 1 ORDER BY r.%2")
+                   .arg(m_rowQuery, m_rowOrder);
+    ReusedQuery q = conn.QueryReused(sql, m_withParams + m_params + m_rowParams);
     if (!q->next()) throw SvError(SvError::InvalidCall, QStringLiteral("the look-ups answered no row"));
     m_values.reserve(m_parts.size());
     for (int i = 0; i < m_parts.size(); ++i) m_values << q->value(i);
+    if (m_rowQuery.isEmpty()) return;
+    const int first = int(m_parts.size());
+    const int width = q->record().count() - first;
+    const int order = q->record().indexOf(m_rowOrder);
+    do {
+        if (q->value(order).isNull()) break;
+        QVector<QVariant> row;
+        row.reserve(width);
+        for (int c = 0; c < width; ++c) row << q->value(first + c);
+        m_rows << row;
+    } while (q->next());
+}
+
+void LookUps::rows(const QString& query, const QVariantList& params, const QString& order) {
+    m_rowQuery = query;
+    m_rowParams = params;
+    m_rowOrder = order;
+}
+
+QString LookUps::text(int part) const {
+    if (!asked(part)) throw std::logic_error("a look-up read that was not asked");
+    return textFromDb(m_values[part]);
 }
 
 qint64 LookUps::count(int part) const {
@@ -276,11 +302,7 @@ LookUps::Part periodSpanPart(const QDate& date) {
             {date}};
 }
 
-LookUps::Part lockedPeriodPart(const QDate& date) {
-    return {QStringLiteral("(SELECT COUNT(glperiod) FROM v_gl_listperiod WHERE (gllock = 1) AND (? BETWEEN bdate AND "
-                           "ndate))"),
-            {date}};
-}
+LookUps::Part lockedPeriodPart(const QDate& date) { return {lockedPeriodCount(QStringLiteral("?")), {date}}; }
 
 LookUps::Part codeOnFilePart(CodeKind kind, const QString& code) {
     const CodeLookup& l = codeLookup(kind);
@@ -306,6 +328,44 @@ LookUps::Part listedByNumberPart(const QString& docno, const QStringList& lineTa
                             : QStringLiteral("(SELECT CASE WHEN ") + parts.join(QStringLiteral(" OR ")) +
                                   QStringLiteral(" THEN 1 ELSE 0 END)");
     return p;
+}
+
+QString lockedPeriodCount(const QString& dateExpression) {
+    return QStringLiteral(
+               "(SELECT COUNT(glperiod) FROM v_gl_listperiod WHERE (gllock = 1) AND (%1 BETWEEN bdate AND "
+               "ndate))")
+        .arg(dateExpression);
+}
+
+LookUps::Part seriesAutomaticPart(const QString& seriesId) {
+    return {QStringLiteral("(SELECT COUNT(*) FROM tb_sys_docruning WHERE UPPER(id) = ? AND running_yn = 1)"),
+            {seriesId.toUpper()}};
+}
+
+LookUps::Part voucherNumberUsedPart(const QString& book, const QString& number, const postings::PostingSource& own,
+                                    const QString& storedNumber) {
+    return {QStringLiteral("(SELECT COUNT(*) FROM tb_gl_trans2plm WHERE bookid = ? AND docno = ? AND NOT (app_rec = ? "
+                           "AND doctype = ? AND docno_ref IN (?, ?)))"),
+            {book, number, own.module, own.kind, number, storedNumber}};
+}
+
+qint64 voucherNumberUses(Connection& conn, const QString& book, const QString& number,
+                         const postings::PostingSource& own, const QString& storedNumber) {
+    LookUps ask;
+    const int used = ask.add(voucherNumberUsedPart(book, number, own, storedNumber));
+    ask.run(conn);
+    return ask.count(used);
+}
+
+LookUps::Part bankBookAccountPart(const QString& bookCode) {
+    return {QStringLiteral("(SELECT b.acc_no FROM tb_sys_bankbook b WHERE b.acc_id = ? ORDER BY b.acc_type LIMIT 1)"),
+            {bookCode}};
+}
+
+LookUps::Part bankBookAccountNamePart(const QString& bookCode) {
+    return {QStringLiteral("(SELECT c.accname FROM tb_sys_bankbook b LEFT OUTER JOIN tb_gl_accchart c ON b.acc_no = "
+                           "c.accno WHERE b.acc_id = ? ORDER BY b.acc_type LIMIT 1)"),
+            {bookCode}};
 }
 
 }  // namespace rules

@@ -5,6 +5,7 @@
 // codes compare as the database compares them (case-blind, trailing blanks not
 // counting). A rule that cannot run throws (SvError), so that the save stops.
 #include "documents/LookupCatalog.h"
+#include "postings/PostingSource.h"
 
 #include <QDate>
 #include <QSet>
@@ -92,6 +93,11 @@ public:
     void run(Connection& conn);
     bool asked(int part) const { return part >= 0 && part < m_values.size(); }
     qint64 count(int part) const;
+    QString text(int part) const;
+    // Rows read in the same statement beside the parts: `query` selects them, `order` names
+    // one of its columns that is never NULL. Read back after the parts' values, one row each.
+    void rows(const QString& query, const QVariantList& params, const QString& order);
+    const QVector<QVector<QVariant>>& rowValues() const { return m_rows; }
 
 private:
     QStringList m_with;
@@ -99,6 +105,10 @@ private:
     QStringList m_parts;
     QVariantList m_params;
     QVector<QVariant> m_values;
+    QString m_rowQuery;
+    QString m_rowOrder;
+    QVariantList m_rowParams;
+    QVector<QVector<QVariant>> m_rows;
 };
 
 // The parts of the rules above, for LookUps. Each answers a count; the caller leaves out
@@ -113,5 +123,19 @@ LookUps::Part codeOnFilePart(CodeKind kind, const QString& code);
 LookUps::Part taxInvoicesHeldPart(const HeldNumber& invoice, const QString& statustax, const OwnRows& own);
 // 1 when a line of the tables names the number, as listedByNumber() (the number not blank).
 LookUps::Part listedByNumberPart(const QString& docno, const QStringList& lineTables);
+// Locked periods holding the date an SQL expression gives (a column of the row read).
+QString lockedPeriodCount(const QString& dateExpression);
+// 1 when the series (its id) numbers automatically.
+LookUps::Part seriesAutomaticPart(const QString& seriesId);
+// Staged vouchers of other sources using the number in the book: the source's own (under
+// the number or the stored one) do not count.
+LookUps::Part voucherNumberUsedPart(const QString& book, const QString& number, const postings::PostingSource& own,
+                                    const QString& storedNumber);
+// The ledger account of a bank book and its name (texts), as postings::bankBookAccount().
+LookUps::Part bankBookAccountPart(const QString& bookCode);
+LookUps::Part bankBookAccountNamePart(const QString& bookCode);
+// voucherNumberUsedPart() asked alone.
+qint64 voucherNumberUses(Connection& conn, const QString& book, const QString& number,
+                         const postings::PostingSource& own, const QString& storedNumber);
 
 }  // namespace rules

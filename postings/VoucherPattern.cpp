@@ -432,25 +432,32 @@ VoucherLines fillTemplate(const QVector<TemplateRow>& rows, const DocumentAmount
 
 // ---- reading patterns and templates --------------------------------------------------------
 
-std::optional<StoredPattern> loadVoucherPattern(Connection& conn, const QString& patternid) {
-    ReusedQuery q =
-        conn.QueryReused(QStringLiteral("SELECT h.branchid, h.bookid, h.description, s.accno, c.accname "
-                                        "FROM tb_gl_pattern_voucher h "
-                                        "INNER JOIN tb_gl_pattern_voucher_sub s ON h.patternid = s.patternid "
-                                        "LEFT OUTER JOIN tb_gl_accchart c ON s.accno = c.accno "
-                                        "WHERE h.patternid = ? ORDER BY s.rowitem"),
-                         {patternid});
+QString voucherPatternRowsQuery() {
+    return QStringLiteral(
+        "SELECT h.branchid, h.bookid, h.description, s.accno, c.accname, s.rowitem FROM tb_gl_pattern_voucher h "
+        "INNER JOIN tb_gl_pattern_voucher_sub s ON h.patternid = s.patternid "
+        "LEFT OUTER JOIN tb_gl_accchart c ON s.accno = c.accno WHERE h.patternid = ?");
+}
+
+std::optional<StoredPattern> voucherPatternOf(const QVector<QVector<QVariant>>& rows) {
     std::optional<StoredPattern> p;
-    while (q->next()) {
+    for (const QVector<QVariant>& r : rows) {
         if (!p) {
             p.emplace();
-            p->branchid = textFromDb(q->value(0));
-            p->bookid = textFromDb(q->value(1));
-            p->description = textFromDb(q->value(2));
+            p->branchid = textFromDb(r[0]);
+            p->bookid = textFromDb(r[1]);
+            p->description = textFromDb(r[2]);
         }
-        p->rows << Account{textFromDb(q->value(3)), textFromDb(q->value(4))};
+        p->rows << Account{textFromDb(r[3]), textFromDb(r[4])};
     }
     return p;
+}
+
+std::optional<StoredPattern> loadVoucherPattern(Connection& conn, const QString& patternid) {
+    ReusedQuery q = conn.QueryReused(voucherPatternRowsQuery() + QStringLiteral(" ORDER BY s.rowitem"), {patternid});
+    QVector<QVector<QVariant>> rows;
+    while (q->next()) rows.append({q->value(0), q->value(1), q->value(2), q->value(3), q->value(4)});
+    return voucherPatternOf(rows);
 }
 
 Account personAccount(Connection& conn, Side kind, const QString& personCode) {

@@ -9,6 +9,7 @@
 #include "postings/VoucherLine.h"
 
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 #include <optional>
@@ -162,6 +163,11 @@ struct StoredPattern {
     QVector<Account> rows;
 };
 std::optional<StoredPattern> loadVoucherPattern(Connection& conn, const QString& patternid);
+// The query loadVoucherPattern() reads (branchid, bookid, description, accno, accname,
+// rowitem; the pattern id its one parameter), to read among other look-ups, and the
+// pattern of its rows in their order.
+QString voucherPatternRowsQuery();
+std::optional<StoredPattern> voucherPatternOf(const QVector<QVector<QVariant>>& rows);
 
 // The person's ledger account and its name from the chart: "-", "-" for a code that no
 // person has (an empty code included); empty texts for a person without an account.

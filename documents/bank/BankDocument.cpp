@@ -95,88 +95,44 @@ struct BankLookups {
 
 BankLookups bankLookups(Connection& conn, const BankDocument& doc, bool askSeries, bool askProposal) {
     const BankKindRow& k = doc.row();
-    const QString book = doc.bookId.trimmed();
-    const QString other = k.twoBooks ? doc.otherBookId.trimmed() : QString();
-    QStringList parts;
-    QVariantList params;
+    const QString codes[2] = {doc.bookId.trimmed(), k.twoBooks ? doc.otherBookId.trimmed() : QString()};
+    rules::LookUps ask;
     const bool dated = doc.docdate.isValid();  // no date: outside the periods
-    if (dated) {
-        parts << QStringLiteral(
-                     "(SELECT COUNT(*) FROM (SELECT MIN(bdate) AS first_day, MAX(ndate) AS last_day FROM "
-                     "tb_gl_periodsub) span WHERE ? BETWEEN span.first_day AND span.last_day)")
-              << QStringLiteral(
-                     "(SELECT COUNT(glperiod) FROM v_gl_listperiod WHERE (gllock = 1) AND (? BETWEEN bdate AND "
-                     "ndate))");
-        params << doc.docdate << doc.docdate;
-    }
-    const QString onFile = QStringLiteral("(SELECT COUNT(*) FROM tb_sys_bankbook WHERE acc_id = ?)");
-    const QString accno =
-        QStringLiteral("(SELECT b.acc_no FROM tb_sys_bankbook b WHERE b.acc_id = ? ORDER BY b.acc_type LIMIT 1)");
-    const QString accname = QStringLiteral(
-        "(SELECT c.accname FROM tb_sys_bankbook b LEFT OUTER JOIN tb_gl_accchart c ON b.acc_no = c.accno WHERE "
-        "b.acc_id = ? ORDER BY b.acc_type LIMIT 1)");
-    const QString codes[2] = {book, other};
-    for (const QString& code : codes) {
-        if (code.isEmpty()) continue;
-        parts << onFile;
-        params << code;
+    const int span = dated ? ask.add(rules::periodSpanPart(doc.docdate)) : -1;
+    const int locked = dated ? ask.add(rules::lockedPeriodPart(doc.docdate)) : -1;
+    struct BookParts {
+        int onFile = -1;
+        int accno = -1;
+        int accname = -1;
+    } books[2];
+    for (int i = 0; i < 2; ++i) {
+        if (codes[i].isEmpty()) continue;
+        books[i].onFile = ask.add(rules::codeOnFilePart(CodeKind::BankBook, codes[i]));
         if (askProposal) {
-            parts << accno << accname;
-            params << code << code;
+            books[i].accno = ask.add(rules::bankBookAccountPart(codes[i]));
+            books[i].accname = ask.add(rules::bankBookAccountNamePart(codes[i]));
         }
     }
-    if (askSeries) {
-        parts << QStringLiteral("(SELECT COUNT(*) FROM tb_sys_docruning WHERE id = ? AND running_yn = 1)");
-        params << seriesId(k.series);
-    }
+    const int automatic = askSeries ? ask.add(rules::seriesAutomaticPart(seriesId(k.series))) : -1;
+    // The pattern's rows beside the answers above; none: no pattern.
+    if (askProposal) ask.rows(postings::voucherPatternRowsQuery(), {k.patternId}, QStringLiteral("rowitem"));
     BankLookups out;
     out.outside = !dated;
     out.proposal = askProposal;
-    if (parts.isEmpty() && !askProposal) return out;
-    QString sql = QStringLiteral("SELECT ") + parts.join(QStringLiteral(", "));
-    if (askProposal) {
-        // The pattern's rows, one a row beside the answers above; none: no pattern.
-        if (!parts.isEmpty()) sql += QStringLiteral(", ");
-        sql += QStringLiteral(
-            "p.branchid, p.bookid, p.description, p.accno, p.accname, p.rowitem FROM (SELECT 1 AS one) x LEFT OUTER "
-            "JOIN (SELECT h.branchid, h.bookid, h.description, s.accno, c.accname, s.rowitem FROM "
-            "tb_gl_pattern_voucher h INNER JOIN tb_gl_pattern_voucher_sub s ON h.patternid = s.patternid LEFT OUTER "
-            "JOIN tb_gl_accchart c ON s.accno = c.accno WHERE h.patternid = ?) p ON 1 = 1 ORDER BY p.rowitem");
-        params << k.patternId;
+    ask.run(conn);
+    if (dated) {
+        out.outside = ask.count(span) == 0;
+        out.locked = ask.count(locked) > 0;
     }
-    ReusedQuery q = conn.QueryReused(sql, params);
-    bool first = true;
-    while (q->next()) {
-        int c = 0;
-        if (first) {
-            if (dated) {
-                out.outside = toInteger(q->value(c++)) == 0;
-                out.locked = toInteger(q->value(c++)) > 0;
-            }
-            for (int i = 0; i < 2; ++i) {
-                if (codes[i].isEmpty()) continue;
-                (i == 0 ? out.bookOnFile : out.otherBookOnFile) = toInteger(q->value(c++)) > 0;
-                if (askProposal) {
-                    (i == 0 ? out.bookAccount : out.otherBookAccount) =
-                        postings::Account{textFromDb(q->value(c)), textFromDb(q->value(c + 1))};
-                    c += 2;
-                }
-            }
-            if (askSeries) out.automatic = toInteger(q->value(c++)) > 0;
-            first = false;
-        } else {
-            c = int(parts.size());
-        }
-        if (!askProposal) break;
-        if (q->value(c + 5).isNull()) break;  // no pattern rows
-        if (!out.pattern) {
-            out.pattern.emplace();
-            out.pattern->branchid = textFromDb(q->value(c));
-            out.pattern->bookid = textFromDb(q->value(c + 1));
-            out.pattern->description = textFromDb(q->value(c + 2));
-        }
-        out.pattern->rows << postings::Account{textFromDb(q->value(c + 3)), textFromDb(q->value(c + 4))};
+    for (int i = 0; i < 2; ++i) {
+        if (codes[i].isEmpty()) continue;
+        (i == 0 ? out.bookOnFile : out.otherBookOnFile) = ask.count(books[i].onFile) > 0;
+        if (askProposal)
+            (i == 0 ? out.bookAccount : out.otherBookAccount) =
+                postings::Account{ask.text(books[i].accno), ask.text(books[i].accname)};
     }
+    if (askSeries) out.automatic = ask.count(automatic) > 0;
+    if (askProposal) out.pattern = postings::voucherPatternOf(ask.rowValues());
     return out;
 }
 
@@ -276,9 +232,8 @@ std::optional<BankDocument> BankDocumentStore::read(BankKind kind, const QString
     QString sql = QStringLiteral("SELECT %1").arg(k.columns.join(QLatin1Char(',')));
     // The row locked comes with whether its date lies in a locked period.
     if (lock)
-        sql += QStringLiteral(
-            ", (SELECT COUNT(glperiod) FROM v_gl_listperiod WHERE (gllock = 1) AND (d.docdate BETWEEN bdate AND "
-            "ndate)) AS inlockedperiod");
+        sql += QStringLiteral(", ") + rules::lockedPeriodCount(QStringLiteral("d.docdate")) +
+               QStringLiteral(" AS inlockedperiod");
     sql += QStringLiteral(" FROM %1 d WHERE docno = ?").arg(k.table);
     QVariantList params{docno.trimmed()};
     if (k.hasFlag()) {
@@ -403,36 +358,24 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
     const auto ask = [&](const QString& number, bool askHeld) {
         ByNumber a;
         a.number = number.trimmed();
-        QStringList parts;
-        QVariantList params;
-        if (askHeld) {
-            parts << QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE docno = ?)").arg(k.table);
-            params << number;
-        }
+        rules::LookUps lookUps;
+        const int held =
+            askHeld ? lookUps.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE docno = ?)").arg(k.table), {number}})
+                    : -1;
+        int used = -1;
+        int bookOnFile = -1;
+        int branchOnFile = -1;
         if (staged) {
-            parts << QStringLiteral(
-                "(SELECT COUNT(*) FROM tb_gl_trans2plm WHERE bookid = ? AND docno = ? AND NOT (app_rec = ? AND "
-                "doctype = ? AND docno_ref IN (?, ?)))");
-            params << voucherBook << a.number << own.module << own.kind << a.number << stored;
-            if (!voucherBook.isEmpty()) {
-                parts << QStringLiteral("(SELECT COUNT(*) FROM tb_gl_book WHERE bookid = ?)");
-                params << voucherBook;
-            }
-            if (!voucherBranch.isEmpty()) {
-                parts << QStringLiteral("(SELECT COUNT(*) FROM tb_sys_branch WHERE branchid = ?)");
-                params << voucherBranch;
-            }
+            used = lookUps.add(rules::voucherNumberUsedPart(voucherBook, a.number, own, stored));
+            if (!voucherBook.isEmpty()) bookOnFile = lookUps.add(rules::codeOnFilePart(CodeKind::Book, voucherBook));
+            if (!voucherBranch.isEmpty())
+                branchOnFile = lookUps.add(rules::codeOnFilePart(CodeKind::Branch, voucherBranch));
         }
-        if (parts.isEmpty()) return a;
-        ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), params);
-        if (!q->next()) return a;
-        int c = 0;
-        if (askHeld) a.held = toInteger(q->value(c++)) > 0;
-        if (staged) {
-            a.used = toInteger(q->value(c++)) > 0;
-            if (!voucherBook.isEmpty()) a.bookOnFile = toInteger(q->value(c++)) > 0;
-            if (!voucherBranch.isEmpty()) a.branchOnFile = toInteger(q->value(c++)) > 0;
-        }
+        lookUps.run(m_conn);
+        if (lookUps.asked(held)) a.held = lookUps.count(held) > 0;
+        if (lookUps.asked(used)) a.used = lookUps.count(used) > 0;
+        if (lookUps.asked(bookOnFile)) a.bookOnFile = lookUps.count(bookOnFile) > 0;
+        if (lookUps.asked(branchOnFile)) a.branchOnFile = lookUps.count(branchOnFile) > 0;
         return a;
     };
     source.holds = [&](const QString& number) {

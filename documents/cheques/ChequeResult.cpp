@@ -516,10 +516,7 @@ TakenNumber ChequeResultStore::write(const ChequeResultDocument& doc, const QStr
     postings::PostingSource own = w.postingSource();
     if (staged) {
         // The voucher number is used once per book among the staged vouchers of other sources.
-        const qint64 used = toInteger(m_conn.Scalar(
-            QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm WHERE bookid = ? AND docno = ? AND NOT (app_rec = ? "
-                           "AND doctype = ? AND docno_ref IN (?, ?))"),
-            {staged->book, w.docno, own.module, own.kind, w.docno, stored}));
+        const qint64 used = rules::voucherNumberUses(m_conn, staged->book, w.docno, own, stored);
         if (used > 0)
             throw ChequeResultRefused(
                 u8("เลขที่เอกสาร [") + w.docno + u8("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),

@@ -373,10 +373,6 @@ rules::LookUps::Part sourceRowsPart(const postings::PostingSource& s) {
             {s.module, s.kind, s.docno, s.module, s.kind, s.docno}};
 }
 
-const QString kVoucherNumberUsed = QStringLiteral(
-    "(SELECT COUNT(*) FROM tb_gl_trans2plm WHERE bookid = ? AND docno = ? AND NOT (app_rec = ? AND "
-    "doctype = ? AND docno_ref IN (?, ?)))");
-
 }  // namespace
 
 std::optional<DocumentFault> checkDebtDocument(Connection& conn, const DebtDocument& doc, const DebtDocumentKey& stored,
@@ -557,11 +553,9 @@ TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentK
     }
     const DebtCheckParts checks = askDebtChecks(ask, w, checkedKey);
     NumberSource source = numberSource(doc.kind);
-    const int automatic =
-        isNew && source.series && !source.automatic
-            ? ask.add({QStringLiteral("(SELECT COUNT(*) FROM tb_sys_docruning WHERE UPPER(id) = ? AND running_yn = 1)"),
-                       {cRuning::fGetRuningID(*source.series).toUpper()}})
-            : -1;
+    const int automatic = isNew && source.series && !source.automatic
+                              ? ask.add(rules::seriesAutomaticPart(cRuning::fGetRuningID(*source.series)))
+                              : -1;
     const int held =
         typed.isEmpty() || ownNumber
             ? -1
@@ -572,11 +566,9 @@ TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentK
     const int branchOnFile =
         draft && !draft->branchid.isEmpty() ? ask.add(rules::codeOnFilePart(CodeKind::Branch, draft->branchid)) : -1;
     const postings::PostingSource typedSource = w.postingSource().withDocno(typed);
-    const int voucherUsed =
-        draft && !typed.isEmpty() && (isNew || typed != storedNumber)
-            ? ask.add(
-                  {kVoucherNumberUsed, {draft->book, typed, typedSource.module, typedSource.kind, typed, storedNumber}})
-            : -1;
+    const int voucherUsed = draft && !typed.isEmpty() && (isNew || typed != storedNumber)
+                                ? ask.add(rules::voucherNumberUsedPart(draft->book, typed, typedSource, storedNumber))
+                                : -1;
     const int sourceRows = isNew && !typed.isEmpty() ? ask.add(sourceRowsPart(typedSource)) : -1;
     ask.run(m_conn);
 
@@ -619,11 +611,9 @@ TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentK
     }
     if (staged && (isNew || w.docno != storedNumber)) {
         const postings::PostingSource own = w.postingSource();
-        const qint64 usedInBook =
-            asTyped && ask.asked(voucherUsed)
-                ? ask.count(voucherUsed)
-                : toInteger(m_conn.Scalar(QStringLiteral("SELECT ") + kVoucherNumberUsed,
-                                          {staged->book, w.docno, own.module, own.kind, w.docno, storedNumber}));
+        const qint64 usedInBook = asTyped && ask.asked(voucherUsed)
+                                      ? ask.count(voucherUsed)
+                                      : rules::voucherNumberUses(m_conn, staged->book, w.docno, own, storedNumber);
         if (usedInBook > 0)
             throw DebtDocumentRefused(QStringLiteral("เลขที่เอกสาร [") + w.docno +
                                           QStringLiteral("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),

@@ -61,13 +61,6 @@ DocumentFault fault(const QString& message, const QString& field, bool warning =
     return f;
 }
 
-// A code as the classic server compares it: trailing blanks do not count.
-QString codeKey(const QString& code) {
-    qsizetype n = code.size();
-    while (n > 0 && code.at(n - 1) == u' ') --n;
-    return code.left(n);
-}
-
 // What the rules read from the database, asked in one statement: where the date lies
 // among the periods, which codes are on file, whether another row holds the tax invoice
 // or another source the voucher number, and (for the save) whether a row holds the number.
@@ -86,70 +79,39 @@ Lookups lookupsOf(Connection& conn, const OtherIncomeExpense& doc, const QString
     const QString docno = doc.docno.trimmed();
     const QString taxno = doc.taxno.trimmed();
     const QString stored = storedDocno.trimmed();
-    QStringList parts;
-    QVariantList params;
-    Lookups out;
+    rules::LookUps ask;
     const bool dated = doc.docdate.isValid();  // no date: outside the periods
-    if (dated) {
-        parts << QStringLiteral(
-                     "(SELECT COUNT(*) FROM (SELECT MIN(bdate) AS first_day, MAX(ndate) AS last_day FROM "
-                     "tb_gl_periodsub) span WHERE ? BETWEEN span.first_day AND span.last_day)")
-              << QStringLiteral(
-                     "(SELECT COUNT(glperiod) FROM v_gl_listperiod WHERE (gllock = 1) AND (? BETWEEN bdate AND "
-                     "ndate))");
-        params << doc.docdate << doc.docdate;
-    }
-    QVector<int> asked;
-    for (int i = 0; i < codes.size(); ++i) {
-        const QString code = codes[i].second.trimmed();
-        if (code.isEmpty()) continue;
-        const CodeLookup& l = codeLookup(codes[i].first);
-        parts << QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2 = ?)").arg(l.table, l.keyColumn);
-        params << code;
-        asked << i;
-    }
-    if (!taxno.isEmpty()) {
-        // The rows of this kind's stored number are its own (income and expense differ in
-        // statustax, so module and number name them).
-        const QString statustax = k.taxSide();
-        QString held = QStringLiteral("(SELECT COUNT(*) FROM tb_vat_doctax WHERE taxno = ? AND statustax = ?");
-        params << codeKey(taxno) << statustax;
-        if (statustax.compare(QStringLiteral("S"), Qt::CaseInsensitive) != 0) {
-            held += QStringLiteral(" AND personid = ?");
-            params << codeKey(doc.personid.trimmed());
-        }
-        if (!stored.isEmpty()) {
-            held += QStringLiteral(" AND NOT (COALESCE(docno_ref, '') = ? AND COALESCE(apprecord, '') = ?)");
-            params << codeKey(stored) << codeKey(otherIncomeModule());
-        }
-        parts << held + u')';
-    }
-    const bool askUsed = doc.postgl && !docno.isEmpty() && docno != stored;
-    if (askUsed) {
-        parts << QStringLiteral(
-            "(SELECT COUNT(*) FROM tb_gl_trans2plm WHERE bookid = ? AND docno = ? AND NOT (app_rec = ? AND doctype = ? "
-            "AND docno_ref IN (?, ?)))");
-        params << doc.bookid.trimmed() << docno << otherIncomeModule() << k.postingKind << docno << stored;
-    }
-    if (!heldNumber.isEmpty()) {
-        parts << QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE apprecord = ? AND docno = ?)").arg(k.table);
-        params << otherIncomeModule() << heldNumber;
-    }
-    out.outside = !dated;
+    const int span = dated ? ask.add(rules::periodSpanPart(doc.docdate)) : -1;
+    const int locked = dated ? ask.add(rules::lockedPeriodPart(doc.docdate)) : -1;
+    QVector<int> onFile(codes.size(), -1);
+    for (int i = 0; i < codes.size(); ++i)
+        if (!codes[i].second.trimmed().isEmpty())
+            onFile[i] = ask.add(rules::codeOnFilePart(codes[i].first, codes[i].second));
+    // The rows of this kind's stored number are its own (income and expense differ in
+    // statustax, so module and number name them).
+    const int taxHeld = taxno.isEmpty()
+                            ? -1
+                            : ask.add(rules::taxInvoicesHeldPart({taxno, doc.personid.trimmed()}, k.taxSide(),
+                                                                 {stored, otherIncomeModule()}));
+    const int used =
+        doc.postgl && !docno.isEmpty() && docno != stored
+            ? ask.add(rules::voucherNumberUsedPart(doc.bookid.trimmed(), docno,
+                                                   {otherIncomeModule(), k.postingKind, docno, QString()}, stored))
+            : -1;
+    const int held =
+        heldNumber.isEmpty()
+            ? -1
+            : ask.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE apprecord = ? AND docno = ?)").arg(k.table),
+                       {otherIncomeModule(), heldNumber}});
+    ask.run(conn);
+    Lookups out;
+    out.outside = !dated || ask.count(span) == 0;
+    out.locked = dated && ask.count(locked) > 0;
     out.onFile = QVector<bool>(codes.size(), false);
-    for (int i = 0; i < codes.size(); ++i) out.onFile[i] = !codes[i].second.trimmed().isEmpty();
-    if (parts.isEmpty()) return out;
-    ReusedQuery q = conn.QueryReused(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), params);
-    if (!q->next()) return out;
-    int c = 0;
-    if (dated) {
-        out.outside = toInteger(q->value(c++)) == 0;
-        out.locked = toInteger(q->value(c++)) > 0;
-    }
-    for (const int i : asked) out.onFile[i] = toInteger(q->value(c++)) > 0;
-    if (!taxno.isEmpty()) out.taxInvoiceHeld = toInteger(q->value(c++)) > 0;
-    if (askUsed) out.voucherNumberUsed = toInteger(q->value(c++)) > 0;
-    if (!heldNumber.isEmpty()) out.numberHeld = toInteger(q->value(c++)) > 0;
+    for (int i = 0; i < codes.size(); ++i) out.onFile[i] = ask.asked(onFile[i]) && ask.count(onFile[i]) > 0;
+    out.taxInvoiceHeld = ask.asked(taxHeld) && ask.count(taxHeld) > 0;
+    out.voucherNumberUsed = ask.asked(used) && ask.count(used) > 0;
+    if (ask.asked(held)) out.numberHeld = ask.count(held) > 0;
     return out;
 }
 
@@ -349,9 +311,8 @@ bool OtherIncomeExpenseStore::lockStored(OtherKind kind, const QString& docno, b
     const OtherKindRow& k = otherKind(kind);
     // The row locked, with whether its date lies in a locked period.
     ReusedQuery locked = m_conn.QueryReused(
-        QStringLiteral("SELECT d.docdate, (SELECT COUNT(glperiod) FROM v_gl_listperiod WHERE (gllock = 1) AND "
-                       "(d.docdate BETWEEN bdate AND ndate)) FROM %1 d WHERE d.apprecord = ? AND d.docno = ?%2")
-            .arg(k.table, m_conn.dialect().lockRowsClause()),
+        QStringLiteral("SELECT d.docdate, %1 FROM %2 d WHERE d.apprecord = ? AND d.docno = ?%3")
+            .arg(rules::lockedPeriodCount(QStringLiteral("d.docdate")), k.table, m_conn.dialect().lockRowsClause()),
         {otherIncomeModule(), docno.trimmed()});
     if (!locked->next()) return false;
     const QDate date = shownDate(dateFromDb(locked->value(0)));

@@ -774,10 +774,7 @@ TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVaria
     const std::optional<postings::StagedVoucher> staged = voucherToStage(m_conn, w, voucher);
     if (staged && (isNew || w.docno != storedNumber)) {
         const postings::PostingSource own = w.postingSource();
-        const qint64 used = toInteger(m_conn.Scalar(
-            QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm WHERE bookid = ? AND docno = ? AND NOT (app_rec = ? "
-                           "AND doctype = ? AND docno_ref IN (?, ?))"),
-            {staged->book, w.docno, own.module, own.kind, w.docno, storedNumber}));
+        const qint64 used = rules::voucherNumberUses(m_conn, staged->book, w.docno, own, storedNumber);
         if (used > 0)
             throw TradingSaveRefused{QStringLiteral("เลขที่เอกสาร [") + w.docno +
                                          QStringLiteral("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),

@@ -7,6 +7,7 @@
 #include "documents/bank/BankVoucher.h"
 #include "documents/trading/TradingVoucher.h"
 #include "support/CompanyDbFixture.h"
+#include "support/SentStatements.h"
 
 #include <QSqlQuery>
 
@@ -546,6 +547,23 @@ TEST_P(BankDocumentStoreTest, TwoWorkstationsSavingAtOnceTakeDistinctNumbers) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_chq_depositdraw")), 10);
     EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(amount) FROM v_chq_accremain WHERE acc_id = 'B1'"))),
               Decimal(350));
+}
+
+// What a transfer's save (numbered by its series, its voucher proposed), change and
+// delete send: the rules' look-ups each in one statement. More are a slower save on a
+// server (a round trip each).
+TEST_P(BankDocumentStoreTest, ATransferSendsFewStatements) {
+    const StatementCaps c = isPg() ? StatementCaps{11, 9, 6} : StatementCaps{12, 13, 9};
+    SentStatements sent(conn);
+    BankDocument d = document(BankKind::Transfer);
+    d.accountFee = dec("20");
+    const QString proposed = proposal(BankKind::Transfer);
+    EXPECT_LE(sent.count([&] { d.docno = save(d, {}, proposed).number; }), c.save) << sent.told();
+    d.amount = dec("2000");
+    EXPECT_LE(sent.count([&] { save(d, d.docno); }), c.change) << sent.told();
+    EXPECT_EQ(staged(d.postingSource()), QStringList({"1110 Dr 2000.00", "5100 Dr 20.00", "1120 Cr 2020.00"}));
+    EXPECT_LE(sent.count([&] { remove(BankKind::Transfer, d.docno); }), c.remove) << sent.told();
+    EXPECT_FALSE(BankDocumentStore(conn).load(BankKind::Transfer, d.docno));
 }
 
 INSTANTIATE_DB_TEST(BankDocumentStoreTest);

@@ -5,6 +5,7 @@
 #include "core/cKeelwork.h"
 #include "documents/debts/DebtDocument.h"
 #include "support/CompanyDbFixture.h"
+#include "support/SentStatements.h"
 
 #include <QSqlQuery>
 
@@ -512,16 +513,9 @@ TEST_P(DebtDocumentStoreTest, ASaveShowAndDeleteSendFewStatements) {
         SCOPED_TRACE(debtKind(kind).windowName.toStdString());
         DebtDocument d = document(kind, QStringLiteral("Q-1"));
         if (!d.row().isCreation()) d.sendnoRef = QStringLiteral("S-REF");
-        QStringList sent;
-        auto counted = [&](const std::function<void()>& run) {
-            sent.clear();
-            const StatementCounts before = conn.statementCounts();
-            conn.traceStatements(&sent);
-            run();
-            conn.traceStatements(nullptr);
-            return int((conn.statementCounts() - before).executed);
-        };
-        auto told = [&] { return sent.join(QStringLiteral("\n")).toStdString(); };
+        SentStatements sent(conn);
+        auto counted = [&](const std::function<void()>& run) { return sent.count(run); };
+        auto told = [&] { return sent.told(); };
         EXPECT_LE(counted([&] { save(d); }), c.save) << told();
         d.description = QStringLiteral("changed");
         EXPECT_LE(counted([&] { save(d, d.key()); }), c.change) << told();

@@ -10,6 +10,7 @@
 #include "postings/StagedVoucherWriter.h"
 #include "postings/TaxRowWriter.h"
 #include "support/CompanyDbFixture.h"
+#include "support/SentStatements.h"
 
 #include <QSqlQuery>
 
@@ -479,6 +480,21 @@ TEST_P(OtherIncomeExpenseStoreTest, OneTaxInvoiceFromTwoConnectionsIsStoredOnce)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_income")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm")), 1);
+}
+
+// What an expense's save (with its tax row and voucher), change and delete send: the
+// rules' look-ups in one statement. More are a slower save on a server (a round trip each).
+TEST_P(OtherIncomeExpenseStoreTest, AnExpenseSendsFewStatements) {
+    const StatementCaps c = isPg() ? StatementCaps{9, 11, 7} : StatementCaps{14, 16, 10};
+    SentStatements sent(conn);
+    OtherIncomeExpense d = document(OtherKind::Expense, QStringLiteral("OE-1"));
+    EXPECT_LE(sent.count([&] { save(d); }), c.save) << sent.told();
+    d.description = QStringLiteral("changed");
+    EXPECT_LE(sent.count([&] { save(d, d.docno); }), c.change) << sent.told();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE docno_ref = 'OE-1'")), 1);
+    EXPECT_LE(sent.count([&] { remove(OtherKind::Expense, d.docno); }), c.remove) << sent.told();
+    EXPECT_FALSE(OtherIncomeExpenseStore(conn).load(OtherKind::Expense, d.docno));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE docno_ref = 'OE-1'")), 0);
 }
 
 INSTANTIATE_DB_TEST(OtherIncomeExpenseStoreTest);

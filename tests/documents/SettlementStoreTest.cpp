@@ -10,6 +10,7 @@
 #include "documents/ledger/JournalVoucher.h"
 #include "support/CompanyDbFixture.h"
 #include "support/InjectedFailure.h"
+#include "support/SentStatements.h"
 
 #include <functional>
 
@@ -598,16 +599,9 @@ TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
     const Sent& c = isPg() ? server : embedded;
     for (const Side side : kSides) {
         SCOPED_TRACE(settlementKind(side).windowName.toStdString());
-        QStringList sent;
-        auto counted = [&](const std::function<void()>& run) {
-            sent.clear();
-            const StatementCounts before = conn.statementCounts();
-            conn.traceStatements(&sent);
-            run();
-            conn.traceStatements(nullptr);
-            return int((conn.statementCounts() - before).executed);
-        };
-        auto told = [&] { return sent.join(QStringLiteral("\n")).toStdString(); };
+        SentStatements sent(conn);
+        auto counted = [&](const std::function<void()>& run) { return sent.count(run); };
+        auto told = [&] { return sent.told(); };
         Settlement s = settlement(side, QStringLiteral("R-1"));
         EXPECT_LE(counted([&] { save(s, {}, voucher()); }), c.save) << told();
         s.description = QStringLiteral("changed");
