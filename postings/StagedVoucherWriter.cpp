@@ -47,6 +47,19 @@ QString where(const PostingSource& s, QVariantList& params, const QString& alias
     return w;
 }
 
+// The journal's unposted copies of the source's staged vouchers, as a condition on the
+// journal header `alias`; params takes its values (the module first).
+QString unpostedCopies(const PostingSource& source, const QString& alias, QVariantList& params) {
+    QVariantList staged;
+    const QString condition = QStringLiteral(
+                                  "%1.apprecord = ? AND (%1.postgl IS NULL OR %1.postgl <> 1) AND EXISTS "
+                                  "(SELECT 1 FROM tb_gl_trans2plm s") +
+                              where(source, staged, QStringLiteral("s.")) +
+                              QStringLiteral(" AND s.bookid = %1.bookid AND s.docno = %1.docno)");
+    params = QVariantList{source.module} + staged;
+    return condition.arg(alias);
+}
+
 QString notNullText(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
 
 }  // namespace
@@ -170,13 +183,8 @@ QVector<StagedVoucher> StagedVoucherWriter::find(const PostingSource& source) {
 QVector<SqlPart> StagedVoucherWriter::removalParts(const PostingSource& source) const {
     requireSource(source);
     if (m_conn.engine() != DbEngine::PostgreSQL) throw std::logic_error("a removal in parts is made on PostgreSQL");
-    QVariantList params;
-    const QString copies = QStringLiteral(
-                               "j.apprecord = ? AND (j.postgl IS NULL OR j.postgl <> 1) AND EXISTS "
-                               "(SELECT 1 FROM tb_gl_trans2plm s") +
-                           where(source, params, QStringLiteral("s.")) +
-                           QStringLiteral(" AND s.bookid = j.bookid AND s.docno = j.docno)");
-    const QVariantList copyParams = QVariantList{source.module} + params;
+    QVariantList copyParams, params;
+    const QString copies = unpostedCopies(source, QStringLiteral("j"), copyParams);
     return {
         {QStringLiteral("c"),
          QStringLiteral("DELETE FROM tb_gl_trans j WHERE ") + copies + QStringLiteral(" RETURNING j.bookid, j.docno"),
@@ -191,15 +199,8 @@ QVector<SqlPart> StagedVoucherWriter::removalParts(const PostingSource& source) 
 void StagedVoucherWriter::remove(const PostingSource& source) {
     requireSource(source);
     requireTransaction(m_conn);
-    QVariantList params;
     // The journal's unposted copies of the vouchers go with them: the next transfer brings
     // the document's voucher as it is now, and no posting run meets the old one.
-    const QString copies = QStringLiteral(
-                               "%1.apprecord = ? AND (%1.postgl IS NULL OR %1.postgl <> 1) AND EXISTS "
-                               "(SELECT 1 FROM tb_gl_trans2plm s") +
-                           where(source, params, QStringLiteral("s.")) +
-                           QStringLiteral(" AND s.bookid = %1.bookid AND s.docno = %1.docno)");
-    const QVariantList copyParams = QVariantList{source.module} + params;
     if (m_conn.engine() == DbEngine::PostgreSQL) {
         // One statement, one round trip: its parts read the same snapshot, so the copies are
         // still found through the staged rows deleted beside them.
@@ -214,11 +215,13 @@ void StagedVoucherWriter::remove(const PostingSource& source) {
                              all + parts.last().params);
         return;
     }
+    QVariantList copyParams, params;
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT j.bookid, "
                                         "j.docno FROM tb_gl_trans j WHERE ") +
-                             copies.arg(QStringLiteral("j")) + QStringLiteral(")"),
+                             unpostedCopies(source, QStringLiteral("j"), copyParams) + QStringLiteral(")"),
                          copyParams);
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_trans WHERE ") + copies.arg(QStringLiteral("tb_gl_trans")),
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_trans WHERE ") +
+                             unpostedCopies(source, QStringLiteral("tb_gl_trans"), copyParams),
                          copyParams);
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_trans2plm") + where(source, params), params);
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_transsub2plm") + where(source, params), params);
