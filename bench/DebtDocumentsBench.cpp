@@ -363,8 +363,12 @@ Result runCase(BenchDatabase& db, Size size, const Case& c) {
                        .arg(fillMs, 0, 'f', 0);
         {
             BareStatements bare(conn, c);
-            storeSteps(conn, c, d, v);  // warms both up once
-            bare.run(d, v);
+            // Both warmed past the runs PostgreSQL plans afresh (the first five of a kept
+            // statement), so that each size shows the steady state of a working day.
+            for (int warm = 0; warm < 6; ++warm) {
+                storeSteps(conn, c, d, v);
+                bare.run(d, v);
+            }
             Steps store, engine;
             for (int i = 0; i < 5; ++i) {
                 store.keepFastest(storeSteps(conn, c, d, v));
