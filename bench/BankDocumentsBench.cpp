@@ -279,13 +279,8 @@ Result run(BenchDatabase& db, Size size) {
                        .arg(count(company))
                        .arg(fillMs, 0, 'f', 0);
         BareStatements bare(conn);
-        storeSteps(conn, d);  // warms both up once
-        bare.run(d);
-        Steps store, engine;
-        for (int i = 0; i < 5; ++i) {
-            store.keepFastest(storeSteps(conn, d));
-            engine.keepFastest(bare.run(d));
-        }
+        const auto [store, engine] = steadyFastest<Steps>(
+            5, [&] { return storeSteps(conn, d); }, [&] { return bare.run(d); });
         const QString at = QStringLiteral(" (%1 transfers stored)").arg(count(company));
         const QString baseline = QStringLiteral("bare statements prepared once");
         QVector<Baseline> save{{baseline, engine.save}}, show{{baseline, engine.show}},

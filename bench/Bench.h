@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace bench {
 
@@ -147,6 +148,23 @@ Result runFormSteps(const FormSteps<Steps>& b, int rows) {
         r.figures << f;
     }
     return r;
+}
+
+// The fastest of `runs` of a store's steps and of its bare statements, both first warmed
+// past the runs in which PostgreSQL plans a kept statement afresh (its first five), so
+// that a figure shows the steady state of a working day. Steps has keepFastest(Steps).
+template <class Steps, class StoreRun, class BareRun>
+std::pair<Steps, Steps> steadyFastest(int runs, StoreRun store, BareRun bare) {
+    for (int i = 0; i < 6; ++i) {
+        store();
+        bare();
+    }
+    Steps s, b;
+    for (int i = 0; i < runs; ++i) {
+        s.keepFastest(store());
+        b.keepFastest(bare());
+    }
+    return {s, b};
 }
 
 }  // namespace bench

@@ -363,17 +363,8 @@ Result runCase(BenchDatabase& db, Size size, const Case& c) {
                        .arg(fillMs, 0, 'f', 0);
         {
             BareStatements bare(conn, c);
-            // Both warmed past the runs PostgreSQL plans afresh (the first five of a kept
-            // statement), so that each size shows the steady state of a working day.
-            for (int warm = 0; warm < 6; ++warm) {
-                storeSteps(conn, c, d, v);
-                bare.run(d, v);
-            }
-            Steps store, engine;
-            for (int i = 0; i < 5; ++i) {
-                store.keepFastest(storeSteps(conn, c, d, v));
-                engine.keepFastest(bare.run(d, v));
-            }
+            const auto [store, engine] = steadyFastest<Steps>(
+                5, [&] { return storeSteps(conn, c, d, v); }, [&] { return bare.run(d, v); });
             const QString at = QStringLiteral(" (%1 stored)").arg(count(company));
             const QString baseline = QStringLiteral("bare look-ups and statements prepared once");
             Figure save{QStringLiteral("save") + at, store.save, {{baseline, engine.save}}};

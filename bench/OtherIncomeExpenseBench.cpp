@@ -289,13 +289,8 @@ Result run(BenchDatabase& db, Size size) {
                        .arg(count(company), count(qint64(company) * 10))
                        .arg(fillMs, 0, 'f', 0);
         BareStatements bare(conn);
-        storeSteps(conn, d);  // warms both up once
-        bare.run(d);
-        Steps store, engine;
-        for (int i = 0; i < 3; ++i) {
-            store.keepFastest(storeSteps(conn, d));
-            engine.keepFastest(bare.run(d));
-        }
+        const auto [store, engine] = steadyFastest<Steps>(
+            3, [&] { return storeSteps(conn, d); }, [&] { return bare.run(d); });
         const QString at = QStringLiteral(" (%1 documents)").arg(count(company));
         const QString baseline = QStringLiteral("bare statements prepared once");
         r.figures << Figure{QStringLiteral("save") + at, store.save, {{baseline, engine.save}}}
