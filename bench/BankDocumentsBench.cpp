@@ -111,16 +111,7 @@ BankDocument transfer() {
     return d;
 }
 
-struct Steps {
-    double save = std::numeric_limits<double>::max();
-    double show = std::numeric_limits<double>::max();
-    double remove = std::numeric_limits<double>::max();
-    void keepFastest(const Steps& s) {
-        save = std::min(save, s.save);
-        show = std::min(show, s.show);
-        remove = std::min(remove, s.remove);
-    }
-};
+using Steps = StoreSteps;
 
 // The store: the save in its transaction (number, rules, row, voucher), the read of the
 // row and its staged voucher, the delete in its transaction.

@@ -31,11 +31,7 @@ void fillBooks(Connection& conn, int books) {
                  QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, bankid, bankbranchid, "
                                 "bf_term) SELECT 'B' || (1000 + x), 'SAV', 'สมุด ' || x, 'K1', 'BR1', "
                                 "CASE WHEN x % 7 = 0 THEN NULL ELSE 1000.125 * x END FROM n"));
-    conn.Execute(QStringLiteral("CREATE TABLE bench_days (n INTEGER, d %1)")
-                     .arg(conn.dialect().columnType(ColumnType::DateTime)));
-    int i = 0;
-    for (QDate x(2024, 1, 1); x.year() == 2024; x = x.addDays(1), ++i)
-        conn.Execute(QStringLiteral("INSERT INTO bench_days (n, d) VALUES (?, ?)"), {i, x});
+    fillDays(conn);
     tx.commit();
 }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -149,6 +150,18 @@ Result runFormSteps(const FormSteps<Steps>& b, int rows) {
     }
     return r;
 }
+
+// A store's save, show and delete of one document, each the fastest kept.
+struct StoreSteps {
+    double save = std::numeric_limits<double>::max();
+    double show = std::numeric_limits<double>::max();
+    double remove = std::numeric_limits<double>::max();
+    void keepFastest(const StoreSteps& s) {
+        save = std::min(save, s.save);
+        show = std::min(show, s.show);
+        remove = std::min(remove, s.remove);
+    }
+};
 
 // The fastest of `runs` of a store's steps and of its bare statements, both first warmed
 // past the runs in which PostgreSQL plans a kept statement afresh (its first five), so

@@ -130,16 +130,7 @@ ChequeResultDocument document(K kind, int first) {
     return d;
 }
 
-struct Steps {
-    double save = std::numeric_limits<double>::max();
-    double show = std::numeric_limits<double>::max();
-    double remove = std::numeric_limits<double>::max();
-    void keepFastest(const Steps& s) {
-        save = std::min(save, s.save);
-        show = std::min(show, s.show);
-        remove = std::min(remove, s.remove);
-    }
-};
+using Steps = StoreSteps;
 
 Steps storeSteps(Connection& conn, const ChequeResultDocument& d, int voucherLines) {
     Steps s;

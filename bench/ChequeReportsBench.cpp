@@ -30,11 +30,7 @@ void fillMasters(Connection& conn) {
     conn.Execute(numbersBelow(kCustomers) +
                  QStringLiteral("INSERT INTO tb_ar_person (id, name) SELECT 'C' || (1000 + x), "
                                 "'ลูกค้า ' || x FROM n"));
-    conn.Execute(QStringLiteral("CREATE TABLE bench_days (n INTEGER, d %1)")
-                     .arg(conn.dialect().columnType(ColumnType::DateTime)));
-    int i = 0;
-    for (QDate x(2024, 1, 1); x.year() == 2024; x = x.addDays(1), ++i)
-        conn.Execute(QStringLiteral("INSERT INTO bench_days (n, d) VALUES (?, ?)"), {i, x});
+    fillDays(conn);
     tx.commit();
 }
 

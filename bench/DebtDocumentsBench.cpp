@@ -119,16 +119,7 @@ postings::StagedVoucher voucher() {
     return v;
 }
 
-struct Steps {
-    double save = std::numeric_limits<double>::max();
-    double show = std::numeric_limits<double>::max();
-    double remove = std::numeric_limits<double>::max();
-    void keepFastest(const Steps& s) {
-        save = std::min(save, s.save);
-        show = std::min(show, s.show);
-        remove = std::min(remove, s.remove);
-    }
-};
+using Steps = StoreSteps;
 
 qint64 stored(Connection& conn, const Case& c) {
     return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE docno = ?").arg(c.table), {kDocno})) +

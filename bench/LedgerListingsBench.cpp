@@ -34,11 +34,7 @@ void fillMasters(Connection& conn) {
     conn.Execute(
         QStringLiteral("INSERT INTO tb_sys_constant (companyname, address, tax_no, IsHeadOffice) VALUES "
                        "('บริษัท ทดสอบ จำกัด', 'กรุงเทพฯ', '0105550000001', 'Y')"));
-    conn.Execute(QStringLiteral("CREATE TABLE bench_days (n INTEGER, d %1)")
-                     .arg(conn.dialect().columnType(ColumnType::DateTime)));
-    int i = 0;
-    for (QDate x(2024, 1, 1); x.year() == 2024; x = x.addDays(1), ++i)
-        conn.Execute(QStringLiteral("INSERT INTO bench_days (n, d) VALUES (?, ?)"), {i, x});
+    fillDays(conn);
     tx.commit();
 }
 

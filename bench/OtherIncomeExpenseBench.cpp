@@ -90,16 +90,7 @@ OtherIncomeExpense expense(Connection& conn) {
     return d;
 }
 
-struct Steps {
-    double save = std::numeric_limits<double>::max();
-    double show = std::numeric_limits<double>::max();
-    double remove = std::numeric_limits<double>::max();
-    void keepFastest(const Steps& s) {
-        save = std::min(save, s.save);
-        show = std::min(show, s.show);
-        remove = std::min(remove, s.remove);
-    }
-};
+using Steps = StoreSteps;
 
 qint64 stored(Connection& conn) {
     return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE docno_ref = ?"), {kDocno})) +

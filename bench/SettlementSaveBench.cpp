@@ -159,16 +159,7 @@ postings::StagedVoucher voucher(const Settlement& s) {
     return v;
 }
 
-struct Steps {
-    double save = std::numeric_limits<double>::max();
-    double show = std::numeric_limits<double>::max();
-    double remove = std::numeric_limits<double>::max();
-    void keepFastest(const Steps& s) {
-        save = std::min(save, s.save);
-        show = std::min(show, s.show);
-        remove = std::min(remove, s.remove);
-    }
-};
+using Steps = StoreSteps;
 
 qint64 storedLines(Connection& conn, const SideText& t) {
     return toInteger(conn.Scalar(t("SELECT COUNT(*) FROM %L WHERE docno = ?"), {kDocno}));

@@ -76,16 +76,7 @@ StockDocument issue(int lines) {
     return d;
 }
 
-struct Steps {
-    double save = std::numeric_limits<double>::max();
-    double show = std::numeric_limits<double>::max();
-    double remove = std::numeric_limits<double>::max();
-    void keepFastest(const Steps& s) {
-        save = std::min(save, s.save);
-        show = std::min(show, s.show);
-        remove = std::min(remove, s.remove);
-    }
-};
+using Steps = StoreSteps;
 
 int storedLines(Connection& conn) {
     return int(toInteger(conn.Scalar(
