@@ -257,20 +257,7 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     connect(paymentTabs, &PaymentTabs::changed, this, [this] { MarkChanged(); });
     SSTab1->addTab(paymentTabs->transferPage, u8("  เงินโอน  "));
     paymentRemainder = new PaymentRemainder(
-        payPage,
-        [this] {
-            const Settlement s = document();
-            sales::CashPayments p;
-            p.grandTotal = s.grandTotal();
-            p.otherIncome = s.incomeOther;
-            p.cheques = s.payCheque;
-            p.cash = s.payCash;
-            p.transfer = s.payTransfer;
-            p.otherPayments = s.payOther;
-            p.withholding = s.payWithholding;
-            return p;
-        },
-        txtpay_chash, paymentTabs->txtAmount);
+        payPage, [this] { return settlementCashPayments(document()); }, txtpay_chash, paymentTabs->txtAmount);
     cashRow->addWidget(paymentRemainder->cmdAutoPrice[0]);
     {
         // The transfer's "<--" beside the transfer page's amount.

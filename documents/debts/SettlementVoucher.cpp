@@ -19,6 +19,18 @@ postings::DocumentAmounts settlementAmounts(const Settlement& s) {
     return a;
 }
 
+sales::CashPayments settlementCashPayments(const Settlement& s) {
+    sales::CashPayments p;
+    p.grandTotal = s.grandTotal();
+    p.otherIncome = s.incomeOther;
+    p.cheques = s.payCheque;
+    p.cash = s.payCash;
+    p.transfer = s.payTransfer;
+    p.otherPayments = s.payOther;
+    p.withholding = s.payWithholding;
+    return p;
+}
+
 QString settlementPattern(const Settlement& s) {
     const SettlementKind& k = s.kind();
     return s.productType == 0 ? k.firstPattern : k.lastPattern;

@@ -3,6 +3,7 @@
 // $SAL09 or $PUR09 for services), and the settlement behind the shared ledger page.
 #include "documents/VoucherSource.h"
 #include "documents/debts/Settlement.h"
+#include "documents/trading/SalesTotals.h"
 
 #include <functional>
 
@@ -10,6 +11,8 @@ class Connection;
 
 // The amounts the patterns read from the settlement.
 postings::DocumentAmounts settlementAmounts(const Settlement& s);
+// The split of the money that the remainder keys (F9, "<--") balance.
+sales::CashPayments settlementCashPayments(const Settlement& s);
 // The pattern of the settlement's product type.
 QString settlementPattern(const Settlement& s);
 // None when the pattern is not on file. Throws SvError.
