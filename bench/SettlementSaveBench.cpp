@@ -367,13 +367,8 @@ Result run(Side side, BenchDatabase& db, Size size) {
                        .arg(fillMs, 0, 'f', 0);
         const Settlement typed = settlement(conn, side);
         BareStatements bare(conn, t);
-        storeSteps(conn, t, typed);  // warms both up once
-        bare.run(typed);
-        Steps store, engine;
-        for (int i = 0; i < 3; ++i) {
-            store.keepFastest(storeSteps(conn, t, typed));
-            engine.keepFastest(bare.run(typed));
-        }
+        const auto [store, engine] = steadyFastest<Steps>(
+            5, [&] { return storeSteps(conn, t, typed); }, [&] { return bare.run(typed); });
         const QString at = QStringLiteral(" (%1 open documents)").arg(count(company));
         const QString baseline = QStringLiteral("bare statements prepared once, lines multi-row");
         r.figures << Figure{QStringLiteral("save") + at, store.save, {{baseline, engine.save}}}

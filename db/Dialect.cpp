@@ -9,6 +9,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -657,6 +659,16 @@ public:
     QString sortKeyIndexSuffix(const QStringList&) const override { return QString(); }
     QString indexRangePlanning(bool) const override { return QString(); }
     QString keyProbePlanning(bool) const override { return QString(); }
+    // A JSON array of the texts, read by json_each.
+    QString textListTable(const QString& alias) const override {
+        return QStringLiteral("json_each(?) AS %1").arg(alias);
+    }
+    QVariant textListParam(const QStringList& texts) const override {
+        QJsonArray list;
+        for (const QString& t : texts) list.append(t);
+        return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    }
+    QString lockRowsOfClause(const QString&) const override { return QString(); }
     QString netSum(const QString& debit, const QString& credit) const override {
         return QStringLiteral("netsum(%1, %2)").arg(debit, credit);
     }
@@ -835,6 +847,20 @@ public:
                         "SELECT set_config(name, reset_val, false) FROM pg_settings "
                         "WHERE name IN ('enable_seqscan', 'enable_sort')");
     }
+    // An array literal of the texts, each quoted, read by unnest.
+    QString textListTable(const QString& alias) const override {
+        return QStringLiteral("unnest(CAST(? AS citext[])) AS %1(value)").arg(alias);
+    }
+    QVariant textListParam(const QStringList& texts) const override {
+        QStringList quoted;
+        quoted.reserve(texts.size());
+        for (QString t : texts) {
+            t.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+            quoted << QLatin1Char('"') + t + QLatin1Char('"');
+        }
+        return QString(QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}'));
+    }
+    QString lockRowsOfClause(const QString& alias) const override { return QStringLiteral(" FOR UPDATE OF ") + alias; }
     void cancelRunning(QSqlDatabase& db) const override {
         PGcancel* cancel = pq::getCancel(pgHandle(db));
         if (!cancel) return;

@@ -225,6 +225,15 @@ public:
     // letting go of a read left half-way does not first fetch the rest of its rows. Only
     // outside a transaction: a cancelled statement ends the transaction it runs in.
     virtual void cancelRunning(QSqlDatabase&) const {}
+    // A list of texts bound as one parameter (textListParam): a table `alias` of one
+    // column `value` to join, compared with a text column written on the left of the
+    // equality as the column compares (case-blind). However long the list, one text and
+    // one parameter.
+    virtual QString textListTable(const QString& alias) const = 0;
+    virtual QVariant textListParam(const QStringList& texts) const = 0;
+    // The lock clause of the rows one table of a join reads (" FOR UPDATE OF alias");
+    // empty where the transaction already holds every other writer off.
+    virtual QString lockRowsOfClause(const QString& alias) const = 0;
 
     // Insert, or update the non-key columns when the key exists; one positional
     // parameter per column, in the order given.

@@ -547,9 +547,12 @@ int paddedCount(int n, int most) {
 }  // namespace
 
 void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) {
+    // Where the transaction holds every other writer off there is no row to lock.
+    const QString lock = m_conn.dialect().lockRowsOfClause(u8("d"));
+    if (lock.isEmpty()) return;
     // One order for every workstation, so that two saves never wait on each other in a ring:
-    // the keys in identity order, a statement for each run of one table and code of up to
-    // 100 numbers, each locking its rows in number order.
+    // the keys in identity order, a statement for each run of one table and code, each
+    // locking the person's rows it names in number order.
     {
         QVector<std::pair<QString, DebtKey>> ordered;
         ordered.reserve(keys.size());
@@ -559,40 +562,44 @@ void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) 
     }
     const QString p = debtTablePrefix(m_side);
     const QString own = m_side == Side::Sales ? u8("ar") : u8("ap");
-    const QString lock = m_conn.dialect().lockRowsClause();
-    constexpr int kChunk = 100;
+    const QString numbers = m_conn.dialect().textListTable(u8("k"));
     for (int first = 0; first < keys.size();) {
         const DebtKey& k = keys[first];
         int last = first + 1;
-        while (last < keys.size() && last - first < kChunk && keys[last].debtClass == k.debtClass &&
+        while (last < keys.size() && keys[last].debtClass == k.debtClass &&
                keys[last].module.compare(k.module, Qt::CaseInsensitive) == 0 &&
                keys[last].kind.compare(k.kind, Qt::CaseInsensitive) == 0)
             ++last;
-        QVariantList params;
-        QString sql;
+        // The numbers go as one list: one text however many they are.
+        QStringList listed;
+        listed.reserve(last - first);
+        for (int i = first; i < last; ++i) listed << keys[i].docno.trimmed();
+        QVariantList params{m_conn.dialect().textListParam(listed), personid};
+        QString table;
+        QString more;
         switch (k.debtClass) {
             case DebtClass::Opening:
-                sql = QStringLiteral("SELECT docno FROM %1beginterm WHERE personid = ?").arg(p);
-                params << personid;
+                table = p + u8("beginterm");
                 break;
             case DebtClass::Creation:
-                sql = QStringLiteral("SELECT docno FROM %1create%2 WHERE apprecord = ?").arg(p, own);
+                table = p + u8("create") + own;
+                more = u8(" AND d.apprecord = ?");
                 params << k.module;
                 break;
             case DebtClass::Adjustment:
-                sql = QStringLiteral("SELECT docno FROM %1adjust%2 WHERE apprecord = ? AND doctype = ?").arg(p, own);
+                table = p + u8("adjust") + own;
+                more = u8(" AND d.apprecord = ? AND d.doctype = ?");
                 params << k.module << k.kind;
                 break;
         }
-        for (int i = first; i < last; ++i) params << keys[i].docno.trimmed();
-        // The list is filled up to a few sizes with its last number again, so that the texts
-        // are few and kept prepared.
-        const int listed = paddedCount(last - first, kChunk);
-        for (int i = last - first; i < listed; ++i) params << keys[last - 1].docno.trimmed();
-        sql += QStringLiteral(" AND docno IN (%1) ORDER BY docno%2")
-                   .arg(QStringList(listed, QStringLiteral("?")).join(QStringLiteral(", ")), lock);
-        ReusedQuery q = m_conn.QueryReused(sql, params);
-        while (q->next()) {}
+        // Not kept prepared: planned for the list it is given, a few numbers are looked up
+        // by the key and many are picked from the person's debts.
+        QSqlQuery q = m_conn.Query(
+            QStringLiteral("SELECT d.docno FROM %1 d INNER JOIN %2 ON d.docno = k.value WHERE d.personid = ?%3 "
+                           "ORDER BY d.docno%4")
+                .arg(table, numbers, more, lock),
+            params);
+        while (q.next()) {}
         first = last;
     }
 }

@@ -73,4 +73,28 @@ TEST_P(EngineFunctions, KeyedValueFindsCodesCaseBlindAndReadsTheTableAfreshEachR
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_codes")).toInt(), 2);
 }
 
+// A bound list of texts joins as a table, whatever the texts hold, and matches codes as
+// the code column compares, case-blind; a lock clause names one table of the join.
+TEST_P(EngineFunctions, ATextListJoinsAsOneParameterAndMatchesCodesCaseBlind) {
+    const Dialect& d = conn.dialect();
+    const QString sql =
+        QStringLiteral("SELECT c.code FROM tb_codes c INNER JOIN %1 ON c.code = k.value ORDER BY c.code")
+            .arg(d.textListTable(QStringLiteral("k")));
+    auto joined = [&](const QStringList& texts) {
+        QStringList out;
+        QSqlQuery q = conn.Query(sql, {d.textListParam(texts)});
+        while (q.next()) out << q.value(0).toString();
+        return out;
+    };
+    EXPECT_EQ(joined({"a1", "B2", "zz"}), (QStringList{"A1", "b2"}));
+    EXPECT_EQ(joined({}), QStringList());
+    conn.Execute(QStringLiteral("INSERT INTO tb_codes (code) VALUES (?), (?), (?)"),
+                 {QStringLiteral("q\"1,"), QStringLiteral("b\\s}"), QStringLiteral("ไทย")});
+    EXPECT_EQ(joined({"Q\"1,", "b\\S}", "ไทย", "{NULL}", "'"}), (QStringList{"b\\s}", "q\"1,", "ไทย"}));
+    if (isPg())
+        EXPECT_EQ(d.lockRowsOfClause(QStringLiteral("c")), QStringLiteral(" FOR UPDATE OF c"));
+    else
+        EXPECT_TRUE(d.lockRowsOfClause(QStringLiteral("c")).isEmpty());  // BEGIN IMMEDIATE holds writers off
+}
+
 INSTANTIATE_DB_TEST(EngineFunctions);

@@ -4,6 +4,7 @@
 // of the other sign or on another person's debt refused, also when another workstation
 // paid meanwhile; a frozen settlement neither changed nor deleted; bills' flags from their
 // holder counts; a failed writer storing nothing.
+#include "core/SvError.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/debts/Settlement.h"
 #include "documents/debts/SettlementVoucher.h"
@@ -328,6 +329,42 @@ TEST_P(SettlementStoreTest, ASecondWorkstationPayingTheSameDebtIsRefusedWithWhat
     }
 }
 
+// A save holds the debts it settles by identity and no other debt of the person, so that
+// another workstation settling the person's other debts meanwhile never waits on it.
+TEST_P(SettlementStoreTest, ASaveLocksOnlyTheDebtsItSettles) {
+    if (!isPg()) GTEST_SKIP() << "SQLite takes the write lock at BEGIN; the serialisation is the engine's";
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    for (const Side side : kSides) {
+        SCOPED_TRACE(settlementKind(side).windowName.toStdString());
+        const QString trade = side == Side::Sales ? u8("SAL") : u8("PUR");
+        const QString prefix = debtTablePrefix(side);
+        const QString creation = prefix + (side == Side::Sales ? u8("createar") : u8("createap"));
+        const QString adjustment = prefix + (side == Side::Sales ? u8("adjustar") : u8("adjustap"));
+        Transaction first(conn);
+        SettlementStore(conn, side).save(settlement(side, QStringLiteral("R-1")), {});  // D1 and D2 of its module
+        Transaction second(other);
+        auto held = [&](const QString& table, const QString& module, const char* docno) {
+            Transaction probe(other);  // a savepoint: a refused lock ends only it
+            try {
+                QSqlQuery q = other.Query(
+                    QStringLiteral("SELECT docno FROM %1 WHERE apprecord = ? AND docno = ? FOR UPDATE NOWAIT")
+                        .arg(table),
+                    {module, QLatin1String(docno)});
+                while (q.next()) {}
+                return false;
+            } catch (const SvError&) {
+                return true;
+            }
+        };
+        EXPECT_TRUE(held(creation, own(side), "d1"));
+        EXPECT_TRUE(held(creation, own(side), "D2"));
+        EXPECT_FALSE(held(creation, trade, "D1"));  // the credit sale or purchase of the same number
+        EXPECT_FALSE(held(creation, own(side), "D3"));
+        EXPECT_FALSE(held(adjustment, own(side), "N1"));
+    }
+}
+
 TEST_P(SettlementStoreTest, AFrozenSettlementIsNeitherChangedNorDeleted) {
     const struct {
         const char* name;
@@ -595,7 +632,7 @@ TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
     // A payment also asks whether the supplier's tax invoice is recorded; SQLite has no
     // statement of several changes.
     const Sent server{14, 23, 7};
-    const Sent embedded{15, 28, 15};
+    const Sent embedded{14, 27, 15};
     const Sent& c = isPg() ? server : embedded;
     for (const Side side : kSides) {
         SCOPED_TRACE(settlementKind(side).windowName.toStdString());
