@@ -35,17 +35,22 @@ QString settledOn(Side side, const QString& condition) {
 }
 
 // The debt's rows with what the person's settlement lines paid on it, and the further
-// columns given.
+// columns given; with `lineColumnsOnly`, empty values in place of the columns no
+// settlement line holds (texts not read are texts not converted).
 QString selectDebts(const QString& view, Side side, const QString& settledCondition = QString(),
-                    const QString& more = QString()) {
+                    const QString& more = QString(), bool lineColumnsOnly = false) {
     return QStringLiteral(
-               "SELECT h.doctype, h.apprecord_ref, h.kind_ref, h.docno_ref, h.personid, h.docdate_ref,\n"
-               "  h.duedate_ref, h.taxno_ref, h.credit_term, h.description_ref, h.amount, h.vattype, h.basevat,\n"
+               "SELECT h.doctype, h.apprecord_ref, h.kind_ref, h.docno_ref, %4, h.docdate_ref,\n"
+               "  %5, h.taxno_ref, %6, %7, h.amount, h.vattype, h.basevat,\n"
                "  h.amountvat,\n"
                "  %2 AS settled%3\n"
                "FROM %1 h\n"
                "WHERE 1 = 1")
-        .arg(view, settledOn(side, settledCondition), more);
+        .arg(view, settledOn(side, settledCondition), more,
+             lineColumnsOnly ? QStringLiteral("''") : QStringLiteral("h.personid"),
+             lineColumnsOnly ? QStringLiteral("NULL") : QStringLiteral("h.duedate_ref"),
+             lineColumnsOnly ? QStringLiteral("0") : QStringLiteral("h.credit_term"),
+             lineColumnsOnly ? QStringLiteral("''") : QStringLiteral("h.description_ref"));
 }
 
 const QString kOrder = QStringLiteral(" ORDER BY h.docdate_ref, h.doctype, h.docno_ref, h.apprecord_ref, h.kind_ref");
@@ -68,10 +73,22 @@ void dateRange(const QDate& from, const QDate& to, QString& where, QVariantList&
 // Above this many keys a list reads the person's debts and picks them.
 constexpr int kKeysInCondition = 50;
 
-// A debt's key as the engine compares it: codes without case, numbers trimmed.
+// A debt's key as the engine compares it: codes without case, numbers trimmed. Built in
+// one string raised to upper case in place: a long list asks for thousands.
 QString keyText(const DebtKey& k) {
-    return k.classCode() + QLatin1Char('\x1f') + k.module.trimmed().toUpper() + QLatin1Char('\x1f') +
-           k.kind.trimmed().toUpper() + QLatin1Char('\x1f') + k.docno.trimmed().toUpper();
+    const QStringView module = QStringView(k.module).trimmed();
+    const QStringView kind = QStringView(k.kind).trimmed();
+    const QStringView docno = QStringView(k.docno).trimmed();
+    QString key;
+    key.reserve(4 + module.size() + kind.size() + docno.size());
+    key += k.classCode();
+    key += QLatin1Char('\x1f');
+    key += module;
+    key += QLatin1Char('\x1f');
+    key += kind;
+    key += QLatin1Char('\x1f');
+    key += docno;
+    return std::move(key).toUpper();
 }
 
 QString bound(const QString& text) {
@@ -130,19 +147,20 @@ std::optional<DebtClass> DebtKey::classOf(const QString& code) {
 QString OpenDebts::historyView(Side side) { return historyViewOf(side); }
 
 QVector<OpenDebt> OpenDebts::read(const QString& personid, const QString& where, const QVariantList& params,
-                                  bool openOnly) {
+                                  bool openOnly, bool lineColumnsOnly) {
     const QString person = personid.trimmed();
     if (person.isEmpty()) return {};
     QVariantList all{person};
     all << params;
-    return run(QStringLiteral(" AND h.personid = ?") + where, all, kOrder, openOnly);
+    return run(QStringLiteral(" AND h.personid = ?") + where, all, kOrder, openOnly, lineColumnsOnly);
 }
 
-QVector<OpenDebt> OpenDebts::run(const QString& where, const QVariantList& params, const QString& order,
-                                 bool openOnly) {
+QVector<OpenDebt> OpenDebts::run(const QString& where, const QVariantList& params, const QString& order, bool openOnly,
+                                 bool lineColumnsOnly) {
     QVector<OpenDebt> out;
     // The views come with the schema and the structure upgrade.
-    ReusedQuery reused = m_conn.QueryReused(selectDebts(historyView(), m_side) + where + order, params);
+    ReusedQuery reused = m_conn.QueryReused(
+        selectDebts(historyView(), m_side, QString(), QString(), lineColumnsOnly) + where + order, params);
     QSqlQuery& q = *reused;
     while (q.next()) {
         const std::optional<DebtClass> cls = DebtKey::classOf(textFromDb(q.value(0)));
@@ -275,7 +293,7 @@ QVector<OpenDebt> OpenDebts::list(const OpenDebtFilter& filter) {
             QSet<QString> wanted;
             for (const DebtKey& k : *filter.keys) wanted.insert(keyText(k));
             QVector<OpenDebt> picked;
-            for (OpenDebt& d : read(filter.personid, where, params, true))
+            for (OpenDebt& d : read(filter.personid, where, params, true, filter.lineColumnsOnly))
                 if (wanted.contains(keyText(d.key))) picked << std::move(d);
             return picked;
         }
@@ -286,7 +304,7 @@ QVector<OpenDebt> OpenDebts::list(const OpenDebtFilter& filter) {
         }
         where += QStringLiteral(" AND (") + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
-    return read(filter.personid, where, params, true);
+    return read(filter.personid, where, params, true, filter.lineColumnsOnly);
 }
 
 std::optional<OpenDebt> OpenDebts::find(const QString& personid, const DebtKey& key) {

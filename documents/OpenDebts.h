@@ -66,6 +66,9 @@ struct OpenDebtFilter {
     QDate from;
     QDate to;
     std::optional<QVector<DebtKey>> keys;
+    // Only what a settlement line holds: the person, due date, credit term and
+    // description are left empty.
+    bool lineColumnsOnly = false;
 };
 
 class OpenDebts {
@@ -111,8 +114,10 @@ public:
     static QString historyView(Side side);
 
 private:
-    QVector<OpenDebt> read(const QString& personid, const QString& where, const QVariantList& params, bool openOnly);
-    QVector<OpenDebt> run(const QString& where, const QVariantList& params, const QString& order, bool openOnly);
+    QVector<OpenDebt> read(const QString& personid, const QString& where, const QVariantList& params, bool openOnly,
+                           bool lineColumnsOnly = false);
+    QVector<OpenDebt> run(const QString& where, const QVariantList& params, const QString& order, bool openOnly,
+                          bool lineColumnsOnly = false);
 
     Connection& m_conn;
     Side m_side;

@@ -84,9 +84,19 @@ DocumentFault lineFault(const QString& message, int row, int column) {
 
 QString lineName(int row) { return u8("รายการเอกสาร ลำดับที่ ") + QString::number(row); }
 
+// Built in one string and raised to upper case in place: a settlement asks for thousands.
 QString identity(const DebtKey& k) {
-    return k.classCode() + QLatin1Char('\x1f') + k.module.toUpper() + QLatin1Char('\x1f') + k.kind.toUpper() +
-           QLatin1Char('\x1f') + k.docno.trimmed().toUpper();
+    const QStringView docno = QStringView(k.docno).trimmed();
+    QString id;
+    id.reserve(4 + k.module.size() + k.kind.size() + docno.size());
+    id += k.classCode();
+    id += QLatin1Char('\x1f');
+    id += k.module;
+    id += QLatin1Char('\x1f');
+    id += k.kind;
+    id += QLatin1Char('\x1f');
+    id += docno;
+    return std::move(id).toUpper();
 }
 
 struct ChequeCols {
@@ -197,23 +207,27 @@ VatSplit recalculatedVat(const VatSplit& shown, const Decimal& rate, int mode) {
 Decimal Settlement::chequeTotal() const { return sumOf(numberedCheques(*this), chequeCols(side).paid); }
 
 LineDescriptor Settlement::lineDescriptor() {
-    LineDescriptor d;
-    d.columns = {lineColumn("docno_ref", "เลขที่เอกสาร", 1700, LineKind::Text, true),
-                 lineColumn("docdate_ref", "วันที่เอกสาร", 1450, LineKind::Date, false),
-                 lineColumn("vattype", "V", 375, LineKind::Text, false),
-                 lineColumn("taxno_ref", "เลขที่ใบกำกับ", 1700, LineKind::Text, false),
-                 lineColumn("amount", "จำนวนเงิน", 1750, LineKind::Amount, false),
-                 lineColumn("remain_pay", "ค้างจ่าย", 1750, LineKind::Amount, false),
-                 lineColumn("payment", "ยอดชำระ", 1750, LineKind::Amount, true),
-                 lineColumn("basevat", "", 0, LineKind::Amount, false),
-                 lineColumn("amountvat", "", 0, LineKind::Amount, false),
-                 lineColumn("doctype_ref", "", 0, LineKind::Text, false),
-                 lineColumn("apprecord_ref", "", 0, LineKind::Text, false),
-                 lineColumn("kind_ref", "", 0, LineKind::Text, false)};
-    d.columns[settleline::Payment].summed = true;
-    d.lineColumn = settleline::DocnoRef;
-    d.rows = 15;
-    return d;
+    // Made once: every line of a settlement and every sum over them asks for it.
+    static const LineDescriptor made = [] {
+        LineDescriptor d;
+        d.columns = {lineColumn("docno_ref", "เลขที่เอกสาร", 1700, LineKind::Text, true),
+                     lineColumn("docdate_ref", "วันที่เอกสาร", 1450, LineKind::Date, false),
+                     lineColumn("vattype", "V", 375, LineKind::Text, false),
+                     lineColumn("taxno_ref", "เลขที่ใบกำกับ", 1700, LineKind::Text, false),
+                     lineColumn("amount", "จำนวนเงิน", 1750, LineKind::Amount, false),
+                     lineColumn("remain_pay", "ค้างจ่าย", 1750, LineKind::Amount, false),
+                     lineColumn("payment", "ยอดชำระ", 1750, LineKind::Amount, true),
+                     lineColumn("basevat", "", 0, LineKind::Amount, false),
+                     lineColumn("amountvat", "", 0, LineKind::Amount, false),
+                     lineColumn("doctype_ref", "", 0, LineKind::Text, false),
+                     lineColumn("apprecord_ref", "", 0, LineKind::Text, false),
+                     lineColumn("kind_ref", "", 0, LineKind::Text, false)};
+        d.columns[settleline::Payment].summed = true;
+        d.lineColumn = settleline::DocnoRef;
+        d.rows = 15;
+        return d;
+    }();
+    return made;
 }
 
 LineDescriptor Settlement::chequeDescriptor(Side side) {
@@ -232,7 +246,8 @@ LineTable Settlement::lineTable(Side side) {
 }
 
 DocumentLine Settlement::lineOf(const OpenDebt& debt) {
-    DocumentLine l = blankLine(lineDescriptor());
+    // Every column is set below: no blank line to fill first.
+    DocumentLine l(settleline::ColumnCount);
     l.setText(settleline::DocnoRef, debt.key.docno);
     l.setDate(settleline::DocdateRef, debt.docdate);
     l.setText(settleline::Vattype, debt.vatFlag);
@@ -371,14 +386,15 @@ std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFro
     const DocumentLines lines = s.writtenLines();
     if (lines.isEmpty()) return lineFault(u8("ไม่มีการบันทึก รายการเอกสาร"), 1, settleline::DocnoRef);
     QSet<QString> seen;
+    seen.reserve(lines.size());
     for (int i = 0; i < lines.size(); ++i) {
         const std::optional<DebtKey> key = Settlement::keyOf(lines[i]);
         if (!key)
             return lineFault(lineName(i + 1) + u8(" ไม่พบเอกสารค้างชำระ โปรดตรวจสอบอีกครั้ง .."), i + 1,
                              settleline::DocnoRef);
-        if (seen.contains(identity(*key)))
-            return lineFault(lineName(i + 1) + u8(" ซ้ำ โปรดระบุใหม่ "), i + 1, settleline::DocnoRef);
-        seen.insert(identity(*key));
+        const QString id = identity(*key);
+        if (seen.contains(id)) return lineFault(lineName(i + 1) + u8(" ซ้ำ โปรดระบุใหม่ "), i + 1, settleline::DocnoRef);
+        seen.insert(id);
     }
     if (s.vatRate < Decimal() || s.vatRate > Decimal(100))
         return headerFault(u8("อัตราภาษี ต้องอยู่ระหว่าง 0 ถึง 100"), "vatrate");
@@ -801,15 +817,18 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
     // What is open without this settlement's old lines, under the debts' locks.
     const DocumentLines typed = s.writtenLines();
     QVector<DebtKey> keys;
+    keys.reserve(typed.size());
     for (const DocumentLine& l : typed) keys << *Settlement::keyOf(l);
     lockDebts(person, keys);
     if (!isNew) deleteLines(m_conn, Settlement::lineTable(m_side), {stored});
-    const QVector<OpenDebt> debts = OpenDebts(m_conn, m_side).list({person, {}, {}, keys});
+    const QVector<OpenDebt> debts = OpenDebts(m_conn, m_side).list({person, {}, {}, keys, true});
     QHash<QString, const OpenDebt*> byIdentity;
+    byIdentity.reserve(debts.size());
     for (const OpenDebt& d : debts) byIdentity.insert(identity(d.key), &d);
     DocumentLines lines;
+    lines.reserve(typed.size());
     for (int i = 0; i < typed.size(); ++i) {
-        const DebtKey key = *Settlement::keyOf(typed[i]);
+        const DebtKey& key = keys[i];
         const OpenDebt* debt = byIdentity.value(identity(key));
         if (!debt)
             refuse(lineFault(u8("ไม่พบเอกสารค้างชำระ [") + key.docno + u8("] ของ") + k.personCaption.mid(4) +
