@@ -202,8 +202,9 @@ Steps storeSteps(Connection& conn, const SideText& t, const Settlement& typed) {
     return s;
 }
 
-// The same work by statements prepared once: the person's debts locked and what is open on
-// them read, each cheque's earlier use summed, then the header, the lines, the cheques, the
+// The same work by statements prepared once: the person's debts locked (where the engine
+// locks rows) and what is open on them read, each cheque's earlier use summed, then the
+// header, the lines (each with its debt's module and VAT flag as read), the cheques, the
 // transfer, the tax row and the voucher written; read back; deleted.
 class BareStatements {
 public:
@@ -216,8 +217,9 @@ public:
               t("SELECT c.docno, c.docdate, c.taxno, COALESCE(c.afterdiscount, 0) + COALESCE(c.amountvat, 0), "
                 "COALESCE(c.afterdiscount, 0) + COALESCE(c.amountvat, 0) - COALESCE((SELECT SUM(l.payment) FROM %L l "
                 "INNER JOIN %H r ON r.docno = l.docno WHERE l.doctype_ref = 'B' AND l.apprecord_ref = c.apprecord "
-                "AND l.docno_ref = c.docno AND r.personid = c.personid), 0), c.basevat, c.amountvat FROM %C c WHERE "
-                "c.personid = ? ORDER BY c.docdate, c.docno"))),
+                "AND l.docno_ref = c.docno AND r.personid = c.personid), 0), c.basevat, c.amountvat, c.apprecord, "
+                "CASE WHEN c.vattype = 2 THEN 'N' ELSE 'V' END FROM %C c WHERE c.personid = ? ORDER BY c.docdate, "
+                "c.docno"))),
           m_chequeUse(conn.Prepare(QStringLiteral(
               "SELECT SUM(chqpayment) FROM tb_chq_chequetrans WHERE chqno = ? AND bankid = ? AND inout = ?"))),
           m_header(conn.Prepare(
@@ -228,7 +230,7 @@ public:
                 "?, ?, 0, 0, 'C', 0, ?, 7, ?, '', '', '', 1, 0, 'E1')"))),
           m_lines(conn, t("INSERT INTO %L (docno, docno_ref, vattype, docdate_ref, taxno_ref, amount, remain_pay, "
                           "payment, basevat, amountvat, doctype_ref, apprecord_ref, kind_ref, rowitem) VALUES (?, ?, "
-                          "'V', ?, ?, ?, ?, ?, ?, ?, 'B', '%M', '', ?)")),
+                          "?, ?, ?, ?, ?, ?, ?, ?, 'B', ?, '', ?)")),
           m_cheques(conn, t("INSERT INTO tb_chq_chequetrans (apprecord, docno, docdate, personid, acc_id, acc_type, "
                             "bankid, bankbranchid, chqno, chqdate, chqstatus, amount, chqremain, chqpayment, "
                             "description, paydesc, inout, depositchq, status, rowitem, emprec, doctype, bookid) VALUES "
@@ -273,8 +275,11 @@ public:
         const QDate date = s.docdate;
         {
             Transaction tx(m_conn);
-            m_conn.ExecutePrepared(m_lock, {kPerson});
-            while (m_lock.next()) {}
+            // Where the transaction holds every other writer off there is nothing to lock.
+            if (!m_conn.dialect().lockRowsClause().isEmpty()) {
+                m_conn.ExecutePrepared(m_lock, {kPerson});
+                while (m_lock.next()) {}
+            }
             m_conn.ExecutePrepared(m_open, {kPerson});
             QVector<QVariantList> lines;
             Decimal total, base, vat;
@@ -286,9 +291,10 @@ public:
                 total += pay;
                 base += decimalFromDb(m_open.value(5));
                 vat += decimalFromDb(m_open.value(6));
-                lines << QVariantList{
-                    kDocno,  m_open.value(0), m_open.value(1), m_open.value(2), m(decimalFromDb(m_open.value(3))),
-                    m(open), m(pay),          m_open.value(5), m_open.value(6), int(lines.size() + 1)};
+                lines << QVariantList{kDocno,          m_open.value(0), m_open.value(8),
+                                      m_open.value(1), m_open.value(2), m(decimalFromDb(m_open.value(3))),
+                                      m(open),         m(pay),          m_open.value(5),
+                                      m_open.value(6), m_open.value(7), int(lines.size() + 1)};
             }
             require(lines.size() == kSettled, QStringLiteral("the bare read found %1 debts").arg(lines.size()));
             QVector<QVariantList> cheques;
