@@ -55,7 +55,7 @@ void fillMasters(Connection& conn) {
 }
 
 // Posted vouchers [from, to) of `lines` lines each in `header` and `detail` (the journal or
-// the archive), numbered by `prefix`.
+// the archive), numbered by `prefix`; each voucher's amounts differ from its neighbours'.
 void fillVouchers(Connection& conn, const QString& header, const QString& detail, const QString& prefix, qint64 from,
                   qint64 to, int lines) {
     if (to <= from) return;
@@ -64,20 +64,21 @@ void fillVouchers(Connection& conn, const QString& header, const QString& detail
     conn.Execute(
         numbersBelow(to - from) +
             QStringLiteral("INSERT INTO %1 (apprecord, bookid, docno, docdate, description, total%2) "
-                           "SELECT 'GL', 'JV', '%3' || (x + %4), ?, 'voucher', %5%6 FROM n")
+                           "SELECT 'GL', 'JV', '%3' || (x + %4), ?, 'voucher', ((x + %4) % 97 + 1) * %5%6 FROM n")
                 .arg(header, archive ? QStringLiteral(", recdate, desccancel") : QStringLiteral(", postgl"), prefix)
                 .arg(from)
-                .arg(lines)
+                .arg((lines + 1) / 2)
                 .arg(archive ? QStringLiteral(", ?, 'reason'") : QStringLiteral(", 1")),
         archive ? QVariantList{QDate(2024, 3, 1), QDate(2024, 3, 5)} : QVariantList{QDate(2024, 3, 1)});
-    conn.Execute(numbersBelow((to - from) * lines) +
-                 QStringLiteral("INSERT INTO %1 (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
-                                "amountcr, rowitem) SELECT 'GL', 'JV', '%2' || (x / %3 + %4), CASE WHEN x % 2 = 0 "
-                                "THEN '1100' ELSE '2100' END, '-', '-', CASE WHEN x % 2 = 0 THEN 2 ELSE 0 END, "
-                                "CASE WHEN x % 2 = 0 THEN 0 ELSE 2 END, x % %3 + 1 FROM n")
-                     .arg(detail, prefix)
-                     .arg(lines)
-                     .arg(from));
+    conn.Execute(
+        numbersBelow((to - from) * lines) +
+        QStringLiteral("INSERT INTO %1 (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
+                       "amountcr, rowitem) SELECT 'GL', 'JV', '%2' || (x / %3 + %4), CASE WHEN x % 2 = 0 "
+                       "THEN '1100' ELSE '2100' END, '-', '-', CASE WHEN x % 2 = 0 THEN (x / %3 + %4) % 97 + 1 ELSE 0 "
+                       "END, CASE WHEN x % 2 = 0 THEN 0 ELSE (x / %3 + %4) % 97 + 1 END, x % %3 + 1 FROM n")
+            .arg(detail, prefix)
+            .arg(lines)
+            .arg(from));
     tx.commit();
     if (conn.engine() == DbEngine::PostgreSQL) {
         conn.Execute(QStringLiteral("ANALYZE ") + header);
