@@ -26,6 +26,7 @@
 #include <QSqlQuery>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 namespace bench {
@@ -54,7 +55,7 @@ void fillMasters(Connection& conn) {
 }
 
 // Posted vouchers [from, to) of `lines` lines each in `header` and `detail` (the journal or
-// the archive), numbered by `prefix`.
+// the archive), numbered by `prefix`; each voucher's amounts differ from its neighbours'.
 void fillVouchers(Connection& conn, const QString& header, const QString& detail, const QString& prefix, qint64 from,
                   qint64 to, int lines) {
     if (to <= from) return;
@@ -63,20 +64,21 @@ void fillVouchers(Connection& conn, const QString& header, const QString& detail
     conn.Execute(
         numbersBelow(to - from) +
             QStringLiteral("INSERT INTO %1 (apprecord, bookid, docno, docdate, description, total%2) "
-                           "SELECT 'GL', 'JV', '%3' || (x + %4), ?, 'voucher', %5%6 FROM n")
+                           "SELECT 'GL', 'JV', '%3' || (x + %4), ?, 'voucher', ((x + %4) % 97 + 1) * %5%6 FROM n")
                 .arg(header, archive ? QStringLiteral(", recdate, desccancel") : QStringLiteral(", postgl"), prefix)
                 .arg(from)
-                .arg(lines)
+                .arg((lines + 1) / 2)
                 .arg(archive ? QStringLiteral(", ?, 'reason'") : QStringLiteral(", 1")),
         archive ? QVariantList{QDate(2024, 3, 1), QDate(2024, 3, 5)} : QVariantList{QDate(2024, 3, 1)});
-    conn.Execute(numbersBelow((to - from) * lines) +
-                 QStringLiteral("INSERT INTO %1 (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
-                                "amountcr, rowitem) SELECT 'GL', 'JV', '%2' || (x / %3 + %4), CASE WHEN x % 2 = 0 "
-                                "THEN '1100' ELSE '2100' END, '-', '-', CASE WHEN x % 2 = 0 THEN 2 ELSE 0 END, "
-                                "CASE WHEN x % 2 = 0 THEN 0 ELSE 2 END, x % %3 + 1 FROM n")
-                     .arg(detail, prefix)
-                     .arg(lines)
-                     .arg(from));
+    conn.Execute(
+        numbersBelow((to - from) * lines) +
+        QStringLiteral("INSERT INTO %1 (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
+                       "amountcr, rowitem) SELECT 'GL', 'JV', '%2' || (x / %3 + %4), CASE WHEN x % 2 = 0 "
+                       "THEN '1100' ELSE '2100' END, '-', '-', CASE WHEN x % 2 = 0 THEN (x / %3 + %4) % 97 + 1 ELSE 0 "
+                       "END, CASE WHEN x % 2 = 0 THEN 0 ELSE (x / %3 + %4) % 97 + 1 END, x % %3 + 1 FROM n")
+            .arg(detail, prefix)
+            .arg(lines)
+            .arg(from));
     tx.commit();
     if (conn.engine() == DbEngine::PostgreSQL) {
         conn.Execute(QStringLiteral("ANALYZE ") + header);
@@ -124,8 +126,8 @@ void fillTabs(Connection& conn, const QString& docno, int rows) {
     tx.commit();
 }
 
-// The bare keyed reads of a voucher, prepared once: its header and lines, and with `tabs`
-// its transfers, cheques and tax rows.
+// The bare keyed reads of a voucher, prepared once: its header and lines with the accounts'
+// names, and with `tabs` its transfers, cheques and tax rows with their names.
 class BareReads {
 public:
     BareReads(Connection& conn, const QString& header, const QString& detail, bool tabs) : m_db(conn.database()) {
@@ -135,13 +137,27 @@ public:
                     .arg(detail),
                 2);
         if (!tabs) return;
-        for (const char* t : {"tb_Sys_TransferMoney", "tb_vat_doctax"})
-            prepare(QStringLiteral("SELECT * FROM %1 WHERE apprecord = 'GL' AND doctype IN ('JV', '') AND "
-                                   "docno_ref = ? AND bookid IN (?, '') ORDER BY rowitem")
-                        .arg(QLatin1String(t)),
-                    2, true);
-        prepare(QStringLiteral("SELECT * FROM tb_chq_chequetrans WHERE apprecord = 'GL' AND doctype IN ('JV', '') "
-                               "AND docno = ? AND bookid IN (?, '') ORDER BY rowitem"),
+        // The tabs' rows with the names the window shows beside their codes: a bank book's
+        // own, its bank's and its branch's, a cheque's bank and branch, a tax row's person.
+        const QString of = QStringLiteral(
+            " WHERE t.apprecord = 'GL' AND t.doctype IN ('JV', '') AND t.%1 = ? AND "
+            "t.bookid IN (?, '') ORDER BY t.rowitem");
+        prepare(QStringLiteral("SELECT t.*, k.acc_name, b.BankName, r.bankbranchname FROM tb_Sys_TransferMoney t "
+                               "LEFT OUTER JOIN tb_sys_bankbook k ON k.acc_id = t.acc_bookid "
+                               "LEFT OUTER JOIN tb_sys_bank b ON b.BankID = k.bankid "
+                               "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = k.bankbranchid") +
+                    of.arg(QStringLiteral("docno_ref")),
+                2, true);
+        prepare(QStringLiteral("SELECT t.*, s.name, c.name FROM tb_vat_doctax t "
+                               "LEFT OUTER JOIN tb_ap_person s ON s.id = t.personid "
+                               "LEFT OUTER JOIN tb_ar_person c ON c.id = t.personid") +
+                    of.arg(QStringLiteral("docno_ref")),
+                2, true);
+        prepare(QStringLiteral("SELECT t.*, k.acc_name, b.BankName, r.bankbranchname FROM tb_chq_chequetrans t "
+                               "LEFT OUTER JOIN tb_sys_bankbook k ON k.acc_id = t.acc_id "
+                               "LEFT OUTER JOIN tb_sys_bank b ON b.BankID = t.bankid "
+                               "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = t.bankbranchid") +
+                    of.arg(QStringLiteral("docno")),
                 2, true);
     }
     // Rows read.
@@ -306,23 +322,36 @@ Result runArchive(BenchDatabase& db, Size size) {
             require(reads.read(QStringLiteral("JV"), QStringLiteral("M2")) == 1 + lines,
                     QStringLiteral("the bare reads missed lines"));
         });
+        // Each step is timed three times from the same place and the fastest kept, as the bare
+        // reads are.
+        const auto fastest = [](const std::function<void()>& place, const std::function<void()>& step) {
+            double best = 1e9;
+            for (int i = 0; i < 3; ++i) {
+                place();
+                best = std::min(best, msOf(step));
+            }
+            return best;
+        };
         std::unique_ptr<frm_Gl_Trans_C> f;
-        s.open = msOf([&] {
-            f = std::make_unique<frm_Gl_Trans_C>();
-            f->show();
-            QApplication::processEvents();
-        });
+        s.open = fastest([&] { f.reset(); },
+                         [&] {
+                             f = std::make_unique<frm_Gl_Trans_C>();
+                             f->show();
+                             QApplication::processEvents();
+                         });
         require(f->IsLoaded(), QStringLiteral("the archive window did not load"));
-        f->showKey({QStringLiteral("JV"), QStringLiteral("M1")});
-        s.next = msOf([&] { f->cmdNext->click(); });
+        require(f->txtDocno->text() == QLatin1String("Z0") && f->lines(0).size() == lines,
+                QStringLiteral("the window opened on %1").arg(f->txtDocno->text()));
+        const QVariantList first{QStringLiteral("JV"), QStringLiteral("M1")};
+        const QVariantList middle{QStringLiteral("JV"), QStringLiteral("M2")};
+        const QVariantList third{QStringLiteral("JV"), QStringLiteral("M3")};
+        s.next = fastest([&] { f->showKey(first); }, [&] { f->cmdNext->click(); });
         require(f->txtDocno->text() == QLatin1String("M2") && f->lines(0).size() == lines,
                 QStringLiteral("next showed %1").arg(f->txtDocno->text()));
-        f->cmdNext->click();
-        s.prev = msOf([&] { f->cmdPrev->click(); });
+        s.prev = fastest([&] { f->showKey(third); }, [&] { f->cmdPrev->click(); });
         require(f->txtDocno->text() == QLatin1String("M2"),
                 QStringLiteral("previous showed %1").arg(f->txtDocno->text()));
-        f->cmdFirst->click();
-        s.find = msOf([&] { f->showKey({QStringLiteral("JV"), QStringLiteral("M2")}); });
+        s.find = fastest([&] { f->cmdFirst->click(); }, [&] { f->showKey(middle); });
         require(f->lines(0).size() == lines, QStringLiteral("the find showed %1 lines").arg(f->lines(0).size()));
         return s;
     };

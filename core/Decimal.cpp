@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -116,19 +117,24 @@ QString rawToText(std::int64_t raw, int scale, int places, bool commas) {
     const std::uint64_t mag = neg ? 0 - std::uint64_t(q) : std::uint64_t(q);
     const std::uint64_t unit = std::uint64_t(pow10(places));
 
-    QString digits = QString::number(mag / unit);
-    if (commas) {
-        for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, u',');
-    }
-    QString text;
-    text.reserve(digits.size() + places + 2);
-    if (neg) text += u'-';
-    text += digits;
-    if (places > 0) {
-        text += u'.';
-        text += QStringLiteral("%1").arg(mag % unit, places, 10, QChar(u'0'));
-    }
-    return text;
+    // Written from the right: the places, the point, the whole digits (a comma before each
+    // three), the sign; one string made of it.
+    char16_t buf[64];
+    char16_t* const end = buf + std::size(buf);
+    char16_t* p = end;
+    std::uint64_t fraction = mag % unit;
+    for (int i = 0; i < places; ++i, fraction /= 10) *--p = char16_t(u'0' + fraction % 10);
+    if (places > 0) *--p = u'.';
+    std::uint64_t whole = mag / unit;
+    int written = 0;
+    do {
+        if (commas && written > 0 && written % 3 == 0) *--p = u',';
+        *--p = char16_t(u'0' + whole % 10);
+        whole /= 10;
+        ++written;
+    } while (whole != 0);
+    if (neg) *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), end - p);
 }
 
 }  // namespace

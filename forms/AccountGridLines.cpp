@@ -28,6 +28,7 @@ DocumentLines AccountGridLines::lines() const {
 
 void AccountGridLines::setLines(const DocumentLines& lines) {
     QVector<AccountLine> grid;
+    grid.reserve(lines.size());
     for (const DocumentLine& l : lines) {
         AccountLine a;
         a.accno = l.text(accno);
@@ -36,10 +37,13 @@ void AccountGridLines::setLines(const DocumentLines& lines) {
         a.credit = l.amount(amountcr);
         a.depid = l.text(depid) == QLatin1String("-") ? QString() : l.text(depid);
         a.projectid = l.text(projectid) == QLatin1String("-") ? QString() : l.text(projectid);
-        QStringList desc;
-        for (int i = 0; i < kDescLines; ++i) desc << l.text(desc_1 + i);
-        while (!desc.isEmpty() && desc.last().isEmpty()) desc.removeLast();
-        a.description = desc.join(QLatin1Char('\n'));
+        // The lines up to the last one given, one under the other.
+        int last = kDescLines;
+        while (last > 0 && l.text(desc_1 + last - 1).isEmpty()) --last;
+        for (int i = 0; i < last; ++i) {
+            if (i > 0) a.description += QLatin1Char('\n');
+            a.description += l.text(desc_1 + i);
+        }
         grid << a;
     }
     Matrixpad* g = m_grid->grd_Post2gl;

@@ -300,12 +300,14 @@ void RecordForm::Form_Load() {
             m_autoNumber = DocumentNumbering(*m_conn).automatic(series);
         }
         ApplyKeyBoxState();
-        // The moves start from the first row, also while a blank new record is shown.
-        std::unique_ptr<Recordset> first = m_rows->read(*m_conn, KeyedRows::Step::First);
+        // The moves start from the row opened on (the first, also while a blank new record is
+        // shown; the last for a form that opens there).
+        std::unique_ptr<Recordset> first =
+            m_rows->read(*m_conn, m_d.opensOnLastRow ? KeyedRows::Step::Last : KeyedRows::Step::First);
         if (first) m_posKey = m_rows->keyOf(*first);
         if (m_d.singleRow) {
             ShowSingleRow();
-        } else if (m_d.opensOnFirstRow && first) {
+        } else if ((m_d.opensOnFirstRow || m_d.opensOnLastRow) && first) {
             Show(std::move(first));
         } else {
             cmdAddNew_Click();
@@ -471,9 +473,11 @@ void RecordForm::ClearData() {
     m_changed = false;
     m_loadedKey.clear();
     m_loadedKeyValues.clear();
-    us_clear_form_controls(this);
+    ClearControls();
     if (lblUse_yn) lblUse_yn->clear();
 }
+
+void RecordForm::ClearControls() { us_clear_form_controls(this); }
 
 void RecordForm::clearData() {
     FillGuard filling(this);

@@ -176,6 +176,9 @@ protected:
     // Empties the controls: the changed flag and the remembered key are cleared, every
     // input emptied, "Ref." cleared. Overrides call this first, then set their defaults.
     virtual void ClearData();
+    // Empties every input of the form (ClearData's part); a form whose show writes every
+    // input it holds leaves them to the show.
+    virtual void ClearControls();
     // True while ClearData runs just before a record is shown: what the show writes anyway
     // need not be emptied first.
     bool ClearingForShow() const { return m_clearingForShow; }

@@ -43,6 +43,7 @@ struct RecordFormDescriptor {
     QString rightsMenuId;
 
     bool opensOnFirstRow = false;  // open on the first row instead of a blank new record
+    bool opensOnLastRow = false;   // open on the last row instead of a blank new record
     bool canAddNew = true;         // false: add new stays disabled whatever the rights
     bool canDelete = true;         // false: delete stays disabled whatever the rights
     bool keyLocked = false;        // the key box never takes typing (a fixed catalogue)

@@ -164,6 +164,7 @@ frm_Gl_Trans::frm_Gl_Trans(RecordFormDescriptor descriptor, VoucherView view, QW
           [&] {
               descriptor.canAddNew = false;
               descriptor.keyLocked = true;
+              descriptor.opensOnLastRow = true;
               return descriptor;
           }(),
           parent),
@@ -571,16 +572,12 @@ void frm_Gl_Trans::showTabState() {
 // Nothing of a read-only view is saved.
 bool frm_Gl_Trans::AcceptBeforeRights() { return !isReadOnly(); }
 
-// A read-only view opens blank, then on its last voucher, with add and save off whatever
-// the rights.
+// A read-only view opens on its last voucher, with add and save off whatever the rights.
 void frm_Gl_Trans::showEvent(QShowEvent* event) {
     DocumentForm::showEvent(event);
     if (!isReadOnly()) return;
     cmdAddNew->setEnabled(false);
     cmdSave->setEnabled(false);
-    if (m_opened || !IsLoaded()) return;
-    m_opened = true;
-    MoveRecord(4);
 }
 
 void frm_Gl_Trans::PrepareForm() {
@@ -589,7 +586,32 @@ void frm_Gl_Trans::PrepareForm() {
         if (QComboBox* c = m_tabs[t].status) c->setCurrentIndex(0);
 }
 
+// A read-only view's show writes every box, total, list and tab state, and a look-up box
+// names its code again when the code changes: nothing is emptied before it.
+bool frm_Gl_Trans::ShowWritesAll() const { return isReadOnly() && ClearingForShow(); }
+
+void frm_Gl_Trans::ClearControls() {
+    if (!ShowWritesAll()) DocumentForm::ClearControls();
+}
+
+// A show that failed after its clear leaves the view empty, not the last voucher's boxes.
+void frm_Gl_Trans::ShowFailed() {
+    if (isReadOnly()) {
+        DocumentForm::ClearControls();
+        m_book->label()->clear();
+        m_pattern->label()->clear();
+        m_tabState = TabState();
+        showTabState();
+    }
+    DocumentForm::ShowFailed();
+}
+
 void frm_Gl_Trans::ClearData() {
+    if (ShowWritesAll()) {
+        DocumentForm::ClearData();
+        m_proposed.clear();
+        return;
+    }
     // The description aids keep their state.
     QCheckBox* const aids[] = {m_tabs[TabVatPur].check, m_tabs[TabVatSal].check};
     const bool on[] = {aids[0] && aids[0]->isChecked(), aids[1] && aids[1]->isChecked()};

@@ -126,6 +126,10 @@ protected:
     bool AcceptBeforeRights() override;
     void showEvent(QShowEvent* event) override;
     void ClearData() override;
+    void ClearControls() override;
+    void ShowFailed() override;
+    // True while the read-only view clears before a show that writes every input.
+    bool ShowWritesAll() const;
     void MoveDb2FM(Recordset& rs) override;
     bool AcceptDocument() override;
     bool AcceptDelete() override;
@@ -180,7 +184,6 @@ private:
     TabState m_tabState;
     std::unique_ptr<TabLines> m_tabLines[JournalVoucher::kListCount];
     VoucherView m_view = VoucherView::Entry;
-    bool m_opened = false;                            // the read-only view went to its last voucher
     std::optional<postings::PostingSource> m_rowsOf;  // the shown posted voucher's own source
     unsigned m_tabsRead = 0;                          // the lists of the show read with their twins
     LookupBox* m_book;

@@ -68,11 +68,14 @@ void frm_Gl_Trans_C::MoveDb2FM(Recordset& rs) {
     frm_Gl_Trans::MoveDb2FM(rs);
     const QDate day = dateFromDb(rs.Value(QStringLiteral("recdate")));
     txtCancelDate->setDate(day.isValid() ? day : QDate());
-    txtDescCancel->setPlainText(textFromDb(rs.Value(QStringLiteral("desccancel"))));
+    // The reason is laid out again only when it differs from the one shown.
+    const QString reason = textFromDb(rs.Value(QStringLiteral("desccancel")));
+    if (txtDescCancel->toPlainText() != reason) txtDescCancel->setPlainText(reason);
 }
 
 void frm_Gl_Trans_C::ClearData() {
     frm_Gl_Trans::ClearData();
+    if (ShowWritesAll()) return;
     txtCancelDate->setDate(QDate());
     txtDescCancel->clear();
 }

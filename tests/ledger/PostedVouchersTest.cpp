@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -34,6 +35,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 using namespace postings;
 using J = JournalVoucher;
@@ -518,6 +520,53 @@ TEST_P(PostedVouchersTest, TheArchiveWindowShowsArchivedVouchersAndWritesNothing
     EXPECT_EQ(f->grd_Post2gl->totalDebit(), Decimal());
     f->cmdRefresh->click();
     EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// A move shows every box of the voucher reached, none of the one before: the empty reference,
+// date, description and reason of one, the book's name and the lines of each.
+TEST_P(PostedVouchersTest, EachArchivedVoucherShownReplacesEveryBoxOfTheOneBefore) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_cancel (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
+                                "description, total, recdate, desccancel) VALUES ('GL', 'PV', 'B1', ?, 'R1', ?, "
+                                "'paid', 5, ?, 'why')"),
+                 {QDate(2024, 3, 1), QDate(2024, 2, 1), QDate(2024, 3, 5)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_cancel (apprecord, bookid, docno, docdate, total) "
+                                "VALUES ('GL', 'JV', 'B2', ?, 3)"),
+                 {QDate(2024, 3, 2)});
+    int row = 0;
+    for (const auto& [book, docno, accno, dr, cr] : {std::tuple{"PV", "B1", "1100", "5", "0"},
+                                                     {"PV", "B1", "2100", "0", "2"},
+                                                     {"PV", "B1", "4100", "0", "3"},
+                                                     {"JV", "B2", "4100", "3", "0"}})
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_cancelsub (apprecord, bookid, docno, accno, depid, projectid, "
+                                    "amountdr, amountcr, rowitem) VALUES ('GL', ?, ?, ?, '-', '-', ?, ?, ?)"),
+                     {QLatin1String(book), QLatin1String(docno), QLatin1String(accno), QVariant::fromValue(D(dr)),
+                      QVariant::fromValue(D(cr)), ++row});
+    auto* f = openForm<frm_Gl_Trans_C>();
+    auto* bookName = f->findChild<QLabel*>(QStringLiteral("lblBookName"));
+    ASSERT_NE(bookName, nullptr);
+    Matrixpad* g = f->grd_Post2gl->grd_Post2gl;
+    const auto shows = [&](const char* docno, const char* ref, const char* description, const char* reason,
+                           const char* name, int lines) {
+        SCOPED_TRACE(docno);
+        EXPECT_EQ(f->txtDocno->text(), QLatin1String(docno));
+        EXPECT_EQ(f->txtdocno_ref->text(), QLatin1String(ref));
+        EXPECT_EQ(f->txtDocdate_Ref->IsEmpty(), *ref == 0);
+        EXPECT_EQ(f->txtDescription->text(), QLatin1String(description));
+        EXPECT_EQ(f->txtDescCancel->toPlainText(), QLatin1String(reason));
+        EXPECT_EQ(bookName->text(), u8(name));
+        EXPECT_EQ(f->lines(0).size(), lines);
+        EXPECT_TRUE(g->TextMatrix(lines + 1, G::colAccno).isEmpty());
+    };
+    shows("B1", "R1", "paid", "why", "รายวันจ่าย", 3);
+    f->cmdPrev->click();
+    shows("B2", "", "", "", "รายวันทั่วไป", 1);
+    EXPECT_EQ(f->grd_Post2gl->totalCredit(), Decimal());
+    f->cmdNext->click();
+    shows("B1", "R1", "paid", "why", "รายวันจ่าย", 3);
+    f->cmdNext->click();  // the last stays shown
+    shows("B1", "R1", "paid", "why", "รายวันจ่าย", 3);
+    EXPECT_EQ(f->grd_Post2gl->totalCredit(), D("5"));
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 
