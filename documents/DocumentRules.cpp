@@ -349,6 +349,13 @@ LookUps::Part voucherNumberUsedPart(const QString& book, const QString& number, 
             {book, number, own.module, own.kind, number, storedNumber}};
 }
 
+LookUps::Part taxOrVoucherRowsPart(const postings::PostingSource& s) {
+    return {QStringLiteral("(SELECT CASE WHEN EXISTS (SELECT 1 FROM tb_vat_doctax WHERE apprecord = ? AND doctype IN "
+                           "(?, '') AND docno_ref = ?) OR EXISTS (SELECT 1 FROM tb_gl_trans2plm WHERE app_rec IN (?, "
+                           "'') AND doctype IN (?, '') AND docno_ref = ?) THEN 1 ELSE 0 END)"),
+            {s.module, s.kind, s.docno, s.module, s.kind, s.docno}};
+}
+
 qint64 voucherNumberUses(Connection& conn, const QString& book, const QString& number,
                          const postings::PostingSource& own, const QString& storedNumber) {
     LookUps ask;

@@ -134,6 +134,9 @@ LookUps::Part voucherNumberUsedPart(const QString& book, const QString& number, 
 // The ledger account of a bank book and its name (texts), as postings::bankBookAccount().
 LookUps::Part bankBookAccountPart(const QString& bookCode);
 LookUps::Part bankBookAccountNamePart(const QString& bookCode);
+// 1 when a row of the tax register or a staged voucher is stored under the source (any
+// book; a voucher's lines are written and removed with their header), else 0.
+LookUps::Part taxOrVoucherRowsPart(const postings::PostingSource& source);
 // voucherNumberUsedPart() asked alone.
 qint64 voucherNumberUses(Connection& conn, const QString& book, const QString& number,
                          const postings::PostingSource& own, const QString& storedNumber);

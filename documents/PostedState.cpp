@@ -41,6 +41,16 @@ int askSourceVoucherPosted(Connection& conn, rules::LookUps& ask, const postings
     return ask.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE COALESCE(postgl, 0) <> 0)").arg(name), {}});
 }
 
+QString readWithSourceVoucherPosted(Connection& conn, const QString& lockedRead, QVariantList& params,
+                                    const postings::PostingSource& source) {
+    params += journalCopiesParams(source);
+    return QStringLiteral("WITH stored_row AS (") + lockedRead + QStringLiteral("), posted_copies AS (") +
+           journalCopies(conn) +
+           QStringLiteral(
+               ") SELECT stored_row.*, (SELECT COUNT(*) FROM posted_copies WHERE COALESCE(postgl, 0) <> 0) "
+               "AS posted_copies FROM stored_row");
+}
+
 bool sourceVoucherPosted(Connection& conn, const postings::PostingSource& source) {
     ReusedQuery q = conn.QueryReused(journalCopies(conn), journalCopiesParams(source));
     while (q->next())

@@ -32,6 +32,12 @@ bool sourceVoucherPosted(Connection& conn, const postings::PostingSource& source
 // The same among other look-ups: the journal rows are locked by a WITH query of `ask`, and
 // the part counts the posted ones (more than 0: posted). Once per look-ups.
 int askSourceVoucherPosted(Connection& conn, rules::LookUps& ask, const postings::PostingSource& source);
+// The same with the read that locks the stored row, in one statement: `lockedRead` ("SELECT
+// ... FOR UPDATE") and its `params` become a statement giving the read's columns and, last,
+// the count of the posted copies; params takes the copies' values. The copies are locked
+// after the row, as when asked one after the other, and only when the row is found.
+QString readWithSourceVoucherPosted(Connection& conn, const QString& lockedRead, QVariantList& params,
+                                    const postings::PostingSource& source);
 
 // The voucher staged under the source (the first when it has several, in any book when
 // the source names none); none when nothing is staged. Throws SvError.

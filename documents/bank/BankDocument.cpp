@@ -8,6 +8,7 @@
 #include "documents/PostedState.h"
 #include "documents/bank/BankVoucher.h"
 #include "documents/trading/TradingVoucher.h"
+#include "postings/DocumentPostings.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -226,11 +227,12 @@ NumberSource BankDocumentStore::numberSource(BankKind kind) {
     return s;
 }
 
-std::optional<BankDocument> BankDocumentStore::read(BankKind kind, const QString& docno, bool lock,
-                                                    bool* inLockedPeriod) {
+std::optional<BankDocument> BankDocumentStore::read(BankKind kind, const QString& docno, Frozen* frozen) {
+    const bool lock = frozen != nullptr;
     const BankKindRow& k = bankKind(kind);
     QString sql = QStringLiteral("SELECT %1").arg(k.columns.join(QLatin1Char(',')));
-    // The row locked comes with whether its date lies in a locked period.
+    // The row locked comes with whether its date lies in a locked period (and below, whether
+    // its voucher is posted).
     if (lock)
         sql += QStringLiteral(", ") + rules::lockedPeriodCount(QStringLiteral("d.docdate")) +
                QStringLiteral(" AS inlockedperiod");
@@ -240,7 +242,12 @@ std::optional<BankDocument> BankDocumentStore::read(BankKind kind, const QString
         sql += QStringLiteral(" AND flagstatus = ?");
         params << k.flag;
     }
-    if (lock) sql += m_conn.dialect().lockRowsClause();
+    if (lock) {
+        sql += m_conn.dialect().lockRowsClause();
+        sql = readWithSourceVoucherPosted(
+            m_conn, sql, params,
+            postings::PostingSource{postings::module::Cheque, k.postingKind, docno.trimmed(), QString()});
+    }
     // Codes compare case-blind on both engines: a number typed in another letter case
     // finds its document by the key.
     std::optional<QSqlRecord> found;
@@ -270,13 +277,14 @@ std::optional<BankDocument> BankDocumentStore::read(BankKind kind, const QString
     d.postGl = toInteger(value("postgl")) != 0;
     d.editGl = toInteger(value("editgl")) != 0;
     d.emprec = textFromDb(value("emprec")).trimmed();
-    if (inLockedPeriod) *inLockedPeriod = lock && d.docdate.isValid() && toInteger(value("inlockedperiod")) > 0;
+    if (frozen) {
+        frozen->inLockedPeriod = d.docdate.isValid() && toInteger(value("inlockedperiod")) > 0;
+        frozen->posted = toInteger(value("posted_copies")) > 0;
+    }
     return d;
 }
 
-std::optional<BankDocument> BankDocumentStore::load(BankKind kind, const QString& docno) {
-    return read(kind, docno, false);
-}
+std::optional<BankDocument> BankDocumentStore::load(BankKind kind, const QString& docno) { return read(kind, docno); }
 
 TakenNumber BankDocumentStore::save(const BankDocument& doc, const QString& storedNumber, const QString& proposed,
                                     const std::optional<postings::StagedVoucher>& voucher) {
@@ -295,11 +303,11 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
     const bool isNew = stored.isEmpty();
     if (!isNew) {
         // The stored row, locked: no other workstation posts or changes it until the commit.
-        bool inLockedPeriod = false;
-        const std::optional<BankDocument> was = read(doc.kind, stored, true, &inLockedPeriod);
+        Frozen frozen;
+        const std::optional<BankDocument> was = read(doc.kind, stored, &frozen);
         if (!was) throw BankDocumentRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored));
-        if (sourceVoucherPosted(m_conn, was->postingSource())) throw BankDocumentRefused(kBankPostedEdit);
-        if (inLockedPeriod) throw BankDocumentRefused(kBankLockedPeriod, QStringLiteral("docdate"), true);
+        if (frozen.posted) throw BankDocumentRefused(kBankPostedEdit);
+        if (frozen.inLockedPeriod) throw BankDocumentRefused(kBankLockedPeriod, QStringLiteral("docdate"), true);
     }
     NumberSource source = numberSource(doc.kind);
     const QString typedNumber = doc.docno.trimmed();
@@ -445,11 +453,15 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
 void BankDocumentStore::remove(BankKind kind, const QString& docno) {
     if (m_conn.TransactionLevel() == 0) throw std::logic_error("a bank document is deleted inside a transaction");
     const BankKindRow& k = bankKind(kind);
-    bool inLockedPeriod = false;
-    const std::optional<BankDocument> stored = read(kind, docno, true, &inLockedPeriod);
+    Frozen frozen;
+    const std::optional<BankDocument> stored = read(kind, docno, &frozen);
     if (!stored) throw BankDocumentRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()));
-    if (sourceVoucherPosted(m_conn, stored->postingSource())) throw BankDocumentRefused(kBankPostedDelete);
-    if (inLockedPeriod) throw BankDocumentRefused(kBankLockedPeriod);
-    postings::StagedVoucherWriter(m_conn).remove(stored->postingSource());
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.table), {stored->docno});
+    if (frozen.posted) throw BankDocumentRefused(kBankPostedDelete);
+    if (frozen.inLockedPeriod) throw BankDocumentRefused(kBankLockedPeriod);
+    // The staged voucher and the row, in one statement where the engine allows.
+    postings::PostingKinds kinds;
+    kinds.stagedVoucher = true;
+    postings::removeDocumentPostings(
+        m_conn, stored->postingSource(), kinds,
+        {{QStringLiteral("d"), QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.table), {stored->docno}}});
 }

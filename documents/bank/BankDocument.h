@@ -99,8 +99,13 @@ public:
     void remove(BankKind kind, const QString& docno);
 
 private:
-    // `inLockedPeriod`: with `lock`, whether the row's date lies in a locked period.
-    std::optional<BankDocument> read(BankKind kind, const QString& docno, bool lock, bool* inLockedPeriod = nullptr);
+    // With `lock`, the row locked, with whether its date lies in a locked period and whether
+    // the journal holds its voucher as posted (its copies locked too), in one statement.
+    struct Frozen {
+        bool inLockedPeriod = false;
+        bool posted = false;
+    };
+    std::optional<BankDocument> read(BankKind kind, const QString& docno, Frozen* lock = nullptr);
     TakenNumber write(const BankDocument& doc, const QString& storedNumber, const QString& proposed,
                       const std::optional<postings::StagedVoucher>& voucher);
 

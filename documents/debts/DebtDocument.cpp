@@ -364,15 +364,6 @@ std::optional<DocumentFault> debtDocumentFault(const DebtDocument& doc, const De
     return std::nullopt;
 }
 
-// Whether a row of the tax register or a staged voucher is stored under the source (any
-// book; a voucher's lines are written and removed with their header).
-rules::LookUps::Part sourceRowsPart(const postings::PostingSource& s) {
-    return {QStringLiteral("(SELECT CASE WHEN EXISTS (SELECT 1 FROM tb_vat_doctax WHERE apprecord = ? AND doctype IN "
-                           "(?, '') AND docno_ref = ?) OR EXISTS (SELECT 1 FROM tb_gl_trans2plm WHERE app_rec IN (?, "
-                           "'') AND doctype IN (?, '') AND docno_ref = ?) THEN 1 ELSE 0 END)"),
-            {s.module, s.kind, s.docno, s.module, s.kind, s.docno}};
-}
-
 }  // namespace
 
 std::optional<DocumentFault> checkDebtDocument(Connection& conn, const DebtDocument& doc, const DebtDocumentKey& stored,
@@ -569,7 +560,7 @@ TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentK
     const int voucherUsed = draft && !typed.isEmpty() && (isNew || typed != storedNumber)
                                 ? ask.add(rules::voucherNumberUsedPart(draft->book, typed, typedSource, storedNumber))
                                 : -1;
-    const int sourceRows = isNew && !typed.isEmpty() ? ask.add(sourceRowsPart(typedSource)) : -1;
+    const int sourceRows = isNew && !typed.isEmpty() ? ask.add(rules::taxOrVoucherRowsPart(typedSource)) : -1;
     ask.run(m_conn);
 
     if (stored) {

@@ -71,6 +71,9 @@ struct Lookups {
     bool taxInvoiceHeld = false;
     bool voucherNumberUsed = false;
     std::optional<bool> numberHeld;  // asked for `heldNumber` when given
+    // For a new document's `heldNumber`: whether tax rows or a staged voucher are stored
+    // under the source it would have.
+    std::optional<bool> postingsHeld;
 };
 
 Lookups lookupsOf(Connection& conn, const OtherIncomeExpense& doc, const QString& storedDocno,
@@ -103,6 +106,10 @@ Lookups lookupsOf(Connection& conn, const OtherIncomeExpense& doc, const QString
             ? -1
             : ask.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE apprecord = ? AND docno = ?)").arg(k.table),
                        {otherIncomeModule(), heldNumber}});
+    const int postings = heldNumber.isEmpty() || !stored.isEmpty()
+                             ? -1
+                             : ask.add(rules::taxOrVoucherRowsPart(
+                                   {otherIncomeModule(), k.postingKind, heldNumber.trimmed(), QString()}));
     ask.run(conn);
     Lookups out;
     out.outside = !dated || ask.count(span) == 0;
@@ -112,13 +119,19 @@ Lookups lookupsOf(Connection& conn, const OtherIncomeExpense& doc, const QString
     out.taxInvoiceHeld = ask.asked(taxHeld) && ask.count(taxHeld) > 0;
     out.voucherNumberUsed = ask.asked(used) && ask.count(used) > 0;
     if (ask.asked(held)) out.numberHeld = ask.count(held) > 0;
+    if (ask.asked(postings)) out.postingsHeld = ask.count(postings) > 0;
     return out;
 }
 
+// What the look-ups found for `heldNumber`.
+struct HeldAnswers {
+    std::optional<bool> number;
+    std::optional<bool> postings;
+};
+
 // The rules in their order over what the look-ups found.
 std::optional<DocumentFault> firstFault(Connection& conn, const OtherIncomeExpense& doc, const QString& storedDocno,
-                                        bool numberFromSeries, const QString& heldNumber,
-                                        std::optional<bool>* numberHeld) {
+                                        bool numberFromSeries, const QString& heldNumber, HeldAnswers* held) {
     const OtherKindRow& k = doc.row();
     const QString docno = doc.docno.trimmed();
     const QString taxno = doc.taxno.trimmed();
@@ -127,7 +140,7 @@ std::optional<DocumentFault> firstFault(Connection& conn, const OtherIncomeExpen
     if (doc.postgl)
         codes << std::pair{CodeKind::Book, doc.bookid.trimmed()} << std::pair{CodeKind::Branch, doc.branchid.trimmed()};
     const Lookups found = lookupsOf(conn, doc, storedDocno, codes, heldNumber);
-    if (numberHeld) *numberHeld = found.numberHeld;
+    if (held) *held = HeldAnswers{found.numberHeld, found.postingsHeld};
     if (found.outside)
         return fault(u8("วันที่เอกสาร  [") + (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
                          u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
@@ -309,18 +322,22 @@ NumberSource OtherIncomeExpenseStore::numberSource(OtherKind kind) const {
 
 bool OtherIncomeExpenseStore::lockStored(OtherKind kind, const QString& docno, bool forDelete) {
     const OtherKindRow& k = otherKind(kind);
-    // The row locked, with whether its date lies in a locked period.
-    ReusedQuery locked = m_conn.QueryReused(
-        QStringLiteral("SELECT d.docdate, %1 FROM %2 d WHERE d.apprecord = ? AND d.docno = ?%3")
+    // The row locked, with whether its date lies in a locked period and whether the journal
+    // holds its voucher as posted, in one statement.
+    QVariantList params{otherIncomeModule(), docno.trimmed()};
+    const QString sql = readWithSourceVoucherPosted(
+        m_conn,
+        QStringLiteral("SELECT d.docdate, %1 AS inlockedperiod FROM %2 d WHERE d.apprecord = ? AND d.docno = ?%3")
             .arg(rules::lockedPeriodCount(QStringLiteral("d.docdate")), k.table, m_conn.dialect().lockRowsClause()),
-        {otherIncomeModule(), docno.trimmed()});
+        params, {otherIncomeModule(), k.postingKind, docno.trimmed(), QString()});
+    ReusedQuery locked = m_conn.QueryReused(sql, params);
     if (!locked->next()) return false;
     const QDate date = shownDate(dateFromDb(locked->value(0)));
     const bool inLockedPeriod = toInteger(locked->value(1)) > 0;
+    const bool posted = toInteger(locked->value(2)) > 0;
     locked->finish();
     if (date.isValid() && inLockedPeriod) throw fault(kOtherLockedPeriod, u8("docdate"), true);
-    const postings::PostingSource source{otherIncomeModule(), k.postingKind, docno.trimmed(), QString()};
-    if (sourceVoucherPosted(m_conn, source)) throw fault(forDelete ? kOtherPostedDelete : kOtherPostedEdit, QString());
+    if (posted) throw fault(forDelete ? kOtherPostedDelete : kOtherPostedEdit, QString());
     return true;
 }
 
@@ -345,10 +362,11 @@ TakenNumber OtherIncomeExpenseStore::save(const OtherIncomeExpense& doc, const Q
     const bool fromSeries = isNew && *source.automatic;
     // The rules, asking at once whether a row holds the number typed.
     const QString typed = doc.docno.trimmed();
-    std::optional<bool> typedHeld;
+    HeldAnswers typedAnswers;
     if (const std::optional<DocumentFault> f = firstFault(
-            m_conn, doc, stored, fromSeries, typed.isEmpty() || typed == stored ? QString() : typed, &typedHeld))
+            m_conn, doc, stored, fromSeries, typed.isEmpty() || typed == stored ? QString() : typed, &typedAnswers))
         throw *f;
+    std::optional<bool> typedHeld = typedAnswers.number;
     const std::function<bool(const QString&)> holds = source.holds;
     source.holds = [&typedHeld, typed, holds](const QString& number) {
         if (typedHeld && number.trimmed() == typed) return *std::exchange(typedHeld, std::nullopt);
@@ -442,6 +460,10 @@ TakenNumber OtherIncomeExpenseStore::save(const OtherIncomeExpense& doc, const Q
     if (!voucher) p.source.book.clear();
     std::optional<postings::PostingSource> before;
     if (!isNew) before = postings::PostingSource{otherIncomeModule(), k.postingKind, stored, QString()};
+    // A new document under the number typed, whose source the look-ups found holding no
+    // rows, writes its postings without removing any first.
+    if (isNew && w.docno == typed && typedAnswers.postings && !*typedAnswers.postings)
+        p.earlier = postings::Earlier::None;
     writeDeclaredPostings(m_conn, p, before);
     return number;
 }
@@ -454,7 +476,9 @@ void OtherIncomeExpenseStore::remove(OtherKind kind, const QString& docno) {
     p.source = {otherIncomeModule(), k.postingKind, docno.trimmed(), QString()};
     p.taxRows.set({});
     p.stagedVoucher.set(std::nullopt);
-    removeDeclaredPostings(m_conn, p);
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE apprecord = ? AND docno = ?").arg(k.table),
-                         {otherIncomeModule(), docno.trimmed()});
+    // The postings and the row, in one statement where the engine allows.
+    removeDeclaredPostings(m_conn, p,
+                           {{QStringLiteral("d"),
+                             QStringLiteral("DELETE FROM %1 WHERE apprecord = ? AND docno = ?").arg(k.table),
+                             {otherIncomeModule(), docno.trimmed()}}});
 }

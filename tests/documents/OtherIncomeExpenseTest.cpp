@@ -485,7 +485,7 @@ TEST_P(OtherIncomeExpenseStoreTest, OneTaxInvoiceFromTwoConnectionsIsStoredOnce)
 // What an expense's save (with its tax row and voucher), change and delete send: the
 // rules' look-ups in one statement. More are a slower save on a server (a round trip each).
 TEST_P(OtherIncomeExpenseStoreTest, AnExpenseSendsFewStatements) {
-    const StatementCaps c = isPg() ? StatementCaps{9, 11, 7} : StatementCaps{14, 16, 10};
+    const StatementCaps c = isPg() ? StatementCaps{7, 10, 4} : StatementCaps{8, 15, 9};
     SentStatements sent(conn);
     OtherIncomeExpense d = document(OtherKind::Expense, QStringLiteral("OE-1"));
     EXPECT_LE(sent.count([&] { save(d); }), c.save) << sent.told();
