@@ -213,7 +213,7 @@ bool ShapedText::ownShaped(const QFont& font, QStringView text, Shaped& out) {
     out.text = text.toString();
     out.width = x;
     out.runs = {run};
-    out.pieces = {Piece{out.text, 0, out.runs, true}};
+    out.pieces = {Piece{out.text, 0, out.runs, true, nullptr}};
     out.ownGlyphs = true;
     return true;
 }
@@ -235,7 +235,7 @@ ShapedText::Shaped ShapedText::byLayout(const QFont& font, const QString& text) 
         for (QGlyphRun run : layout.glyphRuns()) s.runs << onBaseline(run, baseline);
         // Most texts (numbers, dates, codes, words without marks) are their own glyphs at
         // their own advances as a whole: one piece, with no cluster to look at.
-        Piece whole{s.text, 0, s.runs, false};
+        Piece whole{s.text, 0, s.runs, false, nullptr};
         whole.own = ownAtOwnPlaces(raw, whole);
         if (whole.own) s.pieces << whole;
     }
@@ -274,6 +274,8 @@ ShapedText::Shaped ShapedText::byLayout(const QFont& font, const QString& text) 
         endWord();
     }
     s.ownGlyphs = std::all_of(s.pieces.cbegin(), s.pieces.cend(), [](const Piece& p) { return p.own; });
+    for (Piece& p : s.pieces)
+        if (!p.own) p.drawn = std::make_shared<Drawn>();
     return s;
 }
 
@@ -317,8 +319,21 @@ double ShapedText::draw(QPainter& painter, const QFont& font, QPointF origin, QS
 
 // A word shaping changed: its characters' own glyphs at their own places, each drawn
 // where it is also the shaped glyph at that place and unseen where not; the shaped glyphs
-// not so drawn go over them as outlines.
+// not so drawn go over them as outlines. Made once per piece, from the text's origin.
 void ShapedText::drawChanged(QPainter& painter, const QFont& font, QPointF origin, const Piece& s) {
+    Drawn local;
+    Drawn& d = s.drawn ? *s.drawn : local;
+    if (!d.made) makeDrawn(font, s, d);
+    if (!d.outline.isEmpty()) painter.fillPath(d.outline.translated(origin), painter.pen().brush());
+    const QPen pen = painter.pen();
+    for (const auto& [run, shown] : d.runs) {
+        painter.setPen(shown ? pen : QPen(Qt::transparent));
+        painter.drawGlyphRun(origin, run);
+    }
+    painter.setPen(pen);
+}
+
+void ShapedText::makeDrawn(const QFont& font, const Piece& s, Drawn& out) {
     struct Own {
         QRawFont font;
         quint32 glyph;
@@ -326,11 +341,11 @@ void ShapedText::drawChanged(QPainter& painter, const QFont& font, QPointF origi
         bool shown = false;
     };
     QVector<Own> own;
-    double x = origin.x() + s.x;
+    double x = s.x;
     for (const Run& r : ownRunsOf(font, s.text)) {
         const QVector<QPointF> advances = r.font.advancesForGlyphIndexes(r.glyphs);
         for (qsizetype i = 0; i < r.glyphs.size(); ++i) {
-            own << Own{r.font, r.glyphs[i], QPointF(x, origin.y())};
+            own << Own{r.font, r.glyphs[i], QPointF(x, 0)};
             x += advances[i].x();
         }
     }
@@ -341,7 +356,7 @@ void ShapedText::drawChanged(QPainter& painter, const QFont& font, QPointF origi
         const QVector<quint32> glyphs = run.glyphIndexes();
         const QVector<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            const QPointF at = origin + positions[i];
+            const QPointF at = positions[i];
             const auto same = std::find_if(own.begin(), own.end(), [&](const Own& o) {
                 return !o.shown && o.glyph == glyphs[i] && std::abs(o.at.x() - at.x()) < 0.01 &&
                        std::abs(o.at.y() - at.y()) < 0.01 && sameFace(o.font, f);
@@ -352,12 +367,12 @@ void ShapedText::drawChanged(QPainter& painter, const QFont& font, QPointF origi
                 outline.addPath(glyphPath(f, glyphs[i]).translated(at));
         }
     }
-    if (!outline.isEmpty()) painter.fillPath(outline, painter.pen().brush());
+    out.outline = outline;
     // A reader orders glyphs standing at one place as it likes: each goes a hair left of
     // the next, so the written order is the order of places.
     const double hair = rawFont(font).pixelSize() / 1000.0;
     for (qsizetype i = own.size() - 2; i >= 0; --i) own[i].at.setX(std::min(own[i].at.x(), own[i + 1].at.x() - hair));
-    const QPen pen = painter.pen();
+    out.runs.clear();
     for (qsizetype i = 0; i < own.size();) {
         QVector<quint32> glyphs;
         QVector<QPointF> positions;
@@ -370,9 +385,8 @@ void ShapedText::drawChanged(QPainter& painter, const QFont& font, QPointF origi
         run.setRawFont(own[i].font);
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
-        painter.setPen(own[i].shown ? pen : QPen(Qt::transparent));
-        painter.drawGlyphRun(QPointF(0, 0), run);
+        out.runs.append({run, own[i].shown});
         i = j;
     }
-    painter.setPen(pen);
+    out.made = true;
 }

@@ -16,6 +16,7 @@
 #include <QStringView>
 #include <QVector>
 
+#include <memory>
 #include <utility>
 
 class QPainter;
@@ -35,11 +36,20 @@ public:
     // A stretch of the text: its characters and their shaped glyphs, and whether those
     // are the characters' own glyphs at their own advances (drawn as they are) or not
     // (drawn glyph by glyph, see drawChanged).
+    struct Drawn;
     struct Piece {
         QString text;
         double x = 0;           // where it starts on the baseline
         QList<QGlyphRun> runs;  // baseline at y 0
         bool own = false;
+        // A changed piece as drawn from the text's origin, made when first drawn and
+        // shared by the copies of the shaped text: a page repeats its words.
+        std::shared_ptr<Drawn> drawn;
+    };
+    struct Drawn {
+        bool made = false;
+        QPainterPath outline;
+        QVector<std::pair<QGlyphRun, bool>> runs;  // the own glyphs, shown or unseen
     };
 
 private:
@@ -56,6 +66,7 @@ private:
         bool ownGlyphs = false;  // one run of the characters' own glyphs
     };
     void drawChanged(QPainter& painter, const QFont& font, QPointF origin, const Piece& piece);
+    void makeDrawn(const QFont& font, const Piece& piece, Drawn& out);
     const Shaped& shaped(const QFont& font, QStringView text);
     Shaped byLayout(const QFont& font, const QString& text);
     // A plain text (printable ASCII) whose every pair of neighbours the font's layout has
