@@ -135,9 +135,11 @@ void measure(Connection& conn, const QString& dir, qint64 documents, qint64 cust
     }
     const Decimal total =
         decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(afterdiscount + amountvat) FROM tb_ar_createar")));
+    QVector<PageText> heads;
     const auto run = [&](rpt::ExportKind kind, const QString& name) {
         std::unique_ptr<rpt::Report> rep = reports::makeDebtListing(decl, true, p);
         const rpt::ReportDocument doc = exportReport(conn, *rep, listing, kind, dir + name);
+        if (kind == rpt::ExportKind::Pdf) heads = pageTexts(doc);
         require(lastValue(doc, "txtGrandNetAmount") == total,
                 QStringLiteral("%1 totals %2, not %3")
                     .arg(name, lastValue(doc, "txtGrandNetAmount").toString(), total.toString()));
@@ -158,7 +160,7 @@ void measure(Connection& conn, const QString& dir, qint64 documents, qint64 cust
         labelPages = doc.pageCount();
         require(doc.opsOf(QStringLiteral("lbl_Row1")).size() == customers, QStringLiteral("a label is missing"));
     });
-    const double barePdfMs = barePdf(conn, bareListing(), dir + QStringLiteral("bare-listing.pdf"));
+    const double barePdfMs = barePdf(conn, bareListing(), dir + QStringLiteral("bare-listing.pdf"), heads);
     const double bareXlsxMs = bareXlsx(conn, bareListing(), dir + QStringLiteral("bare-listing.xlsx"));
     const double firstRows = bareFirstPage(conn, bareListing(), 40);
     const double bareLabels = bareLabelPdf(conn, dir + QStringLiteral("bare-labels.pdf"));
