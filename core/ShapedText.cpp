@@ -324,7 +324,15 @@ void ShapedText::drawChanged(QPainter& painter, const QFont& font, QPointF origi
     Drawn local;
     Drawn& d = s.drawn ? *s.drawn : local;
     if (!d.made) makeDrawn(font, s, d);
-    if (!d.outline.isEmpty()) painter.fillPath(d.outline.translated(origin), painter.pen().brush());
+    if (!d.outline.isEmpty()) {
+        QPainterPath outline = d.outline.translated(origin);
+        if (m_outlinesOnGrid && painter.worldTransform().isIdentity())
+            for (int i = 0; i < outline.elementCount(); ++i) {
+                const QPainterPath::Element e = outline.elementAt(i);
+                outline.setElementPositionAt(i, std::round(e.x), std::round(e.y));
+            }
+        painter.fillPath(outline, painter.pen().brush());
+    }
     const QPen pen = painter.pen();
     for (const auto& [run, shown] : d.runs) {
         painter.setPen(shown ? pen : QPen(Qt::transparent));

@@ -32,6 +32,9 @@ public:
     QList<QGlyphRun> ownRuns(const QFont& font, QStringView text);
     // The raw font of a font, kept for the next texts.
     QRawFont rawFont(const QFont& font);
+    // Outlines drawn with no world transform go on the device's pixel grid: a PDF at a
+    // fine resolution (twips) writes them in whole numbers, far shorter than fractions.
+    void setOutlinesOnGrid(bool on) { m_outlinesOnGrid = on; }
 
     // A stretch of the text: its characters and their shaped glyphs, and whether those
     // are the characters' own glyphs at their own advances (drawn as they are) or not
@@ -87,6 +90,7 @@ private:
     using GlyphKey = QPair<QString, quint32>;
     QHash<GlyphKey, QPainterPath> m_paths;
 
+    bool m_outlinesOnGrid = false;
     QHash<QString, QRawFont> m_raw;
     QFont m_lastFont;  // the last font asked for and its raw font
     QRawFont m_lastRaw;
