@@ -325,13 +325,20 @@ void ShapedText::drawChanged(QPainter& painter, const QFont& font, QPointF origi
     Drawn& d = s.drawn ? *s.drawn : local;
     if (!d.made) makeDrawn(font, s, d);
     if (!d.outline.isEmpty()) {
-        QPainterPath outline = d.outline.translated(origin);
-        if (m_outlinesOnGrid && painter.worldTransform().isIdentity())
-            for (int i = 0; i < outline.elementCount(); ++i) {
-                const QPainterPath::Element e = outline.elementAt(i);
-                outline.setElementPositionAt(i, std::round(e.x), std::round(e.y));
+        if (m_outlinesOnGrid && painter.worldTransform().isIdentity()) {
+            // In whole pixels from a whole-pixel origin, each outline once.
+            if (d.onGrid.isEmpty()) {
+                d.onGrid = d.outline;
+                for (int i = 0; i < d.onGrid.elementCount(); ++i) {
+                    const QPainterPath::Element e = d.onGrid.elementAt(i);
+                    d.onGrid.setElementPositionAt(i, std::round(e.x), std::round(e.y));
+                }
             }
-        painter.fillPath(outline, painter.pen().brush());
+            painter.fillPath(d.onGrid.translated(std::round(origin.x()), std::round(origin.y())),
+                             painter.pen().brush());
+        } else {
+            painter.fillPath(d.outline.translated(origin), painter.pen().brush());
+        }
     }
     const QPen pen = painter.pen();
     for (const auto& [run, shown] : d.runs) {

@@ -52,6 +52,7 @@ public:
     struct Drawn {
         bool made = false;
         QPainterPath outline;
+        QPainterPath onGrid;                       // the outline in whole pixels, made when first asked
         QVector<std::pair<QGlyphRun, bool>> runs;  // the own glyphs, shown or unseen
     };
 
