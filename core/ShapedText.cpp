@@ -275,7 +275,7 @@ ShapedText::Shaped ShapedText::byLayout(const QFont& font, const QString& text) 
     }
     s.ownGlyphs = std::all_of(s.pieces.cbegin(), s.pieces.cend(), [](const Piece& p) { return p.own; });
     for (Piece& p : s.pieces)
-        if (!p.own) p.drawn = std::make_shared<Drawn>();
+        if (!p.own) p.drawn = std::make_shared<std::shared_ptr<const Drawn>>();
     return s;
 }
 
@@ -319,36 +319,56 @@ double ShapedText::draw(QPainter& painter, const QFont& font, QPointF origin, QS
 
 // A word shaping changed: its characters' own glyphs at their own places, each drawn
 // where it is also the shaped glyph at that place and unseen where not; the shaped glyphs
-// not so drawn go over them as outlines. Made once per piece, from the text's origin.
+// not so drawn go over them as outlines.
 void ShapedText::drawChanged(QPainter& painter, const QFont& font, QPointF origin, const Piece& s) {
-    Drawn local;
-    Drawn& d = s.drawn ? *s.drawn : local;
-    if (!d.made) makeDrawn(font, s, d);
+    std::shared_ptr<const Drawn> found;
+    std::shared_ptr<const Drawn>& slot = s.drawn ? *s.drawn : found;
+    if (!slot) slot = drawnOf(font, s);
+    const Drawn& d = *slot;
+    const QPointF start = origin + QPointF(s.x, 0);
     if (!d.outline.isEmpty()) {
-        if (m_outlinesOnGrid && painter.worldTransform().isIdentity()) {
-            // In whole pixels from a whole-pixel origin, each outline once.
-            if (d.onGrid.isEmpty()) {
-                d.onGrid = d.outline;
-                for (int i = 0; i < d.onGrid.elementCount(); ++i) {
-                    const QPainterPath::Element e = d.onGrid.elementAt(i);
-                    d.onGrid.setElementPositionAt(i, std::round(e.x), std::round(e.y));
-                }
-            }
-            painter.fillPath(d.onGrid.translated(std::round(origin.x()), std::round(origin.y())),
-                             painter.pen().brush());
-        } else {
-            painter.fillPath(d.outline.translated(origin), painter.pen().brush());
-        }
+        if (m_outlinesOnGrid && painter.worldTransform().isIdentity())
+            painter.fillPath(d.onGrid.translated(std::round(start.x()), std::round(start.y())), painter.pen().brush());
+        else
+            painter.fillPath(d.outline.translated(start), painter.pen().brush());
     }
     const QPen pen = painter.pen();
     for (const auto& [run, shown] : d.runs) {
         painter.setPen(shown ? pen : QPen(Qt::transparent));
-        painter.drawGlyphRun(origin, run);
+        painter.drawGlyphRun(start, run);
     }
     painter.setPen(pen);
 }
 
-void ShapedText::makeDrawn(const QFont& font, const Piece& s, Drawn& out) {
+std::shared_ptr<const ShapedText::Drawn> ShapedText::drawnOf(const QFont& font, const Piece& s) {
+    // The piece's shaped glyphs from its start; a word drawn before with the same ones is
+    // drawn the same.
+    QVector<quint32> shapedGlyphs;
+    QVector<QPointF> places;
+    QVector<QRawFont> faces;
+    for (const QGlyphRun& run : s.runs) {
+        const QVector<quint32> glyphs = run.glyphIndexes();
+        const QVector<QPointF> positions = run.positions();
+        const QRawFont f = run.rawFont();
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            shapedGlyphs << glyphs[i];
+            places << positions[i] - QPointF(s.x, 0);
+            faces << f;
+        }
+    }
+    const QString key = keyOf(font) + QChar(0x1f) + s.text;
+    if (const auto it = m_words.constFind(key); it != m_words.cend()) {
+        const Drawn& d = **it;
+        const bool same = d.glyphs == shapedGlyphs && std::equal(d.places.cbegin(), d.places.cend(), places.cbegin(),
+                                                                 places.cend(), [](const QPointF& a, const QPointF& b) {
+                                                                     return std::abs(a.x() - b.x()) < 1e-6 &&
+                                                                            std::abs(a.y() - b.y()) < 1e-6;
+                                                                 });
+        if (same) return *it;
+    }
+    auto out = std::make_shared<Drawn>();
+    out->glyphs = shapedGlyphs;
+    out->places = places;
     struct Own {
         QRawFont font;
         quint32 glyph;
@@ -356,7 +376,7 @@ void ShapedText::makeDrawn(const QFont& font, const Piece& s, Drawn& out) {
         bool shown = false;
     };
     QVector<Own> own;
-    double x = s.x;
+    double x = 0;
     for (const Run& r : ownRunsOf(font, s.text)) {
         const QVector<QPointF> advances = r.font.advancesForGlyphIndexes(r.glyphs);
         for (qsizetype i = 0; i < r.glyphs.size(); ++i) {
@@ -364,30 +384,27 @@ void ShapedText::makeDrawn(const QFont& font, const Piece& s, Drawn& out) {
             x += advances[i].x();
         }
     }
-    QPainterPath outline;
-    outline.setFillRule(Qt::WindingFill);
-    for (const QGlyphRun& run : s.runs) {
-        const QRawFont f = run.rawFont();
-        const QVector<quint32> glyphs = run.glyphIndexes();
-        const QVector<QPointF> positions = run.positions();
-        for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            const QPointF at = positions[i];
-            const auto same = std::find_if(own.begin(), own.end(), [&](const Own& o) {
-                return !o.shown && o.glyph == glyphs[i] && std::abs(o.at.x() - at.x()) < 0.01 &&
-                       std::abs(o.at.y() - at.y()) < 0.01 && sameFace(o.font, f);
-            });
-            if (same != own.end())
-                same->shown = true;
-            else
-                outline.addPath(glyphPath(f, glyphs[i]).translated(at));
-        }
+    out->outline.setFillRule(Qt::WindingFill);
+    for (qsizetype i = 0; i < shapedGlyphs.size(); ++i) {
+        const QPointF at = places[i];
+        const auto same = std::find_if(own.begin(), own.end(), [&](const Own& o) {
+            return !o.shown && o.glyph == shapedGlyphs[i] && std::abs(o.at.x() - at.x()) < 0.01 &&
+                   std::abs(o.at.y() - at.y()) < 0.01 && sameFace(o.font, faces[i]);
+        });
+        if (same != own.end())
+            same->shown = true;
+        else
+            out->outline.addPath(glyphPath(faces[i], shapedGlyphs[i]).translated(at));
     }
-    out.outline = outline;
+    out->onGrid = out->outline;
+    for (int i = 0; i < out->onGrid.elementCount(); ++i) {
+        const QPainterPath::Element e = out->onGrid.elementAt(i);
+        out->onGrid.setElementPositionAt(i, std::round(e.x), std::round(e.y));
+    }
     // A reader orders glyphs standing at one place as it likes: each goes a hair left of
     // the next, so the written order is the order of places.
     const double hair = rawFont(font).pixelSize() / 1000.0;
     for (qsizetype i = own.size() - 2; i >= 0; --i) own[i].at.setX(std::min(own[i].at.x(), own[i + 1].at.x() - hair));
-    out.runs.clear();
     for (qsizetype i = 0; i < own.size();) {
         QVector<quint32> glyphs;
         QVector<QPointF> positions;
@@ -400,8 +417,10 @@ void ShapedText::makeDrawn(const QFont& font, const Piece& s, Drawn& out) {
         run.setRawFont(own[i].font);
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
-        out.runs.append({run, own[i].shown});
+        out->runs.append({run, own[i].shown});
         i = j;
     }
-    out.made = true;
+    if (m_words.size() >= kWordsKept) m_words.clear();
+    m_words.insert(key, out);
+    return out;
 }

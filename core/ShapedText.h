@@ -45,14 +45,16 @@ public:
         double x = 0;           // where it starts on the baseline
         QList<QGlyphRun> runs;  // baseline at y 0
         bool own = false;
-        // A changed piece as drawn from the text's origin, made when first drawn and
-        // shared by the copies of the shaped text: a page repeats its words.
-        std::shared_ptr<Drawn> drawn;
+        // A changed piece's drawing, found when first drawn and shared by the copies of
+        // the shaped text.
+        std::shared_ptr<std::shared_ptr<const Drawn>> drawn;
     };
+    // A changed word as drawn from its start: a page repeats its words in many texts.
     struct Drawn {
-        bool made = false;
+        QVector<quint32> glyphs;  // the shaped glyphs and their places it was made for
+        QVector<QPointF> places;
         QPainterPath outline;
-        QPainterPath onGrid;                       // the outline in whole pixels, made when first asked
+        QPainterPath onGrid;                       // the outline in whole pixels
         QVector<std::pair<QGlyphRun, bool>> runs;  // the own glyphs, shown or unseen
     };
 
@@ -70,7 +72,10 @@ private:
         bool ownGlyphs = false;  // one run of the characters' own glyphs
     };
     void drawChanged(QPainter& painter, const QFont& font, QPointF origin, const Piece& piece);
-    void makeDrawn(const QFont& font, const Piece& piece, Drawn& out);
+    std::shared_ptr<const Drawn> drawnOf(const QFont& font, const Piece& piece);
+    // Changed words drawn before, by font and word; forgotten all at once when full.
+    static constexpr qsizetype kWordsKept = 4096;
+    QHash<QString, std::shared_ptr<const Drawn>> m_words;
     const Shaped& shaped(const QFont& font, QStringView text);
     Shaped byLayout(const QFont& font, const QString& text);
     // A plain text (printable ASCII) whose every pair of neighbours the font's layout has
