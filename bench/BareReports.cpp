@@ -14,8 +14,26 @@
 
 namespace bench {
 
-// The bare road to PDF: the query read forward and each row's strings drawn line by line.
-double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path) {
+QVector<PageText> pageTexts(const rpt::ReportDocument& doc) {
+    QVector<PageText> out;
+    if (doc.pageCount() == 0) return out;
+    const rpt::PageRef first = doc.page(0);
+    for (const rpt::DrawOp& op : first->ops) {
+        if (op.kind != rpt::DrawOp::Kind::Text ||
+            (op.section != rpt::SectionKind::PageHeader && op.section != rpt::SectionKind::PageFooter))
+            continue;
+        const QString text = doc.textOf(op, 0);
+        if (!text.isEmpty())
+            out << PageText{op.rect, text, qMax(1, qRound(op.font.pt * 20 * doc.fontScale)), op.font.bold};
+    }
+    return out;
+}
+
+double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path) { return barePdf(conn, q, path, {}); }
+
+// The bare road to PDF: the query read forward and each row's strings drawn line by line,
+// each page with the report's page texts in their faces.
+double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path, const QVector<PageText>& page) {
     return msOf([&] {
         QSqlQuery s(conn.database());
         s.setForwardOnly(true);
@@ -29,13 +47,28 @@ double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path)
         QPainter p(&w);
         QFont font(rpt::defaultFontFamily());
         font.setPixelSize(180);
-        p.setFont(font);
+        QVector<QFont> pageFonts;
+        for (const PageText& t : page) {
+            QFont f(font);
+            f.setPixelSize(t.pixels);
+            f.setBold(t.bold);
+            pageFonts << f;
+        }
+        const auto drawPage = [&] {
+            for (qsizetype i = 0; i < page.size(); ++i) {
+                p.setFont(pageFonts[i]);
+                p.drawText(page[i].rect, Qt::AlignLeft, page[i].text);
+            }
+            p.setFont(font);
+        };
+        drawPage();
         double y = 720;
         const int columns = s.record().count();
         const double width = 10000.0 / qMax(1, columns);
         while (s.next()) {
             if (y > 15840 - 1440) {
                 w.newPage();
+                drawPage();
                 y = 720;
             }
             for (int c = 0; c < columns; ++c) {

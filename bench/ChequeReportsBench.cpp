@@ -96,16 +96,18 @@ void measure(Connection& conn, const QString& dir, qint64 cheques, Result& r) {
     const Decimal expected =
         decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(amount) FROM tb_chq_chequetrans WHERE inout = 'I'")));
     int pages = 0;
+    QVector<PageText> heads;
     const auto run = [&](rpt::ExportKind kind, const QString& name) {
         const std::unique_ptr<rpt::Report> rep =
             reports::makeChequeRegisterListing(Side::Sales, reports::ChequeOrder::DueDate, p);
         const rpt::ReportDocument doc = exportReport(conn, *rep, q, kind, dir + name);
         pages = doc.pageCount();
+        if (kind == rpt::ExportKind::Pdf) heads = pageTexts(doc);
         require(lastValue(doc, "txtGrandNetAmount") == expected, QStringLiteral("%1 does not add up").arg(name));
     };
     const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("cheques.pdf")); });
     const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("cheques.xlsx")); });
-    const double barePdfMs = barePdf(conn, bareListing(), dir + QStringLiteral("bare-cheques.pdf"));
+    const double barePdfMs = barePdf(conn, bareListing(), dir + QStringLiteral("bare-cheques.pdf"), heads);
     const double bareXlsxMs = bareXlsx(conn, bareListing(), dir + QStringLiteral("bare-cheques.xlsx"));
     r.notes << QStringLiteral("received cheques by due date%1: %2 pages").arg(at).arg(pages);
     r.notes << QStringLiteral("rows read to the end%1: the listing's query %2 ms, the bare query %3 ms")

@@ -83,7 +83,7 @@ rpt::ReportQuery bareLabels() {
 }
 
 // The bare labels: the same rows drawn by QPainter on A4, two across and five down, each a
-// frame, the salutation, the name and the five address lines.
+// frame, the salutation (bold, as printed), the name and the five address lines.
 double bareLabelPdf(Connection& conn, const QString& path) {
     return msOf([&] {
         QSqlQuery s(conn.database());
@@ -96,7 +96,10 @@ double bareLabelPdf(Connection& conn, const QString& path) {
         QPainter p(&w);
         QFont font(rpt::defaultFontFamily());
         font.setPixelSize(210);
-        p.setFont(font);
+        // The salutation in the bold face and size the labels print it in.
+        QFont bold(font);
+        bold.setBold(true);
+        bold.setPixelSize(240);
         int at = 0;
         while (s.next()) {
             if (at == 10) {
@@ -105,7 +108,9 @@ double bareLabelPdf(Connection& conn, const QString& path) {
             }
             const double x = 225 + (at % 2) * 5385, y = 720 + (at / 2) * 2805;
             p.drawRect(QRectF(x + 165, y + 60, 5085, 2700));
+            p.setFont(bold);
             p.drawText(QRectF(x + 340, y + 156, 4068, 326), Qt::AlignLeft, QStringLiteral("เรียน.."));
+            p.setFont(font);
             p.drawText(QRectF(x + 652, y + 539, 4436, 326), Qt::AlignLeft, s.value(1).toString());
             QStringList texts;
             for (int c = 2; c < 8; ++c) texts << s.value(c).toString();
@@ -130,9 +135,11 @@ void measure(Connection& conn, const QString& dir, qint64 documents, qint64 cust
     }
     const Decimal total =
         decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(afterdiscount + amountvat) FROM tb_ar_createar")));
+    QVector<PageText> heads;
     const auto run = [&](rpt::ExportKind kind, const QString& name) {
         std::unique_ptr<rpt::Report> rep = reports::makeDebtListing(decl, true, p);
         const rpt::ReportDocument doc = exportReport(conn, *rep, listing, kind, dir + name);
+        if (kind == rpt::ExportKind::Pdf) heads = pageTexts(doc);
         require(lastValue(doc, "txtGrandNetAmount") == total,
                 QStringLiteral("%1 totals %2, not %3")
                     .arg(name, lastValue(doc, "txtGrandNetAmount").toString(), total.toString()));
@@ -153,7 +160,7 @@ void measure(Connection& conn, const QString& dir, qint64 documents, qint64 cust
         labelPages = doc.pageCount();
         require(doc.opsOf(QStringLiteral("lbl_Row1")).size() == customers, QStringLiteral("a label is missing"));
     });
-    const double barePdfMs = barePdf(conn, bareListing(), dir + QStringLiteral("bare-listing.pdf"));
+    const double barePdfMs = barePdf(conn, bareListing(), dir + QStringLiteral("bare-listing.pdf"), heads);
     const double bareXlsxMs = bareXlsx(conn, bareListing(), dir + QStringLiteral("bare-listing.xlsx"));
     const double firstRows = bareFirstPage(conn, bareListing(), 40);
     const double bareLabels = bareLabelPdf(conn, dir + QStringLiteral("bare-labels.pdf"));

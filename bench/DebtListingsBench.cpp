@@ -91,10 +91,12 @@ void measureReceipts(Connection& conn, const QString& dir, qint64 lines, Result&
                                               reports::SettlementShape::Line, p);
     };
     int pages = 0;
+    QVector<PageText> heads;
     const auto run = [&](rpt::ExportKind kind, const QString& name) {
         const std::unique_ptr<rpt::Report> rep = report();
         const rpt::ReportDocument doc = exportReport(conn, *rep, q, kind, dir + name);
         pages = doc.pageCount();
+        if (kind == rpt::ExportKind::Pdf) heads = pageTexts(doc);
         require(lastValue(doc, "txtGrandPayment") == settled && lastValue(doc, "txtGrandMoney") == cash,
                 QStringLiteral("%1 does not add up").arg(name));
     };
@@ -102,7 +104,7 @@ void measureReceipts(Connection& conn, const QString& dir, qint64 lines, Result&
     const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("receipts.xlsx")); });
     const double preview = firstPreviewMs(
         conn, [&] { return report(); }, QStringLiteral("Rep_Ar_Receive"), dir, q);
-    const double barePdfMs = barePdf(conn, bareReceiptLines(), dir + QStringLiteral("bare-receipts.pdf"));
+    const double barePdfMs = barePdf(conn, bareReceiptLines(), dir + QStringLiteral("bare-receipts.pdf"), heads);
     const double bareXlsxMs = bareXlsx(conn, bareReceiptLines(), dir + QStringLiteral("bare-receipts.xlsx"));
     const double firstRows = bareFirstPage(conn, bareReceiptLines(), 40);
     r.notes << QStringLiteral("receipts by settled line%1: %2 pages").arg(at).arg(pages);

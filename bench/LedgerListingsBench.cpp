@@ -134,10 +134,12 @@ void measureJournal(Connection& conn, const QString& dir, qint64 lines, Result& 
     const rpt::ReportParams p = params(QStringLiteral("journal"));
     const Decimal debits = decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(amountdr) FROM tb_gl_transsub")));
     int pages = 0;
+    QVector<PageText> heads;
     const auto run = [&](rpt::ExportKind kind, const QString& name) {
         std::unique_ptr<rpt::Report> rep = reports::makeJournalListing(reports::JournalOrder::Date, false, p);
         const rpt::ReportDocument doc = exportReport(conn, *rep, q, kind, dir + name);
         pages = doc.pageCount();
+        if (kind == rpt::ExportKind::Pdf) heads = pageTexts(doc);
         require(lastValue(doc, "txtGrandDr") == debits, QStringLiteral("%1 does not add up").arg(name));
     };
     const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("journal.pdf")); });
@@ -145,7 +147,7 @@ void measureJournal(Connection& conn, const QString& dir, qint64 lines, Result& 
     const double preview = firstPreviewMs(
         conn, [&] { return reports::makeJournalListing(reports::JournalOrder::Date, false, p); },
         QStringLiteral("Rep_Gl_Trans"), dir, q);
-    const double barePdfs = barePdf(conn, kBareJournal, dir + QStringLiteral("bare-journal.pdf"));
+    const double barePdfs = barePdf(conn, kBareJournal, dir + QStringLiteral("bare-journal.pdf"), heads);
     const double bareXlsxs = bareXlsx(conn, kBareJournal, dir + QStringLiteral("bare-journal.xlsx"));
     // The engine's best bare way to the same first page: its first rows read through the
     // index in the listing's order.
@@ -170,16 +172,18 @@ void measureRegister(Connection& conn, const QString& dir, qint64 rows, Result& 
         conn.Scalar(QStringLiteral("SELECT SUM(CASE WHEN effact_tax = '-' THEN -amount ELSE amount END) FROM "
                                    "tb_vat_doctax WHERE statustax = 'P' AND taxyear = 2024 AND taxmonth = 5")));
     reports::VatHeading heading;
+    QVector<PageText> heads;
     const double pdf = msOf([&] {
         heading = reports::vatHeading(conn);
         std::unique_ptr<rpt::Report> rep =
             reports::makeVatRegister(Side::Purchase, heading, params(QStringLiteral("vat")));
         const rpt::ReportDocument doc =
             exportReport(conn, *rep, q, rpt::ExportKind::Pdf, dir + QStringLiteral("vat.pdf"));
+        heads = pageTexts(doc);
         require(lastValue(doc, "txtGrandAmount") == amounts, QStringLiteral("the register does not add up"));
     });
     require(heading.companyName == QStringLiteral("บริษัท ทดสอบ จำกัด"), QStringLiteral("no company heading"));
-    const double bare = barePdf(conn, bareRegister(), dir + QStringLiteral("bare-vat.pdf"));
+    const double bare = barePdf(conn, bareRegister(), dir + QStringLiteral("bare-vat.pdf"), heads);
     r.figures << Figure{QStringLiteral("purchase tax register of one month to PDF") + at,
                         pdf,
                         {{QStringLiteral("bare query of the month, QPainter strings"), bare}}};

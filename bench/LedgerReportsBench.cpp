@@ -175,10 +175,12 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const Decimal yearNet = decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(period1) FROM tb_gl_accum")));
 
     int pages = 0;
+    QVector<PageText> heads;
     const auto run = [&](std::unique_ptr<rpt::Report> rep, const rpt::ReportQuery& q, rpt::ExportKind kind,
                          const QString& name, const char* item, const Decimal& expected) {
         const rpt::ReportDocument doc = exportReport(conn, *rep, q, kind, dir + name);
         pages = doc.pageCount();
+        if (kind == rpt::ExportKind::Pdf) heads = pageTexts(doc);
         require(lastValue(doc, item) == expected, QStringLiteral("%1 does not add up").arg(name));
     };
     const rpt::ReportParams p = params(QStringLiteral("trial"));
@@ -186,6 +188,7 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
         run(reports::makeTrialBalance(p), trial, rpt::ExportKind::Pdf, QStringLiteral("trial.pdf"), "txtGrandDr",
             periodDebits);
     });
+    const QVector<PageText> trialHeads = heads;
     const double trialXlsx = msOf([&] {
         run(reports::makeTrialBalance(p), trial, rpt::ExportKind::Xlsx, QStringLiteral("trial.xlsx"), "txtGrandDr",
             periodDebits);
@@ -200,6 +203,7 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
             grand);
     });
     const int ledgerPages = pages;
+    const QVector<PageText> ledgerHeads = heads;
     const double ledgerXlsx = msOf([&] {
         run(reports::makeGeneralLedger(p), ledger, rpt::ExportKind::Xlsx, QStringLiteral("ledger.xlsx"), "txtGrandCr",
             grand);
@@ -208,13 +212,14 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
         run(reports::makeTrialTwelve(p), twelve, rpt::ExportKind::Pdf, QStringLiteral("twelve.pdf"), "txtGrandMonth1",
             yearNet);
     });
+    const QVector<PageText> twelveHeads = heads;
     const double preview = firstPreviewMs(
         conn, [&] { return reports::makeGeneralLedger(p); }, QStringLiteral("Rep_Gl_GeneralLedger"), dir, ledger);
-    const double barePdfTrial = barePdf(conn, bareTrial(), dir + QStringLiteral("bare-trial.pdf"));
+    const double barePdfTrial = barePdf(conn, bareTrial(), dir + QStringLiteral("bare-trial.pdf"), trialHeads);
     const double bareXlsxTrial = bareXlsx(conn, bareTrial(), dir + QStringLiteral("bare-trial.xlsx"));
-    const double barePdfLedger = barePdf(conn, bareLedger(), dir + QStringLiteral("bare-ledger.pdf"));
+    const double barePdfLedger = barePdf(conn, bareLedger(), dir + QStringLiteral("bare-ledger.pdf"), ledgerHeads);
     const double bareXlsxLedger = bareXlsx(conn, bareLedger(), dir + QStringLiteral("bare-ledger.xlsx"));
-    const double barePdfTwelve = barePdf(conn, bareTwelve(), dir + QStringLiteral("bare-twelve.pdf"));
+    const double barePdfTwelve = barePdf(conn, bareTwelve(), dir + QStringLiteral("bare-twelve.pdf"), twelveHeads);
     rpt::ReportQuery firstPage = bareLedger();
     firstPage.sql += QStringLiteral(" LIMIT 40");
     const double firstRows = bareFirstPage(conn, firstPage, 40);

@@ -213,7 +213,7 @@ bool ShapedText::ownShaped(const QFont& font, QStringView text, Shaped& out) {
     out.text = text.toString();
     out.width = x;
     out.runs = {run};
-    out.pieces = {Piece{out.text, 0, out.runs, true}};
+    out.pieces = {Piece{out.text, 0, out.runs, true, nullptr}};
     out.ownGlyphs = true;
     return true;
 }
@@ -235,7 +235,7 @@ ShapedText::Shaped ShapedText::byLayout(const QFont& font, const QString& text) 
         for (QGlyphRun run : layout.glyphRuns()) s.runs << onBaseline(run, baseline);
         // Most texts (numbers, dates, codes, words without marks) are their own glyphs at
         // their own advances as a whole: one piece, with no cluster to look at.
-        Piece whole{s.text, 0, s.runs, false};
+        Piece whole{s.text, 0, s.runs, false, nullptr};
         whole.own = ownAtOwnPlaces(raw, whole);
         if (whole.own) s.pieces << whole;
     }
@@ -274,6 +274,8 @@ ShapedText::Shaped ShapedText::byLayout(const QFont& font, const QString& text) 
         endWord();
     }
     s.ownGlyphs = std::all_of(s.pieces.cbegin(), s.pieces.cend(), [](const Piece& p) { return p.own; });
+    for (Piece& p : s.pieces)
+        if (!p.own) p.drawn = std::make_shared<std::shared_ptr<const Drawn>>();
     return s;
 }
 
@@ -319,6 +321,54 @@ double ShapedText::draw(QPainter& painter, const QFont& font, QPointF origin, QS
 // where it is also the shaped glyph at that place and unseen where not; the shaped glyphs
 // not so drawn go over them as outlines.
 void ShapedText::drawChanged(QPainter& painter, const QFont& font, QPointF origin, const Piece& s) {
+    std::shared_ptr<const Drawn> found;
+    std::shared_ptr<const Drawn>& slot = s.drawn ? *s.drawn : found;
+    if (!slot) slot = drawnOf(font, s);
+    const Drawn& d = *slot;
+    const QPointF start = origin + QPointF(s.x, 0);
+    if (!d.outline.isEmpty()) {
+        if (m_outlinesOnGrid && painter.worldTransform().isIdentity())
+            painter.fillPath(d.onGrid.translated(std::round(start.x()), std::round(start.y())), painter.pen().brush());
+        else
+            painter.fillPath(d.outline.translated(start), painter.pen().brush());
+    }
+    const QPen pen = painter.pen();
+    for (const auto& [run, shown] : d.runs) {
+        painter.setPen(shown ? pen : QPen(Qt::transparent));
+        painter.drawGlyphRun(start, run);
+    }
+    painter.setPen(pen);
+}
+
+std::shared_ptr<const ShapedText::Drawn> ShapedText::drawnOf(const QFont& font, const Piece& s) {
+    // The piece's shaped glyphs from its start; a word drawn before with the same ones is
+    // drawn the same.
+    QVector<quint32> shapedGlyphs;
+    QVector<QPointF> places;
+    QVector<QRawFont> faces;
+    for (const QGlyphRun& run : s.runs) {
+        const QVector<quint32> glyphs = run.glyphIndexes();
+        const QVector<QPointF> positions = run.positions();
+        const QRawFont f = run.rawFont();
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            shapedGlyphs << glyphs[i];
+            places << positions[i] - QPointF(s.x, 0);
+            faces << f;
+        }
+    }
+    const QString key = keyOf(font) + QChar(0x1f) + s.text;
+    if (const auto it = m_words.constFind(key); it != m_words.cend()) {
+        const Drawn& d = **it;
+        const bool same = d.glyphs == shapedGlyphs && std::equal(d.places.cbegin(), d.places.cend(), places.cbegin(),
+                                                                 places.cend(), [](const QPointF& a, const QPointF& b) {
+                                                                     return std::abs(a.x() - b.x()) < 1e-6 &&
+                                                                            std::abs(a.y() - b.y()) < 1e-6;
+                                                                 });
+        if (same) return *it;
+    }
+    auto out = std::make_shared<Drawn>();
+    out->glyphs = shapedGlyphs;
+    out->places = places;
     struct Own {
         QRawFont font;
         quint32 glyph;
@@ -326,38 +376,35 @@ void ShapedText::drawChanged(QPainter& painter, const QFont& font, QPointF origi
         bool shown = false;
     };
     QVector<Own> own;
-    double x = origin.x() + s.x;
+    double x = 0;
     for (const Run& r : ownRunsOf(font, s.text)) {
         const QVector<QPointF> advances = r.font.advancesForGlyphIndexes(r.glyphs);
         for (qsizetype i = 0; i < r.glyphs.size(); ++i) {
-            own << Own{r.font, r.glyphs[i], QPointF(x, origin.y())};
+            own << Own{r.font, r.glyphs[i], QPointF(x, 0)};
             x += advances[i].x();
         }
     }
-    QPainterPath outline;
-    outline.setFillRule(Qt::WindingFill);
-    for (const QGlyphRun& run : s.runs) {
-        const QRawFont f = run.rawFont();
-        const QVector<quint32> glyphs = run.glyphIndexes();
-        const QVector<QPointF> positions = run.positions();
-        for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            const QPointF at = origin + positions[i];
-            const auto same = std::find_if(own.begin(), own.end(), [&](const Own& o) {
-                return !o.shown && o.glyph == glyphs[i] && std::abs(o.at.x() - at.x()) < 0.01 &&
-                       std::abs(o.at.y() - at.y()) < 0.01 && sameFace(o.font, f);
-            });
-            if (same != own.end())
-                same->shown = true;
-            else
-                outline.addPath(glyphPath(f, glyphs[i]).translated(at));
-        }
+    out->outline.setFillRule(Qt::WindingFill);
+    for (qsizetype i = 0; i < shapedGlyphs.size(); ++i) {
+        const QPointF at = places[i];
+        const auto same = std::find_if(own.begin(), own.end(), [&](const Own& o) {
+            return !o.shown && o.glyph == shapedGlyphs[i] && std::abs(o.at.x() - at.x()) < 0.01 &&
+                   std::abs(o.at.y() - at.y()) < 0.01 && sameFace(o.font, faces[i]);
+        });
+        if (same != own.end())
+            same->shown = true;
+        else
+            out->outline.addPath(glyphPath(faces[i], shapedGlyphs[i]).translated(at));
     }
-    if (!outline.isEmpty()) painter.fillPath(outline, painter.pen().brush());
+    out->onGrid = out->outline;
+    for (int i = 0; i < out->onGrid.elementCount(); ++i) {
+        const QPainterPath::Element e = out->onGrid.elementAt(i);
+        out->onGrid.setElementPositionAt(i, std::round(e.x), std::round(e.y));
+    }
     // A reader orders glyphs standing at one place as it likes: each goes a hair left of
     // the next, so the written order is the order of places.
     const double hair = rawFont(font).pixelSize() / 1000.0;
     for (qsizetype i = own.size() - 2; i >= 0; --i) own[i].at.setX(std::min(own[i].at.x(), own[i + 1].at.x() - hair));
-    const QPen pen = painter.pen();
     for (qsizetype i = 0; i < own.size();) {
         QVector<quint32> glyphs;
         QVector<QPointF> positions;
@@ -370,9 +417,10 @@ void ShapedText::drawChanged(QPainter& painter, const QFont& font, QPointF origi
         run.setRawFont(own[i].font);
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
-        painter.setPen(own[i].shown ? pen : QPen(Qt::transparent));
-        painter.drawGlyphRun(QPointF(0, 0), run);
+        out->runs.append({run, own[i].shown});
         i = j;
     }
-    painter.setPen(pen);
+    if (m_words.size() >= kWordsKept) m_words.clear();
+    m_words.insert(key, out);
+    return out;
 }

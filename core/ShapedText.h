@@ -16,6 +16,7 @@
 #include <QStringView>
 #include <QVector>
 
+#include <memory>
 #include <utility>
 
 class QPainter;
@@ -31,15 +32,30 @@ public:
     QList<QGlyphRun> ownRuns(const QFont& font, QStringView text);
     // The raw font of a font, kept for the next texts.
     QRawFont rawFont(const QFont& font);
+    // Outlines drawn with no world transform go on the device's pixel grid: a PDF at a
+    // fine resolution (twips) writes them in whole numbers, far shorter than fractions.
+    void setOutlinesOnGrid(bool on) { m_outlinesOnGrid = on; }
 
     // A stretch of the text: its characters and their shaped glyphs, and whether those
     // are the characters' own glyphs at their own advances (drawn as they are) or not
     // (drawn glyph by glyph, see drawChanged).
+    struct Drawn;
     struct Piece {
         QString text;
         double x = 0;           // where it starts on the baseline
         QList<QGlyphRun> runs;  // baseline at y 0
         bool own = false;
+        // A changed piece's drawing, found when first drawn and shared by the copies of
+        // the shaped text.
+        std::shared_ptr<std::shared_ptr<const Drawn>> drawn;
+    };
+    // A changed word as drawn from its start: a page repeats its words in many texts.
+    struct Drawn {
+        QVector<quint32> glyphs;  // the shaped glyphs and their places it was made for
+        QVector<QPointF> places;
+        QPainterPath outline;
+        QPainterPath onGrid;                       // the outline in whole pixels
+        QVector<std::pair<QGlyphRun, bool>> runs;  // the own glyphs, shown or unseen
     };
 
 private:
@@ -56,6 +72,10 @@ private:
         bool ownGlyphs = false;  // one run of the characters' own glyphs
     };
     void drawChanged(QPainter& painter, const QFont& font, QPointF origin, const Piece& piece);
+    std::shared_ptr<const Drawn> drawnOf(const QFont& font, const Piece& piece);
+    // Changed words drawn before, by font and word; forgotten all at once when full.
+    static constexpr qsizetype kWordsKept = 4096;
+    QHash<QString, std::shared_ptr<const Drawn>> m_words;
     const Shaped& shaped(const QFont& font, QStringView text);
     Shaped byLayout(const QFont& font, const QString& text);
     // A plain text (printable ASCII) whose every pair of neighbours the font's layout has
@@ -76,6 +96,7 @@ private:
     using GlyphKey = QPair<QString, quint32>;
     QHash<GlyphKey, QPainterPath> m_paths;
 
+    bool m_outlinesOnGrid = false;
     QHash<QString, QRawFont> m_raw;
     QFont m_lastFont;  // the last font asked for and its raw font
     QRawFont m_lastRaw;

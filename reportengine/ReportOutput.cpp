@@ -413,6 +413,7 @@ void writePdf(const ReportDocument& doc, const QString& path) {
     QPainter p;
     if (!p.begin(&w)) throw SvError(SvError::BadFileName, QStringLiteral("%1: cannot write the PDF").arg(path));
     FontCache fonts(doc);
+    fonts.pdfText().setOutlinesOnGrid(true);
     for (int i = 0; i < doc.pageCount(); ++i) {
         if (i > 0) w.newPage();
         paintPage(p, doc, i, fonts, true);

@@ -7,7 +7,9 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRawFont>
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -209,5 +212,84 @@ TEST(ShapedTextTest, PlainTextsAreTheLayoutsGlyphs) {
                 }
             }
         }
+    }
+}
+
+namespace {
+
+// A device that keeps the outlines painted on it.
+class OutlineDevice : public QPaintDevice {
+public:
+    QVector<QPainterPath> outlines;
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+            case PdmWidth:
+            case PdmHeight:
+                return 20000;
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY:
+                return 1440;
+            case PdmDepth:
+                return 32;
+            case PdmNumColors:
+                return INT_MAX;
+            case PdmDevicePixelRatio:
+                return 1;
+            case PdmDevicePixelRatioScaled:
+                return int(QPaintDevice::devicePixelRatioFScale());
+            default:
+                return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(OutlineDevice& d) : QPaintEngine(QPaintEngine::AllFeatures), m_d(d) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPath(const QPainterPath& path) override { m_d.outlines << path; }
+        void drawTextItem(const QPointF&, const QTextItem&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        Type type() const override { return QPaintEngine::User; }
+
+    private:
+        OutlineDevice& m_d;
+    };
+    mutable Engine m_engine{*this};
+};
+
+}  // namespace
+
+// On a page drawn with no world transform, the outlines of the glyphs shaping moved go on
+// the device's pixel grid when asked, and stay where shaping put them otherwise.
+TEST(ShapedTextTest, OutlinesGoOnThePixelGridWhenAsked) {
+    ensureApplication();
+    for (const bool grid : {false, true}) {
+        OutlineDevice device;
+        ShapedText shaped;
+        shaped.setOutlinesOnGrid(grid);
+        {
+            QPainter p(&device);
+            double y = 400;
+            for (const QString& text : kThai) {
+                shaped.draw(p, fontOf(QStringLiteral("Garuda"), 213), QPointF(300.3, y + 0.37), text);
+                y += 400;
+            }
+        }
+        ASSERT_FALSE(device.outlines.isEmpty());
+        bool fractions = false;
+        for (const QPainterPath& path : device.outlines)
+            for (int i = 0; i < path.elementCount(); ++i) {
+                const QPainterPath::Element e = path.elementAt(i);
+                fractions = fractions || e.x != std::round(e.x) || e.y != std::round(e.y);
+            }
+        EXPECT_EQ(fractions, !grid);
     }
 }
