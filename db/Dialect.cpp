@@ -439,22 +439,26 @@ private:
     mutable QVector<std::array<char, 400>> m_bufs;
 };
 
-// One INSERT of a row, prepared once on the connection's own handle and stepped per row.
-// Values bind as the Qt driver binds them, but that whole numbers of every width bind as
-// integers.
+// A value as the SQLite dialect's toParam() gives it.
+QVariant sqliteDialectParam(const QVariant& v);
+
+// One INSERT, prepared once on the connection's own handle and stepped per run: a row of
+// a table's columns, or every parameter of an INSERT text of several rows. Values bind as
+// the Qt driver binds them, but that whole numbers of every width bind as integers, and
+// dates and Decimal bind as toParam() gives them without going through a QVariant of text.
 class SqliteStatementLoad final : public BulkLoad {
 public:
     SqliteStatementLoad(QSqlDatabase& db, const QString& table, const QStringList& columns) {
-        m_db = sqliteHandle(db);
         QString marks;
         for (qsizetype i = 0; i < columns.size(); ++i) marks += i ? QStringLiteral(", ?") : QStringLiteral("?");
-        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(table, columns.join(QStringLiteral(", ")), marks)
-                                   .toUtf8();
-        if (sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &m_st, nullptr) !=
-            SQLITE_OK)
-            sqliteFail(m_db);
+        prepare(
+            db,
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QStringLiteral(", ")), marks));
         m_columns = int(columns.size());
+    }
+    SqliteStatementLoad(QSqlDatabase& db, const QString& insert) {
+        prepare(db, insert);
+        m_columns = sqlite3_bind_parameter_count(m_st);
     }
     ~SqliteStatementLoad() override { sqlite3_finalize(m_st); }
 
@@ -487,6 +491,14 @@ public:
     }
 
 private:
+    void prepare(QSqlDatabase& db, const QString& text) {
+        m_db = sqliteHandle(db);
+        const QByteArray sql = text.toUtf8();
+        if (sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &m_st, nullptr) !=
+            SQLITE_OK)
+            sqliteFail(m_db);
+    }
+
     int bindStored(int at, const StoredValue& v) {
         switch (v.kind) {
             case StoredValue::Whole:
@@ -505,19 +517,48 @@ private:
         return sqlite3_bind_null(m_st, at);
     }
 
-    int bind(int at, const QVariant& v) {
+    // `v` outlives the step unless `transient`.
+    int bind(int at, const QVariant& v, bool transient = false) {
         if (!v.isValid() || v.isNull()) return sqlite3_bind_null(m_st, at);
-        switch (v.typeId()) {
+        const int type = v.typeId();
+        if (type == QMetaType::QDate) {
+            const QDate d = *static_cast<const QDate*>(v.constData());
+            if (d.year() < 1000 || d.year() > 9999) return bind(at, sqliteDialectParam(v), true);
+            // 'yyyy-MM-dd'
+            char text[10];
+            const auto two = [](char* p, int n) {
+                p[0] = char('0' + n / 10);
+                p[1] = char('0' + n % 10);
+            };
+            two(text, d.year() / 100);
+            two(text + 2, d.year() % 100);
+            text[4] = text[7] = '-';
+            two(text + 5, d.month());
+            two(text + 8, d.day());
+            return sqlite3_bind_text(m_st, at, text, 10, SQLITE_TRANSIENT);
+        }
+        if (type == qMetaTypeId<Decimal>()) {
+            const Decimal* d = static_cast<const Decimal*>(v.constData());
+            return bind(at, sqliteexact::param(d->raw(), Decimal::kScale), true);
+        }
+        if (type == qMetaTypeId<Decimal5>()) {
+            const Decimal5* d = static_cast<const Decimal5*>(v.constData());
+            return bind(at, sqliteexact::param(d->raw(), Decimal5::kScale), true);
+        }
+        const auto life = transient ? SQLITE_TRANSIENT : SQLITE_STATIC;
+        switch (type) {
             case QMetaType::QByteArray: {
                 const QByteArray* b = static_cast<const QByteArray*>(v.constData());
                 if (b->isNull()) return sqlite3_bind_null(m_st, at);
-                return sqlite3_bind_blob(m_st, at, b->constData(), int(b->size()), SQLITE_STATIC);
+                return sqlite3_bind_blob(m_st, at, b->constData(), int(b->size()), life);
             }
             case QMetaType::QString: {
                 const QString* s = static_cast<const QString*>(v.constData());
                 if (s->isNull()) return sqlite3_bind_null(m_st, at);
-                return sqlite3_bind_text16(m_st, at, s->utf16(), int(s->size() * sizeof(QChar)), SQLITE_STATIC);
+                return sqlite3_bind_text16(m_st, at, s->utf16(), int(s->size() * sizeof(QChar)), life);
             }
+            case QMetaType::QDateTime:
+                return bind(at, sqliteDialectParam(v), true);
             case QMetaType::Int:
             case QMetaType::Bool:
             case QMetaType::Short:
@@ -540,6 +581,12 @@ private:
 };
 
 }  // namespace
+
+namespace {
+QVariant sqliteDialectParam(const QVariant& v) { return dialectFor(DbEngine::SQLite).toParam(v); }
+}  // namespace
+
+std::unique_ptr<BulkLoad> Dialect::keptInsert(QSqlDatabase&, const QString&) const { return nullptr; }
 
 void BulkLoad::addStoredRow(const StoredValue*, int) {
     throw SvError(-2147217900, QStringLiteral("this engine's load takes no stored values"), QStringLiteral("BulkLoad"));
@@ -683,6 +730,9 @@ public:
     std::unique_ptr<BulkLoad> bulkLoad(QSqlDatabase& db, const QString& table,
                                        const QStringList& columns) const override {
         return std::make_unique<SqliteStatementLoad>(db, table, columns);
+    }
+    std::unique_ptr<BulkLoad> keptInsert(QSqlDatabase& db, const QString& insert) const override {
+        return std::make_unique<SqliteStatementLoad>(db, insert);
     }
     std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const override {
         return companyuse::markSqlite(db.databaseName(), workstation, error);
