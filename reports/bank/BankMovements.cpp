@@ -12,8 +12,13 @@ namespace {
 
 bool given(const QDate& d) { return d.isValid() && d != cKeelwork::EmptyDate(); }
 
-// The book range on a column, its values appended.
+// The book range on a column, its values appended. A range of one book is an equality,
+// so that a book and date index is searched on the dates too, not read for the whole book.
 QString bookCondition(const QString& column, const BookRange& books, QVariantList& values) {
+    if (!books.from.isEmpty() && books.from == books.to) {
+        values << books.from;
+        return column + QStringLiteral(" = ?");
+    }
     Criteria c;
     c.textRange(column, books.from, books.to);
     values += c.values;
