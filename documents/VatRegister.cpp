@@ -416,20 +416,20 @@ VatPeriodChange byKeys(Connection& conn, const QVector<VatKey>& keys, const VatP
         }
     } probes{conn};
     const QString found = QStringLiteral("t.taxno = k.taxno AND t.personid = k.personid AND t.statustax = 'P'");
-    // The rows found by their period, and (month and year -1) the keys sent.
-    QSqlQuery q = conn.Query(QStringLiteral("SELECT COALESCE(t.taxmonth, 0), COALESCE(t.taxyear, 0), COUNT(*) FROM "
+    // The rows found by their period, then (marked 1) the keys sent.
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT 0, COALESCE(t.taxmonth, 0), COALESCE(t.taxyear, 0), COUNT(*) FROM "
                                             "vat_ticked k CROSS JOIN tb_vat_doctax t WHERE %1 GROUP BY "
-                                            "COALESCE(t.taxmonth, 0), COALESCE(t.taxyear, 0) UNION ALL SELECT -1, -1, "
+                                            "COALESCE(t.taxmonth, 0), COALESCE(t.taxyear, 0) UNION ALL SELECT 1, 0, 0, "
                                             "COUNT(*) FROM vat_ticked")
                                  .arg(found));
     qint64 sent = 0, seen = 0;
     while (q.next()) {
-        const VatPeriod from{int(toInteger(q.value(0))), int(toInteger(q.value(1)))};
-        const int n = int(toInteger(q.value(2)));
-        if (from.month == -1 && from.year == -1) {
+        const int n = int(toInteger(q.value(3)));
+        if (toInteger(q.value(0)) == 1) {
             sent = n;
             continue;
         }
+        const VatPeriod from{int(toInteger(q.value(1))), int(toInteger(q.value(2)))};
         seen += n;
         if (!(from == to)) out.leaving[from] = n;
     }
