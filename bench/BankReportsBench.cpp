@@ -103,16 +103,26 @@ rpt::ReportParams params(const QDate& from, const QDate& to) {
     return p;
 }
 
-// The bare roads: the lines of the range with their book, and the sums per book.
+// The bare roads: the lines of the range with their book, and the sums per book. One
+// book's lines come after its brought-forward movement, as the statement prints it: one
+// row of a keyed sum of its lines before the range and its undated ones, read through the
+// same book and date indexes.
 rpt::ReportQuery bareStatement(const QDate& from, const QDate& to, const QString& book = QString()) {
+    if (!book.isEmpty())
+        return {QStringLiteral("SELECT CAST(? AS varchar(20)) AS acc_id, NULL AS acc_name, NULL AS bf_term, NULL AS "
+                               "docno, NULL AS docdate, NULL AS chqno, NULL AS description, SUM(amountin) - "
+                               "SUM(amountout) AS amountin, 0 AS amountout FROM (SELECT amountin, amountout FROM "
+                               "v_chq_bankstatement WHERE acc_id = ? AND docdate < ? UNION ALL SELECT amountin, "
+                               "amountout FROM v_chq_bankstatement WHERE acc_id = ? AND docdate IS NULL) x "
+                               "UNION ALL SELECT l.acc_id, b.acc_name, b.bf_term, l.docno, l.docdate, l.chqno, "
+                               "l.description, l.amountin, l.amountout FROM v_chq_bankstatement l JOIN "
+                               "tb_sys_bankbook b ON b.acc_id = l.acc_id WHERE l.docdate BETWEEN ? AND ? AND "
+                               "l.acc_id = ? ORDER BY acc_id, docdate NULLS FIRST, docno"),
+                {book, book, from, book, from, to, book}};
     rpt::ReportQuery q{QStringLiteral("SELECT l.acc_id, b.acc_name, b.bf_term, l.docno, l.docdate, l.chqno, "
                                       "l.description, l.amountin, l.amountout FROM v_chq_bankstatement l JOIN "
                                       "tb_sys_bankbook b ON b.acc_id = l.acc_id WHERE l.docdate BETWEEN ? AND ?"),
                        {from, to}};
-    if (!book.isEmpty()) {
-        q.sql += QStringLiteral(" AND l.acc_id = ?");
-        q.values << book;
-    }
     q.sql += QStringLiteral(" ORDER BY l.acc_id, l.docdate, l.docno");
     return q;
 }

@@ -275,10 +275,12 @@ Result run(BenchDatabase& db, Size size) {
 
         // The same rows each time, to another month each run, so every row moves.
         const int from = rows / 2 - changeRows / 2;
+        // The ticked keys are the change's input, made before the clock starts as the bare side's are.
+        const QVector<VatKey> keys = ticked(from, changeRows);
         Stopwatch t;
         {
             Transaction tx(conn);
-            const VatPeriodChange c = changeFilingPeriod(conn, ticked(from, changeRows), VatPeriod{1, 2025});
+            const VatPeriodChange c = changeFilingPeriod(conn, keys, VatPeriod{1, 2025});
             tx.commit();
             require(c.changed == changeRows && c.gone.isEmpty(),
                     QStringLiteral("the ticked change moved %1 rows").arg(c.changed));

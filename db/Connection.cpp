@@ -5,6 +5,7 @@
 #include "core/SvError.h"
 #include "core/mUtil.h"
 #include "db/CompanyUse.h"
+#include "db/SqliteExact.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -214,6 +215,7 @@ bool Connection::Open(const QString& connectionText) {
 void Connection::Close() {
     m_mark.reset();
     m_reusable.clear();
+    m_keptInserts.clear();  // before the handle closes
     ++m_generation;
     if (m_db.isValid() && m_db.isOpen()) {
         if (m_level > 0) {
@@ -386,6 +388,35 @@ int Connection::ExecuteReused(const QString& sql, const QVariantList& params) {
     const int rows = q->numRowsAffected();
     giveBack(sql, std::move(q), m_generation);
     return rows;
+}
+
+void Connection::ExecuteInsertKept(const QString& sql, const QVariantList& params) {
+    auto it = m_keptInserts.find(sql);
+    if (it == m_keptInserts.end()) {
+        m_lastErrorCode.clear();
+        if (!IsOpen()) fail(QString(), QStringLiteral("the connection is closed"), sql);
+        if (m_keptInserts.size() >= size_t(kReusableTexts)) m_keptInserts.clear();
+        std::unique_ptr<BulkLoad> kept;
+        try {
+            kept = dialect().keptInsert(m_db, sql);
+        } catch (const SvError& e) {
+            fail(QString(), e.description(), sql);
+        }
+        if (kept) counted(sql, true);
+        it = m_keptInserts.emplace(sql, std::move(kept)).first;
+    }
+    if (!it->second) {
+        ExecuteReused(sql, params);
+        return;
+    }
+    m_lastErrorCode.clear();
+    counted(sql, false);
+    try {
+        it->second->addRow(params.constData(), int(params.size()));
+    } catch (const SvError& e) {
+        m_lastErrorCode = sqliteexact::lastErrorCode(m_db);
+        fail(QString(), e.description(), sql);
+    }
 }
 
 void Connection::giveBack(const QString& sql, std::unique_ptr<QSqlQuery> query, quint64 generation) {

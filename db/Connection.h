@@ -112,6 +112,10 @@ public:
     // returns the rows affected. A failed change is never run a second time inside a
     // transaction, so the engine's own error is the one reported. Throws SvError.
     int ExecuteReused(const QString& sql, const QVariantList& params);
+    // ExecuteReused of an INSERT of rows ("INSERT INTO t (...) VALUES (?, ...), ...") on the
+    // engine's own kept road where it has one (Dialect::keptInsert), its values bound there.
+    // Throws SvError.
+    void ExecuteInsertKept(const QString& sql, const QVariantList& params);
 
     bool TableExists(const QString& name);
     bool ViewExists(const QString& name);
@@ -178,6 +182,9 @@ private:
     int m_longReads = 0;
     // Statements kept prepared, by text; a new generation drops those given out before.
     std::unordered_map<QString, std::vector<std::unique_ptr<QSqlQuery>>> m_reusable;
+    // INSERT texts kept on the engine's own handle (ExecuteInsertKept); none where the
+    // engine has no such road (nullptr kept).
+    std::unordered_map<QString, std::unique_ptr<BulkLoad>> m_keptInserts;
     quint64 m_generation = 0;
     StatementCounts m_counts;
     QStringList* m_trace = nullptr;

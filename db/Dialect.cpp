@@ -2,7 +2,9 @@
 
 #include "core/Decimal.h"
 #include "core/SvError.h"
+#include "db/BoundRead.h"
 #include "db/CompanyUse.h"
+#include "db/Connection.h"
 #include "db/PgClient.h"
 #include "db/SqliteExact.h"
 #include "db/SqliteFunctions.h"
@@ -375,20 +377,91 @@ QByteArrayView trimmed(QByteArrayView v) {
     return v;
 }
 
+// A value as the SQLite dialect's toParam() gives it.
+QVariant sqliteDialectParam(const QVariant& v);
+
+// Binds a value as the Qt driver binds it (see SqliteStatementLoad); `v` outlives the step
+// unless `transient`.
+int bindSqliteValue(sqlite3_stmt* st, int at, const QVariant& v, bool transient = false) {
+    if (!v.isValid() || v.isNull()) return sqlite3_bind_null(st, at);
+    const int type = v.typeId();
+    if (type == QMetaType::QDate) {
+        const QDate d = *static_cast<const QDate*>(v.constData());
+        if (d.year() < 1000 || d.year() > 9999) return bindSqliteValue(st, at, sqliteDialectParam(v), true);
+        // 'yyyy-MM-dd'
+        char text[10];
+        const auto two = [](char* p, int n) {
+            p[0] = char('0' + n / 10);
+            p[1] = char('0' + n % 10);
+        };
+        two(text, d.year() / 100);
+        two(text + 2, d.year() % 100);
+        text[4] = text[7] = '-';
+        two(text + 5, d.month());
+        two(text + 8, d.day());
+        return sqlite3_bind_text(st, at, text, 10, SQLITE_TRANSIENT);
+    }
+    if (type == qMetaTypeId<Decimal>()) {
+        const Decimal* d = static_cast<const Decimal*>(v.constData());
+        return bindSqliteValue(st, at, sqliteexact::param(d->raw(), Decimal::kScale), true);
+    }
+    if (type == qMetaTypeId<Decimal5>()) {
+        const Decimal5* d = static_cast<const Decimal5*>(v.constData());
+        return bindSqliteValue(st, at, sqliteexact::param(d->raw(), Decimal5::kScale), true);
+    }
+    const auto life = transient ? SQLITE_TRANSIENT : SQLITE_STATIC;
+    switch (type) {
+        case QMetaType::QByteArray: {
+            const QByteArray* b = static_cast<const QByteArray*>(v.constData());
+            if (b->isNull()) return sqlite3_bind_null(st, at);
+            return sqlite3_bind_blob(st, at, b->constData(), int(b->size()), life);
+        }
+        case QMetaType::QString: {
+            const QString* s = static_cast<const QString*>(v.constData());
+            if (s->isNull()) return sqlite3_bind_null(st, at);
+            return sqlite3_bind_text16(st, at, s->utf16(), int(s->size() * sizeof(QChar)), life);
+        }
+        case QMetaType::QDateTime:
+            return bindSqliteValue(st, at, sqliteDialectParam(v), true);
+        case QMetaType::Int:
+        case QMetaType::Bool:
+        case QMetaType::Short:
+            return sqlite3_bind_int(st, at, v.toInt());
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            return sqlite3_bind_int64(st, at, v.toLongLong());
+        case QMetaType::Double:
+            return sqlite3_bind_double(st, at, v.toDouble());
+        default: {
+            const QString s = v.toString();
+            return sqlite3_bind_text16(st, at, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+        }
+    }
+}
+
 // A SELECT stepped on the connection's own handle. Each value is made from its storage
 // class as the kind asks: a real read as a whole number only when it is one, as an exact
 // number in its shortest fixed notation, as a float in its shortest form; texts of number,
 // date and float columns come trimmed.
 class SqliteStatementRead final : public BulkRead {
 public:
-    SqliteStatementRead(QSqlDatabase& db, const QString& select, const QVector<Kind>& kinds)
-        : m_kinds(kinds), m_types(kinds.size()), m_bufs(kinds.size()) {
+    SqliteStatementRead(QSqlDatabase& db, const QString& select, const QVector<Kind>& kinds,
+                        const QVariantList& values = {})
+        : m_kinds(kinds), m_types(kinds.size()), m_bufs(kinds.size()), m_values(values) {
         m_db = sqliteHandle(db);
         const QByteArray sql = select.toUtf8();
         if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &m_st, nullptr) != SQLITE_OK) sqliteFail(m_db);
-        if (sqlite3_column_count(m_st) != kinds.size()) {
-            const QString why =
+        QString why;
+        if (sqlite3_column_count(m_st) != kinds.size())
+            why =
                 QStringLiteral("the query gives %1 columns, not %2").arg(sqlite3_column_count(m_st)).arg(kinds.size());
+        else if (sqlite3_bind_parameter_count(m_st) != m_values.size())
+            why = QStringLiteral("the query takes %1 values, not %2")
+                      .arg(sqlite3_bind_parameter_count(m_st))
+                      .arg(m_values.size());
+        for (int i = 0; why.isEmpty() && i < m_values.size(); ++i)
+            if (bindSqliteValue(m_st, i + 1, m_values[i]) != SQLITE_OK) why = QString::fromUtf8(sqlite3_errmsg(m_db));
+        if (!why.isEmpty()) {
             sqlite3_finalize(m_st);
             sqliteFail(m_db, why);
         }
@@ -439,24 +512,26 @@ private:
     QVector<int> m_types;
     // Room for the text of a number: a double in fixed notation runs to 309 digits.
     mutable QVector<std::array<char, 400>> m_bufs;
+    QVariantList m_values;  // bound as they are kept
 };
 
-// One INSERT of a row, prepared once on the connection's own handle and stepped per row.
-// Values bind as the Qt driver binds them, but that whole numbers of every width bind as
-// integers.
+// One INSERT, prepared once on the connection's own handle and stepped per run: a row of
+// a table's columns, or every parameter of an INSERT text of several rows. Values bind as
+// the Qt driver binds them, but that whole numbers of every width bind as integers, and
+// dates and Decimal bind as toParam() gives them without going through a QVariant of text.
 class SqliteStatementLoad final : public BulkLoad {
 public:
     SqliteStatementLoad(QSqlDatabase& db, const QString& table, const QStringList& columns) {
-        m_db = sqliteHandle(db);
         QString marks;
         for (qsizetype i = 0; i < columns.size(); ++i) marks += i ? QStringLiteral(", ?") : QStringLiteral("?");
-        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(table, columns.join(QStringLiteral(", ")), marks)
-                                   .toUtf8();
-        if (sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &m_st, nullptr) !=
-            SQLITE_OK)
-            sqliteFail(m_db);
+        prepare(
+            db,
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QStringLiteral(", ")), marks));
         m_columns = int(columns.size());
+    }
+    SqliteStatementLoad(QSqlDatabase& db, const QString& insert) {
+        prepare(db, insert);
+        m_columns = sqlite3_bind_parameter_count(m_st);
     }
     ~SqliteStatementLoad() override { sqlite3_finalize(m_st); }
 
@@ -489,6 +564,14 @@ public:
     }
 
 private:
+    void prepare(QSqlDatabase& db, const QString& text) {
+        m_db = sqliteHandle(db);
+        const QByteArray sql = text.toUtf8();
+        if (sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &m_st, nullptr) !=
+            SQLITE_OK)
+            sqliteFail(m_db);
+    }
+
     int bindStored(int at, const StoredValue& v) {
         switch (v.kind) {
             case StoredValue::Whole:
@@ -507,41 +590,29 @@ private:
         return sqlite3_bind_null(m_st, at);
     }
 
-    int bind(int at, const QVariant& v) {
-        if (!v.isValid() || v.isNull()) return sqlite3_bind_null(m_st, at);
-        switch (v.typeId()) {
-            case QMetaType::QByteArray: {
-                const QByteArray* b = static_cast<const QByteArray*>(v.constData());
-                if (b->isNull()) return sqlite3_bind_null(m_st, at);
-                return sqlite3_bind_blob(m_st, at, b->constData(), int(b->size()), SQLITE_STATIC);
-            }
-            case QMetaType::QString: {
-                const QString* s = static_cast<const QString*>(v.constData());
-                if (s->isNull()) return sqlite3_bind_null(m_st, at);
-                return sqlite3_bind_text16(m_st, at, s->utf16(), int(s->size() * sizeof(QChar)), SQLITE_STATIC);
-            }
-            case QMetaType::Int:
-            case QMetaType::Bool:
-            case QMetaType::Short:
-                return sqlite3_bind_int(m_st, at, v.toInt());
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-                return sqlite3_bind_int64(m_st, at, v.toLongLong());
-            case QMetaType::Double:
-                return sqlite3_bind_double(m_st, at, v.toDouble());
-            default: {
-                const QString s = v.toString();
-                return sqlite3_bind_text16(m_st, at, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
-            }
-        }
-    }
-
+    int bind(int at, const QVariant& v) { return bindSqliteValue(m_st, at, v); }
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_st = nullptr;
     int m_columns = 0;
 };
 
 }  // namespace
+
+namespace {
+QVariant sqliteDialectParam(const QVariant& v) { return dialectFor(DbEngine::SQLite).toParam(v); }
+}  // namespace
+
+std::unique_ptr<BulkLoad> Dialect::keptInsert(QSqlDatabase&, const QString&) const { return nullptr; }
+
+std::unique_ptr<BulkRead> boundRead(Connection& conn, const QString& select, const QVariantList& values,
+                                    const QVector<BulkRead::Kind>& kinds) {
+    if (conn.engine() != DbEngine::SQLite) return nullptr;
+    try {
+        return std::make_unique<SqliteStatementRead>(conn.database(), select, kinds, values);
+    } catch (const SvError& e) {
+        throw SvError(e.number(), e.description() + QStringLiteral("\n") + select, e.source());
+    }
+}
 
 void BulkLoad::addStoredRow(const StoredValue*, int) {
     throw SvError(-2147217900, QStringLiteral("this engine's load takes no stored values"), QStringLiteral("BulkLoad"));
@@ -695,6 +766,9 @@ public:
     std::unique_ptr<BulkLoad> bulkLoad(QSqlDatabase& db, const QString& table,
                                        const QStringList& columns) const override {
         return std::make_unique<SqliteStatementLoad>(db, table, columns);
+    }
+    std::unique_ptr<BulkLoad> keptInsert(QSqlDatabase& db, const QString& insert) const override {
+        return std::make_unique<SqliteStatementLoad>(db, insert);
     }
     std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const override {
         return companyuse::markSqlite(db.databaseName(), workstation, error);

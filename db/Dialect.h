@@ -147,6 +147,13 @@ public:
     // cannot start.
     virtual std::unique_ptr<BulkLoad> bulkLoad(QSqlDatabase& db, const QString& table,
                                                const QStringList& columns) const = 0;
+    // An INSERT of one or more rows of '?' values ("INSERT INTO t (...) VALUES (?, ...),
+    // (?, ...)") kept prepared on the connection's own handle: each addRow() gives every
+    // parameter of the text, bound there as bulkLoad() binds a row (dates and Decimal
+    // without a text made for them), and runs it once. SQLite's road; nullptr where the
+    // driver's prepared statement is the engine's own (PostgreSQL). Throws SvError when the
+    // text does not prepare.
+    virtual std::unique_ptr<BulkLoad> keptInsert(QSqlDatabase& db, const QString& insert) const;
     // Marks the database of an open connection in use by a workstation while the mark
     // lives and the connection stays open (db/CompanyUse.h); nullptr with the reason in
     // *error while a deletion or a restore holds it alone.

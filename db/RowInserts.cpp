@@ -16,7 +16,18 @@ void insertRows(Connection& conn, const QString& insert, const QVector<QVariantL
     const qsizetype at = insert.lastIndexOf(QLatin1String("VALUES"), -1, Qt::CaseInsensitive);
     if (at < 0) throw std::logic_error("an insert of rows names its VALUES");
     const QString head = insert.left(at + 6) + QLatin1Char(' ');
-    const QString group = insert.mid(at + 6).trimmed();
+    // The row's group runs to its closing parenthesis; what follows ends every statement.
+    const QString rest = insert.mid(at + 6).trimmed();
+    qsizetype close = 0;
+    for (int depth = 0, quoted = 0; close < rest.size(); ++close) {
+        const QChar c = rest[close];
+        if (c == QLatin1Char('\'')) quoted = !quoted;
+        if (quoted) continue;
+        if (c == QLatin1Char('(')) ++depth;
+        if (c == QLatin1Char(')') && --depth == 0) break;
+    }
+    const QString group = rest.left(close + 1);
+    const QString tail = rest.mid(close + 1);
     const int perRow = int(std::max<qsizetype>(1, rows.first().size()));
     int chunk = kMaxChunk;
     while (chunk > 1 && chunk * perRow > kMaxParams) chunk /= 2;
@@ -34,7 +45,8 @@ void insertRows(Connection& conn, const QString& insert, const QVector<QVariantL
             sql += group;
             params += rows[done + i];
         }
-        conn.ExecuteReused(sql, params);
+        sql += tail;
+        conn.ExecuteInsertKept(sql, params);
         done += chunk;
     }
 }

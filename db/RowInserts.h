@@ -8,7 +8,8 @@
 
 class Connection;
 
-// Runs `insert` ("INSERT INTO t (...) VALUES (?, ...)") once for each parameter list, in
+// Runs `insert` ("INSERT INTO t (...) VALUES (?, ...)", perhaps followed by a clause such
+// as "ON CONFLICT DO NOTHING" that ends each statement) once for each parameter list, in
 // chunks of 64, 32 ... rows a statement (never past 999 parameters) and a last run of at
 // most 16 rows in one statement of its own, so that few texts are kept whatever the
 // number of rows.

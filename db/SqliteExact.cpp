@@ -293,6 +293,11 @@ sqlite3* handleOf(QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(h.constData());
 }
 
+QString lastErrorCode(QSqlDatabase& db) {
+    sqlite3* h = handleOf(db);
+    return h ? QString::number(sqlite3_extended_errcode(h)) : QString();
+}
+
 QVariant param(std::int64_t raw, int scale) {
     const std::int64_t unit = std::int64_t(pow10(scale));
     if (raw % unit == 0) return QVariant(qlonglong(raw / unit));

@@ -4,6 +4,7 @@
 // decimal text in a blob, which numeric column affinity leaves alone. SUM() on the
 // connection is replaced by an exact aggregate over all three forms, and netsum(debit,
 // credit) sums debit less credit as exactly.
+#include <QString>
 #include <QVariant>
 
 #include <cstdint>
@@ -17,6 +18,9 @@ namespace sqliteexact {
 QVariant param(std::int64_t raw, int scale);
 // The engine's handle of an open SQLite connection; nullptr for any other.
 sqlite3* handleOf(QSqlDatabase& db);
+// The engine's code of the connection's last failure, as the Qt driver reports it; empty
+// for a connection that is not an open SQLite one.
+QString lastErrorCode(QSqlDatabase& db);
 // Registers the exact SUM() and netsum() on the connection; false when it is not an open SQLite one.
 bool registerFunctions(QSqlDatabase& db);
 

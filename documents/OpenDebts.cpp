@@ -1,10 +1,13 @@
 #include "documents/OpenDebts.h"
 
+#include "db/BoundRead.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 
 #include <QSet>
 #include <QSqlQuery>
+
+#include <charconv>
 
 namespace {
 
@@ -51,6 +54,44 @@ QString selectDebts(const QString& view, Side side, const QString& settledCondit
              lineColumnsOnly ? QStringLiteral("NULL") : QStringLiteral("h.duedate_ref"),
              lineColumnsOnly ? QStringLiteral("0") : QStringLiteral("h.credit_term"),
              lineColumnsOnly ? QStringLiteral("''") : QStringLiteral("h.description_ref"));
+}
+
+// The columns a bill line takes: the identity, person, dates, tax number, description,
+// amount and what was settled.
+QString selectLineDebts(const QString& view, Side side) {
+    return QStringLiteral(
+               "SELECT h.doctype, h.apprecord_ref, h.kind_ref, h.docno_ref, h.personid, h.docdate_ref,\n"
+               "  h.duedate_ref, h.taxno_ref, h.description_ref, h.amount,\n"
+               "  %2 AS settled\n"
+               "FROM %1 h\n"
+               "WHERE 1 = 1")
+        .arg(view, settledOn(side, QString()));
+}
+
+// A date as dateFromDb() reads the stored text.
+QDate dateOfText(QByteArrayView v) {
+    if (v.size() == 10 && v[4] == '-' && v[7] == '-') {
+        int parts[3] = {0, 0, 0};
+        bool digits = true;
+        for (int i = 0, part = 0; i < 10 && digits; ++i) {
+            if (i == 4 || i == 7) {
+                ++part;
+                continue;
+            }
+            digits = v[i] >= '0' && v[i] <= '9';
+            parts[part] = parts[part] * 10 + (v[i] - '0');
+        }
+        if (digits) return QDate(parts[0], parts[1], parts[2]);
+    }
+    return dateFromDb(QVariant(QString::fromUtf8(v)));
+}
+
+// An exact number as decimalFromDb() reads it: a whole one without a text made for it.
+Decimal decimalOfText(QByteArrayView v) {
+    qint64 n = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (ec == std::errc() && end == v.data() + v.size()) return decimalFromDb(QVariant(qlonglong(n)));
+    return decimalFromDb(QVariant(QString::fromLatin1(v)));
 }
 
 const QString kOrder = QStringLiteral(" ORDER BY h.docdate_ref, h.doctype, h.docno_ref, h.apprecord_ref, h.kind_ref");
@@ -191,7 +232,46 @@ QVector<OpenDebt> OpenDebts::ofPersons(const QString& personFrom, const QString&
     QVariantList params;
     personRange(QStringLiteral("h.personid"), personFrom, personTo, where, params);
     dateRange(from, to, where, params);
-    return run(where, params, kByPerson, true);
+    const QString sql = selectLineDebts(historyView(), m_side) + where + kByPerson;
+    // Many rows in one read: each value from its storage where the engine reads so.
+    using K = BulkRead::Kind;
+    std::unique_ptr<BulkRead> rows = boundRead(
+        m_conn, sql, params,
+        {K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Exact, K::Exact});
+    QVector<OpenDebt> out;
+    const auto add = [&](auto&& text, auto&& date, auto&& exact) {
+        const std::optional<DebtClass> cls = DebtKey::classOf(text(0));
+        if (!cls) return;
+        OpenDebt d;
+        d.key = DebtKey{*cls, text(1).trimmed(), text(2).trimmed(), text(3)};
+        d.personid = text(4);
+        d.docdate = date(5);
+        d.duedate = date(6);
+        d.taxno = text(7);
+        d.description = text(8);
+        d.amount = exact(9);
+        d.open = d.amount - exact(10);
+        if (!d.open.isZero()) out << d;
+    };
+    if (rows) {
+        BulkRead& r = *rows;
+        const auto text = [&](int c) {
+            if (r.isNull(c)) return QString();
+            const QByteArrayView v = r.value(c);
+            return QString::fromUtf8(v.data(), v.size());
+        };
+        const auto date = [&](int c) { return r.isNull(c) ? QDate() : dateOfText(r.value(c)); };
+        const auto exact = [&](int c) { return r.isNull(c) ? Decimal() : decimalOfText(r.value(c)); };
+        while (r.next()) add(text, date, exact);
+        return out;
+    }
+    ReusedQuery reused = m_conn.QueryReused(sql, params);
+    QSqlQuery& q = *reused;
+    const auto text = [&](int c) { return textFromDb(q.value(c)); };
+    const auto date = [&](int c) { return dateFromDb(q.value(c)); };
+    const auto exact = [&](int c) { return decimalFromDb(q.value(c)); };
+    while (q.next()) add(text, date, exact);
+    return out;
 }
 
 DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QString& personTo, const QDate& asAt,

@@ -87,7 +87,8 @@ public:
     QVector<OpenDebt> withNumber(const QString& personid, const QString& docno);
 
     // The open debts of every person whose code lies in the range (an empty bound is
-    // open; codes compare as text) dated in the range, ordered by person, then as list().
+    // open; codes compare as text) dated in the range, ordered by person, then as list(),
+    // with what a bill line takes: the credit term and the VAT data are left empty.
     QVector<OpenDebt> ofPersons(const QString& personFrom, const QString& personTo, const QDate& from, const QDate& to);
 
     // Every debt, open or not, of the persons whose code lies in the range (an empty

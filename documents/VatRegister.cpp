@@ -4,6 +4,7 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/RowInserts.h"
 #include "documents/DocumentRules.h"
 #include "documents/DocumentTotals.h"
 
@@ -367,10 +368,11 @@ void requirePeriod(const VatPeriod& to) {
     if (to.month < 1 || to.month > 12 || to.year < 1900) throw SvError(SvError::InvalidCall, u8("ไม่มีการระบุ ปีภาษี.."));
 }
 
-// The ticked keys go into a scratch table of the transaction, a chunk at a time, each key
-// once; then, reached from the keys through the register's key, the rows found are counted
-// by the period they leave (the keys no longer stored reported, not counted) and moved by
-// one UPDATE.
+// The ticked keys go into a scratch table of the transaction by multi-row inserts kept
+// prepared, each key once; then one grouped read, reaching the rows from the keys through
+// the register's key, counts the rows found by the period they are in (with the keys
+// sent), and one UPDATE moves those whose period differs. Only when fewer rows were found
+// than keys sent are the keys no longer stored looked for (reported, not counted).
 VatPeriodChange byKeys(Connection& conn, const QVector<VatKey>& keys, const VatPeriod& to, bool write) {
     requirePeriod(to);
     VatPeriodChange out;
@@ -388,26 +390,16 @@ VatPeriodChange byKeys(Connection& conn, const QVector<VatKey>& keys, const VatP
             } catch (...) {}
         }
     } drop{conn};
-    const int chunk = 400;
-    QVector<VatKey> purchase;
-    for (const VatKey& k : keys) (k.statustax == QStringLiteral("P") ? purchase : out.gone) << k;
-    const auto insertOf = [](int n) {
-        return QStringLiteral("INSERT INTO vat_ticked (taxno, personid) VALUES ") +
-               QStringList(n, QStringLiteral("(?, ?)")).join(QStringLiteral(", ")) +
-               QStringLiteral(" ON CONFLICT DO NOTHING");
-    };
-    std::optional<QSqlQuery> whole;  // a whole chunk's statement, prepared once
-    for (int from = 0; from < purchase.size(); from += chunk) {
-        const int to = qMin(int(purchase.size()), from + chunk);
-        QVariantList values;
-        for (int i = from; i < to; ++i) values << purchase[i].taxno << purchase[i].personid;
-        if (to - from < chunk) {
-            conn.Execute(insertOf(to - from), values);
-            continue;
-        }
-        if (!whole) whole.emplace(conn.Prepare(insertOf(chunk)));
-        conn.ExecutePrepared(*whole, values);
+    QVector<QVariantList> purchase;
+    purchase.reserve(keys.size());
+    for (const VatKey& k : keys) {
+        if (k.statustax == QStringLiteral("P"))
+            purchase << QVariantList{k.taxno, k.personid};
+        else
+            out.gone << k;
     }
+    insertRows(conn, QStringLiteral("INSERT INTO vat_ticked (taxno, personid) VALUES (?, ?) ON CONFLICT DO NOTHING"),
+               purchase);
     conn.Execute(QStringLiteral("ANALYZE vat_ticked"));
     // A probe of the register's key per ticked key, not a read of the whole register.
     struct Probes {
@@ -424,22 +416,33 @@ VatPeriodChange byKeys(Connection& conn, const QVector<VatKey>& keys, const VatP
         }
     } probes{conn};
     const QString found = QStringLiteral("t.taxno = k.taxno AND t.personid = k.personid AND t.statustax = 'P'");
-    const QString moves = QStringLiteral("NOT (COALESCE(t.taxmonth, 0) = ? AND COALESCE(t.taxyear, 0) = ?)");
-    // In one pass: the rows found counted by the period they leave, and each key gone.
-    const QString goneKey = QStringLiteral("CASE WHEN t.taxno IS NULL THEN k.%1 END");
-    const QString period = QStringLiteral("COALESCE(t.taxmonth, 0), COALESCE(t.taxyear, 0)");
-    QSqlQuery q = conn.Query(
-        QStringLiteral("SELECT %1, %2, %3, COUNT(*) FROM vat_ticked k LEFT OUTER JOIN "
-                       "tb_vat_doctax t ON %4 WHERE t.taxno IS NULL OR %5 GROUP BY %1, %2, %3")
-            .arg(goneKey.arg(QStringLiteral("taxno")), goneKey.arg(QStringLiteral("personid")), period, found, moves),
-        {to.month, to.year});
+    // The rows found by their period, then (marked 1) the keys sent.
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT 0, COALESCE(t.taxmonth, 0), COALESCE(t.taxyear, 0), COUNT(*) FROM "
+                                            "vat_ticked k CROSS JOIN tb_vat_doctax t WHERE %1 GROUP BY "
+                                            "COALESCE(t.taxmonth, 0), COALESCE(t.taxyear, 0) UNION ALL SELECT 1, 0, 0, "
+                                            "COUNT(*) FROM vat_ticked")
+                                 .arg(found));
+    qint64 sent = 0, seen = 0;
     while (q.next()) {
-        if (!q.value(0).isNull())
-            out.gone << VatKey{textFromDb(q.value(0)), textFromDb(q.value(1)), QStringLiteral("P")};
-        else
-            out.leaving[VatPeriod{int(toInteger(q.value(2))), int(toInteger(q.value(3)))}] = int(toInteger(q.value(4)));
+        const int n = int(toInteger(q.value(3)));
+        if (toInteger(q.value(0)) == 1) {
+            sent = n;
+            continue;
+        }
+        const VatPeriod from{int(toInteger(q.value(1))), int(toInteger(q.value(2)))};
+        seen += n;
+        if (!(from == to)) out.leaving[from] = n;
+    }
+    if (seen < sent) {
+        QSqlQuery gone =
+            conn.Query(QStringLiteral("SELECT k.taxno, k.personid FROM vat_ticked k WHERE NOT EXISTS (SELECT 1 FROM "
+                                      "tb_vat_doctax t WHERE %1) ORDER BY k.taxno, k.personid")
+                           .arg(found));
+        while (gone.next())
+            out.gone << VatKey{textFromDb(gone.value(0)), textFromDb(gone.value(1)), QStringLiteral("P")};
     }
     if (write) {
+        const QString moves = QStringLiteral("NOT (COALESCE(t.taxmonth, 0) = ? AND COALESCE(t.taxyear, 0) = ?)");
         out.changed = conn.Execute(
             QStringLiteral("UPDATE tb_vat_doctax AS t SET taxmonth = ?, taxyear = ? FROM vat_ticked k WHERE %1 AND %2")
                 .arg(found, moves),

@@ -12,8 +12,13 @@ namespace {
 
 bool given(const QDate& d) { return d.isValid() && d != cKeelwork::EmptyDate(); }
 
-// The book range on a column, its values appended.
+// The book range on a column, its values appended. A range of one book is an equality,
+// so that a book and date index is searched on the dates too, not read for the whole book.
 QString bookCondition(const QString& column, const BookRange& books, QVariantList& values) {
+    if (!books.from.isEmpty() && books.from == books.to) {
+        values << books.from;
+        return column + QStringLiteral(" = ?");
+    }
     Criteria c;
     c.textRange(column, books.from, books.to);
     values += c.values;
@@ -63,17 +68,21 @@ ReportQuery statementQuery(const Dialect& d, const QDate& from, const QDate& to,
         "b.bankbranchname, COALESCE(b.bf_term, 0) AS bf_term, ");
     if (given(from)) {
         // Brought forward: the lines before the first date and the undated ones, each
-        // kind read per book by the index.
+        // kind read per book by the index (one book's lines by its code alone).
+        const bool oneBook = !books.from.isEmpty() && books.from == books.to;
         QStringList before;
         for (const QString& v : lineViews)
             for (const QString& dated : {QStringLiteral("l.docdate < ?"), QStringLiteral("l.docdate IS NULL")}) {
-                QString part = QStringLiteral(
-                                   "SELECT n.acc_id, l.amountin, l.amountout FROM (SELECT acc_id FROM "
-                                   "tb_sys_bankbook GROUP BY acc_id) n CROSS JOIN %1 l WHERE l.acc_id = n.acc_id AND ")
-                                   .arg(v) +
-                               dated;
+                QString part =
+                    oneBook ? QStringLiteral("SELECT l.acc_id, l.amountin, l.amountout FROM %1 l WHERE ").arg(v) + dated
+                            : QStringLiteral(
+                                  "SELECT n.acc_id, l.amountin, l.amountout FROM (SELECT acc_id FROM "
+                                  "tb_sys_bankbook GROUP BY acc_id) n CROSS JOIN %1 l WHERE l.acc_id = "
+                                  "n.acc_id AND ")
+                                      .arg(v) +
+                                  dated;
                 if (dated.endsWith(QLatin1Char('?'))) q.values << from;
-                part += withBooks(QStringLiteral("n.acc_id"));
+                part += withBooks(oneBook ? QStringLiteral("l.acc_id") : QStringLiteral("n.acc_id"));
                 before << part;
             }
         sql += QStringLiteral(

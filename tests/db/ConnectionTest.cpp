@@ -2,11 +2,13 @@
 #include "core/SvError.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/RowInserts.h"
 #include "support/TestDb.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 
 // ---- connection text and data groups (no database) ---------------------------------------
@@ -379,6 +381,55 @@ TEST_P(ConnectionDb, KeptChangesReportTheirRowsAndTheirOwnFailure) {
     EXPECT_EQ(rows,
               (QStringList{QStringLiteral("1y"), QStringLiteral("2x"), QStringLiteral("3x"), QStringLiteral("4d")}));
     EXPECT_EQ(conn.ExecuteReused(insert, {5, QStringLiteral("e"), 6, QStringLiteral("f")}), 2);
+}
+
+// Rows written by insertRows() on the engine's kept road are stored as the driver stores
+// the same values, a clause after the rows ends each statement, and a refused row reports
+// the engine's own failure and keeps nothing of its statement.
+TEST_P(ConnectionDb, InsertedRowsStoreWhatTheDriverStores) {
+    conn.Execute(
+        QStringLiteral("CREATE TABLE tb_rows (k INTEGER PRIMARY KEY, d TIMESTAMP(0), a NUMERIC(18,4), t VARCHAR(20), "
+                       "n INTEGER)"));
+    const QVariantList values[] = {
+        {QDate(2026, 3, 1), QVariant::fromValue(Decimal(107)), QStringLiteral("ตั้งหนี้"), 7},
+        {QDate(1900, 1, 1), QVariant::fromValue(*Decimal::parse(u"0.1234")), QStringLiteral(""), 0},
+        {QDate(), QVariant::fromValue(*Decimal::parse(u"99999999999999.9999")), QString(), QVariant()},
+        {QDate(999, 12, 31), QVariant::fromValue(*Decimal::parse(u"-1.5")), QStringLiteral("it's"), -1},
+    };
+    QVector<QVariantList> rows;
+    int k = 0;
+    for (const QVariantList& v : values) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_rows (k, d, a, t, n) VALUES (?, ?, ?, ?, ?)"),
+                     QVariantList{++k} + v);
+        rows << (QVariantList{100 + k} + v);
+    }
+    rows << rows.first();  // the same key again: passed over
+    insertRows(conn,
+               QStringLiteral("INSERT INTO tb_rows (k, d, a, t, n) VALUES (?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"),
+               rows);
+    const QString stored = isPg() ? QStringLiteral("SELECT d, a, t, n FROM tb_rows WHERE k = ?")
+                                  : QStringLiteral(
+                                        "SELECT d, typeof(d), a, typeof(a), t, typeof(t), n FROM tb_rows "
+                                        "WHERE k = ?");
+    for (int i = 1; i <= k; ++i) {
+        QSqlQuery driver = conn.Query(stored, {i});
+        QSqlQuery kept = conn.Query(stored, {100 + i});
+        ASSERT_TRUE(driver.next());
+        ASSERT_TRUE(kept.next()) << "row " << i;
+        for (int c = 0; c < driver.record().count(); ++c) {
+            EXPECT_EQ(kept.value(c).isNull(), driver.value(c).isNull()) << "row " << i << " column " << c;
+            EXPECT_EQ(kept.value(c).toString(), driver.value(c).toString()) << "row " << i << " column " << c;
+        }
+    }
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_rows")).toInt(), 2 * k);
+    {
+        Transaction tx(conn);
+        EXPECT_THROW(
+            insertRows(conn, QStringLiteral("INSERT INTO tb_rows (k, n) VALUES (?, ?)"), {{201, 1}, {202, 2}, {1, 3}}),
+            SvError);
+        EXPECT_EQ(conn.lastErrorCode(), isPg() ? QStringLiteral("23505") : QStringLiteral("1555"));
+    }
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_rows WHERE k > 200")).toInt(), 0);
 }
 
 TEST_P(ConnectionDb, StructureVersion) {
