@@ -684,6 +684,7 @@ public:
                                        const QStringList& columns) const override {
         return std::make_unique<SqliteStatementLoad>(db, table, columns);
     }
+    bool bulkLoadTakesStoredValues() const override { return true; }
     std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const override {
         return companyuse::markSqlite(db.databaseName(), workstation, error);
     }

@@ -147,6 +147,8 @@ public:
     // cannot start.
     virtual std::unique_ptr<BulkLoad> bulkLoad(QSqlDatabase& db, const QString& table,
                                                const QStringList& columns) const = 0;
+    // Whether its bulk loads take stored values (BulkLoad::takesStoredValues), told before one begins.
+    virtual bool bulkLoadTakesStoredValues() const { return false; }
     // Marks the database of an open connection in use by a workstation while the mark
     // lives and the connection stays open (db/CompanyUse.h); nullptr with the reason in
     // *error while a deletion or a restore holds it alone.
