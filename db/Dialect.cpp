@@ -439,9 +439,9 @@ private:
     mutable QVector<std::array<char, 400>> m_bufs;
 };
 
-// One INSERT of a row, prepared once on the connection's own handle and stepped per row.
-// Values bind as the Qt driver binds them, but that whole numbers of every width bind as
-// integers.
+// One INSERT of a row, prepared once on the connection's own handle and stepped per row,
+// and one of many rows for stored values given many at a time. Values bind as the Qt
+// driver binds them, but that whole numbers of every width bind as integers.
 class SqliteStatementLoad final : public BulkLoad {
 public:
     SqliteStatementLoad(QSqlDatabase& db, const QString& table, const QStringList& columns) {
@@ -455,8 +455,13 @@ public:
             SQLITE_OK)
             sqliteFail(m_db);
         m_columns = int(columns.size());
+        m_table = table;
+        m_names = columns;
     }
-    ~SqliteStatementLoad() override { sqlite3_finalize(m_st); }
+    ~SqliteStatementLoad() override {
+        sqlite3_finalize(m_st);
+        sqlite3_finalize(m_many);
+    }
 
     void addRow(const QVariant* values, int count) override {
         if (!m_st) sqliteFail(m_db, QStringLiteral("the load has ended"));
@@ -481,28 +486,69 @@ public:
         if (rc != SQLITE_DONE) sqliteFail(m_db);
     }
 
+    // Whole groups of rows go by one statement of many rows; OR FAIL keeps such a statement
+    // from opening a statement journal (the caller rolls back the whole load on a refusal).
+    void addStoredRows(const StoredValue* values, int rows, int width) override {
+        if (!m_st) sqliteFail(m_db, QStringLiteral("the load has ended"));
+        if (width != m_columns)
+            sqliteFail(m_db, QStringLiteral("a row of %1 values for %2 columns").arg(width).arg(m_columns));
+        const int group = std::max(1, std::min(kRowsPerStatement, kValuesPerStatement / std::max(m_columns, 1)));
+        int r = 0;
+        if (rows >= group && group > 1) {
+            if (!m_many) prepareMany(group);
+            for (; r + group <= rows; r += group) {
+                const StoredValue* v = values + qsizetype(r) * width;
+                const int n = group * width;
+                for (int i = 0; i < n; ++i)
+                    if (bindStored(m_many, i + 1, v[i]) != SQLITE_OK) sqliteFail(m_db);
+                const int rc = sqlite3_step(m_many);
+                sqlite3_reset(m_many);
+                if (rc != SQLITE_DONE) sqliteFail(m_db);
+            }
+        }
+        for (; r < rows; ++r) addStoredRow(values + qsizetype(r) * width, width);
+    }
+
     void finish() override {
         sqlite3_finalize(m_st);
-        m_st = nullptr;
+        sqlite3_finalize(m_many);
+        m_st = m_many = nullptr;
     }
 
 private:
-    int bindStored(int at, const StoredValue& v) {
+    static constexpr int kRowsPerStatement = 64;
+    static constexpr int kValuesPerStatement = 4096;
+
+    void prepareMany(int group) {
+        QString one = QStringLiteral("(");
+        for (int i = 0; i < m_columns; ++i) one += i ? QStringLiteral(",?") : QStringLiteral("?");
+        one += QLatin1Char(')');
+        QString sql =
+            QStringLiteral("INSERT OR FAIL INTO %1 (%2) VALUES ").arg(m_table, m_names.join(QStringLiteral(", ")));
+        for (int r = 0; r < group; ++r) sql += r ? QLatin1Char(',') + one : one;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_many, nullptr) !=
+            SQLITE_OK)
+            sqliteFail(m_db);
+    }
+
+    int bindStored(int at, const StoredValue& v) { return bindStored(m_st, at, v); }
+    static int bindStored(sqlite3_stmt* st, int at, const StoredValue& v) {
         switch (v.kind) {
             case StoredValue::Whole:
-                return sqlite3_bind_int64(m_st, at, v.whole);
+                return sqlite3_bind_int64(st, at, v.whole);
             case StoredValue::Real:
-                return sqlite3_bind_double(m_st, at, v.real);
+                return sqlite3_bind_double(st, at, v.real);
             case StoredValue::Text:
-                return sqlite3_bind_text(m_st, at, v.bytes.data() ? v.bytes.data() : "", int(v.bytes.size()),
+                return sqlite3_bind_text(st, at, v.bytes.data() ? v.bytes.data() : "", int(v.bytes.size()),
                                          SQLITE_STATIC);
             case StoredValue::Bytes:
-                return sqlite3_bind_blob(m_st, at, v.bytes.data() ? v.bytes.data() : "", int(v.bytes.size()),
+                return sqlite3_bind_blob(st, at, v.bytes.data() ? v.bytes.data() : "", int(v.bytes.size()),
                                          SQLITE_STATIC);
             case StoredValue::Null:
                 break;
         }
-        return sqlite3_bind_null(m_st, at);
+        return sqlite3_bind_null(st, at);
     }
 
     int bind(int at, const QVariant& v) {
@@ -536,13 +582,20 @@ private:
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_st = nullptr;
+    sqlite3_stmt* m_many = nullptr;
     int m_columns = 0;
+    QString m_table;
+    QStringList m_names;
 };
 
 }  // namespace
 
 void BulkLoad::addStoredRow(const StoredValue*, int) {
     throw SvError(-2147217900, QStringLiteral("this engine's load takes no stored values"), QStringLiteral("BulkLoad"));
+}
+
+void BulkLoad::addStoredRows(const StoredValue* values, int rows, int width) {
+    for (int r = 0; r < rows; ++r, values += width) addStoredRow(values, width);
 }
 
 namespace {

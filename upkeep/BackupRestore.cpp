@@ -4,8 +4,8 @@
 #include "db/CompanyUse.h"
 #include "upkeep/BackupArchive.h"
 #include "upkeep/DumpCodec.h"
+#include "upkeep/DumpHash.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -141,7 +141,7 @@ bool BackupRestore::backupDatabase(Connection& conn, const QString& zipPath, con
         if (m_registry.table(QStringLiteral("tb_sys_version")))
             version = conn.Scalar(QStringLiteral("SELECT MAX(VersionID) FROM tb_sys_version")).toString();
 
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+        DumpHash hash;
         QByteArray buf;
         buf.reserve(kFlushAt + (64 << 10));
         auto flush = [&] {
@@ -304,7 +304,7 @@ void readArchive(const schema::Registry& registry, const QString& zipPath, Plan*
                  const BackupProgress& progress, int from, int to) {
     BackupArchiveReader zin;
     zin.open(zipPath);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    DumpHash hash;
     QByteArrayView line;
     bool ended = false;
     QVector<Field> fields;
@@ -731,10 +731,10 @@ void loadOnTwoThreads(const schema::Registry& registry, const QString& zipPath, 
         }
         if (b->rows > 0 && !bulk)
             throw SvError(-2147217900, QStringLiteral("rows without a table to load them into"), d.name());
-        const StoredValue* row = b->values.data();
-        for (int r = 0; r < b->rows; ++r, row += b->width) {
-            bulk->addStoredRow(row, b->width);
-            meter.step(++done);
+        if (b->rows > 0) {
+            bulk->addStoredRows(b->values.data(), b->rows, b->width);
+            done += b->rows;
+            meter.step(done);
         }
         if (b->tableEnds && bulk) {
             bulk->finish();
