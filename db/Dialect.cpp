@@ -516,7 +516,8 @@ private:
 };
 
 // One INSERT, prepared once on the connection's own handle and stepped per run: a row of
-// a table's columns, or every parameter of an INSERT text of several rows. Values bind as
+// a table's columns, or every parameter of an INSERT text of several rows; and, for a
+// table's load, one of many rows for stored values given many at a time. Values bind as
 // the Qt driver binds them, but that whole numbers of every width bind as integers, and
 // dates and Decimal bind as toParam() gives them without going through a QVariant of text.
 class SqliteStatementLoad final : public BulkLoad {
@@ -528,12 +529,17 @@ public:
             db,
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QStringLiteral(", ")), marks));
         m_columns = int(columns.size());
+        m_table = table;
+        m_names = columns;
+    }
+    ~SqliteStatementLoad() override {
+        sqlite3_finalize(m_st);
+        sqlite3_finalize(m_many);
     }
     SqliteStatementLoad(QSqlDatabase& db, const QString& insert) {
         prepare(db, insert);
         m_columns = sqlite3_bind_parameter_count(m_st);
     }
-    ~SqliteStatementLoad() override { sqlite3_finalize(m_st); }
 
     void addRow(const QVariant* values, int count) override {
         if (!m_st) sqliteFail(m_db, QStringLiteral("the load has ended"));
@@ -558,12 +564,39 @@ public:
         if (rc != SQLITE_DONE) sqliteFail(m_db);
     }
 
+    // Whole groups of rows go by one statement of many rows; OR FAIL keeps such a statement
+    // from opening a statement journal (the caller rolls back the whole load on a refusal).
+    void addStoredRows(const StoredValue* values, int rows, int width) override {
+        if (!m_st) sqliteFail(m_db, QStringLiteral("the load has ended"));
+        if (width != m_columns)
+            sqliteFail(m_db, QStringLiteral("a row of %1 values for %2 columns").arg(width).arg(m_columns));
+        const int group = std::max(1, std::min(kRowsPerStatement, kValuesPerStatement / std::max(m_columns, 1)));
+        int r = 0;
+        if (rows >= group && group > 1 && !m_table.isEmpty()) {
+            if (!m_many) prepareMany(group);
+            for (; r + group <= rows; r += group) {
+                const StoredValue* v = values + qsizetype(r) * width;
+                const int n = group * width;
+                for (int i = 0; i < n; ++i)
+                    if (bindStored(m_many, i + 1, v[i]) != SQLITE_OK) sqliteFail(m_db);
+                const int rc = sqlite3_step(m_many);
+                sqlite3_reset(m_many);
+                if (rc != SQLITE_DONE) sqliteFail(m_db);
+            }
+        }
+        for (; r < rows; ++r) addStoredRow(values + qsizetype(r) * width, width);
+    }
+
     void finish() override {
         sqlite3_finalize(m_st);
-        m_st = nullptr;
+        sqlite3_finalize(m_many);
+        m_st = m_many = nullptr;
     }
 
 private:
+    static constexpr int kRowsPerStatement = 64;
+    static constexpr int kValuesPerStatement = 4096;
+
     void prepare(QSqlDatabase& db, const QString& text) {
         m_db = sqliteHandle(db);
         const QByteArray sql = text.toUtf8();
@@ -572,28 +605,45 @@ private:
             sqliteFail(m_db);
     }
 
-    int bindStored(int at, const StoredValue& v) {
+    void prepareMany(int group) {
+        QString one = QStringLiteral("(");
+        for (int i = 0; i < m_columns; ++i) one += i ? QStringLiteral(",?") : QStringLiteral("?");
+        one += QLatin1Char(')');
+        QString sql =
+            QStringLiteral("INSERT OR FAIL INTO %1 (%2) VALUES ").arg(m_table, m_names.join(QStringLiteral(", ")));
+        for (int r = 0; r < group; ++r) sql += r ? QLatin1Char(',') + one : one;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_many, nullptr) !=
+            SQLITE_OK)
+            sqliteFail(m_db);
+    }
+
+    int bindStored(int at, const StoredValue& v) { return bindStored(m_st, at, v); }
+    static int bindStored(sqlite3_stmt* st, int at, const StoredValue& v) {
         switch (v.kind) {
             case StoredValue::Whole:
-                return sqlite3_bind_int64(m_st, at, v.whole);
+                return sqlite3_bind_int64(st, at, v.whole);
             case StoredValue::Real:
-                return sqlite3_bind_double(m_st, at, v.real);
+                return sqlite3_bind_double(st, at, v.real);
             case StoredValue::Text:
-                return sqlite3_bind_text(m_st, at, v.bytes.data() ? v.bytes.data() : "", int(v.bytes.size()),
+                return sqlite3_bind_text(st, at, v.bytes.data() ? v.bytes.data() : "", int(v.bytes.size()),
                                          SQLITE_STATIC);
             case StoredValue::Bytes:
-                return sqlite3_bind_blob(m_st, at, v.bytes.data() ? v.bytes.data() : "", int(v.bytes.size()),
+                return sqlite3_bind_blob(st, at, v.bytes.data() ? v.bytes.data() : "", int(v.bytes.size()),
                                          SQLITE_STATIC);
             case StoredValue::Null:
                 break;
         }
-        return sqlite3_bind_null(m_st, at);
+        return sqlite3_bind_null(st, at);
     }
 
     int bind(int at, const QVariant& v) { return bindSqliteValue(m_st, at, v); }
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_st = nullptr;
+    sqlite3_stmt* m_many = nullptr;
     int m_columns = 0;
+    QString m_table;
+    QStringList m_names;
 };
 
 }  // namespace
@@ -616,6 +666,10 @@ std::unique_ptr<BulkRead> boundRead(Connection& conn, const QString& select, con
 
 void BulkLoad::addStoredRow(const StoredValue*, int) {
     throw SvError(-2147217900, QStringLiteral("this engine's load takes no stored values"), QStringLiteral("BulkLoad"));
+}
+
+void BulkLoad::addStoredRows(const StoredValue* values, int rows, int width) {
+    for (int r = 0; r < rows; ++r, values += width) addStoredRow(values, width);
 }
 
 namespace {
@@ -770,6 +824,7 @@ public:
     std::unique_ptr<BulkLoad> keptInsert(QSqlDatabase& db, const QString& insert) const override {
         return std::make_unique<SqliteStatementLoad>(db, insert);
     }
+    bool bulkLoadTakesStoredValues() const override { return true; }
     std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const override {
         return companyuse::markSqlite(db.databaseName(), workstation, error);
     }

@@ -69,6 +69,10 @@ public:
     // One row of values as the engine keeps them, stored as addRow() stores the values
     // toParam() gives for them.
     virtual void addStoredRow(const StoredValue* values, int count);
+    // Rows of `width` stored values each, one after another; the values need live only
+    // for the call. A row the engine refuses may leave the rows before it in the open
+    // transaction, which the caller rolls back.
+    virtual void addStoredRows(const StoredValue* values, int rows, int width);
     // Ends the load; throws SvError when the engine refuses a row. A load left
     // unfinished is abandoned (its rows are refused) when it is destroyed.
     virtual void finish() = 0;
@@ -141,8 +145,8 @@ public:
     // until the last row was read or the reader is destroyed.
     virtual std::unique_ptr<BulkRead> bulkRead(QSqlDatabase& db, const QString& select,
                                                const QVector<BulkRead::Kind>& kinds) const = 0;
-    // The engine's bulk path into a table's columns (PostgreSQL's COPY; on SQLite one
-    // INSERT prepared once on the connection's handle, its values bound there), or nullptr
+    // The engine's bulk path into a table's columns (PostgreSQL's COPY; on SQLite INSERTs
+    // of one row and of many, prepared once on the connection's handle, their values bound there), or nullptr
     // when it has none and rows go through INSERT statements. Throws SvError when it
     // cannot start.
     virtual std::unique_ptr<BulkLoad> bulkLoad(QSqlDatabase& db, const QString& table,
@@ -154,6 +158,8 @@ public:
     // driver's prepared statement is the engine's own (PostgreSQL). Throws SvError when the
     // text does not prepare.
     virtual std::unique_ptr<BulkLoad> keptInsert(QSqlDatabase& db, const QString& insert) const;
+    // Whether its bulk loads take stored values (BulkLoad::takesStoredValues), told before one begins.
+    virtual bool bulkLoadTakesStoredValues() const { return false; }
     // Marks the database of an open connection in use by a workstation while the mark
     // lives and the connection stays open (db/CompanyUse.h); nullptr with the reason in
     // *error while a deletion or a restore holds it alone.

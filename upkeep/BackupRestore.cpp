@@ -4,8 +4,8 @@
 #include "db/CompanyUse.h"
 #include "upkeep/BackupArchive.h"
 #include "upkeep/DumpCodec.h"
+#include "upkeep/DumpHash.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -15,8 +15,14 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace dump;
 using schema::Column;
@@ -78,19 +84,6 @@ QString insertSql(const Table& t, const QVector<int>& cols, int rows) {
 
 }  // namespace
 
-// ---- plan of an archive -------------------------------------------------------------------------
-
-struct BackupRestore::Plan {
-    Info info;
-    struct Part {
-        const Table* table = nullptr;
-        QVector<int> columns;  // registry index of each field of the header
-        qint64 rows = 0;
-    };
-    QVector<Part> parts;
-    QByteArray checksum;
-};
-
 BackupRestore::BackupRestore(const schema::Registry& registry) : m_registry(registry) {}
 
 QString BackupRestore::backupFilename(const QString& groupId, const QDate& date) {
@@ -148,7 +141,7 @@ bool BackupRestore::backupDatabase(Connection& conn, const QString& zipPath, con
         if (m_registry.table(QStringLiteral("tb_sys_version")))
             version = conn.Scalar(QStringLiteral("SELECT MAX(VersionID) FROM tb_sys_version")).toString();
 
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+        DumpHash hash;
         QByteArray buf;
         buf.reserve(kFlushAt + (64 << 10));
         auto flush = [&] {
@@ -279,11 +272,39 @@ bool BackupRestore::backupDatabase(Connection& conn, const QString& zipPath, con
 
 // ---- restore ----------------------------------------------------------------------------------
 
-bool BackupRestore::readArchive(const QString& zipPath, Plan* plan, Connection* conn, const Progress& progress,
-                                int from, int to) {
+namespace {
+
+// What an archive holds, as far as it was read.
+struct Plan {
+    BackupRestore::Info info;
+    struct Part {
+        const Table* table = nullptr;
+        QVector<int> columns;  // registry index of each field of the header
+        qint64 rows = 0;
+    };
+    QVector<Part> parts;
+    QByteArray checksum;
+};
+
+// Where the checked rows of an archive go as it is read: each table's header, then its
+// rows, as values (row) or as SQLite keeps them (storedRow).
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual bool takesStoredValues() const = 0;
+    virtual void beginTable(const Plan::Part& part) = 0;
+    virtual void row(const QVariant*, int) {}
+    virtual void storedRow(const StoredValue*, int) {}
+    virtual void endTable() = 0;
+};
+
+// Reads the archive, checking it whole: its rows go to the sink when there is one, which
+// stops the reading by throwing. Throws BackupStop when the archive is refused.
+void readArchive(const schema::Registry& registry, const QString& zipPath, Plan* plan, RowSink* sink,
+                 const BackupProgress& progress, int from, int to) {
     BackupArchiveReader zin;
     zin.open(zipPath);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    DumpHash hash;
     QByteArrayView line;
     bool ended = false;
     QVector<Field> fields;
@@ -303,12 +324,10 @@ bool BackupRestore::readArchive(const QString& zipPath, Plan* plan, Connection* 
     if (!splitLine(line, fields, &nf) || nf < 7) damaged(QStringLiteral("บรรทัดแรกไม่ถูกต้อง"));
     qint64 formatVersion = 0;
     if (!parseWhole(view(fields[1].v), &formatVersion)) damaged(QStringLiteral("บรรทัดแรกไม่ถูกต้อง"));
-    if (formatVersion != kFormatVersion)
-        refuseBackup(
-            QStringLiteral("แฟ้มสำรองข้อมูลรุ่น %1 โปรแกรมนี้อ่านได้เฉพาะรุ่น %2").arg(formatVersion).arg(kFormatVersion));
-    // Without a connection the archive is only checked; with one it is checked and its rows
-    // inserted in the same pass, inside the caller's transaction, which a refusal rolls back.
-    const bool inserting = conn != nullptr;
+    if (formatVersion != BackupRestore::kFormatVersion)
+        refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลรุ่น %1 โปรแกรมนี้อ่านได้เฉพาะรุ่น %2")
+                         .arg(formatVersion)
+                         .arg(BackupRestore::kFormatVersion));
     {
         plan->info.engine = QString::fromUtf8(fields[2].v);
         plan->info.structureVersion = QString::fromUtf8(fields[3].v);
@@ -323,29 +342,10 @@ bool BackupRestore::readArchive(const QString& zipPath, Plan* plan, Connection* 
     meter.setTotal(plan->info.rows);
     qint64 done = 0;
 
-    // The engine's bulk path into the table being read, else its insert statements
-    // (insert pass only).
-    std::unique_ptr<BulkLoad> bulk;
-    QSqlQuery full, rest;
-    int batchRows = 0, pending = 0, restRows = -1;
-    QVector<QVariant> batch;
+    const bool asStored = sink && sink->takesStoredValues();
+    QVector<QVariant> values;
     QVector<StoredValue> stored;
     QVector<QByteArray> scratch;
-    const Dialect* dialect = inserting ? &conn->dialect() : nullptr;
-    auto prepare = [&](QSqlQuery& q, const Plan::Part& part, int rows) {
-        q = QSqlQuery(conn->database());
-        q.setForwardOnly(true);
-        const QString sql = insertSql(*part.table, part.columns, rows);
-        if (!q.prepare(sql)) throw SvError(-2147217900, q.lastError().text(), dialect->name());
-    };
-    auto run = [&](QSqlQuery& q, int rows, int cols) {
-        const int n = rows * cols;
-        for (int i = 0; i < n; ++i) q.bindValue(i, batch[i]);
-        if (!q.exec()) {
-            if (dialect->isLockTimeout(q.lastError().nativeErrorCode())) throw lockTimeout(m_lockTimeoutMs);
-            throw SvError(-2147217900, q.lastError().text(), dialect->name());
-        }
-    };
 
     for (;;) {
         if (!nextLine()) damaged(QStringLiteral("ไม่พบบรรทัดปิดท้ายแฟ้ม (แฟ้มถูกตัด)"));
@@ -364,7 +364,7 @@ bool BackupRestore::readArchive(const QString& zipPath, Plan* plan, Connection* 
         Plan::Part* part;
         {
             const QString name = QString::fromUtf8(fields[0].v);
-            const Table* t = m_registry.table(name);
+            const Table* t = registry.table(name);
             if (!t) refuseBackup(QStringLiteral("ตาราง %1 ในแฟ้มสำรองข้อมูลไม่มีอยู่ในโครงสร้างฐานข้อมูล").arg(name));
             for (const Plan::Part& p : plan->parts)
                 if (p.table == t) refuseBackup(QStringLiteral("ตาราง %1 อยู่ในแฟ้มสำรองข้อมูลมากกว่าหนึ่งครั้ง").arg(name));
@@ -391,28 +391,15 @@ bool BackupRestore::readArchive(const QString& zipPath, Plan* plan, Connection* 
             plan->parts << p;
             part = &plan->parts.last();
         }
-        if (inserting) {
-            pending = 0;
-            restRows = -1;
-            bulk.reset();
-            if (part->rows > 0) {
-                QStringList names;
-                for (int c : part->columns) names << part->table->columns[c].name;
-                bulk = dialect->bulkLoad(conn->database(), part->table->name, names);
-            }
-            batchRows =
-                bulk ? 1 : std::min<qint64>(rowsPerBatch(part->columns.size()), std::max<qint64>(part->rows, 1));
-            batch.resize(batchRows * part->columns.size());
-            if (part->rows > 0 && !bulk) prepare(full, *part, batchRows);
-        }
-        const bool asStored = bulk && bulk->takesStoredValues();
-        if (asStored) {
-            stored.resize(part->columns.size());
-            scratch.resize(part->columns.size());
-        }
+        if (sink) sink->beginTable(*part);
 
         const Table& t = *part->table;
         const int cols = part->columns.size();
+        values.resize(cols);
+        if (asStored) {
+            stored.resize(cols);
+            scratch.resize(cols);
+        }
         for (qint64 r = 1; r <= part->rows; ++r) {
             if (!nextLine() || isHeader(line))
                 refuseBackup(QStringLiteral("จำนวนแถวของตาราง %1 ในแฟ้มสำรองข้อมูลไม่ตรงกับที่ระบุไว้ (%2 แถว)")
@@ -429,54 +416,335 @@ bool BackupRestore::readArchive(const QString& zipPath, Plan* plan, Connection* 
                 const Column& c = t.columns[part->columns[i]];
                 QString why;
                 // SQLite's load binds the values as it keeps them, without a QVariant each.
-                QVariant v;
                 if (asStored)
                     stored[i] = storedValue(fields[i], c, scratch[i], &why);
                 else
-                    v = readValue(fields[i], c, &why);
+                    values[i] = readValue(fields[i], c, &why);
                 if (!why.isEmpty())
                     refuseBackup(QStringLiteral("ค่า \"%1\" ของฟิลด์ %2 ตาราง %3 แถวที่ %4 ไม่ถูกต้อง: %5")
                                      .arg(fields[i].null ? QStringLiteral("NULL") : shown(fields[i].v), c.name, t.name)
                                      .arg(r)
                                      .arg(why));
-                if (inserting && !asStored) batch[pending * cols + i] = dialect->toParam(v);
             }
-            if (asStored) {
-                bulk->addStoredRow(stored.constData(), cols);
-            } else if (inserting && bulk) {
-                bulk->addRow(batch.constData(), cols);
-            } else if (inserting && ++pending == batchRows) {
-                run(full, pending, cols);
-                pending = 0;
-            }
+            if (asStored)
+                sink->storedRow(stored.constData(), cols);
+            else if (sink)
+                sink->row(values.constData(), cols);
             meter.step(++done);
         }
-        if (bulk) {
+        if (sink) sink->endTable();
+    }
+    if (plan->parts.size() != plan->info.tables || done != plan->info.rows)
+        damaged(QStringLiteral("จำนวนตารางหรือจำนวนแถวไม่ตรงกับบรรทัดแรก"));
+    // A table left out would be emptied: the dump must hold every one.
+    for (const Table& t : registry.tables()) {
+        if (std::none_of(plan->parts.begin(), plan->parts.end(), [&](const Plan::Part& p) { return p.table == &t; }))
+            refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลไม่มีตาราง %1 ของโครงสร้างฐานข้อมูล").arg(t.name));
+    }
+    plan->checksum = hash.result();
+}
+
+// Rows inserted on the connection as they are read: by the engine's bulk path where the
+// dialect has one, else by prepared many-row INSERT statements.
+class StatementSink final : public RowSink {
+public:
+    StatementSink(Connection& conn, int lockTimeoutMs)
+        : m_conn(conn), m_dialect(conn.dialect()), m_lockTimeoutMs(lockTimeoutMs) {}
+
+    bool takesStoredValues() const override { return false; }
+
+    void beginTable(const Plan::Part& part) override {
+        m_part = &part;
+        m_pending = 0;
+        m_restRows = -1;
+        m_bulk.reset();
+        m_cols = int(part.columns.size());
+        if (part.rows > 0) {
+            QStringList names;
+            for (int c : part.columns) names << part.table->columns[c].name;
+            m_bulk = m_dialect.bulkLoad(m_conn.database(), part.table->name, names);
+        }
+        m_batchRows =
+            m_bulk ? 1 : int(std::min<qint64>(BackupRestore::rowsPerBatch(m_cols), std::max<qint64>(part.rows, 1)));
+        m_batch.resize(m_batchRows * m_cols);
+        if (part.rows > 0 && !m_bulk) prepare(m_full, m_batchRows);
+    }
+
+    void row(const QVariant* values, int count) override {
+        for (int i = 0; i < count; ++i) m_batch[m_pending * m_cols + i] = m_dialect.toParam(values[i]);
+        if (m_bulk) {
+            m_bulk->addRow(m_batch.constData(), count);
+        } else if (++m_pending == m_batchRows) {
+            run(m_full, m_pending);
+            m_pending = 0;
+        }
+    }
+
+    void endTable() override {
+        if (m_bulk) {
+            m_bulk->finish();
+            m_bulk.reset();
+        }
+        if (m_pending > 0) {
+            if (m_restRows != m_pending) {
+                prepare(m_rest, m_pending);
+                m_restRows = m_pending;
+            }
+            run(m_rest, m_pending);
+            m_pending = 0;
+        }
+    }
+
+private:
+    void prepare(QSqlQuery& q, int rows) {
+        q = QSqlQuery(m_conn.database());
+        q.setForwardOnly(true);
+        if (!q.prepare(insertSql(*m_part->table, m_part->columns, rows)))
+            throw SvError(-2147217900, q.lastError().text(), m_dialect.name());
+    }
+    void run(QSqlQuery& q, int rows) {
+        const int n = rows * m_cols;
+        for (int i = 0; i < n; ++i) q.bindValue(i, m_batch[i]);
+        if (!q.exec()) {
+            if (m_dialect.isLockTimeout(q.lastError().nativeErrorCode())) throw lockTimeout(m_lockTimeoutMs);
+            throw SvError(-2147217900, q.lastError().text(), m_dialect.name());
+        }
+    }
+
+    Connection& m_conn;
+    const Dialect& m_dialect;
+    const int m_lockTimeoutMs;
+    const Plan::Part* m_part = nullptr;
+    std::unique_ptr<BulkLoad> m_bulk;
+    QSqlQuery m_full, m_rest;
+    QVector<QVariant> m_batch;
+    int m_cols = 0, m_batchRows = 0, m_pending = 0, m_restRows = -1;
+};
+
+// ---- the restore on two threads: one reads and checks the archive, the other inserts ----
+
+// Rows of one table as the reading thread decoded them, the bytes of their texts held here.
+struct RowBatch {
+    enum Kind { Rows, End, Failed };
+    Kind kind = Rows;
+    const Table* table = nullptr;  // set on a table's first batch: its load begins
+    QStringList columns;           // with table: the fields of its header
+    qint64 tableRows = 0;          // with table: its rows
+    bool tableEnds = false;        // the table's last batch
+    qint64 archiveRows = 0;        // rows of the whole archive
+    int width = 0;
+    int rows = 0;
+    std::vector<StoredValue> values;  // rows * width
+    std::vector<qsizetype> at;        // where the bytes of each text or blob value begin in `bytes`
+    QByteArray bytes;
+    std::exception_ptr error;  // Failed: what stopped the reading
+
+    void clear() {
+        kind = Rows;
+        table = nullptr;
+        columns.clear();
+        tableRows = 0;
+        tableEnds = false;
+        rows = 0;
+        values.clear();
+        at.clear();
+        bytes.resize(0);
+        error = nullptr;
+    }
+};
+
+// A bounded queue of batches from the reading thread to the inserting one, with the used
+// batches going back for refilling. Closing it makes both sides stop waiting.
+class BatchQueue {
+public:
+    static constexpr int kCapacity = 8;
+
+    // False once the queue is closed.
+    bool push(std::unique_ptr<RowBatch> b) {
+        std::unique_lock lock(m_mutex);
+        m_notFull.wait(lock, [&] { return m_closed || m_full.size() < kCapacity; });
+        if (m_closed) return false;
+        m_full.push_back(std::move(b));
+        m_notEmpty.notify_one();
+        return true;
+    }
+    // nullptr once the queue is closed.
+    std::unique_ptr<RowBatch> pop() {
+        std::unique_lock lock(m_mutex);
+        m_notEmpty.wait(lock, [&] { return m_closed || !m_full.empty(); });
+        if (m_closed) return nullptr;
+        std::unique_ptr<RowBatch> b = std::move(m_full.front());
+        m_full.pop_front();
+        m_notFull.notify_one();
+        return b;
+    }
+    void close() {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_notFull.notify_all();
+        m_notEmpty.notify_all();
+    }
+    std::unique_ptr<RowBatch> spare() {
+        std::lock_guard lock(m_mutex);
+        if (m_spare.empty()) return std::make_unique<RowBatch>();
+        std::unique_ptr<RowBatch> b = std::move(m_spare.back());
+        m_spare.pop_back();
+        return b;
+    }
+    void giveBack(std::unique_ptr<RowBatch> b) {
+        b->clear();
+        std::lock_guard lock(m_mutex);
+        m_spare.push_back(std::move(b));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_notFull, m_notEmpty;
+    std::deque<std::unique_ptr<RowBatch>> m_full;
+    std::vector<std::unique_ptr<RowBatch>> m_spare;
+    bool m_closed = false;
+};
+
+// The inserting side has stopped: the reading thread ends without a word.
+struct ReadingCancelled {};
+
+// The reading thread's sink: rows as SQLite keeps them, copied into batches.
+class BatchSink final : public RowSink {
+public:
+    static constexpr int kRowsPerBatch = 2048;
+    static constexpr qsizetype kBytesPerBatch = 1 << 20;
+
+    BatchSink(BatchQueue& queue, const Plan& plan) : m_queue(queue), m_plan(plan) {}
+
+    bool takesStoredValues() const override { return true; }
+
+    void beginTable(const Plan::Part& part) override {
+        send();
+        open();
+        m_batch->table = part.table;
+        for (int c : part.columns) m_batch->columns << part.table->columns[c].name;
+        m_batch->tableRows = part.rows;
+        m_width = int(part.columns.size());
+        m_batch->width = m_width;
+    }
+    void storedRow(const StoredValue* values, int count) override {
+        if (!m_batch) open();
+        RowBatch& b = *m_batch;
+        for (int i = 0; i < count; ++i) {
+            const StoredValue& v = values[i];
+            b.values.push_back(v);
+            if (v.kind == StoredValue::Text || v.kind == StoredValue::Bytes) {
+                b.at.push_back(b.bytes.size());
+                b.bytes.append(v.bytes.data(), v.bytes.size());
+            }
+        }
+        if (++b.rows >= kRowsPerBatch || b.bytes.size() >= kBytesPerBatch) send();
+    }
+    void endTable() override {
+        if (!m_batch) open();
+        m_batch->tableEnds = true;
+        send();
+    }
+
+    // The last message: the archive was read whole, or what stopped it (after the rows
+    // read before it, so that the inserting side meets the failures in the archive's order).
+    void finish() {
+        send();
+        open();
+        m_batch->kind = RowBatch::End;
+        send();
+    }
+    void failed(std::exception_ptr error) {
+        try {
+            send();
+            open();
+            m_batch->kind = RowBatch::Failed;
+            m_batch->error = error;
+            send();
+        } catch (const ReadingCancelled&) {}
+    }
+
+private:
+    void open() {
+        m_batch = m_queue.spare();
+        m_batch->archiveRows = m_plan.info.rows;
+        m_batch->width = m_width;
+    }
+    // Points the views at the batch's own bytes and hands it over.
+    void send() {
+        if (!m_batch) return;
+        RowBatch& b = *m_batch;
+        size_t k = 0;
+        for (StoredValue& v : b.values)
+            if (v.kind == StoredValue::Text || v.kind == StoredValue::Bytes) {
+                const qsizetype at = b.at[k++];
+                v.bytes = QByteArrayView(b.bytes.constData() + at, v.bytes.size());
+            }
+        if (!m_queue.push(std::move(m_batch))) throw ReadingCancelled{};
+    }
+
+    BatchQueue& m_queue;
+    const Plan& m_plan;
+    std::unique_ptr<RowBatch> m_batch;
+    int m_width = 0;
+};
+
+// Reads and checks the archive on a second thread while this one inserts its rows by the
+// dialect's load of stored values. Throws as readArchive() does, or SvError when the
+// engine refuses a row.
+void loadOnTwoThreads(const schema::Registry& registry, const QString& zipPath, Plan* plan, Connection& conn,
+                      const BackupProgress& progress, int from, int to) {
+    BatchQueue queue;
+    std::thread reader([&] {
+        BatchSink sink(queue, *plan);
+        try {
+            readArchive(registry, zipPath, plan, &sink, {}, 0, 0);
+            sink.finish();
+        } catch (const ReadingCancelled&) {
+        } catch (...) {
+            sink.failed(std::current_exception());
+        }
+    });
+    // However this side ends, the reading thread ends before the plan and the queue go.
+    struct Joined {
+        BatchQueue& queue;
+        std::thread& thread;
+        ~Joined() {
+            queue.close();
+            thread.join();
+        }
+    } joined{queue, reader};
+
+    const Dialect& d = conn.dialect();
+    ProgressMeter meter(progress, from, to);
+    qint64 done = 0;
+    std::unique_ptr<BulkLoad> bulk;
+    for (;;) {
+        std::unique_ptr<RowBatch> b = queue.pop();
+        if (!b) throw SvError(-2147217900, QStringLiteral("the archive's reading stopped"), d.name());
+        if (b->kind == RowBatch::Failed) std::rethrow_exception(b->error);
+        if (b->kind == RowBatch::End) break;
+        meter.setTotal(b->archiveRows);
+        if (b->table) {
+            bulk.reset();
+            if (b->tableRows > 0) bulk = d.bulkLoad(conn.database(), b->table->name, b->columns);
+        }
+        if (b->rows > 0 && !bulk)
+            throw SvError(-2147217900, QStringLiteral("rows without a table to load them into"), d.name());
+        if (b->rows > 0) {
+            bulk->addStoredRows(b->values.data(), b->rows, b->width);
+            done += b->rows;
+            meter.step(done);
+        }
+        if (b->tableEnds && bulk) {
             bulk->finish();
             bulk.reset();
         }
-        if (inserting && pending > 0) {
-            if (restRows != pending) {
-                prepare(rest, *part, pending);
-                restRows = pending;
-            }
-            run(rest, pending, cols);
-            pending = 0;
-        }
+        queue.giveBack(std::move(b));
     }
-    {
-        if (plan->parts.size() != plan->info.tables || done != plan->info.rows)
-            damaged(QStringLiteral("จำนวนตารางหรือจำนวนแถวไม่ตรงกับบรรทัดแรก"));
-        // A table left out would be emptied: the dump must hold every one.
-        for (const Table& t : m_registry.tables()) {
-            if (std::none_of(plan->parts.begin(), plan->parts.end(),
-                             [&](const Plan::Part& p) { return p.table == &t; }))
-                refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลไม่มีตาราง %1 ของโครงสร้างฐานข้อมูล").arg(t.name));
-        }
-        plan->checksum = hash.result();
-    }
-    return true;
 }
+
+}  // namespace
 
 bool BackupRestore::checkNotInUse(Connection& conn, QString* error) {
     m_outcome = Outcome::Done;
@@ -493,7 +761,7 @@ bool BackupRestore::checkBackup(const QString& zipPath, QString* error) {
     m_outcome = Outcome::Done;
     Plan plan;
     try {
-        readArchive(zipPath, &plan, nullptr, {}, 0, 100);
+        readArchive(m_registry, zipPath, &plan, nullptr, {}, 0, 100);
     } catch (const Stop& s) {
         return fail(s.outcome, s.message, error);
     } catch (const std::exception& e) {
@@ -554,7 +822,12 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
             const Dialect& d = conn.dialect();
             for (const Table& t : m_registry.tables()) conn.Execute(d.truncateSql(t.name));
             // Checked while it is loaded: a refusal anywhere rolls every table back.
-            readArchive(zipPath, &plan, &conn, progress, 0, 99);
+            if (d.bulkLoadTakesStoredValues()) {
+                loadOnTwoThreads(m_registry, zipPath, &plan, conn, progress, 0, 99);
+            } else {
+                StatementSink sink(conn, m_lockTimeoutMs);
+                readArchive(m_registry, zipPath, &plan, &sink, progress, 0, 99);
+            }
             // Numbering goes on after the largest restored number.
             for (const Table& t : m_registry.tables())
                 for (const Column& c : t.columns)

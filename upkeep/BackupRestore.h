@@ -7,7 +7,8 @@
 // it, in one pass inside its one transaction, and rolls every table back unless every
 // check passes; a dump must hold every table of the registry. Rows travel by the engine's bulk path where the dialect
 // has one (PostgreSQL's COPY, SQLite's own statements), else by a forward query and prepared many-row INSERT
-// statements.
+// statements. Where the load takes values as the engine keeps them (SQLite), a second thread reads, checks and
+// decodes the archive while the connection's thread inserts.
 #include "db/Connection.h"
 #include "schema/SchemaRegistry.h"
 #include "upkeep/BackupArchive.h"
@@ -71,8 +72,6 @@ public:
     static int rowsPerBatch(int columns);
 
 private:
-    struct Plan;
-    bool readArchive(const QString& zipPath, Plan* plan, Connection* conn, const Progress& progress, int from, int to);
     bool fail(Outcome outcome, const QString& message, QString* error);
 
     const schema::Registry& m_registry;

@@ -546,6 +546,21 @@ const BadArchive kBadArchives[] = {
     // every table was emptied: the rollback must bring all of it back.
     {"DuplicateKeyFailsInTheDatabase", edit(inTable("tb_bk_lines", "JV0030,|7,|", "JV0030,|6,|"), true),
      BackupRestore::Outcome::Failed, "เรียกคืนข้อมูลไม่สำเร็จ ข้อมูลในฐานข้อมูลยังคงเดิม"},
+    // The database refuses an early row of a table far longer than the rows read ahead of
+    // the inserts: the reading must stop, not wait for ever.
+    {"DuplicateKeyEarlyInALongTable",
+     edit(
+         [](QList<QByteArray>& l) {
+             constexpr int kMore = 40000;
+             const qsizetype h = headerLine(l, "tb_bk_lines");
+             l[h].replace("#!tb_bk_lines,|210,|", "#!tb_bk_lines,|" + QByteArray::number(210 + kMore) + ",|");
+             QList<QByteArray> more{l[h + 1]};
+             for (int i = 1; i < kMore; ++i) more << "JW" + QByteArray::number(i) + ",|1,|1.0000,|N";
+             l = l.mid(0, h + 2) + more + l.mid(h + 2);
+             l[0].replace(",|4,|220", ",|4,|" + QByteArray::number(220 + kMore));
+         },
+         true),
+     BackupRestore::Outcome::Failed, "เรียกคืนข้อมูลไม่สำเร็จ ข้อมูลในฐานข้อมูลยังคงเดิม"},
 };
 }  // namespace
 
