@@ -123,7 +123,7 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const QString at = QStringLiteral(" at %1 lines").arg(count(lines));
     const rpt::ReportParams p = params();
     const rpt::ReportQuery status = reports::StatusDialog::statusQuery(conn.dialect(), Side::Sales, p);
-    const rpt::ReportQuery ageing = reports::AgeingDialog::ageingQuery(Side::Sales, p);
+    const rpt::ReportQuery ageing = reports::AgeingDialog::ageingQuery(conn.dialect(), Side::Sales, p);
     const rpt::ReportQuery card = reports::CardDialog::cardQuery(conn.dialect(), Side::Sales, p);
     for (const rpt::ReportQuery* q : {&status, &ageing, &card}) {
         rpt::QueryRows rows(conn, *q);

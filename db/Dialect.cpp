@@ -657,6 +657,7 @@ public:
     QString sortKeyIndexSuffix(const QStringList&) const override { return QString(); }
     QString indexRangePlanning(bool) const override { return QString(); }
     QString keyProbePlanning(bool) const override { return QString(); }
+    bool groupsSumsBeforeJoin() const override { return false; }
     QString netSum(const QString& debit, const QString& credit) const override {
         return QStringLiteral("netsum(%1, %2)").arg(debit, credit);
     }
@@ -850,6 +851,7 @@ public:
                         "SELECT set_config(name, reset_val, false) FROM pg_settings "
                         "WHERE name IN ('enable_hashjoin', 'enable_mergejoin')");
     }
+    bool groupsSumsBeforeJoin() const override { return true; }
     QString netSum(const QString& debit, const QString& credit) const override {
         return QStringLiteral("SUM(COALESCE(%1, 0) - COALESCE(%2, 0))").arg(debit, credit);
     }

@@ -225,6 +225,11 @@ public:
     // letting go of a read left half-way does not first fetch the rest of its rows. Only
     // outside a transaction: a cancelled statement ends the transaction it runs in.
     virtual void cancelRunning(QSqlDatabase&) const {}
+    // Whether sums over a large table of lines, one for each row of another, are best
+    // made once, grouped by the key they join on, and then joined (PostgreSQL, which
+    // otherwise runs the correlated subquery again for every row), rather than looked up
+    // row by row through the lines' index (SQLite, which would sort every line to group).
+    virtual bool groupsSumsBeforeJoin() const = 0;
 
     // Insert, or update the non-key columns when the key exists; one positional
     // parameter per column, in the order given.
