@@ -107,13 +107,18 @@ rpt::ReportQuery bareAgeing() {
             {kAsAt}};
 }
 
+// Each detail line shows the date of the debt it names, found by its identity, as the
+// card's does.
 rpt::ReportQuery bareCard() {
     return {QStringLiteral(
                 "SELECT c.personid, c.docdate, c.docno, c.taxno, c.afterdiscount + c.amountvat AS dr, NULL AS cr, "
-                "NULL AS ref, 0 AS sub FROM tb_ar_createar c UNION ALL SELECT r.personid, r.docdate, r.docno, NULL, "
-                "NULL, SUM(l.payment), NULL, 0 FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno "
-                "GROUP BY r.personid, r.docdate, r.docno UNION ALL SELECT r.personid, r.docdate, r.docno, NULL, NULL, "
-                "l.payment, l.docno_ref, 1 FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno "
+                "NULL AS ref, 0 AS sub, CAST(NULL AS TIMESTAMP) AS refdate FROM tb_ar_createar c UNION ALL "
+                "SELECT r.personid, r.docdate, r.docno, NULL, NULL, SUM(l.payment), NULL, 0, CAST(NULL AS TIMESTAMP) "
+                "FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno "
+                "GROUP BY r.personid, r.docdate, r.docno UNION ALL "
+                "SELECT r.personid, r.docdate, r.docno, NULL, NULL, l.payment, l.docno_ref, 1, d.docdate "
+                "FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno JOIN tb_ar_createar d "
+                "ON d.apprecord = l.apprecord_ref AND d.docno = l.docno_ref AND d.personid = r.personid "
                 "ORDER BY 1, 2, 8, 3, 7"),
             {}};
 }
@@ -123,7 +128,7 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const QString at = QStringLiteral(" at %1 lines").arg(count(lines));
     const rpt::ReportParams p = params();
     const rpt::ReportQuery status = reports::StatusDialog::statusQuery(conn.dialect(), Side::Sales, p);
-    const rpt::ReportQuery ageing = reports::AgeingDialog::ageingQuery(Side::Sales, p);
+    const rpt::ReportQuery ageing = reports::AgeingDialog::ageingQuery(conn.dialect(), Side::Sales, p);
     const rpt::ReportQuery card = reports::CardDialog::cardQuery(conn.dialect(), Side::Sales, p);
     for (const rpt::ReportQuery* q : {&status, &ageing, &card}) {
         rpt::QueryRows rows(conn, *q);

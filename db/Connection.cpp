@@ -188,6 +188,9 @@ bool Connection::Open(const QString& connectionText) {
         // client's default ones (PGOPTIONS), so those come first and ours after them.
         QString settings = qEnvironmentVariable("PGOPTIONS").trimmed();
         settings += QStringLiteral(" -c standard_conforming_strings=on");
+        // Compiling a report's statement of many expressions to machine code costs the
+        // server seconds where running it takes one: the program's statements run as planned.
+        settings += QStringLiteral(" -c jit=off");
         if (!t.schema.isEmpty()) settings += QStringLiteral(" -c search_path=%1,public").arg(t.schema);
         settings.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
         m_db.setConnectOptions(QStringLiteral("connect_timeout=%1;options='%2'")

@@ -794,6 +794,7 @@ public:
         return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
     }
     QString lockRowsOfClause(const QString&) const override { return QString(); }
+    bool groupsSumsBeforeJoin() const override { return false; }
     QString netSum(const QString& debit, const QString& credit) const override {
         return QStringLiteral("netsum(%1, %2)").arg(debit, credit);
     }
@@ -1005,6 +1006,7 @@ public:
                         "SELECT set_config(name, reset_val, false) FROM pg_settings "
                         "WHERE name IN ('enable_hashjoin', 'enable_mergejoin')");
     }
+    bool groupsSumsBeforeJoin() const override { return true; }
     QString netSum(const QString& debit, const QString& credit) const override {
         return QStringLiteral("SUM(COALESCE(%1, 0) - COALESCE(%2, 0))").arg(debit, credit);
     }

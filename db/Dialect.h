@@ -247,6 +247,11 @@ public:
     // The lock clause of the rows one table of a join reads (" FOR UPDATE OF alias");
     // empty where the transaction already holds every other writer off.
     virtual QString lockRowsOfClause(const QString& alias) const = 0;
+    // Whether sums over a large table of lines, one for each row of another, are best
+    // made once, grouped by the key they join on, and then joined (PostgreSQL, which
+    // otherwise runs the correlated subquery again for every row), rather than looked up
+    // row by row through the lines' index (SQLite, which would sort every line to group).
+    virtual bool groupsSumsBeforeJoin() const = 0;
 
     // Insert, or update the non-key columns when the key exists; one positional
     // parameter per column, in the order given.

@@ -3,6 +3,7 @@
 #include "db/BoundRead.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -152,15 +153,13 @@ void personRange(const QString& column, const QString& personFrom, const QString
 
 // The settlement lines l (of settlements r) that name no debt of their person: neither
 // by the identity they carry nor, stored before it was kept, by number and tax number.
-// Each test is an equality the engine looks up, not one disjunction it must scan.
+// One test on the number and the person that the engine plans as an anti-join, the two
+// ways of naming a debt checked on the few debts it finds (the class is never NULL).
 QString unresolvedLines(Side side) {
     return QStringLiteral(
                "FROM %1 l INNER JOIN %2 r ON r.docno = l.docno\n"
-               "WHERE NOT EXISTS (SELECT 1 FROM %3 h WHERE l.docno_ref = h.docno_ref AND r.personid = h.personid\n"
-               "    AND l.doctype_ref = h.doctype AND l.apprecord_ref = h.apprecord_ref AND l.kind_ref = h.kind_ref)\n"
-               "  AND NOT (l.doctype_ref = '' AND EXISTS (SELECT 1 FROM %3 h WHERE l.docno_ref = h.docno_ref\n"
-               "    AND r.personid = h.personid AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, '')))")
-        .arg(settledLines(side), settledHeaders(side), historyViewOf(side));
+               "WHERE NOT EXISTS (SELECT 1 FROM %3 h WHERE %4)")
+        .arg(settledLines(side), settledHeaders(side), historyViewOf(side), kNamesDebt);
 }
 
 }  // namespace
@@ -274,20 +273,86 @@ QVector<OpenDebt> OpenDebts::ofPersons(const QString& personFrom, const QString&
     return out;
 }
 
+SettledShape OpenDebts::shapeFor(const Dialect& d) {
+    return d.groupsSumsBeforeJoin() ? SettledShape::Grouped : SettledShape::PerDebt;
+}
+
 DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QString& personTo, const QDate& asAt,
-                               const QDate& periodFrom) {
+                               const QDate& periodFrom, SettledShape shape) {
     DebtQuery q;
-    // Only a debt brought forward (dated before the period or undated) needs what was paid
-    // before the period; a debt of the period is not read for it twice.
-    const QString before =
-        periodFrom.isValid() ? QStringLiteral(",\n  CASE WHEN h.docdate_ref >= ? THEN NULL ELSE ") +
-                                   settledOn(side, QStringLiteral("\n     AND (r.docdate < ? OR r.docdate IS NULL)")) +
-                                   QStringLiteral(" END AS settled_before")
-                             : QString();
-    q.sql = selectDebts(historyViewOf(side), side, QStringLiteral("\n     AND (r.docdate <= ? OR r.docdate IS NULL)"),
-                        before);
-    q.values << asAt;
-    if (periodFrom.isValid()) q.values << periodFrom << periodFrom;
+    const bool period = periodFrom.isValid();
+    QString paid;
+    if (shape == SettledShape::PerDebt) {
+        // Only a debt brought forward (dated before the period or undated) needs what was
+        // paid before the period; a debt of the period is not read for it twice.
+        const QString before =
+            period ? QStringLiteral(",\n  CASE WHEN h.docdate_ref >= ? THEN NULL ELSE ") +
+                         settledOn(side, QStringLiteral("\n     AND (r.docdate < ? OR r.docdate IS NULL)")) +
+                         QStringLiteral(" END AS settled_before")
+                   : QString();
+        q.sql = selectDebts(historyViewOf(side), side,
+                            QStringLiteral("\n     AND (r.docdate <= ? OR r.docdate IS NULL)"), before);
+        q.values << asAt;
+        if (period) q.values << periodFrom << periodFrom;
+    } else {
+        // The lines summed once per person and debt identity, and apart those stored
+        // before the identity was kept, per number and tax number; then joined to the
+        // debts: a debt meets at most one sum of each kind, so no row is repeated.
+        const QString sums = QStringLiteral(
+                                 "SELECT r.personid, l.docno_ref, %3,\n"
+                                 "  SUM(COALESCE(l.payment, 0)) AS settled%4\n"
+                                 "FROM %1 l INNER JOIN %2 r ON r.docno = l.docno\n"
+                                 "WHERE (r.docdate <= ? OR r.docdate IS NULL)")
+                                 .arg(settledLines(side), settledHeaders(side));
+        const QString before = period ? QStringLiteral(
+                                            ",\n  SUM(CASE WHEN r.docdate < ? OR r.docdate IS NULL"
+                                            " THEN COALESCE(l.payment, 0) END) AS settled_before")
+                                      : QString();
+        const struct {
+            QString keys;
+            QString which;
+            QString groupBy;
+        } kinds[] = {
+            {QStringLiteral("l.doctype_ref, l.apprecord_ref, l.kind_ref"), QStringLiteral("<>"),
+             QStringLiteral("1, 2, 3, 4, 5")},
+            {QStringLiteral("COALESCE(l.taxno_ref, '') AS taxno_ref"), QStringLiteral("="), QStringLiteral("1, 2, 3")}};
+        QStringList ctes;
+        for (const auto& k : kinds) {
+            QString cte = sums.arg(k.keys, before);
+            if (period) q.values << periodFrom;
+            q.values << asAt;
+            cte += QStringLiteral(" AND l.doctype_ref %1 ''").arg(k.which);
+            personRange(QStringLiteral("r.personid"), personFrom, personTo, cte, q.values);
+            ctes << cte + QStringLiteral("\nGROUP BY ") + k.groupBy;
+        }
+        paid = QStringLiteral("by_identity AS MATERIALIZED (\n%1),\nby_number AS MATERIALIZED (\n%2)")
+                   .arg(ctes[0], ctes[1]);
+        // NULL when no line names the debt, as a sum over no line.
+        const auto both = [](const char* column) {
+            return QStringLiteral(
+                       "CASE WHEN a.%1 IS NULL AND b.%1 IS NULL THEN NULL"
+                       " ELSE COALESCE(a.%1, 0) + COALESCE(b.%1, 0) END")
+                .arg(QLatin1String(column));
+        };
+        q.sql =
+            QStringLiteral(
+                "SELECT h.doctype, h.apprecord_ref, h.kind_ref, h.docno_ref, h.personid, h.docdate_ref,\n"
+                "  h.duedate_ref, h.taxno_ref, h.credit_term, h.description_ref, h.amount, h.vattype, h.basevat,\n"
+                "  h.amountvat,\n"
+                "  %2 AS settled%3\n"
+                "FROM %1 h\n"
+                "LEFT OUTER JOIN by_identity a ON a.personid = h.personid AND a.docno_ref = h.docno_ref\n"
+                "  AND a.doctype_ref = h.doctype AND a.apprecord_ref = h.apprecord_ref AND a.kind_ref = h.kind_ref\n"
+                "LEFT OUTER JOIN by_number b ON b.personid = h.personid AND b.docno_ref = h.docno_ref\n"
+                "  AND b.taxno_ref = COALESCE(h.taxno_ref, '')\n"
+                "WHERE 1 = 1")
+                .arg(historyViewOf(side), both("settled"),
+                     period
+                         ? QStringLiteral(",\n  CASE WHEN h.docdate_ref >= ? THEN NULL ELSE %1 END AS settled_before")
+                               .arg(both("settled_before"))
+                         : QString());
+        if (period) q.values << periodFrom;
+    }
     personRange(QStringLiteral("h.personid"), personFrom, personTo, q.sql, q.values);
     q.sql += QStringLiteral(" AND (h.docdate_ref <= ? OR h.docdate_ref IS NULL)");
     q.values << asAt;
@@ -308,7 +373,8 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
     q.values << asAt;
     // Read once: a report's condition on what was settled must not make the engine
     // repeat the sums for the condition.
-    q.sql = QStringLiteral("WITH debts AS MATERIALIZED (\n%1)\nSELECT * FROM debts").arg(q.sql);
+    q.sql = (paid.isEmpty() ? QStringLiteral("WITH ") : QStringLiteral("WITH %1,\n").arg(paid)) +
+            QStringLiteral("debts AS MATERIALIZED (\n%1)\nSELECT * FROM debts").arg(q.sql);
     return q;
 }
 

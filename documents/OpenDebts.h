@@ -21,6 +21,7 @@
 #include <optional>
 
 class Connection;
+class Dialect;
 
 // "A" opening balance, "B" creation, "C" increase or decrease.
 enum class DebtClass { Opening, Creation, Adjustment };
@@ -61,6 +62,12 @@ struct DebtQuery {
     QVariantList values;
 };
 
+// How a report's query sums what the lines settled on each debt; both give the same rows.
+enum class SettledShape {
+    PerDebt,  // a subquery per debt, through the lines' index (SQLite)
+    Grouped   // the lines summed once per debt identity, then joined (PostgreSQL)
+};
+
 struct OpenDebtFilter {
     QString personid;
     QDate from;
@@ -99,7 +106,9 @@ public:
     // or undated, what settlements dated before it or undated paid (NULL for a debt of
     // the period). Unordered, for a report to wrap as a derived table.
     static DebtQuery asAtQuery(Side side, const QString& personFrom, const QString& personTo, const QDate& asAt,
-                               const QDate& periodFrom = QDate());
+                               const QDate& periodFrom = QDate(), SettledShape shape = SettledShape::PerDebt);
+    // The shape the engine runs best.
+    static SettledShape shapeFor(const Dialect& d);
 
     // The settlement lines naming a debt of the persons in the range, by identity, that
     // move its balance between the balance as at the day before `from` and the balance as

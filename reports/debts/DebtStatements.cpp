@@ -841,11 +841,11 @@ std::unique_ptr<Report> makeDebtCard(Side side, bool detail, const ReportParams&
     return std::make_unique<CardReport>(side, detail, p);
 }
 
-ReportQuery debtsAsAtQuery(Side side, const ReportParams& p, const QString& atPair, const QString& columns,
-                           const Criteria& more, const QString& orderBy) {
+ReportQuery debtsAsAtQuery(const Dialect& d, Side side, const ReportParams& p, const QString& atPair,
+                           const QString& columns, const Criteria& more, const QString& orderBy) {
     const RangeValue persons = p.range(QStringLiteral("txtPersonid"));
-    const DebtQuery debts =
-        OpenDebts::asAtQuery(side, persons.from, persons.to, gobjKeelwork().Str2Date(p.range(atPair).from));
+    const DebtQuery debts = OpenDebts::asAtQuery(
+        side, persons.from, persons.to, gobjKeelwork().Str2Date(p.range(atPair).from), QDate(), OpenDebts::shapeFor(d));
     const QString select = QStringLiteral(
                                "SELECT %1, %2 AS personname FROM (%3) d LEFT OUTER JOIN %4 p ON p.id = d.personid"
                                " LEFT OUTER JOIN tb_sys_prefix x ON x.prefixid = p.prefixid")
@@ -873,20 +873,21 @@ BalanceDialog::BalanceDialog(Side side)
     if (side == Side::Purchase) addCheck(QStringLiteral("chkShowAdd"), u8("แสดงยอดเป็นบวกเสมอ"), false)->hide();
 }
 
-ReportQuery BalanceDialog::itemisedQuery(Side side, const ReportParams& p) {
+ReportQuery BalanceDialog::itemisedQuery(const Dialect& d, Side side, const ReportParams& p) {
     Criteria c;
     if (!p.option(QStringLiteral("chkShowAll")).toBool()) c.add(QStringLiteral("d.amount <> COALESCE(d.settled, 0)"));
-    return debtsAsAtQuery(side, p, QStringLiteral("txtDate"),
+    return debtsAsAtQuery(d, side, p, QStringLiteral("txtDate"),
                           QStringLiteral("d.personid, d.doctype, d.docno_ref AS docno, d.docdate_ref AS docdate,"
                                          " d.taxno_ref AS taxno, d.credit_term AS creditterm, d.duedate_ref AS duedate,"
                                          " d.amount, COALESCE(d.settled, 0) AS payment"),
                           c, kDebtOrder);
 }
 
-ReportQuery BalanceDialog::summaryQuery(Side side, const ReportParams& p) {
+ReportQuery BalanceDialog::summaryQuery(const Dialect& d, Side side, const ReportParams& p) {
     const RangeValue persons = p.range(QStringLiteral("txtPersonid"));
     const DebtQuery debts = OpenDebts::asAtQuery(side, persons.from, persons.to,
-                                                 gobjKeelwork().Str2Date(p.range(QStringLiteral("txtDate")).from));
+                                                 gobjKeelwork().Str2Date(p.range(QStringLiteral("txtDate")).from),
+                                                 QDate(), OpenDebts::shapeFor(d));
     // Summed per person before it meets the person table.
     const QString select =
         QStringLiteral(
@@ -909,7 +910,8 @@ ReportQuery BalanceDialog::summaryQuery(Side side, const ReportParams& p) {
 }
 
 ReportQuery BalanceDialog::query(const ReportParams& p) const {
-    return p.option(QStringLiteral("optData")).toInt() == 0 ? itemisedQuery(m_side, p) : summaryQuery(m_side, p);
+    const Dialect& d = gobjConnection().dialect();
+    return p.option(QStringLiteral("optData")).toInt() == 0 ? itemisedQuery(d, m_side, p) : summaryQuery(d, m_side, p);
 }
 
 std::unique_ptr<Report> BalanceDialog::makeReport(const ReportParams& p) const {
@@ -955,19 +957,21 @@ AgeingDialog::AgeingDialog(Side side)
     addNote(QStringLiteral("lblPaper"), u8("*** ใช้พิมพ์กับกระดาษ A4 เท่านั้น ***"));
 }
 
-ReportQuery AgeingDialog::ageingQuery(Side side, const ReportParams& p) {
+ReportQuery AgeingDialog::ageingQuery(const Dialect& d, Side side, const ReportParams& p) {
     Criteria c;
     c.add(QStringLiteral("d.amount <> COALESCE(d.settled, 0)"));
     p.addRange(c, QStringLiteral("txtDocdate"), QStringLiteral("d.docdate_ref"));
     p.addRange(c, QStringLiteral("txtDocno"), QStringLiteral("d.docno_ref"));
-    return debtsAsAtQuery(side, p, QStringLiteral("txtAtDate"),
+    return debtsAsAtQuery(d, side, p, QStringLiteral("txtAtDate"),
                           QStringLiteral("d.docno_ref AS docno, d.docdate_ref AS docdate, d.taxno_ref AS taxno,"
                                          " d.description_ref AS doctype, d.duedate_ref AS due_date, d.amount,"
                                          " COALESCE(d.settled, 0) AS settled, d.personid"),
                           c, kDebtOrder);
 }
 
-ReportQuery AgeingDialog::query(const ReportParams& p) const { return ageingQuery(m_side, p); }
+ReportQuery AgeingDialog::query(const ReportParams& p) const {
+    return ageingQuery(gobjConnection().dialect(), m_side, p);
+}
 
 std::unique_ptr<Report> AgeingDialog::makeReport(const ReportParams& p) const {
     return makeDebtAgeing(m_side, p.option(QStringLiteral("optShow")).toInt() == 1, p);
@@ -1000,7 +1004,8 @@ ReportQuery StatusDialog::statusQuery(const Dialect& d, Side side, const ReportP
     const RangeValue dates = p.range(QStringLiteral("txtDate"));
     const RangeValue persons = p.range(QStringLiteral("txtPersonid"));
     const QDate from = k.Str2Date(dates.from);
-    const DebtQuery debts = OpenDebts::asAtQuery(side, persons.from, persons.to, k.Str2Date(dates.to), from);
+    const DebtQuery debts =
+        OpenDebts::asAtQuery(side, persons.from, persons.to, k.Str2Date(dates.to), from, OpenDebts::shapeFor(d));
     const QString inPeriod = QStringLiteral("d.docdate_ref >= ?");
     // Summed per person before it meets the person table.
     const QString select =
@@ -1113,7 +1118,8 @@ ReportQuery CardDialog::cardQuery(const Dialect& d, Side side, const ReportParam
     QStringList parts;
     // Brought forward: the balance as at the day before the period.
     if (from.isValid()) {
-        const DebtQuery bf = OpenDebts::asAtQuery(side, persons.from, persons.to, from.addDays(-1));
+        const DebtQuery bf =
+            OpenDebts::asAtQuery(side, persons.from, persons.to, from.addDays(-1), QDate(), OpenDebts::shapeFor(d));
         parts << QStringLiteral(
                      "SELECT d.personid, 0 AS seq, 'BF' AS kind, NULL AS docno, %3 AS docdate, NULL AS taxno,"
                      " NULL AS description, %1 AS amount, %4 AS credit, NULL AS refno, %3 AS refdate,"

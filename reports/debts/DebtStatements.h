@@ -14,9 +14,9 @@ class Dialect;
 namespace reports {
 
 // The debts of the dialog's person range as at its date (the pair named `atPair`), as
-// "SELECT columns, personname": columns of the open-debt rule aliased d.
-rpt::ReportQuery debtsAsAtQuery(Side side, const rpt::ReportParams& p, const QString& atPair, const QString& columns,
-                                const rpt::Criteria& more, const QString& orderBy);
+// "SELECT columns, personname": columns of the open-debt rule aliased d, in the engine's shape.
+rpt::ReportQuery debtsAsAtQuery(const Dialect& d, Side side, const rpt::ReportParams& p, const QString& atPair,
+                                const QString& columns, const rpt::Criteria& more, const QString& orderBy);
 
 // The layouts the dialogs run, for a caller that has their parameters already.
 std::unique_ptr<rpt::Report> makeDebtAgeing(Side side, bool summary, const rpt::ReportParams& p);
@@ -28,8 +28,8 @@ class BalanceDialog : public rpt::ReportDialog {
 public:
     explicit BalanceDialog(Side side);
 
-    static rpt::ReportQuery itemisedQuery(Side side, const rpt::ReportParams& p);
-    static rpt::ReportQuery summaryQuery(Side side, const rpt::ReportParams& p);
+    static rpt::ReportQuery itemisedQuery(const Dialect& d, Side side, const rpt::ReportParams& p);
+    static rpt::ReportQuery summaryQuery(const Dialect& d, Side side, const rpt::ReportParams& p);
 
 protected:
     rpt::ReportQuery query(const rpt::ReportParams& p) const override;
@@ -44,7 +44,7 @@ class AgeingDialog : public rpt::ReportDialog {
 public:
     explicit AgeingDialog(Side side);
 
-    static rpt::ReportQuery ageingQuery(Side side, const rpt::ReportParams& p);
+    static rpt::ReportQuery ageingQuery(const Dialect& d, Side side, const rpt::ReportParams& p);
 
 protected:
     rpt::ReportQuery query(const rpt::ReportParams& p) const override;

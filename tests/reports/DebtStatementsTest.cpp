@@ -474,4 +474,53 @@ TEST_P(DebtStatementsTest, EveryTwinOpensFromItsMenuNameAndExports) {
 
 }  // namespace
 
+// The open-debt rule in either shape (a sum per debt, or the lines summed once per debt
+// identity and joined) gives the same rows, every column, as at a date and over a period.
+TEST_P(DebtStatementsTest, BothShapesOfTheOpenDebtRuleGiveTheSameRows) {
+    struct Case {
+        const char* name;
+        QDate asAt;
+        QDate from;
+        const char* personFrom;
+        const char* personTo;
+    };
+    const Case cases[] = {
+        {"as at a date", QDate(2024, 6, 30), QDate(), "", ""},
+        {"over a period", QDate(2024, 12, 31), QDate(2024, 6, 1), "", ""},
+        {"a person range in other case", QDate(2024, 6, 30), QDate(2024, 3, 3), "c1", "c2"},
+        {"before every receipt", QDate(2024, 3, 31), QDate(2024, 3, 1), "", ""},
+    };
+    const auto rows = [&](const Case& c, SettledShape shape) {
+        const DebtQuery q = OpenDebts::asAtQuery(Side::Sales, QLatin1String(c.personFrom), QLatin1String(c.personTo),
+                                                 c.asAt, c.from, shape);
+        QSqlQuery r = conn.Query(QStringLiteral("SELECT * FROM (%1) d ORDER BY d.personid, d.doctype, d.docno_ref, "
+                                                "d.apprecord_ref, d.kind_ref, d.docdate_ref")
+                                     .arg(q.sql),
+                                 q.values);
+        QStringList out;
+        while (r.next()) {
+            QStringList row;
+            for (int i = 0; i < (c.from.isValid() ? 16 : 15); ++i) {
+                const QVariant v = r.value(i);
+                if (v.isNull())
+                    row << QStringLiteral("NULL");
+                else if (i == 5 || i == 6)
+                    row << dateFromDb(v).toString(Qt::ISODate);
+                else if (i == 8 || (i >= 10 && i != 11))
+                    row << decimalFromDb(v).toString();
+                else
+                    row << textFromDb(v);
+            }
+            out << row.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList perDebt = rows(c, SettledShape::PerDebt);
+        EXPECT_FALSE(perDebt.isEmpty());
+        EXPECT_EQ(rows(c, SettledShape::Grouped), perDebt);
+    }
+}
+
 INSTANTIATE_DB_TEST(DebtStatementsTest);
