@@ -225,6 +225,9 @@ public:
     // letting go of a read left half-way does not first fetch the rest of its rows. Only
     // outside a transaction: a cancelled statement ends the transaction it runs in.
     virtual void cancelRunning(QSqlDatabase&) const {}
+    // Whether a subquery in FROM may refer to the tables before it (LATERAL): the
+    // engine then runs it once per row of those tables. SQLite has no such join.
+    virtual bool lateralJoins() const = 0;
 
     // Insert, or update the non-key columns when the key exists; one positional
     // parameter per column, in the order given.

@@ -58,9 +58,16 @@ std::unique_ptr<RowSource> ReportRows::source() const { return std::make_unique<
 
 QueryRows::QueryRows(Connection& conn, const ReportQuery& query)
     : m_conn(conn), m_sql(query.sql), m_query(std::make_unique<QSqlQuery>(conn.Query(query.sql, query.values))) {
-    setColumns(columnsOf(m_query->record()));
+    const QStringList queryColumns = columnsOf(m_query->record());
+    m_queryColumns = int(queryColumns.size());
+    if (query.merge) {
+        m_merge = query.merge();
+        setColumns(m_merge->columns(ColumnIndex(queryColumns)));
+    } else {
+        setColumns(queryColumns);
+    }
     // SQLite gives its stored dates back as text; the other engine types them itself.
-    if (conn.engine() == DbEngine::SQLite) m_dates.assign(columns().size(), DateColumn::Unknown);
+    if (conn.engine() == DbEngine::SQLite) m_dates.assign(m_queryColumns, DateColumn::Unknown);
     // A PostgreSQL read would end at the next statement of the connection: idle-time work
     // waits while it is open.
     if (conn.engine() == DbEngine::PostgreSQL) {
@@ -81,6 +88,11 @@ void QueryRows::endRead(bool readToEnd) {
 }
 
 bool QueryRows::next(QVector<QVariant>& row) {
+    if (!m_merge) return readRow(row);
+    return m_merge->next([this](QVector<QVariant>& r) { return readRow(r); }, row);
+}
+
+bool QueryRows::readRow(QVector<QVariant>& row) {
     if (!m_query) return false;
     if (!m_query->next()) {
         const QSqlError error = m_query->lastError();
@@ -90,7 +102,7 @@ bool QueryRows::next(QVector<QVariant>& row) {
                           m_conn.dialect().name());
         return false;
     }
-    const int n = int(columns().size());
+    const int n = m_queryColumns;
     row.resize(n);
     for (int i = 0; i < n; ++i) row[i] = m_query->value(i);
     if (!m_dates.empty()) typeDates(row);
