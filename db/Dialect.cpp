@@ -867,6 +867,10 @@ public:
             q.value(0).toString() != QLatin1String("on"))
             throw SvError(-2147217900, QStringLiteral("the server does not keep standard_conforming_strings on"),
                           name());
+        // No statement is compiled before it runs: the compiling costs a report's first
+        // rows more time than it saves on this program's statements.
+        if (!q.exec(QStringLiteral("SET jit = off")))
+            throw SvError(-2147217900, q.lastError().text(), name());
     }
     QString resetIdentitySql(const QString& table, const QString& column) const override {
         // setval is not undone by a rollback, so the number only ever moves forward.

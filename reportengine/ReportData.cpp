@@ -5,7 +5,9 @@
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -52,12 +54,47 @@ QStringList columnsOf(const QSqlRecord& rec) {
     return cols;
 }
 
+// The statement with each '?' outside quotes replaced by its value as the driver writes
+// it (quoted and escaped by the driver, as it does for its own prepared statements).
+QString withLiterals(Connection& conn, const QString& sql, const QVariantList& values) {
+    QString out;
+    out.reserve(sql.size() + values.size() * 12);
+    qsizetype next = 0;
+    QChar quote;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('?') && next < values.size()) {
+            const QVariant v = conn.dialect().toParam(values[next++]);
+            QSqlField field(QString(), v.metaType());
+            field.setValue(v);
+            out += conn.database().driver()->formatValue(field);
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// PostgreSQL sends the rows of a statement one at a time only when the statement is not
+// a prepared one: the values are then written into its text.
+ReportQuery streamed(Connection& conn, const ReportQuery& query) {
+    if (conn.engine() != DbEngine::PostgreSQL || query.values.isEmpty()) return query;
+    ReportQuery q = query;
+    q.sql = withLiterals(conn, query.sql, query.values);
+    q.values.clear();
+    return q;
+}
+
 }  // namespace
 
 std::unique_ptr<RowSource> ReportRows::source() const { return std::make_unique<MemoryRows>(*this); }
 
-QueryRows::QueryRows(Connection& conn, const ReportQuery& query)
-    : m_conn(conn), m_sql(query.sql), m_query(std::make_unique<QSqlQuery>(conn.Query(query.sql, query.values))) {
+QueryRows::QueryRows(Connection& conn, const ReportQuery& query) : m_conn(conn), m_sql(query.sql) {
+    const ReportQuery run = streamed(conn, query);
+    m_query = std::make_unique<QSqlQuery>(conn.Query(run.sql, run.values));
     const QStringList queryColumns = columnsOf(m_query->record());
     m_queryColumns = int(queryColumns.size());
     if (query.merge) {

@@ -252,19 +252,24 @@ ReportQuery generalLedgerQuery(const Dialect& d, const LedgerBalanceOptions& o, 
         Criteria lines;
         lines.add(QStringLiteral("accno = a.accno"));
         lines.add(lineCriteria(o, dates));
-        if (!everyAccount)
-            chart.add(
-                QStringLiteral("(l.accno IS NOT NULL OR COALESCE(b.bf_dr, 0) <> 0 OR COALESCE(b.bf_cr, 0) <> 0)"));
-        q.sql = QStringLiteral(
-                    "SELECT a.accno, a.accname, a.accname_eng, COALESCE(b.net, 0) AS balancebf, l.apprecord, "
-                    "l.depid, l.projectid, l.bookid, l.docno, l.docdate, l.description, l.amountdr, l.amountcr "
-                    "FROM tb_gl_accchart a CROSS JOIN LATERAL (SELECT SUM(r.dr) AS bf_dr, SUM(r.cr) AS bf_cr, "
-                    "%1 AS net FROM (%2) r) b LEFT OUTER JOIN LATERAL (SELECT apprecord, accno, depid, projectid, "
-                    "bookid, docno, docdate, description, amountdr, amountcr, rowitem FROM v_gl_listtrans WHERE %3 "
-                    "OFFSET 0) l ON 1 = 1 WHERE %4 "
-                    "ORDER BY a.accno, l.depid, l.projectid, l.docdate, l.docno, l.rowitem")
-                    .arg(d.netSum(QStringLiteral("r.dr"), QStringLiteral("r.cr")), bfRows, lines.text, chart.text);
-        q.values << earlier.values << lines.values << chart.values;
+        // The chart is put in order before the sums are taken, so that an account's sums
+        // are read when the account is reached, not all of them before the first row.
+        const QString listed =
+            everyAccount
+                ? QStringLiteral("1 = 1")
+                : QStringLiteral("(l.accno IS NOT NULL OR COALESCE(b.bf_dr, 0) <> 0 OR COALESCE(b.bf_cr, 0) <> 0)");
+        q.sql =
+            QStringLiteral(
+                "SELECT a.accno, a.accname, a.accname_eng, COALESCE(b.net, 0) AS balancebf, l.apprecord, "
+                "l.depid, l.projectid, l.bookid, l.docno, l.docdate, l.description, l.amountdr, l.amountcr "
+                "FROM (SELECT a.accno, a.accname, a.accname_eng FROM tb_gl_accchart a WHERE %4 "
+                "ORDER BY a.accno OFFSET 0) a CROSS JOIN LATERAL (SELECT SUM(r.dr) AS bf_dr, SUM(r.cr) AS "
+                "bf_cr, %1 AS net FROM (%2) r) b LEFT OUTER JOIN LATERAL (SELECT apprecord, accno, depid, "
+                "projectid, bookid, docno, docdate, description, amountdr, amountcr, rowitem FROM v_gl_listtrans "
+                "WHERE %3 OFFSET 0) l ON 1 = 1 WHERE %5 "
+                "ORDER BY a.accno, l.depid, l.projectid, l.docdate, l.docno, l.rowitem")
+                .arg(d.netSum(QStringLiteral("r.dr"), QStringLiteral("r.cr")), bfRows, lines.text, chart.text, listed);
+        q.values << chart.values << earlier.values << lines.values;
         return q;
     }
     // The chart's accounts in key order, each with its brought-forward sums, and the lines
