@@ -869,8 +869,7 @@ public:
                           name());
         // No statement is compiled before it runs: the compiling costs a report's first
         // rows more time than it saves on this program's statements.
-        if (!q.exec(QStringLiteral("SET jit = off")))
-            throw SvError(-2147217900, q.lastError().text(), name());
+        if (!q.exec(QStringLiteral("SET jit = off"))) throw SvError(-2147217900, q.lastError().text(), name());
     }
     QString resetIdentitySql(const QString& table, const QString& column) const override {
         // setval is not undone by a rollback, so the number only ever moves forward.
