@@ -142,6 +142,38 @@ rpt::ReportQuery bareLedger() {
             {kFrom, kFrom, kTo}};
 }
 
+// The general ledger's first page by the engine's best bare way: the chart in key order,
+// each account's brought-forward sum (opening balances and earlier lines) read through
+// the account index, and its lines through the same index, voucher by key. PostgreSQL
+// runs both per account (lateral); SQLite merges the accounts with the lines in order.
+rpt::ReportQuery bareLedgerFirstPage(DbEngine engine) {
+    if (engine == DbEngine::PostgreSQL)
+        return {QStringLiteral(
+                    "SELECT a.accno, a.accname, b.bf, l.docdate, l.docno, l.bookid, l.depid, l.projectid, "
+                    "l.description, l.amountdr, l.amountcr FROM tb_gl_accchart a CROSS JOIN LATERAL (SELECT "
+                    "SUM(r.dr) - SUM(r.cr) AS bf FROM (SELECT o.amountdr AS dr, o.amountcr AS cr FROM "
+                    "tb_gl_beginterm o WHERE o.accno = a.accno UNION ALL SELECT e.amountdr, e.amountcr FROM "
+                    "tb_gl_transsub e JOIN tb_gl_trans f ON f.bookid = e.bookid AND f.docno = e.docno WHERE "
+                    "e.accno = a.accno AND f.postgl = 1 AND f.docdate < ?) r) b LEFT JOIN LATERAL (SELECT s.accno, "
+                    "h.docdate, h.docno, h.bookid, s.depid, s.projectid, h.description, s.amountdr, s.amountcr, "
+                    "s.rowitem FROM tb_gl_transsub s JOIN tb_gl_trans h ON h.bookid = s.bookid AND h.docno = "
+                    "s.docno WHERE s.accno = a.accno AND h.postgl = 1 AND h.docdate BETWEEN ? AND ? OFFSET 0) l "
+                    "ON true WHERE a.flag = 0 AND (l.accno IS NOT NULL OR COALESCE(b.bf, 0) <> 0) ORDER BY "
+                    "a.accno, l.depid, l.projectid, l.docdate, l.docno, l.rowitem LIMIT 40"),
+                {kFrom, kFrom, kTo}};
+    return {QStringLiteral(
+                "SELECT a.accno, 0, a.accname, (SELECT SUM(r.dr) - SUM(r.cr) FROM (SELECT o.amountdr AS dr, "
+                "o.amountcr AS cr FROM tb_gl_beginterm o WHERE o.accno = a.accno UNION ALL SELECT e.amountdr, "
+                "e.amountcr FROM tb_gl_transsub e CROSS JOIN tb_gl_trans f WHERE e.accno = a.accno AND f.bookid = "
+                "e.bookid AND f.docno = e.docno AND f.postgl = 1 AND f.docdate < ?) r), NULL, NULL, NULL, NULL, "
+                "NULL, NULL, NULL, NULL, NULL FROM tb_gl_accchart a WHERE a.flag = 0 UNION ALL SELECT s.accno, 1, "
+                "NULL, NULL, h.docdate, h.docno, h.bookid, s.depid, s.projectid, h.description, s.amountdr, "
+                "s.amountcr, s.rowitem FROM tb_gl_transsub s CROSS JOIN tb_gl_trans h WHERE h.bookid = s.bookid "
+                "AND h.docno = s.docno AND h.postgl = 1 AND +h.docdate BETWEEN ? AND ? ORDER BY 1, 2, 8, 9, 5, 6, "
+                "13 LIMIT 40"),
+            {kFrom, kFrom, kTo}};
+}
+
 rpt::ReportQuery bareTwelve() {
     QStringList sums;
     for (int p = 1; p <= 12; ++p) sums << QStringLiteral("SUM(m.period%1)").arg(p);
@@ -220,9 +252,7 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const double barePdfLedger = barePdf(conn, bareLedger(), dir + QStringLiteral("bare-ledger.pdf"), ledgerHeads);
     const double bareXlsxLedger = bareXlsx(conn, bareLedger(), dir + QStringLiteral("bare-ledger.xlsx"));
     const double barePdfTwelve = barePdf(conn, bareTwelve(), dir + QStringLiteral("bare-twelve.pdf"), twelveHeads);
-    rpt::ReportQuery firstPage = bareLedger();
-    firstPage.sql += QStringLiteral(" LIMIT 40");
-    const double firstRows = bareFirstPage(conn, firstPage, 40);
+    const double firstRows = bareFirstPage(conn, bareLedgerFirstPage(conn.engine()), 40);
 
     r.notes << QStringLiteral("general ledger%1: %2 pages").arg(at).arg(ledgerPages);
     const QString drawn = QStringLiteral("bare grouped query, QPainter strings");

@@ -795,6 +795,7 @@ public:
     }
     QString lockRowsOfClause(const QString&) const override { return QString(); }
     bool groupsSumsBeforeJoin() const override { return false; }
+    bool lateralJoins() const override { return false; }
     QString netSum(const QString& debit, const QString& credit) const override {
         return QStringLiteral("netsum(%1, %2)").arg(debit, credit);
     }
@@ -998,6 +999,7 @@ public:
         pq::cancel(cancel, error, int(sizeof error));  // a refused cancel only leaves the rows to read
         pq::freeCancel(cancel);
     }
+    bool lateralJoins() const override { return true; }
     QString keyProbePlanning(bool on) const override {
         return on ? QStringLiteral(
                         "SELECT set_config('enable_hashjoin', 'off', false), "

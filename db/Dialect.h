@@ -252,6 +252,9 @@ public:
     // otherwise runs the correlated subquery again for every row), rather than looked up
     // row by row through the lines' index (SQLite, which would sort every line to group).
     virtual bool groupsSumsBeforeJoin() const = 0;
+    // Whether a subquery in FROM may refer to the tables before it (LATERAL): the
+    // engine then runs it once per row of those tables. SQLite has no such join.
+    virtual bool lateralJoins() const = 0;
 
     // Insert, or update the non-key columns when the key exists; one positional
     // parameter per column, in the order given.

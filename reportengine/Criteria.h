@@ -8,6 +8,9 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+#include <memory>
+
 namespace rpt {
 
 // The condition without "WHERE" (empty: none) and its values.
@@ -26,10 +29,15 @@ struct Criteria : SqlCondition {
     Criteria& dateRange(const QString& column, const QDate& from, const QDate& to);
 };
 
+class RowMerge;
+
 // "sql WHERE condition order" with the values, as a query the engine runs.
 struct ReportQuery {
     QString sql;
     QVariantList values;
+    // Set: the report's rows are made from the query's rows by a merge of this kind, a
+    // fresh one per read (the query's columns go in, the merge's columns come out).
+    std::function<std::unique_ptr<RowMerge>()> merge = {};
 };
 ReportQuery buildQuery(const QString& select, const Criteria& where, const QString& orderBy);
 

@@ -5,7 +5,9 @@
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -52,15 +54,57 @@ QStringList columnsOf(const QSqlRecord& rec) {
     return cols;
 }
 
+// The statement with each '?' outside quotes replaced by its value as the driver writes
+// it (quoted and escaped by the driver, as it does for its own prepared statements).
+QString withLiterals(Connection& conn, const QString& sql, const QVariantList& values) {
+    QString out;
+    out.reserve(sql.size() + values.size() * 12);
+    qsizetype next = 0;
+    QChar quote;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('?') && next < values.size()) {
+            const QVariant v = conn.dialect().toParam(values[next++]);
+            QSqlField field(QString(), v.metaType());
+            field.setValue(v);
+            out += conn.database().driver()->formatValue(field);
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// PostgreSQL sends the rows of a statement one at a time only when the statement is not
+// a prepared one: the values are then written into its text.
+ReportQuery streamed(Connection& conn, const ReportQuery& query) {
+    if (conn.engine() != DbEngine::PostgreSQL || query.values.isEmpty()) return query;
+    ReportQuery q = query;
+    q.sql = withLiterals(conn, query.sql, query.values);
+    q.values.clear();
+    return q;
+}
+
 }  // namespace
 
 std::unique_ptr<RowSource> ReportRows::source() const { return std::make_unique<MemoryRows>(*this); }
 
-QueryRows::QueryRows(Connection& conn, const ReportQuery& query)
-    : m_conn(conn), m_sql(query.sql), m_query(std::make_unique<QSqlQuery>(conn.Query(query.sql, query.values))) {
-    setColumns(columnsOf(m_query->record()));
+QueryRows::QueryRows(Connection& conn, const ReportQuery& query) : m_conn(conn), m_sql(query.sql) {
+    const ReportQuery run = streamed(conn, query);
+    m_query = std::make_unique<QSqlQuery>(conn.Query(run.sql, run.values));
+    const QStringList queryColumns = columnsOf(m_query->record());
+    m_queryColumns = int(queryColumns.size());
+    if (query.merge) {
+        m_merge = query.merge();
+        setColumns(m_merge->columns(ColumnIndex(queryColumns)));
+    } else {
+        setColumns(queryColumns);
+    }
     // SQLite gives its stored dates back as text; the other engine types them itself.
-    if (conn.engine() == DbEngine::SQLite) m_dates.assign(columns().size(), DateColumn::Unknown);
+    if (conn.engine() == DbEngine::SQLite) m_dates.assign(m_queryColumns, DateColumn::Unknown);
     // A PostgreSQL read would end at the next statement of the connection: idle-time work
     // waits while it is open.
     if (conn.engine() == DbEngine::PostgreSQL) {
@@ -81,6 +125,11 @@ void QueryRows::endRead(bool readToEnd) {
 }
 
 bool QueryRows::next(QVector<QVariant>& row) {
+    if (!m_merge) return readRow(row);
+    return m_merge->next([this](QVector<QVariant>& r) { return readRow(r); }, row);
+}
+
+bool QueryRows::readRow(QVector<QVariant>& row) {
     if (!m_query) return false;
     if (!m_query->next()) {
         const QSqlError error = m_query->lastError();
@@ -90,7 +139,7 @@ bool QueryRows::next(QVector<QVariant>& row) {
                           m_conn.dialect().name());
         return false;
     }
-    const int n = int(columns().size());
+    const int n = m_queryColumns;
     row.resize(n);
     for (int i = 0; i < n; ++i) row[i] = m_query->value(i);
     if (!m_dates.empty()) typeDates(row);

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,18 @@ protected:
 
 private:
     ColumnIndex m_index;
+};
+
+// Rows made from a query's rows as they are read forward: an account's figures read once
+// and given on each of its lines, say.
+class RowMerge {
+public:
+    virtual ~RowMerge() = default;
+    // The columns given, from the query's own.
+    virtual QStringList columns(const ColumnIndex& query) = 0;
+    // Puts the next row into row and gives true; false past the last. `read` gives the
+    // query's next row (false past its last).
+    virtual bool next(const std::function<bool(QVector<QVariant>&)>& read, QVector<QVariant>& row) = 0;
 };
 
 class ReportRows {
@@ -92,11 +105,14 @@ private:
     enum class DateColumn : char { Unknown, Yes, No };
     void typeDates(QVector<QVariant>& row);
     void endRead(bool readToEnd);
+    bool readRow(QVector<QVariant>& row);
 
     Connection& m_conn;
     QString m_sql;
     std::unique_ptr<QSqlQuery> m_query;
     std::vector<DateColumn> m_dates;  // per column, on SQLite only
+    std::unique_ptr<RowMerge> m_merge;
+    int m_queryColumns = 0;
     bool m_holdsRead = false;
 };
 

@@ -80,6 +80,13 @@ void defineSearchIndexes(Builder& b) {
     // through this index and each voucher's lines by their key, without sorting the journal.
     b.index(QStringLiteral("ix_gl_trans_docdate"), QStringLiteral("tb_gl_trans"),
             {QStringLiteral("docdate"), QStringLiteral("bookid"), QStringLiteral("docno")});
+    // The journal lines of an account in the general ledger's order (department, project):
+    // its first page and each account's brought-forward sums are read through this index,
+    // which holds what they read of a line (its voucher's key and its amounts).
+    b.index(
+        QStringLiteral("ix_gl_transsub_account"), QStringLiteral("tb_gl_transsub"),
+        {QStringLiteral("accno"), QStringLiteral("depid"), QStringLiteral("projectid"), QStringLiteral("bookid"),
+         QStringLiteral("docno"), QStringLiteral("rowitem"), QStringLiteral("amountdr"), QStringLiteral("amountcr")});
 }
 
 QStringList retiredSearchIndexes() {

@@ -4,6 +4,7 @@
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "documents/CompanySettings.h"
+#include "reportengine/ReportData.h"
 #include "reports/ledger/LedgerLayouts.h"
 
 #include <QSqlQuery>
@@ -151,33 +152,145 @@ ReportQuery ledgerBalances(const Dialect& d, const LedgerBalanceOptions& o) {
     return q;
 }
 
+namespace {
+
+// The general ledger's rows on an engine without lateral joins: the query gives each
+// account of the chart (part 0, with its brought-forward sums) before its lines (part 1),
+// both in the report's order; each account's figures go onto its lines here.
+class LedgerAccountMerge : public RowMerge {
+public:
+    explicit LedgerAccountMerge(bool everyAccount) : m_everyAccount(everyAccount) {}
+
+    QStringList columns(const ColumnIndex& q) override {
+        for (const char* name : {"accno", "part", "accname", "accname_eng", "bf_dr", "bf_cr"})
+            m_in << q.column(QLatin1String(name));
+        for (const char* name :
+             {"apprecord", "depid", "projectid", "bookid", "docno", "docdate", "description", "amountdr", "amountcr"})
+            m_lines << q.column(QLatin1String(name));
+        return {QStringLiteral("accno"),     QStringLiteral("accname"),     QStringLiteral("accname_eng"),
+                QStringLiteral("balancebf"), QStringLiteral("apprecord"),   QStringLiteral("depid"),
+                QStringLiteral("projectid"), QStringLiteral("bookid"),      QStringLiteral("docno"),
+                QStringLiteral("docdate"),   QStringLiteral("description"), QStringLiteral("amountdr"),
+                QStringLiteral("amountcr")};
+    }
+
+    bool next(const std::function<bool(QVector<QVariant>&)>& read, QVector<QVariant>& row) override {
+        for (;;) {
+            if (!m_pending && !(m_pending = read(m_raw))) return accountAlone(row);
+            if (m_raw[m_in[1]].toInt() == 0) {
+                if (accountAlone(row)) return true;  // the new account is taken at the next call
+                m_account = m_raw;
+                m_balance = decimalFromDb(m_raw[m_in[4]]) - decimalFromDb(m_raw[m_in[5]]);
+                m_open = true;
+                m_shown = false;
+                m_pending = false;
+                continue;
+            }
+            m_pending = false;
+            // Lines of an account that is not a detail account of the chart's range are not listed.
+            if (!m_open || m_account[m_in[0]].toString().compare(m_raw[m_in[0]].toString(), Qt::CaseInsensitive) != 0)
+                continue;
+            m_shown = true;
+            fill(row, &m_raw);
+            return true;
+        }
+    }
+
+private:
+    // The account just read, when it ends without lines and is listed: one row without line columns.
+    bool accountAlone(QVector<QVariant>& row) {
+        if (!m_open || m_shown) return false;
+        m_open = false;
+        if (!m_everyAccount && decimalFromDb(m_account[m_in[4]]).isZero() && decimalFromDb(m_account[m_in[5]]).isZero())
+            return false;
+        fill(row, nullptr);
+        return true;
+    }
+
+    void fill(QVector<QVariant>& row, const QVector<QVariant>* line) {
+        row.resize(4 + m_lines.size());
+        row[0] = m_account[m_in[0]];
+        row[1] = m_account[m_in[2]];
+        row[2] = m_account[m_in[3]];
+        row[3] = QVariant::fromValue(m_balance);
+        for (int i = 0; i < m_lines.size(); ++i) row[4 + i] = line ? line->value(m_lines[i]) : QVariant();
+    }
+
+    const bool m_everyAccount;
+    QVector<int> m_in, m_lines;
+    QVector<QVariant> m_raw, m_account;
+    Decimal m_balance;
+    bool m_pending = false;  // m_raw holds a row not yet taken
+    bool m_open = false;     // m_account holds the account being listed
+    bool m_shown = false;    // it has given a line
+};
+
+}  // namespace
+
 ReportQuery generalLedgerQuery(const Dialect& d, const LedgerBalanceOptions& o, bool everyAccount) {
-    // The brought-forward side alone: opening balances and the earlier lines.
-    LedgerBalanceOptions bf = o;
-    bf.broughtForward = true;
-    bf.opening = false;
-    const Part rows = ledgerRows(bf, false);
-    const QString bfSums =
-        QStringLiteral("SELECT accno, SUM(dr) AS bf_dr, SUM(cr) AS bf_cr, %1 AS net FROM (%2) r GROUP BY accno")
-            .arg(d.netSum(QStringLiteral("dr"), QStringLiteral("cr")), rows.sql);
-    Criteria dates;
-    dates.dateRange(QStringLiteral("docdate"), o.from, o.to);
-    const Criteria lines = lineCriteria(o, dates);
-    Criteria c;
-    c.add(QStringLiteral("a.flag = 0"));
-    c.textRange(QStringLiteral("a.accno"), o.accountFrom, o.accountTo);
-    if (!everyAccount)
-        c.add(QStringLiteral("(l.accno IS NOT NULL OR COALESCE(b.bf_dr, 0) <> 0 OR COALESCE(b.bf_cr, 0) <> 0)"));
+    // An account's brought-forward rows, read through its key: the opening balances and
+    // the journal lines of the posting state dated before the range.
+    Criteria before;
+    before.add(QStringLiteral("docdate < ?"), {o.from});
+    Criteria earlier;
+    earlier.add(QStringLiteral("accno = a.accno"));
+    earlier.add(lineCriteria(o, before));
+    const QString bfRows =
+        QStringLiteral(
+            "SELECT amountdr AS dr, amountcr AS cr FROM tb_gl_beginterm WHERE accno = a.accno UNION ALL "
+            "SELECT amountdr, amountcr FROM v_gl_listtrans WHERE %1")
+            .arg(earlier.text);
+    Criteria chart;
+    chart.add(QStringLiteral("a.flag = 0"));
+    chart.textRange(QStringLiteral("a.accno"), o.accountFrom, o.accountTo);
     ReportQuery q;
-    q.sql = QStringLiteral(
-                "SELECT a.accno, a.accname, a.accname_eng, COALESCE(b.net, 0) AS balancebf, l.apprecord, l.depid, "
-                "l.projectid, l.bookid, l.docno, l.docdate, l.description, l.amountdr, l.amountcr "
-                "FROM tb_gl_accchart a LEFT OUTER JOIN (%1) b ON b.accno = a.accno "
-                "LEFT OUTER JOIN (SELECT apprecord, accno, depid, projectid, bookid, docno, docdate, description, "
-                "amountdr, amountcr, rowitem FROM v_gl_listtrans WHERE %2) l ON l.accno = a.accno "
-                "WHERE %3 ORDER BY a.accno, l.depid, l.projectid, l.docdate, l.docno, l.rowitem")
-                .arg(bfSums, lines.text, c.text);
-    q.values << rows.values << lines.values << c.values;
+    if (d.lateralJoins()) {
+        // Per account of the chart in its order, its sums and then its lines, each read
+        // through the account's key.
+        Criteria dates;
+        dates.dateRange(QStringLiteral("docdate"), o.from, o.to);
+        Criteria lines;
+        lines.add(QStringLiteral("accno = a.accno"));
+        lines.add(lineCriteria(o, dates));
+        // The chart is put in order before the sums are taken, so that an account's sums
+        // are read when the account is reached, not all of them before the first row.
+        const QString listed =
+            everyAccount
+                ? QStringLiteral("1 = 1")
+                : QStringLiteral("(l.accno IS NOT NULL OR COALESCE(b.bf_dr, 0) <> 0 OR COALESCE(b.bf_cr, 0) <> 0)");
+        q.sql =
+            QStringLiteral(
+                "SELECT a.accno, a.accname, a.accname_eng, COALESCE(b.net, 0) AS balancebf, l.apprecord, "
+                "l.depid, l.projectid, l.bookid, l.docno, l.docdate, l.description, l.amountdr, l.amountcr "
+                "FROM (SELECT a.accno, a.accname, a.accname_eng FROM tb_gl_accchart a WHERE %4 "
+                "ORDER BY a.accno OFFSET 0) a CROSS JOIN LATERAL (SELECT SUM(r.dr) AS bf_dr, SUM(r.cr) AS "
+                "bf_cr, %1 AS net FROM (%2) r) b LEFT OUTER JOIN LATERAL (SELECT apprecord, accno, depid, "
+                "projectid, bookid, docno, docdate, description, amountdr, amountcr, rowitem FROM v_gl_listtrans "
+                "WHERE %3 OFFSET 0) l ON 1 = 1 WHERE %5 "
+                "ORDER BY a.accno, l.depid, l.projectid, l.docdate, l.docno, l.rowitem")
+                .arg(d.netSum(QStringLiteral("r.dr"), QStringLiteral("r.cr")), bfRows, lines.text, chart.text, listed);
+        q.values << chart.values << earlier.values << lines.values;
+        return q;
+    }
+    // The chart's accounts in key order, each with its brought-forward sums, and the lines
+    // through the account index, merged in the report's order without sorting the journal
+    // (the date bound is kept off the voucher date index, "+", so that the lines are read
+    // in account order).
+    Criteria dates;
+    dates.dateRange(QStringLiteral("+docdate"), o.from, o.to);
+    const Criteria lines = lineCriteria(o, dates);
+    q.sql =
+        QStringLiteral(
+            "SELECT a.accno AS accno, 0 AS part, a.accname AS accname, a.accname_eng AS accname_eng, "
+            "(SELECT SUM(r.dr) FROM (%1) r) AS bf_dr, (SELECT SUM(r.cr) FROM (%1) r) AS bf_cr, NULL AS apprecord, "
+            "NULL AS depid, NULL AS projectid, NULL AS bookid, NULL AS docno, NULL AS docdate, NULL AS description, "
+            "NULL AS amountdr, NULL AS amountcr, NULL AS rowitem FROM tb_gl_accchart a WHERE %2 UNION ALL "
+            "SELECT accno, 1, NULL, NULL, NULL, NULL, apprecord, depid, projectid, bookid, docno, docdate, "
+            "description, amountdr, amountcr, rowitem FROM v_gl_listtrans WHERE %3 "
+            "ORDER BY 1, 2, 8, 9, 12, 11, 16")
+            .arg(bfRows, chart.text, lines.text);
+    q.values << earlier.values << earlier.values << chart.values << lines.values;
+    q.merge = [everyAccount] { return std::make_unique<LedgerAccountMerge>(everyAccount); };
     return q;
 }
 

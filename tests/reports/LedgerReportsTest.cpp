@@ -1,6 +1,7 @@
 // The ledger balance reports from their dialogs through the layouts, on both engines,
 // over the small ledger of LedgerReportFixture: every report's figures are checked to
 // the satang, and the detail agrees with the summaries.
+#include "reports/ledger/LedgerQueries.h"
 #include "support/LedgerReportFixture.h"
 #include "support/PdfText.h"
 #include "widgets/QuerySource.h"
@@ -103,6 +104,34 @@ TEST_P(LedgerReportsTest, GeneralLedgerPrintsDepartmentsProjectsAndBalancesEachA
     EXPECT_EQ(only("txtBF_Cr"), QStringLiteral("1,500.50"));
     EXPECT_EQ(only("txtBF_Bl"), QStringLiteral("(1,500.50)"));
     EXPECT_EQ(only("txtDiffDr"), QStringLiteral("1,500.50"));
+}
+
+// The general ledger reaches its first page without sorting the journal: each account's
+// brought-forward sums and lines are read through the account index, in the report's order.
+TEST_P(LedgerReportsTest, GeneralLedgerReadsEachAccountThroughTheAccountIndex) {
+    reports::LedgerBalanceOptions o;
+    o.from = QDate(2024, 5, 1);
+    o.to = QDate(2024, 6, 30);
+    o.posting = reports::Posting::Posted;
+    ReportQuery q = reports::generalLedgerQuery(conn.dialect(), o, false);
+    QString plan;
+    if (isPg()) {
+        // PostgreSQL explains no prepared statement: the values go in as literals.
+        for (const QVariant& v : q.values) {
+            const QString literal = v.typeId() == QMetaType::QDate
+                                        ? QLatin1Char('\'') + v.toDate().toString(Qt::ISODate) + QLatin1Char('\'')
+                                        : v.toString();
+            q.sql.replace(q.sql.indexOf(QLatin1Char('?')), 1, literal);
+        }
+        conn.Execute(QStringLiteral("SET enable_seqscan = off"));  // a few rows only
+        plan = rowsOf(QStringLiteral("EXPLAIN ") + q.sql).join(QLatin1Char('\n'));
+        conn.Execute(QStringLiteral("SET enable_seqscan = on"));
+    } else {
+        plan = rowsOf(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.values).join(QLatin1Char('\n'));
+    }
+    EXPECT_TRUE(plan.contains(QStringLiteral("ix_gl_transsub_account"))) << plan.toStdString();
+    // SQLite sorts only within an account (the right part of the order), never the whole journal.
+    EXPECT_FALSE(plan.contains(QStringLiteral("B-TREE FOR ORDER BY"))) << plan.toStdString();
 }
 
 TEST_P(LedgerReportsTest, StatementsSplitBalancesAndCloseWithTheirDifference) {

@@ -577,6 +577,8 @@ TEST_P(SearchIndexTest, PostingRowsAndMovementsAreFoundByIndex) {
          "SELECT taxno, amount FROM tb_vat_doctax WHERE statustax = 'P' AND taxyear = 2024 AND taxmonth = 5"},
         {"ix_gl_trans_docdate",
          "SELECT docno, accno, amountdr FROM v_gl_rep_gltrans ORDER BY docdate, bookid, docno, rowitem LIMIT 40"},
+        {"ix_gl_transsub_account",
+         "SELECT docno, amountdr FROM tb_gl_transsub WHERE accno = 'A1' ORDER BY depid, projectid LIMIT 40"},
     };
     for (const auto& q : queries) {
         const QString plan = planOf(QString::fromLatin1(q.sql));
