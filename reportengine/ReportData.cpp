@@ -55,7 +55,8 @@ QStringList columnsOf(const QSqlRecord& rec) {
 }
 
 // The statement with each '?' outside quotes replaced by its value as the driver writes
-// it (quoted and escaped by the driver, as it does for its own prepared statements).
+// it (quoted and escaped by the driver, as it does for its own prepared statements);
+// empty when the marks and the values do not pair off.
 QString withLiterals(Connection& conn, const QString& sql, const QVariantList& values) {
     QString out;
     out.reserve(sql.size() + values.size() * 12);
@@ -66,7 +67,8 @@ QString withLiterals(Connection& conn, const QString& sql, const QVariantList& v
             if (c == quote) quote = QChar();
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             quote = c;
-        } else if (c == QLatin1Char('?') && next < values.size()) {
+        } else if (c == QLatin1Char('?')) {
+            if (next == values.size()) return QString();
             const QVariant v = conn.dialect().toParam(values[next++]);
             QSqlField field(QString(), v.metaType());
             field.setValue(v);
@@ -75,15 +77,17 @@ QString withLiterals(Connection& conn, const QString& sql, const QVariantList& v
         }
         out += c;
     }
-    return out;
+    return next == values.size() ? out : QString();
 }
 
 // PostgreSQL sends the rows of a statement one at a time only when the statement is not
 // a prepared one: the values are then written into its text.
 ReportQuery streamed(Connection& conn, const ReportQuery& query) {
     if (conn.engine() != DbEngine::PostgreSQL || query.values.isEmpty()) return query;
+    const QString sql = withLiterals(conn, query.sql, query.values);
+    if (sql.isEmpty()) return query;
     ReportQuery q = query;
-    q.sql = withLiterals(conn, query.sql, query.values);
+    q.sql = sql;
     q.values.clear();
     return q;
 }

@@ -572,6 +572,33 @@ TEST_P(ReportCursorTest, StoredDatesPrintAsDatesOnEitherEngine) {
     EXPECT_EQ(notes[1].text, QStringLiteral("2024-01-05"));
 }
 
+// A report's bound values are only ever values: quotes, backslashes, question marks and
+// comment marks in them neither end the text nor take another value's place.
+TEST_P(ReportCursorTest, BoundValuesReadBackAsTheyWereGiven) {
+    conn.Execute(QStringLiteral("CREATE TABLE notes (note varchar(60), amount numeric(18,2), docdate date)"));
+    const QStringList hostile{QStringLiteral("it's"), QStringLiteral("a\\'; DROP TABLE notes; --"),
+                              QStringLiteral("why?"), QStringLiteral("$$x$$"),
+                              u8("ลูกค้า 'ก'"),         QString()};
+    for (const QString& h : hostile)
+        conn.Execute(QStringLiteral("INSERT INTO notes (note, amount, docdate) VALUES (?, ?, ?)"),
+                     {h.isNull() ? QVariant() : QVariant(h), QStringLiteral("12.50"), QDate(2024, 2, 29)});
+    for (const QString& h : hostile) {
+        if (h.isNull()) continue;
+        QueryRows rows(conn, ReportQuery{QStringLiteral("SELECT note, ? AS echoed, amount FROM notes WHERE note = ? "
+                                                        "AND docdate = ? AND amount = ?"),
+                                         {h, h, QDate(2024, 2, 29), QStringLiteral("12.50")}});
+        QVector<QVariant> row;
+        ASSERT_TRUE(rows.next(row)) << h.toStdString();
+        EXPECT_EQ(row[0].toString(), h);
+        EXPECT_EQ(row[1].toString(), h);
+        EXPECT_FALSE(rows.next(row));
+    }
+    // The marks and the values not pairing off still refuse the statement.
+    EXPECT_ANY_THROW(QueryRows(conn, ReportQuery{QStringLiteral("SELECT note FROM notes WHERE note = ? AND note = ?"),
+                                                 {QStringLiteral("why?")}}));
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM notes")).toInt(), int(hostile.size()));
+}
+
 INSTANTIATE_DB_TEST(ReportCursorTest);
 
 // Labels two across: records fill a row left to right, then the next row down; a page
