@@ -3,6 +3,7 @@
 #include "core/SvError.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -79,27 +80,39 @@ QDateTime toDatetime(const QVariant& value) {
     }
 }
 
+namespace {
+int codeAt(const QString& text, int i) { return text[i].unicode(); }
+int codeAt(QByteArrayView text, int i) { return static_cast<unsigned char>(text[i]); }
+
+// "yyyy-MM-dd", as dates are stored, read without going through a time of day; nothing
+// for a text of another shape.
+template <typename Text>
+std::optional<QDate> storedDate(const Text& text) {
+    if (text.size() != 10 || codeAt(text, 4) != '-' || codeAt(text, 7) != '-') return std::nullopt;
+    int parts[3] = {0, 0, 0};
+    for (int i = 0, part = 0; i < 10; ++i) {
+        if (i == 4 || i == 7) {
+            ++part;
+            continue;
+        }
+        const int c = codeAt(text, i);
+        if (c < '0' || c > '9') return std::nullopt;
+        parts[part] = parts[part] * 10 + (c - '0');
+    }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+}  // namespace
+
 QDate dateFromDb(const QVariant& value) {
     if (value.typeId() == QMetaType::QDate) return value.toDate();
-    if (value.typeId() == QMetaType::QString) {
-        // "yyyy-MM-dd", as dates are stored, read without going through a time of day.
-        const QString text = value.toString();
-        if (text.size() == 10 && text[4] == u'-' && text[7] == u'-') {
-            int parts[3] = {0, 0, 0};
-            bool digits = true;
-            for (int i = 0, part = 0; i < 10 && digits; ++i) {
-                if (i == 4 || i == 7) {
-                    ++part;
-                    continue;
-                }
-                const char16_t c = text[i].unicode();
-                digits = c >= u'0' && c <= u'9';
-                parts[part] = parts[part] * 10 + (c - u'0');
-            }
-            if (digits) return QDate(parts[0], parts[1], parts[2]);
-        }
-    }
+    if (value.typeId() == QMetaType::QString)
+        if (const std::optional<QDate> d = storedDate(value.toString())) return *d;
     return toDatetime(value).date();
+}
+
+QDate dateFromStoredText(QByteArrayView text) {
+    if (const std::optional<QDate> d = storedDate(text)) return *d;
+    return dateFromDb(QVariant(QString::fromUtf8(text)));
 }
 
 QString textFromDb(const QVariant& value) { return isNull(value) ? QString() : value.toString(); }

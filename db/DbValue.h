@@ -2,6 +2,7 @@
 // Reading column values as the suite's types, whichever engine returned them.
 #include "core/Decimal.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -15,6 +16,8 @@ Decimal5 decimal5FromDb(const QVariant& value);
 // Null or an unreadable value gives an invalid date. Texts 'yyyy-MM-dd' with an
 // optional ' HH:mm:ss' (or 'T') part are read as stored on SQLite.
 QDate dateFromDb(const QVariant& value);
+// The same for a stored text read as bytes.
+QDate dateFromStoredText(QByteArrayView text);
 QDateTime toDatetime(const QVariant& value);
 // Null gives the empty text.
 QString textFromDb(const QVariant& value);

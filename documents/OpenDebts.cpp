@@ -69,24 +69,6 @@ QString selectLineDebts(const QString& view, Side side) {
         .arg(view, settledOn(side, QString()));
 }
 
-// A date as dateFromDb() reads the stored text.
-QDate dateOfText(QByteArrayView v) {
-    if (v.size() == 10 && v[4] == '-' && v[7] == '-') {
-        int parts[3] = {0, 0, 0};
-        bool digits = true;
-        for (int i = 0, part = 0; i < 10 && digits; ++i) {
-            if (i == 4 || i == 7) {
-                ++part;
-                continue;
-            }
-            digits = v[i] >= '0' && v[i] <= '9';
-            parts[part] = parts[part] * 10 + (v[i] - '0');
-        }
-        if (digits) return QDate(parts[0], parts[1], parts[2]);
-    }
-    return dateFromDb(QVariant(QString::fromUtf8(v)));
-}
-
 // An exact number as decimalFromDb() reads it: a whole one without a text made for it.
 Decimal decimalOfText(QByteArrayView v) {
     qint64 n = 0;
@@ -259,7 +241,7 @@ QVector<OpenDebt> OpenDebts::ofPersons(const QString& personFrom, const QString&
             const QByteArrayView v = r.value(c);
             return QString::fromUtf8(v.data(), v.size());
         };
-        const auto date = [&](int c) { return r.isNull(c) ? QDate() : dateOfText(r.value(c)); };
+        const auto date = [&](int c) { return r.isNull(c) ? QDate() : dateFromStoredText(r.value(c)); };
         const auto exact = [&](int c) { return r.isNull(c) ? Decimal() : decimalOfText(r.value(c)); };
         while (r.next()) add(text, date, exact);
         return out;
