@@ -57,7 +57,7 @@ QString DocumentNumbering::taxNumber(bool followsDocument, const QString& docno,
 }
 
 cRuning& DocumentNumbering::series() {
-    if (!m_series) m_series = std::make_shared<cRuning>(m_conn);
+    if (!m_series) m_series = std::make_shared<cRuning>(m_conn, cRuning::FlagsOnFirstAsk{});
     return *m_series;
 }
 

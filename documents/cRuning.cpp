@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <optional>
+
 namespace {
 
 // Another workstation moving the row between our read and our write costs one retry;
@@ -75,9 +77,17 @@ enum class Take { Taken, NoRow };
 // the other transaction's row lock and then sees its value; on SQLite the transaction
 // starts with the write lock (BEGIN IMMEDIATE), and another writer waits for it within
 // the busy timeout. Throws SvError on failure.
+//
+// Inside the caller's transaction no savepoint is set: the one write is the UPDATE, so a
+// step that fails has moved nothing, and the caller's save, which must not go on, rolls
+// back. Without one the step is its own transaction.
 Take takeNumbers(Connection& conn, const QString& id, int count, QStringList& taken) {
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-        Transaction tx(conn);  // a savepoint inside the caller's transaction
+        std::optional<Transaction> own;
+        if (conn.TransactionLevel() == 0) own.emplace(conn);
+        auto done = [&own] {
+            if (own) own->commit();
+        };
         QVariant stored;
         QString pattern;
         bool found = false;
@@ -91,7 +101,7 @@ Take takeNumbers(Connection& conn, const QString& id, int count, QStringList& ta
             }
         }
         if (!found) {
-            tx.commit();
+            done();
             return Take::NoRow;
         }
         const QString current = stored.isNull() ? QStringLiteral("0") : textFromDb(stored);
@@ -119,7 +129,7 @@ Take takeNumbers(Connection& conn, const QString& id, int count, QStringList& ta
                 : conn.ExecuteReused(
                       QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = ? WHERE id = ? AND lastdocno = ?"),
                       {next, id, current});
-        tx.commit();
+        done();
         if (changed > 0) {
             taken = numbers;
             return Take::Taken;
@@ -141,7 +151,12 @@ Take takeNumber(Connection& conn, const QString& id, QString& taken) {
 
 cRuning::cRuning() : cRuning(gobjConnection()) {}
 
-cRuning::cRuning(Connection& conn) : m_conn(&conn) {
+cRuning::cRuning(Connection& conn) : m_conn(&conn) { readFlags(); }
+
+cRuning::cRuning(Connection& conn, FlagsOnFirstAsk) : m_conn(&conn), m_flagsRead(false) {}
+
+void cRuning::readFlags() const {
+    m_flagsRead = true;
     try {
         QSet<QString> automatic;
         QSqlQuery q = m_conn->Query(QStringLiteral("SELECT id FROM tb_sys_docruning WHERE running_yn = 1"));
@@ -210,10 +225,16 @@ bool cRuning::fTakeRuningDocNOs(RuningKind tRuning, int count, QStringList& numb
     return false;
 }
 
-bool cRuning::IsRuning(RuningKind tRuning) const { return validKind(tRuning) && m_flags[tRuning]; }
+bool cRuning::IsRuning(RuningKind tRuning) const {
+    if (!validKind(tRuning)) return false;
+    if (!m_flagsRead) readFlags();
+    return m_flags[tRuning];
+}
 
 void cRuning::setIsRuning(RuningKind tRuning, bool blnNewvalue) {
-    if (validKind(tRuning)) m_flags[tRuning] = blnNewvalue;
+    if (!validKind(tRuning)) return;
+    if (!m_flagsRead) readFlags();
+    m_flags[tRuning] = blnNewvalue;
 }
 
 // ---- rules -------------------------------------------------------------------------------

@@ -9,8 +9,8 @@
 // the digits at the end of the stored number are raised by one at their width.
 //
 // The advance is one compare-and-set UPDATE of the series row (retried when another
-// workstation moved the row in between), inside the caller's transaction when there is one,
-// so two workstations never take the same number.
+// workstation moved the row in between), inside the caller's transaction when there is one
+// (no savepoint of its own there), so two workstations never take the same number.
 #include "schema/Series.h"
 
 #include <QDate>
@@ -29,6 +29,10 @@ public:
     // "cRuning" and leaves every flag off (the number boxes stay typable).
     cRuning();
     explicit cRuning(Connection& conn);
+    // The same, with the flags read at the first IsRuning or setIsRuning instead: for
+    // work that only takes numbers.
+    struct FlagsOnFirstAsk {};
+    cRuning(Connection& conn, FlagsOnFirstAsk);
 
     // The series' stored next number (lastdocno) unchanged: "0" when it is NULL, "1" when
     // the series has no row or the kind is outside 0 to 67. Changes nothing. A failed
@@ -47,7 +51,7 @@ public:
     // before the record is written, so that a rolled-back save gives the number back.
     // False, with the failure reported under "fTakeRuningDocNO", for a kind outside
     // 0 to 67, a series without row, a number that cannot be followed or stored, and a
-    // failed query.
+    // failed query; inside a transaction the caller then rolls it back.
     bool fTakeRuningDocNO(RuningKind tRuning, QString& strDocNo);
 
     // fTakeRuningDocNO for `count` new records at once: `numbers` receives the stored
@@ -84,6 +88,9 @@ public:
     static QString fGetFirstDocNO(const QString& pattern, const QDate& date);
 
 private:
+    void readFlags() const;
+
     Connection* m_conn;
-    std::array<bool, kRuningKindCount> m_flags{};
+    mutable std::array<bool, kRuningKindCount> m_flags{};
+    mutable bool m_flagsRead = true;
 };

@@ -553,7 +553,7 @@ TEST_P(BankDocumentStoreTest, TwoWorkstationsSavingAtOnceTakeDistinctNumbers) {
 // delete send: the rules' look-ups each in one statement. More are a slower save on a
 // server (a round trip each).
 TEST_P(BankDocumentStoreTest, ATransferSendsFewStatements) {
-    const StatementCaps c = isPg() ? StatementCaps{11, 8, 4} : StatementCaps{12, 12, 8};
+    const StatementCaps c = isPg() ? StatementCaps{8, 8, 4} : StatementCaps{9, 12, 8};
     SentStatements sent(conn);
     BankDocument d = document(BankKind::Transfer);
     d.accountFee = dec("20");

@@ -486,6 +486,7 @@ TEST_P(OtherIncomeExpenseStoreTest, OneTaxInvoiceFromTwoConnectionsIsStoredOnce)
 // rules' look-ups in one statement. More are a slower save on a server (a round trip each).
 TEST_P(OtherIncomeExpenseStoreTest, AnExpenseSendsFewStatements) {
     const StatementCaps c = isPg() ? StatementCaps{7, 10, 4} : StatementCaps{8, 15, 9};
+    const int numberedSave = isPg() ? 9 : 10;  // the number taken from the series as well
     SentStatements sent(conn);
     OtherIncomeExpense d = document(OtherKind::Expense, QStringLiteral("OE-1"));
     EXPECT_LE(sent.count([&] { save(d); }), c.save) << sent.told();
@@ -495,6 +496,20 @@ TEST_P(OtherIncomeExpenseStoreTest, AnExpenseSendsFewStatements) {
     EXPECT_LE(sent.count([&] { remove(OtherKind::Expense, d.docno); }), c.remove) << sent.told();
     EXPECT_FALSE(OtherIncomeExpenseStore(conn).load(OtherKind::Expense, d.docno));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE docno_ref = 'OE-1'")), 0);
+
+    conn.Execute(
+        QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = 'OE-0001', pattern = NULL, running_yn = 1 "
+                       "WHERE id = 'GL005'"));
+    const QString proposal =
+        DocumentNumbering(conn).proposal(OtherIncomeExpenseStore(conn).numberSource(OtherKind::Expense));
+    OtherIncomeExpense numbered = document(OtherKind::Expense, proposal);
+    numbered.taxno = QStringLiteral("TX-OE-2");
+    QString taken;
+    EXPECT_LE(sent.count([&] { taken = save(numbered, {}, proposal).number; }), numberedSave) << sent.told();
+    EXPECT_EQ(taken, QStringLiteral("OE-0001"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sys_docruning WHERE id = 'GL005' AND lastdocno = "
+                                   "'OE-0002'")),
+              1);
 }
 
 INSTANTIATE_DB_TEST(OtherIncomeExpenseStoreTest);
