@@ -14,6 +14,20 @@
 
 namespace bench {
 
+namespace {
+
+// The report's query prepared, bound and run forward only, or a failure saying which step
+// the engine refused.
+void runBare(Connection& conn, QSqlQuery& s, const rpt::ReportQuery& q) {
+    s.setForwardOnly(true);
+    require(s.prepare(q.sql),
+            [&] { return QStringLiteral("the bare query cannot be prepared: %1").arg(s.lastError().text()); });
+    for (int i = 0; i < q.values.size(); ++i) s.bindValue(i, conn.dialect().toParam(q.values[i]));
+    require(s.exec(), [&] { return QStringLiteral("the bare query was refused: %1").arg(s.lastError().text()); });
+}
+
+}  // namespace
+
 QVector<PageText> pageTexts(const rpt::ReportDocument& doc) {
     QVector<PageText> out;
     if (doc.pageCount() == 0) return out;
@@ -65,10 +79,7 @@ void requireReadToEnd(const QSqlQuery& q) {
 double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path, const QVector<PageText>& page) {
     return msOf([&] {
         QSqlQuery s(conn.database());
-        s.setForwardOnly(true);
-        require(s.prepare(q.sql), s.lastError().text());
-        for (int i = 0; i < q.values.size(); ++i) s.bindValue(i, conn.dialect().toParam(q.values[i]));
-        require(s.exec(), s.lastError().text());
+        runBare(conn, s, q);
         QPdfWriter w(path);
         w.setResolution(1440);
         w.setPageSize(QPageSize(QPageSize::Letter));
@@ -105,10 +116,7 @@ double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path,
 double bareXlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path) {
     return msOf([&] {
         QSqlQuery s(conn.database());
-        s.setForwardOnly(true);
-        require(s.prepare(q.sql), s.lastError().text());
-        for (int i = 0; i < q.values.size(); ++i) s.bindValue(i, conn.dialect().toParam(q.values[i]));
-        require(s.exec(), s.lastError().text());
+        runBare(conn, s, q);
         // Rows in order, as the program writes them: the workbook keeps only the current row.
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
@@ -141,10 +149,7 @@ double bareXlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path
 double bareFirstPage(Connection& conn, const rpt::ReportQuery& q, int rows) {
     return fastestMsOf([&] {
         QSqlQuery s(conn.database());
-        s.setForwardOnly(true);
-        require(s.prepare(q.sql), s.lastError().text());
-        for (int i = 0; i < q.values.size(); ++i) s.bindValue(i, conn.dialect().toParam(q.values[i]));
-        require(s.exec(), s.lastError().text());
+        runBare(conn, s, q);
         int read = 0;
         while (read < rows && s.next()) {
             (void)s.value(0);

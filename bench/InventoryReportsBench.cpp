@@ -82,9 +82,9 @@ Decimal barePdf(Connection& conn, const QString& sql, const QVariantList& values
                 const QVector<PageText>& page) {
     QSqlQuery q(conn.database());
     q.setForwardOnly(true);
-    require(q.prepare(sql), q.lastError().text());
+    require(q.prepare(sql), [&] { return q.lastError().text(); });
     for (const QVariant& v : values) q.addBindValue(v);
-    require(q.exec(), q.lastError().text());
+    require(q.exec(), [&] { return q.lastError().text(); });
     QPdfWriter w(path);
     w.setResolution(1440);
     w.setPageSize(QPageSize(QPageSize::Letter));

@@ -114,8 +114,8 @@ void fillDocuments(Connection& conn, int n, Side side) {
         int at = 0;
         while (at < docs.size()) {
             const int take = qMin(kRowsPerInsert / kLinesPerDocument, int(docs.size()) - at);
-            require(h.prepare(many(head, headColumns, take)), h.lastError().text());
-            require(l.prepare(many(lineHead, 10, take * kLinesPerDocument)), l.lastError().text());
+            require(h.prepare(many(head, headColumns, take)), [&] { return h.lastError().text(); });
+            require(l.prepare(many(lineHead, 10, take * kLinesPerDocument)), [&] { return l.lastError().text(); });
             int hp = 0, lp = 0;
             for (int t = 0; t < take; ++t) {
                 const int doc = docs[at + t];
@@ -139,8 +139,8 @@ void fillDocuments(Connection& conn, int n, Side side) {
                 values << money(0) << money(sum) << money(sum * 7 / 100);
                 for (const QVariant& v : values) h.bindValue(hp++, v);
             }
-            require(h.exec(), h.lastError().text());
-            require(l.exec(), l.lastError().text());
+            require(h.exec(), [&] { return h.lastError().text(); });
+            require(l.exec(), [&] { return l.lastError().text(); });
             at += take;
         }
     }
