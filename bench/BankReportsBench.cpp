@@ -150,10 +150,12 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
                                                  "WHERE docdate <= ? OR docdate IS NULL"),
                                   {kTo}));
     int pages = 0;
+    QVector<PageText> heads;
     const auto run = [&](std::unique_ptr<rpt::Report> rep, const rpt::ReportQuery& q, rpt::ExportKind kind,
                          const QString& name, const char* item) {
         const rpt::ReportDocument doc = exportReport(conn, *rep, q, kind, dir + name);
         pages = doc.pageCount();
+        if (kind == rpt::ExportKind::Pdf) heads = pageTexts(doc);
         if (item)
             require(lastValue(doc, item) == expected,
                     QStringLiteral("%1 does not close on the books' balances").arg(name));
@@ -164,6 +166,7 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
             "txtGrandBal");
     });
     const int statementPages = pages;
+    const QVector<PageText> statementHeads = heads;
     const double statementXlsx = msOf([&] {
         run(reports::makeStatementLayout(year), statement, rpt::ExportKind::Xlsx, QStringLiteral("statement.xlsx"),
             "txtGrandBal");
@@ -172,6 +175,7 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
         run(reports::makeBalanceLayout(year), balances, rpt::ExportKind::Pdf, QStringLiteral("balances.pdf"),
             "txtGrandNetAmount");
     });
+    const QVector<PageText> balancesHeads = heads;
     const double balancesXlsx = msOf([&] {
         run(reports::makeBalanceLayout(year), balances, rpt::ExportKind::Xlsx, QStringLiteral("balances.xlsx"),
             "txtGrandNetAmount");
@@ -180,15 +184,19 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
     const double monthPdf = fastestMsOf([&] {
         run(reports::makeStatementLayout(march), month, rpt::ExportKind::Pdf, QStringLiteral("month.pdf"), nullptr);
     });
+    const QVector<PageText> monthHeads = heads;
     const double preview = firstPreviewMs(
         conn, [&] { return reports::makeStatementLayout(year); }, QStringLiteral("Rep_Chq_BankStatement"), dir,
         statement);
-    const double barePdfStatement = barePdf(conn, bareStatement(kFrom, kTo), dir + QStringLiteral("bare-stmt.pdf"));
+    const double barePdfStatement =
+        barePdf(conn, bareStatement(kFrom, kTo), dir + QStringLiteral("bare-stmt.pdf"), statementHeads);
     const double bareXlsxStatement = bareXlsx(conn, bareStatement(kFrom, kTo), dir + QStringLiteral("bare-stmt.xlsx"));
-    const double barePdfBalances = barePdf(conn, bareBalances(kTo), dir + QStringLiteral("bare-bal.pdf"));
+    const double barePdfBalances =
+        barePdf(conn, bareBalances(kTo), dir + QStringLiteral("bare-bal.pdf"), balancesHeads);
     const double bareXlsxBalances = bareXlsx(conn, bareBalances(kTo), dir + QStringLiteral("bare-bal.xlsx"));
-    const double barePdfMonth = fastestMsOf(
-        [&] { barePdf(conn, bareStatement(kMonthFrom, kMonthTo, oneBook), dir + QStringLiteral("bare-month.pdf")); });
+    const double barePdfMonth = fastestMsOf([&] {
+        barePdf(conn, bareStatement(kMonthFrom, kMonthTo, oneBook), dir + QStringLiteral("bare-month.pdf"), monthHeads);
+    });
     const double firstRows = bareFirstPage(conn, bareStatement(kFrom, kTo), 40);
 
     r.notes << QStringLiteral("statement of the year%1: %2 pages").arg(at).arg(statementPages);

@@ -14,6 +14,20 @@
 
 namespace bench {
 
+namespace {
+
+// The report's query prepared, bound and run forward only, or a failure saying which step
+// the engine refused.
+void runBare(Connection& conn, QSqlQuery& s, const rpt::ReportQuery& q) {
+    s.setForwardOnly(true);
+    require(s.prepare(q.sql),
+            [&] { return QStringLiteral("the bare query cannot be prepared: %1").arg(s.lastError().text()); });
+    for (int i = 0; i < q.values.size(); ++i) s.bindValue(i, conn.dialect().toParam(q.values[i]));
+    require(s.exec(), [&] { return QStringLiteral("the bare query was refused: %1").arg(s.lastError().text()); });
+}
+
+}  // namespace
+
 QVector<PageText> pageTexts(const rpt::ReportDocument& doc) {
     QVector<PageText> out;
     if (doc.pageCount() == 0) return out;
@@ -31,44 +45,58 @@ QVector<PageText> pageTexts(const rpt::ReportDocument& doc) {
 
 double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path) { return barePdf(conn, q, path, {}); }
 
+PageHeads::PageHeads(const QVector<PageText>& page, const QFont& body) : m_page(page), m_body(body) {
+    for (const PageText& t : page) {
+        QFont f(body);
+        f.setPixelSize(t.pixels);
+        f.setBold(t.bold);
+        m_fonts << f;
+    }
+}
+
+void PageHeads::draw(QPainter& p) const {
+    for (qsizetype i = 0; i < m_page.size(); ++i) {
+        p.setFont(m_fonts[i]);
+        p.drawText(m_page[i].rect, Qt::AlignLeft, m_page[i].text);
+    }
+    p.setFont(m_body);
+}
+
+void requirePainting(const QPainter& p, const QString& path) {
+    require(p.isActive(), QStringLiteral("the bare PDF %1 cannot be drawn").arg(path));
+}
+
+void requirePainted(QPainter& p, const QString& path) {
+    require(p.end(), QStringLiteral("the bare PDF %1 was not written").arg(path));
+}
+
+void requireReadToEnd(const QSqlQuery& q) {
+    require(!q.lastError().isValid(), QStringLiteral("the bare query stopped: %1").arg(q.lastError().text()));
+}
+
 // The bare road to PDF: the query read forward and each row's strings drawn line by line,
 // each page with the report's page texts in their faces.
 double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path, const QVector<PageText>& page) {
     return msOf([&] {
         QSqlQuery s(conn.database());
-        s.setForwardOnly(true);
-        require(s.prepare(q.sql), s.lastError().text());
-        for (int i = 0; i < q.values.size(); ++i) s.bindValue(i, conn.dialect().toParam(q.values[i]));
-        require(s.exec(), s.lastError().text());
+        runBare(conn, s, q);
         QPdfWriter w(path);
         w.setResolution(1440);
         w.setPageSize(QPageSize(QPageSize::Letter));
         w.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter p(&w);
+        requirePainting(p, path);
         QFont font(rpt::defaultFontFamily());
         font.setPixelSize(180);
-        QVector<QFont> pageFonts;
-        for (const PageText& t : page) {
-            QFont f(font);
-            f.setPixelSize(t.pixels);
-            f.setBold(t.bold);
-            pageFonts << f;
-        }
-        const auto drawPage = [&] {
-            for (qsizetype i = 0; i < page.size(); ++i) {
-                p.setFont(pageFonts[i]);
-                p.drawText(page[i].rect, Qt::AlignLeft, page[i].text);
-            }
-            p.setFont(font);
-        };
-        drawPage();
+        const PageHeads heads(page, font);
+        heads.draw(p);
         double y = 720;
         const int columns = s.record().count();
         const double width = 10000.0 / qMax(1, columns);
         while (s.next()) {
             if (y > 15840 - 1440) {
                 w.newPage();
-                drawPage();
+                heads.draw(p);
                 y = 720;
             }
             for (int c = 0; c < columns; ++c) {
@@ -79,6 +107,8 @@ double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path,
             }
             y += 330;
         }
+        requireReadToEnd(s);
+        requirePainted(p, path);
     });
 }
 
@@ -86,28 +116,30 @@ double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path,
 double bareXlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path) {
     return msOf([&] {
         QSqlQuery s(conn.database());
-        s.setForwardOnly(true);
-        require(s.prepare(q.sql), s.lastError().text());
-        for (int i = 0; i < q.values.size(); ++i) s.bindValue(i, conn.dialect().toParam(q.values[i]));
-        require(s.exec(), s.lastError().text());
+        runBare(conn, s, q);
         // Rows in order, as the program writes them: the workbook keeps only the current row.
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         lxw_workbook* book = libxlsxwriter::workbook_new_opt(path.toUtf8().constData(), &options);
+        require(book != nullptr, QStringLiteral("the bare workbook %1 cannot be made").arg(path));
         lxw_worksheet* sheet = libxlsxwriter::workbook_add_worksheet(book, nullptr);
+        require(sheet != nullptr, QStringLiteral("the bare workbook has no sheet"));
         const int columns = s.record().count();
         lxw_row_t row = 0;
         while (s.next()) {
             for (int c = 0; c < columns; ++c) {
                 const QVariant v = s.value(c);
+                lxw_error written;
                 if (const auto n = v.typeId() == QMetaType::QString ? std::nullopt : rpt::decimalOf(v))
-                    libxlsxwriter::worksheet_write_number(sheet, row, lxw_col_t(c), n->toDouble(), nullptr);
+                    written = libxlsxwriter::worksheet_write_number(sheet, row, lxw_col_t(c), n->toDouble(), nullptr);
                 else
-                    libxlsxwriter::worksheet_write_string(sheet, row, lxw_col_t(c), v.toString().toUtf8().constData(),
-                                                          nullptr);
+                    written = libxlsxwriter::worksheet_write_string(sheet, row, lxw_col_t(c),
+                                                                    v.toString().toUtf8().constData(), nullptr);
+                require(written == LXW_NO_ERROR, QStringLiteral("the bare workbook refused a cell"));
             }
             ++row;
         }
+        requireReadToEnd(s);
         require(libxlsxwriter::workbook_close(book) == LXW_NO_ERROR,
                 QStringLiteral("the bare workbook was not written"));
     });
@@ -117,11 +149,13 @@ double bareXlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path
 double bareFirstPage(Connection& conn, const rpt::ReportQuery& q, int rows) {
     return fastestMsOf([&] {
         QSqlQuery s(conn.database());
-        s.setForwardOnly(true);
-        require(s.prepare(q.sql), s.lastError().text());
-        for (int i = 0; i < q.values.size(); ++i) s.bindValue(i, conn.dialect().toParam(q.values[i]));
-        require(s.exec(), s.lastError().text());
-        for (int i = 0; i < rows && s.next(); ++i) (void)s.value(0);
+        runBare(conn, s, q);
+        int read = 0;
+        while (read < rows && s.next()) {
+            (void)s.value(0);
+            ++read;
+        }
+        if (read < rows) requireReadToEnd(s);
     });
 }
 

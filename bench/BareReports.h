@@ -6,8 +6,13 @@
 #include "reportengine/Criteria.h"
 #include "reportengine/ReportDocument.h"
 
+#include <QFont>
 #include <QRectF>
 #include <QVector>
+
+class QPainter;
+class QPdfWriter;
+class QSqlQuery;
 
 namespace bench {
 
@@ -27,5 +32,25 @@ struct PageText {
 QVector<PageText> pageTexts(const rpt::ReportDocument& doc);
 // The bare road to PDF with the report's page texts drawn on every page too.
 double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path, const QVector<PageText>& page);
+
+// The page texts in their faces, each face made once; draw() puts them on the painter's
+// current page and sets the body face again.
+class PageHeads {
+public:
+    PageHeads(const QVector<PageText>& page, const QFont& body);
+    void draw(QPainter& p) const;
+
+private:
+    QVector<PageText> m_page;
+    QVector<QFont> m_fonts;
+    QFont m_body;
+};
+
+// Throws unless the painter is drawing into the writer's file.
+void requirePainting(const QPainter& p, const QString& path);
+// Throws unless the painter's file was written to its end.
+void requirePainted(QPainter& p, const QString& path);
+// Throws unless the query's read ended past its last row rather than on an error.
+void requireReadToEnd(const QSqlQuery& q);
 
 }  // namespace bench

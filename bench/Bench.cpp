@@ -33,6 +33,10 @@ void require(bool condition, const QString& message) {
     if (!condition) throw BenchFailure(message);
 }
 
+void require(bool condition, const std::function<QString()>& message) {
+    if (!condition) throw BenchFailure(message());
+}
+
 bool BenchDatabase::available(DbEngine engine) {
     return engine == DbEngine::SQLite || !qEnvironmentVariableIsEmpty("SUMVERA_TEST_PGHOST");
 }
@@ -47,11 +51,11 @@ BenchDatabase::BenchDatabase(DbEngine engine) {
         require(available(engine), QStringLiteral("SUMVERA_TEST_PGHOST is not set"));
         m_text = pgServer();
         Connection admin;
-        require(admin.Open(m_text.toString()), admin.lastError());
+        require(admin.Open(m_text.toString()), [&] { return admin.lastError(); });
         m_text.schema = QStringLiteral("bench_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
         admin.Execute(QStringLiteral("CREATE SCHEMA %1").arg(m_text.schema));
     }
-    require(conn.Open(m_text.toString()), conn.lastError());
+    require(conn.Open(m_text.toString()), [&] { return conn.lastError(); });
     conn.CreateIfMissing = false;
 }
 

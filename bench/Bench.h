@@ -29,6 +29,9 @@ public:
 
 // Throws a BenchFailure with the message unless the condition holds.
 void require(bool condition, const QString& message);
+// The same with the message asked for only when the condition fails: an engine's error
+// read after the call that sets it, not beside it as an argument read before the call.
+void require(bool condition, const std::function<QString()>& message);
 
 // A figure to compare with, measured in the same run.
 struct Baseline {

@@ -141,10 +141,12 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
                        "FROM tb_ar_createar c")));
 
     int pages = 0;
+    QVector<PageText> heads;
     const auto run = [&](std::unique_ptr<rpt::Report> rep, const rpt::ReportQuery& q, rpt::ExportKind kind,
                          const QString& name, const char* item) {
         const rpt::ReportDocument doc = exportReport(conn, *rep, q, kind, dir + name);
         pages = doc.pageCount();
+        if (kind == rpt::ExportKind::Pdf) heads = pageTexts(doc);
         require(lastValue(doc, item) == open,
                 QStringLiteral("%1 closes on %2, not %3").arg(name, lastValue(doc, item).toString(), open.toString()));
     };
@@ -153,24 +155,27 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const auto cardReport = [&] { return reports::makeDebtCard(Side::Sales, true, p); };
     const double statusPdf = msOf(
         [&] { run(statusReport(), status, rpt::ExportKind::Pdf, QStringLiteral("status.pdf"), "txtGrandNetAmount"); });
+    const QVector<PageText> statusHeads = heads;
     const double statusXlsx = msOf([&] {
         run(statusReport(), status, rpt::ExportKind::Xlsx, QStringLiteral("status.xlsx"), "txtGrandNetAmount");
     });
     const double ageingPdf = msOf(
         [&] { run(ageingReport(), ageing, rpt::ExportKind::Pdf, QStringLiteral("ageing.pdf"), "txtGrandAmount"); });
+    const QVector<PageText> ageingHeads = heads;
     const double ageingXlsx = msOf(
         [&] { run(ageingReport(), ageing, rpt::ExportKind::Xlsx, QStringLiteral("ageing.xlsx"), "txtGrandAmount"); });
     const double cardPdf =
         msOf([&] { run(cardReport(), card, rpt::ExportKind::Pdf, QStringLiteral("card.pdf"), "txtGrandBl"); });
     const int cardPages = pages;
+    const QVector<PageText> cardHeads = heads;
     const double cardXlsx =
         msOf([&] { run(cardReport(), card, rpt::ExportKind::Xlsx, QStringLiteral("card.xlsx"), "txtGrandBl"); });
     const double preview = firstPreviewMs(conn, cardReport, QStringLiteral("Rep_Ar_CardAr"), dir, card);
-    const double bareStatusPdf = barePdf(conn, bareStatus(), dir + QStringLiteral("bare-status.pdf"));
+    const double bareStatusPdf = barePdf(conn, bareStatus(), dir + QStringLiteral("bare-status.pdf"), statusHeads);
     const double bareStatusXlsx = bareXlsx(conn, bareStatus(), dir + QStringLiteral("bare-status.xlsx"));
-    const double bareAgeingPdf = barePdf(conn, bareAgeing(), dir + QStringLiteral("bare-ageing.pdf"));
+    const double bareAgeingPdf = barePdf(conn, bareAgeing(), dir + QStringLiteral("bare-ageing.pdf"), ageingHeads);
     const double bareAgeingXlsx = bareXlsx(conn, bareAgeing(), dir + QStringLiteral("bare-ageing.xlsx"));
-    const double bareCardPdf = barePdf(conn, bareCard(), dir + QStringLiteral("bare-card.pdf"));
+    const double bareCardPdf = barePdf(conn, bareCard(), dir + QStringLiteral("bare-card.pdf"), cardHeads);
     const double bareCardXlsx = bareXlsx(conn, bareCard(), dir + QStringLiteral("bare-card.xlsx"));
     const double firstRows = bareFirstPage(conn, bareCard(), 40);
 

@@ -4,6 +4,7 @@
 // same figures with QPainter drawing the same strings into a PDF writer. Run at two store
 // counts: each product moves in two stores, so the rows stay the same and only the stores
 // change.
+#include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
@@ -75,27 +76,32 @@ void fill(Connection& conn, int lines, int products, int stores) {
 }
 
 // The bare road: the same figures by one grouped query over the sources that hold lines,
-// read forward only, and their strings drawn line by line into a PDF writer.
-Decimal barePdf(Connection& conn, const QString& sql, const QVariantList& values, int texts, const QString& path) {
+// read forward only, and their strings drawn line by line into a PDF writer, each page with
+// the report's page texts in their faces.
+Decimal barePdf(Connection& conn, const QString& sql, const QVariantList& values, int texts, const QString& path,
+                const QVector<PageText>& page) {
     QSqlQuery q(conn.database());
     q.setForwardOnly(true);
-    require(q.prepare(sql), q.lastError().text());
+    require(q.prepare(sql), [&] { return q.lastError().text(); });
     for (const QVariant& v : values) q.addBindValue(v);
-    require(q.exec(), q.lastError().text());
+    require(q.exec(), [&] { return q.lastError().text(); });
     QPdfWriter w(path);
     w.setResolution(1440);
     w.setPageSize(QPageSize(QPageSize::Letter));
     w.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter p(&w);
+    requirePainting(p, path);
     QFont font(rpt::defaultFontFamily());
     font.setPixelSize(180);
-    p.setFont(font);
+    const PageHeads heads(page, font);
+    heads.draw(p);
     double y = 720;
     Decimal total;
     const QString fmt = QStringLiteral("#,##0.00;(#,##0.00)");
     while (q.next()) {
         if (y > 15840 - 1440) {
             w.newPage();
+            heads.draw(p);
             y = 720;
         }
         for (int c = 0; c < texts; ++c)
@@ -107,6 +113,8 @@ Decimal barePdf(Connection& conn, const QString& sql, const QVariantList& values
         }
         y += 330;
     }
+    requireReadToEnd(q);
+    requirePainted(p, path);
     return total;
 }
 
@@ -149,6 +157,7 @@ Result run(BenchDatabase& db, Size size) {
         summary.options.insert(QStringLiteral("chkMovement"), true);
 
         Decimal reportTotal;
+        QVector<PageText> heads;
         auto report = [&](bool stockOnHand, const QString& path) {
             const rpt::ReportQuery q =
                 stockOnHand ? reports::stockOnHandQuery(d, onHand) : reports::movementSummaryQuery(d, summary);
@@ -159,6 +168,7 @@ Result run(BenchDatabase& db, Size size) {
             const QString item = stockOnHand ? QStringLiteral("txtGrandRemain") : QStringLiteral("txtGrandNetAmount");
             require(doc.opsOf(item).size() == 1, QStringLiteral("no report total"));
             reportTotal = decimalFromDb(doc.opsOf(item).first().value);
+            heads = pageTexts(doc);
             rpt::exportDocument(doc, rpt::ExportKind::Pdf, path);
         };
         const QString dir = db.tempPath();
@@ -188,7 +198,7 @@ Result run(BenchDatabase& db, Size size) {
         const Decimal onHandTotal = reportTotal;
         Decimal bareTotal;
         const double bareOnHandMs = fastestMsOf(
-            [&] { bareTotal = barePdf(conn, bareOnHand, onHandValues, 4, dir + QStringLiteral("/b1.pdf")); });
+            [&] { bareTotal = barePdf(conn, bareOnHand, onHandValues, 4, dir + QStringLiteral("/b1.pdf"), heads); });
         require(bareTotal == onHandTotal, QStringLiteral("stock on hand totals %1, the bare query %2")
                                               .arg(onHandTotal.toString(), bareTotal.toString()));
 
@@ -196,7 +206,7 @@ Result run(BenchDatabase& db, Size size) {
         require(reportTotal == onHandTotal, QStringLiteral("the movement summary carries %1 forward, not %2")
                                                 .arg(reportTotal.toString(), onHandTotal.toString()));
         const double bareSummaryMs =
-            fastestMsOf([&] { barePdf(conn, bareSummary, summaryValues, 3, dir + QStringLiteral("/b2.pdf")); });
+            fastestMsOf([&] { barePdf(conn, bareSummary, summaryValues, 3, dir + QStringLiteral("/b2.pdf"), heads); });
         require(QFileInfo(dir + QStringLiteral("/remain.pdf")).size() > 0, QStringLiteral("no report file written"));
 
         r.figures << Figure{QStringLiteral("stock on hand as at a date by store, to PDF (%1 stores)").arg(stores),

@@ -114,8 +114,8 @@ void fillDocuments(Connection& conn, int n, Side side) {
         int at = 0;
         while (at < docs.size()) {
             const int take = qMin(kRowsPerInsert / kLinesPerDocument, int(docs.size()) - at);
-            require(h.prepare(many(head, headColumns, take)), h.lastError().text());
-            require(l.prepare(many(lineHead, 10, take * kLinesPerDocument)), l.lastError().text());
+            require(h.prepare(many(head, headColumns, take)), [&] { return h.lastError().text(); });
+            require(l.prepare(many(lineHead, 10, take * kLinesPerDocument)), [&] { return l.lastError().text(); });
             int hp = 0, lp = 0;
             for (int t = 0; t < take; ++t) {
                 const int doc = docs[at + t];
@@ -139,8 +139,8 @@ void fillDocuments(Connection& conn, int n, Side side) {
                 values << money(0) << money(sum) << money(sum * 7 / 100);
                 for (const QVariant& v : values) h.bindValue(hp++, v);
             }
-            require(h.exec(), h.lastError().text());
-            require(l.exec(), l.lastError().text());
+            require(h.exec(), [&] { return h.lastError().text(); });
+            require(l.exec(), [&] { return l.lastError().text(); });
             at += take;
         }
     }
@@ -195,11 +195,13 @@ Result run(BenchDatabase& db, Size size, Side side) {
     // The program's road: the query's cursor through the engine into the spooled pages,
     // then the file.
     int pages = 0;
+    QVector<PageText> heads;
     auto report = [&](const std::function<std::unique_ptr<rpt::Report>()>& make, const rpt::ReportQuery& q,
                       const char* totalItem, rpt::ExportKind kind, const QString& path, bool check) {
         std::unique_ptr<rpt::Report> rep = make();
         const rpt::ReportDocument doc = rpt::ReportEngine(*rep, std::make_unique<rpt::QueryRows>(conn, q)).run();
         pages = doc.pageCount();
+        if (kind == rpt::ExportKind::Pdf) heads = pageTexts(doc);
         rpt::exportDocument(doc, kind, path);
         if (check) {
             // The grand total stands on the last page.
@@ -219,22 +221,25 @@ Result run(BenchDatabase& db, Size size, Side side) {
     const double lineToPdf =
         msOf([&] { report(netSales, byLine, "txtGrandNetamount", rpt::ExportKind::Pdf, dir + "lines.pdf", true); });
     const int linePages = pages;
+    const QVector<PageText> lineHeads = heads;
     const double lineToXlsx =
         msOf([&] { report(netSales, byLine, "txtGrandNetamount", rpt::ExportKind::Xlsx, dir + "lines.xlsx", false); });
-    const double lineBarePdf = barePdf(conn, byLine, dir + "bare-lines.pdf");
+    const double lineBarePdf = barePdf(conn, byLine, dir + "bare-lines.pdf", lineHeads);
     const double lineBareXlsx = bareXlsx(conn, byLine, dir + "bare-lines.xlsx");
 
     const double yearToPdf =
         msOf([&] { report(yearly, year, "txtGrandtotal", rpt::ExportKind::Pdf, dir + "year.pdf", false); });
+    const QVector<PageText> yearHeads = heads;
     const double yearToXlsx =
         msOf([&] { report(yearly, year, "txtGrandtotal", rpt::ExportKind::Xlsx, dir + "year.xlsx", false); });
-    const double yearBarePdf = barePdf(conn, year, dir + "bare-year.pdf");
+    const double yearBarePdf = barePdf(conn, year, dir + "bare-year.pdf", yearHeads);
     const double yearBareXlsx = bareXlsx(conn, year, dir + "bare-year.xlsx");
     const double monthToPdf =
         msOf([&] { report(monthly, month, "txtGrandtotal", rpt::ExportKind::Pdf, dir + "month.pdf", false); });
+    const QVector<PageText> monthHeads = heads;
     const double monthToXlsx =
         msOf([&] { report(monthly, month, "txtGrandtotal", rpt::ExportKind::Xlsx, dir + "month.xlsx", false); });
-    const double monthBarePdf = barePdf(conn, month, dir + "bare-month.pdf");
+    const double monthBarePdf = barePdf(conn, month, dir + "bare-month.pdf", monthHeads);
     const double monthBareXlsx = bareXlsx(conn, month, dir + "bare-month.xlsx");
 
     // The preview: from the query to its first page on screen, the rest still to build;

@@ -190,6 +190,9 @@ int main(int argc, char** argv) {
                 if (dialogs.isEmpty()) print(r);
             } catch (const std::exception& e) {
                 failure = QString::fromUtf8(e.what());
+                if (failure.isEmpty()) failure = QStringLiteral("a failure with no message");
+            } catch (...) {
+                failure = QStringLiteral("an unknown exception");
             }
             if (!dialogs.isEmpty())
                 failure += (failure.isEmpty() ? QString() : QStringLiteral("; ")) + dialogs.join(QStringLiteral("; "));
