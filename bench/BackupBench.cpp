@@ -61,7 +61,7 @@ void requireLines(const QString& file, const QString& countSql, qint64 rows, con
     t.engine = DbEngine::SQLite;
     t.dataSource = file;
     Connection c;
-    require(c.Open(t.toString()), c.lastError());
+    require(c.Open(t.toString()), [&] { return c.lastError(); });
     require(c.Scalar(countSql).toLongLong() == rows, QStringLiteral("%1 lost journal lines").arg(what));
     require(c.Scalar(sumSql).toString() == sum, QStringLiteral("%1 changed the amounts").arg(what));
 }

@@ -92,7 +92,7 @@ double bareLists(Connection& conn, const QStringList& customers) {
                 "SUM(l.payment) FROM tb_ar_receipt_sub l INNER JOIN tb_ar_receipt r ON r.docno = l.docno WHERE "
                 "l.docno_ref = c.docno AND r.personid = c.personid) FROM tb_ar_createar c WHERE c.personid = ? "
                 "ORDER BY c.docdate, c.docno")),
-            q.lastError().text());
+            [&] { return q.lastError().text(); });
     constexpr int kColumns = 12;
     Stopwatch t;
     int rows = 0;
@@ -161,7 +161,7 @@ double bareGeneration(Connection& conn, int customers) {
                 "SUM(l.payment) FROM tb_ar_receipt_sub l INNER JOIN tb_ar_receipt r ON r.docno = l.docno WHERE "
                 "l.docno_ref = c.docno AND r.personid = c.personid), 0), c.taxno FROM tb_ar_createar c "
                 "WHERE c.personid <= ? AND c.docdate >= ? AND c.docdate <= ? ORDER BY c.personid, c.docdate, c.docno")),
-            debts.lastError().text());
+            [&] { return debts.lastError().text(); });
     QSqlQuery series = conn.Prepare(QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = ? WHERE id = 'AR007'"));
     static const QString kHeader = QStringLiteral(
         "INSERT INTO tb_ar_bill (docno, docdate, duedate, personid, description, amount, use_yn, emprec) "

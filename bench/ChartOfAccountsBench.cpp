@@ -32,7 +32,7 @@ void fillChart(Connection& conn, int from, int to) {
     QSqlQuery q(conn.database());
     require(q.prepare(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, level_acc, parent, typeid, flag, "
                                      "usedep, usejob) VALUES (?, ?, ?, ?, ?, ?, 'N', 'N')")),
-            q.lastError().text());
+            [&] { return q.lastError().text(); });
     for (int n = from; n < to; ++n) {
         const bool control = n % 100 == 0;
         q.addBindValue(accountNo(n));
@@ -41,7 +41,7 @@ void fillChart(Connection& conn, int from, int to) {
         q.addBindValue(control ? QString() : accountNo(n / 100 * 100));
         q.addBindValue(n % 5 + 1);
         q.addBindValue(control ? 1 : 0);
-        require(q.exec(), q.lastError().text());
+        require(q.exec(), [&] { return q.lastError().text(); });
     }
     tx.commit();
 }
@@ -54,7 +54,7 @@ void fillBalances(Connection& conn, int lines) {
     require(
         q.prepare(QStringLiteral("INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, rowitem) "
                                  "VALUES (?, '-', '-', ?, ?, ?)")),
-        q.lastError().text());
+        [&] { return q.lastError().text(); });
     int item = 0;
     for (int n = 1; item < lines; ++n) {
         if (n % 100 == 0) continue;
@@ -64,7 +64,7 @@ void fillBalances(Connection& conn, int lines) {
         q.addBindValue(QVariant::fromValue(debit ? Decimal(125) : Decimal()));
         q.addBindValue(QVariant::fromValue(debit ? Decimal() : Decimal(125)));
         q.addBindValue(item);
-        require(q.exec(), q.lastError().text());
+        require(q.exec(), [&] { return q.lastError().text(); });
     }
     tx.commit();
 }
@@ -126,7 +126,7 @@ Result run(BenchDatabase& db, Size size) {
     Connection& conn = db.conn;
     schema::createSchema(conn);
     fillChart(conn, 0, kSmallChart);
-    require(gobjConnection().Open(db.connectionText().toString()), gobjConnection().lastError());
+    require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });
 
     FormSteps<Steps> b;
     b.smallRows = kSmallChart;

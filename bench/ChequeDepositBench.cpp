@@ -222,7 +222,9 @@ public:
     }
 
 private:
-    static void prepare(QSqlQuery& q, const QString& sql) { require(q.prepare(sql), q.lastError().text()); }
+    static void prepare(QSqlQuery& q, const QString& sql) {
+        require(q.prepare(sql), [&] { return q.lastError().text(); });
+    }
     void exec(QSqlQuery& q, const QVariantList& values) { m_conn.ExecutePrepared(q, values); }
 
     Connection& m_conn;

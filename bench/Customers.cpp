@@ -62,17 +62,17 @@ void fillCustomers(Connection& conn, int from, int to) {
     const Dialect& d = conn.dialect();
     Transaction tx(conn);
     QSqlQuery many(conn.database());
-    require(many.prepare(insertSql(kRowsPerInsert)), many.lastError().text());
+    require(many.prepare(insertSql(kRowsPerInsert)), [&] { return many.lastError().text(); });
     int n = from;
     for (; n + kRowsPerInsert <= to; n += kRowsPerInsert) {
         for (int k = 0; k < kRowsPerInsert; ++k) bindCustomer(many, d, k, n + k);
-        require(many.exec(), many.lastError().text());
+        require(many.exec(), [&] { return many.lastError().text(); });
     }
     if (n < to) {
         QSqlQuery rest(conn.database());
-        require(rest.prepare(insertSql(to - n)), rest.lastError().text());
+        require(rest.prepare(insertSql(to - n)), [&] { return rest.lastError().text(); });
         for (int k = 0; n + k < to; ++k) bindCustomer(rest, d, k, n + k);
-        require(rest.exec(), rest.lastError().text());
+        require(rest.exec(), [&] { return rest.lastError().text(); });
     }
     tx.commit();
     // The table as a database in use keeps it: the planner's statistics, and on PostgreSQL

@@ -88,7 +88,7 @@ double bareLabelPdf(Connection& conn, const QString& path) {
     return msOf([&] {
         QSqlQuery s(conn.database());
         s.setForwardOnly(true);
-        require(s.exec(bareLabels().sql), s.lastError().text());
+        require(s.exec(bareLabels().sql), [&] { return s.lastError().text(); });
         QPdfWriter w(path);
         w.setResolution(1440);
         w.setPageSize(QPageSize(QPageSize::A4));

@@ -295,7 +295,9 @@ public:
     }
 
 private:
-    static void prepare(QSqlQuery& q, const QString& sql) { require(q.prepare(sql), q.lastError().text()); }
+    static void prepare(QSqlQuery& q, const QString& sql) {
+        require(q.prepare(sql), [&] { return q.lastError().text(); });
+    }
     void exec(QSqlQuery& q, const QVariantList& values) { m_conn.ExecutePrepared(q, values); }
 
     Connection& m_conn;
@@ -342,7 +344,8 @@ Result runCase(BenchDatabase& db, Size size, const Case& c) {
     r.notes << (c.adjustment ? QStringLiteral("a receivable increase naming a stored creation, with its tax row and a "
                                               "3-line voucher")
                              : QStringLiteral("a receivable creation document with its tax row and a 3-line voucher"));
-    if (!c.adjustment) require(gobjConnection().Open(db.connectionText().toString()), gobjConnection().lastError());
+    if (!c.adjustment)
+        require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });
     double openingAtFirst = 0;
     Steps storeAtFirst;
     int filled = 0;

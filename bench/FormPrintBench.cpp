@@ -151,9 +151,9 @@ BareCounts readBare(Connection& conn, int vouchers) {
     const auto read = [&](const QString& sql, const QVariantList& params) {
         QSqlQuery q(conn.database());
         q.setForwardOnly(true);
-        require(q.prepare(sql), QStringLiteral("bare reading: %1").arg(q.lastError().text()));
+        require(q.prepare(sql), [&] { return QStringLiteral("bare reading: %1").arg(q.lastError().text()); });
         for (const QVariant& p : params) q.addBindValue(p);
-        require(q.exec(), QStringLiteral("bare reading: %1").arg(q.lastError().text()));
+        require(q.exec(), [&] { return QStringLiteral("bare reading: %1").arg(q.lastError().text()); });
         QVector<QVariant> values;
         int rows = 0;
         while (q.next()) {
@@ -315,7 +315,7 @@ int readInvoicesBare(Connection& conn) {
                 "h.afterdiscount, h.amountvat, h.remark_1, s.productid, s.productname, s.storeid, s.quantity, "
                 "s.priceperunit, s.discount, s.total, s.unit, s.rowitem FROM tb_sal_saledebit h JOIN "
                 "tb_sal_saledebit_sub s ON s.docno = h.docno ORDER BY h.docno, s.rowitem")),
-            q.lastError().text());
+            [&] { return q.lastError().text(); });
     int rows = 0;
     while (q.next()) {
         for (int c = 0; c < 20; ++c) (void)q.value(c);

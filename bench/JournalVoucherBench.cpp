@@ -181,7 +181,7 @@ public:
     void read() {
         for (QSqlQuery& q : m_reads) {
             q.bindValue(0, QStringLiteral("B-1"));
-            require(q.exec(), q.lastError().text());
+            require(q.exec(), [&] { return q.lastError().text(); });
             while (q.next()) {}
         }
     }
@@ -209,7 +209,7 @@ Result run(BenchDatabase& db, Size size) {
     Connection& conn = db.conn;
     schema::createSchema(conn);
     fillMasters(conn);
-    require(gobjConnection().Open(db.connectionText().toString()), gobjConnection().lastError());
+    require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });
     gd_defaultdate = QDate(2024, 3, 15);
     const auto previous = gfnMsgBoxHook;
     gfnMsgBoxHook = [previous](const QString& prompt, MsgStyle buttons, const QString& title) {

@@ -104,7 +104,7 @@ Steps engineSteps(Connection& conn, int rows) {
     auto prepared = [&](const QString& sql) {
         QSqlQuery q(conn.database());
         q.setForwardOnly(true);
-        require(q.prepare(sql), q.lastError().text());
+        require(q.prepare(sql), [&] { return q.lastError().text(); });
         return q;
     };
     // The key of the row read, every value read as the form reads them.
@@ -149,7 +149,7 @@ Steps engineSteps(Connection& conn, int rows) {
         Transaction tx(conn);
         rename.bindValue(0, customerName(rows / 3));
         rename.bindValue(1, key);
-        require(rename.exec(), rename.lastError().text());
+        require(rename.exec(), [&] { return rename.lastError().text(); });
         tx.commit();
     });
     return s;
@@ -160,7 +160,7 @@ Result run(BenchDatabase& db, Size size) {
     Connection& conn = db.conn;
     schema::createSchema(conn);  // the whole company database: the form reads its views
     fillCustomers(conn, 0, kSmallTable);
-    require(gobjConnection().Open(db.connectionText().toString()), gobjConnection().lastError());
+    require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });
 
     FormSteps<Steps> b;
     b.smallRows = kSmallTable;

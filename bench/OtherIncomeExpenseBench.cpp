@@ -219,7 +219,9 @@ public:
     }
 
 private:
-    static void prepare(QSqlQuery& q, const char* sql) { require(q.prepare(QLatin1String(sql)), q.lastError().text()); }
+    static void prepare(QSqlQuery& q, const char* sql) {
+        require(q.prepare(QLatin1String(sql)), [&] { return q.lastError().text(); });
+    }
     void exec(QSqlQuery& q, const QVariantList& values) { m_conn.ExecutePrepared(q, values); }
 
     Connection& m_conn;
@@ -248,7 +250,7 @@ double bareTemplateRead(Connection& conn) {
         q.prepare(QStringLiteral("SELECT h.bookid, h.branchid, h.description, s.accno, s.accname, s.drcr, s.varid "
                                  "FROM tb_gl_template h LEFT OUTER JOIN tb_gl_template_sub s ON h.tempid = s.tempid "
                                  "WHERE h.tempid = ? ORDER BY s.rowitem")),
-        q.lastError().text());
+        [&] { return q.lastError().text(); });
     double best = std::numeric_limits<double>::max();
     for (int i = 0; i < 10; ++i) {
         Stopwatch t;

@@ -166,7 +166,7 @@ public:
         for (auto& [q, swapped] : m_queries) {
             q->bindValue(0, swapped ? docno : book);
             q->bindValue(1, swapped ? book : docno);
-            require(q->exec(), q->lastError().text());
+            require(q->exec(), [&] { return q->lastError().text(); });
             while (q->next()) ++rows;
         }
         return rows;
@@ -176,7 +176,7 @@ private:
     void prepare(const QString& sql, int, bool numberFirst = false) {
         auto q = std::make_unique<QSqlQuery>(m_db);
         q->setForwardOnly(true);
-        require(q->prepare(sql), q->lastError().text());
+        require(q->prepare(sql), [&] { return q->lastError().text(); });
         m_queries.push_back({std::move(q), numberFirst});
     }
     QSqlDatabase m_db;
@@ -237,7 +237,7 @@ Result runPosted(BenchDatabase& db, Size size) {
     fillVouchers(conn, QStringLiteral("tb_gl_trans"), QStringLiteral("tb_gl_transsub"), QStringLiteral("P-"), 1, 2,
                  lines);
     fillTabs(conn, QStringLiteral("P-1"), 10);
-    require(gobjConnection().Open(db.connectionText().toString()), gobjConnection().lastError());
+    require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });
     Result r;
 
     // Shown by the window, against the bare keyed reads.
@@ -311,7 +311,7 @@ Result runArchive(BenchDatabase& db, Size size) {
     // Three archived vouchers of `lines` lines in the middle of the key order.
     fillVouchers(conn, QStringLiteral("tb_gl_cancel"), QStringLiteral("tb_gl_cancelsub"), QStringLiteral("M"), 1, 4,
                  lines);
-    require(gobjConnection().Open(db.connectionText().toString()), gobjConnection().lastError());
+    require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });
     BareReads reads(conn, QStringLiteral("tb_gl_cancel"), QStringLiteral("tb_gl_cancelsub"), false);
     struct Steps {
         double open = 0, next = 0, prev = 0, find = 0, bare = 0;

@@ -136,7 +136,9 @@ public:
     }
 
 private:
-    static void prepare(QSqlQuery& q, const QString& sql) { require(q.prepare(sql), q.lastError().text()); }
+    static void prepare(QSqlQuery& q, const QString& sql) {
+        require(q.prepare(sql), [&] { return q.lastError().text(); });
+    }
 
     Connection& m_conn;
     QSqlQuery m_header, m_overlap, m_rule;

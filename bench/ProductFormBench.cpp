@@ -57,15 +57,15 @@ void insertRows(Connection& conn, const QString& table, const QStringList& colum
         int slot = 0;
         for (int i = 0; i < rows; ++i)
             for (int k = 0; k < per; ++k, slot += int(columns.size())) bind(q, slot, n + i, k);
-        require(q.exec(), q.lastError().text());
+        require(q.exec(), [&] { return q.lastError().text(); });
     };
     QSqlQuery many(conn.database());
-    require(many.prepare(sql(kRowsPerInsert)), many.lastError().text());
+    require(many.prepare(sql(kRowsPerInsert)), [&] { return many.lastError().text(); });
     int n = from;
     for (; n + kRowsPerInsert <= to; n += kRowsPerInsert) run(many, n, kRowsPerInsert);
     if (n < to) {
         QSqlQuery rest(conn.database());
-        require(rest.prepare(sql(to - n)), rest.lastError().text());
+        require(rest.prepare(sql(to - n)), [&] { return rest.lastError().text(); });
         run(rest, n, to - n);
     }
 }
@@ -183,12 +183,12 @@ Steps engineSteps(Connection& conn, int rows) {
     auto prepared = [&](const QString& sql) {
         QSqlQuery q(conn.database());
         q.setForwardOnly(true);
-        require(q.prepare(sql), q.lastError().text());
+        require(q.prepare(sql), [&] { return q.lastError().text(); });
         return q;
     };
     auto run = [&](QSqlQuery& q, const QVariantList& params = {}) {
         for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
-        require(q.exec(), q.lastError().text());
+        require(q.exec(), [&] { return q.lastError().text(); });
     };
     const QString select =
         QStringLiteral("SELECT productid, productname, default_unit, many_unit_yn FROM tb_ic_product ");
@@ -272,7 +272,7 @@ Result run(BenchDatabase& db, Size size) {
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES (?, ?)"),
                      {QLatin1String(unit), QLatin1String(unit)});
     fillProducts(conn, 0, kSmallTable);
-    require(gobjConnection().Open(db.connectionText().toString()), gobjConnection().lastError());
+    require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });
 
     FormSteps<Steps> b;
     b.smallRows = kSmallTable;

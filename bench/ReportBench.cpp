@@ -67,7 +67,7 @@ public:
 void barePdf(Connection& conn, const QString& path) {
     QSqlQuery q(conn.database());
     q.setForwardOnly(true);
-    require(q.exec(kSql), q.lastError().text());
+    require(q.exec(kSql), [&] { return q.lastError().text(); });
     QPdfWriter w(path);
     w.setResolution(1440);
     w.setPageSize(QPageSize(QPageSize::Letter));

@@ -44,9 +44,9 @@ double bareRead(Connection& conn, const QString& sql, const QVariantList& params
     const auto read = [&] {
         QSqlQuery q(conn.database());
         q.setForwardOnly(true);
-        require(q.prepare(sql), q.lastError().text());
+        require(q.prepare(sql), [&] { return q.lastError().text(); });
         for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
-        require(q.exec(), q.lastError().text());
+        require(q.exec(), [&] { return q.lastError().text(); });
         const int columns = q.record().count();
         for (int n = 0; (limit < 0 || n < limit) && q.next(); ++n)
             for (int c = 0; c < columns; ++c) q.value(c);
@@ -99,7 +99,7 @@ Result run(BenchDatabase& db, Size size) {
     createCustomerTable(conn);
     Result r;
     const QString sql = QStringLiteral("SELECT %1 FROM tb_ar_person").arg(kColumns);
-    require(gobjConnection().Open(db.connectionText().toString()), gobjConnection().lastError());
+    require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });
     // The first window of the run loads what every window shares.
     fillCustomers(conn, 0, 30);
     gfnSearchWindowHook = [](frmSearch& w) { w.cmdCancel->click(); };

@@ -173,7 +173,9 @@ public:
     }
 
 private:
-    static void prepare(QSqlQuery& q, const char* sql) { require(q.prepare(QLatin1String(sql)), q.lastError().text()); }
+    static void prepare(QSqlQuery& q, const char* sql) {
+        require(q.prepare(QLatin1String(sql)), [&] { return q.lastError().text(); });
+    }
     void exec(QSqlQuery& q, const QVariantList& values) { m_conn.ExecutePrepared(q, values); }
 
     Connection& m_conn;

@@ -162,7 +162,9 @@ public:
     }
 
 private:
-    static void prepare(QSqlQuery& q, const QString& sql) { require(q.prepare(sql), q.lastError().text()); }
+    static void prepare(QSqlQuery& q, const QString& sql) {
+        require(q.prepare(sql), [&] { return q.lastError().text(); });
+    }
 
     Connection& m_conn;
     QSqlQuery m_find, m_person, m_dup, m_insert, m_lock, m_delete;
