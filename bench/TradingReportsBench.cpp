@@ -181,7 +181,8 @@ Result run(BenchDatabase& db, Size size, Side side) {
                                       .arg(reports::netAmountSql(), reports::netLinesView(side))));
 
     const rpt::ReportParams none;
-    const rpt::ReportQuery byLine = reports::netSalesQuery(reports::NetSalesKey::DocDate, false, none, side);
+    const rpt::ReportQuery byLine =
+        reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::DocDate, false, none, side);
     const rpt::ReportQuery year = reports::periodSummaryQuery(conn.dialect(), false, true, periodParams(false), side);
     const rpt::ReportQuery month = reports::periodSummaryQuery(conn.dialect(), true, false, periodParams(true), side);
 
@@ -290,7 +291,8 @@ Result runFirstPages(BenchDatabase& db, Size size) {
     const rpt::ReportParams none;
     for (const Side side : {Side::Sales, Side::Purchase}) {
         const bool sales = side == Side::Sales;
-        const rpt::ReportQuery byLine = reports::netSalesQuery(reports::NetSalesKey::DocDate, false, none, side);
+        const rpt::ReportQuery byLine =
+            reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::DocDate, false, none, side);
         {
             rpt::QueryRows rows(conn, byLine);
             QVector<QVariant> row;

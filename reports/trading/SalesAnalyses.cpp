@@ -546,7 +546,7 @@ QString netLineColumns(Side side) {
 // Net lines by date: each kind's lines in the report's order, merged in that order, so that
 // the first page comes without sorting every line (the product and unit names are joined
 // inside each kind, which lets SQLite merge the kinds as they come).
-ReportQuery netSalesByDateQuery(const ReportParams& p, Side side) {
+ReportQuery netSalesByDateQuery(const Dialect& d, const ReportParams& p, Side side) {
     static const NetKind sales[] = {{"A_CASH", "tb_sal_salecash", "tb_sal_salecash_sub", "afterdiscount"},
                                     {"B_CREDIT", "tb_sal_saledebit", "tb_sal_saledebit_sub", "afterdiscount"},
                                     {"C_INC", "tb_sal_saleinc", "tb_sal_saleinc_sub", "amount"},
@@ -557,11 +557,19 @@ ReportQuery netSalesByDateQuery(const ReportParams& p, Side side) {
         {"C_INC", "tb_pur_purchase_inc", "tb_pur_purchase_inc_sub", "amount"},
         {"D_DEC", "tb_pur_purchase_return", "tb_pur_purchase_return_sub", "amount"}};
     const bool purchase = side == Side::Purchase;
+    // PostgreSQL finds no ordered read of the kinds merged (each kind's name is a constant of
+    // its branch): it reads the dates of every kind in order through their indexes and each
+    // date's lines of every kind, sorting one date's lines at a time.
+    const bool byDay = d.engine() == DbEngine::PostgreSQL;
+    const QString dayCondition =
+        byDay ? QStringLiteral(" AND (h.docdate = d.docdate OR (h.docdate IS NULL AND d.docdate IS NULL))") : QString();
     const Criteria c = netSalesCriteria(p, side, QStringLiteral("p.groupid"));
-    QStringList branches;
+    QStringList branches, dates;
     ReportQuery q;
     for (const NetKind& k : purchase ? purchases : sales) {
+        dates << QStringLiteral("SELECT docdate FROM %1").arg(QLatin1String(k.header));
         QString branch = netLineColumns(side) + QStringLiteral(", v.rowitem FROM (") + netKindLines(k, side) +
+                         dayCondition +
                          QStringLiteral(
                              ") v LEFT OUTER JOIN tb_ic_product p ON v.productid = p.productid"
                              " LEFT OUTER JOIN tb_ic_unit u ON v.unit = u.unitid") +
@@ -570,6 +578,13 @@ ReportQuery netSalesByDateQuery(const ReportParams& p, Side side) {
         branches << branch;
         q.values << c.values;
     }
+    if (byDay) {
+        q.sql = QStringLiteral(
+                    "SELECT t.* FROM (SELECT DISTINCT docdate FROM (%1) a) d CROSS JOIN LATERAL (%2) t "
+                    "ORDER BY d.docdate, t.doctype, t.docno, t.productid, t.rowitem")
+                    .arg(dates.join(QStringLiteral(" UNION ALL ")), branches.join(QStringLiteral(" UNION ALL ")));
+        return q;
+    }
     q.sql = QStringLiteral("SELECT * FROM (") + branches.join(QStringLiteral(" UNION ALL ")) +
             QStringLiteral(") t ORDER BY t.docdate, t.doctype, t.docno, t.productid, t.rowitem");
     return q;
@@ -577,12 +592,12 @@ ReportQuery netSalesByDateQuery(const ReportParams& p, Side side) {
 
 }  // namespace
 
-ReportQuery netSalesQuery(NetSalesKey key, bool summary, const ReportParams& p, Side side) {
+ReportQuery netSalesQuery(const Dialect& d, NetSalesKey key, bool summary, const ReportParams& p, Side side) {
     const bool purchase = side == Side::Purchase;
     if (purchase && key == NetSalesKey::Salesperson) key = NetSalesKey::DocDate;
     const Criteria c = netSalesCriteria(p, side);
     const QString k = QStringLiteral("v.") + QLatin1String(keyInfo(key).column);
-    if (!summary && key == NetSalesKey::DocDate) return netSalesByDateQuery(p, side);
+    if (!summary && key == NetSalesKey::DocDate) return netSalesByDateQuery(d, p, side);
     if (!summary) {
         static const char* const orders[] = {"ORDER BY v.docdate, v.doctype, v.docno, v.productid",
                                              "ORDER BY v.personid, v.productid, v.doctype, v.docdate, v.docno",
@@ -689,7 +704,8 @@ NetSalesKey Rep_Sal_Summary_Sale::sortKey(const ReportParams& p) const {
 }
 
 ReportQuery Rep_Sal_Summary_Sale::query(const ReportParams& p) const {
-    return netSalesQuery(sortKey(p), p.option(QStringLiteral("optData")).toInt() != 0, p, m_side);
+    return netSalesQuery(gobjConnection().dialect(), sortKey(p), p.option(QStringLiteral("optData")).toInt() != 0, p,
+                         m_side);
 }
 
 std::unique_ptr<Report> Rep_Sal_Summary_Sale::makeReport(const ReportParams& p) const {

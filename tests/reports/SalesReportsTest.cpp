@@ -707,9 +707,10 @@ TEST_P(SalesReportsTest, NetLinesByDateComeInTheViewsOrderThroughEachKindsDateIn
     for (const Side side : {Side::Sales, Side::Purchase}) {
         for (const ReportParams& p : {ReportParams(), ranged}) {
             SCOPED_TRACE(int(side) * 10 + p.ranges.size());
-            const ReportQuery q = reports::netSalesQuery(reports::NetSalesKey::DocDate, false, p, side);
+            const ReportQuery q = reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::DocDate, false, p, side);
             // The view's rows, read by the product order's query, sorted whole in the date order.
-            const ReportQuery view = reports::netSalesQuery(reports::NetSalesKey::Product, false, p, side);
+            const ReportQuery view =
+                reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::Product, false, p, side);
             const QString unsorted = view.sql.left(view.sql.lastIndexOf(QStringLiteral(" ORDER BY ")));
             const QStringList expected =
                 rowsOf(QStringLiteral("SELECT * FROM (%1) o ORDER BY docdate, doctype, docno, productid").arg(unsorted),
@@ -722,12 +723,24 @@ TEST_P(SalesReportsTest, NetLinesByDateComeInTheViewsOrderThroughEachKindsDateIn
     }
 
     // SQLite reads each kind through its date index and sorts only a document's lines (the
-    // right part of the order), never the whole set of lines. PostgreSQL plans the read
-    // for all its rows and sorts them, which it finds cheaper.
-    if (isPg()) return;
-    const ReportQuery q = reports::netSalesQuery(reports::NetSalesKey::DocDate, false, ReportParams(), Side::Sales);
-    const QString plan = rowsOf(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.values).join(QLatin1Char('\n'));
-    EXPECT_FALSE(plan.contains(QStringLiteral("B-TREE FOR ORDER BY"))) << plan.toStdString();
+    // right part of the order); PostgreSQL reads the dates through the same indexes and sorts
+    // one date's lines at a time. Neither sorts the whole set of lines.
+    ReportQuery q =
+        reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::DocDate, false, ReportParams(), Side::Sales);
+    QString plan;
+    if (isPg()) {
+        // A few rows only: sorting them whole would cost less than reading them in order.
+        conn.Execute(QStringLiteral("SET enable_seqscan = off"));
+        conn.Execute(QStringLiteral("SET enable_sort = off"));
+        plan = rowsOf(QStringLiteral("EXPLAIN ") + q.sql).join(QLatin1Char('\n'));
+        conn.Execute(QStringLiteral("SET enable_sort = on"));
+        conn.Execute(QStringLiteral("SET enable_seqscan = on"));
+        EXPECT_TRUE(plan.startsWith(QStringLiteral("Incremental Sort"))) << plan.toStdString();
+        EXPECT_TRUE(plan.contains(QStringLiteral("Presorted Key: "))) << plan.toStdString();
+    } else {
+        plan = rowsOf(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.values).join(QLatin1Char('\n'));
+        EXPECT_FALSE(plan.contains(QStringLiteral("B-TREE FOR ORDER BY"))) << plan.toStdString();
+    }
     for (const char* index : {"ix_sal_salecash_docdate", "ix_sal_salereturn_docdate"})
         EXPECT_TRUE(plan.contains(QLatin1String(index))) << plan.toStdString();
 }
