@@ -47,5 +47,6 @@ Benchmark debtListingsBenchmark();
 Benchmark debtDocListingsBenchmark();
 Benchmark receiptSaveBenchmark();
 Benchmark paymentSaveBenchmark();
+Benchmark tradingFirstPagesBenchmark();
 
 }  // namespace bench

@@ -73,9 +73,9 @@ QString many(const QString& head, int columns, int rows) {
     return head + QStringList(rows, row).join(QStringLiteral(", "));
 }
 
-void fillMasters(Connection& conn, Side side) {
+void fillMasters(Connection& conn, Side side, bool withProducts = true) {
     Transaction tx(conn);
-    for (int i = 0; i < kProducts; ++i)
+    for (int i = 0; i < kProducts && withProducts; ++i)
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname, groupid) VALUES (?, ?, ?)"),
                      {QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("สินค้า %1").arg(i),
                       QStringLiteral("G%1").arg(i % 20)});
@@ -83,7 +83,7 @@ void fillMasters(Connection& conn, Side side) {
         conn.Execute(QStringLiteral("INSERT INTO %1 (id, name) VALUES (?, ?)").arg(personTable(side)),
                      {personCode(side, i),
                       (side == Side::Purchase ? QStringLiteral("ผู้ขาย %1") : QStringLiteral("ลูกค้า %1")).arg(i)});
-    conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'ชิ้น')"));
+    if (withProducts) conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'ชิ้น')"));
     tx.commit();
 }
 
@@ -181,7 +181,8 @@ Result run(BenchDatabase& db, Size size, Side side) {
                                       .arg(reports::netAmountSql(), reports::netLinesView(side))));
 
     const rpt::ReportParams none;
-    const rpt::ReportQuery byLine = reports::netSalesQuery(reports::NetSalesKey::DocDate, false, none, side);
+    const rpt::ReportQuery byLine =
+        reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::DocDate, false, none, side);
     const rpt::ReportQuery year = reports::periodSummaryQuery(conn.dialect(), false, true, periodParams(false), side);
     const rpt::ReportQuery month = reports::periodSummaryQuery(conn.dialect(), true, false, periodParams(true), side);
 
@@ -275,6 +276,59 @@ Result run(BenchDatabase& db, Size size, Side side) {
     return r;
 }
 
+// The first preview page of net sales and net purchases by date alone, on one company of
+// both sides: the program's road against the bare first rows of its query, and, as a note,
+// the first rows of the net lines view sorted whole.
+Result runFirstPages(BenchDatabase& db, Size size) {
+    const int documents = size == Size::Full ? 100000 : 500;
+    Connection& conn = db.conn;
+    schema::createSchema(conn);
+    Result r;
+    const double fill = msOf([&] {
+        for (const Side side : {Side::Sales, Side::Purchase}) {
+            fillMasters(conn, side, side == Side::Sales);
+            fillDocuments(conn, documents, side);
+        }
+    });
+    r.notes << QStringLiteral("%1 sale and %1 purchase lines written in %2 ms")
+                   .arg(count(qint64(documents) * kLinesPerDocument))
+                   .arg(fill, 0, 'f', 0);
+    const rpt::ReportParams none;
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        const bool sales = side == Side::Sales;
+        const rpt::ReportQuery byLine =
+            reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::DocDate, false, none, side);
+        {
+            rpt::QueryRows rows(conn, byLine);
+            QVector<QVariant> row;
+            while (rows.next(row)) {}
+        }
+        const auto netSales = [&] {
+            return reports::makeNetSalesReport(reports::NetSalesKey::DocDate, false, none, side);
+        };
+        const double preview = firstPreviewMs(
+            conn, netSales, sales ? QStringLiteral("Rep_Sal_Summary_Sale") : QStringLiteral("Rep_Po_Summary_Purchase"),
+            db.tempPath(), byLine);
+        rpt::ReportQuery firstPage = byLine;
+        firstPage.sql += QStringLiteral(" LIMIT 40");
+        const double firstRows = bareFirstPage(conn, firstPage, 40);
+        rpt::ReportQuery sorted;
+        sorted.sql = QStringLiteral(
+                         "SELECT * FROM %1 v WHERE COALESCE(v.productid, '') <> '' ORDER BY v.docdate, "
+                         "v.doctype, v.docno, v.productid LIMIT 40")
+                         .arg(reports::netLinesView(side));
+        const double wholeSort = bareFirstPage(conn, sorted, 40);
+        const QString net = sales ? QStringLiteral("net sales") : QStringLiteral("net purchases");
+        r.notes << QStringLiteral("%1: the first 40 rows of the net lines view sorted whole take %2 ms")
+                       .arg(net)
+                       .arg(wholeSort, 0, 'f', 2);
+        r.figures << Figure{net + QStringLiteral(" by date, first preview page"),
+                            preview,
+                            {{QStringLiteral("bare query of the first 40 rows"), firstRows}, firstPageGoal()}};
+    }
+    return r;
+}
+
 }  // namespace
 
 Benchmark salesReportsBenchmark() {
@@ -292,6 +346,14 @@ Benchmark purchaseReportsBenchmark() {
                            "QPainter or written by libxlsxwriter; the preview's first page against the query's first "
                            "rows"),
             [](BenchDatabase& db, Size size) { return run(db, size, Side::Purchase); }};
+}
+
+Benchmark tradingFirstPagesBenchmark() {
+    return {QStringLiteral("trading-first-pages"),
+            QStringLiteral("the first preview page of net sales and of net purchases by date over 1,000,000 lines of "
+                           "each side in 100,000 documents (small: 5,000 in 500), against the bare first rows of the "
+                           "same query"),
+            [](BenchDatabase& db, Size size) { return runFirstPages(db, size); }};
 }
 
 }  // namespace bench

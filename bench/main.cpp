@@ -63,6 +63,7 @@ QVector<Benchmark> allBenchmarks() {
     all << chequeClearingBenchmark();
     all << debtListingsBenchmark();
     all << debtDocListingsBenchmark();
+    all << tradingFirstPagesBenchmark();
     return all;
 }
 

@@ -87,6 +87,13 @@ void defineSearchIndexes(Builder& b) {
         QStringLiteral("ix_gl_transsub_account"), QStringLiteral("tb_gl_transsub"),
         {QStringLiteral("accno"), QStringLiteral("depid"), QStringLiteral("projectid"), QStringLiteral("bookid"),
          QStringLiteral("docno"), QStringLiteral("rowitem"), QStringLiteral("amountdr"), QStringLiteral("amountcr")});
+    // Every sale and purchase kind's documents by date and number: the net sales and purchases
+    // by date read each kind in this order and its lines by their key, without sorting the lines.
+    for (const char* t :
+         {"tb_sal_salecash", "tb_sal_saledebit", "tb_sal_saleinc", "tb_sal_salereturn", "tb_pur_purchase_cash",
+          "tb_pur_purchase_debit", "tb_pur_purchase_inc", "tb_pur_purchase_return"})
+        b.index(QStringLiteral("ix_%1_docdate").arg(QLatin1String(t + 3)), QLatin1String(t),
+                {QStringLiteral("docdate"), QStringLiteral("docno")});
 }
 
 QStringList retiredSearchIndexes() {

@@ -31,16 +31,46 @@ const QString kSalesmanJoin = QStringLiteral(
     "ex.prefixid");
 const QString kSalesmanName = QStringLiteral("LTRIM(COALESCE(ex.prefixname, '') || ' ' || e.name)");
 
-// Lines that carry a product, within the dialog's ranges.
-Criteria netSalesCriteria(const ReportParams& p, Side side) {
+// Lines that carry a product, within the dialog's ranges (the product group read from
+// groupColumn).
+Criteria netSalesCriteria(const ReportParams& p, Side side, const QString& groupColumn = QStringLiteral("v.groupid")) {
     Criteria c;
     c.add(QStringLiteral("COALESCE(v.productid, '') <> ''"));
     p.addRange(c, QStringLiteral("txtDate"), QStringLiteral("v.docdate"));
     p.addRange(c, QStringLiteral("txtPersonid"), QStringLiteral("v.personid"));
     if (side == Side::Sales) p.addRange(c, QStringLiteral("txtSaleID"), QStringLiteral("v.saleid"));
-    p.addRange(c, QStringLiteral("txtgroupid"), QStringLiteral("v.groupid"));
+    p.addRange(c, QStringLiteral("txtgroupid"), groupColumn);
     p.addRange(c, QStringLiteral("txtProductID"), QStringLiteral("v.productid"));
     return c;
+}
+
+// One kind's lines with their header as the net lines view gives them: the header read
+// in date order through its date index, its lines by their key.
+struct NetKind {
+    const char* doctype;
+    const char* header;
+    const char* lines;
+    const char* amount;  // the header's amount before tax
+};
+QString netKindLines(const NetKind& k, Side side) {
+    const bool purchase = side == Side::Purchase;
+    // A sale's apportioned discount is 0 (its view's grandtotal is 0); a purchase's is the
+    // line's share of its header's total.
+    const QString grand =
+        purchase ? QStringLiteral("(COALESCE(h.%1, 0) + COALESCE(h.amountvat, 0))").arg(QLatin1String(k.amount))
+                 : QStringLiteral("0");
+    const QString share = purchase ? QStringLiteral("s.total * h.discount * 1.0 / %1").arg(grand)
+                                   : QStringLiteral("s.total * h.discount / %1").arg(grand);
+    // CROSS JOIN keeps SQLite reading the headers first, in their date order.
+    return QStringLiteral(
+               "SELECT '%1' AS doctype, h.docno, h.docdate, h.taxno, h.personid, "
+               "LTRIM(COALESCE(x.prefixname, '') || ' ' || hp.name) AS personname, %2h.discount, s.productid, "
+               "s.quantity, s.priceperunit, s.discount AS discount_sub, s.total, s.unit, "
+               "CASE WHEN COALESCE(%3, 0) = 0 THEN 0 ELSE ROUND(%4, 2) END AS avgdiscount, s.rowitem "
+               "FROM %5 h CROSS JOIN %6 s LEFT OUTER JOIN %7 hp ON h.personid = hp.id "
+               "LEFT OUTER JOIN tb_sys_prefix x ON hp.prefixid = x.prefixid WHERE s.docno = h.docno")
+        .arg(QLatin1String(k.doctype), purchase ? QString() : QStringLiteral("h.saleid, "), grand, share,
+             QLatin1String(k.header), QLatin1String(k.lines), personTable(side));
 }
 
 struct KeyInfo {
@@ -497,11 +527,77 @@ QString netLinesView(Side side) {
     return side == Side::Purchase ? QStringLiteral("v_po_rep_netpurchase") : QStringLiteral("v_sal_rep_netsales");
 }
 
-ReportQuery netSalesQuery(NetSalesKey key, bool summary, const ReportParams& p, Side side) {
+namespace {
+
+// The columns of a net line, over the lines aliased v joined to the product p and unit u.
+QString netLineColumns(Side side) {
+    const bool purchase = side == Side::Purchase;
+    return QStringLiteral(
+               "SELECT v.doctype, v.docno, v.docdate, v.taxno, v.personid, v.personname, "
+               "%1v.productid, COALESCE(p.productname, '-') AS "
+               "productname, COALESCE(u.unitname, '-') AS unitname, %2 AS quantity, "
+               "v.priceperunit, v.discount_sub, v.discount, %3 AS total, %4 AS avgdiscount, "
+               "%5 AS netamount")
+        .arg(purchase ? QString() : QStringLiteral("v.saleid, %1 AS salename, ").arg(kSalesmanName),
+             signedLineSql(QStringLiteral("v.quantity")), signedLineSql(QStringLiteral("v.total")),
+             signedLineSql(QStringLiteral("v.avgdiscount")), netAmountSql());
+}
+
+// Net lines by date: each kind's lines in the report's order, merged in that order, so that
+// the first page comes without sorting every line (the product and unit names are joined
+// inside each kind, which lets SQLite merge the kinds as they come).
+ReportQuery netSalesByDateQuery(const Dialect& d, const ReportParams& p, Side side) {
+    static const NetKind sales[] = {{"A_CASH", "tb_sal_salecash", "tb_sal_salecash_sub", "afterdiscount"},
+                                    {"B_CREDIT", "tb_sal_saledebit", "tb_sal_saledebit_sub", "afterdiscount"},
+                                    {"C_INC", "tb_sal_saleinc", "tb_sal_saleinc_sub", "amount"},
+                                    {"D_DEC", "tb_sal_salereturn", "tb_sal_salereturn_sub", "amount"}};
+    static const NetKind purchases[] = {
+        {"A_CASH", "tb_pur_purchase_cash", "tb_pur_purchase_cash_sub", "afterdiscount"},
+        {"B_CREDIT", "tb_pur_purchase_debit", "tb_pur_purchase_debit_sub", "afterdiscount"},
+        {"C_INC", "tb_pur_purchase_inc", "tb_pur_purchase_inc_sub", "amount"},
+        {"D_DEC", "tb_pur_purchase_return", "tb_pur_purchase_return_sub", "amount"}};
+    const bool purchase = side == Side::Purchase;
+    // PostgreSQL finds no ordered read of the kinds merged (each kind's name is a constant of
+    // its branch): it reads the dates of every kind in order through their indexes and each
+    // date's lines of every kind, sorting one date's lines at a time.
+    const bool byDay = d.engine() == DbEngine::PostgreSQL;
+    const QString dayCondition =
+        byDay ? QStringLiteral(" AND (h.docdate = d.docdate OR (h.docdate IS NULL AND d.docdate IS NULL))") : QString();
+    const Criteria c = netSalesCriteria(p, side, QStringLiteral("p.groupid"));
+    QStringList branches, dates;
+    ReportQuery q;
+    for (const NetKind& k : purchase ? purchases : sales) {
+        dates << QStringLiteral("SELECT docdate FROM %1").arg(QLatin1String(k.header));
+        QString branch = netLineColumns(side) + QStringLiteral(", v.rowitem FROM (") + netKindLines(k, side) +
+                         dayCondition +
+                         QStringLiteral(
+                             ") v LEFT OUTER JOIN tb_ic_product p ON v.productid = p.productid"
+                             " LEFT OUTER JOIN tb_ic_unit u ON v.unit = u.unitid") +
+                         (purchase ? QString() : kSalesmanJoin);
+        if (!c.isEmpty()) branch += QStringLiteral(" WHERE ") + c.text;
+        branches << branch;
+        q.values << c.values;
+    }
+    if (byDay) {
+        q.sql = QStringLiteral(
+                    "SELECT t.* FROM (SELECT DISTINCT docdate FROM (%1) a) d CROSS JOIN LATERAL (%2) t "
+                    "ORDER BY d.docdate, t.doctype, t.docno, t.productid, t.rowitem")
+                    .arg(dates.join(QStringLiteral(" UNION ALL ")), branches.join(QStringLiteral(" UNION ALL ")));
+        return q;
+    }
+    q.sql = QStringLiteral("SELECT * FROM (") + branches.join(QStringLiteral(" UNION ALL ")) +
+            QStringLiteral(") t ORDER BY t.docdate, t.doctype, t.docno, t.productid, t.rowitem");
+    return q;
+}
+
+}  // namespace
+
+ReportQuery netSalesQuery(const Dialect& d, NetSalesKey key, bool summary, const ReportParams& p, Side side) {
     const bool purchase = side == Side::Purchase;
     if (purchase && key == NetSalesKey::Salesperson) key = NetSalesKey::DocDate;
     const Criteria c = netSalesCriteria(p, side);
     const QString k = QStringLiteral("v.") + QLatin1String(keyInfo(key).column);
+    if (!summary && key == NetSalesKey::DocDate) return netSalesByDateQuery(d, p, side);
     if (!summary) {
         static const char* const orders[] = {"ORDER BY v.docdate, v.doctype, v.docno, v.productid",
                                              "ORDER BY v.personid, v.productid, v.doctype, v.docdate, v.docno",
@@ -509,17 +605,7 @@ ReportQuery netSalesQuery(NetSalesKey key, bool summary, const ReportParams& p, 
                                              "ORDER BY v.productid, v.doctype, v.docdate, v.docno"};
         // The sale lines keep their order within a document; the purchase view has no line number.
         const QString order = QLatin1String(orders[int(key)]) + (purchase ? QString() : QStringLiteral(", v.rowitem"));
-        return buildQuery(
-            QStringLiteral("SELECT v.doctype, v.docno, v.docdate, v.taxno, v.personid, v.personname, "
-                           "%1v.productid, COALESCE(p.productname, '-') AS "
-                           "productname, COALESCE(u.unitname, '-') AS unitname, %2 AS quantity, "
-                           "v.priceperunit, v.discount_sub, v.discount, %3 AS total, %4 AS avgdiscount, "
-                           "%5 AS netamount")
-                    .arg(purchase ? QString() : QStringLiteral("v.saleid, %1 AS salename, ").arg(kSalesmanName),
-                         signedLineSql(QStringLiteral("v.quantity")), signedLineSql(QStringLiteral("v.total")),
-                         signedLineSql(QStringLiteral("v.avgdiscount")), netAmountSql()) +
-                netFrom(side) + (purchase ? QString() : kSalesmanJoin),
-            c, order);
+        return buildQuery(netLineColumns(side) + netFrom(side) + (purchase ? QString() : kSalesmanJoin), c, order);
     }
     QString head = QStringLiteral("SELECT ");
     QString group = QStringLiteral("GROUP BY ");
@@ -618,7 +704,8 @@ NetSalesKey Rep_Sal_Summary_Sale::sortKey(const ReportParams& p) const {
 }
 
 ReportQuery Rep_Sal_Summary_Sale::query(const ReportParams& p) const {
-    return netSalesQuery(sortKey(p), p.option(QStringLiteral("optData")).toInt() != 0, p, m_side);
+    return netSalesQuery(gobjConnection().dialect(), sortKey(p), p.option(QStringLiteral("optData")).toInt() != 0, p,
+                         m_side);
 }
 
 std::unique_ptr<Report> Rep_Sal_Summary_Sale::makeReport(const ReportParams& p) const {

@@ -29,7 +29,8 @@ SqlCondition productsInGroups(const rpt::RangePairDecl& pair, const rpt::ReportP
 // reads the net purchases by the same rule, ordered by date, supplier (Customer) or
 // product; it has no salesperson.
 enum class NetSalesKey { DocDate, Customer, Salesperson, Product };
-rpt::ReportQuery netSalesQuery(NetSalesKey key, bool summary, const rpt::ReportParams& p, Side side = Side::Sales);
+rpt::ReportQuery netSalesQuery(const Dialect& d, NetSalesKey key, bool summary, const rpt::ReportParams& p,
+                               Side side = Side::Sales);
 std::unique_ptr<rpt::Report> makeNetSalesReport(NetSalesKey key, bool summary, const rpt::ReportParams& p,
                                                 Side side = Side::Sales);
 // The view of the side's net lines, one row per document line: v_sal_rep_netsales or

@@ -682,6 +682,69 @@ TEST_P(SalesReportsTest, NetSalesCountReturnsAgainstSalesAlikeByLineAndPerProduc
     EXPECT_TRUE(one("labBetCode").contains(u8("รหัสพนักงานขาย ทั้งหมด")));
 }
 
+// Net sales and purchases by date read each kind's documents through their date index and
+// merge the kinds in the report's order: the same rows, in the same order, as the net lines
+// view sorted whole.
+TEST_P(SalesReportsTest, NetLinesByDateComeInTheViewsOrderThroughEachKindsDateIndex) {
+    insert(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES (?, ?)"), {{"V1", u8("ผู้ขายหนึ่ง")}});
+    insert(QStringLiteral("INSERT INTO tb_pur_purchase_cash (docno, docdate, personid, discount, afterdiscount, "
+                          "amountvat) VALUES (?, ?, ?, ?, ?, ?)"),
+           {{"PC1", QDate(2024, 1, 5), "V1", "30", "970", "67.90"}, {"PC2", QDate(2024, 1, 4), "V1", "0", "100", "7"}});
+    insert(QStringLiteral("INSERT INTO tb_pur_purchase_return (docno, docdate, personid, amount, amountvat) VALUES "
+                          "(?, ?, ?, ?, ?)"),
+           {{"PR1", QDate(2024, 1, 5), "V1", "100", "7"}});
+    const QString line = QStringLiteral(
+        "INSERT INTO %1 (docno, productid, productname, storeid, quantity, priceperunit, discount, total, unit, "
+        "rowitem) VALUES (?, ?, ?, 'S', ?, ?, ?, ?, 'U1', ?)");
+    insert(line.arg("tb_pur_purchase_cash_sub"), {{"PC1", "P2", "B", "1", "400", "0", "400", 1},
+                                                  {"PC1", "P1", "A", "2", "300", "0", "600", 2},
+                                                  {"PC2", "P1", "A", "1", "100", "0", "100", 1}});
+    insert(line.arg("tb_pur_purchase_return_sub"), {{"PR1", "P1", "A", "1", "100", "0", "100", 1}});
+
+    ReportParams ranged;
+    ranged.ranges << RangeValue{QStringLiteral("txtgroupid"), QString(), RangeKind::Code, "G1", "G1"}
+                  << RangeValue{QStringLiteral("txtPersonid"), QString(), RangeKind::Code, "C1", "V1"};
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        for (const ReportParams& p : {ReportParams(), ranged}) {
+            SCOPED_TRACE(int(side) * 10 + p.ranges.size());
+            const ReportQuery q = reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::DocDate, false, p, side);
+            // The view's rows, read by the product order's query, sorted whole in the date order.
+            const ReportQuery view =
+                reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::Product, false, p, side);
+            const QString unsorted = view.sql.left(view.sql.lastIndexOf(QStringLiteral(" ORDER BY ")));
+            const QStringList expected =
+                rowsOf(QStringLiteral("SELECT * FROM (%1) o ORDER BY docdate, doctype, docno, productid").arg(unsorted),
+                       view.values);
+            QStringList rows = rowsOf(q.sql, q.values);
+            for (QString& r : rows) r.truncate(r.lastIndexOf(QLatin1Char('|')));  // the line number
+            EXPECT_EQ(rows, expected);
+            EXPECT_FALSE(rows.isEmpty());
+        }
+    }
+
+    // SQLite reads each kind through its date index and sorts only a document's lines (the
+    // right part of the order); PostgreSQL reads the dates through the same indexes and sorts
+    // one date's lines at a time. Neither sorts the whole set of lines.
+    ReportQuery q =
+        reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::DocDate, false, ReportParams(), Side::Sales);
+    QString plan;
+    if (isPg()) {
+        // A few rows only: sorting them whole would cost less than reading them in order.
+        conn.Execute(QStringLiteral("SET enable_seqscan = off"));
+        conn.Execute(QStringLiteral("SET enable_sort = off"));
+        plan = rowsOf(QStringLiteral("EXPLAIN ") + q.sql).join(QLatin1Char('\n'));
+        conn.Execute(QStringLiteral("SET enable_sort = on"));
+        conn.Execute(QStringLiteral("SET enable_seqscan = on"));
+        EXPECT_TRUE(plan.startsWith(QStringLiteral("Incremental Sort"))) << plan.toStdString();
+        EXPECT_TRUE(plan.contains(QStringLiteral("Presorted Key: "))) << plan.toStdString();
+    } else {
+        plan = rowsOf(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.values).join(QLatin1Char('\n'));
+        EXPECT_FALSE(plan.contains(QStringLiteral("B-TREE FOR ORDER BY"))) << plan.toStdString();
+    }
+    for (const char* index : {"ix_sal_salecash_docdate", "ix_sal_salereturn_docdate"})
+        EXPECT_TRUE(plan.contains(QLatin1String(index))) << plan.toStdString();
+}
+
 TEST_P(SalesReportsTest, TheProductSearchListsTheProductsOfTheGroupRange) {
     for (const char* form : {"Rep_Sal_Summary_Sale", "Rep_Sal_TopLow", "Rep_Sal_Summary_Year", "Rep_Sal_PriceList"}) {
         SCOPED_TRACE(form);
