@@ -160,6 +160,19 @@ rpt::ReportParams periodParams(bool month) {
     return p;
 }
 
+// The net lines' first preview page on screen, and the bare first 40 rows of the same
+// query: each the fastest of three.
+std::pair<double, double> firstPageAndBareRows(BenchDatabase& db, Connection& conn,
+                                               const std::function<std::unique_ptr<rpt::Report>()>& make, bool sales,
+                                               const rpt::ReportQuery& byLine) {
+    const double preview = firstPreviewMs(
+        conn, make, sales ? QStringLiteral("Rep_Sal_Summary_Sale") : QStringLiteral("Rep_Po_Summary_Purchase"),
+        db.tempPath(), byLine);
+    rpt::ReportQuery firstPage = byLine;
+    firstPage.sql += QStringLiteral(" LIMIT 40");
+    return {preview, bareFirstPage(conn, firstPage, 40)};
+}
+
 Result run(BenchDatabase& db, Size size, Side side) {
     const bool sales = side == Side::Sales;
     const int documents = size == Size::Full ? 100000 : 500;
@@ -246,12 +259,7 @@ Result run(BenchDatabase& db, Size size, Side side) {
     // The preview: from the query to its first page on screen, the rest still to build;
     // the runner's own road (the query's cursor, the first page, the window), timed as
     // the bare first rows are: the fastest of three.
-    const double preview = firstPreviewMs(
-        conn, netSales, sales ? QStringLiteral("Rep_Sal_Summary_Sale") : QStringLiteral("Rep_Po_Summary_Purchase"),
-        db.tempPath(), byLine);
-    rpt::ReportQuery firstPage = byLine;
-    firstPage.sql += QStringLiteral(" LIMIT 40");
-    const double firstRows = bareFirstPage(conn, firstPage, 40);
+    const auto [preview, firstRows] = firstPageAndBareRows(db, conn, netSales, sales, byLine);
 
     const QString net = sales ? QStringLiteral("net sales") : QStringLiteral("net purchases");
     const QString person = sales ? QStringLiteral("customer") : QStringLiteral("supplier");
@@ -306,12 +314,7 @@ Result runFirstPages(BenchDatabase& db, Size size) {
         const auto netSales = [&] {
             return reports::makeNetSalesReport(reports::NetSalesKey::DocDate, false, none, side);
         };
-        const double preview = firstPreviewMs(
-            conn, netSales, sales ? QStringLiteral("Rep_Sal_Summary_Sale") : QStringLiteral("Rep_Po_Summary_Purchase"),
-            db.tempPath(), byLine);
-        rpt::ReportQuery firstPage = byLine;
-        firstPage.sql += QStringLiteral(" LIMIT 40");
-        const double firstRows = bareFirstPage(conn, firstPage, 40);
+        const auto [preview, firstRows] = firstPageAndBareRows(db, conn, netSales, sales, byLine);
         rpt::ReportQuery sorted;
         sorted.sql = QStringLiteral(
                          "SELECT * FROM %1 v WHERE COALESCE(v.productid, '') <> '' ORDER BY v.docdate, "
