@@ -558,9 +558,9 @@ ReportQuery netSalesByDateQuery(const Dialect& d, const ReportParams& p, Side si
         {"D_DEC", "tb_pur_purchase_return", "tb_pur_purchase_return_sub", "amount"}};
     const bool purchase = side == Side::Purchase;
     // PostgreSQL finds no ordered read of the kinds merged (each kind's name is a constant of
-    // its branch): it reads the dates of every kind in order through their indexes and each
-    // date's lines of every kind, sorting one date's lines at a time.
-    const bool byDay = d.engine() == DbEngine::PostgreSQL;
+    // its branch): where the engine joins laterally, it reads the dates of every kind in order
+    // through their indexes and each date's lines of every kind, sorting one date's lines at a time.
+    const bool byDay = d.lateralJoins();
     const QString dayCondition =
         byDay ? QStringLiteral(" AND (h.docdate = d.docdate OR (h.docdate IS NULL AND d.docdate IS NULL))") : QString();
     const Criteria c = netSalesCriteria(p, side, QStringLiteral("p.groupid"));
