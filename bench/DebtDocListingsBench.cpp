@@ -16,6 +16,7 @@
 #include "reports/debts/Labels.h"
 #include "schema/CompanySchema.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSqlError>
@@ -165,7 +166,13 @@ void measure(Connection& conn, const QString& dir, qint64 documents, qint64 cust
     const double firstRows = bareFirstPage(conn, bareListing(), 40);
     const double bareLabels = bareLabelPdf(conn, dir + QStringLiteral("bare-labels.pdf"));
 
-    r.notes << QStringLiteral("%1 labels on %2 pages").arg(count(customers)).arg(labelPages);
+    // The bytes each side wrote: the labels' PDF carries the outlines of the glyphs shaping
+    // moved (so that its text reads back as written), which the bare drawing leaves out.
+    const auto kilobytes = [&](const char* name) { return count(QFileInfo(dir + QLatin1String(name)).size() / 1024); };
+    r.notes << QStringLiteral("%1 labels on %2 pages, %3 KB of PDF against the bare %4 KB")
+                   .arg(count(customers))
+                   .arg(labelPages)
+                   .arg(kilobytes("labels.pdf"), kilobytes("bare-labels.pdf"));
     r.figures << Figure{QStringLiteral("creation listing by person to PDF") + at,
                         pdf,
                         {{QStringLiteral("bare query, QPainter strings"), barePdfMs}}}
