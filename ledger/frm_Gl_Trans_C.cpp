@@ -4,9 +4,9 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "printsources/ledger/CancelledVoucherPrint.h"
+#include "widgets/CaptionLabel.h"
 #include "widgets/DateBox.h"
 
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -47,12 +47,12 @@ frm_Gl_Trans_C::frm_Gl_Trans_C(QWidget* parent) : frm_Gl_Trans(Descriptor(), Vou
     auto* page = new QWidget(SSTab1);
     page->setObjectName(QStringLiteral("tabReason"));
     auto* box = new QVBoxLayout(page);
-    box->addWidget(new QLabel(QStringLiteral("วันที่ยกเลิก"), page));
+    box->addWidget(new CaptionLabel(QStringLiteral("วันที่ยกเลิก"), page));
     txtCancelDate = new DateBox(page);
     txtCancelDate->setObjectName(QStringLiteral("txtCancelDate"));
     txtCancelDate->setEnabled(false);
     box->addWidget(txtCancelDate, 0, Qt::AlignLeft);
-    box->addWidget(new QLabel(QStringLiteral("สาเหตุยกเลิก"), page));
+    box->addWidget(new CaptionLabel(QStringLiteral("สาเหตุยกเลิก"), page));
     txtDescCancel = new QPlainTextEdit(page);
     txtDescCancel->setObjectName(QStringLiteral("txtDescCancel"));
     txtDescCancel->setReadOnly(true);
