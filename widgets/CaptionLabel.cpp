@@ -12,7 +12,7 @@ namespace {
 // the mnemonic of a buddy, the style and the screen's resolution.
 struct Measure {
     QString text;
-    QString font;
+    QFont font;
     const QStyle* style = nullptr;
     int dpiX = 0, dpiY = 0;
     int frame = 0, margin = 0, indent = 0, alignment = 0;
@@ -28,7 +28,8 @@ struct Measure {
 };
 
 size_t qHash(const Measure& m, size_t seed = 0) {
-    return qHashMulti(seed, m.text, m.font, quintptr(m.style), m.dpiX, m.frame, m.indent, m.alignment, m.minimum);
+    return qHashMulti(seed, m.text, qHash(m.font), quintptr(m.style), m.dpiX, m.frame, m.indent, m.alignment,
+                      m.minimum);
 }
 
 // Captions are few; names beside codes are many, so the table starts again when full.
@@ -47,8 +48,8 @@ QSize CaptionLabel::measured(bool minimum) const {
         style()->inherits("QStyleSheetStyle"))
         return minimum ? QLabel::minimumSizeHint() : QLabel::sizeHint();
     static QHash<Measure, QSize> sizes;
-    Measure m{t,        font().key(), style(),          logicalDpiX(),     logicalDpiY(),      frameWidth(),
-              margin(), indent(),     int(alignment()), contentsMargins(), buddy() != nullptr, minimum};
+    Measure m{t,        font(),   style(),          logicalDpiX(),     logicalDpiY(),      frameWidth(),
+              margin(), indent(), int(alignment()), contentsMargins(), buddy() != nullptr, minimum};
     const auto it = sizes.constFind(m);
     if (it != sizes.constEnd()) return *it;
     if (sizes.size() >= kMaxMeasures) sizes.clear();

@@ -72,7 +72,11 @@ int keyAscii(const QKeyEvent* e) {
 // style; not at each width or height set, after which the view asks for it again.
 class Heads : public QHeaderView {
 public:
-    using QHeaderView::QHeaderView;
+    Heads(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {
+        connect(this, &QHeaderView::sectionResized, this, [this](int, int before, int after) {
+            if (before == 0 || after == 0) m_measured = false;
+        });
+    }
 
     void setModel(QAbstractItemModel* model) override {
         if (model == this->model()) return;
@@ -141,21 +145,17 @@ private:
         }
         return true;
     }
+    // A section hidden or shown again is resized from or to 0 (see the constructor).
     struct Shape {
         int count = 0;
-        QVector<bool> hidden;
+        int hidden = 0;
         bool sortShown = false;
         int fixedWidth = -1;
         bool operator==(const Shape&) const = default;
     };
     Shape shape() const {
-        Shape s;
-        s.count = count();
-        s.hidden.resize(s.count);
-        for (int i = 0; i < s.count; ++i) s.hidden[i] = isSectionHidden(i);
-        s.sortShown = isSortIndicatorShown();
-        s.fixedWidth = minimumWidth() == maximumWidth() ? maximumWidth() : -1;
-        return s;
+        return Shape{count(), hiddenSectionCount(), isSortIndicatorShown(),
+                     minimumWidth() == maximumWidth() ? maximumWidth() : -1};
     }
     QList<QMetaObject::Connection> m_watch;
     mutable bool m_measured = false;
