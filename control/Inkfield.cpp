@@ -541,12 +541,15 @@ Inkfield::Inkfield(QWidget* parent) : QWidget(parent), d(new Impl) {
     d->add = new QToolButton(this);
     d->add->setObjectName(QStringLiteral("inkfield_cmdNew"));
     d->add->setToolTip(QStringLiteral("เพิ่มข้อมูลใหม่"));
-    d->add->setIcon(QIcon(newPicture()));
+    // The pictures are drawn once a process; every box shares them.
+    static const QIcon newIcon(newPicture());
+    static const QIcon findIcon(findPicture());
+    d->add->setIcon(newIcon);
     d->add->setFocusPolicy(Qt::NoFocus);
     d->find = new QToolButton(this);
     d->find->setObjectName(QStringLiteral("inkfield_cmdFind"));
     d->find->setToolTip(QStringLiteral("ค้นหาข้อมูล"));
-    d->find->setIcon(QIcon(findPicture()));
+    d->find->setIcon(findIcon);
     d->find->setFocusPolicy(Qt::NoFocus);
     d->text = new InkText(this, this);
     d->text->setObjectName(QStringLiteral("inkfield_Text1"));

@@ -4,6 +4,7 @@
 #include "documents/LookupCatalog.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
+#include "widgets/CaptionLabel.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 
@@ -79,7 +80,7 @@ AccountAmountGrid::AccountAmountGrid(Options options, QWidget* parent) : QWidget
         totals->addWidget(cmdBalance);
         connect(cmdBalance, &QPushButton::clicked, this, &AccountAmountGrid::balance);
     }
-    totals->addWidget(new QLabel(QStringLiteral("รวม"), this));
+    totals->addWidget(new CaptionLabel(QStringLiteral("รวม"), this));
     txtSumDr = new TallyField(this);
     txtSumDr->setObjectName(QStringLiteral("txtSumDr"));
     txtSumCr = new TallyField(this);
@@ -120,6 +121,8 @@ AccountAmountGrid::AccountAmountGrid(Options options, QWidget* parent) : QWidget
 void AccountAmountGrid::setUpGrid() {
     Matrixpad& g = *grd_Post2gl;
     Filling filling(m_filling);
+    // Headings, widths and row numbers told to the view at once, not cell by cell.
+    g.setRedraw(false);
     const QStringList heads = {QStringLiteral("รหัสผังบัญชี"),   QStringLiteral("ชื่อผังบัญชี"), QStringLiteral("เดบิต (Dr)"),
                                QStringLiteral("เครดิต (Cr)"), QStringLiteral("แผนก"),    QStringLiteral("โครงการ"),
                                QStringLiteral("คำอธิบาย")};
@@ -146,6 +149,7 @@ void AccountAmountGrid::setUpGrid() {
     g.setRowHeight(0, 400);
     for (int r = 1; r < g.Rows(); ++r) g.setRowHeight(r, 350);
     numberRows();
+    g.setRedraw(true);
     g.GotoCell(1, colAccno);
 }
 

@@ -16,6 +16,7 @@
 #include "schema/SchemaRegistry.h"
 #include "session/MenuRegistry.h"
 #include "session/cUser.h"
+#include "widgets/CaptionLabel.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/RecordToolbar.h"
@@ -120,7 +121,7 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
 
     auto* head = new QHBoxLayout;
     head->setContentsMargins(9, 6, 9, 0);
-    lblHeading = new QLabel(m_d.heading, this);
+    lblHeading = new CaptionLabel(m_d.heading, this);
     lblHeading->setObjectName(QStringLiteral("lblHeading"));
     QFont headFont = lblHeading->font();
     headFont.setBold(true);
@@ -191,7 +192,7 @@ void RecordForm::ScrollBody() {
 }
 
 QLabel* RecordForm::AddField(const QString& caption, QWidget* control) {
-    auto* label = new QLabel(caption, m_body);
+    auto* label = new CaptionLabel(caption, m_body);
     label->setBuddy(control);
     // A list filled after the form is shown still fits its longest item.
     if (auto* list = qobject_cast<QComboBox*>(control)) list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -285,7 +286,7 @@ void RecordForm::Form_Load() {
         columns << m_d.extraColumns;
         m_rows = std::make_unique<KeyedRows>(m_d.table, m_d.keyColumns, columns, m_d.singleRow);
         m_rows->setFilter(m_d.rowFilter);
-        m_rs = m_rows->empty(*m_conn);
+        m_rs.reset();
         m_posKey.clear();
         if (QWidget* main = getMdimain()) setWindowIcon(main->windowIcon());
         uf_fit_form_to_mdi(this);
@@ -305,6 +306,8 @@ void RecordForm::Form_Load() {
         std::unique_ptr<Recordset> first =
             m_rows->read(*m_conn, m_d.opensOnLastRow ? KeyedRows::Step::Last : KeyedRows::Step::First);
         if (first) m_posKey = m_rows->keyOf(*first);
+        // A form that opens on a stored row holds that row; the others an empty one.
+        if (m_d.singleRow || !(m_d.opensOnFirstRow || m_d.opensOnLastRow) || !first) m_rs = m_rows->empty(*m_conn);
         if (m_d.singleRow) {
             ShowSingleRow();
         } else if ((m_d.opensOnFirstRow || m_d.opensOnLastRow) && first) {

@@ -6,6 +6,7 @@
 #include "forms/Shell.h"
 #include "forms/mLookup.h"
 #include "session/MenuRegistry.h"
+#include "widgets/CaptionLabel.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -74,7 +75,7 @@ LookupBox::LookupBox(QWidget* parent, const QString& boxName, const QString& lab
     layout->setContentsMargins(0, 0, 0, 0);
     m_box = new Inkfield(m_row);
     m_box->setObjectName(boxName);
-    m_label = new QLabel(m_row);
+    m_label = new CaptionLabel(m_row);
     m_label->setObjectName(labelName);
     layout->addWidget(m_box);
     layout->addWidget(m_label, 1);

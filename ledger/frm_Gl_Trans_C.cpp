@@ -4,9 +4,9 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "printsources/ledger/CancelledVoucherPrint.h"
+#include "widgets/CaptionLabel.h"
 #include "widgets/DateBox.h"
 
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -44,40 +44,79 @@ RecordFormDescriptor frm_Gl_Trans_C::Descriptor() {
 }
 
 frm_Gl_Trans_C::frm_Gl_Trans_C(QWidget* parent) : frm_Gl_Trans(Descriptor(), VoucherView::Cancelled, parent) {
-    auto* page = new QWidget(SSTab1);
-    page->setObjectName(QStringLiteral("tabReason"));
-    auto* box = new QVBoxLayout(page);
-    box->addWidget(new QLabel(QStringLiteral("วันที่ยกเลิก"), page));
-    txtCancelDate = new DateBox(page);
-    txtCancelDate->setObjectName(QStringLiteral("txtCancelDate"));
-    txtCancelDate->setEnabled(false);
-    box->addWidget(txtCancelDate, 0, Qt::AlignLeft);
-    box->addWidget(new QLabel(QStringLiteral("สาเหตุยกเลิก"), page));
-    txtDescCancel = new QPlainTextEdit(page);
-    txtDescCancel->setObjectName(QStringLiteral("txtDescCancel"));
-    txtDescCancel->setReadOnly(true);
-    box->addWidget(txtDescCancel, 1);
-    SSTab1->addTab(page, QStringLiteral(" สาเหตุยกเลิก "));
-    IgnoreChanges(txtCancelDate);
-    IgnoreChanges(txtDescCancel);
+    m_reasonPage = new QWidget(SSTab1);
+    m_reasonPage->setObjectName(QStringLiteral("tabReason"));
+    new QVBoxLayout(m_reasonPage);
+    SSTab1->addTab(m_reasonPage, QStringLiteral(" สาเหตุยกเลิก "));
+    txtCancelDate = OnFirstUse<DateBox>([this] {
+        buildReason();
+        return m_cancelDate;
+    });
+    txtDescCancel = OnFirstUse<QPlainTextEdit>([this] {
+        buildReason();
+        return m_descCancel;
+    });
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int t) {
+        if (t == kReasonTab) buildReason();
+    });
     // Only the ledger lines are archived.
     for (int t = TabTfOut; t <= TabVatSal; ++t) SSTab1->setTabEnabled(t, false);
+}
+
+void frm_Gl_Trans_C::buildReason() {
+    if (m_descCancel) return;
+    auto* box = static_cast<QVBoxLayout*>(m_reasonPage->layout());
+    box->addWidget(new CaptionLabel(QStringLiteral("วันที่ยกเลิก"), m_reasonPage));
+    m_cancelDate = new DateBox(m_reasonPage);
+    m_cancelDate->setObjectName(QStringLiteral("txtCancelDate"));
+    m_cancelDate->setEnabled(false);
+    box->addWidget(m_cancelDate, 0, Qt::AlignLeft);
+    box->addWidget(new CaptionLabel(QStringLiteral("สาเหตุยกเลิก"), m_reasonPage));
+    m_descCancel = new QPlainTextEdit(m_reasonPage);
+    m_descCancel->setObjectName(QStringLiteral("txtDescCancel"));
+    m_descCancel->setReadOnly(true);
+    box->addWidget(m_descCancel, 1);
+    for (QObject* c : m_reasonPage->children())
+        if (auto* w = qobject_cast<QWidget*>(c)) w->show();
+    IgnoreChanges(m_cancelDate);
+    IgnoreChanges(m_descCancel);
+    showReason(m_heldDate, m_heldReason);
+    m_heldDate = QDate();
+    m_heldReason.clear();
+}
+
+void frm_Gl_Trans_C::showReason(const QDate& day, const QString& reason) {
+    if (!m_descCancel) {
+        m_heldDate = day;
+        m_heldReason = reason;
+        return;
+    }
+    m_cancelDate->setDate(day);
+    // The reason is laid out again only when it differs from the one shown.
+    if (m_descCancel->toPlainText() != reason) m_descCancel->setPlainText(reason);
 }
 
 void frm_Gl_Trans_C::MoveDb2FM(Recordset& rs) {
     frm_Gl_Trans::MoveDb2FM(rs);
     const QDate day = dateFromDb(rs.Value(QStringLiteral("recdate")));
-    txtCancelDate->setDate(day.isValid() ? day : QDate());
-    // The reason is laid out again only when it differs from the one shown.
-    const QString reason = textFromDb(rs.Value(QStringLiteral("desccancel")));
-    if (txtDescCancel->toPlainText() != reason) txtDescCancel->setPlainText(reason);
+    showReason(day.isValid() ? day : QDate(), textFromDb(rs.Value(QStringLiteral("desccancel"))));
 }
 
 void frm_Gl_Trans_C::ClearData() {
     frm_Gl_Trans::ClearData();
     if (ShowWritesAll()) return;
-    txtCancelDate->setDate(QDate());
-    txtDescCancel->clear();
+    if (m_descCancel) {
+        m_cancelDate->setDate(QDate());
+        m_descCancel->clear();
+    } else {
+        showReason(QDate(), QString());
+    }
+}
+
+// A show that failed leaves the reason tab empty too.
+void frm_Gl_Trans_C::ShowFailed() {
+    frm_Gl_Trans::ShowFailed();
+    if (!m_descCancel) showReason(QDate(), QString());
 }
 
 void frm_Gl_Trans_C::PrintDocument(const QVariantList& key) {

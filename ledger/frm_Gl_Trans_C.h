@@ -5,6 +5,8 @@
 // print prints the archived voucher on its book's template.
 #include "ledger/frm_Gl_Trans.h"
 
+#include <QDate>
+
 class QPlainTextEdit;
 
 class frm_Gl_Trans_C : public frm_Gl_Trans {
@@ -19,11 +21,24 @@ public:
 
     static constexpr int kReasonTab = TabVatSal + 1;
 
-    DateBox* txtCancelDate;
-    QPlainTextEdit* txtDescCancel;
+    // The reason tab's boxes, built when the tab is first opened or a box is asked for; what
+    // a show writes into them waits till then.
+    OnFirstUse<DateBox> txtCancelDate;
+    OnFirstUse<QPlainTextEdit> txtDescCancel;
 
 protected:
     void MoveDb2FM(Recordset& rs) override;
     void ClearData() override;
+    void ShowFailed() override;
     void PrintDocument(const QVariantList& key) override;
+
+private:
+    void buildReason();
+    void showReason(const QDate& day, const QString& reason);
+
+    QWidget* m_reasonPage;
+    DateBox* m_cancelDate = nullptr;
+    QPlainTextEdit* m_descCancel = nullptr;
+    QDate m_heldDate;  // what the reason tab shows, while it is not built
+    QString m_heldReason;
 };

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -66,12 +67,110 @@ int keyAscii(const QKeyEvent* e) {
     return u == 127 ? 0 : u;
 }
 
+// A heading row or column whose size hint is measured again only when what it measures
+// changes: the headings' texts and looks, their count, the hidden ones, the font or the
+// style; not at each width or height set, after which the view asks for it again.
+class Heads : public QHeaderView {
+public:
+    Heads(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {
+        connect(this, &QHeaderView::sectionResized, this, [this](int, int before, int after) {
+            if (before == 0 || after == 0) m_measured = false;
+        });
+    }
+
+    void setModel(QAbstractItemModel* model) override {
+        if (model == this->model()) return;
+        for (const QMetaObject::Connection& c : m_watch) disconnect(c);
+        m_watch.clear();
+        QHeaderView::setModel(model);
+        m_measured = false;
+        if (!model) return;
+        const auto again = [this] { m_measured = false; };
+        m_watch << connect(model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int, int) {
+            if (o == orientation()) m_measured = false;
+        });
+        m_watch << connect(model, &QAbstractItemModel::modelReset, this, again)
+                << connect(model, &QAbstractItemModel::layoutChanged, this, again)
+                << connect(model, &QAbstractItemModel::rowsInserted, this, again)
+                << connect(model, &QAbstractItemModel::rowsRemoved, this, again)
+                << connect(model, &QAbstractItemModel::columnsInserted, this, again)
+                << connect(model, &QAbstractItemModel::columnsRemoved, this, again);
+    }
+    QSize sizeHint() const override {
+        const Shape now = shape();
+        if (!m_measured || now != m_shape) {
+            m_hint = measure();
+            m_shape = now;
+            m_measured = true;
+        }
+        return m_hint;
+    }
+
+protected:
+    // Headings of plain texts are measured once a process for each set of texts, fonts and
+    // hidden sections, in the same style, font and resolution.
+    virtual QSize measure() const {
+        QString key;
+        if (!measureKey(key)) return QHeaderView::sizeHint();
+        static QHash<QString, QSize> measured;
+        const auto it = measured.constFind(key);
+        if (it != measured.constEnd()) return *it;
+        if (measured.size() >= 1024) measured.clear();
+        const QSize hint = QHeaderView::sizeHint();
+        measured.insert(key, hint);
+        return hint;
+    }
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) m_measured = false;
+        return QHeaderView::event(e);
+    }
+
+private:
+    bool measureKey(QString& key) const {
+        QAbstractItemModel* m = model();
+        if (!m) return false;
+        const QChar sep(0x1f);
+        key = QString::number(int(orientation())) + sep + font().key() + sep + QString::number(quintptr(style()), 16) +
+              sep + QString::number(logicalDpiX()) + sep + QString::number(logicalDpiY()) + sep +
+              QString::number(isSortIndicatorShown()) + sep + QString::number(count());
+        for (int i = 0; i < count(); ++i) {
+            key += sep;
+            if (isSectionHidden(i)) continue;
+            if (m->headerData(i, orientation(), Qt::DecorationRole).isValid() ||
+                m->headerData(i, orientation(), Qt::SizeHintRole).isValid())
+                return false;
+            const QVariant f = m->headerData(i, orientation(), Qt::FontRole);
+            key += m->headerData(i, orientation(), Qt::DisplayRole).toString() + sep +
+                   (f.canConvert<QFont>() ? qvariant_cast<QFont>(f).key() : QString());
+        }
+        return true;
+    }
+    // A section hidden or shown again is resized from or to 0 (see the constructor).
+    struct Shape {
+        int count = 0;
+        int hidden = 0;
+        bool sortShown = false;
+        int fixedWidth = -1;
+        bool operator==(const Shape&) const = default;
+    };
+    Shape shape() const {
+        return Shape{count(), hiddenSectionCount(), isSortIndicatorShown(),
+                     minimumWidth() == maximumWidth() ? maximumWidth() : -1};
+    }
+    QList<QMetaObject::Connection> m_watch;
+    mutable bool m_measured = false;
+    mutable Shape m_shape;
+    mutable QSize m_hint;
+};
+
 // The heading column: at a fixed width its size hint is that width and one section's height,
 // not the largest of the texts of every row (measured again after each change of them).
-class RowHeads : public QHeaderView {
+class RowHeads : public Heads {
 public:
-    explicit RowHeads(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
-    QSize sizeHint() const override {
+    explicit RowHeads(QWidget* parent) : Heads(Qt::Vertical, parent) {}
+
+protected:
+    QSize measure() const override {
         if (minimumWidth() != maximumWidth() || count() == 0) return QHeaderView::sizeHint();
         return QSize(maximumWidth(), sectionSizeFromContents(0).height());
     }
@@ -150,6 +249,9 @@ struct Matrixpad::Impl {
     Qt::Alignment cellAlignment(const QModelIndex& index) const;
 
     QTableWidgetItem* item(int r, int c, bool create);
+    // Sets the look of a cell (made if need be); while the grid is not redrawn, told with the
+    // cells written, in one signal per range.
+    void formatCell(int r, int c, const std::function<void(QTableWidgetItem*)>& format);
     void announce();
     QString cellText(int r, int c) const;
     QString editorText(const QLineEdit* ed) const;
@@ -387,6 +489,15 @@ QTableWidgetItem* Matrixpad::Impl::item(int r, int c, bool create) {
     else
         table->setItem(r - 1, c - 1, it);
     return it;
+}
+
+void Matrixpad::Impl::formatCell(int r, int c, const std::function<void(QTableWidgetItem*)>& format) {
+    std::optional<QSignalBlocker> quietModel;
+    if (!redraw) {
+        quietModel.emplace(table->model());
+        (r == 0 ? colHeads : c == 0 ? rowHeads : cellsWritten).add(r - 1, c - 1);
+    }
+    if (QTableWidgetItem* it = item(r, c, true)) format(it);
 }
 
 QString Matrixpad::Impl::cellText(int r, int c) const {
@@ -632,6 +743,7 @@ Matrixpad::Matrixpad(QWidget* parent) : QWidget(parent), d(new Impl) {
     d->delegate = new Impl::Delegate(d, this);
     QTableWidget* t = d->table;
     t->setObjectName(QStringLiteral("table"));
+    t->setHorizontalHeader(new Heads(Qt::Horizontal, t));
     t->setVerticalHeader(new RowHeads(t));
     t->setItemDelegate(d->delegate);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -862,18 +974,19 @@ void Matrixpad::setColAlignment(int col, int alignment) {
 void Matrixpad::setCellAlignment(int alignment) {
     flush();
     if (d->row == 0 && d->col == 0) return;
-    if (QTableWidgetItem* it = d->item(d->row, d->col, true))
+    d->formatCell(d->row, d->col, [alignment](QTableWidgetItem* it) {
         it->setTextAlignment(qtAlignment(alignment >= 0 && alignment <= 8 ? alignment : AlignLeft));
+    });
 }
 
 void Matrixpad::setCellFontBold(bool bold) {
     flush();
     if (d->row == 0 && d->col == 0) return;
-    if (QTableWidgetItem* it = d->item(d->row, d->col, true)) {
+    d->formatCell(d->row, d->col, [bold](QTableWidgetItem* it) {
         QFont f = it->font();
         f.setBold(bold);
         it->setFont(f);
-    }
+    });
 }
 
 bool Matrixpad::ColEditable(int col) const {
