@@ -796,6 +796,7 @@ public:
     QString lockRowsOfClause(const QString&) const override { return QString(); }
     bool groupsSumsBeforeJoin() const override { return false; }
     bool lateralJoins() const override { return false; }
+    QString indexOrderTiebreak(const QString& alias) const override { return QStringLiteral(", %1.rowid").arg(alias); }
     QString netSum(const QString& debit, const QString& credit) const override {
         return QStringLiteral("netsum(%1, %2)").arg(debit, credit);
     }
@@ -1000,6 +1001,7 @@ public:
         pq::freeCancel(cancel);
     }
     bool lateralJoins() const override { return true; }
+    QString indexOrderTiebreak(const QString&) const override { return QString(); }
     QString keyProbePlanning(bool on) const override {
         return on ? QStringLiteral(
                         "SELECT set_config('enable_hashjoin', 'off', false), "

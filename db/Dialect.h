@@ -255,6 +255,11 @@ public:
     // Whether a subquery in FROM may refer to the tables before it (LATERAL): the
     // engine then runs it once per row of those tables. SQLite has no such join.
     virtual bool lateralJoins() const = 0;
+    // What follows a read's ORDER BY, after the columns of a key index, so that the engine
+    // can take the rows in the index's order without a sort: SQLite's rowid, which ends
+    // every index entry and makes rows of nullable key columns distinct; nothing where the
+    // engine sorts such small reads anyway (PostgreSQL).
+    virtual QString indexOrderTiebreak(const QString& alias) const = 0;
 
     // Insert, or update the non-key columns when the key exists; one positional
     // parameter per column, in the order given.

@@ -45,6 +45,26 @@ QString blankless(const QString& s) {
 
 }  // namespace
 
+SeriesRowAsked askSeriesRow(rules::LookUps& ask, RuningKind series) {
+    const QVariantList id{cRuning::fGetRuningID(series)};
+    SeriesRowAsked a;
+    a.state = ask.add(
+        {QStringLiteral("(SELECT CASE WHEN lastdocno IS NULL THEN 1 ELSE 2 END FROM tb_sys_docruning WHERE id = ?)"),
+         id});
+    a.lastdocno = ask.add({QStringLiteral("(SELECT lastdocno FROM tb_sys_docruning WHERE id = ?)"), id});
+    a.pattern = ask.add({QStringLiteral("(SELECT pattern FROM tb_sys_docruning WHERE id = ?)"), id});
+    return a;
+}
+
+SeriesRowRead seriesRowOf(const rules::LookUps& ask, const SeriesRowAsked& asked) {
+    SeriesRowRead r;
+    const qint64 state = ask.count(asked.state);
+    r.found = state > 0;
+    if (state == 2) r.lastdocno = ask.text(asked.lastdocno);
+    r.pattern = ask.text(asked.pattern);
+    return r;
+}
+
 QString DocumentNumbering::nextBookCounter(const QString& counter) {
     int digits = 0;
     while (digits < counter.size() && counter[digits].isDigit()) ++digits;
@@ -152,9 +172,14 @@ std::optional<TakenNumber> DocumentNumbering::takeFromBook(const NumberSource& s
 
 std::optional<TakenNumber> DocumentNumbering::takeFromSeries(const NumberSource& source, bool proposal) {
     if (!proposal || !automatic(source)) return std::nullopt;
+    // The row as the save's look-ups read it serves the first take only.
+    std::optional<SeriesRowRead> read = source.seriesRow;
     for (int tries = 0; tries < kNumberTries; ++tries) {
         QString number;
-        if (!series().fTakeRuningDocNO(*source.series, number)) throw NumberRefused{};  // reported there
+        const bool took = read ? series().fTakeRuningDocNO(*source.series, number, *read)
+                               : series().fTakeRuningDocNO(*source.series, number);
+        read.reset();
+        if (!took) throw NumberRefused{};  // reported there
         if (!taken(source, number)) return TakenNumber{number, true};
     }
     throw NumberRefused{kCheckNumbering, true};

@@ -3,6 +3,8 @@
 // series or from its journal book, taken by compare-and-set inside the save's
 // transaction, so that two workstations never store the same number. The number shown
 // to the user beforehand is only a proposal; the save answers the number really taken.
+#include "documents/DocumentRules.h"
+#include "documents/cRuning.h"
 #include "schema/Series.h"
 
 #include <QString>
@@ -14,7 +16,6 @@
 #include <optional>
 
 class Connection;
-class cRuning;
 
 // Where a document's numbers come from and where its numbers are stored.
 struct NumberSource {
@@ -28,7 +29,20 @@ struct NumberSource {
     // Whether the series numbers automatically, as a form found it when it opened; read
     // afresh when unset.
     std::optional<bool> automatic;
+    // The series row as the save's look-ups read it in its transaction (askSeriesRow), for
+    // the take to start from; read by the take when unset.
+    std::optional<SeriesRowRead> seriesRow;
 };
+
+// The series row asked among a save's other look-ups, in the same statement: hand the
+// answer to the source's seriesRow and the take reads the series no more.
+struct SeriesRowAsked {
+    int state = -1;  // 0: no row, 1: no number stored yet, 2: a number stored
+    int lastdocno = -1;
+    int pattern = -1;
+};
+SeriesRowAsked askSeriesRow(rules::LookUps& ask, RuningKind series);
+SeriesRowRead seriesRowOf(const rules::LookUps& ask, const SeriesRowAsked& asked);
 
 struct TakenNumber {
     QString number;

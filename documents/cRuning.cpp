@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -81,7 +82,10 @@ enum class Take { Taken, NoRow };
 // Inside the caller's transaction no savepoint is set: the one write is the UPDATE, so a
 // step that fails has moved nothing, and the caller's save, which must not go on, rolls
 // back. Without one the step is its own transaction.
-Take takeNumbers(Connection& conn, const QString& id, int count, QStringList& taken) {
+//
+// `read`: the row as read already in the caller's transaction, for the first attempt.
+Take takeNumbers(Connection& conn, const QString& id, int count, QStringList& taken,
+                 const SeriesRowRead* read = nullptr) {
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
         std::optional<Transaction> own;
         if (conn.TransactionLevel() == 0) own.emplace(conn);
@@ -91,7 +95,13 @@ Take takeNumbers(Connection& conn, const QString& id, int count, QStringList& ta
         QVariant stored;
         QString pattern;
         bool found = false;
-        {
+        if (attempt == 0 && read && own) throw std::logic_error("a series row read before is taken in its transaction");
+        // A row the read did not find is looked for again rather than refused.
+        if (attempt == 0 && read && read->found) {
+            found = read->found;
+            stored = read->lastdocno;
+            pattern = read->pattern;
+        } else {
             ReusedQuery q =
                 conn.QueryReused(QStringLiteral("SELECT lastdocno, pattern FROM tb_sys_docruning WHERE id = ?"), {id});
             if (q->next()) {
@@ -138,9 +148,9 @@ Take takeNumbers(Connection& conn, const QString& id, int count, QStringList& ta
     refuse(QStringLiteral("ชุดเลขที่อัตโนมัติ %1 ถูกเปลี่ยนจากเครื่องอื่นตลอดเวลา ออกเลขที่ไม่ได้ โปรดบันทึกใหม่อีกครั้ง").arg(id));
 }
 
-Take takeNumber(Connection& conn, const QString& id, QString& taken) {
+Take takeNumber(Connection& conn, const QString& id, QString& taken, const SeriesRowRead* read = nullptr) {
     QStringList numbers;
-    const Take t = takeNumbers(conn, id, 1, numbers);
+    const Take t = takeNumbers(conn, id, 1, numbers, read);
     if (t == Take::Taken) taken = numbers.first();
     return t;
 }
@@ -193,13 +203,19 @@ bool cRuning::fSetRuningDocNO(RuningKind tRuning) {
     return false;
 }
 
-bool cRuning::fTakeRuningDocNO(RuningKind tRuning, QString& strDocNo) {
+bool cRuning::fTakeRuningDocNO(RuningKind tRuning, QString& strDocNo) { return takeOne(tRuning, strDocNo, nullptr); }
+
+bool cRuning::fTakeRuningDocNO(RuningKind tRuning, QString& strDocNo, const SeriesRowRead& read) {
+    return takeOne(tRuning, strDocNo, &read);
+}
+
+bool cRuning::takeOne(RuningKind tRuning, QString& strDocNo, const SeriesRowRead* read) {
     strDocNo.clear();
     try {
         if (!validKind(tRuning)) refuse(QStringLiteral("ชนิดเลขที่อัตโนมัติ %1 ไม่ถูกต้อง").arg(qint32(tRuning)));
         const QString id = fGetRuningID(tRuning);
         QString taken;
-        if (takeNumber(*m_conn, id, taken) == Take::NoRow)
+        if (takeNumber(*m_conn, id, taken, read) == Take::NoRow)
             refuse(QStringLiteral("ไม่พบชุดเลขที่อัตโนมัติ %1 โปรดกำหนดเลขที่อัตโนมัติใหม่").arg(id));
         strDocNo = taken;
         return true;

@@ -16,11 +16,20 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <array>
 
 class Connection;
+
+// A series row as a statement read it beside other look-ups (DocumentNumbering's
+// askSeriesRow), for a take to start from without a read of its own.
+struct SeriesRowRead {
+    bool found = false;  // the series has a row
+    QVariant lastdocno;  // its stored next number; NULL: none yet
+    QString pattern;
+};
 
 class cRuning {
 public:
@@ -53,6 +62,10 @@ public:
     // 0 to 67, a series without row, a number that cannot be followed or stored, and a
     // failed query; inside a transaction the caller then rolls it back.
     bool fTakeRuningDocNO(RuningKind tRuning, QString& strDocNo);
+    // The same starting from the row as `read` found it in the same transaction: the
+    // compare-and-set on that value needs no read first, and when another workstation
+    // moved the row since, the step is done again on the row read afresh.
+    bool fTakeRuningDocNO(RuningKind tRuning, QString& strDocNo, const SeriesRowRead& read);
 
     // fTakeRuningDocNO for `count` new records at once: `numbers` receives the stored
     // number and the `count` - 1 after it by the series' rule, and the series moves past
@@ -89,6 +102,7 @@ public:
 
 private:
     void readFlags() const;
+    bool takeOne(RuningKind tRuning, QString& strDocNo, const SeriesRowRead* read);
 
     Connection* m_conn;
     mutable std::array<bool, kRuningKindCount> m_flags{};

@@ -62,6 +62,47 @@ QString unpostedCopies(const PostingSource& source, const QString& alias, QVaria
 
 QString notNullText(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
 
+// The read of a source's own staged vouchers (module, kind, number; and book when
+// `inBook`): the header's key leads with them and the lines' key with the header's, so
+// the engine walks both keys in order.
+QString ownVouchersQuery(const Dialect& d, bool inBook) {
+    return QStringLiteral(
+               "SELECT h.bookid, h.branchid, h.docdate, h.docno, h.description, h.app_rec, h.doctype, "
+               "l.accno, l.accname, l.amount, l.drcr, CASE WHEN l.bookid IS NULL THEN 0 ELSE 1 END "
+               "FROM tb_gl_trans2plm h LEFT JOIN tb_gl_transsub2plm l ON l.app_rec = h.app_rec AND "
+               "l.doctype = h.doctype AND l.docno_ref = h.docno_ref AND l.bookid = h.bookid "
+               "WHERE h.app_rec = ? AND h.doctype = ? AND h.docno_ref = ?%1 ORDER BY h.bookid%2, l.rowitem")
+        .arg(inBook ? QStringLiteral(" AND h.bookid = ?") : QString(), d.indexOrderTiebreak(QStringLiteral("h")));
+}
+
+const QString& ownVouchersQuery(DbEngine engine, bool inBook) {
+    static const QString queries[2][2] = {
+        {ownVouchersQuery(dialectFor(DbEngine::SQLite), false), ownVouchersQuery(dialectFor(DbEngine::SQLite), true)},
+        {ownVouchersQuery(dialectFor(DbEngine::PostgreSQL), false),
+         ownVouchersQuery(dialectFor(DbEngine::PostgreSQL), true)}};
+    return queries[engine == DbEngine::PostgreSQL ? 1 : 0][inBook ? 1 : 0];
+}
+
+// Vouchers from the rows of a read of headers joined to their lines: book, branch, date,
+// number, description, module, kind, then a line's account, name, amount, side and
+// whether the row holds a line. A voucher's rows come together.
+QVector<StagedVoucher> readVouchers(Connection& conn, const QString& sql, const QVariantList& params) {
+    QVector<StagedVoucher> vouchers;
+    ReusedQuery q = conn.QueryReused(sql, params);
+    QString header;
+    while (q->next()) {
+        const QString key =
+            textFromDb(q->value(0)) + QChar(0) + textFromDb(q->value(5)) + QChar(0) + textFromDb(q->value(6));
+        if (vouchers.isEmpty() || key != header) {
+            header = key;
+            vouchers << stagedHeader(*q, 0);
+        }
+        if (toInteger(q->value(11)) == 0) continue;
+        vouchers.last().lines << stagedLine(*q, 7);
+    }
+    return vouchers;
+}
+
 }  // namespace
 
 void StagedVoucherWriter::write(const PostingSource& source, const StagedVoucher& voucher, Earlier earlier) {
@@ -132,30 +173,15 @@ void StagedVoucherWriter::write(const PostingSource& source, const StagedVoucher
 
 QVector<StagedVoucher> StagedVoucherWriter::find(const PostingSource& source) {
     requireSource(source);
-    QVariantList params;
-    if (m_conn.engine() != DbEngine::PostgreSQL) {
-        // In process a read costs no round trip: the vouchers, then each one's lines.
-        QVector<StagedVoucher> vouchers;
-        {
-            ReusedQuery h = m_conn.QueryReused(
-                QStringLiteral("SELECT bookid, branchid, docdate, docno, description FROM tb_gl_trans2plm") +
-                    where(source, params) + QStringLiteral(" ORDER BY bookid"),
-                params);
-            while (h->next()) vouchers << stagedHeader(*h, 0);
-        }
-        for (StagedVoucher& v : vouchers) {
-            PostingSource inBook = source;
-            inBook.book = v.book;
-            ReusedQuery q =
-                m_conn.QueryReused(QStringLiteral("SELECT accno, accname, amount, drcr FROM tb_gl_transsub2plm") +
-                                       where(inBook, params) + QStringLiteral(" ORDER BY rowitem"),
-                                   params);
-            while (q->next()) v.lines << stagedLine(*q, 0);
-        }
-        return vouchers;
-    }
-    // On a server the vouchers with their lines in one read: a voucher's lines are the
-    // source's rows of its book.
+    // The source's own vouchers with their lines in one read by the key: the headers in
+    // book order, each one's lines in row order, as the two keys hold them.
+    const bool inBook = !source.book.isEmpty();
+    QVariantList params{source.module, source.kind, source.docno};
+    if (inBook) params << source.book;
+    QVector<StagedVoucher> vouchers = readVouchers(m_conn, ownVouchersQuery(m_conn.engine(), inBook), params);
+    if (!vouchers.isEmpty()) return vouchers;
+    // None of its own: the rows stored before the source was kept ('') belong to its
+    // number, a voucher's lines being the rows of its book.
     QString sql = QStringLiteral(
                       "SELECT h.bookid, h.branchid, h.docdate, h.docno, h.description, h.app_rec, h.doctype, "
                       "l.accno, l.accname, l.amount, l.drcr, CASE WHEN l.bookid IS NULL THEN 0 ELSE 1 END "
@@ -164,20 +190,7 @@ QVector<StagedVoucher> StagedVoucherWriter::find(const PostingSource& source) {
                   where(source, params, QStringLiteral("h.")) +
                   QStringLiteral(" ORDER BY h.bookid, h.app_rec, h.doctype, l.rowitem");
     params = QVariantList{source.module, source.kind, source.docno} + params;
-    QVector<StagedVoucher> vouchers;
-    ReusedQuery q = m_conn.QueryReused(sql, params);
-    QString header;
-    while (q->next()) {
-        const QString key =
-            textFromDb(q->value(0)) + QChar(0) + textFromDb(q->value(5)) + QChar(0) + textFromDb(q->value(6));
-        if (vouchers.isEmpty() || key != header) {
-            header = key;
-            vouchers << stagedHeader(*q, 0);
-        }
-        if (toInteger(q->value(11)) == 0) continue;
-        vouchers.last().lines << stagedLine(*q, 7);
-    }
-    return vouchers;
+    return readVouchers(m_conn, sql, params);
 }
 
 QVector<SqlPart> StagedVoucherWriter::removalParts(const PostingSource& source) const {

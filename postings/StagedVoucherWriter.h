@@ -31,7 +31,9 @@ public:
     // the source's book, which must be given.
     void write(const PostingSource& source, const StagedVoucher& voucher, Earlier earlier = Earlier::Replace);
     // The source's staged vouchers: in its book when it names one, else in every book,
-    // ordered by book.
+    // ordered by book, read with their lines in one statement by the source's key. Only
+    // when the source has none of its own, the rows stored under its number before the
+    // source was kept ('' for module or kind).
     QVector<StagedVoucher> find(const PostingSource& source);
     // Removes them: in the source's book when it names one, else in every book.
     void remove(const PostingSource& source);

@@ -11,9 +11,9 @@
 #include "postings/DocumentPostings.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 const QString kBankPostedEdit = QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..");
@@ -81,14 +81,15 @@ namespace {
 
 // What the rules and the voucher's proposal read, asked in one statement: where the date
 // lies among the periods, whether the books are on file, whether the series numbers
-// automatically, and the kind's pattern with the books' accounts.
+// automatically (and its row), and the kind's pattern with the books' accounts.
 struct BankLookups {
     bool outside = false;
     bool locked = false;
     bool bookOnFile = true;
     bool otherBookOnFile = true;
     bool automatic = false;
-    bool proposal = false;  // the pattern and the accounts below were read
+    std::optional<SeriesRowRead> seriesRow;  // with the series: its row, for the number's take
+    bool proposal = false;                   // the pattern and the accounts below were read
     std::optional<postings::StoredPattern> pattern;
     postings::Account bookAccount;
     postings::Account otherBookAccount;
@@ -115,6 +116,7 @@ BankLookups bankLookups(Connection& conn, const BankDocument& doc, bool askSerie
         }
     }
     const int automatic = askSeries ? ask.add(rules::seriesAutomaticPart(seriesId(k.series))) : -1;
+    const SeriesRowAsked seriesRow = askSeries ? askSeriesRow(ask, k.series) : SeriesRowAsked{};
     // The pattern's rows beside the answers above; none: no pattern.
     if (askProposal) ask.rows(postings::voucherPatternRowsQuery(), {k.patternId}, QStringLiteral("rowitem"));
     BankLookups out;
@@ -132,7 +134,10 @@ BankLookups bankLookups(Connection& conn, const BankDocument& doc, bool askSerie
             (i == 0 ? out.bookAccount : out.otherBookAccount) =
                 postings::Account{ask.text(books[i].accno), ask.text(books[i].accname)};
     }
-    if (askSeries) out.automatic = ask.count(automatic) > 0;
+    if (askSeries) {
+        out.automatic = ask.count(automatic) > 0;
+        out.seriesRow = seriesRowOf(ask, seriesRow);
+    }
     if (askProposal) out.pattern = postings::voucherPatternOf(ask.rowValues());
     return out;
 }
@@ -227,37 +232,48 @@ NumberSource BankDocumentStore::numberSource(BankKind kind) {
     return s;
 }
 
+namespace {
+
+// The read of a kind's row by its number (and flag): its columns in the row's order.
+QString rowQuery(const BankKindRow& k, const QString& columnsAfter = QString()) {
+    QString sql = QStringLiteral("SELECT %1%2 FROM %3 d WHERE docno = ?")
+                      .arg(k.columns.join(QLatin1Char(',')), columnsAfter, k.table);
+    if (k.hasFlag()) sql += QStringLiteral(" AND flagstatus = ?");
+    return sql;
+}
+
+// The same for each kind, made once: a show reads it again and again.
+const QString& loadQuery(BankKind kind) {
+    static const auto queries = [] {
+        std::array<QString, kBankKindCount> q;
+        for (const BankKind k : bankKinds()) q[size_t(k)] = rowQuery(bankKind(k));
+        return q;
+    }();
+    return queries[size_t(kind)];
+}
+
+}  // namespace
+
 std::optional<BankDocument> BankDocumentStore::read(BankKind kind, const QString& docno, Frozen* frozen) {
     const bool lock = frozen != nullptr;
     const BankKindRow& k = bankKind(kind);
-    QString sql = QStringLiteral("SELECT %1").arg(k.columns.join(QLatin1Char(',')));
-    // The row locked comes with whether its date lies in a locked period (and below, whether
-    // its voucher is posted).
-    if (lock)
-        sql += QStringLiteral(", ") + rules::lockedPeriodCount(QStringLiteral("d.docdate")) +
-               QStringLiteral(" AS inlockedperiod");
-    sql += QStringLiteral(" FROM %1 d WHERE docno = ?").arg(k.table);
     QVariantList params{docno.trimmed()};
-    if (k.hasFlag()) {
-        sql += QStringLiteral(" AND flagstatus = ?");
-        params << k.flag;
-    }
-    if (lock) {
-        sql += m_conn.dialect().lockRowsClause();
-        sql = readWithSourceVoucherPosted(
-            m_conn, sql, params,
-            postings::PostingSource{postings::module::Cheque, k.postingKind, docno.trimmed(), QString()});
-    }
+    if (k.hasFlag()) params << k.flag;
+    // The row locked comes with whether its date lies in a locked period and whether its
+    // voucher is posted, after its own columns.
+    QString locked;
+    if (lock)
+        locked = readWithSourceVoucherPosted(
+            m_conn,
+            rowQuery(k, QStringLiteral(", ") + rules::lockedPeriodCount(QStringLiteral("d.docdate")) +
+                            QStringLiteral(" AS inlockedperiod")) +
+                m_conn.dialect().lockRowsClause(),
+            params, postings::PostingSource{postings::module::Cheque, k.postingKind, docno.trimmed(), QString()});
     // Codes compare case-blind on both engines: a number typed in another letter case
     // finds its document by the key.
-    std::optional<QSqlRecord> found;
-    {
-        ReusedQuery q = m_conn.QueryReused(sql, params);
-        if (q->next()) found = q->record();
-    }
-    if (!found) return std::nullopt;
-    const QSqlRecord& r = *found;
-    auto value = [&](const char* c) { return r.value(QLatin1String(c)); };
+    ReusedQuery q = m_conn.QueryReused(lock ? locked : loadQuery(kind), params);
+    if (!q->next()) return std::nullopt;
+    auto value = [&](const char* c) { return q->value(int(k.columns.indexOf(QLatin1String(c)))); };
     BankDocument d;
     d.kind = kind;
     d.docno = textFromDb(value("docno"));
@@ -278,8 +294,9 @@ std::optional<BankDocument> BankDocumentStore::read(BankKind kind, const QString
     d.editGl = toInteger(value("editgl")) != 0;
     d.emprec = textFromDb(value("emprec")).trimmed();
     if (frozen) {
-        frozen->inLockedPeriod = d.docdate.isValid() && toInteger(value("inlockedperiod")) > 0;
-        frozen->posted = toInteger(value("posted_copies")) > 0;
+        const int after = int(k.columns.size());
+        frozen->inLockedPeriod = d.docdate.isValid() && toInteger(q->value(after)) > 0;
+        frozen->posted = toInteger(q->value(after + 1)) > 0;
     }
     return d;
 }
@@ -314,7 +331,10 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
     const bool asksSeries = isNew && (typedNumber.isEmpty() || typedNumber == proposed.trimmed());
     const bool proposes = doc.postGl && !typed;
     const BankLookups found = bankLookups(m_conn, doc, asksSeries, proposes);
-    if (asksSeries) source.automatic = found.automatic;
+    if (asksSeries) {
+        source.automatic = found.automatic;
+        source.seriesRow = found.seriesRow;
+    }
     const bool fromSeries = asksSeries && found.automatic;
     if (const std::optional<DocumentFault> f = firstBankFault(doc, fromSeries, found)) throw BankDocumentRefused(*f);
 

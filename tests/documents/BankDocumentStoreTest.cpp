@@ -553,12 +553,22 @@ TEST_P(BankDocumentStoreTest, TwoWorkstationsSavingAtOnceTakeDistinctNumbers) {
 // delete send: the rules' look-ups each in one statement. More are a slower save on a
 // server (a round trip each).
 TEST_P(BankDocumentStoreTest, ATransferSendsFewStatements) {
-    const StatementCaps c = isPg() ? StatementCaps{8, 8, 4} : StatementCaps{9, 12, 8};
+    const StatementCaps c = isPg() ? StatementCaps{7, 8, 4} : StatementCaps{8, 12, 8};
     SentStatements sent(conn);
     BankDocument d = document(BankKind::Transfer);
     d.accountFee = dec("20");
     const QString proposed = proposal(BankKind::Transfer);
     EXPECT_LE(sent.count([&] { d.docno = save(d, {}, proposed).number; }), c.save) << sent.told();
+    // Its show: the row, then its staged voucher with the lines.
+    EXPECT_EQ(sent.count([&] {
+        const std::optional<BankDocument> shown = BankDocumentStore(conn).load(BankKind::Transfer, d.docno);
+        ASSERT_TRUE(shown);
+        const std::optional<postings::StagedVoucher> voucher = stagedVoucherOf(conn, shown->postingSource());
+        ASSERT_TRUE(voucher);
+        EXPECT_EQ(voucher->lines.size(), 3);
+    }),
+              2)
+        << sent.told();
     d.amount = dec("2000");
     EXPECT_LE(sent.count([&] { save(d, d.docno); }), c.change) << sent.told();
     EXPECT_EQ(staged(d.postingSource()), QStringList({"1110 Dr 2000.00", "5100 Dr 20.00", "1120 Cr 2020.00"}));

@@ -148,6 +148,41 @@ TEST_P(DocumentNumberingTest, ARangeTakenInOneStep) {
     EXPECT_THROW(n.takeRange(book(), 2), NumberRefused);
 }
 
+// The series row read among a save's look-ups serves its take without a read of its own,
+// a number not yet stored (NULL) as well; a row moved since that read is taken afresh,
+// never under the number read.
+TEST_P(DocumentNumberingTest, ASeriesRowReadWithTheLookUps) {
+    Transaction tx(conn);
+    const auto readRow = [&] {
+        rules::LookUps ask;
+        const SeriesRowAsked asked = askSeriesRow(ask, series().series.value());
+        ask.run(conn);
+        NumberSource s = series();
+        s.automatic = true;
+        s.seriesRow = seriesRowOf(ask, asked);
+        return s;
+    };
+    const NumberSource read = readRow();
+    ASSERT_TRUE(read.seriesRow->found);
+    EXPECT_EQ(read.seriesRow->lastdocno.toString(), QStringLiteral("SO-0001"));
+    const qint64 before = conn.statementCounts().executed;
+    EXPECT_EQ(DocumentNumbering(conn).take(read, true, QString(), QString()).number, QStringLiteral("SO-0001"));
+    EXPECT_EQ(conn.statementCounts().executed - before, 2);  // the compare-and-set and the number's check
+    EXPECT_EQ(DocumentNumbering(conn).take(read, true, QString(), QString()).number, QStringLiteral("SO-0002"));
+    EXPECT_EQ(DocumentNumbering(conn).proposal(series()), QStringLiteral("SO-0003"));
+
+    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = NULL WHERE id = ?"), {cRuningId()});
+    QString plain;
+    {
+        Transaction undone(conn);
+        plain = DocumentNumbering(conn).take(series(), true, QString(), QString()).number;
+    }
+    const NumberSource none = readRow();
+    EXPECT_TRUE(none.seriesRow->found);
+    EXPECT_TRUE(none.seriesRow->lastdocno.isNull());
+    EXPECT_EQ(DocumentNumbering(conn).take(none, true, QString(), QString()).number, plain);
+}
+
 INSTANTIATE_DB_TEST(DocumentNumberingTest);
 
 TEST(BookCounter, NextCounterKeepsItsWidth) {

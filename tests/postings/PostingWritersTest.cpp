@@ -484,6 +484,60 @@ TEST_P(PostingWritersTest, DocumentsOfManyLinesKeepEveryLineInOrder) {
     }
 }
 
+// A source's staged vouchers come with their lines in one read by the source's key, the
+// lines in their order with nothing sorted. Rows stored before the source was kept ('')
+// belong to their number, unless the source has a voucher of its own.
+TEST_P(PostingWritersTest, StagedVouchersAreReadByTheirSourceInOneStatement) {
+    const PostingSource own{module::Cheque, QStringLiteral("BT"), QStringLiteral("0007"), QStringLiteral("JV")};
+    PostingSource anyBook = own;
+    anyBook.book.clear();
+    StagedVoucher v = samplePostings(own, 2, false).voucher;
+    v.lines << VoucherLine{QStringLiteral("5100"), QStringLiteral("ค่าธรรมเนียม"), money("0.5"), {}, {}, {}, {}, false};
+    // Old rows: a header and its lines written last row first, under no module or kind.
+    const auto stageOld = [&](const QString& docno, const QString& book) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, "
+                                    "totalbalance, post_yn, commitpost, docno_ref, app_rec, doctype) VALUES ('00000', "
+                                    "?, ?, ?, 'old', 7, 0, 0, ?, '', '')"),
+                     {QDate(2024, 3, 1), book, QStringLiteral("OLD-") + docno, docno});
+        for (int row = 2; row >= 1; --row)
+            conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, accname, "
+                                        "amount, docdate, drcr, rowitem, docno_ref, app_rec, doctype) VALUES ('00000', "
+                                        "?, ?, ?, 'old', 7, ?, ?, ?, ?, '', '')"),
+                         {book, QStringLiteral("OLD-") + docno, QStringLiteral("%1").arg(1000 + row), QDate(2024, 3, 1),
+                          row, row, docno});
+    };
+    Transaction tx(conn);
+    StagedVoucherWriter(conn).write(own, v, Earlier::None);
+    stageOld(own.docno, QStringLiteral("RV"));
+    stageOld(QStringLiteral("0008"), QStringLiteral("RV"));
+
+    QStringList sent;
+    const qint64 before = conn.statementCounts().executed;
+    conn.traceStatements(&sent);
+    const QVector<StagedVoucher> found = StagedVoucherWriter(conn).find(anyBook);
+    conn.traceStatements(nullptr);
+    EXPECT_EQ(found, QVector<StagedVoucher>{v});
+    EXPECT_EQ(conn.statementCounts().executed - before, 1) << sent.join(QLatin1Char('\n')).toStdString();
+    if (!isPg()) {
+        const QString read = sent.filter(QStringLiteral("SELECT")).value(0).remove(QStringLiteral("prepare: "));
+        const QString plan =
+            rowsOf(QStringLiteral("EXPLAIN QUERY PLAN ") + read, {own.module, own.kind, own.docno}).join(u'\n');
+        EXPECT_FALSE(plan.contains(QStringLiteral("B-TREE"))) << plan.toStdString();
+    }
+    EXPECT_EQ(StagedVoucherWriter(conn).find(own), QVector<StagedVoucher>{v});
+
+    const QVector<StagedVoucher> old = StagedVoucherWriter(conn).find(anyBook.withDocno(QStringLiteral("0008")));
+    ASSERT_EQ(old.size(), 1);
+    EXPECT_EQ(old.first().book, QStringLiteral("RV"));
+    EXPECT_EQ(old.first().docno, QStringLiteral("OLD-0008"));
+    ASSERT_EQ(old.first().lines.size(), 2);
+    EXPECT_EQ(old.first().lines[0].accno, QStringLiteral("1001"));
+    EXPECT_EQ(old.first().lines[0].debit, money("7"));
+    EXPECT_EQ(old.first().lines[1].accno, QStringLiteral("1002"));
+    EXPECT_EQ(old.first().lines[1].credit, money("7"));
+    tx.commit();
+}
+
 INSTANTIATE_DB_TEST(PostingWritersTest);
 
 }  // namespace
