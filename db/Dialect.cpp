@@ -6,6 +6,7 @@
 #include "db/CompanyUse.h"
 #include "db/Connection.h"
 #include "db/PgClient.h"
+#include "db/SideDatabase.h"
 #include "db/SqliteExact.h"
 #include "db/SqliteFunctions.h"
 
@@ -654,6 +655,8 @@ QVariant sqliteDialectParam(const QVariant& v) { return dialectFor(DbEngine::SQL
 
 std::unique_ptr<BulkLoad> Dialect::keptInsert(QSqlDatabase&, const QString&) const { return nullptr; }
 
+std::unique_ptr<SideDatabase> Dialect::sideDatabase(Connection&, const QStringList&) const { return nullptr; }
+
 std::unique_ptr<BulkRead> boundRead(Connection& conn, const QString& select, const QVariantList& values,
                                     const QVector<BulkRead::Kind>& kinds) {
     if (conn.engine() != DbEngine::SQLite) return nullptr;
@@ -827,6 +830,9 @@ public:
         return std::make_unique<SqliteStatementLoad>(db, insert);
     }
     bool bulkLoadTakesStoredValues() const override { return true; }
+    std::unique_ptr<SideDatabase> sideDatabase(Connection& conn, const QStringList& emptied) const override {
+        return sidedb::openSqlite(conn, emptied);
+    }
     std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const override {
         return companyuse::markSqlite(db.databaseName(), workstation, error);
     }

@@ -12,6 +12,8 @@
 #include <memory>
 
 class QSqlDatabase;
+class Connection;
+class SideDatabase;
 
 enum class DbEngine { SQLite, PostgreSQL };
 
@@ -160,6 +162,11 @@ public:
     virtual std::unique_ptr<BulkLoad> keptInsert(QSqlDatabase& db, const QString& insert) const;
     // Whether its bulk loads take stored values (BulkLoad::takesStoredValues), told before one begins.
     virtual bool bulkLoadTakesStoredValues() const { return false; }
+    // A new database beside the open one of conn, with its structure and the rows of its
+    // tables but those named in `emptied`, to be put in its place whole (db/SideDatabase.h);
+    // nullptr where the engine has no such road or it does not fit that database. Throws
+    // SvError when it cannot be made.
+    virtual std::unique_ptr<SideDatabase> sideDatabase(Connection& conn, const QStringList& emptied) const;
     // Marks the database of an open connection in use by a workstation while the mark
     // lives and the connection stays open (db/CompanyUse.h); nullptr with the reason in
     // *error while a deletion or a restore holds it alone.
