@@ -2,7 +2,6 @@
 
 #include "core/SvError.h"
 #include "db/CompanyUse.h"
-#include "db/SideDatabase.h"
 #include "upkeep/BackupArchive.h"
 #include "upkeep/DumpCodec.h"
 #include "upkeep/DumpHash.h"
@@ -819,47 +818,29 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
         } usualWait{conn};
         std::unique_ptr<Transaction> tx;
         try {
+            tx = std::make_unique<Transaction>(conn);
             const Dialect& d = conn.dialect();
-            // Numbering goes on after the largest restored number.
-            auto resetIdentities = [&](Connection& c) {
-                for (const Table& t : m_registry.tables())
-                    for (const Column& col : t.columns)
-                        if (col.identity) {
-                            const QString sql = d.resetIdentitySql(t.name, col.name);
-                            if (!sql.isEmpty()) c.Execute(sql);
-                        }
-            };
-            QStringList names;
-            for (const Table& t : m_registry.tables()) names << t.name;
-            // Where the engine allows, the rows go into a new database beside the company,
-            // which then takes its place whole; the company is not touched before that.
-            if (std::unique_ptr<SideDatabase> side = d.sideDatabase(conn, names)) {
-                // A connection left in a transaction is told before the long work.
-                { Transaction probe(conn); }
-                // The archive's reading refuses every value the tables' own checks would.
-                QHash<QString, QString> made;
-                for (const Table& t : m_registry.tables())
-                    made.insert(t.name.toLower(), m_registry.createTableSql(t, d));
-                side->trustChecks(made);
-                Connection& into = side->connection();
-                Transaction loading(into);
-                loadOnTwoThreads(m_registry, zipPath, &plan, into, progress, 0, 95);
-                resetIdentities(into);
-                loading.commit();
-                if (!side->replace()) throw lockTimeout(m_lockTimeoutMs);
+            // The archive's reading refuses every value the tables' own checks would, so the
+            // engine need not check the rows again where the tables are as the registry makes them.
+            QHash<QString, QString> made;
+            for (const Table& t : m_registry.tables()) made.insert(t.name.toLower(), m_registry.createTableSql(t, d));
+            const std::unique_ptr<UseMark> trusted = d.trustChecks(conn.database(), made);
+            for (const Table& t : m_registry.tables()) conn.Execute(d.truncateSql(t.name));
+            // Checked while it is loaded: a refusal anywhere rolls every table back.
+            if (d.bulkLoadTakesStoredValues()) {
+                loadOnTwoThreads(m_registry, zipPath, &plan, conn, progress, 0, 99);
             } else {
-                tx = std::make_unique<Transaction>(conn);
-                for (const Table& t : m_registry.tables()) conn.Execute(d.truncateSql(t.name));
-                // Checked while it is loaded: a refusal anywhere rolls every table back.
-                if (d.bulkLoadTakesStoredValues()) {
-                    loadOnTwoThreads(m_registry, zipPath, &plan, conn, progress, 0, 99);
-                } else {
-                    StatementSink sink(conn, m_lockTimeoutMs);
-                    readArchive(m_registry, zipPath, &plan, &sink, progress, 0, 99);
-                }
-                resetIdentities(conn);
-                tx->commit();
+                StatementSink sink(conn, m_lockTimeoutMs);
+                readArchive(m_registry, zipPath, &plan, &sink, progress, 0, 99);
             }
+            // Numbering goes on after the largest restored number.
+            for (const Table& t : m_registry.tables())
+                for (const Column& c : t.columns)
+                    if (c.identity) {
+                        const QString sql = d.resetIdentitySql(t.name, c.name);
+                        if (!sql.isEmpty()) conn.Execute(sql);
+                    }
+            tx->commit();
         } catch (const SvError&) {
             // Told before the rollback runs another statement.
             if (conn.dialect().isLockTimeout(conn.lastErrorCode())) throw lockTimeout(m_lockTimeoutMs);

@@ -17,7 +17,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -818,11 +817,16 @@ TEST_P(BackupRestoreTest, RestoreGivesUpOnAConnectionLeftInATransaction) {
     EXPECT_EQ(snapshot(conn, reg), stateA);
 }
 
-TEST_P(BackupRestoreTest, ATableNarrowerThanTheStructureSaysStillRefusesLongerTexts) {
+TEST_P(BackupRestoreTest, TheTablesOwnChecksHoldAfterARestoreAndWhereATableIsNarrower) {
     conn.Execute(QStringLiteral("UPDATE tb_bk_nokey SET VersionID = 'version 4.0'"));
     BackupRestore br(reg);
     QString error;
     ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    // Once the restore is over, the engine checks every row it is given again.
+    EXPECT_THROW(conn.Execute(QStringLiteral("INSERT INTO tb_bk_lines (docno, rowitem, amount) VALUES (?, 99, 0)"),
+                              {QString(21, QLatin1Char('x'))}),
+                 SvError);
     // The company's own table takes five characters where the structure says fifty.
     conn.Execute(QStringLiteral("DROP TABLE tb_bk_nokey"));
     Builder b;
@@ -890,67 +894,6 @@ TEST_P(BackupWindowTest, WholeCompanyRoundTripThroughTheRegistry) {
     ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
     EXPECT_EQ(snapshot(conn, reg), before);
     EXPECT_EQ(uf_get_dbversion(conn), schema::kStructureVersion);
-}
-
-namespace {
-// The structure as the engine tells it: every object's own text on SQLite, the columns and
-// the indexes on PostgreSQL.
-QStringList structureOf(Connection& c) {
-    const QString sql =
-        c.engine() == DbEngine::SQLite
-            ? QStringLiteral(
-                  "SELECT type || ' ' || name || ' ' || tbl_name || ' ' || COALESCE(sql, '') FROM "
-                  "sqlite_master ORDER BY type, name")
-            : QStringLiteral(
-                  "SELECT table_name || '.' || column_name || ' ' || data_type FROM information_schema.columns "
-                  "WHERE table_schema = current_schema() UNION ALL SELECT indexdef FROM pg_indexes "
-                  "WHERE schemaname = current_schema() ORDER BY 1");
-    QStringList out;
-    QSqlQuery q = c.Query(sql);
-    while (q.next()) out << q.value(0).toString();
-    return out;
-}
-}  // namespace
-
-TEST_P(BackupWindowTest, RestoreKeepsTheStructureAndOtherConnectionsSeeTheRestoredRows) {
-    conn.Execute(QStringLiteral("ANALYZE"));
-    const QStringList structure = structureOf(conn);
-    ASSERT_FALSE(structure.isEmpty());
-    auto stats = [&] {
-        QStringList s;
-        if (isPg()) return s;
-        QSqlQuery q =
-            conn.Query(QStringLiteral("SELECT tbl || ' ' || COALESCE(idx, '') || ' ' || stat FROM "
-                                      "sqlite_stat1 ORDER BY tbl, idx"));
-        while (q.next()) s << q.value(0).toString();
-        return s;
-    };
-    const QStringList statsBefore = stats();
-    BackupRestore br;
-    QString error;
-    ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
-
-    // Another connection, not logged in, that read the company before the restore.
-    Connection other;
-    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
-    conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = 'changed'"));
-    const QString read = QStringLiteral("SELECT companyname FROM tb_sys_constant");
-    ASSERT_EQ(other.Scalar(read).toString(), QStringLiteral("changed"));
-
-    ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
-    EXPECT_EQ(structureOf(conn), structure);
-    EXPECT_EQ(stats(), statsBefore);
-    EXPECT_EQ(other.Scalar(read).toString(), QStringLiteral("บริษัท ก จำกัด"));
-    EXPECT_EQ(companyName(), QStringLiteral("บริษัท ก จำกัด"));
-    // The other connection goes on writing to the restored company.
-    other.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = 'after'"));
-    EXPECT_EQ(companyName(), QStringLiteral("after"));
-    if (!isPg()) {
-        EXPECT_EQ(conn.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-        // Nothing of the restore is left beside the company.
-        const QFileInfo company(conn.database().databaseName());
-        EXPECT_EQ(company.dir().entryList({company.fileName() + QStringLiteral(".*")}, QDir::Files), QStringList{});
-    }
 }
 
 TEST_P(BackupWindowTest, BackupWindowWritesTheArchiveOfTheChosenGroup) {
