@@ -117,7 +117,7 @@ Result run(BenchDatabase& db, Size size) {
                 .arg(sum, conn.Scalar(sumSql).toString()));
 
     // The engine's own.
-    double ownDump = 0, ownLoad = 0, onlineBackup = 0, onlineRestore = 0;
+    double ownDump = 0, ownLoad = 0, onlineBackup = 0, onlineRestore = 0, onlineOver = 0;
     qint64 ownSize = 0;
     if (!db.isPg()) {
         const QString sqlite3 = program(QStringLiteral("sqlite3"));
@@ -133,6 +133,10 @@ Result run(BenchDatabase& db, Size size) {
         onlineBackup = timedRun(sqlite3, {db.connectionText().dataSource, QStringLiteral(".backup '%1'").arg(copy)});
         onlineRestore = timedRun(sqlite3, {restored, QStringLiteral(".restore '%1'").arg(copy)});
         requireLines(restored, countSql, rows, sumSql, sum, QStringLiteral("sqlite3 .restore"));
+        // The same over a database that holds a company already, as a restore finds it: the
+        // pages it replaces are kept in its journal until the copy is safe.
+        onlineOver = timedRun(sqlite3, {restored, QStringLiteral(".restore '%1'").arg(copy)});
+        requireLines(restored, countSql, rows, sumSql, sum, QStringLiteral("sqlite3 .restore over a company"));
     } else {
         const ConnectionText& ct = db.connectionText();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -169,6 +173,8 @@ Result run(BenchDatabase& db, Size size) {
         backup.baselines.append({QStringLiteral("sqlite3 .backup (online)"), onlineBackup});
         restore.baselines.append({QStringLiteral("sqlite3 .restore (online)"), onlineRestore});
         both.baselines.append({QStringLiteral("online backup and restore"), onlineBackup + onlineRestore});
+        restore.baselines.append({QStringLiteral("sqlite3 .restore over a company"), onlineOver});
+        both.baselines.append({QStringLiteral("online, restored over a company"), onlineBackup + onlineOver});
     }
     r.figures << backup << restore
               << Figure{QStringLiteral("  of which the archive check"), ourCheck, {{loadName, ownLoad}}} << both;

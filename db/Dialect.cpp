@@ -654,6 +654,8 @@ QVariant sqliteDialectParam(const QVariant& v) { return dialectFor(DbEngine::SQL
 
 std::unique_ptr<BulkLoad> Dialect::keptInsert(QSqlDatabase&, const QString&) const { return nullptr; }
 
+std::unique_ptr<UseMark> Dialect::trustChecks(QSqlDatabase&, const QHash<QString, QString>&) const { return nullptr; }
+
 std::unique_ptr<BulkRead> boundRead(Connection& conn, const QString& select, const QVariantList& values,
                                     const QVector<BulkRead::Kind>& kinds) {
     if (conn.engine() != DbEngine::SQLite) return nullptr;
@@ -673,6 +675,16 @@ void BulkLoad::addStoredRows(const StoredValue* values, int rows, int width) {
 }
 
 namespace {
+
+// The connection checks every row again once it goes.
+class ChecksTrusted final : public UseMark {
+public:
+    explicit ChecksTrusted(QSqlDatabase& db) : m_db(db) {}
+    ~ChecksTrusted() override { QSqlQuery(m_db).exec(QStringLiteral("PRAGMA ignore_check_constraints = OFF")); }
+
+private:
+    QSqlDatabase m_db;
+};
 
 class SqliteDialect final : public Dialect {
 public:
@@ -828,6 +840,18 @@ public:
         return std::make_unique<SqliteStatementLoad>(db, insert);
     }
     bool bulkLoadTakesStoredValues() const override { return true; }
+    std::unique_ptr<UseMark> trustChecks(QSqlDatabase& db, const QHash<QString, QString>& createSql) const override {
+        QHash<QString, QString> made;
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT lower(name), sql FROM sqlite_master WHERE type = 'table'")))
+            throw SvError(-2147217900, q.lastError().text(), name());
+        while (q.next()) made.insert(q.value(0).toString(), q.value(1).toString());
+        for (auto it = createSql.begin(); it != createSql.end(); ++it)
+            if (made.value(it.key()) != it.value()) return nullptr;
+        if (!q.exec(QStringLiteral("PRAGMA ignore_check_constraints = ON")))
+            throw SvError(-2147217900, q.lastError().text(), name());
+        return std::make_unique<ChecksTrusted>(db);
+    }
     std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const override {
         return companyuse::markSqlite(db.databaseName(), workstation, error);
     }

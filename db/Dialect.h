@@ -4,6 +4,7 @@
 #include "db/CompanyUse.h"
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -160,6 +161,12 @@ public:
     virtual std::unique_ptr<BulkLoad> keptInsert(QSqlDatabase& db, const QString& insert) const;
     // Whether its bulk loads take stored values (BulkLoad::takesStoredValues), told before one begins.
     virtual bool bulkLoadTakesStoredValues() const { return false; }
+    // While the guard lives, rows written on the connection are not checked again against
+    // the CHECK constraints of the tables made by exactly these statements (a table's
+    // CREATE TABLE text, by its name in lower case): their values were checked against
+    // them already. nullptr where the engine checks anyway or a table was made otherwise.
+    // Throws SvError when it cannot be told.
+    virtual std::unique_ptr<UseMark> trustChecks(QSqlDatabase& db, const QHash<QString, QString>& createSql) const;
     // Marks the database of an open connection in use by a workstation while the mark
     // lives and the connection stays open (db/CompanyUse.h); nullptr with the reason in
     // *error while a deletion or a restore holds it alone.

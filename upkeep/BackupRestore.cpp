@@ -820,6 +820,11 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
         try {
             tx = std::make_unique<Transaction>(conn);
             const Dialect& d = conn.dialect();
+            // The archive's reading refuses every value the tables' own checks would, so the
+            // engine need not check the rows again where the tables are as the registry makes them.
+            QHash<QString, QString> made;
+            for (const Table& t : m_registry.tables()) made.insert(t.name.toLower(), m_registry.createTableSql(t, d));
+            const std::unique_ptr<UseMark> trusted = d.trustChecks(conn.database(), made);
             for (const Table& t : m_registry.tables()) conn.Execute(d.truncateSql(t.name));
             // Checked while it is loaded: a refusal anywhere rolls every table back.
             if (d.bulkLoadTakesStoredValues()) {

@@ -8,7 +8,8 @@
 // check passes; a dump must hold every table of the registry. Rows travel by the engine's bulk path where the dialect
 // has one (PostgreSQL's COPY, SQLite's own statements), else by a forward query and prepared many-row INSERT
 // statements. Where the load takes values as the engine keeps them (SQLite), a second thread reads, checks and
-// decodes the archive while the connection's thread inserts.
+// decodes the archive while the connection's thread inserts; the engine does not check those rows
+// again against the tables' CHECK constraints where the tables are as the registry makes them.
 #include "db/Connection.h"
 #include "schema/SchemaRegistry.h"
 #include "upkeep/BackupArchive.h"

@@ -817,6 +817,31 @@ TEST_P(BackupRestoreTest, RestoreGivesUpOnAConnectionLeftInATransaction) {
     EXPECT_EQ(snapshot(conn, reg), stateA);
 }
 
+TEST_P(BackupRestoreTest, TheTablesOwnChecksHoldAfterARestoreAndWhereATableIsNarrower) {
+    conn.Execute(QStringLiteral("UPDATE tb_bk_nokey SET VersionID = 'version 4.0'"));
+    BackupRestore br(reg);
+    QString error;
+    ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    // Once the restore is over, the engine checks every row it is given again.
+    EXPECT_THROW(conn.Execute(QStringLiteral("INSERT INTO tb_bk_lines (docno, rowitem, amount) VALUES (?, 99, 0)"),
+                              {QString(21, QLatin1Char('x'))}),
+                 SvError);
+    // The company's own table takes five characters where the structure says fifty.
+    conn.Execute(QStringLiteral("DROP TABLE tb_bk_nokey"));
+    Builder b;
+    b.table(QStringLiteral("tb_bk_nokey")).varchar(QStringLiteral("VersionID"), 5);
+    const Registry narrow(std::move(b));
+    for (const QString& sql : narrow.createTableStatements(narrow.tables()[0], conn.dialect())) conn.Execute(sql);
+    conn.Execute(QStringLiteral("INSERT INTO tb_bk_nokey (VersionID) VALUES ('B')"));
+    const Snapshot before = snapshot(conn, reg);
+
+    EXPECT_FALSE(br.restoreDatabase(conn, zipPath, {}, &error));
+    EXPECT_EQ(br.outcome(), BackupRestore::Outcome::Failed);
+    EXPECT_TRUE(error.contains(QStringLiteral("ข้อมูลในฐานข้อมูลยังคงเดิม"))) << error.toStdString();
+    EXPECT_EQ(snapshot(conn, reg), before);
+}
+
 INSTANTIATE_DB_TEST(BackupRestoreTest);
 
 // ---- the company schema and the two windows ------------------------------------------------------
