@@ -311,8 +311,25 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
             personRange(QStringLiteral("r.personid"), personFrom, personTo, cte, q.values);
             ctes << cte + QStringLiteral("\nGROUP BY ") + k.groupBy;
         }
-        paid = QStringLiteral("by_identity AS MATERIALIZED (\n%1),\nby_number AS MATERIALIZED (\n%2)")
-                   .arg(ctes[0], ctes[1]);
+        // The sums that name no debt of their person, dated or not: only their lines can
+        // name no debt, so the lines are looked up among the debts only for these.
+        const QString orphans =
+            QStringLiteral(
+                "SELECT a.personid, a.docno_ref FROM by_identity a WHERE NOT EXISTS (SELECT 1 FROM %1 h\n"
+                "  WHERE LOWER(CAST(h.personid AS TEXT)) = a.personid"
+                " AND LOWER(CAST(h.docno_ref AS TEXT)) = a.docno_ref\n"
+                "  AND h.doctype = a.doctype_ref AND LOWER(CAST(h.apprecord_ref AS TEXT)) = a.apprecord_ref"
+                " AND h.kind_ref = a.kind_ref)\n"
+                "UNION ALL\n"
+                "SELECT b.personid, b.docno_ref FROM by_number b WHERE NOT EXISTS (SELECT 1 FROM %1 h\n"
+                "  WHERE LOWER(CAST(h.personid AS TEXT)) = b.personid"
+                " AND LOWER(CAST(h.docno_ref AS TEXT)) = b.docno_ref\n"
+                "  AND LOWER(CAST(COALESCE(h.taxno_ref, '') AS TEXT)) = b.taxno_ref)")
+                .arg(historyViewOf(side));
+        paid = QStringLiteral(
+                   "by_identity AS MATERIALIZED (\n%1),\nby_number AS MATERIALIZED (\n%2),\n"
+                   "unnamed AS MATERIALIZED (\n%3)")
+                   .arg(ctes[0], ctes[1], orphans);
         // NULL when no line names the debt, as a sum over no line.
         const auto both = [](const char* column) {
             return QStringLiteral(
@@ -355,6 +372,12 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
                                            " ELSE 0 END")
                           : QString(),
                       unresolvedLines(side));
+    // A line with a code missing is in no sum.
+    if (shape == SettledShape::Grouped)
+        q.sql += QStringLiteral(
+            "\n  AND (l.doctype_ref IS NULL OR r.personid IS NULL OR l.docno_ref IS NULL"
+            " OR (LOWER(CAST(r.personid AS TEXT)), LOWER(CAST(l.docno_ref AS TEXT)))"
+            " IN (SELECT u.personid, u.docno_ref FROM unnamed u))");
     if (periodFrom.isValid()) q.values << periodFrom;
     personRange(QStringLiteral("r.personid"), personFrom, personTo, q.sql, q.values);
     q.sql += QStringLiteral(" AND (r.docdate <= ? OR r.docdate IS NULL)");
