@@ -279,9 +279,12 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
     } else {
         // The lines summed once per person and debt identity, and apart those stored
         // before the identity was kept, per number and tax number; then joined to the
-        // debts: a debt meets at most one sum of each kind, so no row is repeated.
+        // debts: a debt meets at most one sum of each kind, so no row is repeated. The
+        // case-blind codes are grouped and joined folded to lower-case text once, which
+        // compares as they do (case-blind texts otherwise fold both sides at every compare).
         const QString sums = QStringLiteral(
-                                 "SELECT r.personid, l.docno_ref, %3,\n"
+                                 "SELECT LOWER(CAST(r.personid AS TEXT)) AS personid,"
+                                 " LOWER(CAST(l.docno_ref AS TEXT)) AS docno_ref, %3,\n"
                                  "  SUM(COALESCE(l.payment, 0)) AS settled%4\n"
                                  "FROM %1 l INNER JOIN %2 r ON r.docno = l.docno\n"
                                  "WHERE (r.docdate <= ? OR r.docdate IS NULL)")
@@ -295,9 +298,10 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
             QString which;
             QString groupBy;
         } kinds[] = {
-            {QStringLiteral("l.doctype_ref, l.apprecord_ref, l.kind_ref"), QStringLiteral("<>"),
-             QStringLiteral("1, 2, 3, 4, 5")},
-            {QStringLiteral("COALESCE(l.taxno_ref, '') AS taxno_ref"), QStringLiteral("="), QStringLiteral("1, 2, 3")}};
+            {QStringLiteral("l.doctype_ref, LOWER(CAST(l.apprecord_ref AS TEXT)) AS apprecord_ref, l.kind_ref"),
+             QStringLiteral("<>"), QStringLiteral("1, 2, 3, 4, 5")},
+            {QStringLiteral("LOWER(CAST(COALESCE(l.taxno_ref, '') AS TEXT)) AS taxno_ref"), QStringLiteral("="),
+             QStringLiteral("1, 2, 3")}};
         QStringList ctes;
         for (const auto& k : kinds) {
             QString cte = sums.arg(k.keys, before);
@@ -307,8 +311,25 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
             personRange(QStringLiteral("r.personid"), personFrom, personTo, cte, q.values);
             ctes << cte + QStringLiteral("\nGROUP BY ") + k.groupBy;
         }
-        paid = QStringLiteral("by_identity AS MATERIALIZED (\n%1),\nby_number AS MATERIALIZED (\n%2)")
-                   .arg(ctes[0], ctes[1]);
+        // The sums that name no debt of their person, dated or not: only their lines can
+        // name no debt, so the lines are looked up among the debts only for these.
+        const QString orphans =
+            QStringLiteral(
+                "SELECT a.personid, a.docno_ref FROM by_identity a WHERE NOT EXISTS (SELECT 1 FROM %1 h\n"
+                "  WHERE LOWER(CAST(h.personid AS TEXT)) = a.personid"
+                " AND LOWER(CAST(h.docno_ref AS TEXT)) = a.docno_ref\n"
+                "  AND h.doctype = a.doctype_ref AND LOWER(CAST(h.apprecord_ref AS TEXT)) = a.apprecord_ref"
+                " AND h.kind_ref = a.kind_ref)\n"
+                "UNION ALL\n"
+                "SELECT b.personid, b.docno_ref FROM by_number b WHERE NOT EXISTS (SELECT 1 FROM %1 h\n"
+                "  WHERE LOWER(CAST(h.personid AS TEXT)) = b.personid"
+                " AND LOWER(CAST(h.docno_ref AS TEXT)) = b.docno_ref\n"
+                "  AND LOWER(CAST(COALESCE(h.taxno_ref, '') AS TEXT)) = b.taxno_ref)")
+                .arg(historyViewOf(side));
+        paid = QStringLiteral(
+                   "by_identity AS MATERIALIZED (\n%1),\nby_number AS MATERIALIZED (\n%2),\n"
+                   "unnamed AS MATERIALIZED (\n%3)")
+                   .arg(ctes[0], ctes[1], orphans);
         // NULL when no line names the debt, as a sum over no line.
         const auto both = [](const char* column) {
             return QStringLiteral(
@@ -323,10 +344,12 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
                 "  h.amountvat,\n"
                 "  %2 AS settled%3\n"
                 "FROM %1 h\n"
-                "LEFT OUTER JOIN by_identity a ON a.personid = h.personid AND a.docno_ref = h.docno_ref\n"
-                "  AND a.doctype_ref = h.doctype AND a.apprecord_ref = h.apprecord_ref AND a.kind_ref = h.kind_ref\n"
-                "LEFT OUTER JOIN by_number b ON b.personid = h.personid AND b.docno_ref = h.docno_ref\n"
-                "  AND b.taxno_ref = COALESCE(h.taxno_ref, '')\n"
+                "LEFT OUTER JOIN by_identity a ON a.personid = LOWER(CAST(h.personid AS TEXT))\n"
+                "  AND a.docno_ref = LOWER(CAST(h.docno_ref AS TEXT)) AND a.doctype_ref = h.doctype\n"
+                "  AND a.apprecord_ref = LOWER(CAST(h.apprecord_ref AS TEXT)) AND a.kind_ref = h.kind_ref\n"
+                "LEFT OUTER JOIN by_number b ON b.personid = LOWER(CAST(h.personid AS TEXT))\n"
+                "  AND b.docno_ref = LOWER(CAST(h.docno_ref AS TEXT))\n"
+                "  AND b.taxno_ref = LOWER(CAST(COALESCE(h.taxno_ref, '') AS TEXT))\n"
                 "WHERE 1 = 1")
                 .arg(historyViewOf(side), both("settled"),
                      period
@@ -349,6 +372,12 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
                                            " ELSE 0 END")
                           : QString(),
                       unresolvedLines(side));
+    // A line with a code missing is in no sum.
+    if (shape == SettledShape::Grouped)
+        q.sql += QStringLiteral(
+            "\n  AND (l.doctype_ref IS NULL OR r.personid IS NULL OR l.docno_ref IS NULL"
+            " OR (LOWER(CAST(r.personid AS TEXT)), LOWER(CAST(l.docno_ref AS TEXT)))"
+            " IN (SELECT u.personid, u.docno_ref FROM unnamed u))");
     if (periodFrom.isValid()) q.values << periodFrom;
     personRange(QStringLiteral("r.personid"), personFrom, personTo, q.sql, q.values);
     q.sql += QStringLiteral(" AND (r.docdate <= ? OR r.docdate IS NULL)");
@@ -361,8 +390,51 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
 }
 
 DebtQuery OpenDebts::settlementLinesQuery(Side side, const QString& personFrom, const QString& personTo,
-                                          const QDate& from, const QDate& to) {
+                                          const QDate& from, const QDate& to, SettledShape shape) {
     DebtQuery q;
+    if (shape == SettledShape::Grouped) {
+        // Each line read once and looked up among the debts by the identity it carries
+        // and, stored before it was kept, by number and tax number: two outer joins on
+        // equalities the engine hashes (a debt's class is never '', so a line meets
+        // debts of one join at most), a line meeting none kept on its settlement's date.
+        const QString none = QStringLiteral("a.doctype IS NULL AND b.doctype IS NULL");
+        const QString debtDate = QStringLiteral("COALESCE(a.docdate_ref, b.docdate_ref)");
+        q.sql =
+            QStringLiteral(
+                "SELECT r.personid, r.docno, r.docdate, r.taxno, r.description,\n"
+                "  CASE WHEN %4 THEN l.docno_ref ELSE COALESCE(a.docno_ref, b.docno_ref) END AS docno_ref,\n"
+                "  CASE WHEN %4 THEN r.docdate ELSE %5 END AS docdate_ref, COALESCE(l.payment, 0) AS payment\n"
+                "FROM %1 l INNER JOIN %2 r ON r.docno = l.docno\n"
+                "LEFT OUTER JOIN %3 a ON l.docno_ref = a.docno_ref AND r.personid = a.personid\n"
+                "  AND l.doctype_ref = a.doctype AND l.apprecord_ref = a.apprecord_ref AND l.kind_ref = a.kind_ref\n"
+                "LEFT OUTER JOIN %3 b ON l.doctype_ref = '' AND l.docno_ref = b.docno_ref\n"
+                "  AND r.personid = b.personid AND COALESCE(l.taxno_ref, '') = COALESCE(b.taxno_ref, '')\n"
+                "WHERE 1 = 1")
+                .arg(settledLines(side), settledHeaders(side), historyViewOf(side), none, debtDate);
+        if (to.isValid()) {
+            q.sql += QStringLiteral(" AND (r.docdate <= ? OR r.docdate IS NULL)");
+            q.values << to;
+        }
+        QString unresolved = QStringLiteral("1 = 1");
+        QString resolved = QStringLiteral("1 = 1");
+        QVariantList unresolvedValues;
+        QVariantList resolvedValues;
+        if (to.isValid()) {
+            resolved += QStringLiteral(" AND (%1 <= ? OR %1 IS NULL)").arg(debtDate);
+            resolvedValues << to;
+        }
+        if (from.isValid()) {
+            unresolved += QStringLiteral(" AND r.docdate >= ?");
+            unresolvedValues << from;
+            resolved += QStringLiteral(" AND (r.docdate >= ? OR %1 >= ?)").arg(debtDate);
+            resolvedValues << from << from;
+        }
+        q.sql += QStringLiteral(" AND CASE WHEN %1 THEN %2 ELSE %3 END").arg(none, unresolved, resolved);
+        q.values << unresolvedValues << resolvedValues;
+        personRange(QStringLiteral("CASE WHEN %1 THEN r.personid ELSE COALESCE(a.personid, b.personid) END").arg(none),
+                    personFrom, personTo, q.sql, q.values);
+        return q;
+    }
     // A line names its debt by the identity it carries, or, stored before it was kept, by
     // number and tax number: two joins on equalities the engine looks up, never one on
     // their disjunction (the two never both hold: a debt's class is never '').

@@ -115,9 +115,12 @@ public:
     // at `to` (a null bound open): the settlement dated up to `to` or undated, the debt
     // dated up to `to` or undated, and the settlement or the debt dated from `from` on.
     // Columns: personid, docno, docdate, taxno, description (of the settlement),
-    // docno_ref, docdate_ref (of the debt), payment. Unordered.
+    // docno_ref, docdate_ref (of the debt), payment. Unordered. Either shape gives the same
+    // rows: a union of the lines' joins and the lines naming no debt, or (Grouped) each
+    // line read once through outer joins the engine hashes.
     static DebtQuery settlementLinesQuery(Side side, const QString& personFrom, const QString& personTo,
-                                          const QDate& from, const QDate& to);
+                                          const QDate& from, const QDate& to,
+                                          SettledShape shape = SettledShape::PerDebt);
 
     // The view of the side's debts.
     QString historyView() const { return historyView(m_side); }

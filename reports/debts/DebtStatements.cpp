@@ -1150,7 +1150,8 @@ ReportQuery CardDialog::cardQuery(const Dialect& d, Side side, const ReportParam
                  .sql;
     values << debts.values;
     // The settlements of the period, each followed by its lines.
-    const DebtQuery lines = OpenDebts::settlementLinesQuery(side, persons.from, persons.to, from, to);
+    const DebtQuery lines =
+        OpenDebts::settlementLinesQuery(side, persons.from, persons.to, from, to, OpenDebts::shapeFor(d));
     const QString sortDate = from.isValid()
                                  ? QStringLiteral("CASE WHEN s.docdate >= ? THEN s.docdate ELSE s.docdate_ref END")
                                  : QStringLiteral("s.docdate");

@@ -523,4 +523,53 @@ TEST_P(DebtStatementsTest, BothShapesOfTheOpenDebtRuleGiveTheSameRows) {
     }
 }
 
+// The settlement lines that move a balance over a period, in either shape (a union of
+// joins, or each line read once through outer joins), are the same rows.
+TEST_P(DebtStatementsTest, BothShapesOfTheSettlementLinesGiveTheSameRows) {
+    struct Case {
+        const char* name;
+        QDate from;
+        QDate to;
+        const char* personFrom;
+        const char* personTo;
+    };
+    const Case cases[] = {
+        {"open bounds", QDate(), QDate(), "", ""},
+        {"over a period", QDate(2024, 6, 1), QDate(2024, 12, 31), "", ""},
+        {"up to a date", QDate(), QDate(2024, 6, 30), "", ""},
+        {"a person range in other case", QDate(2024, 3, 3), QDate(2024, 6, 30), "c1", "c2"},
+    };
+    const auto rows = [&](const Case& c, SettledShape shape) {
+        const DebtQuery q = OpenDebts::settlementLinesQuery(Side::Sales, QLatin1String(c.personFrom),
+                                                            QLatin1String(c.personTo), c.from, c.to, shape);
+        QSqlQuery r = conn.Query(
+            QStringLiteral("SELECT * FROM (%1) s ORDER BY s.personid, s.docno, s.docno_ref, s.docdate_ref, s.payment")
+                .arg(q.sql),
+            q.values);
+        QStringList out;
+        while (r.next()) {
+            QStringList row;
+            for (int i = 0; i < 8; ++i) {
+                const QVariant v = r.value(i);
+                if (v.isNull())
+                    row << QStringLiteral("NULL");
+                else if (i == 2 || i == 6)
+                    row << dateFromDb(v).toString(Qt::ISODate);
+                else if (i == 7)
+                    row << decimalFromDb(v).toString();
+                else
+                    row << textFromDb(v);
+            }
+            out << row.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList joins = rows(c, SettledShape::PerDebt);
+        EXPECT_FALSE(joins.isEmpty());
+        EXPECT_EQ(rows(c, SettledShape::Grouped), joins);
+    }
+}
+
 INSTANTIATE_DB_TEST(DebtStatementsTest);
