@@ -153,6 +153,23 @@ void AccountAmountGrid::numberRows() {
     for (int r = 1; r < grd_Post2gl->Rows(); ++r) grd_Post2gl->setTextMatrix(r, 0, QString::number(r));
 }
 
+void AccountAmountGrid::setRowCount(int rows) {
+    Matrixpad& g = *grd_Post2gl;
+    const int before = g.Rows();
+    if (rows + 1 == before) return;
+    Filling filling(m_filling);
+    const quint64 writes = g.cellWrites();
+    const bool known = m_writtenAt == writes && m_written.size() == before - 1 && !g.Editing();
+    g.setRows(rows + 1);
+    for (int r = before; r <= rows; ++r) g.setRowHeight(r, 350);
+    // The rows kept hold what setLines wrote when nothing but the count changed them.
+    const bool kept = known && g.cellWrites() == writes + 1;
+    for (int r = before; r <= rows; ++r) g.setTextMatrix(r, 0, QString::number(r));
+    if (!kept) return;
+    m_written.resize(rows);
+    m_writtenAt = g.cellWrites();
+}
+
 bool AccountAmountGrid::fits(int count) const { return count <= grd_Post2gl->Rows() - 1; }
 
 void AccountAmountGrid::setLines(const QVector<AccountLine>& lines) {
@@ -162,11 +179,7 @@ void AccountAmountGrid::setLines(const QVector<AccountLine>& lines) {
     // A cell being typed is dropped with the old lines.
     if (g.Editing()) g.ClearCells();
     // More lines than rows: the grid grows to hold them all.
-    if (lines.size() > g.Rows() - 1) {
-        const int first = g.Rows();
-        g.setRows(int(lines.size()) + 1);
-        for (int r = first; r < g.Rows(); ++r) g.setRowHeight(r, 350);
-    }
+    if (lines.size() > g.Rows() - 1) setRowCount(int(lines.size()));
     // Every cell written in one pass; one that keeps its text is left as it is, and while
     // nothing else has written the grid since the last pass, a cell whose value is the one
     // written then is not looked at. The totals are summed from the amounts as written, as

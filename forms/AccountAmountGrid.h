@@ -53,6 +53,8 @@ public:
     // Replaces what the grid holds (lines past the last data row are not shown: see
     // fits()); a zero amount shows as an empty cell. Totals are recomputed.
     void setLines(const QVector<AccountLine>& lines);
+    // Sets the number of data rows; rows added are numbered and as tall as the others.
+    void setRowCount(int rows);
     // Whether that many lines fit in the grid.
     bool fits(int count) const;
     // The rows holding anything (an account, an amount, a department, a project or a
