@@ -6,6 +6,7 @@
 // cancelled-archive: the archive window opened, moved and found by key on an archived
 // voucher of 200 lines, against the bare keyed reads of its header and lines, at two archive
 // sizes.
+#include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QToolButton>
 
 #include <functional>
@@ -160,14 +162,19 @@ public:
                     of.arg(QStringLiteral("docno")),
                 2, true);
     }
-    // Rows read.
+    // Rows read, each value of each row taken as the window takes them.
     int read(const QString& book, const QString& docno) {
         int rows = 0;
         for (auto& [q, swapped] : m_queries) {
             q->bindValue(0, swapped ? docno : book);
             q->bindValue(1, swapped ? book : docno);
             require(q->exec(), [&] { return q->lastError().text(); });
-            while (q->next()) ++rows;
+            const int columns = q->record().count();
+            while (q->next()) {
+                ++rows;
+                for (int c = 0; c < columns; ++c) m_seen += q->value(c).isNull() ? 0 : 1;
+            }
+            requireReadToEnd(*q);
         }
         return rows;
     }
@@ -181,6 +188,7 @@ private:
     }
     QSqlDatabase m_db;
     std::vector<std::pair<std::unique_ptr<QSqlQuery>, bool>> m_queries;
+    qint64 m_seen = 0;  // values read that are not NULL
 };
 
 // The bare cancel of one voucher, prepared once: the old copy deleted, header and lines

@@ -193,10 +193,7 @@ public:
     ~PgRunLock() override {
         if (!m_db.isOpen()) return;
         QSqlQuery q(m_db);
-        if (q.prepare(QStringLiteral("SELECT %1(%2)")
-                          .arg(m_mode == RunLockMode::Alone ? QStringLiteral("pg_advisory_unlock")
-                                                            : QStringLiteral("pg_advisory_unlock_shared"),
-                               kPgRunKey))) {
+        if (q.prepare(pgRunLockSql(m_mode, false))) {
             q.bindValue(0, m_name);
             q.exec();
         }
@@ -227,10 +224,16 @@ std::unique_ptr<UseMark> runLockSqlite(const QString& dbPath, const QString& nam
 }
 
 std::unique_ptr<UseMark> runLockPg(QSqlDatabase& db, const QString& name, RunLockMode mode) {
-    const QString take = mode == RunLockMode::Alone ? QStringLiteral("pg_try_advisory_lock")
-                                                    : QStringLiteral("pg_try_advisory_lock_shared");
-    if (!pgScalar(db, QStringLiteral("SELECT %1(%2)").arg(take, kPgRunKey), {name}).toBool()) return nullptr;
+    if (!pgScalar(db, pgRunLockSql(mode, true), {name}).toBool()) return nullptr;
     return std::make_unique<PgRunLock>(db, name, mode);
+}
+
+QString pgRunLockSql(RunLockMode mode, bool take) {
+    const bool alone = mode == RunLockMode::Alone;
+    const QString call =
+        take ? (alone ? QStringLiteral("pg_try_advisory_lock") : QStringLiteral("pg_try_advisory_lock_shared"))
+             : (alone ? QStringLiteral("pg_advisory_unlock") : QStringLiteral("pg_advisory_unlock_shared"));
+    return QStringLiteral("SELECT %1(%2)").arg(call, kPgRunKey);
 }
 
 std::unique_ptr<UseMark> markSqlite(const QString& dbPath, const QString& workstation, QString* error) {

@@ -10,10 +10,14 @@
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -121,9 +125,41 @@ bool ConnectionText::parse(const QString& text, ConnectionText& out, QString* er
 
 // ---- connection -----------------------------------------------------------------------
 
-Connection::Connection() : m_name(nextConnectionName()) {}
+namespace {
+
+QMutex& liveConnectionsLock() {
+    static QMutex lock;
+    return lock;
+}
+
+// The connections not yet destroyed, by name (each name is given once), with the sessions
+// each has closed: a run lock given up through its connection finds it still there, on the
+// session that took the lock.
+QHash<QString, quint64>& liveConnections() {
+    static QHash<QString, quint64> closed;
+    return closed;
+}
+
+// The sessions a live connection has closed; nullopt once it is destroyed.
+std::optional<quint64> sessionsClosed(const QString& name) {
+    const QMutexLocker hold(&liveConnectionsLock());
+    const auto it = liveConnections().constFind(name);
+    if (it == liveConnections().cend()) return std::nullopt;
+    return *it;
+}
+
+}  // namespace
+
+Connection::Connection() : m_name(nextConnectionName()) {
+    const QMutexLocker hold(&liveConnectionsLock());
+    liveConnections().insert(m_name, 0);
+}
 
 Connection::~Connection() {
+    {
+        const QMutexLocker hold(&liveConnectionsLock());
+        liveConnections().remove(m_name);
+    }
     Close();
     if (m_db.isValid()) {
         m_db = QSqlDatabase();
@@ -216,6 +252,11 @@ bool Connection::Open(const QString& connectionText) {
 }
 
 void Connection::Close() {
+    if (m_db.isValid() && m_db.isOpen()) {
+        const QMutexLocker hold(&liveConnectionsLock());
+        const auto it = liveConnections().find(m_name);
+        if (it != liveConnections().end()) ++*it;
+    }
     m_mark.reset();
     m_reusable.clear();
     m_keptInserts.clear();  // before the handle closes
@@ -497,11 +538,40 @@ private:
 
 }  // namespace
 
+// A run lock given up by a call of its connection's.
+class ReleasedRunLock final : public UseMark {
+public:
+    explicit ReleasedRunLock(std::function<void()> release) : m_release(std::move(release)) {}
+    ~ReleasedRunLock() override { m_release(); }
+
+private:
+    std::function<void()> m_release;
+};
+
 std::unique_ptr<UseMark> Connection::runLock(const QString& name, RunLockMode mode) {
     if (!IsOpen()) fail(QString(), QStringLiteral("the connection is closed"));
     const int held = m_runLocks->value(name, 0);
     if (held < 0 || (held > 0 && mode == RunLockMode::Alone)) return nullptr;
-    std::unique_ptr<UseMark> lock = dialect().runLock(m_db, name, mode);
+    std::unique_ptr<UseMark> lock;
+    if (engine() == DbEngine::PostgreSQL) {
+        {
+            ReusedQuery q = QueryReused(companyuse::pgRunLockSql(mode, true), {name});
+            if (!q->next() || !q->value(0).toBool()) return nullptr;
+        }
+        // Taken and given up on statements kept prepared, one round trip each way; given up
+        // only on the session that took it (a session that ended gave it up itself).
+        lock = std::make_unique<ReleasedRunLock>([this, connName = m_name, session = sessionsClosed(m_name),
+                                                  release = companyuse::pgRunLockSql(mode, false), name] {
+            if (sessionsClosed(connName) != session || !IsOpen()) return;
+            try {
+                ExecuteReused(release, {name});
+            } catch (const std::exception&) {
+                // The session gives the lock up when it ends.
+            }
+        });
+    } else {
+        lock = dialect().runLock(m_db, name, mode);
+    }
     if (!lock) return nullptr;
     return std::make_unique<HeldRunLock>(std::move(lock), m_runLocks, name, mode);
 }

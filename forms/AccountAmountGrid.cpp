@@ -157,6 +157,23 @@ void AccountAmountGrid::numberRows() {
     for (int r = 1; r < grd_Post2gl->Rows(); ++r) grd_Post2gl->setTextMatrix(r, 0, QString::number(r));
 }
 
+void AccountAmountGrid::setRowCount(int rows) {
+    Matrixpad& g = *grd_Post2gl;
+    const int before = g.Rows();
+    if (rows + 1 == before) return;
+    Filling filling(m_filling);
+    const quint64 writes = g.cellWrites();
+    const bool known = m_writtenAt == writes && m_written.size() == before - 1 && !g.Editing();
+    g.setRows(rows + 1);
+    for (int r = before; r <= rows; ++r) g.setRowHeight(r, 350);
+    // The rows kept hold what setLines wrote when nothing but the count changed them.
+    const bool kept = known && g.cellWrites() == writes + 1;
+    for (int r = before; r <= rows; ++r) g.setTextMatrix(r, 0, QString::number(r));
+    if (!kept) return;
+    m_written.resize(rows);
+    m_writtenAt = g.cellWrites();
+}
+
 bool AccountAmountGrid::fits(int count) const { return count <= grd_Post2gl->Rows() - 1; }
 
 void AccountAmountGrid::setLines(const QVector<AccountLine>& lines) {
@@ -166,35 +183,51 @@ void AccountAmountGrid::setLines(const QVector<AccountLine>& lines) {
     // A cell being typed is dropped with the old lines.
     if (g.Editing()) g.ClearCells();
     // More lines than rows: the grid grows to hold them all.
-    if (lines.size() > g.Rows() - 1) {
-        const int first = g.Rows();
-        g.setRows(int(lines.size()) + 1);
-        for (int r = first; r < g.Rows(); ++r) g.setRowHeight(r, 350);
-    }
-    // Every cell written in one pass; one that keeps its text is left as it is. The totals
-    // are summed from the amounts as written, as calcTotals reads them back.
+    if (lines.size() > g.Rows() - 1) setRowCount(int(lines.size()));
+    // Every cell written in one pass; one that keeps its text is left as it is, and while
+    // nothing else has written the grid since the last pass, a cell whose value is the one
+    // written then is not looked at. The totals are summed from the amounts as written, as
+    // calcTotals reads them back.
     const int n = int(lines.size());
+    const int rows = g.Rows() - 1;
+    const bool known = m_writtenAt == g.cellWrites() && m_written.size() == rows;
+    if (!known) m_written = QVector<WrittenRow>(rows);
     std::optional<std::pair<Decimal, Decimal>> sums{{Decimal(), Decimal()}};
-    for (int r = 1; r < g.Rows(); ++r) {
+    const AccountLine blank;
+    for (int r = 1; r <= rows; ++r) {
         const bool line = r <= n;
-        const AccountLine l = line ? lines[r - 1] : AccountLine();
-        const QString dr = line ? showAmount(l.debit) : QString();
-        const QString cr = line ? showAmount(l.credit) : QString();
-        g.setTextMatrix(r, colAccno, l.accno);
-        g.setTextMatrix(r, colAccname, l.accname);
-        g.setTextMatrix(r, colDebit, dr);
-        g.setTextMatrix(r, colCredit, cr);
-        g.setTextMatrix(r, colDepid, l.depid);
-        g.setTextMatrix(r, colProjectid, l.projectid);
-        g.setTextMatrix(r, colDescription, l.description);
+        const AccountLine& l = line ? lines[r - 1] : blank;
+        WrittenRow& w = m_written[r - 1];
+        const auto text = [&](int col, const QString& now, QString& was) {
+            if (known && now == was) return;
+            g.setTextMatrix(r, col, now);
+            was = now;
+        };
+        const auto amount = [&](int col, const Decimal& now, Decimal& was, QString& shown,
+                                std::optional<Decimal>& value) {
+            if (known && now == was) return;
+            const QString t = showAmount(now);
+            g.setTextMatrix(r, col, t);
+            was = now;
+            if (!known || t != shown) value = cellAmount(t);
+            shown = t;
+        };
+        text(colAccno, l.accno, w.line.accno);
+        text(colAccname, l.accname, w.line.accname);
+        amount(colDebit, l.debit, w.line.debit, w.debit, w.debitValue);
+        amount(colCredit, l.credit, w.line.credit, w.credit, w.creditValue);
+        text(colDepid, l.depid, w.line.depid);
+        text(colProjectid, l.projectid, w.line.projectid);
+        text(colDescription, l.description, w.line.description);
         if (sums && line) try {
-                sums->first += cellAmount(dr).value_or(Decimal());
-                sums->second += cellAmount(cr).value_or(Decimal());
+                sums->first += w.debitValue.value_or(Decimal());
+                sums->second += w.creditValue.value_or(Decimal());
             } catch (const std::overflow_error&) {
                 sums.reset();
             }
     }
-    numberRows();
+    if (!known) numberRows();
+    m_writtenAt = g.cellWrites();
     g.setRedraw(true);
     if (!sums) {
         calcTotals();  // tells the sum past the range

@@ -18,6 +18,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <optional>
+
 class Matrixpad;
 class QPushButton;
 class TallyField;
@@ -51,6 +53,8 @@ public:
     // Replaces what the grid holds (lines past the last data row are not shown: see
     // fits()); a zero amount shows as an empty cell. Totals are recomputed.
     void setLines(const QVector<AccountLine>& lines);
+    // Sets the number of data rows; rows added are numbered and as tall as the others.
+    void setRowCount(int rows);
     // Whether that many lines fit in the grid.
     bool fits(int count) const;
     // The rows holding anything (an account, an amount, a department, a project or a
@@ -96,7 +100,18 @@ private:
     void onKeyDown(int& keyCode, int shift);
     void edited();
 
+    // A row as setLines last wrote it: the line, its amount texts and their values.
+    struct WrittenRow {
+        AccountLine line;
+        QString debit, credit;
+        std::optional<Decimal> debitValue, creditValue;
+    };
+
     Options m_options;
+    // The rows setLines wrote, while the grid's write count is m_writtenAt: the next
+    // setLines writes only the cells that differ.
+    QVector<WrittenRow> m_written;
+    quint64 m_writtenAt = 0;
     int m_filling = 0;
     QString m_oldAccno;
     QString m_oldDebit;

@@ -46,13 +46,7 @@ void AccountGridLines::setLines(const DocumentLines& lines) {
         }
         grid << a;
     }
-    Matrixpad* g = m_grid->grd_Post2gl;
-    const int rows = std::max(m_rows, int(grid.size()));
-    if (g->Rows() != rows + 1) {
-        const int before = g->Rows();
-        g->setRows(rows + 1);
-        for (int r = before; r <= rows; ++r) g->setRowHeight(r, 350);
-    }
+    m_grid->setRowCount(std::max(m_rows, int(grid.size())));
     m_grid->setLines(grid);
 }
 

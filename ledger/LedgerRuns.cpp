@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <stdexcept>
+
 namespace {
 
 const QString kSource = QStringLiteral("LedgerRuns");
@@ -559,6 +561,29 @@ void refuseLockedPeriods(Connection& conn, const SqlCondition& posted) {
         throw RunRefusal(lockedPeriodText(toInteger(q->value(0)), dateFromDb(q->value(1)), dateFromDb(q->value(2))));
 }
 
+// Locks the header row of a posted voucher and refuses its cancel when it is no longer
+// posted, lies in a closed year or in a locked period (the first such period named), all
+// read by the one statement that takes the lock.
+void checkLockedForCancel(Connection& conn, const QString& book, const QString& docno) {
+    if (conn.TransactionLevel() == 0) throw std::logic_error("the posted state is asked inside the transaction");
+    const FrozenHeader header = JournalVoucher::frozenHeader();
+    const QString lockRows = conn.dialect().lockRowsClause();
+    ReusedQuery q = conn.QueryReused(
+        QStringLiteral("SELECT COALESCE(j.%1, 0), j.docdate, (SELECT MAX(y.ndate) FROM tb_gl_accum_year y WHERE "
+                       "y.glyear = (SELECT MAX(glyear) FROM tb_gl_accum_year)), p.glperiod, p.bdate, p.ndate "
+                       "FROM %2 j LEFT OUTER JOIN v_gl_listperiod p ON j.%1 = 1 AND p.gllock = 1 AND j.docdate "
+                       "BETWEEN p.bdate AND p.ndate WHERE j.%3 = ? AND j.%4 = ? ORDER BY p.bdate%5")
+            .arg(header.frozenColumn, header.table, header.keyColumns.value(0), header.keyColumns.value(1),
+                 lockRows.isEmpty() ? QString() : lockRows + QStringLiteral(" OF j")),
+        {book, docno});
+    if (!q->next() || toInteger(q->value(0)) == 0) throw RunRefusal(noLongerPostedText(book, docno));
+    const QDate docdate = dateFromDb(q->value(1));
+    const QDate closed = dateFromDb(q->value(2));
+    if (closed.isValid() && docdate.isValid() && docdate <= closed) throw RunRefusal(closedYearText(closed));
+    if (!q->value(3).isNull())
+        throw RunRefusal(lockedPeriodText(toInteger(q->value(3)), dateFromDb(q->value(4)), dateFromDb(q->value(5))));
+}
+
 }  // namespace
 
 QString lockedPeriodText(int period, const QDate& from, const QDate& to) {
@@ -624,15 +649,10 @@ void cancelPostedVoucher(LedgerRun& run, const QString& book, const QString& doc
     run.setSteps(5);
     const QVariantList key{book, docno};
     run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
-    // The header row locked first: a cancel or a posting run elsewhere waits for this one.
-    if (!lockedHeaderFrozen(conn, JournalVoucher::frozenHeader(), key))
-        throw RunRefusal(noLongerPostedText(book, docno));
-    const QDate docdate =
-        dateFromDb(conn.Scalar(QStringLiteral("SELECT docdate FROM tb_gl_trans WHERE bookid = ? AND docno = ?"), key));
-    const QDate closed = closedThrough(conn);
-    if (closed.isValid() && docdate.isValid() && docdate <= closed) throw RunRefusal(closedYearText(closed));
+    // The header row locked first, in the statement that reads what the checks need: a
+    // cancel or a posting run elsewhere waits for this one.
+    checkLockedForCancel(conn, book, docno);
     const SqlCondition posted{QStringLiteral("j.bookid = ? AND j.docno = ? AND j.postgl = 1"), key};
-    refuseLockedPeriods(conn, posted);
     run.step(QStringLiteral("ยกเลิกรายการ..."));
     conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_cancelsub WHERE bookid = ? AND docno = ?"), key);
     conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_cancel WHERE bookid = ? AND docno = ?"), key);

@@ -57,6 +57,45 @@ Qt::Alignment qtAlignment(int a) {
     return h | v;
 }
 
+// A data cell: its text kept as a string of its own, so that a fill with the views told
+// once afterwards writes it without telling the model cell by cell.
+class CellItem final : public QTableWidgetItem {
+public:
+    static constexpr int kType = QTableWidgetItem::UserType + 1;
+    explicit CellItem(const QString& text = QString()) : QTableWidgetItem(kType), m_text(text) {}
+    QTableWidgetItem* clone() const override {
+        auto* copy = new CellItem(m_text);
+        static_cast<QTableWidgetItem&>(*copy) = *this;  // the roles and flags; the type stays
+        return copy;
+    }
+    QVariant data(int role) const override {
+        return role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(m_text) : QTableWidgetItem::data(role);
+    }
+    void setData(int role, const QVariant& value) override {
+        if (role != Qt::DisplayRole && role != Qt::EditRole) {
+            QTableWidgetItem::setData(role, value);
+            return;
+        }
+        const QString text = value.toString();
+        if (text == m_text) return;
+        m_text = text;
+        // The model tells its views of a change through a role of the item's own.
+        QTableWidgetItem::setData(kChangeRole, ++m_changes);
+    }
+    const QString& cellText() const { return m_text; }
+    // Only while the views are told of the cell afterwards.
+    void setTextUntold(const QString& text) { m_text = text; }
+
+private:
+    static constexpr int kChangeRole = Qt::UserRole + 0x4d50;
+    QString m_text;
+    quint64 m_changes = 0;
+};
+
+const CellItem* cellItem(const QTableWidgetItem* it) {
+    return it && it->type() == CellItem::kType ? static_cast<const CellItem*>(it) : nullptr;
+}
+
 bool isNumberChar(int ch) { return (ch >= '0' && ch <= '9') || ch == '.' || ch == ',' || ch == '-' || ch == '+'; }
 
 // The character a key event types, as GridKeyPress passes it (0: none).
@@ -226,6 +265,7 @@ struct Matrixpad::Impl {
     bool hasRowStore = false;
     std::function<void()> pendingFill;  // cells not yet written, see deferFill
     bool ownerClears = false;
+    quint64 cellWrites = 0;  // see Matrixpad::cellWrites
     // While the grid is not redrawn its cells are written without a signal each; the views
     // hear of them in one signal per range (table rows from 0, header sections).
     struct Range {
@@ -481,7 +521,7 @@ QTableWidgetItem* Matrixpad::Impl::item(int r, int c, bool create) {
     else
         it = table->item(r - 1, c - 1);
     if (it || !create) return it;
-    it = new QTableWidgetItem;
+    it = r >= 1 && c >= 1 ? new CellItem : new QTableWidgetItem;
     if (r == 0)
         table->setHorizontalHeaderItem(c - 1, it);
     else if (c == 0)
@@ -505,6 +545,7 @@ QString Matrixpad::Impl::cellText(int r, int c) const {
     const QTableWidgetItem* it = r == 0   ? table->horizontalHeaderItem(c - 1)
                                  : c == 0 ? table->verticalHeaderItem(r - 1)
                                           : table->item(r - 1, c - 1);
+    if (const CellItem* cell = cellItem(it)) return cell->cellText();
     return it ? it->text() : QString();
 }
 
@@ -518,6 +559,7 @@ QString Matrixpad::Impl::editorText(const QLineEdit* ed) const {
 }
 
 void Matrixpad::Impl::writeCell(int r, int c, const QString& text) {
+    ++cellWrites;
     if (r == 0 && c == 0) {
         corner = text;
         return;
@@ -528,11 +570,17 @@ void Matrixpad::Impl::writeCell(int r, int c, const QString& text) {
         (r == 0 ? colHeads : c == 0 ? rowHeads : cellsWritten).add(r - 1, c - 1);
     }
     if (r >= 1 && c >= 1 && !text.isEmpty() && !table->item(r - 1, c - 1)) {
-        table->setItem(r - 1, c - 1, new QTableWidgetItem(text));  // one change, not two
+        table->setItem(r - 1, c - 1, new CellItem(text));  // one change, not two
         return;
     }
     QTableWidgetItem* it = item(r, c, !text.isEmpty());
-    if (it && it->text() != text) it->setText(text);
+    if (!it) return;
+    auto* cell = r >= 1 && c >= 1 && it->type() == CellItem::kType ? static_cast<CellItem*>(it) : nullptr;
+    if (cell && !redraw) {
+        cell->setTextUntold(text);  // announce() tells the views of the range written
+        return;
+    }
+    if (it->text() != text) it->setText(text);
 }
 
 // The cells and headings written while the grid was not redrawn, told to its views.
@@ -740,6 +788,7 @@ void Matrixpad::Impl::applyRowHeight(int r) {
 Matrixpad::Matrixpad(QWidget* parent) : QWidget(parent), d(new Impl) {
     d->q = this;
     d->table = new Impl::Table(d, this);
+    d->table->setItemPrototype(new CellItem);
     d->delegate = new Impl::Delegate(d, this);
     QTableWidget* t = d->table;
     t->setObjectName(QStringLiteral("table"));
@@ -831,6 +880,7 @@ void Matrixpad::setRows(int rows) {
     if (rows <= d->row) d->finishEdit(true);
     d->announce();
     ++d->quiet;
+    ++d->cellWrites;
     const int before = d->rows();
     d->table->setRowCount(rows - 1);
     d->rowTwips.resize(rows);
@@ -851,6 +901,7 @@ void Matrixpad::setCols(int cols) {
     d->finishEdit(true);
     d->announce();
     ++d->quiet;
+    ++d->cellWrites;
     d->table->setColumnCount(cols - 1);
     d->columns.resize(cols);
     d->ensureHeaderItems();
@@ -907,6 +958,11 @@ void Matrixpad::GotoCell(int row, int col) {
 }
 
 bool Matrixpad::Redraw() const { return d->redraw; }
+
+quint64 Matrixpad::cellWrites() const {
+    flush();
+    return d->cellWrites;
+}
 
 void Matrixpad::setRedraw(bool on) {
     if (on == d->redraw) return;
@@ -1040,6 +1096,7 @@ void Matrixpad::Clear() {
     d->finishEdit(false);
     d->announce();
     ++d->quiet;
+    ++d->cellWrites;
     // Item by item: a model reset would also reset the column widths and row heights.
     for (int r = 0; r < d->table->rowCount(); ++r)
         for (int c = 0; c < d->table->columnCount(); ++c)
@@ -1056,6 +1113,7 @@ void Matrixpad::InsertRow() {
     d->finishEdit(true);
     d->announce();
     ++d->quiet;
+    ++d->cellWrites;
     const int r = d->row;
     const int height = d->table->rowHeight(r - 1);
     d->table->insertRow(r - 1);
@@ -1072,6 +1130,7 @@ void Matrixpad::DeleteRow() {
     d->finishEdit(true);
     d->announce();
     ++d->quiet;
+    ++d->cellWrites;
     const int r = d->row;
     if (d->table->rowCount() <= 1) {
         for (int c = 1; c < d->cols(); ++c) delete d->table->takeItem(r - 1, c - 1);

@@ -44,6 +44,11 @@ public:
     bool Redraw() const;
     void setRedraw(bool on);
 
+    // Counts every write of a cell's text and every change of the rows or columns, by the
+    // program or the user: the owner that wrote the grid last knows it still holds what
+    // was written while the count stands.
+    quint64 cellWrites() const;
+
     // Sizes in twips (1440 to the inch), as the forms give them.
     int ColWidth(int col) const;
     void setColWidth(int col, int twips);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 Decimal d(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
@@ -155,4 +157,64 @@ TEST(AccountAmountGrid, MoreLinesThanRowsAreAllKept) {
     ASSERT_EQ(g.lines().size(), 7);
     EXPECT_EQ(g.lines().last().accno, QStringLiteral("7"));
     EXPECT_EQ(g.totalDebit(), Decimal(7));
+}
+
+// Lines shown again and again, with cells typed and rows added or taken away between the
+// shows: each show leaves exactly its own lines, numbers and totals in the grid.
+TEST(AccountAmountGrid, EachShowLeavesOnlyItsOwnLines) {
+    ensureApplication();
+    AccountAmountGrid::Options options;
+    options.rows = 3;
+    options.showDescription = true;
+    AccountAmountGrid g(options);
+    Matrixpad& m = *g.grd_Post2gl;
+    const QVector<AccountLine> a{line("1100", "5", "0", "D1", "one"), line("2100", "0", "5")};
+    QVector<AccountLine> b{line("1100", "7.25", "0"), line("2100", "0", "7.25", "-", "two")};
+    for (int i = 0; i < 4; ++i) b << line("3100", "1", "1");
+    const auto shown = [&] {
+        QStringList out;
+        for (const AccountLine& l : g.lines()) out << text(l);
+        return out;
+    };
+    const auto numbered = [&] {
+        for (int r = 1; r < m.Rows(); ++r)
+            if (m.TextMatrix(r, 0) != QString::number(r)) return false;
+        return true;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> between;
+    } cases[] = {
+        {"nothing between", [] {}},
+        {"a cell typed", [&] { m.setTextMatrix(1, AccountAmountGrid::colDebit, QStringLiteral("99")); }},
+        {"a name typed", [&] { m.setTextMatrix(2, AccountAmountGrid::colAccno, QStringLiteral("9999")); }},
+        {"a row inserted",
+         [&] {
+             m.GotoCell(1, AccountAmountGrid::colAccno);
+             m.InsertRow();
+         }},
+        {"the grid emptied", [&] { m.Clear(); }},
+        {"rows added", [&] { g.setRowCount(9); }},
+        {"rows taken away", [&] { g.setRowCount(2); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVector<AccountLine>* const shows[] = {&a, &b, &a};
+        for (const QVector<AccountLine>* lines : shows) {
+            g.setLines(*lines);
+            c.between();
+            g.setLines(*lines);
+            QStringList want;
+            for (int i = 0; i < lines->size(); ++i) {
+                AccountLine l = (*lines)[i];
+                l.row = i + 1;
+                want << text(l);
+            }
+            EXPECT_EQ(shown(), want);
+            EXPECT_TRUE(numbered());
+            Decimal debits;
+            for (const AccountLine& l : *lines) debits += l.debit;
+            EXPECT_EQ(g.totalDebit(), debits);
+        }
+    }
 }
