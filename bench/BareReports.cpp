@@ -163,6 +163,12 @@ double bareXlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path
         const int columns = s.record().count();
         lxw_row_t row = 0;
         while (s.next()) {
+            // Past a sheet's last row the rows go on in the next sheet, as the program's do.
+            if (row >= LXW_ROW_MAX) {
+                sheet = libxlsxwriter::workbook_add_worksheet(book, nullptr);
+                require(sheet != nullptr, QStringLiteral("the bare workbook has no further sheet"));
+                row = 0;
+            }
             for (int c = 0; c < columns; ++c) {
                 const QVariant v = s.value(c);
                 lxw_error written;
@@ -171,7 +177,11 @@ double bareXlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path
                 else
                     written = libxlsxwriter::worksheet_write_string(sheet, row, lxw_col_t(c),
                                                                     v.toString().toUtf8().constData(), nullptr);
-                require(written == LXW_NO_ERROR, QStringLiteral("the bare workbook refused a cell"));
+                require(written == LXW_NO_ERROR, [&] {
+                    return QStringLiteral("the bare workbook refused a cell of row %1: %2")
+                        .arg(row)
+                        .arg(QString::fromUtf8(libxlsxwriter::lxw_strerror(written)));
+                });
             }
             ++row;
         }
