@@ -198,6 +198,7 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
         barePdf(conn, bareStatement(kMonthFrom, kMonthTo, oneBook), dir + QStringLiteral("bare-month.pdf"), monthHeads);
     });
     const double firstRows = bareFirstPage(conn, bareStatement(kFrom, kTo), 40);
+    const double firstImage = bareFirstPageImage(conn, bareStatement(kFrom, kTo), 40, statementHeads);
 
     r.notes << QStringLiteral("statement of the year%1: %2 pages").arg(at).arg(statementPages);
     r.notes << QStringLiteral("statement query%1: first 40 rows %2 ms, read to the end %3 ms (bare query %4 ms)")
@@ -223,7 +224,8 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
               << Figure{QStringLiteral("balances at a date to .xlsx") + at, balancesXlsx, {{cells, bareXlsxBalances}}}
               << Figure{QStringLiteral("statement preview, first page") + at,
                         preview,
-                        {{QStringLiteral("bare query, first 40 rows"), firstRows}}}
+                        {{QStringLiteral("bare query, first 40 rows"), firstRows},
+                         {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage}}}
               << Figure{QStringLiteral("one book's month to PDF") + at, monthPdf, {{drawn, barePdfMonth}}};
 }
 

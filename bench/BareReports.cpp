@@ -6,6 +6,7 @@
 #include "reportengine/ReportLayout.h"
 #include "reportengine/XlsxLibrary.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSqlError>
@@ -112,6 +113,41 @@ double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path,
     });
 }
 
+double bareFirstPageImage(Connection& conn, const rpt::ReportQuery& q, int rows, const QVector<PageText>& page) {
+    return fastestMsOf([&] {
+        QSqlQuery s(conn.database());
+        runBare(conn, s, q);
+        constexpr double kScale = 96.0 / 1440;
+        QImage image(qRound(12240 * kScale), qRound(15840 * kScale), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        require(p.isActive(), QStringLiteral("the bare page image cannot be drawn"));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(kScale, kScale);
+        QFont font(rpt::defaultFontFamily());
+        font.setPixelSize(180);
+        const PageHeads heads(page, font);
+        heads.draw(p);
+        const int columns = s.record().count();
+        const double width = 10000.0 / qMax(1, columns);
+        double y = 720;
+        int read = 0;
+        while (read < rows && s.next()) {
+            for (int c = 0; c < columns; ++c) {
+                const QVariant v = s.value(c);
+                const QString text =
+                    v.typeId() == QMetaType::QString ? v.toString() : rpt::formatValue(v, QStringLiteral("#,##0.00"));
+                p.drawText(QRectF(600 + c * width, y, width, 300), Qt::AlignLeft, text);
+            }
+            y += 330;
+            ++read;
+        }
+        if (read < rows) requireReadToEnd(s);
+        p.end();
+    });
+}
+
 // The bare road to .xlsx: the query read forward and its cells written by libxlsxwriter.
 double bareXlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path) {
     return msOf([&] {
@@ -141,7 +177,11 @@ double bareXlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path
                 else
                     written = libxlsxwriter::worksheet_write_string(sheet, row, lxw_col_t(c),
                                                                     v.toString().toUtf8().constData(), nullptr);
-                require(written == LXW_NO_ERROR, QStringLiteral("the bare workbook refused a cell"));
+                require(written == LXW_NO_ERROR, [&] {
+                    return QStringLiteral("the bare workbook refused a cell of row %1: %2")
+                        .arg(row)
+                        .arg(QString::fromUtf8(libxlsxwriter::lxw_strerror(written)));
+                });
             }
             ++row;
         }

@@ -164,6 +164,7 @@ void measure(Connection& conn, const QString& dir, qint64 documents, qint64 cust
     const double barePdfMs = barePdf(conn, bareListing(), dir + QStringLiteral("bare-listing.pdf"), heads);
     const double bareXlsxMs = bareXlsx(conn, bareListing(), dir + QStringLiteral("bare-listing.xlsx"));
     const double firstRows = bareFirstPage(conn, bareListing(), 40);
+    const double firstImage = bareFirstPageImage(conn, bareListing(), 40, heads);
     const double bareLabels = bareLabelPdf(conn, dir + QStringLiteral("bare-labels.pdf"));
 
     // The bytes each side wrote: the labels' PDF carries the outlines of the glyphs shaping
@@ -181,7 +182,8 @@ void measure(Connection& conn, const QString& dir, qint64 documents, qint64 cust
                         {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxMs}}}
               << Figure{QStringLiteral("listing preview, first page") + at,
                         preview,
-                        {{QStringLiteral("bare query, first 40 rows"), firstRows}}}
+                        {{QStringLiteral("bare query, first 40 rows"), firstRows},
+                         {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage}}}
               << Figure{QStringLiteral("%1 labels to PDF").arg(count(customers)),
                         labelPdf,
                         {{QStringLiteral("bare label query, QPainter labels"), bareLabels}}};

@@ -107,6 +107,7 @@ void measureReceipts(Connection& conn, const QString& dir, qint64 lines, Result&
     const double barePdfMs = barePdf(conn, bareReceiptLines(), dir + QStringLiteral("bare-receipts.pdf"), heads);
     const double bareXlsxMs = bareXlsx(conn, bareReceiptLines(), dir + QStringLiteral("bare-receipts.xlsx"));
     const double firstRows = bareFirstPage(conn, bareReceiptLines(), 40);
+    const double firstImage = bareFirstPageImage(conn, bareReceiptLines(), 40, heads);
     r.notes << QStringLiteral("receipts by settled line%1: %2 pages").arg(at).arg(pages);
     r.figures << Figure{QStringLiteral("receipts by settled line to PDF") + at,
                         pdf,
@@ -116,7 +117,8 @@ void measureReceipts(Connection& conn, const QString& dir, qint64 lines, Result&
                         {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxMs}}}
               << Figure{QStringLiteral("receipts preview, first page") + at,
                         preview,
-                        {{QStringLiteral("bare query, first 40 rows"), firstRows}}};
+                        {{QStringLiteral("bare query, first 40 rows"), firstRows},
+                         {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage}}};
 }
 
 Result run(BenchDatabase& db, Size size) {

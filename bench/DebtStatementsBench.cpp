@@ -178,6 +178,7 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const double bareCardPdf = barePdf(conn, bareCard(), dir + QStringLiteral("bare-card.pdf"), cardHeads);
     const double bareCardXlsx = bareXlsx(conn, bareCard(), dir + QStringLiteral("bare-card.xlsx"));
     const double firstRows = bareFirstPage(conn, bareCard(), 40);
+    const double firstImage = bareFirstPageImage(conn, bareCard(), 40, cardHeads);
 
     r.notes << QStringLiteral("card with detail%1: %2 pages").arg(at).arg(cardPages);
     const QString drawn = QStringLiteral("bare grouped query, QPainter strings");
@@ -190,7 +191,8 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
               << Figure{QStringLiteral("card with detail to .xlsx") + at, cardXlsx, {{cells, bareCardXlsx}}}
               << Figure{QStringLiteral("card preview, first page") + at,
                         preview,
-                        {{QStringLiteral("bare query, first 40 rows"), firstRows}}};
+                        {{QStringLiteral("bare query, first 40 rows"), firstRows},
+                         {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage}}};
 }
 
 Result run(BenchDatabase& db, Size size) {

@@ -153,6 +153,8 @@ void measureJournal(Connection& conn, const QString& dir, qint64 lines, Result& 
     // index in the listing's order.
     const double firstRows =
         bareFirstPage(conn, rpt::ReportQuery{kBareJournal.sql + QStringLiteral(" LIMIT 40"), {}}, 40);
+    const double firstImage =
+        bareFirstPageImage(conn, rpt::ReportQuery{kBareJournal.sql + QStringLiteral(" LIMIT 40"), {}}, 40, heads);
     r.notes << QStringLiteral("journal listing%1: %2 pages").arg(at).arg(pages);
     r.figures << Figure{QStringLiteral("journal listing by date to PDF") + at,
                         pdf,
@@ -162,7 +164,9 @@ void measureJournal(Connection& conn, const QString& dir, qint64 lines, Result& 
                         {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxs}}}
               << Figure{QStringLiteral("journal listing preview, first page") + at,
                         preview,
-                        {{QStringLiteral("bare query of the first 40 rows, index order"), firstRows}, firstPageGoal()}};
+                        {{QStringLiteral("bare query of the first 40 rows, index order"), firstRows},
+                         {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
+                         firstPageGoal()}};
 }
 
 void measureRegister(Connection& conn, const QString& dir, qint64 rows, Result& r) {

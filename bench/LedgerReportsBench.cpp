@@ -253,6 +253,7 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const double bareXlsxLedger = bareXlsx(conn, bareLedger(), dir + QStringLiteral("bare-ledger.xlsx"));
     const double barePdfTwelve = barePdf(conn, bareTwelve(), dir + QStringLiteral("bare-twelve.pdf"), twelveHeads);
     const double firstRows = bareFirstPage(conn, bareLedgerFirstPage(conn.engine()), 40);
+    const double firstImage = bareFirstPageImage(conn, bareLedgerFirstPage(conn.engine()), 40, ledgerHeads);
 
     r.notes << QStringLiteral("general ledger%1: %2 pages").arg(at).arg(ledgerPages);
     const QString drawn = QStringLiteral("bare grouped query, QPainter strings");
@@ -267,7 +268,9 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
                         {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxLedger}}}
               << Figure{QStringLiteral("general ledger preview, first page") + at,
                         preview,
-                        {{QStringLiteral("bare query of the first 40 rows"), firstRows}, firstPageGoal()}}
+                        {{QStringLiteral("bare query of the first 40 rows"), firstRows},
+                         {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
+                         firstPageGoal()}}
               << Figure{QStringLiteral("twelve-month trial balance to PDF") + at, twelvePdf, {{drawn, barePdfTwelve}}};
 }
 

@@ -160,17 +160,25 @@ rpt::ReportParams periodParams(bool month) {
     return p;
 }
 
-// The net lines' first preview page on screen, and the bare first 40 rows of the same
-// query: each the fastest of three.
-std::pair<double, double> firstPageAndBareRows(BenchDatabase& db, Connection& conn,
-                                               const std::function<std::unique_ptr<rpt::Report>()>& make, bool sales,
-                                               const rpt::ReportQuery& byLine) {
+// The net lines' first preview page on screen, the bare first 40 rows of the same query
+// and those rows drawn to a page image with the report's page texts: each the fastest of
+// three.
+struct FirstPage {
+    double preview = 0;
+    double rows = 0;
+    double image = 0;
+};
+FirstPage firstPageAndBareRows(BenchDatabase& db, Connection& conn,
+                               const std::function<std::unique_ptr<rpt::Report>()>& make, bool sales,
+                               const rpt::ReportQuery& byLine) {
     const double preview = firstPreviewMs(
         conn, make, sales ? QStringLiteral("Rep_Sal_Summary_Sale") : QStringLiteral("Rep_Po_Summary_Purchase"),
         db.tempPath(), byLine);
     rpt::ReportQuery firstPage = byLine;
     firstPage.sql += QStringLiteral(" LIMIT 40");
-    return {preview, bareFirstPage(conn, firstPage, 40)};
+    const QVector<PageText> heads =
+        pageTexts(rpt::ReportEngine(*make(), std::make_unique<rpt::QueryRows>(conn, firstPage)).run());
+    return {preview, bareFirstPage(conn, firstPage, 40), bareFirstPageImage(conn, firstPage, 40, heads)};
 }
 
 Result run(BenchDatabase& db, Size size, Side side) {
@@ -259,7 +267,7 @@ Result run(BenchDatabase& db, Size size, Side side) {
     // The preview: from the query to its first page on screen, the rest still to build;
     // the runner's own road (the query's cursor, the first page, the window), timed as
     // the bare first rows are: the fastest of three.
-    const auto [preview, firstRows] = firstPageAndBareRows(db, conn, netSales, sales, byLine);
+    const auto [preview, firstRows, firstImage] = firstPageAndBareRows(db, conn, netSales, sales, byLine);
 
     const QString net = sales ? QStringLiteral("net sales") : QStringLiteral("net purchases");
     const QString person = sales ? QStringLiteral("customer") : QStringLiteral("supplier");
@@ -280,7 +288,9 @@ Result run(BenchDatabase& db, Size size, Side side) {
                         {{cells, monthBareXlsx}}}
               << Figure{net + QStringLiteral(" preview, first page"),
                         preview,
-                        {{QStringLiteral("bare query of the first 40 rows"), firstRows}, firstPageGoal()}};
+                        {{QStringLiteral("bare query of the first 40 rows"), firstRows},
+                         {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
+                         firstPageGoal()}};
     return r;
 }
 
@@ -314,7 +324,7 @@ Result runFirstPages(BenchDatabase& db, Size size) {
         const auto netSales = [&] {
             return reports::makeNetSalesReport(reports::NetSalesKey::DocDate, false, none, side);
         };
-        const auto [preview, firstRows] = firstPageAndBareRows(db, conn, netSales, sales, byLine);
+        const auto [preview, firstRows, firstImage] = firstPageAndBareRows(db, conn, netSales, sales, byLine);
         rpt::ReportQuery sorted;
         sorted.sql = QStringLiteral(
                          "SELECT * FROM %1 v WHERE COALESCE(v.productid, '') <> '' ORDER BY v.docdate, "
@@ -327,7 +337,9 @@ Result runFirstPages(BenchDatabase& db, Size size) {
                        .arg(wholeSort, 0, 'f', 2);
         r.figures << Figure{net + QStringLiteral(" by date, first preview page"),
                             preview,
-                            {{QStringLiteral("bare query of the first 40 rows"), firstRows}, firstPageGoal()}};
+                            {{QStringLiteral("bare query of the first 40 rows"), firstRows},
+                             {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
+                             firstPageGoal()}};
     }
     return r;
 }

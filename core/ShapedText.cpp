@@ -149,10 +149,15 @@ QString pairsKey(const QString& fontKey, QStringView text) {
 
 }  // namespace
 
+QHash<QString, QHash<quint32, bool>>& ShapedText::plainPairs() {
+    thread_local QHash<QString, QHash<quint32, bool>> pairs;
+    return pairs;
+}
+
 bool ShapedText::plainShaped(const QFont& font, const QString& key, QStringView text, Shaped& out) {
     if (!isPlain(text)) return false;
-    const auto pairs = m_plainPairs.constFind(pairsKey(key, text));
-    if (pairs == m_plainPairs.cend()) return false;
+    const auto pairs = plainPairs().constFind(pairsKey(key, text));
+    if (pairs == plainPairs().cend()) return false;
     char16_t before = 0;
     for (QChar c : text) {
         if (!pairs->value(pairOf(before, c.unicode()))) return false;
@@ -165,7 +170,7 @@ void ShapedText::learnPairs(const QFont& font, const QString& key, QStringView t
     if (!isPlain(text)) return;
     Shaped own;
     if (!ownShaped(font, text, own)) return;
-    QHash<quint32, bool>& pairs = m_plainPairs[pairsKey(key, text)];
+    QHash<quint32, bool>& pairs = plainPairs()[pairsKey(key, text)];
     // A pair is known good once the layout has put its second glyph where the first one's
     // own advance ends (no kerning between them), and bad as soon as it has not; a text the
     // layout gave other glyphs makes every one of its pairs bad.
@@ -212,6 +217,7 @@ bool ShapedText::ownShaped(const QFont& font, QStringView text, Shaped& out) {
     run.setPositions(positions);
     out.text = text.toString();
     out.width = x;
+    out.ascent = raw.ascent();
     out.runs = {run};
     out.pieces = {Piece{out.text, 0, out.runs, true, nullptr}};
     out.ownGlyphs = true;
@@ -231,8 +237,10 @@ ShapedText::Shaped ShapedText::byLayout(const QFont& font, const QString& text) 
     const QRawFont raw = rawFont(font);
     if (line.isValid()) {
         s.width = line.horizontalAdvance();
+        s.ascent = line.ascent();
         const QPointF baseline(0, line.ascent());
         for (QGlyphRun run : layout.glyphRuns()) s.runs << onBaseline(run, baseline);
+        if (!m_textLayer) return s;
         // Most texts (numbers, dates, codes, words without marks) are their own glyphs at
         // their own advances as a whole: one piece, with no cluster to look at.
         Piece whole{s.text, 0, s.runs, false, nullptr};
@@ -295,9 +303,22 @@ QList<QGlyphRun> ShapedText::ownRuns(const QFont& font, QStringView text) {
     return s.ownGlyphs ? s.runs : QList<QGlyphRun>();
 }
 
+void ShapedText::drawLaidOut(QPainter& painter, const QFont& font, QPointF top, QStringView text) {
+    const Shaped& s = shaped(font, text);
+    const QPointF origin = top + QPointF(0, s.ascent);
+    for (const QGlyphRun& run : s.runs) painter.drawGlyphRun(origin, run);
+}
+
+void ShapedText::setTextLayer(bool on) {
+    if (on == m_textLayer) return;
+    m_textLayer = on;
+    m_last = Shaped();
+    m_shapedTexts.clear();
+}
+
 double ShapedText::draw(QPainter& painter, const QFont& font, QPointF origin, QStringView text) {
     const Shaped& s = shaped(font, text);
-    if (s.ownGlyphs) {
+    if (s.ownGlyphs || !m_textLayer) {
         for (const QGlyphRun& run : s.runs) painter.drawGlyphRun(origin, run);
         return s.width;
     }

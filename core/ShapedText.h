@@ -27,6 +27,13 @@ public:
     double draw(QPainter& painter, const QFont& font, QPointF origin, QStringView text);
     // The width the text takes when drawn.
     double width(const QFont& font, QStringView text);
+    // Draws the text as the shaper laid it out, with the top of its line at `top`: as
+    // QPainter::drawText draws it at the top of its box, shaped once for its width and its
+    // drawing (a screen, which needs no text layer).
+    void drawLaidOut(QPainter& painter, const QFont& font, QPointF top, QStringView text);
+    // Without a text layer (a screen), texts are shaped for their width and drawLaidOut
+    // only, not parted into what keeps the written order: draw() then draws them as laid out.
+    void setTextLayer(bool on);
     // The glyph runs a text is drawn with (baseline at y 0) when shaping kept each of its
     // characters' own glyph at its own place; none when it did not.
     QList<QGlyphRun> ownRuns(const QFont& font, QStringView text);
@@ -69,6 +76,7 @@ private:
         QList<QGlyphRun> runs;  // baseline at y 0
         QVector<Piece> pieces;  // the runs by grapheme cluster, own ones joined
         double width = 0;
+        double ascent = 0;       // the line's, above the baseline
         bool ownGlyphs = false;  // one run of the characters' own glyphs
     };
     void drawChanged(QPainter& painter, const QFont& font, QPointF origin, const Piece& piece);
@@ -85,7 +93,9 @@ private:
     // What a plain text laid out shows of its pairs of neighbours.
     void learnPairs(const QFont& font, const QString& key, QStringView text, const Shaped& laid);
     bool ownShaped(const QFont& font, QStringView text, Shaped& out);
-    QHash<QString, QHash<quint32, bool>> m_plainPairs;  // by font and script: pair, drawn as own
+    // By font and script: pair, drawn as own. What a font shows holds for every text, so
+    // it is kept for the process (for its thread).
+    static QHash<QString, QHash<quint32, bool>>& plainPairs();
     QVector<Run> ownRunsOf(const QFont& font, QStringView text);
     QRawFont fallbackFor(const QFont& font, char32_t c);
     // The font's key, kept for the fonts asked for: a page asks for a few fonts again and
@@ -97,6 +107,7 @@ private:
     QHash<GlyphKey, QPainterPath> m_paths;
 
     bool m_outlinesOnGrid = false;
+    bool m_textLayer = true;
     QHash<QString, QRawFont> m_raw;
     QFont m_lastFont;  // the last font asked for and its raw font
     QRawFont m_lastRaw;

@@ -2,6 +2,8 @@
 
 #include "reportengine/ReportFormat.h"
 
+#include <algorithm>
+
 namespace rpt {
 
 PageRef ReportDocument::page(int i) const { return m_spool->page(i); }
@@ -67,6 +69,12 @@ QString ReportDocument::textOf(const DrawOp& op, int page) const {
             break;
     }
     return op.text;
+}
+
+bool ReportDocument::showsPageCount(int page) const {
+    const PageRef held = this->page(page);
+    return std::any_of(held->ops.cbegin(), held->ops.cend(),
+                       [](const DrawOp& op) { return op.page == PageSummary::PageCount; });
 }
 
 QStringList ReportDocument::texts(int page) const {

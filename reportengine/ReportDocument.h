@@ -60,6 +60,8 @@ struct ReportDocument {
 
     // The text an op shows on its page (0-based), page numbers filled in.
     QString textOf(const DrawOp& op, int page) const;
+    // Whether the page (0-based) prints the page count, which grows while the report is built.
+    bool showsPageCount(int page) const;
     // The shown texts of one page, in drawing order.
     QStringList texts(int page) const;
     // Ops of a section or item name on every page, in order (for tests and exports).

@@ -27,30 +27,38 @@ namespace {
 constexpr double kTwipsPerInch = 1440;
 constexpr double kLinePen = 15;
 
+// A font is its family, pixel size and weight. Fonts are kept for the process: a font
+// made anew is looked up in the font database again when it is first drawn.
 class FontCache {
 public:
     explicit FontCache(const ReportDocument& doc) : m_doc(doc) {}
-    // A page uses few fonts, each for many texts: a font is its family, pixel size and
-    // weight, found in a short list, the last one used first.
+    // A page uses few fonts, each for many texts: found in a short list, the last one used
+    // first.
     const QFont& font(const TextFont& f) {
         const int pixels = qMax(1, qRound(f.pt * 20 * m_doc.fontScale));
         const QString& family = f.family.isEmpty() ? m_doc.fontFamily : f.family;
         const auto same = [&](const Entry& e) { return e.pixels == pixels && e.bold == f.bold && e.family == family; };
-        if (m_last >= 0 && same(m_fonts[m_last])) return m_fonts[m_last].font;
-        for (qsizetype i = 0; i < qsizetype(m_fonts.size()); ++i)
-            if (same(m_fonts[i])) {
-                m_last = i;
-                return m_fonts[i].font;
-            }
+        if (m_last && same(*m_last)) return m_last->font;
+        // Deques: the fonts handed out stay where they are. Past the fonts kept for the
+        // process (sizes shrunk to fit make many), a font is kept for this drawing only.
+        thread_local std::deque<Entry> kept;
+        constexpr size_t kFontsKept = 256;
+        for (const std::deque<Entry>* list : {&kept, &m_own})
+            for (const Entry& e : *list)
+                if (same(e)) {
+                    m_last = &e;
+                    return e.font;
+                }
         QFont font(family);
         font.setPixelSize(pixels);
         font.setBold(f.bold);
         font.setHintingPreference(QFont::PreferNoHinting);
-        m_fonts.push_back({family, pixels, f.bold, font});
-        m_last = qsizetype(m_fonts.size()) - 1;
-        return m_fonts.back().font;
+        std::deque<Entry>& into = kept.size() < kFontsKept ? kept : m_own;
+        into.push_back({family, pixels, f.bold, font});
+        m_last = &into.back();
+        return m_last->font;
     }
-    ShapedText& pdfText() { return m_pdfText; }
+    ShapedText& shapedText() { return m_shapedText; }
 
 private:
     struct Entry {
@@ -60,15 +68,15 @@ private:
         QFont font;
     };
     const ReportDocument& m_doc;
-    std::deque<Entry> m_fonts;  // a deque: the fonts handed out stay where they are
-    qsizetype m_last = -1;
-    ShapedText m_pdfText;
+    std::deque<Entry> m_own;
+    const Entry* m_last = nullptr;
+    ShapedText m_shapedText;
 };
 
 // The PDF's text: shaped as on screen, with a text layer a reader extracts as written.
 void drawPdfText(QPainter& p, FontCache& fonts, const DrawOp& op, const QString& text) {
     const QFont& font = fonts.font(op.font);
-    ShapedText& shaped = fonts.pdfText();
+    ShapedText& shaped = fonts.shapedText();
     const double ascent = shaped.rawFont(font).ascent();
     auto place = [&](double y, QStringView line) {
         double x = op.rect.left();
@@ -122,13 +130,18 @@ struct Fitted {
     QString text;
 };
 
-Fitted fitToItem(FontCache& fonts, const DrawOp& op, const QString& text, bool pdfText) {
+// How texts go on the painter: by QPainter::drawText (a printer), shaped once for their
+// width and drawing (a screen), or shaped with a text layer (PDF).
+enum class TextDrawing { Painter, Screen, Pdf };
+
+Fitted fitToItem(FontCache& fonts, const DrawOp& op, const QString& text, TextDrawing how) {
     Fitted out{op.font, text};
     const double room = op.rect.width();
     if (op.wrap || room <= 0) return out;
     auto widthAt = [&](const TextFont& f, QStringView t) {
         const QFont& font = fonts.font(f);
-        return pdfText ? fonts.pdfText().width(font, t) : QFontMetricsF(font).horizontalAdvance(t.toString());
+        return how == TextDrawing::Painter ? QFontMetricsF(font).horizontalAdvance(t.toString())
+                                           : fonts.shapedText().width(font, t);
     };
     const double wide = widthAt(out.font, text);
     if (wide <= room) return out;
@@ -153,7 +166,25 @@ Fitted fitToItem(FontCache& fonts, const DrawOp& op, const QString& text, bool p
     return out;
 }
 
-void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& fonts, bool pdfText = false) {
+// The top left of a single-line text aligned in its box, as drawText places it.
+QPointF alignedTop(const DrawOp& op, double width) {
+    switch (op.align) {
+        case Align::Left:
+            break;
+        case Align::Right:
+            return QPointF(op.rect.right() - width, op.rect.top());
+        case Align::Center:
+            return QPointF(op.rect.left() + (op.rect.width() - width) / 2, op.rect.top());
+    }
+    return op.rect.topLeft();
+}
+
+// A text drawn shaped as drawText would lay it out: one line, no tab or line break.
+bool laidOutAlone(const DrawOp& op, const QString& text) {
+    return !op.wrap && std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20; });
+}
+
+void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& fonts, TextDrawing how) {
     QPen pen(Qt::black);
     pen.setWidthF(kLinePen);
     p.setPen(pen);
@@ -173,14 +204,20 @@ void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& font
             case DrawOp::Kind::Text: {
                 const QString text = doc.textOf(op, page);
                 if (text.isEmpty()) break;
-                const Fitted fit = fitToItem(fonts, op, text, pdfText);
-                if (pdfText) {
+                const Fitted fit = fitToItem(fonts, op, text, how);
+                if (how == TextDrawing::Pdf) {
                     DrawOp fitted = op;
                     fitted.font = fit.font;
                     drawPdfText(p, fonts, fitted, fit.text);
                     break;
                 }
-                p.setFont(fonts.font(fit.font));
+                const QFont& font = fonts.font(fit.font);
+                if (how == TextDrawing::Screen && laidOutAlone(op, fit.text)) {
+                    ShapedText& shaped = fonts.shapedText();
+                    shaped.drawLaidOut(p, font, alignedTop(op, shaped.width(font, fit.text)), fit.text);
+                    break;
+                }
+                p.setFont(font);
                 p.drawText(op.rect, alignFlags(op), fit.text);
                 break;
             }
@@ -366,21 +403,33 @@ QString extensionOf(ExportKind kind) {
 
 void renderPage(QPainter& painter, const ReportDocument& doc, int page) {
     FontCache fonts(doc);
-    paintPage(painter, doc, page, fonts);
+    paintPage(painter, doc, page, fonts, TextDrawing::Painter);
 }
 
-QImage pageImage(const ReportDocument& doc, int page, double zoom) {
+struct PageImages::Kept {
+    explicit Kept(const ReportDocument& doc) : fonts(doc) { fonts.shapedText().setTextLayer(false); }
+    FontCache fonts;
+};
+
+PageImages::PageImages(const ReportDocument& doc) : m_doc(doc), m_kept(std::make_unique<Kept>(doc)) {}
+
+PageImages::~PageImages() = default;
+
+QImage PageImages::image(int page, double zoom) {
     const double scale = zoom * 96 / kTwipsPerInch;
-    QImage img(qMax(1, qRound(doc.pageWidth * scale)), qMax(1, qRound(doc.pageHeight * scale)), QImage::Format_RGB32);
+    QImage img(qMax(1, qRound(m_doc.pageWidth * scale)), qMax(1, qRound(m_doc.pageHeight * scale)),
+               QImage::Format_RGB32);
     img.fill(Qt::white);
-    if (page < 0 || page >= doc.pageCount()) return img;
+    if (page < 0 || page >= m_doc.pageCount()) return img;
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(scale, scale);
-    renderPage(p, doc, page);
+    paintPage(p, m_doc, page, m_kept->fonts, TextDrawing::Screen);
     return img;
 }
+
+QImage pageImage(const ReportDocument& doc, int page, double zoom) { return PageImages(doc).image(page, zoom); }
 
 void printDocument(const ReportDocument& doc, QPrinter& printer) {
     printer.setFullPage(true);
@@ -391,7 +440,7 @@ void printDocument(const ReportDocument& doc, QPrinter& printer) {
     FontCache fonts(doc);
     for (int i = 0; i < doc.pageCount(); ++i) {
         if (i > 0) printer.newPage();
-        paintPage(p, doc, i, fonts);
+        paintPage(p, doc, i, fonts, TextDrawing::Painter);
     }
     p.end();
 }
@@ -413,10 +462,10 @@ void writePdf(const ReportDocument& doc, const QString& path) {
     QPainter p;
     if (!p.begin(&w)) throw SvError(SvError::BadFileName, QStringLiteral("%1: cannot write the PDF").arg(path));
     FontCache fonts(doc);
-    fonts.pdfText().setOutlinesOnGrid(true);
+    fonts.shapedText().setOutlinesOnGrid(true);
     for (int i = 0; i < doc.pageCount(); ++i) {
         if (i > 0) w.newPage();
-        paintPage(p, doc, i, fonts, true);
+        paintPage(p, doc, i, fonts, TextDrawing::Pdf);
     }
     p.end();
 }

@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+#include <memory>
+
 class QPainter;
 class QPrinter;
 
@@ -21,6 +23,19 @@ QString extensionOf(ExportKind kind);
 void renderPage(QPainter& painter, const ReportDocument& doc, int page);
 // The page as an image at a zoom (1 = 96 dots per inch), with its white paper.
 QImage pageImage(const ReportDocument& doc, int page, double zoom);
+// Pages of a document drawn as images one after another (a preview's), each text shaped
+// once and kept for the next pages. The document must outlive it.
+class PageImages {
+public:
+    explicit PageImages(const ReportDocument& doc);
+    ~PageImages();
+    QImage image(int page, double zoom);
+
+private:
+    struct Kept;
+    const ReportDocument& m_doc;
+    std::unique_ptr<Kept> m_kept;
+};
 // Every page on a printer set up by the caller (paper, orientation, device).
 void printDocument(const ReportDocument& doc, QPrinter& printer);
 

@@ -39,7 +39,8 @@ constexpr ExportEntry kExports[] = {
 };
 }  // namespace
 
-ReportViewer::ReportViewer(ReportDocument doc, QWidget* parent) : QDialog(parent), m_doc(std::move(doc)) {
+ReportViewer::ReportViewer(ReportDocument doc, QWidget* parent)
+    : QDialog(parent), m_doc(std::move(doc)), m_images(std::make_unique<PageImages>(m_doc)) {
     setObjectName(QStringLiteral("frmReportViewer"));
     setWindowTitle(m_doc.title.isEmpty() ? QStringLiteral("แสดงรายงาน") : m_doc.title);
     resize(1000, 760);
@@ -96,32 +97,25 @@ ReportViewer::ReportViewer(ReportDocument doc, QWidget* parent) : QDialog(parent
     const bool show = GetSetting(kAppTitle, QStringLiteral("Toolbar"), QStringLiteral("Show"), QStringLiteral("True"))
                           .compare(QLatin1String("False"), Qt::CaseInsensitive) != 0;
     actToolbar->setChecked(show);
-    toolBar->setVisible(show);
+    if (!show) toolBar->hide();
     connect(actToolbar, &QAction::toggled, toolBar, &QWidget::setVisible);
 
     // The table of contents: the group headers with their pages, hidden until asked for
-    // (its state is not kept).
+    // (its state is not kept) and filled from the whole document when first shown.
     auto* split = new QSplitter(this);
     contentsView = new QTreeWidget(split);
     contentsView->setHeaderHidden(true);
     contentsView->setColumnCount(1);
-    QVector<QTreeWidgetItem*> parents;
-    for (const ReportDocument::ContentsEntry& e : m_doc.contents()) {
-        parents.resize(e.level);
-        auto* item = e.level > 0 && parents.value(e.level - 1) ? new QTreeWidgetItem(parents[e.level - 1])
-                                                               : new QTreeWidgetItem(contentsView);
-        item->setText(0, e.text);
-        item->setData(0, Qt::UserRole, e.page);
-        parents.append(item);
-    }
-    contentsView->expandAll();
     contentsView->hide();
     connect(contentsView, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { showPage(item->data(0, Qt::UserRole).toInt()); });
     actContents = new QAction(QStringLiteral("Table of &Contents"), this);
     actContents->setCheckable(true);
     addAction(actContents);
-    connect(actContents, &QAction::toggled, contentsView, &QWidget::setVisible);
+    connect(actContents, &QAction::toggled, this, [this](bool on) {
+        if (on) fillContents();
+        contentsView->setVisible(on);
+    });
 
     m_scroll = new QScrollArea(split);
     m_scroll->setAlignment(Qt::AlignHCenter);
@@ -209,10 +203,37 @@ void ReportViewer::setZoom(double zoom) {
     refresh();
 }
 
+void ReportViewer::fillContents() {
+    if (m_contentsFilled) return;
+    completeDocument();
+    m_contentsFilled = true;
+    QVector<QTreeWidgetItem*> parents;
+    for (const ReportDocument::ContentsEntry& e : m_doc.contents()) {
+        parents.resize(e.level);
+        auto* item = e.level > 0 && parents.value(e.level - 1) ? new QTreeWidgetItem(parents[e.level - 1])
+                                                               : new QTreeWidgetItem(contentsView);
+        item->setText(0, e.text);
+        item->setData(0, Qt::UserRole, e.page);
+        parents.append(item);
+    }
+    contentsView->expandAll();
+}
+
+void ReportViewer::drawPage() {
+    // A page drawn is drawn again only at another zoom, or when it prints the page count
+    // and more pages have come.
+    if (m_page == m_drawnPage && m_zoom == m_drawnZoom && (m_drawnCount < 0 || m_drawnCount == m_doc.pageCount()))
+        return;
+    pageView->setPixmap(QPixmap::fromImage(m_images->image(m_page, m_zoom)));
+    pageView->adjustSize();
+    m_drawnPage = m_page;
+    m_drawnZoom = m_zoom;
+    m_drawnCount = m_doc.showsPageCount(m_page) ? m_doc.pageCount() : -1;
+}
+
 void ReportViewer::refresh() {
     if (m_doc.pageCount() == 0) return;
-    pageView->setPixmap(QPixmap::fromImage(pageImage(m_doc, m_page, m_zoom)));
-    pageView->adjustSize();
+    drawPage();
     const QSignalBlocker block(pageBox);
     pageBox->setRange(1, qMax(1, m_doc.pageCount()));
     pageCountLabel->setText(

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -76,13 +77,23 @@ protected:
     void done(int r) override;
 
 private:
+    // The current page drawn where it has changed, then the page moves and count.
     void refresh();
+    void drawPage();
+    void fillContents();
     void completeDocument();
     void buildMore();
     void print();
     void storeToolbarSetting();
 
     ReportDocument m_doc;
+    std::unique_ptr<PageImages> m_images;
+    // What the page view shows: the page at its zoom, drawn with this page count (-1 when
+    // the page does not print the count).
+    int m_drawnPage = -1;
+    double m_drawnZoom = 0;
+    int m_drawnCount = -1;
+    bool m_contentsFilled = false;
     MorePages m_more;
     QScrollArea* m_scroll = nullptr;
     int m_page = 0;

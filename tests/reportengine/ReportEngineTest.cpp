@@ -11,8 +11,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -314,6 +316,40 @@ TEST_F(ReportEngineTest, TableOfContentsListsTheGroupsWithTheirPages) {
     EXPECT_EQ(v.currentPage(), 1);
     v.actContents->trigger();
     EXPECT_FALSE(v.contentsView->isVisibleTo(&v));
+}
+
+// A preview opened on its first page while the rest is built: its table of contents holds
+// the groups of every page, and the page printing the page count shows the final count.
+TEST_F(ReportEngineTest, APreviewStillBuildingGivesTheWholeContentsAndTheFinalCount) {
+    class PerRegion : public GroupReport {
+        void format(SectionRun& s) override {
+            GroupReport::format(s);
+            if (s.name() == QLatin1String("RegionFooter")) s.setNewPageAfter(s.hasRow());
+        }
+    } r;
+    ReportRows rows(
+        {QStringLiteral("region"), QStringLiteral("city"), QStringLiteral("name"), QStringLiteral("amount")});
+    constexpr int kRegions = 12;
+    for (int i = 0; i < kRegions; ++i)
+        rows.append(
+            {u8("ภาค %1").arg(i, 2, 10, QLatin1Char('0')), u8("เมือง"), QStringLiteral("a"), QStringLiteral("1")});
+    QTemporaryDir profiles;
+    ReportRunner runner(QStringLiteral("Rep_Test_Contents"), profiles.path());
+    runner.sliceRows = 1;
+    bool shown = false;
+    runner.showViewer = [&](ReportViewer& v) {
+        shown = true;
+        ASSERT_TRUE(v.building());
+        const QImage whileBuilding = v.pageView->pixmap().toImage();
+        v.actContents->trigger();
+        EXPECT_FALSE(v.building());
+        EXPECT_EQ(v.contentsView->topLevelItemCount(), kRegions);
+        EXPECT_EQ(v.document().pageCount(), kRegions);
+        EXPECT_TRUE(v.pageView->pixmap().toImage() == pageImage(v.document(), 0, 1.0));
+        EXPECT_FALSE(v.pageView->pixmap().toImage() == whileBuilding);
+    };
+    runner.preview(r, rows, nullptr, QString());
+    EXPECT_TRUE(shown);
 }
 
 // The viewer's toolbar speaks Thai: no Latin word but the export captions it is given.

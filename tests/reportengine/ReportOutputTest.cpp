@@ -9,6 +9,7 @@
 #include "support/TestDb.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -264,4 +265,65 @@ TEST_F(ReportOutputTest, PdfPageShowsTheToneMarkOverItsLetter) {
     for (const auto& [letter, marked] : {std::pair{u"ร", u"ร้"}, {u"ผู", u"ผู้"}, {u"ห", u"ห้"}, {u"ม", u"ม่"}})
         EXPECT_EQ(markink::markOffLetter(printed(QString::fromUtf16(letter)), printed(QString::fromUtf16(marked))), "")
             << QString::fromUtf16(marked).toStdString();
+}
+
+// The preview draws each text shaped once; its page is the one QPainter::drawText gives,
+// pixel for pixel, at every zoom: Thai marks, alignments, a text shrunk to fit its item,
+// one cut with an ellipsis, one that wraps, blanks at either end, a page number.
+TEST_F(ReportOutputTest, ThePreviewPageIsTheOneDrawnTextByText) {
+    ReportDocument doc;
+    doc.fontFamily = defaultFontFamily();
+    Page page;
+    struct Case {
+        const char* text;
+        double width;
+        Align align;
+        bool wrap;
+    };
+    const Case cases[] = {
+        {"ผู้ใหญ่ น้ำใจ ที่นี่ กำไร(ขาดทุน) ขั้นต้น", 6000, Align::Left, false},
+        {"1,234,567.89", 2000, Align::Right, false},
+        {"(20.25)", 2000, Align::Center, false},
+        {"รายงาน บัญชีแยกประเภท ประจำปี 2567", 2600, Align::Left, false},
+        {"ยอดยกมา ยอดยกไป ยอดประจำงวด ยอดรวมทั้งสิ้น คงเหลือ", 900, Align::Right, false},
+        {"  V200  ", 1500, Align::Right, false},
+        {"ชื่อผังบัญชี ยาวพอที่จะขึ้นบรรทัดใหม่ในกรอบแคบ", 2000, Align::Left, true},
+    };
+    double top = 300;
+    for (const Case& c : cases) {
+        DrawOp op;
+        op.rect = QRectF(500, top, c.width, 300);
+        op.text = u8(c.text);
+        op.align = c.align;
+        op.wrap = c.wrap;
+        op.font.bold = top > 1000;
+        page.ops << op;
+        top += c.wrap ? 900 : 400;
+    }
+    DrawOp number;
+    number.rect = QRectF(9000, 300, 500, 300);
+    number.page = PageSummary::PageNumber;
+    number.format = QStringLiteral("##0");
+    page.ops << number;
+    DrawOp rule;
+    rule.kind = DrawOp::Kind::Line;
+    rule.rect = QRectF(500, top, 9000, 0);
+    page.ops << rule;
+    doc.appendPage(page);
+
+    PageImages images(doc);
+    for (const double zoom : {1.0, 1.25, 2.0}) {
+        SCOPED_TRACE(zoom);
+        const QImage shown = images.image(0, zoom);
+        QImage drawn(shown.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        QPainter p(&drawn);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(zoom * 96 / 1440, zoom * 96 / 1440);
+        renderPage(p, doc, 0);
+        p.end();
+        EXPECT_TRUE(shown == drawn);
+        EXPECT_TRUE(pageImage(doc, 0, zoom) == shown);
+    }
 }
