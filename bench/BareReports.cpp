@@ -206,6 +206,12 @@ double bareXlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path
         const int columns = s.record().count();
         lxw_row_t row = 0;
         while (s.next()) {
+            // Rows past a sheet's last go on in the next one, as the program's do.
+            if (row >= LXW_ROW_MAX) {
+                sheet = libxlsxwriter::workbook_add_worksheet(book, nullptr);
+                require(sheet != nullptr, QStringLiteral("the bare workbook has no sheet"));
+                row = 0;
+            }
             for (int c = 0; c < columns; ++c) {
                 const QVariant v = s.value(c);
                 lxw_error written;
