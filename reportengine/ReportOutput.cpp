@@ -5,6 +5,7 @@
 #include "reportengine/ReportFormat.h"
 #include "reportengine/XlsxLibrary.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QSaveFile>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
 #include <deque>
@@ -26,6 +28,22 @@ namespace {
 
 constexpr double kTwipsPerInch = 1440;
 constexpr double kLinePen = 15;
+
+// The shaping of the PDFs written on the GUI thread, kept from one PDF to the next: a
+// report written again (the same month once more, another book) shapes the headings and
+// names it shares with the last one once. Dropped with the application.
+ShapedText& keptPdfShaping() {
+    static ShapedText* kept = nullptr;
+    if (!kept) {
+        kept = new ShapedText;
+        kept->setOutlinesOnGrid(true);
+        qAddPostRoutine([] {
+            delete kept;
+            kept = nullptr;
+        });
+    }
+    return *kept;
+}
 
 class FontCache {
 public:
@@ -50,7 +68,16 @@ public:
         m_last = qsizetype(m_fonts.size()) - 1;
         return m_fonts.back().font;
     }
-    ShapedText& pdfText() { return m_pdfText; }
+    // Outlines on the device grid: a PDF at a fine resolution writes them in whole numbers.
+    ShapedText& pdfText() {
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (app && QThread::currentThread() == app->thread()) return keptPdfShaping();
+        if (!m_pdfText) {
+            m_pdfText.emplace();
+            m_pdfText->setOutlinesOnGrid(true);
+        }
+        return *m_pdfText;
+    }
 
 private:
     struct Entry {
@@ -62,7 +89,7 @@ private:
     const ReportDocument& m_doc;
     std::deque<Entry> m_fonts;  // a deque: the fonts handed out stay where they are
     qsizetype m_last = -1;
-    ShapedText m_pdfText;
+    std::optional<ShapedText> m_pdfText;  // off the GUI thread
 };
 
 // The PDF's text: shaped as on screen, with a text layer a reader extracts as written.
@@ -413,7 +440,6 @@ void writePdf(const ReportDocument& doc, const QString& path) {
     QPainter p;
     if (!p.begin(&w)) throw SvError(SvError::BadFileName, QStringLiteral("%1: cannot write the PDF").arg(path));
     FontCache fonts(doc);
-    fonts.pdfText().setOutlinesOnGrid(true);
     for (int i = 0; i < doc.pageCount(); ++i) {
         if (i > 0) w.newPage();
         paintPage(p, doc, i, fonts, true);
