@@ -9,23 +9,101 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <memory>
+#include <unordered_map>
 
 namespace bench {
 
 namespace {
 
-// The report's query prepared, bound and run forward only, or a failure saying which step
-// the engine refused.
-void runBare(Connection& conn, QSqlQuery& s, const rpt::ReportQuery& q) {
-    s.setForwardOnly(true);
-    require(s.prepare(q.sql),
-            [&] { return QStringLiteral("the bare query cannot be prepared: %1").arg(s.lastError().text()); });
-    for (int i = 0; i < q.values.size(); ++i) s.bindValue(i, conn.dialect().toParam(q.values[i]));
-    require(s.exec(), [&] { return QStringLiteral("the bare query was refused: %1").arg(s.lastError().text()); });
-}
+// The bare statements kept prepared on SQLite, one a text, on their connection's driver:
+// they go with it.
+class KeptStatements : public QObject {
+public:
+    explicit KeptStatements(QSqlDriver* driver) : QObject(driver) { setObjectName(name()); }
+    static QString name() { return QStringLiteral("bench-kept-statements"); }
+    static KeptStatements& on(QSqlDriver* driver) {
+        auto* k = dynamic_cast<KeptStatements*>(driver->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly));
+        return k ? *k : *new KeptStatements(driver);
+    }
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements;
+};
+
+// A report's bare query for the timed runs of one figure. On SQLite, where the program keeps a report's
+// statement prepared between runs, its statement is found or prepared before the clock
+// starts and kept for the next run; on PostgreSQL, where the program sends each run's
+// statement afresh, it is prepared in each run and dropped at the run's end.
+class BareQuery {
+public:
+    BareQuery(Connection& conn, const rpt::ReportQuery& q) : m_conn(conn), m_q(q) {
+        if (conn.engine() != DbEngine::SQLite) return;
+        // Taken out while it is read, so that a read inside a read of the same text
+        // prepares its own.
+        auto& kept = KeptStatements::on(conn.database().driver()).statements;
+        const auto it = kept.find(q.sql);
+        if (it != kept.end()) {
+            m_kept = std::move(it->second);
+            kept.erase(it);
+        } else {
+            m_kept = prepared();
+        }
+    }
+    ~BareQuery() {
+        done();
+        if (m_kept) KeptStatements::on(m_conn.database().driver()).statements.try_emplace(m_q.sql, std::move(m_kept));
+    }
+    BareQuery(const BareQuery&) = delete;
+    BareQuery& operator=(const BareQuery&) = delete;
+
+    // Bound and run forward only, or a failure saying which step the engine refused.
+    QSqlQuery& run() {
+        if (!m_kept) {
+            m_own = prepared();
+            exec(*m_own);
+            return *m_own;
+        }
+        // A kept statement the engine no longer runs (its connection opened again) is
+        // prepared afresh.
+        if (!bindAndRun(*m_kept)) {
+            m_kept = prepared();
+            exec(*m_kept);
+        }
+        return *m_kept;
+    }
+
+    // The run's end: a kept statement reset, any other dropped.
+    void done() {
+        m_own.reset();
+        if (m_kept) m_kept->finish();
+    }
+
+private:
+    std::unique_ptr<QSqlQuery> prepared() const {
+        auto s = std::make_unique<QSqlQuery>(m_conn.database());
+        s->setForwardOnly(true);
+        require(s->prepare(m_q.sql),
+                [&] { return QStringLiteral("the bare query cannot be prepared: %1").arg(s->lastError().text()); });
+        return s;
+    }
+    bool bindAndRun(QSqlQuery& s) const {
+        for (int i = 0; i < m_q.values.size(); ++i) s.bindValue(i, m_conn.dialect().toParam(m_q.values[i]));
+        return s.exec();
+    }
+    void exec(QSqlQuery& s) const {
+        require(bindAndRun(s),
+                [&] { return QStringLiteral("the bare query was refused: %1").arg(s.lastError().text()); });
+    }
+
+    Connection& m_conn;
+    rpt::ReportQuery m_q;
+    std::unique_ptr<QSqlQuery> m_kept;  // SQLite
+    std::unique_ptr<QSqlQuery> m_own;   // PostgreSQL
+};
 
 }  // namespace
 
@@ -78,9 +156,9 @@ void requireReadToEnd(const QSqlQuery& q) {
 // The bare road to PDF: the query read forward and each row's strings drawn line by line,
 // each page with the report's page texts in their faces.
 double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path, const QVector<PageText>& page) {
+    BareQuery bare(conn, q);
     return msOf([&] {
-        QSqlQuery s(conn.database());
-        runBare(conn, s, q);
+        QSqlQuery& s = bare.run();
         QPdfWriter w(path);
         w.setResolution(1440);
         w.setPageSize(QPageSize(QPageSize::Letter));
@@ -109,14 +187,15 @@ double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path,
             y += 330;
         }
         requireReadToEnd(s);
+        bare.done();
         requirePainted(p, path);
     });
 }
 
 double bareFirstPageImage(Connection& conn, const rpt::ReportQuery& q, int rows, const QVector<PageText>& page) {
+    BareQuery bare(conn, q);
     return fastestMsOf([&] {
-        QSqlQuery s(conn.database());
-        runBare(conn, s, q);
+        QSqlQuery& s = bare.run();
         constexpr double kScale = 96.0 / 1440;
         QImage image(qRound(12240 * kScale), qRound(15840 * kScale), QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -144,15 +223,16 @@ double bareFirstPageImage(Connection& conn, const rpt::ReportQuery& q, int rows,
             ++read;
         }
         if (read < rows) requireReadToEnd(s);
+        bare.done();
         p.end();
     });
 }
 
 // The bare road to .xlsx: the query read forward and its cells written by libxlsxwriter.
 double bareXlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path) {
+    BareQuery bare(conn, q);
     return msOf([&] {
-        QSqlQuery s(conn.database());
-        runBare(conn, s, q);
+        QSqlQuery& s = bare.run();
         // Rows in order, as the program writes them: the workbook keeps only the current row.
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
@@ -186,6 +266,7 @@ double bareXlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path
             ++row;
         }
         requireReadToEnd(s);
+        bare.done();
         require(libxlsxwriter::workbook_close(book) == LXW_NO_ERROR,
                 QStringLiteral("the bare workbook was not written"));
     });
@@ -193,15 +274,16 @@ double bareXlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path
 
 // The bare query's first page of rows: executed and the first rows fetched.
 double bareFirstPage(Connection& conn, const rpt::ReportQuery& q, int rows) {
+    BareQuery bare(conn, q);
     return fastestMsOf([&] {
-        QSqlQuery s(conn.database());
-        runBare(conn, s, q);
+        QSqlQuery& s = bare.run();
         int read = 0;
         while (read < rows && s.next()) {
             (void)s.value(0);
             ++read;
         }
         if (read < rows) requireReadToEnd(s);
+        bare.done();
     });
 }
 

@@ -16,6 +16,8 @@ class QSqlQuery;
 
 namespace bench {
 
+// On SQLite each bare query's statement is prepared before its first timed run and kept
+// for the next, as the program keeps a report's statement.
 double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path);
 double bareXlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path);
 // The fastest of three.

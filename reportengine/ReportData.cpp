@@ -97,8 +97,14 @@ ReportQuery streamed(Connection& conn, const ReportQuery& query) {
 std::unique_ptr<RowSource> ReportRows::source() const { return std::make_unique<MemoryRows>(*this); }
 
 QueryRows::QueryRows(Connection& conn, const ReportQuery& query) : m_conn(conn), m_sql(query.sql) {
-    const ReportQuery run = streamed(conn, query);
-    m_query = std::make_unique<QSqlQuery>(conn.Query(run.sql, run.values));
+    if (conn.engine() == DbEngine::SQLite) {
+        m_kept = std::make_unique<ReusedQuery>(conn.QueryReused(query.sql, query.values));
+        m_query = &**m_kept;
+    } else {
+        const ReportQuery run = streamed(conn, query);
+        m_own = std::make_unique<QSqlQuery>(conn.Query(run.sql, run.values));
+        m_query = m_own.get();
+    }
     const QStringList queryColumns = columnsOf(m_query->record());
     m_queryColumns = int(queryColumns.size());
     if (query.merge) {
@@ -123,7 +129,9 @@ void QueryRows::endRead(bool readToEnd) {
     // A read let go of before its end: the engine stops sending the rest.
     if (!readToEnd && m_holdsRead && m_query && m_query->isActive() && m_conn.TransactionLevel() == 0)
         m_conn.dialect().cancelRunning(m_conn.database());
-    m_query.reset();
+    m_query = nullptr;
+    m_own.reset();
+    m_kept.reset();  // back to the connection, reset
     if (m_holdsRead) m_conn.endLongRead();
     m_holdsRead = false;
 }

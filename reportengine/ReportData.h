@@ -16,6 +16,7 @@
 
 class Connection;
 class QSqlQuery;
+class ReusedQuery;
 
 namespace rpt {
 
@@ -109,8 +110,10 @@ private:
 
     Connection& m_conn;
     QString m_sql;
-    std::unique_ptr<QSqlQuery> m_query;
-    std::vector<DateColumn> m_dates;  // per column, on SQLite only
+    std::unique_ptr<ReusedQuery> m_kept;  // SQLite
+    std::unique_ptr<QSqlQuery> m_own;     // PostgreSQL
+    QSqlQuery* m_query = nullptr;         // the one of the two that reads
+    std::vector<DateColumn> m_dates;      // per column, on SQLite only
     std::unique_ptr<RowMerge> m_merge;
     int m_queryColumns = 0;
     bool m_holdsRead = false;

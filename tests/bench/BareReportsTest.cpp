@@ -2,9 +2,11 @@
 // preparation or part way through its rows, is a failure that says why.
 #include "bench/BareReports.h"
 #include "bench/Bench.h"
+#include "support/PdfText.h"
 #include "support/TestDb.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -63,6 +65,41 @@ TEST_P(BareReportsTest, AReadQueryIsDrawnWithItsPageTexts) {
     EXPECT_GE(bench::barePdf(conn, q, path, page), 0);
     EXPECT_GT(QFileInfo(path).size(), 0);
     EXPECT_GE(bench::bareFirstPage(conn, q, 40), 0);
+}
+
+// The same bare query run again with other values draws and writes its own rows each time
+// (on SQLite on the statement kept from the run before), and a read stopped at its first
+// rows leaves nothing half-read for the next run or for a change of the table.
+TEST_P(BareReportsTest, TheSameQueryRunAgainReadsItsOwnRows) {
+    conn.Execute(QStringLiteral("CREATE TABLE bare_rows (name VARCHAR(10) PRIMARY KEY, amount NUMERIC(18, 4))"));
+    QStringList all;
+    for (int i = 0; i < 30; ++i) {
+        all << QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0'));
+        conn.Execute(QStringLiteral("INSERT INTO bare_rows (name, amount) VALUES (?, ?)"), {all.last(), 1000 + i});
+    }
+    const QString sql = QStringLiteral("SELECT name, amount FROM bare_rows WHERE name >= ? ORDER BY name");
+    const QString dir = tempPath() + QLatin1Char('/');
+    for (const QString& from : {QStringLiteral("n00"), QStringLiteral("n25"), QStringLiteral("z"),
+                                QStringLiteral("n29"), QStringLiteral("n10")}) {
+        SCOPED_TRACE(from.toStdString());
+        const rpt::ReportQuery q{sql, {from}};
+        QStringList expected;
+        for (const QString& name : all)
+            if (name >= from) expected << name;
+        bench::bareXlsx(conn, q, dir + QStringLiteral("bare.xlsx"));
+        QStringList written;
+        static const QRegularExpression cell(QStringLiteral("<t>(n\\d\\d)</t>"));
+        for (const QRegularExpressionMatch& m : cell.globalMatch(xlsxXml(dir + QStringLiteral("bare.xlsx"))))
+            written << m.captured(1);
+        EXPECT_EQ(written, expected);
+        bench::barePdf(conn, q, dir + QStringLiteral("bare.pdf"), {});
+        const QString drawn = pdfText(dir + QStringLiteral("bare.pdf"));
+        for (const QString& name : all) EXPECT_EQ(drawn.contains(name), expected.contains(name)) << name.toStdString();
+        bench::bareFirstPage(conn, q, 2);
+        conn.Execute(QStringLiteral("UPDATE bare_rows SET amount = amount + 1 WHERE name = ?"), {from});
+    }
+    // No statement is left reading the table.
+    conn.Execute(QStringLiteral("DROP TABLE bare_rows"));
 }
 
 INSTANTIATE_DB_TEST(BareReportsTest);

@@ -635,6 +635,56 @@ TEST_P(ReportCursorTest, BoundValuesReadBackAsTheyWereGiven) {
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM notes")).toInt(), int(hostile.size()));
 }
 
+// The same report run again with other values: each run reads its own rows, a run let go
+// of half-way leaves nothing for the next, and a view made again between runs is read as
+// it now stands. On SQLite the statement stays prepared between the runs.
+TEST_P(ReportCursorTest, TheSameReportRunAgainReadsItsOwnRows) {
+    const auto names = [this](const QString& from, int upTo) {
+        QStringList got;
+        QueryRows rows(conn, ReportQuery{query.sql, {from}});
+        QVector<QVariant> row;
+        while ((upTo < 0 || got.size() < upTo) && rows.next(row)) got << row[2].toString();
+        return got;
+    };
+    struct Run {
+        QString from;
+        int upTo;  // rows read before the run is let go of; -1 all
+        int expect;
+    };
+    const Run runs[] = {{QStringLiteral("n0000"), -1, kRows}, {QStringLiteral("n2400"), -1, 100},
+                        {QStringLiteral("n1000"), 10, 10},    {QStringLiteral("n2490"), -1, 10},
+                        {QStringLiteral("z"), -1, 0},         {QStringLiteral("n2000"), 1, 1},
+                        {QStringLiteral("n0000"), -1, kRows}};
+    names(QStringLiteral("n0000"), 1);
+    qint64 prepared = 0;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.from.toStdString());
+        const StatementCounts before = conn.statementCounts();
+        const QStringList got = names(run.from, run.upTo);
+        prepared += (conn.statementCounts() - before).prepared;
+        ASSERT_EQ(got.size(), run.expect);
+        if (!got.isEmpty()) {
+            EXPECT_EQ(got.first(), run.from);
+        }
+        // Nothing half-read stands in the way of a change.
+        conn.Execute(QStringLiteral("UPDATE sales SET city = city WHERE name = ?"), {run.from});
+    }
+    EXPECT_EQ(prepared, 0);
+
+    // A view made again with other columns between two runs of the same text.
+    conn.Execute(QStringLiteral("CREATE VIEW v_sales AS SELECT name, amount FROM sales"));
+    const ReportQuery view{QStringLiteral("SELECT * FROM v_sales WHERE name >= ? ORDER BY name"),
+                           {QStringLiteral("n2498")}};
+    EXPECT_EQ(ReportRows::fromQuery(conn, view).columns(),
+              (QStringList{QStringLiteral("name"), QStringLiteral("amount")}));
+    conn.Execute(QStringLiteral("DROP VIEW v_sales"));
+    conn.Execute(QStringLiteral("CREATE VIEW v_sales AS SELECT region, name FROM sales"));
+    const ReportRows again = ReportRows::fromQuery(conn, view);
+    EXPECT_EQ(again.columns(), (QStringList{QStringLiteral("region"), QStringLiteral("name")}));
+    ASSERT_EQ(again.count(), 2);
+    EXPECT_EQ(again.value(0, 1).toString(), QStringLiteral("n2498"));
+}
+
 INSTANTIATE_DB_TEST(ReportCursorTest);
 
 // Labels two across: records fill a row left to right, then the next row down; a page

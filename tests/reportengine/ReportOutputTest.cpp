@@ -9,6 +9,7 @@
 #include "support/TestDb.h"
 
 #include <QFile>
+#include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -326,4 +327,28 @@ TEST_F(ReportOutputTest, ThePreviewPageIsTheOneDrawnTextByText) {
         EXPECT_TRUE(shown == drawn);
         EXPECT_TRUE(pageImage(doc, 0, zoom) == shown);
     }
+
+// PDFs written one after another read and look the same as when written first: the
+// shaping kept from one PDF for the next takes nothing of one document into another,
+// even the same texts in another size.
+TEST_F(ReportOutputTest, APdfWrittenAfterOthersIsTheSameAsWrittenFirst) {
+    const auto page = [&](const QString& pdf) {
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"),
+                                             QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, pdf});
+        p.waitForFinished(30000);
+        return QImage(pdf + QStringLiteral(".png"));
+    };
+    const ReportDocument doc = thaiDocument(30);
+    ReportDocument larger = thaiDocument(30);
+    larger.fontScale = 1.5;
+    writePdf(doc, path("first.pdf"));
+    writePdf(larger, path("larger.pdf"));
+    writePdf(doc, path("again.pdf"));
+    EXPECT_EQ(pdfText(path("again.pdf")), pdfText(path("first.pdf")));
+    EXPECT_NE(pdfText(path("first.pdf")), QString());
+    const QImage first = page(path("first.pdf"));
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(page(path("again.pdf")) == first);
+    EXPECT_FALSE(page(path("larger.pdf")) == first);
 }
