@@ -327,10 +327,10 @@ TEST_F(ReportOutputTest, ThePreviewPageIsTheOneDrawnTextByText) {
         EXPECT_TRUE(shown == drawn);
         EXPECT_TRUE(pageImage(doc, 0, zoom) == shown);
     }
+}
 
-// PDFs written one after another read and look the same as when written first: the
-// shaping kept from one PDF for the next takes nothing of one document into another,
-// even the same texts in another size.
+// PDFs written one after another read and look the same as when written first: nothing
+// of one document goes into another, even the same texts in another size.
 TEST_F(ReportOutputTest, APdfWrittenAfterOthersIsTheSameAsWrittenFirst) {
     const auto page = [&](const QString& pdf) {
         QProcess p;
