@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 QString gs_structpath;
 QString gs_inivaluepath;
@@ -109,11 +110,32 @@ QString programFolder() {
 
 void setProgramFolder(const QString& folder) { g_programFolder = folder; }
 
+std::vector<std::function<void()>>& programEndSteps() {
+    static std::vector<std::function<void()>> steps;
+    return steps;
+}
+
+void atProgramEnd(std::function<void()> step) { programEndSteps().push_back(std::move(step)); }
+
+void closeAtProgramEnd() {
+    std::vector<std::function<void()>>& steps = programEndSteps();
+    while (!steps.empty()) {
+        const std::function<void()> step = std::move(steps.back());
+        steps.pop_back();
+        try {
+            step();
+        } catch (...) {
+            // The program is ending: a step that fails leaves the rest to run.
+        }
+    }
+}
+
 void endProgram(int exitCode) {
     if (gfnEndProgram) {
         gfnEndProgram(exitCode);
         return;
     }
+    closeAtProgramEnd();
     std::fflush(nullptr);
     std::exit(exitCode);
 }

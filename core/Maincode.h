@@ -27,6 +27,12 @@ extern std::function<void()> gfnShowLogin;
 extern std::function<void(int)> gfnEndProgram;
 void endProgram(int exitCode);
 
+// Steps run, newest first, when the program ends (by endProgram or when main returns
+// through closeAtProgramEnd), while Qt's own objects still live: a connection closes
+// there, not in the static destructors std::exit runs after Qt's have gone.
+void atProgramEnd(std::function<void()> step);
+void closeAtProgramEnd();
+
 enum class MainResult {
     ShownLogin,  // the log-in window was shown: run the event loop if a window is open
     Ended        // the program was ended (or refused to start)

@@ -624,6 +624,9 @@ Connection& gobjConnection() {
     // Qt's registry of connections must be created first so that it outlives this one.
     static const QStringList registryFirst = QSqlDatabase::connectionNames();
     static Connection conn;
+    // Closed while the driver still lives: std::exit destroys Qt's statics before this one.
+    static const bool closedAtEnd = (atProgramEnd([] { conn.Close(); }), true);
+    (void)closedAtEnd;
     return conn;
 }
 

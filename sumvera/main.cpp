@@ -53,5 +53,7 @@ int main(int argc, char** argv) {
     };
     if (Main() != MainResult::ShownLogin) return 0;
     if (!gobjUser) return 0;
-    return app.exec();
+    const int exitCode = app.exec();
+    closeAtProgramEnd();
+    return exitCode;
 }
