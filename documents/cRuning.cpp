@@ -102,8 +102,11 @@ Take takeNumbers(Connection& conn, const QString& id, int count, QStringList& ta
             stored = read->lastdocno;
             pattern = read->pattern;
         } else {
-            ReusedQuery q =
-                conn.QueryReused(QStringLiteral("SELECT lastdocno, pattern FROM tb_sys_docruning WHERE id = ?"), {id});
+            // After a lost attempt the row is read locked where the engine can, so this
+            // attempt's write cannot be overtaken: a busy series never starves a workstation.
+            const QString lock = attempt > 0 ? conn.dialect().lockRowsClause() : QString();
+            ReusedQuery q = conn.QueryReused(
+                QStringLiteral("SELECT lastdocno, pattern FROM tb_sys_docruning WHERE id = ?") + lock, {id});
             if (q->next()) {
                 found = true;
                 stored = q->value(0);
