@@ -122,6 +122,20 @@ QVector<PageText> pageTexts(const rpt::ReportDocument& doc) {
     return out;
 }
 
+namespace {
+
+// One row of the bare query drawn as the bare pages draw it: each value in its column.
+void drawBareRow(QPainter& p, const QSqlQuery& s, int columns, double width, double y) {
+    for (int c = 0; c < columns; ++c) {
+        const QVariant v = s.value(c);
+        const QString text =
+            v.typeId() == QMetaType::QString ? v.toString() : rpt::formatValue(v, QStringLiteral("#,##0.00"));
+        p.drawText(QRectF(600 + c * width, y, width, 300), Qt::AlignLeft, text);
+    }
+}
+
+}  // namespace
+
 double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path) { return barePdf(conn, q, path, {}); }
 
 PageHeads::PageHeads(const QVector<PageText>& page, const QFont& body) : m_page(page), m_body(body) {
@@ -178,12 +192,7 @@ double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path,
                 heads.draw(p);
                 y = 720;
             }
-            for (int c = 0; c < columns; ++c) {
-                const QVariant v = s.value(c);
-                const QString text =
-                    v.typeId() == QMetaType::QString ? v.toString() : rpt::formatValue(v, QStringLiteral("#,##0.00"));
-                p.drawText(QRectF(600 + c * width, y, width, 300), Qt::AlignLeft, text);
-            }
+            drawBareRow(p, s, columns, width, y);
             y += 330;
         }
         requireReadToEnd(s);
@@ -213,12 +222,7 @@ double bareFirstPageImage(Connection& conn, const rpt::ReportQuery& q, int rows,
         double y = 720;
         int read = 0;
         while (read < rows && s.next()) {
-            for (int c = 0; c < columns; ++c) {
-                const QVariant v = s.value(c);
-                const QString text =
-                    v.typeId() == QMetaType::QString ? v.toString() : rpt::formatValue(v, QStringLiteral("#,##0.00"));
-                p.drawText(QRectF(600 + c * width, y, width, 300), Qt::AlignLeft, text);
-            }
+            drawBareRow(p, s, columns, width, y);
             y += 330;
             ++read;
         }

@@ -18,6 +18,8 @@
 #include <QSpinBox>
 #include <QSqlQuery>
 
+#include <functional>
+
 using namespace rpt;
 using namespace reports;
 
@@ -472,6 +474,28 @@ TEST_P(DebtStatementsTest, EveryTwinOpensFromItsMenuNameAndExports) {
         << xlsxXml(ageing + QStringLiteral(".XLSX")).toStdString();
 }
 
+// Each row read as one text of its first columns, each column written by its kind.
+enum class Cell { Text, Date, Amount };
+QStringList rowTexts(QSqlQuery& r, int columns, const std::function<Cell(int)>& kind) {
+    QStringList out;
+    while (r.next()) {
+        QStringList row;
+        for (int i = 0; i < columns; ++i) {
+            const QVariant v = r.value(i);
+            if (v.isNull())
+                row << QStringLiteral("NULL");
+            else if (kind(i) == Cell::Date)
+                row << dateFromDb(v).toString(Qt::ISODate);
+            else if (kind(i) == Cell::Amount)
+                row << decimalFromDb(v).toString();
+            else
+                row << textFromDb(v);
+        }
+        out << row.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 }  // namespace
 
 // The open-debt rule in either shape (a sum per debt, or the lines summed once per debt
@@ -497,23 +521,9 @@ TEST_P(DebtStatementsTest, BothShapesOfTheOpenDebtRuleGiveTheSameRows) {
                                                 "d.apprecord_ref, d.kind_ref, d.docdate_ref")
                                      .arg(q.sql),
                                  q.values);
-        QStringList out;
-        while (r.next()) {
-            QStringList row;
-            for (int i = 0; i < (c.from.isValid() ? 16 : 15); ++i) {
-                const QVariant v = r.value(i);
-                if (v.isNull())
-                    row << QStringLiteral("NULL");
-                else if (i == 5 || i == 6)
-                    row << dateFromDb(v).toString(Qt::ISODate);
-                else if (i == 8 || (i >= 10 && i != 11))
-                    row << decimalFromDb(v).toString();
-                else
-                    row << textFromDb(v);
-            }
-            out << row.join(QLatin1Char('|'));
-        }
-        return out;
+        return rowTexts(r, c.from.isValid() ? 16 : 15, [](int i) {
+            return i == 5 || i == 6 ? Cell::Date : i == 8 || (i >= 10 && i != 11) ? Cell::Amount : Cell::Text;
+        });
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -546,23 +556,7 @@ TEST_P(DebtStatementsTest, BothShapesOfTheSettlementLinesGiveTheSameRows) {
             QStringLiteral("SELECT * FROM (%1) s ORDER BY s.personid, s.docno, s.docno_ref, s.docdate_ref, s.payment")
                 .arg(q.sql),
             q.values);
-        QStringList out;
-        while (r.next()) {
-            QStringList row;
-            for (int i = 0; i < 8; ++i) {
-                const QVariant v = r.value(i);
-                if (v.isNull())
-                    row << QStringLiteral("NULL");
-                else if (i == 2 || i == 6)
-                    row << dateFromDb(v).toString(Qt::ISODate);
-                else if (i == 7)
-                    row << decimalFromDb(v).toString();
-                else
-                    row << textFromDb(v);
-            }
-            out << row.join(QLatin1Char('|'));
-        }
-        return out;
+        return rowTexts(r, 8, [](int i) { return i == 2 || i == 6 ? Cell::Date : i == 7 ? Cell::Amount : Cell::Text; });
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
