@@ -187,24 +187,6 @@ private:
 
 const QString kPgRunKey = QStringLiteral("1398164786, hashtext(current_schema() || '/' || ?)");
 
-class PgRunLock final : public UseMark {
-public:
-    PgRunLock(QSqlDatabase& db, const QString& name, RunLockMode mode) : m_db(db), m_name(name), m_mode(mode) {}
-    ~PgRunLock() override {
-        if (!m_db.isOpen()) return;
-        QSqlQuery q(m_db);
-        if (q.prepare(pgRunLockSql(m_mode, false))) {
-            q.bindValue(0, m_name);
-            q.exec();
-        }
-    }
-
-private:
-    QSqlDatabase m_db;
-    QString m_name;
-    RunLockMode m_mode;
-};
-
 }  // namespace
 
 std::unique_ptr<UseMark> runLockSqlite(const QString& dbPath, const QString& name, RunLockMode mode) {
@@ -221,11 +203,6 @@ std::unique_ptr<UseMark> runLockSqlite(const QString& dbPath, const QString& nam
         throw SvError(SvError::BadFileName, QStringLiteral("เปิดแฟ้ม %1 ไม่ได้..").arg(file->path()), kSource);
     if (!(mode == RunLockMode::Alone ? file->lockAlone() : file->lockShared())) return nullptr;
     return std::make_unique<SqliteRunLock>(std::move(file));
-}
-
-std::unique_ptr<UseMark> runLockPg(QSqlDatabase& db, const QString& name, RunLockMode mode) {
-    if (!pgScalar(db, pgRunLockSql(mode, true), {name}).toBool()) return nullptr;
-    return std::make_unique<PgRunLock>(db, name, mode);
 }
 
 QString pgRunLockSql(RunLockMode mode, bool take) {

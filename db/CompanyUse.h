@@ -46,9 +46,8 @@ std::unique_ptr<UseMark> holdPg(QSqlDatabase& db, QStringList* users);
 // the schema and the name, exclusive or shared. Either is given up when the program ends,
 // even by a crash. Throws SvError when it cannot be told.
 std::unique_ptr<UseMark> runLockSqlite(const QString& dbPath, const QString& name, RunLockMode mode);
-std::unique_ptr<UseMark> runLockPg(QSqlDatabase& db, const QString& name, RunLockMode mode);
-// The statements of runLockPg, the name bound: taking the lock (true when had) and giving
-// it up, for a connection that keeps them prepared.
+// The statements of a run lock on PostgreSQL (a session's advisory lock), the name bound:
+// taking the lock (true when had) and giving it up, for a connection that keeps them prepared.
 QString pgRunLockSql(RunLockMode mode, bool take);
 
 }  // namespace companyuse

@@ -553,15 +553,16 @@ std::unique_ptr<UseMark> Connection::runLock(const QString& name, RunLockMode mo
     const int held = m_runLocks->value(name, 0);
     if (held < 0 || (held > 0 && mode == RunLockMode::Alone)) return nullptr;
     std::unique_ptr<UseMark> lock;
-    if (engine() == DbEngine::PostgreSQL) {
+    const QString take = dialect().runLockSql(mode, true);
+    if (!take.isEmpty()) {
         {
-            ReusedQuery q = QueryReused(companyuse::pgRunLockSql(mode, true), {name});
+            ReusedQuery q = QueryReused(take, {name});
             if (!q->next() || !q->value(0).toBool()) return nullptr;
         }
         // Taken and given up on statements kept prepared, one round trip each way; given up
         // only on the session that took it (a session that ended gave it up itself).
         lock = std::make_unique<ReleasedRunLock>([this, connName = m_name, session = sessionsClosed(m_name),
-                                                  release = companyuse::pgRunLockSql(mode, false), name] {
+                                                  release = dialect().runLockSql(mode, false), name] {
             if (sessionsClosed(connName) != session || !IsOpen()) return;
             try {
                 ExecuteReused(release, {name});

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 #include <sqlite3.h>
+#include <stdexcept>
 
 namespace {
 
@@ -656,6 +657,10 @@ std::unique_ptr<BulkLoad> Dialect::keptInsert(QSqlDatabase&, const QString&) con
 
 std::unique_ptr<UseMark> Dialect::trustChecks(QSqlDatabase&, const QHash<QString, QString>&) const { return nullptr; }
 
+std::unique_ptr<UseMark> Dialect::runLock(QSqlDatabase&, const QString&, RunLockMode) const {
+    throw std::logic_error("the connection takes this engine's run locks with runLockSql");
+}
+
 std::unique_ptr<BulkRead> boundRead(Connection& conn, const QString& select, const QVariantList& values,
                                     const QVector<BulkRead::Kind>& kinds) {
     if (conn.engine() != DbEngine::SQLite) return nullptr;
@@ -1074,9 +1079,7 @@ public:
         // The session's own mark never stands in the way of its own hold.
         return companyuse::holdPg(db, users);
     }
-    std::unique_ptr<UseMark> runLock(QSqlDatabase& db, const QString& name, RunLockMode mode) const override {
-        return companyuse::runLockPg(db, name, mode);
-    }
+    QString runLockSql(RunLockMode mode, bool take) const override { return companyuse::pgRunLockSql(mode, take); }
     QString lockTimeoutSql(int ms, int) const override {
         return ms > 0 ? QStringLiteral("SET lock_timeout = %1").arg(ms) : QStringLiteral("RESET lock_timeout");
     }

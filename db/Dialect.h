@@ -178,8 +178,12 @@ public:
     // Keeps a batch run of the given name (letters, digits and '_') to this connection
     // while the lock lives (Alone), or to connections that share it (Shared): nullptr
     // while another connection, of this workstation or another, holds it in a mode that
-    // excludes this one (db/CompanyUse.h). Throws SvError when it cannot be told.
-    virtual std::unique_ptr<UseMark> runLock(QSqlDatabase& db, const QString& name, RunLockMode mode) const = 0;
+    // excludes this one (db/CompanyUse.h). Throws SvError when it cannot be told. Only
+    // where runLockSql is empty: the connection runs those statements itself.
+    virtual std::unique_ptr<UseMark> runLock(QSqlDatabase& db, const QString& name, RunLockMode mode) const;
+    // The statements that take a run lock (answering true when had) and give it up, the
+    // name bound, where the engine's locks live in the session; empty where they do not.
+    virtual QString runLockSql(RunLockMode /*mode*/, bool /*take*/) const { return QString(); }
     // Makes the connection wait at most ms for a lock another connection holds; ms 0 brings
     // back the wait it was opened with (openedSeconds).
     virtual QString lockTimeoutSql(int ms, int openedSeconds) const = 0;
