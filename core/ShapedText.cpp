@@ -1,12 +1,19 @@
 #include "core/ShapedText.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTemporaryDir>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 const QString& ShapedText::keyOf(const QFont& font) {
@@ -287,6 +294,271 @@ ShapedText::Shaped ShapedText::byLayout(const QFont& font, const QString& text) 
     return s;
 }
 
+namespace {
+
+// The private-use characters Thai fonts give their lowered and shifted forms, with the
+// character each stands for.
+constexpr std::pair<char32_t, char32_t> kForms[] = {
+    {0xF700, 0x0E10}, {0xF70F, 0x0E0D}, {0xF70A, 0x0E48}, {0xF70B, 0x0E49}, {0xF70C, 0x0E4A}, {0xF70D, 0x0E4B},
+    {0xF70E, 0x0E4C}, {0xF718, 0x0E38}, {0xF719, 0x0E39}, {0xF71A, 0x0E3A}, {0xF705, 0x0E48}, {0xF706, 0x0E49},
+    {0xF707, 0x0E4A}, {0xF708, 0x0E4B}, {0xF709, 0x0E4C}, {0xF713, 0x0E48}, {0xF714, 0x0E49}, {0xF715, 0x0E4A},
+    {0xF716, 0x0E4B}, {0xF717, 0x0E4C}, {0xF701, 0x0E34}, {0xF702, 0x0E35}, {0xF703, 0x0E36}, {0xF704, 0x0E37},
+    {0xF710, 0x0E31}, {0xF711, 0x0E4D}, {0xF712, 0x0E47}};
+
+void put16(QByteArray& out, int v) {
+    char b[2];
+    qToBigEndian(quint16(v), b);
+    out.append(b, 2);
+}
+void put32(QByteArray& out, quint32 v) {
+    char b[4];
+    qToBigEndian(v, b);
+    out.append(b, 4);
+}
+quint16 get16(const QByteArray& t, qsizetype at) { return qFromBigEndian<quint16>(t.constData() + at); }
+qint16 getS16(const QByteArray& t, qsizetype at) { return qFromBigEndian<qint16>(t.constData() + at); }
+quint32 get32(const QByteArray& t, qsizetype at) { return qFromBigEndian<quint32>(t.constData() + at); }
+void set16(QByteArray& t, qsizetype at, int v) { qToBigEndian(quint16(v), t.data() + at); }
+
+quint32 tableSum(QByteArray t) {
+    while (t.size() % 4) t.append('\0');
+    quint32 sum = 0;
+    for (qsizetype i = 0; i < t.size(); i += 4) sum += get32(t, i);
+    return sum;
+}
+
+QByteArray nameTable(const QString& family) {
+    const QString names[] = {family, QStringLiteral("Regular"), family, family};
+    const int ids[] = {1, 2, 4, 6};
+    QByteArray strings, out;
+    put16(out, 0);
+    put16(out, 4);
+    put16(out, 6 + 4 * 12);
+    for (int i = 0; i < 4; ++i) {
+        put16(out, 3);
+        put16(out, 1);
+        put16(out, 0x409);
+        put16(out, ids[i]);
+        put16(out, int(names[i].size() * 2));
+        put16(out, int(strings.size()));
+        for (QChar ch : names[i]) put16(strings, ch.unicode());
+    }
+    return out + strings;
+}
+
+// A TrueType copy of the face named `family`, with the moved glyphs added after its own as
+// composites of the shaped glyphs at their offsets, and a cmap mapping only the moved
+// glyphs' characters to them. Empty when the face has no TrueType outlines.
+QByteArray faceCopy(const QRawFont& face, const QVector<std::pair<char32_t, std::array<int, 4>>>& moved,
+                    const QString& family) {
+    QMap<QByteArray, QByteArray> tables;
+    for (const char* tag : {"OS/2", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "post"}) {
+        const QByteArray t = face.fontTable(tag);
+        if (t.isEmpty()) return {};
+        tables.insert(QByteArray(tag), t);
+    }
+    QByteArray& head = tables["head"];
+    QByteArray& maxp = tables["maxp"];
+    QByteArray& hhea = tables["hhea"];
+    const QByteArray glyf = tables["glyf"], loca = tables["loca"], hmtx = tables["hmtx"];
+    if (head.size() < 54 || maxp.size() < 6 || hhea.size() < 36) return {};
+    const bool longLoca = get16(head, 50) == 1;
+    const int glyphs = get16(maxp, 4), metrics = get16(hhea, 34);
+    if (loca.size() < (glyphs + 1) * (longLoca ? 4 : 2) || metrics < 1 ||
+        hmtx.size() < 4 * metrics + 2 * (glyphs - metrics))
+        return {};
+    const auto offsetOf = [&](int g) { return longLoca ? get32(loca, 4 * g) : quint32(get16(loca, 2 * g)) * 2; };
+    QByteArray newGlyf = glyf, newLoca, newHmtx;
+    while (newGlyf.size() % 4) newGlyf.append('\0');
+    for (int g = 0; g <= glyphs; ++g) put32(newLoca, g < glyphs ? offsetOf(g) : quint32(newGlyf.size()));
+    for (int g = 0; g < glyphs; ++g) {
+        const int m = std::min(g, metrics - 1);
+        put16(newHmtx, get16(hmtx, 4 * m));
+        put16(newHmtx, g < metrics ? getS16(hmtx, 4 * g + 2) : getS16(hmtx, 4 * metrics + 2 * (g - metrics)));
+    }
+    for (const auto& [c, m] : moved) {
+        const auto [glyph, dx, dy, advance] = m;
+        const quint32 from = offsetOf(glyph);
+        if (glyph >= glyphs || offsetOf(glyph + 1) - from < 10) return {};
+        const int xMin = getS16(glyf, from + 2) + dx, yMin = getS16(glyf, from + 4) + dy;
+        const int xMax = getS16(glyf, from + 6) + dx, yMax = getS16(glyf, from + 8) + dy;
+        put16(newGlyf, -1);
+        for (int v : {xMin, yMin, xMax, yMax}) put16(newGlyf, v);
+        put16(newGlyf, 0x0001 | 0x0002);  // word offsets, as x and y
+        put16(newGlyf, glyph);
+        put16(newGlyf, dx);
+        put16(newGlyf, dy);
+        put16(newGlyf, 0);  // padding to four bytes
+        put32(newLoca, quint32(newGlyf.size()));
+        put16(newHmtx, advance);
+        put16(newHmtx, xMin);
+    }
+    const int all = glyphs + int(moved.size());
+    set16(head, 50, 1);
+    set16(head, 8, 0);  // no checksum adjustment to keep
+    set16(head, 10, 0);
+    set16(maxp, 4, all);
+    if (get32(maxp, 0) == 0x00010000 && maxp.size() >= 32) {
+        set16(maxp, 28, std::max<int>(get16(maxp, 28), 1));
+        set16(maxp, 30, std::max<int>(get16(maxp, 30), 1));
+    }
+    set16(hhea, 34, all);
+    tables["glyf"] = newGlyf;
+    tables["loca"] = newLoca;
+    tables["hmtx"] = newHmtx;
+    tables["name"] = nameTable(family);
+    QMap<char32_t, int> map;
+    for (qsizetype i = 0; i < moved.size(); ++i) map.insert(moved[i].first, glyphs + int(i));
+    QByteArray cmap;
+    put16(cmap, 0);
+    put16(cmap, 1);
+    put16(cmap, 3);   // Windows
+    put16(cmap, 10);  // Unicode, full range
+    put32(cmap, 12);
+    put16(cmap, 12);  // segmented coverage
+    put16(cmap, 0);
+    put32(cmap, quint32(16 + 12 * map.size()));
+    put32(cmap, 0);
+    put32(cmap, quint32(map.size()));
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        put32(cmap, it.key());
+        put32(cmap, it.key());
+        put32(cmap, quint32(it.value()));
+    }
+    tables["cmap"] = cmap;
+    const int n = int(tables.size());
+    int power = 1, log = 0;
+    while (power * 2 <= n) {
+        power *= 2;
+        ++log;
+    }
+    QByteArray out;
+    put32(out, 0x00010000);
+    put16(out, n);
+    put16(out, power * 16);
+    put16(out, log);
+    put16(out, n * 16 - power * 16);
+    quint32 offset = quint32(12 + 16 * n);
+    for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
+        out.append(it.key());
+        put32(out, tableSum(it.value()));
+        put32(out, offset);
+        put32(out, quint32(it.value().size()));
+        offset += quint32((it.value().size() + 3) / 4 * 4);
+    }
+    for (const QByteArray& t : std::as_const(tables)) {
+        out.append(t);
+        while (out.size() % 4) out.append('\0');
+    }
+    return out;
+}
+
+// The copies made in the process, by face: fonts of the process, kept for it.
+struct FaceCopy {
+    QString family;
+    QHash<QString, quint32> glyphs;  // by moved glyph, its glyph in the copy
+    QHash<int, QRawFont> sizes;      // by pixel size
+};
+struct Copies {
+    QMutex lock;
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/sumvera-fonts-XXXXXX")};
+    int made = 0;
+    QHash<QString, QVector<FaceCopy>> byFace;
+};
+Copies& copies() {
+    static Copies c;
+    return c;
+}
+
+QString faceKey(const QRawFont& f) { return f.familyName() + QLatin1Char('|') + f.styleName(); }
+
+}  // namespace
+
+const QHash<quint32, char32_t>& ShapedText::formsOf(const QRawFont& font) {
+    const QString key = faceKey(font);
+    auto it = m_forms.find(key);
+    if (it != m_forms.end()) return *it;
+    QHash<quint32, char32_t> forms;
+    for (const auto& [form, of] : kForms) {
+        const quint32 glyph = font.glyphIndexesForString(QString::fromUcs4(&form, 1)).value(0);
+        const quint32 own = font.glyphIndexesForString(QString::fromUcs4(&of, 1)).value(0);
+        if (glyph != 0 && glyph != own && !forms.contains(glyph)) forms.insert(glyph, of);
+    }
+    return *m_forms.insert(key, forms);
+}
+
+bool ShapedText::copiedGlyphs(const QRawFont& face, const QVector<Moved>& moved,
+                              QVector<std::pair<QRawFont, quint32>>& out) {
+    Copies& all = copies();
+    QMutexLocker locked(&all.lock);
+    if (!all.dir.isValid()) return false;
+    QVector<FaceCopy>& made = all.byFace[faceKey(face)];
+    const auto keyOf = [](const Moved& m) {
+        return QStringLiteral("%1|%2|%3|%4|%5").arg(uint(m.c)).arg(m.glyph).arg(m.dx).arg(m.dy).arg(m.advance);
+    };
+    out.clear();
+    QVector<std::pair<qsizetype, qsizetype>> where;  // copy and glyph in it, by moved glyph
+    QVector<qsizetype> missing;
+    for (qsizetype i = 0; i < moved.size(); ++i) {
+        qsizetype found = -1;
+        for (qsizetype k = 0; k < made.size() && found < 0; ++k)
+            if (made[k].glyphs.contains(keyOf(moved[i]))) found = k;
+        where << std::pair<qsizetype, qsizetype>{found, 0};
+        if (found < 0) missing << i;
+    }
+    // New copies for the moved glyphs no copy holds, each with a character once.
+    while (!missing.isEmpty()) {
+        QVector<std::pair<char32_t, std::array<int, 4>>> glyphs;
+        QVector<qsizetype> rest, in;
+        for (const qsizetype i : missing) {
+            const Moved& m = moved[i];
+            const bool taken =
+                std::any_of(glyphs.cbegin(), glyphs.cend(), [&](const auto& g) { return g.first == m.c; });
+            const bool same =
+                std::any_of(in.cbegin(), in.cend(), [&](qsizetype j) { return keyOf(moved[j]) == keyOf(m); });
+            if (same) continue;
+            if (taken) {
+                rest << i;
+                continue;
+            }
+            glyphs.append({m.c, {int(m.glyph), m.dx, m.dy, m.advance}});
+            in << i;
+        }
+        const QString family = QStringLiteral("Sumvera Shaped %1").arg(++all.made);
+        const QByteArray data = faceCopy(face, glyphs, family);
+        if (data.isEmpty()) return false;
+        const QString path = all.dir.filePath(family + QStringLiteral(".ttf"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) return false;
+        file.close();
+        if (QFontDatabase::addApplicationFont(path) < 0) return false;
+        FaceCopy copy;
+        copy.family = family;
+        const int first = get16(face.fontTable("maxp"), 4);
+        for (qsizetype j = 0; j < in.size(); ++j) copy.glyphs.insert(keyOf(moved[in[j]]), quint32(first + j));
+        made << copy;
+        for (qsizetype i = 0; i < moved.size(); ++i)
+            if (where[i].first < 0 && copy.glyphs.contains(keyOf(moved[i]))) where[i].first = made.size() - 1;
+        missing = rest;
+    }
+    for (qsizetype i = 0; i < moved.size(); ++i) {
+        FaceCopy& copy = made[where[i].first];
+        auto size = copy.sizes.find(int(face.pixelSize() * 64));
+        if (size == copy.sizes.end()) {
+            QFont f(copy.family);
+            f.setPixelSize(1);
+            f.setStyleStrategy(QFont::NoFontMerging);
+            f.setHintingPreference(face.hintingPreference());
+            QRawFont raw = QRawFont::fromFont(f);
+            if (!raw.isValid() || raw.familyName() != copy.family) return false;
+            raw.setPixelSize(face.pixelSize());
+            size = copy.sizes.insert(int(face.pixelSize() * 64), raw);
+        }
+        out.append({*size, copy.glyphs.value(keyOf(moved[i]))});
+    }
+    return true;
+}
+
 const QPainterPath& ShapedText::glyphPath(const QRawFont& font, quint32 glyph) {
     const GlyphKey key{
         font.familyName() + QLatin1Char('|') + font.styleName() + QLatin1Char('|') + QString::number(font.pixelSize()),
@@ -405,27 +677,90 @@ std::shared_ptr<const ShapedText::Drawn> ShapedText::drawnOf(const QFont& font, 
             x += advances[i].x();
         }
     }
+    const auto near = [](QPointF a, QPointF b) {
+        return std::abs(a.x() - b.x()) < 0.01 && std::abs(a.y() - b.y()) < 0.01;
+    };
+    // A reader orders glyphs standing at one place as it likes: each goes a hair left of
+    // the next, so the written order is the order of places.
+    const double hair = rawFont(font).pixelSize() / 1000.0;
+    const auto inOrder = [&](QVector<Own>& glyphs) {
+        for (qsizetype i = glyphs.size() - 2; i >= 0; --i)
+            glyphs[i].at.setX(std::min(glyphs[i].at.x(), glyphs[i + 1].at.x() - hair));
+    };
+    // Where shaping kept one glyph for each character (its own glyph, where shaping left it
+    // or moved, or a form of it), each character is drawn at its own place, the moved and
+    // the forms from copies of the face that hold them moved and map the characters to them.
+    const QVector<uint> chars = s.text.toUcs4();
+    QVector<qsizetype> shapedOf(own.size(), -1);  // by character, its shaped glyph
+    bool oneEach = own.size() == chars.size() && own.size() == shapedGlyphs.size();
+    if (oneEach) {
+        QVector<bool> used(shapedGlyphs.size(), false);
+        for (int pass = 0; pass < 3; ++pass)
+            for (qsizetype i = 0; i < shapedGlyphs.size(); ++i) {
+                if (used[i]) continue;
+                for (qsizetype k = 0; k < own.size(); ++k) {
+                    const Own& o = own[k];
+                    if (shapedOf[k] >= 0 || !sameFace(o.font, faces[i])) continue;
+                    if (pass < 2 && (o.glyph != shapedGlyphs[i] || (pass == 0 && !near(o.at, places[i])))) continue;
+                    if (pass == 2 && formsOf(faces[i]).value(shapedGlyphs[i]) != chars[k]) continue;
+                    shapedOf[k] = i;
+                    used[i] = true;
+                    break;
+                }
+            }
+        oneEach = std::all_of(used.cbegin(), used.cend(), [](bool u) { return u; });
+    }
+    if (oneEach) {
+        QVector<Own> kept = own;
+        inOrder(kept);
+        QVector<Moved> moved;
+        QVector<qsizetype> movedAt;
+        const QRawFont face = kept.first().font;
+        const double scale = face.unitsPerEm() / face.pixelSize();
+        for (qsizetype k = 0; k < kept.size(); ++k) {
+            const qsizetype i = shapedOf[k];
+            kept[k].shown = true;
+            if (shapedGlyphs[i] == own[k].glyph && near(places[i], own[k].at)) continue;
+            if (!(kept[k].font == face)) {
+                oneEach = false;
+                break;
+            }
+            const QPointF by = (places[i] - kept[k].at) * scale;
+            const double advance = face.advancesForGlyphIndexes(QVector<quint32>{own[k].glyph}).value(0).x() * scale;
+            moved << Moved{char32_t(chars[k]), shapedGlyphs[i], int(std::lround(by.x())), int(std::lround(-by.y())),
+                           int(std::lround(advance))};
+            movedAt << k;
+        }
+        QVector<std::pair<QRawFont, quint32>> copied;
+        if (oneEach && !moved.isEmpty() && copiedGlyphs(face, moved, copied)) {
+            for (qsizetype j = 0; j < movedAt.size(); ++j) {
+                kept[movedAt[j]].font = copied[j].first;
+                kept[movedAt[j]].glyph = copied[j].second;
+            }
+            own = kept;
+        } else {
+            oneEach = false;
+        }
+    }
     out->outline.setFillRule(Qt::WindingFill);
-    for (qsizetype i = 0; i < shapedGlyphs.size(); ++i) {
-        const QPointF at = places[i];
-        const auto same = std::find_if(own.begin(), own.end(), [&](const Own& o) {
-            return !o.shown && o.glyph == shapedGlyphs[i] && std::abs(o.at.x() - at.x()) < 0.01 &&
-                   std::abs(o.at.y() - at.y()) < 0.01 && sameFace(o.font, faces[i]);
-        });
-        if (same != own.end())
-            same->shown = true;
-        else
-            out->outline.addPath(glyphPath(faces[i], shapedGlyphs[i]).translated(at));
+    if (!oneEach) {
+        for (qsizetype i = 0; i < shapedGlyphs.size(); ++i) {
+            const QPointF at = places[i];
+            const auto same = std::find_if(own.begin(), own.end(), [&](const Own& o) {
+                return !o.shown && o.glyph == shapedGlyphs[i] && near(o.at, at) && sameFace(o.font, faces[i]);
+            });
+            if (same != own.end())
+                same->shown = true;
+            else
+                out->outline.addPath(glyphPath(faces[i], shapedGlyphs[i]).translated(at));
+        }
+        inOrder(own);
     }
     out->onGrid = out->outline;
     for (int i = 0; i < out->onGrid.elementCount(); ++i) {
         const QPainterPath::Element e = out->onGrid.elementAt(i);
         out->onGrid.setElementPositionAt(i, std::round(e.x), std::round(e.y));
     }
-    // A reader orders glyphs standing at one place as it likes: each goes a hair left of
-    // the next, so the written order is the order of places.
-    const double hair = rawFont(font).pixelSize() / 1000.0;
-    for (qsizetype i = own.size() - 2; i >= 0; --i) own[i].at.setX(std::min(own[i].at.x(), own[i + 1].at.x() - hair));
     for (qsizetype i = 0; i < own.size();) {
         QVector<quint32> glyphs;
         QVector<QPointF> positions;

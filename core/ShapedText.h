@@ -3,10 +3,13 @@
 // font places them as on screen, and with a text layer that reads back as written. A
 // shaped run whose glyphs are each its character's own glyph is drawn as it is (a PDF
 // reader maps every glyph back to its character). In a word the shaper changed (a tone
-// mark lowered onto a short letter or moved aside, sara am split) the characters' own
-// glyphs go in at their own places, drawn where shaping left them there and unseen where
-// not, and only the shaped glyphs not so drawn go over them as outlines, so the text
-// layer holds the text as written.
+// mark lowered onto a short letter or moved aside, sara am split) the characters' glyphs
+// go in at their own places, so the text layer holds the text as written. Where shaping
+// kept one glyph for each character (its own glyph, moved or not, or the font's lowered or
+// shifted form of it), a glyph shaping moved or changed is drawn from a copy of the face
+// that holds it as a new glyph, the shaped glyph offset to where shaping put it, and maps
+// the character to it. In other words the own glyphs are drawn where shaping left them
+// there and unseen where not, and the shaped glyphs not so drawn go over them as outlines.
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
@@ -101,6 +104,22 @@ private:
     // The font's key, kept for the fonts asked for: a page asks for a few fonts again and
     // again, and a key is costly to make.
     const QString& keyOf(const QFont& font);
+    // The font's lowered and shifted forms of Thai letters and marks (glyphs its cmap gives
+    // private-use characters) and the character each stands for; found once per face.
+    const QHash<quint32, char32_t>& formsOf(const QRawFont& font);
+    QHash<QString, QHash<quint32, char32_t>> m_forms;
+    // A glyph drawn for a character at the character's own place: a shaped glyph (its own
+    // or a form of it) moved by an offset in font units.
+    struct Moved {
+        char32_t c;
+        quint32 glyph;
+        int dx, dy;
+        int advance;
+    };
+    // Copies of the face holding moved glyphs, each mapping its characters to them; a copy
+    // is a font of its own to the PDF, so a copy once made stays as it is. False when the
+    // face cannot be copied.
+    bool copiedGlyphs(const QRawFont& face, const QVector<Moved>& moved, QVector<std::pair<QRawFont, quint32>>& out);
     // A glyph's outline at the origin, kept: a page draws the same glyphs again and again.
     const QPainterPath& glyphPath(const QRawFont& font, quint32 glyph);
     using GlyphKey = QPair<QString, quint32>;

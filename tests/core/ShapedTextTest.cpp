@@ -293,3 +293,48 @@ TEST(ShapedTextTest, OutlinesGoOnThePixelGridWhenAsked) {
         EXPECT_EQ(fractions, !grid);
     }
 }
+
+// A word shaping gave a lowered form of a mark ("ลูกค้า", "หมู่ที่") or whose own glyphs it
+// moved ("เรียน", "ปี่") is drawn with glyphs, no outline, and reads back as written.
+TEST(ShapedTextTest, FormsAndMovedGlyphsAreGlyphsThatReadAsWritten) {
+    ensureApplication();
+    const QStringList words = {QStringLiteral("ลูกค้า"), QStringLiteral("หมู่ที่"), QStringLiteral("เรียน"),
+                               QStringLiteral("ปี่"), QStringLiteral("ฝั่ง")};
+    QTemporaryDir dir;
+    for (const QString& family :
+         {QStringLiteral("Kinnari"), QStringLiteral("Garuda"), QStringLiteral("Norasi"), QStringLiteral("Loma")}) {
+        const QFont font = fontOf(family, 213);
+        ShapedText shaped;
+        OutlineDevice device;
+        {
+            QPainter p(&device);
+            double y = 400;
+            for (const QString& word : words) {
+                shaped.draw(p, font, QPointF(300, y), word);
+                y += 400;
+            }
+        }
+        EXPECT_TRUE(device.outlines.isEmpty()) << family.toStdString();
+        if (!haveTools()) continue;
+        const QString pdf = dir.path() + QStringLiteral("/%1.pdf").arg(family);
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(1440);
+            QPainter p(&writer);
+            double y = 400;
+            for (const QString& word : words) {
+                shaped.draw(p, font, QPointF(300, y), QStringLiteral("Total ") + word + QStringLiteral(" 1,000.00"));
+                y += 400;
+            }
+        }
+        for (const QStringList& args : {QStringList{pdf, QStringLiteral("-")},
+                                        QStringList{QStringLiteral("-layout"), pdf, QStringLiteral("-")}}) {
+            QStringList lines = run(QStringLiteral("pdftotext"), args).split(u'\n');
+            for (QString& line : lines) line = line.simplified();
+            for (const QString& word : words)
+                EXPECT_EQ(lines.count(QStringLiteral("Total ") + word + QStringLiteral(" 1,000.00")), 1)
+                    << family.toStdString() << ": " << word.toStdString() << "\n"
+                    << lines.join(u'\n').toStdString();
+        }
+    }
+}
