@@ -403,6 +403,10 @@ QByteArray faceCopy(const QRawFont& face, const QVector<std::pair<char32_t, std:
         set16(maxp, 30, std::max<int>(get16(maxp, 30), 1));
     }
     set16(hhea, 34, all);
+    // Bearings out of range make Qt measure glyphs of characters the copy does not map.
+    const int unitsPerEm = get16(head, 18);
+    for (const int at : {12, 14})
+        if (std::abs(getS16(hhea, at)) >= 4 * unitsPerEm) set16(hhea, at, 0);
     tables["glyf"] = newGlyf;
     tables["loca"] = newLoca;
     tables["hmtx"] = newHmtx;
