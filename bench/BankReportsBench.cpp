@@ -9,14 +9,19 @@
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
 #include "bench/ReportRuns.h"
+#include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "reportengine/ReportEngine.h"
+#include "reportengine/ReportFormat.h"
 #include "reportengine/ReportOutput.h"
 #include "reports/bank/BankLayouts.h"
 #include "reports/bank/BankMovements.h"
 #include "schema/CompanySchema.h"
 
+#include <QSqlQuery>
+
+#include <iterator>
 #include <limits>
 
 namespace bench {
@@ -103,38 +108,327 @@ rpt::ReportParams params(const QDate& from, const QDate& to) {
     return p;
 }
 
-// The bare roads: the lines of the range with their book, and the sums per book. One
-// book's lines come after its brought-forward movement, as the statement prints it: one
-// row of a keyed sum of its lines before the range and its undated ones, read through the
-// same book and date indexes.
+// The bare roads. The statement's: each book with its bank's and branch's names and its
+// brought-forward (its lines before the range and its undated ones, summed per book on
+// their own; one book's through its book and date indexes), then its lines of the range.
 rpt::ReportQuery bareStatement(const QDate& from, const QDate& to, const QString& book = QString()) {
+    const QString head = QStringLiteral(
+        "SELECT b.acc_id, b.acc_name, k.bankname, r.bankbranchname, COALESCE(b.bf_term, 0) + COALESCE(%1, 0) AS bf, "
+        "l.docno, l.docdate, l.chqno, l.description, l.amountin, l.amountout FROM tb_sys_bankbook b LEFT JOIN "
+        "tb_sys_bank k ON k.bankid = b.bankid LEFT JOIN tb_sys_bankbranch r ON r.bankbranchid = b.bankbranchid ");
+    const QString order = QStringLiteral(
+        " ORDER BY b.acc_id, l.docdate, l.docno, l.chqno, l.description, l.amountin, "
+        "l.amountout");
     if (!book.isEmpty())
-        return {QStringLiteral("SELECT CAST(? AS varchar(20)) AS acc_id, NULL AS acc_name, NULL AS bf_term, NULL AS "
-                               "docno, NULL AS docdate, NULL AS chqno, NULL AS description, SUM(amountin) - "
-                               "SUM(amountout) AS amountin, 0 AS amountout FROM (SELECT amountin, amountout FROM "
-                               "v_chq_bankstatement WHERE acc_id = ? AND docdate < ? UNION ALL SELECT amountin, "
-                               "amountout FROM v_chq_bankstatement WHERE acc_id = ? AND docdate IS NULL) x "
-                               "UNION ALL SELECT l.acc_id, b.acc_name, b.bf_term, l.docno, l.docdate, l.chqno, "
-                               "l.description, l.amountin, l.amountout FROM v_chq_bankstatement l JOIN "
-                               "tb_sys_bankbook b ON b.acc_id = l.acc_id WHERE l.docdate BETWEEN ? AND ? AND "
-                               "l.acc_id = ? ORDER BY acc_id, docdate NULLS FIRST, docno"),
-                {book, book, from, book, from, to, book}};
-    rpt::ReportQuery q{QStringLiteral("SELECT l.acc_id, b.acc_name, b.bf_term, l.docno, l.docdate, l.chqno, "
-                                      "l.description, l.amountin, l.amountout FROM v_chq_bankstatement l JOIN "
-                                      "tb_sys_bankbook b ON b.acc_id = l.acc_id WHERE l.docdate BETWEEN ? AND ?"),
-                       {from, to}};
-    q.sql += QStringLiteral(" ORDER BY l.acc_id, l.docdate, l.docno");
-    return q;
+        return {head.arg(QStringLiteral(
+                    "(SELECT SUM(amountin) - SUM(amountout) FROM (SELECT amountin, amountout FROM "
+                    "v_chq_bankstatement WHERE acc_id = ? AND docdate < ? UNION ALL SELECT amountin, amountout FROM "
+                    "v_chq_bankstatement WHERE acc_id = ? AND docdate IS NULL) x)")) +
+                    QStringLiteral("JOIN v_chq_bankstatement l ON l.acc_id = b.acc_id WHERE b.acc_id = ? AND "
+                                   "l.acc_id = ? AND l.docdate BETWEEN ? AND ?") +
+                    order,
+                {book, from, book, book, book, from, to}};
+    return {head.arg(QStringLiteral("f.moved")) +
+                QStringLiteral("LEFT JOIN (SELECT acc_id, SUM(amountin) - SUM(amountout) AS moved FROM "
+                               "v_chq_bankstatement WHERE docdate < ? OR docdate IS NULL GROUP BY acc_id) f ON "
+                               "f.acc_id = b.acc_id JOIN v_chq_bankstatement l ON l.acc_id = b.acc_id WHERE "
+                               "l.docdate BETWEEN ? AND ?") +
+                order,
+            {from, from, to}};
+}
+// The lines of the range with their book in the book's order, for the first rows of the
+// statement's preview: read as the index gives them, the engine stops after the first page.
+rpt::ReportQuery bareLines(const QDate& from, const QDate& to) {
+    return {QStringLiteral("SELECT l.acc_id, b.acc_name, b.bf_term, l.docno, l.docdate, l.chqno, l.description, "
+                           "l.amountin, l.amountout FROM v_chq_bankstatement l JOIN tb_sys_bankbook b ON b.acc_id = "
+                           "l.acc_id WHERE l.docdate BETWEEN ? AND ? ORDER BY l.acc_id, l.docdate, l.docno"),
+            {from, to}};
 }
 rpt::ReportQuery bareBalances(const QDate& at) {
     // The lines summed per book on their own, then joined to the books: the engine reads the
     // union of the line kinds once instead of once per book.
-    return {QStringLiteral("SELECT b.acc_id, b.acc_name, b.bf_term, m.moved FROM tb_sys_bankbook b LEFT JOIN "
-                           "(SELECT acc_id, SUM(amountin) - SUM(amountout) AS moved FROM v_chq_bankstatement WHERE "
-                           "docdate <= ? OR docdate IS NULL GROUP BY acc_id) m ON m.acc_id = b.acc_id ORDER BY "
-                           "b.acc_id"),
+    return {QStringLiteral("SELECT b.acc_id, b.acc_name, k.bankname, r.bankbranchname, b.bf_term, m.moved FROM "
+                           "tb_sys_bankbook b LEFT JOIN tb_sys_bank k ON k.bankid = b.bankid LEFT JOIN "
+                           "tb_sys_bankbranch r ON r.bankbranchid = b.bankbranchid LEFT JOIN (SELECT acc_id, "
+                           "SUM(amountin) - SUM(amountout) AS moved FROM v_chq_bankstatement WHERE docdate <= ? OR "
+                           "docdate IS NULL GROUP BY acc_id) m ON m.acc_id = b.acc_id ORDER BY b.acc_id"),
             {at}};
 }
+
+// Where the reports print their texts, in twips from the paper's edge.
+constexpr double kBand = 10935;
+constexpr double kBodyBottom = 15840 - 720;
+const QString kMoney = QStringLiteral("#,##0.00;(#,##0.00)");
+const QString kPlainMoney = QStringLiteral("#,##0.00");
+const QString kCountFormat = QStringLiteral("0");
+Decimal decimal(const QVariant& v) { return rpt::decimalOf(v).value_or(Decimal()); }
+QString money(const Decimal& d, const QString& format = kMoney) { return rpt::formatNumber(d, format); }
+
+// The statement: a book's heading (names, page, captions, the brought-forward unless it is
+// nought), its lines with the running balance and their in and out unless nought, its foot
+// of count and sums; each book on a page of its own, the sums of every book at the end.
+namespace stmt {
+constexpr double kBodyTop = 720 + 1300;
+constexpr double kHeadHeight = 1420, kFootHeight = 400, kGrandHeight = 450;
+// Columns of a line: date, document, cheque, description, in, out, balance.
+constexpr double kLefts[] = {645, 1845, 3245, 4545, 7480, 8830, 10180};
+constexpr double kWidths[] = {1200, 1400, 1300, 2935, 1350, 1350, 1400};
+const char* const kHeadings[] = {"วันที่เอกสาร", "เลขที่เอกสาร", "เลขที่เช็ค", "รับจาก/จ่ายให้", "ยอดฝาก", "ยอดถอน", "ยอดคงเหลือ"};
+// The book heading's captions and values: left, top, width.
+struct Place {
+    double left, top, width;
+};
+constexpr Place kBankCaption{645, 0, 1000}, kBank{1645, 0, 3400}, kBranchCaption{5100, 0, 1100}, kBranch{6200, 0, 3000},
+    kPageCaption{9824, 0, 579}, kPage{10450, 0, 485}, kSlash{10938, 0, 144}, kPages{11088, 0, 484},
+    kBookCaption{645, 330, 1500}, kBook{2145, 330, 2000}, kNameCaption{4200, 330, 1300}, kName{5500, 330, 6080},
+    kBfCaption{8780, 1090, 1350}, kBf{10180, 1090, 1400};
+constexpr double kCountCaption = 1900, kCount = 3020, kCountAfter = 3740;
+const QString kFootBefore = QStringLiteral("*** รวม"), kFootAfter = QStringLiteral("รายการ ***");
+const QString kGrandBefore = QStringLiteral("รวมทั้งหมด"), kGrandAfter = QStringLiteral("รายการ");
+
+struct Sums {
+    qint64 count = 0;
+    Decimal in, out, balance;
+};
+
+// The statement read once: `head` for each book's first row, `line` for each row, `foot`
+// after each book's last, `grand` at the end.
+template <typename Head, typename Line, typename Foot>
+void read(QSqlQuery& s, Head head, Line line, Foot foot) {
+    QString book;
+    bool first = true;
+    Sums sums, grand;
+    while (s.next()) {
+        const QString id = s.value(0).toString();
+        if (first || id != book) {
+            if (!first) {
+                foot(sums, false);
+                grand.count += sums.count;
+                grand.in += sums.in;
+                grand.out += sums.out;
+                grand.balance += sums.balance;
+            }
+            first = false;
+            book = id;
+            const Decimal bf = decimal(s.value(4));
+            sums = Sums{0, {}, {}, bf};
+            head(s, bf);
+        }
+        const Decimal in = decimal(s.value(9)), out = decimal(s.value(10));
+        sums.balance += in - out;
+        sums.in += in;
+        sums.out += out;
+        ++sums.count;
+        line(s, in, out, sums.balance);
+    }
+    if (!first) {
+        foot(sums, false);
+        grand.count += sums.count;
+        grand.in += sums.in;
+        grand.out += sums.out;
+        grand.balance += sums.balance;
+    }
+    foot(grand, true);
+}
+
+QString dateOf(const QVariant& v) {
+    const QDate d = v.toDate();
+    return d.isValid() ? gobjKeelwork().Date2Str(d) : QString();
+}
+
+double pdf(Connection& conn, const rpt::ReportQuery& q, const QString& path, const QVector<PageText>& page, int pages) {
+    const QString count = QString::number(pages);
+    return bareRun(conn, q, [&](QSqlQuery& s) {
+        BarePages out(path, page, kBodyTop, kBodyBottom);
+        const auto at = [&](const Place& p, const QString& text, bool bold = false,
+                            Qt::Alignment align = Qt::AlignLeft) {
+            out.text(p.left, p.top, p.width, text, align, bold);
+        };
+        bool started = false;
+        read(
+            s,
+            [&](const QSqlQuery& r, const Decimal& bf) {
+                if (started) out.breakPage();
+                started = true;
+                out.band(kHeadHeight);
+                at(kBankCaption, QStringLiteral("ธนาคาร"), true);
+                at(kBank, r.value(2).toString());
+                at(kBranchCaption, QStringLiteral("สาขาธนาคาร"), true);
+                at(kBranch, r.value(3).toString());
+                at(kPageCaption, QStringLiteral("แผ่นที่"), false, Qt::AlignRight);
+                at(kPage, QString::number(out.page()), false, Qt::AlignHCenter);
+                at(kSlash, QStringLiteral("/"), false, Qt::AlignHCenter);
+                at(kPages, count, false, Qt::AlignHCenter);
+                at(kBookCaption, QStringLiteral("เลขที่สมุดเงินฝาก"), true);
+                at(kBook, r.value(0).toString());
+                at(kNameCaption, QStringLiteral("ชื่อสมุดเงินฝาก"), true);
+                at(kName, r.value(1).toString());
+                out.rule(645, 700, kBand);
+                for (int c = 0; c < 7; ++c)
+                    out.text(kLefts[c], 730, kWidths[c], QString::fromUtf8(kHeadings[c]),
+                             c >= 4 ? Qt::AlignRight : Qt::AlignLeft, true);
+                out.rule(645, 1060, kBand);
+                at(kBfCaption, QStringLiteral("ยอดยกมา"), true, Qt::AlignRight);
+                if (!bf.isZero()) at(kBf, money(bf, kPlainMoney), false, Qt::AlignRight);
+            },
+            [&](const QSqlQuery& r, const Decimal& in, const Decimal& outAmount, const Decimal& balance) {
+                out.band(330);
+                out.text(kLefts[0], 0, kWidths[0], dateOf(r.value(6)));
+                out.text(kLefts[1], 0, kWidths[1], r.value(5).toString());
+                out.text(kLefts[2], 0, kWidths[2], r.value(7).toString());
+                out.text(kLefts[3], 0, kWidths[3], r.value(8).toString());
+                if (!in.isZero()) out.text(kLefts[4], 0, kWidths[4], money(in), Qt::AlignRight);
+                if (!outAmount.isZero()) out.text(kLefts[5], 0, kWidths[5], money(outAmount), Qt::AlignRight);
+                out.text(kLefts[6], 0, kWidths[6], money(balance), Qt::AlignRight);
+            },
+            [&](const Sums& f, bool grand) {
+                out.band(grand ? kGrandHeight : kFootHeight);
+                out.rule(645, 0, kBand);
+                out.text(kCountCaption, 40, 1100, grand ? kGrandBefore : kFootBefore, Qt::AlignLeft, true);
+                out.text(kCount, 40, 700, QString::number(f.count), Qt::AlignHCenter, true);
+                out.text(kCountAfter, 40, 1200, grand ? kGrandAfter : kFootAfter, Qt::AlignLeft, true);
+                out.text(kLefts[4], 40, kWidths[4], money(f.in), Qt::AlignRight, true);
+                out.text(kLefts[5], 40, kWidths[5], money(f.out), Qt::AlignRight, true);
+                out.text(kLefts[6], 40, kWidths[6], money(f.balance), Qt::AlignRight, true);
+                out.rule(645, grand ? 410 : 380, kBand);
+                if (grand) out.rule(645, 450, kBand);
+            });
+        out.finish();
+    });
+}
+
+double xlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path, const QVector<PageText>& page,
+            int pages) {
+    const QString count = QString::number(pages);
+    return bareRun(conn, q, [&](QSqlQuery& s) {
+        QVector<double> lefts(std::begin(kLefts), std::end(kLefts));
+        for (const Place& p : {kBankCaption, kBank, kBranchCaption, kBranch, kPageCaption, kBookCaption, kBook,
+                               kNameCaption, kName, kBfCaption, kBf})
+            lefts << p.left;
+        lefts << kCountCaption << kCount << kCountAfter;
+        for (const PageText& t : page) lefts << t.rect.left();
+        BareCells out(path, lefts, rpt::defaultFontFamily());
+        out.heads(page);
+        // The pages counted as the PDF breaks them, for the page number in each book's heading.
+        double y = kBodyTop;
+        int number = 1;
+        bool body = false, breaks = false;
+        const auto band = [&](double height) {
+            if (breaks || (body && y + height > kBodyBottom)) {
+                breaks = false;
+                ++number;
+                y = kBodyTop;
+            }
+            y += height;
+            body = true;
+        };
+        read(
+            s,
+            [&](const QSqlQuery& r, const Decimal& bf) {
+                breaks = body;
+                band(kHeadHeight);
+                out.line();
+                out.text(kBankCaption.left, QStringLiteral("ธนาคาร"), true);
+                out.text(kBank.left, r.value(2).toString());
+                out.text(kBranchCaption.left, QStringLiteral("สาขาธนาคาร"), true);
+                out.text(kBranch.left, r.value(3).toString());
+                out.text(kPageCaption.left, QStringLiteral("แผ่นที่ %1 / %2").arg(number).arg(count));
+                out.line();
+                out.text(kBookCaption.left, QStringLiteral("เลขที่สมุดเงินฝาก"), true);
+                out.text(kBook.left, r.value(0).toString());
+                out.text(kNameCaption.left, QStringLiteral("ชื่อสมุดเงินฝาก"), true);
+                out.text(kName.left, r.value(1).toString());
+                out.line();
+                for (int c = 0; c < 7; ++c) out.text(kLefts[c], QString::fromUtf8(kHeadings[c]), true);
+                out.line();
+                out.text(kBfCaption.left, QStringLiteral("ยอดยกมา"), true);
+                if (!bf.isZero()) out.number(kBf.left, bf.toDouble(), kPlainMoney);
+            },
+            [&](const QSqlQuery& r, const Decimal& in, const Decimal& outAmount, const Decimal& balance) {
+                band(330);
+                out.line();
+                out.text(kLefts[0], dateOf(r.value(6)));
+                out.text(kLefts[1], r.value(5).toString());
+                out.text(kLefts[2], r.value(7).toString());
+                out.text(kLefts[3], r.value(8).toString());
+                if (!in.isZero()) out.number(kLefts[4], in.toDouble(), kMoney);
+                if (!outAmount.isZero()) out.number(kLefts[5], outAmount.toDouble(), kMoney);
+                out.number(kLefts[6], balance.toDouble(), kMoney);
+            },
+            [&](const Sums& f, bool grand) {
+                band(grand ? kGrandHeight : kFootHeight);
+                out.line();
+                out.text(kCountCaption, grand ? kGrandBefore : kFootBefore, true);
+                out.number(kCount, double(f.count), kCountFormat, true);
+                out.text(kCountAfter, grand ? kGrandAfter : kFootAfter, true);
+                out.number(kLefts[4], f.in.toDouble(), kMoney, true);
+                out.number(kLefts[5], f.out.toDouble(), kMoney, true);
+                out.number(kLefts[6], f.balance.toDouble(), kMoney, true);
+            });
+        out.finish();
+    });
+}
+}  // namespace stmt
+
+// The balances: each book's names and its balance, the count and the sum at the end.
+namespace bal {
+constexpr double kBodyTop = 720 + 2030;
+constexpr double kLefts[] = {645, 2445, 5845, 8045, 10080};
+constexpr double kWidths[] = {1800, 3400, 2200, 2035, 1500};
+constexpr double kBefore = 4400, kCount = 5650, kAfter = 6500;
+const QString kGrandBefore = QStringLiteral("รวมทั้งหมด"), kGrandAfter = QStringLiteral("รายการ");
+
+double pdf(Connection& conn, const rpt::ReportQuery& q, const QString& path, const QVector<PageText>& page) {
+    return bareRun(conn, q, [&](QSqlQuery& s) {
+        BarePages out(path, page, kBodyTop, kBodyBottom);
+        qint64 count = 0;
+        Decimal sum;
+        while (s.next()) {
+            const Decimal balance = decimal(s.value(4)) + decimal(s.value(5));
+            out.band(330);
+            for (int c = 0; c < 4; ++c) out.text(kLefts[c], 0, kWidths[c], s.value(c).toString());
+            out.text(kLefts[4], 0, kWidths[4], money(balance), Qt::AlignRight);
+            ++count;
+            sum += balance;
+        }
+        out.band(450);
+        out.rule(645, 0, kBand);
+        out.text(kBefore, 40, 1200, kGrandBefore, Qt::AlignRight, true);
+        out.text(kCount, 40, 800, QString::number(count), Qt::AlignHCenter, true);
+        out.text(kAfter, 40, 1200, kGrandAfter, Qt::AlignLeft, true);
+        out.text(kLefts[4], 40, kWidths[4], money(sum), Qt::AlignRight, true);
+        out.rule(645, 410, kBand);
+        out.rule(645, 450, kBand);
+        out.finish();
+    });
+}
+
+double xlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path, const QVector<PageText>& page) {
+    return bareRun(conn, q, [&](QSqlQuery& s) {
+        QVector<double> lefts(std::begin(kLefts), std::end(kLefts));
+        lefts << kBefore << kCount << kAfter;
+        for (const PageText& t : page) lefts << t.rect.left();
+        BareCells out(path, lefts, rpt::defaultFontFamily());
+        out.heads(page);
+        qint64 count = 0;
+        Decimal sum;
+        while (s.next()) {
+            const Decimal balance = decimal(s.value(4)) + decimal(s.value(5));
+            out.line();
+            for (int c = 0; c < 4; ++c) out.text(kLefts[c], s.value(c).toString());
+            out.number(kLefts[4], balance.toDouble(), kMoney);
+            ++count;
+            sum += balance;
+        }
+        out.line();
+        out.text(kBefore, kGrandBefore, true);
+        out.number(kCount, double(count), kCountFormat, true);
+        out.text(kAfter, kGrandAfter, true);
+        out.number(kLefts[4], sum.toDouble(), kMoney, true);
+        out.finish();
+    });
+}
+}  // namespace bal
 
 void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) {
     const Dialect& d = conn.dialect();
@@ -185,20 +479,24 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
         run(reports::makeStatementLayout(march), month, rpt::ExportKind::Pdf, QStringLiteral("month.pdf"), nullptr);
     });
     const QVector<PageText> monthHeads = heads;
+    const int monthPages = pages;
     const double preview = firstPreviewMs(
         conn, [&] { return reports::makeStatementLayout(year); }, QStringLiteral("Rep_Chq_BankStatement"), dir,
         statement);
-    const double barePdfStatement =
-        barePdf(conn, bareStatement(kFrom, kTo), dir + QStringLiteral("bare-stmt.pdf"), statementHeads);
-    const double bareXlsxStatement = bareXlsx(conn, bareStatement(kFrom, kTo), dir + QStringLiteral("bare-stmt.xlsx"));
+    const double barePdfStatement = stmt::pdf(conn, bareStatement(kFrom, kTo), dir + QStringLiteral("bare-stmt.pdf"),
+                                              statementHeads, statementPages);
+    const double bareXlsxStatement = stmt::xlsx(conn, bareStatement(kFrom, kTo), dir + QStringLiteral("bare-stmt.xlsx"),
+                                                statementHeads, statementPages);
     const double barePdfBalances =
-        barePdf(conn, bareBalances(kTo), dir + QStringLiteral("bare-bal.pdf"), balancesHeads);
-    const double bareXlsxBalances = bareXlsx(conn, bareBalances(kTo), dir + QStringLiteral("bare-bal.xlsx"));
+        bal::pdf(conn, bareBalances(kTo), dir + QStringLiteral("bare-bal.pdf"), balancesHeads);
+    const double bareXlsxBalances =
+        bal::xlsx(conn, bareBalances(kTo), dir + QStringLiteral("bare-bal.xlsx"), balancesHeads);
     const double barePdfMonth = fastestMsOf([&] {
-        barePdf(conn, bareStatement(kMonthFrom, kMonthTo, oneBook), dir + QStringLiteral("bare-month.pdf"), monthHeads);
+        stmt::pdf(conn, bareStatement(kMonthFrom, kMonthTo, oneBook), dir + QStringLiteral("bare-month.pdf"),
+                  monthHeads, monthPages);
     });
-    const double firstRows = bareFirstPage(conn, bareStatement(kFrom, kTo), 40);
-    const double firstImage = bareFirstPageImage(conn, bareStatement(kFrom, kTo), 40, statementHeads);
+    const double firstRows = bareFirstPage(conn, bareLines(kFrom, kTo), 40);
+    const double firstImage = bareFirstPageImage(conn, bareLines(kFrom, kTo), 40, statementHeads);
 
     r.notes << QStringLiteral("statement of the year%1: %2 pages").arg(at).arg(statementPages);
     r.notes << QStringLiteral("statement query%1: first 40 rows %2 ms, read to the end %3 ms (bare query %4 ms)")

@@ -14,8 +14,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace bench {
 
@@ -117,7 +120,8 @@ QVector<PageText> pageTexts(const rpt::ReportDocument& doc) {
             continue;
         const QString text = doc.textOf(op, 0);
         if (!text.isEmpty())
-            out << PageText{op.rect, text, qMax(1, qRound(op.font.pt * 20 * doc.fontScale)), op.font.bold};
+            out << PageText{op.rect, text, qMax(1, qRound(op.font.pt * 20 * doc.fontScale)), op.font.bold,
+                            op.page == rpt::PageSummary::PageNumber};
     }
     return out;
 }
@@ -151,6 +155,14 @@ void PageHeads::draw(QPainter& p) const {
     for (qsizetype i = 0; i < m_page.size(); ++i) {
         p.setFont(m_fonts[i]);
         p.drawText(m_page[i].rect, Qt::AlignLeft, m_page[i].text);
+    }
+    p.setFont(m_body);
+}
+
+void PageHeads::draw(QPainter& p, int number) const {
+    for (qsizetype i = 0; i < m_page.size(); ++i) {
+        p.setFont(m_fonts[i]);
+        p.drawText(m_page[i].rect, Qt::AlignLeft, m_page[i].pageNumber ? QString::number(number) : m_page[i].text);
     }
     p.setFont(m_body);
 }
@@ -289,6 +301,193 @@ double bareFirstPage(Connection& conn, const rpt::ReportQuery& q, int rows) {
         if (read < rows) requireReadToEnd(s);
         bare.done();
     });
+}
+
+double bareRun(Connection& conn, const rpt::ReportQuery& q, const std::function<void(QSqlQuery&)>& read) {
+    BareQuery bare(conn, q);
+    return msOf([&] {
+        QSqlQuery& s = bare.run();
+        read(s);
+        requireReadToEnd(s);
+        bare.done();
+    });
+}
+
+// ---- BarePages ----------------------------------------------------------------------------------
+
+namespace {
+
+QFont bareBody(bool bold) {
+    QFont f(rpt::defaultFontFamily());
+    f.setPixelSize(180);
+    f.setBold(bold);
+    return f;
+}
+
+}  // namespace
+
+BarePages::BarePages(const QString& path, const QVector<PageText>& page, double bodyTop, double bodyBottom,
+                     bool landscape)
+    : m_path(path),
+      m_writer(path),
+      m_body(bareBody(false)),
+      m_bold(bareBody(true)),
+      m_heads(page, m_body),
+      m_bodyTop(bodyTop),
+      m_bodyBottom(bodyBottom) {
+    m_writer.setResolution(1440);
+    m_writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter),
+                                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                       QMarginsF(0, 0, 0, 0)));
+    m_painter.begin(&m_writer);
+    requirePainting(m_painter, path);
+    m_heads.draw(m_painter, m_page);
+    m_y = m_bodyTop;
+}
+
+void BarePages::band(double height) {
+    if (m_break || (m_hasBody && m_y + height > m_bodyBottom)) {
+        m_break = false;
+        m_writer.newPage();
+        ++m_page;
+        m_heads.draw(m_painter, m_page);
+        m_boldOn = false;
+        m_y = m_bodyTop;
+    }
+    m_bandTop = m_y;
+    m_y += height;
+    m_hasBody = true;
+}
+
+void BarePages::text(double left, double top, double width, const QString& text, Qt::Alignment align, bool bold) {
+    if (text.isEmpty()) return;
+    if (bold != m_boldOn) {
+        m_painter.setFont(bold ? m_bold : m_body);
+        m_boldOn = bold;
+    }
+    m_painter.drawText(QRectF(left, m_bandTop + top, width, 330), align | Qt::AlignTop, text);
+}
+
+void BarePages::rule(double left, double top, double width) {
+    m_painter.drawLine(QPointF(left, m_bandTop + top), QPointF(left + width, m_bandTop + top));
+}
+
+void BarePages::finish() { requirePainted(m_painter, m_path); }
+
+// ---- BareCells ----------------------------------------------------------------------------------
+
+BareCells::BareCells(const QString& path, const QVector<double>& lefts, const QString& fontFamily)
+    : m_family(fontFamily.toUtf8()) {
+    QVector<double> sorted = lefts;
+    std::sort(sorted.begin(), sorted.end());
+    for (double x : sorted)
+        if (m_columns.isEmpty() || x - m_columns.last() > 150) m_columns << x;
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    m_book = libxlsxwriter::workbook_new_opt(path.toUtf8().constData(), &options);
+    require(m_book != nullptr, QStringLiteral("the bare workbook %1 cannot be made").arg(path));
+    m_sheet = libxlsxwriter::workbook_add_worksheet(m_book, nullptr);
+    require(m_sheet != nullptr, QStringLiteral("the bare workbook has no sheet"));
+}
+
+BareCells::~BareCells() {
+    if (m_book) libxlsxwriter::workbook_close(m_book);
+}
+
+int BareCells::columnOf(double left) {
+    const auto it = std::upper_bound(m_columns.begin(), m_columns.end(), left + 150);
+    m_lastCol = qMax(qMax(0, int(it - m_columns.begin()) - 1), m_lastCol + 1);
+    return m_lastCol;
+}
+
+lxw_format* BareCells::format(const QString& numFormat, bool bold) {
+    for (const Format& f : m_formats)
+        if (f.bold == bold && f.numFormat == numFormat) return f.format;
+    lxw_format* f = libxlsxwriter::workbook_add_format(m_book);
+    if (!numFormat.isEmpty()) libxlsxwriter::format_set_num_format(f, numFormat.toUtf8().constData());
+    if (bold) libxlsxwriter::format_set_bold(f);
+    libxlsxwriter::format_set_font_name(f, m_family.constData());
+    m_formats.append({numFormat, bold, f});
+    return f;
+}
+
+void BareCells::check(lxw_error written) {
+    require(written == LXW_NO_ERROR, [&] {
+        return QStringLiteral("the bare workbook refused a cell of row %1: %2")
+            .arg(m_row)
+            .arg(QString::fromUtf8(libxlsxwriter::lxw_strerror(written)));
+    });
+}
+
+void BareCells::line() {
+    // Rows past a sheet's last go on in the next one, as the program's do.
+    if (++m_row >= int(LXW_ROW_MAX)) {
+        m_sheet = libxlsxwriter::workbook_add_worksheet(m_book, nullptr);
+        require(m_sheet != nullptr, QStringLiteral("the bare workbook has no further sheet"));
+        m_row = 0;
+    }
+    m_lastCol = -1;
+}
+
+void BareCells::heads(const QVector<PageText>& page) {
+    struct HeadCell {
+        long row;
+        double left;
+        QString text;
+    };
+    QVector<HeadCell> cells;
+    QVector<bool> taken(page.size(), false);
+    for (qsizetype seed = 0; seed < page.size(); ++seed) {
+        if (!page[seed].pageNumber) continue;
+        // The texts standing right beside the number, on its height.
+        QRectF run = page[seed].rect;
+        QVector<qsizetype> members{seed};
+        taken[seed] = true;
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (qsizetype k = 0; k < page.size(); ++k) {
+                const QRectF& r = page[k].rect;
+                if (taken[k] || r.top() >= page[seed].rect.bottom() || page[seed].rect.top() >= r.bottom()) continue;
+                const double gap = qMax(r.left() - run.right(), run.left() - r.right());
+                if (gap > 150 || gap < -150) continue;
+                taken[k] = true;
+                members << k;
+                run = run.united(r);
+                grown = true;
+            }
+        }
+        std::sort(members.begin(), members.end(),
+                  [&](qsizetype a, qsizetype b) { return page[a].rect.left() < page[b].rect.left(); });
+        QStringList texts;
+        for (qsizetype k : members) texts << page[k].text;
+        cells.append({std::lround(page[seed].rect.top() / 90), run.left(), texts.join(u' ')});
+    }
+    for (qsizetype k = 0; k < page.size(); ++k)
+        if (!taken[k]) cells.append({std::lround(page[k].rect.top() / 90), page[k].rect.left(), page[k].text});
+    std::stable_sort(cells.begin(), cells.end(), [](const HeadCell& a, const HeadCell& b) {
+        return a.row != b.row ? a.row < b.row : a.left < b.left;
+    });
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i == 0 || cells[i].row != cells[i - 1].row) line();
+        text(cells[i].left, cells[i].text, false);
+    }
+}
+
+void BareCells::text(double left, const QString& text, bool bold) {
+    if (text.isEmpty()) return;
+    m_utf8 = text.toUtf8();
+    check(libxlsxwriter::worksheet_write_string(m_sheet, lxw_row_t(m_row), lxw_col_t(columnOf(left)),
+                                                m_utf8.constData(), format(QString(), bold)));
+}
+
+void BareCells::number(double left, double value, const QString& format, bool bold) {
+    check(libxlsxwriter::worksheet_write_number(m_sheet, lxw_row_t(m_row), lxw_col_t(columnOf(left)), value,
+                                                this->format(format, bold)));
+}
+
+void BareCells::finish() {
+    lxw_workbook* book = std::exchange(m_book, nullptr);
+    require(libxlsxwriter::workbook_close(book) == LXW_NO_ERROR, QStringLiteral("the bare workbook was not written"));
 }
 
 }  // namespace bench

@@ -5,13 +5,16 @@
 #include "db/Connection.h"
 #include "reportengine/Criteria.h"
 #include "reportengine/ReportDocument.h"
+#include "reportengine/XlsxLibrary.h"
 
 #include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRectF>
 #include <QVector>
 
-class QPainter;
-class QPdfWriter;
+#include <functional>
+
 class QSqlQuery;
 
 namespace bench {
@@ -29,6 +32,7 @@ struct PageText {
     QString text;
     int pixels = 0;
     bool bold = false;
+    bool pageNumber = false;  // the page's own number, counted on each page
 };
 // The texts of the document's first page heading and foot.
 QVector<PageText> pageTexts(const rpt::ReportDocument& doc);
@@ -45,6 +49,8 @@ class PageHeads {
 public:
     PageHeads(const QVector<PageText>& page, const QFont& body);
     void draw(QPainter& p) const;
+    // The texts with the page number of page `number` (from 1).
+    void draw(QPainter& p, int number) const;
 
 private:
     QVector<PageText> m_page;
@@ -58,5 +64,84 @@ void requirePainting(const QPainter& p, const QString& path);
 void requirePainted(QPainter& p, const QString& path);
 // Throws unless the query's read ended past its last row rather than on an error.
 void requireReadToEnd(const QSqlQuery& q);
+
+// One timed run of the bare query (kept prepared on SQLite as barePdf keeps it): `read` is
+// given the query run forward and reads it to its end; a read stopped by an error fails.
+double bareRun(Connection& conn, const rpt::ReportQuery& q, const std::function<void(QSqlQuery&)>& read);
+
+// A listing's bare pages drawn band by band, as the report prints them: each band's texts at
+// their places (twips from the paper's edge, tops from the band's top), a new page with the
+// report's page texts, its number counted, when the next band does not fit above the body's
+// bottom or a page break was asked for.
+class BarePages {
+public:
+    BarePages(const QString& path, const QVector<PageText>& page, double bodyTop, double bodyBottom,
+              bool landscape = false);
+    // The next band, `height` high: on a new page first when it does not fit.
+    void band(double height);
+    // The next band goes on a new page.
+    void breakPage() { m_break = true; }
+    void text(double left, double top, double width, const QString& text, Qt::Alignment align = Qt::AlignLeft,
+              bool bold = false);
+    void rule(double left, double top, double width);
+    int page() const { return m_page; }
+    // Throws unless the file was written to its end.
+    void finish();
+
+private:
+    QString m_path;
+    QPdfWriter m_writer;
+    QPainter m_painter;
+    QFont m_body;
+    QFont m_bold;
+    PageHeads m_heads;
+    double m_bodyTop;
+    double m_bodyBottom;
+    double m_y = 0;
+    double m_bandTop = 0;
+    int m_page = 1;
+    bool m_hasBody = false;
+    bool m_break = false;
+    bool m_boldOn = false;
+};
+
+// A listing's bare workbook: each line a row of cells, a cell in the column of its left
+// edge, the columns made from every left edge the listing writes at, near ones taken as
+// one, as the program makes them. Rows go out in order with only the current one kept.
+class BareCells {
+public:
+    BareCells(const QString& path, const QVector<double>& lefts, const QString& fontFamily);
+    ~BareCells();
+    BareCells(const BareCells&) = delete;
+    BareCells& operator=(const BareCells&) = delete;
+    // The rows of the report's page texts, as the first page's heading is written: a row to
+    // each top, the page number one cell with the caption, slash and count beside it.
+    void heads(const QVector<PageText>& page);
+    // The next line's row; its cells are given left to right.
+    void line();
+    void text(double left, const QString& text, bool bold = false);
+    void number(double left, double value, const QString& format, bool bold = false);
+    // Throws unless the workbook was written.
+    void finish();
+
+private:
+    int columnOf(double left);
+    lxw_format* format(const QString& numFormat, bool bold);
+    void check(lxw_error written);
+
+    lxw_workbook* m_book = nullptr;
+    lxw_worksheet* m_sheet = nullptr;
+    QVector<double> m_columns;
+    QByteArray m_family;
+    struct Format {
+        QString numFormat;
+        bool bold;
+        lxw_format* format;
+    };
+    QVector<Format> m_formats;
+    QByteArray m_utf8;
+    int m_row = -1;
+    int m_lastCol = -1;
+};
 
 }  // namespace bench

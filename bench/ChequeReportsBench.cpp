@@ -6,9 +6,11 @@
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
 #include "bench/ReportRuns.h"
+#include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "reportengine/ReportEngine.h"
+#include "reportengine/ReportFormat.h"
 #include "reportengine/ReportOutput.h"
 #include "reports/bank/ChequeLayouts.h"
 #include "reports/bank/ChequeReportDialogs.h"
@@ -62,6 +64,125 @@ rpt::ReportQuery bareListing() {
             {}};
 }
 
+// Where the listing prints its texts, in twips from the paper's edge: the columns of a row,
+// the due date's first, the amount's last; the counts and captions of the footers.
+constexpr double kBand = 10935;
+constexpr double kColumnLefts[] = {645, 1645, 2945, 3645, 5245, 6245, 7545, 10180};
+constexpr double kColumnWidths[] = {1000, 1300, 700, 1600, 1000, 1300, 2635, 1400};
+constexpr double kCaptionLeft = 645, kCountLeft = 1665, kAfterLeft = 2285;
+constexpr double kBodyTop = 720 + 2030, kBodyBottom = 15840 - 720;
+const QString kMoney = QStringLiteral("#,##0.00;(#,##0.00)");
+
+QString bareDate(const QVariant& v) {
+    const QDate d = v.toDate();
+    return d.isValid() ? gobjKeelwork().Date2Str(d) : QString();
+}
+
+// A group's or the listing's foot: its captions, count and sum, in the pages or the cells.
+struct Foot {
+    const QString& before;
+    const QString& after;
+    qint64 count;
+    const Decimal& sum;
+};
+const QString kGroupBefore = QStringLiteral("*** รวม"), kGroupAfter = QStringLiteral("รายการ ***");
+const QString kGrandBefore = QStringLiteral("รวมทั้งหมด"), kGrandAfter = QStringLiteral("รายการ");
+
+// The bare listing drawn: each row's texts, the due date on its group's first row only, a
+// foot of count and sum under each due date and under the listing.
+double bareListingPdf(Connection& conn, const QString& path, const QVector<PageText>& page) {
+    return bareRun(conn, bareListing(), [&](QSqlQuery& s) {
+        BarePages pages(path, page, kBodyTop, kBodyBottom);
+        // A foot `height` high with its closing rule (twice under the listing) at `last`.
+        const auto foot = [&](const Foot& f, double height, double last, bool twice) {
+            pages.band(height);
+            pages.rule(kColumnLefts[0], 0, kBand);
+            pages.text(kCaptionLeft, 40, 1000, f.before, Qt::AlignLeft, true);
+            pages.text(kCountLeft, 40, 600, QString::number(f.count), Qt::AlignHCenter, true);
+            pages.text(kAfterLeft, 40, 1000, f.after, Qt::AlignLeft, true);
+            pages.text(kColumnLefts[7], 40, kColumnWidths[7], rpt::formatNumber(f.sum, kMoney), Qt::AlignRight, true);
+            pages.rule(kColumnLefts[0], last, kBand);
+            if (twice) pages.rule(kColumnLefts[0], last + 40, kBand);
+        };
+        QVariant group;
+        qint64 groupCount = 0, count = 0;
+        Decimal groupSum, sum;
+        bool first = true;
+        while (s.next()) {
+            const QVariant due = s.value(0);
+            if (!first && due != group) {
+                foot({kGroupBefore, kGroupAfter, groupCount, groupSum}, 400, 380, false);
+                groupCount = 0;
+                groupSum = Decimal();
+            }
+            const bool starts = first || due != group;
+            first = false;
+            group = due;
+            const Decimal amount = rpt::decimalOf(s.value(7)).value_or(Decimal());
+            pages.band(330);
+            if (starts) pages.text(kColumnLefts[0], 15, kColumnWidths[0], bareDate(due));
+            for (int c = 1; c < 7; ++c)
+                pages.text(kColumnLefts[c], 15, kColumnWidths[c],
+                           c == 4 ? bareDate(s.value(c)) : s.value(c).toString());
+            pages.text(kColumnLefts[7], 15, kColumnWidths[7], rpt::formatNumber(amount, kMoney), Qt::AlignRight);
+            ++groupCount;
+            ++count;
+            groupSum += amount;
+            sum += amount;
+        }
+        if (!first) foot({kGroupBefore, kGroupAfter, groupCount, groupSum}, 400, 380, false);
+        foot({kGrandBefore, kGrandAfter, count, sum}, 450, 410, true);
+        pages.finish();
+    });
+}
+
+// The bare listing's cells: the page texts of the first page, then each row, each foot.
+double bareListingXlsx(Connection& conn, const QString& path, const QVector<PageText>& page) {
+    return bareRun(conn, bareListing(), [&](QSqlQuery& s) {
+        QVector<double> lefts(std::begin(kColumnLefts), std::end(kColumnLefts));
+        lefts << kCaptionLeft << kCountLeft << kAfterLeft;
+        for (const PageText& t : page) lefts << t.rect.left();
+        BareCells cells(path, lefts, rpt::defaultFontFamily());
+        cells.heads(page);
+        const auto foot = [&](const Foot& f) {
+            cells.line();
+            cells.text(kCaptionLeft, f.before, true);
+            cells.number(kCountLeft, double(f.count), QStringLiteral("0"), true);
+            cells.text(kAfterLeft, f.after, true);
+            cells.number(kColumnLefts[7], f.sum.toDouble(), kMoney, true);
+        };
+        QVariant group;
+        qint64 groupCount = 0, count = 0;
+        Decimal groupSum, sum;
+        bool first = true;
+        while (s.next()) {
+            const QVariant due = s.value(0);
+            if (!first && due != group) {
+                foot({kGroupBefore, kGroupAfter, groupCount, groupSum});
+                groupCount = 0;
+                groupSum = Decimal();
+            }
+            const bool starts = first || due != group;
+            first = false;
+            group = due;
+            const Decimal amount = rpt::decimalOf(s.value(7)).value_or(Decimal());
+            cells.line();
+            if (starts) cells.text(kColumnLefts[0], bareDate(due));
+            for (int c : {1, 2, 3}) cells.text(kColumnLefts[c], s.value(c).toString());
+            cells.text(kColumnLefts[4], bareDate(s.value(4)));
+            for (int c : {5, 6}) cells.text(kColumnLefts[c], s.value(c).toString());
+            cells.number(kColumnLefts[7], amount.toDouble(), kMoney);
+            ++groupCount;
+            ++count;
+            groupSum += amount;
+            sum += amount;
+        }
+        if (!first) foot({kGroupBefore, kGroupAfter, groupCount, groupSum});
+        foot({kGrandBefore, kGrandAfter, count, sum});
+        cells.finish();
+    });
+}
+
 rpt::ReportParams params() {
     rpt::ReportParams p;
     p.caption = QStringLiteral("cheques");
@@ -107,8 +228,8 @@ void measure(Connection& conn, const QString& dir, qint64 cheques, Result& r) {
     };
     const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("cheques.pdf")); });
     const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("cheques.xlsx")); });
-    const double barePdfMs = barePdf(conn, bareListing(), dir + QStringLiteral("bare-cheques.pdf"), heads);
-    const double bareXlsxMs = bareXlsx(conn, bareListing(), dir + QStringLiteral("bare-cheques.xlsx"));
+    const double barePdfMs = bareListingPdf(conn, dir + QStringLiteral("bare-cheques.pdf"), heads);
+    const double bareXlsxMs = bareListingXlsx(conn, dir + QStringLiteral("bare-cheques.xlsx"), heads);
     r.notes << QStringLiteral("received cheques by due date%1: %2 pages").arg(at).arg(pages);
     r.notes << QStringLiteral("rows read to the end%1: the listing's query %2 ms, the bare query %3 ms")
                    .arg(at)

@@ -162,4 +162,14 @@ QString formatValue(const QVariant& value, const QString& pattern) {
     return value.toString();
 }
 
+const QString& DateTexts::of(const QVariant& value) {
+    const QDate d = value.toDate();
+    if (!m_has || d != m_date) {
+        m_date = d;
+        m_text = !d.isValid() || d == cKeelwork::EmptyDate() ? QString() : gobjKeelwork().Date2Str(d);
+        m_has = true;
+    }
+    return m_text;
+}
+
 }  // namespace rpt

@@ -5,6 +5,7 @@
 // ("HH:mm", "dd/MM/yyyy"). Amounts are formatted from the fixed-point type, never double.
 #include "core/Decimal.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -24,5 +25,18 @@ std::optional<Decimal> decimalOf(const QVariant& value);
 
 // True when the pattern is a number pattern (as opposed to a date or time pattern).
 bool isNumberPattern(const QString& pattern);
+
+// A date as the layouts print it in their text columns (none and the empty date of 1900
+// print nothing), the last one kept: rows in date order ask for the same date again and
+// again. One to a report run, so that it follows the settings of the run.
+class DateTexts {
+public:
+    const QString& of(const QVariant& value);
+
+private:
+    QDate m_date;
+    QString m_text;
+    bool m_has = false;
+};
 
 }  // namespace rpt

@@ -44,8 +44,9 @@ Item& Section::box(const QString& n, QRectF r) {
 }
 
 Item* Section::find(const QString& n) {
+    // A name of another length is no match: only the same length is compared case-blind.
     for (Item& it : items)
-        if (it.name.compare(n, Qt::CaseInsensitive) == 0) return &it;
+        if (it.name.size() == n.size() && it.name.compare(n, Qt::CaseInsensitive) == 0) return &it;
     return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "reportengine/ReportFormat.h"
 #include "reportengine/XlsxLibrary.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -15,9 +16,11 @@
 #include <QSaveFile>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <optional>
 
 namespace rpt {
@@ -31,7 +34,8 @@ constexpr double kLinePen = 15;
 // made anew is looked up in the font database again when it is first drawn.
 class FontCache {
 public:
-    explicit FontCache(const ReportDocument& doc) : m_doc(doc) {}
+    // Texts are shaped by the drawing's own shaper, or by one kept longer that is given.
+    explicit FontCache(const ReportDocument& doc, ShapedText* shaping = nullptr) : m_doc(doc), m_shaping(shaping) {}
     // A page uses few fonts, each for many texts: found in a short list, the last one used
     // first.
     const QFont& font(const TextFont& f) {
@@ -58,7 +62,7 @@ public:
         m_last = &into.back();
         return m_last->font;
     }
-    ShapedText& shapedText() { return m_shapedText; }
+    ShapedText& shapedText() { return m_shaping ? *m_shaping : m_shapedText; }
 
 private:
     struct Entry {
@@ -71,6 +75,7 @@ private:
     std::deque<Entry> m_own;
     const Entry* m_last = nullptr;
     ShapedText m_shapedText;
+    ShapedText* m_shaping;
 };
 
 // The PDF's text: shaped as on screen, with a text layer a reader extracts as written.
@@ -102,6 +107,20 @@ void drawPdfText(QPainter& p, FontCache& fonts, const DrawOp& op, const QString&
         y += line.height();
     }
     layout.endLayout();
+}
+
+// The PDFs' shaper, kept for the thread: the same words and glyph outlines come back in
+// every report, and shaping them anew was most of a short report's cost. The main thread's
+// lets go of its raw fonts before the application's fonts go.
+thread_local std::unique_ptr<ShapedText> t_pdfShaping;
+ShapedText& pdfShaping() {
+    if (!t_pdfShaping) {
+        t_pdfShaping = std::make_unique<ShapedText>();
+        t_pdfShaping->setOutlinesOnGrid(true);
+        if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+            qAddPostRoutine([] { t_pdfShaping.reset(); });
+    }
+    return *t_pdfShaping;
 }
 
 int alignFlags(const DrawOp& op) {
@@ -461,8 +480,7 @@ void writePdf(const ReportDocument& doc, const QString& path) {
                                 doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter p;
     if (!p.begin(&w)) throw SvError(SvError::BadFileName, QStringLiteral("%1: cannot write the PDF").arg(path));
-    FontCache fonts(doc);
-    fonts.shapedText().setOutlinesOnGrid(true);
+    FontCache fonts(doc, &pdfShaping());
     for (int i = 0; i < doc.pageCount(); ++i) {
         if (i > 0) w.newPage();
         paintPage(p, doc, i, fonts, TextDrawing::Pdf);

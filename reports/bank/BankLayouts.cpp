@@ -1,6 +1,5 @@
 #include "reports/bank/BankLayouts.h"
 
-#include "core/cKeelwork.h"
 #include "reportengine/ReportFormat.h"
 
 using namespace rpt;
@@ -19,12 +18,6 @@ constexpr double kRow = ListingFrame::kRow;
 
 Decimal amountOf(const QVariant& v) { return decimalOf(v).value_or(Decimal()); }
 QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
-
-QString dateText(const QVariant& v) {
-    const QDate d = v.toDate();
-    if (!d.isValid() || d == cKeelwork::EmptyDate()) return QString();
-    return gobjKeelwork().Date2Str(d);
-}
 
 // A total under the column of `over`.
 Item& totalUnder(Section& s, const QString& name, const Item& over, double top = 40) {
@@ -82,7 +75,7 @@ protected:
                 if (!s.hasRow()) return;
                 // The date on its group's first row only.
                 s.setText(QStringLiteral("txtDocDate"),
-                          groupRowCount() == 1 ? dateText(s.value(QStringLiteral("docdate"))) : QString());
+                          groupRowCount() == 1 ? m_dates.of(s.value(QStringLiteral("docdate"))) : QString());
                 if (m_transfer) {
                     s.setText(QStringLiteral("txtAccID_Out"), book(s, "accid_out", "accname_out"));
                     s.setText(QStringLiteral("txtAccID_IN"), book(s, "accid_in", "accname_in"));
@@ -111,6 +104,7 @@ private:
 
     bool m_transfer;
     Decimal m_sub, m_grand;
+    DateTexts m_dates;
 };
 
 // ---- balances as at a date ---------------------------------------------------------------------
@@ -239,7 +233,7 @@ protected:
             }
             case SectionKind::Detail: {
                 if (!s.hasRow()) return;
-                s.setText(QStringLiteral("txtDocDate"), dateText(s.value(QStringLiteral("docdate"))));
+                s.setText(QStringLiteral("txtDocDate"), m_dates.of(s.value(QStringLiteral("docdate"))));
                 const Decimal in = amountOf(s.value(QStringLiteral("amountin")));
                 const Decimal out = amountOf(s.value(QStringLiteral("amountout")));
                 m_balance += in - out;
@@ -275,6 +269,7 @@ protected:
 
 private:
     Decimal m_bf, m_balance, m_in, m_out, m_grandIn, m_grandOut, m_grandBal;
+    DateTexts m_dates;
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "reports/bank/ChequeLayouts.h"
 
-#include "core/cKeelwork.h"
 #include "reportengine/ReportFormat.h"
 
 #include <utility>
@@ -38,13 +37,6 @@ QString layoutName(Side side, const char* rest) {
 }
 QString chequeWord(Side side) { return u8("เช็ค") + u8(words(side).word); }
 QString personHeading(Side side) { return u8("ชื่อ") + u8(words(side).person); }
-
-// A date as the layouts print it; none and the empty date of 1900 print nothing.
-QString dateText(const QVariant& v) {
-    const QDate d = v.toDate();
-    if (!d.isValid() || d == cKeelwork::EmptyDate()) return QString();
-    return gobjKeelwork().Date2Str(d);
-}
 
 Decimal amountOf(const QVariant& v) { return decimalOf(v).value_or(Decimal()); }
 
@@ -119,9 +111,10 @@ protected:
             m_hasLast = false;
         }
         if (!s.hasRow()) return;
-        for (const auto& [item, field] : m_dates) {
+        for (qsizetype i = 0; i < m_dates.size(); ++i) {
+            const auto& [item, field] = m_dates[i];
             if (!s.section().find(item)) continue;
-            const QString text = dateText(s.value(field));
+            const QString& text = m_dateTexts[i].of(s.value(field));
             if (item.compare(m_onceItem, Qt::CaseInsensitive) != 0) {
                 s.setText(item, text);
                 continue;
@@ -141,6 +134,7 @@ protected:
         placeRow(head, top, band, x, cols, money, bold);
         for (const Col& c : cols)
             if (c.kind == Kind::Date) m_dates.append({QLatin1String(c.item), QLatin1String(c.field)});
+        m_dateTexts.resize(m_dates.size());
     }
     // The date column printed on the first row of its group only.
     void printOnce(const QString& item) { m_onceItem = item; }
@@ -182,6 +176,7 @@ private:
     QString m_onceItem;
     QString m_lastDate;
     bool m_hasLast = false;
+    QVector<DateTexts> m_dateTexts;  // one to a date column
 };
 
 QString personPair() { return QStringLiteral("txtPersonid"); }
