@@ -8,6 +8,7 @@
 #include "documents/DocumentVersion.h"
 
 #include <QMap>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -113,6 +114,30 @@ bool codeOnFile(Connection& conn, const char* table, const char* column, const Q
     return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE UPPER(%2) = UPPER(?)")
                                      .arg(QLatin1String(table), QLatin1String(column)),
                                  {code.trimmed()})) > 0;
+}
+
+// The codes of the lines' column (trimmed, blanks left out) that the table holds, in
+// capitals: one read of them all on the table's key (its column compares case-blind),
+// however many lines there are.
+QSet<QString> codesOnFile(Connection& conn, const char* table, const char* column, const DocumentLines& lines,
+                          int lineColumn) {
+    QStringList codes;
+    QSet<QString> asked;
+    for (const DocumentLine& l : lines) {
+        const QString code = l.text(lineColumn).trimmed();
+        if (!code.isEmpty() && !asked.contains(code)) {
+            asked.insert(code);
+            codes << code;
+        }
+    }
+    QSet<QString> found;
+    if (codes.isEmpty()) return found;
+    ReusedQuery q =
+        conn.QueryReused(QStringLiteral("SELECT k.value FROM %1 WHERE EXISTS (SELECT 1 FROM %2 t WHERE t.%3 = k.value)")
+                             .arg(conn.dialect().textListTable(u8("k")), QLatin1String(table), QLatin1String(column)),
+                         {conn.dialect().textListParam(codes)});
+    while (q->next()) found.insert(textFromDb(q->value(0)).toUpper());
+    return found;
 }
 
 }  // namespace
@@ -262,10 +287,11 @@ std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDoc
     const DocumentLines lines = doc.writtenLines();
     const bool costed = k.shape == StockLineShape::Costed;
     const int productColumn = costed ? int(stockline::ProductCode) : int(transferline::ProductCode);
+    const QSet<QString> products = codesOnFile(conn, "tb_ic_product", "productid", lines, productColumn);
     for (int i = 0; i < lines.size(); ++i) {
         // A line names a product on file and moves no negative quantity at no negative cost.
         const QString product = lines[i].text(productColumn).trimmed();
-        if (!product.isEmpty() && !codeOnFile(conn, "tb_ic_product", "productid", product)) {
+        if (!product.isEmpty() && !products.contains(product.toUpper())) {
             f.message = u8("ไม่พบ รหัสสินค้า [%1]").arg(product);
             f.page = DocumentPage::Lines;
             f.row = i + 1;
@@ -288,10 +314,12 @@ std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDoc
         const bool storeNeeded =
             toInteger(conn.Scalar(u8("SELECT COALESCE(MAX(setstore), 0) FROM tb_ic_constant"))) != 0;
         // Every line moves stock, so it needs a store; with the option on, one on file.
+        const QSet<QString> stores =
+            storeNeeded ? codesOnFile(conn, "tb_ic_store", "storeid", lines, stockline::Store) : QSet<QString>();
         for (int i = 0; i < lines.size(); ++i) {
             const QString store = lines[i].text(stockline::Store).trimmed();
             if (lines[i].text(stockline::ProductCode).trimmed().isEmpty()) continue;
-            if (store.isEmpty() || (storeNeeded && !codeOnFile(conn, "tb_ic_store", "storeid", store))) {
+            if (store.isEmpty() || (storeNeeded && !stores.contains(store.toUpper()))) {
                 f.message = u8("โปรดระบุคลังสินค้า ..");
                 f.page = DocumentPage::Lines;
                 f.row = i + 1;
