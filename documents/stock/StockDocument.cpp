@@ -110,35 +110,59 @@ std::optional<StockDocumentRefused> returnBeyondReference(Connection& conn, cons
     return std::nullopt;
 }
 
-bool codeOnFile(Connection& conn, const char* table, const char* column, const QString& code) {
-    return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE UPPER(%2) = UPPER(?)")
-                                     .arg(QLatin1String(table), QLatin1String(column)),
-                                 {code.trimmed()})) > 0;
-}
-
-// The codes of the lines' column (trimmed, blanks left out) that the table holds, in
-// capitals: one read of them all on the table's key (its column compares case-blind),
-// however many lines there are.
-QSet<QString> codesOnFile(Connection& conn, const char* table, const char* column, const DocumentLines& lines,
-                          int lineColumn) {
+// The codes of the lines' column, trimmed, each once, blanks left out.
+QStringList codesOf(const DocumentLines& lines, int column) {
     QStringList codes;
-    QSet<QString> asked;
+    QSet<QString> listed;
     for (const DocumentLine& l : lines) {
-        const QString code = l.text(lineColumn).trimmed();
-        if (!code.isEmpty() && !asked.contains(code)) {
-            asked.insert(code);
+        const QString code = l.text(column).trimmed();
+        if (!code.isEmpty() && !listed.contains(code)) {
+            listed.insert(code);
             codes << code;
         }
     }
-    QSet<QString> found;
-    if (codes.isEmpty()) return found;
-    ReusedQuery q =
-        conn.QueryReused(QStringLiteral("SELECT k.value FROM %1 WHERE EXISTS (SELECT 1 FROM %2 t WHERE t.%3 = k.value)")
-                             .arg(conn.dialect().textListTable(u8("k")), QLatin1String(table), QLatin1String(column)),
-                         {conn.dialect().textListParam(codes)});
-    while (q->next()) found.insert(textFromDb(q->value(0)).toUpper());
-    return found;
+    return codes;
 }
+
+// The rules' look-ups of a document, asked in one statement however many lines it has:
+// the date's place in the periods, the employee, the store option, and which of the
+// lines' products and stores are on file (each read on its table's key, whose column
+// compares case-blind).
+struct StockLookUps {
+    rules::LookUps ask;
+    int period = -1;
+    int employee = -1;
+    int storeOption = -1;
+    QSet<QString> products;  // in capitals
+    QSet<QString> stores;
+
+    StockLookUps(Connection& conn, const StockDocument& doc, const DocumentLines& lines, int productColumn) {
+        const StockKindRow& k = doc.row();
+        const bool costed = k.shape == StockLineShape::Costed;
+        if (k.inPeriods && doc.docdate.isValid()) period = ask.add(rules::periodSpanPart(doc.docdate));
+        if (k.hasEmployee && !doc.empid.trimmed().isEmpty())
+            employee = ask.add({u8("(SELECT COUNT(*) FROM tb_sys_person WHERE id = ?)"), {doc.empid.trimmed()}});
+        if (costed) storeOption = ask.add({u8("(SELECT COALESCE(MAX(setstore), 0) FROM tb_ic_constant)"), {}});
+        const Dialect& d = conn.dialect();
+        QString codes = QStringLiteral(
+                            "SELECT 'P' AS kind, p.value AS code FROM %1 WHERE EXISTS (SELECT 1 FROM tb_ic_product t "
+                            "WHERE t.productid = p.value)")
+                            .arg(d.textListTable(u8("p")));
+        QVariantList params{d.textListParam(codesOf(lines, productColumn))};
+        if (costed) {
+            codes += QStringLiteral(
+                         " UNION ALL SELECT 'S', s.value FROM %1 WHERE EXISTS (SELECT 1 FROM tb_ic_store t WHERE "
+                         "t.storeid = s.value)")
+                         .arg(d.textListTable(u8("s")));
+            params << d.textListParam(codesOf(lines, stockline::Store));
+        }
+        ask.rows(codes, params, u8("code"));
+        ask.run(conn);
+        for (const QVector<QVariant>& row : ask.rowValues())
+            (textFromDb(row.value(0)) == QLatin1String("S") ? stores : products)
+                .insert(textFromDb(row.value(1)).trimmed().toUpper());
+    }
+};
 
 }  // namespace
 
@@ -262,32 +286,41 @@ std::optional<DocumentFault> overlongStockText(const StockDocument& doc) {
                         doc.writtenLines(), u8("รายการสินค้า"));
 }
 
+namespace {
+
+DocumentFault outsidePeriods(const StockDocument& doc) {
+    DocumentFault f;
+    f.message = u8("วันที่เอกสาร  [") + (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
+                u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...");
+    f.field = u8("docdate");
+    f.warning = true;
+    return f;
+}
+
+}  // namespace
+
 std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDocument& doc,
                                                 const StockDocumentKey& stored, bool numberFromSeries) {
     const StockKindRow& k = doc.row();
     if (std::optional<DocumentFault> f = overlongStockText(doc)) return f;
     DocumentFault f;
-    if (k.inPeriods && (!doc.docdate.isValid() || rules::outsideAccountingPeriods(conn, doc.docdate))) {
-        f.message = u8("วันที่เอกสาร  [") + (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
-                    u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...");
-        f.field = u8("docdate");
-        f.warning = true;
-        return f;
-    }
+    if (k.inPeriods && !doc.docdate.isValid()) return outsidePeriods(doc);
+    const DocumentLines lines = doc.writtenLines();
+    const bool costed = k.shape == StockLineShape::Costed;
+    const int productColumn = costed ? int(stockline::ProductCode) : int(transferline::ProductCode);
+    const StockLookUps found(conn, doc, lines, productColumn);
+    if (found.ask.asked(found.period) && found.ask.count(found.period) == 0) return outsidePeriods(doc);
     if (doc.docno.trimmed().isEmpty() && !(stored.isEmpty() && numberFromSeries)) {
         f.message = u8("ไม่มีการบันทึก เลขที่เอกสาร");
         f.field = u8("docno");
         return f;
     }
-    if (k.hasEmployee && !doc.empid.trimmed().isEmpty() && !codeOnFile(conn, "tb_sys_person", "id", doc.empid)) {
+    if (found.ask.asked(found.employee) && found.ask.count(found.employee) == 0) {
         f.message = k.employeeMissing + doc.empid + u8("]");
         f.field = u8("empid");
         return f;
     }
-    const DocumentLines lines = doc.writtenLines();
-    const bool costed = k.shape == StockLineShape::Costed;
-    const int productColumn = costed ? int(stockline::ProductCode) : int(transferline::ProductCode);
-    const QSet<QString> products = codesOnFile(conn, "tb_ic_product", "productid", lines, productColumn);
+    const QSet<QString>& products = found.products;
     for (int i = 0; i < lines.size(); ++i) {
         // A line names a product on file and moves no negative quantity at no negative cost.
         const QString product = lines[i].text(productColumn).trimmed();
@@ -311,11 +344,9 @@ std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDoc
             }
     }
     if (costed) {
-        const bool storeNeeded =
-            toInteger(conn.Scalar(u8("SELECT COALESCE(MAX(setstore), 0) FROM tb_ic_constant"))) != 0;
+        const bool storeNeeded = found.ask.count(found.storeOption) != 0;
+        const QSet<QString>& stores = found.stores;
         // Every line moves stock, so it needs a store; with the option on, one on file.
-        const QSet<QString> stores =
-            storeNeeded ? codesOnFile(conn, "tb_ic_store", "storeid", lines, stockline::Store) : QSet<QString>();
         for (int i = 0; i < lines.size(); ++i) {
             const QString store = lines[i].text(stockline::Store).trimmed();
             if (lines[i].text(stockline::ProductCode).trimmed().isEmpty()) continue;

@@ -429,9 +429,10 @@ TEST_P(StockDocumentStoreTest, RulesAnswerTheFirstBroken) {
     EXPECT_EQ(f->column, int(stockline::Store));
 }
 
-// What a save of many lines, its change, a show and a delete send: the products and
-// stores of every line asked in one look-up, the lines written in multi-row statements,
-// so the count does not grow with the lines. Codes compare without regard to case, and
+// What a save of many lines, its change and a delete send: the rules' look-ups (the
+// periods, the employee, the store option, every line's product and store) asked in one
+// statement, the lines written in multi-row statements, so the count does not grow with
+// the lines. Codes compare without regard to case, and
 // the first line naming a product or store not on file is the one refused.
 TEST_P(StockDocumentStoreTest, ASaveOfManyLinesSendsFewStatements) {
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_constant (setstore) VALUES (1)"));
@@ -445,7 +446,7 @@ TEST_P(StockDocumentStoreTest, ASaveOfManyLinesSendsFewStatements) {
                         "1", "2", i % 2 ? "S1" : "s2");
     // Statements run, begin and commit included, the same on both engines: the 150 lines go
     // in four inserts.
-    const StatementCaps c{13, 14, 4};
+    const StatementCaps c{9, 10, 4};
     SentStatements sent(conn);
     EXPECT_LE(sent.count([&] { save(d); }), c.save) << sent.told();
     const std::optional<StockDocument> shown = StockDocumentStore(conn).load(d.kind, d.key());
