@@ -500,7 +500,7 @@ TakenNumber StockDocumentStore::write(const StockDocument& doc, const StockDocum
     values << w.emprec.trimmed();
 
     if (isNew) {
-        m_conn.Execute(
+        m_conn.ExecuteReused(
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(k.headerTable, columns.join(u8(", ")), QStringList(columns.size(), u8("?")).join(u8(", "))),
             values);
@@ -509,9 +509,9 @@ TakenNumber StockDocumentStore::write(const StockDocument& doc, const StockDocum
         QStringList sets;
         for (const QString& col : columns) sets << col + u8(" = ?");
         sets << nextVersionAssignment();
-        const int changed =
-            m_conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(k.headerTable, sets.join(u8(", ")), c.sql),
-                           values + c.values);
+        const int changed = m_conn.ExecuteReused(
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(k.headerTable, sets.join(u8(", ")), c.sql),
+            values + c.values);
         if (changed < 1) throw StockDocumentRefused{u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น ..")};
     }
     saveLines(m_conn, StockDocument::lineDescriptor(w.kind), StockDocument::lineTable(w.kind),
@@ -525,7 +525,7 @@ void StockDocumentStore::remove(StockKind kind, const StockDocumentKey& key) {
     const StockDocumentKey exact = keyOf(kind, key.docno, key.sign);
     deleteLines(m_conn, StockDocument::lineTable(kind), lineKey(kind, exact));
     const KeyCondition c = headerCondition(k, exact, false);
-    m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.headerTable, c.sql), c.values);
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.headerTable, c.sql), c.values);
 }
 
 std::optional<StockReference> StockDocumentStore::reference(StockKind returnKind, const QString& refDocno) {
