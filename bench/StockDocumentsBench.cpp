@@ -1,14 +1,18 @@
 // A goods issue of 500 lines (small: 100) checked and saved, shown again and deleted
 // through the stock documents' store, on a company of 10,000 and of 1,000,000 stored
 // issue lines (small: 1,000 and 20,000), each against the bare statements of the same
-// rows prepared once.
+// rows prepared once (the lines 64 to a statement, as the store writes them), and the save
+// also against those statements with the look-ups a save must make first.
+#include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 #include "documents/stock/StockDocument.h"
 #include "schema/CompanySchema.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -111,22 +115,39 @@ Steps storeSteps(Connection& conn, const StockDocument& d) {
     return s;
 }
 
-// The same rows by statements prepared once: insert, read, delete.
+// The same rows by statements prepared once: insert (the lines in multi-row statements),
+// read, delete; with `lookUps`, the save first asks what every save must: the number free,
+// the date inside the periods, the employee and every product of the lines on file (one
+// keyed read of them all).
 class BareStatements {
 public:
     explicit BareStatements(Connection& conn)
         : m_conn(conn),
+          m_lines(conn, QStringLiteral("INSERT INTO tb_ic_transdraw_sub (docno, flagdraw, productid, productname, "
+                                       "storeid, unitid, qty, costperunit, total, rowitem) "
+                                       "VALUES (?, 'O', ?, ?, ?, ?, ?, ?, ?, ?)")),
+          m_numberHeld(conn.database()),
+          m_period(conn.database()),
+          m_employee(conn.database()),
+          m_products(conn.database()),
           m_header(conn.database()),
-          m_line(conn.database()),
           m_read(conn.database()),
           m_deleteLines(conn.database()),
           m_deleteHeader(conn.database()) {
+        prepare(m_numberHeld, "SELECT COUNT(*) FROM tb_ic_transdraw WHERE docno = ? AND flagdraw = 'O'");
+        prepare(m_period,
+                "SELECT COUNT(*) FROM (SELECT MIN(bdate) AS first_day, MAX(ndate) AS last_day FROM tb_gl_periodsub) s "
+                "WHERE ? BETWEEN s.first_day AND s.last_day");
+        prepare(m_employee, "SELECT COUNT(*) FROM tb_sys_person WHERE id = ?");
+        m_products.setForwardOnly(true);
+        require(m_products.prepare(
+                    QStringLiteral("SELECT k.value FROM %1 WHERE EXISTS (SELECT 1 FROM tb_ic_product p WHERE "
+                                   "p.productid = k.value)")
+                        .arg(conn.dialect().textListTable(QStringLiteral("k")))),
+                [&] { return m_products.lastError().text(); });
         prepare(m_header,
                 "INSERT INTO tb_ic_transdraw (docno, docdate, empid, description, amount, flagdraw, emprec) "
                 "VALUES (?, ?, ?, ?, ?, 'O', '')");
-        prepare(m_line,
-                "INSERT INTO tb_ic_transdraw_sub (docno, flagdraw, productid, productname, storeid, unitid, qty, "
-                "costperunit, total, rowitem) VALUES (?, 'O', ?, ?, ?, ?, ?, ?, ?, ?)");
         m_read.setForwardOnly(true);
         prepare(m_read,
                 "SELECT productid, productname, storeid, unitid, qty, costperunit, total FROM tb_ic_transdraw_sub "
@@ -135,19 +156,27 @@ public:
         prepare(m_deleteHeader, "DELETE FROM tb_ic_transdraw WHERE docno = ? AND flagdraw = 'O'");
     }
 
-    Steps run(const StockDocument& d) {
+    Steps run(const StockDocument& d, bool lookUps = false) {
         Steps s;
         Stopwatch t;
         {
             Transaction tx(m_conn);
+            if (lookUps) checkFirst(d);
             exec(m_header, {d.docno, d.docdate, d.empid, d.description, QVariant::fromValue(d.total())});
+            QVector<QVariantList> rows;
+            rows.reserve(d.lines.size());
             int row = 0;
             for (const DocumentLine& l : d.lines)
-                exec(m_line,
-                     {d.docno, l.text(stockline::ProductCode), l.text(stockline::Name), l.text(stockline::Store),
-                      l.text(stockline::Unit), QVariant::fromValue(l.amount(stockline::Quantity)),
-                      QVariant::fromValue(l.amount(stockline::Cost)), QVariant::fromValue(l.amount(stockline::Amount)),
-                      ++row});
+                rows << QVariantList{d.docno,
+                                     l.text(stockline::ProductCode),
+                                     l.text(stockline::Name),
+                                     l.text(stockline::Store),
+                                     l.text(stockline::Unit),
+                                     QVariant::fromValue(l.amount(stockline::Quantity)),
+                                     QVariant::fromValue(l.amount(stockline::Cost)),
+                                     QVariant::fromValue(l.amount(stockline::Amount)),
+                                     ++row};
+            m_lines.write(rows);
             tx.commit();
         }
         s.save = t.lap();
@@ -173,13 +202,39 @@ public:
     }
 
 private:
+    void checkFirst(const StockDocument& d) {
+        const auto counted = [&](QSqlQuery& q, const QVariantList& values) {
+            exec(q, values);
+            require(q.next(), [&] { return q.lastError().text(); });
+            const qint64 n = toInteger(q.value(0));
+            q.finish();
+            return n;
+        };
+        require(counted(m_numberHeld, {d.docno}) == 0, QStringLiteral("the bare number is held"));
+        require(counted(m_period, {d.docdate}) == 1, QStringLiteral("the bare date lies outside the periods"));
+        require(counted(m_employee, {d.empid}) == 1, QStringLiteral("the bare employee is not on file"));
+        QStringList codes;
+        QSet<QString> asked;
+        for (const DocumentLine& l : d.lines) {
+            const QString code = l.text(stockline::ProductCode);
+            if (!asked.contains(code)) {
+                asked.insert(code);
+                codes << code;
+            }
+        }
+        exec(m_products, {m_conn.dialect().textListParam(codes)});
+        int found = 0;
+        while (m_products.next()) ++found;
+        require(found == codes.size(), QStringLiteral("the bare look-up found %1 products").arg(found));
+    }
     static void prepare(QSqlQuery& q, const char* sql) {
         require(q.prepare(QLatin1String(sql)), [&] { return q.lastError().text(); });
     }
     void exec(QSqlQuery& q, const QVariantList& values) { m_conn.ExecutePrepared(q, values); }
 
     Connection& m_conn;
-    QSqlQuery m_header, m_line, m_read, m_deleteLines, m_deleteHeader;
+    BareRows m_lines;
+    QSqlQuery m_numberHeld, m_period, m_employee, m_products, m_header, m_read, m_deleteLines, m_deleteHeader;
 };
 
 Result run(BenchDatabase& db, Size size) {
@@ -199,14 +254,19 @@ Result run(BenchDatabase& db, Size size) {
         BareStatements bare(conn);
         storeSteps(conn, d);  // warms both up once
         bare.run(d);
-        Steps store, engine;
+        bare.run(d, true);
+        Steps store, engine, checked;
         for (int i = 0; i < 3; ++i) {
             store.keepFastest(storeSteps(conn, d));
             engine.keepFastest(bare.run(d));
+            checked.keepFastest(bare.run(d, true));
         }
         const QString at = QStringLiteral(" (%1 lines stored)").arg(count(company));
         const QString baseline = QStringLiteral("bare statements prepared once");
-        r.figures << Figure{QStringLiteral("save") + at, store.save, {{baseline, engine.save}}}
+        r.figures << Figure{QStringLiteral("save") + at,
+                            store.save,
+                            {{baseline, engine.save},
+                             {QStringLiteral("the same with the save's look-ups"), checked.save}}}
                   << Figure{QStringLiteral("show") + at, store.show, {{baseline, engine.show}}}
                   << Figure{QStringLiteral("delete") + at, store.remove, {{baseline, engine.remove}}};
     }

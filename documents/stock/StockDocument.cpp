@@ -8,6 +8,7 @@
 #include "documents/DocumentVersion.h"
 
 #include <QMap>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -109,11 +110,59 @@ std::optional<StockDocumentRefused> returnBeyondReference(Connection& conn, cons
     return std::nullopt;
 }
 
-bool codeOnFile(Connection& conn, const char* table, const char* column, const QString& code) {
-    return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE UPPER(%2) = UPPER(?)")
-                                     .arg(QLatin1String(table), QLatin1String(column)),
-                                 {code.trimmed()})) > 0;
+// The codes of the lines' column, trimmed, each once, blanks left out.
+QStringList codesOf(const DocumentLines& lines, int column) {
+    QStringList codes;
+    QSet<QString> listed;
+    for (const DocumentLine& l : lines) {
+        const QString code = l.text(column).trimmed();
+        if (!code.isEmpty() && !listed.contains(code)) {
+            listed.insert(code);
+            codes << code;
+        }
+    }
+    return codes;
 }
+
+// The rules' look-ups of a document, asked in one statement however many lines it has:
+// the date's place in the periods, the employee, the store option, and which of the
+// lines' products and stores are on file (each read on its table's key, whose column
+// compares case-blind).
+struct StockLookUps {
+    rules::LookUps ask;
+    int period = -1;
+    int employee = -1;
+    int storeOption = -1;
+    QSet<QString> products;  // in capitals
+    QSet<QString> stores;
+
+    StockLookUps(Connection& conn, const StockDocument& doc, const DocumentLines& lines, int productColumn) {
+        const StockKindRow& k = doc.row();
+        const bool costed = k.shape == StockLineShape::Costed;
+        if (k.inPeriods && doc.docdate.isValid()) period = ask.add(rules::periodSpanPart(doc.docdate));
+        if (k.hasEmployee && !doc.empid.trimmed().isEmpty())
+            employee = ask.add({u8("(SELECT COUNT(*) FROM tb_sys_person WHERE id = ?)"), {doc.empid.trimmed()}});
+        if (costed) storeOption = ask.add({u8("(SELECT COALESCE(MAX(setstore), 0) FROM tb_ic_constant)"), {}});
+        const Dialect& d = conn.dialect();
+        QString codes = QStringLiteral(
+                            "SELECT 'P' AS kind, p.value AS code FROM %1 WHERE EXISTS (SELECT 1 FROM tb_ic_product t "
+                            "WHERE t.productid = p.value)")
+                            .arg(d.textListTable(u8("p")));
+        QVariantList params{d.textListParam(codesOf(lines, productColumn))};
+        if (costed) {
+            codes += QStringLiteral(
+                         " UNION ALL SELECT 'S', s.value FROM %1 WHERE EXISTS (SELECT 1 FROM tb_ic_store t WHERE "
+                         "t.storeid = s.value)")
+                         .arg(d.textListTable(u8("s")));
+            params << d.textListParam(codesOf(lines, stockline::Store));
+        }
+        ask.rows(codes, params, u8("code"));
+        ask.run(conn);
+        for (const QVector<QVariant>& row : ask.rowValues())
+            (textFromDb(row.value(0)) == QLatin1String("S") ? stores : products)
+                .insert(textFromDb(row.value(1)).trimmed().toUpper());
+    }
+};
 
 }  // namespace
 
@@ -237,35 +286,45 @@ std::optional<DocumentFault> overlongStockText(const StockDocument& doc) {
                         doc.writtenLines(), u8("รายการสินค้า"));
 }
 
+namespace {
+
+DocumentFault outsidePeriods(const StockDocument& doc) {
+    DocumentFault f;
+    f.message = u8("วันที่เอกสาร  [") + (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
+                u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...");
+    f.field = u8("docdate");
+    f.warning = true;
+    return f;
+}
+
+}  // namespace
+
 std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDocument& doc,
                                                 const StockDocumentKey& stored, bool numberFromSeries) {
     const StockKindRow& k = doc.row();
     if (std::optional<DocumentFault> f = overlongStockText(doc)) return f;
     DocumentFault f;
-    if (k.inPeriods && (!doc.docdate.isValid() || rules::outsideAccountingPeriods(conn, doc.docdate))) {
-        f.message = u8("วันที่เอกสาร  [") + (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
-                    u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...");
-        f.field = u8("docdate");
-        f.warning = true;
-        return f;
-    }
+    if (k.inPeriods && !doc.docdate.isValid()) return outsidePeriods(doc);
+    const DocumentLines lines = doc.writtenLines();
+    const bool costed = k.shape == StockLineShape::Costed;
+    const int productColumn = costed ? int(stockline::ProductCode) : int(transferline::ProductCode);
+    const StockLookUps found(conn, doc, lines, productColumn);
+    if (found.ask.asked(found.period) && found.ask.count(found.period) == 0) return outsidePeriods(doc);
     if (doc.docno.trimmed().isEmpty() && !(stored.isEmpty() && numberFromSeries)) {
         f.message = u8("ไม่มีการบันทึก เลขที่เอกสาร");
         f.field = u8("docno");
         return f;
     }
-    if (k.hasEmployee && !doc.empid.trimmed().isEmpty() && !codeOnFile(conn, "tb_sys_person", "id", doc.empid)) {
+    if (found.ask.asked(found.employee) && found.ask.count(found.employee) == 0) {
         f.message = k.employeeMissing + doc.empid + u8("]");
         f.field = u8("empid");
         return f;
     }
-    const DocumentLines lines = doc.writtenLines();
-    const bool costed = k.shape == StockLineShape::Costed;
-    const int productColumn = costed ? int(stockline::ProductCode) : int(transferline::ProductCode);
+    const QSet<QString>& products = found.products;
     for (int i = 0; i < lines.size(); ++i) {
         // A line names a product on file and moves no negative quantity at no negative cost.
         const QString product = lines[i].text(productColumn).trimmed();
-        if (!product.isEmpty() && !codeOnFile(conn, "tb_ic_product", "productid", product)) {
+        if (!product.isEmpty() && !products.contains(product.toUpper())) {
             f.message = u8("ไม่พบ รหัสสินค้า [%1]").arg(product);
             f.page = DocumentPage::Lines;
             f.row = i + 1;
@@ -285,13 +344,13 @@ std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDoc
             }
     }
     if (costed) {
-        const bool storeNeeded =
-            toInteger(conn.Scalar(u8("SELECT COALESCE(MAX(setstore), 0) FROM tb_ic_constant"))) != 0;
+        const bool storeNeeded = found.ask.count(found.storeOption) != 0;
+        const QSet<QString>& stores = found.stores;
         // Every line moves stock, so it needs a store; with the option on, one on file.
         for (int i = 0; i < lines.size(); ++i) {
             const QString store = lines[i].text(stockline::Store).trimmed();
             if (lines[i].text(stockline::ProductCode).trimmed().isEmpty()) continue;
-            if (store.isEmpty() || (storeNeeded && !codeOnFile(conn, "tb_ic_store", "storeid", store))) {
+            if (store.isEmpty() || (storeNeeded && !stores.contains(store.toUpper()))) {
                 f.message = u8("โปรดระบุคลังสินค้า ..");
                 f.page = DocumentPage::Lines;
                 f.row = i + 1;
@@ -441,7 +500,7 @@ TakenNumber StockDocumentStore::write(const StockDocument& doc, const StockDocum
     values << w.emprec.trimmed();
 
     if (isNew) {
-        m_conn.Execute(
+        m_conn.ExecuteReused(
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(k.headerTable, columns.join(u8(", ")), QStringList(columns.size(), u8("?")).join(u8(", "))),
             values);
@@ -450,9 +509,9 @@ TakenNumber StockDocumentStore::write(const StockDocument& doc, const StockDocum
         QStringList sets;
         for (const QString& col : columns) sets << col + u8(" = ?");
         sets << nextVersionAssignment();
-        const int changed =
-            m_conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(k.headerTable, sets.join(u8(", ")), c.sql),
-                           values + c.values);
+        const int changed = m_conn.ExecuteReused(
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(k.headerTable, sets.join(u8(", ")), c.sql),
+            values + c.values);
         if (changed < 1) throw StockDocumentRefused{u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น ..")};
     }
     saveLines(m_conn, StockDocument::lineDescriptor(w.kind), StockDocument::lineTable(w.kind),
@@ -466,7 +525,7 @@ void StockDocumentStore::remove(StockKind kind, const StockDocumentKey& key) {
     const StockDocumentKey exact = keyOf(kind, key.docno, key.sign);
     deleteLines(m_conn, StockDocument::lineTable(kind), lineKey(kind, exact));
     const KeyCondition c = headerCondition(k, exact, false);
-    m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.headerTable, c.sql), c.values);
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.headerTable, c.sql), c.values);
 }
 
 std::optional<StockReference> StockDocumentStore::reference(StockKind returnKind, const QString& refDocno) {

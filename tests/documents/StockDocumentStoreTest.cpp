@@ -5,6 +5,7 @@
 #include "core/cKeelwork.h"
 #include "documents/stock/StockDocument.h"
 #include "support/CompanyDbFixture.h"
+#include "support/SentStatements.h"
 
 #include <QSqlQuery>
 
@@ -426,6 +427,54 @@ TEST_P(StockDocumentStoreTest, RulesAnswerTheFirstBroken) {
     ASSERT_TRUE(f);
     EXPECT_EQ(f->row, 2);
     EXPECT_EQ(f->column, int(stockline::Store));
+}
+
+// What a save of many lines, its change and a delete send: the rules' look-ups (the
+// periods, the employee, the store option, every line's product and store) asked in one
+// statement, the lines written in multi-row statements, so the count does not grow with
+// the lines. Codes compare without regard to case, and
+// the first line naming a product or store not on file is the one refused.
+TEST_P(StockDocumentStoreTest, ASaveOfManyLinesSendsFewStatements) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_constant (setstore) VALUES (1)"));
+    StockDocument d = document(StockKind::GoodsIssue, QStringLiteral("M-1"));
+    d.lines.clear();
+    for (int i = 0; i < 150; ++i)
+        d.lines << line(StockKind::GoodsIssue,
+                        i % 3 == 0   ? "P1"
+                        : i % 3 == 1 ? "p2"
+                                     : "P7",
+                        "1", "2", i % 2 ? "S1" : "s2");
+    // Statements run, begin and commit included, the same on both engines: the 150 lines go
+    // in four inserts.
+    const StatementCaps c{9, 10, 4};
+    SentStatements sent(conn);
+    EXPECT_LE(sent.count([&] { save(d); }), c.save) << sent.told();
+    const std::optional<StockDocument> shown = StockDocumentStore(conn).load(d.kind, d.key());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->lines.size(), 150);
+    StockDocument changed = *shown;
+    changed.description = u8("แก้ไข");
+    EXPECT_LE(sent.count([&] { save(changed, shown->key()); }), c.change) << sent.told();
+    EXPECT_LE(sent.count([&] { remove(d.kind, d.key()); }), c.remove) << sent.told();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw_sub")), 0);
+
+    const struct {
+        const char* name;
+        int column;
+        const char* code;
+    } missing[] = {{"product", stockline::ProductCode, "NOPE"}, {"store", stockline::Store, "S9"}};
+    for (const auto& m : missing) {
+        SCOPED_TRACE(m.name);
+        StockDocument wrong = d;
+        wrong.lines[120].setText(m.column, QLatin1String(m.code));
+        wrong.lines[140].setText(m.column, QLatin1String(m.code));
+        const std::optional<DocumentFault> f = checkStockDocument(conn, wrong, {});
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->row, 121);
+        EXPECT_EQ(f->column, m.column);
+        EXPECT_THROW(save(wrong), StockDocumentRefused);
+        EXPECT_FALSE(StockDocumentStore(conn).load(wrong.kind, wrong.key()));
+    }
 }
 
 INSTANTIATE_DB_TEST(StockDocumentStoreTest);
