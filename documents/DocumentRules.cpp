@@ -327,15 +327,15 @@ void CodeChecks::addTo(LookUps& ask) {
     for (const auto& [kind, code] : m_codes) m_parts << ask.add(codeOnFilePart(kind, code));
     qsizetype asked = 1;
     while (asked < m_codes.size()) asked *= 2;
-    for (qsizetype i = m_codes.size(); i < asked; ++i) ask.add(codeOnFilePart(m_codes.last().first, m_codes.last().second));
+    for (qsizetype i = m_codes.size(); i < asked; ++i)
+        ask.add(codeOnFilePart(m_codes.last().first, m_codes.last().second));
 }
 
 bool CodeChecks::onFile(const LookUps& ask, CodeKind kind, const QString& code) const {
     const QString trimmed = code.trimmed();
     if (trimmed.isEmpty()) return true;
     const auto at = m_index.constFind(codeCheckKey(kind, trimmed));
-    if (at == m_index.constEnd() || *at >= m_parts.size())
-        throw std::logic_error("a code checked that was not asked");
+    if (at == m_index.constEnd() || *at >= m_parts.size()) throw std::logic_error("a code checked that was not asked");
     return ask.count(m_parts[*at]) > 0;
 }
 
