@@ -201,11 +201,12 @@ bool drawnIntoUse(Connection& conn, const TradingDocument& doc, const QString& n
 }
 
 // The credit and debit notes that correct the tax invoice of a sale or purchase (a
-// supplier's invoice is its number from its supplier), in number order.
-QStringList notesOnInvoice(Connection& conn, const TradingDocument& doc) {
+// supplier's invoice is its number from its supplier), as a query of their numbers; none
+// for a note itself or an invoice without a number.
+std::optional<std::pair<QString, QVariantList>> notesOnInvoiceQuery(const TradingDocument& doc) {
     const TradingKindRow& k = doc.row();
     const QString taxno = doc.taxno.trimmed();
-    if (k.terms == TradingTerms::Adjustment || taxno.isEmpty()) return {};
+    if (k.terms == TradingTerms::Adjustment || taxno.isEmpty()) return std::nullopt;
     QStringList parts;
     QVariantList params;
     for (const TradingKindRow& n : tradingKinds()) {
@@ -215,11 +216,7 @@ QStringList notesOnInvoice(Connection& conn, const TradingDocument& doc) {
         params << taxno;
         if (!k.isSale()) params << doc.personid.trimmed();
     }
-    ReusedQuery q = conn.QueryReused(
-        QStringLiteral("SELECT docno FROM (%1) n ORDER BY docno").arg(parts.join(QStringLiteral(" UNION "))), params);
-    QStringList notes;
-    while (q->next()) notes << textFromDb(q->value(0)).trimmed();
-    return notes;
+    return std::pair{parts.join(QStringLiteral(" UNION ")), params};
 }
 
 QString drawnMessage(const QString& docno) {
@@ -728,12 +725,28 @@ static std::optional<DocumentFault> firstTradingFault(Connection& conn, const Tr
 
 QString tradingDeleteRefusal(Connection& conn, const TradingDocument& stored) {
     if (!tradingSaveOpen(stored.kind)) return kTradingDeleteUnavailable;
-    if (drawnIntoUse(conn, stored, stored.docno)) return drawnMessage(stored.docno);
-    if (const QStringList notes = notesOnInvoice(conn, stored); !notes.isEmpty())
+    // What the refusals below read, asked in one statement.
+    const TradingKindRow& k = stored.row();
+    const QString number = stored.docno.trimmed();
+    rules::LookUps ask;
+    const int drawnPart = k.terms == TradingTerms::Cash || number.isEmpty()
+                              ? -1
+                              : ask.add(k.isSale() ? salesref::referencedByReceivablesPart(number)
+                                                   : purchaseref::referencedByPayablesPart(number));
+    const int lockedPart = stored.docdate.isValid() ? ask.add(rules::lockedPeriodPart(stored.docdate)) : -1;
+    const int postedPart = askSourceVoucherPosted(conn, ask, stored.postingSource());
+    const auto notesQuery = notesOnInvoiceQuery(stored);
+    if (notesQuery) ask.rows(notesQuery->first, notesQuery->second, QStringLiteral("docno"));
+    ask.run(conn);
+
+    if (drawnPart >= 0 && ask.count(drawnPart) > 0) return drawnMessage(stored.docno);
+    QStringList notes;
+    for (const QVector<QVariant>& row : ask.rowValues()) notes << textFromDb(row.value(0)).trimmed();
+    if (!notes.isEmpty())
         return QStringLiteral("เลขที่เอกสาร  ") + stored.docno.trimmed() + QStringLiteral("\r\nมีใบลดหนี้/ใบเพิ่มหนี้ ") +
                notes.join(QStringLiteral(", ")) + QStringLiteral(" อ้างอิงอยู่ ไม่อนุญาติให้ทำการ ลบ .. ");
-    if (rules::inLockedPeriod(conn, stored.docdate)) return kLockedPeriod;
-    if (sourceVoucherPosted(conn, stored.postingSource())) return kPostedDelete;
+    if (lockedPart >= 0 && ask.count(lockedPart) > 0) return kLockedPeriod;
+    if (ask.count(postedPart) > 0) return kPostedDelete;
     if (cashpayment::hasPaymentTab(stored.kind)) {
         const TradingDocument held = withStoredCheques(conn, stored, stored.docno);
         return cashpayment::chequesHeldMessage(conn, held, QStringLiteral("ลบ"));
