@@ -3,6 +3,7 @@
 // payable row and staged voucher, each step against the bare engine doing the same work in
 // one transaction; then the same steps on a company that already holds 100,000 documents
 // of the kind of 10 lines each (small: 1,000), against the empty company's figures.
+#include "bench/BareReports.h"
 #include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
@@ -16,6 +17,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <vector>
 
 namespace bench {
 
@@ -172,27 +174,41 @@ private:
     BareRows m_voucherLines;
 };
 
-// The same rows read back as bare queries: the header, the lines.
-void bareRead(Connection& conn, TradingKind kind) {
-    const KindText t(kind);
-    for (const char* sql :
-         {"SELECT * FROM %H WHERE docno = 'B-1'", "SELECT * FROM %L WHERE docno = 'B-1' ORDER BY rowitem"}) {
-        QSqlQuery q = conn.Query(t(sql));
-        while (q.next()) {}
+// The same rows read back and deleted as bare statements, each prepared once and kept.
+class BareShowDelete {
+public:
+    BareShowDelete(Connection& conn, TradingKind kind) : m_conn(conn) {
+        const KindText t(kind);
+        for (const char* sql :
+             {"SELECT * FROM %H WHERE docno = ?", "SELECT * FROM %L WHERE docno = ? ORDER BY rowitem"})
+            m_reads.push_back(conn.Prepare(t(sql)));
+        for (const char* sql :
+             {"DELETE FROM %L WHERE docno = ?", "DELETE FROM tb_ic_warehouse_sub WHERE docno = ?",
+              "DELETE FROM tb_ic_warehouse WHERE docno = ?", "DELETE FROM tb_vat_doctax WHERE docno_ref = ?",
+              "DELETE FROM %D WHERE docno = ?", "DELETE FROM tb_gl_transsub2plm WHERE docno_ref = ?",
+              "DELETE FROM tb_gl_trans2plm WHERE docno_ref = ?", "DELETE FROM %H WHERE docno = ?"})
+            m_deletes.push_back(conn.Prepare(t(sql)));
     }
-}
 
-void bareDelete(Connection& conn, TradingKind kind) {
-    const KindText t(kind);
-    Transaction tx(conn);
-    for (const char* sql :
-         {"DELETE FROM %L WHERE docno = 'B-1'", "DELETE FROM tb_ic_warehouse_sub WHERE docno = 'B-1'",
-          "DELETE FROM tb_ic_warehouse WHERE docno = 'B-1'", "DELETE FROM tb_vat_doctax WHERE docno_ref = 'B-1'",
-          "DELETE FROM %D WHERE docno = 'B-1'", "DELETE FROM tb_gl_transsub2plm WHERE docno_ref = 'B-1'",
-          "DELETE FROM tb_gl_trans2plm WHERE docno_ref = 'B-1'", "DELETE FROM %H WHERE docno = 'B-1'"})
-        conn.Execute(t(sql));
-    tx.commit();
-}
+    void read() {
+        for (QSqlQuery& q : m_reads) {
+            m_conn.ExecutePrepared(q, {QStringLiteral("B-1")});
+            while (q.next()) {}
+            requireReadToEnd(q);
+            q.finish();
+        }
+    }
+
+    void remove() {
+        Transaction tx(m_conn);
+        for (QSqlQuery& q : m_deletes) m_conn.ExecutePrepared(q, {QStringLiteral("B-1")});
+        tx.commit();
+    }
+
+private:
+    Connection& m_conn;
+    std::vector<QSqlQuery> m_reads, m_deletes;
+};
 
 // Stored documents of the kind of 10 lines each, with their stock lines and tax rows, as a
 // company that has traded for years holds them.
@@ -276,26 +292,26 @@ Result run(TradingKind kind, BenchDatabase& db, Size size) {
     schema::createSchema(conn);
     fillMasters(conn, kind);
     const TradingDocument sample = creditDocument(kind, QStringLiteral("B-1"));
-    auto bareDelete = [kind](Connection& c) { bench::bareDelete(c, kind); };
 
     const Steps empty = storeSteps(conn, kind, QStringLiteral("E-1"));
     BareSave bare(conn, kind);
+    BareShowDelete bareRows(conn, kind);
     bare.insert(sample);
-    bareDelete(conn);
+    bareRows.remove();
     double inserts = 0;
     for (int i = 0; i < 3; ++i) {
         const double ms = msOf([&] { bare.insert(sample); });
         inserts = i == 0 ? ms : std::min(inserts, ms);
-        bareDelete(conn);
+        bareRows.remove();
     }
     bare.insert(sample);
-    const double reads = fastestMsOf([&] { bareRead(conn, kind); });
-    bareDelete(conn);
+    const double reads = fastestMsOf([&] { bareRows.read(); });
+    bareRows.remove();
     bare.insert(sample);
-    double deletes = msOf([&] { bareDelete(conn); });
+    double deletes = msOf([&] { bareRows.remove(); });
     for (int i = 0; i < 2; ++i) {
         bare.insert(sample);
-        deletes = std::min(deletes, msOf([&] { bareDelete(conn); }));
+        deletes = std::min(deletes, msOf([&] { bareRows.remove(); }));
     }
 
     const double fill = msOf([&] { fillCompany(conn, kind, documents); });

@@ -304,6 +304,41 @@ LookUps::Part periodSpanPart(const QDate& date) {
 
 LookUps::Part lockedPeriodPart(const QDate& date) { return {lockedPeriodCount(QStringLiteral("?")), {date}}; }
 
+namespace {
+
+QString codeCheckKey(CodeKind kind, const QString& trimmed) {
+    return QString::number(int(kind)) + QChar(0x1f) + trimmed;
+}
+
+}  // namespace
+
+void CodeChecks::need(CodeKind kind, const QString& code) {
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty()) return;
+    const QString key = codeCheckKey(kind, trimmed);
+    if (m_index.contains(key)) return;
+    m_index.insert(key, int(m_codes.size()));
+    m_codes.push_back({kind, trimmed});
+}
+
+void CodeChecks::addTo(LookUps& ask) {
+    m_parts.clear();
+    if (m_codes.isEmpty()) return;
+    for (const auto& [kind, code] : m_codes) m_parts << ask.add(codeOnFilePart(kind, code));
+    qsizetype asked = 1;
+    while (asked < m_codes.size()) asked *= 2;
+    for (qsizetype i = m_codes.size(); i < asked; ++i)
+        ask.add(codeOnFilePart(m_codes.last().first, m_codes.last().second));
+}
+
+bool CodeChecks::onFile(const LookUps& ask, CodeKind kind, const QString& code) const {
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty()) return true;
+    const auto at = m_index.constFind(codeCheckKey(kind, trimmed));
+    if (at == m_index.constEnd() || *at >= m_parts.size()) throw std::logic_error("a code checked that was not asked");
+    return ask.count(m_parts[*at]) > 0;
+}
+
 LookUps::Part codeOnFilePart(CodeKind kind, const QString& code) {
     const CodeLookup& l = codeLookup(kind);
     return {QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2 = ?)").arg(l.table, l.keyColumn), {code.trimmed()}};

@@ -8,6 +8,7 @@
 #include "postings/PostingSource.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -109,6 +110,23 @@ private:
     QString m_rowOrder;
     QVariantList m_rowParams;
     QVector<QVector<QVariant>> m_rows;
+};
+
+// Codes of several kinds asked in one look-up beside the other parts of a check: each
+// distinct code once, and their number rounded up to a power of two (the last one asked
+// again) so that few statement texts are kept prepared whatever the document holds.
+class CodeChecks {
+public:
+    // A code the check will ask; a blank one is on file without asking.
+    void need(CodeKind kind, const QString& code);
+    void addTo(LookUps& ask);
+    // As codeOnFile() answers, from the look-up run.
+    bool onFile(const LookUps& ask, CodeKind kind, const QString& code) const;
+
+private:
+    QVector<std::pair<CodeKind, QString>> m_codes;
+    QHash<QString, int> m_index;  // kind and trimmed code -> place in m_codes
+    QVector<int> m_parts;
 };
 
 // The parts of the rules above, for LookUps. Each answers a count; the caller leaves out

@@ -260,8 +260,14 @@ TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno, co
 
 // ---- references to a purchase document ---------------------------------------------------------
 
+static const QStringList kPayableLines{QStringLiteral("tb_ap_bill_sub"), QStringLiteral("tb_ap_payment_sub")};
+
 bool referencedByPayables(Connection& conn, const QString& docno) {
-    return rules::listedByNumber(conn, docno, {QStringLiteral("tb_ap_bill_sub"), QStringLiteral("tb_ap_payment_sub")});
+    return rules::listedByNumber(conn, docno, kPayableLines);
+}
+
+rules::LookUps::Part referencedByPayablesPart(const QString& docno) {
+    return rules::listedByNumberPart(docno, kPayableLines);
 }
 
 }  // namespace purchaseref

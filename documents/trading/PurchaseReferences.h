@@ -89,5 +89,7 @@ TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno, co
 // True when a received supplier bill line or a supplier payment line names the number
 // (trimmed; false for a blank number). Throws SvError when the query fails.
 bool referencedByPayables(Connection& conn, const QString& docno);
+// The same as a part of a look-up (the number not blank).
+rules::LookUps::Part referencedByPayablesPart(const QString& docno);
 
 }  // namespace purchaseref

@@ -253,8 +253,14 @@ TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno) {
 
 // ---- references to a sales document ----------------------------------------------------------
 
+static const QStringList kReceivableLines{QStringLiteral("tb_ar_bill_sub"), QStringLiteral("tb_ar_receipt_sub")};
+
 bool referencedByReceivables(Connection& conn, const QString& docno) {
-    return rules::listedByNumber(conn, docno, {QStringLiteral("tb_ar_bill_sub"), QStringLiteral("tb_ar_receipt_sub")});
+    return rules::listedByNumber(conn, docno, kReceivableLines);
+}
+
+rules::LookUps::Part referencedByReceivablesPart(const QString& docno) {
+    return rules::listedByNumberPart(docno, kReceivableLines);
 }
 
 }  // namespace salesref

@@ -95,5 +95,7 @@ TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno);
 // True when a billing-note line or a customer-receipt line names the number (trimmed;
 // false for a blank number). Throws SvError when the query fails.
 bool referencedByReceivables(Connection& conn, const QString& docno);
+// The same as a part of a look-up (the number not blank).
+rules::LookUps::Part referencedByReceivablesPart(const QString& docno);
 
 }  // namespace salesref

@@ -201,11 +201,12 @@ bool drawnIntoUse(Connection& conn, const TradingDocument& doc, const QString& n
 }
 
 // The credit and debit notes that correct the tax invoice of a sale or purchase (a
-// supplier's invoice is its number from its supplier), in number order.
-QStringList notesOnInvoice(Connection& conn, const TradingDocument& doc) {
+// supplier's invoice is its number from its supplier), as a query of their numbers; none
+// for a note itself or an invoice without a number.
+std::optional<std::pair<QString, QVariantList>> notesOnInvoiceQuery(const TradingDocument& doc) {
     const TradingKindRow& k = doc.row();
     const QString taxno = doc.taxno.trimmed();
-    if (k.terms == TradingTerms::Adjustment || taxno.isEmpty()) return {};
+    if (k.terms == TradingTerms::Adjustment || taxno.isEmpty()) return std::nullopt;
     QStringList parts;
     QVariantList params;
     for (const TradingKindRow& n : tradingKinds()) {
@@ -215,11 +216,7 @@ QStringList notesOnInvoice(Connection& conn, const TradingDocument& doc) {
         params << taxno;
         if (!k.isSale()) params << doc.personid.trimmed();
     }
-    QSqlQuery q = conn.Query(
-        QStringLiteral("SELECT docno FROM (%1) n ORDER BY docno").arg(parts.join(QStringLiteral(" UNION "))), params);
-    QStringList notes;
-    while (q.next()) notes << textFromDb(q.value(0)).trimmed();
-    return notes;
+    return std::pair{parts.join(QStringLiteral(" UNION ")), params};
 }
 
 QString drawnMessage(const QString& docno) {
@@ -579,12 +576,46 @@ static std::optional<DocumentFault> firstTradingFault(Connection& conn, const Tr
     const bool sale = k.isSale();
 
     if (std::optional<DocumentFault> guard = tradingGuardFault(conn, doc.kind, doc.docno, context)) return guard;
-    if (rules::outsideAccountingPeriods(conn, doc.docdate))
+    // A purchase tax invoice is its number from its supplier.
+    const bool taxKeyChanged =
+        doc.taxno.trimmed() != context.storedTaxno.trimmed() ||
+        (!sale && doc.personid.trimmed().compare(context.storedPersonid.trimmed(), Qt::CaseInsensitive) != 0);
+    const bool taxHeldAsked = (isNew || taxKeyChanged) && !doc.taxno.trimmed().isEmpty();
+
+    // What the rules below read, asked in one statement: the periods, every code the
+    // document names (each once) and the tax invoice's holders.
+    rules::LookUps ask;
+    const bool dated = doc.docdate.isValid();
+    const int spanPart = dated ? ask.add(rules::periodSpanPart(doc.docdate)) : -1;
+    const int lockedPart = dated ? ask.add(rules::lockedPeriodPart(doc.docdate)) : -1;
+    const int taxHeldPart =
+        taxHeldAsked ? ask.add(rules::taxInvoicesHeldPart({doc.taxno.trimmed(), doc.personid.trimmed()}, k.taxSide(),
+                                                          {context.storedNumber.trimmed(), doc.postingSource().module}))
+                     : -1;
+    rules::CodeChecks codes;
+    codes.need(k.personKind(), doc.personid);
+    if (sale && !notes) {
+        codes.need(CodeKind::CompanyPerson, doc.saleid);
+        codes.need(CodeKind::Transport, doc.transportId);
+        codes.need(CodeKind::Unit, doc.transportUnitId);
+    }
+    for (const DocumentLine& l : doc.lines) {
+        if (!l.text(salesline::Name).trimmed().isEmpty()) codes.need(CodeKind::Product, l.text(salesline::ProductCode));
+        codes.need(CodeKind::Unit, l.text(salesline::Unit));
+        if (context.storeRequired && !l.text(salesline::ProductCode).trimmed().isEmpty())
+            codes.need(CodeKind::Store, l.text(salesline::Store));
+    }
+    if (cash) codes.need(CodeKind::BankBook, doc.transferBookId);
+    codes.addTo(ask);
+    ask.run(conn);
+    const auto onFile = [&](CodeKind kind, const QString& code) { return codes.onFile(ask, kind, code); };
+
+    if (!dated || ask.count(spanPart) == 0)
         return fault(QStringLiteral("วันที่เอกสาร  [") +
                          (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
                          QStringLiteral("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
                      QStringLiteral("docdate"), true);
-    if (rules::inLockedPeriod(conn, doc.docdate)) return fault(kLockedPeriod, QStringLiteral("docdate"), true);
+    if (dated && ask.count(lockedPart) > 0) return fault(kLockedPeriod, QStringLiteral("docdate"), true);
     if (docno.isEmpty()) return fault(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
     if (std::optional<DocumentFault> f =
             overlongText(k.headerTable, headerValues(doc), k.lineTable(), TradingDocument::lineDescriptor(doc.kind),
@@ -596,27 +627,26 @@ static std::optional<DocumentFault> firstTradingFault(Connection& conn, const Tr
                                 : (cash ? QStringLiteral("รหัสผู้ขาย") : QStringLiteral("รหัสเจ้าหนี้"));
     if (doc.personid.trimmed().isEmpty())
         return fault(QStringLiteral("ไม่มีการบันทึก ") + person, QStringLiteral("personid"));
-    if (!rules::codeOnFile(conn, k.personKind(), doc.personid))
+    if (!onFile(k.personKind(), doc.personid))
         return fault(QStringLiteral("ไม่พบ %1 [%2]").arg(person, doc.personid), QStringLiteral("personid"));
-    if (sale && !notes && !rules::codeOnFile(conn, CodeKind::CompanyPerson, doc.saleid))
+    if (sale && !notes && !onFile(CodeKind::CompanyPerson, doc.saleid))
         return pageFault(QStringLiteral("ไม่พบ รหัสพนักงานขาย [%1]").arg(doc.saleid), DocumentPage::Others, 0, -1,
                          QStringLiteral("saleid"));
     for (int r = 0; r < doc.lines.size(); ++r) {
         const DocumentLine& l = doc.lines[r];
         if (l.text(salesline::Name).trimmed().isEmpty()) continue;
-        if (const QString product = l.text(salesline::ProductCode);
-            !rules::codeOnFile(conn, CodeKind::Product, product))
+        if (const QString product = l.text(salesline::ProductCode); !onFile(CodeKind::Product, product))
             return pageFault(QStringLiteral("ไม่พบ รหัสสินค้า [%1]").arg(product.trimmed()), DocumentPage::Lines, r + 1,
                              salesline::ProductCode);
     }
     for (int r = 0; r < doc.lines.size(); ++r)
-        if (const QString unit = doc.lines[r].text(salesline::Unit); !rules::codeOnFile(conn, CodeKind::Unit, unit))
+        if (const QString unit = doc.lines[r].text(salesline::Unit); !onFile(CodeKind::Unit, unit))
             return pageFault(QStringLiteral("ไม่พบ รหัสหน่วยนับ [%1]").arg(unit.trimmed()), DocumentPage::Lines, r + 1,
                              salesline::Unit);
-    if (sale && !notes && !rules::codeOnFile(conn, CodeKind::Transport, doc.transportId))
+    if (sale && !notes && !onFile(CodeKind::Transport, doc.transportId))
         return pageFault(QStringLiteral("ไม่พบ รหัสขนส่ง [%1]").arg(doc.transportId), DocumentPage::Transport, 0, -1,
                          QStringLiteral("transportid"));
-    if (sale && !notes && !rules::codeOnFile(conn, CodeKind::Unit, doc.transportUnitId))
+    if (sale && !notes && !onFile(CodeKind::Unit, doc.transportUnitId))
         return pageFault(QStringLiteral("ไม่พบ รหัสหน่วยนับ [%1]").arg(doc.transportUnitId), DocumentPage::Transport, 0, -1,
                          QStringLiteral("transport_unitid"));
     // A note corrects an invoice: without the invoice's date and value it states nothing.
@@ -630,7 +660,7 @@ static std::optional<DocumentFault> firstTradingFault(Connection& conn, const Tr
             const DocumentLine& l = doc.lines[r];
             if (l.text(salesline::ProductCode).trimmed().isEmpty()) continue;
             if (l.text(salesline::Store).trimmed().isEmpty() ||
-                (context.storeRequired && !rules::codeOnFile(conn, CodeKind::Store, l.text(salesline::Store)))) {
+                (context.storeRequired && !onFile(CodeKind::Store, l.text(salesline::Store)))) {
                 return pageFault(QStringLiteral("โปรดระบุคลังสินค้า .."), DocumentPage::Lines, r + 1, salesline::Store);
             }
         }
@@ -648,7 +678,7 @@ static std::optional<DocumentFault> firstTradingFault(Connection& conn, const Tr
     const DocumentPage cheques = sale ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid;
     if (cash) {
         const QString book = doc.transferBookId.trimmed();
-        if ((!doc.payTransfer.isZero() && book.isEmpty()) || !rules::codeOnFile(conn, CodeKind::BankBook, book))
+        if ((!doc.payTransfer.isZero() && book.isEmpty()) || !onFile(CodeKind::BankBook, book))
             return pageFault(QStringLiteral("ไม่พบ รหัสสมุดบัญชี [%1]").arg(book), transfers, 0, -1,
                              QStringLiteral("acc_bookid"));
         if (std::optional<DocumentFault> f = cashpayment::checkPayments(doc, doc.cheques)) return f;
@@ -657,18 +687,9 @@ static std::optional<DocumentFault> firstTradingFault(Connection& conn, const Tr
             return fault(m);
         if (const QString m = cashpayment::chequeOfAnotherPerson(conn, doc); !m.isEmpty()) return fault(m);
     }
-    // A purchase tax invoice is its number from its supplier.
-    const bool taxKeyChanged =
-        doc.taxno.trimmed() != context.storedTaxno.trimmed() ||
-        (!sale && doc.personid.trimmed().compare(context.storedPersonid.trimmed(), Qt::CaseInsensitive) != 0);
-    if (isNew || taxKeyChanged) {
-        const QStringList held =
-            rules::taxInvoicesHeld(conn, {{doc.taxno.trimmed(), doc.personid.trimmed()}}, k.taxSide(),
-                                   {context.storedNumber.trimmed(), doc.postingSource().module});
-        if (!doc.taxno.trimmed().isEmpty() && !held.isEmpty())
-            return fault(QStringLiteral("เลขที่ใบกำกับ ") + doc.taxno + QStringLiteral("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."),
-                         QStringLiteral("taxno"));
-    }
+    if (taxHeldAsked && ask.count(taxHeldPart) > 0)
+        return fault(QStringLiteral("เลขที่ใบกำกับ ") + doc.taxno + QStringLiteral("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."),
+                     QStringLiteral("taxno"));
     if (cash) {
         const cashpayment::ChequeColumns col = cashpayment::chequeColumns(doc.kind);
         const QString chequeWord = sale ? QStringLiteral("รับ") : QStringLiteral("จ่าย");
@@ -704,12 +725,28 @@ static std::optional<DocumentFault> firstTradingFault(Connection& conn, const Tr
 
 QString tradingDeleteRefusal(Connection& conn, const TradingDocument& stored) {
     if (!tradingSaveOpen(stored.kind)) return kTradingDeleteUnavailable;
-    if (drawnIntoUse(conn, stored, stored.docno)) return drawnMessage(stored.docno);
-    if (const QStringList notes = notesOnInvoice(conn, stored); !notes.isEmpty())
+    // What the refusals below read, asked in one statement.
+    const TradingKindRow& k = stored.row();
+    const QString number = stored.docno.trimmed();
+    rules::LookUps ask;
+    const int drawnPart = k.terms == TradingTerms::Cash || number.isEmpty()
+                              ? -1
+                              : ask.add(k.isSale() ? salesref::referencedByReceivablesPart(number)
+                                                   : purchaseref::referencedByPayablesPart(number));
+    const int lockedPart = stored.docdate.isValid() ? ask.add(rules::lockedPeriodPart(stored.docdate)) : -1;
+    const int postedPart = askSourceVoucherPosted(conn, ask, stored.postingSource());
+    const auto notesQuery = notesOnInvoiceQuery(stored);
+    if (notesQuery) ask.rows(notesQuery->first, notesQuery->second, QStringLiteral("docno"));
+    ask.run(conn);
+
+    if (drawnPart >= 0 && ask.count(drawnPart) > 0) return drawnMessage(stored.docno);
+    QStringList notes;
+    for (const QVector<QVariant>& row : ask.rowValues()) notes << textFromDb(row.value(0)).trimmed();
+    if (!notes.isEmpty())
         return QStringLiteral("เลขที่เอกสาร  ") + stored.docno.trimmed() + QStringLiteral("\r\nมีใบลดหนี้/ใบเพิ่มหนี้ ") +
                notes.join(QStringLiteral(", ")) + QStringLiteral(" อ้างอิงอยู่ ไม่อนุญาติให้ทำการ ลบ .. ");
-    if (rules::inLockedPeriod(conn, stored.docdate)) return kLockedPeriod;
-    if (sourceVoucherPosted(conn, stored.postingSource())) return kPostedDelete;
+    if (lockedPart >= 0 && ask.count(lockedPart) > 0) return kLockedPeriod;
+    if (ask.count(postedPart) > 0) return kPostedDelete;
     if (cashpayment::hasPaymentTab(stored.kind)) {
         const TradingDocument held = withStoredCheques(conn, stored, stored.docno);
         return cashpayment::chequesHeldMessage(conn, held, QStringLiteral("ลบ"));

@@ -14,6 +14,7 @@
 #include "documents/trading/TradingDocument.h"
 #include "documents/trading/TradingVoucher.h"
 #include "support/CompanyDbFixture.h"
+#include "support/SentStatements.h"
 
 #include <QSqlQuery>
 
@@ -1152,5 +1153,51 @@ TEST_P(TradingDocumentSaveTest, TwoWorkstationsSavingAtOnceTakeDistinctNumbers) 
 }
 
 }  // namespace
+
+// A credit sale or purchase of 100 lines over 20 products asks its codes in one look-up,
+// not one a line: its save, change and delete send a bounded number of statements, and a
+// product or unit not on file is still named on its own line.
+TEST_P(TradingDocumentSaveTest, ADocumentOfManyLinesSendsFewStatements) {
+    for (int i = 2; i <= 20; ++i)
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES (?, 'goods')"),
+                     {QStringLiteral("G%1").arg(i)});
+    const StatementCaps c = isPg() ? StatementCaps{24, 25, 11} : StatementCaps{29, 30, 14};
+    for (const K kind : {K::CreditSale, K::CreditPurchase}) {
+        SCOPED_TRACE(int(kind));
+        TradingDocument d = sale(kind, QStringLiteral("M-1"));
+        const DocumentLine first = d.lines[0];
+        d.lines.clear();
+        for (int i = 0; i < 100; ++i) {
+            DocumentLine l = first;
+            // Codes as typed: another case and trailing blanks name the same product.
+            l.setText(salesline::ProductCode,
+                      i % 3 == 0 ? QStringLiteral("g%1 ").arg(i % 20 + 1) : QStringLiteral("G%1").arg(i % 20 + 1));
+            l.setAmount(salesline::Price, Decimal(3));
+            l.setAmount(salesline::Amount, Decimal(3));
+            l.setAmount(salesline::LineVat, money("0.21"));
+            d.lines << l;
+        }
+        d.afterDiscount = d.basevat = Decimal(300);
+        d.amountvat = Decimal(21);
+        SentStatements sent(conn);
+        EXPECT_LE(sent.count([&] { save(d); }), c.save) << sent.told();
+        EXPECT_EQ(stored(kind, QStringLiteral("M-1")).size(), 1 + 100 + 4);
+        d.description = QStringLiteral("changed");
+        EXPECT_LE(sent.count([&] { save(d, QStringLiteral("M-1")); }), c.change) << sent.told();
+        TradingCheckContext asStored;
+        asStored.storedNumber = QStringLiteral("M-1");
+        for (const int column : {int(salesline::ProductCode), int(salesline::Unit)}) {
+            TradingDocument wrong = d;
+            wrong.lines[76].setText(column, QStringLiteral("X9"));
+            const std::optional<DocumentFault> f = checkTradingDocument(conn, wrong, asStored);
+            ASSERT_TRUE(f);
+            EXPECT_EQ(f->message, column == salesline::Unit ? u8("ไม่พบ รหัสหน่วยนับ [X9]") : u8("ไม่พบ รหัสสินค้า [X9]"));
+            EXPECT_EQ(f->row, 77);
+            EXPECT_EQ(f->column, column);
+        }
+        EXPECT_LE(sent.count([&] { remove(kind, QStringLiteral("M-1")); }), c.remove) << sent.told();
+        EXPECT_TRUE(stored(kind, QStringLiteral("M-1")).isEmpty());
+    }
+}
 
 INSTANTIATE_DB_TEST(TradingDocumentSaveTest);
