@@ -199,9 +199,57 @@ private:
     QVector<QSqlQuery> m_reads, m_deletes;
 };
 
-int rowsOf(Connection& conn, const char* table, const char* column) {
-    return int(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'JV0001'")
-                                         .arg(QLatin1String(table), QLatin1String(column)))));
+int rowsOf(Connection& conn, const char* table, const char* column, const QString& docno) {
+    return int(toInteger(conn.Scalar(
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(column)),
+        {docno})));
+}
+
+// One voucher typed in, saved, shown again and deleted through the form, each step timed.
+StoreSteps formCycle(T& f, Connection& conn, const DocumentLines& lines, int tabRows) {
+    if (!f.IsAddNew()) f.cmdAddNew->click();
+    f.txtBookID->setText(QStringLiteral("JV"));
+    f.txtDescription->setText(QStringLiteral("benchmark"));
+    f.lineSet(0).editor->setLines(lines);
+    for (int s = 1; s < f.lineSetCount(); ++s) {
+        auto* grid = dynamic_cast<LineGrid*>(f.lineSet(s).editor);
+        require(grid, QStringLiteral("a tab without its grid"));
+        grid->setLines(tabRows ? tabLines(grid) : DocumentLines());
+    }
+    StoreSteps steps;
+    Stopwatch t;
+    f.cmdSave->click();
+    steps.save = t.lap();
+    const QString docno =
+        textFromDb(conn.Scalar(QStringLiteral("SELECT MAX(docno) FROM tb_gl_trans WHERE bookid = 'JV'")));
+    require(rowsOf(conn, "tb_gl_transsub", "docno", docno) == lines.size(),
+            QStringLiteral("the save did not store every line of %1 (%2 stored)")
+                .arg(docno)
+                .arg(rowsOf(conn, "tb_gl_transsub", "docno", docno)));
+    {
+        Decimal debit, credit;
+        for (const DocumentLine& l : lines) {
+            debit += l.amount(AccountGridLines::amountdr);
+            credit += l.amount(AccountGridLines::amountcr);
+        }
+        QSqlQuery q = conn.Query(
+            QStringLiteral("SELECT SUM(amountdr), SUM(amountcr) FROM tb_gl_transsub WHERE docno = ?"), {docno});
+        require(q.next() && decimalFromDb(q.value(0)) == debit && decimalFromDb(q.value(1)) == credit,
+                QStringLiteral("the saved lines do not add up to %1 / %2").arg(debit.toString(), credit.toString()));
+    }
+    require(rowsOf(conn, "tb_Sys_TransferMoney", "docno_ref", docno) == (tabRows ? 2 * kTabRows : 0),
+            QStringLiteral("the save did not store the transfers"));
+    t.lap();
+    require(f.showKey({QStringLiteral("JV"), docno}), QStringLiteral("the voucher did not show"));
+    steps.show = t.lap();
+    require(f.lines(0).size() == lines.size(), QStringLiteral("the voucher showed %1 lines").arg(f.lines(0).size()));
+    t.lap();
+    f.cmdDelete->click();
+    steps.remove = t.lap();
+    require(rowsOf(conn, "tb_gl_trans", "docno", docno) == 0 && rowsOf(conn, "tb_gl_transsub", "docno", docno) == 0 &&
+                rowsOf(conn, "tb_chq_chequetrans", "docno", docno) == 0,
+            QStringLiteral("the delete left rows of the voucher"));
+    return steps;
 }
 
 Result run(BenchDatabase& db, Size size) {
@@ -222,61 +270,36 @@ Result run(BenchDatabase& db, Size size) {
     f->setRights(UserRights{true, true, true, true});
     require(f->IsLoaded(), QStringLiteral("the voucher form did not load"));
     const DocumentLines lines = ledgerLines(count);
-    f->txtBookID->setText(QStringLiteral("JV"));
-    f->txtDescription->setText(QStringLiteral("benchmark"));
-    f->lineSet(0).editor->setLines(lines);
-    int tabRows = 0;
-    for (int s = 1; s < f->lineSetCount(); ++s) {
-        auto* grid = dynamic_cast<LineGrid*>(f->lineSet(s).editor);
-        require(grid, QStringLiteral("a tab without its grid"));
-        grid->setLines(tabLines(grid));
-        tabRows += kTabRows;
-    }
-    Result r;
-    Stopwatch t;
-    f->cmdSave->click();
-    const double save = t.lap();
-    require(rowsOf(conn, "tb_gl_transsub", "docno") == count, QStringLiteral("the save did not store every line"));
-    {
-        Decimal debit, credit;
-        for (const DocumentLine& l : lines) {
-            debit += l.amount(AccountGridLines::amountdr);
-            credit += l.amount(AccountGridLines::amountcr);
-        }
-        QSqlQuery q =
-            conn.Query(QStringLiteral("SELECT SUM(amountdr), SUM(amountcr) FROM tb_gl_transsub "
-                                      "WHERE docno = 'JV0001'"));
-        require(q.next() && decimalFromDb(q.value(0)) == debit && decimalFromDb(q.value(1)) == credit,
-                QStringLiteral("the saved lines do not add up to %1 / %2").arg(debit.toString(), credit.toString()));
-    }
-    require(rowsOf(conn, "tb_Sys_TransferMoney", "docno_ref") == (tabRows ? 2 * kTabRows : 0),
-            QStringLiteral("the save did not store the transfers"));
-    t.lap();
-    require(f->showKey({QStringLiteral("JV"), QStringLiteral("JV0001")}), QStringLiteral("the voucher did not show"));
-    const double reload = t.lap();
-    require(f->lines(0).size() == count, QStringLiteral("the voucher showed %1 lines").arg(f->lines(0).size()));
-    t.lap();
-    f->cmdDelete->click();
-    const double remove = t.lap();
-    require(rowsOf(conn, "tb_gl_trans", "docno") == 0 && rowsOf(conn, "tb_gl_transsub", "docno") == 0 &&
-                rowsOf(conn, "tb_chq_chequetrans", "docno") == 0,
-            QStringLiteral("the delete left rows of the voucher"));
+    const int tabRows = (f->lineSetCount() - 1) * kTabRows;
+    BareVoucher bare(conn);
+    // Both sides past their first plans and caches; each step its fastest run.
+    const auto [form, engine] = steadyFastest<StoreSteps>(
+        3, [&] { return formCycle(*f, gobjConnection(), lines, tabRows); },
+        [&] {
+            StoreSteps s;
+            s.save = msOf([&] { bare.insert(lines, tabRows / 3); });
+            s.show = msOf([&] { bare.read(); });
+            s.remove = msOf([&] { bare.remove(); });
+            return s;
+        });
     f.reset();
     gfnMsgBoxHook = previous;
 
-    // Each bare step timed once after a run that warms up, as the form's steps are timed once.
-    BareVoucher bare(conn);
-    bare.insert(lines, tabRows / 3);
-    bare.read();
-    bare.remove();
-    const double bareInsert = msOf([&] { bare.insert(lines, tabRows / 3); });
-    const double bareRead = msOf([&] { bare.read(); });
-    const double bareDelete = msOf([&] { bare.remove(); });
-    r.notes << QStringLiteral("%1 ledger lines, %2 rows on the tabs").arg(count).arg(tabRows);
-    r.figures
-        << Figure{QStringLiteral("save"), save, {{QStringLiteral("bare INSERTs of the same rows"), bareInsert}}}
-        << Figure{QStringLiteral("show again"), reload, {{QStringLiteral("bare reads of the same rows"), bareRead}}}
-        << Figure{QStringLiteral("delete"), remove, {{QStringLiteral("bare DELETEs of the same rows"), bareDelete}}};
+    Result r;
+    r.notes << QStringLiteral(
+                   "%1 ledger lines, %2 rows on the tabs; each step the fastest of 3 runs after 6 "
+                   "that warm up")
+                   .arg(count)
+                   .arg(tabRows);
+    r.figures << Figure{QStringLiteral("save"),
+                        form.save,
+                        {{QStringLiteral("bare INSERTs of the same rows"), engine.save}}}
+              << Figure{QStringLiteral("show again"),
+                        form.show,
+                        {{QStringLiteral("bare reads of the same rows"), engine.show}}}
+              << Figure{QStringLiteral("delete"),
+                        form.remove,
+                        {{QStringLiteral("bare DELETEs of the same rows"), engine.remove}}};
     gobjConnection().Close();
     return r;
 }

@@ -225,6 +225,7 @@ LaterCheques laterCheques(Connection& conn, const QVector<std::pair<QString, QSt
             if (!asked.contains(key)) continue;
             if (toInteger(q->value(5)) != 0) {
                 later.adjusted.insert(key);
+                later.named.insert(key);
                 continue;
             }
             if (textFromDb(q->value(2)).trimmed() == QLatin1String("I") &&

@@ -69,10 +69,12 @@ bool listedByNumber(Connection& conn, const QString& docno, const QStringList& l
 
 // The cheques' rows locked at once, as chequeDeposited and chequeAdjusted do for one: the
 // cheques (as chequeText names them) of which a received row is deposited, and those that
-// a clearance or return names or whose rows say cleared ("P") or returned ("R").
+// a clearance or return names or whose rows say cleared ("P") or returned ("R"); named
+// holds only those a clearance or return names, as chequeAdjusted tells.
 struct LaterCheques {
     QSet<QString> deposited;
     QSet<QString> adjusted;
+    QSet<QString> named;
 };
 // "NUMBER/BANK": trailing blanks dropped, without case.
 QString chequeText(const QString& chqno, const QString& bankid);

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 using namespace postings;
 using J = JournalVoucher;
 
@@ -330,16 +332,26 @@ QString taxEffect(const QString& typed) {
 
 namespace {
 
+// The cheques of both lists read at once.
 QString heldChequesPhrase(Connection& conn, const JournalVoucher& v) {
-    auto any = [&](J::List list, int chqno, int bank, bool (*held)(Connection&, const QString&, const QString&)) {
+    QVector<std::pair<QString, QString>> cheques;
+    QStringList received, issued;
+    const auto collect = [&](J::List list, int chqno, int bank, QStringList& keys) {
         for (const DocumentLine& l : v.lines(list))
-            if (!l.text(chqno).isEmpty() && held(conn, l.text(chqno), l.text(bank))) return true;
-        return false;
+            if (!l.text(chqno).isEmpty()) {
+                cheques.append({l.text(chqno), l.text(bank)});
+                keys << rules::chequeText(l.text(chqno), l.text(bank));
+            }
     };
-    if (any(J::ChequesIn, J::ciChqno, J::ciBank, rules::chequeDeposited)) return QStringLiteral("ได้มีการนำฝากเช็คแล้ว");
-    if (any(J::ChequesIn, J::ciChqno, J::ciBank, rules::chequeAdjusted) ||
-        any(J::ChequesOut, J::coChqno, J::coBank, rules::chequeAdjusted))
-        return QStringLiteral("ได้มีการปรับปรุงสถานะเช็คแล้ว");
+    collect(J::ChequesIn, J::ciChqno, J::ciBank, received);
+    collect(J::ChequesOut, J::coChqno, J::coBank, issued);
+    if (cheques.isEmpty()) return QString();
+    const rules::LaterCheques later = rules::laterCheques(conn, cheques);
+    const auto any = [](const QStringList& keys, const QSet<QString>& held) {
+        return std::any_of(keys.cbegin(), keys.cend(), [&](const QString& k) { return held.contains(k); });
+    };
+    if (any(received, later.deposited)) return QStringLiteral("ได้มีการนำฝากเช็คแล้ว");
+    if (any(received, later.named) || any(issued, later.named)) return QStringLiteral("ได้มีการปรับปรุงสถานะเช็คแล้ว");
     return QString();
 }
 

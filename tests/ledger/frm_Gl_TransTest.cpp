@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTimer>
@@ -638,6 +639,61 @@ TEST_P(JournalVoucherTest, RepeatedOrDepositedChequesRefused) {
         EXPECT_EQ(f->SSTab1->currentIndex(), c.tab);
         EXPECT_TRUE(vouchers().isEmpty());
         answers = {MsgAnswer::No};
+    }
+}
+
+// A voucher's own cheques saved as cleared keep it open to change; once a clearance names
+// one of its cheques, received or issued, its change and its delete are refused. The check
+// reads the register once, whatever the number of cheques.
+TEST_P(JournalVoucherTest, ChequesAClearanceNamesHoldTheVoucher) {
+    auto* f = open();
+    enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
+    for (int r = 1; r <= 3; ++r) {
+        const QByteArray no = "C-" + QByteArray::number(r);
+        typeLine(f->Grd_ChqIn, r, {{T::ciBank, "BBL"}, {T::ciChqno, no.constData()}, {T::ciAmount, "1"}});
+        typeLine(f->Grd_ChqOut, r, {{T::coBook, "SA1"}, {T::coChqno, no.constData()}, {T::coAmount, "1"}});
+    }
+    f->cboStatusChqIn->setCurrentIndex(1);   // cleared ("P")
+    f->cboStatusChqOut->setCurrentIndex(2);  // returned ("R")
+    f->cmdSave->click();
+    ASSERT_TRUE(shown.empty()) << shownList();
+    const QVariantList key{QStringLiteral("JV"), QStringLiteral("JV0001")};
+    ASSERT_TRUE(f->showKey(key));
+
+    const auto registerReads = [this](const QStringList& sent) {
+        return sent.filter(QRegularExpression(QStringLiteral("^(?!prepare: ).*FROM tb_chq_chequeresult_sub"))).size();
+    };
+    QStringList sent;
+    gobjConnection().traceStatements(&sent);
+    f->txtDescription->setText(QStringLiteral("changed"));
+    f->cmdSave->click();
+    gobjConnection().traceStatements(nullptr);
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(registerReads(sent), 1) << sent.join(QLatin1Char('\n')).toStdString();
+
+    struct Case {
+        const char* chqno;
+        const char* bankid;
+    };
+    for (const Case& c : {Case{"C-2", "BBL"}, Case{"c-3", "bbl"}}) {
+        SCOPED_TRACE(c.chqno);
+        conn.Execute(QStringLiteral("DELETE FROM tb_chq_chequeresult_sub"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_chq_chequeresult_sub (docno, doctype, chqno, bankid, rowitem) "
+                                    "VALUES ('R-1', 'P', ?, ?, 1)"),
+                     {QLatin1String(c.chqno), QLatin1String(c.bankid)});
+        ASSERT_TRUE(f->showKey(key));
+        f->txtDescription->setText(QStringLiteral("again"));
+        shown.clear();
+        f->cmdSave->click();
+        EXPECT_EQ(shownTexts(), QStringList{u8("ได้มีการปรับปรุงสถานะเช็คแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..")});
+        answers = {MsgAnswer::No};
+        ASSERT_TRUE(f->showKey(key));
+        shown.clear();
+        answers = {MsgAnswer::Yes};
+        f->cmdDelete->click();
+        EXPECT_EQ(shownTexts(), QStringList{u8("ได้มีการปรับปรุงสถานะเช็คแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..")});
+        EXPECT_EQ(vouchers().size(), 1);
+        answers.clear();
     }
 }
 
