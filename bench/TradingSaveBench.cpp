@@ -1,8 +1,9 @@
 // The trading documents' store saving, showing and deleting a credit document (a credit
 // sale or a credit purchase) of 100 lines with its stock movement, tax row, receivable or
-// payable row and staged voucher, each step against the bare engine doing the same work in
-// one transaction; then the same steps on a company that already holds 100,000 documents
-// of the kind of 10 lines each (small: 1,000), against the empty company's figures.
+// payable row and staged voucher, each step against the bare engine doing the same rows'
+// work in one transaction, both past PostgreSQL's first plans; then the same on a company
+// that already holds 100,000 documents of the kind of 10 lines each (small: 1,000), against
+// the empty company's figures and the bare statements there.
 #include "bench/BareReports.h"
 #include "bench/BareRows.h"
 #include "bench/Bench.h"
@@ -240,50 +241,39 @@ void fillCompany(Connection& conn, TradingKind kind, int documents) {
     if (conn.engine() == DbEngine::PostgreSQL) conn.Execute(t("ANALYZE %H, %L, tb_ic_warehouse_sub, tb_vat_doctax"));
 }
 
-struct Steps {
-    double save = 0, show = 0, remove = 0;
-};
-
-// The store's three steps on one new document, after a warm-up document.
-Steps storeStepsOnce(Connection& conn, TradingKind kind, const QString& number) {
-    auto saveOnce = [&](const QString& docno) {
-        const TradingDocument d = creditDocument(kind, docno);
+// The store's three steps on one new document of the number.
+StoreSteps storeSteps(Connection& conn, TradingKind kind, const QString& number) {
+    StoreSteps s;
+    s.save = msOf([&] {
+        const TradingDocument d = creditDocument(kind, number);
         Transaction tx(conn);
         TradingDocumentStore(conn).save(d, {}, {}, voucherOf(d));
         tx.commit();
-    };
-    auto removeOnce = [&](const QString& docno) {
-        Transaction tx(conn);
-        TradingDocumentStore(conn).remove(kind, {docno});
-        tx.commit();
-    };
-    saveOnce(number + QStringLiteral("W"));
-    removeOnce(number + QStringLiteral("W"));
-    Steps s;
-    s.save = msOf([&] { saveOnce(number); });
+    });
     require(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ic_warehouse_sub WHERE docno = ?"),
                                   {number})) == kLines,
             QStringLiteral("the save did not store the stock movement"));
     std::optional<TradingDocument> shown;
     s.show = msOf([&] { shown = TradingDocumentStore(conn).load(kind, number); });
     require(shown && shown->lines.size() == kLines, QStringLiteral("the document did not show its lines"));
-    s.remove = msOf([&] { removeOnce(number); });
+    s.remove = msOf([&] {
+        Transaction tx(conn);
+        TradingDocumentStore(conn).remove(kind, {number});
+        tx.commit();
+    });
     require(
         toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE docno_ref = ?"), {number})) == 0,
         QStringLiteral("the delete left the tax row"));
     return s;
 }
 
-// The fastest of three documents, step by step, as the bare baselines are taken.
-Steps storeSteps(Connection& conn, TradingKind kind, const QString& number) {
-    Steps best;
-    for (int i = 0; i < 3; ++i) {
-        const Steps s = storeStepsOnce(conn, kind, number + QString::number(i));
-        best.save = i == 0 ? s.save : std::min(best.save, s.save);
-        best.show = i == 0 ? s.show : std::min(best.show, s.show);
-        best.remove = i == 0 ? s.remove : std::min(best.remove, s.remove);
-    }
-    return best;
+// The same three steps as bare statements on the same document's rows.
+StoreSteps bareSteps(BareSave& bare, BareShowDelete& rows, const TradingDocument& sample) {
+    StoreSteps s;
+    s.save = msOf([&] { bare.insert(sample); });
+    s.show = msOf([&] { rows.read(); });
+    s.remove = msOf([&] { rows.remove(); });
+    return s;
 }
 
 Result run(TradingKind kind, BenchDatabase& db, Size size) {
@@ -292,30 +282,19 @@ Result run(TradingKind kind, BenchDatabase& db, Size size) {
     schema::createSchema(conn);
     fillMasters(conn, kind);
     const TradingDocument sample = creditDocument(kind, QStringLiteral("B-1"));
-
-    const Steps empty = storeSteps(conn, kind, QStringLiteral("E-1"));
     BareSave bare(conn, kind);
     BareShowDelete bareRows(conn, kind);
-    bare.insert(sample);
-    bareRows.remove();
-    double inserts = 0;
-    for (int i = 0; i < 3; ++i) {
-        const double ms = msOf([&] { bare.insert(sample); });
-        inserts = i == 0 ? ms : std::min(inserts, ms);
-        bareRows.remove();
-    }
-    bare.insert(sample);
-    const double reads = fastestMsOf([&] { bareRows.read(); });
-    bareRows.remove();
-    bare.insert(sample);
-    double deletes = msOf([&] { bareRows.remove(); });
-    for (int i = 0; i < 2; ++i) {
-        bare.insert(sample);
-        deletes = std::min(deletes, msOf([&] { bareRows.remove(); }));
-    }
+    int documentNo = 0;
+    // Both sides past PostgreSQL's first plans of their kept statements, the fastest of three.
+    auto measured = [&](const QString& prefix) {
+        return steadyFastest<StoreSteps>(
+            3, [&] { return storeSteps(conn, kind, prefix + QString::number(++documentNo)); },
+            [&] { return bareSteps(bare, bareRows, sample); });
+    };
 
+    const auto [empty, engine] = measured(QStringLiteral("E-"));
     const double fill = msOf([&] { fillCompany(conn, kind, documents); });
-    const Steps full = storeSteps(conn, kind, QStringLiteral("F-1"));
+    const auto [full, engineFull] = measured(QStringLiteral("F-"));
 
     Result r;
     r.notes << QStringLiteral("a %1 of %2 lines; the filled company: %3 of them of 10 lines (%4 ms to fill)")
@@ -324,14 +303,25 @@ Result run(TradingKind kind, BenchDatabase& db, Size size) {
                    .arg(count(documents))
                    .arg(QString::number(fill, 'f', 0));
     const QString filled = QStringLiteral("the same on the empty company");
+    const QString bareFilled = QStringLiteral("the bare statements on the filled company");
     r.figures << Figure{QStringLiteral("save"),
                         empty.save,
-                        {{QStringLiteral("bare INSERTs of the rows, kept prepared, lines multi-row"), inserts}}}
-              << Figure{QStringLiteral("show"), empty.show, {{QStringLiteral("bare reads of header and lines"), reads}}}
-              << Figure{QStringLiteral("delete"), empty.remove, {{QStringLiteral("bare DELETEs of the rows"), deletes}}}
-              << Figure{QStringLiteral("save, filled company"), full.save, {{filled, empty.save}}}
-              << Figure{QStringLiteral("show, filled company"), full.show, {{filled, empty.show}}}
-              << Figure{QStringLiteral("delete, filled company"), full.remove, {{filled, empty.remove}}};
+                        {{QStringLiteral("bare INSERTs of the rows, kept prepared, lines multi-row"), engine.save}}}
+              << Figure{QStringLiteral("show"),
+                        empty.show,
+                        {{QStringLiteral("bare reads of header and lines, kept prepared"), engine.show}}}
+              << Figure{QStringLiteral("delete"),
+                        empty.remove,
+                        {{QStringLiteral("bare DELETEs of the rows, kept prepared"), engine.remove}}}
+              << Figure{QStringLiteral("save, filled company"),
+                        full.save,
+                        {{filled, empty.save}, {bareFilled, engineFull.save}}}
+              << Figure{QStringLiteral("show, filled company"),
+                        full.show,
+                        {{filled, empty.show}, {bareFilled, engineFull.show}}}
+              << Figure{QStringLiteral("delete, filled company"),
+                        full.remove,
+                        {{filled, empty.remove}, {bareFilled, engineFull.remove}}};
     return r;
 }
 

@@ -72,10 +72,16 @@ std::optional<StockMovement> StockMovementWriter::find(const PostingSource& sour
 void StockMovementWriter::remove(const PostingSource& source) {
     requireSource(source);
     requireTransaction(m_conn);
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_ic_warehouse WHERE docno = ? AND doctype = ?"),
-                         {source.docno, source.kind});
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_ic_warehouse_sub WHERE docno = ? AND doctype = ?"),
-                         {source.docno, source.kind});
+    const QString header = QStringLiteral("DELETE FROM tb_ic_warehouse WHERE docno = ? AND doctype = ?");
+    const QString lines = QStringLiteral("DELETE FROM tb_ic_warehouse_sub WHERE docno = ? AND doctype = ?");
+    // On the server both in one round trip: the two deletes touch different tables.
+    if (m_conn.engine() == DbEngine::PostgreSQL) {
+        m_conn.ExecuteReused(QStringLiteral("WITH h AS (") + header + QStringLiteral(") ") + lines,
+                             {source.docno, source.kind, source.docno, source.kind});
+        return;
+    }
+    m_conn.ExecuteReused(header, {source.docno, source.kind});
+    m_conn.ExecuteReused(lines, {source.docno, source.kind});
 }
 
 }  // namespace postings
