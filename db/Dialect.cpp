@@ -11,8 +11,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -805,10 +803,31 @@ public:
     QString textListTable(const QString& alias) const override {
         return QStringLiteral("json_each(?) AS %1").arg(alias);
     }
+    // Written by hand: a document's codes go in every save, and a JSON document of them
+    // costs several times the text itself.
     QVariant textListParam(const QStringList& texts) const override {
-        QJsonArray list;
-        for (const QString& t : texts) list.append(t);
-        return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+        QString list;
+        qsizetype size = 2;
+        for (const QString& t : texts) size += t.size() + 3;
+        list.reserve(size);
+        list += QLatin1Char('[');
+        for (const QString& t : texts) {
+            if (list.size() > 1) list += QLatin1Char(',');
+            list += QLatin1Char('"');
+            for (const QChar c : t) {
+                if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
+                    list += QLatin1Char('\\');
+                    list += c;
+                } else if (c.unicode() < 0x20) {
+                    list += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+                } else {
+                    list += c;
+                }
+            }
+            list += QLatin1Char('"');
+        }
+        list += QLatin1Char(']');
+        return list;
     }
     QString lockRowsOfClause(const QString&) const override { return QString(); }
     bool groupsSumsBeforeJoin() const override { return false; }

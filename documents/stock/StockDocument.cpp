@@ -126,15 +126,16 @@ QStringList codesOf(const DocumentLines& lines, int column) {
 
 // The rules' look-ups of a document, asked in one statement however many lines it has:
 // the date's place in the periods, the employee, the store option, and which of the
-// lines' products and stores are on file (each read on its table's key, whose column
-// compares case-blind).
+// lines' products and stores are not on file (each sought on its table's key, whose
+// column compares case-blind), so that a document whose codes are all on file reads
+// back no codes.
 struct StockLookUps {
     rules::LookUps ask;
     int period = -1;
     int employee = -1;
     int storeOption = -1;
-    QSet<QString> products;  // in capitals
-    QSet<QString> stores;
+    QSet<QString> missingProducts;  // in capitals
+    QSet<QString> missingStores;
 
     StockLookUps(Connection& conn, const StockDocument& doc, const DocumentLines& lines, int productColumn) {
         const StockKindRow& k = doc.row();
@@ -144,14 +145,15 @@ struct StockLookUps {
             employee = ask.add({u8("(SELECT COUNT(*) FROM tb_sys_person WHERE id = ?)"), {doc.empid.trimmed()}});
         if (costed) storeOption = ask.add({u8("(SELECT COALESCE(MAX(setstore), 0) FROM tb_ic_constant)"), {}});
         const Dialect& d = conn.dialect();
-        QString codes = QStringLiteral(
-                            "SELECT 'P' AS kind, p.value AS code FROM %1 WHERE EXISTS (SELECT 1 FROM tb_ic_product t "
-                            "WHERE t.productid = p.value)")
-                            .arg(d.textListTable(u8("p")));
+        QString codes =
+            QStringLiteral(
+                "SELECT 'P' AS kind, p.value AS code FROM %1 WHERE NOT EXISTS (SELECT 1 FROM tb_ic_product t "
+                "WHERE t.productid = p.value)")
+                .arg(d.textListTable(u8("p")));
         QVariantList params{d.textListParam(codesOf(lines, productColumn))};
         if (costed) {
             codes += QStringLiteral(
-                         " UNION ALL SELECT 'S', s.value FROM %1 WHERE EXISTS (SELECT 1 FROM tb_ic_store t WHERE "
+                         " UNION ALL SELECT 'S', s.value FROM %1 WHERE NOT EXISTS (SELECT 1 FROM tb_ic_store t WHERE "
                          "t.storeid = s.value)")
                          .arg(d.textListTable(u8("s")));
             params << d.textListParam(codesOf(lines, stockline::Store));
@@ -159,7 +161,7 @@ struct StockLookUps {
         ask.rows(codes, params, u8("code"));
         ask.run(conn);
         for (const QVector<QVariant>& row : ask.rowValues())
-            (textFromDb(row.value(0)) == QLatin1String("S") ? stores : products)
+            (textFromDb(row.value(0)) == QLatin1String("S") ? missingStores : missingProducts)
                 .insert(textFromDb(row.value(1)).trimmed().toUpper());
     }
 };
@@ -320,11 +322,10 @@ std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDoc
         f.field = u8("empid");
         return f;
     }
-    const QSet<QString>& products = found.products;
     for (int i = 0; i < lines.size(); ++i) {
         // A line names a product on file and moves no negative quantity at no negative cost.
         const QString product = lines[i].text(productColumn).trimmed();
-        if (!product.isEmpty() && !products.contains(product.toUpper())) {
+        if (!product.isEmpty() && found.missingProducts.contains(product.toUpper())) {
             f.message = u8("ไม่พบ รหัสสินค้า [%1]").arg(product);
             f.page = DocumentPage::Lines;
             f.row = i + 1;
@@ -345,12 +346,11 @@ std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDoc
     }
     if (costed) {
         const bool storeNeeded = found.ask.count(found.storeOption) != 0;
-        const QSet<QString>& stores = found.stores;
         // Every line moves stock, so it needs a store; with the option on, one on file.
         for (int i = 0; i < lines.size(); ++i) {
             const QString store = lines[i].text(stockline::Store).trimmed();
             if (lines[i].text(stockline::ProductCode).trimmed().isEmpty()) continue;
-            if (store.isEmpty() || (storeNeeded && !stores.contains(store.toUpper()))) {
+            if (store.isEmpty() || (storeNeeded && found.missingStores.contains(store.toUpper()))) {
                 f.message = u8("โปรดระบุคลังสินค้า ..");
                 f.page = DocumentPage::Lines;
                 f.row = i + 1;

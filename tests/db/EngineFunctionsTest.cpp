@@ -88,9 +88,9 @@ TEST_P(EngineFunctions, ATextListJoinsAsOneParameterAndMatchesCodesCaseBlind) {
     };
     EXPECT_EQ(joined({"a1", "B2", "zz"}), (QStringList{"A1", "b2"}));
     EXPECT_EQ(joined({}), QStringList());
-    conn.Execute(QStringLiteral("INSERT INTO tb_codes (code) VALUES (?), (?), (?)"),
-                 {QStringLiteral("q\"1,"), QStringLiteral("b\\s}"), QStringLiteral("ไทย")});
-    EXPECT_EQ(joined({"Q\"1,", "b\\S}", "ไทย", "{NULL}", "'"}), (QStringList{"b\\s}", "q\"1,", "ไทย"}));
+    conn.Execute(QStringLiteral("INSERT INTO tb_codes (code) VALUES (?), (?), (?), (?)"),
+                 {QStringLiteral("q\"1,"), QStringLiteral("b\\s}"), QStringLiteral("ไทย"), QStringLiteral("t\tb")});
+    EXPECT_EQ(joined({"Q\"1,", "b\\S}", "ไทย", "{NULL}", "'", "T\tB"}), (QStringList{"b\\s}", "q\"1,", "t\tb", "ไทย"}));
     if (isPg())
         EXPECT_EQ(d.lockRowsOfClause(QStringLiteral("c")), QStringLiteral(" FOR UPDATE OF c"));
     else
