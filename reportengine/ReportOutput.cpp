@@ -5,6 +5,7 @@
 #include "reportengine/ReportFormat.h"
 #include "reportengine/XlsxLibrary.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QSaveFile>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
 #include <deque>
@@ -31,7 +33,8 @@ constexpr double kLinePen = 15;
 // made anew is looked up in the font database again when it is first drawn.
 class FontCache {
 public:
-    explicit FontCache(const ReportDocument& doc) : m_doc(doc) {}
+    // Texts are shaped by the cache's own shaper, or by the one given (which outlives it).
+    explicit FontCache(const ReportDocument& doc, ShapedText* shaper = nullptr) : m_doc(doc), m_shaper(shaper) {}
     // A page uses few fonts, each for many texts: found in a short list, the last one used
     // first.
     const QFont& font(const TextFont& f) {
@@ -58,7 +61,7 @@ public:
         m_last = &into.back();
         return m_last->font;
     }
-    ShapedText& shapedText() { return m_shapedText; }
+    ShapedText& shapedText() { return m_shaper ? *m_shaper : m_shapedText; }
 
 private:
     struct Entry {
@@ -70,6 +73,7 @@ private:
     const ReportDocument& m_doc;
     std::deque<Entry> m_own;
     const Entry* m_last = nullptr;
+    ShapedText* m_shaper;
     ShapedText m_shapedText;
 };
 
@@ -406,8 +410,30 @@ void renderPage(QPainter& painter, const ReportDocument& doc, int page) {
     paintPage(painter, doc, page, fonts, TextDrawing::Painter);
 }
 
+namespace {
+
+// The screen's shaped texts (no text layer), kept on the application's thread from one
+// preview to the next: a report's headings, captions and codes come back in every preview.
+// Released before the application's fonts are.
+ShapedText* screenShaper() {
+    static ShapedText* shaper = nullptr;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || app->thread() != QThread::currentThread()) return nullptr;
+    if (!shaper) {
+        shaper = new ShapedText;
+        shaper->setTextLayer(false);
+        qAddPostRoutine([] {
+            delete shaper;
+            shaper = nullptr;
+        });
+    }
+    return shaper;
+}
+
+}  // namespace
+
 struct PageImages::Kept {
-    explicit Kept(const ReportDocument& doc) : fonts(doc) { fonts.shapedText().setTextLayer(false); }
+    explicit Kept(const ReportDocument& doc) : fonts(doc, screenShaper()) { fonts.shapedText().setTextLayer(false); }
     FontCache fonts;
 };
 
