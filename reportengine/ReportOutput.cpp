@@ -425,8 +425,30 @@ void renderPage(QPainter& painter, const ReportDocument& doc, int page) {
     paintPage(painter, doc, page, fonts, TextDrawing::Painter);
 }
 
+namespace {
+
+// The screen's shaped texts (no text layer), kept on the application's thread from one
+// preview to the next: a report's headings, captions and codes come back in every preview.
+// Released before the application's fonts are.
+ShapedText* screenShaper() {
+    static ShapedText* shaper = nullptr;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || app->thread() != QThread::currentThread()) return nullptr;
+    if (!shaper) {
+        shaper = new ShapedText;
+        shaper->setTextLayer(false);
+        qAddPostRoutine([] {
+            delete shaper;
+            shaper = nullptr;
+        });
+    }
+    return shaper;
+}
+
+}  // namespace
+
 struct PageImages::Kept {
-    explicit Kept(const ReportDocument& doc) : fonts(doc) { fonts.shapedText().setTextLayer(false); }
+    explicit Kept(const ReportDocument& doc) : fonts(doc, screenShaper()) { fonts.shapedText().setTextLayer(false); }
     FontCache fonts;
 };
 

@@ -162,7 +162,7 @@ public:
     explicit LedgerAccountMerge(bool everyAccount) : m_everyAccount(everyAccount) {}
 
     QStringList columns(const ColumnIndex& q) override {
-        for (const char* name : {"accno", "part", "accname", "accname_eng", "bf_dr", "bf_cr"})
+        for (const char* name : {"accno", "part", "accname", "accname_eng", "bf"})
             m_in << q.column(QLatin1String(name));
         for (const char* name :
              {"apprecord", "depid", "projectid", "bookid", "docno", "docdate", "description", "amountdr", "amountcr"})
@@ -180,7 +180,7 @@ public:
             if (m_raw[m_in[1]].toInt() == 0) {
                 if (accountAlone(row)) return true;  // the new account is taken at the next call
                 m_account = m_raw;
-                m_balance = decimalFromDb(m_raw[m_in[4]]) - decimalFromDb(m_raw[m_in[5]]);
+                m_balance = decimalFromDb(m_raw[m_in[4]]);
                 m_open = true;
                 m_shown = false;
                 m_pending = false;
@@ -201,8 +201,7 @@ private:
     bool accountAlone(QVector<QVariant>& row) {
         if (!m_open || m_shown) return false;
         m_open = false;
-        if (!m_everyAccount && decimalFromDb(m_account[m_in[4]]).isZero() && decimalFromDb(m_account[m_in[5]]).isZero())
-            return false;
+        if (!m_everyAccount && m_account[m_in[4]].isNull()) return false;
         fill(row, nullptr);
         return true;
     }
@@ -272,24 +271,26 @@ ReportQuery generalLedgerQuery(const Dialect& d, const LedgerBalanceOptions& o, 
         q.values << chart.values << earlier.values << lines.values;
         return q;
     }
-    // The chart's accounts in key order, each with its brought-forward sums, and the lines
+    // The chart's accounts in key order, each with its brought-forward balance, and the lines
     // through the account index, merged in the report's order without sorting the journal
     // (the date bound is kept off the voucher date index, "+", so that the lines are read
     // in account order).
     Criteria dates;
     dates.dateRange(QStringLiteral("+docdate"), o.from, o.to);
+    // The earlier rows are read once per account: bf is their balance, NULL when neither
+    // side adds up to anything (the account is then listed only for its lines).
     const Criteria lines = lineCriteria(o, dates);
     q.sql =
         QStringLiteral(
             "SELECT a.accno AS accno, 0 AS part, a.accname AS accname, a.accname_eng AS accname_eng, "
-            "(SELECT SUM(r.dr) FROM (%1) r) AS bf_dr, (SELECT SUM(r.cr) FROM (%1) r) AS bf_cr, NULL AS apprecord, "
+            "(SELECT CASE WHEN SUM(r.dr) <> 0 OR SUM(r.cr) <> 0 THEN %4 END FROM (%1) r) AS bf, NULL AS apprecord, "
             "NULL AS depid, NULL AS projectid, NULL AS bookid, NULL AS docno, NULL AS docdate, NULL AS description, "
             "NULL AS amountdr, NULL AS amountcr, NULL AS rowitem FROM tb_gl_accchart a WHERE %2 UNION ALL "
-            "SELECT accno, 1, NULL, NULL, NULL, NULL, apprecord, depid, projectid, bookid, docno, docdate, "
+            "SELECT accno, 1, NULL, NULL, NULL, apprecord, depid, projectid, bookid, docno, docdate, "
             "description, amountdr, amountcr, rowitem FROM v_gl_listtrans WHERE %3 "
-            "ORDER BY 1, 2, 8, 9, 12, 11, 16")
-            .arg(bfRows, chart.text, lines.text);
-    q.values << earlier.values << earlier.values << chart.values << lines.values;
+            "ORDER BY 1, 2, 7, 8, 11, 10, 15")
+            .arg(bfRows, chart.text, lines.text, d.netSum(QStringLiteral("r.dr"), QStringLiteral("r.cr")));
+    q.values << earlier.values << chart.values << lines.values;
     q.merge = [everyAccount] { return std::make_unique<LedgerAccountMerge>(everyAccount); };
     return q;
 }
