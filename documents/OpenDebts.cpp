@@ -120,9 +120,16 @@ QString bound(const QString& text) {
     return t.isEmpty() ? QStringLiteral("") : t;
 }
 
-// The person range on a person column, an empty bound open.
+// The person range on a person column, an empty bound open. With `exact`, a range of one
+// code is an equality on the column (case-blind there), which the person indexes serve.
 void personRange(const QString& column, const QString& personFrom, const QString& personTo, QString& where,
-                 QVariantList& params) {
+                 QVariantList& params, bool exact = false) {
+    if (exact && !personFrom.trimmed().isEmpty() &&
+        personFrom.trimmed().compare(personTo.trimmed(), Qt::CaseInsensitive) == 0) {
+        where += QStringLiteral(" AND %1 = ?").arg(column);
+        params << personFrom.trimmed();
+        return;
+    }
     if (!personFrom.trimmed().isEmpty()) {
         where += QStringLiteral(" AND UPPER(%1) >= UPPER(?)").arg(column);
         params << personFrom.trimmed();
@@ -358,7 +365,8 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
                          : QString());
         if (period) q.values << periodFrom;
     }
-    personRange(QStringLiteral("h.personid"), personFrom, personTo, q.sql, q.values);
+    const bool exact = shape == SettledShape::PerDebt;
+    personRange(QStringLiteral("h.personid"), personFrom, personTo, q.sql, q.values, exact);
     q.sql += QStringLiteral(" AND (h.docdate_ref <= ? OR h.docdate_ref IS NULL)");
     q.values << asAt;
     // A line naming no debt of its person stands as a debt of its own ("U", amount 0)
@@ -379,7 +387,7 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
             " OR (LOWER(CAST(r.personid AS TEXT)), LOWER(CAST(l.docno_ref AS TEXT)))"
             " IN (SELECT u.personid, u.docno_ref FROM unnamed u))");
     if (periodFrom.isValid()) q.values << periodFrom;
-    personRange(QStringLiteral("r.personid"), personFrom, personTo, q.sql, q.values);
+    personRange(QStringLiteral("r.personid"), personFrom, personTo, q.sql, q.values, exact);
     q.sql += QStringLiteral(" AND (r.docdate <= ? OR r.docdate IS NULL)");
     q.values << asAt;
     // Read once: a report's condition on what was settled must not make the engine
@@ -461,7 +469,7 @@ DebtQuery OpenDebts::settlementLinesQuery(Side side, const QString& personFrom, 
             q.sql += QStringLiteral(" AND (r.docdate >= ? OR h.docdate_ref >= ?)");
             q.values << from << from;
         }
-        personRange(QStringLiteral("h.personid"), personFrom, personTo, q.sql, q.values);
+        personRange(QStringLiteral("h.personid"), personFrom, personTo, q.sql, q.values, true);
     }
     // The lines naming no debt of their person, on their settlement's date.
     q.sql += QStringLiteral(
@@ -477,7 +485,7 @@ DebtQuery OpenDebts::settlementLinesQuery(Side side, const QString& personFrom, 
         q.sql += QStringLiteral(" AND r.docdate >= ?");
         q.values << from;
     }
-    personRange(QStringLiteral("r.personid"), personFrom, personTo, q.sql, q.values);
+    personRange(QStringLiteral("r.personid"), personFrom, personTo, q.sql, q.values, true);
     return q;
 }
 
