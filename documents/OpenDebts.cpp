@@ -120,12 +120,17 @@ QString bound(const QString& text) {
     return t.isEmpty() ? QStringLiteral("") : t;
 }
 
+// A range of one code: its bounds given and equal, case-blind.
+bool isOnePerson(const QString& personFrom, const QString& personTo) {
+    return !personFrom.trimmed().isEmpty() &&
+           personFrom.trimmed().compare(personTo.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 // The person range on a person column, an empty bound open. With `exact`, a range of one
 // code is an equality on the column (case-blind there), which the person indexes serve.
 void personRange(const QString& column, const QString& personFrom, const QString& personTo, QString& where,
                  QVariantList& params, bool exact = false) {
-    if (exact && !personFrom.trimmed().isEmpty() &&
-        personFrom.trimmed().compare(personTo.trimmed(), Qt::CaseInsensitive) == 0) {
+    if (exact && isOnePerson(personFrom, personTo)) {
         where += QStringLiteral(" AND %1 = ?").arg(column);
         params << personFrom.trimmed();
         return;
@@ -144,11 +149,14 @@ void personRange(const QString& column, const QString& personFrom, const QString
 // by the identity they carry nor, stored before it was kept, by number and tax number.
 // One test on the number and the person that the engine plans as an anti-join, the two
 // ways of naming a debt checked on the few debts it finds (the class is never NULL).
-QString unresolvedLines(Side side) {
+// With `onePerson`, the debts looked among are those of the person bound after the text,
+// read through the person indexes rather than all debts once per statement.
+QString unresolvedLines(Side side, bool onePerson = false) {
     return QStringLiteral(
                "FROM %1 l INNER JOIN %2 r ON r.docno = l.docno\n"
-               "WHERE NOT EXISTS (SELECT 1 FROM %3 h WHERE %4)")
-        .arg(settledLines(side), settledHeaders(side), historyViewOf(side), kNamesDebt);
+               "WHERE NOT EXISTS (SELECT 1 FROM %3 h WHERE %4%5)")
+        .arg(settledLines(side), settledHeaders(side), historyViewOf(side), kNamesDebt,
+             onePerson ? QStringLiteral(" AND h.personid = ?") : QString());
 }
 
 }  // namespace
@@ -379,7 +387,7 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
                           ? QStringLiteral(", CASE WHEN r.docdate < ? OR r.docdate IS NULL THEN COALESCE(l.payment, 0)"
                                            " ELSE 0 END")
                           : QString(),
-                      unresolvedLines(side));
+                      unresolvedLines(side, exact && isOnePerson(personFrom, personTo)));
     // A line with a code missing is in no sum.
     if (shape == SettledShape::Grouped)
         q.sql += QStringLiteral(
@@ -387,6 +395,7 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
             " OR (LOWER(CAST(r.personid AS TEXT)), LOWER(CAST(l.docno_ref AS TEXT)))"
             " IN (SELECT u.personid, u.docno_ref FROM unnamed u))");
     if (periodFrom.isValid()) q.values << periodFrom;
+    if (exact && isOnePerson(personFrom, personTo)) q.values << personFrom.trimmed();
     personRange(QStringLiteral("r.personid"), personFrom, personTo, q.sql, q.values, exact);
     q.sql += QStringLiteral(" AND (r.docdate <= ? OR r.docdate IS NULL)");
     q.values << asAt;
@@ -476,7 +485,8 @@ DebtQuery OpenDebts::settlementLinesQuery(Side side, const QString& personFrom, 
                  "\nUNION ALL\n"
                  "SELECT r.personid, r.docno, r.docdate, r.taxno, r.description, l.docno_ref, r.docdate,\n"
                  "  COALESCE(l.payment, 0)\n%1")
-                 .arg(unresolvedLines(side));
+                 .arg(unresolvedLines(side, isOnePerson(personFrom, personTo)));
+    if (isOnePerson(personFrom, personTo)) q.values << personFrom.trimmed();
     if (to.isValid()) {
         q.sql += QStringLiteral(" AND (r.docdate <= ? OR r.docdate IS NULL)");
         q.values << to;
