@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -78,6 +79,9 @@ public:
         }
         return *m_kept;
     }
+
+    // The values of the next run.
+    void bind(const QVariantList& values) { m_q.values = values; }
 
     // The run's end: a kept statement reset, any other dropped.
     void done() {
@@ -488,6 +492,53 @@ void BareCells::number(double left, double value, const QString& format, bool bo
 void BareCells::finish() {
     lxw_workbook* book = std::exchange(m_book, nullptr);
     require(libxlsxwriter::workbook_close(book) == LXW_NO_ERROR, QStringLiteral("the bare workbook was not written"));
+}
+
+double bareFirstPageByKey(Connection& conn, const rpt::ReportQuery& keys, const QString& rowsOfKey, int rows,
+                          const QVector<PageText>* page) {
+    BareQuery keyRead(conn, keys);
+    BareQuery rowRead(conn, {rowsOfKey, {}});
+    const int marks = int(rowsOfKey.count(QLatin1Char('?')));
+    return fastestMsOf([&] {
+        constexpr double kScale = 96.0 / 1440;
+        QImage image;
+        QPainter p;
+        std::optional<PageHeads> heads;
+        if (page) {
+            image = QImage(qRound(12240 * kScale), qRound(15840 * kScale), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            require(p.begin(&image), QStringLiteral("the bare page image cannot be drawn"));
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.scale(kScale, kScale);
+            QFont font(rpt::defaultFontFamily());
+            font.setPixelSize(180);
+            heads.emplace(*page, font);
+            heads->draw(p);
+        }
+        QSqlQuery& k = keyRead.run();
+        double y = 720;
+        int read = 0;
+        while (read < rows && k.next()) {
+            rowRead.bind(QVariantList(marks, k.value(0)));
+            QSqlQuery& s = rowRead.run();
+            const int columns = s.record().count();
+            const double width = 10000.0 / qMax(1, columns);
+            while (read < rows && s.next()) {
+                if (page)
+                    drawBareRow(p, s, columns, width, y);
+                else
+                    (void)s.value(0);
+                y += 330;
+                ++read;
+            }
+            if (read < rows) requireReadToEnd(s);
+            rowRead.done();
+        }
+        if (read < rows) requireReadToEnd(k);
+        keyRead.done();
+        if (page) p.end();
+    });
 }
 
 }  // namespace bench

@@ -143,5 +143,11 @@ private:
     int m_row = -1;
     int m_lastCol = -1;
 };
+// The bare road to a first page read key by key: the keys' query read in its order and
+// each key's rows from a statement whose every placeholder is bound to the key, both
+// prepared once; with `page`, the rows drawn as bareFirstPageImage() draws them. The
+// fastest of three.
+double bareFirstPageByKey(Connection& conn, const rpt::ReportQuery& keys, const QString& rowsOfKey, int rows,
+                          const QVector<PageText>* page = nullptr);
 
 }  // namespace bench

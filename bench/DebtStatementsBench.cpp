@@ -108,19 +108,34 @@ rpt::ReportQuery bareAgeing() {
 }
 
 // Each detail line shows the date of the debt it names, found by its identity, as the
-// card's does.
-rpt::ReportQuery bareCard() {
-    return {QStringLiteral(
-                "SELECT c.personid, c.docdate, c.docno, c.taxno, c.afterdiscount + c.amountvat AS dr, NULL AS cr, "
-                "NULL AS ref, 0 AS sub, CAST(NULL AS TIMESTAMP) AS refdate FROM tb_ar_createar c UNION ALL "
-                "SELECT r.personid, r.docdate, r.docno, NULL, NULL, SUM(l.payment), NULL, 0, CAST(NULL AS TIMESTAMP) "
-                "FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno "
-                "GROUP BY r.personid, r.docdate, r.docno UNION ALL "
-                "SELECT r.personid, r.docdate, r.docno, NULL, NULL, l.payment, l.docno_ref, 1, d.docdate "
-                "FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno JOIN tb_ar_createar d "
-                "ON d.apprecord = l.apprecord_ref AND d.docno = l.docno_ref AND d.personid = r.personid "
-                "ORDER BY 1, 2, 8, 3, 7"),
-            {}};
+// card's does. With `onePerson`, the rows of the person bound at every placeholder.
+QString bareCardRows(bool onePerson) {
+    const auto where = [&](const char* column) {
+        return onePerson ? QStringLiteral(" WHERE %1 = ?").arg(QLatin1String(column)) : QString();
+    };
+    return QStringLiteral(
+               "SELECT c.personid, c.docdate, c.docno, c.taxno, c.afterdiscount + c.amountvat AS dr, NULL AS cr, "
+               "NULL AS ref, 0 AS sub, CAST(NULL AS TIMESTAMP) AS refdate FROM tb_ar_createar c%1 UNION ALL "
+               "SELECT r.personid, r.docdate, r.docno, NULL, NULL, SUM(l.payment), NULL, 0, CAST(NULL AS TIMESTAMP) "
+               "FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno%2 "
+               "GROUP BY r.personid, r.docdate, r.docno UNION ALL "
+               "SELECT r.personid, r.docdate, r.docno, NULL, NULL, l.payment, l.docno_ref, 1, d.docdate "
+               "FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno JOIN tb_ar_createar d "
+               "ON d.apprecord = l.apprecord_ref AND d.docno = l.docno_ref AND d.personid = r.personid%2 "
+               "ORDER BY 1, 2, 8, 3, 7")
+        .arg(where("c.personid"), where("r.personid"));
+}
+
+rpt::ReportQuery bareCard() { return {bareCardRows(false), {}}; }
+
+// The card's first rows as the engine gets them fastest: on SQLite, as the program reads
+// them, the persons in code order through their key and each person's rows by a keyed
+// statement (through the same person indexes); elsewhere the one sorted query.
+double bareCardFirstRows(Connection& conn, const QVector<PageText>* page) {
+    if (conn.engine() != DbEngine::SQLite)
+        return page ? bareFirstPageImage(conn, bareCard(), 40, *page) : bareFirstPage(conn, bareCard(), 40);
+    return bareFirstPageByKey(conn, {QStringLiteral("SELECT id FROM tb_ar_person ORDER BY id"), {}}, bareCardRows(true),
+                              40, page);
 }
 
 // The one value an item shows on the report's last page.
@@ -177,8 +192,8 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const double bareAgeingXlsx = bareXlsx(conn, bareAgeing(), dir + QStringLiteral("bare-ageing.xlsx"));
     const double bareCardPdf = barePdf(conn, bareCard(), dir + QStringLiteral("bare-card.pdf"), cardHeads);
     const double bareCardXlsx = bareXlsx(conn, bareCard(), dir + QStringLiteral("bare-card.xlsx"));
-    const double firstRows = bareFirstPage(conn, bareCard(), 40);
-    const double firstImage = bareFirstPageImage(conn, bareCard(), 40, cardHeads);
+    const double firstRows = bareCardFirstRows(conn, nullptr);
+    const double firstImage = bareCardFirstRows(conn, &cardHeads);
 
     r.notes << QStringLiteral("card with detail%1: %2 pages").arg(at).arg(cardPages);
     const QString drawn = QStringLiteral("bare grouped query, QPainter strings");

@@ -120,9 +120,21 @@ QString bound(const QString& text) {
     return t.isEmpty() ? QStringLiteral("") : t;
 }
 
-// The person range on a person column, an empty bound open.
+// A range of one code: its bounds given and equal, case-blind.
+bool isOnePerson(const QString& personFrom, const QString& personTo) {
+    return !personFrom.trimmed().isEmpty() &&
+           personFrom.trimmed().compare(personTo.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// The person range on a person column, an empty bound open. With `exact`, a range of one
+// code is an equality on the column (case-blind there), which the person indexes serve.
 void personRange(const QString& column, const QString& personFrom, const QString& personTo, QString& where,
-                 QVariantList& params) {
+                 QVariantList& params, bool exact = false) {
+    if (exact && isOnePerson(personFrom, personTo)) {
+        where += QStringLiteral(" AND %1 = ?").arg(column);
+        params << personFrom.trimmed();
+        return;
+    }
     if (!personFrom.trimmed().isEmpty()) {
         where += QStringLiteral(" AND UPPER(%1) >= UPPER(?)").arg(column);
         params << personFrom.trimmed();
@@ -137,11 +149,14 @@ void personRange(const QString& column, const QString& personFrom, const QString
 // by the identity they carry nor, stored before it was kept, by number and tax number.
 // One test on the number and the person that the engine plans as an anti-join, the two
 // ways of naming a debt checked on the few debts it finds (the class is never NULL).
-QString unresolvedLines(Side side) {
+// With `onePerson`, the debts looked among are those of the person bound after the text,
+// read through the person indexes rather than all debts once per statement.
+QString unresolvedLines(Side side, bool onePerson = false) {
     return QStringLiteral(
                "FROM %1 l INNER JOIN %2 r ON r.docno = l.docno\n"
-               "WHERE NOT EXISTS (SELECT 1 FROM %3 h WHERE %4)")
-        .arg(settledLines(side), settledHeaders(side), historyViewOf(side), kNamesDebt);
+               "WHERE NOT EXISTS (SELECT 1 FROM %3 h WHERE %4%5)")
+        .arg(settledLines(side), settledHeaders(side), historyViewOf(side), kNamesDebt,
+             onePerson ? QStringLiteral(" AND h.personid = ?") : QString());
 }
 
 }  // namespace
@@ -358,7 +373,8 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
                          : QString());
         if (period) q.values << periodFrom;
     }
-    personRange(QStringLiteral("h.personid"), personFrom, personTo, q.sql, q.values);
+    const bool exact = shape == SettledShape::PerDebt;
+    personRange(QStringLiteral("h.personid"), personFrom, personTo, q.sql, q.values, exact);
     q.sql += QStringLiteral(" AND (h.docdate_ref <= ? OR h.docdate_ref IS NULL)");
     q.values << asAt;
     // A line naming no debt of its person stands as a debt of its own ("U", amount 0)
@@ -371,7 +387,7 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
                           ? QStringLiteral(", CASE WHEN r.docdate < ? OR r.docdate IS NULL THEN COALESCE(l.payment, 0)"
                                            " ELSE 0 END")
                           : QString(),
-                      unresolvedLines(side));
+                      unresolvedLines(side, exact && isOnePerson(personFrom, personTo)));
     // A line with a code missing is in no sum.
     if (shape == SettledShape::Grouped)
         q.sql += QStringLiteral(
@@ -379,7 +395,8 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
             " OR (LOWER(CAST(r.personid AS TEXT)), LOWER(CAST(l.docno_ref AS TEXT)))"
             " IN (SELECT u.personid, u.docno_ref FROM unnamed u))");
     if (periodFrom.isValid()) q.values << periodFrom;
-    personRange(QStringLiteral("r.personid"), personFrom, personTo, q.sql, q.values);
+    if (exact && isOnePerson(personFrom, personTo)) q.values << personFrom.trimmed();
+    personRange(QStringLiteral("r.personid"), personFrom, personTo, q.sql, q.values, exact);
     q.sql += QStringLiteral(" AND (r.docdate <= ? OR r.docdate IS NULL)");
     q.values << asAt;
     // Read once: a report's condition on what was settled must not make the engine
@@ -461,14 +478,15 @@ DebtQuery OpenDebts::settlementLinesQuery(Side side, const QString& personFrom, 
             q.sql += QStringLiteral(" AND (r.docdate >= ? OR h.docdate_ref >= ?)");
             q.values << from << from;
         }
-        personRange(QStringLiteral("h.personid"), personFrom, personTo, q.sql, q.values);
+        personRange(QStringLiteral("h.personid"), personFrom, personTo, q.sql, q.values, true);
     }
     // The lines naming no debt of their person, on their settlement's date.
     q.sql += QStringLiteral(
                  "\nUNION ALL\n"
                  "SELECT r.personid, r.docno, r.docdate, r.taxno, r.description, l.docno_ref, r.docdate,\n"
                  "  COALESCE(l.payment, 0)\n%1")
-                 .arg(unresolvedLines(side));
+                 .arg(unresolvedLines(side, isOnePerson(personFrom, personTo)));
+    if (isOnePerson(personFrom, personTo)) q.values << personFrom.trimmed();
     if (to.isValid()) {
         q.sql += QStringLiteral(" AND (r.docdate <= ? OR r.docdate IS NULL)");
         q.values << to;
@@ -477,7 +495,7 @@ DebtQuery OpenDebts::settlementLinesQuery(Side side, const QString& personFrom, 
         q.sql += QStringLiteral(" AND r.docdate >= ?");
         q.values << from;
     }
-    personRange(QStringLiteral("r.personid"), personFrom, personTo, q.sql, q.values);
+    personRange(QStringLiteral("r.personid"), personFrom, personTo, q.sql, q.values, true);
     return q;
 }
 

@@ -109,6 +109,7 @@ QueryRows::QueryRows(Connection& conn, const ReportQuery& query) : m_conn(conn),
     m_queryColumns = int(queryColumns.size());
     if (query.merge) {
         m_merge = query.merge();
+        m_merge->attach(conn);
         setColumns(m_merge->columns(ColumnIndex(queryColumns)));
     } else {
         setColumns(queryColumns);

@@ -60,6 +60,10 @@ public:
     // Puts the next row into row and gives true; false past the last. `read` gives the
     // query's next row (false past its last).
     virtual bool next(const std::function<bool(QVector<QVariant>&)>& read, QVector<QVariant>& row) = 0;
+    // The connection the query runs on, given before the first row: a merge may read
+    // further rows on it while the query's read is open (SQLite only: a PostgreSQL read
+    // ends at the connection's next statement).
+    virtual void attach(Connection&) {}
 };
 
 class ReportRows {

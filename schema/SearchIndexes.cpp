@@ -94,6 +94,10 @@ void defineSearchIndexes(Builder& b) {
           "tb_pur_purchase_debit", "tb_pur_purchase_inc", "tb_pur_purchase_return"})
         b.index(QStringLiteral("ix_%1_docdate").arg(QLatin1String(t + 3)), QLatin1String(t),
                 {QStringLiteral("docdate"), QStringLiteral("docno")});
+    // A person's settlements: the card reads each person's lines that name no debt through it.
+    for (const char* settled : {"ar_receipt", "ap_payment"})
+        b.index(QStringLiteral("ix_%1_person").arg(QLatin1String(settled)),
+                QStringLiteral("tb_%1").arg(QLatin1String(settled)), {QStringLiteral("personid")});
 }
 
 QStringList retiredSearchIndexes() {

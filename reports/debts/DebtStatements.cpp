@@ -4,6 +4,7 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "documents/OpenDebts.h"
+#include "reportengine/ReportData.h"
 #include "reportengine/ReportFormat.h"
 #include "reports/debts/DebtAgeing.h"
 #include "schema/SchemaRegistry.h"
@@ -1109,17 +1110,26 @@ QDate dateBound(const QString& text) {
 const QString kNoDate = QStringLiteral("CAST(NULL AS TIMESTAMP)");
 const QString kNoAmount = QStringLiteral("CAST(NULL AS NUMERIC)");
 
-ReportQuery CardDialog::cardQuery(const Dialect& d, Side side, const ReportParams& p) {
-    const RangeValue dates = p.range(QStringLiteral("txtDate"));
-    const RangeValue persons = p.range(QStringLiteral("txtPersonid"));
-    const QDate from = dateBound(dates.from);
-    const QDate to = dateBound(dates.to);
+namespace {
+
+// The card's rows of the persons in the range, as "m": the brought-forward, the debts of
+// the period and its settlements each followed by its lines, with the settlement lines as
+// the common table `settled` put before them (`with`). With `onePerson` the range is one
+// code bound by equality, which the person indexes serve.
+struct CardRows {
+    QString with;
+    QString rows;
+    QVariantList values;
+};
+
+CardRows cardRows(const Dialect& d, Side side, const QDate& from, const QDate& to, const QString& personFrom,
+                  const QString& personTo, bool onePerson) {
     QVariantList values;
     QStringList parts;
     // Brought forward: the balance as at the day before the period.
     if (from.isValid()) {
         const DebtQuery bf =
-            OpenDebts::asAtQuery(side, persons.from, persons.to, from.addDays(-1), QDate(), OpenDebts::shapeFor(d));
+            OpenDebts::asAtQuery(side, personFrom, personTo, from.addDays(-1), QDate(), OpenDebts::shapeFor(d));
         parts << QStringLiteral(
                      "SELECT d.personid, 0 AS seq, 'BF' AS kind, NULL AS docno, %3 AS docdate, NULL AS taxno,"
                      " NULL AS description, %1 AS amount, %4 AS credit, NULL AS refno, %3 AS refdate,"
@@ -1135,10 +1145,14 @@ ReportQuery CardDialog::cardQuery(const Dialect& d, Side side, const ReportParam
         debts.add(from.isValid() ? QStringLiteral("h.docdate_ref <= ?")
                                  : QStringLiteral("(h.docdate_ref <= ? OR h.docdate_ref IS NULL)"),
                   {to});
-    if (!persons.from.trimmed().isEmpty())
-        debts.add(QStringLiteral("UPPER(h.personid) >= UPPER(?)"), {persons.from.trimmed()});
-    if (!persons.to.trimmed().isEmpty())
-        debts.add(QStringLiteral("UPPER(h.personid) <= UPPER(?)"), {persons.to.trimmed()});
+    if (onePerson) {
+        debts.add(QStringLiteral("h.personid = ?"), {personFrom});
+    } else {
+        if (!personFrom.trimmed().isEmpty())
+            debts.add(QStringLiteral("UPPER(h.personid) >= UPPER(?)"), {personFrom.trimmed()});
+        if (!personTo.trimmed().isEmpty())
+            debts.add(QStringLiteral("UPPER(h.personid) <= UPPER(?)"), {personTo.trimmed()});
+    }
     parts << buildQuery(QStringLiteral("SELECT h.personid, 1 AS seq, h.doctype AS kind, h.docno_ref AS docno,"
                                        " h.docdate_ref AS docdate, h.taxno_ref AS taxno, h.description_ref AS"
                                        " description, h.amount AS amount, %2 AS credit, NULL AS refno,"
@@ -1151,7 +1165,7 @@ ReportQuery CardDialog::cardQuery(const Dialect& d, Side side, const ReportParam
     values << debts.values;
     // The settlements of the period, each followed by its lines.
     const DebtQuery lines =
-        OpenDebts::settlementLinesQuery(side, persons.from, persons.to, from, to, OpenDebts::shapeFor(d));
+        OpenDebts::settlementLinesQuery(side, personFrom, personTo, from, to, OpenDebts::shapeFor(d));
     const QString sortDate = from.isValid()
                                  ? QStringLiteral("CASE WHEN s.docdate >= ? THEN s.docdate ELSE s.docdate_ref END")
                                  : QStringLiteral("s.docdate");
@@ -1169,23 +1183,122 @@ ReportQuery CardDialog::cardQuery(const Dialect& d, Side side, const ReportParam
                  " s.payment, 1, %1, NULL FROM settled s")
                  .arg(sortDate);
     values << sortValues;
+    return {QStringLiteral("WITH settled AS MATERIALIZED (%1)").arg(lines.sql),
+            parts.join(QStringLiteral(" UNION ALL ")), lines.values + values};
+}
 
-    const QString select =
-        QStringLiteral(
-            "WITH settled AS MATERIALIZED (%4)"
-            " SELECT p.id AS personid, %1 AS personname, m.kind, m.docno, m.docdate, m.taxno, m.description, m.amount,"
-            " m.credit, m.refno, m.refdate, m.payment, m.sub"
-            " FROM %2 p LEFT OUTER JOIN tb_sys_prefix x ON x.prefixid = p.prefixid"
-            " LEFT OUTER JOIN (%3) m ON m.personid = p.id")
-            .arg(schema::personNameSql(QStringLiteral("p"), QStringLiteral("x")), personTable(side),
-                 parts.join(QStringLiteral(" UNION ALL ")), lines.sql);
-    values = lines.values + values;
+const QString kCardOrder = QStringLiteral(
+    "m.seq, CASE WHEN m.sortdate IS NULL THEN 0 ELSE 1 END, m.sortdate, m.kind, m.docno, m.ident, m.sub, m.refno");
+const char* const kCardColumns[] = {"kind",   "docno", "docdate", "taxno",   "description", "amount",
+                                    "credit", "refno", "refdate", "payment", "sub"};
+
+QString cardColumns() {
+    QStringList c;
+    for (const char* name : kCardColumns) c << QStringLiteral("m.") + QLatin1String(name);
+    return c.join(QStringLiteral(", "));
+}
+
+// The card read person by person: the query gives the persons in code order through their
+// key, and each person's rows come from one keyed statement kept prepared, in the card's
+// order, so that a page needs only the persons on it. The query's open read holds the
+// engine's snapshot until its last person, so every person's statement reads that one.
+class CardPersonMerge : public RowMerge {
+public:
+    CardPersonMerge(QString sql, QVariantList values, QVector<int> personAt)
+        : m_sql(std::move(sql)), m_values(std::move(values)), m_personAt(std::move(personAt)) {}
+
+    void attach(Connection& conn) override { m_conn = &conn; }
+
+    QStringList columns(const ColumnIndex& q) override {
+        m_id = q.column(QStringLiteral("personid"));
+        m_name = q.column(QStringLiteral("personname"));
+        QStringList out{QStringLiteral("personid"), QStringLiteral("personname")};
+        for (const char* name : kCardColumns) out << QLatin1String(name);
+        return out;
+    }
+
+    bool next(const std::function<bool(QVector<QVariant>&)>& read, QVector<QVariant>& row) override {
+        for (;;) {
+            if (m_rows) {
+                if (m_rows->next(m_raw)) {
+                    fill(row, &m_raw);
+                    return true;
+                }
+                m_rows.reset();
+                if (!m_shown) {
+                    // A person without rows stands alone, as a person meets no rows in an outer join.
+                    m_shown = true;
+                    fill(row, nullptr);
+                    return true;
+                }
+            }
+            if (!read(m_person)) return false;
+            QVariantList values = m_values;
+            for (int i : m_personAt) values[i] = m_person[m_id];
+            m_rows = std::make_unique<QueryRows>(*m_conn, ReportQuery{m_sql, values});
+            m_shown = false;
+        }
+    }
+
+private:
+    void fill(QVector<QVariant>& row, const QVector<QVariant>* line) {
+        constexpr int n = int(std::size(kCardColumns));
+        row.resize(2 + n);
+        row[0] = m_person[m_id];
+        row[1] = m_person[m_name];
+        for (int i = 0; i < n; ++i) row[2 + i] = line ? line->value(i) : QVariant();
+        m_shown = true;
+    }
+
+    QString m_sql;
+    QVariantList m_values;
+    QVector<int> m_personAt;  // the places of the person's code among the values
+    Connection* m_conn = nullptr;
+    int m_id = -1;
+    int m_name = -1;
+    QVector<QVariant> m_person, m_raw;
+    std::unique_ptr<QueryRows> m_rows;
+    bool m_shown = false;
+};
+
+}  // namespace
+
+ReportQuery CardDialog::cardQuery(const Dialect& d, Side side, const ReportParams& p) {
+    const RangeValue dates = p.range(QStringLiteral("txtDate"));
+    const RangeValue persons = p.range(QStringLiteral("txtPersonid"));
+    const QDate from = dateBound(dates.from);
+    const QDate to = dateBound(dates.to);
+    const QString personName = schema::personNameSql(QStringLiteral("p"), QStringLiteral("x"));
     Criteria c;
     p.addRange(c, QStringLiteral("txtPersonid"), QStringLiteral("p.id"));
-    ReportQuery q = buildQuery(select, c,
-                               QStringLiteral("ORDER BY p.id, m.seq, CASE WHEN m.sortdate IS NULL THEN 0 ELSE 1 END,"
-                                              " m.sortdate, m.kind, m.docno, m.ident, m.sub, m.refno"));
-    q.values = values + q.values;
+    if (OpenDebts::shapeFor(d) == SettledShape::PerDebt) {
+        // A mark no code is, bound where each person's code goes.
+        const QString mark = QStringLiteral(
+            "\x1f"
+            "card person");
+        const CardRows rows = cardRows(d, side, from, to, mark, mark, true);
+        QVector<int> personAt;
+        for (int i = 0; i < rows.values.size(); ++i)
+            if (rows.values[i].typeId() == QMetaType::QString && rows.values[i].toString() == mark) personAt << i;
+        const QString sql =
+            QStringLiteral("%1 SELECT %2 FROM (%3) m ORDER BY %4").arg(rows.with, cardColumns(), rows.rows, kCardOrder);
+        ReportQuery q = buildQuery(QStringLiteral("SELECT p.id AS personid, %1 AS personname FROM %2 p"
+                                                  " LEFT OUTER JOIN tb_sys_prefix x ON x.prefixid = p.prefixid")
+                                       .arg(personName, personTable(side)),
+                                   c, QStringLiteral("ORDER BY p.id"));
+        q.merge = [sql, values = rows.values, personAt] {
+            return std::make_unique<CardPersonMerge>(sql, values, personAt);
+        };
+        return q;
+    }
+    const CardRows rows = cardRows(d, side, from, to, persons.from, persons.to, false);
+    const QString select = QStringLiteral(
+                               "%4 SELECT p.id AS personid, %1 AS personname, %5"
+                               " FROM %2 p LEFT OUTER JOIN tb_sys_prefix x ON x.prefixid = p.prefixid"
+                               " LEFT OUTER JOIN (%3) m ON m.personid = p.id")
+                               .arg(personName, personTable(side), rows.rows, rows.with, cardColumns());
+    ReportQuery q = buildQuery(select, c, QStringLiteral("ORDER BY p.id, ") + kCardOrder);
+    q.values = rows.values + q.values;
     return q;
 }
 
