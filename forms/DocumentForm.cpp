@@ -143,9 +143,8 @@ bool DocumentForm::FormSeesKey(QObject* watched, int keyCode, int shift) const {
 }
 
 // The second line (from 1) whose unique columns repeat an earlier line's; 0 when none.
-int DocumentForm::repeatedLine(const DocumentLineSet& s) const {
+int DocumentForm::repeatedLine(const DocumentLineSet& s, const DocumentLines& lines) const {
     if (s.uniqueColumns.isEmpty()) return 0;
-    const DocumentLines lines = s.editor->lines();
     QSet<QString> seen;
     for (int r = 0; r < lines.size(); ++r) {
         QStringList key;
@@ -200,11 +199,10 @@ void DocumentForm::clearLines() {
 }
 
 // The first text of a list that is longer than its column in the list's table.
-DocumentForm::OverlongText DocumentForm::overlongText(const DocumentLineSet& s) const {
+DocumentForm::OverlongText DocumentForm::overlongText(const DocumentLineSet& s, const DocumentLines& lines) const {
     const QString tableName = !s.lengthsFrom.isEmpty() ? s.lengthsFrom : s.table ? s.table->table : QString();
     const schema::Table* table = schema::Registry::instance().table(tableName);
     if (!table) return {};
-    const DocumentLines lines = s.editor->lines();
     for (int r = 0; r < lines.size(); ++r) {
         for (int c = 0; c < s.lines.columns.size(); ++c) {
             const LineColumn& lc = s.lines.columns[c];
@@ -242,13 +240,14 @@ bool DocumentForm::AcceptRecord() {
             goToLine(set, row, 0);
             return false;
         }
-        if (const int row = repeatedLine(s)) {
+        const DocumentLines lines = s.editor->lines();  // read from the grid once
+        if (const int row = repeatedLine(s, lines)) {
             MsgBox(QStringLiteral("%1 ลำดับที่ %2 ซ้ำ โปรดระบุใหม่ ").arg(s.rowsName).arg(row), MsgStyle::Information,
                    kAppTitle);
             goToLine(set, row, s.uniqueColumns.value(0));
             return false;
         }
-        const auto [row, column] = incompleteLine(s.lines, s.editor->lines());
+        const auto [row, column] = incompleteLine(s.lines, lines);
         if (row > 0) {
             MsgBox(QStringLiteral("%1 ลำดับที่ %2 ไม่มีการบันทึก %3")
                        .arg(s.rowsName)
@@ -258,7 +257,7 @@ bool DocumentForm::AcceptRecord() {
             goToLine(set, row, column);
             return false;
         }
-        if (const OverlongText o = overlongText(s); o.row > 0) {
+        if (const OverlongText o = overlongText(s, lines); o.row > 0) {
             MsgBox(QStringLiteral("%1 ลำดับที่ %2 %3 ยาว %4 ตัวอักษร เกินกว่าที่เก็บได้ %5 ตัวอักษร โปรดระบุใหม่ ")
                        .arg(s.rowsName)
                        .arg(o.row)

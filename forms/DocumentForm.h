@@ -158,9 +158,9 @@ private:
         int length = 0;
         int limit = 0;
     };
-    int repeatedLine(const DocumentLineSet& s) const;
+    int repeatedLine(const DocumentLineSet& s, const DocumentLines& lines) const;
     void goToLine(int set, int row, int column);
-    OverlongText overlongText(const DocumentLineSet& s) const;
+    OverlongText overlongText(const DocumentLineSet& s, const DocumentLines& lines) const;
 
     QVector<DocumentLineSet> m_sets;
     QMap<DocumentPage, Page> m_pages;

@@ -512,16 +512,18 @@ DocumentLines frm_Gl_Trans::readList(Connection& c, const QVariantList& key, J::
     m_shown.docno = key.value(1).toString();
     switch (m_view) {
         case VoucherView::Entry:
-            JournalVoucherStore(c).loadList(m_shown, list);
-            break;
         case VoucherView::Posted: {
-            // The header shown names the module; each tab pair's rows are read once.
+            // A posted voucher's header names the module; each tab pair's rows are read once.
             if (list == J::Ledger) {
-                m_rowsOf = storedVoucherSource(c, m_shown.book, m_shown.docno, source());
+                if (m_view == VoucherView::Posted)
+                    m_rowsOf = storedVoucherSource(c, m_shown.book, m_shown.docno, source());
                 m_tabsRead = 0;
             }
             if (m_tabsRead & (1u << list)) break;
-            JournalVoucherStore(c).loadTabPair(m_shown, list, m_rowsOf);
+            if (m_view == VoucherView::Entry)
+                JournalVoucherStore(c).loadTabPair(m_shown, list);
+            else
+                JournalVoucherStore(c).loadTabPair(m_shown, list, m_rowsOf);
             const int twin = list == J::Ledger ? list : list % 2 ? list + 1 : list - 1;
             m_tabsRead |= (1u << list) | (1u << twin);
             break;
@@ -675,6 +677,7 @@ JournalVoucher frm_Gl_Trans::voucher() const {
 void frm_Gl_Trans::MoveDb2FM(Recordset& rs) {
     m_shown = JournalVoucher();
     m_rowsOf.reset();
+    m_tabsRead = 0;
     DocumentForm::MoveDb2FM(rs);
     // The version the save compares with the stored header.
     if (!isReadOnly())
@@ -789,7 +792,10 @@ bool frm_Gl_Trans::AcceptDelete() {
         return false;
     }
     if (source() != J::kLedgerSource) return true;
-    const QString held = journalChequesHeld(conn(), voucher(), QStringLiteral("ลบ"));
+    // Only the cheque lists count: the ledger lines are not read from their grid.
+    JournalVoucher cheques;
+    for (J::List list : {J::ChequesIn, J::ChequesOut}) cheques.lines(list) = lines(m_setOf[list]);
+    const QString held = journalChequesHeld(conn(), cheques, QStringLiteral("ลบ"));
     if (held.isEmpty()) return true;
     MsgBox(held, MsgStyle::Information, kAppTitle);
     return false;

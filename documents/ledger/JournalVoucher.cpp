@@ -394,8 +394,9 @@ std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const Journal
         return fault(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
     if (book.isEmpty()) return fault(QStringLiteral("ไม่มีการบันทึก รหัสสมุดรายวัน"), QStringLiteral("bookid"));
     const CodeLookup& books = codeLookup(CodeKind::Book);
-    if (toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(books.table, books.keyColumn),
-                              {book})) == 0)
+    if (ReusedQuery q = conn.QueryReused(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(books.table, books.keyColumn), {book});
+        !q->next() || toInteger(q->value(0)) == 0)
         return fault(QStringLiteral("ไม่พบ รหัสสมุดรายวัน [%1]").arg(book), QStringLiteral("bookid"));
 
     // Every line stored is a line counted: a line holding anything names a detail account.
@@ -408,11 +409,11 @@ std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const Journal
     QSet<QString> detail;
     for (int from = 0; from < codes.size(); from += 100) {
         const QStringList part = codes.mid(from, 100);
-        QSqlQuery q =
-            conn.Query(QStringLiteral("SELECT accno FROM tb_gl_accchart WHERE flag = 0 AND UPPER(accno) IN (%1)")
-                           .arg(QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                       QVariantList(part.begin(), part.end()));
-        while (q.next()) detail.insert(q.value(0).toString().toUpper());
+        ReusedQuery q =
+            conn.QueryReused(QStringLiteral("SELECT accno FROM tb_gl_accchart WHERE flag = 0 AND UPPER(accno) IN (%1)")
+                                 .arg(QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                             QVariantList(part.begin(), part.end()));
+        while (q->next()) detail.insert(q->value(0).toString().toUpper());
     }
     for (int r = 0; r < lines.size(); ++r) {
         if (lines[r].isBlank(d)) continue;
@@ -477,22 +478,23 @@ std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const Journal
 // ---- the store ------------------------------------------------------------------------------
 
 std::optional<JournalVoucher> JournalVoucherStore::loadHeader(const QVariantList& key) {
-    QSqlQuery q = m_conn.Query(QStringLiteral("SELECT apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
-                                              "patterngl, description, emprec, docversion FROM tb_gl_trans WHERE "
-                                              "bookid = ? AND docno = ?"),
-                               key);
-    if (!q.next()) return std::nullopt;
+    ReusedQuery q =
+        m_conn.QueryReused(QStringLiteral("SELECT apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
+                                          "patterngl, description, emprec, docversion FROM tb_gl_trans WHERE "
+                                          "bookid = ? AND docno = ?"),
+                           key);
+    if (!q->next()) return std::nullopt;
     JournalVoucher v;
-    v.source = textFromDb(q.value(0)).trimmed();
-    v.book = textFromDb(q.value(1)).trimmed();
-    v.docno = textFromDb(q.value(2)).trimmed();
-    v.docdate = shownDate(dateFromDb(q.value(3)));
-    v.docnoRef = textFromDb(q.value(4));
-    v.docdateRef = shownDate(dateFromDb(q.value(5)));
-    v.pattern = textFromDb(q.value(6)).trimmed();
-    v.description = textFromDb(q.value(7));
-    v.emprec = textFromDb(q.value(8));
-    v.version = toInteger(q.value(9));
+    v.source = textFromDb(q->value(0)).trimmed();
+    v.book = textFromDb(q->value(1)).trimmed();
+    v.docno = textFromDb(q->value(2)).trimmed();
+    v.docdate = shownDate(dateFromDb(q->value(3)));
+    v.docnoRef = textFromDb(q->value(4));
+    v.docdateRef = shownDate(dateFromDb(q->value(5)));
+    v.pattern = textFromDb(q->value(6)).trimmed();
+    v.description = textFromDb(q->value(7));
+    v.emprec = textFromDb(q->value(8));
+    v.version = toInteger(q->value(9));
     return v;
 }
 
@@ -570,6 +572,10 @@ void JournalVoucherStore::loadList(JournalVoucher& v, JournalVoucher::List list)
 void JournalVoucherStore::loadList(JournalVoucher& v, JournalVoucher::List list,
                                    const std::optional<PostingSource>& rowsOf) {
     loadLists(v, {list}, rowsOf);
+}
+
+void JournalVoucherStore::loadTabPair(JournalVoucher& v, JournalVoucher::List list) {
+    loadTabPair(v, list, sourceOf(v.book, v.docno));
 }
 
 void JournalVoucherStore::loadTabPair(JournalVoucher& v, JournalVoucher::List list,
@@ -672,11 +678,11 @@ TakenNumber JournalVoucherStore::save(const JournalVoucher& v, const QVariantLis
     const bool isNew = storedKey.isEmpty();
     if (!isNew && lockedHeaderFrozen(m_conn, J::frozenHeader(), storedKey)) throw DocumentRefused{kPostedEdit};
     if (!isNew) {
-        QSqlQuery q = m_conn.Query(
+        ReusedQuery q = m_conn.QueryReused(
             QStringLiteral("SELECT %1, emprec FROM tb_gl_trans WHERE bookid = ? AND docno = ?").arg(kVersionColumn),
             storedKey);
-        if (q.next())
-            if (const auto f = changedSinceShown(storedKey.value(1).toString(), v.version, q.value(0), q.value(1)))
+        if (q->next())
+            if (const auto f = changedSinceShown(storedKey.value(1).toString(), v.version, q->value(0), q->value(1)))
                 throw DocumentRefused{f->message};
     }
     const TakenNumber number =
@@ -702,16 +708,17 @@ TakenNumber JournalVoucherStore::save(const JournalVoucher& v, const QVariantLis
                               QDate::currentDate(),
                               w.emprec};
     if (isNew) {
-        m_conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, "
-                                      "docdate_ref, patterngl, description, total, postgl, recdate, emprec) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       header);
+        m_conn.ExecuteReused(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, "
+                                            "docdate_ref, patterngl, description, total, postgl, recdate, emprec) "
+                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                             header);
     } else {
-        m_conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET apprecord = ?, bookid = ?, docno = ?, docdate = ?, "
-                                      "docno_ref = ?, docdate_ref = ?, patterngl = ?, description = ?, total = ?, "
-                                      "postgl = ?, recdate = ?, emprec = ?, %1 WHERE bookid = ? AND docno = ?")
-                           .arg(nextVersionAssignment()),
-                       header + storedKey);
+        m_conn.ExecuteReused(
+            QStringLiteral("UPDATE tb_gl_trans SET apprecord = ?, bookid = ?, docno = ?, docdate = ?, "
+                           "docno_ref = ?, docdate_ref = ?, patterngl = ?, description = ?, total = ?, "
+                           "postgl = ?, recdate = ?, emprec = ?, %1 WHERE bookid = ? AND docno = ?")
+                .arg(nextVersionAssignment()),
+            header + storedKey);
     }
     saveLines(m_conn, J::descriptor(J::Ledger), ledgerTable(), storedKey, w.key(), w.lines(J::Ledger));
     if (w.enteredInLedger()) {
@@ -728,7 +735,7 @@ void JournalVoucherStore::remove(const QVariantList& key) {
     if (!stored) return;
     deleteLines(m_conn, ledgerTable(), key);
     if (stored->enteredInLedger()) removeDeclaredPostings(m_conn, stored->postings());
-    m_conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE bookid = ? AND docno = ?"), key);
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_trans WHERE bookid = ? AND docno = ?"), key);
 }
 
 // ---- helpers of the entry -------------------------------------------------------------------

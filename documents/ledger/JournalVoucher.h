@@ -164,6 +164,8 @@ public:
     // received, purchase and sales tax), from one read of the source's rows.
     void loadTabPair(JournalVoucher& v, JournalVoucher::List list,
                      const std::optional<postings::PostingSource>& rowsOf);
+    // The same with the voucher's own tab rows.
+    void loadTabPair(JournalVoucher& v, JournalVoucher::List list);
 
     // Inside the caller's transaction: refuses a voucher posted meanwhile (on its locked
     // header row, before anything is written: DocumentRefused), takes its number
