@@ -103,10 +103,11 @@ rpt::ReportParams params(const QDate& from, const QDate& to) {
     return p;
 }
 
-// The bare roads: the lines of the range with their book, and the sums per book. One
-// book's lines come after its brought-forward movement, as the statement prints it: one
-// row of a keyed sum of its lines before the range and its undated ones, read through the
-// same book and date indexes.
+// The bare roads: the lines of the range with their book, and the sums per book. A book's
+// lines come after its brought-forward movement, as the statement prints it: one row of a
+// keyed sum of its lines before the range and its undated ones, read through the same book
+// and date indexes; of every book, that row also holds its names and its bank's and
+// branch's, which the statement prints in the book's heading.
 rpt::ReportQuery bareStatement(const QDate& from, const QDate& to, const QString& book = QString()) {
     if (!book.isEmpty())
         return {QStringLiteral("SELECT CAST(? AS varchar(20)) AS acc_id, NULL AS acc_name, NULL AS bf_term, NULL AS "
@@ -119,12 +120,17 @@ rpt::ReportQuery bareStatement(const QDate& from, const QDate& to, const QString
                                "tb_sys_bankbook b ON b.acc_id = l.acc_id WHERE l.docdate BETWEEN ? AND ? AND "
                                "l.acc_id = ? ORDER BY acc_id, docdate NULLS FIRST, docno"),
                 {book, book, from, book, from, to, book}};
-    rpt::ReportQuery q{QStringLiteral("SELECT l.acc_id, b.acc_name, b.bf_term, l.docno, l.docdate, l.chqno, "
-                                      "l.description, l.amountin, l.amountout FROM v_chq_bankstatement l JOIN "
-                                      "tb_sys_bankbook b ON b.acc_id = l.acc_id WHERE l.docdate BETWEEN ? AND ?"),
-                       {from, to}};
-    q.sql += QStringLiteral(" ORDER BY l.acc_id, l.docdate, l.docno");
-    return q;
+    return {QStringLiteral("SELECT b.acc_id, b.acc_name, k.bankname, br.bankbranchname, b.bf_term, (SELECT "
+                           "SUM(amountin) - SUM(amountout) FROM (SELECT amountin, amountout FROM v_chq_bankstatement "
+                           "WHERE acc_id = b.acc_id AND docdate < ? UNION ALL SELECT amountin, amountout FROM "
+                           "v_chq_bankstatement WHERE acc_id = b.acc_id AND docdate IS NULL) x) AS bf_moved, NULL AS "
+                           "docno, NULL AS docdate, NULL AS chqno, NULL AS description, NULL AS amountin, NULL AS "
+                           "amountout FROM tb_sys_bankbook b LEFT JOIN tb_sys_bank k ON k.bankid = b.bankid LEFT JOIN "
+                           "tb_sys_bankbranch br ON br.bankbranchid = b.bankbranchid UNION ALL SELECT l.acc_id, NULL, "
+                           "NULL, NULL, NULL, NULL, l.docno, l.docdate, l.chqno, l.description, l.amountin, "
+                           "l.amountout FROM v_chq_bankstatement l JOIN tb_sys_bankbook b ON b.acc_id = l.acc_id "
+                           "WHERE l.docdate BETWEEN ? AND ? ORDER BY acc_id, docdate NULLS FIRST, docno"),
+            {from, from, to}};
 }
 rpt::ReportQuery bareBalances(const QDate& at) {
     // The lines summed per book on their own, then joined to the books: the engine reads the
