@@ -136,13 +136,22 @@ rpt::ReportQuery bareStatement(const QDate& from, const QDate& to, const QString
                 order,
             {from, from, to}};
 }
-// The lines of the range with their book in the book's order, for the first rows of the
-// statement's preview: read as the index gives them, the engine stops after the first page.
+// The first rows of the statement's preview: each book's row (its names, its bank's and
+// branch's, and its brought-forward: a keyed sum of its lines before the range and its
+// undated ones, through the book and date indexes), then its lines of the range, in the
+// book's order, as the first page prints them.
 rpt::ReportQuery bareLines(const QDate& from, const QDate& to) {
-    return {QStringLiteral("SELECT l.acc_id, b.acc_name, b.bf_term, l.docno, l.docdate, l.chqno, l.description, "
-                           "l.amountin, l.amountout FROM v_chq_bankstatement l JOIN tb_sys_bankbook b ON b.acc_id = "
-                           "l.acc_id WHERE l.docdate BETWEEN ? AND ? ORDER BY l.acc_id, l.docdate, l.docno"),
-            {from, to}};
+    return {QStringLiteral("SELECT b.acc_id, b.acc_name, k.bankname, br.bankbranchname, b.bf_term, (SELECT "
+                           "SUM(amountin) - SUM(amountout) FROM (SELECT amountin, amountout FROM v_chq_bankstatement "
+                           "WHERE acc_id = b.acc_id AND docdate < ? UNION ALL SELECT amountin, amountout FROM "
+                           "v_chq_bankstatement WHERE acc_id = b.acc_id AND docdate IS NULL) x) AS bf_moved, NULL AS "
+                           "docno, NULL AS docdate, NULL AS chqno, NULL AS description, NULL AS amountin, NULL AS "
+                           "amountout FROM tb_sys_bankbook b LEFT JOIN tb_sys_bank k ON k.bankid = b.bankid LEFT JOIN "
+                           "tb_sys_bankbranch br ON br.bankbranchid = b.bankbranchid UNION ALL SELECT l.acc_id, NULL, "
+                           "NULL, NULL, NULL, NULL, l.docno, l.docdate, l.chqno, l.description, l.amountin, "
+                           "l.amountout FROM v_chq_bankstatement l JOIN tb_sys_bankbook b ON b.acc_id = l.acc_id "
+                           "WHERE l.docdate BETWEEN ? AND ? ORDER BY acc_id, docdate NULLS FIRST, docno"),
+            {from, from, to}};
 }
 rpt::ReportQuery bareBalances(const QDate& at) {
     // The lines summed per book on their own, then joined to the books: the engine reads the

@@ -2,6 +2,7 @@
 
 #include "core/cKeelwork.h"
 #include "db/Dialect.h"
+#include "reportengine/ReportData.h"
 #include "schema/ViewsBank.h"
 
 using namespace rpt;
@@ -36,6 +37,72 @@ const QString kBooks = QStringLiteral(
     "SELECT b.acc_id, b.acc_name, b.bankid, b.bankname, b.bankbranchid, b.bankbranchname, "
     "COALESCE(b.bf_term, 0) AS bf_term");
 
+// The statement's rows on an engine without lateral joins: the query gives each book
+// (part 0, with its brought-forward) before its lines (part 1), both in the statement's
+// order; each book's columns go onto its lines here, and a book without a line in the
+// range comes as one row without line columns. Lines of a book not on file are not listed.
+class StatementBookMerge : public RowMerge {
+public:
+    QStringList columns(const ColumnIndex& q) override {
+        m_part = q.column(QStringLiteral("part"));
+        QStringList out;
+        for (const QString& c : q.columns())
+            if (c.compare(QLatin1String("part"), Qt::CaseInsensitive) != 0) {
+                out << c;
+                m_take << q.column(c);
+            }
+        for (const char* name : {"book", "acc_id", "acc_name", "bankid", "bankname", "bankbranchid", "bankbranchname",
+                                 "bf_term", "bf_moved"})
+            m_bookColumns << int(out.indexOf(QLatin1String(name)));
+        m_book = q.column(QStringLiteral("book"));
+        return out;
+    }
+
+    bool next(const std::function<bool(QVector<QVariant>&)>& read, QVector<QVariant>& row) override {
+        for (;;) {
+            if (!m_pending && !(m_pending = read(m_raw))) return bookAlone(row);
+            if (m_raw[m_part].toInt() == 0) {
+                if (bookAlone(row)) return true;  // the new book is taken at the next call
+                fill(m_bookRow, m_raw);
+                m_open = true;
+                m_shown = false;
+                m_pending = false;
+                continue;
+            }
+            m_pending = false;
+            if (!m_open ||
+                m_bookRow[m_bookColumns[1]].toString().compare(m_raw[m_book].toString(), Qt::CaseInsensitive) != 0)
+                continue;
+            m_shown = true;
+            fill(row, m_raw);
+            // The book's own columns; `book` stays the line's code, as it orders them.
+            for (int i = 1; i < m_bookColumns.size(); ++i) row[m_bookColumns[i]] = m_bookRow[m_bookColumns[i]];
+            return true;
+        }
+    }
+
+private:
+    // The book just read, when it ends without lines: its own row.
+    bool bookAlone(QVector<QVariant>& row) {
+        if (!m_open || m_shown) return false;
+        m_open = false;
+        row = m_bookRow;
+        return true;
+    }
+
+    void fill(QVector<QVariant>& row, const QVector<QVariant>& raw) const {
+        row.resize(m_take.size());
+        for (int i = 0; i < m_take.size(); ++i) row[i] = raw[m_take[i]];
+    }
+
+    int m_part = -1, m_book = -1;
+    QVector<int> m_take, m_bookColumns;
+    QVector<QVariant> m_raw, m_bookRow;
+    bool m_pending = false;  // m_raw holds a row not yet taken
+    bool m_open = false;     // m_bookRow holds the book being listed
+    bool m_shown = false;    // it has given a line
+};
+
 }  // namespace
 
 ReportQuery balanceQuery(const Dialect& d, const QDate& asAt, const BookRange& books) {
@@ -52,11 +119,80 @@ ReportQuery balanceQuery(const Dialect& d, const QDate& asAt, const BookRange& b
     return q;
 }
 
+namespace {
+
+// The statement of more than one book without lateral joins: the books in code order, each
+// with its brought-forward read through its own code when the book is reached, and every
+// kind of line in book and date order from its index, merged by the engine without sorting
+// the lines; StatementBookMerge puts each book's columns onto its lines. The first page
+// reads the first book's brought-forward and its own lines only.
+ReportQuery mergedStatementQuery(const Dialect& d, const QDate& from, const QDate& to, const BookRange& books) {
+    const QStringList& lineViews = schema::bankStatementLineViews();
+    ReportQuery q;
+    QString moved = QStringLiteral("0");
+    if (given(from)) {
+        QStringList before;
+        for (const QString& v : lineViews)
+            for (const QString& dated : {QStringLiteral("l.docdate < ?"), QStringLiteral("l.docdate IS NULL")}) {
+                before << QStringLiteral("SELECT l.amountin, l.amountout FROM %1 l WHERE l.acc_id = b.acc_id AND ")
+                                  .arg(v) +
+                              dated;
+                if (dated.endsWith(QLatin1Char('?'))) q.values << from;
+            }
+        moved = QStringLiteral("COALESCE((SELECT %1 FROM (%2) x), 0)")
+                    .arg(d.netSum(QStringLiteral("amountin"), QStringLiteral("amountout")),
+                         before.join(QStringLiteral(" UNION ALL ")));
+    }
+    const QString undated = given(from) ? QString() : QStringLiteral(", 0 AS dated");
+    // Each number's row of the books in code order: the number's first type is its book.
+    QString sql = QStringLiteral(
+                      "WITH n AS MATERIALIZED (SELECT acc_id FROM tb_sys_bankbook GROUP BY acc_id)\n"
+                      "SELECT o.acc_id AS book, 0 AS part, b.acc_id AS acc_id, b.acc_name AS acc_name, b.bankid AS "
+                      "bankid, b.bankname AS bankname, b.bankbranchid AS bankbranchid, b.bankbranchname AS "
+                      "bankbranchname, COALESCE(b.bf_term, 0) AS bf_term, %1 AS bf_moved, NULL AS docno, NULL AS "
+                      "docdate, NULL AS chqno, NULL AS description, 0 AS amountin, 0 AS amountout%2 FROM "
+                      "tb_sys_bankbook o CROSS JOIN v_chq_bankbooknumber b WHERE b.acc_id = o.acc_id AND "
+                      "b.acc_type = o.acc_type")
+                      .arg(moved, undated);
+    const QString bookRange = bookCondition(QStringLiteral("o.acc_id"), books, q.values);
+    if (!bookRange.isEmpty()) sql += QStringLiteral(" AND ") + bookRange;
+    const QString lineUndated =
+        given(from) ? QString() : QStringLiteral(", CASE WHEN l.docdate IS NULL THEN 0 ELSE 1 END");
+    for (const QString& v : lineViews) {
+        // The line kind's book and date index drives; the join to the numbers keeps it first.
+        QStringList where{QStringLiteral("n.acc_id = l.acc_id"),
+                          bookCondition(QStringLiteral("l.acc_id"), books, q.values)};
+        if (given(from)) {
+            where << QStringLiteral("l.docdate >= ?");
+            q.values << from;
+        }
+        if (given(to)) {
+            where << (given(from) ? QStringLiteral("l.docdate < ?")
+                                  : QStringLiteral("(l.docdate < ? OR l.docdate IS NULL)"));
+            q.values << to.addDays(1);
+        }
+        sql += QStringLiteral(
+                   "\nUNION ALL\nSELECT l.acc_id, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, l.docno, "
+                   "l.docdate, l.chqno, l.description, COALESCE(l.amountin, 0), COALESCE(l.amountout, 0)%1 FROM %2 l "
+                   "CROSS JOIN n")
+                   .arg(lineUndated, v) +
+               whereOf(where);
+    }
+    q.sql = sql + QStringLiteral("\nORDER BY book, %1docdate, part, docno, chqno, description, amountin, amountout")
+                      .arg(given(from) ? QString() : QStringLiteral("dated, "));
+    q.merge = [] { return std::make_unique<StatementBookMerge>(); };
+    return q;
+}
+
+}  // namespace
+
 ReportQuery statementQuery(const Dialect& d, const QDate& from, const QDate& to, const BookRange& books) {
-    // Each kind of line is read from its book and date index with its book looked up, so
-    // that the engine merges the kinds in book and date order (book: the line's own code)
-    // and the first page needs its own lines only. A book without a line in the range
-    // comes once, after the line kinds.
+    if (!d.lateralJoins() && !(!books.from.isEmpty() && books.from == books.to))
+        return mergedStatementQuery(d, from, to, books);
+    // One book, or an engine with lateral joins: each kind of line is read from its book and
+    // date index with its book looked up, so that the engine merges the kinds in book and date
+    // order (book: the line's own code). A book without a line in the range comes once, after
+    // the line kinds.
     ReportQuery q;
     const QStringList& lineViews = schema::bankStatementLineViews();
     const auto withBooks = [&](const QString& column) {
