@@ -109,18 +109,30 @@ void drawPdfText(QPainter& p, FontCache& fonts, const DrawOp& op, const QString&
     layout.endLayout();
 }
 
-// The PDFs' shaper, kept for the thread: the same words and glyph outlines come back in
-// every report, and shaping them anew was most of a short report's cost. The main thread's
-// lets go of its raw fonts before the application's fonts go.
-thread_local std::unique_ptr<ShapedText> t_pdfShaping;
-ShapedText& pdfShaping() {
-    if (!t_pdfShaping) {
-        t_pdfShaping = std::make_unique<ShapedText>();
-        t_pdfShaping->setOutlinesOnGrid(true);
-        if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
-            qAddPostRoutine([] { t_pdfShaping.reset(); });
+// Shapers kept for the thread from one drawing to the next: a report's words, headings and
+// glyph outlines come back in every report and preview, and shaping them anew was most of a
+// short one's cost. A PDF's has a text layer and puts outlines on the pixel grid; a screen's
+// has no text layer. The main thread's let go of their raw fonts before the application's
+// fonts go.
+enum class Shaping { Pdf, Screen };
+thread_local std::unique_ptr<ShapedText> t_shaping[2];
+ShapedText& keptShaping(Shaping kind) {
+    std::unique_ptr<ShapedText>& kept = t_shaping[int(kind)];
+    if (!kept) {
+        kept = std::make_unique<ShapedText>();
+        if (kind == Shaping::Pdf)
+            kept->setOutlinesOnGrid(true);
+        else
+            kept->setTextLayer(false);
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (app && QThread::currentThread() == app->thread()) {
+            if (kind == Shaping::Pdf)
+                qAddPostRoutine([] { t_shaping[int(Shaping::Pdf)].reset(); });
+            else
+                qAddPostRoutine([] { t_shaping[int(Shaping::Screen)].reset(); });
+        }
     }
-    return *t_pdfShaping;
+    return *kept;
 }
 
 int alignFlags(const DrawOp& op) {
@@ -425,30 +437,8 @@ void renderPage(QPainter& painter, const ReportDocument& doc, int page) {
     paintPage(painter, doc, page, fonts, TextDrawing::Painter);
 }
 
-namespace {
-
-// The screen's shaped texts (no text layer), kept on the application's thread from one
-// preview to the next: a report's headings, captions and codes come back in every preview.
-// Released before the application's fonts are.
-ShapedText* screenShaper() {
-    static ShapedText* shaper = nullptr;
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (!app || app->thread() != QThread::currentThread()) return nullptr;
-    if (!shaper) {
-        shaper = new ShapedText;
-        shaper->setTextLayer(false);
-        qAddPostRoutine([] {
-            delete shaper;
-            shaper = nullptr;
-        });
-    }
-    return shaper;
-}
-
-}  // namespace
-
 struct PageImages::Kept {
-    explicit Kept(const ReportDocument& doc) : fonts(doc, screenShaper()) { fonts.shapedText().setTextLayer(false); }
+    explicit Kept(const ReportDocument& doc) : fonts(doc, &keptShaping(Shaping::Screen)) {}
     FontCache fonts;
 };
 
@@ -502,7 +492,7 @@ void writePdf(const ReportDocument& doc, const QString& path) {
                                 doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter p;
     if (!p.begin(&w)) throw SvError(SvError::BadFileName, QStringLiteral("%1: cannot write the PDF").arg(path));
-    FontCache fonts(doc, &pdfShaping());
+    FontCache fonts(doc, &keptShaping(Shaping::Pdf));
     for (int i = 0; i < doc.pageCount(); ++i) {
         if (i > 0) w.newPage();
         paintPage(p, doc, i, fonts, TextDrawing::Pdf);
