@@ -8,8 +8,10 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Recordset.h"
 #include "documents/DocumentRules.h"
 #include "documents/DocumentTotals.h"
+#include "documents/DocumentVersion.h"
 #include "documents/LookupCatalog.h"
 #include "documents/ledger/StoredVoucher.h"
 #include "forms/AccountAmountGrid.h"
@@ -147,7 +149,7 @@ RecordFormDescriptor frm_Gl_Trans::Descriptor() {
     d.table = QStringLiteral("tb_gl_trans");
     d.keyColumns = {QStringLiteral("bookid"), QStringLiteral("docno")};
     d.extraColumns = {QStringLiteral("total"), QStringLiteral("postgl"), QStringLiteral("recdate"),
-                      QStringLiteral("emprec")};
+                      QStringLiteral("emprec"), kVersionColumn};
     d.rowFilter = QStringLiteral("COALESCE(postgl, 0) = 0");
     d.findKeyField = QStringLiteral("bookid,docno");
     d.findSearch = unpostedJournalVoucherSearch();
@@ -679,10 +681,13 @@ void frm_Gl_Trans::MoveDb2FM(Recordset& rs) {
     m_rowsOf.reset();
     m_tabsRead = 0;
     DocumentForm::MoveDb2FM(rs);
-    // The version the save compares with the stored header.
-    if (!isReadOnly())
-        if (const auto header = JournalVoucherStore(conn()).loadHeader(LoadedKeyValues()))
+    // The version the save compares with the stored header, read with the header shown.
+    if (!isReadOnly()) {
+        if (const int at = rs.FieldIndex(kVersionColumn); at >= 0)
+            m_shown.version = toInteger(rs.Value(at));
+        else if (const auto header = JournalVoucherStore(conn()).loadHeader(LoadedKeyValues()))
             m_shown.version = header->version;
+    }
     // A stored voucher's totals are the sums of its stored amounts, every place shown.
     if (isReadOnly())
         for (auto [box, column] : {std::pair{grd_Post2gl->txtSumDr, int(ledgerline::amountdr)},
@@ -785,19 +790,21 @@ QVariantList frm_Gl_Trans::writeDocument(RecordWrite& write) {
 }
 
 bool frm_Gl_Trans::AcceptDelete() {
-    if (rules::inLockedPeriod(conn(), txtDocdate->Date())) {
+    // Only the cheque lists count: the ledger lines are not read from their grid.
+    const bool ownCheques = source() == J::kLedgerSource;
+    JournalVoucher asked;
+    asked.docdate = txtDocdate->Date();
+    if (ownCheques)
+        for (J::List list : {J::ChequesIn, J::ChequesOut}) asked.lines(list) = lines(m_setOf[list]);
+    const JournalDeleteHold hold = journalDeleteHold(conn(), asked, ownCheques);
+    if (hold.locked) {
         MsgBox(QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."),
                MsgStyle::Exclamation, kAppTitle);
         txtDocdate->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    if (source() != J::kLedgerSource) return true;
-    // Only the cheque lists count: the ledger lines are not read from their grid.
-    JournalVoucher cheques;
-    for (J::List list : {J::ChequesIn, J::ChequesOut}) cheques.lines(list) = lines(m_setOf[list]);
-    const QString held = journalChequesHeld(conn(), cheques, QStringLiteral("ลบ"));
-    if (held.isEmpty()) return true;
-    MsgBox(held, MsgStyle::Information, kAppTitle);
+    if (hold.cheques.isEmpty()) return true;
+    MsgBox(hold.cheques, MsgStyle::Information, kAppTitle);
     return false;
 }
 
