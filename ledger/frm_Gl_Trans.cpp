@@ -46,6 +46,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -650,7 +651,7 @@ QString frm_Gl_Trans::source() const { return txtapprecord->text(); }
 
 // ---- the value ------------------------------------------------------------------------------
 
-JournalVoucher frm_Gl_Trans::voucher() const {
+JournalVoucher frm_Gl_Trans::voucher(const JournalVoucher* listsOf) const {
     JournalVoucher v;
     v.book = txtBookID->Text().trimmed();
     v.docno = txtDocno->text().trimmed();
@@ -662,7 +663,8 @@ JournalVoucher frm_Gl_Trans::voucher() const {
     v.source = source();
     v.emprec = gobjUser ? gobjUser->EmpID() : QString();
     v.version = m_shown.version;
-    for (int l = 0; l < J::kListCount; ++l) v.lines(J::List(l)) = lines(m_setOf[l]);
+    for (int l = 0; l < J::kListCount; ++l)
+        v.lines(J::List(l)) = listsOf ? listsOf->lines(J::List(l)) : lines(m_setOf[l]);
     const TabWidgets& tfOut = m_tabs[TabTfOut];
     const TabWidgets& tfIn = m_tabs[TabTfIn];
     const TabWidgets& chqOut = m_tabs[TabChqOut];
@@ -737,6 +739,7 @@ void frm_Gl_Trans::ShowLineSet(int set) {
 
 bool frm_Gl_Trans::AcceptDocument() {
     m_journalHold.reset();
+    m_accepted.reset();
     const JournalVoucher v = voucher();
     const std::optional<DocumentFault> fault =
         checkJournalVoucher(conn(), v, IsAddNew() ? QString() : LoadedKeyValues().value(1).toString());
@@ -758,6 +761,7 @@ bool frm_Gl_Trans::AcceptDocument() {
         txtDocdate->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    m_accepted = v;  // the grids stay as they are until the save writes
     return true;
 }
 
@@ -765,7 +769,10 @@ bool frm_Gl_Trans::AcceptDocument() {
 // number and writes the voucher; the number taken replaces the proposal shown.
 QVariantList frm_Gl_Trans::writeDocument(RecordWrite& write) {
     if (isReadOnly()) throw SaveRefused{};
-    const JournalVoucher v = voucher();
+    // The header as it is now (the number may have been taken since the check), the lists
+    // as the check read them.
+    const std::optional<JournalVoucher> accepted = std::exchange(m_accepted, std::nullopt);
+    const JournalVoucher v = voucher(accepted ? &*accepted : nullptr);
     m_numberBefore = txtDocno->text();
     m_numberTakenBySave = false;
     try {
