@@ -199,7 +199,8 @@ QString chequeText(const QString& chqno, const QString& bankid) {
     return codeKey(chqno).toUpper() + QLatin1Char('/') + codeKey(bankid).toUpper();
 }
 
-LaterCheques laterCheques(Connection& conn, const QVector<std::pair<QString, QString>>& cheques) {
+LaterCheques laterCheques(Connection& conn, const QVector<std::pair<QString, QString>>& cheques,
+                          const QDate& lockedOn) {
     LaterCheques later;
     QSet<QString> asked;
     QStringList numbers;
@@ -207,20 +208,36 @@ LaterCheques laterCheques(Connection& conn, const QVector<std::pair<QString, QSt
         asked.insert(chequeText(chqno, bankid));
         if (!numbers.contains(codeKey(chqno))) numbers << codeKey(chqno);
     }
+    if (numbers.isEmpty()) {
+        later.locked = inLockedPeriod(conn, lockedOn);
+        return later;
+    }
     const QString lock = conn.TransactionLevel() > 0 ? conn.dialect().lockRowsClause() : QString();
     for (qsizetype first = 0; first < numbers.size(); first += 100) {
         const QStringList part = numbers.mid(first, 100);
         QVariantList params(part.cbegin(), part.cend());
         const QString in = QStringList(part.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+        // The date's locked periods ride on the first read as one more row when there are any.
+        QString locked;
+        QVariantList lockedParams;
+        if (first == 0 && lockedOn.isValid()) {
+            const LookUps::Part p = lockedPeriodPart(lockedOn);
+            locked = QStringLiteral(" UNION ALL SELECT '', '', '', '', '', 2 WHERE %1 > 0").arg(p.sql);
+            lockedParams = p.params;
+        }
         // The register's rows locked, and the clearances and returns naming the numbers, in one
         // read on a kept statement.
         ReusedQuery q = conn.QueryReused(
             QStringLiteral("WITH r AS (SELECT chqno, bankid, inout, depositchq, chqstatus FROM tb_chq_chequetrans "
                            "WHERE chqno IN (%1)%2) SELECT chqno, bankid, inout, depositchq, chqstatus, 0 FROM r UNION "
-                           "ALL SELECT chqno, bankid, '', '', '', 1 FROM tb_chq_chequeresult_sub WHERE chqno IN (%1)")
-                .arg(in, lock),
-            params + params);
+                           "ALL SELECT chqno, bankid, '', '', '', 1 FROM tb_chq_chequeresult_sub WHERE chqno IN (%1)%3")
+                .arg(in, lock, locked),
+            params + params + lockedParams);
         while (q->next()) {
+            if (toInteger(q->value(5)) == 2) {
+                later.locked = true;
+                continue;
+            }
             const QString key = chequeText(textFromDb(q->value(0)), textFromDb(q->value(1)));
             if (!asked.contains(key)) continue;
             if (toInteger(q->value(5)) != 0) {

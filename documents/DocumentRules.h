@@ -71,14 +71,18 @@ bool listedByNumber(Connection& conn, const QString& docno, const QStringList& l
 // cheques (as chequeText names them) of which a received row is deposited, and those that
 // a clearance or return names or whose rows say cleared ("P") or returned ("R"); named
 // holds only those a clearance or return names, as chequeAdjusted tells.
+// A valid lockedOn is asked in the same read: locked tells whether it lies in a locked
+// period, as inLockedPeriod does.
 struct LaterCheques {
     QSet<QString> deposited;
     QSet<QString> adjusted;
     QSet<QString> named;
+    bool locked = false;
 };
 // "NUMBER/BANK": trailing blanks dropped, without case.
 QString chequeText(const QString& chqno, const QString& bankid);
-LaterCheques laterCheques(Connection& conn, const QVector<std::pair<QString, QString>>& cheques);
+LaterCheques laterCheques(Connection& conn, const QVector<std::pair<QString, QString>>& cheques,
+                          const QDate& lockedOn = QDate());
 
 // Several look-ups of one check asked in one statement (one round trip): each part is a
 // scalar subquery of its own parameters, read back by the number add() gave it. A part may

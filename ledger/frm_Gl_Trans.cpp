@@ -8,8 +8,10 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Recordset.h"
 #include "documents/DocumentRules.h"
 #include "documents/DocumentTotals.h"
+#include "documents/DocumentVersion.h"
 #include "documents/LookupCatalog.h"
 #include "documents/ledger/StoredVoucher.h"
 #include "forms/AccountAmountGrid.h"
@@ -44,6 +46,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -147,7 +150,7 @@ RecordFormDescriptor frm_Gl_Trans::Descriptor() {
     d.table = QStringLiteral("tb_gl_trans");
     d.keyColumns = {QStringLiteral("bookid"), QStringLiteral("docno")};
     d.extraColumns = {QStringLiteral("total"), QStringLiteral("postgl"), QStringLiteral("recdate"),
-                      QStringLiteral("emprec")};
+                      QStringLiteral("emprec"), kVersionColumn};
     d.rowFilter = QStringLiteral("COALESCE(postgl, 0) = 0");
     d.findKeyField = QStringLiteral("bookid,docno");
     d.findSearch = unpostedJournalVoucherSearch();
@@ -648,7 +651,7 @@ QString frm_Gl_Trans::source() const { return txtapprecord->text(); }
 
 // ---- the value ------------------------------------------------------------------------------
 
-JournalVoucher frm_Gl_Trans::voucher() const {
+JournalVoucher frm_Gl_Trans::voucher(const JournalVoucher* listsOf) const {
     JournalVoucher v;
     v.book = txtBookID->Text().trimmed();
     v.docno = txtDocno->text().trimmed();
@@ -660,7 +663,8 @@ JournalVoucher frm_Gl_Trans::voucher() const {
     v.source = source();
     v.emprec = gobjUser ? gobjUser->EmpID() : QString();
     v.version = m_shown.version;
-    for (int l = 0; l < J::kListCount; ++l) v.lines(J::List(l)) = lines(m_setOf[l]);
+    for (int l = 0; l < J::kListCount; ++l)
+        v.lines(J::List(l)) = listsOf ? listsOf->lines(J::List(l)) : lines(m_setOf[l]);
     const TabWidgets& tfOut = m_tabs[TabTfOut];
     const TabWidgets& tfIn = m_tabs[TabTfIn];
     const TabWidgets& chqOut = m_tabs[TabChqOut];
@@ -679,10 +683,13 @@ void frm_Gl_Trans::MoveDb2FM(Recordset& rs) {
     m_rowsOf.reset();
     m_tabsRead = 0;
     DocumentForm::MoveDb2FM(rs);
-    // The version the save compares with the stored header.
-    if (!isReadOnly())
-        if (const auto header = JournalVoucherStore(conn()).loadHeader(LoadedKeyValues()))
+    // The version the save compares with the stored header, read with the header shown.
+    if (!isReadOnly()) {
+        if (const int at = rs.FieldIndex(kVersionColumn); at >= 0)
+            m_shown.version = toInteger(rs.Value(at));
+        else if (const auto header = JournalVoucherStore(conn()).loadHeader(LoadedKeyValues()))
             m_shown.version = header->version;
+    }
     // A stored voucher's totals are the sums of its stored amounts, every place shown.
     if (isReadOnly())
         for (auto [box, column] : {std::pair{grd_Post2gl->txtSumDr, int(ledgerline::amountdr)},
@@ -732,6 +739,7 @@ void frm_Gl_Trans::ShowLineSet(int set) {
 
 bool frm_Gl_Trans::AcceptDocument() {
     m_journalHold.reset();
+    m_accepted.reset();
     const JournalVoucher v = voucher();
     const std::optional<DocumentFault> fault =
         checkJournalVoucher(conn(), v, IsAddNew() ? QString() : LoadedKeyValues().value(1).toString());
@@ -753,6 +761,7 @@ bool frm_Gl_Trans::AcceptDocument() {
         txtDocdate->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    m_accepted = v;  // the grids stay as they are until the save writes
     return true;
 }
 
@@ -760,7 +769,10 @@ bool frm_Gl_Trans::AcceptDocument() {
 // number and writes the voucher; the number taken replaces the proposal shown.
 QVariantList frm_Gl_Trans::writeDocument(RecordWrite& write) {
     if (isReadOnly()) throw SaveRefused{};
-    const JournalVoucher v = voucher();
+    // The header as it is now (the number may have been taken since the check), the lists
+    // as the check read them.
+    const std::optional<JournalVoucher> accepted = std::exchange(m_accepted, std::nullopt);
+    const JournalVoucher v = voucher(accepted ? &*accepted : nullptr);
     m_numberBefore = txtDocno->text();
     m_numberTakenBySave = false;
     try {
@@ -785,19 +797,21 @@ QVariantList frm_Gl_Trans::writeDocument(RecordWrite& write) {
 }
 
 bool frm_Gl_Trans::AcceptDelete() {
-    if (rules::inLockedPeriod(conn(), txtDocdate->Date())) {
+    // Only the cheque lists count: the ledger lines are not read from their grid.
+    const bool ownCheques = source() == J::kLedgerSource;
+    JournalVoucher asked;
+    asked.docdate = txtDocdate->Date();
+    if (ownCheques)
+        for (J::List list : {J::ChequesIn, J::ChequesOut}) asked.lines(list) = lines(m_setOf[list]);
+    const JournalDeleteHold hold = journalDeleteHold(conn(), asked, ownCheques);
+    if (hold.locked) {
         MsgBox(QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."),
                MsgStyle::Exclamation, kAppTitle);
         txtDocdate->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    if (source() != J::kLedgerSource) return true;
-    // Only the cheque lists count: the ledger lines are not read from their grid.
-    JournalVoucher cheques;
-    for (J::List list : {J::ChequesIn, J::ChequesOut}) cheques.lines(list) = lines(m_setOf[list]);
-    const QString held = journalChequesHeld(conn(), cheques, QStringLiteral("ลบ"));
-    if (held.isEmpty()) return true;
-    MsgBox(held, MsgStyle::Information, kAppTitle);
+    if (hold.cheques.isEmpty()) return true;
+    MsgBox(hold.cheques, MsgStyle::Information, kAppTitle);
     return false;
 }
 

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AccountAmountGrid;
 class AccountGridLines;
@@ -101,7 +102,8 @@ public:
     static std::function<void(QWidget* owner, const QString& bookId, const QString& docNo)> printVoucher;
 
     // The voucher as the widgets hold it.
-    JournalVoucher voucher() const;
+    // The voucher on the screen; its lists those of `listsOf` when given.
+    JournalVoucher voucher(const JournalVoucher* listsOf = nullptr) const;
 
     VoucherView view() const { return m_view; }
     bool isReadOnly() const { return m_view != VoucherView::Entry; }
@@ -195,5 +197,6 @@ private:
     QString m_proposed;                            // the number the book proposed to the new voucher
     QString m_numberBefore;                        // the number box before the save took one
     bool m_numberTakenBySave = false;
-    std::unique_ptr<UseMark> m_journalHold;  // from the last check of a save until it ends
+    std::unique_ptr<UseMark> m_journalHold;    // from the last check of a save until it ends
+    std::optional<JournalVoucher> m_accepted;  // as the save's check read it, until the save writes
 };

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <stdexcept>
 
 using namespace postings;
 using J = JournalVoucher;
@@ -333,7 +334,8 @@ QString taxEffect(const QString& typed) {
 namespace {
 
 // The cheques of both lists read at once.
-QString heldChequesPhrase(Connection& conn, const JournalVoucher& v) {
+QString heldChequesPhrase(Connection& conn, const JournalVoucher& v, const QDate& lockedOn = QDate(),
+                          bool* locked = nullptr) {
     QVector<std::pair<QString, QString>> cheques;
     QStringList received, issued;
     const auto collect = [&](J::List list, int chqno, int bank, QStringList& keys) {
@@ -345,8 +347,9 @@ QString heldChequesPhrase(Connection& conn, const JournalVoucher& v) {
     };
     collect(J::ChequesIn, J::ciChqno, J::ciBank, received);
     collect(J::ChequesOut, J::coChqno, J::coBank, issued);
-    if (cheques.isEmpty()) return QString();
-    const rules::LaterCheques later = rules::laterCheques(conn, cheques);
+    if (cheques.isEmpty() && !locked) return QString();
+    const rules::LaterCheques later = rules::laterCheques(conn, cheques, lockedOn);
+    if (locked) *locked = later.locked;
     const auto any = [](const QStringList& keys, const QSet<QString>& held) {
         return std::any_of(keys.cbegin(), keys.cend(), [&](const QString& k) { return held.contains(k); });
     };
@@ -360,6 +363,16 @@ QString heldChequesPhrase(Connection& conn, const JournalVoucher& v) {
 QString journalChequesHeld(Connection& conn, const JournalVoucher& v, const QString& deleteOrEdit) {
     const QString held = heldChequesPhrase(conn, v);
     return held.isEmpty() ? QString() : held + QStringLiteral(" ไม่อนุญาติให้ทำการ%1ข้อมูล ..").arg(deleteOrEdit);
+}
+
+JournalDeleteHold journalDeleteHold(Connection& conn, const JournalVoucher& v, bool askCheques) {
+    JournalDeleteHold hold;
+    JournalVoucher asked;
+    if (askCheques)
+        for (J::List list : {J::ChequesIn, J::ChequesOut}) asked.lines(list) = v.lines(list);
+    const QString held = heldChequesPhrase(conn, asked, v.docdate, &hold.locked);
+    if (!held.isEmpty()) hold.cheques = held + QStringLiteral(" ไม่อนุญาติให้ทำการลบข้อมูล ..");
+    return hold;
 }
 
 DocumentPage JournalVoucher::page(List list) {
@@ -477,14 +490,24 @@ std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const Journal
 
 // ---- the store ------------------------------------------------------------------------------
 
-std::optional<JournalVoucher> JournalVoucherStore::loadHeader(const QVariantList& key) {
+namespace {
+
+struct StoredHeader {
+    JournalVoucher voucher;
+    bool frozen = false;
+};
+
+// The header of the key with its posted flag; `lock` locks the row as it is read.
+std::optional<StoredHeader> readHeader(Connection& conn, const QVariantList& key, bool lock) {
     ReusedQuery q =
-        m_conn.QueryReused(QStringLiteral("SELECT apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
-                                          "patterngl, description, emprec, docversion FROM tb_gl_trans WHERE "
-                                          "bookid = ? AND docno = ?"),
-                           key);
+        conn.QueryReused(QStringLiteral("SELECT apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
+                                        "patterngl, description, emprec, docversion, COALESCE(postgl, 0) FROM "
+                                        "tb_gl_trans WHERE bookid = ? AND docno = ?%1")
+                             .arg(lock ? conn.dialect().lockRowsClause() : QString()),
+                         key);
     if (!q->next()) return std::nullopt;
-    JournalVoucher v;
+    StoredHeader h;
+    JournalVoucher& v = h.voucher;
     v.source = textFromDb(q->value(0)).trimmed();
     v.book = textFromDb(q->value(1)).trimmed();
     v.docno = textFromDb(q->value(2)).trimmed();
@@ -495,7 +518,16 @@ std::optional<JournalVoucher> JournalVoucherStore::loadHeader(const QVariantList
     v.description = textFromDb(q->value(7));
     v.emprec = textFromDb(q->value(8));
     v.version = toInteger(q->value(9));
-    return v;
+    h.frozen = toInteger(q->value(10)) != 0;
+    return h;
+}
+
+}  // namespace
+
+std::optional<JournalVoucher> JournalVoucherStore::loadHeader(const QVariantList& key) {
+    std::optional<StoredHeader> h = readHeader(m_conn, key, false);
+    if (!h) return std::nullopt;
+    return std::move(h->voucher);
 }
 
 std::optional<JournalVoucher> JournalVoucherStore::load(const QVariantList& key) {
@@ -730,11 +762,13 @@ TakenNumber JournalVoucherStore::save(const JournalVoucher& v, const QVariantLis
 }
 
 void JournalVoucherStore::remove(const QVariantList& key) {
-    if (lockedHeaderFrozen(m_conn, J::frozenHeader(), key)) throw DocumentRefused{kPostedDelete};
-    const std::optional<JournalVoucher> stored = loadHeader(key);
+    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a voucher is deleted inside the transaction");
+    // The header locked and read once: its posted flag and what it declared.
+    const std::optional<StoredHeader> stored = readHeader(m_conn, key, true);
     if (!stored) return;
+    if (stored->frozen) throw DocumentRefused{kPostedDelete};
     deleteLines(m_conn, ledgerTable(), key);
-    if (stored->enteredInLedger()) removeDeclaredPostings(m_conn, stored->postings());
+    if (stored->voucher.enteredInLedger()) removeDeclaredPostings(m_conn, stored->voucher.postings());
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_trans WHERE bookid = ? AND docno = ?"), key);
 }
 

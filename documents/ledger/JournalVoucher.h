@@ -111,6 +111,14 @@ std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const Journal
 // cleared or returned), ending in what is refused ("แก้ไข", "ลบ"); empty when none is held.
 QString journalChequesHeld(Connection& conn, const JournalVoucher& v, const QString& deleteOrEdit);
 
+// What refuses a delete of the voucher, asked in one read: its date in a locked period, and
+// (askCheques) the phrase journalChequesHeld gives for a delete ("ลบ"), empty when none is held.
+struct JournalDeleteHold {
+    bool locked = false;
+    QString cheques;
+};
+JournalDeleteHold journalDeleteHold(Connection& conn, const JournalVoucher& v, bool askCheques);
+
 // A journal pattern's book, description and lines. A percentage pattern spreads the
 // amount `spread()` gives (asked only for such a pattern) over its lines, rounded to the
 // satang, each side's last line taking what the rounding left. None when no pattern has the id.

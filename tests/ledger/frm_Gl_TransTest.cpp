@@ -695,6 +695,29 @@ TEST_P(JournalVoucherTest, ChequesAClearanceNamesHoldTheVoucher) {
         EXPECT_EQ(vouchers().size(), 1);
         answers.clear();
     }
+
+    // A locked period is told before the held cheques, both asked in one read.
+    for (const int locked : {1, 0}) {
+        SCOPED_TRACE(locked);
+        conn.Execute(QStringLiteral("UPDATE tb_gl_periodsub SET gllock = ?"), {locked});
+        ASSERT_TRUE(f->showKey(key));
+        shown.clear();
+        sent.clear();
+        answers = {MsgAnswer::Yes};
+        gobjConnection().traceStatements(&sent);
+        f->cmdDelete->click();
+        gobjConnection().traceStatements(nullptr);
+        EXPECT_EQ(shownTexts(), QStringList{locked ? u8("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK "
+                                                        "ข้อมูลในงวดนี้ก่อน..")
+                                                   : u8("ได้มีการปรับปรุงสถานะเช็คแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..")});
+        EXPECT_EQ(vouchers().size(), 1);
+        EXPECT_EQ(
+            sent.filter(QRegularExpression(QStringLiteral("^(?!prepare: ).*(v_gl_listperiod|tb_chq_chequetrans)")))
+                .size(),
+            1)
+            << sent.join(QLatin1Char('\n')).toStdString();
+        answers.clear();
+    }
 }
 
 // A voucher a module moved into the journal is shown but not changed here; its delete
