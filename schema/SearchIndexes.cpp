@@ -94,6 +94,11 @@ void defineSearchIndexes(Builder& b) {
           "tb_pur_purchase_debit", "tb_pur_purchase_inc", "tb_pur_purchase_return"})
         b.index(QStringLiteral("ix_%1_docdate").arg(QLatin1String(t + 3)), QLatin1String(t),
                 {QStringLiteral("docdate"), QStringLiteral("docno")});
+    // The receipts and payments by date and number: the listing by settled line reads them in
+    // this order and each one's lines by their key, without sorting the lines.
+    for (const char* t : {"tb_ar_receipt", "tb_ap_payment"})
+        b.index(QStringLiteral("ix_%1_docdate").arg(QLatin1String(t + 3)), QLatin1String(t),
+                {QStringLiteral("docdate"), QStringLiteral("docno")});
 }
 
 QStringList retiredSearchIndexes() {

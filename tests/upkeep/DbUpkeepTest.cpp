@@ -560,7 +560,8 @@ TEST_P(SearchIndexTest, NewCompaniesHaveTheIndexesAndTheSearchQueriesUseThem) {
 }
 
 // A document's tax rows, a product's movements and a staged voucher's lines are found
-// without reading the table; the journal listing by date reads its vouchers in its order.
+// without reading the table; the journal listing by date reads its vouchers in its order, and
+// the payment listing by line its payments.
 TEST_P(SearchIndexTest, PostingRowsAndMovementsAreFoundByIndex) {
     const struct {
         const char* index;
@@ -579,6 +580,8 @@ TEST_P(SearchIndexTest, PostingRowsAndMovementsAreFoundByIndex) {
          "SELECT docno, accno, amountdr FROM v_gl_rep_gltrans ORDER BY docdate, bookid, docno, rowitem LIMIT 40"},
         {"ix_gl_transsub_account",
          "SELECT docno, amountdr FROM tb_gl_transsub WHERE accno = 'A1' ORDER BY depid, projectid LIMIT 40"},
+        {"ix_ap_payment_docdate",
+         "SELECT docno, payment FROM v_ap_rep_payment ORDER BY docdate, docno, rowitem LIMIT 40"},
     };
     for (const auto& q : queries) {
         const QString plan = planOf(QString::fromLatin1(q.sql));
