@@ -73,12 +73,20 @@ rpt::ReportQuery bareReceiptLines() {
             {}};
 }
 
+// The bare road's first page: the first 40 of the same rows, which both engines read in the
+// listing's order through the receipts' date index and each receipt's lines by their key.
+rpt::ReportQuery bareFirstReceiptLines() {
+    rpt::ReportQuery q = bareReceiptLines();
+    q.sql += QStringLiteral(" LIMIT 40");
+    return q;
+}
+
 // The one value an item shows on the report's last page.
 void measureReceipts(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const QString at = QStringLiteral(" at %1 lines").arg(count(lines));
     const rpt::ReportParams p = receiptParams();
-    const rpt::ReportQuery q =
-        reports::settlementListingQuery(Side::Sales, reports::SettlementOrder::Date, reports::SettlementShape::Line, p);
+    const rpt::ReportQuery q = reports::settlementListingQuery(
+        conn.dialect(), Side::Sales, reports::SettlementOrder::Date, reports::SettlementShape::Line, p);
     {
         rpt::QueryRows warm(conn, q);
         QVector<QVariant> row;
@@ -106,8 +114,8 @@ void measureReceipts(Connection& conn, const QString& dir, qint64 lines, Result&
         conn, [&] { return report(); }, QStringLiteral("Rep_Ar_Receive"), dir, q);
     const double barePdfMs = barePdf(conn, bareReceiptLines(), dir + QStringLiteral("bare-receipts.pdf"), heads);
     const double bareXlsxMs = bareXlsx(conn, bareReceiptLines(), dir + QStringLiteral("bare-receipts.xlsx"));
-    const double firstRows = bareFirstPage(conn, bareReceiptLines(), 40);
-    const double firstImage = bareFirstPageImage(conn, bareReceiptLines(), 40, heads);
+    const double firstRows = bareFirstPage(conn, bareFirstReceiptLines(), 40);
+    const double firstImage = bareFirstPageImage(conn, bareFirstReceiptLines(), 40, heads);
     r.notes << QStringLiteral("receipts by settled line%1: %2 pages").arg(at).arg(pages);
     r.figures << Figure{QStringLiteral("receipts by settled line to PDF") + at,
                         pdf,
@@ -117,7 +125,7 @@ void measureReceipts(Connection& conn, const QString& dir, qint64 lines, Result&
                         {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxMs}}}
               << Figure{QStringLiteral("receipts preview, first page") + at,
                         preview,
-                        {{QStringLiteral("bare query, first 40 rows"), firstRows},
+                        {{QStringLiteral("bare query, first 40 rows through the date index"), firstRows},
                          {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage}}};
 }
 

@@ -98,6 +98,11 @@ void defineSearchIndexes(Builder& b) {
     for (const char* settled : {"ar_receipt", "ap_payment"})
         b.index(QStringLiteral("ix_%1_person").arg(QLatin1String(settled)),
                 QStringLiteral("tb_%1").arg(QLatin1String(settled)), {QStringLiteral("personid")});
+    // The receipts and payments by date and number: the listing by settled line reads them in
+    // this order and each one's lines by their key, without sorting the lines.
+    for (const char* t : {"tb_ar_receipt", "tb_ap_payment"})
+        b.index(QStringLiteral("ix_%1_docdate").arg(QLatin1String(t + 3)), QLatin1String(t),
+                {QStringLiteral("docdate"), QStringLiteral("docno")});
 }
 
 QStringList retiredSearchIndexes() {

@@ -177,6 +177,56 @@ TEST_P(ReceiptListingsTest, ByLineEachReceiptsMeansPrintOnceByItsNumber) {
     }
 }
 
+// The listing by settled line gives the view's rows in the order of the view sorted whole,
+// over the whole book and over a range, and reads the receipts through their date index
+// without sorting every line.
+TEST_P(ReceiptListingsTest, ByLineTheRowsComeInTheViewsOrderThroughTheDateIndex) {
+    ReportParams ranged;
+    ranged.ranges << RangeValue{QStringLiteral("txtDate"), QString(), RangeKind::Date, "01/06/2024", "03/06/2024"}
+                  << RangeValue{QStringLiteral("txtPersonid"), QString(), RangeKind::Code, "C1", "C1"};
+    const QString columns = QStringLiteral(
+        "docdate, docno, rowitem, taxno, personid, name, payment, pay_transfer, pay_chash, pay_cheque, pay_psd, "
+        "discount, pay_other, income_other");
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        const QString view =
+            side == Side::Sales ? QStringLiteral("v_ar_rep_receipt") : QStringLiteral("v_ap_rep_payment");
+        const QStringList all = rowsOf(
+            QStringLiteral("SELECT * FROM (SELECT %1 FROM %2) o ORDER BY docdate, docno, rowitem").arg(columns, view));
+        const QStringList some =
+            rowsOf(QStringLiteral("SELECT * FROM (SELECT %1 FROM %2 WHERE docdate >= ? AND docdate < ? AND personid = "
+                                  "'C1') o ORDER BY docdate, docno, rowitem")
+                       .arg(columns, view),
+                   {QDate(2024, 6, 1), QDate(2024, 6, 4)});
+        for (const auto& [p, want] : {std::pair{ReportParams(), all}, std::pair{ranged, some}}) {
+            SCOPED_TRACE(int(side) * 10 + p.ranges.size());
+            const ReportQuery q =
+                settlementListingQuery(conn.dialect(), side, SettlementOrder::Date, SettlementShape::Line, p);
+            EXPECT_EQ(rowsOf(q.sql, q.values), want);
+            EXPECT_FALSE(want.isEmpty());
+        }
+    }
+
+    // SQLite sorts only a receipt's lines (the right part of the order); PostgreSQL reads the
+    // receipts in order and sorts one receipt's lines at a time.
+    const ReportQuery q = settlementListingQuery(conn.dialect(), Side::Sales, SettlementOrder::Date,
+                                                 SettlementShape::Line, ReportParams());
+    QString plan;
+    if (isPg()) {
+        // A few rows only: sorting them whole would cost less than reading them in order.
+        conn.Execute(QStringLiteral("SET enable_seqscan = off"));
+        conn.Execute(QStringLiteral("SET enable_sort = off"));
+        plan = rowsOf(QStringLiteral("EXPLAIN ") + q.sql).join(QLatin1Char('\n'));
+        conn.Execute(QStringLiteral("SET enable_sort = on"));
+        conn.Execute(QStringLiteral("SET enable_seqscan = on"));
+        EXPECT_TRUE(plan.startsWith(QStringLiteral("Incremental Sort"))) << plan.toStdString();
+        EXPECT_TRUE(plan.contains(QStringLiteral("Presorted Key: "))) << plan.toStdString();
+    } else {
+        plan = rowsOf(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.values).join(QLatin1Char('\n'));
+        EXPECT_FALSE(plan.contains(QStringLiteral("B-TREE FOR ORDER BY"))) << plan.toStdString();
+    }
+    EXPECT_TRUE(plan.contains(QStringLiteral("ix_ar_receipt_docdate"))) << plan.toStdString();
+}
+
 TEST_P(ReceiptListingsTest, EveryShapeGivesTheSameTotalsAndTheSettledTotalIsTheStatementsOwn) {
     const char* grand[] = {"txtGrandTransferMoney", "txtGrandMoney", "txtGrandCheque", "txtGrandPsd",
                            "txtGrandDiscount",      "txtGrandOther", "txtGrandIncome"};

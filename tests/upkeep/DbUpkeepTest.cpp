@@ -560,7 +560,8 @@ TEST_P(SearchIndexTest, NewCompaniesHaveTheIndexesAndTheSearchQueriesUseThem) {
 }
 
 // A document's tax rows, a product's movements and a staged voucher's lines are found
-// without reading the table; the journal listing by date reads its vouchers in its order.
+// without reading the table; the journal listing by date reads its vouchers in its order, and
+// the payment listing by line its payments.
 TEST_P(SearchIndexTest, PostingRowsAndMovementsAreFoundByIndex) {
     const struct {
         const char* index;
@@ -585,6 +586,8 @@ TEST_P(SearchIndexTest, PostingRowsAndMovementsAreFoundByIndex) {
         {"ix_ap_payment_person",
          "SELECT l.docno_ref, l.payment FROM tb_ap_payment r JOIN tb_ap_payment_sub l ON l.docno = r.docno "
          "WHERE r.personid = 'S1'"},
+        {"ix_ap_payment_docdate",
+         "SELECT docno, payment FROM v_ap_rep_payment ORDER BY docdate, docno, rowitem LIMIT 40"},
     };
     for (const auto& q : queries) {
         const QString plan = planOf(QString::fromLatin1(q.sql));
