@@ -833,6 +833,8 @@ public:
     bool groupsSumsBeforeJoin() const override { return false; }
     bool lateralJoins() const override { return false; }
     QString indexOrderTiebreak(const QString& alias) const override { return QStringLiteral(", %1.rowid").arg(alias); }
+    int maxBoundParameters() const override { return 999; }
+    int maxInsertRows() const override { return 64; }
     QString netSum(const QString& debit, const QString& credit) const override {
         return QStringLiteral("netsum(%1, %2)").arg(debit, credit);
     }
@@ -1050,6 +1052,8 @@ public:
     }
     bool lateralJoins() const override { return true; }
     QString indexOrderTiebreak(const QString&) const override { return QString(); }
+    int maxBoundParameters() const override { return 65535; }
+    int maxInsertRows() const override { return 512; }
     QString keyProbePlanning(bool on) const override {
         return on ? QStringLiteral(
                         "SELECT set_config('enable_hashjoin', 'off', false), "

@@ -271,6 +271,12 @@ public:
     // every index entry and makes rows of nullable key columns distinct; nothing where the
     // engine sorts such small reads anyway (PostgreSQL).
     virtual QString indexOrderTiebreak(const QString& alias) const = 0;
+    // The most parameters one statement may bind, and the most rows one INSERT of many rows
+    // (db/RowInserts.h) carries: SQLite's lowest limit of any build and statements short
+    // enough to bind in memory it keeps anyway; PostgreSQL's protocol limit, and enough
+    // rows that a long document goes in one or two round trips.
+    virtual int maxBoundParameters() const = 0;
+    virtual int maxInsertRows() const = 0;
 
     // Insert, or update the non-key columns when the key exists; one positional
     // parameter per column, in the order given.

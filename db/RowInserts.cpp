@@ -1,14 +1,22 @@
 #include "db/RowInserts.h"
 
 #include "db/Connection.h"
+#include "db/Dialect.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace {
-constexpr int kMaxChunk = 64;
 constexpr int kExactChunk = 16;  // a run this short goes in one statement of its own size
-constexpr int kMaxParams = 999;  // the lowest limit of parameters a SQLite build has had
+
+// The most rows of the statement shapes that fit in `most` rows: the count itself up to
+// kExactChunk, else the largest power of two, or one and a half times one, not past it.
+int chunkRows(int most) {
+    if (most <= kExactChunk) return std::max(1, most);
+    int power = kExactChunk;
+    while (power * 2 <= most) power *= 2;
+    return power + power / 2 <= most ? power + power / 2 : power;
+}
 }  // namespace
 
 void insertRows(Connection& conn, const QString& insert, const QVector<QVariantList>& rows) {
@@ -29,13 +37,11 @@ void insertRows(Connection& conn, const QString& insert, const QVector<QVariantL
     const QString group = rest.left(close + 1);
     const QString tail = rest.mid(close + 1);
     const int perRow = int(std::max<qsizetype>(1, rows.first().size()));
-    int chunk = kMaxChunk;
-    while (chunk > 1 && chunk * perRow > kMaxParams) chunk /= 2;
+    const Dialect& dialect = conn.dialect();
+    const int most = std::max(1, std::min(dialect.maxInsertRows(), dialect.maxBoundParameters() / perRow));
     qsizetype done = 0;
     while (done < rows.size()) {
-        const int left = int(std::min<qsizetype>(rows.size() - done, kMaxChunk));
-        if (left < chunk) chunk = left <= kExactChunk ? left : chunk / 2;
-        while (chunk > left) chunk /= 2;
+        const int chunk = chunkRows(int(std::min<qsizetype>(rows.size() - done, most)));
         QString sql = head;
         sql.reserve(head.size() + chunk * (group.size() + 2));
         QVariantList params;

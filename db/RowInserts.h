@@ -10,7 +10,8 @@ class Connection;
 
 // Runs `insert` ("INSERT INTO t (...) VALUES (?, ...)", perhaps followed by a clause such
 // as "ON CONFLICT DO NOTHING" that ends each statement) once for each parameter list, in
-// chunks of 64, 32 ... rows a statement (never past 999 parameters) and a last run of at
-// most 16 rows in one statement of its own, so that few texts are kept whatever the
-// number of rows.
+// as few statements as the engine's limits of rows and parameters allow (Dialect::
+// maxInsertRows, maxBoundParameters). A statement carries 1 to 16 rows, or a power of two
+// of rows or one and a half times one, so that few texts are kept whatever the number of
+// rows.
 void insertRows(Connection& conn, const QString& insert, const QVector<QVariantList>& rows);

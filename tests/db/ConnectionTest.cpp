@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/RowInserts.h"
+#include "support/SentStatements.h"
 #include "support/TestDb.h"
 
 #include <QDir>
@@ -430,6 +431,44 @@ TEST_P(ConnectionDb, InsertedRowsStoreWhatTheDriverStores) {
         EXPECT_EQ(conn.lastErrorCode(), isPg() ? QStringLiteral("23505") : QStringLiteral("1555"));
     }
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_rows WHERE k > 200")).toInt(), 0);
+}
+
+// insertRows() sends as many rows a statement as the engine's limits of rows and bound
+// parameters allow, and stores every row whatever the shapes it splits them into.
+TEST_P(ConnectionDb, InsertedRowsGoInFewStatementsWithinTheEngineLimits) {
+    struct Case {
+        int rows, columns, sqlite, pg;
+    };
+    // PostgreSQL: 100 = 96 + 4; 1100 = 512 + 512 + 64 + 12; 700 rows of 200 parameters at
+    // most 327 a statement = 256 + 256 + 128 + 48 + 12. SQLite: 64 rows and 999 parameters.
+    for (const Case c : {Case{100, 2, 3, 2}, Case{1100, 2, 18, 4}, Case{700, 200, 175, 5}}) {
+        SCOPED_TRACE(c.rows);
+        // A table a case: the statements kept prepared hold the earlier ones.
+        const QString table = QStringLiteral("tb_many%1").arg(c.rows);
+        QStringList columns{QStringLiteral("k")};
+        for (int i = 1; i < c.columns; ++i) columns << QStringLiteral("c%1").arg(i);
+        conn.Execute(
+            QStringLiteral("CREATE TABLE %1 (%2 INTEGER)").arg(table, columns.join(QStringLiteral(" INTEGER, "))));
+        QVector<QVariantList> rows;
+        for (int r = 0; r < c.rows; ++r) {
+            QVariantList row{r + 1};
+            for (int i = 1; i < c.columns; ++i) row << r * 7 + i;
+            rows << row;
+        }
+        QStringList marks;
+        for (int i = 0; i < c.columns; ++i) marks << QStringLiteral("?");
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        SentStatements sent(conn);
+        EXPECT_EQ(sent.count([&] { insertRows(conn, insert, rows); }), isPg() ? c.pg : c.sqlite);
+        const QString last = columns.last();
+        QSqlQuery q =
+            conn.Query(QStringLiteral("SELECT COUNT(*), SUM(k), SUM(%1 - 7 * (k - 1)) FROM %2").arg(last, table));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), c.rows);
+        EXPECT_EQ(q.value(1).toLongLong(), qint64(c.rows) * (c.rows + 1) / 2);
+        EXPECT_EQ(q.value(2).toLongLong(), qint64(c.rows) * (c.columns - 1));
+    }
 }
 
 TEST_P(ConnectionDb, StructureVersion) {

@@ -1161,7 +1161,7 @@ TEST_P(TradingDocumentSaveTest, ADocumentOfManyLinesSendsFewStatements) {
     for (int i = 2; i <= 20; ++i)
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES (?, 'goods')"),
                      {QStringLiteral("G%1").arg(i)});
-    const StatementCaps c = isPg() ? StatementCaps{23, 24, 10} : StatementCaps{29, 30, 14};
+    const StatementCaps c = isPg() ? StatementCaps{20, 21, 10} : StatementCaps{28, 29, 14};
     for (const K kind : {K::CreditSale, K::CreditPurchase}) {
         SCOPED_TRACE(int(kind));
         TradingDocument d = sale(kind, QStringLiteral("M-1"));
