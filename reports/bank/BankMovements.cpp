@@ -218,24 +218,33 @@ ReportQuery lateralStatementQuery(const Dialect& d, const QDate& from, const QDa
                         before.join(QStringLiteral(" UNION ALL ")));
     }
     const QString undated =
-        given(from) ? QString() : QStringLiteral(", CASE WHEN l.docdate IS NULL THEN 0 ELSE 1 END AS dated");
+        given(from) ? QString() : QStringLiteral(", CASE WHEN c.docdate IS NULL THEN 0 ELSE 1 END AS dated");
     QStringList parts;
     for (const QString& v : lineViews) {
-        QStringList where{QStringLiteral("l.acc_id = o.acc_id")};
+        // The cleared cheques join three tables, which the engine would hash once per book:
+        // their documents are read by the book's index and each one's lines by its key.
+        const bool byDocument = v == QLatin1String("v_chq_listchequeresult");
+        const QString t = byDocument ? QStringLiteral("l.") : QStringLiteral("c.");
+        QStringList where{t + QStringLiteral("acc_id = o.acc_id")};
         if (given(from)) {
-            where << QStringLiteral("l.docdate >= ?");
+            where << t + QStringLiteral("docdate >= ?");
             q.values << from;
         }
         if (given(to)) {
-            where << (given(from) ? QStringLiteral("l.docdate < ?")
-                                  : QStringLiteral("(l.docdate < ? OR l.docdate IS NULL)"));
+            where << (given(from) ? t + QStringLiteral("docdate < ?")
+                                  : QStringLiteral("(%1docdate < ? OR %1docdate IS NULL)").arg(t));
             q.values << to.addDays(1);
         }
+        const QString source = byDocument ? QStringLiteral(
+                                                "tb_chq_chequeresult l CROSS JOIN LATERAL (SELECT c.* FROM %1 c WHERE "
+                                                "c.docno = l.docno AND c.doctype = l.doctype OFFSET 0) c")
+                                                .arg(v)
+                                          : v + QStringLiteral(" c");
         parts << QStringLiteral(
-                     "SELECT l.acc_id AS book, l.docno AS docno, l.docdate AS docdate, l.chqno AS chqno, l.description "
-                     "AS description, COALESCE(l.amountin, 0) AS amountin, COALESCE(l.amountout, 0) AS amountout%1 "
-                     "FROM %2 l")
-                         .arg(undated, v) +
+                     "SELECT c.acc_id AS book, c.docno AS docno, c.docdate AS docdate, c.chqno AS chqno, c.description "
+                     "AS description, COALESCE(c.amountin, 0) AS amountin, COALESCE(c.amountout, 0) AS amountout%1 "
+                     "FROM %2")
+                         .arg(undated, source) +
                      whereOf(where);
     }
     q.sql = sql + QStringLiteral("LEFT OUTER JOIN LATERAL (") + parts.join(QStringLiteral("\nUNION ALL\n")) +
