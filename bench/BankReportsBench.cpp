@@ -16,6 +16,7 @@
 #include "reports/bank/BankLayouts.h"
 #include "reports/bank/BankMovements.h"
 #include "schema/CompanySchema.h"
+#include "schema/ViewsBank.h"
 
 #include <limits>
 
@@ -137,6 +138,24 @@ rpt::ReportQuery bareStatement(const QDate& from, const QDate& to, const QString
 // within the book, so that the first rows wait on the first book alone.
 rpt::ReportQuery bareFirstStatement(const Dialect& d, const QDate& from, const QDate& to) {
     if (!d.lateralJoins()) return bareStatement(from, to);
+    // Each kind of line by its book; the cleared cheques by their documents, each one's lines by
+    // its key, as a join of three tables per book would hash them all.
+    QString lines;
+    QVariantList values{from};
+    for (const QString& v : schema::bankStatementLineViews()) {
+        lines += v == QLatin1String("v_chq_listchequeresult")
+                     ? QStringLiteral(
+                           " UNION ALL SELECT c.docno, c.docdate, c.chqno, c.description, c.amountin, "
+                           "c.amountout FROM tb_chq_chequeresult r CROSS JOIN LATERAL (SELECT * FROM %1 c "
+                           "WHERE c.docno = r.docno AND c.doctype = r.doctype OFFSET 0) c WHERE r.acc_id = "
+                           "b.acc_id AND r.docdate BETWEEN ? AND ?")
+                           .arg(v)
+                     : QStringLiteral(
+                           " UNION ALL SELECT docno, docdate, chqno, description, amountin, amountout FROM "
+                           "%1 WHERE acc_id = b.acc_id AND docdate BETWEEN ? AND ?")
+                           .arg(v);
+        values << from << to;
+    }
     return {QStringLiteral("SELECT b.acc_id, CASE WHEN x.docno IS NULL THEN b.acc_name END AS acc_name, CASE WHEN "
                            "x.docno IS NULL THEN k.bankname END AS bankname, CASE WHEN x.docno IS NULL THEN "
                            "br.bankbranchname END AS bankbranchname, CASE WHEN x.docno IS NULL THEN b.bf_term END AS "
@@ -147,11 +166,10 @@ rpt::ReportQuery bareFirstStatement(const Dialect& d, const QDate& from, const Q
                            "(SELECT amountin, amountout FROM v_chq_bankstatement WHERE acc_id = b.acc_id AND docdate "
                            "< ? UNION ALL SELECT amountin, amountout FROM v_chq_bankstatement WHERE acc_id = b.acc_id "
                            "AND docdate IS NULL) y) f CROSS JOIN LATERAL (SELECT NULL AS docno, NULL AS docdate, NULL "
-                           "AS chqno, NULL AS description, NULL AS amountin, NULL AS amountout UNION ALL SELECT docno, "
-                           "docdate, chqno, description, amountin, amountout FROM v_chq_bankstatement WHERE acc_id = "
-                           "b.acc_id AND docdate BETWEEN ? AND ?) x ORDER BY b.acc_id, x.docdate NULLS FIRST, "
-                           "x.docno"),
-            {from, from, to}};
+                           "AS chqno, NULL AS description, NULL AS amountin, NULL AS amountout%1) x ORDER BY b.acc_id, "
+                           "x.docdate NULLS FIRST, x.docno")
+                .arg(lines),
+            values};
 }
 rpt::ReportQuery bareBalances(const QDate& at) {
     // The lines summed per book on their own, then joined to the books: the engine reads the
