@@ -18,6 +18,7 @@
 #include "reports/bank/BankLayouts.h"
 #include "reports/bank/BankMovements.h"
 #include "schema/CompanySchema.h"
+#include "schema/ViewsBank.h"
 
 #include <QSqlQuery>
 
@@ -152,6 +153,44 @@ rpt::ReportQuery bareLines(const QDate& from, const QDate& to) {
                            "l.amountout FROM v_chq_bankstatement l JOIN tb_sys_bankbook b ON b.acc_id = l.acc_id "
                            "WHERE l.docdate BETWEEN ? AND ? ORDER BY acc_id, docdate NULLS FIRST, docno"),
             {from, from, to}};
+}
+// The bare first page where the engine joins laterally: the same rows, each book's row and
+// then its lines, but the lines read per book through their book and date indexes and sorted
+// within the book, so that the first rows wait on the first book alone.
+rpt::ReportQuery bareFirstStatement(const Dialect& d, const QDate& from, const QDate& to) {
+    if (!d.lateralJoins()) return bareLines(from, to);
+    // Each kind of line by its book; the cleared cheques by their documents, each one's lines by
+    // its key, as a join of three tables per book would hash them all.
+    QString lines;
+    QVariantList values{from};
+    for (const QString& v : schema::bankStatementLineViews()) {
+        lines += v == QLatin1String("v_chq_listchequeresult")
+                     ? QStringLiteral(
+                           " UNION ALL SELECT c.docno, c.docdate, c.chqno, c.description, c.amountin, "
+                           "c.amountout FROM tb_chq_chequeresult r CROSS JOIN LATERAL (SELECT * FROM %1 c "
+                           "WHERE c.docno = r.docno AND c.doctype = r.doctype OFFSET 0) c WHERE r.acc_id = "
+                           "b.acc_id AND r.docdate BETWEEN ? AND ?")
+                           .arg(v)
+                     : QStringLiteral(
+                           " UNION ALL SELECT docno, docdate, chqno, description, amountin, amountout FROM "
+                           "%1 WHERE acc_id = b.acc_id AND docdate BETWEEN ? AND ?")
+                           .arg(v);
+        values << from << to;
+    }
+    return {QStringLiteral("SELECT b.acc_id, CASE WHEN x.docno IS NULL THEN b.acc_name END AS acc_name, CASE WHEN "
+                           "x.docno IS NULL THEN k.bankname END AS bankname, CASE WHEN x.docno IS NULL THEN "
+                           "br.bankbranchname END AS bankbranchname, CASE WHEN x.docno IS NULL THEN b.bf_term END AS "
+                           "bf_term, CASE WHEN x.docno IS NULL THEN f.moved END AS bf_moved, x.docno, x.docdate, "
+                           "x.chqno, x.description, x.amountin, x.amountout FROM tb_sys_bankbook b LEFT JOIN "
+                           "tb_sys_bank k ON k.bankid = b.bankid LEFT JOIN tb_sys_bankbranch br ON br.bankbranchid = "
+                           "b.bankbranchid CROSS JOIN LATERAL (SELECT SUM(amountin) - SUM(amountout) AS moved FROM "
+                           "(SELECT amountin, amountout FROM v_chq_bankstatement WHERE acc_id = b.acc_id AND docdate "
+                           "< ? UNION ALL SELECT amountin, amountout FROM v_chq_bankstatement WHERE acc_id = b.acc_id "
+                           "AND docdate IS NULL) y) f CROSS JOIN LATERAL (SELECT NULL AS docno, NULL AS docdate, NULL "
+                           "AS chqno, NULL AS description, NULL AS amountin, NULL AS amountout%1) x ORDER BY b.acc_id, "
+                           "x.docdate NULLS FIRST, x.docno")
+                .arg(lines),
+            values};
 }
 rpt::ReportQuery bareBalances(const QDate& at) {
     // The lines summed per book on their own, then joined to the books: the engine reads the
@@ -504,8 +543,8 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
         stmt::pdf(conn, bareStatement(kMonthFrom, kMonthTo, oneBook), dir + QStringLiteral("bare-month.pdf"),
                   monthHeads, monthPages);
     });
-    const double firstRows = bareFirstPage(conn, bareLines(kFrom, kTo), 40);
-    const double firstImage = bareFirstPageImage(conn, bareLines(kFrom, kTo), 40, statementHeads);
+    const double firstRows = bareFirstPage(conn, bareFirstStatement(d, kFrom, kTo), 40);
+    const double firstImage = bareFirstPageImage(conn, bareFirstStatement(d, kFrom, kTo), 40, statementHeads);
 
     r.notes << QStringLiteral("statement of the year%1: %2 pages").arg(at).arg(statementPages);
     r.notes << QStringLiteral("statement query%1: first 40 rows %2 ms, read to the end %3 ms (bare query %4 ms)")

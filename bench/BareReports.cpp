@@ -42,6 +42,12 @@ public:
 // statement prepared between runs, its statement is found or prepared before the clock
 // starts and kept for the next run; on PostgreSQL, where the program sends each run's
 // statement afresh, it is prepared in each run and dropped at the run's end.
+// The first rows' time ends with the rows read, as the preview's ends with its page shown:
+// on PostgreSQL the rest of the result is read off the connection afterwards, untimed.
+void keepFastest(double& fastest, double ms) {
+    if (fastest < 0 || ms < fastest) fastest = ms;
+}
+
 class BareQuery {
 public:
     BareQuery(Connection& conn, const rpt::ReportQuery& q) : m_conn(conn), m_q(q) {
@@ -219,7 +225,9 @@ double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path,
 
 double bareFirstPageImage(Connection& conn, const rpt::ReportQuery& q, int rows, const QVector<PageText>& page) {
     BareQuery bare(conn, q);
-    return fastestMsOf([&] {
+    double fastest = -1;
+    fastestMsOf([&] {
+        Stopwatch clock;
         QSqlQuery& s = bare.run();
         constexpr double kScale = 96.0 / 1440;
         QImage image(qRound(12240 * kScale), qRound(15840 * kScale), QImage::Format_RGB32);
@@ -243,9 +251,11 @@ double bareFirstPageImage(Connection& conn, const rpt::ReportQuery& q, int rows,
             ++read;
         }
         if (read < rows) requireReadToEnd(s);
-        bare.done();
         p.end();
+        keepFastest(fastest, clock.lap());
+        bare.done();
     });
+    return fastest;
 }
 
 // The bare road to .xlsx: the query read forward and its cells written by libxlsxwriter.
@@ -295,7 +305,9 @@ double bareXlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path
 // The bare query's first page of rows: executed and the first rows fetched.
 double bareFirstPage(Connection& conn, const rpt::ReportQuery& q, int rows) {
     BareQuery bare(conn, q);
-    return fastestMsOf([&] {
+    double fastest = -1;
+    fastestMsOf([&] {
+        Stopwatch clock;
         QSqlQuery& s = bare.run();
         int read = 0;
         while (read < rows && s.next()) {
@@ -303,8 +315,10 @@ double bareFirstPage(Connection& conn, const rpt::ReportQuery& q, int rows) {
             ++read;
         }
         if (read < rows) requireReadToEnd(s);
+        keepFastest(fastest, clock.lap());
         bare.done();
     });
+    return fastest;
 }
 
 double bareRun(Connection& conn, const rpt::ReportQuery& q, const std::function<void(QSqlQuery&)>& read) {

@@ -184,11 +184,80 @@ ReportQuery mergedStatementQuery(const Dialect& d, const QDate& from, const QDat
     return q;
 }
 
+// The statement of more than one book on an engine with lateral joins: the books, each
+// with its brought-forward, and per book every kind of line in range read through its book
+// and date index; the lines are sorted within each book only, so the first page waits on
+// the first book's lines alone. A book without a line in the range comes as one row without
+// line columns.
+ReportQuery lateralStatementQuery(const Dialect& d, const QDate& from, const QDate& to, const BookRange& books) {
+    const QStringList& lineViews = schema::bankStatementLineViews();
+    ReportQuery q;
+    QString sql = QStringLiteral(
+        "SELECT COALESCE(x.book, o.acc_id) AS book, o.acc_id AS acc_id, o.acc_name AS acc_name, o.bankid AS bankid, "
+        "o.bankname AS bankname, o.bankbranchid AS bankbranchid, o.bankbranchname AS bankbranchname, o.bf_term AS "
+        "bf_term, %1 AS bf_moved, x.docno AS docno, x.docdate AS docdate, x.chqno AS chqno, x.description AS "
+        "description, COALESCE(x.amountin, 0) AS amountin, COALESCE(x.amountout, 0) AS amountout%2\nFROM (%3, "
+        "COALESCE(b.bf_term, 0) AS bf_term FROM v_chq_bankbooknumber b");
+    const QString bookColumns =
+        QStringLiteral("SELECT b.acc_id, b.acc_name, b.bankid, b.bankname, b.bankbranchid, b.bankbranchname");
+    sql = sql.arg(given(from) ? QStringLiteral("f.moved") : QStringLiteral("0"),
+                  given(from) ? QString() : QStringLiteral(", COALESCE(x.dated, 0) AS dated"), bookColumns);
+    sql += whereOf({bookCondition(QStringLiteral("b.acc_id"), books, q.values)}) + QStringLiteral(") o\n");
+    if (given(from)) {
+        // Brought forward: the book's lines before the first date and its undated ones.
+        QStringList before;
+        for (const QString& v : lineViews)
+            for (const QString& dated : {QStringLiteral("l.docdate < ?"), QStringLiteral("l.docdate IS NULL")}) {
+                before << QStringLiteral("SELECT l.amountin, l.amountout FROM %1 l WHERE l.acc_id = o.acc_id AND ")
+                                  .arg(v) +
+                              dated;
+                if (dated.endsWith(QLatin1Char('?'))) q.values << from;
+            }
+        sql += QStringLiteral("CROSS JOIN LATERAL (SELECT COALESCE(%1, 0) AS moved FROM (%2) y) f\n")
+                   .arg(d.netSum(QStringLiteral("amountin"), QStringLiteral("amountout")),
+                        before.join(QStringLiteral(" UNION ALL ")));
+    }
+    const QString undated =
+        given(from) ? QString() : QStringLiteral(", CASE WHEN c.docdate IS NULL THEN 0 ELSE 1 END AS dated");
+    QStringList parts;
+    for (const QString& v : lineViews) {
+        // The cleared cheques join three tables, which the engine would hash once per book:
+        // their documents are read by the book's index and each one's lines by its key.
+        const bool byDocument = v == QLatin1String("v_chq_listchequeresult");
+        const QString t = byDocument ? QStringLiteral("l.") : QStringLiteral("c.");
+        QStringList where{t + QStringLiteral("acc_id = o.acc_id")};
+        if (given(from)) {
+            where << t + QStringLiteral("docdate >= ?");
+            q.values << from;
+        }
+        if (given(to)) {
+            where << (given(from) ? t + QStringLiteral("docdate < ?")
+                                  : QStringLiteral("(%1docdate < ? OR %1docdate IS NULL)").arg(t));
+            q.values << to.addDays(1);
+        }
+        const QString source = byDocument ? QStringLiteral(
+                                                "tb_chq_chequeresult l CROSS JOIN LATERAL (SELECT c.* FROM %1 c WHERE "
+                                                "c.docno = l.docno AND c.doctype = l.doctype OFFSET 0) c")
+                                                .arg(v)
+                                          : v + QStringLiteral(" c");
+        parts << QStringLiteral(
+                     "SELECT c.acc_id AS book, c.docno AS docno, c.docdate AS docdate, c.chqno AS chqno, c.description "
+                     "AS description, COALESCE(c.amountin, 0) AS amountin, COALESCE(c.amountout, 0) AS amountout%1 "
+                     "FROM %2")
+                         .arg(undated, source) +
+                     whereOf(where);
+    }
+    q.sql = sql + QStringLiteral("LEFT OUTER JOIN LATERAL (") + parts.join(QStringLiteral("\nUNION ALL\n")) +
+            QStringLiteral(") x ON TRUE\nORDER BY o.acc_id, %1docdate, docno, chqno, description, amountin, amountout")
+                .arg(given(from) ? QString() : QStringLiteral("dated, "));
+    return q;
+}
+
 }  // namespace
 
 ReportQuery statementQuery(const Dialect& d, const QDate& from, const QDate& to, const BookRange& books) {
-    if (!d.lateralJoins() && !(!books.from.isEmpty() && books.from == books.to))
-        return mergedStatementQuery(d, from, to, books);
+    if (!(!books.from.isEmpty() && books.from == books.to))
+        return d.lateralJoins() ? lateralStatementQuery(d, from, to, books) : mergedStatementQuery(d, from, to, books);
     // One book, or an engine with lateral joins: each kind of line is read from its book and
     // date index with its book looked up, so that the engine merges the kinds in book and date
     // order (book: the line's own code). A book without a line in the range comes once, after

@@ -5,6 +5,7 @@
 #include "core/cKeelwork.h"
 #include "reportengine/ReportFormat.h"
 #include "reports/bank/BankLayouts.h"
+#include "reports/bank/BankMovements.h"
 #include "support/PdfText.h"
 #include "support/ReportDialogFixture.h"
 #include "widgets/DateBox.h"
@@ -382,6 +383,27 @@ TEST_P(BankReportsTest, EveryMenuItemOpensItsDialogAndExportsReadBack) {
     }
     // No run leaves a table or view behind.
     EXPECT_EQ(conn.Scalar(tables).toLongLong(), before);
+}
+
+// The statement of every book reaches its first page without sorting every book's lines:
+// each kind of line is read through its book index and the lines are sorted within a book.
+TEST_P(BankReportsTest, StatementOfEveryBookReadsEachBookThroughItsIndexes) {
+    ReportQuery q = statementQuery(conn.dialect(), QDate(2024, 1, 1), QDate(2024, 12, 31), {});
+    QString plan;
+    if (isPg()) {
+        // PostgreSQL explains no prepared statement: the values go in as literals.
+        for (const QVariant& v : q.values)
+            q.sql.replace(q.sql.indexOf(QLatin1Char('?')), 1,
+                          QLatin1Char('\'') + v.toDate().toString(Qt::ISODate) + QLatin1Char('\''));
+        conn.Execute(QStringLiteral("SET enable_seqscan = off"));  // a few rows only
+        plan = rowsOf(QStringLiteral("EXPLAIN ") + q.sql).join(QLatin1Char('\n'));
+        conn.Execute(QStringLiteral("SET enable_seqscan = on"));
+        EXPECT_TRUE(plan.contains(QStringLiteral("Presorted Key"))) << plan.toStdString();
+    } else {
+        plan = rowsOf(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.values).join(QLatin1Char('\n'));
+        EXPECT_FALSE(plan.contains(QStringLiteral("B-TREE FOR ORDER BY"))) << plan.toStdString();
+    }
+    EXPECT_TRUE(plan.contains(QStringLiteral("ix_chq_chequeresult_book"))) << plan.toStdString();
 }
 
 INSTANTIATE_DB_TEST(BankReportsTest);
