@@ -2,6 +2,7 @@
 
 #include "bench/Bench.h"
 #include "db/Dialect.h"
+#include "reportengine/ReportData.h"
 #include "reportengine/ReportFormat.h"
 #include "reportengine/ReportLayout.h"
 #include "reportengine/XlsxLibrary.h"
@@ -41,7 +42,8 @@ public:
 // A report's bare query for the timed runs of one figure. On SQLite, where the program keeps a report's
 // statement prepared between runs, its statement is found or prepared before the clock
 // starts and kept for the next run; on PostgreSQL, where the program sends each run's
-// statement afresh, it is prepared in each run and dropped at the run's end.
+// statement afresh, with its values in its text, it is sent in each run and dropped at the
+// run's end.
 // The first rows' time ends with the rows read, as the preview's ends with its page shown:
 // on PostgreSQL the rest of the result is read off the connection afterwards, untimed.
 void keepFastest(double& fastest, double ms) {
@@ -73,8 +75,18 @@ public:
     // Bound and run forward only, or a failure saying which step the engine refused.
     QSqlQuery& run() {
         if (!m_kept) {
-            m_own = prepared();
-            exec(*m_own);
+            // As the program sends a report's statement on PostgreSQL: its values written into
+            // its text and run unprepared, so that its rows come one at a time.
+            const rpt::ReportQuery q = rpt::streamedQuery(m_conn, m_q);
+            if (!q.values.isEmpty()) {
+                m_own = prepared();
+                exec(*m_own);
+                return *m_own;
+            }
+            m_own = std::make_unique<QSqlQuery>(m_conn.database());
+            m_own->setForwardOnly(true);
+            require(m_own->exec(q.sql),
+                    [&] { return QStringLiteral("the bare query was refused: %1").arg(m_own->lastError().text()); });
             return *m_own;
         }
         // A kept statement the engine no longer runs (its connection opened again) is

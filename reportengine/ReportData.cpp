@@ -80,9 +80,11 @@ QString withLiterals(Connection& conn, const QString& sql, const QVariantList& v
     return next == values.size() ? out : QString();
 }
 
+}  // namespace
+
 // PostgreSQL sends the rows of a statement one at a time only when the statement is not
 // a prepared one: the values are then written into its text.
-ReportQuery streamed(Connection& conn, const ReportQuery& query) {
+ReportQuery streamedQuery(Connection& conn, const ReportQuery& query) {
     if (conn.engine() != DbEngine::PostgreSQL || query.values.isEmpty()) return query;
     const QString sql = withLiterals(conn, query.sql, query.values);
     if (sql.isEmpty()) return query;
@@ -92,8 +94,6 @@ ReportQuery streamed(Connection& conn, const ReportQuery& query) {
     return q;
 }
 
-}  // namespace
-
 std::unique_ptr<RowSource> ReportRows::source() const { return std::make_unique<MemoryRows>(*this); }
 
 QueryRows::QueryRows(Connection& conn, const ReportQuery& query) : m_conn(conn), m_sql(query.sql) {
@@ -101,7 +101,7 @@ QueryRows::QueryRows(Connection& conn, const ReportQuery& query) : m_conn(conn),
         m_kept = std::make_unique<ReusedQuery>(conn.QueryReused(query.sql, query.values));
         m_query = &**m_kept;
     } else {
-        const ReportQuery run = streamed(conn, query);
+        const ReportQuery run = streamedQuery(conn, query);
         m_own = std::make_unique<QSqlQuery>(conn.Query(run.sql, run.values));
         m_query = m_own.get();
     }

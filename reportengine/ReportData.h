@@ -90,6 +90,11 @@ private:
     QVector<QVector<QVariant>> m_rows;
 };
 
+// The query as a report sends it: on PostgreSQL with its values written into its text by
+// the driver, so that its rows come one at a time (a prepared statement's come all at once);
+// elsewhere as it is.
+ReportQuery streamedQuery(Connection& conn, const ReportQuery& query);
+
 // The rows of a parameterised query, read as the engine asks for them: the statement is
 // stepped forward (on PostgreSQL the client library then takes the result a row at a
 // time), so that neither the library nor this program holds the whole result. A
