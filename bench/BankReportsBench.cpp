@@ -237,6 +237,12 @@ const QString kGrandBefore = QStringLiteral("รวมทั้งหมด"), k
 struct Sums {
     qint64 count = 0;
     Decimal in, out, balance;
+    void add(const Sums& o) {
+        count += o.count;
+        in += o.in;
+        out += o.out;
+        balance += o.balance;
+    }
 };
 
 // The statement read once: `head` for each book's first row, `line` for each row, `foot`
@@ -251,10 +257,7 @@ void read(QSqlQuery& s, Head head, Line line, Foot foot) {
         if (first || id != book) {
             if (!first) {
                 foot(sums, false);
-                grand.count += sums.count;
-                grand.in += sums.in;
-                grand.out += sums.out;
-                grand.balance += sums.balance;
+                grand.add(sums);
             }
             first = false;
             book = id;
@@ -271,10 +274,7 @@ void read(QSqlQuery& s, Head head, Line line, Foot foot) {
     }
     if (!first) {
         foot(sums, false);
-        grand.count += sums.count;
-        grand.in += sums.in;
-        grand.out += sums.out;
-        grand.balance += sums.balance;
+        grand.add(sums);
     }
     foot(grand, true);
 }

@@ -508,14 +508,7 @@ std::optional<StoredHeader> readHeader(Connection& conn, const QVariantList& key
     if (!q->next()) return std::nullopt;
     StoredHeader h;
     JournalVoucher& v = h.voucher;
-    v.source = textFromDb(q->value(0)).trimmed();
-    v.book = textFromDb(q->value(1)).trimmed();
-    v.docno = textFromDb(q->value(2)).trimmed();
-    v.docdate = shownDate(dateFromDb(q->value(3)));
-    v.docnoRef = textFromDb(q->value(4));
-    v.docdateRef = shownDate(dateFromDb(q->value(5)));
-    v.pattern = textFromDb(q->value(6)).trimmed();
-    v.description = textFromDb(q->value(7));
+    readVoucherHead(*q, v);
     v.emprec = textFromDb(q->value(8));
     v.version = toInteger(q->value(9));
     h.frozen = toInteger(q->value(10)) != 0;
@@ -523,6 +516,17 @@ std::optional<StoredHeader> readHeader(Connection& conn, const QVariantList& key
 }
 
 }  // namespace
+
+void readVoucherHead(const QSqlQuery& row, JournalVoucher& v) {
+    v.source = textFromDb(row.value(0)).trimmed();
+    v.book = textFromDb(row.value(1)).trimmed();
+    v.docno = textFromDb(row.value(2)).trimmed();
+    v.docdate = shownDate(dateFromDb(row.value(3)));
+    v.docnoRef = textFromDb(row.value(4));
+    v.docdateRef = shownDate(dateFromDb(row.value(5)));
+    v.pattern = textFromDb(row.value(6)).trimmed();
+    v.description = textFromDb(row.value(7));
+}
 
 std::optional<JournalVoucher> JournalVoucherStore::loadHeader(const QVariantList& key) {
     std::optional<StoredHeader> h = readHeader(m_conn, key, false);

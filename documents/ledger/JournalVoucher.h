@@ -21,6 +21,7 @@
 #include <optional>
 
 class Connection;
+class QSqlQuery;
 
 struct JournalVoucher {
     // The line lists, in the order the voucher shows and stores them.
@@ -129,6 +130,10 @@ struct JournalPatternFill {
 };
 std::optional<JournalPatternFill> fillFromJournalPattern(Connection& conn, const QString& patternId,
                                                          const std::function<Decimal()>& spread);
+
+// A stored voucher's head from a row whose first eight columns are apprecord, bookid,
+// docno, docdate, docno_ref, docdate_ref, patterngl and description.
+void readVoucherHead(const QSqlQuery& row, JournalVoucher& v);
 
 // A bank book with the names of its bank and branch; empty texts when not on file.
 struct BankBookNames {

@@ -64,14 +64,7 @@ std::optional<CancelledVoucher> loadCancelledVoucher(Connection& conn, const QVa
     if (!q->next()) return std::nullopt;
     CancelledVoucher c;
     JournalVoucher& v = c.voucher;
-    v.source = textFromDb(q->value(0)).trimmed();
-    v.book = textFromDb(q->value(1)).trimmed();
-    v.docno = textFromDb(q->value(2)).trimmed();
-    v.docdate = shownDate(dateFromDb(q->value(3)));
-    v.docnoRef = textFromDb(q->value(4));
-    v.docdateRef = shownDate(dateFromDb(q->value(5)));
-    v.pattern = textFromDb(q->value(6)).trimmed();
-    v.description = textFromDb(q->value(7));
+    readVoucherHead(*q, v);
     c.total = decimalFromDb(q->value(8));
     c.cancelDate = shownDate(dateFromDb(q->value(9)));
     c.reason = textFromDb(q->value(10));
