@@ -14,6 +14,8 @@
 #include "reports/debts/DebtStatements.h"
 #include "schema/CompanySchema.h"
 
+#include <QHash>
+
 namespace bench {
 
 namespace {
@@ -90,21 +92,55 @@ const QString kPaid = QStringLiteral(
     "LEFT JOIN (SELECT r.personid, l.docno_ref, SUM(l.payment) AS paid FROM tb_ar_receipt_sub l JOIN tb_ar_receipt r "
     "ON r.docno = l.docno WHERE r.docdate <= ? GROUP BY r.personid, l.docno_ref) s "
     "ON s.docno_ref = c.docno AND s.personid = c.personid ");
+// The lines as at the date that name no debt of their receipt's person, each looked up
+// once by the debt's key, as the program must to count what they paid.
+const QString kUnnamed = QStringLiteral(
+    "FROM tb_ar_receipt_sub l JOIN tb_ar_receipt r ON r.docno = l.docno WHERE r.docdate <= ? AND NOT EXISTS "
+    "(SELECT 1 FROM tb_ar_createar c WHERE c.apprecord = l.apprecord_ref AND c.docno = l.docno_ref "
+    "AND c.personid = r.personid)");
 const QDate kAsAt(2024, 12, 31);
 
 rpt::ReportQuery bareStatus() {
-    return {QStringLiteral("SELECT p.id, p.name, SUM(c.afterdiscount + c.amountvat), SUM(s.paid), "
-                           "SUM(c.afterdiscount + c.amountvat - s.paid) FROM tb_ar_person p JOIN tb_ar_createar c ON "
-                           "c.personid = p.id ") +
-                kPaid + QStringLiteral("GROUP BY p.id, p.name ORDER BY p.id"),
-            {kAsAt}};
+    return {
+        QStringLiteral("SELECT p.id, p.name, SUM(x.amount), SUM(x.paid), SUM(x.amount - x.paid) FROM tb_ar_person p "
+                       "JOIN (SELECT c.personid, c.afterdiscount + c.amountvat AS amount, s.paid FROM "
+                       "tb_ar_createar c ") +
+            kPaid + QStringLiteral("UNION ALL SELECT r.personid, 0, l.payment ") + kUnnamed +
+            QStringLiteral(") x ON x.personid = p.id GROUP BY p.id, p.name ORDER BY p.id"),
+        {kAsAt, kAsAt}};
 }
 
 rpt::ReportQuery bareAgeing() {
     return {QStringLiteral("SELECT c.personid, c.docno, c.docdate, c.taxno, c.duedate, c.afterdiscount + c.amountvat, "
                            "s.paid, c.afterdiscount + c.amountvat - s.paid FROM tb_ar_createar c ") +
-                kPaid + QStringLiteral("ORDER BY c.personid, c.docdate, c.docno"),
-            {kAsAt}};
+                kPaid +
+                QStringLiteral("UNION ALL SELECT r.personid, l.docno_ref, r.docdate, l.taxno_ref, NULL, 0, l.payment, "
+                               "-l.payment ") +
+                kUnnamed + QStringLiteral(" ORDER BY 1, 3, 2"),
+            {kAsAt, kAsAt}};
+}
+
+// What each person paid and owes by the bare status, against the program's status rows
+// (personid, name, brought forward, created, increases, decreases, paid).
+void requireSameStatus(Connection& conn, const rpt::ReportQuery& status) {
+    QHash<QString, std::pair<Decimal, Decimal>> bare;
+    {
+        rpt::QueryRows rows(conn, bareStatus());
+        QVector<QVariant> row;
+        while (rows.next(row)) bare.insert(row[0].toString(), {decimalFromDb(row[3]), decimalFromDb(row[4])});
+    }
+    rpt::QueryRows rows(conn, status);
+    QVector<QVariant> row;
+    while (rows.next(row)) {
+        const std::pair<Decimal, Decimal> want = bare.take(row[0].toString());
+        const Decimal paid = decimalFromDb(row[6]);
+        const Decimal owed = decimalFromDb(row[2]) + decimalFromDb(row[3]) - paid;
+        require(paid == want.first && owed == want.second,
+                QStringLiteral("the bare status of %1 reads %2 paid, %3 owed, not %4, %5")
+                    .arg(row[0].toString(), want.first.toString(), want.second.toString(), paid.toString(),
+                         owed.toString()));
+    }
+    require(bare.isEmpty(), QStringLiteral("the bare status has persons the program's has not"));
 }
 
 // Each detail line shows the date of the debt it names, found by its identity, as the
@@ -150,6 +186,7 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
         QVector<QVariant> row;
         while (rows.next(row)) {}
     }
+    requireSameStatus(conn, status);
     // What every statement closes on: the engine's own sum of debts less lines.
     const Decimal open = decimalFromDb(conn.Scalar(
         QStringLiteral("SELECT SUM(c.afterdiscount + c.amountvat) - (SELECT SUM(payment) FROM tb_ar_receipt_sub) "
