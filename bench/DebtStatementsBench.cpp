@@ -100,14 +100,20 @@ const QString kUnnamed = QStringLiteral(
     "AND c.personid = r.personid)");
 const QDate kAsAt(2024, 12, 31);
 
+// Per person: what its debts amount to, and what its receipts' lines paid as at the date,
+// each line read once and looked up by the key of the debt it names, a line naming a
+// debt dated after the date left out, one naming none counted.
 rpt::ReportQuery bareStatus() {
     return {
-        QStringLiteral("SELECT p.id, p.name, SUM(x.amount), SUM(x.paid), SUM(x.amount - x.paid) FROM tb_ar_person p "
-                       "JOIN (SELECT c.personid, c.afterdiscount + c.amountvat AS amount, s.paid FROM "
-                       "tb_ar_createar c ") +
-            kPaid + QStringLiteral("UNION ALL SELECT r.personid, 0, l.payment ") + kUnnamed +
-            QStringLiteral(") x ON x.personid = p.id GROUP BY p.id, p.name ORDER BY p.id"),
-        {kAsAt, kAsAt}};
+        QStringLiteral(
+            "SELECT p.id, p.name, d.amount, s.paid, COALESCE(d.amount, 0) - COALESCE(s.paid, 0) FROM tb_ar_person p "
+            "LEFT JOIN (SELECT personid, SUM(afterdiscount + amountvat) AS amount FROM tb_ar_createar WHERE "
+            "docdate <= ? GROUP BY personid) d ON d.personid = p.id LEFT JOIN (SELECT r.personid, SUM(l.payment) "
+            "AS paid FROM tb_ar_receipt_sub l JOIN tb_ar_receipt r ON r.docno = l.docno LEFT JOIN tb_ar_createar c "
+            "ON c.apprecord = l.apprecord_ref AND c.docno = l.docno_ref AND c.personid = r.personid WHERE "
+            "r.docdate <= ? AND (c.docno IS NULL OR c.docdate <= ?) GROUP BY r.personid) s ON s.personid = p.id "
+            "WHERE d.personid IS NOT NULL OR s.personid IS NOT NULL ORDER BY p.id"),
+        {kAsAt, kAsAt, kAsAt}};
 }
 
 rpt::ReportQuery bareAgeing() {
