@@ -85,19 +85,10 @@ rpt::ReportParams params() {
     return p;
 }
 
-// The bare roads: the same figures by the plainest grouped query the engine runs, the
-// lines summed once per debt. What a line paid counts as at the statements' date and for
-// the person of its receipt, so each line meets its receipt as the program's does.
-const QString kPaid = QStringLiteral(
-    "LEFT JOIN (SELECT r.personid, l.docno_ref, SUM(l.payment) AS paid FROM tb_ar_receipt_sub l JOIN tb_ar_receipt r "
-    "ON r.docno = l.docno WHERE r.docdate <= ? GROUP BY r.personid, l.docno_ref) s "
-    "ON s.docno_ref = c.docno AND s.personid = c.personid ");
-// The lines as at the date that name no debt of their receipt's person, each looked up
-// once by the debt's key, as the program must to count what they paid.
-const QString kUnnamed = QStringLiteral(
-    "FROM tb_ar_receipt_sub l JOIN tb_ar_receipt r ON r.docno = l.docno WHERE r.docdate <= ? AND NOT EXISTS "
-    "(SELECT 1 FROM tb_ar_createar c WHERE c.apprecord = l.apprecord_ref AND c.docno = l.docno_ref "
-    "AND c.personid = r.personid)");
+// The bare roads: the same figures by the plainest grouped query the engine runs. What a
+// line paid counts as at the statements' date and for the person of its receipt, so each
+// line meets its receipt as the program's does; a line naming no debt of that person
+// counts too, as it does in the program.
 const QDate kAsAt(2024, 12, 31);
 
 // Per person: what its debts amount to, and what its receipts' lines paid as at the date,
@@ -116,13 +107,19 @@ rpt::ReportQuery bareStatus() {
         {kAsAt, kAsAt, kAsAt}};
 }
 
+// Each line as at the date read once with the debt it names looked up by its key; the
+// named ones summed per debt, the others each a row of its own.
 rpt::ReportQuery bareAgeing() {
-    return {QStringLiteral("SELECT c.personid, c.docno, c.docdate, c.taxno, c.duedate, c.afterdiscount + c.amountvat, "
-                           "s.paid, c.afterdiscount + c.amountvat - s.paid FROM tb_ar_createar c ") +
-                kPaid +
-                QStringLiteral("UNION ALL SELECT r.personid, l.docno_ref, r.docdate, l.taxno_ref, NULL, 0, l.payment, "
-                               "-l.payment ") +
-                kUnnamed + QStringLiteral(" ORDER BY 1, 3, 2"),
+    return {QStringLiteral(
+                "WITH m AS MATERIALIZED (SELECT r.personid, l.docno_ref, r.docdate, l.taxno_ref, l.payment, c.docno "
+                "AS named FROM tb_ar_receipt_sub l JOIN tb_ar_receipt r ON r.docno = l.docno LEFT JOIN tb_ar_createar "
+                "c ON c.apprecord = l.apprecord_ref AND c.docno = l.docno_ref AND c.personid = r.personid WHERE "
+                "r.docdate <= ?), s AS (SELECT personid, docno_ref, SUM(payment) AS paid FROM m WHERE named IS NOT "
+                "NULL GROUP BY personid, docno_ref) SELECT c.personid, c.docno, c.docdate, c.taxno, c.duedate, "
+                "c.afterdiscount + c.amountvat, s.paid, c.afterdiscount + c.amountvat - s.paid FROM tb_ar_createar c "
+                "LEFT JOIN s ON s.docno_ref = c.docno AND s.personid = c.personid WHERE c.docdate <= ? UNION ALL "
+                "SELECT personid, docno_ref, docdate, taxno_ref, NULL, 0, payment, -payment FROM m WHERE named IS "
+                "NULL ORDER BY 1, 3, 2"),
             {kAsAt, kAsAt}};
 }
 
