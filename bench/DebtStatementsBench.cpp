@@ -14,6 +14,8 @@
 #include "reports/debts/DebtStatements.h"
 #include "schema/CompanySchema.h"
 
+#include <QHash>
+
 namespace bench {
 
 namespace {
@@ -83,28 +85,65 @@ rpt::ReportParams params() {
     return p;
 }
 
-// The bare roads: the same figures by the plainest grouped query the engine runs, the
-// lines summed once per debt. What a line paid counts as at the statements' date and for
-// the person of its receipt, so each line meets its receipt as the program's does.
-const QString kPaid = QStringLiteral(
-    "LEFT JOIN (SELECT r.personid, l.docno_ref, SUM(l.payment) AS paid FROM tb_ar_receipt_sub l JOIN tb_ar_receipt r "
-    "ON r.docno = l.docno WHERE r.docdate <= ? GROUP BY r.personid, l.docno_ref) s "
-    "ON s.docno_ref = c.docno AND s.personid = c.personid ");
+// The bare roads: the same figures by the plainest grouped query the engine runs. What a
+// line paid counts as at the statements' date and for the person of its receipt, so each
+// line meets its receipt as the program's does; a line naming no debt of that person
+// counts too, as it does in the program.
 const QDate kAsAt(2024, 12, 31);
 
+// Per person: what its debts amount to, and what its receipts' lines paid as at the date,
+// each line read once and looked up by the key of the debt it names, a line naming a
+// debt dated after the date left out, one naming none counted.
 rpt::ReportQuery bareStatus() {
-    return {QStringLiteral("SELECT p.id, p.name, SUM(c.afterdiscount + c.amountvat), SUM(s.paid), "
-                           "SUM(c.afterdiscount + c.amountvat - s.paid) FROM tb_ar_person p JOIN tb_ar_createar c ON "
-                           "c.personid = p.id ") +
-                kPaid + QStringLiteral("GROUP BY p.id, p.name ORDER BY p.id"),
-            {kAsAt}};
+    return {
+        QStringLiteral(
+            "SELECT p.id, p.name, d.amount, s.paid, COALESCE(d.amount, 0) - COALESCE(s.paid, 0) FROM tb_ar_person p "
+            "LEFT JOIN (SELECT personid, SUM(afterdiscount + amountvat) AS amount FROM tb_ar_createar WHERE "
+            "docdate <= ? GROUP BY personid) d ON d.personid = p.id LEFT JOIN (SELECT r.personid, SUM(l.payment) "
+            "AS paid FROM tb_ar_receipt_sub l JOIN tb_ar_receipt r ON r.docno = l.docno LEFT JOIN tb_ar_createar c "
+            "ON c.apprecord = l.apprecord_ref AND c.docno = l.docno_ref AND c.personid = r.personid WHERE "
+            "r.docdate <= ? AND (c.docno IS NULL OR c.docdate <= ?) GROUP BY r.personid) s ON s.personid = p.id "
+            "WHERE d.personid IS NOT NULL OR s.personid IS NOT NULL ORDER BY p.id"),
+        {kAsAt, kAsAt, kAsAt}};
 }
 
+// Each line as at the date read once with the debt it names looked up by its key; the
+// named ones summed per debt, the others each a row of its own.
 rpt::ReportQuery bareAgeing() {
-    return {QStringLiteral("SELECT c.personid, c.docno, c.docdate, c.taxno, c.duedate, c.afterdiscount + c.amountvat, "
-                           "s.paid, c.afterdiscount + c.amountvat - s.paid FROM tb_ar_createar c ") +
-                kPaid + QStringLiteral("ORDER BY c.personid, c.docdate, c.docno"),
-            {kAsAt}};
+    return {QStringLiteral(
+                "WITH m AS MATERIALIZED (SELECT r.personid, l.docno_ref, r.docdate, l.taxno_ref, l.payment, c.docno "
+                "AS named FROM tb_ar_receipt_sub l JOIN tb_ar_receipt r ON r.docno = l.docno LEFT JOIN tb_ar_createar "
+                "c ON c.apprecord = l.apprecord_ref AND c.docno = l.docno_ref AND c.personid = r.personid WHERE "
+                "r.docdate <= ?), s AS (SELECT personid, docno_ref, SUM(payment) AS paid FROM m WHERE named IS NOT "
+                "NULL GROUP BY personid, docno_ref) SELECT c.personid, c.docno, c.docdate, c.taxno, c.duedate, "
+                "c.afterdiscount + c.amountvat, s.paid, c.afterdiscount + c.amountvat - s.paid FROM tb_ar_createar c "
+                "LEFT JOIN s ON s.docno_ref = c.docno AND s.personid = c.personid WHERE c.docdate <= ? UNION ALL "
+                "SELECT personid, docno_ref, docdate, taxno_ref, NULL, 0, payment, -payment FROM m WHERE named IS "
+                "NULL ORDER BY 1, 3, 2"),
+            {kAsAt, kAsAt}};
+}
+
+// What each person paid and owes by the bare status, against the program's status rows
+// (personid, name, brought forward, created, increases, decreases, paid).
+void requireSameStatus(Connection& conn, const rpt::ReportQuery& status) {
+    QHash<QString, std::pair<Decimal, Decimal>> bare;
+    {
+        rpt::QueryRows rows(conn, bareStatus());
+        QVector<QVariant> row;
+        while (rows.next(row)) bare.insert(row[0].toString(), {decimalFromDb(row[3]), decimalFromDb(row[4])});
+    }
+    rpt::QueryRows rows(conn, status);
+    QVector<QVariant> row;
+    while (rows.next(row)) {
+        const std::pair<Decimal, Decimal> want = bare.take(row[0].toString());
+        const Decimal paid = decimalFromDb(row[6]);
+        const Decimal owed = decimalFromDb(row[2]) + decimalFromDb(row[3]) - paid;
+        require(paid == want.first && owed == want.second,
+                QStringLiteral("the bare status of %1 reads %2 paid, %3 owed, not %4, %5")
+                    .arg(row[0].toString(), want.first.toString(), want.second.toString(), paid.toString(),
+                         owed.toString()));
+    }
+    require(bare.isEmpty(), QStringLiteral("the bare status has persons the program's has not"));
 }
 
 // Each detail line shows the date of the debt it names, found by its identity, as the
@@ -150,6 +189,7 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
         QVector<QVariant> row;
         while (rows.next(row)) {}
     }
+    requireSameStatus(conn, status);
     // What every statement closes on: the engine's own sum of debts less lines.
     const Decimal open = decimalFromDb(conn.Scalar(
         QStringLiteral("SELECT SUM(c.afterdiscount + c.amountvat) - (SELECT SUM(payment) FROM tb_ar_receipt_sub) "
