@@ -121,6 +121,19 @@ ReportQuery balanceQuery(const Dialect& d, const QDate& asAt, const BookRange& b
 
 namespace {
 
+// The lines of the book `book` names before the first date and its undated ones, every kind
+// read through its book index: a union of their amounts in and out.
+QString linesBroughtForward(const QString& book, const QDate& from, QVariantList& values) {
+    QStringList before;
+    for (const QString& v : schema::bankStatementLineViews())
+        for (const QString& dated : {QStringLiteral("l.docdate < ?"), QStringLiteral("l.docdate IS NULL")}) {
+            before << QStringLiteral("SELECT l.amountin, l.amountout FROM %1 l WHERE l.acc_id = %2 AND ").arg(v, book) +
+                          dated;
+            if (dated.endsWith(QLatin1Char('?'))) values << from;
+        }
+    return before.join(QStringLiteral(" UNION ALL "));
+}
+
 // The statement of more than one book without lateral joins: the books in code order, each
 // with its brought-forward read through its own code when the book is reached, and every
 // kind of line in book and date order from its index, merged by the engine without sorting
@@ -130,19 +143,10 @@ ReportQuery mergedStatementQuery(const Dialect& d, const QDate& from, const QDat
     const QStringList& lineViews = schema::bankStatementLineViews();
     ReportQuery q;
     QString moved = QStringLiteral("0");
-    if (given(from)) {
-        QStringList before;
-        for (const QString& v : lineViews)
-            for (const QString& dated : {QStringLiteral("l.docdate < ?"), QStringLiteral("l.docdate IS NULL")}) {
-                before << QStringLiteral("SELECT l.amountin, l.amountout FROM %1 l WHERE l.acc_id = b.acc_id AND ")
-                                  .arg(v) +
-                              dated;
-                if (dated.endsWith(QLatin1Char('?'))) q.values << from;
-            }
+    if (given(from))
         moved = QStringLiteral("COALESCE((SELECT %1 FROM (%2) x), 0)")
                     .arg(d.netSum(QStringLiteral("amountin"), QStringLiteral("amountout")),
-                         before.join(QStringLiteral(" UNION ALL ")));
-    }
+                         linesBroughtForward(QStringLiteral("b.acc_id"), from, q.values));
     const QString undated = given(from) ? QString() : QStringLiteral(", 0 AS dated");
     // Each number's row of the books in code order: the number's first type is its book.
     QString sql = QStringLiteral(
@@ -205,17 +209,9 @@ ReportQuery lateralStatementQuery(const Dialect& d, const QDate& from, const QDa
     sql += whereOf({bookCondition(QStringLiteral("b.acc_id"), books, q.values)}) + QStringLiteral(") o\n");
     if (given(from)) {
         // Brought forward: the book's lines before the first date and its undated ones.
-        QStringList before;
-        for (const QString& v : lineViews)
-            for (const QString& dated : {QStringLiteral("l.docdate < ?"), QStringLiteral("l.docdate IS NULL")}) {
-                before << QStringLiteral("SELECT l.amountin, l.amountout FROM %1 l WHERE l.acc_id = o.acc_id AND ")
-                                  .arg(v) +
-                              dated;
-                if (dated.endsWith(QLatin1Char('?'))) q.values << from;
-            }
         sql += QStringLiteral("CROSS JOIN LATERAL (SELECT COALESCE(%1, 0) AS moved FROM (%2) y) f\n")
                    .arg(d.netSum(QStringLiteral("amountin"), QStringLiteral("amountout")),
-                        before.join(QStringLiteral(" UNION ALL ")));
+                        linesBroughtForward(QStringLiteral("o.acc_id"), from, q.values));
     }
     const QString undated =
         given(from) ? QString() : QStringLiteral(", CASE WHEN c.docdate IS NULL THEN 0 ELSE 1 END AS dated");
