@@ -210,20 +210,7 @@ TEST_P(ReceiptListingsTest, ByLineTheRowsComeInTheViewsOrderThroughTheDateIndex)
     // receipts in order and sorts one receipt's lines at a time.
     const ReportQuery q = settlementListingQuery(conn.dialect(), Side::Sales, SettlementOrder::Date,
                                                  SettlementShape::Line, ReportParams());
-    QString plan;
-    if (isPg()) {
-        // A few rows only: sorting them whole would cost less than reading them in order.
-        conn.Execute(QStringLiteral("SET enable_seqscan = off"));
-        conn.Execute(QStringLiteral("SET enable_sort = off"));
-        plan = rowsOf(QStringLiteral("EXPLAIN ") + q.sql).join(QLatin1Char('\n'));
-        conn.Execute(QStringLiteral("SET enable_sort = on"));
-        conn.Execute(QStringLiteral("SET enable_seqscan = on"));
-        EXPECT_TRUE(plan.startsWith(QStringLiteral("Incremental Sort"))) << plan.toStdString();
-        EXPECT_TRUE(plan.contains(QStringLiteral("Presorted Key: "))) << plan.toStdString();
-    } else {
-        plan = rowsOf(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.values).join(QLatin1Char('\n'));
-        EXPECT_FALSE(plan.contains(QStringLiteral("B-TREE FOR ORDER BY"))) << plan.toStdString();
-    }
+    const QString plan = orderedPlanOf(q.sql, q.values);
     EXPECT_TRUE(plan.contains(QStringLiteral("ix_ar_receipt_docdate"))) << plan.toStdString();
 }
 

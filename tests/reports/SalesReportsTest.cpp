@@ -727,20 +727,7 @@ TEST_P(SalesReportsTest, NetLinesByDateComeInTheViewsOrderThroughEachKindsDateIn
     // one date's lines at a time. Neither sorts the whole set of lines.
     ReportQuery q =
         reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::DocDate, false, ReportParams(), Side::Sales);
-    QString plan;
-    if (isPg()) {
-        // A few rows only: sorting them whole would cost less than reading them in order.
-        conn.Execute(QStringLiteral("SET enable_seqscan = off"));
-        conn.Execute(QStringLiteral("SET enable_sort = off"));
-        plan = rowsOf(QStringLiteral("EXPLAIN ") + q.sql).join(QLatin1Char('\n'));
-        conn.Execute(QStringLiteral("SET enable_sort = on"));
-        conn.Execute(QStringLiteral("SET enable_seqscan = on"));
-        EXPECT_TRUE(plan.startsWith(QStringLiteral("Incremental Sort"))) << plan.toStdString();
-        EXPECT_TRUE(plan.contains(QStringLiteral("Presorted Key: "))) << plan.toStdString();
-    } else {
-        plan = rowsOf(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.values).join(QLatin1Char('\n'));
-        EXPECT_FALSE(plan.contains(QStringLiteral("B-TREE FOR ORDER BY"))) << plan.toStdString();
-    }
+    const QString plan = orderedPlanOf(q.sql, q.values);
     for (const char* index : {"ix_sal_salecash_docdate", "ix_sal_salereturn_docdate"})
         EXPECT_TRUE(plan.contains(QLatin1String(index))) << plan.toStdString();
 }

@@ -115,6 +115,26 @@ protected:
         return rows;
     }
 
+    // The plan of a statement whose rows the engine reads in their order without sorting them
+    // whole: on PostgreSQL an incremental sort on a presorted key (sequential scans and whole
+    // sorts priced out, since a few rows would sort cheaper), on SQLite no sort for the order.
+    QString orderedPlanOf(const QString& sql, const QVariantList& values) {
+        QString plan;
+        if (conn.engine() == DbEngine::PostgreSQL) {
+            conn.Execute(QStringLiteral("SET enable_seqscan = off"));
+            conn.Execute(QStringLiteral("SET enable_sort = off"));
+            plan = rowsOf(QStringLiteral("EXPLAIN ") + sql).join(QLatin1Char('\n'));
+            conn.Execute(QStringLiteral("SET enable_sort = on"));
+            conn.Execute(QStringLiteral("SET enable_seqscan = on"));
+            EXPECT_TRUE(plan.startsWith(QStringLiteral("Incremental Sort"))) << plan.toStdString();
+            EXPECT_TRUE(plan.contains(QStringLiteral("Presorted Key: "))) << plan.toStdString();
+        } else {
+            plan = rowsOf(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values).join(QLatin1Char('\n'));
+            EXPECT_FALSE(plan.contains(QStringLiteral("B-TREE FOR ORDER BY"))) << plan.toStdString();
+        }
+        return plan;
+    }
+
     QStringList prompts;
     QList<MsgStyle> promptButtons;
     MsgAnswer msgAnswer = MsgAnswer::Ok;
