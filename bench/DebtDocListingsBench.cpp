@@ -77,6 +77,14 @@ rpt::ReportQuery bareListing() {
             {}};
 }
 
+// The bare road's first page: the first 40 of the same rows, which the engine then plans
+// for those rows alone.
+rpt::ReportQuery bareFirstListingRows() {
+    rpt::ReportQuery q = bareListing();
+    q.sql += QStringLiteral(" LIMIT 40");
+    return q;
+}
+
 rpt::ReportQuery bareLabels() {
     return {QStringLiteral("SELECT personid, personname, row_1, row_2, row_3, row_4, row_5, row_6 FROM v_ar_label "
                            "ORDER BY personid"),
@@ -163,8 +171,8 @@ void measure(Connection& conn, const QString& dir, qint64 documents, qint64 cust
     });
     const double barePdfMs = barePdf(conn, bareListing(), dir + QStringLiteral("bare-listing.pdf"), heads);
     const double bareXlsxMs = bareXlsx(conn, bareListing(), dir + QStringLiteral("bare-listing.xlsx"));
-    const double firstRows = bareFirstPage(conn, bareListing(), 40);
-    const double firstImage = bareFirstPageImage(conn, bareListing(), 40, heads);
+    const double firstRows = bareFirstPage(conn, bareFirstListingRows(), 40);
+    const double firstImage = bareFirstPageImage(conn, bareFirstListingRows(), 40, heads);
     const double bareLabels = bareLabelPdf(conn, dir + QStringLiteral("bare-labels.pdf"));
 
     // The bytes each side wrote: the labels' PDF carries the outlines of the glyphs shaping

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <utility>
+
 namespace rpt {
 
 ColumnIndex::ColumnIndex(const QStringList& columns) : m_columns(columns) {
@@ -96,14 +98,18 @@ ReportQuery streamedQuery(Connection& conn, const ReportQuery& query) {
 
 std::unique_ptr<RowSource> ReportRows::source() const { return std::make_unique<MemoryRows>(*this); }
 
-QueryRows::QueryRows(Connection& conn, const ReportQuery& query) : m_conn(conn), m_sql(query.sql) {
+QueryRows::QueryRows(Connection& conn, const ReportQuery& query, ReadFor purpose) : m_conn(conn), m_sql(query.sql) {
     if (conn.engine() == DbEngine::SQLite) {
         m_kept = std::make_unique<ReusedQuery>(conn.QueryReused(query.sql, query.values));
         m_query = &**m_kept;
     } else {
         const ReportQuery run = streamedQuery(conn, query);
-        m_own = std::make_unique<QSqlQuery>(conn.Query(run.sql, run.values));
-        m_query = m_own.get();
+        if (purpose == ReadFor::FirstRows && run.values.isEmpty()) {
+            openCursor(run);
+        } else {
+            m_own = std::make_unique<QSqlQuery>(conn.Query(run.sql, run.values));
+            m_query = m_own.get();
+        }
     }
     const QStringList queryColumns = columnsOf(m_query->record());
     m_queryColumns = int(queryColumns.size());
@@ -126,13 +132,63 @@ QueryRows::QueryRows(Connection& conn, const ReportQuery& query) : m_conn(conn),
 
 QueryRows::~QueryRows() { endRead(false); }
 
+namespace {
+// The first fetch holds a page's rows with some to spare; each later one four times the
+// one before, up to the last size, so that a read let go of early drains little.
+constexpr int kFirstFetch = 100;
+constexpr int kLargestFetch = 6400;
+}  // namespace
+
+void QueryRows::openCursor(const ReportQuery& run) {
+    static int cursors = 0;
+    m_conn.BeginTrans();
+    m_cursor = QStringLiteral("sv_report_rows_%1").arg(++cursors);
+    try {
+        m_conn.Execute(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(m_cursor) + run.sql);
+        fetch();
+    } catch (...) {
+        endRead(true);
+        throw;
+    }
+}
+
+// Each batch comes whole, so that a statement of the connection run while it is read
+// leaves it be.
+void QueryRows::fetch() {
+    m_batch = m_batch == 0 ? kFirstFetch : qMin(m_batch * 4, kLargestFetch);
+    m_batchRead = 0;
+    m_query = nullptr;
+    m_own = std::make_unique<QSqlQuery>(m_conn.database());
+    m_own->setForwardOnly(false);
+    m_own->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!m_own->exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(m_batch).arg(m_cursor)))
+        throw SvError(Connection::kErrorNumber, m_own->lastError().text() + QStringLiteral("\n") + m_sql,
+                      m_conn.dialect().name());
+    m_query = m_own.get();
+}
+
 void QueryRows::endRead(bool readToEnd) {
-    // A read let go of before its end: the engine stops sending the rest.
-    if (!readToEnd && m_holdsRead && m_query && m_query->isActive() && m_conn.TransactionLevel() == 0)
+    // A read let go of before its end: the engine stops sending the rest (a cursor's
+    // batch is all here already).
+    if (!readToEnd && m_holdsRead && m_cursor.isEmpty() && m_query && m_query->isActive() &&
+        m_conn.TransactionLevel() == 0)
         m_conn.dialect().cancelRunning(m_conn.database());
     m_query = nullptr;
     m_own.reset();
     m_kept.reset();  // back to the connection, reset
+    if (!m_cursor.isEmpty()) {
+        // The cursor closed and its transaction ended as the statements run meanwhile
+        // would have ended without it: what the report's own events wrote stays written.
+        const QString cursor = std::exchange(m_cursor, QString());
+        try {
+            m_conn.Execute(QStringLiteral("CLOSE ") + cursor);
+            m_conn.CommitTrans();
+        } catch (...) {
+            try {
+                m_conn.RollbackTrans();
+            } catch (...) {}
+        }
+    }
     if (m_holdsRead) m_conn.endLongRead();
     m_holdsRead = false;
 }
@@ -144,14 +200,25 @@ bool QueryRows::next(QVector<QVariant>& row) {
 
 bool QueryRows::readRow(QVector<QVariant>& row) {
     if (!m_query) return false;
-    if (!m_query->next()) {
+    while (!m_query->next()) {
         const QSqlError error = m_query->lastError();
+        // A cursor's full batch: the next one.
+        if (!error.isValid() && !m_cursor.isEmpty() && m_batchRead == m_batch) {
+            try {
+                fetch();
+            } catch (...) {
+                endRead(true);
+                throw;
+            }
+            continue;
+        }
         endRead(true);
         if (error.isValid())
             throw SvError(Connection::kErrorNumber, error.text() + QStringLiteral("\n") + m_sql,
                           m_conn.dialect().name());
         return false;
     }
+    ++m_batchRead;
     const int n = m_queryColumns;
     row.resize(n);
     for (int i = 0; i < n; ++i) row[i] = m_query->value(i);

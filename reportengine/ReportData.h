@@ -101,10 +101,19 @@ ReportQuery streamedQuery(Connection& conn, const ReportQuery& query);
 // statement run on the same connection before the last row is read ends a PostgreSQL
 // read; the read then fails rather than giving a short report, and idle-time work on the
 // connection waits while the read is open (Connection::longReadOpen).
+//
+// A read for a preview, whose first page shows before the rest is read, is planned on
+// PostgreSQL for its first rows: it goes through a cursor of its own transaction (a
+// savepoint inside the caller's), so that the engine neither sorts every row nor starts
+// parallel workers before the first row comes. The cursor is fetched in growing batches,
+// each taken whole, so that a statement run mid-read leaves the read be. Every other
+// read is planned for all of its rows.
+enum class ReadFor : char { AllRows, FirstRows };
+
 class QueryRows : public RowSource {
 public:
     // Runs the query. Throws SvError when it fails.
-    QueryRows(Connection& conn, const ReportQuery& query);
+    QueryRows(Connection& conn, const ReportQuery& query, ReadFor purpose = ReadFor::AllRows);
     ~QueryRows() override;
     QueryRows(const QueryRows&) = delete;
     QueryRows& operator=(const QueryRows&) = delete;
@@ -116,6 +125,8 @@ private:
     void typeDates(QVector<QVariant>& row);
     void endRead(bool readToEnd);
     bool readRow(QVector<QVariant>& row);
+    void openCursor(const ReportQuery& run);
+    void fetch();
 
     Connection& m_conn;
     QString m_sql;
@@ -126,6 +137,9 @@ private:
     std::unique_ptr<RowMerge> m_merge;
     int m_queryColumns = 0;
     bool m_holdsRead = false;
+    QString m_cursor;     // PostgreSQL, a read for its first rows
+    int m_batch = 0;      // rows asked for by the last fetch
+    int m_batchRead = 0;  // of them read
 };
 
 }  // namespace rpt

@@ -131,7 +131,11 @@ static void fail(int number, const QString& text) {
 bool ReportRunner::showReport(Report& report, Connection& conn, const ReportQuery& query, const OutputChoice& choice,
                               QWidget* parent, const QString& caption) {
     try {
-        ReportEngine engine(report, std::make_unique<QueryRows>(conn, query));
+        // A preview shows its first page while the rest is read: its rows are read for
+        // the first ones.
+        ReportEngine engine(report,
+                            std::make_unique<QueryRows>(
+                                conn, query, choice.output == Output::Screen ? ReadFor::FirstRows : ReadFor::AllRows));
         if (!engine.hasRows()) {
             MsgBox(kNothingToPrint, MsgStyle::OkOnly + MsgStyle::Information);
             return false;

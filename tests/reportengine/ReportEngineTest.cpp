@@ -685,6 +685,58 @@ TEST_P(ReportCursorTest, TheSameReportRunAgainReadsItsOwnRows) {
     EXPECT_EQ(again.value(0, 1).toString(), QStringLiteral("n2498"));
 }
 
+// A preview's read, planned for its first rows: the same rows as any other read, past
+// each batch it fetches; a statement of the connection run mid-read leaves it reading and
+// what it writes stays written; let go of early or read to its end it leaves the
+// connection as it found it, and inside a caller's transaction that transaction keeps its
+// writes.
+TEST_P(ReportCursorTest, APreviewsReadGivesTheSameRowsAndLeavesTheConnectionAsItFoundIt) {
+    conn.Execute(QStringLiteral("CREATE TABLE marks (mark varchar(10))"));
+    QList<QVector<QVariant>> all;
+    {
+        QueryRows rows(conn, query);
+        QVector<QVariant> row;
+        while (rows.next(row)) all << row;
+    }
+    ASSERT_EQ(all.size(), kRows);
+    struct Case {
+        bool inTransaction;
+        int upTo;         // rows read before the read is let go of; -1 all
+        int statementAt;  // a statement run after this many rows; -1 none
+    };
+    const Case cases[] = {{false, -1, -1}, {false, -1, 10},  {false, 150, -1}, {false, 1, -1},
+                          {true, -1, 550}, {true, 150, 120}, {true, 1, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("in transaction %1, up to %2, statement at %3")
+                         .arg(c.inTransaction)
+                         .arg(c.upTo)
+                         .arg(c.statementAt)
+                         .toStdString());
+        conn.Execute(QStringLiteral("DELETE FROM marks"));
+        if (c.inTransaction) {
+            conn.BeginTrans();
+            conn.Execute(QStringLiteral("INSERT INTO marks (mark) VALUES (?)"), {QStringLiteral("caller")});
+        }
+        QList<QVector<QVariant>> got;
+        {
+            QueryRows rows(conn, query, ReadFor::FirstRows);
+            QVector<QVariant> row;
+            while ((c.upTo < 0 || got.size() < c.upTo) && rows.next(row)) {
+                got << row;
+                if (got.size() == c.statementAt) {
+                    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM sales")).toInt(), kRows);
+                    conn.Execute(QStringLiteral("INSERT INTO marks (mark) VALUES (?)"), {QStringLiteral("mid-read")});
+                }
+            }
+        }
+        EXPECT_EQ(got, c.upTo < 0 ? all : all.mid(0, c.upTo));
+        EXPECT_EQ(conn.TransactionLevel(), c.inTransaction ? 1 : 0);
+        if (c.inTransaction) conn.CommitTrans();
+        EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM marks")).toInt(),
+                  (c.inTransaction ? 1 : 0) + (c.statementAt >= 0 ? 1 : 0));
+    }
+}
+
 INSTANTIATE_DB_TEST(ReportCursorTest);
 
 // Labels two across: records fill a row left to right, then the next row down; a page
