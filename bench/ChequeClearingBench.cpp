@@ -111,11 +111,12 @@ void analyze(Connection& conn) {
         conn.Execute(QStringLiteral("ANALYZE %1").arg(QLatin1String(t)));
 }
 
-// The document of the kind on the cheques [first, first + 100), a fee on each.
-ChequeResultDocument document(K kind, int first) {
+// The document of the kind on the cheques [first, first + 100), a fee on each, numbered
+// for the company (1 the smaller, 2 the larger).
+ChequeResultDocument document(K kind, int first, int stage) {
     ChequeResultDocument d;
     d.kind = kind;
-    d.docno = kind == K::ReceivedCleared ? QStringLiteral("CLEAR") : QStringLiteral("RETURN");
+    d.docno = (kind == K::ReceivedCleared ? QStringLiteral("CLEAR-%1") : QStringLiteral("RETURN-%1")).arg(stage);
     d.docdate = QDate(2024, 3, 15);
     d.bookId = QStringLiteral("B1");
     d.description = QStringLiteral("benchmark");
@@ -166,7 +167,7 @@ Steps storeSteps(Connection& conn, const ChequeResultDocument& d, int voucherLin
 // the header locked, the journal asked, the cheques back in hand and the rows deleted.
 class BareStatements {
 public:
-    BareStatements(Connection& conn, int voucherLines)
+    BareStatements(Connection& conn, int voucherLines, const QString& docno)
         : m_conn(conn),
           m_lock(conn.database()),
           m_settled(conn.database()),
@@ -184,7 +185,8 @@ public:
           m_deleteVoucherLines(conn.database()),
           m_deleteVoucher(conn.database()),
           m_deleteHeader(conn.database()),
-          m_voucherRows(voucherLines) {
+          m_voucherRows(voucherLines),
+          m_docno(docno) {
         m_lock.setForwardOnly(true);
         prepare(m_lock, QStringLiteral("SELECT status, chqstatus, depositchq, chqdate, amount, bankbranchid, acc_id, "
                                        "personid FROM tb_chq_chequetrans WHERE chqno = ? AND bankid = ? AND inout = "
@@ -243,7 +245,7 @@ public:
     }
 
     Steps run(const ChequeResultDocument& d) {
-        const QString docno = QStringLiteral("BARE");
+        const QString& docno = m_docno;
         const ChequeResultKindRow& k = d.row();
         const bool persons = d.kind == K::ReceivedReturned;
         Steps s;
@@ -351,6 +353,7 @@ private:
     QSqlQuery m_lock, m_settled, m_person, m_header, m_line, m_state, m_voucher, m_voucherLines, m_readHeader,
         m_readLines, m_lockHeader, m_posted, m_deleteLines, m_deleteVoucherLines, m_deleteVoucher, m_deleteHeader;
     int m_voucherRows;
+    QString m_docno;
 };
 
 Result run(BenchDatabase& db, Size size) {
@@ -391,8 +394,12 @@ Result run(BenchDatabase& db, Size size) {
                        .arg(fillMs, 0, 'f', 0);
         for (int i = 0; i < 2; ++i) {
             const auto& k = kinds[i];
-            const ChequeResultDocument d = document(k.kind, k.first);
-            BareStatements bare(conn, k.voucherLines);
+            // The larger company's documents take other cheques and numbers than the smaller's,
+            // so that neither reads the dead rows the other's saves and deletes left behind
+            // (PostgreSQL keeps them while any other transaction on the server is older).
+            const int stage = second ? 2 : 1;
+            const ChequeResultDocument d = document(k.kind, k.first + (second ? companies[0] + results : 0), stage);
+            BareStatements bare(conn, k.voucherLines, QStringLiteral("BARE-%1").arg(stage));
             storeSteps(conn, d, k.voucherLines);  // warms both up once
             bare.run(d);
             Steps store, engine;

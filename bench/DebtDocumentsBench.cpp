@@ -31,8 +31,6 @@ namespace bench {
 
 namespace {
 
-const QString kDocno = QStringLiteral("BENCH-1");
-
 void fillMasters(Connection& conn) {
     Transaction tx(conn);
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
@@ -78,17 +76,21 @@ struct Case {
 const Case kCreation{DebtKind::ReceivableCreation, QStringLiteral("tb_ar_createar"), QStringLiteral("CR"), false};
 const Case kIncrease{DebtKind::ReceivableIncrease, QStringLiteral("tb_ar_adjustar"), QStringLiteral("DI"), true};
 
-DebtDocument document(const Case& c) {
+// The company's document (1 the smaller, 2 the larger): each company's under a number of its
+// own, so that neither reads the dead rows the other's saves and deletes left behind
+// (PostgreSQL keeps them while any other transaction on the server is older).
+DebtDocument document(const Case& c, int stage) {
+    const QString docno = QStringLiteral("BENCH-%1").arg(stage);
     DebtDocument d = DebtDocument::blank(c.kind);
-    d.docno = kDocno;
+    d.docno = docno;
     d.docdate = QDate(2024, 3, 15);
     if (c.adjustment) {
         d.sendnoRef = QStringLiteral("S5");  // a stored creation of the customer
         d.taxnoRef = QStringLiteral("T5");
     } else {
-        d.sendno = kDocno;
+        d.sendno = docno;
     }
-    d.taxno = kDocno;
+    d.taxno = docno;
     d.taxdate = d.docdate;
     d.personid = QStringLiteral("C1");
     d.description = QStringLiteral("benchmark");
@@ -121,11 +123,11 @@ postings::StagedVoucher voucher() {
 
 using Steps = StoreSteps;
 
-qint64 stored(Connection& conn, const Case& c) {
-    return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE docno = ?").arg(c.table), {kDocno})) +
-           toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE docno_ref = ?"), {kDocno})) +
+qint64 stored(Connection& conn, const Case& c, const QString& docno) {
+    return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE docno = ?").arg(c.table), {docno})) +
+           toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE docno_ref = ?"), {docno})) +
            toInteger(
-               conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub2plm WHERE docno_ref = ?"), {kDocno}));
+               conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub2plm WHERE docno_ref = ?"), {docno}));
 }
 
 // The store: the rules, the save in its transaction, the read with its voucher, the delete.
@@ -139,7 +141,7 @@ Steps storeSteps(Connection& conn, const Case& c, const DebtDocument& d, const p
         tx.commit();
     }
     s.save = t.lap();
-    require(stored(conn, c) == 5, QStringLiteral("the save did not store the header, tax row and voucher"));
+    require(stored(conn, c, d.docno) == 5, QStringLiteral("the save did not store the header, tax row and voucher"));
     t.lap();
     DebtDocumentStore store(conn);
     const std::optional<DebtDocument> shown = store.load(d.kind, d.key());
@@ -154,7 +156,7 @@ Steps storeSteps(Connection& conn, const Case& c, const DebtDocument& d, const p
         tx.commit();
     }
     s.remove = t.lap();
-    require(stored(conn, c) == 0, QStringLiteral("the delete left rows"));
+    require(stored(conn, c, d.docno) == 0, QStringLiteral("the delete left rows"));
     return s;
 }
 
@@ -338,7 +340,6 @@ Result runCase(BenchDatabase& db, Size size, const Case& c) {
     Connection& conn = db.conn;
     schema::createSchema(conn);
     fillMasters(conn);
-    const DebtDocument d = document(c);
     const postings::StagedVoucher v = voucher();
     Result r;
     r.notes << (c.adjustment ? QStringLiteral("a receivable increase naming a stored creation, with its tax row and a "
@@ -350,6 +351,7 @@ Result runCase(BenchDatabase& db, Size size, const Case& c) {
     Steps storeAtFirst;
     int filled = 0;
     for (const int company : companies) {
+        const DebtDocument d = document(c, company == companies[0] ? 1 : 2);
         const double fillMs = msOf([&] { fill(conn, filled, company); });
         filled = company;
         r.notes << QStringLiteral("%1 creation documents, opening balances and receipt lines each (filled in %2 ms)")

@@ -31,8 +31,19 @@ using J = JournalVoucher;
 
 constexpr int kSettled = 1000;  // the person's open documents, all settled
 constexpr int kCheques = 10;
-const QString kDocno = QStringLiteral("BENCH-1");
-const QString kPerson = QStringLiteral("P0001");
+
+// What one company's settlement is made of: a number, a person and cheques of its own, so
+// that the larger company never reads what the smaller one's saves and deletes left behind
+// (dead rows that PostgreSQL keeps while any other transaction on the server is older).
+struct Stage {
+    explicit Stage(int n)
+        : docno(QStringLiteral("BENCH-%1").arg(n)),
+          person(n == 1 ? QStringLiteral("P0001") : QStringLiteral("P0000")),
+          cheques(QStringLiteral("Q%1-").arg(n)) {}
+    QString docno;
+    QString person;
+    QString cheques;
+};
 
 // The side's tables and codes put into a statement: %C creations, %H header, %L lines,
 // %P persons, %M module, %K kind, %T tax side, %O cheque direction.
@@ -77,20 +88,20 @@ void fillMasters(Connection& conn, const SideText& t) {
     tx.commit();
 }
 
-// Open documents [from, to) of 107 each: the first 1,000 the settled person's, the others
-// of 100 persons, each of those partly paid (7) by a settlement of ten lines.
-void fill(Connection& conn, const SideText& t, int from, int to) {
+// Open documents [from, to) of 107 each: the first 1,000 the stage's person's, the others
+// of 99 persons, each of those partly paid (7) by a settlement of ten lines.
+void fill(Connection& conn, const SideText& t, const Stage& stage, int from, int to) {
     // Another person's documents go ten to a settlement: document i to person i / 10 % 99.
     const QString other = QStringLiteral("'P' || SUBSTR(CAST(10002 + %1 AS TEXT), 2)");
+    const int paidFrom = std::min(from + kSettled, to);
     const QString owner = QStringLiteral("CASE WHEN i < %1 THEN '%2' ELSE %3 END")
-                              .arg(kSettled)
-                              .arg(kPerson, other.arg(QStringLiteral("(i / 10) % 99")));
+                              .arg(paidFrom)
+                              .arg(stage.person, other.arg(QStringLiteral("(i / 10) % 99")));
     const QString debt = QStringLiteral("'D' || SUBSTR(CAST(10000000 + i AS TEXT), 2)");
     Transaction tx(conn);
     conn.Execute(t("INSERT INTO %C (apprecord, docno, docdate, personid, taxno, afterdiscount, basevat, amountvat) ") +
                      numbersFrom(from, to) + t("SELECT '%M', %1, ?, %2, %1, 100, 100, 7 FROM n").arg(debt, owner),
                  {QDate(2024, 2, 1)});
-    const int paidFrom = std::max(from, kSettled);
     if (paidFrom < to) {
         conn.Execute(
             t("INSERT INTO %H (docno, docdate, personid) ") + numbersFrom(paidFrom / 10, (to + 9) / 10) +
@@ -105,18 +116,18 @@ void fill(Connection& conn, const SideText& t, int from, int to) {
     if (conn.engine() == DbEngine::PostgreSQL) conn.Execute(t("ANALYZE %C, %H, %L"));
 }
 
-Settlement settlement(Connection& conn, Side side) {
+Settlement settlement(Connection& conn, Side side, const Stage& stage) {
     Settlement s;
     s.side = side;
-    s.docno = kDocno;
+    s.docno = stage.docno;
     s.docdate = QDate(2024, 3, 15);
     s.taxno = QStringLiteral("TX-BENCH");
-    s.personid = kPerson;
+    s.personid = stage.person;
     s.description = QStringLiteral("benchmark");
     s.productType = 1;
     s.vatRate = Decimal(7);
     s.emprec = QStringLiteral("E1");
-    for (const OpenDebt& d : OpenDebts(conn, side).list({kPerson, {}, {}, std::nullopt})) {
+    for (const OpenDebt& d : OpenDebts(conn, side).list({stage.person, {}, {}, std::nullopt})) {
         DocumentLine l = Settlement::lineOf(d);
         l.setAmount(settleline::Payment, Decimal());
         s.lines << l;
@@ -126,7 +137,7 @@ Settlement settlement(Connection& conn, Side side) {
     for (int i = 0; i < kCheques; ++i) {
         DocumentLine q = blankLine(Settlement::chequeDescriptor(side));
         q.setText(in ? int(J::ciBank) : int(J::coBank), QStringLiteral("BBL"));
-        q.setText(in ? int(J::ciChqno) : int(J::coChqno), QStringLiteral("Q%1").arg(i));
+        q.setText(in ? int(J::ciChqno) : int(J::coChqno), stage.cheques + QString::number(i));
         q.setDate(in ? int(J::ciDate) : int(J::coDate), QDate(2024, 3, 20));
         const std::array<int, 3> amounts = in ? std::array<int, 3>{J::ciAmount, J::ciRemain, J::ciPaid}
                                               : std::array<int, 3>{J::coAmount, J::coRemain, J::coPaid};
@@ -161,8 +172,8 @@ postings::StagedVoucher voucher(const Settlement& s) {
 
 using Steps = StoreSteps;
 
-qint64 storedLines(Connection& conn, const SideText& t) {
-    return toInteger(conn.Scalar(t("SELECT COUNT(*) FROM %L WHERE docno = ?"), {kDocno}));
+qint64 storedLines(Connection& conn, const SideText& t, const QString& docno) {
+    return toInteger(conn.Scalar(t("SELECT COUNT(*) FROM %L WHERE docno = ?"), {docno}));
 }
 
 // The store: a receipt pays what is open on each line; a payment spreads its total. The
@@ -185,20 +196,20 @@ Steps storeSteps(Connection& conn, const SideText& t, const Settlement& typed) {
         throw BenchFailure(QStringLiteral("the save was refused: ") + r.fault.message);
     }
     s.save = w.lap();
-    require(storedLines(conn, t) == kSettled, QStringLiteral("the save did not store the lines"));
+    require(storedLines(conn, t, typed.docno) == kSettled, QStringLiteral("the save did not store the lines"));
     w.lap();
-    const std::optional<Settlement> shown = SettlementStore(conn, t.side).load(kDocno);
+    const std::optional<Settlement> shown = SettlementStore(conn, t.side).load(typed.docno);
     s.show = w.lap();
     require(shown && shown->total() == Decimal(kSettled * 107) && shown->cheques.size() == kCheques,
             QStringLiteral("the settlement shows another total"));
     w.lap();
     {
         Transaction tx(conn);
-        SettlementStore(conn, t.side).remove(kDocno);
+        SettlementStore(conn, t.side).remove(typed.docno);
         tx.commit();
     }
     s.remove = w.lap();
-    require(storedLines(conn, t) == 0, QStringLiteral("the delete left lines"));
+    require(storedLines(conn, t, typed.docno) == 0, QStringLiteral("the delete left lines"));
     return s;
 }
 
@@ -273,14 +284,16 @@ public:
         Stopwatch w;
         auto m = [](const Decimal& x) { return QVariant::fromValue(x); };
         const QDate date = s.docdate;
+        const QString& docno = s.docno;
+        const QString& person = s.personid;
         {
             Transaction tx(m_conn);
             // Where the transaction holds every other writer off there is nothing to lock.
             if (!m_conn.dialect().lockRowsClause().isEmpty()) {
-                m_conn.ExecutePrepared(m_lock, {kPerson});
+                m_conn.ExecutePrepared(m_lock, {person});
                 while (m_lock.next()) {}
             }
-            m_conn.ExecutePrepared(m_open, {kPerson});
+            m_conn.ExecutePrepared(m_open, {person});
             QVector<QVariantList> lines;
             Decimal total, base, vat;
             Decimal left(kSettled * 107);  // the payment's spread; a receipt pays all that is open
@@ -291,7 +304,7 @@ public:
                 total += pay;
                 base += decimalFromDb(m_open.value(5));
                 vat += decimalFromDb(m_open.value(6));
-                lines << QVariantList{kDocno,          m_open.value(0), m_open.value(8),
+                lines << QVariantList{docno,           m_open.value(0), m_open.value(8),
                                       m_open.value(1), m_open.value(2), m(decimalFromDb(m_open.value(3))),
                                       m(open),         m(pay),          m_open.value(5),
                                       m_open.value(6), m_open.value(7), int(lines.size() + 1)};
@@ -299,32 +312,32 @@ public:
             require(lines.size() == kSettled, QStringLiteral("the bare read found %1 debts").arg(lines.size()));
             QVector<QVariantList> cheques;
             for (int i = 0; i < kCheques; ++i) {
-                const QString chqno = QStringLiteral("Q%1").arg(i);
+                const QString chqno = s.cheques[i].text(m_t.side == Side::Sales ? int(J::ciChqno) : int(J::coChqno));
                 m_conn.ExecutePrepared(m_chequeUse,
                                        {chqno, QStringLiteral("BBL"),
                                         m_t.side == Side::Sales ? QStringLiteral("I") : QStringLiteral("O")});
                 m_chequeUse.next();
                 decimalFromDb(m_chequeUse.value(0));
                 m_chequeUse.finish();
-                cheques << QVariantList{kDocno,  date,
-                                        kPerson, m_t.side == Side::Sales ? QString() : QStringLiteral("BK1"),
-                                        chqno,   QDate(2024, 3, 20),
+                cheques << QVariantList{docno,  date,
+                                        person, m_t.side == Side::Sales ? QString() : QStringLiteral("BK1"),
+                                        chqno,  QDate(2024, 3, 20),
                                         i + 1};
             }
-            m_conn.ExecutePrepared(m_header, {kDocno, date, s.taxno, date, kPerson, m(total), m(total), m(s.payCash),
+            m_conn.ExecutePrepared(m_header, {docno, date, s.taxno, date, person, m(total), m(total), m(s.payCash),
                                               m(s.payCheque), m(s.payTransfer), m(base), m(vat)});
             m_lines.write(lines);
             m_cheques.write(cheques);
-            m_conn.ExecutePrepared(m_transfer, {kDocno, date});
-            m_conn.ExecutePrepared(m_tax, {date, kDocno, kPerson, m(base), m(vat), m(base + vat)});
-            m_conn.ExecutePrepared(m_voucher, {date, kDocno, m(total), QDateTime::currentDateTime(), kDocno});
-            m_voucherLines.write({{kDocno, QStringLiteral("1010"), m(total), date, 1, 1, kDocno},
-                                  {kDocno, QStringLiteral("1200"), m(total), date, 2, 2, kDocno}});
+            m_conn.ExecutePrepared(m_transfer, {docno, date});
+            m_conn.ExecutePrepared(m_tax, {date, docno, person, m(base), m(vat), m(base + vat)});
+            m_conn.ExecutePrepared(m_voucher, {date, docno, m(total), QDateTime::currentDateTime(), docno});
+            m_voucherLines.write({{docno, QStringLiteral("1010"), m(total), date, 1, 1, docno},
+                                  {docno, QStringLiteral("1200"), m(total), date, 2, 2, docno}});
             tx.commit();
         }
         steps.save = w.lap();
         for (QSqlQuery* q : {&m_readHeader, &m_readLines, &m_readCheques, &m_readTransfer}) {
-            m_conn.ExecutePrepared(*q, {kDocno});
+            m_conn.ExecutePrepared(*q, {docno});
             const int columns = q->record().count();
             while (q->next())
                 for (int c = 0; c < columns; ++c) q->value(c);
@@ -333,7 +346,7 @@ public:
         steps.show = w.lap();
         {
             Transaction tx(m_conn);
-            for (QSqlQuery& q : m_deletes) m_conn.ExecutePrepared(q, {kDocno});
+            for (QSqlQuery& q : m_deletes) m_conn.ExecutePrepared(q, {docno});
             tx.commit();
         }
         steps.remove = w.lap();
@@ -362,16 +375,19 @@ Result run(Side side, BenchDatabase& db, Size size) {
                    .arg(side == Side::Sales ? QStringLiteral("receipt") : QStringLiteral("payment (its total spread)"))
                    .arg(count(kSettled))
                    .arg(kCheques);
+    r.notes << QStringLiteral("each company's settlement has its own number, person and cheques");
     int filled = 0;
     Steps first;
-    for (const int company : companies) {
-        const double fillMs = msOf([&] { fill(conn, t, filled, company); });
+    for (int n = 1; n <= 2; ++n) {
+        const int company = companies[n - 1];
+        const Stage stage(n);
+        const double fillMs = msOf([&] { fill(conn, t, stage, filled, company); });
         filled = company;
         r.notes << QStringLiteral("%1 open documents, %2 of other persons partly settled (filled in %3 ms)")
                        .arg(count(company))
-                       .arg(count(company - kSettled))
+                       .arg(count(company - n * kSettled))
                        .arg(fillMs, 0, 'f', 0);
-        const Settlement typed = settlement(conn, side);
+        const Settlement typed = settlement(conn, side, stage);
         BareStatements bare(conn, t);
         const auto [store, engine] = steadyFastest<Steps>(
             5, [&] { return storeSteps(conn, t, typed); }, [&] { return bare.run(typed); });
