@@ -147,10 +147,10 @@ void requireSameStatus(Connection& conn, const rpt::ReportQuery& status) {
 }
 
 // Each detail line shows the date of the debt it names, found by its identity, as the
-// card's does. With `onePerson`, the rows of the person bound at every placeholder.
-QString bareCardRows(bool onePerson) {
+// card's does. With `person`, the rows of the person whose code the text is, unsorted.
+QString bareCardRows(const QString& person = QString()) {
     const auto where = [&](const char* column) {
-        return onePerson ? QStringLiteral(" WHERE %1 = ?").arg(QLatin1String(column)) : QString();
+        return person.isEmpty() ? QString() : QStringLiteral(" WHERE %1 = %2").arg(QLatin1String(column), person);
     };
     return QStringLiteral(
                "SELECT c.personid, c.docdate, c.docno, c.taxno, c.afterdiscount + c.amountvat AS dr, NULL AS cr, "
@@ -160,21 +160,28 @@ QString bareCardRows(bool onePerson) {
                "GROUP BY r.personid, r.docdate, r.docno UNION ALL "
                "SELECT r.personid, r.docdate, r.docno, NULL, NULL, l.payment, l.docno_ref, 1, d.docdate "
                "FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno JOIN tb_ar_createar d "
-               "ON d.apprecord = l.apprecord_ref AND d.docno = l.docno_ref AND d.personid = r.personid%2 "
-               "ORDER BY 1, 2, 8, 3, 7")
-        .arg(where("c.personid"), where("r.personid"));
+               "ON d.apprecord = l.apprecord_ref AND d.docno = l.docno_ref AND d.personid = r.personid%2")
+               .arg(where("c.personid"), where("r.personid")) +
+           (person.isEmpty() ? QStringLiteral(" ORDER BY 1, 2, 8, 3, 7") : QString());
 }
 
-rpt::ReportQuery bareCard() { return {bareCardRows(false), {}}; }
+rpt::ReportQuery bareCard() { return {bareCardRows(), {}}; }
 
-// The card's first rows as the engine gets them fastest: on SQLite, as the program reads
-// them, the persons in code order through their key and each person's rows by a keyed
-// statement (through the same person indexes); elsewhere the one sorted query.
+// The card's first rows as the engine gets them fastest, in the same index order as the
+// program: the persons in code order through their key and each person's rows through the
+// same person indexes, sorted within the person only. With lateral joins one statement
+// joins each person to its rows; otherwise the persons' read and a keyed statement per
+// person, both prepared once.
 double bareCardFirstRows(Connection& conn, const QVector<PageText>* page) {
-    if (conn.engine() != DbEngine::SQLite)
-        return page ? bareFirstPageImage(conn, bareCard(), 40, *page) : bareFirstPage(conn, bareCard(), 40);
-    return bareFirstPageByKey(conn, {QStringLiteral("SELECT id FROM tb_ar_person ORDER BY id"), {}}, bareCardRows(true),
-                              40, page);
+    if (conn.dialect().lateralJoins()) {
+        const rpt::ReportQuery q{QStringLiteral("SELECT b.* FROM tb_ar_person p CROSS JOIN LATERAL (") +
+                                     bareCardRows(QStringLiteral("p.id")) +
+                                     QStringLiteral(") b ORDER BY p.id, b.docdate, b.sub, b.docno, b.ref"),
+                                 {}};
+        return page ? bareFirstPageImage(conn, q, 40, *page) : bareFirstPage(conn, q, 40);
+    }
+    return bareFirstPageByKey(conn, {QStringLiteral("SELECT id FROM tb_ar_person ORDER BY id"), {}},
+                              bareCardRows(QStringLiteral("?")) + QStringLiteral(" ORDER BY 1, 2, 8, 3, 7"), 40, page);
 }
 
 // The one value an item shows on the report's last page.

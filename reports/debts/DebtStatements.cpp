@@ -1123,13 +1123,12 @@ struct CardRows {
 };
 
 CardRows cardRows(const Dialect& d, Side side, const QDate& from, const QDate& to, const QString& personFrom,
-                  const QString& personTo, bool onePerson) {
+                  const QString& personTo, bool onePerson, SettledShape shape) {
     QVariantList values;
     QStringList parts;
     // Brought forward: the balance as at the day before the period.
     if (from.isValid()) {
-        const DebtQuery bf =
-            OpenDebts::asAtQuery(side, personFrom, personTo, from.addDays(-1), QDate(), OpenDebts::shapeFor(d));
+        const DebtQuery bf = OpenDebts::asAtQuery(side, personFrom, personTo, from.addDays(-1), QDate(), shape);
         parts << QStringLiteral(
                      "SELECT d.personid, 0 AS seq, 'BF' AS kind, NULL AS docno, %3 AS docdate, NULL AS taxno,"
                      " NULL AS description, %1 AS amount, %4 AS credit, NULL AS refno, %3 AS refdate,"
@@ -1164,8 +1163,7 @@ CardRows cardRows(const Dialect& d, Side side, const QDate& from, const QDate& t
                  .sql;
     values << debts.values;
     // The settlements of the period, each followed by its lines.
-    const DebtQuery lines =
-        OpenDebts::settlementLinesQuery(side, personFrom, personTo, from, to, OpenDebts::shapeFor(d));
+    const DebtQuery lines = OpenDebts::settlementLinesQuery(side, personFrom, personTo, from, to, shape);
     const QString sortDate = from.isValid()
                                  ? QStringLiteral("CASE WHEN s.docdate >= ? THEN s.docdate ELSE s.docdate_ref END")
                                  : QStringLiteral("s.docdate");
@@ -1196,6 +1194,32 @@ QString cardColumns() {
     QStringList c;
     for (const char* name : kCardColumns) c << QStringLiteral("m.") + QLatin1String(name);
     return c.join(QStringLiteral(", "));
+}
+
+// The statement with the placeholders at `at` (their places among `values`) made the
+// column given, and the other values kept in `kept`, in order. Placeholders are counted
+// outside quoted texts, as the driver counts them.
+QString placeholdersAsColumn(const QString& sql, const QVariantList& values, const QVector<int>& at,
+                             const QString& column, QVariantList& kept) {
+    QString out;
+    out.reserve(sql.size() + at.size() * column.size());
+    int mark = 0;
+    bool quoted = false;
+    for (const QChar ch : sql) {
+        if (ch == QLatin1Char('\'')) quoted = !quoted;
+        if (ch != QLatin1Char('?') || quoted) {
+            out += ch;
+            continue;
+        }
+        if (at.contains(mark)) {
+            out += column;
+        } else {
+            out += ch;
+            kept << values.value(mark);
+        }
+        ++mark;
+    }
+    return out;
 }
 
 // The card read person by person: the query gives the persons in code order through their
@@ -1271,15 +1295,33 @@ ReportQuery CardDialog::cardQuery(const Dialect& d, Side side, const ReportParam
     const QString personName = schema::personNameSql(QStringLiteral("p"), QStringLiteral("x"));
     Criteria c;
     p.addRange(c, QStringLiteral("txtPersonid"), QStringLiteral("p.id"));
-    if (OpenDebts::shapeFor(d) == SettledShape::PerDebt) {
-        // A mark no code is, bound where each person's code goes.
+    const bool byPerson = d.lateralJoins() || OpenDebts::shapeFor(d) == SettledShape::PerDebt;
+    if (byPerson) {
+        // One person's rows, their sums per debt through the person indexes, with a mark no
+        // code is bound where the person's code goes.
         const QString mark = QStringLiteral(
             "\x1f"
             "card person");
-        const CardRows rows = cardRows(d, side, from, to, mark, mark, true);
+        const CardRows rows = cardRows(d, side, from, to, mark, mark, true, SettledShape::PerDebt);
         QVector<int> personAt;
         for (int i = 0; i < rows.values.size(); ++i)
             if (rows.values[i].typeId() == QMetaType::QString && rows.values[i].toString() == mark) personAt << i;
+        if (d.lateralJoins()) {
+            // The persons in code order, each with its rows read by a lateral join on its code:
+            // the rows are sorted within each person only, so a page waits on its persons alone.
+            QVariantList values;
+            const QString personRows = placeholdersAsColumn(
+                rows.with + QStringLiteral(" SELECT m.* FROM (") + rows.rows + QStringLiteral(") m"), rows.values,
+                personAt, QStringLiteral("p.id"), values);
+            const QString select = QStringLiteral(
+                                       "SELECT p.id AS personid, %1 AS personname, %4"
+                                       " FROM %2 p LEFT OUTER JOIN tb_sys_prefix x ON x.prefixid = p.prefixid"
+                                       " LEFT OUTER JOIN LATERAL (%3) m ON TRUE")
+                                       .arg(personName, personTable(side), personRows, cardColumns());
+            ReportQuery q = buildQuery(select, c, QStringLiteral("ORDER BY p.id, ") + kCardOrder);
+            q.values = values + q.values;
+            return q;
+        }
         const QString sql =
             QStringLiteral("%1 SELECT %2 FROM (%3) m ORDER BY %4").arg(rows.with, cardColumns(), rows.rows, kCardOrder);
         ReportQuery q = buildQuery(QStringLiteral("SELECT p.id AS personid, %1 AS personname FROM %2 p"
@@ -1291,7 +1333,7 @@ ReportQuery CardDialog::cardQuery(const Dialect& d, Side side, const ReportParam
         };
         return q;
     }
-    const CardRows rows = cardRows(d, side, from, to, persons.from, persons.to, false);
+    const CardRows rows = cardRows(d, side, from, to, persons.from, persons.to, false, OpenDebts::shapeFor(d));
     const QString select = QStringLiteral(
                                "%4 SELECT p.id AS personid, %1 AS personname, %5"
                                " FROM %2 p LEFT OUTER JOIN tb_sys_prefix x ON x.prefixid = p.prefixid"

@@ -566,4 +566,14 @@ TEST_P(DebtStatementsTest, BothShapesOfTheSettlementLinesGiveTheSameRows) {
     }
 }
 
+// The card reads its persons in code order through their key and each person's rows
+// through the person indexes, so that its first page waits on its persons alone.
+TEST_P(DebtStatementsTest, TheCardReadsItsPersonsInOrderAndEachOnesRowsByItsIndexes) {
+    const ReportQuery q = CardDialog::cardQuery(conn.dialect(), Side::Sales, ReportParams());
+    const QString plan = orderedPlanOf(q.sql, q.values);
+    if (!conn.dialect().lateralJoins()) return;
+    for (const char* index : {"ix_ar_createar_person", "ix_ar_receipt_person"})
+        EXPECT_TRUE(plan.contains(QLatin1String(index))) << index << plan.toStdString();
+}
+
 INSTANTIATE_DB_TEST(DebtStatementsTest);
