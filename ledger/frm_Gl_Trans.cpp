@@ -743,7 +743,10 @@ void frm_Gl_Trans::ShowLineSet(int set) {
 bool frm_Gl_Trans::AcceptDocument() {
     m_journalHold.reset();
     m_accepted.reset();
-    const JournalVoucher v = voucher();
+    // The lists as the checks of the lists read them from the grids.
+    JournalVoucher lists;
+    for (int l = 0; l < J::kListCount; ++l) lists.lines(J::List(l)) = checkedLines(m_setOf[l]);
+    const JournalVoucher v = voucher(&lists);
     const std::optional<DocumentFault> fault =
         checkJournalVoucher(conn(), v, IsAddNew() ? QString() : LoadedKeyValues().value(1).toString());
     if (fault) {
