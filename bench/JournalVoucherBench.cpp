@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QToolButton>
 
 #include <memory>
@@ -115,7 +116,8 @@ DocumentLines tabLines(const LineGrid* grid) {
 
 // The same rows as the engine alone writes, reads and deletes them, each in one
 // transaction: the header, the lines, and tabRows transfers, cheques and tax rows; every
-// statement prepared once and kept, each table's rows in one multi-row statement.
+// statement prepared once and kept, each table's rows in one multi-row statement, each
+// read taking the names of its codes by joins.
 class BareVoucher {
 public:
     explicit BareVoucher(Connection& conn)
@@ -137,12 +139,32 @@ public:
                                        "personid, description, taxmonth, taxyear, vatrate, amount, vat, totalamount, "
                                        "statustax, rowitem) VALUES ('GL', ?, ?, 'B-1', '+', ?, 'tax', 3, 2024, 7, "
                                        "1000, 70, 1070, ?, ?)")) {
+        // The columns the form shows, with the names it shows beside their codes.
         for (const char* sql :
-             {"SELECT * FROM tb_gl_trans WHERE bookid = 'JV' AND docno = ?",
-              "SELECT * FROM tb_gl_transsub WHERE bookid = 'JV' AND docno = ? ORDER BY rowitem",
-              "SELECT * FROM tb_Sys_TransferMoney WHERE docno_ref = ? ORDER BY rowitem",
-              "SELECT * FROM tb_chq_chequetrans WHERE apprecord = 'GL' AND docno = ? ORDER BY rowitem",
-              "SELECT * FROM tb_vat_doctax WHERE apprecord = 'GL' AND docno_ref = ? ORDER BY rowitem"})
+             {"SELECT h.bookid, h.docno, h.docdate, h.docno_ref, h.docdate_ref, h.description, h.patterngl, "
+              "h.apprecord, h.total, h.postgl, h.recdate, h.emprec, h.docversion, b.bookname FROM tb_gl_trans h "
+              "LEFT OUTER JOIN tb_gl_book b ON b.bookid = h.bookid WHERE h.bookid = 'JV' AND h.docno = ?",
+              "SELECT t.accno, a.accname, t.amountdr, t.amountcr, t.depid, t.projectid, t.desc_1, t.desc_2, t.desc_3, "
+              "t.desc_4, t.desc_5 FROM tb_gl_transsub t LEFT OUTER JOIN tb_gl_accchart a ON a.accno = t.accno "
+              "WHERE t.bookid = 'JV' AND t.docno = ? ORDER BY t.rowitem",
+              "SELECT t.docdate_ref, t.acc_bookid, t.amount, t.amount_Cenvention, t.flagstatus, t.feeeffact, "
+              "k.acc_name, b.BankName, r.bankbranchname FROM tb_Sys_TransferMoney t "
+              "LEFT OUTER JOIN tb_sys_bankbook k ON k.acc_id = t.acc_bookid "
+              "LEFT OUTER JOIN tb_sys_bank b ON b.BankID = k.bankid "
+              "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = k.bankbranchid "
+              "WHERE t.docno_ref = ? ORDER BY t.rowitem",
+              "SELECT c.inout, c.docdate, c.personid, c.acc_id, c.acc_type, c.bankid, c.bankbranchid, c.chqno, "
+              "c.chqdate, c.chqstatus, c.amount, c.chqremain, c.chqpayment, c.status, b.BankName, r.bankbranchname, "
+              "k.acc_name FROM tb_chq_chequetrans c "
+              "LEFT OUTER JOIN tb_sys_bank b ON b.BankID = c.bankid AND c.inout = 'I' "
+              "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = c.bankbranchid AND c.inout = 'I' "
+              "LEFT OUTER JOIN tb_sys_bankbook k ON k.acc_id = c.acc_id AND c.inout = 'O' "
+              "WHERE c.apprecord = 'GL' AND c.docno = ? ORDER BY c.rowitem",
+              "SELECT x.taxno, x.taxdate, x.effact_tax, x.personid, x.description, x.vatrate, x.amount, x.vat, "
+              "x.statustax, s.name, c.name FROM tb_vat_doctax x "
+              "LEFT OUTER JOIN tb_ap_person s ON s.id = x.personid AND x.statustax = 'P' "
+              "LEFT OUTER JOIN tb_ar_person c ON c.id = x.personid AND x.statustax = 'S' "
+              "WHERE x.apprecord = 'GL' AND x.docno_ref = ? ORDER BY x.rowitem"})
             m_reads << conn.Prepare(QLatin1String(sql));
         for (const char* sql : {"DELETE FROM tb_gl_trans WHERE bookid = 'JV' AND docno = ?",
                                 "DELETE FROM tb_gl_transsub WHERE bookid = 'JV' AND docno = ?",
@@ -178,11 +200,14 @@ public:
         tx.commit();
     }
 
+    // Every value of every row, as the form takes each to show it.
     void read() {
         for (QSqlQuery& q : m_reads) {
             q.bindValue(0, QStringLiteral("B-1"));
             require(q.exec(), [&] { return q.lastError().text(); });
-            while (q.next()) {}
+            const int columns = q.record().count();
+            while (q.next())
+                for (int c = 0; c < columns; ++c) (void)q.value(c);
         }
     }
 
@@ -296,7 +321,7 @@ Result run(BenchDatabase& db, Size size) {
                         {{QStringLiteral("bare INSERTs of the same rows"), engine.save}}}
               << Figure{QStringLiteral("show again"),
                         form.show,
-                        {{QStringLiteral("bare reads of the same rows"), engine.show}}}
+                        {{QStringLiteral("bare reads of the rows and names"), engine.show}}}
               << Figure{QStringLiteral("delete"),
                         form.remove,
                         {{QStringLiteral("bare DELETEs of the same rows"), engine.remove}}};

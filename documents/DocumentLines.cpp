@@ -205,10 +205,17 @@ LineRows lineInsert(const LineDescriptor& d, const LineTable& t) {
 
 void addLineRows(const LineDescriptor& d, const LineTable& t, const QVariantList& key, const DocumentLines& lines,
                  LineRows& out) {
+    // What an empty text of each column is stored as, looked up once, not once a line.
+    QVector<const QString*> emptyAs(d.columns.size(), nullptr);
+    for (int c = 0; c < d.columns.size(); ++c)
+        for (const auto& e : t.emptyAs)
+            if (!d.columns[c].column.isEmpty() && e.first.compare(d.columns[c].column, Qt::CaseInsensitive) == 0)
+                emptyAs[c] = &e.second;
     int row = 0;
     for (const DocumentLine& l : lines) {
         if (l.isBlank(d)) continue;
         QVariantList values = key;
+        values.reserve(key.size() + t.fixed.size() + t.written.size() + d.columns.size() + 1);
         for (const auto& f : t.fixed) values << f.second;
         for (const auto& w : t.written) values << w.second;
         for (int c = 0; c < d.columns.size(); ++c) {
@@ -225,9 +232,7 @@ void addLineRows(const LineDescriptor& d, const LineTable& t, const QVariantList
                 }
                 default: {
                     QString v = col.kind == LineKind::Code ? l.text(c).trimmed() : l.text(c);
-                    if (v.trimmed().isEmpty())
-                        for (const auto& e : t.emptyAs)
-                            if (e.first.compare(col.column, Qt::CaseInsensitive) == 0) v = e.second;
+                    if (emptyAs[c] && v.trimmed().isEmpty()) v = *emptyAs[c];
                     values << v;
                 }
             }

@@ -162,6 +162,9 @@ void AccountAmountGrid::setRowCount(int rows) {
     const int before = g.Rows();
     if (rows + 1 == before) return;
     Filling filling(m_filling);
+    // The rows added and numbered without a repaint or signal each.
+    const bool redraw = g.Redraw();
+    g.setRedraw(false);
     const quint64 writes = g.cellWrites();
     const bool known = m_writtenAt == writes && m_written.size() == before - 1 && !g.Editing();
     g.setRows(rows + 1);
@@ -169,6 +172,7 @@ void AccountAmountGrid::setRowCount(int rows) {
     // The rows kept hold what setLines wrote when nothing but the count changed them.
     const bool kept = known && g.cellWrites() == writes + 1;
     for (int r = before; r <= rows; ++r) g.setTextMatrix(r, 0, QString::number(r));
+    g.setRedraw(redraw);
     if (!kept) return;
     m_written.resize(rows);
     m_writtenAt = g.cellWrites();

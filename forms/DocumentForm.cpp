@@ -203,16 +203,20 @@ DocumentForm::OverlongText DocumentForm::overlongText(const DocumentLineSet& s, 
     const QString tableName = !s.lengthsFrom.isEmpty() ? s.lengthsFrom : s.table ? s.table->table : QString();
     const schema::Table* table = schema::Registry::instance().table(tableName);
     if (!table) return {};
-    for (int r = 0; r < lines.size(); ++r) {
-        for (int c = 0; c < s.lines.columns.size(); ++c) {
-            const LineColumn& lc = s.lines.columns[c];
-            if (lc.column.isEmpty() || (lc.kind != LineKind::Text && lc.kind != LineKind::Code)) continue;
-            const schema::Column* stored = table->column(lc.column);
-            if (!stored || stored->type != schema::Type::VarChar || stored->length <= 0) continue;
-            const int length = int(lines[r].text(c).size());
-            if (length > stored->length) return {r + 1, c, length, stored->length};
-        }
+    // The limit of each column looked up once, not once a line.
+    QVector<std::pair<int, int>> limits;  // column of the list, length stored
+    for (int c = 0; c < s.lines.columns.size(); ++c) {
+        const LineColumn& lc = s.lines.columns[c];
+        if (lc.column.isEmpty() || (lc.kind != LineKind::Text && lc.kind != LineKind::Code)) continue;
+        const schema::Column* stored = table->column(lc.column);
+        if (!stored || stored->type != schema::Type::VarChar || stored->length <= 0) continue;
+        limits.append({c, stored->length});
     }
+    for (int r = 0; r < lines.size(); ++r)
+        for (const auto& [c, limit] : std::as_const(limits)) {
+            const int length = int(lines[r].text(c).size());
+            if (length > limit) return {r + 1, c, length, limit};
+        }
     return {};
 }
 
@@ -232,6 +236,8 @@ bool DocumentForm::AcceptRecord() {
         return false;
     }
     for (const DocumentLineSet& s : m_sets) s.editor->commit();
+    m_checked.clear();
+    const auto forget = qScopeGuard([this] { m_checked.clear(); });
     for (int set = 0; set < m_sets.size(); ++set) {
         const DocumentLineSet& s = m_sets[set];
         if (const int row = s.editor->invalidRow()) {
@@ -268,6 +274,7 @@ bool DocumentForm::AcceptRecord() {
             goToLine(set, o.row, o.column);
             return false;
         }
+        m_checked.append(lines);
     }
     return AcceptDocument();
 }

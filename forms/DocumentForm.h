@@ -116,6 +116,9 @@ protected:
     // ---- hooks ---------------------------------------------------------------------
     // The document's own checks, after those of the lists; they show their own messages.
     virtual bool AcceptDocument() { return true; }
+    // The lines of a list as the checks of the lists read them from the form, while
+    // AcceptDocument runs; as they stand on the form otherwise.
+    DocumentLines checkedLines(int set) const { return set < m_checked.size() ? m_checked[set] : lines(set); }
     // Brings the list into view before the user is taken to one of its lines (its tab).
     virtual void ShowLineSet(int set) { Q_UNUSED(set); }
     // Prints the stored document with the key (the key of the row last shown or saved).
@@ -171,4 +174,5 @@ private:
     bool m_linesDue = false;  // the lists still show the last document until the show replaces them
     bool m_printFailed = false;
     bool m_gridsSized = false;
+    QVector<DocumentLines> m_checked;  // the lists as the checks read them, see checkedLines
 };

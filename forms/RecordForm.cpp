@@ -616,12 +616,13 @@ void RecordForm::cmdAddNew_Click() {
 RecordChecks RecordForm::DateChecks() {
     RecordChecks rules;
     for (DateBox* box : m_body->findChildren<DateBox*>()) {
-        QString caption;
-        for (QLabel* label : m_body->findChildren<QLabel*>())
-            if (label->buddy() == box) caption = label->text().trimmed();
         RecordCheck rule;
         rule.holds = [box] { return box->IsValid(); };
-        rule.messageText = [box, caption] {
+        // The caption looked for only when the message is told.
+        rule.messageText = [this, box] {
+            QString caption;
+            for (QLabel* label : m_body->findChildren<QLabel*>())
+                if (label->buddy() == box) caption = label->text().trimmed();
             return QStringLiteral("%1 [%2] ไม่ใช่วันที่ที่มีอยู่จริง โปรดระบุใหม่ ..")
                 .arg(caption.isEmpty() ? QStringLiteral("วันที่") : caption, box->Text());
         };

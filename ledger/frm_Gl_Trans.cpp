@@ -516,19 +516,22 @@ DocumentLines frm_Gl_Trans::readList(Connection& c, const QVariantList& key, J::
     switch (m_view) {
         case VoucherView::Entry:
         case VoucherView::Posted: {
-            // A posted voucher's header names the module; each tab pair's rows are read once.
+            // A posted voucher's header names the module.
+            JournalVoucherStore store(c);
             if (list == J::Ledger) {
                 if (m_view == VoucherView::Posted)
                     m_rowsOf = storedVoucherSource(c, m_shown.book, m_shown.docno, source());
-                m_tabsRead = 0;
+                m_tabsRead = false;
+                store.loadList(m_shown, list);
+                break;
             }
-            if (m_tabsRead & (1u << list)) break;
-            if (m_view == VoucherView::Entry)
-                JournalVoucherStore(c).loadTabPair(m_shown, list);
-            else
-                JournalVoucherStore(c).loadTabPair(m_shown, list, m_rowsOf);
-            const int twin = list == J::Ledger ? list : list % 2 ? list + 1 : list - 1;
-            m_tabsRead |= (1u << list) | (1u << twin);
+            // Every tab read with the first: the rows of each pair and the names of all codes.
+            if (!m_tabsRead) {
+                m_tabFailures =
+                    m_view == VoucherView::Entry ? store.loadTabs(m_shown) : store.loadTabs(m_shown, m_rowsOf);
+                m_tabsRead = true;
+            }
+            if (m_tabFailures[list]) std::rethrow_exception(m_tabFailures[list]);
             break;
         }
         case VoucherView::Cancelled:
@@ -681,7 +684,7 @@ JournalVoucher frm_Gl_Trans::voucher(const JournalVoucher* listsOf) const {
 void frm_Gl_Trans::MoveDb2FM(Recordset& rs) {
     m_shown = JournalVoucher();
     m_rowsOf.reset();
-    m_tabsRead = 0;
+    m_tabsRead = false;
     DocumentForm::MoveDb2FM(rs);
     // The version the save compares with the stored header, read with the header shown.
     if (!isReadOnly()) {
@@ -740,7 +743,10 @@ void frm_Gl_Trans::ShowLineSet(int set) {
 bool frm_Gl_Trans::AcceptDocument() {
     m_journalHold.reset();
     m_accepted.reset();
-    const JournalVoucher v = voucher();
+    // The lists as the checks of the lists read them from the grids.
+    JournalVoucher lists;
+    for (int l = 0; l < J::kListCount; ++l) lists.lines(J::List(l)) = checkedLines(m_setOf[l]);
+    const JournalVoucher v = voucher(&lists);
     const std::optional<DocumentFault> fault =
         checkJournalVoucher(conn(), v, IsAddNew() ? QString() : LoadedKeyValues().value(1).toString());
     if (fault) {

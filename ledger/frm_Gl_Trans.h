@@ -187,7 +187,8 @@ private:
     std::unique_ptr<TabLines> m_tabLines[JournalVoucher::kListCount];
     VoucherView m_view = VoucherView::Entry;
     std::optional<postings::PostingSource> m_rowsOf;  // the shown posted voucher's own source
-    unsigned m_tabsRead = 0;                          // the lists of the show read with their twins
+    bool m_tabsRead = false;                          // the show's tab lists read
+    JournalVoucherStore::TabFailures m_tabFailures;   // what each tab list of the show failed with
     LookupBox* m_book;
     LookupBox* m_pattern;
     AccountGridLines* m_ledger;

@@ -266,6 +266,7 @@ struct Matrixpad::Impl {
     std::function<void()> pendingFill;  // cells not yet written, see deferFill
     bool ownerClears = false;
     quint64 cellWrites = 0;  // see Matrixpad::cellWrites
+    int buttonsHeld = 0;     // the cell buttons placed once at the end, not per row sized
     // While the grid is not redrawn its cells are written without a signal each; the views
     // hear of them in one signal per range (table rows from 0, header sections).
     struct Range {
@@ -715,7 +716,7 @@ bool Matrixpad::Impl::raiseKeys(QKeyEvent* e, QWidget* target) {
 }
 
 void Matrixpad::Impl::updateButtons() {
-    if (!findButton) return;
+    if (!findButton || buttonsHeld) return;
     const int kind = buttonsWanted();
     bool show = redraw && kind != KindText && table->currentIndex().isValid() && !table->isColumnHidden(col - 1);
     QRect r;
@@ -880,6 +881,7 @@ void Matrixpad::setRows(int rows) {
     if (rows <= d->row) d->finishEdit(true);
     d->announce();
     ++d->quiet;
+    ++d->buttonsHeld;
     ++d->cellWrites;
     const int before = d->rows();
     d->table->setRowCount(rows - 1);
@@ -889,6 +891,7 @@ void Matrixpad::setRows(int rows) {
         if (before > 1) d->table->setRowHeight(r - 1, d->table->rowHeight(before - 2));
     }
     d->ensureHeaderItems();
+    --d->buttonsHeld;
     --d->quiet;
     d->syncCurrent();
 }

@@ -172,10 +172,18 @@ constexpr ChequeColumns kChequesIn{J::ciBank, J::ciBranch, J::ciKind,   J::ciChq
 constexpr ChequeColumns kChequesOut{J::coBank, J::coBranch, J::coKind,   J::coChqno,
                                     J::coDate, J::coAmount, J::coRemain, J::coPaid};
 
-// Names of codes, each read once per list.
+// Names of codes, each read once per list, or all those of a voucher's tabs at once.
 class Names {
 public:
     explicit Names(Connection& conn) : m_conn(conn) {}
+    // Codes whose name is read from one table.
+    struct Asked {
+        QString table, key, name;
+        QStringList codes;
+    };
+    // The bank books' names and those asked, read in one statement; `of` and `book` then
+    // answer them from what it read.
+    void readAll(QStringList books, const QVector<Asked>& asked);
     QString of(const QString& table, const QString& key, const QString& name, const QString& code) {
         if (code.isEmpty()) return QString();
         const QString k = table + QChar(0x1f) + code;
@@ -209,6 +217,49 @@ private:
     QHash<QString, QString> m_names;
     QHash<QString, QStringList> m_books;
 };
+
+// Codes compare case-blind on both engines.
+QString codeKey(const QString& code) { return code.toCaseFolded(); }
+
+void Names::readAll(QStringList books, const QVector<Asked>& asked) {
+    QStringList parts;
+    QVariantList params;
+    const auto in = [&params](QStringList& codes) {
+        codes.removeAll(QString());
+        codes.removeDuplicates();
+        for (const QString& c : std::as_const(codes)) params << c;
+        return QStringList(codes.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    };
+    if (const QString marks = in(books); !marks.isEmpty())
+        parts << QStringLiteral(
+                     "SELECT 0, k.acc_id, k.acc_name, b.BankName, r.bankbranchname FROM tb_sys_bankbook k "
+                     "LEFT OUTER JOIN tb_sys_bank b ON b.BankID = k.bankid LEFT OUTER JOIN tb_sys_bankbranch r ON "
+                     "r.bankbranchid = k.bankbranchid WHERE k.acc_id IN (%1)")
+                     .arg(marks);
+    QVector<QStringList> codes;
+    for (int i = 0; i < asked.size(); ++i) {
+        codes << asked[i].codes;
+        if (const QString marks = in(codes.last()); !marks.isEmpty())
+            parts << QStringLiteral("SELECT %1, %2, %3, NULL, NULL FROM %4 WHERE %2 IN (%5)")
+                         .arg(QString::number(i + 1), asked[i].key, asked[i].name, asked[i].table, marks);
+    }
+    if (parts.isEmpty()) return;
+    QVector<QHash<QString, QStringList>> found(asked.size() + 1);
+    ReusedQuery q = m_conn.QueryReused(parts.join(QStringLiteral(" UNION ALL ")), params);
+    while (q->next()) {
+        const int part = int(toInteger(q->value(0)));
+        if (part < 0 || part >= found.size()) continue;
+        // The first row of a code, as a read of the code alone answers.
+        const QString key = codeKey(textFromDb(q->value(1)));
+        if (!found[part].contains(key))
+            found[part].insert(key, {textFromDb(q->value(2)), textFromDb(q->value(3)), textFromDb(q->value(4))});
+    }
+    for (const QString& b : std::as_const(books))
+        m_books.insert(b, found[0].value(codeKey(b), {QString(), QString(), QString()}));
+    for (int i = 0; i < asked.size(); ++i)
+        for (const QString& c : std::as_const(codes[i]))
+            m_names.insert(asked[i].table + QChar(0x1f) + c, found[i + 1].value(codeKey(c)).value(0));
+}
 
 }  // namespace
 
@@ -541,11 +592,12 @@ std::optional<JournalVoucher> JournalVoucherStore::load(const QVariantList& key)
     return v;
 }
 
-DocumentLines chequeLines(Connection& conn, const QVector<ChequeRow>& rows, ChequeDirection direction) {
+namespace {
+
+DocumentLines chequeLines(const QVector<ChequeRow>& rows, ChequeDirection direction, Names& names) {
     const bool in = direction == ChequeDirection::Received;
     const LineDescriptor d = J::descriptor(in ? J::ChequesIn : J::ChequesOut);
     const ChequeColumns& col = in ? kChequesIn : kChequesOut;
-    Names names(conn);
     DocumentLines out;
     for (const ChequeRow& q : rows) {
         if (q.direction != direction) continue;
@@ -571,6 +623,13 @@ DocumentLines chequeLines(Connection& conn, const QVector<ChequeRow>& rows, Cheq
         out << l;
     }
     return out;
+}
+
+}  // namespace
+
+DocumentLines chequeLines(Connection& conn, const QVector<ChequeRow>& rows, ChequeDirection direction) {
+    Names names(conn);
+    return chequeLines(rows, direction, names);
 }
 
 void followChequeLine(Connection& conn, ChequeDirection direction, const LineDescriptor& d, DocumentLine& line,
@@ -610,44 +669,33 @@ void JournalVoucherStore::loadList(JournalVoucher& v, JournalVoucher::List list,
     loadLists(v, {list}, rowsOf);
 }
 
-void JournalVoucherStore::loadTabPair(JournalVoucher& v, JournalVoucher::List list) {
-    loadTabPair(v, list, sourceOf(v.book, v.docno));
+namespace {
+
+// The stored rows of a voucher's tabs, each pair's as read (none: not read).
+struct TabRows {
+    std::optional<QVector<TransferRow>> transfers;
+    std::optional<QVector<ChequeRow>> cheques;
+    std::optional<QVector<TaxRow>> taxes;
+};
+
+const CodeLookup& personLookup(Side side) {
+    return codeLookup(side == Side::Purchase ? CodeKind::Supplier : CodeKind::Customer);
 }
 
-void JournalVoucherStore::loadTabPair(JournalVoucher& v, JournalVoucher::List list,
-                                      const std::optional<PostingSource>& rowsOf) {
-    static constexpr J::List twin[J::kListCount] = {J::Ledger,     J::TransfersIn, J::TransfersOut, J::ChequesIn,
-                                                    J::ChequesOut, J::TaxSales,    J::TaxPurchase};
-    if (list == J::Ledger)
-        loadLists(v, {list}, rowsOf);
-    else
-        loadLists(v, {list, twin[list]}, rowsOf);
-}
-
-// The lists given, of one kind of rows (the ledger, or one tab pair), each kind read once.
-void JournalVoucherStore::loadLists(JournalVoucher& v, std::initializer_list<JournalVoucher::List> lists,
-                                    const std::optional<PostingSource>& rowsOf) {
-    for (J::List list : lists) v.lines(list).clear();
-    const J::List first = *lists.begin();
-    if (first == J::Ledger) {
-        v.lines(J::Ledger) = loadLines(m_conn, J::descriptor(J::Ledger), ledgerTable(), v.key());
-        return;
-    }
-    if (!rowsOf) return;
-    const PostingSource& source = *rowsOf;
-    Names names(m_conn);
-    switch (first) {
-        case J::Ledger:
-            return;
-        case J::TransfersOut:
-        case J::TransfersIn: {
-            const QVector<TransferRow> rows = TransferWriter(m_conn).find(source);
-            for (J::List list : lists) {
+// The lists given (cleared before) from the rows read, with the names of their codes.
+void fillTabs(J& v, std::initializer_list<J::List> lists, const TabRows& rows, Names& names) {
+    for (J::List list : lists) {
+        switch (list) {
+            case J::Ledger:
+                break;
+            case J::TransfersOut:
+            case J::TransfersIn: {
+                if (!rows.transfers) break;
                 const LineDescriptor d = J::descriptor(list);
                 DocumentLines& out = v.lines(list);
                 const MoneyFlow flow = list == J::TransfersIn ? MoneyFlow::In : MoneyFlow::Out;
                 bool firstRow = true;
-                for (const TransferRow& t : rows) {
+                for (const TransferRow& t : *rows.transfers) {
                     if (t.flow != flow) continue;
                     DocumentLine l = blankLine(d);
                     const QStringList n = names.book(t.bankBook);
@@ -663,34 +711,30 @@ void JournalVoucherStore::loadLists(JournalVoucher& v, std::initializer_list<Jou
                         (flow == MoneyFlow::In ? v.payFeeIn : v.payFeeOut) = t.feeCharged == (flow == MoneyFlow::In);
                     firstRow = false;
                 }
+                break;
             }
-            return;
-        }
-        case J::ChequesOut:
-        case J::ChequesIn: {
-            const QVector<ChequeRow> rows = ChequeWriter(m_conn).find(source);
-            for (J::List list : lists) {
+            case J::ChequesOut:
+            case J::ChequesIn: {
+                if (!rows.cheques) break;
                 const ChequeDirection direction =
                     list == J::ChequesIn ? ChequeDirection::Received : ChequeDirection::Issued;
                 const bool in = direction == ChequeDirection::Received;
-                v.lines(list) = chequeLines(m_conn, rows, direction);
-                for (const ChequeRow& q : rows)
+                v.lines(list) = chequeLines(*rows.cheques, direction, names);
+                for (const ChequeRow& q : *rows.cheques)
                     if (q.direction == direction) {
                         (in ? v.chequeStateIn : v.chequeStateOut) = q.chqstatus;
                         break;
                     }
+                break;
             }
-            return;
-        }
-        case J::TaxPurchase:
-        case J::TaxSales: {
-            const QVector<TaxRow> rows = TaxRowWriter(m_conn).find(source);
-            for (J::List list : lists) {
+            case J::TaxPurchase:
+            case J::TaxSales: {
+                if (!rows.taxes) break;
                 const LineDescriptor d = J::descriptor(list);
                 DocumentLines& out = v.lines(list);
                 const Side side = list == J::TaxPurchase ? Side::Purchase : Side::Sales;
-                const CodeLookup& person = codeLookup(side == Side::Purchase ? CodeKind::Supplier : CodeKind::Customer);
-                for (const TaxRow& t : rows) {
+                const CodeLookup& person = personLookup(side);
+                for (const TaxRow& t : *rows.taxes) {
                     if (t.side != side) continue;
                     DocumentLine l = blankLine(d);
                     l.setText(J::txNo, t.taxno);
@@ -704,10 +748,96 @@ void JournalVoucherStore::loadLists(JournalVoucher& v, std::initializer_list<Jou
                     l.setAmount(J::txVat, t.vat);
                     out << l;
                 }
+                break;
             }
-            return;
         }
     }
+}
+
+}  // namespace
+
+// The lists given, of one kind of rows (the ledger, or one tab pair), each kind read once.
+void JournalVoucherStore::loadLists(JournalVoucher& v, std::initializer_list<JournalVoucher::List> lists,
+                                    const std::optional<PostingSource>& rowsOf) {
+    for (J::List list : lists) v.lines(list).clear();
+    const J::List first = *lists.begin();
+    if (first == J::Ledger) {
+        v.lines(J::Ledger) = loadLines(m_conn, J::descriptor(J::Ledger), ledgerTable(), v.key());
+        return;
+    }
+    if (!rowsOf) return;
+    const PostingSource& source = *rowsOf;
+    TabRows rows;
+    if (first == J::TransfersOut || first == J::TransfersIn)
+        rows.transfers = TransferWriter(m_conn).find(source);
+    else if (first == J::ChequesOut || first == J::ChequesIn)
+        rows.cheques = ChequeWriter(m_conn).find(source);
+    else
+        rows.taxes = TaxRowWriter(m_conn).find(source);
+    Names names(m_conn);
+    fillTabs(v, lists, rows, names);
+}
+
+JournalVoucherStore::TabFailures JournalVoucherStore::loadTabs(JournalVoucher& v) {
+    return loadTabs(v, sourceOf(v.book, v.docno));
+}
+
+JournalVoucherStore::TabFailures JournalVoucherStore::loadTabs(JournalVoucher& v,
+                                                               const std::optional<PostingSource>& rowsOf) {
+    static constexpr J::List kTabs[] = {J::TransfersOut, J::TransfersIn, J::ChequesOut,
+                                        J::ChequesIn,    J::TaxPurchase, J::TaxSales};
+    for (J::List list : kTabs) v.lines(list).clear();
+    TabFailures failed;
+    if (!rowsOf) return failed;
+    const PostingSource& source = *rowsOf;
+    TabRows rows;
+    const auto read = [&failed](auto& into, auto find, std::initializer_list<J::List> pair) {
+        try {
+            into = find();
+        } catch (...) {
+            for (J::List list : pair) failed[list] = std::current_exception();
+        }
+    };
+    read(rows.transfers, [&] { return TransferWriter(m_conn).find(source); }, {J::TransfersOut, J::TransfersIn});
+    read(rows.cheques, [&] { return ChequeWriter(m_conn).find(source); }, {J::ChequesOut, J::ChequesIn});
+    read(rows.taxes, [&] { return TaxRowWriter(m_conn).find(source); }, {J::TaxPurchase, J::TaxSales});
+
+    // The names of every code on the tabs in one read; should it fail, each list reads its own.
+    QStringList books;
+    QVector<Names::Asked> asked{
+        {QStringLiteral("tb_sys_bank"), QStringLiteral("BankID"), QStringLiteral("BankName"), {}},
+        {QStringLiteral("tb_sys_bankbranch"), QStringLiteral("bankbranchid"), QStringLiteral("bankbranchname"), {}}};
+    for (Side side : {Side::Purchase, Side::Sales}) {
+        const CodeLookup& p = personLookup(side);
+        asked.append({p.table, p.keyColumn, p.nameColumn, {}});
+    }
+    if (rows.transfers)
+        for (const TransferRow& t : *rows.transfers) books << t.bankBook;
+    if (rows.cheques)
+        for (const ChequeRow& q : *rows.cheques) {
+            if (q.direction == ChequeDirection::Issued) {
+                books << q.bankBook;
+            } else {
+                asked[0].codes << q.bankid;
+                asked[1].codes << q.bankBranchid;
+            }
+        }
+    if (rows.taxes)
+        for (const TaxRow& t : *rows.taxes) asked[t.side == Side::Purchase ? 2 : 3].codes << t.personid;
+    Names names(m_conn);
+    try {
+        names.readAll(books, asked);
+    } catch (const std::exception&) {}
+    for (J::List list : kTabs) {
+        if (failed[list]) continue;
+        try {
+            fillTabs(v, {list}, rows, names);
+        } catch (...) {
+            v.lines(list).clear();
+            failed[list] = std::current_exception();
+        }
+    }
+    return failed;
 }
 
 TakenNumber JournalVoucherStore::save(const JournalVoucher& v, const QVariantList& storedKey, const QString& proposed) {

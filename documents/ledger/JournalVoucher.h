@@ -16,6 +16,7 @@
 #include <QVector>
 
 #include <array>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -173,12 +174,14 @@ public:
     // The same with the tabs' rows of another source (a module's voucher: the document it
     // was staged from); none: the tabs stay empty.
     void loadList(JournalVoucher& v, JournalVoucher::List list, const std::optional<postings::PostingSource>& rowsOf);
-    // The same for a tab list and its twin (transfers paid and received, cheques issued and
-    // received, purchase and sales tax), from one read of the source's rows.
-    void loadTabPair(JournalVoucher& v, JournalVoucher::List list,
-                     const std::optional<postings::PostingSource>& rowsOf);
+    // Every tab list (transfers paid and received, cheques issued and received, purchase and
+    // sales tax): each pair's rows by one read, the names of all their codes by one more. A
+    // pair whose rows cannot be read is left empty; what it failed with is answered under
+    // both its lists, the other pairs being read.
+    using TabFailures = std::array<std::exception_ptr, JournalVoucher::kListCount>;
+    TabFailures loadTabs(JournalVoucher& v, const std::optional<postings::PostingSource>& rowsOf);
     // The same with the voucher's own tab rows.
-    void loadTabPair(JournalVoucher& v, JournalVoucher::List list);
+    TabFailures loadTabs(JournalVoucher& v);
 
     // Inside the caller's transaction: refuses a voucher posted meanwhile (on its locked
     // header row, before anything is written: DocumentRefused), takes its number
