@@ -3,6 +3,7 @@
 #include "core/SvError.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -334,27 +335,45 @@ void CodeChecks::need(CodeKind kind, const QString& code) {
     const QString trimmed = code.trimmed();
     if (trimmed.isEmpty()) return;
     const QString key = codeCheckKey(kind, trimmed);
-    if (m_index.contains(key)) return;
-    m_index.insert(key, int(m_codes.size()));
-    m_codes.push_back({kind, trimmed});
+    if (m_needed.contains(key)) return;
+    m_needed.insert(key);
+    if (!m_codes.contains(int(kind))) m_kinds << kind;
+    m_codes[int(kind)] << trimmed;
+    m_read = false;
 }
 
-void CodeChecks::addTo(LookUps& ask) {
-    m_parts.clear();
-    if (m_codes.isEmpty()) return;
-    for (const auto& [kind, code] : m_codes) m_parts << ask.add(codeOnFilePart(kind, code));
-    qsizetype asked = 1;
-    while (asked < m_codes.size()) asked *= 2;
-    for (qsizetype i = m_codes.size(); i < asked; ++i)
-        ask.add(codeOnFilePart(m_codes.last().first, m_codes.last().second));
+void CodeChecks::addTo(LookUps& ask, const Dialect& d) const {
+    if (m_kinds.isEmpty()) return;
+    if (ask.asksRows()) throw std::logic_error("codes checked beside other rows");
+    QStringList selects;
+    QVariantList params;
+    for (const CodeKind kind : m_kinds) {
+        const CodeLookup& l = codeLookup(kind);
+        // The key's column on the left, so that it compares as the column does.
+        selects << QStringLiteral(
+                       "SELECT %1 AS kind, k.value AS code FROM %2 WHERE NOT EXISTS (SELECT 1 FROM %3 t WHERE t.%4 = "
+                       "k.value)")
+                       .arg(int(kind))
+                       .arg(d.textListTable(QStringLiteral("k")), l.table, l.keyColumn);
+        params << d.textListParam(m_codes.value(int(kind)));
+    }
+    ask.rows(selects.join(QStringLiteral(" UNION ALL ")), params, QStringLiteral("code"));
 }
 
-bool CodeChecks::onFile(const LookUps& ask, CodeKind kind, const QString& code) const {
+void CodeChecks::readFrom(const LookUps& ask) {
+    m_missing.clear();
+    if (!m_kinds.isEmpty())
+        for (const QVector<QVariant>& row : ask.rowValues())
+            m_missing.insert(codeCheckKey(CodeKind(toInteger(row.value(0))), textFromDb(row.value(1))));
+    m_read = true;
+}
+
+bool CodeChecks::onFile(CodeKind kind, const QString& code) const {
     const QString trimmed = code.trimmed();
     if (trimmed.isEmpty()) return true;
-    const auto at = m_index.constFind(codeCheckKey(kind, trimmed));
-    if (at == m_index.constEnd() || *at >= m_parts.size()) throw std::logic_error("a code checked that was not asked");
-    return ask.count(m_parts[*at]) > 0;
+    const QString key = codeCheckKey(kind, trimmed);
+    if (!m_read || !m_needed.contains(key)) throw std::logic_error("a code checked that was not asked");
+    return !m_missing.contains(key);
 }
 
 LookUps::Part codeOnFilePart(CodeKind kind, const QString& code) {
