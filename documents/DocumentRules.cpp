@@ -21,22 +21,15 @@ bool codeOnFile(Connection& conn, CodeKind kind, const QString& code) {
 }
 
 QVector<bool> codesOnFile(Connection& conn, const QVector<std::pair<CodeKind, QString>>& codes) {
-    QVector<bool> found(codes.size(), true);
-    QStringList parts;
-    QVariantList params;
-    QVector<int> asked;
-    for (int i = 0; i < codes.size(); ++i) {
-        const QString code = codes[i].second.trimmed();
-        if (code.isEmpty()) continue;
-        const LookUps::Part part = codeOnFilePart(codes[i].first, code);
-        parts << part.sql;
-        params += part.params;
-        asked << i;
-    }
-    if (parts.isEmpty()) return found;
-    ReusedQuery q = conn.QueryReused(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), params);
-    if (!q->next()) return found;
-    for (int i = 0; i < asked.size(); ++i) found[asked[i]] = toInteger(q->value(i)) > 0;
+    CodeChecks checks;
+    for (const auto& [kind, code] : codes) checks.need(kind, code);
+    LookUps ask;
+    checks.addTo(ask, conn.dialect());
+    ask.run(conn);
+    checks.readFrom(ask);
+    QVector<bool> found;
+    found.reserve(codes.size());
+    for (const auto& [kind, code] : codes) found << checks.onFile(kind, code);
     return found;
 }
 
