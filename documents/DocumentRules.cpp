@@ -332,10 +332,11 @@ void CodeChecks::need(CodeKind kind, const QString& code) {
     m_needed.insert(key);
     if (!m_codes.contains(int(kind))) m_kinds << kind;
     m_codes[int(kind)] << trimmed;
-    m_read = false;
+    m_added = m_read = false;
 }
 
-void CodeChecks::addTo(LookUps& ask, const Dialect& d) const {
+void CodeChecks::addTo(LookUps& ask, const Dialect& d) {
+    m_added = true;
     if (m_kinds.isEmpty()) return;
     if (ask.asksRows()) throw std::logic_error("codes checked beside other rows");
     QStringList selects;
@@ -358,7 +359,7 @@ void CodeChecks::readFrom(const LookUps& ask) {
     if (!m_kinds.isEmpty())
         for (const QVector<QVariant>& row : ask.rowValues())
             m_missing.insert(codeCheckKey(CodeKind(toInteger(row.value(0))), textFromDb(row.value(1))));
-    m_read = true;
+    m_read = m_added;
 }
 
 bool CodeChecks::onFile(CodeKind kind, const QString& code) const {

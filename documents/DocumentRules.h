@@ -131,9 +131,9 @@ public:
     void need(CodeKind kind, const QString& code);
     // Before the look-up runs (on a connection of the dialect); after it, readFrom() takes
     // the answer.
-    void addTo(LookUps& ask, const Dialect& dialect) const;
+    void addTo(LookUps& ask, const Dialect& dialect);
     void readFrom(const LookUps& ask);
-    // As codeOnFile() answers; throws std::logic_error for a code not needed.
+    // As codeOnFile() answers; throws std::logic_error for a code not needed before addTo().
     bool onFile(CodeKind kind, const QString& code) const;
 
 private:
@@ -141,6 +141,7 @@ private:
     QHash<int, QStringList> m_codes;  // kind -> trimmed codes, each once as typed
     QSet<QString> m_needed;           // kind and trimmed code
     QSet<QString> m_missing;          // kind and code, as the look-up sent it
+    bool m_added = false;             // every code needed is in the look-up
     bool m_read = false;
 };
 

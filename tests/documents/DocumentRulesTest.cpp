@@ -166,6 +166,10 @@ TEST_P(DocumentRulesTest, CodesCheckedTogetherAnswerAsTheKeyComparesEach) {
     EXPECT_FALSE(codes.onFile(CodeKind::Unit, QStringLiteral("P1")));
     EXPECT_TRUE(codes.onFile(CodeKind::Product, QStringLiteral("T\tB")));
     EXPECT_THROW(codes.onFile(CodeKind::Unit, QStringLiteral("U2")), std::logic_error);
+    // A code needed after the look-up was built is not answered from it.
+    codes.need(CodeKind::Unit, QStringLiteral("U2"));
+    codes.readFrom(ask);
+    EXPECT_THROW(codes.onFile(CodeKind::Unit, QStringLiteral("u1")), std::logic_error);
     // The check reads the look-up's rows, so it stands beside no rows of another reader.
     LookUps other;
     other.rows(QStringLiteral("SELECT 1 AS one"), {}, QStringLiteral("one"));
