@@ -316,22 +316,21 @@ LookUps::Part periodSpanPart(const QDate& date) {
 
 LookUps::Part lockedPeriodPart(const QDate& date) { return {lockedPeriodCount(QStringLiteral("?")), {date}}; }
 
-namespace {
-
-QString codeCheckKey(CodeKind kind, const QString& trimmed) {
-    return QString::number(int(kind)) + QChar(0x1f) + trimmed;
+CodeChecks::Kind& CodeChecks::kindOf(CodeKind kind) {
+    for (Kind& k : m_kinds)
+        if (k.kind == kind) return k;
+    m_kinds.push_back({kind, {}, {}});
+    return m_kinds.last();
 }
-
-}  // namespace
 
 void CodeChecks::need(CodeKind kind, const QString& code) {
     const QString trimmed = code.trimmed();
     if (trimmed.isEmpty()) return;
-    const QString key = codeCheckKey(kind, trimmed);
-    if (m_needed.contains(key)) return;
-    m_needed.insert(key);
-    if (!m_codes.contains(int(kind))) m_kinds << kind;
-    m_codes[int(kind)] << trimmed;
+    Kind& k = kindOf(kind);
+    const auto at = k.onFile.constFind(trimmed);
+    if (at != k.onFile.constEnd()) return;
+    k.onFile.insert(trimmed, true);
+    k.codes << trimmed;
     m_added = m_read = false;
 }
 
@@ -341,33 +340,45 @@ void CodeChecks::addTo(LookUps& ask, const Dialect& d) {
     if (ask.asksRows()) throw std::logic_error("codes checked beside other rows");
     QStringList selects;
     QVariantList params;
-    for (const CodeKind kind : m_kinds) {
-        const CodeLookup& l = codeLookup(kind);
+    for (const Kind& k : m_kinds) {
+        const CodeLookup& l = codeLookup(k.kind);
         // The key's column on the left, so that it compares as the column does.
         selects << QStringLiteral(
                        "SELECT %1 AS kind, k.value AS code FROM %2 WHERE NOT EXISTS (SELECT 1 FROM %3 t WHERE t.%4 = "
                        "k.value)")
-                       .arg(int(kind))
+                       .arg(int(k.kind))
                        .arg(d.textListTable(QStringLiteral("k")), l.table, l.keyColumn);
-        params << d.textListParam(m_codes.value(int(kind)));
+        params << d.textListParam(k.codes);
     }
     ask.rows(selects.join(QStringLiteral(" UNION ALL ")), params, QStringLiteral("code"));
 }
 
 void CodeChecks::readFrom(const LookUps& ask) {
-    m_missing.clear();
+    for (Kind& k : m_kinds)
+        for (auto at = k.onFile.begin(); at != k.onFile.end(); ++at) *at = true;
     if (!m_kinds.isEmpty())
-        for (const QVector<QVariant>& row : ask.rowValues())
-            m_missing.insert(codeCheckKey(CodeKind(toInteger(row.value(0))), textFromDb(row.value(1))));
+        for (const QVector<QVariant>& row : ask.rowValues()) {
+            const CodeKind kind = CodeKind(toInteger(row.value(0)));
+            for (Kind& k : m_kinds)
+                if (k.kind == kind) {
+                    // As the look-up sent it: the code as needed, trimmed.
+                    const auto at = k.onFile.find(textFromDb(row.value(1)));
+                    if (at != k.onFile.end()) *at = false;
+                }
+        }
     m_read = m_added;
 }
 
 bool CodeChecks::onFile(CodeKind kind, const QString& code) const {
     const QString trimmed = code.trimmed();
     if (trimmed.isEmpty()) return true;
-    const QString key = codeCheckKey(kind, trimmed);
-    if (!m_read || !m_needed.contains(key)) throw std::logic_error("a code checked that was not asked");
-    return !m_missing.contains(key);
+    if (m_read)
+        for (const Kind& k : m_kinds)
+            if (k.kind == kind) {
+                const auto at = k.onFile.constFind(trimmed);
+                if (at != k.onFile.constEnd()) return *at;
+            }
+    throw std::logic_error("a code checked that was not asked");
 }
 
 LookUps::Part codeOnFilePart(CodeKind kind, const QString& code) {

@@ -137,11 +137,14 @@ public:
     bool onFile(CodeKind kind, const QString& code) const;
 
 private:
-    QVector<CodeKind> m_kinds;        // in the order first needed
-    QHash<int, QStringList> m_codes;  // kind -> trimmed codes, each once as typed
-    QSet<QString> m_needed;           // kind and trimmed code
-    QSet<QString> m_missing;          // kind and code, as the look-up sent it
-    bool m_added = false;             // every code needed is in the look-up
+    struct Kind {
+        CodeKind kind;
+        QStringList codes;            // trimmed, each once as typed, in the order needed
+        QHash<QString, bool> onFile;  // the same codes: whether on file, once read
+    };
+    Kind& kindOf(CodeKind kind);
+    QVector<Kind> m_kinds;  // in the order first needed
+    bool m_added = false;   // every code needed is in the look-up
     bool m_read = false;
 };
 
