@@ -3,6 +3,7 @@
 #include "core/SvError.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -20,22 +21,15 @@ bool codeOnFile(Connection& conn, CodeKind kind, const QString& code) {
 }
 
 QVector<bool> codesOnFile(Connection& conn, const QVector<std::pair<CodeKind, QString>>& codes) {
-    QVector<bool> found(codes.size(), true);
-    QStringList parts;
-    QVariantList params;
-    QVector<int> asked;
-    for (int i = 0; i < codes.size(); ++i) {
-        const QString code = codes[i].second.trimmed();
-        if (code.isEmpty()) continue;
-        const LookUps::Part part = codeOnFilePart(codes[i].first, code);
-        parts << part.sql;
-        params += part.params;
-        asked << i;
-    }
-    if (parts.isEmpty()) return found;
-    ReusedQuery q = conn.QueryReused(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), params);
-    if (!q->next()) return found;
-    for (int i = 0; i < asked.size(); ++i) found[asked[i]] = toInteger(q->value(i)) > 0;
+    CodeChecks checks;
+    for (const auto& [kind, code] : codes) checks.need(kind, code);
+    LookUps ask;
+    checks.addTo(ask, conn.dialect());
+    ask.run(conn);
+    checks.readFrom(ask);
+    QVector<bool> found;
+    found.reserve(codes.size());
+    for (const auto& [kind, code] : codes) found << checks.onFile(kind, code);
     return found;
 }
 
@@ -322,39 +316,69 @@ LookUps::Part periodSpanPart(const QDate& date) {
 
 LookUps::Part lockedPeriodPart(const QDate& date) { return {lockedPeriodCount(QStringLiteral("?")), {date}}; }
 
-namespace {
-
-QString codeCheckKey(CodeKind kind, const QString& trimmed) {
-    return QString::number(int(kind)) + QChar(0x1f) + trimmed;
+CodeChecks::Kind& CodeChecks::kindOf(CodeKind kind) {
+    for (Kind& k : m_kinds)
+        if (k.kind == kind) return k;
+    m_kinds.push_back({kind, {}, {}});
+    return m_kinds.last();
 }
-
-}  // namespace
 
 void CodeChecks::need(CodeKind kind, const QString& code) {
     const QString trimmed = code.trimmed();
     if (trimmed.isEmpty()) return;
-    const QString key = codeCheckKey(kind, trimmed);
-    if (m_index.contains(key)) return;
-    m_index.insert(key, int(m_codes.size()));
-    m_codes.push_back({kind, trimmed});
+    Kind& k = kindOf(kind);
+    const auto at = k.onFile.constFind(trimmed);
+    if (at != k.onFile.constEnd()) return;
+    k.onFile.insert(trimmed, true);
+    k.codes << trimmed;
+    m_added = m_read = false;
 }
 
-void CodeChecks::addTo(LookUps& ask) {
-    m_parts.clear();
-    if (m_codes.isEmpty()) return;
-    for (const auto& [kind, code] : m_codes) m_parts << ask.add(codeOnFilePart(kind, code));
-    qsizetype asked = 1;
-    while (asked < m_codes.size()) asked *= 2;
-    for (qsizetype i = m_codes.size(); i < asked; ++i)
-        ask.add(codeOnFilePart(m_codes.last().first, m_codes.last().second));
+void CodeChecks::addTo(LookUps& ask, const Dialect& d) {
+    m_added = true;
+    if (m_kinds.isEmpty()) return;
+    if (ask.asksRows()) throw std::logic_error("codes checked beside other rows");
+    QStringList selects;
+    QVariantList params;
+    for (const Kind& k : m_kinds) {
+        const CodeLookup& l = codeLookup(k.kind);
+        // The key's column on the left, so that it compares as the column does.
+        selects << QStringLiteral(
+                       "SELECT %1 AS kind, k.value AS code FROM %2 WHERE NOT EXISTS (SELECT 1 FROM %3 t WHERE t.%4 = "
+                       "k.value)")
+                       .arg(int(k.kind))
+                       .arg(d.textListTable(QStringLiteral("k")), l.table, l.keyColumn);
+        params << d.textListParam(k.codes);
+    }
+    ask.rows(selects.join(QStringLiteral(" UNION ALL ")), params, QStringLiteral("code"));
 }
 
-bool CodeChecks::onFile(const LookUps& ask, CodeKind kind, const QString& code) const {
+void CodeChecks::readFrom(const LookUps& ask) {
+    for (Kind& k : m_kinds)
+        for (auto at = k.onFile.begin(); at != k.onFile.end(); ++at) *at = true;
+    if (!m_kinds.isEmpty())
+        for (const QVector<QVariant>& row : ask.rowValues()) {
+            const CodeKind kind = CodeKind(toInteger(row.value(0)));
+            for (Kind& k : m_kinds)
+                if (k.kind == kind) {
+                    // As the look-up sent it: the code as needed, trimmed.
+                    const auto at = k.onFile.find(textFromDb(row.value(1)));
+                    if (at != k.onFile.end()) *at = false;
+                }
+        }
+    m_read = m_added;
+}
+
+bool CodeChecks::onFile(CodeKind kind, const QString& code) const {
     const QString trimmed = code.trimmed();
     if (trimmed.isEmpty()) return true;
-    const auto at = m_index.constFind(codeCheckKey(kind, trimmed));
-    if (at == m_index.constEnd() || *at >= m_parts.size()) throw std::logic_error("a code checked that was not asked");
-    return ask.count(m_parts[*at]) > 0;
+    if (m_read)
+        for (const Kind& k : m_kinds)
+            if (k.kind == kind) {
+                const auto at = k.onFile.constFind(trimmed);
+                if (at != k.onFile.constEnd()) return *at;
+            }
+    throw std::logic_error("a code checked that was not asked");
 }
 
 LookUps::Part codeOnFilePart(CodeKind kind, const QString& code) {

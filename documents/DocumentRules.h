@@ -19,6 +19,7 @@
 #include <utility>
 
 class Connection;
+class Dialect;
 
 namespace rules {
 
@@ -105,6 +106,7 @@ public:
     // one of its columns that is never NULL. Read back after the parts' values, one row each.
     void rows(const QString& query, const QVariantList& params, const QString& order);
     const QVector<QVector<QVariant>>& rowValues() const { return m_rows; }
+    bool asksRows() const { return !m_rowQuery.isEmpty(); }
 
 private:
     QStringList m_with;
@@ -118,21 +120,32 @@ private:
     QVector<QVector<QVariant>> m_rows;
 };
 
-// Codes of several kinds asked in one look-up beside the other parts of a check: each
-// distinct code once, and their number rounded up to a power of two (the last one asked
-// again) so that few statement texts are kept prepared whatever the document holds.
+// Codes of several kinds asked in one look-up beside the other parts of a check: the
+// distinct codes of each kind go as one list parameter, whatever their number, and the
+// look-up's rows are those of them that are not on file, each judged by its table's key
+// as the database compares it (case-blind), so that a document whose codes are all on file
+// reads back no rows. The check takes the look-up's rows: a caller asks no rows of its own.
 class CodeChecks {
 public:
     // A code the check will ask; a blank one is on file without asking.
     void need(CodeKind kind, const QString& code);
-    void addTo(LookUps& ask);
-    // As codeOnFile() answers, from the look-up run.
-    bool onFile(const LookUps& ask, CodeKind kind, const QString& code) const;
+    // Before the look-up runs (on a connection of the dialect); after it, readFrom() takes
+    // the answer.
+    void addTo(LookUps& ask, const Dialect& dialect);
+    void readFrom(const LookUps& ask);
+    // As codeOnFile() answers; throws std::logic_error for a code not needed before addTo().
+    bool onFile(CodeKind kind, const QString& code) const;
 
 private:
-    QVector<std::pair<CodeKind, QString>> m_codes;
-    QHash<QString, int> m_index;  // kind and trimmed code -> place in m_codes
-    QVector<int> m_parts;
+    struct Kind {
+        CodeKind kind;
+        QStringList codes;            // trimmed, each once as typed, in the order needed
+        QHash<QString, bool> onFile;  // the same codes: whether on file, once read
+    };
+    Kind& kindOf(CodeKind kind);
+    QVector<Kind> m_kinds;  // in the order first needed
+    bool m_added = false;   // every code needed is in the look-up
+    bool m_read = false;
 };
 
 // The parts of the rules above, for LookUps. Each answers a count; the caller leaves out

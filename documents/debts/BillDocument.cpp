@@ -341,8 +341,6 @@ QString headerInsert(const BillKind& k) {
         .arg(k.headerTable);
 }
 
-constexpr int kPersonsAsked = 100;  // persons looked up in one statement
-
 }  // namespace
 
 QStringList BillStore::insertNew(const QVector<BillDocument>& given) {
@@ -368,12 +366,9 @@ QStringList BillStore::insertNew(const QVector<BillDocument>& given) {
         if (std::optional<DocumentFault> f = repeatedLine(written.last())) throw BillRefused{*f};
         if (std::optional<DocumentFault> f = overlong(bill, written.last())) throw BillRefused{*f};
     }
-    for (qsizetype done = 0; done < persons.size(); done += kPersonsAsked) {
-        const QVector<std::pair<CodeKind, QString>> part = persons.mid(done, kPersonsAsked);
-        const QVector<bool> onFile = rules::codesOnFile(m_conn, part);
-        for (int i = 0; i < onFile.size(); ++i)
-            if (!onFile[i]) throw BillRefused{headerFault(k.unknownPersonMessage.arg(part[i].second), "personid")};
-    }
+    const QVector<bool> onFile = rules::codesOnFile(m_conn, persons);
+    for (int i = 0; i < onFile.size(); ++i)
+        if (!onFile[i]) throw BillRefused{headerFault(k.unknownPersonMessage.arg(persons[i].second), "personid")};
     const QStringList numbers = DocumentNumbering(m_conn).takeRange(numberSource(), int(given.size()));
     QVector<QVariantList> headers;
     headers.reserve(given.size());

@@ -8,7 +8,6 @@
 #include "documents/DocumentVersion.h"
 
 #include <QMap>
-#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -110,32 +109,15 @@ std::optional<StockDocumentRefused> returnBeyondReference(Connection& conn, cons
     return std::nullopt;
 }
 
-// The codes of the lines' column, trimmed, each once, blanks left out.
-QStringList codesOf(const DocumentLines& lines, int column) {
-    QStringList codes;
-    QSet<QString> listed;
-    for (const DocumentLine& l : lines) {
-        const QString code = l.text(column).trimmed();
-        if (!code.isEmpty() && !listed.contains(code)) {
-            listed.insert(code);
-            codes << code;
-        }
-    }
-    return codes;
-}
-
 // The rules' look-ups of a document, asked in one statement however many lines it has:
 // the date's place in the periods, the employee, the store option, and which of the
-// lines' products and stores are not on file (each sought on its table's key, whose
-// column compares case-blind), so that a document whose codes are all on file reads
-// back no codes.
+// lines' products and stores are not on file.
 struct StockLookUps {
     rules::LookUps ask;
+    rules::CodeChecks codes;
     int period = -1;
     int employee = -1;
     int storeOption = -1;
-    QSet<QString> missingProducts;  // in capitals
-    QSet<QString> missingStores;
 
     StockLookUps(Connection& conn, const StockDocument& doc, const DocumentLines& lines, int productColumn) {
         const StockKindRow& k = doc.row();
@@ -144,25 +126,12 @@ struct StockLookUps {
         if (k.hasEmployee && !doc.empid.trimmed().isEmpty())
             employee = ask.add({u8("(SELECT COUNT(*) FROM tb_sys_person WHERE id = ?)"), {doc.empid.trimmed()}});
         if (costed) storeOption = ask.add({u8("(SELECT COALESCE(MAX(setstore), 0) FROM tb_ic_constant)"), {}});
-        const Dialect& d = conn.dialect();
-        QString codes =
-            QStringLiteral(
-                "SELECT 'P' AS kind, p.value AS code FROM %1 WHERE NOT EXISTS (SELECT 1 FROM tb_ic_product t "
-                "WHERE t.productid = p.value)")
-                .arg(d.textListTable(u8("p")));
-        QVariantList params{d.textListParam(codesOf(lines, productColumn))};
-        if (costed) {
-            codes += QStringLiteral(
-                         " UNION ALL SELECT 'S', s.value FROM %1 WHERE NOT EXISTS (SELECT 1 FROM tb_ic_store t WHERE "
-                         "t.storeid = s.value)")
-                         .arg(d.textListTable(u8("s")));
-            params << d.textListParam(codesOf(lines, stockline::Store));
-        }
-        ask.rows(codes, params, u8("code"));
+        for (const DocumentLine& l : lines) codes.need(CodeKind::Product, l.text(productColumn));
+        if (costed)
+            for (const DocumentLine& l : lines) codes.need(CodeKind::Store, l.text(stockline::Store));
+        codes.addTo(ask, conn.dialect());
         ask.run(conn);
-        for (const QVector<QVariant>& row : ask.rowValues())
-            (textFromDb(row.value(0)) == QLatin1String("S") ? missingStores : missingProducts)
-                .insert(textFromDb(row.value(1)).trimmed().toUpper());
+        codes.readFrom(ask);
     }
 };
 
@@ -325,7 +294,7 @@ std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDoc
     for (int i = 0; i < lines.size(); ++i) {
         // A line names a product on file and moves no negative quantity at no negative cost.
         const QString product = lines[i].text(productColumn).trimmed();
-        if (!product.isEmpty() && found.missingProducts.contains(product.toUpper())) {
+        if (!found.codes.onFile(CodeKind::Product, product)) {
             f.message = u8("ไม่พบ รหัสสินค้า [%1]").arg(product);
             f.page = DocumentPage::Lines;
             f.row = i + 1;
@@ -350,7 +319,7 @@ std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDoc
         for (int i = 0; i < lines.size(); ++i) {
             const QString store = lines[i].text(stockline::Store).trimmed();
             if (lines[i].text(stockline::ProductCode).trimmed().isEmpty()) continue;
-            if (store.isEmpty() || (storeNeeded && found.missingStores.contains(store.toUpper()))) {
+            if (store.isEmpty() || (storeNeeded && !found.codes.onFile(CodeKind::Store, store))) {
                 f.message = u8("โปรดระบุคลังสินค้า ..");
                 f.page = DocumentPage::Lines;
                 f.row = i + 1;

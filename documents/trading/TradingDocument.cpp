@@ -606,9 +606,10 @@ static std::optional<DocumentFault> firstTradingFault(Connection& conn, const Tr
             codes.need(CodeKind::Store, l.text(salesline::Store));
     }
     if (cash) codes.need(CodeKind::BankBook, doc.transferBookId);
-    codes.addTo(ask);
+    codes.addTo(ask, conn.dialect());
     ask.run(conn);
-    const auto onFile = [&](CodeKind kind, const QString& code) { return codes.onFile(ask, kind, code); };
+    codes.readFrom(ask);
+    const auto onFile = [&](CodeKind kind, const QString& code) { return codes.onFile(kind, code); };
 
     if (!dated || ask.count(spanPart) == 0)
         return fault(QStringLiteral("วันที่เอกสาร  [") +

@@ -4,6 +4,9 @@
 #include "core/SvError.h"
 #include "documents/DocumentRules.h"
 #include "support/CompanyDbFixture.h"
+#include "support/SentStatements.h"
+
+#include <stdexcept>
 
 namespace {
 
@@ -127,6 +130,50 @@ TEST_P(DocumentRulesTest, ChequesHeldByLaterDocuments) {
         EXPECT_EQ(chequeAdjusted(conn, c.chqno, c.bank), c.adjusted) << c.chqno << c.bank;
         EXPECT_EQ(chequeDeposited(conn, c.chqno, c.bank), c.deposited) << c.chqno << c.bank;
     }
+}
+
+// Codes of several kinds asked in one statement answer as the key's own equality answers
+// each code alone: without case, blanks around a code not counting, whatever the code
+// holds; a blank code is on file, one never asked is a fault of the caller.
+TEST_P(DocumentRulesTest, CodesCheckedTogetherAnswerAsTheKeyComparesEach) {
+    for (const QString& p : {QStringLiteral("P1"), QString::fromUtf8("é1"), QStringLiteral("q\"1,"),
+                             QStringLiteral("t\tb"), QStringLiteral("b\\s}"), QString::fromUtf8("ไทย")})
+        conn.Execute("INSERT INTO tb_ic_product (productid, productname) VALUES (?, 'x')", {p});
+    conn.Execute("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'x')");
+    const struct {
+        CodeKind kind;
+        QString code;
+    } asked[] = {{CodeKind::Product, QStringLiteral("p1")},     {CodeKind::Product, QStringLiteral(" P1 ")},
+                 {CodeKind::Product, QString::fromUtf8("É1")},  {CodeKind::Product, QString::fromUtf8("é1")},
+                 {CodeKind::Product, QStringLiteral("Q\"1,")},  {CodeKind::Product, QStringLiteral("T\tB")},
+                 {CodeKind::Product, QStringLiteral("B\\S}")},  {CodeKind::Product, QString::fromUtf8("ไทย")},
+                 {CodeKind::Product, QStringLiteral("{NULL}")}, {CodeKind::Product, QStringLiteral("'")},
+                 {CodeKind::Product, QStringLiteral("NOPE")},   {CodeKind::Unit, QStringLiteral("u1")},
+                 {CodeKind::Unit, QStringLiteral("P1")},        {CodeKind::Store, QStringLiteral("   ")}};
+    CodeChecks codes;
+    for (const auto& a : asked) codes.need(a.kind, a.code);
+    LookUps ask;
+    const int period = ask.add(periodSpanPart(QDate(2006, 1, 1)));
+    codes.addTo(ask, conn.dialect());
+    SentStatements sent(conn);
+    EXPECT_EQ(sent.count([&] { ask.run(conn); }), 1) << sent.told();
+    codes.readFrom(ask);
+    EXPECT_EQ(ask.count(period), 0);
+    for (const auto& a : asked)
+        EXPECT_EQ(codes.onFile(a.kind, a.code), codeOnFile(conn, a.kind, a.code)) << a.code.toStdString();
+    EXPECT_TRUE(codes.onFile(CodeKind::Product, QStringLiteral("P1")));
+    EXPECT_FALSE(codes.onFile(CodeKind::Product, QStringLiteral("NOPE")));
+    EXPECT_FALSE(codes.onFile(CodeKind::Unit, QStringLiteral("P1")));
+    EXPECT_TRUE(codes.onFile(CodeKind::Product, QStringLiteral("T\tB")));
+    EXPECT_THROW(codes.onFile(CodeKind::Unit, QStringLiteral("U2")), std::logic_error);
+    // A code needed after the look-up was built is not answered from it.
+    codes.need(CodeKind::Unit, QStringLiteral("U2"));
+    codes.readFrom(ask);
+    EXPECT_THROW(codes.onFile(CodeKind::Unit, QStringLiteral("u1")), std::logic_error);
+    // The check reads the look-up's rows, so it stands beside no rows of another reader.
+    LookUps other;
+    other.rows(QStringLiteral("SELECT 1 AS one"), {}, QStringLiteral("one"));
+    EXPECT_THROW(codes.addTo(other, conn.dialect()), std::logic_error);
 }
 
 INSTANTIATE_DB_TEST(DocumentRulesTest);

@@ -477,6 +477,31 @@ TEST_P(StockDocumentStoreTest, ASaveOfManyLinesSendsFewStatements) {
     }
 }
 
+// Whether a line's product is on file is the product key's own answer for its code, also
+// for letters whose case only some engines fold: the first line the key does not match is
+// the one refused, and a line the key matches never is.
+TEST_P(StockDocumentStoreTest, ALineIsRefusedAsTheProductKeyComparesItsCode) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES (?, 'x')"),
+                 {QString::fromUtf8("é1")});
+    StockDocument d = document(StockKind::GoodsIssue, QStringLiteral("K-1"));
+    d.lines = {line(StockKind::GoodsIssue, "P1", "1", "1"), line(StockKind::GoodsIssue, "p2", "1", "1")};
+    for (const char* code : {"é1", "É1"}) {
+        DocumentLine l = d.lines[0];
+        l.setText(stockline::ProductCode, QString::fromUtf8(code));
+        d.lines << l;
+    }
+    int expected = 0;
+    for (int i = 0; i < d.lines.size() && !expected; ++i)
+        if (count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_product WHERE productid = ?"),
+                  {d.lines[i].text(stockline::ProductCode)}) == 0)
+            expected = i + 1;
+    const std::optional<DocumentFault> f = checkStockDocument(conn, d, {});
+    EXPECT_EQ(f ? f->row : 0, expected);
+    if (f) {
+        EXPECT_EQ(f->column, int(stockline::ProductCode));
+    }
+}
+
 INSTANTIATE_DB_TEST(StockDocumentStoreTest);
 
 }  // namespace
