@@ -145,18 +145,50 @@ void personRange(const QString& column, const QString& personFrom, const QString
     }
 }
 
+// The side's debt tables, each with the class, module and kind its debts have in the
+// view of the side's debts, compared as that view compares them.
+struct DebtTable {
+    QString table;
+    QString debtClass;
+    QString module;
+    QString kind;
+};
+QVector<DebtTable> debtTables(Side side) {
+    const bool ar = side == Side::Sales;
+    // The class is text there, compared as text; the module and kind compare as codes.
+    return {{ar ? QStringLiteral("tb_ar_beginterm") : QStringLiteral("tb_ap_beginterm"),
+             QStringLiteral("CAST('A' AS TEXT)"), ar ? QStringLiteral("'AR'") : QStringLiteral("'AP'"),
+             QStringLiteral("''")},
+            {ar ? QStringLiteral("tb_ar_createar") : QStringLiteral("tb_ap_createap"),
+             QStringLiteral("CAST('B' AS TEXT)"), QStringLiteral("d.apprecord"), QStringLiteral("''")},
+            {ar ? QStringLiteral("tb_ar_adjustar") : QStringLiteral("tb_ap_adjustap"),
+             QStringLiteral("CAST('C' AS TEXT)"), QStringLiteral("d.apprecord"), QStringLiteral("d.doctype")}};
+}
+
 // The settlement lines l (of settlements r) that name no debt of their person: neither
 // by the identity they carry nor, stored before it was kept, by number and tax number.
-// One test on the number and the person that the engine plans as an anti-join, the two
-// ways of naming a debt checked on the few debts it finds (the class is never NULL).
-// With `onePerson`, the debts looked among are those of the person bound after the text,
-// read through the person indexes rather than all debts once per statement.
-QString unresolvedLines(Side side, bool onePerson = false) {
+// PerDebt: the line looked up by its person and number in each debt table through its
+// (person, number) index, the two ways of naming a debt checked on the few debts found.
+// Grouped: one test on the number and the person over the view of the debts, which the
+// engine plans as a hashed anti-join.
+QString unresolvedLines(Side side, SettledShape shape) {
+    QString where;
+    if (shape == SettledShape::Grouped) {
+        where = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 h WHERE %2)").arg(historyViewOf(side), kNamesDebt);
+    } else {
+        QStringList none;
+        for (const DebtTable& t : debtTables(side))
+            none << QStringLiteral(
+                        "NOT EXISTS (SELECT 1 FROM %1 d WHERE l.docno_ref = d.docno AND r.personid = d.personid\n"
+                        "     AND ((l.doctype_ref = %2 AND l.apprecord_ref = %3 AND l.kind_ref = %4)\n"
+                        "       OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(d.taxno, ''))))")
+                        .arg(t.table, t.debtClass, t.module, t.kind);
+        where = none.join(QStringLiteral("\n  AND "));
+    }
     return QStringLiteral(
                "FROM %1 l INNER JOIN %2 r ON r.docno = l.docno\n"
-               "WHERE NOT EXISTS (SELECT 1 FROM %3 h WHERE %4%5)")
-        .arg(settledLines(side), settledHeaders(side), historyViewOf(side), kNamesDebt,
-             onePerson ? QStringLiteral(" AND h.personid = ?") : QString());
+               "WHERE %3")
+        .arg(settledLines(side), settledHeaders(side), where);
 }
 
 }  // namespace
@@ -387,7 +419,7 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
                           ? QStringLiteral(", CASE WHEN r.docdate < ? OR r.docdate IS NULL THEN COALESCE(l.payment, 0)"
                                            " ELSE 0 END")
                           : QString(),
-                      unresolvedLines(side, exact && isOnePerson(personFrom, personTo)));
+                      unresolvedLines(side, shape));
     // A line with a code missing is in no sum.
     if (shape == SettledShape::Grouped)
         q.sql += QStringLiteral(
@@ -395,7 +427,6 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
             " OR (LOWER(CAST(r.personid AS TEXT)), LOWER(CAST(l.docno_ref AS TEXT)))"
             " IN (SELECT u.personid, u.docno_ref FROM unnamed u))");
     if (periodFrom.isValid()) q.values << periodFrom;
-    if (exact && isOnePerson(personFrom, personTo)) q.values << personFrom.trimmed();
     personRange(QStringLiteral("r.personid"), personFrom, personTo, q.sql, q.values, exact);
     q.sql += QStringLiteral(" AND (r.docdate <= ? OR r.docdate IS NULL)");
     q.values << asAt;
@@ -485,8 +516,7 @@ DebtQuery OpenDebts::settlementLinesQuery(Side side, const QString& personFrom, 
                  "\nUNION ALL\n"
                  "SELECT r.personid, r.docno, r.docdate, r.taxno, r.description, l.docno_ref, r.docdate,\n"
                  "  COALESCE(l.payment, 0)\n%1")
-                 .arg(unresolvedLines(side, isOnePerson(personFrom, personTo)));
-    if (isOnePerson(personFrom, personTo)) q.values << personFrom.trimmed();
+                 .arg(unresolvedLines(side, SettledShape::PerDebt));
     if (to.isValid()) {
         q.sql += QStringLiteral(" AND (r.docdate <= ? OR r.docdate IS NULL)");
         q.values << to;
