@@ -165,30 +165,28 @@ QVector<DebtTable> debtTables(Side side) {
              QStringLiteral("CAST('C' AS TEXT)"), QStringLiteral("d.apprecord"), QStringLiteral("d.doctype")}};
 }
 
-// The settlement lines l (of settlements r) that name no debt of their person: neither
-// by the identity they carry nor, stored before it was kept, by number and tax number.
+// The settlement lines l of settlements r.
+QString linesWithSettlements(Side side) {
+    return QStringLiteral("%1 l INNER JOIN %2 r ON r.docno = l.docno").arg(settledLines(side), settledHeaders(side));
+}
+
+// The line l of the settlement r names no debt of its person: neither by the identity it
+// carries nor, stored before it was kept, by number and tax number.
 // PerDebt: the line looked up by its person and number in each debt table through its
 // (person, number) index, the two ways of naming a debt checked on the few debts found.
 // Grouped: one test on the number and the person over the view of the debts, which the
 // engine plans as a hashed anti-join.
-QString unresolvedLines(Side side, SettledShape shape) {
-    QString where;
-    if (shape == SettledShape::Grouped) {
-        where = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 h WHERE %2)").arg(historyViewOf(side), kNamesDebt);
-    } else {
-        QStringList none;
-        for (const DebtTable& t : debtTables(side))
-            none << QStringLiteral(
-                        "NOT EXISTS (SELECT 1 FROM %1 d WHERE l.docno_ref = d.docno AND r.personid = d.personid\n"
-                        "     AND ((l.doctype_ref = %2 AND l.apprecord_ref = %3 AND l.kind_ref = %4)\n"
-                        "       OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(d.taxno, ''))))")
-                        .arg(t.table, t.debtClass, t.module, t.kind);
-        where = none.join(QStringLiteral("\n  AND "));
-    }
-    return QStringLiteral(
-               "FROM %1 l INNER JOIN %2 r ON r.docno = l.docno\n"
-               "WHERE %3")
-        .arg(settledLines(side), settledHeaders(side), where);
+QString namesNoDebt(Side side, SettledShape shape) {
+    if (shape == SettledShape::Grouped)
+        return QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 h WHERE %2)").arg(historyViewOf(side), kNamesDebt);
+    QStringList none;
+    for (const DebtTable& t : debtTables(side))
+        none << QStringLiteral(
+                    "NOT EXISTS (SELECT 1 FROM %1 d WHERE l.docno_ref = d.docno AND r.personid = d.personid\n"
+                    "     AND ((l.doctype_ref = %2 AND l.apprecord_ref = %3 AND l.kind_ref = %4)\n"
+                    "       OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(d.taxno, ''))))")
+                    .arg(t.table, t.debtClass, t.module, t.kind);
+    return none.join(QStringLiteral("\n  AND "));
 }
 
 }  // namespace
@@ -373,10 +371,19 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
                 " AND LOWER(CAST(h.docno_ref AS TEXT)) = b.docno_ref\n"
                 "  AND LOWER(CAST(COALESCE(h.taxno_ref, '') AS TEXT)) = b.taxno_ref)")
                 .arg(historyViewOf(side));
+        // The lines of those sums, each line read once and joined to its settlement after.
+        const QString orphanLines =
+            QStringLiteral(
+                "SELECT l.docno, l.doctype_ref, l.apprecord_ref, l.kind_ref, l.docno_ref, l.taxno_ref, l.payment,"
+                " u.personid AS person_key\n"
+                "FROM %1 l INNER JOIN (SELECT DISTINCT personid, docno_ref FROM unnamed) u"
+                " ON u.docno_ref = LOWER(CAST(l.docno_ref AS TEXT))\n"
+                "WHERE l.doctype_ref IS NOT NULL")
+                .arg(settledLines(side));
         paid = QStringLiteral(
                    "by_identity AS MATERIALIZED (\n%1),\nby_number AS MATERIALIZED (\n%2),\n"
-                   "unnamed AS MATERIALIZED (\n%3)")
-                   .arg(ctes[0], ctes[1], orphans);
+                   "unnamed AS MATERIALIZED (\n%3),\nunnamed_lines AS MATERIALIZED (\n%4)")
+                   .arg(ctes[0], ctes[1], orphans, orphanLines);
         // NULL when no line names the debt, as a sum over no line.
         const auto both = [](const char* column) {
             return QStringLiteral(
@@ -411,25 +418,42 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
     q.values << asAt;
     // A line naming no debt of its person stands as a debt of its own ("U", amount 0)
     // dated as its settlement, so that what was paid counts everywhere.
-    q.sql += QStringLiteral(
-                 "\nUNION ALL\n"
-                 "SELECT 'U', '', '', l.docno_ref, r.personid, r.docdate, NULL, l.taxno_ref, 0, '', 0, 'N', 0, 0,\n"
-                 "  COALESCE(l.payment, 0)%1\n%2")
-                 .arg(periodFrom.isValid()
-                          ? QStringLiteral(", CASE WHEN r.docdate < ? OR r.docdate IS NULL THEN COALESCE(l.payment, 0)"
-                                           " ELSE 0 END")
-                          : QString(),
-                      unresolvedLines(side, shape));
-    // A line with a code missing is in no sum.
-    if (shape == SettledShape::Grouped)
-        q.sql += QStringLiteral(
-            "\n  AND (l.doctype_ref IS NULL OR r.personid IS NULL OR l.docno_ref IS NULL"
-            " OR (LOWER(CAST(r.personid AS TEXT)), LOWER(CAST(l.docno_ref AS TEXT)))"
-            " IN (SELECT u.personid, u.docno_ref FROM unnamed u))");
-    if (periodFrom.isValid()) q.values << periodFrom;
-    personRange(QStringLiteral("r.personid"), personFrom, personTo, q.sql, q.values, exact);
-    q.sql += QStringLiteral(" AND (r.docdate <= ? OR r.docdate IS NULL)");
-    q.values << asAt;
+    // Which lines are looked at. PerDebt: every line. Grouped: only the lines of sums that
+    // name no debt, found by their folded number and person in those few sums (each line
+    // read once, never joined to its settlement before it is known to be one of them),
+    // and apart the lines with a code missing, which are in no sum.
+    QStringList ways;
+    if (shape == SettledShape::PerDebt)
+        ways << QStringLiteral("FROM %1\nWHERE 1 = 1").arg(linesWithSettlements(side));
+    else
+        ways << QStringLiteral(
+                    "FROM unnamed_lines l INNER JOIN %1 r ON r.docno = l.docno"
+                    " AND l.person_key = LOWER(CAST(r.personid AS TEXT))\n"
+                    "WHERE 1 = 1")
+                    .arg(settledHeaders(side))
+             << QStringLiteral("FROM %1\nWHERE (l.doctype_ref IS NULL OR l.docno_ref IS NULL)")
+                    .arg(linesWithSettlements(side))
+             << QStringLiteral(
+                    "FROM %1\nWHERE r.personid IS NULL AND l.doctype_ref IS NOT NULL AND l.docno_ref IS NOT NULL")
+                    .arg(linesWithSettlements(side));
+    // A line naming no debt of its person stands as a debt of its own ("U", amount 0)
+    // dated as its settlement, so that what was paid counts everywhere.
+    for (const QString& way : ways) {
+        q.sql +=
+            QStringLiteral(
+                "\nUNION ALL\n"
+                "SELECT 'U', '', '', l.docno_ref, r.personid, r.docdate, NULL, l.taxno_ref, 0, '', 0, 'N', 0, 0,\n"
+                "  COALESCE(l.payment, 0)%1\n%2\n  AND %3")
+                .arg(periodFrom.isValid()
+                         ? QStringLiteral(", CASE WHEN r.docdate < ? OR r.docdate IS NULL THEN COALESCE(l.payment, 0)"
+                                          " ELSE 0 END")
+                         : QString(),
+                     way, namesNoDebt(side, shape));
+        if (periodFrom.isValid()) q.values << periodFrom;
+        personRange(QStringLiteral("r.personid"), personFrom, personTo, q.sql, q.values, exact);
+        q.sql += QStringLiteral(" AND (r.docdate <= ? OR r.docdate IS NULL)");
+        q.values << asAt;
+    }
     // Read once: a report's condition on what was settled must not make the engine
     // repeat the sums for the condition.
     q.sql = (paid.isEmpty() ? QStringLiteral("WITH ") : QStringLiteral("WITH %1,\n").arg(paid)) +
@@ -515,8 +539,8 @@ DebtQuery OpenDebts::settlementLinesQuery(Side side, const QString& personFrom, 
     q.sql += QStringLiteral(
                  "\nUNION ALL\n"
                  "SELECT r.personid, r.docno, r.docdate, r.taxno, r.description, l.docno_ref, r.docdate,\n"
-                 "  COALESCE(l.payment, 0)\n%1")
-                 .arg(unresolvedLines(side, SettledShape::PerDebt));
+                 "  COALESCE(l.payment, 0)\nFROM %1\nWHERE %2")
+                 .arg(linesWithSettlements(side), namesNoDebt(side, SettledShape::PerDebt));
     if (to.isValid()) {
         q.sql += QStringLiteral(" AND (r.docdate <= ? OR r.docdate IS NULL)");
         q.values << to;
