@@ -145,48 +145,20 @@ void personRange(const QString& column, const QString& personFrom, const QString
     }
 }
 
-// The side's debt tables, each with the class, module and kind its debts have in the
-// view of the side's debts, compared as that view compares them.
-struct DebtTable {
-    QString table;
-    QString debtClass;
-    QString module;
-    QString kind;
-};
-QVector<DebtTable> debtTables(Side side) {
-    const bool ar = side == Side::Sales;
-    // The class is text there, compared as text; the module and kind compare as codes.
-    return {{ar ? QStringLiteral("tb_ar_beginterm") : QStringLiteral("tb_ap_beginterm"),
-             QStringLiteral("CAST('A' AS TEXT)"), ar ? QStringLiteral("'AR'") : QStringLiteral("'AP'"),
-             QStringLiteral("''")},
-            {ar ? QStringLiteral("tb_ar_createar") : QStringLiteral("tb_ap_createap"),
-             QStringLiteral("CAST('B' AS TEXT)"), QStringLiteral("d.apprecord"), QStringLiteral("''")},
-            {ar ? QStringLiteral("tb_ar_adjustar") : QStringLiteral("tb_ap_adjustap"),
-             QStringLiteral("CAST('C' AS TEXT)"), QStringLiteral("d.apprecord"), QStringLiteral("d.doctype")}};
-}
-
 // The settlement lines l of settlements r.
 QString linesWithSettlements(Side side) {
     return QStringLiteral("%1 l INNER JOIN %2 r ON r.docno = l.docno").arg(settledLines(side), settledHeaders(side));
 }
 
 // The line l of the settlement r names no debt of its person: neither by the identity it
-// carries nor, stored before it was kept, by number and tax number.
-// PerDebt: the line looked up by its person and number in each debt table through its
-// (person, number) index, the two ways of naming a debt checked on the few debts found.
-// Grouped: one test on the number and the person over the view of the debts, which the
-// engine plans as a hashed anti-join.
-QString namesNoDebt(Side side, SettledShape shape) {
-    if (shape == SettledShape::Grouped)
-        return QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 h WHERE %2)").arg(historyViewOf(side), kNamesDebt);
-    QStringList none;
-    for (const DebtTable& t : debtTables(side))
-        none << QStringLiteral(
-                    "NOT EXISTS (SELECT 1 FROM %1 d WHERE l.docno_ref = d.docno AND r.personid = d.personid\n"
-                    "     AND ((l.doctype_ref = %2 AND l.apprecord_ref = %3 AND l.kind_ref = %4)\n"
-                    "       OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(d.taxno, ''))))")
-                    .arg(t.table, t.debtClass, t.module, t.kind);
-    return none.join(QStringLiteral("\n  AND "));
+// carries nor, stored before it was kept, by number and tax number. One test on the
+// number and the person that the engine plans as an anti-join, the two ways of naming a
+// debt checked on the few debts it finds (the class is never NULL). With `onePerson`,
+// the debts looked among are those of the person bound after the text, read through the
+// person indexes rather than all debts once per statement.
+QString namesNoDebt(Side side, bool onePerson = false) {
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 h WHERE %2%3)")
+        .arg(historyViewOf(side), kNamesDebt, onePerson ? QStringLiteral(" AND h.personid = ?") : QString());
 }
 
 }  // namespace
@@ -413,11 +385,10 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
         if (period) q.values << periodFrom;
     }
     const bool exact = shape == SettledShape::PerDebt;
+    const bool onePerson = exact && isOnePerson(personFrom, personTo);
     personRange(QStringLiteral("h.personid"), personFrom, personTo, q.sql, q.values, exact);
     q.sql += QStringLiteral(" AND (h.docdate_ref <= ? OR h.docdate_ref IS NULL)");
     q.values << asAt;
-    // A line naming no debt of its person stands as a debt of its own ("U", amount 0)
-    // dated as its settlement, so that what was paid counts everywhere.
     // Which lines are looked at. PerDebt: every line. Grouped: only the lines of sums that
     // name no debt, found by their folded number and person in those few sums (each line
     // read once, never joined to its settlement before it is known to be one of them),
@@ -448,8 +419,9 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
                          ? QStringLiteral(", CASE WHEN r.docdate < ? OR r.docdate IS NULL THEN COALESCE(l.payment, 0)"
                                           " ELSE 0 END")
                          : QString(),
-                     way, namesNoDebt(side, shape));
+                     way, namesNoDebt(side, onePerson));
         if (periodFrom.isValid()) q.values << periodFrom;
+        if (onePerson) q.values << personFrom.trimmed();
         personRange(QStringLiteral("r.personid"), personFrom, personTo, q.sql, q.values, exact);
         q.sql += QStringLiteral(" AND (r.docdate <= ? OR r.docdate IS NULL)");
         q.values << asAt;
@@ -540,7 +512,8 @@ DebtQuery OpenDebts::settlementLinesQuery(Side side, const QString& personFrom, 
                  "\nUNION ALL\n"
                  "SELECT r.personid, r.docno, r.docdate, r.taxno, r.description, l.docno_ref, r.docdate,\n"
                  "  COALESCE(l.payment, 0)\nFROM %1\nWHERE %2")
-                 .arg(linesWithSettlements(side), namesNoDebt(side, SettledShape::PerDebt));
+                 .arg(linesWithSettlements(side), namesNoDebt(side, isOnePerson(personFrom, personTo)));
+    if (isOnePerson(personFrom, personTo)) q.values << personFrom.trimmed();
     if (to.isValid()) {
         q.sql += QStringLiteral(" AND (r.docdate <= ? OR r.docdate IS NULL)");
         q.values << to;

@@ -103,12 +103,6 @@ void defineSearchIndexes(Builder& b) {
     for (const char* t : {"tb_ar_receipt", "tb_ap_payment"})
         b.index(QStringLiteral("ix_%1_docdate").arg(QLatin1String(t + 3)), QLatin1String(t),
                 {QStringLiteral("docdate"), QStringLiteral("docno")});
-    // A person's debts by number: the statements tell a settlement line naming no debt by
-    // looking its person and number up in each debt table (an opening balance's key is its
-    // number).
-    for (const char* t : {"tb_ar_createar", "tb_ar_adjustar", "tb_ap_createap", "tb_ap_adjustap"})
-        b.index(QStringLiteral("ix_%1_persondoc").arg(QLatin1String(t + 3)), QLatin1String(t),
-                {QStringLiteral("personid"), QStringLiteral("docno")});
 }
 
 QStringList retiredSearchIndexes() {

@@ -175,24 +175,6 @@ TEST_P(OpenDebtsTest, APersonsDebtsAreFoundByIndex) {
         EXPECT_TRUE(plan.contains(QLatin1String(index))) << index << "\n" << plan.toStdString();
 }
 
-// Whether a settlement line names no debt is told by its person's debts of its number in
-// each debt table, found through their (person, number) index, never by reading every
-// debt once per line.
-TEST_P(OpenDebtsTest, ALineNamingNoDebtIsToldByItsPersonsDebtsOfItsNumber) {
-    fill();
-    if (isPg()) conn.Execute(QStringLiteral("SET enable_seqscan = off"));  // a few rows only
-    DebtQuery q =
-        OpenDebts::asAtQuery(Side::Sales, QString(), QString(), QDate(2030, 1, 1), QDate(), SettledShape::PerDebt);
-    // The server plans no EXPLAIN with placeholders: each one is the date.
-    if (isPg()) q.sql.replace(QLatin1Char('?'), QStringLiteral("CAST('2030-01-01' AS TIMESTAMP)"));
-    const QString plan = isPg() ? rowsOf(QStringLiteral("EXPLAIN ") + q.sql).join('\n')
-                                : rowsOf(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.values).join('\n');
-    if (isPg()) conn.Execute(QStringLiteral("SET enable_seqscan = on"));
-    for (const char* index : {"ix_ar_createar_persondoc", "ix_ar_adjustar_persondoc"})
-        EXPECT_TRUE(plan.contains(QLatin1String(index))) << index << "\n" << plan.toStdString();
-    EXPECT_FALSE(plan.contains(QLatin1String("AUTOMATIC"))) << plan.toStdString();
-}
-
 }  // namespace
 
 INSTANTIATE_DB_TEST(OpenDebtsTest);

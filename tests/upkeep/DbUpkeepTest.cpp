@@ -588,10 +588,6 @@ TEST_P(SearchIndexTest, PostingRowsAndMovementsAreFoundByIndex) {
          "WHERE r.personid = 'S1'"},
         {"ix_ap_payment_docdate",
          "SELECT docno, payment FROM v_ap_rep_payment ORDER BY docdate, docno, rowitem LIMIT 40"},
-        {"ix_ar_createar_persondoc", "SELECT taxno FROM tb_ar_createar WHERE personid = 'C1' AND docno = 'D1'"},
-        {"ix_ar_adjustar_persondoc", "SELECT taxno FROM tb_ar_adjustar WHERE personid = 'C1' AND docno = 'D1'"},
-        {"ix_ap_createap_persondoc", "SELECT taxno FROM tb_ap_createap WHERE personid = 'S1' AND docno = 'D1'"},
-        {"ix_ap_adjustap_persondoc", "SELECT taxno FROM tb_ap_adjustap WHERE personid = 'S1' AND docno = 'D1'"},
     };
     for (const auto& q : queries) {
         const QString plan = planOf(QString::fromLatin1(q.sql));
