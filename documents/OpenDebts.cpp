@@ -343,14 +343,13 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
                 " AND LOWER(CAST(h.docno_ref AS TEXT)) = b.docno_ref\n"
                 "  AND LOWER(CAST(COALESCE(h.taxno_ref, '') AS TEXT)) = b.taxno_ref)")
                 .arg(historyViewOf(side));
-        // The lines of those sums, each line read once and joined to its settlement after.
+        // The lines bearing the number of one of those sums, each line read once and joined
+        // to its settlement after; most lines are none of them.
         const QString orphanLines =
             QStringLiteral(
-                "SELECT l.docno, l.doctype_ref, l.apprecord_ref, l.kind_ref, l.docno_ref, l.taxno_ref, l.payment,"
-                " u.personid AS person_key\n"
-                "FROM %1 l INNER JOIN (SELECT DISTINCT personid, docno_ref FROM unnamed) u"
-                " ON u.docno_ref = LOWER(CAST(l.docno_ref AS TEXT))\n"
-                "WHERE l.doctype_ref IS NOT NULL")
+                "SELECT l.docno, l.doctype_ref, l.apprecord_ref, l.kind_ref, l.docno_ref, l.taxno_ref, l.payment\n"
+                "FROM %1 l WHERE l.doctype_ref IS NOT NULL"
+                " AND LOWER(CAST(l.docno_ref AS TEXT)) IN (SELECT u.docno_ref FROM unnamed u)")
                 .arg(settledLines(side));
         paid = QStringLiteral(
                    "by_identity AS MATERIALIZED (\n%1),\nby_number AS MATERIALIZED (\n%2),\n"
@@ -390,17 +389,16 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
     q.sql += QStringLiteral(" AND (h.docdate_ref <= ? OR h.docdate_ref IS NULL)");
     q.values << asAt;
     // Which lines are looked at. PerDebt: every line. Grouped: only the lines of sums that
-    // name no debt, found by their folded number and person in those few sums (each line
-    // read once, never joined to its settlement before it is known to be one of them),
-    // and apart the lines with a code missing, which are in no sum.
+    // name no debt, found by their folded number and person among those few sums, and
+    // apart the lines with a code missing, which are in no sum.
     QStringList ways;
     if (shape == SettledShape::PerDebt)
         ways << QStringLiteral("FROM %1\nWHERE 1 = 1").arg(linesWithSettlements(side));
     else
         ways << QStringLiteral(
-                    "FROM unnamed_lines l INNER JOIN %1 r ON r.docno = l.docno"
-                    " AND l.person_key = LOWER(CAST(r.personid AS TEXT))\n"
-                    "WHERE 1 = 1")
+                    "FROM unnamed_lines l INNER JOIN %1 r ON r.docno = l.docno\n"
+                    "WHERE (LOWER(CAST(r.personid AS TEXT)), LOWER(CAST(l.docno_ref AS TEXT)))"
+                    " IN (SELECT u.personid, u.docno_ref FROM unnamed u)")
                     .arg(settledHeaders(side))
              << QStringLiteral("FROM %1\nWHERE (l.doctype_ref IS NULL OR l.docno_ref IS NULL)")
                     .arg(linesWithSettlements(side))
