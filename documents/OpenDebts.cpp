@@ -145,18 +145,20 @@ void personRange(const QString& column, const QString& personFrom, const QString
     }
 }
 
-// The settlement lines l (of settlements r) that name no debt of their person: neither
-// by the identity they carry nor, stored before it was kept, by number and tax number.
-// One test on the number and the person that the engine plans as an anti-join, the two
-// ways of naming a debt checked on the few debts it finds (the class is never NULL).
-// With `onePerson`, the debts looked among are those of the person bound after the text,
-// read through the person indexes rather than all debts once per statement.
-QString unresolvedLines(Side side, bool onePerson = false) {
-    return QStringLiteral(
-               "FROM %1 l INNER JOIN %2 r ON r.docno = l.docno\n"
-               "WHERE NOT EXISTS (SELECT 1 FROM %3 h WHERE %4%5)")
-        .arg(settledLines(side), settledHeaders(side), historyViewOf(side), kNamesDebt,
-             onePerson ? QStringLiteral(" AND h.personid = ?") : QString());
+// The settlement lines l of settlements r.
+QString linesWithSettlements(Side side) {
+    return QStringLiteral("%1 l INNER JOIN %2 r ON r.docno = l.docno").arg(settledLines(side), settledHeaders(side));
+}
+
+// The line l of the settlement r names no debt of its person: neither by the identity it
+// carries nor, stored before it was kept, by number and tax number. One test on the
+// number and the person that the engine plans as an anti-join, the two ways of naming a
+// debt checked on the few debts it finds (the class is never NULL). With `onePerson`,
+// the debts looked among are those of the person bound after the text, read through the
+// person indexes rather than all debts once per statement.
+QString namesNoDebt(Side side, bool onePerson = false) {
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 h WHERE %2%3)")
+        .arg(historyViewOf(side), kNamesDebt, onePerson ? QStringLiteral(" AND h.personid = ?") : QString());
 }
 
 }  // namespace
@@ -341,10 +343,18 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
                 " AND LOWER(CAST(h.docno_ref AS TEXT)) = b.docno_ref\n"
                 "  AND LOWER(CAST(COALESCE(h.taxno_ref, '') AS TEXT)) = b.taxno_ref)")
                 .arg(historyViewOf(side));
+        // The lines bearing the number of one of those sums, each line read once and joined
+        // to its settlement after; most lines are none of them.
+        const QString orphanLines =
+            QStringLiteral(
+                "SELECT l.docno, l.doctype_ref, l.apprecord_ref, l.kind_ref, l.docno_ref, l.taxno_ref, l.payment\n"
+                "FROM %1 l WHERE l.doctype_ref IS NOT NULL"
+                " AND LOWER(CAST(l.docno_ref AS TEXT)) IN (SELECT u.docno_ref FROM unnamed u)")
+                .arg(settledLines(side));
         paid = QStringLiteral(
                    "by_identity AS MATERIALIZED (\n%1),\nby_number AS MATERIALIZED (\n%2),\n"
-                   "unnamed AS MATERIALIZED (\n%3)")
-                   .arg(ctes[0], ctes[1], orphans);
+                   "unnamed AS MATERIALIZED (\n%3),\nunnamed_lines AS MATERIALIZED (\n%4)")
+                   .arg(ctes[0], ctes[1], orphans, orphanLines);
         // NULL when no line names the debt, as a sum over no line.
         const auto both = [](const char* column) {
             return QStringLiteral(
@@ -374,31 +384,46 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
         if (period) q.values << periodFrom;
     }
     const bool exact = shape == SettledShape::PerDebt;
+    const bool onePerson = exact && isOnePerson(personFrom, personTo);
     personRange(QStringLiteral("h.personid"), personFrom, personTo, q.sql, q.values, exact);
     q.sql += QStringLiteral(" AND (h.docdate_ref <= ? OR h.docdate_ref IS NULL)");
     q.values << asAt;
+    // Which lines are looked at. PerDebt: every line. Grouped: only the lines of sums that
+    // name no debt, found by their folded number and person among those few sums, and
+    // apart the lines with a code missing, which are in no sum.
+    QStringList ways;
+    if (shape == SettledShape::PerDebt)
+        ways << QStringLiteral("FROM %1\nWHERE 1 = 1").arg(linesWithSettlements(side));
+    else
+        ways << QStringLiteral(
+                    "FROM unnamed_lines l INNER JOIN %1 r ON r.docno = l.docno\n"
+                    "WHERE (LOWER(CAST(r.personid AS TEXT)), LOWER(CAST(l.docno_ref AS TEXT)))"
+                    " IN (SELECT u.personid, u.docno_ref FROM unnamed u)")
+                    .arg(settledHeaders(side))
+             << QStringLiteral("FROM %1\nWHERE (l.doctype_ref IS NULL OR l.docno_ref IS NULL)")
+                    .arg(linesWithSettlements(side))
+             << QStringLiteral(
+                    "FROM %1\nWHERE r.personid IS NULL AND l.doctype_ref IS NOT NULL AND l.docno_ref IS NOT NULL")
+                    .arg(linesWithSettlements(side));
     // A line naming no debt of its person stands as a debt of its own ("U", amount 0)
     // dated as its settlement, so that what was paid counts everywhere.
-    q.sql += QStringLiteral(
-                 "\nUNION ALL\n"
-                 "SELECT 'U', '', '', l.docno_ref, r.personid, r.docdate, NULL, l.taxno_ref, 0, '', 0, 'N', 0, 0,\n"
-                 "  COALESCE(l.payment, 0)%1\n%2")
-                 .arg(periodFrom.isValid()
-                          ? QStringLiteral(", CASE WHEN r.docdate < ? OR r.docdate IS NULL THEN COALESCE(l.payment, 0)"
-                                           " ELSE 0 END")
-                          : QString(),
-                      unresolvedLines(side, exact && isOnePerson(personFrom, personTo)));
-    // A line with a code missing is in no sum.
-    if (shape == SettledShape::Grouped)
-        q.sql += QStringLiteral(
-            "\n  AND (l.doctype_ref IS NULL OR r.personid IS NULL OR l.docno_ref IS NULL"
-            " OR (LOWER(CAST(r.personid AS TEXT)), LOWER(CAST(l.docno_ref AS TEXT)))"
-            " IN (SELECT u.personid, u.docno_ref FROM unnamed u))");
-    if (periodFrom.isValid()) q.values << periodFrom;
-    if (exact && isOnePerson(personFrom, personTo)) q.values << personFrom.trimmed();
-    personRange(QStringLiteral("r.personid"), personFrom, personTo, q.sql, q.values, exact);
-    q.sql += QStringLiteral(" AND (r.docdate <= ? OR r.docdate IS NULL)");
-    q.values << asAt;
+    for (const QString& way : ways) {
+        q.sql +=
+            QStringLiteral(
+                "\nUNION ALL\n"
+                "SELECT 'U', '', '', l.docno_ref, r.personid, r.docdate, NULL, l.taxno_ref, 0, '', 0, 'N', 0, 0,\n"
+                "  COALESCE(l.payment, 0)%1\n%2\n  AND %3")
+                .arg(periodFrom.isValid()
+                         ? QStringLiteral(", CASE WHEN r.docdate < ? OR r.docdate IS NULL THEN COALESCE(l.payment, 0)"
+                                          " ELSE 0 END")
+                         : QString(),
+                     way, namesNoDebt(side, onePerson));
+        if (periodFrom.isValid()) q.values << periodFrom;
+        if (onePerson) q.values << personFrom.trimmed();
+        personRange(QStringLiteral("r.personid"), personFrom, personTo, q.sql, q.values, exact);
+        q.sql += QStringLiteral(" AND (r.docdate <= ? OR r.docdate IS NULL)");
+        q.values << asAt;
+    }
     // Read once: a report's condition on what was settled must not make the engine
     // repeat the sums for the condition.
     q.sql = (paid.isEmpty() ? QStringLiteral("WITH ") : QStringLiteral("WITH %1,\n").arg(paid)) +
@@ -484,8 +509,8 @@ DebtQuery OpenDebts::settlementLinesQuery(Side side, const QString& personFrom, 
     q.sql += QStringLiteral(
                  "\nUNION ALL\n"
                  "SELECT r.personid, r.docno, r.docdate, r.taxno, r.description, l.docno_ref, r.docdate,\n"
-                 "  COALESCE(l.payment, 0)\n%1")
-                 .arg(unresolvedLines(side, isOnePerson(personFrom, personTo)));
+                 "  COALESCE(l.payment, 0)\nFROM %1\nWHERE %2")
+                 .arg(linesWithSettlements(side), namesNoDebt(side, isOnePerson(personFrom, personTo)));
     if (isOnePerson(personFrom, personTo)) q.values << personFrom.trimmed();
     if (to.isValid()) {
         q.sql += QStringLiteral(" AND (r.docdate <= ? OR r.docdate IS NULL)");
