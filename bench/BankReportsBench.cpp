@@ -22,6 +22,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <iterator>
 #include <limits>
 
@@ -91,6 +92,12 @@ void fillMovements(Connection& conn, int books, qint64 from, qint64 to) {
             conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
 }
 
+// One timed step, the fastest of its runs kept.
+struct Fastest {
+    double ms = std::numeric_limits<double>::max();
+    void keepFastest(const Fastest& o) { ms = std::min(ms, o.ms); }
+};
+
 const QDate kFrom(2024, 1, 1);
 const QDate kTo(2024, 12, 31);
 const QDate kMonthFrom(2024, 3, 1);
@@ -111,7 +118,7 @@ rpt::ReportParams params(const QDate& from, const QDate& to) {
 
 // The bare roads. The statement's: each book with its bank's and branch's names and its
 // brought-forward (its lines before the range and its undated ones, summed per book on
-// their own; one book's through its book and date indexes), then its lines of the range.
+// their own; one book's once, through its book and date indexes), then its lines of the range.
 rpt::ReportQuery bareStatement(const QDate& from, const QDate& to, const QString& book = QString()) {
     const QString head = QStringLiteral(
         "SELECT b.acc_id, b.acc_name, k.bankname, r.bankbranchname, COALESCE(b.bf_term, 0) + COALESCE(%1, 0) AS bf, "
@@ -121,12 +128,15 @@ rpt::ReportQuery bareStatement(const QDate& from, const QDate& to, const QString
         " ORDER BY b.acc_id, l.docdate, l.docno, l.chqno, l.description, l.amountin, "
         "l.amountout");
     if (!book.isEmpty())
-        return {head.arg(QStringLiteral(
-                    "(SELECT SUM(amountin) - SUM(amountout) FROM (SELECT amountin, amountout FROM "
-                    "v_chq_bankstatement WHERE acc_id = ? AND docdate < ? UNION ALL SELECT amountin, amountout FROM "
-                    "v_chq_bankstatement WHERE acc_id = ? AND docdate IS NULL) x)")) +
-                    QStringLiteral("JOIN v_chq_bankstatement l ON l.acc_id = b.acc_id WHERE b.acc_id = ? AND "
-                                   "l.acc_id = ? AND l.docdate BETWEEN ? AND ?") +
+        // The sum taken once: as a scalar in the select list the engine would take it again
+        // for every kind of line the statement lines' union is split into.
+        return {QStringLiteral(
+                    "WITH f AS MATERIALIZED (SELECT SUM(amountin) - SUM(amountout) AS moved FROM (SELECT amountin, "
+                    "amountout FROM v_chq_bankstatement WHERE acc_id = ? AND docdate < ? UNION ALL SELECT amountin, "
+                    "amountout FROM v_chq_bankstatement WHERE acc_id = ? AND docdate IS NULL) x) ") +
+                    head.arg(QStringLiteral("f.moved")) +
+                    QStringLiteral("CROSS JOIN f JOIN v_chq_bankstatement l ON l.acc_id = b.acc_id WHERE b.acc_id = ? "
+                                   "AND l.acc_id = ? AND l.docdate BETWEEN ? AND ?") +
                     order,
                 {book, from, book, book, book, from, to}};
     return {head.arg(QStringLiteral("f.moved")) +
@@ -523,11 +533,25 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
             "txtGrandNetAmount");
     });
     const rpt::ReportParams march = params(kMonthFrom, kMonthTo);
-    const double monthPdf = fastestMsOf([&] {
-        run(reports::makeStatementLayout(march), month, rpt::ExportKind::Pdf, QStringLiteral("month.pdf"), nullptr);
-    });
-    const QVector<PageText> monthHeads = heads;
-    const int monthPages = pages;
+    // One book's month, its figure and its bare side's taken in turns once both are warm.
+    QVector<PageText> monthHeads;
+    int monthPages = 0;
+    const auto [monthPdf, barePdfMonth] = steadyFastest<Fastest>(
+        7,
+        [&] {
+            Fastest f;
+            f.ms = msOf([&] {
+                run(reports::makeStatementLayout(march), month, rpt::ExportKind::Pdf, QStringLiteral("month.pdf"),
+                    nullptr);
+            });
+            monthHeads = heads;
+            monthPages = pages;
+            return f;
+        },
+        [&] {
+            return Fastest{stmt::pdf(conn, bareStatement(kMonthFrom, kMonthTo, oneBook),
+                                     dir + QStringLiteral("bare-month.pdf"), monthHeads, monthPages)};
+        });
     const double preview = firstPreviewMs(
         conn, [&] { return reports::makeStatementLayout(year); }, QStringLiteral("Rep_Chq_BankStatement"), dir,
         statement);
@@ -539,10 +563,6 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
         bal::pdf(conn, bareBalances(kTo), dir + QStringLiteral("bare-bal.pdf"), balancesHeads);
     const double bareXlsxBalances =
         bal::xlsx(conn, bareBalances(kTo), dir + QStringLiteral("bare-bal.xlsx"), balancesHeads);
-    const double barePdfMonth = fastestMsOf([&] {
-        stmt::pdf(conn, bareStatement(kMonthFrom, kMonthTo, oneBook), dir + QStringLiteral("bare-month.pdf"),
-                  monthHeads, monthPages);
-    });
     const double firstRows = bareFirstPage(conn, bareFirstStatement(d, kFrom, kTo), 40);
     const double firstImage = bareFirstPageImage(conn, bareFirstStatement(d, kFrom, kTo), 40, statementHeads);
 
@@ -572,7 +592,7 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
                         preview,
                         {{QStringLiteral("bare query, first 40 rows"), firstRows},
                          {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage}}}
-              << Figure{QStringLiteral("one book's month to PDF") + at, monthPdf, {{drawn, barePdfMonth}}};
+              << Figure{QStringLiteral("one book's month to PDF") + at, monthPdf.ms, {{drawn, barePdfMonth.ms}}};
 }
 
 Result run(BenchDatabase& db, Size size) {

@@ -458,8 +458,10 @@ QByteArray faceCopy(const QRawFont& face, const QVector<std::pair<char32_t, std:
 }
 
 // The copies made in the process, by face: fonts of the process, kept for it.
+using CopiedGlyph = std::pair<char32_t, std::array<int, 4>>;  // character; glyph, dx, dy, advance
 struct FaceCopy {
     QString family;
+    QVector<CopiedGlyph> held;       // in the copy's order
     QHash<QString, quint32> glyphs;  // by moved glyph, its glyph in the copy
     QHash<int, QRawFont> sizes;      // by pixel size
 };
@@ -497,22 +499,30 @@ bool ShapedText::copiedGlyphs(const QRawFont& face, const QVector<Moved>& moved,
     QMutexLocker locked(&all.lock);
     if (!all.dir.isValid()) return false;
     QVector<FaceCopy>& made = all.byFace[faceKey(face)];
-    const auto keyOf = [](const Moved& m) {
-        return QStringLiteral("%1|%2|%3|%4|%5").arg(uint(m.c)).arg(m.glyph).arg(m.dx).arg(m.dy).arg(m.advance);
+    const auto keyOfGlyph = [](const CopiedGlyph& g) {
+        return QStringLiteral("%1|%2|%3|%4|%5")
+            .arg(uint(g.first))
+            .arg(g.second[0])
+            .arg(g.second[1])
+            .arg(g.second[2])
+            .arg(g.second[3]);
+    };
+    const auto keyOf = [&](const Moved& m) { return keyOfGlyph({m.c, {int(m.glyph), m.dx, m.dy, m.advance}}); };
+    // The newest copy that holds the moved glyph, or -1.
+    const auto newestWith = [&](const Moved& m) {
+        const QString key = keyOf(m);
+        for (qsizetype k = made.size() - 1; k >= 0; --k)
+            if (made[k].glyphs.contains(key)) return k;
+        return qsizetype(-1);
     };
     out.clear();
-    QVector<std::pair<qsizetype, qsizetype>> where;  // copy and glyph in it, by moved glyph
     QVector<qsizetype> missing;
-    for (qsizetype i = 0; i < moved.size(); ++i) {
-        qsizetype found = -1;
-        for (qsizetype k = 0; k < made.size() && found < 0; ++k)
-            if (made[k].glyphs.contains(keyOf(moved[i]))) found = k;
-        where << std::pair<qsizetype, qsizetype>{found, 0};
-        if (found < 0) missing << i;
-    }
-    // New copies for the moved glyphs no copy holds, each with a character once.
+    for (qsizetype i = 0; i < moved.size(); ++i)
+        if (newestWith(moved[i]) < 0) missing << i;
+    // New copies for the moved glyphs no copy holds, each with a character once, the other
+    // characters' newest glyphs carried over.
     while (!missing.isEmpty()) {
-        QVector<std::pair<char32_t, std::array<int, 4>>> glyphs;
+        QVector<CopiedGlyph> glyphs;
         QVector<qsizetype> rest, in;
         for (const qsizetype i : missing) {
             const Moved& m = moved[i];
@@ -528,6 +538,10 @@ bool ShapedText::copiedGlyphs(const QRawFont& face, const QVector<Moved>& moved,
             glyphs.append({m.c, {int(m.glyph), m.dx, m.dy, m.advance}});
             in << i;
         }
+        for (qsizetype k = made.size() - 1; k >= 0; --k)
+            for (const CopiedGlyph& g : std::as_const(made[k].held))
+                if (std::none_of(glyphs.cbegin(), glyphs.cend(), [&](const auto& h) { return h.first == g.first; }))
+                    glyphs.append(g);
         const QString family = QStringLiteral("Sumvera Shaped %1").arg(++all.made);
         const QByteArray data = faceCopy(face, glyphs, family);
         if (data.isEmpty()) return false;
@@ -538,15 +552,14 @@ bool ShapedText::copiedGlyphs(const QRawFont& face, const QVector<Moved>& moved,
         if (QFontDatabase::addApplicationFont(path) < 0) return false;
         FaceCopy copy;
         copy.family = family;
+        copy.held = glyphs;
         const int first = get16(face.fontTable("maxp"), 4);
-        for (qsizetype j = 0; j < in.size(); ++j) copy.glyphs.insert(keyOf(moved[in[j]]), quint32(first + j));
+        for (qsizetype j = 0; j < glyphs.size(); ++j) copy.glyphs.insert(keyOfGlyph(glyphs[j]), quint32(first + j));
         made << copy;
-        for (qsizetype i = 0; i < moved.size(); ++i)
-            if (where[i].first < 0 && copy.glyphs.contains(keyOf(moved[i]))) where[i].first = made.size() - 1;
         missing = rest;
     }
     for (qsizetype i = 0; i < moved.size(); ++i) {
-        FaceCopy& copy = made[where[i].first];
+        FaceCopy& copy = made[newestWith(moved[i])];
         auto size = copy.sizes.find(int(face.pixelSize() * 64));
         if (size == copy.sizes.end()) {
             QFont f(copy.family);
@@ -561,6 +574,12 @@ bool ShapedText::copiedGlyphs(const QRawFont& face, const QVector<Moved>& moved,
         out.append({*size, copy.glyphs.value(keyOf(moved[i]))});
     }
     return true;
+}
+
+int ShapedText::copiesMade() {
+    Copies& all = copies();
+    QMutexLocker locked(&all.lock);
+    return all.made;
 }
 
 const QPainterPath& ShapedText::glyphPath(const QRawFont& font, quint32 glyph) {
@@ -620,7 +639,7 @@ double ShapedText::draw(QPainter& painter, const QFont& font, QPointF origin, QS
 void ShapedText::drawChanged(QPainter& painter, const QFont& font, QPointF origin, const Piece& s) {
     std::shared_ptr<const Drawn> found;
     std::shared_ptr<const Drawn>& slot = s.drawn ? *s.drawn : found;
-    if (!slot) slot = drawnOf(font, s);
+    if (!slot || slot->copies != copiesMade()) slot = drawnOf(font, s);
     const Drawn& d = *slot;
     const QPointF start = origin + QPointF(s.x, 0);
     if (!d.outline.isEmpty()) {
@@ -661,7 +680,7 @@ std::shared_ptr<const ShapedText::Drawn> ShapedText::drawnOf(const QFont& font, 
                                                                      return std::abs(a.x() - b.x()) < 1e-6 &&
                                                                             std::abs(a.y() - b.y()) < 1e-6;
                                                                  });
-        if (same) return *it;
+        if (same && d.copies == copiesMade()) return *it;
     }
     auto out = std::make_shared<Drawn>();
     out->glyphs = shapedGlyphs;
@@ -699,18 +718,27 @@ std::shared_ptr<const ShapedText::Drawn> ShapedText::drawnOf(const QFont& font, 
     bool oneEach = own.size() == chars.size() && own.size() == shapedGlyphs.size();
     if (oneEach) {
         QVector<bool> used(shapedGlyphs.size(), false);
+        // A shaped glyph goes to the nearest character it can be (two of one mark in a word
+        // each keep their own).
         for (int pass = 0; pass < 3; ++pass)
             for (qsizetype i = 0; i < shapedGlyphs.size(); ++i) {
                 if (used[i]) continue;
+                qsizetype nearest = -1;
+                double distance = 0;
                 for (qsizetype k = 0; k < own.size(); ++k) {
                     const Own& o = own[k];
                     if (shapedOf[k] >= 0 || !sameFace(o.font, faces[i])) continue;
                     if (pass < 2 && (o.glyph != shapedGlyphs[i] || (pass == 0 && !near(o.at, places[i])))) continue;
                     if (pass == 2 && formsOf(faces[i]).value(shapedGlyphs[i]) != chars[k]) continue;
-                    shapedOf[k] = i;
-                    used[i] = true;
-                    break;
+                    const double d = QLineF(o.at, places[i]).length();
+                    if (nearest < 0 || d < distance) {
+                        nearest = k;
+                        distance = d;
+                    }
                 }
+                if (nearest < 0) continue;
+                shapedOf[nearest] = i;
+                used[i] = true;
             }
         oneEach = std::all_of(used.cbegin(), used.cend(), [](bool u) { return u; });
     }
@@ -724,7 +752,12 @@ std::shared_ptr<const ShapedText::Drawn> ShapedText::drawnOf(const QFont& font, 
         for (qsizetype k = 0; k < kept.size(); ++k) {
             const qsizetype i = shapedOf[k];
             kept[k].shown = true;
-            if (shapedGlyphs[i] == own[k].glyph && near(places[i], own[k].at)) continue;
+            // A character's own glyph that shaping moved by less than a thirty-second of the
+            // em (a mark nudged on its base, a kerned letter) stays at its own place.
+            const QPointF off = places[i] - own[k].at;
+            if (shapedGlyphs[i] == own[k].glyph &&
+                std::max(std::abs(off.x()), std::abs(off.y())) < face.pixelSize() / 32)
+                continue;
             if (!(kept[k].font == face)) {
                 oneEach = false;
                 break;
@@ -736,7 +769,7 @@ std::shared_ptr<const ShapedText::Drawn> ShapedText::drawnOf(const QFont& font, 
             movedAt << k;
         }
         QVector<std::pair<QRawFont, quint32>> copied;
-        if (oneEach && !moved.isEmpty() && copiedGlyphs(face, moved, copied)) {
+        if (oneEach && (moved.isEmpty() || copiedGlyphs(face, moved, copied))) {
             for (qsizetype j = 0; j < movedAt.size(); ++j) {
                 kept[movedAt[j]].font = copied[j].first;
                 kept[movedAt[j]].glyph = copied[j].second;
@@ -780,6 +813,7 @@ std::shared_ptr<const ShapedText::Drawn> ShapedText::drawnOf(const QFont& font, 
         out->runs.append({run, own[i].shown});
         i = j;
     }
+    out->copies = copiesMade();
     if (m_words.size() >= kWordsKept) m_words.clear();
     m_words.insert(key, out);
     return out;

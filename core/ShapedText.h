@@ -66,6 +66,7 @@ public:
         QPainterPath outline;
         QPainterPath onGrid;                       // the outline in whole pixels
         QVector<std::pair<QGlyphRun, bool>> runs;  // the own glyphs, shown or unseen
+        int copies = 0;                            // the face copies made when it was drawn
     };
 
 private:
@@ -117,9 +118,14 @@ private:
         int advance;
     };
     // Copies of the face holding moved glyphs, each mapping its characters to them; a copy
-    // is a font of its own to the PDF, so a copy once made stays as it is. False when the
-    // face cannot be copied.
+    // is a font of its own to the PDF, so a copy once made stays as it is. A new copy also
+    // holds the newest glyph of every other character the face's copies hold, and a glyph is
+    // taken from the newest copy that holds it, so that a PDF drawn after the copies are made
+    // embeds as few of them as it can. False when the face cannot be copied.
     bool copiedGlyphs(const QRawFont& face, const QVector<Moved>& moved, QVector<std::pair<QRawFont, quint32>>& out);
+    // The face copies made in the process so far: a word drawn before the last one is drawn
+    // again, from the newest copies.
+    static int copiesMade();
     // A glyph's outline at the origin, kept: a page draws the same glyphs again and again.
     const QPainterPath& glyphPath(const QRawFont& font, quint32 glyph);
     using GlyphKey = QPair<QString, quint32>;

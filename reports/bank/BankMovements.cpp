@@ -121,14 +121,17 @@ ReportQuery balanceQuery(const Dialect& d, const QDate& asAt, const BookRange& b
 
 namespace {
 
-// The lines of the book `book` names before the first date and its undated ones, every kind
-// read through its book index: a union of their amounts in and out.
-QString linesBroughtForward(const QString& book, const QDate& from, QVariantList& values) {
+// The lines of the book `book` names (a column, or "?" with `bound` its code) before the
+// first date and its undated ones, every kind read through its book index: a union of their
+// amounts in and out.
+QString linesBroughtForward(const QString& book, const QDate& from, QVariantList& values,
+                            const QString& bound = QString()) {
     QStringList before;
     for (const QString& v : schema::bankStatementLineViews())
         for (const QString& dated : {QStringLiteral("l.docdate < ?"), QStringLiteral("l.docdate IS NULL")}) {
             before << QStringLiteral("SELECT l.amountin, l.amountout FROM %1 l WHERE l.acc_id = %2 AND ").arg(v, book) +
                           dated;
+            if (!bound.isNull()) values << bound;
             if (dated.endsWith(QLatin1Char('?'))) values << from;
         }
     return before.join(QStringLiteral(" UNION ALL "));
@@ -254,10 +257,9 @@ ReportQuery lateralStatementQuery(const Dialect& d, const QDate& from, const QDa
 ReportQuery statementQuery(const Dialect& d, const QDate& from, const QDate& to, const BookRange& books) {
     if (!(!books.from.isEmpty() && books.from == books.to))
         return d.lateralJoins() ? lateralStatementQuery(d, from, to, books) : mergedStatementQuery(d, from, to, books);
-    // One book, or an engine with lateral joins: each kind of line is read from its book and
-    // date index with its book looked up, so that the engine merges the kinds in book and date
-    // order (book: the line's own code). A book without a line in the range comes once, after
-    // the line kinds.
+    // One book: each kind of line is read from its book and date index with its book looked up, so that the engine
+    // merges the kinds in book and date order (book: the line's own code). A book without a line in the range comes
+    // once, after the line kinds.
     ReportQuery q;
     const QStringList& lineViews = schema::bankStatementLineViews();
     const auto withBooks = [&](const QString& column) {
@@ -268,29 +270,11 @@ ReportQuery statementQuery(const Dialect& d, const QDate& from, const QDate& to,
         "WITH bk AS MATERIALIZED (SELECT b.acc_id, b.acc_name, b.bankid, b.bankname, b.bankbranchid, "
         "b.bankbranchname, COALESCE(b.bf_term, 0) AS bf_term, ");
     if (given(from)) {
-        // Brought forward: the lines before the first date and the undated ones, each
-        // kind read per book by the index (one book's lines by its code alone).
-        const bool oneBook = !books.from.isEmpty() && books.from == books.to;
-        QStringList before;
-        for (const QString& v : lineViews)
-            for (const QString& dated : {QStringLiteral("l.docdate < ?"), QStringLiteral("l.docdate IS NULL")}) {
-                QString part =
-                    oneBook ? QStringLiteral("SELECT l.acc_id, l.amountin, l.amountout FROM %1 l WHERE ").arg(v) + dated
-                            : QStringLiteral(
-                                  "SELECT n.acc_id, l.amountin, l.amountout FROM (SELECT acc_id FROM "
-                                  "tb_sys_bankbook GROUP BY acc_id) n CROSS JOIN %1 l WHERE l.acc_id = "
-                                  "n.acc_id AND ")
-                                      .arg(v) +
-                                  dated;
-                if (dated.endsWith(QLatin1Char('?'))) q.values << from;
-                part += withBooks(oneBook ? QStringLiteral("l.acc_id") : QStringLiteral("n.acc_id"));
-                before << part;
-            }
-        sql += QStringLiteral(
-                   "COALESCE(f.moved, 0) AS bf_moved FROM v_chq_bankbooknumber b LEFT OUTER JOIN (SELECT acc_id, %1 "
-                   "AS moved FROM (%2) x GROUP BY acc_id) f ON f.acc_id = b.acc_id")
+        // Brought forward: the book's lines before the first date and its undated ones,
+        // each kind read by its book and date index, summed once for the one book.
+        sql += QStringLiteral("COALESCE((SELECT %1 FROM (%2) x), 0) AS bf_moved FROM v_chq_bankbooknumber b")
                    .arg(d.netSum(QStringLiteral("amountin"), QStringLiteral("amountout")),
-                        before.join(QStringLiteral(" UNION ALL ")));
+                        linesBroughtForward(QStringLiteral("?"), from, q.values, books.from));
     } else {
         sql += QStringLiteral("0 AS bf_moved FROM v_chq_bankbooknumber b");
     }

@@ -5,6 +5,7 @@
 #include "support/MarkInk.h"
 #include "support/TestDb.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPaintEngine>
@@ -337,4 +338,38 @@ TEST(ShapedTextTest, FormsAndMovedGlyphsAreGlyphsThatReadAsWritten) {
                     << lines.join(u'\n').toStdString();
         }
     }
+}
+
+TEST(ShapedTextTest, APdfDrawnAfterItsWordsCopiesEmbedsOneCopyOfTheFace) {
+    ensureApplication();
+    if (!haveTools() || QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty())
+        GTEST_SKIP() << "no poppler-utils";
+    // A face no other test here copies: the copies are the process's.
+    if (!QFontDatabase::families().contains(QStringLiteral("Laksaman"))) GTEST_SKIP() << "no Laksaman";
+    // Two of one mark in a word, a mark nudged on its base, and words whose glyphs go into
+    // the face's copies one after another.
+    const QStringList words = {QStringLiteral("แผ่นที่"), QStringLiteral("วันที่เอกสาร"), QStringLiteral("ผู้รับ"),
+                               QStringLiteral("โอนเงินเข้า")};
+    const QFont font = fontOf(QStringLiteral("Laksaman"), 180);
+    ShapedText shaped;
+    QTemporaryDir dir;
+    const auto write = [&](const QString& pdf) {
+        QPdfWriter writer(pdf);
+        writer.setResolution(1440);
+        QPainter p(&writer);
+        double y = 400;
+        for (const QString& word : words) {
+            shaped.draw(p, font, QPointF(300, y), word);
+            y += 400;
+        }
+    };
+    write(dir.filePath(QStringLiteral("first.pdf")));
+    const QString pdf = dir.filePath(QStringLiteral("second.pdf"));
+    write(pdf);
+    // The face and one copy, below the two heading lines.
+    const QStringList fonts = run(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(fonts.size() - 2, 2) << fonts.join(u'\n').toStdString();
+    QStringList lines = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).split(u'\n');
+    for (QString& line : lines) line = line.simplified();
+    for (const QString& word : words) EXPECT_EQ(lines.count(word), 1) << word.toStdString();
 }
