@@ -25,7 +25,8 @@ enum OpFlag : quint8 {
 };
 
 // Kinds of a recorded value.
-enum ValueTag : quint8 { kNone, kDecimal, kDate, kInt, kLongLong, kDouble, kString, kNullOf, kStream };
+// A text value the same as the op's text is not written again (kAsText).
+enum ValueTag : quint8 { kNone, kDecimal, kDate, kInt, kLongLong, kDouble, kString, kNullOf, kStream, kAsText };
 
 constexpr int kCachedPages = 6;
 
@@ -182,7 +183,10 @@ void PageSpool::add(int style, double top, double height, const QString& text, c
     if (flags & kHeight) put<double>(m_current, height);
     if (flags & kBand) putCount(m_current, quint64(band));
     if (flags & kText) putString(m_current, text);
-    putValue(value);
+    if ((flags & kText) && value.typeId() == QMetaType::QString && !value.isNull() && value.toString() == text)
+        put<quint8>(m_current, kAsText);
+    else
+        putValue(value);
     m_lastTop = top;
     m_lastBand = band;
     ++m_currentOps;
@@ -293,6 +297,9 @@ Page PageSpool::decode(const QByteArray& bytes) const {
                 break;
             case kString:
                 op.value = in.string();
+                break;
+            case kAsText:
+                op.value = op.text;
                 break;
             case kNullOf:
                 op.value = QVariant(QMetaType(in.get<qint32>()));
