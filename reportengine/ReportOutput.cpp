@@ -339,7 +339,7 @@ QVector<Cell> cellsOf(const ReportDocument& doc, int page, const QVector<const D
         c.text = simpleText(doc.textOf(*ops[k], page));
         c.rect = ops[k]->rect;
         c.align = ops[k]->align;
-        out << c;
+        out << std::move(c);
     }
     return out;
 }
@@ -368,10 +368,10 @@ QVector<Line> linesOf(const ReportDocument& doc, int page, const Page& held, boo
         l.rule = true;
         l.twin = l.twin || op.kind == DrawOp::Kind::DoubleLine;
     }
-    for (const Cell& c : cellsOf(doc, page, texts)) {
+    for (Cell& c : cellsOf(doc, page, texts)) {
         Line& l = lineAt(c.top);
         l.y = c.top;
-        l.ops << c;
+        l.ops << std::move(c);
     }
     QVector<Line> out;
     out.reserve(byY.size());
