@@ -191,8 +191,10 @@ void ShapedText::learnPairs(const QFont& font, const QString& key, QStringView t
     // own advance ends (no kerning between them), and bad as soon as it has not; a text the
     // layout gave other glyphs makes every one of its pairs bad.
     const QGlyphRun* run = laid.runs.size() == 1 ? &laid.runs.first() : nullptr;
-    const bool sameGlyphs =
-        run && run->rawFont() == own.runs.first().rawFont() && run->glyphIndexes() == own.runs.first().glyphIndexes();
+    // The layout's raw font may be another object for the same face (a PDF's painter makes
+    // its own): the face is compared, as ownAtOwnPlaces compares it.
+    const bool sameGlyphs = run && sameFace(run->rawFont(), own.runs.first().rawFont()) &&
+                            run->glyphIndexes() == own.runs.first().glyphIndexes();
     const QList<QPointF> at = sameGlyphs ? run->positions() : QList<QPointF>();
     const QList<QPointF> ownAt = own.runs.first().positions();
     const qsizetype n = text.size();
