@@ -125,12 +125,21 @@ const ShapedText::Shaped& ShapedText::shaped(const QFont& font, QStringView text
         return m_last;
     }
     Shaped s;
-    if (!plainShaped(font, key, text, s)) {
-        s = byLayout(font, text.toString());
-        learnPairs(font, key, text, s);
+    if (const auto it = m_shapedBefore.constFind(cacheKey); it != m_shapedBefore.cend()) {
+        s = *it;
+    } else {
+        if (!plainShaped(font, key, text, s)) {
+            s = byLayout(font, text.toString());
+            learnPairs(font, key, text, s);
+        }
+        s.fontKey = key;
     }
-    s.fontKey = key;
-    if (m_shapedTexts.size() >= kShapedTextsKept) m_shapedTexts.clear();
+    // A full set of texts becomes the one before: texts used since are kept on, so names and
+    // captions among many texts seen once are not shaped again.
+    if (m_shapedTexts.size() >= kShapedTextsKept) {
+        m_shapedBefore = std::move(m_shapedTexts);
+        m_shapedTexts = QHash<QString, Shaped>();
+    }
     m_shapedTexts.insert(cacheKey, s);
     m_last = std::move(s);
     return m_last;
@@ -182,8 +191,10 @@ void ShapedText::learnPairs(const QFont& font, const QString& key, QStringView t
     // own advance ends (no kerning between them), and bad as soon as it has not; a text the
     // layout gave other glyphs makes every one of its pairs bad.
     const QGlyphRun* run = laid.runs.size() == 1 ? &laid.runs.first() : nullptr;
-    const bool sameGlyphs =
-        run && run->rawFont() == own.runs.first().rawFont() && run->glyphIndexes() == own.runs.first().glyphIndexes();
+    // The layout's raw font may be another object for the same face (a PDF's painter makes
+    // its own): the face is compared, as ownAtOwnPlaces compares it.
+    const bool sameGlyphs = run && sameFace(run->rawFont(), own.runs.first().rawFont()) &&
+                            run->glyphIndexes() == own.runs.first().glyphIndexes();
     const QList<QPointF> at = sameGlyphs ? run->positions() : QList<QPointF>();
     const QList<QPointF> ownAt = own.runs.first().positions();
     const qsizetype n = text.size();
@@ -609,6 +620,7 @@ void ShapedText::setTextLayer(bool on) {
     m_textLayer = on;
     m_last = Shaped();
     m_shapedTexts.clear();
+    m_shapedBefore.clear();
 }
 
 double ShapedText::draw(QPainter& painter, const QFont& font, QPointF origin, QStringView text) {

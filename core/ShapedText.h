@@ -139,7 +139,9 @@ private:
     QVector<std::pair<QFont, QString>> m_keys;  // fonts keyed, most recent first
     QHash<QString, QRawFont> m_fallback;        // by font and script
     Shaped m_last;                              // the text measured or drawn last
-    // Texts shaped before, by font and text; forgotten all at once when full.
+    // Texts shaped before, by font and text: those of the last kShapedTextsKept and of the
+    // set before them.
     static constexpr qsizetype kShapedTextsKept = 4096;
     QHash<QString, Shaped> m_shapedTexts;
+    QHash<QString, Shaped> m_shapedBefore;
 };

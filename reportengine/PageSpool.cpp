@@ -25,7 +25,8 @@ enum OpFlag : quint8 {
 };
 
 // Kinds of a recorded value.
-enum ValueTag : quint8 { kNone, kDecimal, kDate, kInt, kLongLong, kDouble, kString, kNullOf, kStream };
+// A text value the same as the op's text is not written again (kAsText).
+enum ValueTag : quint8 { kNone, kDecimal, kDate, kInt, kLongLong, kDouble, kString, kNullOf, kStream, kAsText };
 
 constexpr int kCachedPages = 6;
 
@@ -46,6 +47,29 @@ void putString(QByteArray& out, const QString& s) {
     putCount(out, quint64(s.size()));
     out.append(reinterpret_cast<const char*>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
 }
+
+// The fixed part of an op (style, flags, top, height, band, text length), gathered so
+// that it goes into the page in one append.
+class OpHead {
+public:
+    template <typename T>
+    void put(T v) {
+        std::memcpy(m_bytes + m_size, &v, sizeof v);
+        m_size += int(sizeof v);
+    }
+    void putCount(quint64 v) {
+        while (v >= 0x80) {
+            m_bytes[m_size++] = char(quint8(v) | 0x80);
+            v >>= 7;
+        }
+        m_bytes[m_size++] = char(v);
+    }
+    void appendTo(QByteArray& out) const { out.append(m_bytes, m_size); }
+
+private:
+    char m_bytes[64];
+    int m_size = 0;
+};
 
 class Reader {
 public:
@@ -176,13 +200,20 @@ void PageSpool::add(int style, double top, double height, const QString& text, c
     else if (band != m_lastBand)
         flags |= kBand;
     if (!text.isEmpty()) flags |= kText;
-    putCount(m_current, quint64(style));
-    put<quint8>(m_current, flags);
-    if (flags & kTop) put<double>(m_current, top);
-    if (flags & kHeight) put<double>(m_current, height);
-    if (flags & kBand) putCount(m_current, quint64(band));
-    if (flags & kText) putString(m_current, text);
-    putValue(value);
+    OpHead head;
+    head.putCount(quint64(style));
+    head.put<quint8>(flags);
+    if (flags & kTop) head.put<double>(top);
+    if (flags & kHeight) head.put<double>(height);
+    if (flags & kBand) head.putCount(quint64(band));
+    if (flags & kText) head.putCount(quint64(text.size()));
+    head.appendTo(m_current);
+    if (flags & kText)
+        m_current.append(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
+    if ((flags & kText) && value.typeId() == QMetaType::QString && !value.isNull() && value.toString() == text)
+        m_current.append(char(kAsText));
+    else
+        putValue(value);
     m_lastTop = top;
     m_lastBand = band;
     ++m_currentOps;
@@ -293,6 +324,9 @@ Page PageSpool::decode(const QByteArray& bytes) const {
                 break;
             case kString:
                 op.value = in.string();
+                break;
+            case kAsText:
+                op.value = op.text;
                 break;
             case kNullOf:
                 op.value = QVariant(QMetaType(in.get<qint32>()));

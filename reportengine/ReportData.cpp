@@ -19,7 +19,11 @@ ColumnIndex::ColumnIndex(const QStringList& columns) : m_columns(columns) {
     for (int i = 0; i < columns.size(); ++i) m_index.insert(columns[i].toLower(), i);
 }
 
-int ColumnIndex::column(const QString& name) const { return m_index.value(name.toLower(), -1); }
+int ColumnIndex::column(const QString& name) const {
+    // The names are kept in lower case: a name written so is found without a lowered copy.
+    if (const auto it = m_index.constFind(name); it != m_index.cend()) return *it;
+    return m_index.value(name.toLower(), -1);
+}
 
 ReportRows::ReportRows(const QStringList& columns) : m_index(columns) {}
 

@@ -164,11 +164,20 @@ QString formatValue(const QVariant& value, const QString& pattern) {
 
 const QString& DateTexts::of(const QVariant& value) {
     const QDate d = value.toDate();
-    if (!m_has || d != m_date) {
-        m_date = d;
-        m_text = !d.isValid() || d == cKeelwork::EmptyDate() ? QString() : gobjKeelwork().Date2Str(d);
-        m_has = true;
+    if (m_has && d == m_date) return m_text;
+    m_date = d;
+    m_has = true;
+    if (!d.isValid() || d == cKeelwork::EmptyDate()) {
+        m_text = QString();
+        return m_text;
     }
+    auto it = m_days.constFind(d.toJulianDay());
+    if (it == m_days.cend()) {
+        constexpr qsizetype kDaysKept = 4096;
+        if (m_days.size() >= kDaysKept) m_days.clear();
+        it = m_days.insert(d.toJulianDay(), gobjKeelwork().Date2Str(d));
+    }
+    m_text = *it;
     return m_text;
 }
 

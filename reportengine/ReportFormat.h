@@ -6,6 +6,7 @@
 #include "core/Decimal.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -28,7 +29,8 @@ bool isNumberPattern(const QString& pattern);
 
 // A date as the layouts print it in their text columns (none and the empty date of 1900
 // print nothing), the last one kept: rows in date order ask for the same date again and
-// again. One to a report run, so that it follows the settings of the run.
+// again, and a column in another order for the few days of its range. One to a report
+// run, so that it follows the settings of the run.
 class DateTexts {
 public:
     const QString& of(const QVariant& value);
@@ -37,6 +39,7 @@ private:
     QDate m_date;
     QString m_text;
     bool m_has = false;
+    QHash<qint64, QString> m_days;  // the texts of the valid dates met, by their day
 };
 
 }  // namespace rpt

@@ -79,8 +79,8 @@ private:
 };
 
 // The PDF's text: shaped as on screen, with a text layer a reader extracts as written.
-void drawPdfText(QPainter& p, FontCache& fonts, const DrawOp& op, const QString& text) {
-    const QFont& font = fonts.font(op.font);
+void drawPdfText(QPainter& p, FontCache& fonts, const DrawOp& op, const TextFont& face, const QString& text) {
+    const QFont& font = fonts.font(face);
     ShapedText& shaped = fonts.shapedText();
     const double ascent = shaped.rawFont(font).ascent();
     auto place = [&](double y, QStringView line) {
@@ -95,7 +95,7 @@ void drawPdfText(QPainter& p, FontCache& fonts, const DrawOp& op, const QString&
         place(op.rect.top(), text);
         return;
     }
-    QTextLayout layout(text, fonts.font(op.font));
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
@@ -237,9 +237,7 @@ void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& font
                 if (text.isEmpty()) break;
                 const Fitted fit = fitToItem(fonts, op, text, how);
                 if (how == TextDrawing::Pdf) {
-                    DrawOp fitted = op;
-                    fitted.font = fit.font;
-                    drawPdfText(p, fonts, fitted, fit.text);
+                    drawPdfText(p, fonts, op, fit.font, fit.text);
                     break;
                 }
                 const QFont& font = fonts.font(fit.font);
@@ -341,7 +339,7 @@ QVector<Cell> cellsOf(const ReportDocument& doc, int page, const QVector<const D
         c.text = simpleText(doc.textOf(*ops[k], page));
         c.rect = ops[k]->rect;
         c.align = ops[k]->align;
-        out << c;
+        out << std::move(c);
     }
     return out;
 }
@@ -370,10 +368,10 @@ QVector<Line> linesOf(const ReportDocument& doc, int page, const Page& held, boo
         l.rule = true;
         l.twin = l.twin || op.kind == DrawOp::Kind::DoubleLine;
     }
-    for (const Cell& c : cellsOf(doc, page, texts)) {
+    for (Cell& c : cellsOf(doc, page, texts)) {
         Line& l = lineAt(c.top);
         l.y = c.top;
-        l.ops << c;
+        l.ops << std::move(c);
     }
     QVector<Line> out;
     out.reserve(byY.size());

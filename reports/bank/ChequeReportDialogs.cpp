@@ -94,10 +94,11 @@ ReportQuery ChequeListingDialog::listingQuery(Side side, ChequeOrder order, cons
     p.addRange(c, QStringLiteral("txtDueDate"), QStringLiteral("chqdate"));
     p.addRange(c, QStringLiteral("txtbankid"), QStringLiteral("bankid"));
     p.addRange(c, QStringLiteral("txtPersonid"), QStringLiteral("personid"));
-    // The amount of a cheque in hand, cleared or returned.
-    return buildQuery(kRegisterColumns +
-                          QStringLiteral("CASE WHEN chqstatus IN ('W', 'P', 'R') THEN amount ELSE 0 END AS netamount") +
-                          kRegisterTail + QStringLiteral(" FROM ") + registerView(side),
+    // The columns the listing prints, so that the engines leave out the joins of the names it
+    // does not; the amount of a cheque in hand, cleared or returned.
+    return buildQuery(QStringLiteral("SELECT chqno, chqdate, bankid, bankbranchname, docno, docdate, personname, CASE "
+                                     "WHEN chqstatus IN ('W', 'P', 'R') THEN amount ELSE 0 END AS netamount FROM ") +
+                          registerView(side),
                       c,
                       order == ChequeOrder::DueDate
                           ? QStringLiteral("ORDER BY chqdate, chqno, bankid, docdate, docno, apprecord, rowitem")
