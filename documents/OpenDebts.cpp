@@ -431,6 +431,34 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
     return q;
 }
 
+DebtQuery OpenDebts::perPersonQuery(Side side, const QString& personFrom, const QString& personTo, const QDate& asAt,
+                                    const QDate& periodFrom) {
+    DebtQuery q;
+    q.sql = QStringLiteral(
+                "SELECT h.personid, h.doctype, h.description_ref, h.docdate_ref, h.amount, NULL AS settled,"
+                " NULL AS settled_before\nFROM %1 h\nWHERE 1 = 1")
+                .arg(historyViewOf(side));
+    personRange(QStringLiteral("h.personid"), personFrom, personTo, q.sql, q.values, true);
+    q.sql += QStringLiteral(" AND (h.docdate_ref <= ? OR h.docdate_ref IS NULL)");
+    q.values << asAt;
+    // Each line joined to the debts it names (a line naming several counts for each, as
+    // the sums per debt count it), those dated after the date left out; a line naming
+    // none stays, on its settlement's date. What was paid before the period: a line on a
+    // debt brought forward, or on none, under a settlement dated before it or undated.
+    q.sql += QStringLiteral(
+                 "\nUNION ALL\n"
+                 "SELECT r.personid, 'U', '', NULL, 0, SUM(COALESCE(l.payment, 0)),\n"
+                 "  SUM(CASE WHEN h.docdate_ref >= ? OR r.docdate >= ? THEN 0 ELSE COALESCE(l.payment, 0) END)\n"
+                 "FROM %1\nLEFT OUTER JOIN %2 h ON %3\n"
+                 "WHERE (r.docdate <= ? OR r.docdate IS NULL)"
+                 " AND (h.doctype IS NULL OR h.docdate_ref <= ? OR h.docdate_ref IS NULL)")
+                 .arg(linesWithSettlements(side), historyViewOf(side), kNamesDebt);
+    q.values << periodFrom << periodFrom << asAt << asAt;
+    personRange(QStringLiteral("r.personid"), personFrom, personTo, q.sql, q.values, true);
+    q.sql += QStringLiteral("\nGROUP BY r.personid");
+    return q;
+}
+
 DebtQuery OpenDebts::settlementLinesQuery(Side side, const QString& personFrom, const QString& personTo,
                                           const QDate& from, const QDate& to, SettledShape shape) {
     DebtQuery q;

@@ -110,6 +110,16 @@ public:
     // The shape the engine runs best.
     static SettledShape shapeFor(const Dialect& d);
 
+    // For a report that sums asAtQuery() per person, the same sums with each settlement
+    // line read once: the debts asAtQuery() gives (columns personid, doctype,
+    // description_ref, docdate_ref, amount) with `settled` and `settled_before` NULL, and
+    // per person one undated row of class "U" and amount 0 whose `settled` is what all the
+    // person's lines as at the date paid on debts as at it or on none, and whose
+    // `settled_before` is what of it asAtQuery() counts as paid before the period. The
+    // period start must be given. Unordered.
+    static DebtQuery perPersonQuery(Side side, const QString& personFrom, const QString& personTo, const QDate& asAt,
+                                    const QDate& periodFrom);
+
     // The settlement lines naming a debt of the persons in the range, by identity, that
     // move its balance between the balance as at the day before `from` and the balance as
     // at `to` (a null bound open): the settlement dated up to `to` or undated, the debt

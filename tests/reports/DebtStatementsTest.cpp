@@ -4,6 +4,7 @@
 // amounts the receipt window reads; and the ageing rule as a table.
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 #include "documents/OpenDebts.h"
 #include "reportengine/ReportFormat.h"
 #include "reports/debts/DebtAgeing.h"
@@ -563,6 +564,54 @@ TEST_P(DebtStatementsTest, BothShapesOfTheSettlementLinesGiveTheSameRows) {
         const QStringList joins = rows(c, SettledShape::PerDebt);
         EXPECT_FALSE(joins.isEmpty());
         EXPECT_EQ(rows(c, SettledShape::Grouped), joins);
+    }
+}
+
+// The status's sums per person, each line read once, are the sums per person of the
+// rule's rows per debt: over lines by identity, by number, naming no debt, of a person
+// written in other case and of a person with no card, as at a date and over a period.
+TEST_P(DebtStatementsTest, TheSumsPerPersonAreThoseOfTheRulesRowsPerDebt) {
+    paid("R10", "2024-02-01", "C1", "B", "AR", "", "NONE", "T-NONE", "30");  // names no debt
+    paid("R11", "2024-05-01", "c1", "B", "AR", "", "V1", "T-V1", "70");      // the person in other case
+    paid("R12", "2024-01-20", "C1", "", "", "", "BF2", nullptr, "-40");      // by number, before the period
+    paid("R13", "2024-05-01", "C9", "", "", "", "X1", "T-X1", "25");         // a person with no card
+    paid("R14", "2024-05-01", "C1", "B", "AR", "", "L1", "T-L1", "9");       // a debt after the date
+    struct Case {
+        const char* name;
+        QDate from;
+        QDate asAt;
+        const char* personFrom;
+        const char* personTo;
+    };
+    const Case cases[] = {
+        {"over the first half", QDate(2024, 3, 1), QDate(2024, 6, 30), "", ""},
+        {"over a period after every debt", QDate(2024, 7, 1), QDate(2030, 1, 1), "", ""},
+        {"before every receipt", QDate(2024, 1, 1), QDate(2024, 3, 31), "", ""},
+        {"one person in other case", QDate(2024, 3, 1), QDate(2024, 6, 30), "c1", "c1"},
+        {"a person range", QDate(2024, 2, 1), QDate(2024, 12, 31), "C2", "c9"},
+    };
+    const auto sums = [&](const DebtQuery& q, const QDate& from) {
+        const QString before = QStringLiteral("CASE WHEN d.docdate_ref >= ? THEN 0 ELSE d.settled_before END");
+        const Dialect& dialect = conn.dialect();
+        QSqlQuery r = conn.Query(
+            QStringLiteral("SELECT UPPER(MIN(d.personid)), %1, %2, %3 FROM (%4) d GROUP BY d.personid ORDER BY 1")
+                .arg(dialect.netSum(QStringLiteral("CASE WHEN d.docdate_ref >= ? THEN 0 ELSE d.amount END"), before),
+                     dialect.netSum(QStringLiteral("CASE WHEN d.docdate_ref >= ? THEN d.amount ELSE 0 END"),
+                                    QStringLiteral("NULL")),
+                     dialect.netSum(QStringLiteral("d.settled"), before), q.sql),
+            QVariantList{from, from, from, from} + q.values);
+        return rowTexts(r, 4, [](int i) { return i == 0 ? Cell::Text : Cell::Amount; });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString from = QLatin1String(c.personFrom);
+        const QString to = QLatin1String(c.personTo);
+        const QStringList perDebt =
+            sums(OpenDebts::asAtQuery(Side::Sales, from, to, c.asAt, c.from, SettledShape::PerDebt), c.from);
+        EXPECT_FALSE(perDebt.isEmpty());
+        EXPECT_EQ(sums(OpenDebts::perPersonQuery(Side::Sales, from, to, c.asAt, c.from), c.from), perDebt);
+        EXPECT_EQ(sums(OpenDebts::asAtQuery(Side::Sales, from, to, c.asAt, c.from, SettledShape::Grouped), c.from),
+                  perDebt);
     }
 }
 
