@@ -497,25 +497,28 @@ QStringList rowTexts(QSqlQuery& r, int columns, const std::function<Cell(int)>& 
     return out;
 }
 
+// A case of the rule's rows: up to (as at) a date, from a date, over a range of persons;
+// a date not given is an open bound.
+struct RuleCase {
+    const char* name;
+    QDate asAt;
+    QDate from;
+    const char* personFrom;
+    const char* personTo;
+};
+
 }  // namespace
 
 // The open-debt rule in either shape (a sum per debt, or the lines summed once per debt
 // identity and joined) gives the same rows, every column, as at a date and over a period.
 TEST_P(DebtStatementsTest, BothShapesOfTheOpenDebtRuleGiveTheSameRows) {
-    struct Case {
-        const char* name;
-        QDate asAt;
-        QDate from;
-        const char* personFrom;
-        const char* personTo;
-    };
-    const Case cases[] = {
+    const RuleCase cases[] = {
         {"as at a date", QDate(2024, 6, 30), QDate(), "", ""},
         {"over a period", QDate(2024, 12, 31), QDate(2024, 6, 1), "", ""},
         {"a person range in other case", QDate(2024, 6, 30), QDate(2024, 3, 3), "c1", "c2"},
         {"before every receipt", QDate(2024, 3, 31), QDate(2024, 3, 1), "", ""},
     };
-    const auto rows = [&](const Case& c, SettledShape shape) {
+    const auto rows = [&](const RuleCase& c, SettledShape shape) {
         const DebtQuery q = OpenDebts::asAtQuery(Side::Sales, QLatin1String(c.personFrom), QLatin1String(c.personTo),
                                                  c.asAt, c.from, shape);
         QSqlQuery r = conn.Query(QStringLiteral("SELECT * FROM (%1) d ORDER BY d.personid, d.doctype, d.docno_ref, "
@@ -526,7 +529,7 @@ TEST_P(DebtStatementsTest, BothShapesOfTheOpenDebtRuleGiveTheSameRows) {
             return i == 5 || i == 6 ? Cell::Date : i == 8 || (i >= 10 && i != 11) ? Cell::Amount : Cell::Text;
         });
     };
-    for (const Case& c : cases) {
+    for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList perDebt = rows(c, SettledShape::PerDebt);
         EXPECT_FALSE(perDebt.isEmpty());
@@ -537,29 +540,22 @@ TEST_P(DebtStatementsTest, BothShapesOfTheOpenDebtRuleGiveTheSameRows) {
 // The settlement lines that move a balance over a period, in either shape (a union of
 // joins, or each line read once through outer joins), are the same rows.
 TEST_P(DebtStatementsTest, BothShapesOfTheSettlementLinesGiveTheSameRows) {
-    struct Case {
-        const char* name;
-        QDate from;
-        QDate to;
-        const char* personFrom;
-        const char* personTo;
-    };
-    const Case cases[] = {
+    const RuleCase cases[] = {
         {"open bounds", QDate(), QDate(), "", ""},
-        {"over a period", QDate(2024, 6, 1), QDate(2024, 12, 31), "", ""},
-        {"up to a date", QDate(), QDate(2024, 6, 30), "", ""},
-        {"a person range in other case", QDate(2024, 3, 3), QDate(2024, 6, 30), "c1", "c2"},
+        {"over a period", QDate(2024, 12, 31), QDate(2024, 6, 1), "", ""},
+        {"up to a date", QDate(2024, 6, 30), QDate(), "", ""},
+        {"a person range in other case", QDate(2024, 6, 30), QDate(2024, 3, 3), "c1", "c2"},
     };
-    const auto rows = [&](const Case& c, SettledShape shape) {
+    const auto rows = [&](const RuleCase& c, SettledShape shape) {
         const DebtQuery q = OpenDebts::settlementLinesQuery(Side::Sales, QLatin1String(c.personFrom),
-                                                            QLatin1String(c.personTo), c.from, c.to, shape);
+                                                            QLatin1String(c.personTo), c.from, c.asAt, shape);
         QSqlQuery r = conn.Query(
             QStringLiteral("SELECT * FROM (%1) s ORDER BY s.personid, s.docno, s.docno_ref, s.docdate_ref, s.payment")
                 .arg(q.sql),
             q.values);
         return rowTexts(r, 8, [](int i) { return i == 2 || i == 6 ? Cell::Date : i == 7 ? Cell::Amount : Cell::Text; });
     };
-    for (const Case& c : cases) {
+    for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList joins = rows(c, SettledShape::PerDebt);
         EXPECT_FALSE(joins.isEmpty());
@@ -576,19 +572,12 @@ TEST_P(DebtStatementsTest, TheSumsPerPersonAreThoseOfTheRulesRowsPerDebt) {
     paid("R12", "2024-01-20", "C1", "", "", "", "BF2", nullptr, "-40");      // by number, before the period
     paid("R13", "2024-05-01", "C9", "", "", "", "X1", "T-X1", "25");         // a person with no card
     paid("R14", "2024-05-01", "C1", "B", "AR", "", "L1", "T-L1", "9");       // a debt after the date
-    struct Case {
-        const char* name;
-        QDate from;
-        QDate asAt;
-        const char* personFrom;
-        const char* personTo;
-    };
-    const Case cases[] = {
-        {"over the first half", QDate(2024, 3, 1), QDate(2024, 6, 30), "", ""},
-        {"over a period after every debt", QDate(2024, 7, 1), QDate(2030, 1, 1), "", ""},
-        {"before every receipt", QDate(2024, 1, 1), QDate(2024, 3, 31), "", ""},
-        {"one person in other case", QDate(2024, 3, 1), QDate(2024, 6, 30), "c1", "c1"},
-        {"a person range", QDate(2024, 2, 1), QDate(2024, 12, 31), "C2", "c9"},
+    const RuleCase cases[] = {
+        {"over the first half", QDate(2024, 6, 30), QDate(2024, 3, 1), "", ""},
+        {"over a period after every debt", QDate(2030, 1, 1), QDate(2024, 7, 1), "", ""},
+        {"before every receipt", QDate(2024, 3, 31), QDate(2024, 1, 1), "", ""},
+        {"one person in other case", QDate(2024, 6, 30), QDate(2024, 3, 1), "c1", "c1"},
+        {"a person range", QDate(2024, 12, 31), QDate(2024, 2, 1), "C2", "c9"},
     };
     const auto sums = [&](const DebtQuery& q, const QDate& from) {
         const QString before = QStringLiteral("CASE WHEN d.docdate_ref >= ? THEN 0 ELSE d.settled_before END");
@@ -602,7 +591,7 @@ TEST_P(DebtStatementsTest, TheSumsPerPersonAreThoseOfTheRulesRowsPerDebt) {
             QVariantList{from, from, from, from} + q.values);
         return rowTexts(r, 4, [](int i) { return i == 0 ? Cell::Text : Cell::Amount; });
     };
-    for (const Case& c : cases) {
+    for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QString from = QLatin1String(c.personFrom);
         const QString to = QLatin1String(c.personTo);
