@@ -34,6 +34,9 @@ public:
     // The row reached by the step (from `key` for After and Before), as a one-row recordset
     // that writes to the table by its key; nullptr when there is none.
     std::unique_ptr<Recordset> read(Connection& conn, Step step, const QVariantList& key = {}) const;
+    // The row before the key, or the one after it when none is before, by one query;
+    // nullptr when there is neither.
+    std::unique_ptr<Recordset> readNear(Connection& conn, const QVariantList& key) const;
     // The row with the key; nullptr when there is none.
     std::unique_ptr<Recordset> readKey(Connection& conn, const QVariantList& key) const;
     // The first row in key order whose columns equal the values; nullptr when none does.

@@ -937,9 +937,7 @@ void RecordForm::cmdDelete_Click() {
         }
 
         // The previous row, or the next one when the first was deleted; none left: a blank record.
-        using Step = KeyedRows::Step;
-        std::unique_ptr<Recordset> neighbour = m_rows->read(*m_conn, Step::Before, key);
-        if (!neighbour) neighbour = m_rows->read(*m_conn, Step::After, key);
+        std::unique_ptr<Recordset> neighbour = m_rows->readNear(*m_conn, key);
         if (!neighbour) {
             m_posKey.clear();
             m_changed = false;

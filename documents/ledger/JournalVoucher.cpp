@@ -901,9 +901,16 @@ void JournalVoucherStore::remove(const QVariantList& key) {
     const std::optional<StoredHeader> stored = readHeader(m_conn, key, true);
     if (!stored) return;
     if (stored->frozen) throw DocumentRefused{kPostedDelete};
-    deleteLines(m_conn, ledgerTable(), key);
-    if (stored->voucher.enteredInLedger()) removeDeclaredPostings(m_conn, stored->voucher.postings());
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_trans WHERE bookid = ? AND docno = ?"), key);
+    // The lines and the header after the postings, in one statement where the engine allows.
+    const auto [lines, lineKey] = linesRemoval(ledgerTable(), key);
+    const QVector<postings::SqlPart> own{
+        {QStringLiteral("lines"), lines, lineKey},
+        {QStringLiteral("header"), QStringLiteral("DELETE FROM tb_gl_trans WHERE bookid = ? AND docno = ?"), key}};
+    if (stored->voucher.enteredInLedger()) {
+        removeDeclaredPostings(m_conn, stored->voucher.postings(), own);
+        return;
+    }
+    for (const postings::SqlPart& p : own) m_conn.ExecuteReused(p.sql, p.params);
 }
 
 // ---- helpers of the entry -------------------------------------------------------------------

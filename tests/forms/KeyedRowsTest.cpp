@@ -43,6 +43,7 @@ TEST_P(KeyedRowsTest, EachStepReadsTheNeighbourInKeyOrder) {
     EXPECT_EQ(rows.keyColumns(), (QStringList{QStringLiteral("personid"), QStringLiteral("vendercode")}));
     EXPECT_FALSE(rows.any(conn));
     EXPECT_EQ(text(rows.read(conn, KeyedRows::Step::First)), QStringLiteral("-"));
+    EXPECT_EQ(text(rows.readNear(conn, {QStringLiteral("C1"), QStringLiteral("b")})), QStringLiteral("-"));
 
     addPair("C2", "a");
     addPair("C1", "b");
@@ -61,6 +62,16 @@ TEST_P(KeyedRowsTest, EachStepReadsTheNeighbourInKeyOrder) {
         QVariantList key;
         if (c.person) key = {QString::fromLatin1(c.person), QString::fromLatin1(c.code)};
         EXPECT_EQ(text(rows.read(conn, c.step, key)), QString::fromLatin1(c.expected));
+    }
+    // The row a delete leaves the form on: the one before, else the one after.
+    const StepCase near[] = {{S::Before, "C10", "a", "C1/b"},
+                             {S::Before, "c1", "A", "C1/b"},
+                             {S::Before, "C1", "b", "c1/A"},
+                             {S::Before, "C3", "a", "C2/a"}};
+    for (const StepCase& c : near) {
+        SCOPED_TRACE(std::string("near ") + c.person + "/" + c.code);
+        EXPECT_EQ(text(rows.readNear(conn, {QString::fromLatin1(c.person), QString::fromLatin1(c.code)})),
+                  QString::fromLatin1(c.expected));
     }
     EXPECT_TRUE(rows.any(conn));
     // By key and by columns: codes compare case-blind; a quote is an ordinary character.
