@@ -594,22 +594,29 @@ void frm_Gl_Trans::PrepareForm() {
         if (QComboBox* c = m_tabs[t].status) c->setCurrentIndex(0);
 }
 
-// A read-only view's show writes every box, total, list and tab state, and a look-up box
-// names its code again when the code changes: nothing is emptied before it.
-bool frm_Gl_Trans::ShowWritesAll() const { return isReadOnly() && ClearingForShow(); }
+// A show writes every box, total, list and tab state, and a look-up box names its code
+// again when the code changes: nothing is emptied before it.
+bool frm_Gl_Trans::ShowWritesAll() const { return ClearingForShow(); }
 
 void frm_Gl_Trans::ClearControls() {
     if (!ShowWritesAll()) DocumentForm::ClearControls();
 }
 
-// A show that failed after its clear leaves the view empty, not the last voucher's boxes.
+// A show that failed leaves the view empty, not the last voucher's boxes; a voucher being
+// entered keeps its description aids and takes the new voucher's date and source.
 void frm_Gl_Trans::ShowFailed() {
-    if (isReadOnly()) {
-        DocumentForm::ClearControls();
-        m_book->label()->clear();
-        m_pattern->label()->clear();
-        m_tabState = TabState();
-        showTabState();
+    QCheckBox* const aids[] = {m_tabs[TabVatPur].check, m_tabs[TabVatSal].check};
+    const bool on[] = {aids[0] && aids[0]->isChecked(), aids[1] && aids[1]->isChecked()};
+    DocumentForm::ClearControls();
+    m_book->label()->clear();
+    m_pattern->label()->clear();
+    m_tabState = TabState();
+    showTabState();
+    if (!isReadOnly()) {
+        for (int i = 0; i < 2; ++i)
+            if (aids[i]) aids[i]->setChecked(on[i]);
+        txtDocdate->setDate(gd_defaultdate.isValid() ? gd_defaultdate : QDate::currentDate());
+        txtapprecord->setText(J::kLedgerSource);
     }
     DocumentForm::ShowFailed();
 }

@@ -130,7 +130,7 @@ protected:
     void ClearData() override;
     void ClearControls() override;
     void ShowFailed() override;
-    // True while the read-only view clears before a show that writes every input.
+    // True while the view clears before a show that writes every input.
     bool ShowWritesAll() const;
     void MoveDb2FM(Recordset& rs) override;
     bool AcceptDocument() override;
