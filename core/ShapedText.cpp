@@ -424,21 +424,37 @@ QByteArray faceCopy(const QRawFont& face, const QVector<std::pair<char32_t, std:
     tables["name"] = nameTable(family);
     QMap<char32_t, int> map;
     for (qsizetype i = 0; i < moved.size(); ++i) map.insert(moved[i].first, glyphs + int(i));
+    // A PDF writer finds each glyph's character by asking the font for every character of
+    // the plane in turn: a trimmed table answers each with one look, a segmented one with a
+    // search.
     QByteArray cmap;
     put16(cmap, 0);
     put16(cmap, 1);
-    put16(cmap, 3);   // Windows
-    put16(cmap, 10);  // Unicode, full range
-    put32(cmap, 12);
-    put16(cmap, 12);  // segmented coverage
-    put16(cmap, 0);
-    put32(cmap, quint32(16 + 12 * map.size()));
-    put32(cmap, 0);
-    put32(cmap, quint32(map.size()));
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        put32(cmap, it.key());
-        put32(cmap, it.key());
-        put32(cmap, quint32(it.value()));
+    put16(cmap, 3);  // Windows
+    if (!map.isEmpty() && map.lastKey() <= 0xffff) {
+        const char32_t firstCode = map.firstKey();
+        const int entries = int(map.lastKey() - firstCode) + 1;
+        put16(cmap, 1);  // Unicode, the plane
+        put32(cmap, 12);
+        put16(cmap, 6);  // trimmed table
+        put16(cmap, 10 + 2 * entries);
+        put16(cmap, 0);
+        put16(cmap, int(firstCode));
+        put16(cmap, entries);
+        for (int i = 0; i < entries; ++i) put16(cmap, map.value(firstCode + char32_t(i), 0));
+    } else {
+        put16(cmap, 10);  // Unicode, full range
+        put32(cmap, 12);
+        put16(cmap, 12);  // segmented coverage
+        put16(cmap, 0);
+        put32(cmap, quint32(16 + 12 * map.size()));
+        put32(cmap, 0);
+        put32(cmap, quint32(map.size()));
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            put32(cmap, it.key());
+            put32(cmap, it.key());
+            put32(cmap, quint32(it.value()));
+        }
     }
     tables["cmap"] = cmap;
     const int n = int(tables.size());
