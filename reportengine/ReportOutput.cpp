@@ -487,8 +487,10 @@ void gatherTexts(QPainter& p, const ReportDocument& doc, FontCache& fonts, Shape
         const PageRef held = doc.page(i);
         for (const DrawOp& op : held->ops) {
             if (op.kind != DrawOp::Kind::Text) continue;
+            // Texts of ASCII alone (amounts, dates, codes) are passed over: shaping seldom
+            // moves their glyphs, and where it does, their copies are found as they are drawn.
             const QString text = doc.textOf(op, i);
-            if (text.isEmpty()) continue;
+            if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) continue;
             const Fitted fit = fitToItem(fonts, op, text, TextDrawing::Pdf);
             drawPdfText(p, fonts, op, fit.font, fit.text);
         }
