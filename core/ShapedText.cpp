@@ -424,21 +424,37 @@ QByteArray faceCopy(const QRawFont& face, const QVector<std::pair<char32_t, std:
     tables["name"] = nameTable(family);
     QMap<char32_t, int> map;
     for (qsizetype i = 0; i < moved.size(); ++i) map.insert(moved[i].first, glyphs + int(i));
+    // A PDF writer finds each glyph's character by asking the font for every character of
+    // the plane in turn: a trimmed table answers each with one look, a segmented one with a
+    // search.
     QByteArray cmap;
     put16(cmap, 0);
     put16(cmap, 1);
-    put16(cmap, 3);   // Windows
-    put16(cmap, 10);  // Unicode, full range
-    put32(cmap, 12);
-    put16(cmap, 12);  // segmented coverage
-    put16(cmap, 0);
-    put32(cmap, quint32(16 + 12 * map.size()));
-    put32(cmap, 0);
-    put32(cmap, quint32(map.size()));
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        put32(cmap, it.key());
-        put32(cmap, it.key());
-        put32(cmap, quint32(it.value()));
+    put16(cmap, 3);  // Windows
+    if (!map.isEmpty() && map.lastKey() <= 0xffff) {
+        const char32_t firstCode = map.firstKey();
+        const int entries = int(map.lastKey() - firstCode) + 1;
+        put16(cmap, 1);  // Unicode, the plane
+        put32(cmap, 12);
+        put16(cmap, 6);  // trimmed table
+        put16(cmap, 10 + 2 * entries);
+        put16(cmap, 0);
+        put16(cmap, int(firstCode));
+        put16(cmap, entries);
+        for (int i = 0; i < entries; ++i) put16(cmap, map.value(firstCode + char32_t(i), 0));
+    } else {
+        put16(cmap, 10);  // Unicode, full range
+        put32(cmap, 12);
+        put16(cmap, 12);  // segmented coverage
+        put16(cmap, 0);
+        put32(cmap, quint32(16 + 12 * map.size()));
+        put32(cmap, 0);
+        put32(cmap, quint32(map.size()));
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            put32(cmap, it.key());
+            put32(cmap, it.key());
+            put32(cmap, quint32(it.value()));
+        }
     }
     tables["cmap"] = cmap;
     const int n = int(tables.size());
@@ -481,6 +497,9 @@ struct Copies {
     QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/sumvera-fonts-XXXXXX")};
     int made = 0;
     QHash<QString, QVector<FaceCopy>> byFace;
+    // The copies chosen for the moved glyphs of a document, by face and glyphs: the same
+    // document drawn again draws from the same copies.
+    QHash<QString, QHash<QString, qsizetype>> plans;
 };
 Copies& copies() {
     static Copies c;
@@ -488,6 +507,42 @@ Copies& copies() {
 }
 
 QString faceKey(const QRawFont& f) { return f.familyName() + QLatin1Char('|') + f.styleName(); }
+
+QString glyphKey(const CopiedGlyph& g) {
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(uint(g.first))
+        .arg(g.second[0])
+        .arg(g.second[1])
+        .arg(g.second[2])
+        .arg(g.second[3]);
+}
+
+CopiedGlyph copiedOf(const ShapedText::Moved& m) { return {m.c, {int(m.glyph), m.dx, m.dy, m.advance}}; }
+
+// A new copy of the face holding the glyphs, each character once, and the newest glyph of
+// every other character its copies hold; its place among them, or -1 when it cannot be made.
+qsizetype makeCopy(Copies& all, const QRawFont& face, QVector<CopiedGlyph> glyphs) {
+    QVector<FaceCopy>& made = all.byFace[faceKey(face)];
+    for (qsizetype k = made.size() - 1; k >= 0; --k)
+        for (const CopiedGlyph& g : std::as_const(made[k].held))
+            if (std::none_of(glyphs.cbegin(), glyphs.cend(), [&](const auto& h) { return h.first == g.first; }))
+                glyphs.append(g);
+    const QString family = QStringLiteral("Sumvera Shaped %1").arg(++all.made);
+    const QByteArray data = faceCopy(face, glyphs, family);
+    if (data.isEmpty()) return -1;
+    const QString path = all.dir.filePath(family + QStringLiteral(".ttf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) return -1;
+    file.close();
+    if (QFontDatabase::addApplicationFont(path) < 0) return -1;
+    FaceCopy copy;
+    copy.family = family;
+    copy.held = glyphs;
+    const int first = get16(face.fontTable("maxp"), 4);
+    for (qsizetype j = 0; j < glyphs.size(); ++j) copy.glyphs.insert(glyphKey(glyphs[j]), quint32(first + j));
+    made << copy;
+    return made.size() - 1;
+}
 
 }  // namespace
 
@@ -509,19 +564,15 @@ bool ShapedText::copiedGlyphs(const QRawFont& face, const QVector<Moved>& moved,
     Copies& all = copies();
     QMutexLocker locked(&all.lock);
     if (!all.dir.isValid()) return false;
-    QVector<FaceCopy>& made = all.byFace[faceKey(face)];
-    const auto keyOfGlyph = [](const CopiedGlyph& g) {
-        return QStringLiteral("%1|%2|%3|%4|%5")
-            .arg(uint(g.first))
-            .arg(g.second[0])
-            .arg(g.second[1])
-            .arg(g.second[2])
-            .arg(g.second[3]);
-    };
-    const auto keyOf = [&](const Moved& m) { return keyOfGlyph({m.c, {int(m.glyph), m.dx, m.dy, m.advance}}); };
-    // The newest copy that holds the moved glyph, or -1.
-    const auto newestWith = [&](const Moved& m) {
-        const QString key = keyOf(m);
+    const QString fk = faceKey(face);
+    QVector<FaceCopy>& made = all.byFace[fk];
+    const auto planned = m_plan.constFind(fk);
+    // The copy the last gathering chose for the moved glyph, else the newest that holds it,
+    // or -1.
+    const auto copyOf = [&](const Moved& m) {
+        const QString key = glyphKey(copiedOf(m));
+        if (planned != m_plan.cend())
+            if (const auto it = planned->constFind(key); it != planned->cend() && *it < made.size()) return *it;
         for (qsizetype k = made.size() - 1; k >= 0; --k)
             if (made[k].glyphs.contains(key)) return k;
         return qsizetype(-1);
@@ -529,48 +580,25 @@ bool ShapedText::copiedGlyphs(const QRawFont& face, const QVector<Moved>& moved,
     out.clear();
     QVector<qsizetype> missing;
     for (qsizetype i = 0; i < moved.size(); ++i)
-        if (newestWith(moved[i]) < 0) missing << i;
-    // New copies for the moved glyphs no copy holds, each with a character once, the other
-    // characters' newest glyphs carried over.
+        if (copyOf(moved[i]) < 0) missing << i;
+    // New copies for the moved glyphs no copy holds, each with a character once.
     while (!missing.isEmpty()) {
         QVector<CopiedGlyph> glyphs;
-        QVector<qsizetype> rest, in;
+        QVector<qsizetype> rest;
         for (const qsizetype i : missing) {
-            const Moved& m = moved[i];
-            const bool taken =
-                std::any_of(glyphs.cbegin(), glyphs.cend(), [&](const auto& g) { return g.first == m.c; });
-            const bool same =
-                std::any_of(in.cbegin(), in.cend(), [&](qsizetype j) { return keyOf(moved[j]) == keyOf(m); });
-            if (same) continue;
-            if (taken) {
+            const CopiedGlyph g = copiedOf(moved[i]);
+            if (std::any_of(glyphs.cbegin(), glyphs.cend(), [&](const auto& h) { return h == g; })) continue;
+            if (std::any_of(glyphs.cbegin(), glyphs.cend(), [&](const auto& h) { return h.first == g.first; })) {
                 rest << i;
                 continue;
             }
-            glyphs.append({m.c, {int(m.glyph), m.dx, m.dy, m.advance}});
-            in << i;
+            glyphs.append(g);
         }
-        for (qsizetype k = made.size() - 1; k >= 0; --k)
-            for (const CopiedGlyph& g : std::as_const(made[k].held))
-                if (std::none_of(glyphs.cbegin(), glyphs.cend(), [&](const auto& h) { return h.first == g.first; }))
-                    glyphs.append(g);
-        const QString family = QStringLiteral("Sumvera Shaped %1").arg(++all.made);
-        const QByteArray data = faceCopy(face, glyphs, family);
-        if (data.isEmpty()) return false;
-        const QString path = all.dir.filePath(family + QStringLiteral(".ttf"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) return false;
-        file.close();
-        if (QFontDatabase::addApplicationFont(path) < 0) return false;
-        FaceCopy copy;
-        copy.family = family;
-        copy.held = glyphs;
-        const int first = get16(face.fontTable("maxp"), 4);
-        for (qsizetype j = 0; j < glyphs.size(); ++j) copy.glyphs.insert(keyOfGlyph(glyphs[j]), quint32(first + j));
-        made << copy;
+        if (makeCopy(all, face, glyphs) < 0) return false;
         missing = rest;
     }
     for (qsizetype i = 0; i < moved.size(); ++i) {
-        FaceCopy& copy = made[newestWith(moved[i])];
+        FaceCopy& copy = made[copyOf(moved[i])];
         auto size = copy.sizes.find(int(face.pixelSize() * 64));
         if (size == copy.sizes.end()) {
             QFont f(copy.family);
@@ -582,9 +610,91 @@ bool ShapedText::copiedGlyphs(const QRawFont& face, const QVector<Moved>& moved,
             raw.setPixelSize(face.pixelSize());
             size = copy.sizes.insert(int(face.pixelSize() * 64), raw);
         }
-        out.append({*size, copy.glyphs.value(keyOf(moved[i]))});
+        out.append({*size, copy.glyphs.value(glyphKey(copiedOf(moved[i])))});
     }
     return true;
+}
+
+void ShapedText::setGathering(bool on) {
+    if (on == m_gathering) return;
+    m_gathering = on;
+    m_gatheredWords.clear();
+    if (on)
+        m_gathered.clear();
+    else
+        planCopies();
+}
+
+void ShapedText::gather(const QRawFont& face, const QVector<Moved>& moved) {
+    if (moved.isEmpty()) return;
+    auto& into = m_gathered[faceKey(face)];
+    into.first = face;
+    for (const Moved& m : moved) into.second.insert(glyphKey(copiedOf(m)), m);
+}
+
+void ShapedText::planCopies() {
+    Copies& all = copies();
+    QHash<QString, QHash<QString, qsizetype>> plan;
+    {
+        QMutexLocker locked(&all.lock);
+        for (auto it = m_gathered.cbegin(); it != m_gathered.cend() && all.dir.isValid(); ++it) {
+            const QRawFont& face = it->first;
+            const QMap<QString, Moved>& glyphs = it->second;
+            // As many copies as the forms of the character taking the most.
+            QHash<char32_t, int> forms;
+            int fewest = 0;
+            for (const Moved& m : glyphs) fewest = std::max(fewest, ++forms[m.c]);
+            const QString setKey = it.key() + QChar(0x1f) + QStringList(glyphs.keys()).join(u';');
+            if (const auto known = all.plans.constFind(setKey); known != all.plans.cend()) {
+                plan.insert(it.key(), *known);
+                continue;
+            }
+            // The copies made before, the one holding the most glyphs still to place first,
+            // while they are no more than the fewest.
+            const QVector<FaceCopy>& made = all.byFace[it.key()];
+            QHash<QString, qsizetype> chosen;
+            QStringList left = glyphs.keys();
+            for (int taken = 0; !left.isEmpty() && taken < fewest; ++taken) {
+                qsizetype best = -1, most = 0;
+                for (qsizetype k = made.size() - 1; k >= 0; --k) {
+                    const qsizetype held = std::count_if(left.cbegin(), left.cend(),
+                                                         [&](const QString& g) { return made[k].glyphs.contains(g); });
+                    if (held > most) {
+                        best = k;
+                        most = held;
+                    }
+                }
+                if (best < 0) break;
+                left.removeIf([&](const QString& g) {
+                    if (!made[best].glyphs.contains(g)) return false;
+                    chosen.insert(g, best);
+                    return true;
+                });
+            }
+            if (!left.isEmpty()) {
+                // New copies: each character's first form in the first, its second in the
+                // second, and so on.
+                chosen.clear();
+                QVector<QVector<CopiedGlyph>> sets(fewest);
+                QHash<char32_t, int> seen;
+                for (const Moved& m : glyphs) sets[seen[m.c]++].append(copiedOf(m));
+                for (const QVector<CopiedGlyph>& set : std::as_const(sets)) {
+                    const qsizetype k = makeCopy(all, face, set);
+                    if (k < 0) break;
+                    for (const CopiedGlyph& g : set) chosen.insert(glyphKey(g), k);
+                }
+            }
+            constexpr qsizetype kPlansKept = 256;
+            if (all.plans.size() >= kPlansKept) all.plans.clear();
+            all.plans.insert(setKey, chosen);
+            plan.insert(it.key(), chosen);
+        }
+    }
+    m_gathered.clear();
+    if (plan != m_plan) {
+        m_plan = std::move(plan);
+        ++m_planMade;
+    }
 }
 
 int ShapedText::copiesMade() {
@@ -625,6 +735,20 @@ void ShapedText::setTextLayer(bool on) {
 
 double ShapedText::draw(QPainter& painter, const QFont& font, QPointF origin, QStringView text) {
     const Shaped& s = shaped(font, text);
+    if (m_gathering) {
+        if (s.ownGlyphs || !m_textLayer) return s.width;
+        for (const Piece& piece : s.pieces) {
+            if (piece.own) continue;
+            const std::shared_ptr<const Drawn>& known = *piece.drawn;
+            if (!known) {
+                drawnOf(font, piece);
+            } else if (!m_gatheredWords.contains(known.get())) {
+                m_gatheredWords.insert(known.get());
+                gather(known->face, known->moved);
+            }
+        }
+        return s.width;
+    }
     if (s.ownGlyphs || !m_textLayer) {
         for (const QGlyphRun& run : s.runs) painter.drawGlyphRun(origin, run);
         return s.width;
@@ -651,7 +775,7 @@ double ShapedText::draw(QPainter& painter, const QFont& font, QPointF origin, QS
 void ShapedText::drawChanged(QPainter& painter, const QFont& font, QPointF origin, const Piece& s) {
     std::shared_ptr<const Drawn> found;
     std::shared_ptr<const Drawn>& slot = s.drawn ? *s.drawn : found;
-    if (!slot || slot->copies != copiesMade()) slot = drawnOf(font, s);
+    if (!slot || !current(*slot)) slot = drawnOf(font, s);
     const Drawn& d = *slot;
     const QPointF start = origin + QPointF(s.x, 0);
     if (!d.outline.isEmpty()) {
@@ -692,7 +816,14 @@ std::shared_ptr<const ShapedText::Drawn> ShapedText::drawnOf(const QFont& font, 
                                                                      return std::abs(a.x() - b.x()) < 1e-6 &&
                                                                             std::abs(a.y() - b.y()) < 1e-6;
                                                                  });
-        if (same && d.copies == copiesMade()) return *it;
+        if (same && m_gathering) {
+            if (!m_gatheredWords.contains(&d)) {
+                m_gatheredWords.insert(&d);
+                gather(d.face, d.moved);
+            }
+            return *it;
+        }
+        if (same && current(d)) return *it;
     }
     auto out = std::make_shared<Drawn>();
     out->glyphs = shapedGlyphs;
@@ -780,6 +911,13 @@ std::shared_ptr<const ShapedText::Drawn> ShapedText::drawnOf(const QFont& font, 
                            int(std::lround(advance))};
             movedAt << k;
         }
+        out->face = face;
+        out->moved = moved;
+        // Gathering notes the moved glyphs; the word is drawn once their copies are chosen.
+        if (m_gathering) {
+            if (oneEach) gather(face, moved);
+            return out;
+        }
         QVector<std::pair<QRawFont, quint32>> copied;
         if (oneEach && (moved.isEmpty() || copiedGlyphs(face, moved, copied))) {
             for (qsizetype j = 0; j < movedAt.size(); ++j) {
@@ -826,6 +964,7 @@ std::shared_ptr<const ShapedText::Drawn> ShapedText::drawnOf(const QFont& font, 
         i = j;
     }
     out->copies = copiesMade();
+    out->plan = m_planMade;
     if (m_words.size() >= kWordsKept) m_words.clear();
     m_words.insert(key, out);
     return out;

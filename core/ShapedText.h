@@ -13,9 +13,11 @@
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
+#include <QMap>
 #include <QPainterPath>
 #include <QPair>
 #include <QRawFont>
+#include <QSet>
 #include <QStringView>
 #include <QVector>
 
@@ -45,6 +47,12 @@ public:
     // Outlines drawn with no world transform go on the device's pixel grid: a PDF at a
     // fine resolution (twips) writes them in whole numbers, far shorter than fractions.
     void setOutlinesOnGrid(bool on) { m_outlinesOnGrid = on; }
+    // A document's texts gone through before they are drawn: while gathering, draw() draws
+    // nothing and notes the glyphs its words take from copies of their faces. When the
+    // gathering ends, the glyphs noted are taken from as few copies as can hold them (a copy
+    // maps a character to one glyph, so as many as the forms of the character taking the
+    // most), until the next gathering ends. A PDF embeds each copy it draws from.
+    void setGathering(bool on);
 
     // A stretch of the text: its characters and their shaped glyphs, and whether those
     // are the characters' own glyphs at their own advances (drawn as they are) or not
@@ -59,6 +67,14 @@ public:
         // the shaped text.
         std::shared_ptr<std::shared_ptr<const Drawn>> drawn;
     };
+    // A glyph drawn for a character at the character's own place: a shaped glyph (its own
+    // or a form of it) moved by an offset in font units.
+    struct Moved {
+        char32_t c;
+        quint32 glyph;
+        int dx, dy;
+        int advance;
+    };
     // A changed word as drawn from its start: a page repeats its words in many texts.
     struct Drawn {
         QVector<quint32> glyphs;  // the shaped glyphs and their places it was made for
@@ -67,6 +83,9 @@ public:
         QPainterPath onGrid;                       // the outline in whole pixels
         QVector<std::pair<QGlyphRun, bool>> runs;  // the own glyphs, shown or unseen
         int copies = 0;                            // the face copies made when it was drawn
+        int plan = 0;                              // and the gathering that chose among them
+        QRawFont face;                             // the face its moved glyphs are copied from
+        QVector<Moved> moved;
     };
 
 private:
@@ -109,23 +128,25 @@ private:
     // private-use characters) and the character each stands for; found once per face.
     const QHash<quint32, char32_t>& formsOf(const QRawFont& font);
     QHash<QString, QHash<quint32, char32_t>> m_forms;
-    // A glyph drawn for a character at the character's own place: a shaped glyph (its own
-    // or a form of it) moved by an offset in font units.
-    struct Moved {
-        char32_t c;
-        quint32 glyph;
-        int dx, dy;
-        int advance;
-    };
     // Copies of the face holding moved glyphs, each mapping its characters to them; a copy
     // is a font of its own to the PDF, so a copy once made stays as it is. A new copy also
-    // holds the newest glyph of every other character the face's copies hold, and a glyph is
-    // taken from the newest copy that holds it, so that a PDF drawn after the copies are made
-    // embeds as few of them as it can. False when the face cannot be copied.
+    // holds the newest glyph of every other character the face's copies hold. A glyph is taken
+    // from the copy the last gathering chose for it, else from the newest copy that holds it,
+    // so that a PDF drawn after the copies are made embeds as few of them as it can. False
+    // when the face cannot be copied.
     bool copiedGlyphs(const QRawFont& face, const QVector<Moved>& moved, QVector<std::pair<QRawFont, quint32>>& out);
     // The face copies made in the process so far: a word drawn before the last one is drawn
     // again, from the newest copies.
     static int copiesMade();
+    bool current(const Drawn& d) const { return d.copies == copiesMade() && d.plan == m_planMade; }
+    // A word's moved glyphs noted while gathering; when it ends, the copies chosen for them.
+    void gather(const QRawFont& face, const QVector<Moved>& moved);
+    void planCopies();
+    bool m_gathering = false;
+    QHash<QString, std::pair<QRawFont, QMap<QString, Moved>>> m_gathered;  // by face and glyph
+    QSet<const Drawn*> m_gatheredWords;                                    // the words noted
+    QHash<QString, QHash<QString, qsizetype>> m_plan;                      // by face and glyph, its copy's place
+    int m_planMade = 0;
     // A glyph's outline at the origin, kept: a page draws the same glyphs again and again.
     const QPainterPath& glyphPath(const QRawFont& font, quint32 glyph);
     using GlyphKey = QPair<QString, quint32>;

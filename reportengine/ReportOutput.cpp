@@ -474,6 +474,29 @@ void printDocument(const ReportDocument& doc, QPrinter& printer) {
     p.end();
 }
 
+// Every text of the document gone through before a page is drawn, so that the PDF draws
+// its words' moved glyphs from as few copies of their faces as can hold them: each copy is
+// a font the PDF embeds.
+void gatherTexts(QPainter& p, const ReportDocument& doc, FontCache& fonts, ShapedText& shaping) {
+    struct Gathering {
+        ShapedText& shaping;
+        ~Gathering() { shaping.setGathering(false); }
+    } gathering{shaping};
+    shaping.setGathering(true);
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        const PageRef held = doc.page(i);
+        for (const DrawOp& op : held->ops) {
+            if (op.kind != DrawOp::Kind::Text) continue;
+            // Texts of ASCII alone (amounts, dates, codes) are passed over: shaping seldom
+            // moves their glyphs, and where it does, their copies are found as they are drawn.
+            const QString text = doc.textOf(op, i);
+            if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) continue;
+            const Fitted fit = fitToItem(fonts, op, text, TextDrawing::Pdf);
+            drawPdfText(p, fonts, op, fit.font, fit.text);
+        }
+    }
+}
+
 void writePdf(const ReportDocument& doc, const QString& path) {
     {
         QFile probe(path);
@@ -490,7 +513,9 @@ void writePdf(const ReportDocument& doc, const QString& path) {
                                 doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter p;
     if (!p.begin(&w)) throw SvError(SvError::BadFileName, QStringLiteral("%1: cannot write the PDF").arg(path));
-    FontCache fonts(doc, &keptShaping(Shaping::Pdf));
+    ShapedText& shaping = keptShaping(Shaping::Pdf);
+    FontCache fonts(doc, &shaping);
+    gatherTexts(p, doc, fonts, shaping);
     for (int i = 0; i < doc.pageCount(); ++i) {
         if (i > 0) w.newPage();
         paintPage(p, doc, i, fonts, TextDrawing::Pdf);

@@ -373,3 +373,47 @@ TEST(ShapedTextTest, APdfDrawnAfterItsWordsCopiesEmbedsOneCopyOfTheFace) {
     for (QString& line : lines) line = line.simplified();
     for (const QString& word : words) EXPECT_EQ(lines.count(word), 1) << word.toStdString();
 }
+
+TEST(ShapedTextTest, ADocumentGatheredBeforeItIsDrawnEmbedsTheFewestCopiesOfTheFace) {
+    ensureApplication();
+    if (!haveTools() || QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty())
+        GTEST_SKIP() << "no poppler-utils";
+    // A face no other test here copies: the copies are the process's.
+    if (!QFontDatabase::families().contains(QStringLiteral("Umpush"))) GTEST_SKIP() << "no Umpush";
+    // A tone mark moved aside over a tall letter, the same mark in another place over a vowel,
+    // and another mark moved: drawn one by one, each word makes a copy of its own, and the
+    // first and the last take their glyphs from two copies where one could hold both.
+    const QString aside = QStringLiteral("ป่า"), overVowel = QStringLiteral("ปี่"), other = QStringLiteral("ผู้");
+    const QFont font = fontOf(QStringLiteral("Umpush"), 180);
+    ShapedText shaped;
+    QTemporaryDir dir;
+    const auto write = [&](const QString& pdf, const QStringList& words, bool gathered) {
+        QPdfWriter writer(pdf);
+        writer.setResolution(1440);
+        QPainter p(&writer);
+        for (const bool gathering : {true, false}) {
+            if (gathering && !gathered) continue;
+            shaped.setGathering(gathering);
+            double y = 400;
+            for (const QString& word : words) {
+                shaped.draw(p, font, QPointF(300, y), word);
+                y += 400;
+            }
+        }
+    };
+    const auto fontsOf = [&](const QString& pdf) {
+        return run(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts);
+    };
+    for (const QString& word : {aside, overVowel, other})
+        write(dir.filePath(QStringLiteral("alone.pdf")), {word}, false);
+    for (const bool gathered : {false, true}) {
+        const QString pdf = dir.filePath(gathered ? QStringLiteral("gathered.pdf") : QStringLiteral("drawn.pdf"));
+        write(pdf, {aside, other}, gathered);
+        // The face and its copies, below the two heading lines.
+        const QStringList fonts = fontsOf(pdf);
+        EXPECT_EQ(fonts.size() - 2, gathered ? 2 : 3) << fonts.join(u'\n').toStdString();
+        QStringList lines = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).split(u'\n');
+        for (QString& line : lines) line = line.simplified();
+        for (const QString& word : {aside, other}) EXPECT_EQ(lines.count(word), 1) << word.toStdString();
+    }
+}

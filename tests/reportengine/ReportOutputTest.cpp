@@ -9,6 +9,7 @@
 #include "support/TestDb.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -351,4 +352,37 @@ TEST_F(ReportOutputTest, APdfWrittenAfterOthersIsTheSameAsWrittenFirst) {
     ASSERT_FALSE(first.isNull());
     EXPECT_TRUE(page(path("again.pdf")) == first);
     EXPECT_FALSE(page(path("larger.pdf")) == first);
+}
+
+// A PDF goes through its document's words before it draws them: their moved glyphs come
+// from the fewest copies of the face that hold them, whatever copies earlier PDFs made.
+TEST_F(ReportOutputTest, APdfDrawsItsWordsFromTheFewestCopiesOfTheirFace) {
+    // A face no other test here draws: the copies are the process's.
+    const QString family = QStringLiteral("Waree");
+    if (!QFontDatabase::families().contains(family)) GTEST_SKIP() << "no Waree";
+    const auto document = [&](const QStringList& words) {
+        ReportDocument doc;
+        doc.fontFamily = family;
+        Page page;
+        double top = 300;
+        for (const QString& word : words) {
+            DrawOp op;
+            op.rect = QRectF(500, top, 3000, 400);
+            op.text = word;
+            page.ops << op;
+            top += 500;
+        }
+        doc.appendPage(page);
+        return doc;
+    };
+    // A tone mark moved aside over a tall letter, the same mark placed over a vowel, and
+    // another mark moved, each written alone: each makes a copy of the face.
+    const QString aside = u8("ป่า"), overVowel = u8("ปี่"), other = u8("ผู้");
+    for (const QString& word : {aside, overVowel, other}) writePdf(document({word}), path("alone.pdf"));
+    writePdf(document({aside, other}), path("both.pdf"));
+    // The face and one copy, below the two heading lines.
+    const QStringList fonts =
+        toolOutput(QStringLiteral("pdffonts"), {path("both.pdf")}).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(fonts.size() - 2, 2) << fonts.join(u'\n').toStdString();
+    EXPECT_EQ(pdfText(path("both.pdf")), aside + other);
 }
