@@ -149,25 +149,29 @@ ReportQuery mergedStatementQuery(const Dialect& d, const QDate& from, const QDat
     if (given(from))
         moved = QStringLiteral("COALESCE((SELECT %1 FROM (%2) x), 0)")
                     .arg(d.netSum(QStringLiteral("amountin"), QStringLiteral("amountout")),
-                         linesBroughtForward(QStringLiteral("b.acc_id"), from, q.values));
+                         linesBroughtForward(QStringLiteral("o.acc_id"), from, q.values));
     const QString undated = given(from) ? QString() : QStringLiteral(", 0 AS dated");
-    // Each number's row of the books in code order: the number's first type is its book.
+    // Each number's row of the books in code order, as v_chq_bankbooknumber gives it (the
+    // number's first type names it, its types' brought-forward amounts added), read by the
+    // book's key when the book is reached rather than grouped for every book before the first.
     QString sql = QStringLiteral(
-                      "WITH n AS MATERIALIZED (SELECT acc_id FROM tb_sys_bankbook GROUP BY acc_id)\n"
-                      "SELECT o.acc_id AS book, 0 AS part, b.acc_id AS acc_id, b.acc_name AS acc_name, b.bankid AS "
-                      "bankid, b.bankname AS bankname, b.bankbranchid AS bankbranchid, b.bankbranchname AS "
-                      "bankbranchname, COALESCE(b.bf_term, 0) AS bf_term, %1 AS bf_moved, NULL AS docno, NULL AS "
-                      "docdate, NULL AS chqno, NULL AS description, 0 AS amountin, 0 AS amountout%2 FROM "
-                      "tb_sys_bankbook o CROSS JOIN v_chq_bankbooknumber b WHERE b.acc_id = o.acc_id AND "
-                      "b.acc_type = o.acc_type")
+                      "SELECT o.acc_id AS book, 0 AS part, o.acc_id AS acc_id, o.acc_name AS acc_name, o.bankid AS "
+                      "bankid, k.bankname AS bankname, o.bankbranchid AS bankbranchid, br.bankbranchname AS "
+                      "bankbranchname, (SELECT SUM(COALESCE(t.bf_term, 0)) FROM tb_sys_bankbook t WHERE t.acc_id = "
+                      "o.acc_id) AS bf_term, %1 AS bf_moved, NULL AS docno, NULL AS docdate, NULL AS chqno, NULL AS "
+                      "description, 0 AS amountin, 0 AS amountout%2 FROM tb_sys_bankbook o LEFT OUTER JOIN "
+                      "tb_sys_bank k ON k.bankid = o.bankid LEFT OUTER JOIN tb_sys_bankbranch br ON br.bankbranchid "
+                      "= o.bankbranchid WHERE o.acc_type = (SELECT MIN(t.acc_type) FROM tb_sys_bankbook t WHERE "
+                      "t.acc_id = o.acc_id)")
                       .arg(moved, undated);
     const QString bookRange = bookCondition(QStringLiteral("o.acc_id"), books, q.values);
     if (!bookRange.isEmpty()) sql += QStringLiteral(" AND ") + bookRange;
     const QString lineUndated =
         given(from) ? QString() : QStringLiteral(", CASE WHEN l.docdate IS NULL THEN 0 ELSE 1 END");
     for (const QString& v : lineViews) {
-        // The line kind's book and date index drives; the join to the numbers keeps it first.
-        QStringList where{QStringLiteral("n.acc_id = l.acc_id"),
+        // The line kind's book and date index drives, searched book by book in code order for
+        // the books on file.
+        QStringList where{QStringLiteral("l.acc_id IN (SELECT acc_id FROM tb_sys_bankbook)"),
                           bookCondition(QStringLiteral("l.acc_id"), books, q.values)};
         if (given(from)) {
             where << QStringLiteral("l.docdate >= ?");
@@ -180,8 +184,7 @@ ReportQuery mergedStatementQuery(const Dialect& d, const QDate& from, const QDat
         }
         sql += QStringLiteral(
                    "\nUNION ALL\nSELECT l.acc_id, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, l.docno, "
-                   "l.docdate, l.chqno, l.description, COALESCE(l.amountin, 0), COALESCE(l.amountout, 0)%1 FROM %2 l "
-                   "CROSS JOIN n")
+                   "l.docdate, l.chqno, l.description, COALESCE(l.amountin, 0), COALESCE(l.amountout, 0)%1 FROM %2 l")
                    .arg(lineUndated, v) +
                whereOf(where);
     }
