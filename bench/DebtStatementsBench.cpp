@@ -147,25 +147,52 @@ void requireSameStatus(Connection& conn, const rpt::ReportQuery& status) {
 }
 
 // Each detail line shows the date of the debt it names, found by its identity, as the
-// card's does. With `person`, the rows of the person whose code the text is, unsorted.
-QString bareCardRows(const QString& person = QString()) {
-    const auto where = [&](const char* column) {
-        return person.isEmpty() ? QString() : QStringLiteral(" WHERE %1 = %2").arg(QLatin1String(column), person);
-    };
+// card's does.
+QString bareCardRows() {
     return QStringLiteral(
-               "SELECT c.personid, c.docdate, c.docno, c.taxno, c.afterdiscount + c.amountvat AS dr, NULL AS cr, "
-               "NULL AS ref, 0 AS sub, CAST(NULL AS TIMESTAMP) AS refdate FROM tb_ar_createar c%1 UNION ALL "
-               "SELECT r.personid, r.docdate, r.docno, NULL, NULL, SUM(l.payment), NULL, 0, CAST(NULL AS TIMESTAMP) "
-               "FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno%2 "
-               "GROUP BY r.personid, r.docdate, r.docno UNION ALL "
-               "SELECT r.personid, r.docdate, r.docno, NULL, NULL, l.payment, l.docno_ref, 1, d.docdate "
-               "FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno JOIN tb_ar_createar d "
-               "ON d.apprecord = l.apprecord_ref AND d.docno = l.docno_ref AND d.personid = r.personid%2")
-               .arg(where("c.personid"), where("r.personid")) +
-           (person.isEmpty() ? QStringLiteral(" ORDER BY 1, 2, 8, 3, 7") : QString());
+        "SELECT c.personid, c.docdate, c.docno, c.taxno, c.afterdiscount + c.amountvat AS dr, NULL AS cr, "
+        "NULL AS ref, 0 AS sub, CAST(NULL AS TIMESTAMP) AS refdate FROM tb_ar_createar c UNION ALL "
+        "SELECT r.personid, r.docdate, r.docno, NULL, NULL, SUM(l.payment), NULL, 0, CAST(NULL AS TIMESTAMP) "
+        "FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno "
+        "GROUP BY r.personid, r.docdate, r.docno UNION ALL "
+        "SELECT r.personid, r.docdate, r.docno, NULL, NULL, l.payment, l.docno_ref, 1, d.docdate "
+        "FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno JOIN tb_ar_createar d "
+        "ON d.apprecord = l.apprecord_ref AND d.docno = l.docno_ref AND d.personid = r.personid "
+        "ORDER BY 1, 2, 8, 3, 7");
 }
 
 rpt::ReportQuery bareCard() { return {bareCardRows(), {}}; }
+
+// The card's rows of the person whose code the text is, over the year, unsorted: its debts
+// and its receipts' lines each read once, a line meeting the debt it names by identity or
+// by number and tax number among the person's debts, or none; the balance brought forward
+// from what came before the year (a row only when something did), the debts and
+// receipts of the year and each receipt's lines, a line naming no debt on its receipt's
+// date.
+QString bareCardRowsOf(const QString& person) {
+    return QStringLiteral(
+               "WITH c AS MATERIALIZED (SELECT apprecord, docno, docdate, taxno, afterdiscount + amountvat AS amount "
+               "FROM tb_ar_createar WHERE personid = %1), "
+               "l AS MATERIALIZED (SELECT r.docno, r.docdate, l.docno_ref, l.payment, c.docno AS named, "
+               "c.docdate AS debtdate FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno "
+               "LEFT JOIN c ON c.docno = l.docno_ref AND ((l.doctype_ref = 'B' AND l.apprecord_ref = c.apprecord "
+               "AND l.kind_ref = '') OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(c.taxno, ''))) "
+               "WHERE r.personid = %1), "
+               "y AS MATERIALIZED (SELECT * FROM l WHERE docdate <= '2024-12-31' AND CASE WHEN named IS NULL THEN "
+               "docdate >= '2024-01-01' ELSE debtdate <= '2024-12-31' AND (docdate >= '2024-01-01' OR debtdate >= "
+               "'2024-01-01') END) "
+               "SELECT %1 AS personid, 0 AS seq, CAST(NULL AS TIMESTAMP) AS docdate, NULL AS docno, NULL AS taxno, "
+               "SUM(b.dr) AS dr, SUM(b.cr) AS cr, NULL AS ref, 0 AS sub, CAST(NULL AS TIMESTAMP) AS refdate FROM "
+               "(SELECT amount AS dr, NULL AS cr FROM c WHERE docdate < '2024-01-01' UNION ALL SELECT NULL, payment "
+               "FROM l WHERE docdate < '2024-01-01' AND (named IS NULL OR debtdate < '2024-01-01')) b "
+               "HAVING COUNT(*) > 0 UNION ALL "
+               "SELECT %1, 1, docdate, docno, taxno, amount, NULL, NULL, 0, NULL FROM c WHERE docdate >= '2024-01-01' "
+               "AND docdate <= '2024-12-31' UNION ALL "
+               "SELECT %1, 1, docdate, docno, NULL, NULL, SUM(payment), NULL, 0, NULL FROM y GROUP BY docno, docdate "
+               "UNION ALL SELECT %1, 1, docdate, docno, NULL, NULL, payment, COALESCE(named, docno_ref), 1, "
+               "COALESCE(debtdate, docdate) FROM y")
+        .arg(person);
+}
 
 // The card's first rows as the engine gets them fastest, in the same index order as the
 // program: the persons in code order through their key and each person's rows through the
@@ -175,13 +202,14 @@ rpt::ReportQuery bareCard() { return {bareCardRows(), {}}; }
 double bareCardFirstRows(Connection& conn, const QVector<PageText>* page) {
     if (conn.dialect().lateralJoins()) {
         const rpt::ReportQuery q{QStringLiteral("SELECT b.* FROM tb_ar_person p CROSS JOIN LATERAL (") +
-                                     bareCardRows(QStringLiteral("p.id")) +
-                                     QStringLiteral(") b ORDER BY p.id, b.docdate, b.sub, b.docno, b.ref"),
+                                     bareCardRowsOf(QStringLiteral("p.id")) +
+                                     QStringLiteral(") b ORDER BY p.id, b.seq, b.docdate, b.sub, b.docno, b.ref"),
                                  {}};
         return page ? bareFirstPageImage(conn, q, 40, *page) : bareFirstPage(conn, q, 40);
     }
     return bareFirstPageByKey(conn, {QStringLiteral("SELECT id FROM tb_ar_person ORDER BY id"), {}},
-                              bareCardRows(QStringLiteral("?")) + QStringLiteral(" ORDER BY 1, 2, 8, 3, 7"), 40, page);
+                              bareCardRowsOf(QStringLiteral("?")) + QStringLiteral(" ORDER BY 1, 2, 3, 9, 4, 8"), 40,
+                              page);
 }
 
 // The one value an item shows on the report's last page.

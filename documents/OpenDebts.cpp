@@ -552,6 +552,65 @@ DebtQuery OpenDebts::settlementLinesQuery(Side side, const QString& personFrom, 
     return q;
 }
 
+QString OpenDebts::personLinesWith(Side side) {
+    // A line meets the person's few debts on its number, hashed, and the two ways of
+    // naming one are checked on those (a debt's class is never '', so they never both hold).
+    return QStringLiteral(
+               "person_debts AS MATERIALIZED (SELECT h.doctype, h.apprecord_ref, h.kind_ref, h.docno_ref,"
+               " h.taxno_ref, h.docdate_ref, h.description_ref, h.amount FROM %1 h WHERE h.personid = ?),\n"
+               "person_lines AS MATERIALIZED (SELECT r.docno, r.docdate, r.taxno, r.description, l.docno_ref,"
+               " COALESCE(l.payment, 0) AS payment, h.doctype AS debt_class, h.docno_ref AS debt_docno,"
+               " h.docdate_ref AS debt_date\n"
+               "FROM %2 LEFT OUTER JOIN person_debts h ON l.docno_ref = h.docno_ref\n"
+               "  AND ((l.doctype_ref = h.doctype AND l.apprecord_ref = h.apprecord_ref AND l.kind_ref = h.kind_ref)\n"
+               "    OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, '')))\n"
+               "WHERE r.personid = ?)")
+        .arg(historyViewOf(side), linesWithSettlements(side));
+}
+
+DebtQuery OpenDebts::personBalanceAsAt(const Dialect& d, const QDate& asAt) {
+    return {QStringLiteral("SELECT %1 AS amount, COUNT(*) AS counted FROM (\n"
+                           "SELECT h.amount AS debit, NULL AS credit FROM person_debts h"
+                           " WHERE h.docdate_ref <= ? OR h.docdate_ref IS NULL\n"
+                           "UNION ALL\n"
+                           "SELECT NULL, s.payment FROM person_lines s WHERE (s.docdate <= ? OR s.docdate IS NULL)"
+                           " AND (s.debt_class IS NULL OR s.debt_date <= ? OR s.debt_date IS NULL)) b")
+                .arg(d.netSum(QStringLiteral("b.debit"), QStringLiteral("b.credit"))),
+            {asAt, asAt, asAt}};
+}
+
+DebtQuery OpenDebts::personSettlementLines(const QDate& from, const QDate& to) {
+    // As settlementLinesQuery(): a line naming a debt moves its balance in the range when
+    // both are dated up to its end and either from its start on; a line naming none, when
+    // its settlement is dated in it.
+    DebtQuery q;
+    QString named = QStringLiteral("1 = 1");
+    QString unnamed = QStringLiteral("1 = 1");
+    QVariantList namedValues, unnamedValues;
+    if (to.isValid()) {
+        named += QStringLiteral(" AND (s.debt_date <= ? OR s.debt_date IS NULL)");
+        namedValues << to;
+    }
+    if (from.isValid()) {
+        named += QStringLiteral(" AND (s.docdate >= ? OR s.debt_date >= ?)");
+        namedValues << from << from;
+        unnamed += QStringLiteral(" AND s.docdate >= ?");
+        unnamedValues << from;
+    }
+    q.sql = QStringLiteral(
+                "SELECT s.docno, s.docdate, s.taxno, s.description,"
+                " CASE WHEN s.debt_class IS NULL THEN s.docno_ref ELSE s.debt_docno END AS docno_ref,"
+                " CASE WHEN s.debt_class IS NULL THEN s.docdate ELSE s.debt_date END AS docdate_ref, s.payment\n"
+                "FROM person_lines s WHERE CASE WHEN s.debt_class IS NULL THEN %1 ELSE %2 END")
+                .arg(unnamed, named);
+    q.values << unnamedValues << namedValues;
+    if (to.isValid()) {
+        q.sql += QStringLiteral(" AND (s.docdate <= ? OR s.docdate IS NULL)");
+        q.values << to;
+    }
+    return q;
+}
+
 QVector<OpenDebt> OpenDebts::list(const OpenDebtFilter& filter) {
     QString where;
     QVariantList params;

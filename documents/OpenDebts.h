@@ -132,6 +132,24 @@ public:
                                           const QDate& from, const QDate& to,
                                           SettledShape shape = SettledShape::PerDebt);
 
+    // For a report read person by person: the common tables `person_debts`, every debt
+    // of the person whatever its date (doctype, apprecord_ref, kind_ref, docno_ref,
+    // taxno_ref, docdate_ref, description_ref, amount), and `person_lines`, each line of
+    // the person's settlements read once (the settlement's docno, docdate, taxno and
+    // description, the line's docno_ref and payment) with the debt of the person it
+    // names as the rule above names it (debt_class, debt_docno, debt_date; NULL when it
+    // names none; a line naming several debts by number once for each). The person's
+    // code is the placeholder, bound twice. The indexes on the person serve both.
+    static QString personLinesWith(Side side);
+    // Over personLinesWith(): what asAtQuery() sums for the person as at the date, as
+    // "SELECT amount, counted": its debts as at the date less what its lines under
+    // settlements as at the date paid on them or on no debt, and how many debts and
+    // lines that counts (0: asAtQuery() gives the person no row).
+    static DebtQuery personBalanceAsAt(const Dialect& d, const QDate& asAt);
+    // Over personLinesWith(): the rows settlementLinesQuery() gives for the person, with
+    // the same columns but the person's code.
+    static DebtQuery personSettlementLines(const QDate& from, const QDate& to);
+
     // The view of the side's debts.
     QString historyView() const { return historyView(m_side); }
     static QString historyView(Side side);

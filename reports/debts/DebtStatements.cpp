@@ -1191,6 +1191,58 @@ CardRows cardRows(const Dialect& d, Side side, const QDate& from, const QDate& t
             parts.join(QStringLiteral(" UNION ALL ")), lines.values + values};
 }
 
+// The card's rows of one person, as "m", from the person's debts and settlement lines each
+// read once (OpenDebts::personLinesWith); the person's code is bound as `person`, twice.
+CardRows personCardRows(const Dialect& d, Side side, const QDate& from, const QDate& to, const QVariant& person) {
+    QVariantList values{person, person};
+    QStringList parts;
+    // Brought forward: the balance as at the day before the period, when anything makes it.
+    if (from.isValid()) {
+        const DebtQuery bf = OpenDebts::personBalanceAsAt(d, from.addDays(-1));
+        parts << QStringLiteral(
+                     "SELECT 0 AS seq, 'BF' AS kind, NULL AS docno, %2 AS docdate, NULL AS taxno,"
+                     " NULL AS description, b.amount AS amount, %3 AS credit, NULL AS refno, %2 AS refdate,"
+                     " %3 AS payment, 0 AS sub, %2 AS sortdate, NULL AS ident FROM (%1) b WHERE b.counted > 0")
+                     .arg(bf.sql, kNoDate, kNoAmount);
+        values << bf.values;
+    }
+    // The debts of the period.
+    Criteria debts;
+    if (from.isValid()) debts.add(QStringLiteral("h.docdate_ref >= ?"), {from});
+    if (to.isValid())
+        debts.add(from.isValid() ? QStringLiteral("h.docdate_ref <= ?")
+                                 : QStringLiteral("(h.docdate_ref <= ? OR h.docdate_ref IS NULL)"),
+                  {to});
+    parts << buildQuery(QStringLiteral("SELECT 1 AS seq, h.doctype AS kind, h.docno_ref AS docno,"
+                                       " h.docdate_ref AS docdate, h.taxno_ref AS taxno, h.description_ref AS"
+                                       " description, h.amount AS amount, %1 AS credit, NULL AS refno,"
+                                       " %2 AS refdate, %1 AS payment, 0 AS sub, h.docdate_ref AS sortdate,"
+                                       " h.apprecord_ref || h.kind_ref AS ident FROM person_debts h")
+                            .arg(kNoAmount, kNoDate),
+                        debts, QString())
+                 .sql;
+    values << debts.values;
+    // The settlements of the period, each followed by its lines.
+    const DebtQuery lines = OpenDebts::personSettlementLines(from, to);
+    const QString sortDate = from.isValid()
+                                 ? QStringLiteral("CASE WHEN s.docdate >= ? THEN s.docdate ELSE s.docdate_ref END")
+                                 : QStringLiteral("s.docdate");
+    const QVariantList sortValues = from.isValid() ? QVariantList{from} : QVariantList{};
+    parts << QStringLiteral(
+                 "SELECT 1, 'D', s.docno, s.docdate, MAX(s.taxno), MAX(s.description), NULL, SUM(s.payment), NULL,"
+                 " NULL, NULL, 0, s.sortdate, NULL FROM (SELECT s.*, %1 AS sortdate FROM settled s) s"
+                 " GROUP BY s.docno, s.docdate, s.sortdate")
+                 .arg(sortDate);
+    values << sortValues;
+    parts << QStringLiteral(
+                 "SELECT 1, 'D', s.docno, s.docdate, NULL, NULL, NULL, NULL, s.docno_ref, s.docdate_ref, s.payment,"
+                 " 1, %1, NULL FROM settled s")
+                 .arg(sortDate);
+    values << sortValues;
+    return {QStringLiteral("WITH %1,\nsettled AS MATERIALIZED (%2)").arg(OpenDebts::personLinesWith(side), lines.sql),
+            parts.join(QStringLiteral(" UNION ALL ")), values.mid(0, 2) + lines.values + values.mid(2)};
+}
+
 const QString kCardOrder = QStringLiteral(
     "m.seq, CASE WHEN m.sortdate IS NULL THEN 0 ELSE 1 END, m.sortdate, m.kind, m.docno, m.ident, m.sub, m.refno");
 const char* const kCardColumns[] = {"kind",   "docno", "docdate", "taxno",   "description", "amount",
@@ -1303,12 +1355,12 @@ ReportQuery CardDialog::cardQuery(const Dialect& d, Side side, const ReportParam
     p.addRange(c, QStringLiteral("txtPersonid"), QStringLiteral("p.id"));
     const bool byPerson = d.lateralJoins() || OpenDebts::shapeFor(d) == SettledShape::PerDebt;
     if (byPerson) {
-        // One person's rows, their sums per debt through the person indexes, with a mark no
-        // code is bound where the person's code goes.
+        // One person's rows, its debts and its settlement lines each read once through the
+        // person indexes, with a mark no code is bound where the person's code goes.
         const QString mark = QStringLiteral(
             "\x1f"
             "card person");
-        const CardRows rows = cardRows(d, side, from, to, mark, mark, true, SettledShape::PerDebt);
+        const CardRows rows = personCardRows(d, side, from, to, mark);
         QVector<int> personAt;
         for (int i = 0; i < rows.values.size(); ++i)
             if (rows.values[i].typeId() == QMetaType::QString && rows.values[i].toString() == mark) personAt << i;

@@ -604,6 +604,67 @@ TEST_P(DebtStatementsTest, TheSumsPerPersonAreThoseOfTheRulesRowsPerDebt) {
     }
 }
 
+// One person's debts and settlement lines, each read once, give what the rule gives for
+// the person: the balance as at a date (and whether the rule has rows for it), and the
+// settlement lines that move it over a period; over lines by identity, by number, naming
+// no debt or a debt after the date, of a person written in other case and of a person
+// with no card.
+TEST_P(DebtStatementsTest, APersonsLinesReadOnceGiveTheRulesBalanceAndLines) {
+    paid("R10", "2024-02-01", "C1", "B", "AR", "", "NONE", "T-NONE", "30");  // names no debt
+    paid("R11", "2024-05-01", "c1", "B", "AR", "", "V1", "T-V1", "70");      // the person in other case
+    paid("R12", "2024-01-20", "C1", "", "", "", "BF2", nullptr, "-40");      // by number, before the period
+    paid("R13", "2024-05-01", "C9", "", "", "", "X1", "T-X1", "25");         // a person with no card
+    paid("R14", "2024-05-01", "C1", "B", "AR", "", "L1", "T-L1", "9");       // a debt after the date
+    const struct {
+        const char* name;
+        const char* person;
+        QDate from;
+        QDate to;
+    } cases[] = {
+        {"over the first half", "C1", QDate(2024, 3, 1), QDate(2024, 6, 30)},
+        {"the person in other case", "c1", QDate(2024, 3, 1), QDate(2024, 6, 30)},
+        {"before every receipt", "C1", QDate(2024, 1, 1), QDate(2024, 3, 31)},
+        {"up to after every debt", "C1", QDate(2024, 5, 1), QDate(2030, 1, 1)},
+        {"a person with no card", "C9", QDate(2024, 3, 1), QDate(2024, 12, 31)},
+        {"open bounds", "C1", QDate(), QDate()},
+    };
+    const Dialect& d = conn.dialect();
+    const QString with = QStringLiteral("WITH ") + OpenDebts::personLinesWith(Side::Sales);
+    const auto texts = [&](const QString& sql, const QVariantList& values, int columns, const auto& kind) {
+        QSqlQuery r = conn.Query(sql, values);
+        return rowTexts(r, columns, kind);
+    };
+    const auto amounts = [](int i) { return i == 0 ? Cell::Amount : Cell::Text; };
+    const auto lineCells = [](int i) { return i == 1 || i == 5 ? Cell::Date : i == 6 ? Cell::Amount : Cell::Text; };
+    const QString lineOrder = QStringLiteral(" ORDER BY s.docno, s.docno_ref, s.docdate_ref, s.payment");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString person = QLatin1String(c.person);
+        const QVariantList bound{person, person};
+        const QDate asAt = c.from.isValid() ? c.from : QDate(2024, 6, 30);
+        const DebtQuery rule = OpenDebts::asAtQuery(Side::Sales, person, person, asAt);
+        const DebtQuery once = OpenDebts::personBalanceAsAt(d, asAt);
+        EXPECT_EQ(texts(with + QStringLiteral(" SELECT b.amount, CASE WHEN b.counted > 0 THEN 'rows' END FROM (") +
+                            once.sql + QStringLiteral(") b"),
+                        bound + once.values, 2, amounts),
+                  texts(QStringLiteral("SELECT %1, CASE WHEN COUNT(*) > 0 THEN 'rows' END FROM (%2) r")
+                            .arg(d.netSum(QStringLiteral("r.amount"), QStringLiteral("r.settled")), rule.sql),
+                        rule.values, 2, amounts));
+        const DebtQuery lines = OpenDebts::settlementLinesQuery(Side::Sales, person, person, c.from, c.to);
+        const QStringList ruleLines = texts(
+            QStringLiteral("SELECT s.docno, s.docdate, s.taxno, s.description, s.docno_ref, s.docdate_ref, s.payment "
+                           "FROM (%1) s")
+                    .arg(lines.sql) +
+                lineOrder,
+            lines.values, 7, lineCells);
+        EXPECT_FALSE(ruleLines.isEmpty());
+        const DebtQuery read = OpenDebts::personSettlementLines(c.from, c.to);
+        EXPECT_EQ(texts(with + QStringLiteral(" SELECT * FROM (%1) s").arg(read.sql) + lineOrder, bound + read.values,
+                        7, lineCells),
+                  ruleLines);
+    }
+}
+
 // The card reads its persons in code order through their key and each person's rows
 // through the person indexes, so that its first page waits on its persons alone.
 TEST_P(DebtStatementsTest, TheCardReadsItsPersonsInOrderAndEachOnesRowsByItsIndexes) {
