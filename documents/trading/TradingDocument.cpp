@@ -219,6 +219,23 @@ std::optional<std::pair<QString, QVariantList>> notesOnInvoiceQuery(const Tradin
     return std::pair{parts.join(QStringLiteral(" UNION ")), params};
 }
 
+// 1 when the source holds a posting row of a credit document or a note (a tax row, a
+// staged voucher, a stock movement or its lines, a receivable or payable row), else 0.
+rules::LookUps::Part sourceRowsPart(const TradingKindRow& k, const postings::PostingSource& s) {
+    rules::LookUps::Part p = rules::taxOrVoucherRowsPart(s);
+    QString sql = QStringLiteral("(SELECT CASE WHEN ") + p.sql +
+                  QStringLiteral(
+                      " = 1 OR EXISTS (SELECT 1 FROM tb_ic_warehouse WHERE docno = ? AND doctype = ?) OR "
+                      "EXISTS (SELECT 1 FROM tb_ic_warehouse_sub WHERE docno = ? AND doctype = ?)");
+    p.params << s.docno << s.kind << s.docno << s.kind;
+    if (!k.debtTable.isEmpty()) {
+        sql += QStringLiteral(" OR EXISTS (SELECT 1 FROM %1 WHERE apprecord = ? AND docno = ?)").arg(k.debtTable);
+        p.params << s.module << s.docno;
+    }
+    p.sql = sql + QStringLiteral(" THEN 1 ELSE 0 END)");
+    return p;
+}
+
 QString drawnMessage(const QString& docno) {
     return QStringLiteral("เลขที่เอกสาร  ") + docno + QStringLiteral("\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
 }
@@ -443,9 +460,16 @@ int firstRowWithoutAccount(const postings::VoucherLines& rows) {
     return 0;
 }
 
+// The book a typed voucher is staged in, as voucherToStage() reads it.
+QString typedVoucherBook(const std::optional<postings::StagedVoucher>& typed) {
+    return typed ? typed->book.trimmed() : QString();
+}
+
 // The voucher to stage: the one typed, or the proposal of the document's pattern.
+// `bookOnFile` answers for the typed voucher's book when the save asked it already.
 std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const TradingDocument& d,
-                                                      const std::optional<postings::StagedVoucher>& typed) {
+                                                      const std::optional<postings::StagedVoucher>& typed,
+                                                      std::optional<bool> bookOnFile = std::nullopt) {
     if (!d.postGl) return std::nullopt;
     postings::StagedVoucher v;
     if (typed) {
@@ -463,7 +487,8 @@ std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const Tr
     v.docno = d.docno;
     v.docdate = storedDate(d.docdate);
     if (v.book.isEmpty()) throw TradingSaveRefused{QStringLiteral("ไม่มีการบันทึก สมุดรายวัน ") + kBookMenu, true};
-    if (!rules::codeOnFile(conn, CodeKind::Book, v.book))
+    if (!typed || v.book != typedVoucherBook(typed)) bookOnFile.reset();
+    if (!(bookOnFile ? *bookOnFile : rules::codeOnFile(conn, CodeKind::Book, v.book)))
         throw TradingSaveRefused{QStringLiteral("ไม่พบ สมุดรายวัน [") + v.book + QStringLiteral("]") + kBookMenu, true};
     try {
         v.lines = checkStagedVoucher(v.lines);
@@ -575,16 +600,21 @@ static std::optional<DocumentFault> firstTradingFault(Connection& conn, const Tr
     const bool notes = k.terms == TradingTerms::Adjustment;
     const bool sale = k.isSale();
 
-    if (std::optional<DocumentFault> guard = tradingGuardFault(conn, doc.kind, doc.docno, context)) return guard;
     // A purchase tax invoice is its number from its supplier.
     const bool taxKeyChanged =
         doc.taxno.trimmed() != context.storedTaxno.trimmed() ||
         (!sale && doc.personid.trimmed().compare(context.storedPersonid.trimmed(), Qt::CaseInsensitive) != 0);
     const bool taxHeldAsked = (isNew || taxKeyChanged) && !doc.taxno.trimmed().isEmpty();
 
-    // What the rules below read, asked in one statement: the periods, every code the
-    // document names (each once) and the tax invoice's holders.
-    rules::LookUps ask;
+    // What the rules below read, asked in one statement: whether the document is drawn
+    // into use, the periods, every code the document names (each once) and the tax
+    // invoice's holders; beside a save's own look-ups when it hands them in.
+    rules::LookUps own;
+    rules::LookUps& ask = context.ask ? *context.ask : own;
+    const QString guarded = context.storedNumber.trimmed().isEmpty() ? docno : context.storedNumber.trimmed();
+    const int drawnPart = cash || guarded.isEmpty() ? -1
+                                                    : ask.add(sale ? salesref::referencedByReceivablesPart(guarded)
+                                                                   : purchaseref::referencedByPayablesPart(guarded));
     const bool dated = doc.docdate.isValid();
     const int spanPart = dated ? ask.add(rules::periodSpanPart(doc.docdate)) : -1;
     const int lockedPart = dated ? ask.add(rules::lockedPeriodPart(doc.docdate)) : -1;
@@ -611,6 +641,7 @@ static std::optional<DocumentFault> firstTradingFault(Connection& conn, const Tr
     codes.readFrom(ask);
     const auto onFile = [&](CodeKind kind, const QString& code) { return codes.onFile(kind, code); };
 
+    if (ask.asked(drawnPart) && ask.count(drawnPart) > 0) return fault(drawnMessage(doc.docno));
     if (!dated || ask.count(spanPart) == 0)
         return fault(QStringLiteral("วันที่เอกสาร  [") +
                          (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
@@ -781,27 +812,60 @@ TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVaria
     TradingCheckContext ctx = context;
     ctx.storedNumber = storedNumber;
     if (!isNew) {
-        // The stored header, locked: no other workstation changes it until the commit.
-        ReusedQuery locked =
-            m_conn.QueryReused(QStringLiteral("SELECT taxno, personid, %4, emprec%1 FROM %2 WHERE docno = ?%3")
-                                   .arg(ordersKept ? QStringLiteral(", docno_po") : QString(), k.headerTable,
-                                        m_conn.dialect().lockRowsClause(), kVersionColumn),
-                               {storedNumber});
+        // The stored header, locked: no other workstation changes it until the commit; the
+        // journal's copies of its voucher locked and counted in the same read.
+        QVariantList params{storedNumber};
+        const QString read =
+            readWithSourceVoucherPosted(m_conn,
+                                        QStringLiteral("SELECT taxno, personid, %4, emprec%1 FROM %2 WHERE docno = ?%3")
+                                            .arg(ordersKept ? QStringLiteral(", docno_po") : QString(), k.headerTable,
+                                                 m_conn.dialect().lockRowsClause(), kVersionColumn),
+                                        params, doc.postingSource().withDocno(storedNumber));
+        ReusedQuery locked = m_conn.QueryReused(read, params);
         if (!locked->next()) throw TradingSaveRefused{QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(storedNumber)};
         if (const auto f = changedSinceShown(storedNumber, doc.version, locked->value(2), locked->value(3)))
             throw TradingSaveRefused{*f};
         if (context.storedTaxno.isNull()) ctx.storedTaxno = textFromDb(locked->value(0));
         if (context.storedPersonid.isNull()) ctx.storedPersonid = textFromDb(locked->value(1));
         if (ordersKept) orders << textFromDb(locked->value(4));
-        if (sourceVoucherPosted(m_conn, doc.postingSource().withDocno(storedNumber)))
-            throw TradingSaveRefused{kPostedEdit};
+        if (toInteger(locked->value(ordersKept ? 5 : 4)) > 0) throw TradingSaveRefused{kPostedEdit};
     }
+
+    // What the save reads of the number typed, asked with the check's look-ups: whether a
+    // document holds it, the typed voucher's book and its number in that book, and whether
+    // a new document's source holds postings already. A number the series gives is looked
+    // up once it is taken.
+    rules::LookUps ask;
+    ctx.ask = &ask;
+    const QString typed = doc.docno.trimmed();
+    const bool typedKept = !typed.isEmpty() && (isNew ? typed != proposed.trimmed() : typed != storedNumber);
+    const int held =
+        typedKept ? ask.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE docno = ?)").arg(k.headerTable), {typed}})
+                  : -1;
+    const postings::PostingSource typedSource = doc.postingSource().withDocno(typed);
+    const QString typedBook = doc.postGl ? typedVoucherBook(voucher) : QString();
+    const int bookOnFile = typedBook.isEmpty() ? -1 : ask.add(rules::codeOnFilePart(CodeKind::Book, typedBook));
+    const int voucherUsed = !typedBook.isEmpty() && !typed.isEmpty() && (isNew || typed != storedNumber)
+                                ? ask.add(rules::voucherNumberUsedPart(typedBook, typed, typedSource, storedNumber))
+                                : -1;
+    const int sourceRows =
+        isNew && !typed.isEmpty() && k.terms != TradingTerms::Cash ? ask.add(sourceRowsPart(k, typedSource)) : -1;
     if (const std::optional<DocumentFault> f = checkTradingDocument(m_conn, doc, ctx)) throw TradingSaveRefused{*f};
 
-    const TakenNumber number =
-        DocumentNumbering(m_conn).take(doc.numberSource(), isNew, doc.docno, proposed, storedNumber);
+    NumberSource source = doc.numberSource();
+    if (ask.asked(held)) {
+        const bool typedHeld = ask.count(held) > 0;
+        Connection& conn = m_conn;
+        source.holds = [&conn, typed, typedHeld, table = k.headerTable](const QString& number) {
+            if (number.trimmed() == typed) return typedHeld;
+            return toInteger(
+                       conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE docno = ?").arg(table), {number})) > 0;
+        };
+    }
+    const TakenNumber number = DocumentNumbering(m_conn).take(source, isNew, doc.docno, proposed, storedNumber);
     TradingDocument w = doc;
     w.docno = number.number.trimmed();
+    const bool asTyped = w.docno == typed;
     // The amounts are the lines': a header handed in with other totals is corrected.
     const DocumentTotals totals = lineTotals(w, storedLines(w));
     w.discount = totals.discount;
@@ -809,10 +873,13 @@ TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVaria
     w.basevat = totals.baseVat;
 
     // The voucher number may be used once per book in the journal's staging.
-    const std::optional<postings::StagedVoucher> staged = voucherToStage(m_conn, w, voucher);
+    const std::optional<postings::StagedVoucher> staged = voucherToStage(
+        m_conn, w, voucher, ask.asked(bookOnFile) ? std::optional<bool>(ask.count(bookOnFile) > 0) : std::nullopt);
     if (staged && (isNew || w.docno != storedNumber)) {
         const postings::PostingSource own = w.postingSource();
-        const qint64 used = rules::voucherNumberUses(m_conn, staged->book, w.docno, own, storedNumber);
+        const qint64 used = asTyped && ask.asked(voucherUsed) && staged->book == typedBook
+                                ? ask.count(voucherUsed)
+                                : rules::voucherNumberUses(m_conn, staged->book, w.docno, own, storedNumber);
         if (used > 0)
             throw TradingSaveRefused{QStringLiteral("เลขที่เอกสาร [") + w.docno +
                                          QStringLiteral("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
@@ -845,6 +912,8 @@ TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVaria
     DeclaredPostings p = tradingPostings(w, lines);
     p.stagedVoucher.set(staged);
     if (staged) p.source.book = staged->book;
+    // A new document whose source holds no postings has none to replace.
+    if (asTyped && ask.asked(sourceRows) && ask.count(sourceRows) == 0) p.earlier = postings::Earlier::None;
     writeDeclaredPostings(m_conn, p, before);
     if (ordersKept) purchaseref::markOrdersUsed(m_conn, orders << w.docnoPo);
     return number;

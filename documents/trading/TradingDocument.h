@@ -112,6 +112,9 @@ struct TradingCheckContext {
     QString storedTaxno;         // its tax-invoice number as stored
     QString storedPersonid;      // its customer or supplier as stored
     bool storeRequired = false;  // every line needs a store (the sales or purchase option)
+    // A save's own look-ups, asked in the check's one statement: the check adds its parts
+    // to them and runs them, and the save reads its parts after. The check's own when none.
+    rules::LookUps* ask = nullptr;
 };
 
 // The header values a return or increase takes from the tax invoice it corrects (the

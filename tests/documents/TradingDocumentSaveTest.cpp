@@ -439,6 +439,51 @@ TEST_P(TradingDocumentSaveTest, OtherKindsWithTheSameNumberKeepTheirPostings) {
     EXPECT_EQ(left, 0);
 }
 
+// A new document's postings replace the rows its source already holds (left by a document
+// removed without them), each writer's alone: none is doubled, none makes the save fail.
+TEST_P(TradingDocumentSaveTest, ANewDocumentReplacesThePostingsLeftUnderItsNumber) {
+    const QStringList postingTables{QStringLiteral("tb_vat_doctax"),       QStringLiteral("tb_gl_trans2plm"),
+                                    QStringLiteral("tb_gl_transsub2plm"),  QStringLiteral("tb_ic_warehouse"),
+                                    QStringLiteral("tb_ic_warehouse_sub"), QStringLiteral("debt")};
+    const QString number = QStringLiteral("S-1");
+    for (const K kind : {K::CreditSale, K::PurchaseReturn}) {
+        const TradingKindRow& k = tradingKind(kind);
+        auto where = [&](const QString& table) {
+            const QString t = table == QLatin1String("debt") ? k.debtTable : table;
+            const bool byRef = t == QLatin1String("tb_vat_doctax") || t.startsWith(QLatin1String("tb_gl_"));
+            return QStringLiteral("%1 WHERE %2 = ?")
+                .arg(t, byRef ? QStringLiteral("docno_ref") : QStringLiteral("docno"));
+        };
+        auto rowsUnder = [&] {
+            QStringList out = stored(kind, number);
+            for (const QString& t : postingTables)
+                out << QStringLiteral("%1 %2").arg(t).arg(
+                    conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + where(t), {number}).toLongLong());
+            return out;
+        };
+        // The stray rows are an earlier document's of another tax invoice.
+        TradingDocument d = sale(kind, number);
+        d.taxno += QLatin1Char('b');
+        save(d);
+        const QStringList expected = rowsUnder();
+        remove(kind, number);
+        const QStringList strays[] = {{QStringLiteral("tb_vat_doctax")},
+                                      {QStringLiteral("tb_gl_trans2plm"), QStringLiteral("tb_gl_transsub2plm")},
+                                      {QStringLiteral("tb_ic_warehouse")},
+                                      {QStringLiteral("tb_ic_warehouse_sub")},
+                                      {QStringLiteral("debt")}};
+        for (const QStringList& stray : strays) {
+            SCOPED_TRACE(stray.join(QLatin1Char(' ')).toStdString() + " of " + k.headerTable.toStdString());
+            save(sale(kind, number));
+            for (const QString& t : QStringList{k.headerTable, k.lineTable()} + postingTables)
+                if (!stray.contains(t)) conn.Execute(QStringLiteral("DELETE FROM ") + where(t), {number});
+            save(d);
+            EXPECT_EQ(rowsUnder(), expected);
+            remove(kind, number);
+        }
+    }
+}
+
 // A failure in any step rolls the whole save back: a stored document keeps what it had,
 // a new one leaves nothing and its number is not taken.
 TEST_P(TradingDocumentSaveTest, AFailureInAnyWriterRollsBackTheWholeDocument) {
