@@ -1,9 +1,10 @@
 // The trading documents' store saving, showing and deleting a credit document (a credit
 // sale or a credit purchase) of 100 lines with its stock movement, tax row, receivable or
 // payable row and staged voucher, each step against the bare engine doing the same rows'
-// work in one transaction, both past PostgreSQL's first plans; then the same on a company
-// that already holds 100,000 documents of the kind of 10 lines each (small: 1,000), against
-// the empty company's figures and the bare statements there.
+// work in one transaction, both past PostgreSQL's first plans (on PostgreSQL the bare save
+// also with each table's lines read from one JSON parameter, as the store sends them); then
+// the same on a company that already holds 100,000 documents of the kind of 10 lines each
+// (small: 1,000), against the empty company's figures and the bare statements there.
 #include "bench/BareReports.h"
 #include "bench/BareRows.h"
 #include "bench/Bench.h"
@@ -18,6 +19,8 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace bench {
@@ -112,13 +115,31 @@ postings::StagedVoucher voucherOf(const TradingDocument& d) {
     return v;
 }
 
+// A JSON array of objects of the keys and values given, as PostgreSQL reads it into rows.
+QString jsonRows(const QStringList& keys, const QVector<QVariantList>& rows) {
+    QString json = QStringLiteral("[");
+    for (const QVariantList& row : rows) {
+        if (json.size() > 1) json += u',';
+        json += u'{';
+        for (int c = 0; c < keys.size(); ++c) {
+            QString v = row[c].toString();
+            v.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+            json += (c ? QStringLiteral(",\"") : QStringLiteral("\"")) + keys[c] + QStringLiteral("\":\"") + v + u'"';
+        }
+        json += u'}';
+    }
+    return json + u']';
+}
+
 // The rows the save writes, as the engine alone inserts them in one transaction: each
-// statement prepared once and kept, each table's lines in one multi-row statement.
+// statement prepared once and kept, each table's lines in one multi-row statement, or
+// (rowsInOneParam, PostgreSQL) in one statement reading them from one JSON parameter.
 class BareSave {
 public:
-    BareSave(Connection& conn, TradingKind kind)
+    BareSave(Connection& conn, TradingKind kind, bool rowsInOneParam = false)
         : m_conn(conn),
           m_t(kind),
+          m_oneParam(rowsInOneParam),
           m_header(conn.Prepare(m_t("INSERT INTO %H (docno, docdate, duedate, taxno, personid, description, "
                                     "vatrate, afterdiscount, basevat, amountvat, postgl, editgl, emprec) "
                                     "VALUES ('B-1', ?, ?, 'TB-1', 'C01', 'bare', 7, ?, ?, ?, 1, 0, 'E1')"))),
@@ -143,7 +164,17 @@ public:
                                      "'B-1', ?, 'bare', ?, 0, 0, 'B-1', '%M', '%K')"))),
           m_voucherLines(conn, m_t("INSERT INTO tb_gl_transsub2plm (bookid, docno, accno, amount, docdate, drcr, "
                                    "rowitem, docno_ref, app_rec, doctype) VALUES ('%K', 'B-1', ?, ?, ?, ?, ?, "
-                                   "'B-1', '%M', '%K')")) {}
+                                   "'B-1', '%M', '%K')")) {
+        if (!m_oneParam) return;
+        m_linesOneParam = conn.Prepare(
+            m_t("INSERT INTO %L (docno, productid, productname, vattype, storeid, quantity, priceperunit, discount, "
+                "total, vat, unit, rowitem) SELECT 'B-1', productid, productname, 'V', 'S1', 2, 50, 0, 100, 7, 'U1', "
+                "rowitem FROM json_populate_recordset(NULL::%L, CAST(? AS json))"));
+        m_stockLinesOneParam = conn.Prepare(
+            m_t("INSERT INTO tb_ic_warehouse_sub (docno, productid, productname, storeid, unitid, amount, "
+                "costperunit, totalamount, rowitem, doctype) SELECT 'B-1', productid, productname, 'S1', 'U1', 2, 50, "
+                "100, rowitem, '%K' FROM json_populate_recordset(NULL::tb_ic_warehouse_sub, CAST(? AS json))"));
+    }
 
     void insert(const TradingDocument& d) {
         Transaction tx(m_conn);
@@ -153,8 +184,15 @@ public:
         QVector<QVariantList> lines;
         for (int i = 0; i < d.lines.size(); ++i)
             lines << QVariantList{d.lines[i].text(salesline::ProductCode), d.lines[i].text(salesline::Name), i + 1};
-        m_lines.write(lines);
-        m_stockLines.write(lines);
+        if (m_oneParam) {
+            const QVariantList rows{jsonRows(
+                {QStringLiteral("productid"), QStringLiteral("productname"), QStringLiteral("rowitem")}, lines)};
+            m_conn.ExecutePrepared(m_linesOneParam, rows);
+            m_conn.ExecutePrepared(m_stockLinesOneParam, rows);
+        } else {
+            m_lines.write(lines);
+            m_stockLines.write(lines);
+        }
         m_conn.ExecutePrepared(m_stock, {date});
         m_conn.ExecutePrepared(m_tax, {date, QVariant::fromValue(d.basevat), QVariant::fromValue(d.amountvat),
                                        QVariant::fromValue(d.grandTotal())});
@@ -169,8 +207,10 @@ public:
 private:
     Connection& m_conn;
     KindText m_t;
+    bool m_oneParam;
     QSqlQuery m_header;
     BareRows m_lines, m_stockLines;
+    QSqlQuery m_linesOneParam, m_stockLinesOneParam;
     QSqlQuery m_stock, m_tax, m_debt, m_voucher;
     BareRows m_voucherLines;
 };
@@ -241,9 +281,19 @@ void fillCompany(Connection& conn, TradingKind kind, int documents) {
     if (conn.engine() == DbEngine::PostgreSQL) conn.Execute(t("ANALYZE %H, %L, tb_ic_warehouse_sub, tb_vat_doctax"));
 }
 
+// A store's steps, and on the bare side also the save with each table's rows read from one
+// parameter (PostgreSQL).
+struct SaveSteps : StoreSteps {
+    double oneParamSave = std::numeric_limits<double>::max();
+    void keepFastest(const SaveSteps& s) {
+        StoreSteps::keepFastest(s);
+        oneParamSave = std::min(oneParamSave, s.oneParamSave);
+    }
+};
+
 // The store's three steps on one new document of the number.
-StoreSteps storeSteps(Connection& conn, TradingKind kind, const QString& number) {
-    StoreSteps s;
+SaveSteps storeSteps(Connection& conn, TradingKind kind, const QString& number) {
+    SaveSteps s;
     s.save = msOf([&] {
         const TradingDocument d = creditDocument(kind, number);
         Transaction tx(conn);
@@ -267,12 +317,17 @@ StoreSteps storeSteps(Connection& conn, TradingKind kind, const QString& number)
     return s;
 }
 
-// The same three steps as bare statements on the same document's rows.
-StoreSteps bareSteps(BareSave& bare, BareShowDelete& rows, const TradingDocument& sample) {
-    StoreSteps s;
+// The same three steps as bare statements on the same document's rows; then the save with
+// each table's rows in one parameter, where there is one.
+SaveSteps bareSteps(BareSave& bare, BareSave* oneParam, BareShowDelete& rows, const TradingDocument& sample) {
+    SaveSteps s;
     s.save = msOf([&] { bare.insert(sample); });
     s.show = msOf([&] { rows.read(); });
     s.remove = msOf([&] { rows.remove(); });
+    if (oneParam) {
+        s.oneParamSave = msOf([&] { oneParam->insert(sample); });
+        rows.remove();
+    }
     return s;
 }
 
@@ -283,13 +338,16 @@ Result run(TradingKind kind, BenchDatabase& db, Size size) {
     fillMasters(conn, kind);
     const TradingDocument sample = creditDocument(kind, QStringLiteral("B-1"));
     BareSave bare(conn, kind);
+    const bool pg = conn.engine() == DbEngine::PostgreSQL;
+    std::optional<BareSave> oneParam;
+    if (pg) oneParam.emplace(conn, kind, true);
     BareShowDelete bareRows(conn, kind);
     int documentNo = 0;
     // Both sides past PostgreSQL's first plans of their kept statements, the fastest of three.
     auto measured = [&](const QString& prefix) {
-        return steadyFastest<StoreSteps>(
+        return steadyFastest<SaveSteps>(
             3, [&] { return storeSteps(conn, kind, prefix + QString::number(++documentNo)); },
-            [&] { return bareSteps(bare, bareRows, sample); });
+            [&] { return bareSteps(bare, oneParam ? &*oneParam : nullptr, bareRows, sample); });
     };
 
     const auto [empty, engine] = measured(QStringLiteral("E-"));
@@ -304,18 +362,24 @@ Result run(TradingKind kind, BenchDatabase& db, Size size) {
                    .arg(QString::number(fill, 'f', 0));
     const QString filled = QStringLiteral("the same on the empty company");
     const QString bareFilled = QStringLiteral("the bare statements on the filled company");
-    r.figures << Figure{QStringLiteral("save"),
-                        empty.save,
-                        {{QStringLiteral("bare INSERTs of the rows, kept prepared, lines multi-row"), engine.save}}}
+    const QString oneParamBare = QStringLiteral("the same, each table's lines in one JSON parameter");
+    Figure save{QStringLiteral("save"),
+                empty.save,
+                {{QStringLiteral("bare INSERTs of the rows, kept prepared, lines multi-row"), engine.save}}};
+    Figure saveFilled{
+        QStringLiteral("save, filled company"), full.save, {{filled, empty.save}, {bareFilled, engineFull.save}}};
+    if (pg) {
+        save.baselines.push_back({oneParamBare, engine.oneParamSave});
+        saveFilled.baselines.push_back({oneParamBare, engineFull.oneParamSave});
+    }
+    r.figures << save
               << Figure{QStringLiteral("show"),
                         empty.show,
                         {{QStringLiteral("bare reads of header and lines, kept prepared"), engine.show}}}
               << Figure{QStringLiteral("delete"),
                         empty.remove,
                         {{QStringLiteral("bare DELETEs of the rows, kept prepared"), engine.remove}}}
-              << Figure{QStringLiteral("save, filled company"),
-                        full.save,
-                        {{filled, empty.save}, {bareFilled, engineFull.save}}}
+              << saveFilled
               << Figure{QStringLiteral("show, filled company"),
                         full.show,
                         {{filled, empty.show}, {bareFilled, engineFull.show}}}

@@ -1054,6 +1054,54 @@ public:
     QString indexOrderTiebreak(const QString&) const override { return QString(); }
     int maxBoundParameters() const override { return 65535; }
     int maxInsertRows() const override { return 512; }
+    // A JSON array of the rows, one object a row, read by the table's row type: one literal
+    // for the server to take in, where multi-row VALUES give it one a value.
+    QString rowsOfParam(const QString& table, const QStringList& columns) const override {
+        return QStringLiteral("SELECT %1 FROM json_populate_recordset(NULL::%2, CAST(? AS json))")
+            .arg(columns.join(QStringLiteral(", ")), table);
+    }
+    QVariant rowsParam(const QStringList& columns, const QVector<QVariantList>& rows, qsizetype from,
+                       qsizetype count) const override {
+        QStringList keys;
+        keys.reserve(columns.size());
+        for (const QString& c : columns) keys << QLatin1Char('"') + c.trimmed().toLower() + QStringLiteral("\":");
+        QString json;
+        json.reserve(count * columns.size() * 24 + 2);
+        json += QLatin1Char('[');
+        for (qsizetype r = from; r < from + count; ++r) {
+            const QVariantList& row = rows[r];
+            if (row.size() != columns.size()) return QVariant();
+            if (r > from) json += QLatin1Char(',');
+            json += QLatin1Char('{');
+            for (qsizetype c = 0; c < row.size(); ++c) {
+                if (c) json += QLatin1Char(',');
+                json += keys[c];
+                const QVariant v = toParam(row[c]);
+                const int type = v.typeId();
+                if (type == QMetaType::QByteArray) return QVariant();
+                if (!v.isValid() || v.isNull() || (type == QMetaType::QString && v.toString().isNull())) {
+                    json += QLatin1String("null");
+                    continue;
+                }
+                const QString text = type == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17) : v.toString();
+                json += QLatin1Char('"');
+                for (const QChar ch : text) {
+                    if (ch == u'"' || ch == u'\\') {
+                        json += QLatin1Char('\\');
+                        json += ch;
+                    } else if (ch.unicode() < 0x20) {
+                        json += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+                    } else {
+                        json += ch;
+                    }
+                }
+                json += QLatin1Char('"');
+            }
+            json += QLatin1Char('}');
+        }
+        json += QLatin1Char(']');
+        return json;
+    }
     QString keyProbePlanning(bool on) const override {
         return on ? QStringLiteral(
                         "SELECT set_config('enable_hashjoin', 'off', false), "

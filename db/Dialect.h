@@ -277,6 +277,17 @@ public:
     // rows that a long document goes in one or two round trips.
     virtual int maxBoundParameters() const = 0;
     virtual int maxInsertRows() const = 0;
+    // The rows of an INSERT of many rows bound as one parameter (rowsParam): a SELECT of the
+    // columns, in their order, from that parameter read as rows of the table, each value
+    // read by its column's type as a bound value is; empty where the engine has none and
+    // the rows go in multi-row VALUES (SQLite, which binds them in memory).
+    virtual QString rowsOfParam(const QString& /*table*/, const QStringList& /*columns*/) const { return QString(); }
+    // The values of rows [from, from + count), each row a value a column as toParam() takes
+    // them, as that one parameter; a null variant when a value cannot go that way (bytes).
+    virtual QVariant rowsParam(const QStringList& /*columns*/, const QVector<QVariantList>& /*rows*/,
+                               qsizetype /*from*/, qsizetype /*count*/) const {
+        return QVariant();
+    }
 
     // Insert, or update the non-key columns when the key exists; one positional
     // parameter per column, in the order given.

@@ -56,3 +56,32 @@ void insertRows(Connection& conn, const QString& insert, const QVector<QVariantL
         done += chunk;
     }
 }
+
+void insertRowsAsOneValue(Connection& conn, const QString& insert, const QVector<QVariantList>& rows) {
+    constexpr qsizetype kRowsAValue = 1024;
+    if (rows.isEmpty()) return;
+    const Dialect& dialect = conn.dialect();
+    // "INSERT INTO t (a, b) VALUES (?, ?) tail": the table, its columns and the row's group.
+    const qsizetype at = insert.lastIndexOf(QLatin1String("VALUES"), -1, Qt::CaseInsensitive);
+    const qsizetype open = insert.indexOf(QLatin1Char('('));
+    const qsizetype close = at < 0 ? -1 : insert.lastIndexOf(QLatin1Char(')'), at);
+    if (open < 0 || close < open) return insertRows(conn, insert, rows);
+    const QString into = insert.left(open).trimmed();
+    const QString table = into.mid(into.lastIndexOf(QLatin1Char(' ')) + 1);
+    QStringList columns = insert.mid(open + 1, close - open - 1).split(QLatin1Char(','));
+    for (QString& c : columns) c = c.trimmed();
+    const QString marks = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
+    QString rest = insert.mid(at + 6).trimmed();
+    const qsizetype groupEnd = rest.indexOf(QLatin1Char(')'));
+    QString group = rest.left(groupEnd + 1);
+    group.remove(QLatin1Char(' '));
+    const QString select = dialect.rowsOfParam(table, columns);
+    if (groupEnd < 0 || group != marks || select.isEmpty()) return insertRows(conn, insert, rows);
+    QVector<QVariant> values;
+    for (qsizetype done = 0; done < rows.size(); done += kRowsAValue) {
+        values << dialect.rowsParam(columns, rows, done, std::min(kRowsAValue, rows.size() - done));
+        if (!values.last().isValid()) return insertRows(conn, insert, rows);
+    }
+    const QString sql = insert.left(close + 1) + u' ' + select + rest.mid(groupEnd + 1);
+    for (const QVariant& v : values) conn.ExecuteInsertKept(sql, {v});
+}

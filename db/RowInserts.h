@@ -15,3 +15,8 @@ class Connection;
 // of rows or one and a half times one, so that few texts are kept whatever the number of
 // rows.
 void insertRows(Connection& conn, const QString& insert, const QVector<QVariantList>& rows);
+// The same where the engine reads rows from one bound parameter (Dialect::rowsOfParam,
+// PostgreSQL) and every value of the row's group is bound: statements of up to 1,024 rows
+// each, their rows in that one parameter, so that the server takes in one literal a
+// statement rather than one a value. Elsewhere as insertRows() sends them.
+void insertRowsAsOneValue(Connection& conn, const QString& insert, const QVector<QVariantList>& rows);

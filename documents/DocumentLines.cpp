@@ -250,14 +250,14 @@ void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, co
     LineRows rows = lineInsert(d, t);
     rows.rows.reserve(lines.size());
     addLineRows(d, t, newKey, lines, rows);
-    insertRows(conn, rows.sql, rows.rows);
+    insertRowsAsOneValue(conn, rows.sql, rows.rows);
 }
 
 void insertLines(Connection& conn, const LineDescriptor& d, const LineTable& t,
                  const QVector<QPair<QVariantList, DocumentLines>>& documents) {
     LineRows rows = lineInsert(d, t);
     for (const auto& doc : documents) addLineRows(d, t, doc.first, doc.second, rows);
-    insertRows(conn, rows.sql, rows.rows);
+    insertRowsAsOneValue(conn, rows.sql, rows.rows);
 }
 
 namespace {

@@ -10,7 +10,7 @@ QVariantList keyOf(const PostingSource& s) { return {s.module, s.kind, s.docno, 
 }  // namespace
 
 void insertRows(Connection& conn, const QString& insert, const QVector<QVariantList>& rows) {
-    ::insertRows(conn, insert, rows);
+    insertRowsAsOneValue(conn, insert, rows);
 }
 
 SourceRows::SourceRows(const QString& table, const QString& numberColumn, Module module)

@@ -26,8 +26,9 @@ inline void requireTransaction(Connection& conn) {
 inline int yearOr(int year, const QDate& d) { return year != 0 ? year : (d.isValid() ? d.year() : 0); }
 
 // Runs `insert` ("INSERT INTO t (...) VALUES (?, ...)") once for each parameter list,
-// several rows a statement on statements kept prepared (db/RowInserts.h), so that few
-// texts are kept whatever the number of rows.
+// several rows a statement on statements kept prepared (db/RowInserts.h, insertRowsAsOneValue:
+// on PostgreSQL a statement's rows in one parameter), so that few texts are kept whatever
+// the number of rows.
 void insertRows(Connection& conn, const QString& insert, const QVector<QVariantList>& rows);
 
 // The rows a table keeps for a source, found by module, kind, number and the book of a

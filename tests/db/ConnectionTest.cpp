@@ -471,6 +471,65 @@ TEST_P(ConnectionDb, InsertedRowsGoInFewStatementsWithinTheEngineLimits) {
     }
 }
 
+// Rows written by insertRowsAsOneValue() (on PostgreSQL a statement's rows in one
+// parameter) are stored as the driver stores the same values, texts of quotes, backslashes,
+// control characters and Thai included; a clause after the rows ends each statement; 1,100
+// rows go in two statements there; a refused row reports the engine's own failure.
+TEST_P(ConnectionDb, RowsInOneValueStoreWhatTheDriverStores) {
+    conn.Execute(
+        QStringLiteral("CREATE TABLE tb_rows (k INTEGER PRIMARY KEY, d TIMESTAMP(0), a NUMERIC(18,4), t VARCHAR(20), "
+                       "n INTEGER, f DOUBLE PRECISION)"));
+    const QVariantList values[] = {
+        {QDate(2026, 3, 1), QVariant::fromValue(Decimal(107)), QStringLiteral("ตั้งหนี้"), 7, 0.1},
+        {QDate(1900, 1, 1), QVariant::fromValue(*Decimal::parse(u"0.1234")), QStringLiteral(""), 0, -2.5e-7},
+        {QDate(), QVariant::fromValue(*Decimal::parse(u"99999999999999.9999")), QString(), QVariant(), QVariant()},
+        {QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9)), QVariant::fromValue(*Decimal::parse(u"-1.5")),
+         QStringLiteral("it's \\ \"q\"\t\n"), -1, 1e300},
+        {QDate(999, 12, 31), QStringLiteral("12.5"), QStringLiteral("  blanks  "), true, 3},
+    };
+    QVector<QVariantList> rows;
+    int k = 0;
+    for (const QVariantList& v : values) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_rows (k, d, a, t, n, f) VALUES (?, ?, ?, ?, ?, ?)"),
+                     QVariantList{++k} + v);
+        rows << (QVariantList{100 + k} + v);
+    }
+    rows << rows.first();  // the same key again: passed over
+    insertRowsAsOneValue(
+        conn, QStringLiteral("INSERT INTO tb_rows (k, d, a, t, n, f) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"),
+        rows);
+    for (int i = 1; i <= k; ++i) {
+        const QString stored = QStringLiteral("SELECT d, a, t, n, f FROM tb_rows WHERE k = ?");
+        QSqlQuery driver = conn.Query(stored, {i});
+        QSqlQuery one = conn.Query(stored, {100 + i});
+        ASSERT_TRUE(driver.next());
+        ASSERT_TRUE(one.next()) << "row " << i;
+        for (int c = 0; c < driver.record().count(); ++c) {
+            EXPECT_EQ(one.value(c).isNull(), driver.value(c).isNull()) << "row " << i << " column " << c;
+            EXPECT_EQ(one.value(c).toString(), driver.value(c).toString()) << "row " << i << " column " << c;
+        }
+    }
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_rows")).toInt(), 2 * k);
+
+    QVector<QVariantList> many;
+    for (int r = 1; r <= 1100; ++r) many << QVariantList{1000 + r, r * 7};
+    SentStatements sent(conn);
+    EXPECT_EQ(sent.count([&] {
+        insertRowsAsOneValue(conn, QStringLiteral("INSERT INTO tb_rows (k, n) VALUES (?, ?)"), many);
+    }),
+              isPg() ? 2 : 18);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT SUM(n) FROM tb_rows WHERE k > 1000")).toLongLong(),
+              7 * 1100 * 1101 / 2);
+    {
+        Transaction tx(conn);
+        EXPECT_THROW(insertRowsAsOneValue(conn, QStringLiteral("INSERT INTO tb_rows (k, n) VALUES (?, ?)"),
+                                          {{201, 1}, {202, 2}, {1, 3}}),
+                     SvError);
+        EXPECT_EQ(conn.lastErrorCode(), isPg() ? QStringLiteral("23505") : QStringLiteral("1555"));
+    }
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_rows WHERE k BETWEEN 201 AND 202")).toInt(), 0);
+}
+
 TEST_P(ConnectionDb, StructureVersion) {
     EXPECT_EQ(uf_get_dbversion(conn), QString());  // no table
     conn.Execute(QStringLiteral("CREATE TABLE tb_sys_version (VersionID VARCHAR(50))"));
