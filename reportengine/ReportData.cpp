@@ -237,13 +237,15 @@ void QueryRows::typeDates(QVector<QVariant>& row) {
         QVariant& v = row[i];
         if (m_dates[i] == DateColumn::No || v.isNull() || v.typeId() != QMetaType::QString) continue;
         const QString text = v.toString();
+        const bool looks = text.size() >= 10 && text[4] == u'-' && text[7] == u'-';
+        if (m_dates[i] == DateColumn::Unknown && !looks) {
+            m_dates[i] = DateColumn::No;
+            continue;
+        }
         const bool dateOnly = text.size() == 10;
         const QVariant typed = dateOnly ? QVariant(dateFromDb(v)) : QVariant(toDatetime(v));
         const bool valid = dateOnly ? typed.toDate().isValid() : typed.toDateTime().isValid();
-        if (m_dates[i] == DateColumn::Unknown) {
-            const bool looks = text.size() >= 10 && text[4] == u'-' && text[7] == u'-';
-            m_dates[i] = looks && valid ? DateColumn::Yes : DateColumn::No;
-        }
+        if (m_dates[i] == DateColumn::Unknown) m_dates[i] = valid ? DateColumn::Yes : DateColumn::No;
         if (m_dates[i] == DateColumn::Yes && valid) v = typed;
     }
 }

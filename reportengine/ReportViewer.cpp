@@ -97,6 +97,7 @@ ReportViewer::ReportViewer(ReportDocument doc, QWidget* parent)
     const bool show = GetSetting(kAppTitle, QStringLiteral("Toolbar"), QStringLiteral("Show"), QStringLiteral("True"))
                           .compare(QLatin1String("False"), Qt::CaseInsensitive) != 0;
     actToolbar->setChecked(show);
+    m_toolbarAtOpen = show;
     if (!show) toolBar->hide();
     connect(actToolbar, &QAction::toggled, toolBar, &QWidget::setVisible);
 
@@ -175,6 +176,8 @@ const ReportDocument& ReportViewer::document() {
 void ReportViewer::storeToolbarSetting() {
     if (m_stored) return;
     m_stored = true;
+    // Unchanged, the file is left as it is: rewriting it costs a sync on every close.
+    if (actToolbar->isChecked() == m_toolbarAtOpen) return;
     SaveSetting(kAppTitle, QStringLiteral("Toolbar"), QStringLiteral("Show"),
                 actToolbar->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
 }

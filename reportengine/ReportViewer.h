@@ -99,6 +99,7 @@ private:
     int m_page = 0;
     double m_zoom = 1.0;
     bool m_stored = false;
+    bool m_toolbarAtOpen = true;  // the toolbar setting as read when the viewer opened
 };
 
 }  // namespace rpt
