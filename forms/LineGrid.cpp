@@ -259,9 +259,14 @@ void LineGrid::showLine(int row) {
 }
 
 int LineGrid::invalidRow() const {
+    // Cells not yet written are read as they would be written.
+    const bool pending = grid->fillPending();
     for (int r = 1; r <= gridRows(); ++r)
-        for (int c = 0; c < m_d.columns.size(); ++c)
-            if (m_d.columns[c].editable && !cellValue(m_d.columns[c], grid->TextMatrix(r, c + 1))) return r;
+        for (int c = 0; c < m_d.columns.size(); ++c) {
+            if (!m_d.columns[c].editable) continue;
+            const QString text = pending ? cellText(m_d.columns[c], m_lines[r - 1], c) : grid->TextMatrix(r, c + 1);
+            if (!cellValue(m_d.columns[c], text)) return r;
+        }
     return 0;
 }
 
@@ -271,6 +276,16 @@ void LineGrid::goToRow(int row, int column) {
 }
 
 void LineGrid::commit() {
+    // Cells not yet written hold no typing: each line is read back as its cells would
+    // give it, without writing them.
+    if (grid->fillPending()) {
+        for (DocumentLine& l : m_lines)
+            for (int c = 0; c < m_d.columns.size(); ++c)
+                if (const std::optional<QVariant> v = cellValue(m_d.columns[c], cellText(m_d.columns[c], l, c)))
+                    l.values[c] = *v;
+        calcTotals();
+        return;
+    }
     grid->CommitEdit();
     Filling filling(m_filling);
     for (int r = 1; r <= gridRows(); ++r) readRow(r);

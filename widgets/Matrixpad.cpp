@@ -1202,8 +1202,9 @@ bool Matrixpad::Editing() const { return !d->editor.isNull(); }
 bool Matrixpad::FormSeesKeys() const { return d->formKeys; }
 
 void Matrixpad::CommitEdit() {
-    flush();
+    // Nothing being typed: a fill put off stays put off.
     if (!Editing()) return;
+    flush();
     // Closing the editor commits it; the editor stays available afterwards.
     setShowEditor(false);
     setShowEditor(true);
@@ -1347,6 +1348,7 @@ QTableWidget* Matrixpad::table() const {
 }
 
 void Matrixpad::deferFill(std::function<void()> fill) { d->pendingFill = std::move(fill); }
+bool Matrixpad::fillPending() const { return bool(d->pendingFill); }
 
 void Matrixpad::setOwnerClears(bool on) { d->ownerClears = on; }
 bool Matrixpad::ownerClears() const { return d->ownerClears; }

@@ -107,6 +107,8 @@ public:
     // cells: `fill` runs once then. A later call replaces a fill not yet run; an empty one
     // drops it. Clear drops it too.
     void deferFill(std::function<void()> fill);
+    // True while a fill put off has not run: the cells hold nothing of it yet.
+    bool fillPending() const;
     // Whether the editor that owns the grid empties it itself: a form's clear of all its
     // controls passes it by.
     void setOwnerClears(bool on);

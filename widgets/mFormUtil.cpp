@@ -137,12 +137,11 @@ void switchCopyMode(QWidget* form) {
 void clearControls(QWidget* parent) {
     const QList<QWidget*> children = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* w : children) {
-        const QString cls = className(w);
         if (auto* tally = qobject_cast<TallyField*>(w)) {
             tally->setValue(Decimal());
         } else if (auto* date = qobject_cast<DateBox*>(w)) {
             date->setText(DateBox::EmptyText());
-        } else if (cls == QLatin1String("inkfield")) {
+        } else if (className(w) == QLatin1String("inkfield")) {
             if (!isTxtFind(w)) setControlText(w, QString());
         } else if (auto* grid = qobject_cast<Matrixpad*>(w)) {
             if (!grid->ownerClears()) grid->Clear();
