@@ -831,6 +831,7 @@ public:
     }
     QString lockRowsOfClause(const QString&) const override { return QString(); }
     bool groupsSumsBeforeJoin() const override { return false; }
+    QString bytewiseText(const QString& expr) const override { return expr; }
     bool lateralJoins() const override { return false; }
     QString indexOrderTiebreak(const QString& alias) const override { return QStringLiteral(", %1.rowid").arg(alias); }
     int maxBoundParameters() const override { return 999; }
@@ -1111,6 +1112,7 @@ public:
                         "WHERE name IN ('enable_hashjoin', 'enable_mergejoin')");
     }
     bool groupsSumsBeforeJoin() const override { return true; }
+    QString bytewiseText(const QString& expr) const override { return QStringLiteral("(%1) COLLATE \"C\"").arg(expr); }
     QString netSum(const QString& debit, const QString& credit) const override {
         return QStringLiteral("SUM(COALESCE(%1, 0) - COALESCE(%2, 0))").arg(debit, credit);
     }

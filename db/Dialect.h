@@ -288,6 +288,10 @@ public:
                                qsizetype /*from*/, qsizetype /*count*/) const {
         return QVariant();
     }
+    // The text expression compared byte by byte, which groups and sorts equal texts as
+    // equal: PostgreSQL's "C" collation, sparing the locale's compare of every pair of a
+    // large sort; the expression itself on SQLite, whose texts compare so already.
+    virtual QString bytewiseText(const QString& expr) const = 0;
 
     // Insert, or update the non-key columns when the key exists; one positional
     // parameter per column, in the order given.

@@ -119,6 +119,13 @@ public:
     // period start must be given. Unordered.
     static DebtQuery perPersonQuery(Side side, const QString& personFrom, const QString& personTo, const QDate& asAt,
                                     const QDate& periodFrom);
+    // The same sums in the shape the engine runs best: each line joined to the debts it
+    // names (SQLite, above), or (where the engine groups sums before a join) the lines
+    // summed once per person, number and the rest of what they name, compared byte by byte
+    // on their folded codes, each sum then joined to the debts it names: the engine sorts
+    // the lines once and joins a tenth of them.
+    static DebtQuery perPersonQuery(const Dialect& d, Side side, const QString& personFrom, const QString& personTo,
+                                    const QDate& asAt, const QDate& periodFrom);
 
     // The settlement lines naming a debt of the persons in the range, by identity, that
     // move its balance between the balance as at the day before `from` and the balance as

@@ -1006,13 +1006,9 @@ ReportQuery StatusDialog::statusQuery(const Dialect& d, Side side, const ReportP
     const RangeValue persons = p.range(QStringLiteral("txtPersonid"));
     const QDate from = k.Str2Date(dates.from);
     const QDate to = k.Str2Date(dates.to);
-    // Summed per debt through the lines' index, the rule reads every line twice (for its
-    // debt's sum and for the test that it names none): where the engine sums so, the
-    // status takes the sums per person that read each line once.
-    const SettledShape shape = OpenDebts::shapeFor(d);
-    const DebtQuery debts = shape == SettledShape::PerDebt
-                                ? OpenDebts::perPersonQuery(side, persons.from, persons.to, to, from)
-                                : OpenDebts::asAtQuery(side, persons.from, persons.to, to, from, shape);
+    // The rule's sums per person, each line read once, rather than its rows per debt: the
+    // status shows no debt of its own.
+    const DebtQuery debts = OpenDebts::perPersonQuery(d, side, persons.from, persons.to, to, from);
     const QString inPeriod = QStringLiteral("d.docdate_ref >= ?");
     // Summed per person before it meets the person table.
     const QString select =

@@ -599,6 +599,8 @@ TEST_P(DebtStatementsTest, TheSumsPerPersonAreThoseOfTheRulesRowsPerDebt) {
             sums(OpenDebts::asAtQuery(Side::Sales, from, to, c.asAt, c.from, SettledShape::PerDebt), c.from);
         EXPECT_FALSE(perDebt.isEmpty());
         EXPECT_EQ(sums(OpenDebts::perPersonQuery(Side::Sales, from, to, c.asAt, c.from), c.from), perDebt);
+        EXPECT_EQ(sums(OpenDebts::perPersonQuery(conn.dialect(), Side::Sales, from, to, c.asAt, c.from), c.from),
+                  perDebt);
         EXPECT_EQ(sums(OpenDebts::asAtQuery(Side::Sales, from, to, c.asAt, c.from, SettledShape::Grouped), c.from),
                   perDebt);
     }
