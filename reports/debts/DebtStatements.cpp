@@ -1124,6 +1124,35 @@ struct CardRows {
     QVariantList values;
 };
 
+// The dates of a card's debts in the period: from its first date, or undated too when it has none.
+void addPeriodDates(Criteria& debts, const QDate& from, const QDate& to) {
+    if (from.isValid()) debts.add(QStringLiteral("h.docdate_ref >= ?"), {from});
+    if (to.isValid())
+        debts.add(from.isValid() ? QStringLiteral("h.docdate_ref <= ?")
+                                 : QStringLiteral("(h.docdate_ref <= ? OR h.docdate_ref IS NULL)"),
+                  {to});
+}
+
+// Each settlement of "settled" as one row with its total, then its lines; the lines are
+// read once for both. `person` leads the columns and the grouping ("s.personid, ") or is empty.
+void addSettlementParts(QStringList& parts, QVariantList& values, const QDate& from, const QString& person) {
+    const QString sortDate = from.isValid()
+                                 ? QStringLiteral("CASE WHEN s.docdate >= ? THEN s.docdate ELSE s.docdate_ref END")
+                                 : QStringLiteral("s.docdate");
+    const QVariantList sortValues = from.isValid() ? QVariantList{from} : QVariantList{};
+    parts << QStringLiteral(
+                 "SELECT %2 1, 'D', s.docno, s.docdate, MAX(s.taxno), MAX(s.description), NULL, SUM(s.payment), NULL,"
+                 " NULL, NULL, 0, s.sortdate, NULL FROM (SELECT s.*, %1 AS sortdate FROM settled s) s"
+                 " GROUP BY %2 s.docno, s.docdate, s.sortdate")
+                 .arg(sortDate, person);
+    values << sortValues;
+    parts << QStringLiteral(
+                 "SELECT %2 1, 'D', s.docno, s.docdate, NULL, NULL, NULL, NULL, s.docno_ref, s.docdate_ref, s.payment,"
+                 " 1, %1, NULL FROM settled s")
+                 .arg(sortDate, person);
+    values << sortValues;
+}
+
 CardRows cardRows(const Dialect& d, Side side, const QDate& from, const QDate& to, const QString& personFrom,
                   const QString& personTo, bool onePerson, SettledShape shape) {
     QVariantList values;
@@ -1141,11 +1170,7 @@ CardRows cardRows(const Dialect& d, Side side, const QDate& from, const QDate& t
     }
     // The debts of the period.
     Criteria debts;
-    if (from.isValid()) debts.add(QStringLiteral("h.docdate_ref >= ?"), {from});
-    if (to.isValid())
-        debts.add(from.isValid() ? QStringLiteral("h.docdate_ref <= ?")
-                                 : QStringLiteral("(h.docdate_ref <= ? OR h.docdate_ref IS NULL)"),
-                  {to});
+    addPeriodDates(debts, from, to);
     if (onePerson) {
         debts.add(QStringLiteral("h.personid = ?"), {personFrom});
     } else {
@@ -1166,23 +1191,7 @@ CardRows cardRows(const Dialect& d, Side side, const QDate& from, const QDate& t
     values << debts.values;
     // The settlements of the period, each followed by its lines.
     const DebtQuery lines = OpenDebts::settlementLinesQuery(side, personFrom, personTo, from, to, shape);
-    const QString sortDate = from.isValid()
-                                 ? QStringLiteral("CASE WHEN s.docdate >= ? THEN s.docdate ELSE s.docdate_ref END")
-                                 : QStringLiteral("s.docdate");
-    const QVariantList sortValues = from.isValid() ? QVariantList{from} : QVariantList{};
-    // The lines are read once, for each settlement's total and for its detail rows.
-    parts << QStringLiteral(
-                 "SELECT s.personid, 1, 'D', s.docno, s.docdate, MAX(s.taxno), MAX(s.description), NULL,"
-                 " SUM(s.payment), NULL, NULL, NULL, 0, s.sortdate, NULL"
-                 " FROM (SELECT s.*, %1 AS sortdate FROM settled s) s GROUP BY s.personid, s.docno, s.docdate,"
-                 " s.sortdate")
-                 .arg(sortDate);
-    values << sortValues;
-    parts << QStringLiteral(
-                 "SELECT s.personid, 1, 'D', s.docno, s.docdate, NULL, NULL, NULL, NULL, s.docno_ref, s.docdate_ref,"
-                 " s.payment, 1, %1, NULL FROM settled s")
-                 .arg(sortDate);
-    values << sortValues;
+    addSettlementParts(parts, values, from, QStringLiteral("s.personid, "));
     return {QStringLiteral("WITH settled AS MATERIALIZED (%1)").arg(lines.sql),
             parts.join(QStringLiteral(" UNION ALL ")), lines.values + values};
 }
@@ -1204,11 +1213,7 @@ CardRows personCardRows(const Dialect& d, Side side, const QDate& from, const QD
     }
     // The debts of the period.
     Criteria debts;
-    if (from.isValid()) debts.add(QStringLiteral("h.docdate_ref >= ?"), {from});
-    if (to.isValid())
-        debts.add(from.isValid() ? QStringLiteral("h.docdate_ref <= ?")
-                                 : QStringLiteral("(h.docdate_ref <= ? OR h.docdate_ref IS NULL)"),
-                  {to});
+    addPeriodDates(debts, from, to);
     parts << buildQuery(QStringLiteral("SELECT 1 AS seq, h.doctype AS kind, h.docno_ref AS docno,"
                                        " h.docdate_ref AS docdate, h.taxno_ref AS taxno, h.description_ref AS"
                                        " description, h.amount AS amount, %1 AS credit, NULL AS refno,"
@@ -1220,21 +1225,7 @@ CardRows personCardRows(const Dialect& d, Side side, const QDate& from, const QD
     values << debts.values;
     // The settlements of the period, each followed by its lines.
     const DebtQuery lines = OpenDebts::personSettlementLines(from, to);
-    const QString sortDate = from.isValid()
-                                 ? QStringLiteral("CASE WHEN s.docdate >= ? THEN s.docdate ELSE s.docdate_ref END")
-                                 : QStringLiteral("s.docdate");
-    const QVariantList sortValues = from.isValid() ? QVariantList{from} : QVariantList{};
-    parts << QStringLiteral(
-                 "SELECT 1, 'D', s.docno, s.docdate, MAX(s.taxno), MAX(s.description), NULL, SUM(s.payment), NULL,"
-                 " NULL, NULL, 0, s.sortdate, NULL FROM (SELECT s.*, %1 AS sortdate FROM settled s) s"
-                 " GROUP BY s.docno, s.docdate, s.sortdate")
-                 .arg(sortDate);
-    values << sortValues;
-    parts << QStringLiteral(
-                 "SELECT 1, 'D', s.docno, s.docdate, NULL, NULL, NULL, NULL, s.docno_ref, s.docdate_ref, s.payment,"
-                 " 1, %1, NULL FROM settled s")
-                 .arg(sortDate);
-    values << sortValues;
+    addSettlementParts(parts, values, from, QString());
     return {QStringLiteral("WITH %1,\nsettled AS MATERIALIZED (%2)").arg(OpenDebts::personLinesWith(side), lines.sql),
             parts.join(QStringLiteral(" UNION ALL ")), values.mid(0, 2) + lines.values + values.mid(2)};
 }
