@@ -679,6 +679,22 @@ void BulkLoad::addStoredRows(const StoredValue* values, int rows, int width) {
 
 namespace {
 
+// The text as a JSON string, quoted and escaped, after what `out` holds.
+void appendJsonString(QString& out, const QString& text) {
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'\\') {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (c.unicode() < 0x20) {
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
 // The connection checks every row again once it goes.
 class ChecksTrusted final : public UseMark {
 public:
@@ -813,18 +829,7 @@ public:
         list += QLatin1Char('[');
         for (const QString& t : texts) {
             if (list.size() > 1) list += QLatin1Char(',');
-            list += QLatin1Char('"');
-            for (const QChar c : t) {
-                if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
-                    list += QLatin1Char('\\');
-                    list += c;
-                } else if (c.unicode() < 0x20) {
-                    list += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-                } else {
-                    list += c;
-                }
-            }
-            list += QLatin1Char('"');
+            appendJsonString(list, t);
         }
         list += QLatin1Char(']');
         return list;
@@ -1085,18 +1090,7 @@ public:
                     continue;
                 }
                 const QString text = type == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17) : v.toString();
-                json += QLatin1Char('"');
-                for (const QChar ch : text) {
-                    if (ch == u'"' || ch == u'\\') {
-                        json += QLatin1Char('\\');
-                        json += ch;
-                    } else if (ch.unicode() < 0x20) {
-                        json += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
-                    } else {
-                        json += ch;
-                    }
-                }
-                json += QLatin1Char('"');
+                appendJsonString(json, text);
             }
             json += QLatin1Char('}');
         }

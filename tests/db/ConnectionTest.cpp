@@ -120,6 +120,19 @@ protected:
             QStringLiteral("CREATE TABLE tb_money (id INTEGER PRIMARY KEY, amount NUMERIC(18,4), "
                            "docdate TIMESTAMP(0), name VARCHAR(50))"));
     }
+    // Rows 1..k, stored by the driver, read back as rows 101..100+k stored another way.
+    void expectRowsAlike(const QString& stored, int k) {
+        for (int i = 1; i <= k; ++i) {
+            QSqlQuery driver = conn.Query(stored, {i});
+            QSqlQuery other = conn.Query(stored, {100 + i});
+            ASSERT_TRUE(driver.next());
+            ASSERT_TRUE(other.next()) << "row " << i;
+            for (int c = 0; c < driver.record().count(); ++c) {
+                EXPECT_EQ(other.value(c).isNull(), driver.value(c).isNull()) << "row " << i << " column " << c;
+                EXPECT_EQ(other.value(c).toString(), driver.value(c).toString()) << "row " << i << " column " << c;
+            }
+        }
+    }
 };
 
 TEST_P(ConnectionDb, MoneyIsExact) {
@@ -412,16 +425,7 @@ TEST_P(ConnectionDb, InsertedRowsStoreWhatTheDriverStores) {
                                   : QStringLiteral(
                                         "SELECT d, typeof(d), a, typeof(a), t, typeof(t), n FROM tb_rows "
                                         "WHERE k = ?");
-    for (int i = 1; i <= k; ++i) {
-        QSqlQuery driver = conn.Query(stored, {i});
-        QSqlQuery kept = conn.Query(stored, {100 + i});
-        ASSERT_TRUE(driver.next());
-        ASSERT_TRUE(kept.next()) << "row " << i;
-        for (int c = 0; c < driver.record().count(); ++c) {
-            EXPECT_EQ(kept.value(c).isNull(), driver.value(c).isNull()) << "row " << i << " column " << c;
-            EXPECT_EQ(kept.value(c).toString(), driver.value(c).toString()) << "row " << i << " column " << c;
-        }
-    }
+    expectRowsAlike(stored, k);
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_rows")).toInt(), 2 * k);
     {
         Transaction tx(conn);
@@ -498,17 +502,7 @@ TEST_P(ConnectionDb, RowsInOneValueStoreWhatTheDriverStores) {
     insertRowsAsOneValue(
         conn, QStringLiteral("INSERT INTO tb_rows (k, d, a, t, n, f) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"),
         rows);
-    for (int i = 1; i <= k; ++i) {
-        const QString stored = QStringLiteral("SELECT d, a, t, n, f FROM tb_rows WHERE k = ?");
-        QSqlQuery driver = conn.Query(stored, {i});
-        QSqlQuery one = conn.Query(stored, {100 + i});
-        ASSERT_TRUE(driver.next());
-        ASSERT_TRUE(one.next()) << "row " << i;
-        for (int c = 0; c < driver.record().count(); ++c) {
-            EXPECT_EQ(one.value(c).isNull(), driver.value(c).isNull()) << "row " << i << " column " << c;
-            EXPECT_EQ(one.value(c).toString(), driver.value(c).toString()) << "row " << i << " column " << c;
-        }
-    }
+    expectRowsAlike(QStringLiteral("SELECT d, a, t, n, f FROM tb_rows WHERE k = ?"), k);
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_rows")).toInt(), 2 * k);
 
     QVector<QVariantList> many;

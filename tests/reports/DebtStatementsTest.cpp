@@ -110,6 +110,14 @@ protected:
              QLatin1String(person), QLatin1String(docno), QVariant::fromValue(dec(amount)), QLatin1String(effect)});
     }
     // A receipt of one line; an empty class is a line stored before identities were kept.
+    // Lines that find their debt other than by identity, or none.
+    void paidEveryOtherWay() {
+        paid("R10", "2024-02-01", "C1", "B", "AR", "", "NONE", "T-NONE", "30");  // names no debt
+        paid("R11", "2024-05-01", "c1", "B", "AR", "", "V1", "T-V1", "70");      // the person in other case
+        paid("R12", "2024-01-20", "C1", "", "", "", "BF2", nullptr, "-40");      // by number, before the period
+        paid("R13", "2024-05-01", "C9", "", "", "", "X1", "T-X1", "25");         // a person with no card
+        paid("R14", "2024-05-01", "C1", "B", "AR", "", "L1", "T-L1", "9");       // a debt after the date
+    }
     void paid(const char* receipt, const char* date, const char* person, const char* cls, const char* module,
               const char* kind, const char* docno, const char* taxno, const char* payment) {
         conn.Execute(QStringLiteral("INSERT INTO tb_ar_receipt (docno, docdate, personid) VALUES (?, ?, ?)"),
@@ -567,11 +575,7 @@ TEST_P(DebtStatementsTest, BothShapesOfTheSettlementLinesGiveTheSameRows) {
 // rule's rows per debt: over lines by identity, by number, naming no debt, of a person
 // written in other case and of a person with no card, as at a date and over a period.
 TEST_P(DebtStatementsTest, TheSumsPerPersonAreThoseOfTheRulesRowsPerDebt) {
-    paid("R10", "2024-02-01", "C1", "B", "AR", "", "NONE", "T-NONE", "30");  // names no debt
-    paid("R11", "2024-05-01", "c1", "B", "AR", "", "V1", "T-V1", "70");      // the person in other case
-    paid("R12", "2024-01-20", "C1", "", "", "", "BF2", nullptr, "-40");      // by number, before the period
-    paid("R13", "2024-05-01", "C9", "", "", "", "X1", "T-X1", "25");         // a person with no card
-    paid("R14", "2024-05-01", "C1", "B", "AR", "", "L1", "T-L1", "9");       // a debt after the date
+    paidEveryOtherWay();
     const RuleCase cases[] = {
         {"over the first half", QDate(2024, 6, 30), QDate(2024, 3, 1), "", ""},
         {"over a period after every debt", QDate(2030, 1, 1), QDate(2024, 7, 1), "", ""},
@@ -612,11 +616,7 @@ TEST_P(DebtStatementsTest, TheSumsPerPersonAreThoseOfTheRulesRowsPerDebt) {
 // no debt or a debt after the date, of a person written in other case and of a person
 // with no card.
 TEST_P(DebtStatementsTest, APersonsLinesReadOnceGiveTheRulesBalanceAndLines) {
-    paid("R10", "2024-02-01", "C1", "B", "AR", "", "NONE", "T-NONE", "30");  // names no debt
-    paid("R11", "2024-05-01", "c1", "B", "AR", "", "V1", "T-V1", "70");      // the person in other case
-    paid("R12", "2024-01-20", "C1", "", "", "", "BF2", nullptr, "-40");      // by number, before the period
-    paid("R13", "2024-05-01", "C9", "", "", "", "X1", "T-X1", "25");         // a person with no card
-    paid("R14", "2024-05-01", "C1", "B", "AR", "", "L1", "T-L1", "9");       // a debt after the date
+    paidEveryOtherWay();
     const struct {
         const char* name;
         const char* person;
