@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -238,35 +239,37 @@ double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path,
 double bareFirstPageImage(Connection& conn, const rpt::ReportQuery& q, int rows, const QVector<PageText>& page) {
     BareQuery bare(conn, q);
     double fastest = -1;
-    fastestMsOf([&] {
-        Stopwatch clock;
-        QSqlQuery& s = bare.run();
-        constexpr double kScale = 96.0 / 1440;
-        QImage image(qRound(12240 * kScale), qRound(15840 * kScale), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter p(&image);
-        require(p.isActive(), QStringLiteral("the bare page image cannot be drawn"));
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.scale(kScale, kScale);
-        QFont font(rpt::defaultFontFamily());
-        font.setPixelSize(180);
-        const PageHeads heads(page, font);
-        heads.draw(p);
-        const int columns = s.record().count();
-        const double width = 10000.0 / qMax(1, columns);
-        double y = 720;
-        int read = 0;
-        while (read < rows && s.next()) {
-            drawBareRow(p, s, columns, width, y);
-            y += 330;
-            ++read;
-        }
-        if (read < rows) requireReadToEnd(s);
-        p.end();
-        keepFastest(fastest, clock.lap());
-        bare.done();
-    });
+    fastestMsOf(
+        [&] {
+            Stopwatch clock;
+            QSqlQuery& s = bare.run();
+            constexpr double kScale = 96.0 / 1440;
+            QImage image(qRound(12240 * kScale), qRound(15840 * kScale), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            require(p.isActive(), QStringLiteral("the bare page image cannot be drawn"));
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.scale(kScale, kScale);
+            QFont font(rpt::defaultFontFamily());
+            font.setPixelSize(180);
+            const PageHeads heads(page, font);
+            heads.draw(p);
+            const int columns = s.record().count();
+            const double width = 10000.0 / qMax(1, columns);
+            double y = 720;
+            int read = 0;
+            while (read < rows && s.next()) {
+                drawBareRow(p, s, columns, width, y);
+                y += 330;
+                ++read;
+            }
+            if (read < rows) requireReadToEnd(s);
+            p.end();
+            keepFastest(fastest, clock.lap());
+            bare.done();
+        },
+        kFirstPageRuns);
     return fastest;
 }
 
@@ -318,18 +321,20 @@ double bareXlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path
 double bareFirstPage(Connection& conn, const rpt::ReportQuery& q, int rows) {
     BareQuery bare(conn, q);
     double fastest = -1;
-    fastestMsOf([&] {
-        Stopwatch clock;
-        QSqlQuery& s = bare.run();
-        int read = 0;
-        while (read < rows && s.next()) {
-            (void)s.value(0);
-            ++read;
-        }
-        if (read < rows) requireReadToEnd(s);
-        keepFastest(fastest, clock.lap());
-        bare.done();
-    });
+    fastestMsOf(
+        [&] {
+            Stopwatch clock;
+            QSqlQuery& s = bare.run();
+            int read = 0;
+            while (read < rows && s.next()) {
+                (void)s.value(0);
+                ++read;
+            }
+            if (read < rows) requireReadToEnd(s);
+            keepFastest(fastest, clock.lap());
+            bare.done();
+        },
+        rows < std::numeric_limits<int>::max() ? kFirstPageRuns : 3);
     return fastest;
 }
 

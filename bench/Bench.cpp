@@ -80,9 +80,9 @@ double msOf(const std::function<void()>& call) {
     return w.lap();
 }
 
-double fastestMsOf(const std::function<void()>& call) {
+double fastestMsOf(const std::function<void()>& call, int runs) {
     double best = msOf(call);
-    for (int i = 1; i < 3; ++i) best = std::min(best, msOf(call));
+    for (int i = 1; i < runs; ++i) best = std::min(best, msOf(call));
     return best;
 }
 

@@ -85,7 +85,10 @@ struct Benchmark {
 double msOf(const std::function<void()>& call);
 // The fastest of three runs of the call, for the bare-engine baselines: a step that
 // takes a fraction of a millisecond varies more between runs than the step itself.
-double fastestMsOf(const std::function<void()>& call);
+double fastestMsOf(const std::function<void()>& call, int runs = 3);
+// A first preview page takes a few milliseconds, so its figures, the program's and the
+// bare sides' alike, are the fastest of this many runs.
+constexpr int kFirstPageRuns = 8;
 
 // A stopwatch with fractions of a millisecond.
 class Stopwatch {

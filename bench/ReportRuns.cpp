@@ -29,7 +29,7 @@ double firstPreviewMs(Connection& conn, const std::function<std::unique_ptr<rpt:
     // Timed until the window shows its first page: closing it afterwards (on PostgreSQL the
     // rest of the result is still read off the connection then) is not the first page's time.
     double fastest = -1;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kFirstPageRuns; ++i) {
         std::unique_ptr<rpt::Report> rep = make();
         rpt::ReportRunner runner(window, dir);
         double shown = -1;
