@@ -837,6 +837,7 @@ public:
     QString lockRowsOfClause(const QString&) const override { return QString(); }
     bool groupsSumsBeforeJoin() const override { return false; }
     QString bytewiseText(const QString& expr) const override { return expr; }
+    QString storedText(const QString& expr) const override { return expr; }
     bool lateralJoins() const override { return false; }
     QString indexOrderTiebreak(const QString& alias) const override { return QStringLiteral(", %1.rowid").arg(alias); }
     int maxBoundParameters() const override { return 999; }
@@ -1107,6 +1108,9 @@ public:
     }
     bool groupsSumsBeforeJoin() const override { return true; }
     QString bytewiseText(const QString& expr) const override { return QStringLiteral("(%1) COLLATE \"C\"").arg(expr); }
+    QString storedText(const QString& expr) const override {
+        return QStringLiteral("CAST((%1) COLLATE \"default\" AS citext)").arg(expr);
+    }
     QString netSum(const QString& debit, const QString& credit) const override {
         return QStringLiteral("SUM(COALESCE(%1, 0) - COALESCE(%2, 0))").arg(debit, credit);
     }

@@ -292,6 +292,10 @@ public:
     // equal: PostgreSQL's "C" collation, sparing the locale's compare of every pair of a
     // large sort; the expression itself on SQLite, whose texts compare so already.
     virtual QString bytewiseText(const QString& expr) const = 0;
+    // A text expression (bytewise or not) as a text column holds it: the database's own
+    // collation and, on PostgreSQL, the case-blind type, so that it compares, folds and
+    // meets a column as the column's values do.
+    virtual QString storedText(const QString& expr) const = 0;
 
     // Insert, or update the non-key columns when the key exists; one positional
     // parameter per column, in the order given.

@@ -453,45 +453,47 @@ DebtQuery OpenDebts::perPersonQuery(const Dialect& d, Side side, const QString& 
                                     const QDate& asAt, const QDate& periodFrom) {
     if (shapeFor(d) == SettledShape::PerDebt) return perPersonQuery(side, personFrom, personTo, asAt, periodFrom);
     DebtQuery q = debtsPerPerson(side, personFrom, personTo, asAt);
-    // The lines summed per what they name, folded as the engine compares codes: the
-    // number first, so the sort meets few ties; the class and kind as the debts' view
-    // compares them; any person's code of the sum to stand for it. Each sum meets the
-    // debts it names, as a line would (by identity, or stored before it was kept, by
-    // number and tax number); one naming a debt dated after the date counts nowhere, one
-    // naming none counts as its own. Paid before the period: under a settlement dated
-    // before it or undated, on a debt brought forward or on none.
-    const auto folded = [&](const QString& column) {
-        return d.bytewiseText(QStringLiteral("LOWER(CAST(%1 AS TEXT))").arg(column));
-    };
+    // The lines summed per what they name as written, byte by byte: the number first, so
+    // the sort meets few ties, and nothing folded yet. Each sum then meets the debts it
+    // names on its folded codes, as a line would (by identity, or stored before it was
+    // kept, by number and tax number): a tenth of the lines are folded, once each. One
+    // naming a debt dated after the date counts nowhere, one naming none counts as its
+    // own. Paid before the period: under a settlement dated before it or undated, on a
+    // debt brought forward or on none. A person written in two cases gives a sum for
+    // each, which the caller's sums per person, case-blind, add up.
     const auto text = [&](const QString& column) {
         return d.bytewiseText(QStringLiteral("CAST(%1 AS TEXT)").arg(column));
     };
+    const auto folded = [&](const QString& column) {
+        return d.bytewiseText(QStringLiteral("LOWER(CAST(%1 AS TEXT))").arg(d.storedText(column)));
+    };
     q.sql += QStringLiteral(
                  "\nUNION ALL\n"
-                 "SELECT MIN(s.code), 'U', '', NULL, 0, SUM(s.settled),\n"
+                 "SELECT %8, 'U', '', NULL, 0, SUM(s.settled),\n"
                  "  SUM(CASE WHEN h.docdate_ref >= ? THEN 0 ELSE s.settled_before END)\n"
                  "FROM (SELECT %2 AS docno_ref, %3 AS personid, %4 AS doctype_ref, %5 AS apprecord_ref,"
-                 " %6 AS kind_ref, %7 AS taxno_ref, MIN(r.personid) AS code,\n"
+                 " %6 AS kind_ref, %7 AS taxno_ref,\n"
                  "  SUM(COALESCE(l.payment, 0)) AS settled,\n"
                  "  SUM(CASE WHEN r.docdate < ? OR r.docdate IS NULL THEN COALESCE(l.payment, 0) ELSE 0 END)"
                  " AS settled_before\n"
                  "  FROM %1\n  WHERE (r.docdate <= ? OR r.docdate IS NULL)")
-                 .arg(linesWithSettlements(side), folded(QStringLiteral("l.docno_ref")),
-                      folded(QStringLiteral("r.personid")), text(QStringLiteral("l.doctype_ref")),
-                      folded(QStringLiteral("l.apprecord_ref")), text(QStringLiteral("l.kind_ref")),
-                      folded(QStringLiteral("COALESCE(l.taxno_ref, '')")));
+                 .arg(linesWithSettlements(side), text(QStringLiteral("l.docno_ref")),
+                      text(QStringLiteral("r.personid")), text(QStringLiteral("l.doctype_ref")),
+                      text(QStringLiteral("l.apprecord_ref")), text(QStringLiteral("l.kind_ref")),
+                      text(QStringLiteral("COALESCE(l.taxno_ref, '')")), d.storedText(QStringLiteral("s.personid")));
     q.values << periodFrom << periodFrom << asAt;
     personRange(QStringLiteral("r.personid"), personFrom, personTo, q.sql, q.values, true);
     q.sql += QStringLiteral(
                  "\n  GROUP BY 1, 2, 3, 4, 5, 6) s\n"
-                 "LEFT OUTER JOIN %1 h ON s.docno_ref = LOWER(CAST(h.docno_ref AS TEXT))"
-                 " AND s.personid = LOWER(CAST(h.personid AS TEXT))\n"
-                 "  AND ((s.doctype_ref = h.doctype AND s.apprecord_ref = LOWER(CAST(h.apprecord_ref AS TEXT))"
-                 " AND s.kind_ref = h.kind_ref)\n"
-                 "    OR (s.doctype_ref = '' AND s.taxno_ref = LOWER(CAST(COALESCE(h.taxno_ref, '') AS TEXT))))\n"
+                 "LEFT OUTER JOIN %1 h ON %2 = %3 AND %4 = %5\n"
+                 "  AND ((s.doctype_ref = h.doctype AND %6 = %7 AND s.kind_ref = h.kind_ref)\n"
+                 "    OR (s.doctype_ref = '' AND %8 = %9))\n"
                  "WHERE h.doctype IS NULL OR h.docdate_ref <= ? OR h.docdate_ref IS NULL\n"
                  "GROUP BY s.personid")
-                 .arg(historyViewOf(side));
+                 .arg(historyViewOf(side), folded(QStringLiteral("s.docno_ref")), folded(QStringLiteral("h.docno_ref")),
+                      folded(QStringLiteral("s.personid")), folded(QStringLiteral("h.personid")),
+                      folded(QStringLiteral("s.apprecord_ref")), folded(QStringLiteral("h.apprecord_ref")),
+                      folded(QStringLiteral("s.taxno_ref")), folded(QStringLiteral("COALESCE(h.taxno_ref, '')")));
     q.values << asAt;
     return q;
 }

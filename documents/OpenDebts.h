@@ -121,9 +121,11 @@ public:
                                     const QDate& periodFrom);
     // The same sums in the shape the engine runs best: each line joined to the debts it
     // names (SQLite, above), or (where the engine groups sums before a join) the lines
-    // summed once per person, number and the rest of what they name, compared byte by byte
-    // on their folded codes, each sum then joined to the debts it names: the engine sorts
-    // the lines once and joins a tenth of them.
+    // summed once per person, number and the rest of what they name as written, compared
+    // byte by byte, each sum then joined to the debts it names on its folded codes: the
+    // engine sorts the lines once and folds and joins a tenth of them. There a person
+    // whose receipts write its code in two cases has a row for each: the caller sums per
+    // person, as codes compare.
     static DebtQuery perPersonQuery(const Dialect& d, Side side, const QString& personFrom, const QString& personTo,
                                     const QDate& asAt, const QDate& periodFrom);
 

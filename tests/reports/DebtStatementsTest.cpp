@@ -96,8 +96,8 @@ protected:
         conn.Execute(
             QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, duedate, personid, taxno, "
                            "afterdiscount, amountvat, vattype, basevat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
-            {QLatin1String(module), QLatin1String(docno), day(date), day(due), QLatin1String(person),
-             QStringLiteral("T-") + QLatin1String(docno), QVariant::fromValue(dec(amount)),
+            {QLatin1String(module), u8(docno), day(date), day(due), QLatin1String(person),
+             QStringLiteral("T-") + u8(docno), QVariant::fromValue(dec(amount)),
              vat ? QVariant::fromValue(dec(vat)) : QVariant(), QVariant::fromValue(dec(amount))});
     }
     void adjustment(const char* module, const char* kind, const char* docno, const char* person, const char* effect,
@@ -117,6 +117,12 @@ protected:
         paid("R12", "2024-01-20", "C1", "", "", "", "BF2", nullptr, "-40");      // by number, before the period
         paid("R13", "2024-05-01", "C9", "", "", "", "X1", "T-X1", "25");         // a person with no card
         paid("R14", "2024-05-01", "C1", "B", "AR", "", "L1", "T-L1", "9");       // a debt after the date
+        // Numbers in other case, a letter beyond ASCII among them, by identity and by number,
+        // on a debt after some dates.
+        creation("AR", "ä1", "C1", "400", "0", "2024-07-20", nullptr);
+        paid("R15", "2024-05-01", "C1", "B", "AR", "", "Ä1", "T-Ä1", "45");
+        paid("R16", "2024-05-02", "c1", "", "", "", "Ä1", "T-Ä1", "5");
+        paid("R17", "2024-05-03", "C2", "", "", "", "x1", "t-x1", "15");
     }
     void paid(const char* receipt, const char* date, const char* person, const char* cls, const char* module,
               const char* kind, const char* docno, const char* taxno, const char* payment) {
@@ -124,9 +130,8 @@ protected:
                      {QLatin1String(receipt), day(date), QLatin1String(person)});
         conn.Execute(QStringLiteral("INSERT INTO tb_ar_receipt_sub (docno, rowitem, doctype_ref, apprecord_ref, "
                                     "kind_ref, docno_ref, taxno_ref, payment) VALUES (?, 1, ?, ?, ?, ?, ?, ?)"),
-                     {QLatin1String(receipt), QLatin1String(cls), QLatin1String(module), QLatin1String(kind),
-                      QLatin1String(docno), taxno ? QVariant(QLatin1String(taxno)) : QVariant(),
-                      QVariant::fromValue(dec(payment))});
+                     {QLatin1String(receipt), QLatin1String(cls), QLatin1String(module), QLatin1String(kind), u8(docno),
+                      taxno ? QVariant(u8(taxno)) : QVariant(), QVariant::fromValue(dec(payment))});
     }
 
     // As at 30/06/2024 C1 owes 1,300.00, C2 600.00, C3 nothing (a debt long overdue
