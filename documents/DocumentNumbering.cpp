@@ -93,6 +93,7 @@ QString DocumentNumbering::proposal(const NumberSource& source) {
 }
 
 bool DocumentNumbering::taken(const NumberSource& source, const QString& number) {
+    if (source.known && source.known->first.trimmed() == number.trimmed()) return source.known->second;
     if (source.holds) return source.holds(number);
     return toInteger(m_conn.Scalar(
                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(source.table, source.numberColumn),
@@ -101,14 +102,20 @@ bool DocumentNumbering::taken(const NumberSource& source, const QString& number)
 
 QVector<bool> DocumentNumbering::held(const NumberSource& source, const QStringList& numbers) {
     QVector<bool> out(numbers.size(), false);
-    if (source.holds) {
-        for (int i = 0; i < numbers.size(); ++i) out[i] = source.holds(numbers[i]);
-        return out;
+    // The numbers whose answer is not known yet, asked together.
+    QVector<int> asked;
+    for (int i = 0; i < numbers.size(); ++i) {
+        if (source.known && source.known->first.trimmed() == numbers[i].trimmed())
+            out[i] = source.known->second;
+        else if (source.holds)
+            out[i] = source.holds(numbers[i]);
+        else
+            asked << i;
     }
-    for (qsizetype done = 0; done < numbers.size(); done += kNumbersAsked) {
-        const QStringList part = numbers.mid(done, kNumbersAsked);
+    for (qsizetype done = 0; done < asked.size(); done += kNumbersAsked) {
+        const QVector<int> part = asked.mid(done, kNumbersAsked);
         QVariantList params;
-        for (const QString& n : part) params << n;
+        for (const int i : part) params << numbers[i];
         QStringList marks(part.size(), QStringLiteral("?"));
         ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %2 FROM %1 WHERE %2 IN (%3)")
                                                .arg(source.table, source.numberColumn, marks.join(QLatin1Char(','))),
@@ -116,7 +123,7 @@ QVector<bool> DocumentNumbering::held(const NumberSource& source, const QStringL
         while (q->next()) {
             // As the engine compared them: without case, trailing blanks not counting.
             const QString stored = blankless(textFromDb(q->value(0)));
-            for (int i = int(done); i < int(done + part.size()); ++i)
+            for (const int i : part)
                 if (blankless(numbers[i]).compare(stored, Qt::CaseInsensitive) == 0) out[i] = true;
         }
     }

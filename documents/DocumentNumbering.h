@@ -26,6 +26,9 @@ struct NumberSource {
     // Whether a stored document holds a number; by default a row of the table with it in
     // the number column.
     std::function<bool(const QString& number)> holds;
+    // A number whose holding a save asked already among its other look-ups, and the answer:
+    // not asked again (compared trimmed, as typed).
+    std::optional<std::pair<QString, bool>> known;
     // Whether the series numbers automatically, as a form found it when it opened; read
     // afresh when unset.
     std::optional<bool> automatic;

@@ -853,15 +853,7 @@ TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVaria
     if (const std::optional<DocumentFault> f = checkTradingDocument(m_conn, doc, ctx)) throw TradingSaveRefused{*f};
 
     NumberSource source = doc.numberSource();
-    if (ask.asked(held)) {
-        const bool typedHeld = ask.count(held) > 0;
-        Connection& conn = m_conn;
-        source.holds = [&conn, typed, typedHeld, table = k.headerTable](const QString& number) {
-            if (number.trimmed() == typed) return typedHeld;
-            return toInteger(
-                       conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE docno = ?").arg(table), {number})) > 0;
-        };
-    }
+    if (ask.asked(held)) source.known = std::pair{typed, ask.count(held) > 0};
     const TakenNumber number = DocumentNumbering(m_conn).take(source, isNew, doc.docno, proposed, storedNumber);
     TradingDocument w = doc;
     w.docno = number.number.trimmed();

@@ -1116,8 +1116,7 @@ namespace {
 
 // The card's rows of the persons in the range, as "m": the brought-forward, the debts of
 // the period and its settlements each followed by its lines, with the settlement lines as
-// the common table `settled` put before them (`with`). With `onePerson` the range is one
-// code bound by equality, which the person indexes serve.
+// the common table `settled` put before them (`with`).
 struct CardRows {
     QString with;
     QString rows;
@@ -1154,7 +1153,7 @@ void addSettlementParts(QStringList& parts, QVariantList& values, const QDate& f
 }
 
 CardRows cardRows(const Dialect& d, Side side, const QDate& from, const QDate& to, const QString& personFrom,
-                  const QString& personTo, bool onePerson, SettledShape shape) {
+                  const QString& personTo, SettledShape shape) {
     QVariantList values;
     QStringList parts;
     // Brought forward: the balance as at the day before the period.
@@ -1171,14 +1170,9 @@ CardRows cardRows(const Dialect& d, Side side, const QDate& from, const QDate& t
     // The debts of the period.
     Criteria debts;
     addPeriodDates(debts, from, to);
-    if (onePerson) {
-        debts.add(QStringLiteral("h.personid = ?"), {personFrom});
-    } else {
-        if (!personFrom.trimmed().isEmpty())
-            debts.add(QStringLiteral("UPPER(h.personid) >= UPPER(?)"), {personFrom.trimmed()});
-        if (!personTo.trimmed().isEmpty())
-            debts.add(QStringLiteral("UPPER(h.personid) <= UPPER(?)"), {personTo.trimmed()});
-    }
+    if (!personFrom.trimmed().isEmpty())
+        debts.add(QStringLiteral("UPPER(h.personid) >= UPPER(?)"), {personFrom.trimmed()});
+    if (!personTo.trimmed().isEmpty()) debts.add(QStringLiteral("UPPER(h.personid) <= UPPER(?)"), {personTo.trimmed()});
     parts << buildQuery(QStringLiteral("SELECT h.personid, 1 AS seq, h.doctype AS kind, h.docno_ref AS docno,"
                                        " h.docdate_ref AS docdate, h.taxno_ref AS taxno, h.description_ref AS"
                                        " description, h.amount AS amount, %2 AS credit, NULL AS refno,"
@@ -1378,7 +1372,7 @@ ReportQuery CardDialog::cardQuery(const Dialect& d, Side side, const ReportParam
         };
         return q;
     }
-    const CardRows rows = cardRows(d, side, from, to, persons.from, persons.to, false, OpenDebts::shapeFor(d));
+    const CardRows rows = cardRows(d, side, from, to, persons.from, persons.to, OpenDebts::shapeFor(d));
     const QString select = QStringLiteral(
                                "%4 SELECT p.id AS personid, %1 AS personname, %5"
                                " FROM %2 p LEFT OUTER JOIN tb_sys_prefix x ON x.prefixid = p.prefixid"

@@ -103,6 +103,20 @@ TEST_P(DocumentNumberingTest, TypedNumbersAndStoredOnes) {
               QStringLiteral("T-9"));
 }
 
+// A number whose holding the save asked already is not asked again; every other number is.
+TEST_P(DocumentNumberingTest, ANumberAskedAlreadyIsTakenAtItsAnswer) {
+    Transaction tx(conn);
+    DocumentNumbering n(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (bookid, docno, postgl) VALUES ('JV', 'JV0001', 0)"));
+    NumberSource s = book();
+    s.known = std::pair{QStringLiteral("X-9"), true};
+    EXPECT_THROW(n.take(s, true, QStringLiteral(" X-9"), QStringLiteral("JV0001")), NumberRefused);
+    // The proposal held by a row is still passed over.
+    EXPECT_EQ(n.take(s, true, QStringLiteral("JV0001"), QStringLiteral("JV0001")).number, QStringLiteral("JV0002"));
+    s.known = std::pair{QStringLiteral("JV0001"), false};
+    EXPECT_EQ(n.take(s, true, QStringLiteral("JV0001"), QStringLiteral("JV0003")).number, QStringLiteral("JV0001"));
+}
+
 // A record form's series: numbered as the form found it when it opened though switched off
 // since, and a number held by a row with the form's whole key passed over.
 TEST_P(DocumentNumberingTest, ASeriesAsTheFormFoundIt) {
