@@ -14,5 +14,13 @@ trap '"$root/scripts/pg-test-server.sh" stop "$pgdir"' EXIT
 eval "$("$root/scripts/pg-test-server.sh" start "$pgdir")"
 export CI=${CI:-true}   # database tests fail rather than skip when a server is missing
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$root/build" -j "$(nproc)" --output-on-failure --timeout 300
+set +e
+ctest --test-dir "$root/build" -j "$(nproc)" --output-on-failure --timeout 300 \
+  | tee "$root/build/ctest-output.log"
+rc=${PIPESTATUS[0]}
+set -e
+# The ten slowest tests of this run, so that a slow one is seen before the run outgrows its limit.
+echo "Slowest tests:"
+python3 "$root/scripts/slowest-tests.py" "$root/build/ctest-output.log" 10 || true
+((rc == 0)) || exit "$rc"
 "$root/build/bin/sumvera-bench" --size small
