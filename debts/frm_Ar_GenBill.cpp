@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "documents/debts/BillGeneration.h"
 #include "forms/mMasterForm.h"
+#include "session/MenuRegistry.h"
 #include "session/cUser.h"
 #include "widgets/DateBox.h"
 
@@ -109,6 +110,7 @@ void frm_Ar_GenBill::showNextNumber() {
 }
 
 void frm_Ar_GenBill::cmdGenBill_Click() {
+    if (!holdsWindowRight(objectName(), WindowRight::Open)) return;
     BillGenerationRun run;
     for (DateBox* b : {txtDocdate, txtDueDate, txtSaledate[0], txtSaledate[1]}) {
         if (b->IsEmpty() || b->Date().isValid()) continue;

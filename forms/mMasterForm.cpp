@@ -44,6 +44,7 @@ QWidget* showMasterForm(const QString& name, bool toFront) {
         if (!open) {
             const WindowFactory factory = windowFactory(name);
             QWidget* w = factory ? factory() : nullptr;
+            if (factory && !w) return nullptr;  // refused, and said why
             if (!w) {
                 MsgBox(QStringLiteral("หน้าต่าง %1 %2..").arg(name, kNotAvailableText), MsgStyle::Information, kAppTitle);
                 return nullptr;

@@ -3,6 +3,7 @@
 #include "core/MsgBox.h"
 #include "core/mForm.h"
 #include "db/Connection.h"
+#include "session/MenuRegistry.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -60,6 +61,8 @@ bool frm_Gl_CancelPost::eventFilter(QObject* watched, QEvent* event) {
 
 void frm_Gl_CancelPost::cmdStart_Click() {
     if (isRunning()) return;
+    // Unposting vouchers asks what deleting one in the posted journal asks.
+    if (!holdsWindowRight(objectName(), WindowRight::Delete)) return;
     if (MsgBox(QStringLiteral("คุณต้องการ (ยกเลิก)เอกสารที่ผ่านรายการแล้ว ใช่หรือไม่?"),
                MsgStyle::YesNo + MsgStyle::Exclamation + MsgStyle::DefaultButton2) != MsgAnswer::Yes)
         return;

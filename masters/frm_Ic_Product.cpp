@@ -613,6 +613,7 @@ void frm_Ic_Product::imgProduct_Click() {
     }
     try {
         std::unique_ptr<QWidget> window(make());
+        if (!window) return;  // refused, and said why
         window->setProperty("ProductID", txtProductID->text());
         window->setProperty("productname", txtProductName->text());
         if (!txtProductID->text().isEmpty()) QMetaObject::invokeMethod(window.get(), "ShowPicture");

@@ -107,6 +107,7 @@ void frm_Sys_Constant::showToolWindow(const QString& name, bool modal) {
         }
         const WindowFactory factory = windowFactory(name);
         QWidget* w = factory ? factory() : nullptr;
+        if (factory && !w) return;  // refused, and said why
         if (!w) {
             MsgBox(QStringLiteral("หน้าต่าง %1 %2..").arg(name, kNotAvailableText), MsgStyle::Information, kAppTitle);
             return;

@@ -96,6 +96,7 @@ frm_Sys_PrintLetter::frm_Sys_PrintLetter(Side side, QWidget* parent) : QDialog(p
         connect(txtPersonid[i], &Inkfield::cmdAddClick, this, [this] {
             if (const WindowFactory f = windowFactory(QString::fromLatin1(sideOf(m_side).addWindow))) {
                 QWidget* w = f();
+                if (!w) return;
                 w->setAttribute(Qt::WA_DeleteOnClose);
                 w->show();
                 w->raise();

@@ -59,6 +59,7 @@ frm_Sys_PrintVoucher::frm_Sys_PrintVoucher(QWidget* parent) : QDialog(parent) {
     connect(txtBookID, &Inkfield::cmdAddClick, this, [] {
         if (const WindowFactory f = windowFactory(QStringLiteral("frm_Gl_Book"))) {
             QWidget* w = f();
+            if (!w) return;
             w->setAttribute(Qt::WA_DeleteOnClose);
             w->show();
             w->raise();

@@ -347,6 +347,7 @@ void ReportDialog::addNew(const Pair& pair) {
     }
     if (const WindowFactory f = windowFactory(pair.decl.addWindow)) {
         QWidget* w = f();
+        if (!w) return;
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
         w->raise();

@@ -6,6 +6,7 @@
 #include "schema/MenuTable.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -46,6 +47,29 @@ const MenuItem* menuItem(const QString& array, int index);
 
 // Windows by name. A menu item whose window has no factory yet opens a plain
 // "not available yet" window, so every menu id exists before its window is built.
+//
+// Every window is created through the factory windowFactory gives, whoever opens it (a
+// menu, a button, a key): while a company user is logged in, it creates the window only
+// when the user holds the open right ("M") under the window's rights key, and otherwise
+// says so and gives nullptr, which callers take as "not opened" (nothing more to say). A
+// rights read that fails grants nothing. A window no menu item opens with a menu id, and
+// that follows no other window's rights, is not checked.
 using WindowFactory = std::function<QWidget*()>;
-void registerWindow(const QString& name, WindowFactory factory);
+// `rightsWindow`, when given, names the window whose rights govern this one (a window no
+// menu item opens, reached from that window's form).
+void registerWindow(const QString& name, WindowFactory factory, const QString& rightsWindow = QString());
 WindowFactory windowFactory(const QString& name);  // empty when not registered
+// Every registered window name, as registered.
+QStringList registeredWindows();
+// The menu id whose rights govern a window: that of the first menu item opening it (or
+// the window its rights follow) with an id; empty when there is none.
+QString windowRightsKey(const QString& name);
+// The open right of the logged-in user on the window, checked as its factory checks it;
+// false after saying so in Thai. True with no user logged in or no rights key.
+bool mayOpenWindow(const QString& name);
+// A right of the logged-in user under the window's rights key, checked the same way: a
+// batch window asks it before its run (the open right where no other letter is named).
+enum class WindowRight { Open, Insert, Edit, Delete };
+bool holdsWindowRight(const QString& name, WindowRight right);
+// The refusal said when a right is missing, for a menu caption.
+QString noRightText(WindowRight right, const QString& caption);

@@ -220,7 +220,7 @@ void frm_Mgr_Main::cmdDelete_Click() {
 void frm_Mgr_Main::cmdBackup_Click() {
     const QString id = groupForTool(QStringLiteral("สำรอง"));
     if (id.isEmpty()) return;
-    frm_Sys_BackUp backup(this);
+    frm_Sys_BackUp backup(this, BackupReach::AnyCompany);
     backup.setGroupID(id);
     execDialog(backup);
 }
@@ -228,7 +228,7 @@ void frm_Mgr_Main::cmdBackup_Click() {
 void frm_Mgr_Main::cmdRestore_Click() {
     const QString id = groupForTool(QStringLiteral("นำข้อมูลสำรองกลับ"));
     if (id.isEmpty()) return;
-    frm_Sys_Restore restore(this);
+    frm_Sys_Restore restore(this, BackupReach::AnyCompany);
     restore.setGroupID(id);
     execDialog(restore);
 }

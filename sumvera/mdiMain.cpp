@@ -410,11 +410,10 @@ QMdiSubWindow* mdiMain::childWindow(const QString& name) const {
 
 QWidget* mdiMain::openWindow(const MenuItem& item) {
     const WindowFactory factory = windowFactory(item.window);
+    // A registered factory that gives no window has said why (the open right).
     if (item.how == MenuHow::Modal && factory) {
-        if (QWidget* w = factory()) {
-            showModal(w);
-            return nullptr;
-        }
+        showModal(factory());
+        return nullptr;
     }
     const bool toFront = item.how != MenuHow::ChildShownOnly;
     const QString key = windowKey(item);
@@ -422,6 +421,7 @@ QWidget* mdiMain::openWindow(const MenuItem& item) {
     if (sub && !sub->isVisible()) sub = nullptr;  // closed, waiting for deletion
     if (!sub) {
         QWidget* w = factory ? factory() : nullptr;
+        if (factory && !w) return nullptr;
         const bool standIn = !w;
         if (standIn) w = notAvailableWindow(item.caption);
         w->setAttribute(Qt::WA_DeleteOnClose);

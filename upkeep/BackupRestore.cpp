@@ -337,6 +337,8 @@ void readArchive(const schema::Registry& registry, const QString& zipPath, Plan*
             damaged(QStringLiteral("บรรทัดแรกไม่ถูกต้อง"));
         plan->info.tables = int(n);
         plan->parts.clear();
+        const QString newer = BackupRestore::newerStructureRefusal(plan->info.structureVersion);
+        if (!newer.isEmpty()) refuseBackup(newer);
     }
     ProgressMeter meter(progress, from, to);
     meter.setTotal(plan->info.rows);
@@ -768,6 +770,35 @@ bool BackupRestore::checkBackup(const QString& zipPath, QString* error) {
         return fail(Outcome::Failed, QString::fromLocal8Bit(e.what()), error);
     }
     return true;
+}
+
+namespace {
+
+// Structure versions compare part by part as numbers ("4.10" after "4.9"); a part that is
+// no number compares as text.
+int compareVersions(const QString& a, const QString& b) {
+    const QStringList pa = a.trimmed().split(QLatin1Char('.'));
+    const QStringList pb = b.trimmed().split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < std::max(pa.size(), pb.size()); ++i) {
+        const QString x = i < pa.size() ? pa[i].trimmed() : QStringLiteral("0");
+        const QString y = i < pb.size() ? pb[i].trimmed() : QStringLiteral("0");
+        bool okX = false, okY = false;
+        const qlonglong nx = x.toLongLong(&okX), ny = y.toLongLong(&okY);
+        const int c = okX && okY ? (nx < ny ? -1 : nx > ny ? 1 : 0) : x.compare(y);
+        if (c != 0) return c < 0 ? -1 : 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+QString BackupRestore::newerStructureRefusal(const QString& structureVersion) {
+    if (structureVersion.trimmed().isEmpty() || compareVersions(structureVersion, schema::kStructureVersion) <= 0)
+        return QString();
+    return QStringLiteral(
+               "แฟ้มสำรองข้อมูลมีโครงสร้างฐานข้อมูลรุ่น %1 ใหม่กว่ารุ่น %2 ของโปรแกรมนี้\n"
+               "เรียกคืนข้อมูลไม่ได้ โปรดปรับปรุงโปรแกรมเป็นรุ่นที่ใหม่กว่าก่อน..")
+        .arg(structureVersion.trimmed(), schema::kStructureVersion);
 }
 
 bool BackupRestore::readInfo(const QString& zipPath, Info* info, QString* error) {

@@ -66,6 +66,13 @@ public:
     // How the last call ended.
     Outcome outcome() const { return m_outcome; }
 
+    // Why an archive of that structure version cannot be restored by this program: a
+    // newer one than schema::kStructureVersion is refused (its data may use what this
+    // program does not know, and the log-in's upgrade would stamp the older version over
+    // it); empty for the same or an older one (restored, then upgraded at log-in) and for
+    // an archive without a version.
+    static QString newerStructureRefusal(const QString& structureVersion);
+
     // The archive name a backup of a data group gets on a day: "SDB1_20240131.zip".
     static QString backupFilename(const QString& groupId, const QDate& date);
 

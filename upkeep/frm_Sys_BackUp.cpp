@@ -13,8 +13,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
-frm_Sys_BackUp::frm_Sys_BackUp(QWidget* parent)
-    : frm_Sys_BackupBase(QStringLiteral("สำรองข้อมูล"), QStringLiteral("บันทึกไปที่แฟ้ม"), parent) {
+frm_Sys_BackUp::frm_Sys_BackUp(QWidget* parent, BackupReach reach)
+    : frm_Sys_BackupBase(QStringLiteral("สำรองข้อมูล"), QStringLiteral("บันทึกไปที่แฟ้ม"), reach, parent) {
     setObjectName(QStringLiteral("frm_Sys_BackUp"));
     cboDataGroup_Click();
 }

@@ -5,7 +5,7 @@
 class frm_Sys_BackUp : public frm_Sys_BackupBase {
     Q_OBJECT
 public:
-    explicit frm_Sys_BackUp(QWidget* parent = nullptr);
+    explicit frm_Sys_BackUp(QWidget* parent = nullptr, BackupReach reach = BackupReach::LoggedInCompany);
 
 protected:
     void cmdOK_Click() override;

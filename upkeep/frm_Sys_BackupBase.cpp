@@ -18,8 +18,19 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frm_Sys_BackupBase::frm_Sys_BackupBase(const QString& caption, const QString& fileCaption, QWidget* parent)
-    : QDialog(parent) {
+namespace {
+
+QString loggedInOnlyText() {
+    return QStringLiteral(
+        "สำรองและเรียกคืนได้เฉพาะข้อมูลบริษัทที่เข้าระบบอยู่\n"
+        "ข้อมูลบริษัทอื่นใช้โปรแกรมจัดการฐานข้อมูล (storvane)..");
+}
+
+}  // namespace
+
+frm_Sys_BackupBase::frm_Sys_BackupBase(const QString& caption, const QString& fileCaption, BackupReach reach,
+                                       QWidget* parent)
+    : QDialog(parent), m_reach(reach) {
     setWindowTitle(caption);
     cboDataGroup = new QComboBox(this);
     cboDataGroup->setObjectName(QStringLiteral("cboDataGroup"));
@@ -59,7 +70,9 @@ frm_Sys_BackupBase::frm_Sys_BackupBase(const QString& caption, const QString& fi
 
     clsIniFiles ini;
     ini.setIniFile(gs_configpath);
+    const QString loggedIn = gobjConnection().IsOpen() ? gobjDatabase().GroupDataID() : QString();
     for (const QString& id : ini.ReadSectionNames()) {
+        if (reach == BackupReach::LoggedInCompany && (loggedIn.isEmpty() || id != loggedIn)) continue;
         m_groups << id;
         cboDataGroup->addItem(id + QStringLiteral(" : ") + ini.ReadString(id, QStringLiteral("COMPANY"), QString()));
     }
@@ -92,6 +105,10 @@ bool frm_Sys_BackupBase::isLoggedInGroup() const {
 
 Connection* frm_Sys_BackupBase::openConnection(std::unique_ptr<Connection>& own) {
     if (isLoggedInGroup()) return &gobjConnection();
+    if (m_reach == BackupReach::LoggedInCompany) {
+        MsgBox(loggedInOnlyText(), MsgStyle::Exclamation);
+        return nullptr;
+    }
     own = std::make_unique<Connection>();
     if (!uf_open_connection(*own, groupId())) {
         MsgBox(QStringLiteral("ไม่สามารถติดต่อฐานข้อมูล ") + groupId() + QStringLiteral(" ได้\n") + own->lastError(),

@@ -17,8 +17,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
-frm_Sys_Restore::frm_Sys_Restore(QWidget* parent)
-    : frm_Sys_BackupBase(QStringLiteral("เรียกคืนข้อมูล"), QStringLiteral("เรียกคืนจากแฟ้ม"), parent) {
+frm_Sys_Restore::frm_Sys_Restore(QWidget* parent, BackupReach reach)
+    : frm_Sys_BackupBase(QStringLiteral("เรียกคืนข้อมูล"), QStringLiteral("เรียกคืนจากแฟ้ม"), reach, parent) {
     setObjectName(QStringLiteral("frm_Sys_Restore"));
     connect(txtFile, &QLineEdit::editingFinished, this, [this] { showInfo(); });
 }
@@ -71,6 +71,10 @@ void frm_Sys_Restore::cmdOK_Click() {
     BackupRestore::Info info;
     if (!engine.readInfo(path, &info, &error)) {
         MsgBox(error, MsgStyle::Exclamation);
+        return;
+    }
+    if (const QString newer = BackupRestore::newerStructureRefusal(info.structureVersion); !newer.isEmpty()) {
+        MsgBox(newer, MsgStyle::Exclamation);
         return;
     }
     if (MsgBox(QStringLiteral("ข้อมูลทั้งหมดของ %1 จะถูกแทนที่ด้วยข้อมูลจากแฟ้ม\n%2\nต้องการเรียกคืนข้อมูลหรือไม่")

@@ -7,7 +7,7 @@ class BackupRestore;
 class frm_Sys_Restore : public frm_Sys_BackupBase {
     Q_OBJECT
 public:
-    explicit frm_Sys_Restore(QWidget* parent = nullptr);
+    explicit frm_Sys_Restore(QWidget* parent = nullptr, BackupReach reach = BackupReach::LoggedInCompany);
 
     // Shows what the first line of the chosen archive tells.
     void showInfo();

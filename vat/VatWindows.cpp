@@ -9,5 +9,7 @@ void registerVatWindows() {
     for (Side side : {Side::Purchase, Side::Sales})
         registerWindow(vatRegisterKind(side).windowName, [side] { return new frm_Vat_Register(side); });
     registerWindow(QStringLiteral("frm_Vat_ChangeMonth"), [] { return new frm_Vat_ChangeMonth(false); });
-    registerWindow(QStringLiteral("frm_Vat_ChangeSendMonth"), [] { return new frm_Vat_ChangeMonth(true); });
+    registerWindow(
+        QStringLiteral("frm_Vat_ChangeSendMonth"), [] { return new frm_Vat_ChangeMonth(true); },
+        QStringLiteral("frm_Vat_ChangeMonth"));
 }

@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "forms/mMasterForm.h"
 #include "forms/mPeriod.h"
+#include "session/MenuRegistry.h"
 #include "widgets/DateBox.h"
 #include "widgets/SearchData.h"
 #include "widgets/mFormUtil.h"
@@ -299,6 +300,7 @@ bool frm_Vat_ChangeMonth::confirmLeaving(const VatPeriodChange& preview) {
 
 void frm_Vat_ChangeMonth::cmdOk_Click(int index) {
     try {
+        if (!holdsWindowRight(QStringLiteral("frm_Vat_ChangeMonth"), WindowRight::Open)) return;
         if (MsgBox(u8("คุณต้องการเปลี่ยนเดือนนำส่งภาษีซื้อ ใช่หรือไม่?"), MsgStyle::YesNo + MsgStyle::Information, kAppTitle) !=
             MsgAnswer::Yes)
             return;

@@ -199,6 +199,7 @@ TEST_P(ChequeDepositFormTest, TheChequeCellFindsChequesInHandAndAddsToTheRegiste
     EXPECT_EQ(f->txtAmount->Value(), dec("40"));
 
     registerBankWindows();
+    grantOpen(QStringLiteral("frm_Chq_Cheque_In"));
     emit g->CellAddClick();
     QApplication::processEvents();
     bool opened = false;

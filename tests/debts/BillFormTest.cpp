@@ -268,6 +268,7 @@ TEST_P(BillFormTest, TheSelectionDialogHandsBackTheTickedDebts) {
 // The generation window: an impossible range bound refused before anything runs, then
 // one note per customer made in one run and counted.
 TEST_P(BillFormTest, TheGenerationWindowMakesTheNotesOfItsRange) {
+    grantOpen(QStringLiteral("frm_Ar_GenBill"));
     auto* f = openForm<frm_Ar_GenBill>();
     EXPECT_EQ(f->txtDocno->text(), QStringLiteral("BL-001"));
     f->txtDocdate->setText(QStringLiteral("01/03/2567"));

@@ -540,6 +540,7 @@ TEST_P(PersonFormTest, EntryAids) {
         press(Qt::Key_F8);
         EXPECT_TRUE(shown.empty()) << clean().toStdString();
         f->txtPrefixID->Text1()->setFocus();
+        grantOpen(QStringLiteral("frm_Sys_Prefix"));
         press(Qt::Key_F8);
         QWidget* prefixForm = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -233,6 +233,7 @@ TEST_P(SysPersonTest, ThePrefixBoxSearchesAndOpensThePrefixForm) {
     EXPECT_EQ(f->txtPrefixID->Text(), QStringLiteral("MS"));
 
     f->txtPrefixID->Text1()->setFocus();
+    grantOpen(QStringLiteral("frm_Sys_Prefix"));
     press(Qt::Key_F8);
     QPointer<QWidget> prefixForm;
     for (QWidget* w : QApplication::topLevelWidgets())

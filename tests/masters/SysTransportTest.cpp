@@ -354,6 +354,7 @@ TEST_P(SysTransportTest, UnitSearchAndNewUnitFromTheCodeColumn) {
         return w;
     });
     f->Matrixpad1->GotoCell(1, G::colUnitID);
+    grantOpen(QStringLiteral("frm_Ic_Unit"));
     gridKey(f, Qt::Key_F8);
     ASSERT_TRUE(unitForm);
     EXPECT_TRUE(unitForm->isVisible());

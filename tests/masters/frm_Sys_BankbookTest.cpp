@@ -451,6 +451,7 @@ TEST_P(BankbookTest, LookupBoxesSearchNameAndOpenTheirMasterForms) {
         EXPECT_TRUE(label->text().isEmpty());
 
         // The add-new button and F8 show the one master form.
+        grantOpen(QString::fromLatin1(c.window));
         box->cmdNew()->click();
         QApplication::processEvents();
         EXPECT_EQ(openWindows(c.window), 1);

@@ -4,6 +4,7 @@
 // and recorded, the search window answered by a hook, error windows recorded, and typing and
 // key strokes as the user gives them.
 #include "db/Recordset.h"
+#include "session/MenuRegistry.h"
 #include "session/cUser.h"
 #include "support/CompanyDbFixture.h"
 #include "widgets/frmSearch.h"
@@ -76,6 +77,14 @@ protected:
     }
 
     // The user's rights on one menu id ("MIED": open, insert, edit, delete), as a new row.
+    // The open right ("M") alone on the menu id governing a window, which whatever opens
+    // the window needs.
+    void grantOpen(const QString& window) {
+        const QString key = windowRightsKey(window);
+        ASSERT_FALSE(key.isEmpty()) << window.toStdString();
+        grant(key, QStringLiteral("M"));
+    }
+
     void grant(const QString& menuId, const QString& rights) {
         conn.Execute(QStringLiteral("DELETE FROM tb_sys_userpermission WHERE userid = 'TESTER' AND menuid = ?"),
                      {menuId});

@@ -450,6 +450,13 @@ std::function<void(QList<QByteArray>&)> inTable(const char* table, QByteArray fr
     };
 }
 
+// Where the n-th field (from 0) of a dump line starts.
+qsizetype nthField(const QByteArray& line, int n) {
+    qsizetype at = 0;
+    for (int i = 0; i < n; ++i) at = line.indexOf(",|", at) + 2;
+    return at;
+}
+
 const BadArchive kBadArchives[] = {
     {"TruncatedFile",
      [](const QString& path, const QByteArray& good) {
@@ -508,6 +515,18 @@ const BadArchive kBadArchives[] = {
     {"NewerFormat",
      edit([](QList<QByteArray>& l) { l[0].replace("#!SUMVERA-BACKUP,|1,|", "#!SUMVERA-BACKUP,|2,|"); }, true),
      BackupRestore::Outcome::Refused, "รุ่น 2"},
+    {"NewerStructure",
+     edit(
+         [](QList<QByteArray>& l) {
+             // "#!SUMVERA-BACKUP,|1,|<engine>,|<structure>,|..."
+             QByteArray line = l[0];
+             const qsizetype at = nthField(line, 3);
+             const qsizetype end = line.indexOf(",|", at);
+             line.replace(at, end - at, "99.0");
+             l[0] = line;
+         },
+         true),
+     BackupRestore::Outcome::Refused, "รุ่น 99.0 ใหม่กว่ารุ่น 4.0"},
     {"NotABackup",
      [](const QString& path, const QByteArray&) {
          writeZip(path, {{"a.txt", "hello\n"}});
@@ -525,6 +544,13 @@ const BadArchive kBadArchives[] = {
          f.write(good);
      },
      BackupRestore::Outcome::Refused, "ไม่ใช่แฟ้มสำรองข้อมูล"},
+    {"NotAZipSaysWhyInThai",
+     [](const QString& path, const QByteArray& good) {
+         QFile f(path);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         f.write(good);
+     },
+     BackupRestore::Outcome::Refused, "(ไม่ใช่แฟ้ม zip)"},
     {"TableMissing",
      edit(
          [](QList<QByteArray>& l) {
@@ -897,8 +923,9 @@ TEST_P(BackupWindowTest, WholeCompanyRoundTripThroughTheRegistry) {
 }
 
 TEST_P(BackupWindowTest, BackupWindowWritesTheArchiveOfTheChosenGroup) {
+    // The database manager's window, which reaches every group.
     logIn();
-    frm_Sys_BackUp w;
+    frm_Sys_BackUp w(nullptr, BackupReach::AnyCompany);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("สำรองข้อมูล"));
     EXPECT_EQ(w.groupIds(), (QStringList{QStringLiteral("SDB1"), QStringLiteral("SDB9")}));
     EXPECT_EQ(w.groupId(), QStringLiteral("SDB1"));
@@ -1000,10 +1027,10 @@ TEST_P(BackupWindowTest, RestoreWindowAsksFirstThenReloadsTheCompany) {
 TEST_P(BackupWindowTest, AGroupNotLoggedInIsReachedThroughItsOwnConnection) {
     // Nobody is logged in (as in the database manager): the window opens the group itself.
     gobjDatabase().setCompanyName(QStringLiteral("-"));
-    frm_Sys_Restore r;
+    frm_Sys_Restore r(nullptr, BackupReach::AnyCompany);
     ASSERT_TRUE(r.setGroupID(QStringLiteral("SDB1")));
     {
-        frm_Sys_BackUp w;
+        frm_Sys_BackUp w(nullptr, BackupReach::AnyCompany);
         ASSERT_TRUE(w.setGroupID(QStringLiteral("SDB1")));
         w.txtFile->setText(zipPath);
         w.cmdOK->click();
@@ -1092,6 +1119,110 @@ TEST_P(BackupWindowTest, RestoreClosesTheCompanysWindowsFirstAndOnlyWhenItMayRun
     EXPECT_EQ(atClose, QStringLiteral("บริษัท ข จำกัด"));
     EXPECT_EQ(prompts.value(1), QStringLiteral("เรียกคืนข้อมูลเสร็จเรียบร้อย.."));
     EXPECT_EQ(companyName(), QStringLiteral("บริษัท ก จำกัด"));
+}
+
+// Two companies in configdb.ini: from the accounting program, a user of A reaches A alone;
+// the database manager's windows reach B as before.
+TEST_P(BackupWindowTest, TheProgramsWindowsReachTheLoggedInCompanyAlone) {
+    // Company B: a SQLite file of its own, whatever the engine of A.
+    Connection b;
+    ConnectionText bText;
+    bText.dataSource = tempPath() + QStringLiteral("/b.db");
+    b.CreateIfMissing = true;
+    ASSERT_TRUE(b.Open(bText.toString())) << b.lastError().toStdString();
+    schema::createSchema(b);
+    schema::InitialAdmin admin;
+    admin.passwordHash = adminHash();
+    schema::insertInitialValues(b, admin);
+    b.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = ?"), {QStringLiteral("บริษัท ข จำกัด")});
+    clsIniFiles ini;
+    ini.setIniFile(gs_configpath);
+    ini.WriteString(QStringLiteral("SDB2"), QStringLiteral("COMPANY"), QStringLiteral("บริษัท ข จำกัด"));
+    ini.WriteString(QStringLiteral("SDB2"), QStringLiteral("DBTYPE"), QStringLiteral("SQLITE"));
+    ini.WriteString(QStringLiteral("SDB2"), QStringLiteral("DBNAME"), QStringLiteral("b.db"));
+    auto nameOfB = [&] { return b.Scalar(QStringLiteral("SELECT companyname FROM tb_sys_constant")).toString(); };
+    const QString zipB = tempPath() + QStringLiteral("/SDB2_backup.zip");
+
+    logIn();
+    {
+        frm_Sys_BackUp w;
+        EXPECT_EQ(w.groupIds(), QStringList{QStringLiteral("SDB1")});
+        EXPECT_FALSE(w.setGroupID(QStringLiteral("SDB2")));
+        EXPECT_EQ(w.groupId(), QStringLiteral("SDB1"));
+        // A's own backup still works, and is its owner's alone.
+        w.txtFile->setText(zipPath);
+        w.cmdOK->click();
+        ASSERT_TRUE(QFileInfo::exists(zipPath)) << prompts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(QFileInfo(zipPath).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    {
+        frm_Sys_Restore r;
+        EXPECT_EQ(r.groupIds(), QStringList{QStringLiteral("SDB1")});
+        EXPECT_FALSE(r.setGroupID(QStringLiteral("SDB2")));
+    }
+    EXPECT_EQ(nameOfB(), QStringLiteral("บริษัท ข จำกัด"));
+    // Nobody logged in: the program's windows offer nothing and open nothing.
+    gobjConnection().Close();
+    {
+        frm_Sys_BackUp w;
+        EXPECT_TRUE(w.groupIds().isEmpty());
+        prompts.clear();
+        w.txtFile->setText(zipB);
+        w.cmdOK->click();
+        EXPECT_FALSE(QFileInfo::exists(zipB));
+    }
+
+    // The database manager reaches B: backs it up and restores A's archive over it.
+    frm_Sys_BackUp manager(nullptr, BackupReach::AnyCompany);
+    EXPECT_EQ(manager.groupIds(),
+              (QStringList{QStringLiteral("SDB1"), QStringLiteral("SDB9"), QStringLiteral("SDB2")}));
+    ASSERT_TRUE(manager.setGroupID(QStringLiteral("SDB2")));
+    manager.txtFile->setText(zipB);
+    manager.cmdOK->click();
+    EXPECT_TRUE(QFileInfo::exists(zipB)) << prompts.join(QLatin1Char('\n')).toStdString();
+    frm_Sys_Restore restore(nullptr, BackupReach::AnyCompany);
+    ASSERT_TRUE(restore.setGroupID(QStringLiteral("SDB2")));
+    msgAnswer = MsgAnswer::Yes;
+    restore.txtFile->setText(zipPath);
+    restore.cmdOK->click();
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(nameOfB(), QStringLiteral("บริษัท ก จำกัด"));
+}
+
+// An archive of a newer structure is refused in the window before the question, naming
+// both versions; an older one restores.
+TEST_P(BackupWindowTest, ANewerStructureIsRefusedAndAnOlderOneRestores) {
+    logIn();
+    conn.Execute(QStringLiteral("UPDATE tb_sys_version SET VersionID = '9.1'"));
+    {
+        frm_Sys_BackUp w;
+        w.txtFile->setText(zipPath);
+        w.cmdOK->click();
+        ASSERT_TRUE(QFileInfo::exists(zipPath)) << prompts.join(QLatin1Char('\n')).toStdString();
+    }
+    conn.Execute(QStringLiteral("UPDATE tb_sys_version SET VersionID = ?"), {schema::kStructureVersion});
+    conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = 'kept'"));
+    frm_Sys_Restore r;
+    r.txtFile->setText(zipPath);
+    msgAnswer = MsgAnswer::Yes;
+    prompts.clear();
+    r.cmdOK->click();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("รุ่น 9.1 ใหม่กว่ารุ่น ") + schema::kStructureVersion))
+        << prompts[0].toStdString();
+    EXPECT_EQ(companyName(), QStringLiteral("kept"));
+    EXPECT_EQ(uf_get_dbversion(conn), schema::kStructureVersion);
+    QString error;
+    EXPECT_FALSE(BackupRestore().restoreDatabase(conn, zipPath, {}, &error));
+    EXPECT_EQ(companyName(), QStringLiteral("kept"));
+
+    // An older one: restored as it is, for the log-in to upgrade.
+    conn.Execute(QStringLiteral("UPDATE tb_sys_version SET VersionID = '3.9'"));
+    ASSERT_TRUE(BackupRestore().backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    conn.Execute(QStringLiteral("UPDATE tb_sys_version SET VersionID = ?"), {schema::kStructureVersion});
+    ASSERT_TRUE(BackupRestore().restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_EQ(uf_get_dbversion(conn), QStringLiteral("3.9"));
 }
 
 INSTANTIATE_DB_TEST(BackupWindowTest);

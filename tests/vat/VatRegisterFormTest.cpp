@@ -327,6 +327,7 @@ TEST_P(VatChangeMonthTest, TheTickedRowsAlone) {
         row(QStringLiteral("VAT"), QStringLiteral("Z%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("S1"),
             QStringLiteral("P"));
     row(QStringLiteral("SAL"), QStringLiteral("N-1"), QStringLiteral("C1"), QStringLiteral("S"));
+    grantOpen(QStringLiteral("frm_Vat_ChangeMonth"));
     auto* f = openForm<frm_Vat_ChangeMonth>([] { return new frm_Vat_ChangeMonth(false); });
     f->resize(1366, 768);
     f->cmdShow->click();
@@ -356,6 +357,7 @@ TEST_P(VatChangeMonthTest, ByCriteria) {
         QStringLiteral("2024-03-01"));
     row(QStringLiteral("AP"), QStringLiteral("A2"), QStringLiteral("S2"), QStringLiteral("P"), 3,
         QStringLiteral("2024-04-01"));
+    grantOpen(QStringLiteral("frm_Vat_ChangeMonth"));
     auto* f = openForm<frm_Vat_ChangeMonth>([] { return new frm_Vat_ChangeMonth(true); });
     f->txtTaxno[0]->setText(QStringLiteral("A1"));
     f->txtTaxno[1]->setText(QStringLiteral("A9"));

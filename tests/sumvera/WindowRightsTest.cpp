@@ -1,0 +1,202 @@
+// The open right of every window, checked where the registry creates it, whoever opens it;
+// the batch windows' own checks before their runs.
+#include "bank/BankWindows.h"
+#include "debts/DebtWindows.h"
+#include "debts/frm_Ar_GenBill.h"
+#include "ledger/LedgerWindows.h"
+#include "ledger/frm_Gl_CancelPost.h"
+#include "masters/MasterWindows.h"
+#include "masters/SettingsWindows.h"
+#include "popups/PopupWindows.h"
+#include "reports/ReportWindows.h"
+#include "session/MenuRegistry.h"
+#include "session/cUser.h"
+#include "stock/StockWindows.h"
+#include "support/CompanyDbFixture.h"
+#include "trading/TradingWindows.h"
+#include "upkeep/HousekeepingWindows.h"
+#include "vat/VatWindows.h"
+#include "vat/frm_Vat_ChangeMonth.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QToolButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+std::string s(const QString& q) { return q.toStdString(); }
+
+const MenuItem* itemOpening(const QString& window) {
+    for (const MenuItem& m : allMenuItems())
+        if (!m.menuId.isEmpty() && m.window.compare(window, Qt::CaseInsensitive) == 0) return &m;
+    return nullptr;
+}
+
+QWidget* visibleWindow(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName().compare(name, Qt::CaseInsensitive) == 0) return w;
+    return nullptr;
+}
+
+}  // namespace
+
+class WindowRightsTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        registerMasterWindows();
+        registerLedgerWindows();
+        registerTradingWindows();
+        registerStockWindows();
+        registerDebtWindows();
+        registerBankWindows();
+        registerVatWindows();
+        registerSettingsWindows();
+        registerHousekeepingWindows();
+        registerReportWindows();
+        registerPopupWindows();
+        openCompany();
+        // A clerk of the administrators' group with no rights row at all.
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, description, password, "
+                           "Revoke, AllowSetPermission, empid) "
+                           "SELECT groupid, 'CLERK', 'Clerk', '-', password, 'N', 'N', 'CLERK' "
+                           "FROM tb_sys_user WHERE userid = 'ADMIN'"));
+        m_group = conn.Scalar(QStringLiteral("SELECT groupid FROM tb_sys_user WHERE userid = 'CLERK'")).toString();
+        gobjUser = std::make_unique<cUser>();
+        gobjUser->setGroupID(m_group);
+        gobjUser->setUserID(QStringLiteral("CLERK"));
+        gobjUser->setEmpID(QStringLiteral("CLERK"));
+    }
+
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) w->close();
+        QApplication::processEvents();
+        gobjUser.reset();
+        CompanyDbTest::TearDown();
+    }
+
+    void grant(const QString& menuId, const QString& rights) {
+        conn.Execute(QStringLiteral("DELETE FROM tb_sys_userpermission WHERE userid = 'CLERK' AND menuid = ?"),
+                     {menuId});
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) "
+                                    "VALUES (?, 'CLERK', ?, ?)"),
+                     {m_group, menuId, rights});
+    }
+    void revokeAll() { conn.Execute(QStringLiteral("DELETE FROM tb_sys_userpermission WHERE userid = 'CLERK'")); }
+    qint64 count(const QString& sql) { return conn.Scalar(sql).toLongLong(); }
+
+    QString m_group;
+};
+
+// Every window that a menu, a button or a key can open is made by its registered factory:
+// without a rights row it is refused with its message; with M alone it opens, read-only.
+TEST_P(WindowRightsTest, EveryWindowRefusesWithoutItsOpenRightAndOpensReadOnlyWithM) {
+    int checked = 0;
+    for (const QString& name : registeredWindows()) {
+        const QString key = windowRightsKey(name);
+        if (key.isEmpty()) continue;
+        SCOPED_TRACE(s(name));
+        const MenuItem* item = itemOpening(name);
+        const WindowFactory factory = windowFactory(name);
+        ASSERT_TRUE(bool(factory));
+
+        revokeAll();
+        prompts.clear();
+        EXPECT_EQ(factory(), nullptr);
+        const QString caption = item ? item->caption : itemOpening(QStringLiteral("frm_Vat_ChangeMonth"))->caption;
+        EXPECT_EQ(prompts, QStringList{noRightText(WindowRight::Open, item ? item->caption : caption)});
+
+        grant(key, QStringLiteral("M"));
+        prompts.clear();
+        std::unique_ptr<QWidget> w(factory());
+        ASSERT_NE(w, nullptr);
+        if (!item || item->how != MenuHow::Modal) {
+            w->show();
+            QApplication::processEvents();
+            for (const char* button : {"cmdAddNew", "cmdSave", "cmdDelete"})
+                for (QAbstractButton* b : w->findChildren<QAbstractButton*>(QString::fromLatin1(button)))
+                    EXPECT_FALSE(b->isEnabled()) << button;
+            w->hide();
+        }
+        EXPECT_TRUE(errors.isEmpty()) << s(errorTexts.join(QLatin1Char('\n')));
+        errors.clear();
+        errorTexts.clear();
+        ++checked;
+    }
+    EXPECT_GT(checked, 150);
+}
+
+// Buttons and keys that open another window go through the same check.
+TEST_P(WindowRightsTest, ButtonsOpeningAnotherWindowAskItsOpenRight) {
+    grant(windowRightsKey(QStringLiteral("frm_Ar_GenBill")), QStringLiteral("M"));
+    std::unique_ptr<QWidget> owner(windowFactory(QStringLiteral("frm_Ar_GenBill"))());
+    auto* gen = qobject_cast<frm_Ar_GenBill*>(owner.get());
+    ASSERT_NE(gen, nullptr);
+    gen->show();
+    prompts.clear();
+    gen->cmdPrintForm->click();
+    QApplication::processEvents();
+    EXPECT_EQ(visibleWindow(QStringLiteral("frm_Ar_PrintBill")), nullptr);
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_EQ(prompts[0], noRightText(WindowRight::Open, itemOpening(QStringLiteral("frm_Ar_PrintBill"))->caption));
+
+    grant(windowRightsKey(QStringLiteral("frm_Ar_PrintBill")), QStringLiteral("M"));
+    prompts.clear();
+    gen->cmdPrintForm->click();
+    QApplication::processEvents();
+    EXPECT_NE(visibleWindow(QStringLiteral("frm_Ar_PrintBill")), nullptr);
+    EXPECT_TRUE(prompts.isEmpty()) << s(prompts.join(QLatin1Char('\n')));
+}
+
+// The batch windows check their right themselves before a run, however they were opened:
+// the open right for the billing notes and the filing month, D for the cancellation.
+TEST_P(WindowRightsTest, BatchWindowsRunOnlyWithTheirRight) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) "
+                       "VALUES ('M', 'JV', 'JV-1', '2024-03-01', 1)"));
+    {
+        frm_Ar_GenBill gen;
+        gen.show();
+        prompts.clear();
+        gen.cmdGenBill->click();
+        EXPECT_EQ(prompts,
+                  QStringList{noRightText(WindowRight::Open, itemOpening(QStringLiteral("frm_Ar_GenBill"))->caption)});
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ar_bill")), 0);
+    }
+    {
+        frm_Vat_ChangeMonth change(false);
+        change.show();
+        prompts.clear();
+        msgAnswer = MsgAnswer::Yes;
+        change.cmdOk[0]->click();
+        EXPECT_EQ(prompts, QStringList{noRightText(WindowRight::Open,
+                                                   itemOpening(QStringLiteral("frm_Vat_ChangeMonth"))->caption)});
+    }
+    const QString cancelCaption = itemOpening(QStringLiteral("frm_Gl_CancelPost"))->caption;
+    frm_Gl_CancelPost cancel;
+    cancel.show();
+    for (const char* rights : {"", "M", "MIE"}) {
+        SCOPED_TRACE(rights);
+        if (*rights) grant(windowRightsKey(QStringLiteral("frm_Gl_CancelPost")), QString::fromLatin1(rights));
+        prompts.clear();
+        msgAnswer = MsgAnswer::Yes;
+        cancel.cmdStart->click();
+        EXPECT_EQ(prompts, QStringList{noRightText(WindowRight::Delete, cancelCaption)});
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE postgl = 1")), 1);
+    }
+    grant(windowRightsKey(QStringLiteral("frm_Gl_CancelPost")), QStringLiteral("MD"));
+    prompts.clear();
+    cancel.cmdStart->click();
+    EXPECT_TRUE(errors.isEmpty()) << s(errorTexts.join(QLatin1Char('\n')));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE postgl = 1")), 0);
+}
+
+INSTANTIATE_DB_TEST(WindowRightsTest);
