@@ -54,6 +54,10 @@ const QVector<MaintenanceItem>& maintenanceItems() {
         item("(7) เปลี่ยนผังบัญชี ในรายวัน", "frmChangeAccnoTrans"),
         item("(8) ล้างขอมูลรายวัน(GL)", "frmCleanTransGL"),
         item("(9) REPAIR ADDRESS", ""),
+        // The repair and conversion tools (their windows: tools/ToolWindows.cpp).
+        item("(10) IMPORT (Varnok Ledger)", "frm_tmp_importvk"),
+        item("(11) DELETE VAT", "frm_tmp_deletevat"),
+        item("(12) MARGIN LIST", "frm_tmp_Genconfig_Rpt"),
     };
     return items;
 }

@@ -20,7 +20,8 @@ struct MaintenanceItem {
     QVector<MaintenanceRight> rights;
 };
 
-// The nine commands in list order.
+// The twelve commands in list order. A new command is a row of maintenanceItems() naming
+// the registered window it opens modally.
 const QVector<MaintenanceItem>& maintenanceItems();
 // The receipt and payment checker of the panel's own button (frm_verify_payment).
 const MaintenanceItem& verifyDataItem();

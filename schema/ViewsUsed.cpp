@@ -1,3 +1,4 @@
+#include "schema/CodePlaces.h"
 #include "schema/SchemaRegistry.h"
 
 // In-use views: one per master table, with the single column ID and one row per use of a
@@ -8,19 +9,19 @@ namespace schema {
 namespace {
 
 struct Use {
-    const char* column;
-    const char* table;
+    QString column;
+    QString table;
 };
 
 // Indexed: each use gets an index on its column, so that the check of one code reads an
 // index range in every table (the masters that documents refer to by the thousand).
 enum class Lookup { Scan, Indexed };
 
-void usedView(Builder& b, const char* name, std::initializer_list<Use> uses, Lookup lookup = Lookup::Scan) {
+void usedView(Builder& b, const char* name, const QVector<Use>& uses, Lookup lookup = Lookup::Scan) {
     QStringList parts;
     for (const Use& u : uses) {
-        const QString column = QLatin1String(u.column);
-        const QString table = QLatin1String(u.table);
+        const QString& column = u.column;
+        const QString& table = u.table;
         parts << QStringLiteral("SELECT %1 AS ID FROM %2").arg(column, table);
         if (lookup == Lookup::Indexed) {
             const QString c = column.toLower();
@@ -28,10 +29,19 @@ void usedView(Builder& b, const char* name, std::initializer_list<Use> uses, Loo
                                        ? QStringLiteral("product")
                                    : c == QLatin1String("personid") ? QStringLiteral("person")
                                                                     : c;
-            b.index(QStringLiteral("ix_%1_%2").arg(table.mid(3), suffix), table, {column});
+            const QString stem = table.startsWith(QLatin1String("tb_")) ? table.mid(3) : table;
+            b.index(QStringLiteral("ix_%1_%2").arg(stem, suffix), table, {column});
         }
     }
     b.view(QLatin1String(name), parts.join(QStringLiteral("\nUNION ALL\n")));
+}
+
+// A master code's uses, from its code places (both sides of a shared table count).
+void usedView(Builder& b, const char* name, MasterKind kind) {
+    QVector<Use> uses;
+    for (const CodePlace& p : codePlaces(kind))
+        if (p.role == PlaceRole::Use) uses.push_back({p.column, p.table});
+    usedView(b, name, uses, Lookup::Indexed);
 }
 
 }  // namespace
@@ -113,74 +123,12 @@ void defineUsedViews(Builder& b) {
               {"unit", "tb_sal_saleinc_sub"},
               {"unit", "tb_sal_salereturn_sub"}});
     usedView(b, "v_used_tb_ic_productgroup", {{"groupid", "tb_ic_product"}});
-    usedView(b, "v_used_tb_ic_product",
-             {{"productid", "tb_ic_beginterm_sub"},
-              {"productid", "tb_ic_adjuststock_sub"},
-              {"productid", "tb_ic_countstock_doc_sub"},
-              {"productid", "tb_ic_countstock_sub"},
-              {"productid", "tb_ic_remain"},
-              {"productid", "tb_ic_trans_sub"},
-              {"productid", "tb_ic_transdraw_sub"},
-              {"productid", "tb_ic_transfer_sub"},
-              {"productid", "tb_ic_warehouse_sub"},
-              {"productid_b", "tb_ic_countstock_doc"},
-              {"productid_n", "tb_ic_countstock_doc"},
-              {"productid", "tb_pur_purchase_sheet_sub"},
-              {"productid", "tb_pur_purchase_cash_sub"},
-              {"productid", "tb_pur_purchase_debit_sub"},
-              {"productid", "tb_pur_purchase_inc_sub"},
-              {"productid", "tb_pur_purchase_return_sub"},
-              {"productid", "tb_sal_pricelist"},
-              {"productid", "tb_sal_pricelist_sub"},
-              {"productid", "tb_sal_quotation_sub"},
-              {"productid", "tb_sal_cancel_sub"},
-              {"productid", "tb_sal_salecash_sub"},
-              {"productid", "tb_sal_saledebit_sub"},
-              {"productid", "tb_sal_saleinc_sub"},
-              {"productid", "tb_sal_salereturn_sub"},
-              // stock cards and cost layers, rebuilt from the documents but read by reports
-              {"PROID", "tb_ic_stockcard"},
-              {"PROID", "tb_ic_stockcardavg"},
-              {"PROID", "tb_ic_calstock"}},
-             Lookup::Indexed);
+    usedView(b, "v_used_tb_ic_product", MasterKind::Product);
 
     // ---- Customers and suppliers (the tax register, stock movements and cheques count a
     // code for both kinds of person) ----
-    usedView(b, "v_used_tb_ap_person",
-             {{"personid", "tb_ap_beginterm"},
-              {"personid", "tb_ap_bill"},
-              {"personid", "tb_ap_createap"},
-              {"personid", "tb_ap_adjustap"},
-              {"personid", "tb_ap_payment"},
-              {"personid", "tb_gl_expense"},
-              {"personid", "tb_pur_purchase_sheet"},
-              {"personid", "tb_pur_purchase_cash"},
-              {"personid", "tb_pur_purchase_debit"},
-              {"personid", "tb_pur_purchase_inc"},
-              {"personid", "tb_pur_purchase_return"},
-              {"personid", "tb_vat_doctax"},
-              {"personid", "tb_ic_warehouse"},
-              {"personid", "tb_chq_chequetrans"}},
-             Lookup::Indexed);
-    usedView(b, "v_used_tb_ar_person",
-             {{"personid", "tb_ar_beginterm"},
-              {"personid", "tb_ar_bill"},
-              {"personid", "tb_ar_createar"},
-              {"personid", "tb_ar_adjustar"},
-              {"personid", "tb_ar_receipt"},
-              {"personid", "tb_gl_income"},
-              {"personid", "tb_sal_pricelist_sub"},
-              {"personid", "tb_sal_quotation"},
-              {"personid", "tb_sal_cancel"},
-              {"personid", "tb_sal_salecash"},
-              {"personid", "tb_sal_saledebit"},
-              {"personid", "tb_sal_saleinc"},
-              {"personid", "tb_sal_salereturn"},
-              {"personid", "tb_sys_vendercode"},
-              {"personid", "tb_vat_doctax"},
-              {"personid", "tb_ic_warehouse"},
-              {"personid", "tb_chq_chequetrans"}},
-             Lookup::Indexed);
+    usedView(b, "v_used_tb_ap_person", MasterKind::Supplier);
+    usedView(b, "v_used_tb_ar_person", MasterKind::Customer);
 
     // ---- Ledger set-up ----
     // Every column that keeps an account number (the chart form guards the parents itself).

@@ -14,6 +14,10 @@ if [ "$(cd "$data" && pwd)" != "$root/demo" ]; then
 fi
 # The program folder points at the data folder.
 printf '[APPPATH]\r\nPATH=%s\r\n' "$data" > "$root/build/bin/config/Apppath.ini"
+# The add-in tools offered by the program folder: the master code change.
+if [ ! -e "$root/build/bin/addin.ini" ]; then
+  printf '[ADDIN]\r\nCMASTER=CHANGE MASTER FILES\r\n' > "$root/build/bin/addin.ini"
+fi
 # The demo company, created once while the data-group file has no company: its
 # administrator logs in as ADMIN with the password "demo". Its chart of accounts, books,
 # year, pattern rows, stores, products, persons and bank come from demo/company.rows.

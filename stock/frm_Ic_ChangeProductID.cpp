@@ -4,7 +4,7 @@
 #include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
-#include "documents/stock/ProductCodeChange.h"
+#include "documents/CodeChange.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "widgets/Matrixpad.h"

@@ -12,6 +12,7 @@
 #include "session/cUser.h"
 #include "stock/StockWindows.h"
 #include "sumvera/frm_Sys_Login.h"
+#include "tools/ToolWindows.h"
 #include "trading/TradingWindows.h"
 #include "upkeep/HousekeepingWindows.h"
 #include "vat/VatWindows.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     registerHousekeepingWindows();
     registerReportWindows();
     registerPopupWindows();
+    registerToolWindows();
 
     // The database manager starts the program for the company chosen there.
     QCommandLineParser args;

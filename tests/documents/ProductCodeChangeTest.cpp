@@ -3,7 +3,8 @@
 // table added later cannot be forgotten); an empty code, another product's code or a
 // code still carried by document lines is refused and the whole change undone; pairs
 // apply top to bottom.
-#include "documents/stock/ProductCodeChange.h"
+#include "documents/CodeChange.h"
+#include "schema/SchemaRegistry.h"
 #include "support/CompanyDbFixture.h"
 
 #include <QSet>

@@ -82,9 +82,12 @@ TEST_P(MaintenanceMenuTest, TheHiddenSpotRevealsThePanel) {
     auto w = openWindow();
     EXPECT_FALSE(w->cboItem->isVisible());
     EXPECT_FALSE(w->cmdRun->isVisible());
-    ASSERT_EQ(w->cboItem->count(), 9);
+    ASSERT_EQ(w->cboItem->count(), 12);
     EXPECT_EQ(w->cboItem->itemText(0), QStringLiteral("(1) UPDATE PROGRAM"));
     EXPECT_EQ(w->cboItem->itemText(8), QStringLiteral("(9) REPAIR ADDRESS"));
+    EXPECT_EQ(w->cboItem->itemText(9), QStringLiteral("(10) IMPORT (Varnok Ledger)"));
+    EXPECT_EQ(w->cboItem->itemText(10), QStringLiteral("(11) DELETE VAT"));
+    EXPECT_EQ(w->cboItem->itemText(11), QStringLiteral("(12) MARGIN LIST"));
     EXPECT_EQ(w->cboItem->currentIndex(), 0);
     QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
@@ -230,7 +233,15 @@ TEST_P(MaintenanceMenuTest, EachCommandNeedsItsRights) {
         {"CLERK", 0, false},
         {"NULLS", 0, false},
         {nullptr, 0, false},
-        {"ADMIN", 9, false},
+        // the repair tools' commands need what items 5 and 6 need
+        {"KEEPER", 9, true},
+        {"KEEPER", 10, true},
+        {"KEEPER", 11, true},
+        {"EDITOR", 9, false},
+        {"EDITOR", 10, false},
+        {"EDITOR", 11, false},
+        {"CLERK", 11, false},
+        {"ADMIN", 12, false},
         {"ADMIN", -1, false},
     };
     for (const Case& c : cases) {
