@@ -247,6 +247,7 @@ bool Connection::Open(const QString& connectionText) {
     }
     m_text = t;
     m_text.password.clear();
+    m_openText = connectionText;
     m_level = 0;
     return true;
 }

@@ -87,6 +87,10 @@ public:
     int State() const { return IsOpen() ? adStateOpen : adStateClosed; }
 
     DbEngine engine() const { return m_text.engine; }
+    // The text the connection was opened on, password included, for a run's own connection
+    // to the same database on another thread (a Qt SQL connection belongs to its thread).
+    // Never shown nor logged.
+    QString reopenText() const { return m_openText; }
     const Dialect& dialect() const { return dialectFor(m_text.engine); }
     QString lastError() const { return m_lastError; }
     // The engine's own code of the last failed statement ("" when none failed).
@@ -172,6 +176,7 @@ private:
     QString m_name;
     QSqlDatabase m_db;
     ConnectionText m_text;
+    QString m_openText;
     QString m_lastError;
     QString m_lastErrorCode;
     std::unique_ptr<UseMark> m_mark;

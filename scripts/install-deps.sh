@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev
   postgresql python3 clang-format
   sqlite3  # the engine's own dump and load, the backup benchmark's baseline
+  libmdb3 mdbtools-dev  # mdbtools' library: the Access reader of the imports (db/AccessFile.h)
 )
 missing=()
 for p in "${packages[@]}"; do

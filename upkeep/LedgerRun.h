@@ -9,13 +9,22 @@
 // in one transaction that reads one snapshot: it commits whole, or it is rolled back and
 // the books are as they were. Between its steps the run reports its progress, and the
 // window moves its meter and lets its message loop run.
+//
+// The worker road (LedgerRunWorker) runs the same frame on a thread of its own, on a
+// connection of its own opened there from the company's connection text: the window's
+// message loop runs freely, progress comes back as queued signals, and a cancel asked from
+// the window is seen at the next step and every kRowsPerCheck rows (RunCancel), rolling the
+// run back. Success is told only after the commit, with the rows written per table.
 #include "db/CompanyUse.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 class Connection;
@@ -24,10 +33,25 @@ class Connection;
 using RunRows = QVector<QStringList>;
 
 enum class RunOutcome {
-    Done,     // committed
-    Refused,  // a check of the run said no; nothing was changed
-    Busy,     // the same run is going, here or at another workstation; nothing was done
-    Failed    // a statement or the commit failed; rolled back, nothing was changed
+    Done,      // committed
+    Refused,   // a check of the run said no; nothing was changed
+    Busy,      // the same run is going, here or at another workstation; nothing was done
+    Failed,    // a statement or the commit failed; rolled back, nothing was changed
+    Cancelled  // the user cancelled it; rolled back, nothing was changed
+};
+
+// Rows a run wrote into one table (told with its success, in the order first written).
+struct TableCount {
+    QString table;
+    qint64 rows = 0;
+};
+using TableCounts = QVector<TableCount>;
+
+// Thrown where a run sees the cancel it was asked for (LedgerRun::step, rows): rolled back,
+// Cancelled.
+class RunCancel : public std::runtime_error {
+public:
+    RunCancel() : std::runtime_error("cancelled") {}
 };
 
 // Thrown by a run's body to stop it with a message of its own (rolled back, Refused).
@@ -44,6 +68,10 @@ class LedgerRun {
 public:
     // Called before each step with its number (from 1), the number of steps and its text.
     using Progress = std::function<void(int step, int steps, const QString& text)>;
+    // Called with the rows of the current step done so far and its rows in all (0: unknown).
+    using RowProgress = std::function<void(qint64 done, qint64 total)>;
+    // Rows between two looks at the cancel and two row reports.
+    static constexpr qint64 kRowsPerCheck = 256;
 
     LedgerRun(Connection& conn, const QString& name, int steps, Progress progress = {},
               RunLockMode journal = RunLockMode::Shared);
@@ -59,6 +87,17 @@ public:
     void step(const QString& text);
     // More steps than announced (a run whose count is known only once it has begun).
     void setSteps(int steps) { m_steps = steps; }
+    // Rows of the current step done so far: every kRowsPerCheck rows, and at the last, it
+    // reports them and looks at the cancel (throws RunCancel).
+    void rows(qint64 done, qint64 total);
+    // Throws RunCancel when a cancel was asked.
+    void checkCancel() const;
+    // Counts rows written into a table; the counts are told with the run's success.
+    void addRows(const QString& table, qint64 rows);
+    const TableCounts& counts() const { return m_counts; }
+    // A flag set from any thread to cancel the run (null: none); and the row reports.
+    void setCancelFlag(const std::atomic_bool* flag) { m_cancel = flag; }
+    void setRowProgress(RowProgress progress) { m_rowProgress = std::move(progress); }
 
     RunOutcome outcome() const { return m_outcome; }
     // What the user is told when the run did not commit (empty after Done).
@@ -77,7 +116,64 @@ private:
     RunLockMode m_journal;
     RunOutcome m_outcome = RunOutcome::Done;
     QString m_message;
+    RowProgress m_rowProgress;
+    const std::atomic_bool* m_cancel = nullptr;
+    qint64 m_rowsTold = -1;
+    TableCounts m_counts;
 };
+
+// A run on a worker thread. The body gets the run, whose conn() is the run's own connection,
+// opened on the worker thread from the connection text (Connection::reopenText of the
+// company's connection) and closed there when the run ends; the body must use no other
+// connection and touch no widget. Signals are emitted on the worker thread and so reach
+// receivers of the window's thread queued.
+class LedgerRunWorker : public QObject {
+    Q_OBJECT
+public:
+    using Body = std::function<void(LedgerRun& run)>;
+
+    LedgerRunWorker(const QString& connectionText, const QString& name, int steps,
+                    RunLockMode journal = RunLockMode::Shared, QObject* parent = nullptr);
+    // Cancels a run still going and waits for its end.
+    ~LedgerRunWorker() override;
+
+    // Starts the body on a new thread and returns at once; false while a run is going.
+    bool start(Body body);
+    // Asks the run to stop; safe from any thread. Seen at its next step or row check.
+    void cancel() { m_cancelAsked = true; }
+    bool isRunning() const { return m_running; }
+    // Starts the body and runs a local event loop until it has ended (the signals are
+    // delivered meanwhile); the outcome.
+    RunOutcome exec(Body body);
+
+    // Valid after finished().
+    RunOutcome outcome() const { return m_outcome; }
+    QString message() const { return m_message; }
+    const TableCounts& counts() const { return m_counts; }
+
+signals:
+    void stepChanged(int step, int steps, const QString& text);
+    void rowsChanged(qint64 done, qint64 total);
+    // The run has ended (committed, or rolled back) and its thread is gone.
+    void finished();
+
+private:
+    void work(const Body& body);
+
+    QString m_text;
+    QString m_name;
+    int m_steps;
+    RunLockMode m_journal;
+    std::atomic_bool m_cancelAsked{false};
+    bool m_running = false;
+    class QThread* m_thread = nullptr;
+    RunOutcome m_outcome = RunOutcome::Done;
+    QString m_message;
+    TableCounts m_counts;
+};
+
+// The message of a cancelled run.
+QString runCancelledText();
 
 // The message of a run that is already going.
 QString runBusyText();

@@ -30,11 +30,52 @@ RunStrip::RunStrip(QWidget* parent) : QWidget(parent) {
     lblProcess->setObjectName(QStringLiteral("lblProcess"));
     CSM = new CSMeter(this);
     CSM->setObjectName(QStringLiteral("CSM"));
+    CSMRows = new CSMeter(this);
+    CSMRows->setObjectName(QStringLiteral("CSMRows"));
+    CSMRows->setVisible(false);
+    cmdCancel = new QPushButton(QStringLiteral("ยกเลิก"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setVisible(false);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(lblProcess);
     box->addWidget(CSM);
+    auto* rows = new QHBoxLayout;
+    rows->addWidget(CSMRows, 1);
+    rows->addWidget(cmdCancel);
+    box->addLayout(rows);
     setVisible(false);
+}
+
+void RunStrip::follow(LedgerRunWorker* worker) {
+    setVisible(true);
+    lblProcess->clear();
+    CSM->setUserValue(0);
+    CSMRows->setUserValue(0);
+    CSMRows->setVisible(false);
+    cmdCancel->setVisible(true);
+    cmdCancel->setEnabled(true);
+    connect(worker, &LedgerRunWorker::stepChanged, this, [this](int step, int steps, const QString& text) {
+        lblProcess->setText(text);
+        CSM->setMaxValue(steps);
+        CSM->setUserValue(step);
+        CSMRows->setUserValue(0);
+    });
+    connect(worker, &LedgerRunWorker::rowsChanged, this, [this](qint64 done, qint64 total) {
+        CSMRows->setVisible(true);
+        CSMRows->setMaxValue(100);
+        CSMRows->setUserValue(total > 0 ? int(done * 100 / total) : 0);
+    });
+    connect(cmdCancel, &QPushButton::clicked, worker, [this, worker] {
+        cmdCancel->setEnabled(false);
+        worker->cancel();
+    });
+    connect(worker, &LedgerRunWorker::finished, this, [this, worker] {
+        disconnect(worker, nullptr, this, nullptr);
+        disconnect(cmdCancel, nullptr, worker, nullptr);
+        cmdCancel->setVisible(false);
+        setVisible(false);
+    });
 }
 
 LedgerRun::Progress RunStrip::progress() {
@@ -131,6 +172,18 @@ void LedgerRunWindow::runLocked(LedgerRun& run, RunStrip* strip, std::initialize
     strip->setVisible(false);
 }
 
+RunOutcome LedgerRunWindow::runOnWorker(LedgerRunWorker& worker, RunStrip* strip,
+                                        std::initializer_list<QPushButton*> buttons, LedgerRunWorker::Body body) {
+    m_running = true;
+    for (QPushButton* b : buttons) b->setEnabled(false);
+    strip->follow(&worker);
+    const RunOutcome outcome = worker.exec(std::move(body));
+    for (QPushButton* b : buttons) b->setEnabled(true);
+    strip->setVisible(false);
+    m_running = false;
+    return outcome;
+}
+
 void LedgerRunWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         focusNextChild();
@@ -178,15 +231,20 @@ bool LedgerRunWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool LedgerRunWindow::reportRun(const LedgerRun& run, const QString& procedure) {
-    switch (run.outcome()) {
+    return reportRun(run.outcome(), run.message(), procedure);
+}
+
+bool LedgerRunWindow::reportRun(RunOutcome outcome, const QString& message, const QString& procedure) {
+    switch (outcome) {
         case RunOutcome::Done:
             return true;
         case RunOutcome::Refused:
         case RunOutcome::Busy:
-            MsgBox(run.message(), MsgStyle::Exclamation, kAppTitle);
+        case RunOutcome::Cancelled:
+            MsgBox(message, MsgStyle::Exclamation, kAppTitle);
             return false;
         case RunOutcome::Failed:
-            us_show_error(procedure, QVariant(run.message()));
+            us_show_error(procedure, QVariant(message));
             return false;
     }
     return false;

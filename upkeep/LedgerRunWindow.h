@@ -23,7 +23,13 @@ public:
     explicit RunStrip(QWidget* parent = nullptr);
 
     QLabel* lblProcess;
-    CSMeter* CSM;
+    CSMeter* CSM;            // steps
+    CSMeter* CSMRows;        // rows of the current step, shown when a worker run reports them
+    QPushButton* cmdCancel;  // "ยกเลิก", shown while a worker run is followed
+
+    // Follows a worker run until it finishes: its steps and rows on the meters, the cancel
+    // button asking it to stop; hidden again at its end.
+    void follow(LedgerRunWorker* worker);
 
     // The progress of a run: the step's text and the meter, then the message loop runs
     // once so the window stays responsive.
@@ -64,11 +70,17 @@ protected:
     void runLocked(LedgerRun& run, RunStrip* strip, std::initializer_list<QPushButton*> buttons,
                    const std::function<void()>& body);
 
+    // The same on a worker thread (LedgerRunWorker): the strip follows it, its cancel button
+    // usable, and the window's message loop runs until the run has ended.
+    RunOutcome runOnWorker(LedgerRunWorker& worker, RunStrip* strip, std::initializer_list<QPushButton*> buttons,
+                           LedgerRunWorker::Body body);
+
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Reports a run that did not commit; true when it did.
     bool reportRun(const LedgerRun& run, const QString& procedure);
+    bool reportRun(RunOutcome outcome, const QString& message, const QString& procedure);
 
 private:
     bool firstDelivery(QWidget* w) const;

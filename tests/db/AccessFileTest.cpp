@@ -1,0 +1,89 @@
+// The Access reader on the shared fixtures: typed columns, NULL told apart, Currency and
+// Numeric exact, rows in the file's order, names matched case-blind, faults named.
+#include "core/Decimal.h"
+#include "core/SvError.h"
+#include "db/AccessFile.h"
+#include "support/AccessFixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using accessdb::File;
+using accessdb::Kind;
+
+TEST(AccessFile, ReadsTypedColumnsInFileOrder) {
+    ACCESS_FIXTURE_OR_SKIP(path, "varnok-small.mdb");
+    File file;
+    QString why;
+    ASSERT_TRUE(file.open(path, &why)) << why.toStdString();
+    EXPECT_EQ(file.version(), QStringLiteral("JET4"));
+    EXPECT_EQ(file.tables().size(), 9);
+    EXPECT_TRUE(file.tables().contains(QStringLiteral("vkbankbranch")));
+
+    // Asked in another order and case than the file's; address1 (a memo) is not asked.
+    auto t = file.read(QStringLiteral("VKAP"),
+                       {QStringLiteral("CreditLimit"), QStringLiteral("code"), QStringLiteral("name1"),
+                        QStringLiteral("creditday"), QStringLiteral("telephone")});
+    EXPECT_EQ(t->rowCount(), 6);
+    EXPECT_EQ(t->column(0).kind, Kind::Exact);
+    EXPECT_EQ(t->column(0).scale, 2);
+    EXPECT_EQ(t->column(1).kind, Kind::Text);
+    EXPECT_EQ(t->column(1).length, 20);
+    EXPECT_EQ(t->column(3).kind, Kind::Whole);
+    ASSERT_TRUE(t->next());
+    EXPECT_EQ(t->value(0).value<Decimal>(), *Decimal::parse(u"500000.00"));
+    EXPECT_EQ(t->value(1).toString(), QStringLiteral("S0001"));
+    EXPECT_EQ(t->value(2).toString(), QStringLiteral("บริษัท วัสดุก่อสร้างไทย จำกัด"));
+    EXPECT_EQ(t->value(3).toLongLong(), 30);
+    ASSERT_TRUE(t->next());
+    EXPECT_EQ(t->value(1).toString(), QStringLiteral(" S0002 "));  // blanks as stored
+    EXPECT_TRUE(t->isNull(0));
+    EXPECT_TRUE(t->isNull(4));
+    EXPECT_FALSE(t->isNull(3));  // a 0 is no NULL
+    EXPECT_EQ(t->value(3).toLongLong(), 0);
+    ASSERT_TRUE(t->next());
+    EXPECT_EQ(t->value(1).toString(), QStringLiteral("S'0003"));
+    EXPECT_EQ(t->value(0).value<Decimal>(), *Decimal::parse(u"1234567.89"));
+    int rows = 3;
+    while (t->next()) ++rows;
+    EXPECT_EQ(rows, 6);
+
+    // Currency keeps its four places exactly.
+    auto items = file.read(QStringLiteral("vkitem"), {QStringLiteral("price")});
+    ASSERT_TRUE(items->next());
+    EXPECT_EQ(items->column(0).scale, 4);
+    EXPECT_EQ(items->value(0).value<Decimal>(), *Decimal::parse(u"12.5"));
+}
+
+TEST(AccessFile, NamesWhatItCannotRead) {
+    ACCESS_FIXTURE_OR_SKIP(path, "varnok-missing-column.mdb");
+    File file;
+    QString why;
+    ASSERT_TRUE(file.open(path, &why));
+    try {
+        file.read(QStringLiteral("vkar"), {QStringLiteral("code"), QStringLiteral("billcredit")});
+        FAIL() << "a missing column was read";
+    } catch (const SvError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("billcredit"))) << e.description().toStdString();
+    }
+    try {
+        file.read(QStringLiteral("vknone"), {});
+        FAIL() << "a missing table was read";
+    } catch (const SvError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("vknone")));
+    }
+
+    QTemporaryDir dir;
+    const QString notMdb = dir.filePath(QStringLiteral("x.mdb"));
+    QFile f(notMdb);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not an access file at all, just text\n");
+    f.close();
+    File other;
+    EXPECT_FALSE(other.open(notMdb, &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(other.open(dir.filePath(QStringLiteral("none.mdb")), &why));
+    EXPECT_FALSE(other.open(QString(), &why));
+}
