@@ -1,6 +1,7 @@
 #include "tools/ToolWindows.h"
 
 #include "session/MenuRegistry.h"
+#include "tools/frm_Sys_TransferBTCompany.h"
 
 #include <QVector>
 
@@ -12,7 +13,11 @@ struct ToolWindow {
 };
 
 // One row per window: its name and how it is made.
-QVector<ToolWindow> toolWindows() { return {}; }
+QVector<ToolWindow> toolWindows() {
+    return {
+        {"frm_Sys_TransferBTCompany", [] { return new frm_Sys_TransferBTCompany; }},
+    };
+}
 
 }  // namespace
 
