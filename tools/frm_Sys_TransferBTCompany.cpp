@@ -464,6 +464,8 @@ void frm_Sys_TransferBTCompany::cmdStart_Click() {
                 Qt::QueuedConnection);
         };
         *outcomes = copy.run(rows, link, hooks);
+        // A cancel took back the item under way; the items before it stand.
+        run.setCancelFlag(nullptr);
     });
 }
 
