@@ -97,18 +97,3 @@ void setMaintenancePassword(const QString& plain) {
     }
     SaveSetting(kAppTitle, kMaintenanceSection, kMaintenancePasswordKey, makePassword(plain));
 }
-
-void rebuildAddressViews(Connection& conn) {
-    static const char* const kViews[] = {"v_ap_label",        "v_ap_rep_apperson", "v_ar_label",
-                                         "v_ar_rep_arperson", "v_pur_aaddress_ap", "v_sal_aaddress_ar",
-                                         "v_sys_rep_person"};
-    const schema::Registry& reg = schema::Registry::instance();
-    Transaction tx(conn);
-    for (const char* name : kViews) {
-        const QString view = QString::fromLatin1(name);
-        const schema::View* v = reg.view(view);
-        if (!v) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่พบคำสั่งสร้าง View %1").arg(view));
-        replaceView(conn, reg, view, v->select(conn.dialect()));
-    }
-    tx.commit();
-}

@@ -1,7 +1,6 @@
 #pragma once
 // The maintenance menu of the company settings window: its commands, the rights each
-// one needs, the maintenance password (a setting with a built-in default) and the
-// rebuild of the address views.
+// one needs and the maintenance password (a setting with a built-in default).
 #include <QString>
 #include <QVector>
 
@@ -44,9 +43,3 @@ bool checkMaintenancePassword(const QString& typed);
 // Keeps a new maintenance password (as a hash); an empty text goes back to the default.
 // Throws SvError when the hash cannot be made.
 void setMaintenancePassword(const QString& plain);
-
-// Drops and creates again, from the schema registry, the seven address views
-// (v_ap_label, v_ap_rep_apperson, v_ar_label, v_ar_rep_arperson, v_pur_aaddress_ap,
-// v_sal_aaddress_ar, v_sys_rep_person) together with the views that read them, in one
-// transaction. Throws SvError on failure (nothing changed).
-void rebuildAddressViews(Connection& conn);

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -203,6 +204,12 @@ void LedgerRunWindow::closeEvent(QCloseEvent* event) {
         QPointer<QMdiSubWindow> frame(sub);
         QTimer::singleShot(0, sub, [frame] {
             if (frame && frame->isVisible()) frame->close();
+        });
+    } else if (auto* holder = qobject_cast<QDialog*>(parentWidget())) {
+        // Shown modally inside a holder dialog: the holder goes too.
+        QPointer<QDialog> frame(holder);
+        QTimer::singleShot(0, holder, [frame] {
+            if (frame && frame->isVisible()) frame->reject();
         });
     }
 }

@@ -3,13 +3,40 @@
 #include "core/MsgBox.h"
 #include "core/mForm.h"
 #include "db/Connection.h"
+#include "forms/Shell.h"
+#include "session/MenuRegistry.h"
 #include "upkeep/mDbUpkeep.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// A tool window of a module, shown modally; the patch goes on when it is closed.
+void showModalByName(const QString& name) {
+    const WindowFactory factory = windowFactory(name);
+    QWidget* w = factory ? factory() : nullptr;
+    if (!w) {
+        MsgBox(QStringLiteral("หน้าต่าง %1 %2..").arg(name, kNotAvailableText), MsgStyle::Information, kAppTitle);
+        return;
+    }
+    if (Shell* main = shell()) {
+        main->showModal(w);
+        return;
+    }
+    QPointer<QWidget> guard(w);
+    if (gfnModalWindowHook)
+        gfnModalWindowHook(*w);
+    else if (auto* dialog = qobject_cast<QDialog*>(w))
+        dialog->exec();
+    if (guard) delete guard.data();
+}
+
+}  // namespace
 
 const QVector<frm_sys_updateprogram::Patch>& frm_sys_updateprogram::patches() {
     static const QVector<Patch> list = {
@@ -17,6 +44,12 @@ const QVector<frm_sys_updateprogram::Patch>& frm_sys_updateprogram::patches() {
          [](Connection& c) { return uf_verify_db_v4(c); }},
         {QStringLiteral("SP1"), QStringLiteral("รูปแบบการบันทึกบัญชี $CQ04, $CQ06 และตัวแปรจำนวนเงิน"),
          [](Connection& c) { return updateSp1(c); }},
+        {QStringLiteral("SP12"), QStringLiteral("ปรับปรุง การแสดงที่อยู่ เจ้าหนี้/ลูกหนี้"),
+         [](Connection& c) {
+             if (!updateSp12(c)) return false;
+             showModalByName(QStringLiteral("frm_Sys_SetAddressThaiEng"));
+             return true;
+         }},
         {QStringLiteral("SP13"), QStringLiteral("ลำดับการปรับปรุงสต๊อกในการคำนวณต้นทุน (v_ic_caladjuststock)"),
          [](Connection& c) { return updateSp13(c); }},
         {QStringLiteral("SP14"), QStringLiteral("สถานะการใช้ใบวางบิล ลูกหนี้/เจ้าหนี้"),

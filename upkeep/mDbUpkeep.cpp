@@ -287,3 +287,28 @@ bool updateSp14(Connection& conn) {
     }
     return false;
 }
+
+void rebuildAddressViews(Connection& conn) {
+    static const char* const kViews[] = {"v_ap_label",        "v_ap_rep_apperson", "v_ar_label",
+                                         "v_ar_rep_arperson", "v_pur_aaddress_ap", "v_sal_aaddress_ar",
+                                         "v_sys_rep_person"};
+    const schema::Registry& reg = schema::Registry::instance();
+    Transaction tx(conn);
+    for (const char* name : kViews) {
+        const QString view = QString::fromLatin1(name);
+        const schema::View* v = reg.view(view);
+        if (!v) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่พบคำสั่งสร้าง View %1").arg(view));
+        replaceView(conn, reg, view, v->select(conn.dialect()));
+    }
+    tx.commit();
+}
+
+bool updateSp12(Connection& conn) {
+    try {
+        rebuildAddressViews(conn);
+        return true;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("SP12"), e);
+    }
+    return false;
+}

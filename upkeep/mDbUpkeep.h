@@ -46,3 +46,15 @@ bool updateSp13(Connection& conn, const schema::Registry& reg = schema::Registry
 // SP14: use_yn of every bill of tb_ap_bill and tb_ar_bill recomputed: "Y" when a
 // payment (receipt) holds it, else "N".
 bool updateSp14(Connection& conn);
+
+// ---- the address views ------------------------------------------------------------------
+
+// Drops and creates again, from the schema registry, the seven address views
+// (v_ap_label, v_ap_rep_apperson, v_ar_label, v_ar_rep_arperson, v_pur_aaddress_ap,
+// v_sal_aaddress_ar, v_sys_rep_person) together with the views that read them, in one
+// transaction. Throws SvError on failure (nothing changed).
+void rebuildAddressViews(Connection& conn);
+// SP12: the address views made again (rebuildAddressViews), then the address flag window
+// (frm_Sys_SetAddressThaiEng) shown modally. True when the views were made; a failure is
+// reported under "SP12" and the window is not shown.
+bool updateSp12(Connection& conn);

@@ -1,0 +1,22 @@
+#pragma once
+// The Thai/English address flag of every supplier and customer set again from the province
+// (upkeep/AddressFlag), through the run frame: one transaction, a step per table. Shown
+// modally by the upgrade item SP12; it closes after a run that committed, telling the
+// rows marked "E" and "T" per table.
+#include "upkeep/LedgerRunWindow.h"
+
+class QLabel;
+class QProgressBar;
+
+class frm_Sys_SetAddressThaiEng : public LedgerRunWindow {
+    Q_OBJECT
+public:
+    explicit frm_Sys_SetAddressThaiEng(QWidget* parent = nullptr);
+
+    QProgressBar* ProgressBar1;
+    QLabel* lblDisplay;
+    QPushButton* cmdOk;
+    QPushButton* cmdClose;
+
+    void cmdOk_Click();
+};
