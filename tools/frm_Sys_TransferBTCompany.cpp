@@ -442,16 +442,8 @@ void frm_Sys_TransferBTCompany::cmdStart_Click() {
     m_worker->start([self, rows, link, sourceText, outcomes](LedgerRun& run) {
         Connection source;
         if (!source.Open(sourceText)) throw SvError(Connection::kErrorNumber, source.lastError());
-        transfer::CompanyTransfer copy(source, run.conn());
+        transfer::CompanyTransfer copy(source, run);
         transfer::CompanyTransfer::Hooks hooks;
-        hooks.cancelled = [&run] {
-            try {
-                run.checkCancel();
-            } catch (const RunCancel&) {
-                return true;
-            }
-            return false;
-        };
         hooks.progress = [self](const QString& item, const QString& step, int percent) {
             QMetaObject::invokeMethod(
                 self.data(),
@@ -464,8 +456,6 @@ void frm_Sys_TransferBTCompany::cmdStart_Click() {
                 Qt::QueuedConnection);
         };
         *outcomes = copy.run(rows, link, hooks);
-        // A cancel took back the item under way; the items before it stand.
-        run.setCancelFlag(nullptr);
     });
 }
 

@@ -4,7 +4,9 @@
 #include "core/SvError.h"
 #include "db/RowInserts.h"
 #include "documents/DocumentNumbering.h"
+#include "upkeep/CopyEngine.h"
 #include "upkeep/DumpCodec.h"
+#include "upkeep/LedgerRun.h"
 #include "upkeep/mDbUpkeep.h"
 
 #include <QHash>
@@ -24,9 +26,6 @@ namespace transfer {
 std::function<void(const QString& procedure)> CompanyTransfer::stepHook;
 
 namespace {
-
-// Thrown between batches when the run is cancelled.
-struct Cancel {};
 
 // Rows read per batch between two looks at the cancel.
 constexpr int kRowsPerLook = 4096;
@@ -133,21 +132,6 @@ QVector<TransferStep> buildMasterSteps() {
     return v;
 }
 
-// A key as compared: texts case-blind, as the code columns compare on both engines.
-QString keyOf(const Row& row, const QVector<int>& cols, const QVector<bool>& text) {
-    QString k;
-    for (int i = 0; i < cols.size(); ++i) {
-        if (i) k += QChar(0x1f);
-        const QVariant& v = row[cols[i]];
-        if (v.isNull()) {
-            k += QChar(0x1e);
-            continue;
-        }
-        k += text[i] ? v.toString().toCaseFolded() : v.toString();
-    }
-    return k;
-}
-
 // The rows of a table, whole, each value as the registry's column type binds it.
 struct TableRows {
     const Table* table = nullptr;
@@ -160,26 +144,6 @@ const Table& tableOf(const schema::Registry& reg, const QString& name) {
     if (!t)
         throw SvError(5, QStringLiteral("ไม่พบตาราง %1 ในโครงสร้างข้อมูล").arg(name), QStringLiteral("CompanyTransfer"));
     return *t;
-}
-
-QVector<int> indexesOf(const TableRows& t, const QStringList& names) {
-    QVector<int> out;
-    for (const QString& n : names) {
-        int found = -1;
-        for (int i = 0; i < t.columns.size(); ++i)
-            if (t.columns[i]->name.compare(n, Qt::CaseInsensitive) == 0) found = i;
-        if (found < 0)
-            throw SvError(5, QStringLiteral("ตาราง %1 ไม่มีฟิลด์ %2").arg(t.table->name, n),
-                          QStringLiteral("CompanyTransfer"));
-        out << found;
-    }
-    return out;
-}
-
-QVector<bool> textFlags(const TableRows& t, const QVector<int>& cols) {
-    QVector<bool> out;
-    for (int c : cols) out << t.columns[c]->isText();
-    return out;
 }
 
 }  // namespace
@@ -232,20 +196,17 @@ QString ItemOutcome::text() const {
     return QString();
 }
 
-CompanyTransfer::CompanyTransfer(Connection& source, Connection& destination, const schema::Registry& registry)
-    : m_source(source), m_dest(destination), m_registry(registry) {}
+CompanyTransfer::CompanyTransfer(Connection& source, LedgerRun& run, const schema::Registry& registry)
+    : m_source(source), m_run(run), m_dest(run.conn()), m_registry(registry) {}
 
 namespace {
 
 class StepCopier {
 public:
-    StepCopier(Connection& source, Connection& dest, const schema::Registry& reg,
-               const std::function<bool()>& cancelled)
-        : m_source(source), m_dest(dest), m_reg(reg), m_cancelled(cancelled) {}
+    StepCopier(Connection& source, LedgerRun& run) : m_source(source), m_dest(run.conn()), m_run(run) {}
 
-    void look() const {
-        if (m_cancelled && m_cancelled()) throw Cancel{};
-    }
+    // Throws RunCancel when the run was asked to stop.
+    void look() const { m_run.checkCancel(); }
 
     // The source's rows of a table (narrowed by a condition), ordered by its key.
     TableRows read(const Table& t, const SqlCondition& where) {
@@ -357,49 +318,115 @@ public:
         m_dest.Execute(sql, where.values);
     }
 
-    // Writes rows into the table's columns `cols` (indexes into the rows), the dialect's
-    // bulk load where it has one.
-    void write(const Table& t, const QVector<const Column*>& columns, const QVector<int>& cols,
-               const QVector<const Row*>& rows) {
-        if (rows.isEmpty()) return;
-        QStringList names;
-        for (int c : cols) names << columns[c]->name;
-        const Dialect& d = m_dest.dialect();
-        QVector<QVariant> values(cols.size());
-        if (std::unique_ptr<BulkLoad> load = d.bulkLoad(m_dest.database(), t.name, names)) {
-            qsizetype done = 0;
-            for (const Row* r : rows) {
-                for (int i = 0; i < cols.size(); ++i) values[i] = d.toParam((*r)[cols[i]]);
-                load->addRow(values.constData(), int(values.size()));
-                if (++done % kRowsPerLook == 0) look();
-            }
-            load->finish();
-        } else {
-            QVector<QVariantList> params;
-            params.reserve(rows.size());
-            for (const Row* r : rows) {
-                QVariantList p;
-                for (int c : cols) p << (*r)[c];
-                params << p;
-            }
-            const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                       .arg(t.name, names.join(QLatin1Char(',')),
-                                            QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-            insertRows(m_dest, insert, params);
-        }
-        for (int c : cols)
-            if (columns[c]->identity) {
-                const QString sql = d.resetIdentitySql(t.name, columns[c]->name);
-                if (!sql.isEmpty()) m_dest.Execute(sql);
-            }
-    }
-
 private:
     Connection& m_source;
     Connection& m_dest;
-    const schema::Registry& m_reg;
-    const std::function<bool()>& m_cancelled;
+    LedgerRun& m_run;
 };
+
+// Rows already read, handed to the copy engine as its source: the columns it asks for, by
+// name, in its order.
+class ReadRows final : public CopySource {
+public:
+    ReadRows(const TableRows& rows, const QStringList& columns) : m_rows(rows) {
+        for (const QString& name : columns) {
+            int at = -1;
+            for (int i = 0; i < rows.columns.size(); ++i)
+                if (rows.columns[i]->name.compare(name, Qt::CaseInsensitive) == 0) at = i;
+            if (at < 0)
+                throw SvError(5, QStringLiteral("ตาราง %1 ไม่มีฟิลด์ %2").arg(rows.table->name, name),
+                              QStringLiteral("CompanyTransfer"));
+            m_at << at;
+        }
+    }
+    qint64 rowCount() const override { return m_rows.rows.size(); }
+    bool next() override { return ++m_row < m_rows.rows.size(); }
+    QVariant value(int column) const override { return m_rows.rows[m_row][m_at[column]]; }
+
+private:
+    const TableRows& m_rows;
+    QVector<int> m_at;
+    qsizetype m_row = -1;
+};
+
+// The copy engine's declaration of a table read whole: every column from the source's
+// column of its name, NULL kept, the step's named rules applied.
+CopyMapping mappingOf(const QString& caption, const Table& t, const QVector<NamedRule>& rules) {
+    CopyMapping m;
+    m.caption = caption;
+    m.sourceTable = t.name;
+    m.destination = t.name;
+    m.nullAsEmptyText = false;
+    for (const Column& c : t.columns) {
+        const NamedRule* r = nullptr;
+        for (const NamedRule& nr : rules)
+            if (nr.column.compare(c.name, Qt::CaseInsensitive) == 0) r = &nr;
+        const QVariant zero = c.isExactNumber() ? QVariant::fromValue(Decimal()) : QVariant(qlonglong(0));
+        if (!r) {
+            m.columns << CopyColumn::from(c.name, c.name);
+            continue;
+        }
+        switch (r->rule) {
+            case ColumnRule::TableDefault:
+                break;
+            case ColumnRule::LeftNull:
+                m.columns << CopyColumn::fixed(c.name, QVariant());
+                break;
+            case ColumnRule::Zero:
+                m.columns << CopyColumn::fixed(c.name, zero);
+                break;
+            case ColumnRule::NullAsZero:
+                m.columns
+                    << CopyColumn::from(c.name, c.name).with({QStringLiteral("NULL เป็น 0"), [zero](const QVariant& v) {
+                                                                  return v.isNull() ? zero : v;
+                                                              }});
+                break;
+            case ColumnRule::Mapped:
+                m.columns << CopyColumn::from(c.name, c.name).with({r->column, r->map});
+                break;
+        }
+    }
+    return m;
+}
+
+// A key as compared: folded as codes compare (case-blind) on both engines.
+QString foldKey(const QVariantList& row, const QVector<int>& cols) {
+    QString k;
+    for (int c : cols) {
+        const QVariant& v = row[c];
+        k += v.isNull() ? QString(QChar(0x1e)) : v.toString().toCaseFolded();
+        k += QChar(0x1f);
+    }
+    return k;
+}
+
+QVector<int> columnsAt(const CopyRows& rows, const QStringList& names) {
+    QVector<int> out;
+    for (const QString& n : names) {
+        int found = -1;
+        for (int i = 0; i < rows.columns.size(); ++i)
+            if (rows.columns[i].compare(n, Qt::CaseInsensitive) == 0) found = i;
+        if (found < 0)
+            throw SvError(5, QStringLiteral("ตาราง %1 ไม่มีฟิลด์ %2").arg(rows.table->name, n),
+                          QStringLiteral("CompanyTransfer"));
+        out << found;
+    }
+    return out;
+}
+
+// The rows of `all` at the indexes, in that order.
+CopyRows pick(const CopyRows& all, const QVector<qsizetype>& at) {
+    CopyRows out;
+    out.table = all.table;
+    out.columns = all.columns;
+    out.keyColumns = all.keyColumns;
+    out.rows.reserve(at.size());
+    for (qsizetype i : at) {
+        out.rows << all.rows[i];
+        out.sourceRows << all.sourceRows[i];
+    }
+    return out;
+}
 
 // The date range of a document step, bound.
 SqlCondition dateCondition(const QString& column, const std::optional<QDate>& from, const std::optional<QDate>& to) {
@@ -420,14 +447,14 @@ SqlCondition dateCondition(const QString& column, const std::optional<QDate>& fr
 
 // The book counter rule: every book written that numbers its vouchers moves its counter
 // forward while prefix + counter is a voucher of that book in the destination's journal.
-void moveBookCounters(Connection& dest, const QVector<const Row*>& written, const TableRows& books) {
-    const QVector<int> cols = indexesOf(
-        books, {QStringLiteral("bookid"), QStringLiteral("runyn"), QStringLiteral("prefix"), QStringLiteral("docno")});
-    for (const Row* r : written) {
-        const QVariant& book = (*r)[cols[0]];
-        if ((*r)[cols[1]].toInt() != 1 || (*r)[cols[2]].isNull() || (*r)[cols[3]].isNull()) continue;
-        const QString prefix = (*r)[cols[2]].toString();
-        const QString start = (*r)[cols[3]].toString();
+void moveBookCounters(Connection& dest, const CopyRows& written) {
+    const QVector<int> cols = columnsAt(written, {QStringLiteral("bookid"), QStringLiteral("runyn"),
+                                                  QStringLiteral("prefix"), QStringLiteral("docno")});
+    for (const QVariantList& r : written.rows) {
+        const QVariant& book = r[cols[0]];
+        if (r[cols[1]].toInt() != 1 || r[cols[2]].isNull() || r[cols[3]].isNull()) continue;
+        const QString prefix = r[cols[2]].toString();
+        const QString start = r[cols[3]].toString();
         QSet<QString> held;
         QSqlQuery q = dest.Query(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = ?"), {book});
         while (q.next()) held.insert(q.value(0).toString().trimmed().toCaseFolded());
@@ -451,67 +478,42 @@ ItemOutcome rolledBack(const QString& key, ItemOutcome::Status status) {
 
 StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, const std::optional<QDate>& from,
                                      const std::optional<QDate>& to, bool link) {
-    StepCopier io(m_source, m_dest, m_registry, m_hooks.cancelled);
+    StepCopier io(m_source, m_run);
+    CopyEngine engine(m_run, m_registry);
     StepResult result;
     const Table& table = tableOf(m_registry, step.table);
     const QStringList keyNames = step.key.isEmpty() ? table.key : step.key;
     if (keyNames.isEmpty())
         throw SvError(5, QStringLiteral("ตาราง %1 ไม่มีคีย์").arg(table.name), QStringLiteral("CompanyTransfer"));
 
+    // The source's rows as the copy engine checks and binds them, the named rules applied.
     io.look();
-    TableRows src = io.read(table, dateCondition(step.dateColumn, from, to));
-    const QVector<int> keyCols = indexesOf(src, keyNames);
-    const QVector<bool> keyText = textFlags(src, keyCols);
-
-    // The columns written and the values the named rules set.
-    QVector<int> writeCols;
-    for (int i = 0; i < src.columns.size(); ++i) {
-        bool byDefault = false;
-        for (const NamedRule& r : step.rules)
-            if (r.rule == ColumnRule::TableDefault && src.columns[i]->name.compare(r.column, Qt::CaseInsensitive) == 0)
-                byDefault = true;
-        if (!byDefault) writeCols << i;
-    }
-    for (const NamedRule& r : step.rules) {
-        if (r.rule == ColumnRule::TableDefault) continue;
-        const int c = indexesOf(src, {r.column}).first();
-        const Column& col = *src.columns[c];
-        const QVariant zero = col.isExactNumber() ? QVariant::fromValue(Decimal()) : QVariant(qlonglong(0));
-        for (Row& row : src.rows) {
-            switch (r.rule) {
-                case ColumnRule::LeftNull:
-                    row[c] = QVariant();
-                    break;
-                case ColumnRule::Zero:
-                    row[c] = zero;
-                    break;
-                case ColumnRule::NullAsZero:
-                    if (row[c].isNull()) row[c] = zero;
-                    break;
-                case ColumnRule::Mapped:
-                    if (r.map) row[c] = r.map(row[c]);
-                    break;
-                case ColumnRule::TableDefault:
-                    break;
-            }
-        }
-    }
+    const CopyMapping mapping = mappingOf(step.caption, table, step.rules);
+    const TableRows read = io.read(table, dateCondition(step.dateColumn, from, to));
+    ReadRows readRows(read, mapping.sourceColumns());
+    const CopyRows src = engine.read(mapping, readRows);
+    const QVector<int> keyCols = columnsAt(src, keyNames);
 
     // Children and owned rows of the source, by their parent's key.
     struct Linked {
         const LinkedRows* decl;
-        TableRows rows;
-        QVector<int> on;
-        QHash<QString, QVector<int>> byKey;
+        CopyMapping mapping;
+        CopyRows rows;
+        QStringList on;
+        QHash<QString, QVector<qsizetype>> byKey;
     };
     QVector<Linked> linked;
     auto addLinked = [&](const LinkedRows& l) {
         Linked x;
         x.decl = &l;
-        x.rows = io.read(tableOf(m_registry, l.table), l.where);
-        x.on = indexesOf(x.rows, l.on.isEmpty() ? keyNames : l.on);
-        const QVector<bool> text = textFlags(x.rows, x.on);
-        for (int i = 0; i < x.rows.rows.size(); ++i) x.byKey[keyOf(x.rows.rows[i], x.on, text)] << i;
+        const Table& lt = tableOf(m_registry, l.table);
+        x.mapping = mappingOf(step.caption, lt, {});
+        const TableRows lr = io.read(lt, l.where);
+        ReadRows lrRows(lr, x.mapping.sourceColumns());
+        x.rows = engine.read(x.mapping, lrRows);
+        x.on = l.on.isEmpty() ? keyNames : l.on;
+        const QVector<int> on = columnsAt(x.rows, x.on);
+        for (qsizetype i = 0; i < x.rows.rows.size(); ++i) x.byKey[foldKey(x.rows.rows[i], on)] << i;
         linked << x;
     };
     for (const LinkedRows& l : step.children) addLinked(l);
@@ -519,17 +521,15 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
         if (!l.onlyWithLink || link) addLinked(l);
 
     // The destination's keys.
+    QVector<int> all;
+    for (int i = 0; i < keyNames.size(); ++i) all << i;
     QHash<QString, QVariantList> destKeys;
-    for (const QVariantList& k : io.destValues(table.name, keyNames, {})) {
-        Row r(src.columns.size());
-        for (int i = 0; i < keyCols.size(); ++i) r[keyCols[i]] = k[i];
-        destKeys.insert(keyOf(r, keyCols, keyText), k);
-    }
+    for (const QVariantList& k : io.destValues(table.name, keyNames, {})) destKeys.insert(foldKey(k, all), k);
     QSet<QString> srcKeys;
-    for (const Row& r : src.rows) srcKeys.insert(keyOf(r, keyCols, keyText));
+    for (const QVariantList& r : src.rows) srcKeys.insert(foldKey(r, keyCols));
 
     // The rows to write, and the destination keys whose rows (and children) go first.
-    QVector<const Row*> toWrite;
+    QVector<qsizetype> toWrite;
     QVector<QVariantList> goKeys;
     QSet<QString> keepKeys;
     bool clearAll = false;
@@ -539,12 +539,10 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
             if (!step.inUseView.isEmpty() && m_registry.view(step.inUseView)) {
                 QSqlQuery q = m_dest.Query(QStringLiteral("SELECT DISTINCT ID FROM %1").arg(step.inUseView));
                 while (q.next())
-                    if (!q.isNull(0))
-                        used.insert(keyText[0] ? q.value(0).toString().toCaseFolded() : q.value(0).toString());
+                    if (!q.isNull(0)) used.insert(foldKey({q.value(0)}, {0}));
             }
             for (auto it = destKeys.cbegin(); it != destKeys.cend(); ++it) {
-                const QString first = it.key().section(QChar(0x1f), 0, 0);
-                if (!srcKeys.contains(it.key()) && used.contains(first)) {
+                if (!srcKeys.contains(it.key()) && used.contains(foldKey(it.value(), {0}))) {
                     keepKeys.insert(it.key());
                     result.keptCodes << it.value().first().toString();
                 } else {
@@ -552,18 +550,18 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
                 }
             }
             clearAll = keepKeys.isEmpty();
-            for (const Row& r : src.rows) toWrite << &r;
+            for (qsizetype i = 0; i < src.rows.size(); ++i) toWrite << i;
             break;
         }
         case Option::Skip:
-            for (const Row& r : src.rows)
-                if (!destKeys.contains(keyOf(r, keyCols, keyText))) toWrite << &r;
+            for (qsizetype i = 0; i < src.rows.size(); ++i)
+                if (!destKeys.contains(foldKey(src.rows[i], keyCols))) toWrite << i;
             break;
         case Option::Replace:
-            for (const Row& r : src.rows) {
-                auto it = destKeys.constFind(keyOf(r, keyCols, keyText));
+            for (qsizetype i = 0; i < src.rows.size(); ++i) {
+                const auto it = destKeys.constFind(foldKey(src.rows[i], keyCols));
                 if (it != destKeys.cend()) goKeys << it.value();
-                toWrite << &r;
+                toWrite << i;
             }
             break;
     }
@@ -571,63 +569,56 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
     std::sort(result.keptCodes.begin(), result.keptCodes.end());
 
     // Away first: the rows replaced or cleared, and the linked rows of every row written
-    // (a destination may hold lines of a key it has no header for).
-    if (clearAll) {
+    // (a destination may hold lines of a key it has no header for); under N every linked
+    // row but those of the rows kept.
+    if (clearAll)
         io.deleteAll(table.name, {});
-    } else if (!goKeys.isEmpty()) {
+    else if (!goKeys.isEmpty())
         io.deleteKeys(table.name, keyNames, goKeys, {});
-    }
+    QSet<QString> written;
+    for (qsizetype i : toWrite) written.insert(foldKey(src.rows[i], keyCols));
     for (const Linked& l : linked) {
-        const QStringList on = l.decl->on.isEmpty() ? keyNames : l.decl->on;
         if (clearAll) {
             io.deleteAll(l.decl->table, l.decl->where);
             continue;
         }
-        // Which destination parents' linked rows go: under N every one not kept, else
-        // those of the rows written.
-        QSet<QString> going;
-        if (option == Option::Clear) {
-            // every parent not kept
-        } else {
-            for (const Row* r : toWrite) going.insert(keyOf(*r, keyCols, keyText));
-        }
         QVector<QVariantList> keys;
         QSet<QString> seen;
-        const QVector<bool> onText = textFlags(l.rows, l.on);
-        for (const QVariantList& k : io.destValues(l.decl->table, on, l.decl->where)) {
-            Row r(l.rows.columns.size());
-            for (int i = 0; i < l.on.size(); ++i) r[l.on[i]] = k[i];
-            const QString key = keyOf(r, l.on, onText);
+        QVector<int> on;
+        for (int i = 0; i < l.on.size(); ++i) on << i;
+        for (const QVariantList& k : io.destValues(l.decl->table, l.on, l.decl->where)) {
+            const QString key = foldKey(k, on);
             if (seen.contains(key)) continue;
             seen.insert(key);
-            const bool goes = option == Option::Clear ? !keepKeys.contains(key) : going.contains(key);
-            if (goes) keys << k;
+            if (option == Option::Clear ? !keepKeys.contains(key) : written.contains(key)) keys << k;
         }
-        io.deleteKeys(l.decl->table, on, keys, l.decl->where);
+        io.deleteKeys(l.decl->table, l.on, keys, l.decl->where);
     }
 
-    // Then the rows and their linked rows.
-    io.write(table, src.columns, writeCols, toWrite);
+    // Then the rows and their linked rows, by the copy engine.
+    const CopyRows rows = pick(src, toWrite);
+    engine.write(mapping, rows);
     for (const Linked& l : linked) {
-        QVector<const Row*> rows;
-        for (const Row* r : toWrite) {
-            const auto it = l.byKey.constFind(keyOf(*r, keyCols, keyText));
-            if (it == l.byKey.cend()) continue;
-            for (int i : *it) rows << &l.rows.rows[i];
+        QVector<qsizetype> at;
+        for (qsizetype i : toWrite) {
+            const auto it = l.byKey.constFind(foldKey(src.rows[i], keyCols));
+            if (it != l.byKey.cend()) at += *it;
         }
-        QVector<int> all;
-        for (int i = 0; i < l.rows.columns.size(); ++i) all << i;
-        io.write(*l.rows.table, l.rows.columns, all, rows);
+        engine.write(l.mapping, pick(l.rows, at));
     }
-    result.written = toWrite.size();
+    for (const Column& c : table.columns)
+        if (c.identity && !rows.rows.isEmpty()) {
+            const QString sql = m_dest.dialect().resetIdentitySql(table.name, c.name);
+            if (!sql.isEmpty()) m_dest.Execute(sql);
+        }
+    result.written = rows.rows.size();
 
-    if (step.counter == CounterRule::BookCounter) moveBookCounters(m_dest, toWrite, src);
+    if (step.counter == CounterRule::BookCounter) moveBookCounters(m_dest, rows);
     if (stepHook) stepHook(step.procedure);
     return result;
 }
 
 QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool link, const Hooks& hooks) {
-    m_hooks = hooks;
     QVector<ItemOutcome> out;
     // One snapshot of the source for the whole run; nothing is written there.
     Transaction read(m_source);
@@ -647,11 +638,15 @@ QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool
         } else {
             int done = 0;
             const TransferStep* current = nullptr;
+            auto failedStep = [&] {
+                return current ? QStringLiteral("%1 (%2)").arg(current->caption, current->procedure) : QString();
+            };
             try {
+                // The item's own transaction within the run's: it stands or goes whole.
                 Transaction tx(m_dest);
                 for (const TransferStep& s : steps) {
                     current = &s;
-                    if (hooks.cancelled && hooks.cancelled()) throw Cancel{};
+                    m_run.checkCancel();
                     if (hooks.progress) hooks.progress(row.text, s.caption, done * 100 / int(steps.size()));
                     const StepResult r = copyStep(s, *option, row.from, row.to, link);
                     o.count += r.written;
@@ -661,21 +656,23 @@ QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool
                 if (hooks.progress) hooks.progress(row.text, QString(), 100);
                 tx.commit();
                 o.status = ItemOutcome::Status::Copied;
-            } catch (const Cancel&) {
+            } catch (const RunCancel&) {
                 o = rolledBack(row.key, ItemOutcome::Status::Cancelled);
                 stopped = true;
             } catch (const SvError& e) {
                 o = rolledBack(row.key, ItemOutcome::Status::RolledBack);
-                o.step = QStringLiteral("%1 (%2)").arg(current->caption, current->procedure);
+                o.step = failedStep();
                 o.message = e.description();
             } catch (const std::exception& e) {
                 o = rolledBack(row.key, ItemOutcome::Status::RolledBack);
-                o.step = current ? QStringLiteral("%1 (%2)").arg(current->caption, current->procedure) : QString();
+                o.step = failedStep();
                 o.message = QString::fromLocal8Bit(e.what());
             }
         }
         out << o;
     }
+    // The cancel took back the item under way; the items before it stand with the run.
+    m_run.setCancelFlag(nullptr);
     return out;
 }
 

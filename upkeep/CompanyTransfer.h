@@ -2,14 +2,17 @@
 // The company-to-company transfer: the declared copy of a company's data, item by item,
 // from a source database into a destination one, on either engine.
 //
-// Every item is a list of declared steps (TransferStep), one a table, run in order by one
-// engine. A step names its table and key, the rows that hang on its rows (children by
-// key, owned rows of shared tables), its date column, what N keeps, its named rules and
-// its counter rule; the engine reads the source's rows of every table in one snapshot,
-// through the dialect's bulk read, and writes them through its bulk load with the
-// registry's column types (Decimal exact, dates with their time, NULL as NULL), a
-// statement per table and batch. Each ticked item runs in one transaction on the
-// destination: a failure or a cancel rolls that item back whole.
+// Every item is a list of declared steps (TransferStep), one a table, run in order. A step
+// names its table and key, the rows that hang on its rows (children by key, owned rows of
+// shared tables), its date column, what N keeps, its named rules and its counter rule. The
+// source's rows of every table are read in one snapshot through the dialect's bulk read,
+// typed by the registry (Decimal exact, dates with their time, NULL as NULL); the copy
+// engine (upkeep/CopyEngine.h) checks and binds them from a declaration made of the step
+// and writes them in bound multi-row statements, a batch at a time. The option's deletes
+// are sets too: a statement per batch of keys. The run goes inside a batch run of the run
+// frame (upkeep/LedgerRun.h) on the destination; each ticked item is a transaction of its
+// own within it: a failure or a cancel takes that item back whole, the items before it
+// stand.
 #include "core/SqlCondition.h"
 #include "db/Connection.h"
 #include "schema/SchemaRegistry.h"
@@ -23,6 +26,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+class LedgerRun;
 
 namespace transfer {
 
@@ -119,17 +124,17 @@ public:
     struct Hooks {
         // The item's and the step's text before each step, and a percent within the item.
         std::function<void(const QString& item, const QString& step, int percent)> progress;
-        // Asked between steps and batches; true stops the run (the item under way is
-        // rolled back).
-        std::function<bool()> cancelled;
     };
 
-    CompanyTransfer(Connection& source, Connection& destination,
+    // The destination is the run's connection; the run's cancel stops the transfer.
+    CompanyTransfer(Connection& source, LedgerRun& run,
                     const schema::Registry& registry = schema::Registry::instance());
 
-    // Runs every ticked row in list order, each its own transaction on the destination,
-    // the source read in one snapshot for the whole run. `link`: owned rows travel.
-    // One outcome per row, in list order. Throws nothing for a failed item.
+    // Runs every ticked row in list order, each its own transaction within the run's, the
+    // source read in one snapshot for the whole run. `link`: owned rows travel. A cancel
+    // (seen between steps and batches) takes back the item under way and ends the run's
+    // items there; the run's cancel is then spent, so that the items before it commit with
+    // the run. One outcome per row, in list order. Throws nothing for a failed item.
     QVector<ItemOutcome> run(const QVector<TransferRow>& rows, bool link, const Hooks& hooks = {});
 
     // One step inside the caller's transaction on the destination (the engine's core).
@@ -142,9 +147,9 @@ public:
 
 private:
     Connection& m_source;
+    LedgerRun& m_run;
     Connection& m_dest;
     const schema::Registry& m_registry;
-    Hooks m_hooks;
 };
 
 // ---- the run's checks ---------------------------------------------------------------------

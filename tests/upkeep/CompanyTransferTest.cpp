@@ -10,12 +10,14 @@
 #include "support/TestDb.h"
 #include "upkeep/CompanyTransfer.h"
 #include "upkeep/DumpCodec.h"
+#include "upkeep/LedgerRun.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <tuple>
 
 using namespace transfer;
@@ -206,12 +208,23 @@ protected:
         }
     }
 
-    QVector<ItemOutcome> runT1(const QString& option, const CompanyTransfer::Hooks& hooks = {}) {
+    // The rows run as the window runs them: in a batch run on the destination.
+    QVector<ItemOutcome> runRows(const QVector<TransferRow>& rows, const std::atomic_bool* cancel = nullptr) {
+        QVector<ItemOutcome> out;
+        LedgerRun run(dst(), QStringLiteral("CompanyTransfer"), 1);
+        run.setCancelFlag(cancel);
+        const RunOutcome o = run.run([&] {
+            CompanyTransfer t(src(), run);
+            out = t.run(rows, true);
+        });
+        EXPECT_EQ(o, RunOutcome::Done) << run.message().toStdString();
+        return out;
+    }
+    QVector<ItemOutcome> runT1(const QString& option) {
         QVector<TransferRow> rows = initialTransferRows();
         rows[0].ticked = true;
         rows[0].option = option;
-        CompanyTransfer t(src(), dst());
-        return t.run(rows, true, hooks);
+        return runRows(rows);
     }
 
     // Every table T1 writes, as the destination holds it.
@@ -332,11 +345,7 @@ TEST_P(CompanyTransferTest, AFailedOrCancelledItemLeavesNothing) {
         CompanyTransfer::stepHook = [&](const QString& p) {
             if (p == failing.procedure) throw SvError(5, QStringLiteral("ขัดข้องทดสอบ"));
         };
-        QVector<TransferRow> rows = initialTransferRows();
-        rows[0].ticked = true;
-        rows[0].option = QStringLiteral("N");
-        CompanyTransfer t(src(), dst());
-        QVector<ItemOutcome> out = t.run(rows, true);
+        const QVector<ItemOutcome> out = runT1("N");
         ASSERT_EQ(out[0].status, ItemOutcome::Status::RolledBack);
         EXPECT_TRUE(out[0].step.contains(failing.procedure));
         EXPECT_TRUE(out[0].text().contains(QStringLiteral("ขัดข้องทดสอบ")));
@@ -351,24 +360,32 @@ TEST_P(CompanyTransferTest, AFailedOrCancelledItemLeavesNothing) {
     rows[0].ticked = true;
     rows[0].option = QStringLiteral("N");
     rows.insert(1, rows[0]);
-    CompanyTransfer t(src(), dst());
-    QVector<ItemOutcome> out = t.run(rows, true);
+    QVector<ItemOutcome> out = runRows(rows);
     EXPECT_EQ(out[0].status, ItemOutcome::Status::RolledBack);
     EXPECT_EQ(out[1].status, ItemOutcome::Status::Copied);
     EXPECT_NE(destination(), before);
 
-    // A cancel after some steps: the item leaves nothing and the rest is not run.
-    CompanyTransfer::stepHook = nullptr;
+    // A cancel after some steps of the second item: that item leaves nothing and the rest
+    // is not run, the first stands.
     dst().Execute("DELETE FROM tb_ic_productgroup");
+    dst().Execute("DELETE FROM tb_ic_product");
     const QMap<QString, QStringList> beforeCancel = destination();
-    int looks = 0;
-    CompanyTransfer::Hooks hooks;
-    hooks.cancelled = [&] { return ++looks > 30; };
-    rows[0].option = QStringLiteral("R");
-    out = t.run(rows, true, hooks);
-    EXPECT_EQ(out[0].status, ItemOutcome::Status::Cancelled);
-    EXPECT_EQ(out[1].status, ItemOutcome::Status::NotRun);
-    EXPECT_EQ(destination(), beforeCancel);
+    std::atomic_bool cancel{false};
+    int steps = 0;
+    CompanyTransfer::stepHook = [&](const QString&) {
+        if (++steps == int(masterSteps().size()) + 7) cancel = true;
+    };
+    rows[0].option = QStringLiteral("S");
+    rows[1].option = QStringLiteral("R");
+    rows.insert(2, rows[1]);
+    out = runRows(rows, &cancel);
+    EXPECT_EQ(out[0].status, ItemOutcome::Status::Copied);
+    EXPECT_EQ(out[1].status, ItemOutcome::Status::Cancelled);
+    EXPECT_EQ(out[2].status, ItemOutcome::Status::NotRun);
+    EXPECT_EQ(out[3].status, ItemOutcome::Status::NotRun);
+    const QMap<QString, QStringList> afterCancel = destination();
+    EXPECT_NE(afterCancel, beforeCancel);  // the first item's products stand
+    EXPECT_EQ(afterCancel["tb_ic_product"].size(), 2);
 }
 
 // N keeps a destination code still in use that the source lacks, and counts it.
@@ -467,8 +484,7 @@ TEST_P(CompanyTransferTest, RowsThatAreNotRun) {
     rows[0].ticked = true;
     rows[0].option.clear();
     rows[1].ticked = true;
-    CompanyTransfer t(src(), dst());
-    const QVector<ItemOutcome> out = t.run(rows, true);
+    const QVector<ItemOutcome> out = runRows(rows);
     EXPECT_EQ(out[0].status, ItemOutcome::Status::NoOption);
     EXPECT_EQ(out[1].status, ItemOutcome::Status::NotBuilt);
     EXPECT_EQ(out[2].status, ItemOutcome::Status::NotRun);
