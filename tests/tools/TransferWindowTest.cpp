@@ -1,0 +1,365 @@
+// The company transfer window driven through its widgets: the rows it fills, the saved
+// setup, the run's refusals, a run to its end and a run cancelled.
+#include "core/Maincode.h"
+#include "core/MsgBox.h"
+#include "core/clsIniFiles.h"
+#include "core/frmErrDes.h"
+#include "core/mUtil.h"
+#include "db/clsDatabase.h"
+#include "schema/CompanySchema.h"
+#include "support/OtherDb.h"
+#include "support/TestDataGroup.h"
+#include "support/TestDb.h"
+#include "tools/frm_Sys_TransferBTCompany.h"
+#include "upkeep/CompanyTransfer.h"
+#include "widgets/DateBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <deque>
+
+namespace {
+
+const QString kSame = QStringLiteral("โปรดระบุกลุ่มข้อมูลที่ต่างกัน..");
+
+class TransferWindowTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        useTestConfig(tempPath());
+        setProgramFolder(tempPath());
+        schema::createSchema(conn);
+        ASSERT_TRUE(gobjConnection().Open(connectionText())) << gobjConnection().lastError().toStdString();
+        gobjDatabase().setGroupDataID(QStringLiteral("SDB1"));
+        QString why;
+        ASSERT_TRUE(m_dest.open(engine(), tempPath(), &why)) << why.toStdString();
+        schema::createSchema(m_dest.conn);
+
+        ConnectionText source, dest;
+        ASSERT_TRUE(ConnectionText::parse(connectionText(), source));
+        ASSERT_TRUE(ConnectionText::parse(m_dest.conn.reopenText(), dest));
+        clsIniFiles ini;
+        ini.setIniFile(gs_configpath);
+        writeTestGroup(ini, "SDB1", QStringLiteral("ต้นทาง"), source);
+        if (isPg()) {
+            // The same database by another host name; the client's schema is the one
+            // PGOPTIONS names last, so that group is written while it names the source's.
+            ConnectionText other = source;
+            const QString port = source.dataSource.section(':', 1);
+            other.dataSource =
+                (source.dataSource.startsWith("127.") ? QStringLiteral("localhost:") : QStringLiteral("127.0.0.1:")) +
+                port;
+            writeTestGroup(ini, "SDB3", QStringLiteral("ต้นทางชื่ออื่น"), other);
+            m_sourceOptions = qgetenv("PGOPTIONS");
+        } else {
+            ini.WriteString("SDB3", "COMPANY", QStringLiteral("ต้นทางชื่ออื่น"));
+            ini.WriteString("SDB3", "DBNAME", QFileInfo(source.dataSource).absoluteFilePath());
+        }
+        writeTestGroup(ini, "SDB2", QStringLiteral("ปลายทาง"), dest);
+        if (!isPg()) ini.WriteString("SDB2", "DBNAME", QFileInfo(dest.dataSource).fileName());
+        m_destOptions = qgetenv("PGOPTIONS");
+        ini.WriteString("SDB4", "COMPANY", QStringLiteral("ไม่มีอยู่"));
+        if (isPg()) {
+            ini.WriteString("SDB4", "DBTYPE", "PGSQL");
+            ini.WriteString("SDB4", "SERVERNAME", "127.0.0.1:1");
+        } else {
+            ini.WriteString("SDB4", "DBNAME", "no/such/folder/x.db");
+        }
+
+        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle style, const QString&) {
+            prompts << prompt;
+            if (buttonsOf(style) != MsgStyle::YesNo) return MsgAnswer::Ok;
+            if (answers.empty()) return MsgAnswer::Yes;
+            const MsgAnswer a = answers.front();
+            answers.pop_front();
+            return a;
+        };
+        gfnErrorWindowHook = [this](frmErrDes& w) {
+            errors << w.errDescription();
+            return int(ErrWindowDismiss);
+        };
+    }
+    void TearDown() override {
+        gfnMsgBoxHook = nullptr;
+        gfnErrorWindowHook = nullptr;
+        transfer::CompanyTransfer::stepHook = nullptr;
+        qunsetenv("PGOPTIONS");
+        setProgramFolder(QString());
+        gobjConnection().Close();
+        DbTest::TearDown();
+    }
+
+    std::unique_ptr<frm_Sys_TransferBTCompany> openWindow() {
+        auto w = std::make_unique<frm_Sys_TransferBTCompany>();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        return w;
+    }
+    void choose(frm_Sys_TransferBTCompany& w, const char* group) {
+        for (int i = 0; i < w.cboDestination->count(); ++i)
+            if (w.cboDestination->itemText(i).startsWith(QStringLiteral("{%1}").arg(QLatin1String(group))))
+                w.cboDestination->setCurrentIndex(i);
+    }
+    void tick(frm_Sys_TransferBTCompany& w, int row, bool on = true) {
+        w.ListView1->topLevelItem(row)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    }
+    // Starts the run and waits for its end when it got past its checks.
+    bool start(frm_Sys_TransferBTCompany& w) {
+        QSignalSpy ended(&w, &frm_Sys_TransferBTCompany::runEnded);
+        QTest::mouseClick(w.cmdStart, Qt::LeftButton);
+        if (!w.isRunning()) return false;
+        EXPECT_TRUE(ended.wait(60000));
+        return true;
+    }
+    qint64 count(Connection& c, const char* table) {
+        return c.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toLongLong();
+    }
+
+    OtherDb m_dest;
+    QByteArray m_sourceOptions, m_destOptions;
+    QStringList prompts, errors;
+    std::deque<MsgAnswer> answers;
+};
+
+}  // namespace
+
+TEST_P(TransferWindowTest, RowsAreFilledByTheEditingControls) {
+    auto w = openWindow();
+    EXPECT_EQ(w->ListView1->topLevelItemCount(), 10);
+    EXPECT_EQ(w->ListView1->currentItem(), w->ListView1->topLevelItem(0));
+    EXPECT_FALSE(w->fraCondition->isEnabled());
+    EXPECT_EQ(w->fraCondition->title(), QStringLiteral("เงื่อนไข.. (1. ข้อมูลหลัก)"));
+    EXPECT_TRUE(w->optOption[1]->isChecked());
+    EXPECT_EQ(w->txtDocdate[0]->Text(), QStringLiteral("__/__/____"));
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("==> NONE")));
+    EXPECT_TRUE(w->cboDataSource->currentText().startsWith(QStringLiteral("{SDB1}")));
+    EXPECT_FALSE(w->cmdStart->isEnabled());
+    EXPECT_TRUE(w->chkLink->isChecked());
+
+    tick(*w, 0);
+    EXPECT_FALSE(w->fraCondition->isEnabled());
+    tick(*w, 1);
+    EXPECT_EQ(w->ListView1->currentItem(), w->ListView1->topLevelItem(1));
+    EXPECT_TRUE(w->fraCondition->isEnabled());
+
+    // A mistyped bound: Apply refuses it, the focus on its box, the row as it was.
+    w->txtDocdate[0]->setText("01/01/2567");
+    w->txtDocdate[1]->setText("31/02/2567");
+    w->optOption[2]->setChecked(true);
+    QTest::mouseClick(w->cmdApply, Qt::LeftButton);
+    ASSERT_FALSE(prompts.isEmpty());
+    EXPECT_TRUE(prompts.last().contains("31/02/2567"));
+    EXPECT_TRUE(w->txtDocdate[1]->hasFocus());
+    EXPECT_EQ(w->rows()[1].option, QStringLiteral("S"));
+    EXPECT_FALSE(w->rows()[1].to);
+
+    w->txtDocdate[1]->setText("31/12/2567");
+    QTest::mouseClick(w->cmdApply, Qt::LeftButton);
+    EXPECT_EQ(w->rows()[1].from, QDate(2024, 1, 1));
+    EXPECT_EQ(w->rows()[1].to, QDate(2024, 12, 31));
+    EXPECT_EQ(w->rows()[1].option, QStringLiteral("R"));
+    EXPECT_EQ(w->ListView1->topLevelItem(1)->text(1),
+              QStringLiteral(" (docdate between '2024-01-01' and '2024-12-31') "));
+    EXPECT_EQ(w->ListView1->topLevelItem(1)->text(2), QStringLiteral("R"));
+
+    // Only the to date: the "<=" form.
+    w->txtDocdate[0]->setText("__/__/____");
+    QTest::mouseClick(w->cmdApply, Qt::LeftButton);
+    EXPECT_EQ(w->ListView1->topLevelItem(1)->text(1), QStringLiteral(" docdate <='2024-12-31' "));
+
+    // An unticked document row keeps its range; it takes the option and the texts.
+    tick(*w, 1, false);
+    EXPECT_FALSE(w->fraCondition->isEnabled());
+    w->optOption[0]->setChecked(true);
+    QTest::mouseClick(w->cmdApply, Qt::LeftButton);
+    EXPECT_EQ(w->rows()[1].option, QStringLiteral("N"));
+    EXPECT_EQ(w->rows()[1].to, QDate(2024, 12, 31));
+
+    // Apply All: the ticked master row takes the option only, a ticked document row all.
+    tick(*w, 2);
+    w->txtDocdate[0]->setText("01/03/2567");
+    w->txtDocdate[1]->setText("31/03/2567");
+    w->optOption[2]->setChecked(true);
+    QTest::mouseClick(w->cmdApplyAll, Qt::LeftButton);
+    EXPECT_EQ(w->rows()[0].option, QStringLiteral("R"));
+    EXPECT_FALSE(w->rows()[0].from);
+    EXPECT_EQ(w->rows()[2].option, QStringLiteral("R"));
+    EXPECT_EQ(w->rows()[2].from, QDate(2024, 3, 1));
+    EXPECT_EQ(w->rows()[1].option, QStringLiteral("N"));
+
+    // Double-click toggles the tick and shows the row.
+    QTreeWidgetItem* d4 = w->ListView1->topLevelItem(3);
+    emit w->ListView1->itemDoubleClicked(d4, 0);
+    EXPECT_TRUE(w->rows()[3].ticked);
+
+    // The close box is refused; the Close button closes.
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    QTest::mouseClick(w->cmdClose, Qt::LeftButton);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_P(TransferWindowTest, TheSavedSetup) {
+    {
+        auto w = openWindow();
+        QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+        ASSERT_EQ(prompts.size(), 1);
+        EXPECT_EQ(prompts.last(), QStringLiteral("ไม่พบรูปแบบที่กำหนด.."));
+        tick(*w, 1);
+        w->txtDocdate[0]->setText("01/01/2567");
+        w->txtDocdate[1]->setText("31/12/2567");
+        w->optOption[2]->setChecked(true);
+        QTest::mouseClick(w->cmdApply, Qt::LeftButton);
+        w->chkLink->setChecked(false);
+        QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+        EXPECT_EQ(prompts.last(), QStringLiteral("ทำการ บันทึกรูปแบบ เสร็จเรียบร้อย.."));
+    }
+    auto w = openWindow();
+    QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+    EXPECT_TRUE(w->rows()[1].ticked);
+    EXPECT_EQ(w->rows()[1].to, QDate(2024, 12, 31));
+    EXPECT_FALSE(w->chkLink->isChecked());
+    w->ListView1->setCurrentItem(w->ListView1->topLevelItem(1));
+    EXPECT_TRUE(w->optOption[2]->isChecked());
+    EXPECT_EQ(w->txtDocdate[0]->Text(), QStringLiteral("01/01/2567"));
+
+    // Bad keys are listed in one message; their rows come back unticked and empty.
+    clsIniFiles ini;
+    ini.setIniFile(transferSetupPath());
+    ini.WriteString("DETAIL", "D2", "T, docdate >='2024-13-01' ,R,,");
+    ini.WriteString("DETAIL", "D3", "T,,S,,,");
+    prompts.clear();
+    QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains("D2:") && prompts[0].contains("D3:")) << prompts[0].toStdString();
+    EXPECT_FALSE(w->rows()[1].ticked);
+
+    // A file that cannot be written is told, and never as saved.
+    QFile::remove(transferSetupPath());
+    ASSERT_TRUE(QDir().mkpath(transferSetupPath()));
+    prompts.clear();
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("ไม่สำเร็จ"))) << prompts[0].toStdString();
+}
+
+TEST_P(TransferWindowTest, TheRunRefuses) {
+    auto w = openWindow();
+    tick(*w, 0);
+    // The same entry: refused before the question.
+    choose(*w, "SDB1");
+    EXPECT_TRUE(w->cmdStart->isEnabled());
+    EXPECT_FALSE(start(*w));
+    EXPECT_EQ(prompts, QStringList{kSame});
+    EXPECT_TRUE(w->cboDestination->hasFocus());
+
+    // Another entry naming the same database: refused after the question.
+    if (isPg()) qputenv("PGOPTIONS", m_sourceOptions);
+    prompts.clear();
+    choose(*w, "SDB3");
+    EXPECT_FALSE(start(*w));
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_EQ(prompts[1], kSame);
+    if (isPg()) qputenv("PGOPTIONS", m_destOptions);
+
+    // Unreachable.
+    prompts.clear();
+    choose(*w, "SDB4");
+    EXPECT_FALSE(start(*w));
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_EQ(prompts[1], QStringLiteral("ไม่สามารถติดต่อข้อมูลปลายทางได้ โปรดตรวจสอบอีกครั้ง.."));
+}
+
+TEST_P(TransferWindowTest, TheDestinationsStructureAndUse) {
+    auto w = openWindow();
+    tick(*w, 0);
+    choose(*w, "SDB2");
+
+    // No at the question: nothing.
+    answers = {MsgAnswer::No};
+    EXPECT_FALSE(start(*w));
+    EXPECT_EQ(prompts.size(), 1);
+
+    // Newer: refused.
+    m_dest.conn.Execute("UPDATE tb_sys_version SET VersionID = '9.0'");
+    prompts.clear();
+    EXPECT_FALSE(start(*w));
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_TRUE(prompts[1].contains(QStringLiteral("ใหม่กว่าโปรแกรม")));
+
+    // Older: offered the upgrade; No stops with the structure as it was.
+    m_dest.conn.Execute("UPDATE tb_sys_version SET VersionID = '3.0'");
+    prompts.clear();
+    answers = {MsgAnswer::Yes, MsgAnswer::No};
+    EXPECT_FALSE(start(*w));
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_TRUE(prompts[1].contains(QStringLiteral("เก่ากว่าโปรแกรม")));
+    EXPECT_EQ(transfer::structureOf(m_dest.conn), transfer::Structure::Older);
+
+    // Open at another workstation: refused, naming it.
+    m_dest.conn.Execute("UPDATE tb_sys_version SET VersionID = '4.0'");
+    Connection other;
+    ASSERT_TRUE(other.Open(m_dest.conn.reopenText()));
+    ASSERT_TRUE(other.markInUse("WS-OTHER")) << other.lastError().toStdString();
+    prompts.clear();
+    EXPECT_FALSE(start(*w));
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_TRUE(prompts[1].contains("WS-OTHER")) << prompts[1].toStdString();
+    other.Close();
+
+    // Older, upgraded: the run goes.
+    m_dest.conn.Execute("UPDATE tb_sys_version SET VersionID = '3.0'");
+    prompts.clear();
+    answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    EXPECT_TRUE(start(*w));
+    EXPECT_EQ(transfer::structureOf(m_dest.conn), transfer::Structure::Current);
+    EXPECT_EQ(w->outcomes()[0].status, transfer::ItemOutcome::Status::Copied);
+}
+
+TEST_P(TransferWindowTest, ARunToItsEndAndARunCancelled) {
+    conn.Execute("INSERT INTO tb_ar_person (id, name) VALUES ('C1', 'ลูกค้า ก''ข'), ('C2', 'ลูกค้า ค')");
+    conn.Execute("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'ชิ้น')");
+    auto w = openWindow();
+    choose(*w, "SDB2");
+    tick(*w, 0);
+    w->optOption[0]->setChecked(true);
+    w->ListView1->setCurrentItem(w->ListView1->topLevelItem(0));
+    QTest::mouseClick(w->cmdApply, Qt::LeftButton);
+    tick(*w, 1);
+    ASSERT_TRUE(start(*w));
+    EXPECT_EQ(prompts.last(), QStringLiteral("สิ้นสุดการ การโอนข้อมูล.."));
+    EXPECT_EQ(w->ListView2->topLevelItem(0)->text(1), QStringLiteral("3"));
+    EXPECT_TRUE(w->ListView2->topLevelItem(0)->text(2).startsWith(QStringLiteral("โอนแล้ว")));
+    EXPECT_TRUE(w->ListView2->topLevelItem(1)->text(2).contains(QStringLiteral("ยังไม่มี")));
+    EXPECT_EQ(w->ListView2->topLevelItem(2)->text(1), QStringLiteral("0"));
+    EXPECT_EQ(count(m_dest.conn, "tb_ar_person"), 2);
+    EXPECT_TRUE(w->lblProcess->text().isEmpty());
+    EXPECT_TRUE(w->cmdStart->isEnabled() && w->cmdClose->isEnabled());
+
+    // Cancelled part-way: the item stands as before it, the list tells.
+    conn.Execute("INSERT INTO tb_ar_person (id, name) VALUES ('C3', 'ลูกค้า ง')");
+    frm_Sys_TransferBTCompany* window = w.get();
+    transfer::CompanyTransfer::stepHook = [window](const QString& procedure) {
+        if (procedure == QLatin1String("uf_transfer_tb_ar_person"))
+            QMetaObject::invokeMethod(window->cmdCancel, "click", Qt::BlockingQueuedConnection);
+    };
+    ASSERT_TRUE(start(*w));
+    EXPECT_EQ(w->outcomes()[0].status, transfer::ItemOutcome::Status::Cancelled)
+        << w->outcomes()[0].text().toStdString();
+    EXPECT_TRUE(w->ListView2->topLevelItem(0)->text(2).contains(QStringLiteral("ยกเลิก")));
+    EXPECT_EQ(w->ListView2->topLevelItem(0)->text(1), QStringLiteral("0"));
+    EXPECT_EQ(count(m_dest.conn, "tb_ar_person"), 2);
+}
+
+INSTANTIATE_DB_TEST(TransferWindowTest);

@@ -1,0 +1,738 @@
+#include "upkeep/CompanyTransfer.h"
+
+#include "core/Decimal.h"
+#include "core/SvError.h"
+#include "db/RowInserts.h"
+#include "documents/DocumentNumbering.h"
+#include "upkeep/CopyEngine.h"
+#include "upkeep/DumpCodec.h"
+#include "upkeep/LedgerRun.h"
+#include "upkeep/mDbUpkeep.h"
+
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSqlQuery>
+#include <QVersionNumber>
+
+#include <algorithm>
+#include <filesystem>
+
+using schema::Column;
+using schema::Table;
+
+namespace transfer {
+
+std::function<void(const QString& procedure)> CompanyTransfer::stepHook;
+
+namespace {
+
+// Rows read per batch between two looks at the cancel.
+constexpr int kRowsPerLook = 4096;
+// Key tuples per delete statement.
+constexpr int kKeysPerDelete = 400;
+
+using Row = QVector<QVariant>;
+
+TransferStep step(const char* procedure, const char* caption, const char* table) {
+    TransferStep s;
+    s.procedure = QLatin1String(procedure);
+    s.caption = QString::fromUtf8(caption);
+    s.table = QLatin1String(table);
+    return s;
+}
+
+TransferStep& inUse(TransferStep& s, const char* view) {
+    s.inUseView = QLatin1String(view);
+    return s;
+}
+
+LinkedRows lines(const char* table, const char* on) {
+    LinkedRows l;
+    l.table = QLatin1String(table);
+    l.on = QStringList{QLatin1String(on)};
+    return l;
+}
+
+NamedRule rule(const char* column, ColumnRule r) { return NamedRule{QLatin1String(column), r, {}}; }
+
+QVector<TransferStep> buildMasterSteps() {
+    QVector<TransferStep> v;
+    TransferStep s;
+
+    s = step("uf_transfer_tb_ic_productgroup", "ข้อมูลกลุ่มสินค้า", "tb_ic_productgroup");
+    v << inUse(s, "v_used_tb_ic_productgroup");
+
+    s = step("uf_transfer_tb_ic_product", "ข้อมูลสินค้า", "tb_ic_product");
+    s.children << lines("tb_ic_product_detail", "productid");
+    s.rules << rule("sale_flag", ColumnRule::TableDefault) << rule("weightpack", ColumnRule::NullAsZero);
+    v << inUse(s, "v_used_tb_ic_product");
+
+    // Keyed (productid, ratio_level) by the registry.
+    v << step("uf_transfer_tb_ic_moreunit", "ข้อมูลสินค้า", "tb_ic_moreunit");
+
+    s = step("uf_transfer_tb_ic_store", "ข้อมูลคลังสินค้า", "tb_ic_store");
+    v << inUse(s, "v_used_tb_ic_store");
+
+    s = step("uf_transfer_tb_ic_unit", "ข้อมูลหน่วยนับ", "tb_ic_unit");
+    v << inUse(s, "v_used_tb_ic_unit");
+
+    s = step("uf_transfer_tb_sys_transport", "ข้อมูลการขนส่ง", "tb_sys_transport");
+    s.children << lines("tb_sys_transport_sub", "transportid");
+    v << inUse(s, "v_used_tb_sys_transport");
+
+    s = step("uf_transfer_tb_sys_prefix", "ข้อมูลคำนำหน้า", "tb_sys_prefix");
+    v << inUse(s, "v_used_tb_sys_prefix");
+
+    s = step("uf_transfer_tb_ar_person", "ข้อมูลลูกหนี้", "tb_ar_person");
+    for (const char* c : {"discount_ffa", "discount_ffd", "discount_nsd", "discount_redate"})
+        s.rules << rule(c, ColumnRule::Zero);
+    v << inUse(s, "v_used_tb_ar_person");
+
+    s = step("uf_transfer_tb_ap_person", "ข้อมูลเจ้าหนี้", "tb_ap_person");
+    v << inUse(s, "v_used_tb_ap_person");
+
+    v << step("uf_transfer_tb_sys_branch", "ข้อมูลสาขา", "tb_sys_branch");
+
+    s = step("uf_transfer_tb_sys_bank", "ข้อมูลธนาคาร", "tb_sys_bank");
+    s.rules << rule("chequeid", ColumnRule::LeftNull);
+    v << inUse(s, "v_used_tb_sys_bank");
+
+    s = step("uf_transfer_tb_sys_bankbranch", "ข้อมูลสาขาธนาคาร", "tb_sys_bankbranch");
+    v << inUse(s, "v_used_tb_sys_bankbranch");
+
+    s = step("uf_transfer_tb_sys_type_bankbook", "ข้อมูลประเภทเงินฝาก", "tb_sys_type_bankbook");
+    v << inUse(s, "v_used_tb_sys_type_bankbook");
+
+    // Keyed (acc_id, acc_type) by the registry; in use by its account number.
+    s = step("uf_transfer_tb_sys_bankbook", "ข้อมูลบัญชีเงินฝาก", "tb_sys_bankbook");
+    v << inUse(s, "v_used_tb_sys_bankbook");
+
+    s = step("uf_transfer_tb_gl_book", "ข้อมูลสมุดบัญชี", "tb_gl_book");
+    s.counter = CounterRule::BookCounter;
+    v << inUse(s, "v_used_tb_gl_book");
+
+    s = step("uf_transfer_tb_gl_accchart", "ข้อมูลผังบัญชี", "tb_gl_accchart");
+    v << inUse(s, "v_used_tb_gl_accchart");
+
+    s = step("uf_transfer_tb_gl_pattern_voucher", "การบันทึกบัญชี(SYS)", "tb_gl_pattern_voucher");
+    s.children << lines("tb_gl_pattern_voucher_sub", "patternid");
+    v << s;
+
+    s = step("uf_transfer_tb_gl_template", "การบันทึกบัญชี(USER)", "tb_gl_template");
+    s.children << lines("tb_gl_template_sub", "tempid");
+    v << s;
+
+    s = step("uf_transfer_tb_gl_pattern", "ข้อมูลรูปแบบรายวัน", "tb_gl_pattern");
+    s.children << lines("tb_gl_pattern_sub", "patternid");
+    v << s;
+
+    s = step("uf_transfer_tb_sys_person", "ข้อมูลพนักงาน", "tb_sys_person");
+    v << inUse(s, "v_used_tb_sys_person");
+    return v;
+}
+
+// The rows of a table, whole, each value as the registry's column type binds it.
+struct TableRows {
+    const Table* table = nullptr;
+    QVector<const Column*> columns;  // in row order
+    QVector<Row> rows;
+};
+
+const Table& tableOf(const schema::Registry& reg, const QString& name) {
+    const Table* t = reg.table(name);
+    if (!t)
+        throw SvError(5, QStringLiteral("ไม่พบตาราง %1 ในโครงสร้างข้อมูล").arg(name), QStringLiteral("CompanyTransfer"));
+    return *t;
+}
+
+}  // namespace
+
+std::optional<Option> optionOfLetter(const QString& letter) {
+    const QString l = letter.trimmed().toUpper();
+    if (l == QLatin1String("N")) return Option::Clear;
+    if (l == QLatin1String("S")) return Option::Skip;
+    if (l == QLatin1String("R")) return Option::Replace;
+    return std::nullopt;
+}
+
+const QVector<TransferStep>& masterSteps() {
+    static const QVector<TransferStep> steps = buildMasterSteps();
+    return steps;
+}
+
+const QVector<TransferStep>& stepsOf(const QString& itemKey) {
+    static const QVector<TransferStep> none;
+    if (itemKey == QLatin1String("T1")) return masterSteps();
+    return none;
+}
+
+QStringList untouchedTables() {
+    return {QStringLiteral("tb_sys_user"),
+            QStringLiteral("tb_sys_groupuser"),
+            QStringLiteral("tb_sys_grouppermission"),
+            QStringLiteral("tb_sys_userpermission"),
+            QStringLiteral("tb_sys_employee"),
+            QStringLiteral("tb_sys_emptype"),
+            QStringLiteral("tb_ic_location"),
+            QStringLiteral("tb_sys_docruning")};
+}
+
+QString ItemOutcome::text() const {
+    switch (status) {
+        case Status::NotRun:
+            return QStringLiteral("ไม่ได้โอน");
+        case Status::NoOption:
+            return QStringLiteral("ไม่ได้โอน: ไม่มีทางเลือก (N, S หรือ R)");
+        case Status::NotBuilt:
+            return QStringLiteral("ไม่ได้โอน: ยังไม่มีการโอนข้อมูลกลุ่มนี้");
+        case Status::Copied:
+            return kept > 0 ? QStringLiteral("โอนแล้ว (เก็บรหัสที่ยังใช้อยู่ %1 รายการ)").arg(kept) : QStringLiteral("โอนแล้ว");
+        case Status::RolledBack:
+            return QStringLiteral("ยกเลิกทั้งกลุ่ม: %1: %2").arg(step, message);
+        case Status::Cancelled:
+            return QStringLiteral("ผู้ใช้ยกเลิก: ไม่มีข้อมูลกลุ่มนี้ถูกโอน");
+    }
+    return QString();
+}
+
+CompanyTransfer::CompanyTransfer(Connection& source, LedgerRun& run, const schema::Registry& registry)
+    : m_source(source), m_run(run), m_dest(run.conn()), m_registry(registry) {}
+
+namespace {
+
+class StepCopier {
+public:
+    StepCopier(Connection& source, LedgerRun& run) : m_source(source), m_dest(run.conn()), m_run(run) {}
+
+    // Throws RunCancel when the run was asked to stop.
+    void look() const { m_run.checkCancel(); }
+
+    // The source's rows of a table (narrowed by a condition), ordered by its key.
+    TableRows read(const Table& t, const SqlCondition& where) {
+        TableRows out;
+        out.table = &t;
+        QStringList names;
+        QVector<BulkRead::Kind> kinds;
+        for (const Column& c : t.columns) {
+            out.columns << &c;
+            names << c.name;
+            kinds << dump::bulkKind(c);
+        }
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1Char(',')), t.name);
+        if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.text;
+        if (!t.key.isEmpty()) sql += QStringLiteral(" ORDER BY ") + t.key.join(QLatin1Char(','));
+        const int n = int(names.size());
+        auto badValue = [&](int i, const QString& why) {
+            return SvError(5, QStringLiteral("ค่าของฟิลด์ %1 ตาราง %2 อ่านไม่ได้: %3").arg(t.columns[i].name, t.name, why),
+                           QStringLiteral("CompanyTransfer"));
+        };
+        std::unique_ptr<BulkRead> bulk;
+        if (where.values.isEmpty()) bulk = m_source.dialect().bulkRead(m_source.database(), sql, kinds);
+        if (bulk) {
+            dump::Field f;
+            while (bulk->next()) {
+                Row r(n);
+                for (int i = 0; i < n; ++i) {
+                    if (bulk->isNull(i)) continue;
+                    if (t.columns[i].type == schema::Type::Blob) {
+                        r[i] = bulk->value(i).toByteArray();
+                        continue;
+                    }
+                    f.v = bulk->value(i);
+                    f.null = false;
+                    QString why;
+                    r[i] = dump::readValue(f, t.columns[i], &why);
+                    if (!why.isEmpty()) throw badValue(i, why);
+                }
+                out.rows << r;
+                if (out.rows.size() % kRowsPerLook == 0) look();
+            }
+            return out;
+        }
+        QSqlQuery q = m_source.Query(sql, where.values);
+        while (q.next()) {
+            Row r(n);
+            for (int i = 0; i < n; ++i) {
+                if (q.isNull(i)) continue;
+                const QVariant v = q.value(i);
+                if (t.columns[i].type == schema::Type::Blob) {
+                    r[i] = v.toByteArray();
+                    continue;
+                }
+                dump::Field f;
+                const QByteArray text = t.columns[i].type == schema::Type::DateTime
+                                            ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
+                                            : v.toString().toUtf8();
+                f.v = text;
+                QString why;
+                r[i] = dump::readValue(f, t.columns[i], &why);
+                if (!why.isEmpty()) throw badValue(i, why);
+            }
+            out.rows << r;
+            if (out.rows.size() % kRowsPerLook == 0) look();
+        }
+        return out;
+    }
+
+    // The destination's values of some columns, one list per row.
+    QVector<QVariantList> destValues(const QString& table, const QStringList& columns, const SqlCondition& where) {
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1Char(',')), table);
+        if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.text;
+        QSqlQuery q = m_dest.Query(sql, where.values);
+        QVector<QVariantList> out;
+        while (q.next()) {
+            QVariantList r;
+            for (int i = 0; i < columns.size(); ++i) r << q.value(i);
+            out << r;
+        }
+        return out;
+    }
+
+    // Deletes the rows of the tuples (values of `columns`, compared as the columns compare).
+    void deleteKeys(const QString& table, const QStringList& columns, const QVector<QVariantList>& keys,
+                    const SqlCondition& where) {
+        const int per = std::max(1, std::min<int>(kKeysPerDelete, m_dest.dialect().maxBoundParameters() /
+                                                                      std::max<qsizetype>(1, columns.size() + 8)));
+        QStringList each;
+        for (const QString& c : columns) each << c + QStringLiteral(" = ?");
+        const QString tuple = QLatin1Char('(') + each.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        for (qsizetype from = 0; from < keys.size(); from += per) {
+            const qsizetype n = std::min<qsizetype>(per, keys.size() - from);
+            QVariantList params;
+            for (qsizetype i = from; i < from + n; ++i)
+                for (const QVariant& v : keys[i]) params << v;
+            QString sql = QStringLiteral("DELETE FROM %1 WHERE (%2)").arg(table, QStringList(n, tuple).join(" OR "));
+            if (!where.isEmpty()) {
+                sql += QStringLiteral(" AND (") + where.text + QLatin1Char(')');
+                params += where.values;
+            }
+            m_dest.Execute(sql, params);
+            look();
+        }
+    }
+
+    void deleteAll(const QString& table, const SqlCondition& where) {
+        QString sql = QStringLiteral("DELETE FROM ") + table;
+        if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.text;
+        m_dest.Execute(sql, where.values);
+    }
+
+private:
+    Connection& m_source;
+    Connection& m_dest;
+    LedgerRun& m_run;
+};
+
+// Rows already read, handed to the copy engine as its source: the columns it asks for, by
+// name, in its order.
+class ReadRows final : public CopySource {
+public:
+    ReadRows(const TableRows& rows, const QStringList& columns) : m_rows(rows) {
+        for (const QString& name : columns) {
+            int at = -1;
+            for (int i = 0; i < rows.columns.size(); ++i)
+                if (rows.columns[i]->name.compare(name, Qt::CaseInsensitive) == 0) at = i;
+            if (at < 0)
+                throw SvError(5, QStringLiteral("ตาราง %1 ไม่มีฟิลด์ %2").arg(rows.table->name, name),
+                              QStringLiteral("CompanyTransfer"));
+            m_at << at;
+        }
+    }
+    qint64 rowCount() const override { return m_rows.rows.size(); }
+    bool next() override { return ++m_row < m_rows.rows.size(); }
+    QVariant value(int column) const override { return m_rows.rows[m_row][m_at[column]]; }
+
+private:
+    const TableRows& m_rows;
+    QVector<int> m_at;
+    qsizetype m_row = -1;
+};
+
+// The copy engine's declaration of a table read whole: every column from the source's
+// column of its name, NULL kept, the step's named rules applied.
+CopyMapping mappingOf(const QString& caption, const Table& t, const QVector<NamedRule>& rules) {
+    CopyMapping m;
+    m.caption = caption;
+    m.sourceTable = t.name;
+    m.destination = t.name;
+    m.nullAsEmptyText = false;
+    for (const Column& c : t.columns) {
+        const NamedRule* r = nullptr;
+        for (const NamedRule& nr : rules)
+            if (nr.column.compare(c.name, Qt::CaseInsensitive) == 0) r = &nr;
+        const QVariant zero = c.isExactNumber() ? QVariant::fromValue(Decimal()) : QVariant(qlonglong(0));
+        if (!r) {
+            m.columns << CopyColumn::from(c.name, c.name);
+            continue;
+        }
+        switch (r->rule) {
+            case ColumnRule::TableDefault:
+                break;
+            case ColumnRule::LeftNull:
+                m.columns << CopyColumn::fixed(c.name, QVariant());
+                break;
+            case ColumnRule::Zero:
+                m.columns << CopyColumn::fixed(c.name, zero);
+                break;
+            case ColumnRule::NullAsZero:
+                m.columns
+                    << CopyColumn::from(c.name, c.name).with({QStringLiteral("NULL เป็น 0"), [zero](const QVariant& v) {
+                                                                  return v.isNull() ? zero : v;
+                                                              }});
+                break;
+            case ColumnRule::Mapped:
+                m.columns << CopyColumn::from(c.name, c.name).with({r->column, r->map});
+                break;
+        }
+    }
+    return m;
+}
+
+// A key as compared: folded as codes compare (case-blind) on both engines.
+QString foldKey(const QVariantList& row, const QVector<int>& cols) {
+    QString k;
+    for (int c : cols) {
+        const QVariant& v = row[c];
+        k += v.isNull() ? QString(QChar(0x1e)) : v.toString().toCaseFolded();
+        k += QChar(0x1f);
+    }
+    return k;
+}
+
+QVector<int> columnsAt(const CopyRows& rows, const QStringList& names) {
+    QVector<int> out;
+    for (const QString& n : names) {
+        int found = -1;
+        for (int i = 0; i < rows.columns.size(); ++i)
+            if (rows.columns[i].compare(n, Qt::CaseInsensitive) == 0) found = i;
+        if (found < 0)
+            throw SvError(5, QStringLiteral("ตาราง %1 ไม่มีฟิลด์ %2").arg(rows.table->name, n),
+                          QStringLiteral("CompanyTransfer"));
+        out << found;
+    }
+    return out;
+}
+
+// The rows of `all` at the indexes, in that order.
+CopyRows pick(const CopyRows& all, const QVector<qsizetype>& at) {
+    CopyRows out;
+    out.table = all.table;
+    out.columns = all.columns;
+    out.keyColumns = all.keyColumns;
+    out.rows.reserve(at.size());
+    for (qsizetype i : at) {
+        out.rows << all.rows[i];
+        out.sourceRows << all.sourceRows[i];
+    }
+    return out;
+}
+
+// The date range of a document step, bound.
+SqlCondition dateCondition(const QString& column, const std::optional<QDate>& from, const std::optional<QDate>& to) {
+    SqlCondition c;
+    if (column.isEmpty()) return c;
+    QStringList parts;
+    if (from) {
+        parts << column + QStringLiteral(" >= ?");
+        c.values << QDateTime(*from, QTime(0, 0));
+    }
+    if (to) {
+        parts << column + QStringLiteral(" < ?");
+        c.values << QDateTime(to->addDays(1), QTime(0, 0));
+    }
+    c.text = parts.join(QStringLiteral(" AND "));
+    return c;
+}
+
+// The book counter rule: every book written that numbers its vouchers moves its counter
+// forward while prefix + counter is a voucher of that book in the destination's journal.
+void moveBookCounters(Connection& dest, const CopyRows& written) {
+    const QVector<int> cols = columnsAt(written, {QStringLiteral("bookid"), QStringLiteral("runyn"),
+                                                  QStringLiteral("prefix"), QStringLiteral("docno")});
+    for (const QVariantList& r : written.rows) {
+        const QVariant& book = r[cols[0]];
+        if (r[cols[1]].toInt() != 1 || r[cols[2]].isNull() || r[cols[3]].isNull()) continue;
+        const QString prefix = r[cols[2]].toString();
+        const QString start = r[cols[3]].toString();
+        QSet<QString> held;
+        QSqlQuery q = dest.Query(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = ?"), {book});
+        while (q.next()) held.insert(q.value(0).toString().trimmed().toCaseFolded());
+        QString counter = start;
+        for (int i = 0; i <= held.size() && held.contains((prefix + counter).trimmed().toCaseFolded()); ++i)
+            counter = DocumentNumbering::nextBookCounter(counter);
+        if (counter != start)
+            dest.Execute(QStringLiteral("UPDATE tb_gl_book SET docno = ? WHERE bookid = ?"), {counter, book});
+    }
+}
+
+// An outcome whose item left nothing: no counts.
+ItemOutcome rolledBack(const QString& key, ItemOutcome::Status status) {
+    ItemOutcome o;
+    o.key = key;
+    o.status = status;
+    return o;
+}
+
+}  // namespace
+
+StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, const std::optional<QDate>& from,
+                                     const std::optional<QDate>& to, bool link) {
+    StepCopier io(m_source, m_run);
+    CopyEngine engine(m_run, m_registry);
+    StepResult result;
+    const Table& table = tableOf(m_registry, step.table);
+    const QStringList keyNames = step.key.isEmpty() ? table.key : step.key;
+    if (keyNames.isEmpty())
+        throw SvError(5, QStringLiteral("ตาราง %1 ไม่มีคีย์").arg(table.name), QStringLiteral("CompanyTransfer"));
+
+    // The source's rows as the copy engine checks and binds them, the named rules applied.
+    io.look();
+    const CopyMapping mapping = mappingOf(step.caption, table, step.rules);
+    const TableRows read = io.read(table, dateCondition(step.dateColumn, from, to));
+    ReadRows readRows(read, mapping.sourceColumns());
+    const CopyRows src = engine.read(mapping, readRows);
+    const QVector<int> keyCols = columnsAt(src, keyNames);
+
+    // Children and owned rows of the source, by their parent's key.
+    struct Linked {
+        const LinkedRows* decl;
+        CopyMapping mapping;
+        CopyRows rows;
+        QStringList on;
+        QHash<QString, QVector<qsizetype>> byKey;
+    };
+    QVector<Linked> linked;
+    auto addLinked = [&](const LinkedRows& l) {
+        Linked x;
+        x.decl = &l;
+        const Table& lt = tableOf(m_registry, l.table);
+        x.mapping = mappingOf(step.caption, lt, {});
+        const TableRows lr = io.read(lt, l.where);
+        ReadRows lrRows(lr, x.mapping.sourceColumns());
+        x.rows = engine.read(x.mapping, lrRows);
+        x.on = l.on.isEmpty() ? keyNames : l.on;
+        const QVector<int> on = columnsAt(x.rows, x.on);
+        for (qsizetype i = 0; i < x.rows.rows.size(); ++i) x.byKey[foldKey(x.rows.rows[i], on)] << i;
+        linked << x;
+    };
+    for (const LinkedRows& l : step.children) addLinked(l);
+    for (const LinkedRows& l : step.owned)
+        if (!l.onlyWithLink || link) addLinked(l);
+
+    // The destination's keys.
+    QVector<int> all;
+    for (int i = 0; i < keyNames.size(); ++i) all << i;
+    QHash<QString, QVariantList> destKeys;
+    for (const QVariantList& k : io.destValues(table.name, keyNames, {})) destKeys.insert(foldKey(k, all), k);
+    QSet<QString> srcKeys;
+    for (const QVariantList& r : src.rows) srcKeys.insert(foldKey(r, keyCols));
+
+    // The rows to write, and the destination keys whose rows (and children) go first.
+    QVector<qsizetype> toWrite;
+    QVector<QVariantList> goKeys;
+    QSet<QString> keepKeys;
+    bool clearAll = false;
+    switch (option) {
+        case Option::Clear: {
+            QSet<QString> used;
+            if (!step.inUseView.isEmpty() && m_registry.view(step.inUseView)) {
+                QSqlQuery q = m_dest.Query(QStringLiteral("SELECT DISTINCT ID FROM %1").arg(step.inUseView));
+                while (q.next())
+                    if (!q.isNull(0)) used.insert(foldKey({q.value(0)}, {0}));
+            }
+            for (auto it = destKeys.cbegin(); it != destKeys.cend(); ++it) {
+                if (!srcKeys.contains(it.key()) && used.contains(foldKey(it.value(), {0}))) {
+                    keepKeys.insert(it.key());
+                    result.keptCodes << it.value().first().toString();
+                } else {
+                    goKeys << it.value();
+                }
+            }
+            clearAll = keepKeys.isEmpty();
+            for (qsizetype i = 0; i < src.rows.size(); ++i) toWrite << i;
+            break;
+        }
+        case Option::Skip:
+            for (qsizetype i = 0; i < src.rows.size(); ++i)
+                if (!destKeys.contains(foldKey(src.rows[i], keyCols))) toWrite << i;
+            break;
+        case Option::Replace:
+            for (qsizetype i = 0; i < src.rows.size(); ++i) {
+                const auto it = destKeys.constFind(foldKey(src.rows[i], keyCols));
+                if (it != destKeys.cend()) goKeys << it.value();
+                toWrite << i;
+            }
+            break;
+    }
+    result.kept = keepKeys.size();
+    std::sort(result.keptCodes.begin(), result.keptCodes.end());
+
+    // Away first: the rows replaced or cleared, and the linked rows of every row written
+    // (a destination may hold lines of a key it has no header for); under N every linked
+    // row but those of the rows kept.
+    if (clearAll)
+        io.deleteAll(table.name, {});
+    else if (!goKeys.isEmpty())
+        io.deleteKeys(table.name, keyNames, goKeys, {});
+    QSet<QString> written;
+    for (qsizetype i : toWrite) written.insert(foldKey(src.rows[i], keyCols));
+    for (const Linked& l : linked) {
+        if (clearAll) {
+            io.deleteAll(l.decl->table, l.decl->where);
+            continue;
+        }
+        QVector<QVariantList> keys;
+        QSet<QString> seen;
+        QVector<int> on;
+        for (int i = 0; i < l.on.size(); ++i) on << i;
+        for (const QVariantList& k : io.destValues(l.decl->table, l.on, l.decl->where)) {
+            const QString key = foldKey(k, on);
+            if (seen.contains(key)) continue;
+            seen.insert(key);
+            if (option == Option::Clear ? !keepKeys.contains(key) : written.contains(key)) keys << k;
+        }
+        io.deleteKeys(l.decl->table, l.on, keys, l.decl->where);
+    }
+
+    // Then the rows and their linked rows, by the copy engine.
+    const CopyRows rows = pick(src, toWrite);
+    engine.write(mapping, rows);
+    for (const Linked& l : linked) {
+        QVector<qsizetype> at;
+        for (qsizetype i : toWrite) {
+            const auto it = l.byKey.constFind(foldKey(src.rows[i], keyCols));
+            if (it != l.byKey.cend()) at += *it;
+        }
+        engine.write(l.mapping, pick(l.rows, at));
+    }
+    for (const Column& c : table.columns)
+        if (c.identity && !rows.rows.isEmpty()) {
+            const QString sql = m_dest.dialect().resetIdentitySql(table.name, c.name);
+            if (!sql.isEmpty()) m_dest.Execute(sql);
+        }
+    result.written = rows.rows.size();
+
+    if (step.counter == CounterRule::BookCounter) moveBookCounters(m_dest, rows);
+    if (stepHook) stepHook(step.procedure);
+    return result;
+}
+
+QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool link, const Hooks& hooks) {
+    QVector<ItemOutcome> out;
+    // One snapshot of the source for the whole run; nothing is written there.
+    Transaction read(m_source);
+    if (!m_source.dialect().snapshotSql().isEmpty()) m_source.Execute(m_source.dialect().snapshotSql());
+    bool stopped = false;
+    for (const TransferRow& row : rows) {
+        ItemOutcome o;
+        o.key = row.key;
+        const std::optional<Option> option = optionOfLetter(row.option);
+        const QVector<TransferStep>& steps = stepsOf(row.key);
+        if (stopped || !row.ticked) {
+            o.status = ItemOutcome::Status::NotRun;
+        } else if (!option) {
+            o.status = ItemOutcome::Status::NoOption;
+        } else if (steps.isEmpty()) {
+            o.status = ItemOutcome::Status::NotBuilt;
+        } else {
+            int done = 0;
+            const TransferStep* current = nullptr;
+            auto failedStep = [&] {
+                return current ? QStringLiteral("%1 (%2)").arg(current->caption, current->procedure) : QString();
+            };
+            try {
+                // The item's own transaction within the run's: it stands or goes whole.
+                Transaction tx(m_dest);
+                for (const TransferStep& s : steps) {
+                    current = &s;
+                    m_run.checkCancel();
+                    if (hooks.progress) hooks.progress(row.text, s.caption, done * 100 / int(steps.size()));
+                    const StepResult r = copyStep(s, *option, row.from, row.to, link);
+                    o.count += r.written;
+                    o.kept += r.kept;
+                    ++done;
+                }
+                if (hooks.progress) hooks.progress(row.text, QString(), 100);
+                tx.commit();
+                o.status = ItemOutcome::Status::Copied;
+            } catch (const RunCancel&) {
+                o = rolledBack(row.key, ItemOutcome::Status::Cancelled);
+                stopped = true;
+            } catch (const SvError& e) {
+                o = rolledBack(row.key, ItemOutcome::Status::RolledBack);
+                o.step = failedStep();
+                o.message = e.description();
+            } catch (const std::exception& e) {
+                o = rolledBack(row.key, ItemOutcome::Status::RolledBack);
+                o.step = failedStep();
+                o.message = QString::fromLocal8Bit(e.what());
+            }
+        }
+        out << o;
+    }
+    // The cancel took back the item under way; the items before it stand with the run.
+    m_run.setCancelFlag(nullptr);
+    return out;
+}
+
+// ---- checks ---------------------------------------------------------------------------------
+
+namespace {
+
+QString sqliteFile(Connection& c) {
+    QSqlQuery q = c.Query(QStringLiteral("PRAGMA database_list"));
+    while (q.next())
+        if (q.value(1).toString() == QLatin1String("main")) return q.value(2).toString();
+    return QString();
+}
+
+}  // namespace
+
+bool sameDatabase(Connection& a, Connection& b) {
+    if (a.engine() != b.engine()) return false;
+    if (a.engine() == DbEngine::SQLite) {
+        const QString fa = sqliteFile(a), fb = sqliteFile(b);
+        if (fa.isEmpty() || fb.isEmpty()) return false;
+        std::error_code ec;
+        const bool same = std::filesystem::equivalent(std::filesystem::path(fa.toStdString()),
+                                                      std::filesystem::path(fb.toStdString()), ec);
+        if (ec) throw SvError(5, QString::fromStdString(ec.message()), QStringLiteral("sameDatabase"));
+        return same;
+    }
+    const QString where = QStringLiteral("SELECT current_database() || '/' || current_schema()");
+    if (a.Scalar(where).toString() != b.Scalar(where).toString()) return false;
+    // One server when the other connection sees a lock this one takes.
+    const qint32 k1 = qint32(QRandomGenerator::global()->bounded(1 << 30));
+    const qint32 k2 = qint32(QRandomGenerator::global()->bounded(1 << 30));
+    a.Scalar(QStringLiteral("SELECT pg_advisory_lock(CAST(? AS integer), CAST(? AS integer))"), {k1, k2});
+    qint64 seen = 0;
+    try {
+        seen = b.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND "
+                                       "CAST(classid AS bigint) = ? AND CAST(objid AS bigint) = ? AND objsubid = 2"),
+                        {qint64(k1), qint64(k2)})
+                   .toLongLong();
+    } catch (...) {
+        a.Scalar(QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS integer), CAST(? AS integer))"), {k1, k2});
+        throw;
+    }
+    a.Scalar(QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS integer), CAST(? AS integer))"), {k1, k2});
+    return seen > 0;
+}
+
+Structure structureOf(Connection& conn, QString* version) {
+    const QString v = uf_get_dbversion(conn).trimmed();
+    if (version) *version = v;
+    const QVersionNumber have = QVersionNumber::fromString(v);
+    const QVersionNumber ours = QVersionNumber::fromString(schema::kStructureVersion);
+    if (v.isEmpty() || have.isNull()) return Structure::Unknown;
+    if (have < ours) return Structure::Older;
+    if (have > ours) return Structure::Newer;
+    try {
+        return structureIsCurrent(conn) ? Structure::Current : Structure::Older;
+    } catch (...) {
+        return Structure::Unknown;
+    }
+}
+
+}  // namespace transfer
