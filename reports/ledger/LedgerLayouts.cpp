@@ -455,7 +455,7 @@ private:
         s.setVisible(diffDr, false);
         s.setVisible(diffCr, false);
         if (diff.isNegative())
-            put(s, diffDr, diff);
+            put(s, diffDr, diff.abs());
         else
             put(s, diffCr, diff, blankZero);
         put(s, grandDr, dr + (diff.isNegative() ? diff.abs() : Decimal()), false);
@@ -573,7 +573,7 @@ protected:
                 const Decimal diff = m_sumDr - m_sumCr;
                 put(s, QStringLiteral("txtSumDr"), m_sumDr, false);
                 put(s, QStringLiteral("txtSumCr"), m_sumCr, false);
-                put(s, QStringLiteral("txtDiffDr"), diff.isNegative() ? diff : Decimal());
+                put(s, QStringLiteral("txtDiffDr"), diff.isNegative() ? diff.abs() : Decimal());
                 put(s, QStringLiteral("txtDiffCr"), diff.isNegative() ? Decimal() : diff);
                 const Decimal closing = diff.isNegative() ? m_sumCr : m_sumDr;
                 put(s, QStringLiteral("txtBalanceDr"), closing, false);
