@@ -16,6 +16,7 @@
 #include "upkeep/DemoRows.h"
 
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -54,6 +55,9 @@ TEST_P(DemoCompanyTest, ACashSaleOfTheFirstProductProposesABalancedVoucherAndPri
     const QString first = conn.Scalar(QStringLiteral("SELECT MIN(productid) FROM tb_ic_product")).toString();
     const QString customer = conn.Scalar(QStringLiteral("SELECT MIN(id) FROM tb_ar_person")).toString();
     TradingDocumentForm* f = open(TradingKind::CashSale);
+    // The print command is labelled like the toolbar's other commands.
+    EXPECT_EQ(f->cmdPrintForm->text(), QString::fromUtf8("พิมพ์ฟอร์ม"));
+    EXPECT_EQ(f->cmdPrintForm->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     type(f->txtPersonid, customer);
     typeCell(f, 1, salesline::ProductCode, first);
     typeCell(f, 1, salesline::Quantity, QStringLiteral("2"));
