@@ -9,12 +9,14 @@
 #include "forms/AccountAmountGrid.h"
 #include "pages/LedgerTab.h"
 #include "pages/PaymentRemainder.h"
+#include "popups/frm_Chq_PrintCheque.h"
 #include "postings/VoucherPattern.h"
 #include "printsources/trading/TradingDocumentSource.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"
 #include "upkeep/DemoRows.h"
 
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -167,6 +169,26 @@ TEST_P(DemoCompanyTest, EveryMoneyPatternProposesABalancedVoucherOnTheChart) {
         EXPECT_TRUE(postings::totalsOf(lines).balanced()) << texts(lines).join(", ").toStdString();
         EXPECT_TRUE(onChart(lines).isEmpty());
     }
+}
+
+// The demo bank's cheque layout is a section of the shipped config/printchq.ini, with its
+// picture, so that a cheque of the demo prints and previews on it.
+TEST_P(DemoCompanyTest, TheDemoBankPrintsOnAShippedChequeLayout) {
+    const QString layout =
+        conn.Scalar(QStringLiteral("SELECT chequeid FROM tb_sys_bank WHERE bankid = '01'")).toString();
+    ASSERT_FALSE(layout.isEmpty());
+    EXPECT_NE(layout, QStringLiteral("0"));
+    const QString saved = gs_apppath;
+    gs_apppath = QStringLiteral(SUMVERA_SOURCE_DIR "/demo");
+    const popups::ChequeLayout l = popups::readChequeLayout(layout);
+    const popups::ChequeLayout none = popups::readChequeLayout(QStringLiteral("0"));
+    gs_apppath = saved;
+    EXPECT_TRUE(l.fileFound);
+    EXPECT_TRUE(l.sectionFound);
+    EXPECT_TRUE(l.badKeys.isEmpty()) << l.badKeys.join(u',').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral(SUMVERA_SOURCE_DIR "/demo/Picture/Chq/") + l.picture))
+        << l.picture.toStdString();
+    EXPECT_TRUE(none.sectionFound);  // a bank without a layout of its own
 }
 
 // A fault in the file names its line and leaves the company as it was.
