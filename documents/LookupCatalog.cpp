@@ -272,10 +272,10 @@ QVector<CodeLookup> buildCatalog() {
     }
     {
         // A branch belongs to no bank: every branch is offered, whatever the bank.
-        CodeLookup e = entry(
-            CodeKind::BankBranch, "tb_sys_bankbranch", "bankbranchid", "bankbranchname",
-            plainSearch("tb_sys_bankbranch", "bankbranchid", "bankbranchname", "รหัสสาขาธนาคาร,ชื่อสาขาสาขาธนาคาร", 80),
-            "frm_Sys_BankBranch");
+        CodeLookup e =
+            entry(CodeKind::BankBranch, "tb_sys_bankbranch", "bankbranchid", "bankbranchname",
+                  plainSearch("tb_sys_bankbranch", "bankbranchid", "bankbranchname", "รหัสสาขาธนาคาร,ชื่อสาขาธนาคาร", 80),
+                  "frm_Sys_BankBranch");
         e.inUseView = s("v_used_tb_sys_bankbranch");
         e.usePlaces = {
             {s("tb_sys_bankbook"), s("bankbranchid"), s("ข้อมูลบัญชีเงินฝาก")},

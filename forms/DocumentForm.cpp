@@ -46,6 +46,9 @@ DocumentForm::DocumentForm(RecordFormDescriptor descriptor, QWidget* parent)
     cmdPrintForm->setObjectName(QStringLiteral("cmdPrintForm"));
     cmdPrintForm->setIcon(standardIcon(QStyle::SP_FileDialogDetailedView));
     cmdPrintForm->setToolTip(QStringLiteral("พิมพ์ฟอร์ม"));
+    // Labelled like the strip's other commands.
+    cmdPrintForm->setText(QStringLiteral("พิมพ์ฟอร์ม"));
+    cmdPrintForm->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     cmdPrintForm->setAutoRaise(true);
     cmdPrintForm->setFocusPolicy(Qt::NoFocus);
     // After refresh, as the strip shows the document buttons.

@@ -10,6 +10,7 @@
 #include "schema/MenuIds.h"
 #include "schema/MenuTable.h"
 #include "upkeep/BackupRestore.h"
+#include "widgets/mFormUtil.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -594,6 +595,17 @@ QString lockedPeriodText(int period, const QDate& from, const QDate& to) {
 QString noLongerPostedText(const QString& book, const QString& docno) {
     return QStringLiteral("เอกสาร %1 สมุดรายวัน %2 ไม่ได้อยู่ในสถานะผ่านรายการแล้ว (อาจถูกยกเลิกที่เครื่องอื่น) ไม่อนุญาติให้ยกเลิก..")
         .arg(docno, book);
+}
+
+QString cancelPostedQuestion(const QString& book, const QString& docno, const QString& module,
+                             const QString& sourceDocno) {
+    const QString source = sourceDocno.trimmed().isEmpty() ? docno : sourceDocno.trimmed();
+    return QStringLiteral(
+               "ยกเลิกการผ่านรายการ สมุดรายวัน %1 เลขที่ %2\nของเอกสารต้นทาง %3 (ระบบ %4)\n\n"
+               "รายการบัญชีนี้จะกลับไปอยู่ในรายวันที่ยังไม่ผ่านรายการ รอผ่านรายการใหม่ "
+               "ส่วนเอกสารต้นทางยังคงอยู่ตามเดิม\n\n")
+               .arg(book, docno, source, module.trimmed()) +
+           uf_get_msgtext(0);
 }
 
 int cancelPosting(LedgerRun& run, const VoucherRanges& r, const QString& reason) {

@@ -111,6 +111,11 @@ void cancelPostedVoucher(LedgerRun& run, const QString& book, const QString& doc
 // The refusals' texts.
 QString lockedPeriodText(int period, const QDate& from, const QDate& to);
 QString noLongerPostedText(const QString& book, const QString& docno);
+// The question before a cancel: the voucher, the document it came from (its module and
+// reference number) and that the voucher goes back among the unposted ones while the
+// document stands.
+QString cancelPostedQuestion(const QString& book, const QString& docno, const QString& module,
+                             const QString& sourceDocno);
 
 // ---- period balances ----------------------------------------------------------------
 

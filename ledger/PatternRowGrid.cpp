@@ -129,6 +129,14 @@ void PatternRowGrid::setRowButtonsEnabled(bool on) {
         b->setEnabled(on);
 }
 
+void PatternRowGrid::setRowsOpen(bool open) {
+    if (m_mode != Mode::System) return;
+    Matrixpad1->setColEditable(colSysDrCr, open);
+    Matrixpad1->setColEditable(colRowDesc, open);
+    cmdInsertRow->setEnabled(open);
+    cmdDelRow->setEnabled(open);
+}
+
 void PatternRowGrid::us_MoveDetail2FM(const std::function<QVector<QVariantList>()>& read) {
     Matrixpad& g = *Matrixpad1;
     QWidget* form = this;  // the grid's own progress panel
@@ -201,6 +209,11 @@ void PatternRowGrid::cellLeave() {
 // A row whose account comes from the document keeps no account of its own.
 void PatternRowGrid::cellUpdate() {
     Matrixpad& g = *Matrixpad1;
+    if (m_loaded && g.Col() == colSysDrCr && g.Row() > 0) {
+        const QString side = uf_check_drcr(g.TextMatrix(g.Row(), colSysDrCr));
+        g.setTextMatrix(g.Row(), colSysDrCr, side == QLatin1String("CR") ? QStringLiteral("   CR") : side);
+        return;
+    }
     if (!m_loaded || g.Col() != colSysAccno || g.Row() < 1) return;
     if (g.TextMatrix(g.Row(), colFilltype).trimmed() == QLatin1String("S"))
         g.setTextMatrix(g.Row(), colSysAccno, QString());

@@ -46,6 +46,9 @@ public:
     void setLoaded(bool loaded) { m_loaded = loaded; }
     // The row buttons enabled or not.
     void setRowButtonsEnabled(bool on);
+    // A system pattern without rows takes new ones: rows can be inserted and deleted and
+    // their side and text typed; otherwise only the accounts of its rows can be set.
+    void setRowsOpen(bool open);
 
     static const QColor& sourceRowColor();
     // A cell's text as stored: trimmed, empty text (never NULL) when blank.

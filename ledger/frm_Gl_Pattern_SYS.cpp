@@ -71,7 +71,8 @@ frm_Gl_Pattern_SYS::frm_Gl_Pattern_SYS(QWidget* parent) : RecordForm(Descriptor(
     connect(rows, &PatternRowGrid::edited, this, [this] { MarkChanged(); });
 }
 
-// The catalogue is fixed: no add, delete, refresh button, pattern id or name, or row buttons.
+// The catalogue is fixed: no add, delete, refresh button, pattern id or name, or row buttons
+// (but for a pattern without rows, which takes new ones).
 void frm_Gl_Pattern_SYS::PrepareForm() {
     rows->us_init_grid();
     rows->setLoaded(true);
@@ -84,7 +85,13 @@ void frm_Gl_Pattern_SYS::PrepareForm() {
 void frm_Gl_Pattern_SYS::MoveDb2FM(Recordset& rs) {
     RecordForm::MoveDb2FM(rs);
     // A row whose account is empty or not in the chart shows "-" for its name.
-    rows->us_MoveDetail2FM([this] { return patternRows::voucherPatternRows(conn(), LoadedKey()); });
+    int stored = 0;
+    rows->us_MoveDetail2FM([this, &stored] {
+        QVector<QVariantList> read = patternRows::voucherPatternRows(conn(), LoadedKey());
+        stored = int(read.size());
+        return read;
+    });
+    rows->setRowsOpen(!LoadedKey().isEmpty() && stored == 0);
     txtBranchID->setFocus(Qt::OtherFocusReason);
 }
 

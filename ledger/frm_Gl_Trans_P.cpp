@@ -13,6 +13,7 @@
 #include "widgets/mFormUtil.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QToolButton>
 
 namespace {
@@ -46,7 +47,9 @@ void frm_Gl_Trans_P::cmdDelete_Click() {
     const QVariantList key = LoadedKeyValues();
     if (key.size() != 2) return;
     try {
-        if (MsgBox(uf_get_msgtext(0), MsgStyle::YesNo + MsgStyle::Question, kAppTitle) != MsgAnswer::Yes) return;
+        const QString question = cancelPostedQuestion(key.value(0).toString(), key.value(1).toString(),
+                                                      txtapprecord->text(), txtdocno_ref->text());
+        if (MsgBox(question, MsgStyle::YesNo + MsgStyle::Question, kAppTitle) != MsgAnswer::Yes) return;
         // Closed without OK, the reason is empty and the cancel goes on.
         const QString reason = frm_Gl_DescCancel::ask ? frm_Gl_DescCancel::ask(this) : QString();
         LedgerRun run(conn(), QStringLiteral("gl_cancelpost"), 5);

@@ -156,7 +156,7 @@ std::array<QString, kChequeTexts> chequeTexts(Connection& conn, const ChequeToPr
 frm_Chq_PrintCheque::frm_Chq_PrintCheque(Connection& conn, const ChequeToPrint& cheque, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("frm_Chq_PrintCheque"));
-    setWindowTitle(QStringLiteral("PRINT CHEQUE.."));
+    setWindowTitle(QStringLiteral("พิมพ์เช็ค.."));
     const double cm = logicalDpiX() / 2.54;
     picCheque = new QLabel(this);
     picCheque->setObjectName(QStringLiteral("picCheque"));
@@ -177,9 +177,9 @@ frm_Chq_PrintCheque::frm_Chq_PrintCheque(Connection& conn, const ChequeToPrint& 
     cboOrientation->setCurrentIndex(-1);
     chkPayee = new QCheckBox(QStringLiteral("A/C PAYEE ONLY"), this);
     chkPayee->setObjectName(QStringLiteral("chkPayee"));
-    cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
+    cmdPrint = new QPushButton(QStringLiteral("พิมพ์"), this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
-    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose = new QPushButton(QStringLiteral("ปิด"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
 
     auto* tools = new QHBoxLayout;

@@ -9,10 +9,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
@@ -43,7 +45,15 @@ ReportViewer::ReportViewer(ReportDocument doc, QWidget* parent)
     : QDialog(parent), m_doc(std::move(doc)), m_images(std::make_unique<PageImages>(m_doc)) {
     setObjectName(QStringLiteral("frmReportViewer"));
     setWindowTitle(m_doc.title.isEmpty() ? QStringLiteral("แสดงรายงาน") : m_doc.title);
-    resize(1000, 760);
+    // Wide reports need the whole screen: the viewer opens maximised, with its title bar
+    // on the screen.
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setWindowFlag(Qt::WindowMinimizeButtonHint);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    else
+        resize(1000, 760);
+    setWindowState(windowState() | Qt::WindowMaximized);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     toolBar = new QToolBar(this);

@@ -2,17 +2,17 @@
 
 #include "schema/SchemaRegistry.h"
 
-// The bank books' movements of the bank documents: deposits and withdrawals, transfers
-// between books, bank income and charges, each a signed amount per book (money in
-// positive), and their bank-statement lines. No balance is stored: a book's balance is
+// The bank books' movements: the bank documents' deposits and withdrawals, transfers
+// between books, bank income and charges, and the documents' bank transfers, each a
+// signed amount per book (money in positive), and their bank-statement lines. No balance is stored: a book's balance is
 // its brought-forward amount plus the sum of its movements.
 
 namespace schema {
 
 const QStringList& bankStatementLineViews() {
-    static const QStringList views{QStringLiteral("v_chq_listdepositdraw"), QStringLiteral("v_chq_listtransferout"),
-                                   QStringLiteral("v_chq_listtransferin"), QStringLiteral("v_chq_listincomeexpense"),
-                                   QStringLiteral("v_chq_listchequeresult")};
+    static const QStringList views{QStringLiteral("v_chq_listdepositdraw"),  QStringLiteral("v_chq_listtransferout"),
+                                   QStringLiteral("v_chq_listtransferin"),   QStringLiteral("v_chq_listincomeexpense"),
+                                   QStringLiteral("v_chq_listchequeresult"), QStringLiteral("v_chq_listtransfermoney")};
     return views;
 }
 
@@ -59,6 +59,24 @@ void defineBankViews(Builder& b) {
                           "UNION ALL\n"
                           "SELECT docno, docdate, chqno, description, acc_id, amountin, amountout, flagstatus FROM "
                           "v_chq_listtransferin"));
+    // A document's bank transfer (a receipt, a payment, a cash document, a voucher): money
+    // in less the fee, or money out plus the fee, where the fee is charged to the book.
+    b.view(QStringLiteral("v_chq_transfermoney"),
+           QStringLiteral("SELECT docno_ref AS docno, docdate_ref AS docdate, acc_bookid AS acc_id,\n"
+                          "  CASE flagstatus WHEN '+' THEN COALESCE(amount, 0) WHEN '-' THEN -COALESCE(amount, 0) "
+                          "ELSE 0 END AS amount,\n"
+                          "  CASE feeeffact WHEN 'Y' THEN COALESCE(amount_Cenvention, 0) ELSE 0 END AS feeamount\n"
+                          "FROM tb_Sys_TransferMoney"));
+    b.view(QStringLiteral("v_chq_listtransfermoney"),
+           u8("SELECT docno_ref AS docno, docdate_ref AS docdate, CAST('' AS varchar(20)) AS chqno,\n"
+              "  CAST(CASE flagstatus WHEN '+' THEN 'รับเงินโอน' WHEN '-' THEN 'จ่ายเงินโอน' ELSE '' END "
+              "AS varchar(200)) AS description, acc_bookid AS acc_id,\n"
+              "  CASE WHEN flagstatus = '+' AND COALESCE(amount, 0) <> 0 THEN COALESCE(amount, 0) - "
+              "CASE feeeffact WHEN 'Y' THEN COALESCE(amount_Cenvention, 0) ELSE 0 END ELSE 0 END AS amountin,\n"
+              "  CASE WHEN flagstatus = '-' AND COALESCE(amount, 0) <> 0 THEN COALESCE(amount, 0) + "
+              "CASE feeeffact WHEN 'Y' THEN COALESCE(amount_Cenvention, 0) ELSE 0 END ELSE 0 END AS amountout,\n"
+              "  CASE feeeffact WHEN 'Y' THEN COALESCE(amount_Cenvention, 0) ELSE 0 END AS feeamount, flagstatus\n"
+              "FROM tb_Sys_TransferMoney"));
     // Income and charges move the book by the amount less the tax withheld.
     b.view(QStringLiteral("v_chq_incomeexpense"),
            QStringLiteral("SELECT docno, docdate, acc_id,\n"
@@ -85,21 +103,19 @@ void defineBankReportViews(Builder& b) {
                           "  INNER JOIN tb_sys_bankbook bb ON bb.acc_id = f.acc_id AND bb.acc_type = f.acc_type\n"
                           "  LEFT OUTER JOIN tb_sys_bank k ON k.bankid = bb.bankid\n"
                           "  LEFT OUTER JOIN tb_sys_bankbranch br ON br.bankbranchid = bb.bankbranchid"));
-    // Every movement of a bank book is a statement line: the bank documents and the
-    // cleared cheques, each in its own direction.
+    // Every movement of a bank book is a statement line: the bank documents, the cleared
+    // cheques and the transfers of receipts, payments, cash documents and vouchers, each
+    // in its own direction.
     QStringList lines;
     for (const QString& v : bankStatementLineViews())
         lines << QStringLiteral("SELECT docno, docdate, chqno, description, acc_id, amountin, amountout FROM ") + v;
     b.view(QStringLiteral("v_chq_bankstatement"), lines.join(QStringLiteral("\nUNION ALL ")));
-    // The signed movements: the same rows as the statement lines, each line's money in
-    // less its money out, read from each kind's signed view so that a book's balance reads
-    // no more than its amounts.
-    b.view(QStringLiteral("v_chq_accremain"),
-           QStringLiteral("SELECT docno, docdate, acc_id, amount FROM v_chq_depositdraw\n"
-                          "UNION ALL SELECT docno, docdate, acc_id, amount FROM v_chq_transfer\n"
-                          "UNION ALL SELECT docno, docdate, acc_id, amount FROM v_chq_incomeexpense\n"
-                          "UNION ALL SELECT docno, docdate, acc_id, amountin - amountout AS amount FROM "
-                          "v_chq_listchequeresult"));
+    // The signed movements: the statement lines themselves, each line's money in less its
+    // money out, so that a book's balance and its statement cannot differ.
+    QStringList signedLines;
+    for (const QString& v : bankStatementLineViews())
+        signedLines << QStringLiteral("SELECT docno, docdate, acc_id, amountin - amountout AS amount FROM ") + v;
+    b.view(QStringLiteral("v_chq_accremain"), signedLines.join(QStringLiteral("\nUNION ALL ")));
 
     // The bank documents as their listings read them; a document keeps its row when its
     // book is not on file.
@@ -137,6 +153,8 @@ void defineBankReportViews(Builder& b) {
             {QStringLiteral("acc_id_out"), QStringLiteral("docdate")});
     b.index(QStringLiteral("ix_chq_transfer_in"), QStringLiteral("tb_chq_transfer"),
             {QStringLiteral("acc_id_in"), QStringLiteral("docdate")});
+    b.index(QStringLiteral("ix_sys_transfermoney_book"), QStringLiteral("tb_Sys_TransferMoney"),
+            {QStringLiteral("acc_bookid"), QStringLiteral("docdate_ref")});
     b.index(QStringLiteral("ix_chq_chequeresult_book"), QStringLiteral("tb_chq_chequeresult"),
             {QStringLiteral("acc_id"), QStringLiteral("docdate")});
 }

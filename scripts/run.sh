@@ -11,7 +11,13 @@ mkdir -p "$data/config" "$data/FormPrint" "$root/build/bin/config"
 # template the company has edited is never overwritten).
 if [ "$(cd "$data" && pwd)" != "$root/demo" ]; then
   cp -n "$root"/demo/FormPrint/* "$data/FormPrint/"
+  mkdir -p "$data/Picture/Chq"
+  cp -n "$root/demo/config/printchq.ini" "$data/config/"
+  cp -n "$root"/demo/Picture/Chq/* "$data/Picture/Chq/"
 fi
+# The cheque layouts' pictures, which the bank master shows from the program folder.
+mkdir -p "$root/build/bin/Picture/Chq"
+cp -n "$root"/demo/Picture/Chq/* "$root/build/bin/Picture/Chq/"
 # The program folder points at the data folder.
 printf '[APPPATH]\r\nPATH=%s\r\n' "$data" > "$root/build/bin/config/Apppath.ini"
 # The add-in tools offered by the program folder: the master code change.

@@ -428,6 +428,13 @@ QWidget* mdiMain::openWindow(const MenuItem& item) {
         if (w->windowTitle().isEmpty()) w->setWindowTitle(item.caption.trimmed());
         sub = m_area->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        // A window closed from inside (its own close button) takes its frame with it.
+        QPointer<QMdiSubWindow> frame(sub);
+        connect(w, &QObject::destroyed, sub, [frame] {
+            QTimer::singleShot(0, frame, [frame] {
+                if (frame && frame->isVisible()) frame->close();
+            });
+        });
         m_children.insert(key, sub);
         sub->show();
         if (standIn || w->property("mdiPlacement").toString() != QLatin1String("fit"))

@@ -152,6 +152,8 @@ std::optional<DocumentFault> firstFault(Connection& conn, const OtherIncomeExpen
     if (!found.onFile[0]) return fault(k.unknownPersonMessage + person + u8("]"), u8("personid"));
     if (doc.amounts.vatRate < Decimal()) return fault(kOtherNegativeRate, u8("vatrate"));
     if (doc.amounts.withholdingPercent < Decimal()) return fault(kOtherNegativeRate, u8("taxtype_percent"));
+    if (doc.tempid.trimmed().isEmpty())
+        return fault(u8("ไม่มีการบันทึก รหัสรูปแบบ"), u8("tempid"), false, DocumentPage::Ledger);
     if (!found.onFile[1])
         return fault(u8("ไม่พบ รหัสรูปแบบ [") + doc.tempid.trimmed() + u8("]"), u8("tempid"), false, DocumentPage::Ledger);
     if (doc.postgl) {

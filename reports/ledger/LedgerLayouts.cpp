@@ -455,7 +455,7 @@ private:
         s.setVisible(diffDr, false);
         s.setVisible(diffCr, false);
         if (diff.isNegative())
-            put(s, diffDr, diff);
+            put(s, diffDr, diff.abs());
         else
             put(s, diffCr, diff, blankZero);
         put(s, grandDr, dr + (diff.isNegative() ? diff.abs() : Decimal()), false);
@@ -485,7 +485,7 @@ public:
         heading(QStringLiteral("Label10"), 1050, 1680, 1695, t("ชื่อผังบัญชี"));
         heading(QStringLiteral("Label28"), kDep, 1680, 800, t("แผนก"));
         heading(QStringLiteral("Label6"), kProject, 1680, 900, t("โครงการ"));
-        heading(QStringLiteral("Label29"), 45, 1980, 900, t("วันทีเอกสาร"));
+        heading(QStringLiteral("Label29"), 45, 1980, 900, t("วันที่เอกสาร"));
         heading(QStringLiteral("Label16"), 945, 1980, 1200, t("เลขที่เอกสาร"));
         heading(QStringLiteral("Label12"), 2145, 1980, 600, t("สมุด"));
         heading(QStringLiteral("Label17"), kProject + 900, 1980, 2700, t("คำอธิบาย"));
@@ -573,7 +573,7 @@ protected:
                 const Decimal diff = m_sumDr - m_sumCr;
                 put(s, QStringLiteral("txtSumDr"), m_sumDr, false);
                 put(s, QStringLiteral("txtSumCr"), m_sumCr, false);
-                put(s, QStringLiteral("txtDiffDr"), diff.isNegative() ? diff : Decimal());
+                put(s, QStringLiteral("txtDiffDr"), diff.isNegative() ? diff.abs() : Decimal());
                 put(s, QStringLiteral("txtDiffCr"), diff.isNegative() ? Decimal() : diff);
                 const Decimal closing = diff.isNegative() ? m_sumCr : m_sumDr;
                 put(s, QStringLiteral("txtBalanceDr"), closing, false);

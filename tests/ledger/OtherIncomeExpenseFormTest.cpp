@@ -281,6 +281,11 @@ TEST_P(OtherIncomeExpenseFormCases, ARefusedSaveKeepsTheTypedDocument) {
     EXPECT_TRUE(shown[0].text.contains(impossible)) << shownList();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_expense")), 0);
     f->txtDocdate->setDate(QDate(2024, 3, 15));
+    // No template chosen: the message asks for one instead of naming an empty code.
+    type(f->txtTempID, QString());
+    shown.clear();
+    EXPECT_FALSE(f->cmdSave_Click());
+    EXPECT_EQ(shownTexts(), QStringList{u8("ไม่มีการบันทึก รหัสรูปแบบ")});
     type(f->txtTempID, QStringLiteral("NONE"));
     EXPECT_EQ(f->txtDescription->text(), QStringLiteral("kept"));
     EXPECT_TRUE(f->ledgerTab->rows().isEmpty());

@@ -433,6 +433,13 @@ TEST_P(PostedVouchersTest, ThePostedWindowShowsReadOnlyAndCancelsTheVoucherShown
               QStringList{QStringLiteral("A1|it's\nwrong|EMP9")});
     EXPECT_EQ(f->txtDocno->text(), QStringLiteral("A2"));  // the first voucher left
     EXPECT_EQ(shown.size(), 2u) << shownList();
+    // The question names the voucher, its source document and where the voucher goes.
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].text, cancelPostedQuestion(QStringLiteral("JV"), QStringLiteral("A1"), QStringLiteral("GL"),
+                                                  QStringLiteral("R1")));
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("R1")));
+    EXPECT_TRUE(shown[0].text.contains(QString::fromUtf8("รายวันที่ยังไม่ผ่านรายการ")));
+    EXPECT_TRUE(shown[0].text.endsWith(QString::fromUtf8("คุณต้องการลบรายการนี้แน่ใจหรือไม่?")));
 
     // A number with a comma, its key run together the same as another book's.
     posted(QStringLiteral("JV1"), QStringLiteral("B"), {2024, 3, 4}, {{"1100", "1", "0"}, {"4100", "0", "1"}});

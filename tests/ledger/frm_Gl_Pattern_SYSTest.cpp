@@ -173,4 +173,38 @@ TEST_P(PatternSysTest, FindIntoTheAccountCellAndSaveOnExit) {
     EXPECT_EQ(patternRows().value(1), QStringLiteral("2|fee|4100|D|U"));
 }
 
+// A pattern without rows takes new ones: insert is enabled, side and text are typed, and
+// the save writes them in order; a pattern with rows stays locked.
+TEST_P(PatternSysTest, APatternWithoutRowsTakesNewRows) {
+    auto* f = open();
+    EXPECT_FALSE(f->rows->cmdInsertRow->isEnabled());
+    f->cmdNext->click();
+    ASSERT_EQ(f->txtPatternID->text(), QStringLiteral("$T2"));
+    Matrixpad* g = f->rows->Matrixpad1;
+    EXPECT_TRUE(f->rows->cmdInsertRow->isEnabled());
+    EXPECT_TRUE(f->rows->cmdDelRow->isEnabled());
+    EXPECT_TRUE(g->ColEditable(G::colSysDrCr));
+    EXPECT_TRUE(g->ColEditable(G::colRowDesc));
+    typeCell(g, 1, G::colSysDrCr, QStringLiteral("dr"));
+    typeCell(g, 1, G::colRowDesc, QStringLiteral("cash"));
+    typeCell(g, 1, G::colSysAccno, QStringLiteral("1100"));
+    typeCell(g, 2, G::colSysDrCr, QStringLiteral("cr"));
+    typeCell(g, 2, G::colRowDesc, QStringLiteral("income"));
+    typeCell(g, 2, G::colSysAccno, QStringLiteral("4100"));
+    EXPECT_EQ(g->TextMatrix(1, G::colSysDrCr), QStringLiteral("DR"));
+    EXPECT_EQ(g->TextMatrix(2, G::colSysDrCr), QStringLiteral("   CR"));
+    type(f->txtBranchID, QStringLiteral("B1"));
+    type(f->txtBookID, QStringLiteral("JV"));
+    f->cmdSave->click();
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+    EXPECT_EQ(shownTexts(), QStringList{u8("ทำการบันทึกข้อมูลเรียบร้อย..")});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT rowitem, row_desc, accno, drcr FROM tb_gl_pattern_voucher_sub "
+                                    "WHERE patternid = '$T2' ORDER BY rowitem")),
+              (QStringList{QStringLiteral("1|cash|1100|D"), QStringLiteral("2|income|4100|C")}));
+    f->cmdPrev->click();
+    ASSERT_EQ(f->txtPatternID->text(), QStringLiteral("$T1"));
+    EXPECT_FALSE(f->rows->cmdInsertRow->isEnabled());
+    EXPECT_FALSE(g->ColEditable(G::colRowDesc));
+}
+
 INSTANTIATE_DB_TEST(PatternSysTest);

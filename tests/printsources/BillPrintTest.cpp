@@ -81,6 +81,25 @@ TEST_P(BillPrintTest, EachBillPrintsItsSavedLinesToPdf) {
     }
 }
 
+// Each line of the billing note prints on a row of its own, in order, and the amount in
+// words stands in one pair of brackets.
+TEST_P(BillPrintTest, EachLinePrintsOnItsOwnRowAndTheWordsInOneBracket) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
+    BillSource src(conn, saved(Side::Sales));
+    const QString pdf = tempPath() + QStringLiteral("/bill-rows.pdf");
+    ASSERT_TRUE(printSavedDocument(QStringLiteral("BILL.AR4"), &src, PrintTarget::Pdf, pdf));
+    const QStringList lines = pdfLines(pdf);
+    const int first = lineHolding(lines, u8("IV-1")), second = lineHolding(lines, u8("IV-2"));
+    ASSERT_GE(first, 0) << lines.join(u'\n').toStdString();
+    EXPECT_GT(second, first) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[first].contains(u8("1,070.00"))) << lines[first].toStdString();
+    const int words = lineHolding(lines, amountInThaiWords(dec("1220")));
+    ASSERT_GE(words, 0) << lines.join(u'\n').toStdString();
+    EXPECT_FALSE(lines[words].contains(u8("((")));
+    EXPECT_GT(words, second);
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_P(BillPrintTest, TheTwoBillsFillTheirOwnSlots) {
     for (const Side side : {Side::Sales, Side::Purchase}) {
         const bool ar = side == Side::Sales;

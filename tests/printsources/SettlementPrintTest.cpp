@@ -2,6 +2,7 @@
 // templates a new company starts with, on both engines: to PDF and read back, each
 // settled document with its due date and tax invoice, the totals and the words.
 #include "documents/debts/Settlement.h"
+#include "documents/ledger/JournalVoucher.h"
 #include "formprint/AmountWords.h"
 #include "formprint/DocumentPrint.h"
 #include "printsources/debts/SettlementSource.h"
@@ -80,6 +81,65 @@ TEST_P(SettlementPrintTest, EachSettlementPrintsItsSavedLinesToPdf) {
             EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
         EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// A receipt prints each settled document on its own row and every means of payment: the
+// cash, the cheque with its number, bank and date, the transfer with its bank, the tax
+// withheld and the net received, in the template's order.
+TEST_P(SettlementPrintTest, AReceiptPrintsEachLineOnItsRowAndEveryMeansOfPayment) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('K9', ?)"), {u8("ธนาคารทดสอบ")});
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbranch (bankbranchid, bankbranchname) VALUES ('B9', ?)"),
+                 {u8("สาขาทดสอบ")});
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "
+                       "VALUES ('BK9', 'book', 'SAV', 'K9', 'B9')"));
+    Settlement s;
+    s.side = Side::Sales;
+    s.docno = QStringLiteral("RC-7");
+    s.docdate = QDate(2024, 3, 15);
+    s.personid = QStringLiteral("C01");
+    for (const OpenDebt& d : OpenDebts(conn, Side::Sales).list({QStringLiteral("C01"), {}, {}, {}}))
+        s.lines << Settlement::lineOf(d);
+    ASSERT_EQ(s.lines.size(), 2);
+    s.lines[1].setAmount(settleline::Payment, dec("150"));
+    s.payCash = dec("200");
+    s.payCheque = dec("500");
+    s.payTransfer = dec("496");
+    s.payWithholding = dec("24");
+    s.transferBookId = QStringLiteral("BK9");
+    using J = JournalVoucher;
+    DocumentLine q = blankLine(Settlement::chequeDescriptor(Side::Sales));
+    q.setText(J::ciBank, QStringLiteral("K9"));
+    q.setText(J::ciBranch, QStringLiteral("B9"));
+    q.setText(J::ciChqno, QStringLiteral("Q-123"));
+    q.setDate(J::ciDate, QDate(2024, 3, 10));
+    q.setAmount(J::ciAmount, dec("500"));
+    s.cheques << q;
+    SettlementSource src(conn, s);
+    const QString pdf = tempPath() + QStringLiteral("/receipt-means.pdf");
+    ASSERT_TRUE(printSavedDocument(QStringLiteral("RECEIPT.AR5"), &src, PrintTarget::Pdf, pdf));
+    const QStringList lines = pdfLines(pdf);
+    const QString all = lines.join(u'\n');
+    const int first = lineHolding(lines, u8("IV-1")), second = lineHolding(lines, u8("IV-2"));
+    ASSERT_GE(first, 0) << all.toStdString();
+    EXPECT_GT(second, first) << all.toStdString();
+    // Each column in the template's order, below the lines: the means of payment on the
+    // left (cash, the cheque, its bank and date, the transfer and its bank), the tax withheld
+    // and the net received with its words on the right.
+    const QList<QStringList> columns = {
+        {u8("1,220.00"), u8("200.00"), u8("Q-123"), u8("ธนาคารทดสอบ"), u8("10/03/2567"), u8("496.00")},
+        {u8("1,220.00"), u8("24.00"), u8("1,196.00"), amountInThaiWords(dec("1196"))}};
+    for (const QStringList& column : columns) {
+        int at = second + 1;
+        for (const QString& e : column) {
+            const int line = lineHolding(lines.mid(at), e);
+            EXPECT_GE(line, 0) << e.toStdString() << "\n" << all.toStdString();
+            if (line >= 0) at += line;
+        }
+    }
+    EXPECT_FALSE(all.contains(u8("((")));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 
 // Like a delivery note, a receipt of the one credit sale IV-1 prints the sale's terms and

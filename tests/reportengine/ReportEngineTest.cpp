@@ -377,6 +377,16 @@ TEST_F(ReportEngineTest, TheViewerToolbarSpeaksThai) {
     EXPECT_EQ(v.actExportXlsx->toolTip(), QStringLiteral("Export to Excel"));
 }
 
+// The viewer opens maximised, so that a wide report shows whole with its title bar on the
+// screen.
+TEST_F(ReportEngineTest, TheViewerOpensMaximised) {
+    const ReportRows rows = regionRows();
+    GroupReport r;
+    ReportViewer v(ReportEngine(r, rows).run());
+    EXPECT_TRUE(v.windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(v.windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
 // The report read from its query's cursor, on each engine, against the same rows read
 // into memory first: the same pages, events and sums; a run cancelled half way.
 class ReportCursorTest : public DbTest {

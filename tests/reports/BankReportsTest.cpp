@@ -3,6 +3,7 @@
 // and both equal its brought-forward amount plus the movements the test adds up from the
 // documents it wrote; the listings list every document once, dated once per date.
 #include "core/cKeelwork.h"
+#include "db/DbValue.h"
 #include "reportengine/ReportFormat.h"
 #include "reports/bank/BankLayouts.h"
 #include "reports/bank/BankMovements.h"
@@ -230,6 +231,55 @@ TEST_P(BankReportsTest, StatementClosesOnTheBalanceAsAtItsLastDate) {
     preview();
     EXPECT_EQ(texts(QStringLiteral("txtacc_id")), QStringList{"B2"});
     EXPECT_EQ(texts(QStringLiteral("txtSumBal")), QStringList{money(balanceAt(QStringLiteral("B2"), kTo))});
+}
+
+// The bank transfers of receipts, payments and cash documents move their book: in less the
+// fee, or out plus the fee, where the company bears it; the statement lists them, and the
+// balance report, the statement and the balance view agree.
+TEST_P(BankReportsTest, DocumentTransfersMoveTheStatementAndTheBalance) {
+    struct Transfer {
+        const char *no, *module, *date, *flag, *amount, *fee, *charged;
+        const char *in, *out;  // the book's movement
+    };
+    const Transfer rows[] = {{"RV1", "AR", "2024-05-22", "+", "1044", "10", "Y", "1034", "0"},
+                             {"PV1", "AP", "2024-05-23", "-", "500", "20", "Y", "0", "520"},
+                             {"PV2", "AP", "2024-05-24", "-", "300", "15", "N", "0", "300"},
+                             {"SS1", "SAL", "2024-05-26", "+", "200", "20", "N", "200", "0"}};
+    for (const Transfer& t : rows) {
+        exec(QStringLiteral("INSERT INTO tb_Sys_TransferMoney (docno_ref, docdate_ref, acc_bookid, amount, "
+                            "amount_Cenvention, flagstatus, feeeffact, rowitem, apprecord, doctype, bookid) "
+                            "VALUES (?, ?, 'B2', ?, ?, ?, ?, 1, ?, '', '')"),
+             {QLatin1String(t.no), day(t.date), amt(t.amount), amt(t.fee), QLatin1String(t.flag),
+              QLatin1String(t.charged), QLatin1String(t.module)});
+        moves << Move{QStringLiteral("B2"), day(t.date).toDate(), dec(t.in), dec(t.out)};
+    }
+    const QString closing = money(balanceAt(QStringLiteral("B2"), kTo));
+
+    open(QStringLiteral("Rep_Chq_AccRemain"));
+    dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(kTo);
+    preview();
+    ASSERT_EQ(texts(QStringLiteral("txtAccID")).value(1), QStringLiteral("B2"));
+    EXPECT_EQ(texts(QStringLiteral("txtNetAmount")).value(1), closing);
+
+    open(QStringLiteral("Rep_Chq_BankStatement"));
+    setRange(QStringLiteral("txtaccid"), QStringLiteral("B2"), QStringLiteral("B2"));
+    dates(kFrom, kTo);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtDocNo")), (QStringList{"CP1", "T1", "T2", "RV1", "PV1", "PV2", "I1", "SS1"}));
+    EXPECT_EQ(texts(QStringLiteral("txtSumBal")), QStringList{closing});
+    const QStringList in = texts(QStringLiteral("txtIN")), out = texts(QStringLiteral("txtOut"));
+    EXPECT_TRUE(in.contains(QStringLiteral("1,034.00"))) << in.join(u'|').toStdString();
+    EXPECT_TRUE(in.contains(QStringLiteral("200.00")));
+    EXPECT_TRUE(out.contains(QStringLiteral("520.00"))) << out.join(u'|').toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("300.00")));
+    EXPECT_TRUE(shown.texts(0).contains(u8("รับเงินโอน")));
+    EXPECT_TRUE(shown.texts(0).contains(u8("จ่ายเงินโอน")));
+
+    // The balance view reads the same lines.
+    const Decimal moved = decimalFromDb(
+        conn.Scalar(QStringLiteral("SELECT SUM(amount) FROM v_chq_accremain WHERE acc_id = 'B2' AND docdate <= ?"),
+                    {QDate(2024, 5, 31)}));
+    EXPECT_EQ(moved, balanceAt(QStringLiteral("B2"), kTo));
 }
 
 TEST_P(BankReportsTest, ListingsListEveryDocumentOnceDatedOncePerDate) {

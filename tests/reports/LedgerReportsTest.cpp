@@ -104,6 +104,23 @@ TEST_P(LedgerReportsTest, GeneralLedgerPrintsDepartmentsProjectsAndBalancesEachA
     EXPECT_EQ(only("txtBF_Cr"), QStringLiteral("1,500.50"));
     EXPECT_EQ(only("txtBF_Bl"), QStringLiteral("(1,500.50)"));
     EXPECT_EQ(only("txtDiffDr"), QStringLiteral("1,500.50"));
+    // Each amount stands in its own column as printed: the carried-forward debit is a
+    // positive value, so that a spreadsheet's column sum matches the print.
+    for (const DrawOp& op : shown.opsOf(QStringLiteral("txtDiffDr"))) {
+        if (op.value.canConvert<Decimal>()) {
+            EXPECT_EQ(op.value.value<Decimal>(), *Decimal::parse(u"1500.50"));
+        }
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty()) return;
+    const QString base = QDir(tempPath()).filePath(QStringLiteral("ledger"));
+    gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+        return SaveFileAnswer{true, base + QStringLiteral(".x"), 3};
+    };
+    dialog->cmdExportFile->click();
+    ASSERT_TRUE(dialog->lastRunDone());
+    const QStringList cells = xlsxValues(base + QStringLiteral(".XLSX"));
+    // Only the balance column is signed: the brought-forward balance and the running one.
+    EXPECT_EQ(cells.count(QStringLiteral("-1500.5")), 2) << cells.join(u'|').toStdString();
 }
 
 // The general ledger reaches its first page without sorting the journal: each account's

@@ -248,6 +248,7 @@ protected:
             {{"acc_id", "A1"}, {"acc_type", "T1"}, {"acc_name", "Book"}, {"bankid", "B1"}, {"bankbranchid", "BR1"}});
         put("tb_chq_transfer", {{"docno", "TR1"}, {"acc_id_out", "A1"}, {"acc_id_in", "A1"}, {"amount", 5}});
         put("tb_chq_depositdraw", {{"docno", "DP1"}, {"acc_id", "A1"}, {"amount", 5}, {"flagstatus", "+"}});
+        put("tb_Sys_TransferMoney", {{"docno_ref", "RV1"}, {"acc_bookid", "A1"}, {"amount", 5}, {"flagstatus", "+"}});
         put("tb_chq_depositdraw", {{"docno", "WD1"}, {"acc_id", "A1"}, {"amount", 2}, {"flagstatus", "-"}});
         put("tb_chq_incomeexpense",
             {{"docno", "BI1"}, {"acc_id", "A1"}, {"amount", 5}, {"amountpsd", 1}, {"flagstatus", "+"}});

@@ -607,6 +607,28 @@ TEST_P(MainWindowTest, ChoosingAnOpenWindowBringsItToTheFront) {
     EXPECT_TRUE(errors.isEmpty());
 }
 
+// A window that closes itself (a report dialog's "ปิด") leaves no empty frame behind.
+TEST_P(MainWindowTest, AWindowClosedFromInsideTakesItsFrame) {
+    registerWindow(QStringLiteral("frm_Sys_Bank"), [] {
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("frm_Sys_Bank"));
+        return w;
+    });
+    mdiMain& w = gfrmMain();
+    w.show();
+    const MenuItem* bank = itemOf(QStringLiteral("109_S1"));
+    ASSERT_TRUE(bank);
+    w.menuAction(bank->array, bank->index)->trigger();
+    QMdiSubWindow* frame = w.childWindow(QStringLiteral("frm_Sys_Bank"));
+    ASSERT_TRUE(frame);
+    frame->widget()->close();
+    pump();
+    pump();
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+    EXPECT_FALSE(w.childWindow(QStringLiteral("frm_Sys_Bank")));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 TEST_P(MainWindowTest, ShownOnlyItemsDoNotComeToTheFront) {
     mdiMain& w = gfrmMain();
     w.show();

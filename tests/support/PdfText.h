@@ -21,6 +21,23 @@ inline QString pdfText(const QString& pdf) {
     return bare(toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
 }
 
+// The printed lines of a PDF in reading order, top to bottom, each without blanks; empty
+// lines left out.
+inline QStringList pdfLines(const QString& pdf) {
+    QStringList out;
+    const QString text = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (const QString b = bare(line); !b.isEmpty()) out << b;
+    return out;
+}
+
+// The index of the first line holding the text, -1 when none does.
+inline int lineHolding(const QStringList& lines, const QString& text) {
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(bare(text))) return i;
+    return -1;
+}
+
 // The first sheet of a workbook and its shared strings, as their XML.
 inline QString xlsxXml(const QString& xlsx) {
     return toolOutput(QStringLiteral("python3"),

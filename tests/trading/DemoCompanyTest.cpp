@@ -9,12 +9,16 @@
 #include "forms/AccountAmountGrid.h"
 #include "pages/LedgerTab.h"
 #include "pages/PaymentRemainder.h"
+#include "popups/frm_Chq_PrintCheque.h"
+#include "postings/VoucherPattern.h"
 #include "printsources/trading/TradingDocumentSource.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"
 #include "upkeep/DemoRows.h"
 
+#include <QFileInfo>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -53,6 +57,9 @@ TEST_P(DemoCompanyTest, ACashSaleOfTheFirstProductProposesABalancedVoucherAndPri
     const QString first = conn.Scalar(QStringLiteral("SELECT MIN(productid) FROM tb_ic_product")).toString();
     const QString customer = conn.Scalar(QStringLiteral("SELECT MIN(id) FROM tb_ar_person")).toString();
     TradingDocumentForm* f = open(TradingKind::CashSale);
+    // The print command is labelled like the toolbar's other commands.
+    EXPECT_EQ(f->cmdPrintForm->text(), QString::fromUtf8("พิมพ์ฟอร์ม"));
+    EXPECT_EQ(f->cmdPrintForm->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     type(f->txtPersonid, customer);
     typeCell(f, 1, salesline::ProductCode, first);
     typeCell(f, 1, salesline::Quantity, QStringLiteral("2"));
@@ -81,6 +88,107 @@ TEST_P(DemoCompanyTest, ACashSaleOfTheFirstProductProposesABalancedVoucherAndPri
     EXPECT_EQ(v.t[5], QStringLiteral("0105569000123"));
     EXPECT_FALSE(v.t[2].isEmpty());
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// Every money pattern and posting template of the demo has its book, and with amounts
+// that add up its rows make a balanced voucher whose every line names an account of the
+// chart: receipts, payments, receivables, payables, cheque results, other income and
+// expenses.
+TEST_P(DemoCompanyTest, EveryMoneyPatternProposesABalancedVoucherOnTheChart) {
+    using postings::DocumentAmounts;
+    DocumentAmounts receipt;
+    receipt.total = Decimal(1000);
+    receipt.cash = Decimal(305);
+    receipt.cheques = Decimal(200);
+    receipt.transfer = Decimal(440);
+    receipt.transferFee = Decimal(10);
+    receipt.feeBySeller = true;
+    receipt.discount = Decimal(20);
+    receipt.withholding = Decimal(30);
+    receipt.otherExpenses = Decimal(10);
+    receipt.otherIncome = Decimal(5);
+    receipt.vat = Decimal(70);
+    DocumentAmounts payment = receipt;
+    payment.feeBySeller = false;
+    payment.cash = Decimal(315);
+    DocumentAmounts debt;
+    debt.total = Decimal(1000);
+    debt.afterDiscount = debt.total;
+    debt.vat = Decimal(70);
+    debt.withholding = Decimal(30);
+    debt.grandTotal = Decimal(1070);
+    DocumentAmounts cheque;
+    cheque.bankAmount = Decimal(1000);
+    cheque.accountFee = Decimal(20);
+
+    const QString customer = conn.Scalar(QStringLiteral("SELECT MIN(id) FROM tb_ar_person")).toString();
+    const QString supplier = conn.Scalar(QStringLiteral("SELECT MIN(id) FROM tb_ap_person")).toString();
+    const QString book = conn.Scalar(QStringLiteral("SELECT MIN(acc_id) FROM tb_sys_bankbook")).toString();
+    const postings::Account bank = postings::bankBookAccount(conn, book);
+    ASSERT_FALSE(bank.accno.isEmpty());
+    auto onChart = [&](const postings::VoucherLines& lines) {
+        QStringList missing;
+        for (const auto& l : lines)
+            if (conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accchart WHERE accno = ?"), {l.accno}).toInt() !=
+                1)
+                missing << l.accno;
+        return missing;
+    };
+
+    QStringList ids{"$SAL08", "$SAL09", "$PUR08", "$PUR09", "$CQ03", "$CQ04", "$CQ05", "$CQ06"};
+    for (int i = 1; i <= 4; ++i) ids << QStringLiteral("$AR%1").arg(i, 2, 10, QLatin1Char('0'));
+    for (int i = 1; i <= 16; ++i) ids << QStringLiteral("$AP%1").arg(i, 2, 10, QLatin1Char('0'));
+    for (const QString& id : ids) {
+        SCOPED_TRACE(id.toStdString());
+        const postings::PatternLayout* layout = postings::patternLayout(id);
+        ASSERT_NE(layout, nullptr);
+        const std::optional<postings::StoredPattern> stored = postings::loadVoucherPattern(conn, id);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->rows.size(), layout->rows.size());
+        EXPECT_FALSE(stored->bookid.isEmpty());
+        EXPECT_FALSE(stored->branchid.isEmpty());
+        const bool sales = layout->person == Side::Sales;
+        const postings::Account person = postings::personAccount(conn, layout->person, sales ? customer : supplier);
+        DocumentAmounts a = id.startsWith(QLatin1String("$SAL"))   ? receipt
+                            : id.startsWith(QLatin1String("$PUR")) ? payment
+                            : id.startsWith(QLatin1String("$CQ"))  ? cheque
+                                                                   : debt;
+        if (id.startsWith(QLatin1String("$CQ"))) a.personLines = {{person.accno, person.accname, cheque.bankAmount}};
+        const postings::VoucherLines lines = postings::fillPattern(*layout, stored->rows, a, person, bank);
+        ASSERT_FALSE(lines.isEmpty());
+        const postings::VoucherTotals sums = postings::totalsOf(lines);
+        EXPECT_TRUE(sums.balanced()) << texts(lines).join(", ").toStdString();
+        EXPECT_TRUE(onChart(lines).isEmpty()) << onChart(lines).join(", ").toStdString();
+    }
+    for (const char* id : {"E01", "I01"}) {
+        SCOPED_TRACE(id);
+        const std::optional<postings::StoredTemplate> t = postings::loadUserTemplate(conn, QLatin1String(id));
+        ASSERT_TRUE(t.has_value());
+        EXPECT_FALSE(t->bookid.isEmpty());
+        const postings::VoucherLines lines = postings::fillTemplate(t->rows, debt);
+        EXPECT_TRUE(postings::totalsOf(lines).balanced()) << texts(lines).join(", ").toStdString();
+        EXPECT_TRUE(onChart(lines).isEmpty());
+    }
+}
+
+// The demo bank's cheque layout is a section of the shipped config/printchq.ini, with its
+// picture, so that a cheque of the demo prints and previews on it.
+TEST_P(DemoCompanyTest, TheDemoBankPrintsOnAShippedChequeLayout) {
+    const QString layout =
+        conn.Scalar(QStringLiteral("SELECT chequeid FROM tb_sys_bank WHERE bankid = '01'")).toString();
+    ASSERT_FALSE(layout.isEmpty());
+    EXPECT_NE(layout, QStringLiteral("0"));
+    const QString saved = gs_apppath;
+    gs_apppath = QStringLiteral(SUMVERA_SOURCE_DIR "/demo");
+    const popups::ChequeLayout l = popups::readChequeLayout(layout);
+    const popups::ChequeLayout none = popups::readChequeLayout(QStringLiteral("0"));
+    gs_apppath = saved;
+    EXPECT_TRUE(l.fileFound);
+    EXPECT_TRUE(l.sectionFound);
+    EXPECT_TRUE(l.badKeys.isEmpty()) << l.badKeys.join(u',').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral(SUMVERA_SOURCE_DIR "/demo/Picture/Chq/") + l.picture))
+        << l.picture.toStdString();
+    EXPECT_TRUE(none.sectionFound);  // a bank without a layout of its own
 }
 
 // A fault in the file names its line and leaves the company as it was.
