@@ -48,5 +48,6 @@ Benchmark debtDocListingsBenchmark();
 Benchmark receiptSaveBenchmark();
 Benchmark paymentSaveBenchmark();
 Benchmark tradingFirstPagesBenchmark();
+Benchmark repairToolsBenchmark();
 
 }  // namespace bench
