@@ -78,7 +78,10 @@ frm_Sys_ChangeMasterFile::frm_Sys_ChangeMasterFile(QWidget* parent) : LedgerRunW
     box->addWidget(lstResult, 1);
     box->addWidget(strip);
     box->addLayout(buttons);
-    resize(560, 420);
+    for (Inkfield* box : {txtCode, txtNewCode}) box->setMinimumWidth(190);
+    for (QLabel* name : {lblCode, lblNewCode}) name->setMinimumWidth(220);
+    setMinimumSize(620, 460);
+    resize(620, 460);
 
     for (const CodeChangeKind& k : codeChangeKinds()) cboTypeCode->addItem(k.caption);
     connect(cboTypeCode, &QComboBox::activated, this, [this] { cboTypeCode_Click(); });

@@ -235,7 +235,8 @@ void frm_Sys_TransferBTCompany::us_initial_Listview2() {
     ListView2->clear();
     for (const TransferRow& r : m_rows)
         new QTreeWidgetItem(ListView2, {transferResultText(r.key), QStringLiteral("0"), QString()});
-    ListView2->setColumnWidth(0, px(4785));
+    // Narrower than the item list's, so that the outcome column shows beside the counts.
+    ListView2->setColumnWidth(0, px(2700));
     ListView2->setColumnWidth(1, px(900));
 }
 
