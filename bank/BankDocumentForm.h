@@ -62,6 +62,7 @@ protected:
     QWidget* FirstField() const override;
     bool ChecksEmptyKey() const override { return true; }
     bool AcceptDocument() override;
+    bool AcceptHeader() override;
     bool TakesOwnNumber() const override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;

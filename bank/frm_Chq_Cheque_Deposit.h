@@ -53,6 +53,7 @@ protected:
     void MoveDb2FM(Recordset& rs) override;
     bool ChecksEmptyKey() const override { return true; }
     bool AcceptDocument() override;
+    bool AcceptHeader() override;
     bool TakesOwnNumber() const override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
