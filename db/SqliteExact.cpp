@@ -155,8 +155,9 @@ bool exactDouble(const QByteArray& text, Int128 scaled, double* out) {
 // exactly: a real by the shortest text that reads back as it, a text or blob by its
 // digits. The sum comes back as a double when that reads back as the same decimal, else
 // as its decimal text in a blob, the form the columns keep: a run that writes the sum
-// into a column of numeric affinity keeps it exactly (text would become a double). Only a value with places finer than
-// kScale (never an amount) leaves the sum to doubles, compensated as SQLite 3.43 and later do it.
+// into a column of numeric affinity keeps it exactly (text would become a double). Only
+// a value with places finer than kScale (never an amount) leaves the sum to doubles,
+// compensated as SQLite 3.43 and later do it.
 
 struct SumState {
     Int128 exact;         // non-whole values, in 10^-kScale
