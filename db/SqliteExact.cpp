@@ -154,8 +154,10 @@ bool exactDouble(const QByteArray& text, Int128 scaled, double* out) {
 // integer, or "integer overflow") and for an empty set (NULL), and sums every other value
 // exactly: a real by the shortest text that reads back as it, a text or blob by its
 // digits. The sum comes back as a double when that reads back as the same decimal, else
-// as its text. Only a value with places finer than kScale (never an amount) leaves the
-// sum to doubles, compensated as SQLite 3.43 and later do it.
+// as its decimal text in a blob, the form the columns keep: a run that writes the sum
+// into a column of numeric affinity keeps it exactly (text would become a double). Only
+// a value with places finer than kScale (never an amount) leaves the sum to doubles,
+// compensated as SQLite 3.43 and later do it.
 
 struct SumState {
     Int128 exact;         // non-whole values, in 10^-kScale
@@ -279,7 +281,7 @@ void result(sqlite3_context* ctx) {
     if (exactDouble(text, total, &d))
         sqlite3_result_double(ctx, d);
     else
-        sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        sqlite3_result_blob(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
 void sumValue(sqlite3_context* ctx) { result(ctx); }

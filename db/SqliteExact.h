@@ -3,7 +3,10 @@
 // real when the nearest double reads back as the same decimal, and otherwise as its
 // decimal text in a blob, which numeric column affinity leaves alone. SUM() on the
 // connection is replaced by an exact aggregate over all three forms, and netsum(debit,
-// credit) sums debit less credit as exactly.
+// credit) sums debit less credit as exactly; both give their result in those same forms,
+// so that what they give is stored unchanged by any exact column. An exact function
+// gives a value no double holds as a blob, never as text, which such a column would
+// turn into a double.
 #include <QString>
 #include <QVariant>
 

@@ -1143,15 +1143,27 @@ void closeYear(LedgerRun& run, const CloseYearOptions& o) {
     }
 
     run.step(QStringLiteral("ปรับปรุงยอดสะสม..."));
+    // Amounts are summed and compared exactly: each opening's debit less its credit taken
+    // as a positive amount, a negative credit counted as a debit, by the engine's exact
+    // sum; a sign read from the sum as a double (on SQLite a sum no double holds is a blob,
+    // which compares above every number), never from the sum itself.
+    const Dialect& dialect = conn.dialect();
+    const auto signOf = [](const QString& sum) { return QStringLiteral("CAST(%1 AS DOUBLE PRECISION)").arg(sum); };
+    const QString negativeCredit = signOf(QStringLiteral("amountcr")) + QStringLiteral(" < 0");
     conn.Execute(QStringLiteral("DELETE FROM tb_gl_accum_year WHERE glyear = ?"), {o.year});
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum_year (glyear, accno, depid, projectid, amount_bf, %1, "
                                 "bdate, ndate) "
                                 "SELECT ?, c.accno, COALESCE(a.depid, ''), COALESCE(a.projectid, ''), "
-                                "COALESCE(b.amountdr, 0) - ABS(COALESCE(b.amountcr, 0)), %2, ?, ? "
+                                "COALESCE(b.bf, 0), %2, ?, ? "
                                 "FROM tb_gl_accchart c LEFT JOIN tb_gl_accum a ON a.accno = c.accno "
-                                "LEFT JOIN tb_gl_beginterm b ON b.accno = a.accno AND b.depid = a.depid "
-                                "AND b.projectid = a.projectid WHERE c.flag = 0")
-                     .arg(periodColumns(), allPeriods(QStringLiteral("a.period%1"))),
+                                "LEFT JOIN (SELECT accno, depid, projectid, %3 AS bf FROM (SELECT accno, depid, "
+                                "projectid, amountdr AS dr, CASE WHEN %4 THEN NULL ELSE amountcr END AS cr "
+                                "FROM tb_gl_beginterm UNION ALL SELECT accno, depid, projectid, amountcr, NULL "
+                                "FROM tb_gl_beginterm WHERE %4) x GROUP BY accno, depid, projectid) b "
+                                "ON b.accno = a.accno AND b.depid = a.depid AND b.projectid = a.projectid "
+                                "WHERE c.flag = 0")
+                     .arg(periodColumns(), allPeriods(QStringLiteral("a.period%1")),
+                          dialect.netSum(QStringLiteral("dr"), QStringLiteral("cr")), negativeCredit),
                  {o.year, y.begin, y.end});
     if (toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accum_year WHERE glyear = ?"), {o.year})) == 0)
         throw RunRefusal(QStringLiteral("ผังบัญชีไม่มีบัญชีย่อย ไม่สามารถประมวลผลสิ้นปีได้.."));
@@ -1168,11 +1180,13 @@ void closeYear(LedgerRun& run, const CloseYearOptions& o) {
             << QStringLiteral("SELECT accno, depid, projectid, period%1 FROM tb_gl_accum_year WHERE glyear = ?").arg(n);
         years << o.year;
     }
-    conn.Execute(QStringLiteral("INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, rowitem) "
-                                "SELECT accno, depid, projectid, CASE WHEN SUM(v) >= 0 THEN SUM(v) ELSE 0 END, "
-                                "CASE WHEN SUM(v) < 0 THEN -SUM(v) ELSE 0 END, 0 FROM (") +
-                     parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") u GROUP BY accno, depid, projectid"),
-                 years);
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, rowitem) "
+                       "SELECT accno, depid, projectid, CASE WHEN %1 >= 0 THEN SUM(v) ELSE 0 END, "
+                       "CASE WHEN %1 < 0 THEN %2 ELSE 0 END, 0 FROM (")
+                .arg(signOf(QStringLiteral("SUM(v)")), dialect.netSum(QStringLiteral("0"), QStringLiteral("v"))) +
+            parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") u GROUP BY accno, depid, projectid"),
+        years);
     conn.Execute(
         QStringLiteral("UPDATE tb_gl_beginterm SET amountdr = 0, amountcr = 0 WHERE accno IN "
                        "(SELECT accno FROM tb_gl_accchart WHERE typeid IN (4, 5))"));

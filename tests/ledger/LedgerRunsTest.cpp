@@ -736,6 +736,47 @@ TEST_P(LedgerRunsTest, YearEndCloseCarriesEveryBalanceAndNamesItsBackup) {
               QDate(2024, 1, 1));
 }
 
+// Amounts at 10^13, whose sums a double cannot hold to four places, come out of the
+// accumulation, the control-account roll-up and the year-end close exactly: the figures
+// PostgreSQL gives, on both engines.
+TEST_P(LedgerRunsTest, AmountsAtTenToTheThirteenStayExactThroughEveryRun) {
+    // Their sum needs 18 digits, which no double holds.
+    const Decimal a = D("1234567890123.4567"), b = D("9876543210987.6549");
+    voucher("JV100", {2024, 3, 15}, 1,
+            {{"5100", "-", "-", "1234567890123.4567", "0"},
+             {"5100", "-", "-", "9876543210987.6549", "0"},
+             {"1110", "-", "-", "0", "11111111101111.1116"}});
+    ASSERT_EQ(runOn(conn, "acc", [](LedgerRun& r) { accumulatePeriods(r, 1, 12); }), RunOutcome::Done)
+        << lastMessage.toStdString();
+    const QString row =
+        QStringLiteral("SELECT period%1 FROM tb_gl_accum WHERE accno = ? AND depid = '-' AND projectid = '-'");
+    EXPECT_EQ(dec(row.arg(3), {"5100"}), a + b);
+    EXPECT_EQ(dec(row.arg(3), {"5000"}), a + b + D("0.2"));  // with the department's row
+    EXPECT_EQ(dec(row.arg(3), {"1110"}), -(a + b));
+    EXPECT_EQ(dec(row.arg(3), {"1100"}), -(a + b) + D("0.1") + D("0.3") - D("0.1") - D("0.2"));
+    EXPECT_EQ(dec(row.arg(3), {"1000"}), dec(row.arg(3), {"1100"}));
+    // The periods of the detail accounts still balance to nothing.
+    EXPECT_TRUE(dec(QStringLiteral("SELECT SUM(a.period3) FROM tb_gl_accum a JOIN tb_gl_accchart c "
+                                   "ON c.accno = a.accno WHERE c.flag = 0"))
+                    .isZero());
+
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno = 'JV003'"));
+    ASSERT_EQ(close(2024), RunOutcome::Done) << lastMessage.toStdString();
+    EXPECT_EQ(dec(QStringLiteral("SELECT period3 FROM tb_gl_accum_year WHERE glyear = 2024 AND accno = '5100' "
+                                 "AND depid = '-' AND projectid = '-'")),
+              a + b);
+    // The profit, 59.85 less the two amounts, goes into the retained earnings.
+    const QStringList carried{QStringLiteral("1110|-|-|0|11111111100521.1116"), QStringLiteral("1110|D2|P1|0.1|0"),
+                              QStringLiteral("1120|-|-|0|30.25"), QStringLiteral("3100|-|-|11111111100551.2616|0")};
+    EXPECT_EQ(openings(), carried);
+    // The next year, with nothing posted, brings those openings forward and carries them again.
+    ASSERT_EQ(close(2025), RunOutcome::Done) << lastMessage.toStdString();
+    EXPECT_EQ(dec(QStringLiteral("SELECT amount_bf FROM tb_gl_accum_year WHERE glyear = 2025 AND accno = '1110' "
+                                 "AND depid = '-' AND projectid = '-'")),
+              D("590") - (a + b));
+    EXPECT_EQ(openings(), carried);
+}
+
 // Closing twice, or a year the periods do not stand in, never adds a year's movement again.
 TEST_P(LedgerRunsTest, ACloseIsRefusedForAYearClosedOrNotOpenAndAnEmptyYearClosesUnchanged) {
     conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1"));
