@@ -65,6 +65,7 @@ QVector<Benchmark> allBenchmarks() {
     all << debtListingsBenchmark();
     all << debtDocListingsBenchmark();
     all << tradingFirstPagesBenchmark();
+    all << varnokImportBenchmark();
     return all;
 }
 

@@ -29,8 +29,8 @@ void usedView(Builder& b, const char* name, const QVector<Use>& uses, Lookup loo
                                        ? QStringLiteral("product")
                                    : c == QLatin1String("personid") ? QStringLiteral("person")
                                                                     : c;
-            const QString stem = table.startsWith(QLatin1String("tb_")) ? table.mid(3) : table.toLower();
-            b.index(QStringLiteral("ix_%1_%2").arg(stem, suffix), table, {column});
+            const QString stem = table.startsWith(QLatin1String("tb_")) ? table.mid(3) : table;
+            b.index(QStringLiteral("ix_%1_%2").arg(stem.toLower(), suffix), table, {column});
         }
     }
     b.view(QLatin1String(name), parts.join(QStringLiteral("\nUNION ALL\n")));

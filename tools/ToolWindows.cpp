@@ -5,6 +5,7 @@
 #include "tools/frm_Sys_ChangeMasterFile.h"
 #include "tools/frm_Sys_SetAddressThaiEng.h"
 #include "tools/frm_tmp_Genconfig_Rpt.h"
+#include "tools/frm_tmp_importvk.h"
 
 #include <QVector>
 
@@ -23,6 +24,7 @@ QVector<ToolWindow> toolWindows() {
         {"frm_tmp_deletevat", [] { return new TaxRepairWindow(noVatDescriptor()); }},
         {"frm_Sys_SetAddressThaiEng", [] { return new frm_Sys_SetAddressThaiEng; }},
         {"frm_tmp_Genconfig_Rpt", [] { return new frm_tmp_Genconfig_Rpt; }},
+        {"frm_tmp_importvk", [] { return new frm_tmp_importvk; }},
     };
 }
 

@@ -12,6 +12,7 @@
 #include "db/Dialect.h"
 #include "db/Recordset.h"
 #include "schema/SchemaRegistry.h"
+#include "upkeep/ColumnValue.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -124,37 +125,6 @@ private:
     qsizetype m_pos = 0;
     int m_line = 1;
 };
-
-QString typeWord(const Column& c) {
-    switch (c.type) {
-        case Type::VarChar:
-        case Type::Text:
-            return QStringLiteral("ข้อความ");
-        case Type::DateTime:
-            return QStringLiteral("วันที่");
-        case Type::Blob:
-            return QStringLiteral("รูปภาพ");
-        default:
-            return QStringLiteral("ตัวเลข");
-    }
-}
-
-bool readDate(const QString& text, QVariant* out) {
-    static const QRegularExpression re(
-        QStringLiteral("^(\\d{4})[-/](\\d{2})[-/](\\d{2})(?:[ T](\\d{2}):(\\d{2}):(\\d{2}))?$"));
-    const auto m = re.match(text.trimmed());
-    if (!m.hasMatch()) return false;
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!d.isValid()) return false;  // 2024-02-31 is no date
-    if (m.captured(4).isEmpty()) {
-        *out = d;
-        return true;
-    }
-    const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!t.isValid()) return false;
-    *out = QDateTime(d, t);
-    return true;
-}
 
 }  // namespace
 
@@ -507,81 +477,7 @@ bool cExport::parseLiterals(const QString& line, QVector<Literal>* out, QString*
 }
 
 bool cExport::literalValue(const Column& column, const Literal& literal, QVariant* out, QString* error) {
-    auto bad = [&](const QString& why) {
-        *error = QStringLiteral("คอลัมน์ %1: %2").arg(column.name, why);
-        return false;
-    };
-    if (literal.kind == Literal::Null) {
-        *out = QVariant();
-        return true;
-    }
-    switch (column.type) {
-        case Type::VarChar:
-        case Type::Text:
-            if (literal.kind != Literal::Text) return bad(QStringLiteral("ต้องเป็นข้อความในเครื่องหมาย '"));
-            if (column.type == Type::VarChar && column.length > 0 && literal.text.size() > column.length)
-                return bad(QStringLiteral("ข้อความยาวเกิน %1 ตัวอักษร").arg(column.length));
-            // An empty text stays a text: a null QString would be bound as NULL.
-            *out = literal.text.isNull() ? QStringLiteral("") : literal.text;
-            return true;
-        case Type::DateTime:
-            if (literal.kind != Literal::Text && literal.kind != Literal::Date)
-                return bad(QStringLiteral("ต้องเป็นวันที่ 'ปปปป-ดด-วว'"));
-            if (!readDate(literal.text, out)) return bad(QStringLiteral("วันที่ %1 ไม่ถูกต้อง").arg(literal.text));
-            return true;
-        case Type::Int:
-        case Type::SmallInt:
-        case Type::BigInt: {
-            static const QRegularExpression whole(QStringLiteral("^([+-]?\\d+)(\\.0*)?$"));
-            if (literal.kind != Literal::Number) return bad(QStringLiteral("ต้องเป็นตัวเลข"));
-            const auto m = whole.match(literal.text);
-            if (!m.hasMatch()) return bad(QStringLiteral("ต้องเป็นเลขจำนวนเต็ม แต่พบ %1").arg(literal.text));
-            bool ok = false;
-            const qint64 v = m.captured(1).toLongLong(&ok);
-            const qint64 lo = column.type == Type::SmallInt ? -32768 : column.type == Type::Int ? INT32_MIN : INT64_MIN;
-            const qint64 hi = column.type == Type::SmallInt ? 32767 : column.type == Type::Int ? INT32_MAX : INT64_MAX;
-            if (!ok || v < lo || v > hi) return bad(QStringLiteral("ตัวเลข %1 เกินขอบเขต").arg(literal.text));
-            *out = v;
-            return true;
-        }
-        case Type::Money:
-        case Type::Numeric: {
-            if (literal.kind != Literal::Number) return bad(QStringLiteral("ต้องเป็นตัวเลข"));
-            if (literal.text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
-                return bad(QStringLiteral("ตัวเลข %1 ไม่ถูกต้อง").arg(literal.text));
-            // Five places keep their fifth place.
-            if (column.type == Type::Numeric && column.scale == Decimal5::kScale) {
-                const auto d5 = Decimal5::parse(literal.text);
-                long long limit = 1;
-                for (int k = 0; k < column.length - column.scale && k < 13; ++k) limit *= 10;
-                if (!d5 || (column.length - column.scale < 13 && d5->abs() >= Decimal5(limit)))
-                    return bad(QStringLiteral("ตัวเลข %1 เกินขอบเขต").arg(literal.text));
-                *out = QVariant::fromValue(*d5);
-                return true;
-            }
-            const auto d = Decimal::parse(literal.text);
-            if (!d) return bad(QStringLiteral("ตัวเลข %1 เกินขอบเขต").arg(literal.text));
-            if (column.type == Type::Numeric && column.length - column.scale < 14) {
-                long long limit = 1;
-                for (int k = 0; k < column.length - column.scale; ++k) limit *= 10;
-                if (d->abs().rounded(column.scale) >= Decimal(limit))
-                    return bad(QStringLiteral("ตัวเลข %1 เกินขอบเขต").arg(literal.text));
-            }
-            *out = QVariant::fromValue(column.type == Type::Numeric ? d->rounded(column.scale) : *d);
-            return true;
-        }
-        case Type::Float: {
-            if (literal.kind != Literal::Number) return bad(QStringLiteral("ต้องเป็นตัวเลข"));
-            bool ok = false;
-            const double v = QLocale::c().toDouble(literal.text, &ok);
-            if (!ok) return bad(QStringLiteral("ตัวเลข %1 ไม่ถูกต้อง").arg(literal.text));
-            *out = v;
-            return true;
-        }
-        case Type::Blob:
-            break;
-    }
-    return bad(QStringLiteral("นำเข้า%1ไม่ได้").arg(typeWord(column)));
+    return columnValue(column, literal, out, error);
 }
 
 qint32 cExport::uf_gettablecount(const QString& filename) {

@@ -11,6 +11,8 @@
 // inserts them with bound parameters into the exported tables' columns, the whole file in
 // one transaction. Beside the file the writer puts a sidecar ("exportdb.ef.manifest": the
 // file's SHA-256 and each section's row count), which the reader checks when present.
+#include "upkeep/ColumnValue.h"
+
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -82,11 +84,8 @@ public:
     static QString manifestPath(const QString& filename);
 
     // One literal of a data line as the reader parsed it.
-    struct Literal {
-        enum Kind { Null, Text, Number, Date };
-        Kind kind = Null;
-        QString text;  // Text: the text without quotes; Number: the digits; Date: between '#'
-    };
+    // A value of a data line: Text without its quotes, Number its digits, Date between '#'.
+    using Literal = SourceValue;
 
     cExport() = default;
     ~cExport();
@@ -143,7 +142,8 @@ public:
     static QString literal(const schema::Column& column, const QVariant& value, bool convertNull, int dbtype);
     // Parses the literals of a data line. False with the reason when it does not parse.
     static bool parseLiterals(const QString& line, QVector<Literal>* out, QString* error);
-    // The value to bind for a literal in a column. False with the reason when it does not fit.
+    // The value to bind for a literal in a column (upkeep/ColumnValue.h). False with the
+    // reason when it does not fit.
     static bool literalValue(const schema::Column& column, const Literal& literal, QVariant* out, QString* error);
 
 private:

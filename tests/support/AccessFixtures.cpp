@@ -6,8 +6,8 @@
 QString accessFixtureFolder() {
     const QString env = qEnvironmentVariable("SUMVERA_ACCESS_FIXTURES");
     if (!env.isEmpty()) return env;
-    // The source root is two folders above this file; a worktree sits one folder deeper.
-    const QDir root = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../.."));
+    // Beside the source root; a worktree sits one folder deeper.
+    const QDir root(QStringLiteral(SUMVERA_SOURCE_DIR));
     for (const char* up : {"../shared/fixtures/access", "../../shared/fixtures/access"}) {
         const QString dir = QDir::cleanPath(root.filePath(QLatin1String(up)));
         if (QFileInfo(dir).isDir()) return dir;

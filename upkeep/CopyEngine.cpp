@@ -1,0 +1,187 @@
+#include "upkeep/CopyEngine.h"
+
+#include "db/Connection.h"
+#include "db/RowInserts.h"
+#include "schema/SchemaRegistry.h"
+#include "upkeep/ColumnValue.h"
+#include "upkeep/LedgerRun.h"
+
+#include <QHash>
+
+CopyColumn CopyColumn::from(const QString& destination, const QString& source, bool trimmed, bool required) {
+    CopyColumn c;
+    c.destination = destination;
+    c.source = source;
+    c.trimmed = trimmed;
+    c.required = required;
+    return c;
+}
+
+CopyColumn CopyColumn::fixed(const QString& destination, const QVariant& value) {
+    CopyColumn c;
+    c.destination = destination;
+    c.constant = value;
+    return c;
+}
+
+CopyColumn CopyColumn::with(Rule r) const {
+    CopyColumn c = *this;
+    c.rule = std::move(r);
+    return c;
+}
+
+CopyColumn::Rule lastChars(int n) {
+    return {QStringLiteral("RIGHT(%1)").arg(n), [n](const QVariant& v) {
+                if (v.isNull()) return v;
+                const QString s = v.toString();
+                return QVariant(s.size() <= n ? s : s.right(n));
+            }};
+}
+
+CopyColumn::Rule firstChar() {
+    return {QStringLiteral("LEFT(1)"), [](const QVariant& v) {
+                if (v.isNull()) return v;
+                return QVariant(v.toString().trimmed().left(1));
+            }};
+}
+
+QStringList CopyMapping::sourceColumns() const {
+    QStringList out;
+    for (const CopyColumn& c : columns)
+        if (!c.source.isEmpty() && !out.contains(c.source, Qt::CaseInsensitive)) out << c.source;
+    return out;
+}
+
+CopyFailure::CopyFailure(const QString& caption_, qint64 sourceRow_, const QString& column_, const QString& why)
+    : SvError(SvError::TypeMismatch,
+              sourceRow_ <= 0 ? QStringLiteral("%1: %2").arg(caption_, why)
+              : column_.isEmpty()
+                  ? QStringLiteral("%1 แถวที่ %2: %3").arg(caption_).arg(sourceRow_).arg(why)
+                  : QStringLiteral("%1 แถวที่ %2 คอลัมน์ %3: %4").arg(caption_).arg(sourceRow_).arg(column_, why),
+              QStringLiteral("CopyEngine")),
+      caption(caption_),
+      sourceRow(sourceRow_),
+      column(column_) {}
+
+QString CopyRows::keyOf(qsizetype row) const {
+    QString key;
+    for (int k : keyColumns) {
+        key += rows[row][k].toString().toCaseFolded();
+        key += QChar(0x1f);
+    }
+    return key;
+}
+
+CopyEngine::CopyEngine(LedgerRun& run, const schema::Registry& registry) : m_run(run), m_registry(registry) {}
+
+CopyRows CopyEngine::read(const CopyMapping& m, CopySource& source) {
+    CopyRows out;
+    out.table = m_registry.table(m.destination);
+    if (!out.table)
+        throw CopyFailure(m.caption, 0, QString(), QStringLiteral("ไม่มีตาราง %1 ในฐานข้อมูล").arg(m.destination));
+    const QStringList sources = m.sourceColumns();
+    QVector<const schema::Column*> columns;
+    QVector<int> sourceIndex;
+    for (const CopyColumn& c : m.columns) {
+        const schema::Column* col = out.table->column(c.destination);
+        if (!col)
+            throw CopyFailure(m.caption, 0, c.destination,
+                              QStringLiteral("ไม่มีคอลัมน์ %1 ในตาราง %2").arg(c.destination, m.destination));
+        columns << col;
+        out.columns << col->name;
+        sourceIndex << (c.source.isEmpty() ? -1 : int(sources.indexOf(c.source)));
+    }
+    for (const QString& k : out.table->key) {
+        const int i = int(out.columns.indexOf(k));
+        if (i >= 0) out.keyColumns << i;
+    }
+    const qint64 total = source.rowCount();
+    if (total > 0) {
+        out.rows.reserve(total);
+        out.sourceRows.reserve(total);
+    }
+    QHash<QString, qint64> keys;
+    qint64 row = 0;
+    while (source.next()) {
+        ++row;
+        QVariantList values;
+        values.reserve(m.columns.size());
+        for (int i = 0; i < m.columns.size(); ++i) {
+            const CopyColumn& c = m.columns[i];
+            const QString named = c.source.isEmpty() ? c.destination : c.source;
+            QVariant v = sourceIndex[i] < 0 ? c.constant : source.value(sourceIndex[i]);
+            if (c.rule.apply) v = c.rule.apply(v);
+            if (c.trimmed && !v.isNull() && v.typeId() == QMetaType::QString) v = v.toString().trimmed();
+            if (v.isNull()) {
+                if (c.required) throw CopyFailure(m.caption, row, named, QStringLiteral("ไม่มีค่า (NULL)"));
+                if (m.nullAsEmptyText) v = QStringLiteral("");
+            }
+            QVariant bound;
+            QString why;
+            // A text read where a number or a date goes is read as one (or refused as none).
+            SourceValue sv = sourceValue(v);
+            if (sv.kind == SourceValue::Text && !columns[i]->isText())
+                sv.kind = columns[i]->type == schema::Type::DateTime ? SourceValue::Date : SourceValue::Number;
+            if (!columnValue(*columns[i], sv, &bound, &why)) throw CopyFailure(m.caption, row, named, why);
+            if (bound.isNull() && columns[i]->notNull && columns[i]->defaultValue.isEmpty())
+                throw CopyFailure(m.caption, row, named, QStringLiteral("คอลัมน์ %1 ต้องมีค่า").arg(columns[i]->name));
+            values << bound;
+        }
+        out.rows << values;
+        out.sourceRows << row;
+        if (!out.keyColumns.isEmpty()) {
+            const QString key = out.keyOf(out.rows.size() - 1);
+            const auto seen = keys.constFind(key);
+            if (seen != keys.cend())
+                throw CopyFailure(
+                    m.caption, row,
+                    m.columns[out.keyColumns[0]].source.isEmpty() ? out.columns[out.keyColumns[0]]
+                                                                  : m.columns[out.keyColumns[0]].source,
+                    QStringLiteral("รหัส %1 ซ้ำกับแถวที่ %2").arg(values[out.keyColumns[0]].toString()).arg(*seen));
+            keys.insert(key, row);
+        }
+        m_run.rows(row, total);
+    }
+    return out;
+}
+
+qint64 CopyEngine::write(const CopyMapping& m, const CopyRows& rows) {
+    if (rows.rows.isEmpty()) {
+        m_run.addRows(m.destination, 0);
+        return 0;
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < rows.columns.size(); ++i) marks << QStringLiteral("?");
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(rows.table->name, rows.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    Connection& conn = m_run.conn();
+    const qsizetype total = rows.rows.size();
+    for (qsizetype from = 0; from < total; from += kBatchRows) {
+        const qsizetype count = qMin<qsizetype>(kBatchRows, total - from);
+        // Each batch behind a savepoint: a batch the engine refuses is written again row by
+        // row, so that the failure names the row to blame.
+        conn.BeginTrans();
+        try {
+            insertRowsAsOneValue(conn, insert, rows.rows.mid(from, count));
+            conn.CommitTrans();
+        } catch (const SvError& batch) {
+            conn.RollbackTrans();
+            for (qsizetype r = from; r < from + count; ++r) {
+                try {
+                    conn.ExecuteReused(insert, rows.rows[r]);
+                } catch (const SvError& e) {
+                    throw CopyFailure(m.caption, rows.sourceRows[r], QString(), e.description());
+                }
+            }
+            throw CopyFailure(m.caption, rows.sourceRows[from], QString(), batch.description());
+        }
+        m_run.rows(from + count, total);
+    }
+    m_run.addRows(m.destination, total);
+    return total;
+}
+
+qint64 CopyEngine::copy(const CopyMapping& mapping, CopySource& source) {
+    return write(mapping, read(mapping, source));
+}

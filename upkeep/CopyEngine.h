@@ -1,0 +1,133 @@
+#pragma once
+// The copy engine: rows of a source table copied into a table of the company database as
+// a declaration says, by one engine for every import (and the company transfer).
+//
+// A CopyMapping is a declaration row: a caption, the source table, the destination table
+// of the schema registry and, per destination column, where its value comes from (a source
+// column, perhaps through a named rule, or a constant), whether outer blanks are trimmed and
+// whether a NULL source value fails the row. Destination columns the mapping does not list
+// take their schema defaults.
+//
+// The engine reads the source forward (CopySource), turns each row into the destination's
+// values and checks every value against its registry column (upkeep/ColumnValue.h: type,
+// length, precision), and the destination key within the rows read, compared case-blind as
+// codes compare; the first fault ends the copy with a CopyFailure naming the mapping's
+// caption, the source row (from 1) and the column. Checked rows are written with bound
+// multi-row INSERTs (db/RowInserts.h: on PostgreSQL the rows of a statement in one
+// parameter), a batch at a time, inside the transaction of the run (upkeep/LedgerRun.h) on
+// its connection; between batches and every few hundred rows read the run reports its rows
+// and sees a cancel. The engine never commits, deletes or asks: what is emptied or kept
+// before the rows go in is the caller's (an import, a transfer option), between read() and
+// write().
+#include "core/SvError.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class LedgerRun;
+namespace schema {
+class Registry;
+struct Table;
+}  // namespace schema
+
+// Where one destination column's value comes from.
+struct CopyColumn {
+    // A named rule applied to the source value before it is trimmed (a NULL stays NULL).
+    struct Rule {
+        QString name;  // told in failures: "RIGHT(code, 5)"
+        std::function<QVariant(const QVariant&)> apply;
+    };
+
+    QString destination;    // column of the destination table
+    QString source;         // source column; empty: the constant
+    QVariant constant;      // the value when there is no source column
+    bool trimmed = false;   // outer blanks of a text removed
+    bool required = false;  // a NULL source value fails the row
+    Rule rule;              // none when apply is empty
+
+    // A column from the source, and a constant.
+    static CopyColumn from(const QString& destination, const QString& source, bool trimmed = false,
+                           bool required = false);
+    static CopyColumn fixed(const QString& destination, const QVariant& value);
+    // This column with a rule.
+    CopyColumn with(Rule r) const;
+};
+
+// The named rules of the declarations: the last n characters of a text (a shorter text
+// whole; its blanks trimmed after, where the column is trimmed), and the first character of
+// the text without its outer blanks.
+CopyColumn::Rule lastChars(int n);
+CopyColumn::Rule firstChar();
+
+struct CopyMapping {
+    QString caption;      // "ข้อมูลหน่วยนับ": named in questions, progress and failures
+    QString sourceTable;  // table of the source, matched as the source matches names
+    QString destination;  // table of the schema registry
+    QVector<CopyColumn> columns;
+    // A NULL that is not required is written as empty text (a number column then refuses
+    // it, as an empty number); false: NULL stays NULL.
+    bool nullAsEmptyText = true;
+
+    // The source columns the mapping reads, each once, in first-use order.
+    QStringList sourceColumns() const;
+};
+
+// Rows of a source table read forward, a value per asked column (null QVariant for NULL).
+class CopySource {
+public:
+    virtual ~CopySource() = default;
+    // Rows in all; -1 when unknown.
+    virtual qint64 rowCount() const = 0;
+    virtual bool next() = 0;
+    virtual QVariant value(int column) const = 0;
+};
+
+// Opens the source of a table with the columns asked, in their order. Throws SvError when
+// the table or a column is missing.
+using CopySourceOpener = std::function<std::unique_ptr<CopySource>(const QString& table, const QStringList& columns)>;
+
+// A copy that cannot go on; its description names caption, source row and column.
+class CopyFailure : public SvError {
+public:
+    CopyFailure(const QString& caption, qint64 sourceRow, const QString& column, const QString& why);
+    QString caption;
+    qint64 sourceRow;  // from 1; 0 when no row is to blame (a missing table)
+    QString column;    // source column, or destination column where no source column has it
+};
+
+// The rows of one mapping read and checked, ready to write.
+struct CopyRows {
+    const schema::Table* table = nullptr;
+    QStringList columns;         // destination columns, in the mapping's order
+    QVector<QVariantList> rows;  // values to bind
+    QVector<qint64> sourceRows;  // source row number of each row (from 1)
+    QVector<int> keyColumns;     // indexes into columns of the destination key
+    // The destination key of a row, joined, folded as codes compare (case-blind).
+    QString keyOf(qsizetype row) const;
+};
+
+class CopyEngine {
+public:
+    // Rows written per INSERT batch (between two looks at the cancel).
+    static constexpr int kBatchRows = 512;
+
+    explicit CopyEngine(LedgerRun& run, const schema::Registry& registry);
+
+    // Reads every row of the source as the mapping says and checks it. Throws CopyFailure.
+    CopyRows read(const CopyMapping& mapping, CopySource& source);
+    // Writes the rows into the destination inside the run's transaction; counts them in
+    // the run (LedgerRun::addRows) and returns them. An engine refusal is a CopyFailure
+    // of the batch's first source row.
+    qint64 write(const CopyMapping& mapping, const CopyRows& rows);
+    // read() then write().
+    qint64 copy(const CopyMapping& mapping, CopySource& source);
+
+private:
+    LedgerRun& m_run;
+    const schema::Registry& m_registry;
+};
