@@ -72,6 +72,7 @@ TaxRepairWindow::TaxRepairWindow(const TaxRepairDescriptor& d, QWidget* parent) 
     box->addWidget(frame);
     box->addWidget(strip);
     box->addLayout(buttons);
+    setMinimumSize(420, 300);
     resize(420, 300);
     connect(cmdStart, &QPushButton::clicked, this, &TaxRepairWindow::cmdStart_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);

@@ -48,6 +48,7 @@ frm_Sys_SetAddressThaiEng::frm_Sys_SetAddressThaiEng(QWidget* parent) : LedgerRu
     box->addWidget(frame);
     box->addWidget(strip);
     box->addLayout(buttons);
+    setMinimumSize(420, 170);
     resize(420, 170);
     connect(cmdOk, &QPushButton::clicked, this, &frm_Sys_SetAddressThaiEng::cmdOk_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);

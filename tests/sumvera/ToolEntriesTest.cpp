@@ -104,7 +104,10 @@ TEST_P(ToolEntriesTest, TheAddInItemAndTheMaintenanceItemsOpenTheirTools) {
     const struct {
         int item;
         const char* window;
-    } cases[] = {{4, "frm_Sys_UpdateMonthSend"}, {10, "frm_tmp_deletevat"}, {11, "frm_tmp_Genconfig_Rpt"}};
+    } cases[] = {{4, "frm_Sys_UpdateMonthSend"},
+                 {9, "frm_tmp_importvk"},
+                 {10, "frm_tmp_deletevat"},
+                 {11, "frm_tmp_Genconfig_Rpt"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window);
         modal.clear();

@@ -6,8 +6,11 @@
 #include "tools/frm_Sys_SetAddressThaiEng.h"
 #include "upkeep/frm_sys_updateprogram.h"
 
+#include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -84,6 +87,22 @@ TEST_P(AddressFlagTest, AFailureInTheSecondTableLeavesTheFirstAsItWas) {
     EXPECT_EQ(flags(QStringLiteral("tb_ap_person")), before);
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("Err :"))) << prompts[0].toStdString();
+}
+
+// Shown modally inside the main window's holder dialog, the window's Close ends the holder
+// too, instead of leaving an empty modal dialog behind.
+TEST_P(AddressFlagTest, CloseFromInsideEndsTheHolderDialog) {
+    QDialog holder;
+    auto* box = new QVBoxLayout(&holder);
+    auto* w = new frm_Sys_SetAddressThaiEng;
+    w->setWindowFlags(Qt::Widget);
+    box->addWidget(w);
+    holder.show();
+    w->cmdClose->click();
+    QCoreApplication::sendPostedEvents();
+    QTest::qWait(20);
+    EXPECT_FALSE(holder.isVisible());
+    EXPECT_EQ(holder.result(), QDialog::Rejected);
 }
 
 }  // namespace

@@ -62,6 +62,11 @@ TEST_F(MarginListTest, ThreeLayoutFilesGiveFourLines) {
     w.cmdGenerate->click();
     EXPECT_EQ(w.txtScript->toPlainText(), QStringLiteral("[%1/empty]\n").arg(path));
     EXPECT_TRUE(prompts.isEmpty());
+    // Close ends the dialog itself, shown modally or not.
+    w.show();
+    w.cmdClose->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
 }
 
 TEST_F(MarginListTest, AFolderThatCannotBeReadSaysSoAndKeepsTheList) {
