@@ -199,8 +199,7 @@ BankDocument BankDocumentForm::document() const {
     if (txtFee_cash) d.cashFee = txtFee_cash->Value();
     if (txtChqNo) d.chqno = txtChqNo->text().trimmed();
     d.description = txtDescription->text().trimmed();
-    d.postGl = chkPostGL->isChecked();
-    d.editGl = chkEditGL->isChecked();
+    d.ledger = ledgerTab->entry();
     d.emprec = gobjUser ? gobjUser->EmpID() : QString();
     return d;
 }
@@ -217,10 +216,8 @@ void BankDocumentForm::showDocument(const BankDocument& d) {
     if (txtChqNo) txtChqNo->setText(d.chqno);
     txtDescription->setText(d.description);
     ledgerTab->reset();
-    chkPostGL->setChecked(d.postGl);
-    chkEditGL->setChecked(d.editGl);
-    ledgerTab->txtDocno_gl->setText(d.docno);
-    txtDescription_GL->setText(d.description);
+    ledgerTab->showEntry(d.ledger);
+    if (!d.ledger.stored) txtDescription_GL->setText(d.description);
 }
 
 // Each side's bank and bank branch, as its book's first deposit type has them.
@@ -273,7 +270,7 @@ QWidget* BankDocumentForm::FirstField() const { return txtDocdate; }
 void BankDocumentForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
     m_number->showStored(conn());
-    const std::optional<BankDocument> d = BankDocumentStore(conn()).load(m_kind, LoadedKey());
+    const std::optional<BankDocument> d = withStoredEntry(conn(), BankDocumentStore(conn()).load(m_kind, LoadedKey()));
     if (d) showDocument(*d);
 }
 
@@ -302,26 +299,10 @@ bool BankDocumentForm::AcceptDocument() {
 }
 
 // The store checks the document again on its locked row, takes its number and stages its
-// voucher: the one typed on the ledger page; for a voucher kept by hand and not shown
-// since, the one staged before; else the pattern's proposal.
+// voucher: the entry of the ledger page when it was typed or is kept by hand (read with
+// the document), else the pattern's proposal.
 QVariantList BankDocumentForm::writeDocument(RecordWrite& write) {
-    std::optional<postings::StagedVoucher> typed;
-    if (chkPostGL->isChecked() && (ledgerTab->edited() || chkEditGL->isChecked())) {
-        postings::StagedVoucher v;
-        v.book = ledgerTab->bookid();
-        v.branchid = ledgerTab->txtBranchID->text().trimmed();
-        v.description = txtDescription_GL->text().trimmed();
-        v.lines = ledgerTab->rows();
-        if (!ledgerTab->edited() && v.lines.isEmpty() && !write.isNew) {
-            BankDocument stored = document();
-            stored.docno = write.oldKey.value(0).toString();
-            if (std::optional<postings::StagedVoucher> before = stagedVoucherOf(write.conn, stored.postingSource())) {
-                before->description.clear();  // the document's own, as it stands now
-                v = *before;
-            }
-        }
-        if (!v.lines.isEmpty()) typed = v;
-    }
+    const std::optional<postings::StagedVoucher> typed = typedVoucher(document().ledger);
     try {
         const TakenNumber taken = BankDocumentStore(write.conn)
                                       .save(document(), write.isNew ? QString() : write.oldKey.value(0).toString(),

@@ -299,7 +299,7 @@ OtherIncomeExpense OtherIncomeExpenseForm::document() const {
     d.postgl = ledgerTab->chkPostGL->isChecked();
     d.editgl = ledgerTab->chkEditGL->isChecked();
     d.bookid = ledgerTab->bookid();
-    d.branchid = ledgerTab->txtBranchID->text().trimmed();
+    d.branchid = ledgerTab->txtBranchID->Text().trimmed();
     d.voucherDocno = ledgerTab->txtDocno_gl->text().trimmed();
     d.voucherDescription = ledgerTab->txtDescription_GL->text().trimmed();
     d.voucherLines = ledgerTab->rows();

@@ -49,7 +49,10 @@ LedgerTab::LedgerTab(Connection& conn, std::unique_ptr<VoucherSource> source, Fo
     m_book = new LookupBox(fraPost2gl, QStringLiteral("txtBookID"), QStringLiteral("lblBookName"), CodeKind::Book);
     txtBookID = m_book->box();
     lblBookName = m_book->label();
-    txtBranchID = lineEdit(fraPost2gl, "txtBranchID", 6);
+    m_branch =
+        new LookupBox(fraPost2gl, QStringLiteral("txtBranchID"), QStringLiteral("lblBranchName"), CodeKind::Branch);
+    txtBranchID = m_branch->box();
+    lblBranchName = m_branch->label();
     txtDescription_GL = lineEdit(fraPost2gl, "txtDescription_GL", 255);
     AccountAmountGrid::Options options;
     options.rows = kVoucherRows;
@@ -64,10 +67,9 @@ LedgerTab::LedgerTab(Connection& conn, std::unique_ptr<VoucherSource> source, Fo
         fields->addWidget(w, row, group * 3 + 1);
     };
     txtDocno_gl->setMaximumWidth(txtDocno_gl->fontMetrics().averageCharWidth() * 24);
-    txtBranchID->setMaximumWidth(txtBranchID->fontMetrics().averageCharWidth() * 12);
     place(0, 0, QStringLiteral("เลขที่เอกสาร"), txtDocno_gl);
     place(0, 1, QStringLiteral("สมุดรายวัน"), m_book->row());
-    place(1, 0, QStringLiteral("สาขา"), txtBranchID);
+    place(1, 0, QStringLiteral("สาขา"), m_branch->row());
     place(1, 1, QStringLiteral("อธิบาย"), txtDescription_GL);
     fields->setColumnMinimumWidth(2, 12);
     auto* frame = new QVBoxLayout(fraPost2gl);
@@ -91,17 +93,25 @@ LedgerTab::LedgerTab(Connection& conn, std::unique_ptr<VoucherSource> source, Fo
     const auto typed = [this] {
         if (!m_filling && m_form.ready()) m_form.markChanged();
     };
-    connect(txtBookID, &Inkfield::Change, this, [this, typed] {
-        cmdPrintVoucher->setEnabled(!txtBookID->Text().isEmpty());
-        typed();
-    });
-    for (QLineEdit* e : {txtDocno_gl, txtBranchID, txtDescription_GL}) connect(e, &QLineEdit::textEdited, this, typed);
-    connect(chkEditGL, &QCheckBox::clicked, this, typed);
-    connect(grid, &AccountAmountGrid::changed, this, [this] {
+    // A book, branch or description typed is the voucher's: the save stages it as shown.
+    const auto typedEntry = [this] {
         if (m_filling) return;
         m_edited = true;
+        m_showsLoaded = false;
         if (m_form.ready()) m_form.markChanged();
+    };
+    const auto typedField = [this, typedEntry] {
+        if (m_form.ready()) typedEntry();
+    };
+    connect(txtBookID, &Inkfield::Change, this, [this, typedField] {
+        cmdPrintVoucher->setEnabled(!txtBookID->Text().isEmpty());
+        typedField();
     });
+    connect(txtBranchID, &Inkfield::Change, this, typedField);
+    connect(txtDocno_gl, &QLineEdit::textEdited, this, typed);
+    connect(txtDescription_GL, &QLineEdit::textEdited, this, typedField);
+    connect(chkEditGL, &QCheckBox::clicked, this, typed);
+    connect(grid, &AccountAmountGrid::changed, this, typedEntry);
     updateEnabled();
 }
 
@@ -128,7 +138,13 @@ void LedgerTab::onPostToggled() {
 void LedgerTab::refresh() {
     m_form.markChanged();
     m_source->forgetAccounts();
-    rebuild();
+    const VoucherHeading doc = m_source->heading();
+    if (doc.docno.trimmed().isEmpty() && m_form.loadedDocno().trimmed().isEmpty()) return;
+    if (!chkPostGL->isChecked()) {
+        clearVoucher();
+        return;
+    }
+    propose();
 }
 
 void LedgerTab::followDocument() {
@@ -138,6 +154,7 @@ void LedgerTab::followDocument() {
 
 void LedgerTab::reset() {
     m_source->forgetAccounts();
+    m_loaded = LedgerEntry();
     clearVoucher();
 }
 
@@ -145,36 +162,70 @@ void LedgerTab::clearVoucher() {
     ++m_filling;
     txtDocno_gl->clear();
     txtBookID->setText(QString());
-    txtBranchID->clear();
+    txtBranchID->setText(QString());
     txtDescription_GL->clear();
     grid->clear();
     m_edited = false;
+    m_showsLoaded = false;
     --m_filling;
 }
 
+LedgerEntry LedgerTab::entry() const {
+    LedgerEntry e;
+    e.post = chkPostGL->isChecked();
+    e.edit = chkEditGL->isChecked();
+    e.edited = m_edited;
+    e.book = bookid();
+    e.branch = txtBranchID->Text().trimmed();
+    e.docno = txtDocno_gl->text().trimmed();
+    e.description = txtDescription_GL->text().trimmed();
+    e.lines = rows();
+    e.stored = m_showsLoaded && m_loaded.stored;
+    return e;
+}
+
+void LedgerTab::showEntry(const LedgerEntry& entry) {
+    clearVoucher();
+    ++m_filling;
+    chkPostGL->setChecked(entry.post);
+    chkEditGL->setChecked(entry.edit);
+    txtDocno_gl->setText(entry.docno);
+    txtBookID->setText(entry.book);
+    txtBranchID->setText(entry.branch);
+    txtDescription_GL->setText(entry.description);
+    showLines(entry.lines);
+    m_loaded = entry;
+    m_loaded.edited = false;
+    m_showsLoaded = entry.stored;
+    --m_filling;
+    updateEnabled();
+}
+
 void LedgerTab::rebuild() {
-    VoucherHeading doc = m_source->heading();
+    const VoucherHeading doc = m_source->heading();
     const QString loaded = m_form.loadedDocno().trimmed();
     if (doc.docno.trimmed().isEmpty() && loaded.isEmpty()) return;
     if (!chkPostGL->isChecked()) {
         clearVoucher();
         return;
     }
+    // The voucher typed, and the stored voucher kept by hand, stay as shown.
+    if (m_edited || (chkEditGL->isChecked() && m_showsLoaded)) return;
+    LedgerEntry shown = entry();
+    shown.stored = m_loaded.stored;
+    if (stagedFrom(shown, !loaded.isEmpty() && !m_form.changed()) == StagedFrom::Stored) {
+        if (!m_showsLoaded) showEntry(m_loaded);
+        return;
+    }
+    propose();
+}
+
+// The proposal of the document as it stands; a description typed in the document stays,
+// the proposal's fills an empty one only.
+void LedgerTab::propose() {
+    VoucherHeading doc = m_source->heading();
+    const QString loaded = m_form.loadedDocno().trimmed();
     try {
-        if (!loaded.isEmpty() && !m_form.changed()) {
-            if (const std::optional<postings::StagedVoucher> staged =
-                    stagedVoucherOf(m_conn, m_source->postingSource().withDocno(loaded))) {
-                clearVoucher();
-                ++m_filling;
-                txtDocno_gl->setText(staged->docno);
-                txtBookID->setText(staged->book);
-                txtBranchID->setText(staged->branchid);
-                txtDescription_GL->setText(staged->description);
-                showLines(staged->lines);
-                --m_filling;
-                return;
-            }
-        }
         const std::optional<postings::ProposedVoucher> proposal = m_source->proposeVoucher();
         clearVoucher();
         if (!proposal) return;
@@ -182,7 +233,7 @@ void LedgerTab::rebuild() {
         txtDocno_gl->setText(doc.docno.trimmed());
         txtBookID->setText(proposal->bookid);
         txtBranchID->setText(proposal->branchid);
-        if (loaded.isEmpty() && m_form.describe) {
+        if (loaded.isEmpty() && m_form.describe && doc.description.trimmed().isEmpty()) {
             const QString described =
                 postings::proposedDescription(*proposal, m_form.personName ? m_form.personName() : QString());
             if (!described.isEmpty()) {

@@ -290,8 +290,8 @@ std::optional<BankDocument> BankDocumentStore::read(BankKind kind, const QString
         d.bookId = textFromDb(value("acc_id"));
     }
     if (k.withholding) d.withholding = decimalFromDb(value("amountpsd"));
-    d.postGl = toInteger(value("postgl")) != 0;
-    d.editGl = toInteger(value("editgl")) != 0;
+    d.ledger.post = toInteger(value("postgl")) != 0;
+    d.ledger.edit = toInteger(value("editgl")) != 0;
     d.emprec = textFromDb(value("emprec")).trimmed();
     if (frozen) {
         const int after = int(k.columns.size());
@@ -329,7 +329,7 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
     NumberSource source = numberSource(doc.kind);
     const QString typedNumber = doc.docno.trimmed();
     const bool asksSeries = isNew && (typedNumber.isEmpty() || typedNumber == proposed.trimmed());
-    const bool proposes = doc.postGl && !typed;
+    const bool proposes = doc.ledger.post && !typed;
     const BankLookups found = bankLookups(m_conn, doc, asksSeries, proposes);
     if (asksSeries) {
         source.automatic = found.automatic;
@@ -347,7 +347,7 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
     // The voucher: the one typed, else the pattern's proposal; none without lines. Its
     // number and date follow once the number is taken.
     std::optional<postings::StagedVoucher> staged;
-    if (w.postGl) {
+    if (w.ledger.post) {
         postings::StagedVoucher v;
         if (typed) {
             v = *typed;
@@ -441,8 +441,8 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
         {QStringLiteral("fee_cash"), money(w.cashFee)},
         {QStringLiteral("chqno"), w.chqno},
         {QStringLiteral("flagstatus"), k.flag},
-        {QStringLiteral("postgl"), w.postGl ? 1 : 0},
-        {QStringLiteral("editgl"), w.editGl ? 1 : 0},
+        {QStringLiteral("postgl"), w.ledger.post ? 1 : 0},
+        {QStringLiteral("editgl"), w.ledger.edit ? 1 : 0},
         {QStringLiteral("emprec"), w.emprec},
     };
     QVariantList row;

@@ -371,8 +371,8 @@ std::optional<ChequeResultDocument> ChequeResultStore::read(ChequeResultDocKind 
         d->docdate = shownDate(dateFromDb(q.value(1)));
         d->bookId = textFromDb(q.value(2));
         d->description = textFromDb(q.value(3));
-        d->postGl = toInteger(q.value(4)) != 0;
-        d->editGl = toInteger(q.value(5)) != 0;
+        d->ledger.post = toInteger(q.value(4)) != 0;
+        d->ledger.edit = toInteger(q.value(5)) != 0;
         d->emprec = textFromDb(q.value(6)).trimmed();
     };
     {
@@ -499,7 +499,7 @@ TakenNumber ChequeResultStore::write(const ChequeResultDocument& doc, const QStr
 
     // The voucher: the one typed, else the pattern's proposal.
     std::optional<postings::StagedVoucher> staged;
-    if (w.postGl) {
+    if (w.ledger.post) {
         postings::StagedVoucher v;
         if (typed) {
             v = *typed;
@@ -524,9 +524,17 @@ TakenNumber ChequeResultStore::write(const ChequeResultDocument& doc, const QStr
     }
 
     if (was) release(*was);
-    const QVariantList header{
-        w.docno,        k.doctype,        storedDate(w.docdate), w.bookId,         w.description, money(w.amount()),
-        money(w.fee()), money(w.total()), w.postGl ? 1 : 0,      w.editGl ? 1 : 0, w.emprec};
+    const QVariantList header{w.docno,
+                              k.doctype,
+                              storedDate(w.docdate),
+                              w.bookId,
+                              w.description,
+                              money(w.amount()),
+                              money(w.fee()),
+                              money(w.total()),
+                              w.ledger.post ? 1 : 0,
+                              w.ledger.edit ? 1 : 0,
+                              w.emprec};
     if (isNew) {
         m_conn.ExecuteReused(QStringLiteral("INSERT INTO tb_chq_chequeresult (docno, doctype, docdate, acc_id, "
                                             "description, amount, feeamount, total, postgl, editgl, emprec) VALUES "

@@ -15,6 +15,7 @@
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
 #include "documents/DocumentNumbering.h"
+#include "documents/LedgerEntry.h"
 #include "documents/LookupCatalog.h"
 #include "documents/VoucherSource.h"
 #include "documents/cheques/ChequeLines.h"
@@ -52,8 +53,9 @@ struct ChequeResultDocument {
     QString bookId;  // acc_id
     QString description;
     QVector<ChequeResultLine> lines;  // lines without a cheque number are left out
-    bool postGl = true;
-    bool editGl = false;
+    // Posts, kept by hand, and the voucher as the ledger page holds it; a stored
+    // document's is read with it.
+    LedgerEntry ledger;
     QString emprec;
 
     const ChequeResultKindRow& row() const { return chequeResultKind(kind); }

@@ -76,3 +76,20 @@ VoucherHeading SettlementVoucherSource::heading() const {
 std::optional<postings::ProposedVoucher> SettlementVoucherSource::proposeVoucher() {
     return proposeSettlementVoucher(m_conn, m_document());
 }
+
+std::optional<postings::StagedVoucher> settlementVoucher(Connection& conn, const Settlement& s, bool unchangedStored) {
+    if (!s.ledger.post) return std::nullopt;
+    std::optional<postings::StagedVoucher> v = typedVoucher(s.ledger, unchangedStored);
+    if (!v) {
+        const std::optional<postings::ProposedVoucher> p = proposeSettlementVoucher(conn, s);
+        if (!p) return std::nullopt;  // a pattern without rows proposes nothing to stage
+        v.emplace();
+        v->book = p->bookid;
+        v->branchid = p->branchid;
+        v->lines = stagedRows(p->lines);
+    }
+    if (!s.grandTotal().isZero())
+        if (const std::optional<DocumentFault> f = emptyVoucherFault(v->lines)) throw SettlementRefused{*f};
+    if (v->lines.isEmpty()) return std::nullopt;
+    return v;
+}

@@ -18,6 +18,15 @@ QString settlementPattern(const Settlement& s);
 // None when the pattern is not on file. Throws SvError.
 std::optional<postings::ProposedVoucher> proposeSettlementVoucher(Connection& conn, const Settlement& s);
 
+// The voucher a save of the settlement stages, by the rule of stagedFrom(): the entry as
+// typed or as stored, else the pattern's proposal (with the settlement's description).
+// `unchangedStored`: the stored settlement is saved unchanged. Refused (SettlementRefused,
+// on the ledger page) when the settlement posts an amount and its voucher (typed, kept or
+// proposed) states nothing. None when it does not post or its pattern has no rows. Throws
+// SvError on a failed read.
+std::optional<postings::StagedVoucher> settlementVoucher(Connection& conn, const Settlement& s,
+                                                         bool unchangedStored = false);
+
 class SettlementVoucherSource : public VoucherSource {
 public:
     SettlementVoucherSource(Connection& conn, std::function<Settlement()> document)

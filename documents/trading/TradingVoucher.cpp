@@ -222,10 +222,6 @@ std::optional<postings::StagedVoucher> stagedTradingVoucher(Connection& conn, co
     return stagedVoucherOf(conn, doc.postingSource());
 }
 
-const QString kVoucherUnbalanced = QStringLiteral("การบันทึกบัญชีไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง..");
-const QString kVoucherAccountsIncomplete =
-    QStringLiteral("โปรดตรวจสอบ รูปแบบหรือการบันทึกบัญชี \r\nว่ามีการกำหนดผังบัญชีครบถ้วนถูกต้อง หรือไม่..");
-
 postings::VoucherLines checkStagedVoucher(const postings::VoucherLines& rows) {
     // The totals of every row first, as the tab shows them; then the rows one by one.
     Decimal debit;
@@ -244,7 +240,7 @@ postings::VoucherLines checkStagedVoucher(const postings::VoucherLines& rows) {
             continue;
         }
         if (!row.debit.isZero() && !row.credit.isZero())
-            throw SvError(SvError::InvalidCall, QStringLiteral("บรรทัดที่ %1 มีทั้งเดบิตและเครดิต โปรดระบุด้านเดียว").arg(i + 1));
+            throw SvError(SvError::InvalidCall, kVoucherBothSides.arg(i + 1));
         postings::VoucherLine line = row;
         line.placeholder = false;
         out << line;

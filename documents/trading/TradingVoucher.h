@@ -9,6 +9,7 @@
 // The voucher staged for a stored document is found by its source (module, kind and
 // number), never by the number alone.
 #include "core/Decimal.h"
+#include "documents/LedgerEntry.h"
 #include "documents/trading/TradingDocument.h"
 #include "postings/StagedVoucherWriter.h"
 #include "postings/VoucherPattern.h"
@@ -91,8 +92,6 @@ std::optional<postings::StagedVoucher> stagedTradingVoucher(Connection& conn, co
 // row with no amount becomes a credit of 0. Refused (SvError) when the rows do not balance
 // exactly (kVoucherUnbalanced), then when a row has an amount without an account
 // (kVoucherAccountsIncomplete) or holds both a debit and a credit (naming the row from 1).
-extern const QString kVoucherUnbalanced;
-extern const QString kVoucherAccountsIncomplete;
 postings::VoucherLines checkStagedVoucher(const postings::VoucherLines& rows);
 
 // Stages the document's voucher inside the caller's transaction, under the document's

@@ -348,7 +348,7 @@ TEST_P(BankDocumentFormTest, AVoucherKeptByHandStaysWhenTheDocumentChanges) {
     d.docdate = QDate(2024, 3, 15);
     d.bookId = QStringLiteral("B1");
     d.amount = dec("100");
-    d.editGl = true;
+    d.ledger.edit = true;
     postings::StagedVoucher typed;
     typed.book = QStringLiteral("JV");
     typed.branchid = QStringLiteral("00000");

@@ -197,7 +197,7 @@ TEST_P(BankDocumentStoreTest, EveryKindSavesReadsBackChangesAndDeletes) {
         EXPECT_EQ(back->accountFee, d.accountFee);
         EXPECT_EQ(back->chqno, d.chqno);
         EXPECT_EQ(back->description, d.description.trimmed());
-        EXPECT_TRUE(back->postGl);
+        EXPECT_TRUE(back->ledger.post);
         EXPECT_EQ(back->emprec, QStringLiteral("E1"));
         EXPECT_EQ(staged(d.postingSource()), c.lines);
         const std::optional<postings::StagedVoucher> voucher = stagedVoucherOf(conn, d.postingSource());
@@ -215,7 +215,7 @@ TEST_P(BankDocumentStoreTest, EveryKindSavesReadsBackChangesAndDeletes) {
         EXPECT_EQ(staged(changed.postingSource()).size(), c.lines.size());
 
         // Saved without its voucher: the staged one goes.
-        changed.postGl = false;
+        changed.ledger.post = false;
         save(changed, changed.docno);
         EXPECT_TRUE(staged(changed.postingSource()).isEmpty());
 
