@@ -48,18 +48,6 @@ QString dateText(const QDate& d) { return d.isValid() ? gobjKeelwork().Date2Str(
 // A code compares as the database compares codes: letter case and trailing blanks do not count.
 bool sameCode(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
-int firstRowWithoutAccount(const postings::VoucherLines& rows) {
-    for (int i = 0; i < rows.size(); ++i)
-        if (rows[i].accno.trimmed().isEmpty() && (!rows[i].debit.isZero() || !rows[i].credit.isZero())) return i + 1;
-    return 0;
-}
-
-int firstTwoSidedRow(const postings::VoucherLines& rows) {
-    for (int i = 0; i < rows.size(); ++i)
-        if (!rows[i].debit.isZero() && !rows[i].credit.isZero()) return i + 1;
-    return 0;
-}
-
 }  // namespace
 
 postings::PostingSource BankDocument::postingSource() const {
@@ -198,16 +186,14 @@ postings::StagedVoucher checkedVoucher(Connection& conn, const postings::StagedV
     if (!onFile[1])
         throw BankDocumentRefused(
             ledgerFault(u8("ไม่พบ สาขา [") + voucher.branchid + u8("]"), QStringLiteral("branchid")));
-    if (const int row = firstRowWithoutAccount(voucher.lines))
-        throw BankDocumentRefused(ledgerFault(kVoucherAccountsIncomplete, QString(), false, row));
-    if (const int row = firstTwoSidedRow(voucher.lines))
-        throw BankDocumentRefused(
-            ledgerFault(QStringLiteral("บรรทัดที่ %1 มีทั้งเดบิตและเครดิต โปรดระบุด้านเดียว").arg(row), QString(), false, row));
+    if (std::optional<DocumentFault> f = ledgerEntryFault(voucher.lines, bankKind(bankKinds().front()).ledger)) {
+        f->warning = false;
+        throw BankDocumentRefused(*f);
+    }
     postings::StagedVoucher v = voucher;
     v.book = book;
     v.branchid = branch;
-    v.lines = checkStagedVoucher(voucher.lines);
-    for (postings::VoucherLine& l : v.lines) l.accno = l.accno.trimmed();
+    v.lines = stagedRows(voucher.lines);
     return v;
 }
 

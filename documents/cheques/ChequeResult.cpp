@@ -206,29 +206,26 @@ postings::StagedVoucher checkedChequeResultVoucher(Connection& conn, const posti
     if (branch.isEmpty()) refuse(u8("ไม่มีการบันทึก สาขา"), 0, QStringLiteral("branchid"));
     if (!rules::codeOnFile(conn, CodeKind::Branch, branch))
         refuse(u8("ไม่พบ สาขา [") + voucher.branchid + u8("]"), 0, QStringLiteral("branchid"));
+    QVector<bool> onFile;
+    for (const postings::VoucherLine& l : voucher.lines) {
+        const QString acc = l.accno.trimmed();
+        bool found = true;
+        if (!acc.isEmpty()) {
+            ReusedQuery onChart =
+                conn.QueryReused(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accchart WHERE accno = ?"), {acc});
+            found = onChart->next() && toInteger(onChart->value(0)) != 0;
+        }
+        onFile << found;
+    }
+    if (std::optional<DocumentFault> f =
+            ledgerEntryFault(voucher.lines, chequeResultKind(chequeResultKinds().front()).ledger, onFile)) {
+        f->warning = false;
+        throw ChequeResultRefused(*f);
+    }
     postings::StagedVoucher v = voucher;
     v.book = book;
     v.branchid = branch;
-    v.lines.clear();
-    for (int i = 0; i < voucher.lines.size(); ++i) {
-        postings::VoucherLine l = voucher.lines[i];
-        l.accno = l.accno.trimmed();
-        const int row = i + 1;
-        const bool hasAmount = !l.debit.isZero() || !l.credit.isZero();
-        if (l.accno.isEmpty()) {
-            if (hasAmount) refuse(kVoucherAccountsIncomplete, row);
-            continue;
-        }
-        if (!l.debit.isZero() && !l.credit.isZero())
-            refuse(QStringLiteral("บรรทัดที่ %1 มีทั้งเดบิตและเครดิต โปรดระบุด้านเดียว").arg(row), row);
-        if (l.debit < Decimal() || l.credit < Decimal())
-            refuse(QStringLiteral("บรรทัดที่ %1 จำนวนเงินติดลบ โปรดตรวจสอบอีกครั้ง").arg(row), row);
-        ReusedQuery onChart =
-            conn.QueryReused(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accchart WHERE accno = ?"), {l.accno});
-        if (!onChart->next() || toInteger(onChart->value(0)) == 0) refuse(u8("ไม่พบ รหัสบัญชี [") + l.accno + u8("]"), row);
-        l.placeholder = false;
-        v.lines << l;
-    }
+    v.lines = stagedRows(voucher.lines);
     if (v.lines.isEmpty()) refuse(u8("ไม่มีรายการบันทึกบัญชี โปรดตรวจสอบอีกครั้ง.."));
     return v;
 }

@@ -491,7 +491,7 @@ std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const Tr
     if (!(bookOnFile ? *bookOnFile : rules::codeOnFile(conn, CodeKind::Book, v.book)))
         throw TradingSaveRefused{QStringLiteral("ไม่พบ สมุดรายวัน [") + v.book + QStringLiteral("]") + kBookMenu, true};
     try {
-        v.lines = checkStagedVoucher(v.lines);
+        v.lines = stagedRows(checkStagedVoucher(v.lines));
     } catch (const SvError& e) {
         TradingSaveRefused refused{e.description(), e.description() != kVoucherAccountsIncomplete};
         refused.page = DocumentPage::Ledger;

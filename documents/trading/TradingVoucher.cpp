@@ -255,7 +255,7 @@ void stageTradingVoucher(Connection& conn, const TradingDocument& doc, const QSt
         if (voucher->book.trimmed().isEmpty())
             throw SvError(SvError::InvalidCall, QStringLiteral("ไม่มีการบันทึก รหัสสมุดรายวัน"));
         v = *voucher;
-        v.lines = checkStagedVoucher(voucher->lines);
+        v.lines = stagedRows(checkStagedVoucher(voucher->lines));
     }
     postings::StagedVoucherWriter writer(conn);
     postings::PostingSource source = doc.postingSource();
