@@ -92,7 +92,7 @@ BankDocumentForm::BankDocumentForm(BankKind kind, QWidget* parent)
         place(caption, lookup->row(), bankLabel);
         connect(lookup->box(), &Inkfield::Change, this, [this] {
             showBookDetails();
-            if (ready()) ledgerTab->followDocument();
+            if (ready() && ledgerTab->realTime()) ledgerTab->followDocument();
         });
     };
     if (k.twoBooks) {
@@ -149,6 +149,9 @@ BankDocumentForm::BankDocumentForm(BankKind kind, QWidget* parent)
     ledgerTab = new LedgerTab(conn(), std::make_unique<BankVoucherSource>(conn(), [this] { return document(); }),
                               std::move(ledgerForm), SSTab1);
     ledgerTab->setRealTime(gbGlRealTime);
+    // A bank document's amounts propose its voucher again whatever the real-time setting
+    // (its books only in real time).
+    ledgerTab->setFollowsOutsideRealTime(true);
     IgnoreChanges(ledgerTab);  // the page tells the user's changes itself
     chkPostGL = ledgerTab->chkPostGL;
     chkEditGL = ledgerTab->chkEditGL;
@@ -161,9 +164,8 @@ BankDocumentForm::BankDocumentForm(BankKind kind, QWidget* parent)
             connect(amount, &TallyField::Change, this, [this] {
                 if (ready()) ledgerTab->followDocument();
             });
-    connect(txtDescription, &QLineEdit::textChanged, this, [this] {
-        if (ready()) txtDescription_GL->setText(txtDescription->text());
-    });
+    connect(txtDescription, &QLineEdit::textChanged, this,
+            [this] { ledgerTab->followDescription(txtDescription->text()); });
     connect(txtDocno, &QLineEdit::textChanged, this, [this] {
         if (ready()) ledgerTab->txtDocno_gl->setText(txtDocno->text());
     });

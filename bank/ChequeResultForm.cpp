@@ -164,9 +164,8 @@ ChequeResultForm::ChequeResultForm(ChequeResultDocKind kind, QWidget* parent)
     connect(txtacc_id->box(), &Inkfield::Change, this, [this] {
         if (ready()) ledgerTab->followDocument();
     });
-    connect(txtDescription, &QLineEdit::textChanged, this, [this] {
-        if (ready()) txtDescription_GL->setText(txtDescription->text());
-    });
+    connect(txtDescription, &QLineEdit::textChanged, this,
+            [this] { ledgerTab->followDescription(txtDescription->text()); });
     connect(txtDocno, &QLineEdit::textChanged, this, [this] {
         if (ready()) ledgerTab->txtDocno_gl->setText(txtDocno->text());
     });

@@ -370,9 +370,8 @@ DebtDocumentForm::DebtDocumentForm(DebtKind kind, QWidget* parent)
         else
             txtDueDate->setDate(txtDocdate->Date().addDays(days));
     });
-    connect(txtDescription, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (ready() && !ledgerTab->edited()) ledgerTab->txtDescription_GL->setText(text.trimmed());
-    });
+    connect(txtDescription, &QLineEdit::textChanged, this,
+            [this](const QString& text) { ledgerTab->followDescription(text.trimmed()); });
     if (txtsendno_ref) {
         connect(txtsendno_ref, &Inkfield::Change, this, [this] {
             if (ready()) followReference();

@@ -260,9 +260,8 @@ OtherIncomeExpenseForm::OtherIncomeExpenseForm(OtherKind kind, QWidget* parent)
     connect(txtDocdate, &DateBox::Change, this, [this] {
         if (ready() && taxFollowsDocno()) txtTaxdate->setText(txtDocdate->Text());
     });
-    connect(txtDescription, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (ready()) ledgerTab->txtDescription_GL->setText(text);
-    });
+    connect(txtDescription, &QLineEdit::textChanged, this,
+            [this](const QString& text) { ledgerTab->followDescription(text); });
 }
 
 // ---- the value ----------------------------------------------------------------------------------

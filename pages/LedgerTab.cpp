@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,6 +55,9 @@ LedgerTab::LedgerTab(Connection& conn, std::unique_ptr<VoucherSource> source, Fo
     txtBranchID = m_branch->box();
     lblBranchName = m_branch->label();
     txtDescription_GL = lineEdit(fraPost2gl, "txtDescription_GL", 255);
+    chkFixValue = new QCheckBox(fraPost2gl);
+    chkFixValue->setObjectName(QStringLiteral("chkFixValue"));
+    chkFixValue->setToolTip(QStringLiteral("UnLock คำอธิบาย"));
     AccountAmountGrid::Options options;
     options.rows = kVoucherRows;
     grid = new AccountAmountGrid(options, fraPost2gl);
@@ -70,7 +74,12 @@ LedgerTab::LedgerTab(Connection& conn, std::unique_ptr<VoucherSource> source, Fo
     place(0, 0, QStringLiteral("เลขที่เอกสาร"), txtDocno_gl);
     place(0, 1, QStringLiteral("สมุดรายวัน"), m_book->row());
     place(1, 0, QStringLiteral("สาขา"), m_branch->row());
-    place(1, 1, QStringLiteral("อธิบาย"), txtDescription_GL);
+    auto* described = new QWidget(fraPost2gl);
+    auto* describedRow = new QHBoxLayout(described);
+    describedRow->setContentsMargins(0, 0, 0, 0);
+    describedRow->addWidget(txtDescription_GL, 1);
+    describedRow->addWidget(chkFixValue);
+    place(1, 1, QStringLiteral("อธิบาย"), described);
     fields->setColumnMinimumWidth(2, 12);
     auto* frame = new QVBoxLayout(fraPost2gl);
     frame->setContentsMargins(0, 0, 0, 0);
@@ -110,12 +119,46 @@ LedgerTab::LedgerTab(Connection& conn, std::unique_ptr<VoucherSource> source, Fo
     connect(txtBranchID, &Inkfield::Change, this, typedField);
     connect(txtDocno_gl, &QLineEdit::textEdited, this, typed);
     connect(txtDescription_GL, &QLineEdit::textEdited, this, typedField);
+    // A key other than Enter in the description locks it; emptying it unlocks it.
+    txtDescription_GL->installEventFilter(this);
+    connect(txtDescription_GL, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!m_filling && m_form.ready() && text.trimmed().isEmpty()) setDescriptionLocked(false);
+    });
+    connect(chkFixValue, &QCheckBox::toggled, this, [this](bool on) {
+        chkFixValue->setToolTip(on ? QStringLiteral("Lock คำอธิบาย") : QStringLiteral("UnLock คำอธิบาย"));
+    });
+    connect(chkFixValue, &QCheckBox::clicked, this, [this] {
+        if (!m_form.ready()) return;
+        m_form.markChanged();
+        txtDescription_GL->setFocus(Qt::OtherFocusReason);
+    });
     connect(chkEditGL, &QCheckBox::clicked, this, typed);
     connect(grid, &AccountAmountGrid::changed, this, typedEntry);
     updateEnabled();
 }
 
 LedgerTab::~LedgerTab() = default;
+
+bool LedgerTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtDescription_GL && event->type() == QEvent::KeyPress && m_form.ready()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) setDescriptionLocked(true);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LedgerTab::setDescriptionLocked(bool locked) {
+    if (chkFixValue->isChecked() == locked) return;
+    chkFixValue->setChecked(locked);
+    if (!m_filling && m_form.ready()) m_form.markChanged();
+}
+
+void LedgerTab::followDescription(const QString& text) {
+    if (!m_form.ready() || chkFixValue->isChecked()) return;
+    ++m_filling;
+    txtDescription_GL->setText(text);
+    --m_filling;
+}
 
 bool LedgerTab::editable() const { return chkPostGL->isChecked() && m_realTime; }
 
@@ -148,7 +191,7 @@ void LedgerTab::refresh() {
 }
 
 void LedgerTab::followDocument() {
-    if (!m_realTime || !m_form.ready() || !chkPostGL->isChecked() || m_edited) return;
+    if (!(m_realTime || m_followsAlways) || !m_form.ready() || !chkPostGL->isChecked() || m_edited) return;
     rebuild();
 }
 
@@ -165,6 +208,7 @@ void LedgerTab::clearVoucher() {
     txtBranchID->setText(QString());
     txtDescription_GL->clear();
     grid->clear();
+    chkFixValue->setChecked(false);
     m_edited = false;
     m_showsLoaded = false;
     --m_filling;
@@ -181,6 +225,7 @@ LedgerEntry LedgerTab::entry() const {
     e.description = txtDescription_GL->text().trimmed();
     e.lines = rows();
     e.stored = m_showsLoaded && m_loaded.stored;
+    e.fixDescription = chkFixValue->isChecked();
     return e;
 }
 
@@ -194,6 +239,8 @@ void LedgerTab::showEntry(const LedgerEntry& entry) {
     txtBranchID->setText(entry.branch);
     txtDescription_GL->setText(entry.description);
     showLines(entry.lines);
+    // A stored voucher with a description of its own keeps it.
+    chkFixValue->setChecked(entry.stored && entry.description.trimmed() != m_source->heading().description.trimmed());
     m_loaded = entry;
     m_loaded.edited = false;
     m_showsLoaded = entry.stored;
@@ -227,9 +274,13 @@ void LedgerTab::propose() {
     const QString loaded = m_form.loadedDocno().trimmed();
     try {
         const std::optional<postings::ProposedVoucher> proposal = m_source->proposeVoucher();
+        // A locked description stays through the proposal.
+        const bool locked = chkFixValue->isChecked();
+        const QString kept = txtDescription_GL->text();
         clearVoucher();
         if (!proposal) return;
         ++m_filling;
+        chkFixValue->setChecked(locked);
         txtDocno_gl->setText(doc.docno.trimmed());
         txtBookID->setText(proposal->bookid);
         txtBranchID->setText(proposal->branchid);
@@ -241,7 +292,7 @@ void LedgerTab::propose() {
                 doc.description = described;
             }
         }
-        txtDescription_GL->setText(doc.description.trimmed());
+        txtDescription_GL->setText(locked ? kept : doc.description.trimmed());
         showLines(proposal->lines);
         --m_filling;
     } catch (const std::exception& e) {

@@ -56,12 +56,22 @@ public:
     Inkfield* txtBranchID;  // a look-up of the branches, with its name
     QLabel* lblBranchName;
     QLineEdit* txtDescription_GL;
+    // The voucher description's lock: ticked, the description no longer follows the
+    // document's (followDescription). Typing a key other than Enter in the description
+    // ticks it, emptying the description clears it; a stored voucher whose description
+    // differs from the document's is shown with it ticked.
+    QCheckBox* chkFixValue;
     AccountAmountGrid* grid;
     QPushButton* cmdRefreshGL;
     QPushButton* cmdPrintVoucher;  // usable while a book is given; prints to the preview
 
     // The company's real-time setting; the voucher's fields follow it.
     void setRealTime(bool on);
+    // The document's amounts rebuild the voucher whatever the real-time setting (the bank
+    // documents); otherwise only in real time.
+    void setFollowsOutsideRealTime(bool on) { m_followsAlways = on; }
+    // The document's description changed: the voucher's description takes it unless locked.
+    void followDescription(const QString& text);
     bool realTime() const { return m_realTime; }
     // Whether the voucher can be typed now.
     bool editable() const;
@@ -105,11 +115,15 @@ public:
     bool printVoucher(formprint::PrintTarget target = formprint::PrintTarget::Preview,
                       const QString& pdfPath = QString());
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showLines(const postings::VoucherLines& lines);
     void propose();
     void onPostToggled();
     void updateEnabled();
+    void setDescriptionLocked(bool locked);
 
     Connection& m_conn;
     std::unique_ptr<VoucherSource> m_source;
@@ -117,6 +131,7 @@ private:
     LookupBox* m_book;
     LookupBox* m_branch;
     bool m_realTime = false;
+    bool m_followsAlways = false;
     bool m_edited = false;
     LedgerEntry m_loaded;        // the entry read with the stored document
     bool m_showsLoaded = false;  // the page shows it, unchanged

@@ -347,6 +347,7 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
                 v.branchid = p->branchid;
                 v.lines = p->lines;
             }
+            if (w.ledger.fixDescription) v.description = w.ledger.description;  // locked on the page
         }
         if (v.description.trimmed().isEmpty()) v.description = w.description;
         const bool anyLine = std::any_of(v.lines.cbegin(), v.lines.cend(), [](const postings::VoucherLine& l) {

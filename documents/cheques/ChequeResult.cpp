@@ -504,6 +504,7 @@ TakenNumber ChequeResultStore::write(const ChequeResultDocument& doc, const QStr
             v.book = p->bookid;
             v.branchid = p->branchid;
             v.lines = p->lines;
+            if (w.ledger.fixDescription) v.description = w.ledger.description;  // locked on the page
         }
         if (v.description.trimmed().isEmpty()) v.description = w.description;
         v.docno = w.docno;

@@ -440,7 +440,9 @@ std::optional<postings::StagedVoucher> DebtDocumentStore::voucherDraft(
         v.book = p->bookid;
         v.branchid = p->branchid;
         v.lines = p->lines;
-        v.description = p->description;
+        // As the ledger page shows it: the document's description, the pattern's for none.
+        v.description = doc.description.trimmed().isEmpty() ? p->description : doc.description;
+        if (doc.ledger.fixDescription) v.description = doc.ledger.description;  // locked on the page
     }
     v.book = v.book.trimmed();
     v.branchid = v.branchid.trimmed();

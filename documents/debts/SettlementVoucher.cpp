@@ -87,6 +87,7 @@ std::optional<postings::StagedVoucher> settlementVoucher(Connection& conn, const
         v->book = p->bookid;
         v->branchid = p->branchid;
         v->lines = stagedRows(p->lines);
+        if (s.ledger.fixDescription) v->description = s.ledger.description;  // locked on the page
     }
     if (!s.grandTotal().isZero())
         if (const std::optional<DocumentFault> f = emptyVoucherFault(v->lines)) throw SettlementRefused{*f};

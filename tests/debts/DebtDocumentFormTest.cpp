@@ -353,8 +353,8 @@ TEST_P(DebtDocumentFormTest, PrintSavesFirstAndPrintsTheSavedDocument) {
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
-// The book, branch and description typed on the ledger page of a debt document are the
-// ones staged, with no line of 0 for a row given an account and no amount.
+// The book, branch and description typed on the ledger page of a debt document, its rows
+// untouched, are the ones staged; a row given an account and no amount stages no line.
 TEST_P(DebtDocumentFormTest, TheLedgerPagesBookBranchAndDescriptionAreStaged) {
     gbGlRealTime = true;
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('JV', 'journal'), ('GV', 'two')"));
@@ -378,6 +378,24 @@ TEST_P(DebtDocumentFormTest, TheLedgerPagesBookBranchAndDescriptionAreStaged) {
     t->txtBranchID->setText(QString());
     type(t->txtBranchID, QStringLiteral("01"));
     retype(t->txtDescription_GL, QStringLiteral("typed"));
+    f->SSTab1->setCurrentIndex(0);
+    ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+    const auto staged = [this] {
+        return rowsOf(
+            QStringLiteral("SELECT bookid, branchid, description FROM tb_gl_trans2plm WHERE app_rec = 'AR' "
+                           "AND doctype = 'DD' AND docno_ref = 'V-1'"));
+    };
+    const auto lines = [this] {
+        return rowsOf(
+            QStringLiteral("SELECT s.accno, s.drcr FROM tb_gl_transsub2plm s WHERE s.app_rec = 'AR' AND "
+                           "s.doctype = 'DD' AND s.docno_ref = 'V-1' ORDER BY s.rowitem"));
+    };
+    EXPECT_EQ(staged(), QStringList{QStringLiteral("GV|01|typed")});
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("4100|1"), QStringLiteral("2150|1"), QStringLiteral("1130|2")}));
+
+    // An account typed into an empty row, with no amount, stages no line.
+    f->cmdFirst_Click();
+    f->SSTab1->setCurrentIndex(1);
     Matrixpad* g = t->grid->grd_Post2gl;
     g->table()->setFocus();
     g->GotoCell(4, AccountAmountGrid::colAccno);
@@ -390,12 +408,8 @@ TEST_P(DebtDocumentFormTest, TheLedgerPagesBookBranchAndDescriptionAreStaged) {
     QApplication::processEvents();
     f->SSTab1->setCurrentIndex(0);
     ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT bookid, branchid, description FROM tb_gl_trans2plm WHERE app_rec = 'AR' "
-                                    "AND doctype = 'DD' AND docno_ref = 'V-1'")),
-              QStringList{QStringLiteral("GV|01|typed")});
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT s.accno, s.drcr FROM tb_gl_transsub2plm s WHERE s.app_rec = 'AR' AND "
-                                    "s.doctype = 'DD' AND s.docno_ref = 'V-1' ORDER BY s.rowitem")),
-              (QStringList{QStringLiteral("4100|1"), QStringLiteral("2150|1"), QStringLiteral("1130|2")}));
+    EXPECT_EQ(staged(), QStringList{QStringLiteral("GV|01|typed")});
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("4100|1"), QStringLiteral("2150|1"), QStringLiteral("1130|2")}));
     gbGlRealTime = false;
 }
 

@@ -479,18 +479,26 @@ TEST_P(SettlementFormTest, TheLedgerPageIsWhatTheReceiptStages) {
     f->SSTab1->setCurrentWidget(f->ledgerTab);
     LedgerTab* t = f->ledgerTab;
     ASSERT_EQ(t->bookid(), QStringLiteral("JV"));
-    // Typed on the page: another book, branch and description, and an account without an amount.
+    // Typed on the page, its rows untouched: another book, branch and description.
     t->txtBookID->setText(QString());
     type(t->txtBookID, QStringLiteral("GV"));
     t->txtBranchID->setText(QString());
     type(t->txtBranchID, QStringLiteral("01"));
     retype(t->txtDescription_GL, QStringLiteral("typed"));
-    typeCell(t->grid->grd_Post2gl, 3, AccountAmountGrid::colAccno, QStringLiteral("2100"));
     f->SSTab1->setCurrentIndex(0);
     f->cmdSave->click();
     EXPECT_TRUE(shown.empty()) << shownList();
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
     EXPECT_EQ(staged(), QStringList{QStringLiteral("GV|01|typed|0")});
+    EXPECT_EQ(voucher(c), (QStringList{QStringLiteral("1100|1300|1"), QStringLiteral("1200|1300|2")}));
+
+    // An account typed into an empty row, with no amount, stages no line.
+    f->cmdFirst->click();
+    f->SSTab1->setCurrentWidget(t);
+    typeCell(t->grid->grd_Post2gl, 3, AccountAmountGrid::colAccno, QStringLiteral("2100"));
+    f->SSTab1->setCurrentIndex(0);
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
     EXPECT_EQ(voucher(c), (QStringList{QStringLiteral("1100|1300|1"), QStringLiteral("1200|1300|2")}));
 
     // Kept by hand: its cash row moved to another account, "E" ticked on the page.
