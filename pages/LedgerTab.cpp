@@ -198,6 +198,7 @@ void LedgerTab::followDocument() {
 void LedgerTab::reset() {
     m_source->forgetAccounts();
     m_loaded = LedgerEntry();
+    m_entryGiven = false;
     clearVoucher();
 }
 
@@ -243,6 +244,7 @@ void LedgerTab::showEntry(const LedgerEntry& entry) {
     chkFixValue->setChecked(entry.stored && entry.description.trimmed() != m_source->heading().description.trimmed());
     m_loaded = entry;
     m_loaded.edited = false;
+    m_entryGiven = true;
     m_showsLoaded = entry.stored;
     --m_filling;
     updateEnabled();
@@ -258,9 +260,22 @@ void LedgerTab::rebuild() {
     }
     // The voucher typed, and the stored voucher kept by hand, stay as shown.
     if (m_edited || (chkEditGL->isChecked() && m_showsLoaded)) return;
+    const bool unchangedStored = !loaded.isEmpty() && !m_form.changed();
+    try {
+        // A form that gave no entry with its stored document: the page reads it once.
+        if (unchangedStored && !m_entryGiven) {
+            LedgerEntry read;
+            readStoredEntry(m_conn, read, m_source->postingSource().withDocno(loaded));
+            if (read.stored) showEntry(read);
+        }
+    } catch (const std::exception& e) {
+        clearVoucher();
+        us_show_error(QStringLiteral("us_MovePostGL2FM"), e);
+        return;
+    }
     LedgerEntry shown = entry();
     shown.stored = m_loaded.stored;
-    if (stagedFrom(shown, !loaded.isEmpty() && !m_form.changed()) == StagedFrom::Stored) {
+    if (stagedFrom(shown, unchangedStored) == StagedFrom::Stored) {
         if (!m_showsLoaded) showEntry(m_loaded);
         return;
     }

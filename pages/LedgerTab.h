@@ -135,5 +135,6 @@ private:
     bool m_edited = false;
     LedgerEntry m_loaded;        // the entry read with the stored document
     bool m_showsLoaded = false;  // the page shows it, unchanged
+    bool m_entryGiven = false;   // the form gave the page its document's entry
     int m_filling = 0;
 };

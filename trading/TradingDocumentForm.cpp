@@ -361,9 +361,10 @@ void TradingDocumentForm::buildPages() {
     ledgerForm.personName = [this] { return lblPersonname->text().trimmed(); };
     ledgerForm.describe = [this](const QString& text) { txtDescription->setText(text); };
     ledgerForm.printed = [this](bool printed) { uf_setisprintsheet(printed); };
-    ledgerTab = new LedgerTab(
-        conn(), std::make_unique<TradingVoucherSource>(conn(), formKind().windowName, [this] { return document(); }),
-        std::move(ledgerForm), spare);
+    ledgerTab = new LedgerTab(conn(),
+                              std::make_unique<TradingVoucherSource>(
+                                  conn(), [this] { return document(); }, formKind().windowName),
+                              std::move(ledgerForm), spare);
     ledgerTab->setRealTime(gbGlRealTime);
     IgnoreChanges(ledgerTab);  // the tab tells the user's changes itself
     chkPostGL = ledgerTab->chkPostGL;

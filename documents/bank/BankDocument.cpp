@@ -4,6 +4,7 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "documents/DeclaredPostings.h"
 #include "documents/DocumentRules.h"
 #include "documents/PostedState.h"
 #include "documents/bank/BankVoucher.h"
@@ -338,11 +339,11 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
         if (typed) {
             v = *typed;
         } else {
-            BankVoucherBuilder builder(m_conn);
-            builder.know(k.patternId, found.pattern);
-            if (!w.bookId.isEmpty()) builder.know(w.bookId, found.bookAccount);
-            if (k.twoBooks && !w.otherBookId.isEmpty()) builder.know(w.otherBookId, found.otherBookAccount);
-            if (const std::optional<postings::ProposedVoucher> p = builder.propose(w)) {
+            postings::PatternProposer proposer(m_conn);
+            proposer.know(k.patternId, found.pattern);
+            if (!w.bookId.isEmpty()) proposer.knowBankBook(w.bookId, found.bookAccount);
+            if (k.twoBooks && !w.otherBookId.isEmpty()) proposer.knowBankBook(w.otherBookId, found.otherBookAccount);
+            if (const std::optional<postings::ProposedVoucher> p = proposedVoucher(proposer, w)) {
                 v.book = p->bookid;
                 v.branchid = p->branchid;
                 v.lines = p->lines;
@@ -445,15 +446,15 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
                              row << stored);
     }
 
-    // A new document has no staged voucher yet: its delete removes it with the row.
-    postings::StagedVoucherWriter writer(m_conn);
-    if (!isNew && stored != w.docno) writer.remove(own.withDocno(stored));
-    if (staged) {
-        own.book = staged->book;
-        writer.write(own, *staged, isNew ? postings::Earlier::None : postings::Earlier::Replace);
-    } else if (!isNew) {
-        writer.remove(own);
-    }
+    // Its voucher through the declared postings; a new document has none to replace.
+    DeclaredPostings p;
+    p.source = own;
+    if (staged || !isNew) p.stagedVoucher.set(staged);
+    if (staged) p.source.book = staged->book;
+    if (isNew) p.earlier = postings::Earlier::None;
+    std::optional<postings::PostingSource> before;
+    if (!isNew && stored != w.docno) before = own.withDocno(stored);
+    writeDeclaredPostings(m_conn, p, before);
     return number;
 }
 

@@ -4,6 +4,7 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "documents/DeclaredPostings.h"
 #include "documents/DocumentRules.h"
 #include "documents/PostedState.h"
 #include "documents/cheques/ChequeStates.h"
@@ -232,22 +233,14 @@ postings::StagedVoucher checkedChequeResultVoucher(Connection& conn, const posti
 
 // ---- the voucher ------------------------------------------------------------------------------
 
-postings::Account ChequeResultVoucherBuilder::bookAccount(const QString& code) {
-    const QString key = QStringLiteral("B\n") + code.trimmed();
-    auto it = m_accounts.constFind(key);
-    if (it == m_accounts.constEnd()) it = m_accounts.insert(key, postings::bankBookAccount(m_conn, code.trimmed()));
-    return *it;
-}
-
-// The person of the cheque's introducing row in the kind's direction, and its account.
-postings::Account ChequeResultVoucherBuilder::personAccount(const ChequeResultDocument& doc,
+postings::Account ChequeResultProposer::chequePersonAccount(const ChequeResultDocument& doc,
                                                             const ChequeResultLine& line) {
     const ChequeResultKindRow& k = doc.row();
-    const QString key = QStringLiteral("P\n") + k.inout() + QLatin1Char('\n') + pairKey(line.chqno, line.bankid);
-    auto it = m_accounts.constFind(key);
-    if (it == m_accounts.constEnd()) {
+    const QString key = k.inout() + QLatin1Char('\n') + pairKey(line.chqno, line.bankid);
+    auto it = m_chequePersons.constFind(key);
+    if (it == m_chequePersons.constEnd()) {
         // "-" for a cheque or person not on file, an empty account for a person without one.
-        ReusedQuery q = m_conn.QueryReused(
+        ReusedQuery q = connection().QueryReused(
             QStringLiteral("SELECT p.id, p.acc_no, c.accname FROM tb_chq_chequetrans t\n"
                            "  LEFT OUTER JOIN %1 p ON p.id = t.personid\n"
                            "  LEFT OUTER JOIN tb_gl_accchart c ON c.accno = p.acc_no\n"
@@ -256,47 +249,17 @@ postings::Account ChequeResultVoucherBuilder::personAccount(const ChequeResultDo
             {line.chqno.trimmed(), line.bankid.trimmed(), k.inout()});
         postings::Account a{QStringLiteral("-"), QStringLiteral("-")};
         if (q->next() && !q->value(0).isNull()) a = {textFromDb(q->value(1)), textFromDb(q->value(2))};
-        it = m_accounts.insert(key, a);
+        it = m_chequePersons.insert(key, a);
     }
     return *it;
 }
 
-std::optional<postings::ProposedVoucher> ChequeResultVoucherBuilder::propose(const ChequeResultDocument& doc) {
-    const QString& id = doc.row().patternId;
-    auto found = m_patterns.constFind(id);
-    if (found == m_patterns.constEnd()) found = m_patterns.insert(id, postings::loadVoucherPattern(m_conn, id));
-    const std::optional<postings::StoredPattern>& pattern = *found;
-    if (!pattern) return std::nullopt;
-    postings::ProposedVoucher v{pattern->bookid, pattern->branchid, pattern->description, {}};
-    const postings::PatternLayout* layout = postings::patternLayout(id);
-    if (!layout) return v;
-    const int rows = int(pattern->rows.size());
-    using postings::AccountFrom;
-    postings::DocumentAmounts a;
-    a.bankAmount = doc.amount();
-    a.accountFee = doc.fee();
-    if (postings::layoutUses(*layout, rows, AccountFrom::ChequePersons))
-        for (const ChequeResultLine& l : doc.lines) {
-            if (!hasCheque(l)) continue;
-            const postings::Account person = personAccount(doc, l);
-            a.personLines.append({person.accno, person.accname, l.amount});
-        }
-    const postings::Account book =
-        postings::layoutUses(*layout, rows, AccountFrom::BankBook) ? bookAccount(doc.bookId) : postings::Account{};
-    v.lines = postings::fillPattern(*layout, pattern->rows, a, postings::Account{}, book);
-    return v;
+void ChequeResultProposer::forget() {
+    PatternProposer::forget();
+    m_chequePersons.clear();
 }
 
-void ChequeResultVoucherBuilder::forget() {
-    m_patterns.clear();
-    m_accounts.clear();
-}
-
-ChequeResultVoucherSource::ChequeResultVoucherSource(Connection& conn, std::function<ChequeResultDocument()> document)
-    : m_document(std::move(document)), m_builder(conn) {}
-
-VoucherHeading ChequeResultVoucherSource::heading() const {
-    const ChequeResultDocument d = m_document();
+VoucherHeading voucherHeading(const ChequeResultDocument& d) {
     VoucherHeading h;
     h.formName = d.row().windowName;
     h.docno = d.docno;
@@ -305,13 +268,22 @@ VoucherHeading ChequeResultVoucherSource::heading() const {
     return h;
 }
 
-postings::PostingSource ChequeResultVoucherSource::postingSource() const { return m_document().postingSource(); }
-
-std::optional<postings::ProposedVoucher> ChequeResultVoucherSource::proposeVoucher() {
-    return m_builder.propose(m_document());
+std::optional<postings::ProposedVoucher> proposedVoucher(ChequeResultProposer& proposer,
+                                                         const ChequeResultDocument& doc) {
+    using postings::AccountFrom;
+    return proposer.propose(doc.row().patternId, [&](const postings::PatternUse& use, postings::DocumentAmounts& a,
+                                                     postings::PatternAccounts& accounts) {
+        a.bankAmount = doc.amount();
+        a.accountFee = doc.fee();
+        if (use.uses(AccountFrom::ChequePersons))
+            for (const ChequeResultLine& l : doc.lines) {
+                if (!hasCheque(l)) continue;
+                const postings::Account person = proposer.chequePersonAccount(doc, l);
+                a.personLines.append({person.accno, person.accname, l.amount});
+            }
+        if (use.uses(AccountFrom::BankBook)) accounts.bankBook = proposer.bankBookAccount(doc.bookId);
+    });
 }
-
-void ChequeResultVoucherSource::forgetAccounts() { m_builder.forget(); }
 
 // ---- the store --------------------------------------------------------------------------------
 
@@ -500,7 +472,10 @@ TakenNumber ChequeResultStore::write(const ChequeResultDocument& doc, const QStr
         postings::StagedVoucher v;
         if (typed) {
             v = *typed;
-        } else if (const std::optional<postings::ProposedVoucher> p = ChequeResultVoucherBuilder(m_conn).propose(w)) {
+        } else if (const std::optional<postings::ProposedVoucher> p = [&] {
+                       ChequeResultProposer proposer(m_conn);
+                       return proposedVoucher(proposer, w);
+                   }()) {
             v.book = p->bookid;
             v.branchid = p->branchid;
             v.lines = p->lines;
@@ -555,14 +530,15 @@ TakenNumber ChequeResultStore::write(const ChequeResultDocument& doc, const QStr
         states.setState({l.chqno, l.bankid, k.direction()}, k.state);
     }
 
-    postings::StagedVoucherWriter writer(m_conn);
-    if (!isNew && stored != w.docno) writer.remove(own.withDocno(stored));
-    if (staged) {
-        own.book = staged->book;
-        writer.write(own, *staged, isNew ? postings::Earlier::None : postings::Earlier::Replace);
-    } else if (!isNew) {
-        writer.remove(own);
-    }
+    // Its voucher through the declared postings; a new document has none to replace.
+    DeclaredPostings p;
+    p.source = own;
+    if (staged || !isNew) p.stagedVoucher.set(staged);
+    if (staged) p.source.book = staged->book;
+    if (isNew) p.earlier = postings::Earlier::None;
+    std::optional<postings::PostingSource> before;
+    if (!isNew && stored != w.docno) before = own.withDocno(stored);
+    writeDeclaredPostings(m_conn, p, before);
     return number;
 }
 

@@ -9,6 +9,7 @@
 #include "documents/DocumentRules.h"
 #include "documents/PostedState.h"
 #include "documents/cRuning.h"
+#include "documents/debts/DebtVoucherSource.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -471,12 +472,8 @@ postings::StagedVoucher DebtDocumentStore::checkedVoucher(postings::StagedVouche
 
 std::optional<postings::ProposedVoucher> DebtDocumentStore::proposeVoucher(const DebtDocument& doc,
                                                                            const QString& personName) {
-    std::optional<postings::ProposedVoucher> p;
-    const postings::DocumentAmounts amounts = doc.voucherAmounts();
-    if (!doc.sysVou.trimmed().isEmpty())
-        p = postings::proposeFromPattern(m_conn, doc.sysVou.trimmed(), amounts, doc.personid.trimmed());
-    else if (!doc.userVou.trimmed().isEmpty())
-        p = postings::proposeFromTemplate(m_conn, doc.userVou.trimmed(), amounts);
+    postings::PatternProposer proposer(m_conn);
+    std::optional<postings::ProposedVoucher> p = proposedVoucher(proposer, doc);
     if (p) p->description = postings::withPersonName(p->description, personName);
     return p;
 }

@@ -36,27 +36,22 @@ QString settlementPattern(const Settlement& s) {
     return s.productType == 0 ? k.firstPattern : k.lastPattern;
 }
 
-std::optional<postings::ProposedVoucher> proposeSettlementVoucher(Connection& conn, const Settlement& s) {
-    const QString id = settlementPattern(s);
-    const std::optional<postings::StoredPattern> pattern = postings::loadVoucherPattern(conn, id);
-    if (!pattern) return std::nullopt;
-    postings::ProposedVoucher v{pattern->bookid, pattern->branchid, pattern->description, {}};
-    const postings::PatternLayout* layout = postings::patternLayout(id);
-    if (!layout) return v;
-    const int rows = int(pattern->rows.size());
+std::optional<postings::ProposedVoucher> proposedVoucher(postings::PatternProposer& proposer, const Settlement& s) {
     using postings::AccountFrom;
-    const postings::Account person = postings::layoutUses(*layout, rows, AccountFrom::Person)
-                                         ? postings::personAccount(conn, s.side, s.personid.trimmed())
-                                         : postings::Account{};
-    const postings::Account book = postings::layoutUses(*layout, rows, AccountFrom::BankBook)
-                                       ? postings::bankBookAccount(conn, s.transferBookId.trimmed())
-                                       : postings::Account{};
-    v.lines = postings::fillPattern(*layout, pattern->rows, settlementAmounts(s), person, book);
-    return v;
+    return proposer.propose(settlementPattern(s), [&](const postings::PatternUse& use, postings::DocumentAmounts& a,
+                                                      postings::PatternAccounts& accounts) {
+        a = settlementAmounts(s);
+        if (use.uses(AccountFrom::Person)) accounts.person = proposer.personAccount(s.side, s.personid);
+        if (use.uses(AccountFrom::BankBook)) accounts.bankBook = proposer.bankBookAccount(s.transferBookId);
+    });
 }
 
-VoucherHeading SettlementVoucherSource::heading() const {
-    const Settlement s = m_document();
+std::optional<postings::ProposedVoucher> proposeSettlementVoucher(Connection& conn, const Settlement& s) {
+    postings::PatternProposer proposer(conn);
+    return proposedVoucher(proposer, s);
+}
+
+VoucherHeading voucherHeading(const Settlement& s) {
     VoucherHeading h;
     h.formName = s.kind().windowName;
     h.docno = s.docno;
@@ -71,10 +66,6 @@ VoucherHeading SettlementVoucherSource::heading() const {
     p.cheques = s.cheques;
     h.payments = p;
     return h;
-}
-
-std::optional<postings::ProposedVoucher> SettlementVoucherSource::proposeVoucher() {
-    return proposeSettlementVoucher(m_conn, m_document());
 }
 
 std::optional<postings::StagedVoucher> settlementVoucher(Connection& conn, const Settlement& s, bool unchangedStored) {

@@ -27,17 +27,7 @@ std::optional<postings::ProposedVoucher> proposeSettlementVoucher(Connection& co
 std::optional<postings::StagedVoucher> settlementVoucher(Connection& conn, const Settlement& s,
                                                          bool unchangedStored = false);
 
-class SettlementVoucherSource : public VoucherSource {
-public:
-    SettlementVoucherSource(Connection& conn, std::function<Settlement()> document)
-        : m_conn(conn), m_document(std::move(document)) {}
+VoucherHeading voucherHeading(const Settlement& s);
+std::optional<postings::ProposedVoucher> proposedVoucher(postings::PatternProposer& proposer, const Settlement& s);
 
-    VoucherHeading heading() const override;
-    postings::PostingSource postingSource() const override { return m_document().postingSource(); }
-    std::optional<postings::ProposedVoucher> proposeVoucher() override;
-    void forgetAccounts() override {}
-
-private:
-    Connection& m_conn;
-    std::function<Settlement()> m_document;
-};
+using SettlementVoucherSource = DocumentVoucherSource<Settlement>;
