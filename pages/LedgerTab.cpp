@@ -51,7 +51,7 @@ LedgerTab::LedgerTab(Connection& conn, std::unique_ptr<VoucherSource> source, Fo
     txtBookID = m_book->box();
     lblBookName = m_book->label();
     m_branch =
-        new LookupBox(fraPost2gl, QStringLiteral("txtBranchID"), QStringLiteral("lblBranchName"), CodeKind::Branch);
+        new LookupBox(fraPost2gl, QStringLiteral("txtBranchID"), QStringLiteral("lblbranchname"), CodeKind::Branch);
     txtBranchID = m_branch->box();
     lblBranchName = m_branch->label();
     txtDescription_GL = lineEdit(fraPost2gl, "txtDescription_GL", 255);
