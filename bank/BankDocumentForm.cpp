@@ -92,7 +92,7 @@ BankDocumentForm::BankDocumentForm(BankKind kind, QWidget* parent)
         place(caption, lookup->row(), bankLabel);
         connect(lookup->box(), &Inkfield::Change, this, [this] {
             showBookDetails();
-            if (ready()) ledgerTab->followDocument();
+            if (ready() && ledgerTab->realTime()) ledgerTab->followDocument();
         });
     };
     if (k.twoBooks) {
@@ -149,6 +149,9 @@ BankDocumentForm::BankDocumentForm(BankKind kind, QWidget* parent)
     ledgerTab = new LedgerTab(conn(), std::make_unique<BankVoucherSource>(conn(), [this] { return document(); }),
                               std::move(ledgerForm), SSTab1);
     ledgerTab->setRealTime(gbGlRealTime);
+    // A bank document's amounts propose its voucher again whatever the real-time setting
+    // (its books only in real time).
+    ledgerTab->setFollowsOutsideRealTime(true);
     IgnoreChanges(ledgerTab);  // the page tells the user's changes itself
     chkPostGL = ledgerTab->chkPostGL;
     chkEditGL = ledgerTab->chkEditGL;
@@ -161,9 +164,8 @@ BankDocumentForm::BankDocumentForm(BankKind kind, QWidget* parent)
             connect(amount, &TallyField::Change, this, [this] {
                 if (ready()) ledgerTab->followDocument();
             });
-    connect(txtDescription, &QLineEdit::textChanged, this, [this] {
-        if (ready()) txtDescription_GL->setText(txtDescription->text());
-    });
+    connect(txtDescription, &QLineEdit::textChanged, this,
+            [this] { ledgerTab->followDescription(txtDescription->text()); });
     connect(txtDocno, &QLineEdit::textChanged, this, [this] {
         if (ready()) ledgerTab->txtDocno_gl->setText(txtDocno->text());
     });
@@ -199,8 +201,7 @@ BankDocument BankDocumentForm::document() const {
     if (txtFee_cash) d.cashFee = txtFee_cash->Value();
     if (txtChqNo) d.chqno = txtChqNo->text().trimmed();
     d.description = txtDescription->text().trimmed();
-    d.postGl = chkPostGL->isChecked();
-    d.editGl = chkEditGL->isChecked();
+    d.ledger = ledgerTab->entry();
     d.emprec = gobjUser ? gobjUser->EmpID() : QString();
     return d;
 }
@@ -217,10 +218,8 @@ void BankDocumentForm::showDocument(const BankDocument& d) {
     if (txtChqNo) txtChqNo->setText(d.chqno);
     txtDescription->setText(d.description);
     ledgerTab->reset();
-    chkPostGL->setChecked(d.postGl);
-    chkEditGL->setChecked(d.editGl);
-    ledgerTab->txtDocno_gl->setText(d.docno);
-    txtDescription_GL->setText(d.description);
+    ledgerTab->showEntry(d.ledger);
+    if (!d.ledger.stored) txtDescription_GL->setText(d.description);
 }
 
 // Each side's bank and bank branch, as its book's first deposit type has them.
@@ -273,7 +272,7 @@ QWidget* BankDocumentForm::FirstField() const { return txtDocdate; }
 void BankDocumentForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
     m_number->showStored(conn());
-    const std::optional<BankDocument> d = BankDocumentStore(conn()).load(m_kind, LoadedKey());
+    const std::optional<BankDocument> d = withStoredEntry(conn(), BankDocumentStore(conn()).load(m_kind, LoadedKey()));
     if (d) showDocument(*d);
 }
 
@@ -314,26 +313,10 @@ bool BankDocumentForm::AcceptDocument() {
 }
 
 // The store checks the document again on its locked row, takes its number and stages its
-// voucher: the one typed on the ledger page; for a voucher kept by hand and not shown
-// since, the one staged before; else the pattern's proposal.
+// voucher: the entry of the ledger page when it was typed or is kept by hand (read with
+// the document), else the pattern's proposal.
 QVariantList BankDocumentForm::writeDocument(RecordWrite& write) {
-    std::optional<postings::StagedVoucher> typed;
-    if (chkPostGL->isChecked() && (ledgerTab->edited() || chkEditGL->isChecked())) {
-        postings::StagedVoucher v;
-        v.book = ledgerTab->bookid();
-        v.branchid = ledgerTab->txtBranchID->text().trimmed();
-        v.description = txtDescription_GL->text().trimmed();
-        v.lines = ledgerTab->rows();
-        if (!ledgerTab->edited() && v.lines.isEmpty() && !write.isNew) {
-            BankDocument stored = document();
-            stored.docno = write.oldKey.value(0).toString();
-            if (std::optional<postings::StagedVoucher> before = stagedVoucherOf(write.conn, stored.postingSource())) {
-                before->description.clear();  // the document's own, as it stands now
-                v = *before;
-            }
-        }
-        if (!v.lines.isEmpty()) typed = v;
-    }
+    const std::optional<postings::StagedVoucher> typed = typedVoucher(document().ledger);
     try {
         const TakenNumber taken = BankDocumentStore(write.conn)
                                       .save(document(), write.isNew ? QString() : write.oldKey.value(0).toString(),

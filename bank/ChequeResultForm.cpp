@@ -167,9 +167,8 @@ ChequeResultForm::ChequeResultForm(ChequeResultDocKind kind, QWidget* parent)
     connect(txtacc_id->box(), &Inkfield::Change, this, [this] {
         if (ready()) ledgerTab->followDocument();
     });
-    connect(txtDescription, &QLineEdit::textChanged, this, [this] {
-        if (ready()) txtDescription_GL->setText(txtDescription->text());
-    });
+    connect(txtDescription, &QLineEdit::textChanged, this,
+            [this] { ledgerTab->followDescription(txtDescription->text()); });
     connect(txtDocno, &QLineEdit::textChanged, this, [this] {
         if (ready()) ledgerTab->txtDocno_gl->setText(txtDocno->text());
     });
@@ -210,8 +209,7 @@ ChequeResultDocument ChequeResultForm::document() const {
     d.bookId = txtacc_id->box()->Text();
     d.description = txtDescription->text().trimmed();
     d.lines = resultline::from(lines(m_linesSet));
-    d.postGl = chkPostGL->isChecked();
-    d.editGl = chkEditGL->isChecked();
+    d.ledger = ledgerTab->entry();
     d.emprec = gobjUser ? gobjUser->EmpID() : QString();
     return d;
 }
@@ -353,13 +351,12 @@ QWidget* ChequeResultForm::FirstField() const { return txtDocdate; }
 void ChequeResultForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
     m_number->showStored(conn());
-    const std::optional<ChequeResultDocument> d = ChequeResultStore(conn()).load(m_kind, LoadedKey());
+    const std::optional<ChequeResultDocument> d =
+        withStoredEntry(conn(), ChequeResultStore(conn()).load(m_kind, LoadedKey()));
     if (!d) return;
     ledgerTab->reset();
-    chkPostGL->setChecked(d->postGl);
-    chkEditGL->setChecked(d->editGl);
-    ledgerTab->txtDocno_gl->setText(d->docno);
-    txtDescription_GL->setText(d->description);
+    ledgerTab->showEntry(d->ledger);
+    if (!d->ledger.stored) txtDescription_GL->setText(d->description);
     showChequeDetails();
 }
 
@@ -389,27 +386,11 @@ bool ChequeResultForm::AcceptDocument() {
 }
 
 // The store checks the document again on its locked header, takes its number, moves its
-// cheques and stages its voucher: the one typed on the ledger page; for a voucher kept by
-// hand and not shown since, the one staged before; else the pattern's proposal.
+// cheques and stages its voucher: the entry of the ledger page when it was typed or is
+// kept by hand (read with the document), else the pattern's proposal.
 QVariantList ChequeResultForm::writeDocument(RecordWrite& write) {
     const QString stored = write.isNew ? QString() : write.oldKey.value(0).toString();
-    std::optional<postings::StagedVoucher> typed;
-    if (chkPostGL->isChecked() && (ledgerTab->edited() || chkEditGL->isChecked())) {
-        postings::StagedVoucher v;
-        v.book = ledgerTab->bookid();
-        v.branchid = ledgerTab->txtBranchID->text().trimmed();
-        v.description = txtDescription_GL->text().trimmed();
-        v.lines = ledgerTab->rows();
-        if (!ledgerTab->edited() && v.lines.isEmpty() && !write.isNew) {
-            ChequeResultDocument was = document();
-            was.docno = stored;
-            if (std::optional<postings::StagedVoucher> before = stagedVoucherOf(write.conn, was.postingSource())) {
-                before->description.clear();  // the document's own, as it stands now
-                v = *before;
-            }
-        }
-        if (!v.lines.isEmpty()) typed = v;
-    }
+    const std::optional<postings::StagedVoucher> typed = typedVoucher(document().ledger);
     try {
         const TakenNumber taken = ChequeResultStore(write.conn).save(document(), stored, m_number->proposed(), typed);
         m_number->showTaken(taken);

@@ -97,7 +97,7 @@ DebtDocument document(const Case& c, int stage) {
     d.total = Decimal(1000);
     d.calvat = Decimal(1000);
     d.vatRate = Decimal(7);
-    d.postGl = true;
+    d.ledger.post = true;
     d.applyAmounts(debtAmounts(d.amountTerms()));
     return d;
 }

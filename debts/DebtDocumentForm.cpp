@@ -370,9 +370,8 @@ DebtDocumentForm::DebtDocumentForm(DebtKind kind, QWidget* parent)
         else
             txtDueDate->setDate(txtDocdate->Date().addDays(days));
     });
-    connect(txtDescription, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (ready() && !ledgerTab->edited()) ledgerTab->txtDescription_GL->setText(text.trimmed());
-    });
+    connect(txtDescription, &QLineEdit::textChanged, this,
+            [this](const QString& text) { ledgerTab->followDescription(text.trimmed()); });
     if (txtsendno_ref) {
         connect(txtsendno_ref, &Inkfield::Change, this, [this] {
             if (ready()) followReference();
@@ -437,8 +436,7 @@ DebtDocument DebtDocumentForm::document() const {
     d.amountVat = txtAmountvat->Value();
     d.sysVou = cboSys_Vou->currentData().toString();
     d.userVou = txtUser_Vou->Text().trimmed();
-    d.postGl = chkPostGL->isChecked();
-    d.editGl = chkEditGL->isChecked();
+    d.ledger = ledgerTab->entry();
     d.emprec = gobjUser ? gobjUser->EmpID() : QString();
     return d;
 }
@@ -568,6 +566,9 @@ void DebtDocumentForm::MoveDb2FM(Recordset& rs) {
     txtGrandTotal->setValue(txtafterdiscount->Value() + txtAmountvat->Value());
     --m_computing;
     ledgerTab->reset();
+    if (const std::optional<DebtDocument> stored =
+            withStoredEntry(conn(), DebtDocumentStore(conn()).load(m_kind, debtKey(LoadedKeyValues()))))
+        ledgerTab->showEntry(stored->ledger);
     if (SSTab1->currentIndex() == 1) ledgerTab->rebuild();
 }
 
@@ -588,19 +589,11 @@ bool DebtDocumentForm::AcceptDocument() {
 }
 
 // In the save's transaction the store checks the document again on its locked row, takes
-// its number and writes it with its tax row and voucher; a voucher typed on the ledger
-// page is staged as typed.
+// its number and writes it with its tax row and voucher: the entry of the ledger page when
+// it was typed or is kept by hand, else the pattern's proposal.
 QVariantList DebtDocumentForm::writeDocument(RecordWrite& write) {
-    std::optional<postings::StagedVoucher> typed;
-    if (chkPostGL->isChecked() && (ledgerTab->edited() || chkEditGL->isChecked())) {
-        postings::StagedVoucher v;
-        v.book = ledgerTab->bookid();
-        v.branchid = ledgerTab->txtBranchID->text().trimmed();
-        v.description = ledgerTab->txtDescription_GL->text().trimmed();
-        v.lines = ledgerTab->rows();
-        typed = v;
-    }
     const DebtDocument d = document();
+    const std::optional<postings::StagedVoucher> typed = typedVoucher(d.ledger);
     try {
         const TakenNumber taken =
             DebtDocumentStore(write.conn).save(d, debtKey(write.oldKey), m_number->proposed(), typed);

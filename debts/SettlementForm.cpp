@@ -445,8 +445,7 @@ Settlement SettlementForm::document() const {
     s.transferFee = bank.fee;
     s.cheques = bank.cheques;
     s.payCheque = txtpay_cheque->Value();
-    s.postGl = ledgerTab->chkPostGL->isChecked();
-    s.editGl = ledgerTab->chkEditGL->isChecked();
+    s.ledger = ledgerTab->entry();
     s.emprec = gobjUser ? gobjUser->EmpID() : QString();
     s.lines = lines(m_linesSet);
     return s;
@@ -481,9 +480,7 @@ void SettlementForm::showDocument(const Settlement& s) {
     bank.cheques = s.cheques;
     paymentTabs->show(bank);
     ledgerTab->reset();
-    ledgerTab->chkPostGL->setChecked(s.postGl);
-    ledgerTab->chkEditGL->setChecked(s.editGl);
-    ledgerTab->txtDocno_gl->setText(s.docno);
+    ledgerTab->showEntry(s.ledger);
     followVatPage();
     followTotals();
 }
@@ -792,7 +789,7 @@ void SettlementForm::AfterAddNew() {
 void SettlementForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
     m_number->showStored(conn());
-    const std::optional<Settlement> s = SettlementStore(conn(), m_side).load(LoadedKey());
+    const std::optional<Settlement> s = withStoredEntry(conn(), SettlementStore(conn(), m_side).load(LoadedKey()));
     if (s) showDocument(*s);
 }
 
@@ -813,22 +810,8 @@ bool SettlementForm::AcceptDocument() {
 // postings: the voucher the ledger page holds, else the pattern's proposal.
 QVariantList SettlementForm::writeDocument(RecordWrite& write) {
     const Settlement s = document();
-    std::optional<postings::StagedVoucher> voucher;
-    if (s.postGl) {
-        postings::StagedVoucher v;
-        if (ledgerTab->edited() || s.editGl) {
-            v.book = ledgerTab->bookid();
-            v.branchid = ledgerTab->txtBranchID->text().trimmed();
-            v.description = ledgerTab->txtDescription_GL->text().trimmed();
-            v.lines = ledgerTab->rows();
-        } else if (const std::optional<postings::ProposedVoucher> p = proposeSettlementVoucher(write.conn, s)) {
-            v.book = p->bookid;
-            v.branchid = p->branchid;
-            v.lines = p->lines;
-        }
-        if (!v.lines.isEmpty()) voucher = v;
-    }
     try {
+        const std::optional<postings::StagedVoucher> voucher = settlementVoucher(write.conn, s);
         const TakenNumber taken =
             SettlementStore(write.conn, m_side)
                 .save(s, write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed(), voucher);

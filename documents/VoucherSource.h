@@ -4,13 +4,16 @@
 // postings belong, and the proposal of its voucher from that value.
 #include "core/Decimal.h"
 #include "documents/DocumentLines.h"
+#include "postings/PatternProposer.h"
 #include "postings/PostingSource.h"
 #include "postings/VoucherPattern.h"
 
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 // What a cash document paid, for the voucher's print.
 struct VoucherPayments {
@@ -43,4 +46,33 @@ public:
     virtual std::optional<postings::ProposedVoucher> proposeVoucher() = 0;
     // Forgets the accounts the proposals have read, so that the next one reads afresh.
     virtual void forgetAccounts() = 0;
+};
+
+// The ledger page's source for a document of any family: each question reads the document
+// as its form holds it at that moment. The family gives, beside its value, two functions
+// found by its type: `voucherHeading(const Document&)` and `proposedVoucher(Proposer&,
+// const Document&)`; the proposer (the patterns' one, or a family's own over it) keeps
+// what it read until the refresh.
+template <class Document, class Proposer = postings::PatternProposer>
+class DocumentVoucherSource : public VoucherSource {
+public:
+    // `formName`: the form's window name for the voucher's print; empty: the kind's own.
+    DocumentVoucherSource(Connection& conn, std::function<Document()> document, QString formName = QString())
+        : m_document(std::move(document)), m_proposer(conn), m_formName(std::move(formName)) {}
+
+    VoucherHeading heading() const override {
+        VoucherHeading h = voucherHeading(m_document());
+        if (!m_formName.isEmpty()) h.formName = m_formName;
+        return h;
+    }
+    postings::PostingSource postingSource() const override { return m_document().postingSource(); }
+    std::optional<postings::ProposedVoucher> proposeVoucher() override {
+        return proposedVoucher(m_proposer, m_document());
+    }
+    void forgetAccounts() override { m_proposer.forget(); }
+
+private:
+    std::function<Document()> m_document;
+    Proposer m_proposer;
+    QString m_formName;
 };

@@ -260,9 +260,8 @@ OtherIncomeExpenseForm::OtherIncomeExpenseForm(OtherKind kind, QWidget* parent)
     connect(txtDocdate, &DateBox::Change, this, [this] {
         if (ready() && taxFollowsDocno()) txtTaxdate->setText(txtDocdate->Text());
     });
-    connect(txtDescription, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (ready()) ledgerTab->txtDescription_GL->setText(text);
-    });
+    connect(txtDescription, &QLineEdit::textChanged, this,
+            [this](const QString& text) { ledgerTab->followDescription(text); });
 }
 
 // ---- the value ----------------------------------------------------------------------------------
@@ -299,7 +298,7 @@ OtherIncomeExpense OtherIncomeExpenseForm::document() const {
     d.postgl = ledgerTab->chkPostGL->isChecked();
     d.editgl = ledgerTab->chkEditGL->isChecked();
     d.bookid = ledgerTab->bookid();
-    d.branchid = ledgerTab->txtBranchID->text().trimmed();
+    d.branchid = ledgerTab->txtBranchID->Text().trimmed();
     d.voucherDocno = ledgerTab->txtDocno_gl->text().trimmed();
     d.voucherDescription = ledgerTab->txtDescription_GL->text().trimmed();
     d.voucherLines = ledgerTab->rows();

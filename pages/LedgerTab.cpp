@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,8 +50,14 @@ LedgerTab::LedgerTab(Connection& conn, std::unique_ptr<VoucherSource> source, Fo
     m_book = new LookupBox(fraPost2gl, QStringLiteral("txtBookID"), QStringLiteral("lblBookName"), CodeKind::Book);
     txtBookID = m_book->box();
     lblBookName = m_book->label();
-    txtBranchID = lineEdit(fraPost2gl, "txtBranchID", 6);
+    m_branch =
+        new LookupBox(fraPost2gl, QStringLiteral("txtBranchID"), QStringLiteral("lblbranchname"), CodeKind::Branch);
+    txtBranchID = m_branch->box();
+    lblBranchName = m_branch->label();
     txtDescription_GL = lineEdit(fraPost2gl, "txtDescription_GL", 255);
+    chkFixValue = new QCheckBox(fraPost2gl);
+    chkFixValue->setObjectName(QStringLiteral("chkFixValue"));
+    chkFixValue->setToolTip(QStringLiteral("UnLock คำอธิบาย"));
     AccountAmountGrid::Options options;
     options.rows = kVoucherRows;
     grid = new AccountAmountGrid(options, fraPost2gl);
@@ -64,11 +71,15 @@ LedgerTab::LedgerTab(Connection& conn, std::unique_ptr<VoucherSource> source, Fo
         fields->addWidget(w, row, group * 3 + 1);
     };
     txtDocno_gl->setMaximumWidth(txtDocno_gl->fontMetrics().averageCharWidth() * 24);
-    txtBranchID->setMaximumWidth(txtBranchID->fontMetrics().averageCharWidth() * 12);
     place(0, 0, QStringLiteral("เลขที่เอกสาร"), txtDocno_gl);
     place(0, 1, QStringLiteral("สมุดรายวัน"), m_book->row());
-    place(1, 0, QStringLiteral("สาขา"), txtBranchID);
-    place(1, 1, QStringLiteral("อธิบาย"), txtDescription_GL);
+    place(1, 0, QStringLiteral("สาขา"), m_branch->row());
+    auto* described = new QWidget(fraPost2gl);
+    auto* describedRow = new QHBoxLayout(described);
+    describedRow->setContentsMargins(0, 0, 0, 0);
+    describedRow->addWidget(txtDescription_GL, 1);
+    describedRow->addWidget(chkFixValue);
+    place(1, 1, QStringLiteral("อธิบาย"), described);
     fields->setColumnMinimumWidth(2, 12);
     auto* frame = new QVBoxLayout(fraPost2gl);
     frame->setContentsMargins(0, 0, 0, 0);
@@ -91,21 +102,63 @@ LedgerTab::LedgerTab(Connection& conn, std::unique_ptr<VoucherSource> source, Fo
     const auto typed = [this] {
         if (!m_filling && m_form.ready()) m_form.markChanged();
     };
-    connect(txtBookID, &Inkfield::Change, this, [this, typed] {
-        cmdPrintVoucher->setEnabled(!txtBookID->Text().isEmpty());
-        typed();
-    });
-    for (QLineEdit* e : {txtDocno_gl, txtBranchID, txtDescription_GL}) connect(e, &QLineEdit::textEdited, this, typed);
-    connect(chkEditGL, &QCheckBox::clicked, this, typed);
-    connect(grid, &AccountAmountGrid::changed, this, [this] {
+    // A book, branch or description typed is the voucher's: the save stages it as shown.
+    const auto typedEntry = [this] {
         if (m_filling) return;
         m_edited = true;
+        m_showsLoaded = false;
         if (m_form.ready()) m_form.markChanged();
+    };
+    const auto typedField = [this, typedEntry] {
+        if (m_form.ready()) typedEntry();
+    };
+    connect(txtBookID, &Inkfield::Change, this, [this, typedField] {
+        cmdPrintVoucher->setEnabled(!txtBookID->Text().isEmpty());
+        typedField();
     });
+    connect(txtBranchID, &Inkfield::Change, this, typedField);
+    connect(txtDocno_gl, &QLineEdit::textEdited, this, typed);
+    connect(txtDescription_GL, &QLineEdit::textEdited, this, typedField);
+    // A key other than Enter in the description locks it; emptying it unlocks it.
+    txtDescription_GL->installEventFilter(this);
+    connect(txtDescription_GL, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!m_filling && m_form.ready() && text.trimmed().isEmpty()) setDescriptionLocked(false);
+    });
+    connect(chkFixValue, &QCheckBox::toggled, this, [this](bool on) {
+        chkFixValue->setToolTip(on ? QStringLiteral("Lock คำอธิบาย") : QStringLiteral("UnLock คำอธิบาย"));
+    });
+    connect(chkFixValue, &QCheckBox::clicked, this, [this] {
+        if (!m_form.ready()) return;
+        m_form.markChanged();
+        txtDescription_GL->setFocus(Qt::OtherFocusReason);
+    });
+    connect(chkEditGL, &QCheckBox::clicked, this, typed);
+    connect(grid, &AccountAmountGrid::changed, this, typedEntry);
     updateEnabled();
 }
 
 LedgerTab::~LedgerTab() = default;
+
+bool LedgerTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtDescription_GL && event->type() == QEvent::KeyPress && m_form.ready()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) setDescriptionLocked(true);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LedgerTab::setDescriptionLocked(bool locked) {
+    if (chkFixValue->isChecked() == locked) return;
+    chkFixValue->setChecked(locked);
+    if (!m_filling && m_form.ready()) m_form.markChanged();
+}
+
+void LedgerTab::followDescription(const QString& text) {
+    if (!m_form.ready() || chkFixValue->isChecked()) return;
+    ++m_filling;
+    txtDescription_GL->setText(text);
+    --m_filling;
+}
 
 bool LedgerTab::editable() const { return chkPostGL->isChecked() && m_realTime; }
 
@@ -128,16 +181,24 @@ void LedgerTab::onPostToggled() {
 void LedgerTab::refresh() {
     m_form.markChanged();
     m_source->forgetAccounts();
-    rebuild();
+    const VoucherHeading doc = m_source->heading();
+    if (doc.docno.trimmed().isEmpty() && m_form.loadedDocno().trimmed().isEmpty()) return;
+    if (!chkPostGL->isChecked()) {
+        clearVoucher();
+        return;
+    }
+    propose();
 }
 
 void LedgerTab::followDocument() {
-    if (!m_realTime || !m_form.ready() || !chkPostGL->isChecked() || m_edited) return;
+    if (!(m_realTime || m_followsAlways) || !m_form.ready() || !chkPostGL->isChecked() || m_edited) return;
     rebuild();
 }
 
 void LedgerTab::reset() {
     m_source->forgetAccounts();
+    m_loaded = LedgerEntry();
+    m_entryGiven = false;
     clearVoucher();
 }
 
@@ -145,44 +206,100 @@ void LedgerTab::clearVoucher() {
     ++m_filling;
     txtDocno_gl->clear();
     txtBookID->setText(QString());
-    txtBranchID->clear();
+    txtBranchID->setText(QString());
     txtDescription_GL->clear();
     grid->clear();
+    chkFixValue->setChecked(false);
     m_edited = false;
+    m_showsLoaded = false;
     --m_filling;
 }
 
+LedgerEntry LedgerTab::entry() const {
+    LedgerEntry e;
+    e.post = chkPostGL->isChecked();
+    e.edit = chkEditGL->isChecked();
+    e.edited = m_edited;
+    e.book = bookid();
+    e.branch = txtBranchID->Text().trimmed();
+    e.docno = txtDocno_gl->text().trimmed();
+    e.description = txtDescription_GL->text().trimmed();
+    e.lines = rows();
+    e.stored = m_showsLoaded && m_loaded.stored;
+    e.fixDescription = chkFixValue->isChecked();
+    return e;
+}
+
+void LedgerTab::showEntry(const LedgerEntry& entry) {
+    clearVoucher();
+    ++m_filling;
+    chkPostGL->setChecked(entry.post);
+    chkEditGL->setChecked(entry.edit);
+    txtDocno_gl->setText(entry.docno);
+    txtBookID->setText(entry.book);
+    txtBranchID->setText(entry.branch);
+    txtDescription_GL->setText(entry.description);
+    showLines(entry.lines);
+    // A stored voucher with a description of its own keeps it.
+    chkFixValue->setChecked(entry.stored && entry.description.trimmed() != m_source->heading().description.trimmed());
+    m_loaded = entry;
+    m_loaded.edited = false;
+    m_entryGiven = true;
+    m_showsLoaded = entry.stored;
+    --m_filling;
+    updateEnabled();
+}
+
 void LedgerTab::rebuild() {
-    VoucherHeading doc = m_source->heading();
+    const VoucherHeading doc = m_source->heading();
     const QString loaded = m_form.loadedDocno().trimmed();
     if (doc.docno.trimmed().isEmpty() && loaded.isEmpty()) return;
     if (!chkPostGL->isChecked()) {
         clearVoucher();
         return;
     }
+    // The voucher typed, and the stored voucher kept by hand, stay as shown.
+    if (m_edited || (chkEditGL->isChecked() && m_showsLoaded)) return;
+    const bool unchangedStored = !loaded.isEmpty() && !m_form.changed();
     try {
-        if (!loaded.isEmpty() && !m_form.changed()) {
-            if (const std::optional<postings::StagedVoucher> staged =
-                    stagedVoucherOf(m_conn, m_source->postingSource().withDocno(loaded))) {
-                clearVoucher();
-                ++m_filling;
-                txtDocno_gl->setText(staged->docno);
-                txtBookID->setText(staged->book);
-                txtBranchID->setText(staged->branchid);
-                txtDescription_GL->setText(staged->description);
-                showLines(staged->lines);
-                --m_filling;
-                return;
-            }
+        // A form that gave no entry with its stored document: the page reads it once.
+        if (unchangedStored && !m_entryGiven) {
+            LedgerEntry read;
+            readStoredEntry(m_conn, read, m_source->postingSource().withDocno(loaded));
+            if (read.stored) showEntry(read);
         }
+    } catch (const std::exception& e) {
+        clearVoucher();
+        us_show_error(QStringLiteral("us_MovePostGL2FM"), e);
+        return;
+    }
+    LedgerEntry shown = entry();
+    shown.stored = m_loaded.stored;
+    if (stagedFrom(shown, unchangedStored) == StagedFrom::Stored) {
+        if (!m_showsLoaded) showEntry(m_loaded);
+        return;
+    }
+    propose();
+}
+
+// The proposal of the document as it stands; a description typed in the document stays,
+// the proposal's fills an empty one only.
+void LedgerTab::propose() {
+    VoucherHeading doc = m_source->heading();
+    const QString loaded = m_form.loadedDocno().trimmed();
+    try {
         const std::optional<postings::ProposedVoucher> proposal = m_source->proposeVoucher();
+        // A locked description stays through the proposal.
+        const bool locked = chkFixValue->isChecked();
+        const QString kept = txtDescription_GL->text();
         clearVoucher();
         if (!proposal) return;
         ++m_filling;
+        chkFixValue->setChecked(locked);
         txtDocno_gl->setText(doc.docno.trimmed());
         txtBookID->setText(proposal->bookid);
         txtBranchID->setText(proposal->branchid);
-        if (loaded.isEmpty() && m_form.describe) {
+        if (loaded.isEmpty() && m_form.describe && doc.description.trimmed().isEmpty()) {
             const QString described =
                 postings::proposedDescription(*proposal, m_form.personName ? m_form.personName() : QString());
             if (!described.isEmpty()) {
@@ -190,7 +307,7 @@ void LedgerTab::rebuild() {
                 doc.description = described;
             }
         }
-        txtDescription_GL->setText(doc.description.trimmed());
+        txtDescription_GL->setText(locked ? kept : doc.description.trimmed());
         showLines(proposal->lines);
         --m_filling;
     } catch (const std::exception& e) {

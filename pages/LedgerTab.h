@@ -2,12 +2,14 @@
 // The ledger page of a posting document: the voucher the document stages, shown in
 // the account amount grid with its book, branch, voucher number, description and totals,
 // the post-to-ledger switch, the edit switch, the refresh button and the voucher print
-// button. The voucher is the stored one of an unchanged stored document, otherwise the
-// proposal of the document's pattern; refresh throws it away and proposes afresh.
+// button. It shows and edits the document's ledger entry (documents/LedgerEntry.h): what
+// it shows is what the save stages, by the one rule of stagedFrom(); refresh throws the
+// voucher away and proposes afresh.
 //
 // The voucher can be typed only while the document posts, the company keeps its vouchers
 // in real time and the edit switch is on. In real time a change of the document's amounts
 // proposes again, until the user has typed into the voucher.
+#include "documents/LedgerEntry.h"
 #include "documents/VoucherSource.h"
 #include "formprint/DocumentPrint.h"
 #include "postings/VoucherLine.h"
@@ -51,23 +53,42 @@ public:
     QLineEdit* txtDocno_gl;
     Inkfield* txtBookID;
     QLabel* lblBookName;
-    QLineEdit* txtBranchID;
+    Inkfield* txtBranchID;  // a look-up of the branches, with its name
+    QLabel* lblBranchName;
     QLineEdit* txtDescription_GL;
+    // The voucher description's lock: ticked, the description no longer follows the
+    // document's (followDescription). Typing a key other than Enter in the description
+    // ticks it, emptying the description clears it; a stored voucher whose description
+    // differs from the document's is shown with it ticked.
+    QCheckBox* chkFixValue;
     AccountAmountGrid* grid;
     QPushButton* cmdRefreshGL;
     QPushButton* cmdPrintVoucher;  // usable while a book is given; prints to the preview
 
     // The company's real-time setting; the voucher's fields follow it.
     void setRealTime(bool on);
+    // The document's amounts rebuild the voucher whatever the real-time setting (the bank
+    // documents); otherwise only in real time.
+    void setFollowsOutsideRealTime(bool on) { m_followsAlways = on; }
+    // The document's description changed: the voucher's description takes it unless locked.
+    void followDescription(const QString& text);
     bool realTime() const { return m_realTime; }
     // Whether the voucher can be typed now.
     bool editable() const;
-    // Whether the user has typed into the voucher since it was last built.
+    // Whether the user has typed into the voucher (its rows, book, branch or description)
+    // since it was last built.
     bool edited() const { return m_edited; }
 
-    // Shows the document's voucher: nothing while the document has no number; an empty
-    // voucher while it does not post; the staged voucher of an unchanged stored document;
-    // else the proposal. A failed read is reported and leaves an empty voucher.
+    // The entry as the page holds it, for the document's value.
+    LedgerEntry entry() const;
+    // The entry read with a stored document (or a new document's): shown as it is and kept,
+    // so that the page shows it again while the document is unchanged.
+    void showEntry(const LedgerEntry& entry);
+
+    // Shows the voucher the save would stage: nothing while the document has no number; an
+    // empty voucher while it does not post; the entry as typed when it was edited, and the
+    // stored voucher kept by hand ("E"), as they are; the entry read with an unchanged stored
+    // document; else the proposal. A failed read is reported and leaves an empty voucher.
     void rebuild();
     // The refresh button: the document is changed, the accounts are read again and the
     // voucher is built anew.
@@ -94,16 +115,26 @@ public:
     bool printVoucher(formprint::PrintTarget target = formprint::PrintTarget::Preview,
                       const QString& pdfPath = QString());
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showLines(const postings::VoucherLines& lines);
+    void propose();
     void onPostToggled();
     void updateEnabled();
+    void setDescriptionLocked(bool locked);
 
     Connection& m_conn;
     std::unique_ptr<VoucherSource> m_source;
     Form m_form;
     LookupBox* m_book;
+    LookupBox* m_branch;
     bool m_realTime = false;
+    bool m_followsAlways = false;
     bool m_edited = false;
+    LedgerEntry m_loaded;        // the entry read with the stored document
+    bool m_showsLoaded = false;  // the page shows it, unchanged
+    bool m_entryGiven = false;   // the form gave the page its document's entry
     int m_filling = 0;
 };

@@ -480,19 +480,6 @@ Account bankBookAccount(Connection& conn, const QString& bookCode) {
     return Account{textFromDb(q->value(0)), textFromDb(q->value(1))};
 }
 
-std::optional<ProposedVoucher> proposeFromPattern(Connection& conn, const QString& patternid,
-                                                  const DocumentAmounts& amounts, const QString& personCode) {
-    const std::optional<StoredPattern> p = loadVoucherPattern(conn, patternid);
-    if (!p) return std::nullopt;
-    ProposedVoucher v{p->bookid, p->branchid, p->description, {}};
-    if (const PatternLayout* layout = patternLayout(patternid)) {
-        const bool needsPerson = layoutUses(*layout, int(p->rows.size()), AccountFrom::Person);
-        const Account person = needsPerson ? personAccount(conn, layout->person, personCode) : Account{};
-        v.lines = fillPattern(*layout, p->rows, amounts, person);
-    }
-    return v;
-}
-
 std::optional<StoredTemplate> loadUserTemplate(Connection& conn, const QString& tempid) {
     ReusedQuery q =
         conn.QueryReused(QStringLiteral("SELECT h.branchid, h.bookid, h.description, s.accno, s.accname, s.drcr, "

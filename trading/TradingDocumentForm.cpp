@@ -361,9 +361,10 @@ void TradingDocumentForm::buildPages() {
     ledgerForm.personName = [this] { return lblPersonname->text().trimmed(); };
     ledgerForm.describe = [this](const QString& text) { txtDescription->setText(text); };
     ledgerForm.printed = [this](bool printed) { uf_setisprintsheet(printed); };
-    ledgerTab = new LedgerTab(
-        conn(), std::make_unique<TradingVoucherSource>(conn(), formKind().windowName, [this] { return document(); }),
-        std::move(ledgerForm), spare);
+    ledgerTab = new LedgerTab(conn(),
+                              std::make_unique<TradingVoucherSource>(
+                                  conn(), [this] { return document(); }, formKind().windowName),
+                              std::move(ledgerForm), spare);
     ledgerTab->setRealTime(gbGlRealTime);
     IgnoreChanges(ledgerTab);  // the tab tells the user's changes itself
     chkPostGL = ledgerTab->chkPostGL;
@@ -664,7 +665,8 @@ void TradingDocumentForm::MoveDb2FM(Recordset& rs) {
     // A cash document's transfer comes with it.
     TradingDocumentStore store(conn());
     const std::optional<TradingDocument> doc =
-        cashpayment::hasPaymentTab(m_kind) ? store.load(m_kind, LoadedKey()) : store.loadHeader(m_kind, LoadedKey());
+        withStoredEntry(conn(), cashpayment::hasPaymentTab(m_kind) ? store.load(m_kind, LoadedKey())
+                                                                   : store.loadHeader(m_kind, LoadedKey()));
     if (!doc) return;
     m_shown = *doc;
     m_shown.lines = lines(m_linesSet);
@@ -692,10 +694,8 @@ void TradingDocumentForm::showDocument(const TradingDocument& d) {
     cboEffactStock->setCurrentIndex(d.affectsStock ? 0 : 1);
     cboTaxType->setCurrentIndex(std::clamp(d.taxType, 0, cboTaxType->count() - 1));
     ledgerTab->reset();
-    chkPostGL->setChecked(d.postGl);
-    chkEditGL->setChecked(d.editGl);
-    txtDocno_gl->setText(d.docno);
-    txtDescription_GL->setText(d.description);
+    ledgerTab->showEntry(d.ledger);
+    if (!d.ledger.stored) txtDescription_GL->setText(d.description);
     txtpay_chash->setValue(d.payCash);
     txtpay_cheque->setValue(d.payCheque);
     txtpay_transfer->setValue(d.payTransfer);
@@ -756,8 +756,7 @@ TradingDocument TradingDocumentForm::document() const {
     d.saleid = txtSaleID->Text().trimmed();
     d.affectsStock = cboEffactStock->currentIndex() == 0;
     d.taxType = cboTaxType->currentIndex();
-    d.postGl = chkPostGL->isChecked();
-    d.editGl = chkEditGL->isChecked();
+    d.ledger = ledgerTab->entry();
     d.payCash = txtpay_chash->Value();
     d.payCheque = txtpay_cheque->Value();
     d.payTransfer = txtpay_transfer->Value();
@@ -866,17 +865,11 @@ bool TradingDocumentForm::AcceptDocument() {
 }
 
 // In the save's transaction the store checks the document again, takes its number and
-// writes it with every posting; the voucher typed in the ledger tab is staged as typed.
+// writes it with every posting; the ledger tab's entry is staged as typed when it was typed
+// or is kept by hand, else the store proposes.
 QVariantList TradingDocumentForm::writeDocument(RecordWrite& write) {
     std::optional<postings::StagedVoucher> typed;
-    if (tradingSaveOpen(m_kind) && chkPostGL->isChecked() && (ledgerTab->edited() || chkEditGL->isChecked())) {
-        postings::StagedVoucher v;
-        v.book = ledgerTab->bookid();
-        v.branchid = ledgerTab->txtBranchID->text().trimmed();
-        v.description = txtDescription_GL->text().trimmed();
-        v.lines = ledgerTab->rows();
-        typed = v;
-    }
+    if (tradingSaveOpen(m_kind)) typed = typedVoucher(ledgerTab->entry());
     try {
         const TakenNumber taken =
             TradingDocumentStore(write.conn).save(document(), write.oldKey, QString(), typed, checkContext());

@@ -4,6 +4,7 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "documents/DeclaredPostings.h"
 #include "documents/DocumentRules.h"
 #include "documents/PostedState.h"
 #include "documents/bank/BankVoucher.h"
@@ -47,18 +48,6 @@ QString dateText(const QDate& d) { return d.isValid() ? gobjKeelwork().Date2Str(
 
 // A code compares as the database compares codes: letter case and trailing blanks do not count.
 bool sameCode(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
-
-int firstRowWithoutAccount(const postings::VoucherLines& rows) {
-    for (int i = 0; i < rows.size(); ++i)
-        if (rows[i].accno.trimmed().isEmpty() && (!rows[i].debit.isZero() || !rows[i].credit.isZero())) return i + 1;
-    return 0;
-}
-
-int firstTwoSidedRow(const postings::VoucherLines& rows) {
-    for (int i = 0; i < rows.size(); ++i)
-        if (!rows[i].debit.isZero() && !rows[i].credit.isZero()) return i + 1;
-    return 0;
-}
 
 }  // namespace
 
@@ -198,16 +187,14 @@ postings::StagedVoucher checkedVoucher(Connection& conn, const postings::StagedV
     if (!onFile[1])
         throw BankDocumentRefused(
             ledgerFault(u8("ไม่พบ สาขา [") + voucher.branchid + u8("]"), QStringLiteral("branchid")));
-    if (const int row = firstRowWithoutAccount(voucher.lines))
-        throw BankDocumentRefused(ledgerFault(kVoucherAccountsIncomplete, QString(), false, row));
-    if (const int row = firstTwoSidedRow(voucher.lines))
-        throw BankDocumentRefused(
-            ledgerFault(QStringLiteral("บรรทัดที่ %1 มีทั้งเดบิตและเครดิต โปรดระบุด้านเดียว").arg(row), QString(), false, row));
+    if (std::optional<DocumentFault> f = ledgerEntryFault(voucher.lines, bankKind(bankKinds().front()).ledger)) {
+        f->warning = false;
+        throw BankDocumentRefused(*f);
+    }
     postings::StagedVoucher v = voucher;
     v.book = book;
     v.branchid = branch;
-    v.lines = checkStagedVoucher(voucher.lines);
-    for (postings::VoucherLine& l : v.lines) l.accno = l.accno.trimmed();
+    v.lines = stagedRows(voucher.lines);
     return v;
 }
 
@@ -290,8 +277,8 @@ std::optional<BankDocument> BankDocumentStore::read(BankKind kind, const QString
         d.bookId = textFromDb(value("acc_id"));
     }
     if (k.withholding) d.withholding = decimalFromDb(value("amountpsd"));
-    d.postGl = toInteger(value("postgl")) != 0;
-    d.editGl = toInteger(value("editgl")) != 0;
+    d.ledger.post = toInteger(value("postgl")) != 0;
+    d.ledger.edit = toInteger(value("editgl")) != 0;
     d.emprec = textFromDb(value("emprec")).trimmed();
     if (frozen) {
         const int after = int(k.columns.size());
@@ -329,7 +316,7 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
     NumberSource source = numberSource(doc.kind);
     const QString typedNumber = doc.docno.trimmed();
     const bool asksSeries = isNew && (typedNumber.isEmpty() || typedNumber == proposed.trimmed());
-    const bool proposes = doc.postGl && !typed;
+    const bool proposes = doc.ledger.post && !typed;
     const BankLookups found = bankLookups(m_conn, doc, asksSeries, proposes);
     if (asksSeries) {
         source.automatic = found.automatic;
@@ -347,20 +334,21 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
     // The voucher: the one typed, else the pattern's proposal; none without lines. Its
     // number and date follow once the number is taken.
     std::optional<postings::StagedVoucher> staged;
-    if (w.postGl) {
+    if (w.ledger.post) {
         postings::StagedVoucher v;
         if (typed) {
             v = *typed;
         } else {
-            BankVoucherBuilder builder(m_conn);
-            builder.know(k.patternId, found.pattern);
-            if (!w.bookId.isEmpty()) builder.know(w.bookId, found.bookAccount);
-            if (k.twoBooks && !w.otherBookId.isEmpty()) builder.know(w.otherBookId, found.otherBookAccount);
-            if (const std::optional<postings::ProposedVoucher> p = builder.propose(w)) {
+            postings::PatternProposer proposer(m_conn);
+            proposer.know(k.patternId, found.pattern);
+            if (!w.bookId.isEmpty()) proposer.knowBankBook(w.bookId, found.bookAccount);
+            if (k.twoBooks && !w.otherBookId.isEmpty()) proposer.knowBankBook(w.otherBookId, found.otherBookAccount);
+            if (const std::optional<postings::ProposedVoucher> p = proposedVoucher(proposer, w)) {
                 v.book = p->bookid;
                 v.branchid = p->branchid;
                 v.lines = p->lines;
             }
+            if (w.ledger.fixDescription) v.description = w.ledger.description;  // locked on the page
         }
         if (v.description.trimmed().isEmpty()) v.description = w.description;
         const bool anyLine = std::any_of(v.lines.cbegin(), v.lines.cend(), [](const postings::VoucherLine& l) {
@@ -441,8 +429,8 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
         {QStringLiteral("fee_cash"), money(w.cashFee)},
         {QStringLiteral("chqno"), w.chqno},
         {QStringLiteral("flagstatus"), k.flag},
-        {QStringLiteral("postgl"), w.postGl ? 1 : 0},
-        {QStringLiteral("editgl"), w.editGl ? 1 : 0},
+        {QStringLiteral("postgl"), w.ledger.post ? 1 : 0},
+        {QStringLiteral("editgl"), w.ledger.edit ? 1 : 0},
         {QStringLiteral("emprec"), w.emprec},
     };
     QVariantList row;
@@ -458,15 +446,15 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
                              row << stored);
     }
 
-    // A new document has no staged voucher yet: its delete removes it with the row.
-    postings::StagedVoucherWriter writer(m_conn);
-    if (!isNew && stored != w.docno) writer.remove(own.withDocno(stored));
-    if (staged) {
-        own.book = staged->book;
-        writer.write(own, *staged, isNew ? postings::Earlier::None : postings::Earlier::Replace);
-    } else if (!isNew) {
-        writer.remove(own);
-    }
+    // Its voucher through the declared postings; a new document has none to replace.
+    DeclaredPostings p;
+    p.source = own;
+    if (staged || !isNew) p.stagedVoucher.set(staged);
+    if (staged) p.source.book = staged->book;
+    if (isNew) p.earlier = postings::Earlier::None;
+    std::optional<postings::PostingSource> before;
+    if (!isNew && stored != w.docno) before = own.withDocno(stored);
+    writeDeclaredPostings(m_conn, p, before);
     return number;
 }
 

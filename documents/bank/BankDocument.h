@@ -11,6 +11,7 @@
 #include "core/Decimal.h"
 #include "documents/DocumentFault.h"
 #include "documents/DocumentNumbering.h"
+#include "documents/LedgerEntry.h"
 #include "documents/bank/BankKinds.h"
 #include "postings/PostingSource.h"
 #include "postings/StagedVoucherWriter.h"
@@ -36,9 +37,10 @@ struct BankDocument {
     Decimal cashFee;      // fee_cash: paid in cash (transfer)
     QString chqno;        // a transfer's cheque number
     QString description;
-    bool postGl = true;   // a voucher is staged for the document
-    bool editGl = false;  // its voucher was typed by hand
-    QString emprec;       // who saved it
+    // Posts, kept by hand, and the voucher as the ledger page holds it; a stored
+    // document's is read with it.
+    LedgerEntry ledger;
+    QString emprec;  // who saved it
 
     const BankKindRow& row() const { return bankKind(kind); }
     // Where its postings belong: module "CHQ", the kind's code and the number, every book.

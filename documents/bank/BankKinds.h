@@ -5,6 +5,7 @@
 // sets each apart: window, table and flag, series, rights, search, voucher pattern, the
 // source kind of its postings and the fields it has. The twins (deposit and withdrawal,
 // income and charge) differ only in their row.
+#include "documents/LedgerEntry.h"
 #include "documents/LookupCatalog.h"
 #include "schema/Series.h"
 
@@ -32,6 +33,8 @@ struct BankKindRow {
     QStringList columns;  // the table's columns the store reads and writes, in order
 
     bool hasFlag() const { return !flag.isEmpty(); }
+    // A bank document may reverse an earlier one with a negative row on its side.
+    LedgerEntryRules ledger{};
 };
 
 const BankKindRow& bankKind(BankKind kind);

@@ -4,6 +4,7 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "documents/DeclaredPostings.h"
 #include "documents/DocumentRules.h"
 #include "documents/PostedState.h"
 #include "documents/cheques/ChequeStates.h"
@@ -206,51 +207,40 @@ postings::StagedVoucher checkedChequeResultVoucher(Connection& conn, const posti
     if (branch.isEmpty()) refuse(u8("ไม่มีการบันทึก สาขา"), 0, QStringLiteral("branchid"));
     if (!rules::codeOnFile(conn, CodeKind::Branch, branch))
         refuse(u8("ไม่พบ สาขา [") + voucher.branchid + u8("]"), 0, QStringLiteral("branchid"));
+    QVector<bool> onFile;
+    for (const postings::VoucherLine& l : voucher.lines) {
+        const QString acc = l.accno.trimmed();
+        bool found = true;
+        if (!acc.isEmpty()) {
+            ReusedQuery onChart =
+                conn.QueryReused(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accchart WHERE accno = ?"), {acc});
+            found = onChart->next() && toInteger(onChart->value(0)) != 0;
+        }
+        onFile << found;
+    }
+    if (std::optional<DocumentFault> f =
+            ledgerEntryFault(voucher.lines, chequeResultKind(chequeResultKinds().front()).ledger, onFile)) {
+        f->warning = false;
+        throw ChequeResultRefused(*f);
+    }
     postings::StagedVoucher v = voucher;
     v.book = book;
     v.branchid = branch;
-    v.lines.clear();
-    for (int i = 0; i < voucher.lines.size(); ++i) {
-        postings::VoucherLine l = voucher.lines[i];
-        l.accno = l.accno.trimmed();
-        const int row = i + 1;
-        const bool hasAmount = !l.debit.isZero() || !l.credit.isZero();
-        if (l.accno.isEmpty()) {
-            if (hasAmount) refuse(kVoucherAccountsIncomplete, row);
-            continue;
-        }
-        if (!l.debit.isZero() && !l.credit.isZero())
-            refuse(QStringLiteral("บรรทัดที่ %1 มีทั้งเดบิตและเครดิต โปรดระบุด้านเดียว").arg(row), row);
-        if (l.debit < Decimal() || l.credit < Decimal())
-            refuse(QStringLiteral("บรรทัดที่ %1 จำนวนเงินติดลบ โปรดตรวจสอบอีกครั้ง").arg(row), row);
-        ReusedQuery onChart =
-            conn.QueryReused(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accchart WHERE accno = ?"), {l.accno});
-        if (!onChart->next() || toInteger(onChart->value(0)) == 0) refuse(u8("ไม่พบ รหัสบัญชี [") + l.accno + u8("]"), row);
-        l.placeholder = false;
-        v.lines << l;
-    }
+    v.lines = stagedRows(voucher.lines);
     if (v.lines.isEmpty()) refuse(u8("ไม่มีรายการบันทึกบัญชี โปรดตรวจสอบอีกครั้ง.."));
     return v;
 }
 
 // ---- the voucher ------------------------------------------------------------------------------
 
-postings::Account ChequeResultVoucherBuilder::bookAccount(const QString& code) {
-    const QString key = QStringLiteral("B\n") + code.trimmed();
-    auto it = m_accounts.constFind(key);
-    if (it == m_accounts.constEnd()) it = m_accounts.insert(key, postings::bankBookAccount(m_conn, code.trimmed()));
-    return *it;
-}
-
-// The person of the cheque's introducing row in the kind's direction, and its account.
-postings::Account ChequeResultVoucherBuilder::personAccount(const ChequeResultDocument& doc,
+postings::Account ChequeResultProposer::chequePersonAccount(const ChequeResultDocument& doc,
                                                             const ChequeResultLine& line) {
     const ChequeResultKindRow& k = doc.row();
-    const QString key = QStringLiteral("P\n") + k.inout() + QLatin1Char('\n') + pairKey(line.chqno, line.bankid);
-    auto it = m_accounts.constFind(key);
-    if (it == m_accounts.constEnd()) {
+    const QString key = k.inout() + QLatin1Char('\n') + pairKey(line.chqno, line.bankid);
+    auto it = m_chequePersons.constFind(key);
+    if (it == m_chequePersons.constEnd()) {
         // "-" for a cheque or person not on file, an empty account for a person without one.
-        ReusedQuery q = m_conn.QueryReused(
+        ReusedQuery q = connection().QueryReused(
             QStringLiteral("SELECT p.id, p.acc_no, c.accname FROM tb_chq_chequetrans t\n"
                            "  LEFT OUTER JOIN %1 p ON p.id = t.personid\n"
                            "  LEFT OUTER JOIN tb_gl_accchart c ON c.accno = p.acc_no\n"
@@ -259,47 +249,17 @@ postings::Account ChequeResultVoucherBuilder::personAccount(const ChequeResultDo
             {line.chqno.trimmed(), line.bankid.trimmed(), k.inout()});
         postings::Account a{QStringLiteral("-"), QStringLiteral("-")};
         if (q->next() && !q->value(0).isNull()) a = {textFromDb(q->value(1)), textFromDb(q->value(2))};
-        it = m_accounts.insert(key, a);
+        it = m_chequePersons.insert(key, a);
     }
     return *it;
 }
 
-std::optional<postings::ProposedVoucher> ChequeResultVoucherBuilder::propose(const ChequeResultDocument& doc) {
-    const QString& id = doc.row().patternId;
-    auto found = m_patterns.constFind(id);
-    if (found == m_patterns.constEnd()) found = m_patterns.insert(id, postings::loadVoucherPattern(m_conn, id));
-    const std::optional<postings::StoredPattern>& pattern = *found;
-    if (!pattern) return std::nullopt;
-    postings::ProposedVoucher v{pattern->bookid, pattern->branchid, pattern->description, {}};
-    const postings::PatternLayout* layout = postings::patternLayout(id);
-    if (!layout) return v;
-    const int rows = int(pattern->rows.size());
-    using postings::AccountFrom;
-    postings::DocumentAmounts a;
-    a.bankAmount = doc.amount();
-    a.accountFee = doc.fee();
-    if (postings::layoutUses(*layout, rows, AccountFrom::ChequePersons))
-        for (const ChequeResultLine& l : doc.lines) {
-            if (!hasCheque(l)) continue;
-            const postings::Account person = personAccount(doc, l);
-            a.personLines.append({person.accno, person.accname, l.amount});
-        }
-    const postings::Account book =
-        postings::layoutUses(*layout, rows, AccountFrom::BankBook) ? bookAccount(doc.bookId) : postings::Account{};
-    v.lines = postings::fillPattern(*layout, pattern->rows, a, postings::Account{}, book);
-    return v;
+void ChequeResultProposer::forget() {
+    PatternProposer::forget();
+    m_chequePersons.clear();
 }
 
-void ChequeResultVoucherBuilder::forget() {
-    m_patterns.clear();
-    m_accounts.clear();
-}
-
-ChequeResultVoucherSource::ChequeResultVoucherSource(Connection& conn, std::function<ChequeResultDocument()> document)
-    : m_document(std::move(document)), m_builder(conn) {}
-
-VoucherHeading ChequeResultVoucherSource::heading() const {
-    const ChequeResultDocument d = m_document();
+VoucherHeading voucherHeading(const ChequeResultDocument& d) {
     VoucherHeading h;
     h.formName = d.row().windowName;
     h.docno = d.docno;
@@ -308,13 +268,22 @@ VoucherHeading ChequeResultVoucherSource::heading() const {
     return h;
 }
 
-postings::PostingSource ChequeResultVoucherSource::postingSource() const { return m_document().postingSource(); }
-
-std::optional<postings::ProposedVoucher> ChequeResultVoucherSource::proposeVoucher() {
-    return m_builder.propose(m_document());
+std::optional<postings::ProposedVoucher> proposedVoucher(ChequeResultProposer& proposer,
+                                                         const ChequeResultDocument& doc) {
+    using postings::AccountFrom;
+    return proposer.propose(doc.row().patternId, [&](const postings::PatternUse& use, postings::DocumentAmounts& a,
+                                                     postings::PatternAccounts& accounts) {
+        a.bankAmount = doc.amount();
+        a.accountFee = doc.fee();
+        if (use.uses(AccountFrom::ChequePersons))
+            for (const ChequeResultLine& l : doc.lines) {
+                if (!hasCheque(l)) continue;
+                const postings::Account person = proposer.chequePersonAccount(doc, l);
+                a.personLines.append({person.accno, person.accname, l.amount});
+            }
+        if (use.uses(AccountFrom::BankBook)) accounts.bankBook = proposer.bankBookAccount(doc.bookId);
+    });
 }
-
-void ChequeResultVoucherSource::forgetAccounts() { m_builder.forget(); }
 
 // ---- the store --------------------------------------------------------------------------------
 
@@ -371,8 +340,8 @@ std::optional<ChequeResultDocument> ChequeResultStore::read(ChequeResultDocKind 
         d->docdate = shownDate(dateFromDb(q.value(1)));
         d->bookId = textFromDb(q.value(2));
         d->description = textFromDb(q.value(3));
-        d->postGl = toInteger(q.value(4)) != 0;
-        d->editGl = toInteger(q.value(5)) != 0;
+        d->ledger.post = toInteger(q.value(4)) != 0;
+        d->ledger.edit = toInteger(q.value(5)) != 0;
         d->emprec = textFromDb(q.value(6)).trimmed();
     };
     {
@@ -499,14 +468,18 @@ TakenNumber ChequeResultStore::write(const ChequeResultDocument& doc, const QStr
 
     // The voucher: the one typed, else the pattern's proposal.
     std::optional<postings::StagedVoucher> staged;
-    if (w.postGl) {
+    if (w.ledger.post) {
         postings::StagedVoucher v;
         if (typed) {
             v = *typed;
-        } else if (const std::optional<postings::ProposedVoucher> p = ChequeResultVoucherBuilder(m_conn).propose(w)) {
+        } else if (const std::optional<postings::ProposedVoucher> p = [&] {
+                       ChequeResultProposer proposer(m_conn);
+                       return proposedVoucher(proposer, w);
+                   }()) {
             v.book = p->bookid;
             v.branchid = p->branchid;
             v.lines = p->lines;
+            if (w.ledger.fixDescription) v.description = w.ledger.description;  // locked on the page
         }
         if (v.description.trimmed().isEmpty()) v.description = w.description;
         v.docno = w.docno;
@@ -524,9 +497,17 @@ TakenNumber ChequeResultStore::write(const ChequeResultDocument& doc, const QStr
     }
 
     if (was) release(*was);
-    const QVariantList header{
-        w.docno,        k.doctype,        storedDate(w.docdate), w.bookId,         w.description, money(w.amount()),
-        money(w.fee()), money(w.total()), w.postGl ? 1 : 0,      w.editGl ? 1 : 0, w.emprec};
+    const QVariantList header{w.docno,
+                              k.doctype,
+                              storedDate(w.docdate),
+                              w.bookId,
+                              w.description,
+                              money(w.amount()),
+                              money(w.fee()),
+                              money(w.total()),
+                              w.ledger.post ? 1 : 0,
+                              w.ledger.edit ? 1 : 0,
+                              w.emprec};
     if (isNew) {
         m_conn.ExecuteReused(QStringLiteral("INSERT INTO tb_chq_chequeresult (docno, doctype, docdate, acc_id, "
                                             "description, amount, feeamount, total, postgl, editgl, emprec) VALUES "
@@ -549,14 +530,15 @@ TakenNumber ChequeResultStore::write(const ChequeResultDocument& doc, const QStr
         states.setState({l.chqno, l.bankid, k.direction()}, k.state);
     }
 
-    postings::StagedVoucherWriter writer(m_conn);
-    if (!isNew && stored != w.docno) writer.remove(own.withDocno(stored));
-    if (staged) {
-        own.book = staged->book;
-        writer.write(own, *staged, isNew ? postings::Earlier::None : postings::Earlier::Replace);
-    } else if (!isNew) {
-        writer.remove(own);
-    }
+    // Its voucher through the declared postings; a new document has none to replace.
+    DeclaredPostings p;
+    p.source = own;
+    if (staged || !isNew) p.stagedVoucher.set(staged);
+    if (staged) p.source.book = staged->book;
+    if (isNew) p.earlier = postings::Earlier::None;
+    std::optional<postings::PostingSource> before;
+    if (!isNew && stored != w.docno) before = own.withDocno(stored);
+    writeDeclaredPostings(m_conn, p, before);
     return number;
 }
 

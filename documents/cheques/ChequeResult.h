@@ -15,6 +15,7 @@
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
 #include "documents/DocumentNumbering.h"
+#include "documents/LedgerEntry.h"
 #include "documents/LookupCatalog.h"
 #include "documents/VoucherSource.h"
 #include "documents/cheques/ChequeLines.h"
@@ -52,8 +53,9 @@ struct ChequeResultDocument {
     QString bookId;  // acc_id
     QString description;
     QVector<ChequeResultLine> lines;  // lines without a cheque number are left out
-    bool postGl = true;
-    bool editGl = false;
+    // Posts, kept by hand, and the voucher as the ledger page holds it; a stored
+    // document's is read with it.
+    LedgerEntry ledger;
     QString emprec;
 
     const ChequeResultKindRow& row() const { return chequeResultKind(kind); }
@@ -154,23 +156,24 @@ private:
     Connection& m_conn;
 };
 
-// Proposes a document's voucher from its kind's pattern; keeps the pattern and the
-// accounts read until forget().
-class ChequeResultVoucherBuilder {
+// The patterns' proposer, with the accounts of the cheques' persons kept beside until
+// forget().
+class ChequeResultProposer : public postings::PatternProposer {
 public:
-    explicit ChequeResultVoucherBuilder(Connection& conn) : m_conn(conn) {}
-    // None when the pattern is not on file or has no rows. Throws SvError.
-    std::optional<postings::ProposedVoucher> propose(const ChequeResultDocument& doc);
+    using PatternProposer::PatternProposer;
+    // The person of the cheque's introducing row in the kind's direction, and its account.
+    postings::Account chequePersonAccount(const ChequeResultDocument& doc, const ChequeResultLine& line);
     void forget();
 
 private:
-    postings::Account bookAccount(const QString& code);
-    postings::Account personAccount(const ChequeResultDocument& doc, const ChequeResultLine& line);
-
-    Connection& m_conn;
-    QHash<QString, std::optional<postings::StoredPattern>> m_patterns;
-    QHash<QString, postings::Account> m_accounts;
+    QHash<QString, postings::Account> m_chequePersons;
 };
+
+VoucherHeading voucherHeading(const ChequeResultDocument& doc);
+// The kind's pattern filled with the document's amounts; none when the pattern is not on
+// file or has no rows. Throws SvError.
+std::optional<postings::ProposedVoucher> proposedVoucher(ChequeResultProposer& proposer,
+                                                         const ChequeResultDocument& doc);
 
 // The voucher to stage, refused in the order the form asks: unbalanced, no book or one
 // not on file, no branch or one not on file, then row by row an amount without account,
@@ -179,16 +182,4 @@ private:
 postings::StagedVoucher checkedChequeResultVoucher(Connection& conn, const postings::StagedVoucher& voucher);
 
 // The document behind the shared ledger page.
-class ChequeResultVoucherSource : public VoucherSource {
-public:
-    ChequeResultVoucherSource(Connection& conn, std::function<ChequeResultDocument()> document);
-
-    VoucherHeading heading() const override;
-    postings::PostingSource postingSource() const override;
-    std::optional<postings::ProposedVoucher> proposeVoucher() override;
-    void forgetAccounts() override;
-
-private:
-    std::function<ChequeResultDocument()> m_document;
-    ChequeResultVoucherBuilder m_builder;
-};
+using ChequeResultVoucherSource = DocumentVoucherSource<ChequeResultDocument, ChequeResultProposer>;

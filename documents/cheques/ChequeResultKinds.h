@@ -7,6 +7,7 @@
 // its row.
 #include "core/Decimal.h"
 #include "core/Side.h"
+#include "documents/LedgerEntry.h"
 #include "documents/LookupCatalog.h"
 #include "postings/ChequeWriter.h"
 #include "schema/Series.h"
@@ -42,6 +43,9 @@ struct ChequeResultKindRow {
     }
     QString inout() const { return side == Side::Sales ? QStringLiteral("I") : QStringLiteral("O"); }
     Decimal net(const Decimal& amount, const Decimal& fee) const { return feeAdds ? amount + fee : amount - fee; }
+    // A deposit, clearing or return moves a cheque's amount between its accounts on the
+    // sides the pattern names: a negative row is a mistake.
+    LedgerEntryRules ledger{.negativeRowsRefused = true};
 };
 
 const ChequeResultKindRow& chequeResultKind(ChequeResultDocKind kind);

@@ -9,6 +9,7 @@
 #include "documents/DocumentRules.h"
 #include "documents/PostedState.h"
 #include "documents/cRuning.h"
+#include "documents/debts/DebtVoucherSource.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -21,9 +22,6 @@ const QString kPostedEdit = QStringLiteral("เอกสารนี้ผ่า
 const QString kPostedDelete = QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..");
 const QString kLockedPeriod =
     QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..");
-const QString kVoucherWrong = QStringLiteral("การบันทึกบัญชีไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง..");
-const QString kAccountsIncomplete =
-    QStringLiteral("โปรดตรวจสอบ รูปแบบหรือการบันทึกบัญชี \r\nว่ามีการกำหนดผังบัญชีครบถ้วนถูกต้อง หรือไม่..");
 
 QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
 QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
@@ -72,8 +70,8 @@ QVariantList bodyValues(const DebtDocument& d) {
       << d.description.trimmed() << storedDate(d.duedate) << d.creditTerm << d.productType << d.taxType
       << money(d.taxTypePercent) << money(d.taxTypeValue) << d.vatType << money(d.total) << money(d.calvat)
       << money(d.vatRate) << money(d.discount) << money(d.discountPercent) << money(d.afterDiscount) << money(d.baseVat)
-      << money(d.amountVat) << d.row().sign << d.sysVou.trimmed() << d.userVou.trimmed() << (d.postGl ? 1 : 0)
-      << (d.editGl ? 1 : 0) << d.emprec;
+      << money(d.amountVat) << d.row().sign << d.sysVou.trimmed() << d.userVou.trimmed() << (d.ledger.post ? 1 : 0)
+      << (d.ledger.edit ? 1 : 0) << d.emprec;
     return v;
 }
 
@@ -128,8 +126,8 @@ DebtDocument fromRecord(DebtKind kind, const QSqlQuery& q) {
     d.amountVat = amount("amountvat");
     d.sysVou = text("sys_vou").trimmed();
     d.userVou = text("user_vou").trimmed();
-    d.postGl = whole("postgl") != 0;
-    d.editGl = whole("editgl") != 0;
+    d.ledger.post = whole("postgl") != 0;
+    d.ledger.edit = whole("editgl") != 0;
     d.emprec = text("emprec");
     return d;
 }
@@ -249,33 +247,9 @@ bool debtDocumentUsed(Connection& conn, DebtKind kind, const QString& docno) {
 }
 
 postings::VoucherLines checkDebtVoucher(const postings::VoucherLines& rows) {
-    Decimal debit;
-    Decimal credit;
-    for (const postings::VoucherLine& r : rows) {
-        debit += r.debit;
-        credit += r.credit;
-    }
-    if (debit != credit) throw ledgerRefusal(kVoucherWrong, true);
-    postings::VoucherLines out;
-    for (int i = 0; i < rows.size(); ++i) {
-        const postings::VoucherLine& r = rows[i];
-        if (r.debit.isNegative() || r.credit.isNegative())
-            throw ledgerRefusal(QStringLiteral("บรรทัดที่ %1 มียอดติดลบ โปรดตรวจสอบอีกครั้ง..").arg(i + 1), true, QString(),
-                                i + 1);
-        const bool hasAmount = !r.debit.isZero() || !r.credit.isZero();
-        if (r.accno.trimmed().isEmpty()) {
-            if (hasAmount) throw ledgerRefusal(kAccountsIncomplete, false, QString(), i + 1);
-            continue;
-        }
-        if (!r.debit.isZero() && !r.credit.isZero())
-            throw ledgerRefusal(QStringLiteral("บรรทัดที่ %1 มีทั้งเดบิตและเครดิต โปรดระบุด้านเดียว").arg(i + 1), true, QString(),
-                                i + 1);
-        postings::VoucherLine line = r;
-        line.accno = r.accno.trimmed();
-        line.placeholder = false;
-        out << line;
-    }
-    return out;
+    if (const std::optional<DocumentFault> f = ledgerEntryFault(rows, debtKind(DebtKind::ReceivableCreation).ledger))
+        throw ledgerRefusal(f->message, f->warning, QString(), f->row);
+    return stagedRows(rows);
 }
 
 namespace {
@@ -459,7 +433,7 @@ void DebtDocumentStore::refuseFrozen(const DebtDocument& stored, bool deleting) 
 
 std::optional<postings::StagedVoucher> DebtDocumentStore::voucherDraft(
     const DebtDocument& doc, const std::optional<postings::StagedVoucher>& typed) {
-    if (!doc.postGl) return std::nullopt;
+    if (!doc.ledger.post) return std::nullopt;
     postings::StagedVoucher v;
     if (typed) {
         v = *typed;
@@ -467,7 +441,9 @@ std::optional<postings::StagedVoucher> DebtDocumentStore::voucherDraft(
         v.book = p->bookid;
         v.branchid = p->branchid;
         v.lines = p->lines;
-        v.description = p->description;
+        // As the ledger page shows it: the document's description, the pattern's for none.
+        v.description = doc.description.trimmed().isEmpty() ? p->description : doc.description;
+        if (doc.ledger.fixDescription) v.description = doc.ledger.description;  // locked on the page
     }
     v.book = v.book.trimmed();
     v.branchid = v.branchid.trimmed();
@@ -488,17 +464,16 @@ postings::StagedVoucher DebtDocumentStore::checkedVoucher(postings::StagedVouche
     if (!branchOnFile)
         throw ledgerRefusal(QStringLiteral("ไม่พบ สาขา [") + v.branchid + QStringLiteral("]"), false,
                             QStringLiteral("branchid"));
+    // A document of an amount that posts states it.
+    if (!doc.voucherAmounts().grandTotal.isZero())
+        if (const std::optional<DocumentFault> f = emptyVoucherFault(v.lines)) throw ledgerRefusal(f->message, true);
     return v;
 }
 
 std::optional<postings::ProposedVoucher> DebtDocumentStore::proposeVoucher(const DebtDocument& doc,
                                                                            const QString& personName) {
-    std::optional<postings::ProposedVoucher> p;
-    const postings::DocumentAmounts amounts = doc.voucherAmounts();
-    if (!doc.sysVou.trimmed().isEmpty())
-        p = postings::proposeFromPattern(m_conn, doc.sysVou.trimmed(), amounts, doc.personid.trimmed());
-    else if (!doc.userVou.trimmed().isEmpty())
-        p = postings::proposeFromTemplate(m_conn, doc.userVou.trimmed(), amounts);
+    postings::PatternProposer proposer(m_conn);
+    std::optional<postings::ProposedVoucher> p = proposedVoucher(proposer, doc);
     if (p) p->description = postings::withPersonName(p->description, personName);
     return p;
 }

@@ -15,6 +15,7 @@
 #include "documents/DocumentFault.h"
 #include "documents/DocumentNumbering.h"
 #include "documents/DocumentTotals.h"
+#include "documents/LedgerEntry.h"
 #include "documents/debts/DebtKinds.h"
 #include "postings/PostingSource.h"
 #include "postings/StagedVoucherWriter.h"
@@ -97,8 +98,9 @@ struct DebtDocument {
     Decimal amountVat;
     QString sysVou;
     QString userVou;
-    bool postGl = false;
-    bool editGl = false;
+    // Posts, kept by hand, and the voucher as the ledger page holds it; a stored
+    // document's is read with it.
+    LedgerEntry ledger = LedgerEntry::unposted();
     QString emprec;
 
     const DebtKindRow& row() const { return debtKind(kind); }

@@ -5,6 +5,7 @@
 // voucher patterns it offers, its find list, its print form and the settlement lines
 // that name it. One row per kind; code that differs by kind reads the row.
 #include "core/Side.h"
+#include "documents/LedgerEntry.h"
 #include "documents/LookupCatalog.h"
 #include "postings/DebtRowWriter.h"
 #include "schema/Series.h"
@@ -52,6 +53,9 @@ struct DebtKindRow {
     QString statusTax() const { return statusTaxCode(side); }
     // The key columns of the kind's rows: an adjustment's kind is part of its key.
     QStringList keyColumns() const;
+    // The debt documents post their amounts on the sides their patterns name: a negative
+    // row on the ledger page is a mistake.
+    LedgerEntryRules ledger{.negativeRowsRefused = true};
 };
 
 // Every kind, in DebtKind order.

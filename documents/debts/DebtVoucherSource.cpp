@@ -1,10 +1,6 @@
 #include "documents/debts/DebtVoucherSource.h"
 
-DebtVoucherSource::DebtVoucherSource(Connection& conn, std::function<DebtDocument()> document)
-    : m_conn(conn), m_document(std::move(document)) {}
-
-VoucherHeading DebtVoucherSource::heading() const {
-    const DebtDocument d = m_document();
+VoucherHeading voucherHeading(const DebtDocument& d) {
     VoucherHeading h;
     h.formName = d.row().windowName;
     h.docno = d.docno;
@@ -14,8 +10,16 @@ VoucherHeading DebtVoucherSource::heading() const {
     return h;
 }
 
-postings::PostingSource DebtVoucherSource::postingSource() const { return m_document().postingSource(); }
-
-std::optional<postings::ProposedVoucher> DebtVoucherSource::proposeVoucher() {
-    return DebtDocumentStore(m_conn).proposeVoucher(m_document(), QString());
+std::optional<postings::ProposedVoucher> proposedVoucher(postings::PatternProposer& proposer, const DebtDocument& doc) {
+    const postings::DocumentAmounts amounts = doc.voucherAmounts();
+    if (!doc.sysVou.trimmed().isEmpty())
+        return proposer.propose(doc.sysVou.trimmed(), [&](const postings::PatternUse& use, postings::DocumentAmounts& a,
+                                                          postings::PatternAccounts& accounts) {
+            a = amounts;
+            if (use.uses(postings::AccountFrom::Person))
+                accounts.person = proposer.personAccount(use.personSide(), doc.personid);
+        });
+    if (!doc.userVou.trimmed().isEmpty())
+        return postings::proposeFromTemplate(proposer.connection(), doc.userVou.trimmed(), amounts);
+    return std::nullopt;
 }

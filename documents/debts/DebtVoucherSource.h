@@ -1,21 +1,12 @@
 #pragma once
-// A debt document behind the ledger page: each question reads the document as its form
-// holds it at that moment.
+// A debt document behind the ledger page: its pattern (or user template) filled from the
+// document as its form holds it at that moment.
 #include "documents/VoucherSource.h"
 #include "documents/debts/DebtDocument.h"
 
-#include <functional>
+VoucherHeading voucherHeading(const DebtDocument& doc);
+// The system pattern's proposal, else the user template's; none without either or when
+// it is not on file. Throws SvError.
+std::optional<postings::ProposedVoucher> proposedVoucher(postings::PatternProposer& proposer, const DebtDocument& doc);
 
-class DebtVoucherSource : public VoucherSource {
-public:
-    DebtVoucherSource(Connection& conn, std::function<DebtDocument()> document);
-
-    VoucherHeading heading() const override;
-    postings::PostingSource postingSource() const override;
-    std::optional<postings::ProposedVoucher> proposeVoucher() override;
-    void forgetAccounts() override {}
-
-private:
-    Connection& m_conn;
-    std::function<DebtDocument()> m_document;
-};
+using DebtVoucherSource = DocumentVoucherSource<DebtDocument>;

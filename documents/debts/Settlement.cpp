@@ -520,8 +520,8 @@ std::optional<Settlement> SettlementStore::read(const QString& docno, bool lock)
     s.remark1 = textFromDb(v("remark_1"));
     s.remark2 = textFromDb(v("remark_2"));
     s.remark3 = textFromDb(v("remark_3"));
-    s.postGl = toInteger(v("postgl")) != 0;
-    s.editGl = toInteger(v("editgl")) != 0;
+    s.ledger.post = toInteger(v("postgl")) != 0;
+    s.ledger.edit = toInteger(v("editgl")) != 0;
     s.emprec = textFromDb(v("emprec")).trimmed();
     // A save or delete asks the locked row for its frozen state and cheques, not its lines
     // or transfer.
@@ -730,7 +730,7 @@ DeclaredPostings SettlementStore::postingsOf(const Settlement& s,
     }
     p.taxRows.set(tax);
     std::optional<postings::StagedVoucher> staged;
-    if (s.postGl && voucher) {
+    if (s.ledger.post && voucher) {
         postings::StagedVoucher v = *voucher;
         const QString book = v.book.trimmed();
         // The book and every account in one look-up.
@@ -745,29 +745,14 @@ DeclaredPostings SettlementStore::postingsOf(const Settlement& s,
             f.page = DocumentPage::Ledger;
             refuse(f);
         }
+        QVector<bool> accountsOnFile;
         for (int i = 0; i < v.lines.size(); ++i) {
-            const postings::VoucherLine& l = v.lines[i];
-            auto rowFault = [&](const QString& message) {
-                DocumentFault f;
-                f.message = message;
-                f.page = DocumentPage::Ledger;
-                f.row = i + 1;
-                refuse(f);
-            };
-            if (l.debit.isNegative() || l.credit.isNegative())
-                rowFault(QStringLiteral("บรรทัดที่ %1 จำนวนเงินติดลบ โปรดตรวจสอบอีกครั้ง").arg(i + 1));
-            const QString acc = l.accno.trimmed();
-            if (!acc.isEmpty() && (acc == QLatin1String("-") || !onFile[i + 1]))
-                rowFault(u8("ไม่พบ รหัสบัญชี [") + acc + u8("]"));
+            const QString acc = v.lines[i].accno.trimmed();
+            accountsOnFile << (acc != QLatin1String("-") && (acc.isEmpty() || onFile[i + 1]));
         }
-        try {
-            v.lines = checkStagedVoucher(v.lines);
-        } catch (const SvError& e) {
-            DocumentFault f;
-            f.message = e.description();
-            f.page = DocumentPage::Ledger;
-            refuse(f);
-        }
+        if (const std::optional<DocumentFault> f = ledgerEntryFault(v.lines, s.kind().ledger, accountsOnFile))
+            refuse(*f);
+        v.lines = stagedRows(v.lines);
         v.book = book;
         v.docno = s.docno.trimmed();
         v.docdate = storedDate(s.docdate);
@@ -957,8 +942,8 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
                      s.remark1.trimmed(),
                      s.remark2.trimmed(),
                      s.remark3.trimmed(),
-                     s.postGl ? 1 : 0,
-                     s.editGl ? 1 : 0,
+                     s.ledger.post ? 1 : 0,
+                     s.ledger.edit ? 1 : 0,
                      s.emprec.trimmed(),
                      s.taxType};
     if (isNew) {

@@ -17,6 +17,7 @@
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
 #include "documents/DocumentNumbering.h"
+#include "documents/LedgerEntry.h"
 #include "documents/LookupCatalog.h"
 #include "documents/OpenDebts.h"
 #include "postings/ChequeWriter.h"
@@ -59,6 +60,9 @@ struct SettlementKind {
     CodeSearch find;
 
     bool receives() const { return side == Side::Sales; }
+    // A receipt or payment posts what was received or paid on the sides its pattern
+    // names: a negative row on the ledger page is a mistake.
+    LedgerEntryRules ledger{.negativeRowsRefused = true};
 };
 
 const SettlementKind& settlementKind(Side side);
@@ -123,8 +127,9 @@ struct Settlement {
     QString transferBookId;
     Decimal transferFee;
     QString remark1, remark2, remark3;
-    bool postGl = true;
-    bool editGl = false;
+    // Posts, kept by hand, and the voucher as the ledger page holds it; a stored
+    // document's is read with it.
+    LedgerEntry ledger;
     QString emprec;
     DocumentLines lines;
     DocumentLines cheques;  // the journal voucher's received or issued cheque lines

@@ -36,27 +36,22 @@ QString settlementPattern(const Settlement& s) {
     return s.productType == 0 ? k.firstPattern : k.lastPattern;
 }
 
-std::optional<postings::ProposedVoucher> proposeSettlementVoucher(Connection& conn, const Settlement& s) {
-    const QString id = settlementPattern(s);
-    const std::optional<postings::StoredPattern> pattern = postings::loadVoucherPattern(conn, id);
-    if (!pattern) return std::nullopt;
-    postings::ProposedVoucher v{pattern->bookid, pattern->branchid, pattern->description, {}};
-    const postings::PatternLayout* layout = postings::patternLayout(id);
-    if (!layout) return v;
-    const int rows = int(pattern->rows.size());
+std::optional<postings::ProposedVoucher> proposedVoucher(postings::PatternProposer& proposer, const Settlement& s) {
     using postings::AccountFrom;
-    const postings::Account person = postings::layoutUses(*layout, rows, AccountFrom::Person)
-                                         ? postings::personAccount(conn, s.side, s.personid.trimmed())
-                                         : postings::Account{};
-    const postings::Account book = postings::layoutUses(*layout, rows, AccountFrom::BankBook)
-                                       ? postings::bankBookAccount(conn, s.transferBookId.trimmed())
-                                       : postings::Account{};
-    v.lines = postings::fillPattern(*layout, pattern->rows, settlementAmounts(s), person, book);
-    return v;
+    return proposer.propose(settlementPattern(s), [&](const postings::PatternUse& use, postings::DocumentAmounts& a,
+                                                      postings::PatternAccounts& accounts) {
+        a = settlementAmounts(s);
+        if (use.uses(AccountFrom::Person)) accounts.person = proposer.personAccount(s.side, s.personid);
+        if (use.uses(AccountFrom::BankBook)) accounts.bankBook = proposer.bankBookAccount(s.transferBookId);
+    });
 }
 
-VoucherHeading SettlementVoucherSource::heading() const {
-    const Settlement s = m_document();
+std::optional<postings::ProposedVoucher> proposeSettlementVoucher(Connection& conn, const Settlement& s) {
+    postings::PatternProposer proposer(conn);
+    return proposedVoucher(proposer, s);
+}
+
+VoucherHeading voucherHeading(const Settlement& s) {
     VoucherHeading h;
     h.formName = s.kind().windowName;
     h.docno = s.docno;
@@ -73,6 +68,20 @@ VoucherHeading SettlementVoucherSource::heading() const {
     return h;
 }
 
-std::optional<postings::ProposedVoucher> SettlementVoucherSource::proposeVoucher() {
-    return proposeSettlementVoucher(m_conn, m_document());
+std::optional<postings::StagedVoucher> settlementVoucher(Connection& conn, const Settlement& s, bool unchangedStored) {
+    if (!s.ledger.post) return std::nullopt;
+    std::optional<postings::StagedVoucher> v = typedVoucher(s.ledger, unchangedStored);
+    if (!v) {
+        const std::optional<postings::ProposedVoucher> p = proposeSettlementVoucher(conn, s);
+        if (!p) return std::nullopt;  // a pattern without rows proposes nothing to stage
+        v.emplace();
+        v->book = p->bookid;
+        v->branchid = p->branchid;
+        v->lines = stagedRows(p->lines);
+        if (s.ledger.fixDescription) v->description = s.ledger.description;  // locked on the page
+    }
+    if (!s.grandTotal().isZero())
+        if (const std::optional<DocumentFault> f = emptyVoucherFault(v->lines)) throw SettlementRefused{*f};
+    if (v->lines.isEmpty()) return std::nullopt;
+    return v;
 }

@@ -18,17 +18,16 @@ QString settlementPattern(const Settlement& s);
 // None when the pattern is not on file. Throws SvError.
 std::optional<postings::ProposedVoucher> proposeSettlementVoucher(Connection& conn, const Settlement& s);
 
-class SettlementVoucherSource : public VoucherSource {
-public:
-    SettlementVoucherSource(Connection& conn, std::function<Settlement()> document)
-        : m_conn(conn), m_document(std::move(document)) {}
+// The voucher a save of the settlement stages, by the rule of stagedFrom(): the entry as
+// typed or as stored, else the pattern's proposal (with the settlement's description).
+// `unchangedStored`: the stored settlement is saved unchanged. Refused (SettlementRefused,
+// on the ledger page) when the settlement posts an amount and its voucher (typed, kept or
+// proposed) states nothing. None when it does not post or its pattern has no rows. Throws
+// SvError on a failed read.
+std::optional<postings::StagedVoucher> settlementVoucher(Connection& conn, const Settlement& s,
+                                                         bool unchangedStored = false);
 
-    VoucherHeading heading() const override;
-    postings::PostingSource postingSource() const override { return m_document().postingSource(); }
-    std::optional<postings::ProposedVoucher> proposeVoucher() override;
-    void forgetAccounts() override {}
+VoucherHeading voucherHeading(const Settlement& s);
+std::optional<postings::ProposedVoucher> proposedVoucher(postings::PatternProposer& proposer, const Settlement& s);
 
-private:
-    Connection& m_conn;
-    std::function<Settlement()> m_document;
-};
+using SettlementVoucherSource = DocumentVoucherSource<Settlement>;

@@ -163,17 +163,9 @@ std::optional<DocumentFault> firstFault(Connection& conn, const OtherIncomeExpen
         if (!found.onFile[3])
             return fault(u8("ไม่พบ รหัสสาขา [") + doc.branchid.trimmed() + u8("]"), u8("branchid"), false,
                          DocumentPage::Ledger);
-        const postings::VoucherTotals sums = postings::totalsOf(doc.voucherLines);
-        if (!sums.balanced()) return fault(kVoucherUnbalanced, QString(), true, DocumentPage::Ledger);
-        for (int i = 0; i < doc.voucherLines.size(); ++i) {
-            const postings::VoucherLine& l = doc.voucherLines[i];
-            const bool debit = !l.debit.isZero();
-            const bool credit = !l.credit.isZero();
-            if ((debit || credit) && l.accno.trimmed().isEmpty())
-                return fault(kVoucherAccountsIncomplete, QString(), false, DocumentPage::Ledger, i + 1);
-            if (debit && credit)
-                return fault(u8("บรรทัดที่ %1 มีทั้งเดบิตและเครดิต โปรดระบุด้านเดียว").arg(i + 1), QString(), false,
-                             DocumentPage::Ledger, i + 1);
+        if (std::optional<DocumentFault> f = ledgerEntryFault(doc.voucherLines, doc.row().ledger)) {
+            f->warning = f->row == 0;
+            return f;
         }
     }
     if (found.taxInvoiceHeld)
@@ -447,7 +439,7 @@ TakenNumber OtherIncomeExpenseStore::save(const OtherIncomeExpense& doc, const Q
     p.taxRows.set(taxRows);
     std::optional<postings::StagedVoucher> voucher;
     if (w.postgl) {
-        const postings::VoucherLines lines = checkStagedVoucher(w.voucherLines);
+        const postings::VoucherLines lines = stagedRows(checkStagedVoucher(w.voucherLines));
         if (!lines.isEmpty()) {
             postings::StagedVoucher v;
             v.branchid = w.branchid.trimmed();

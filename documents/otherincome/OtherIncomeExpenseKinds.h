@@ -2,6 +2,7 @@
 // The other income (from a customer) and the other expense (to a supplier): one family,
 // one row per kind. Code that differs by kind reads the row.
 #include "core/Side.h"
+#include "documents/LedgerEntry.h"
 #include "documents/LookupCatalog.h"
 #include "schema/Series.h"
 
@@ -32,6 +33,8 @@ struct OtherKindRow {
     bool withholdingRebuildsVoucher;  // a typed withholding amount proposes the voucher again
 
     QString taxSide() const { return statusTaxCode(side); }
+    // An other income or expense may post a negative amount on its side (a refund).
+    LedgerEntryRules ledger{};
 };
 
 // The module the staged vouchers and tax rows of the family carry.

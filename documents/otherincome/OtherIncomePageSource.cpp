@@ -2,11 +2,7 @@
 
 #include "core/SvError.h"
 
-OtherIncomeVoucherSource::OtherIncomeVoucherSource(Connection& conn, std::function<OtherIncomeExpense()> document)
-    : m_conn(conn), m_document(std::move(document)) {}
-
-VoucherHeading OtherIncomeVoucherSource::heading() const {
-    const OtherIncomeExpense d = m_document();
+VoucherHeading voucherHeading(const OtherIncomeExpense& d) {
     VoucherHeading h;
     h.formName = d.row().windowName;
     h.docno = d.docno;
@@ -16,15 +12,13 @@ VoucherHeading OtherIncomeVoucherSource::heading() const {
     return h;
 }
 
-postings::PostingSource OtherIncomeVoucherSource::postingSource() const { return m_document().postingSource(); }
-
-std::optional<postings::ProposedVoucher> OtherIncomeVoucherSource::proposeVoucher() {
-    const OtherIncomeExpense d = m_document();
+std::optional<postings::ProposedVoucher> proposedVoucher(postings::PatternProposer& proposer,
+                                                         const OtherIncomeExpense& d) {
     postings::DocumentAmounts amounts;
     try {
         amounts = d.templateAmounts();
     } catch (const SvError&) {
         return std::nullopt;
     }
-    return postings::proposeFromTemplate(m_conn, d.tempid.trimmed(), amounts);
+    return postings::proposeFromTemplate(proposer.connection(), d.tempid.trimmed(), amounts);
 }

@@ -134,8 +134,8 @@ std::optional<TradingDocument> TradingDocumentStore::readHeader(TradingKind kind
     d.remark1 = r.text("remark_1");
     d.remark2 = r.text("remark_2");
     d.remark3 = r.text("remark_3");
-    d.postGl = r.whole("postgl") != 0;
-    d.editGl = r.whole("editgl") != 0;
+    d.ledger.post = r.whole("postgl") != 0;
+    d.ledger.edit = r.whole("editgl") != 0;
     d.emprec = r.code("emprec");
     d.version = toInteger(r.value("docversion"));
     return d;
@@ -313,8 +313,8 @@ QHash<QString, QVariant> headerValues(const TradingDocument& d) {
         {QStringLiteral("remark_1"), d.remark1.trimmed()},
         {QStringLiteral("remark_2"), d.remark2.trimmed()},
         {QStringLiteral("remark_3"), d.remark3.trimmed()},
-        {QStringLiteral("postgl"), d.postGl ? 1 : 0},
-        {QStringLiteral("editgl"), d.editGl ? 1 : 0},
+        {QStringLiteral("postgl"), d.ledger.post ? 1 : 0},
+        {QStringLiteral("editgl"), d.ledger.edit ? 1 : 0},
         {QStringLiteral("emprec"), d.emprec},
     };
 }
@@ -422,8 +422,8 @@ DeclaredPostings tradingPostings(const TradingDocument& d, const DocumentLines& 
             r.amountVat = d.amountvat;
             r.docEffect = k.debtSign;
             r.sysVoucher = k.debtPattern;
-            r.postGl = d.postGl;
-            r.editGl = d.editGl;
+            r.postGl = d.ledger.post;
+            r.editGl = d.ledger.edit;
             r.emprec = d.emprec;
             debt = r;
         }
@@ -470,7 +470,7 @@ QString typedVoucherBook(const std::optional<postings::StagedVoucher>& typed) {
 std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const TradingDocument& d,
                                                       const std::optional<postings::StagedVoucher>& typed,
                                                       std::optional<bool> bookOnFile = std::nullopt) {
-    if (!d.postGl) return std::nullopt;
+    if (!d.ledger.post) return std::nullopt;
     postings::StagedVoucher v;
     if (typed) {
         v = *typed;
@@ -491,7 +491,7 @@ std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const Tr
     if (!(bookOnFile ? *bookOnFile : rules::codeOnFile(conn, CodeKind::Book, v.book)))
         throw TradingSaveRefused{QStringLiteral("ไม่พบ สมุดรายวัน [") + v.book + QStringLiteral("]") + kBookMenu, true};
     try {
-        v.lines = checkStagedVoucher(v.lines);
+        v.lines = stagedRows(checkStagedVoucher(v.lines));
     } catch (const SvError& e) {
         TradingSaveRefused refused{e.description(), e.description() != kVoucherAccountsIncomplete};
         refused.page = DocumentPage::Ledger;
@@ -843,7 +843,7 @@ TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVaria
         typedKept ? ask.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE docno = ?)").arg(k.headerTable), {typed}})
                   : -1;
     const postings::PostingSource typedSource = doc.postingSource().withDocno(typed);
-    const QString typedBook = doc.postGl ? typedVoucherBook(voucher) : QString();
+    const QString typedBook = doc.ledger.post ? typedVoucherBook(voucher) : QString();
     const int bookOnFile = typedBook.isEmpty() ? -1 : ask.add(rules::codeOnFilePart(CodeKind::Book, typedBook));
     const int voucherUsed = !typedBook.isEmpty() && !typed.isEmpty() && (isNew || typed != storedNumber)
                                 ? ask.add(rules::voucherNumberUsedPart(typedBook, typed, typedSource, storedNumber))

@@ -11,6 +11,7 @@
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
 #include "documents/DocumentNumbering.h"
+#include "documents/LedgerEntry.h"
 #include "documents/trading/TradingKinds.h"
 #include "postings/PostingSource.h"
 #include "postings/StagedVoucherWriter.h"
@@ -68,9 +69,10 @@ struct TradingDocument {
     Decimal transportRate, transportQty, transportValue;
 
     QString remark1, remark2, remark3;
-    bool postGl = true;   // a voucher is kept for the document
-    bool editGl = false;  // its voucher was edited by hand
-    QString emprec;       // who saved it
+    // Posts, kept by hand, and the voucher as the ledger page holds it; a stored
+    // document's is read with it.
+    LedgerEntry ledger;
+    QString emprec;  // who saved it
     // The header's version as read; a save finding another is refused. None on a value
     // that was never read.
     std::optional<qint64> version;

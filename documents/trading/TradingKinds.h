@@ -5,6 +5,7 @@
 // reads and the search over its listing view. One row per kind; code that differs by
 // kind reads the row instead of asking which kind it is.
 #include "core/Side.h"
+#include "documents/LedgerEntry.h"
 #include "documents/LookupCatalog.h"
 #include "schema/Series.h"
 
@@ -58,6 +59,8 @@ struct TradingKindRow {
     QString stockSignFor(int productType) const { return productType == 1 ? QStringLiteral("*") : stockSign; }
     // The columns of the header read as a whole: has the table this column?
     bool hasColumn(const QString& column) const { return headerColumns.contains(column, Qt::CaseInsensitive); }
+    // A return or a discount may post a negative amount on its side.
+    LedgerEntryRules ledger{};
 };
 
 // Every kind, in TradingKind order.

@@ -2,14 +2,9 @@
 
 #include "documents/trading/CashPayment.h"
 
-TradingVoucherSource::TradingVoucherSource(Connection& conn, QString formName,
-                                           std::function<TradingDocument()> document)
-    : m_formName(std::move(formName)), m_document(std::move(document)), m_builder(conn) {}
-
-VoucherHeading TradingVoucherSource::heading() const {
-    const TradingDocument d = m_document();
+// The form's window name comes with the source.
+VoucherHeading voucherHeading(const TradingDocument& d) {
     VoucherHeading h;
-    h.formName = m_formName;
     h.docno = d.docno;
     h.docdate = d.docdate;
     h.description = d.description;
@@ -20,13 +15,9 @@ VoucherHeading TradingVoucherSource::heading() const {
     return h;
 }
 
-postings::PostingSource TradingVoucherSource::postingSource() const { return m_document().postingSource(); }
-
-std::optional<postings::ProposedVoucher> TradingVoucherSource::proposeVoucher() {
-    return m_builder.propose(m_document());
+std::optional<postings::ProposedVoucher> proposedVoucher(TradingVoucherBuilder& builder, const TradingDocument& doc) {
+    return builder.propose(doc);
 }
-
-void TradingVoucherSource::forgetAccounts() { m_builder.forget(); }
 
 TradingPaymentSource::TradingPaymentSource(Connection& conn, TradingKind kind,
                                            std::function<TradingDocument()> document)

@@ -10,21 +10,11 @@
 
 class Connection;
 
-class TradingVoucherSource : public VoucherSource {
-public:
-    // `formName`: the form's window name, for the voucher's print.
-    TradingVoucherSource(Connection& conn, QString formName, std::function<TradingDocument()> document);
+VoucherHeading voucherHeading(const TradingDocument& doc);
+std::optional<postings::ProposedVoucher> proposedVoucher(TradingVoucherBuilder& builder, const TradingDocument& doc);
 
-    VoucherHeading heading() const override;
-    postings::PostingSource postingSource() const override;
-    std::optional<postings::ProposedVoucher> proposeVoucher() override;
-    void forgetAccounts() override;
-
-private:
-    QString m_formName;
-    std::function<TradingDocument()> m_document;
-    TradingVoucherBuilder m_builder;
-};
+// Built with the form's window name, for the voucher's print.
+using TradingVoucherSource = DocumentVoucherSource<TradingDocument, TradingVoucherBuilder>;
 
 // A cash sale's or cash purchase's payments.
 class TradingPaymentSource : public PaymentSource {

@@ -156,59 +156,23 @@ DocumentAmounts tradingVoucherAmounts(const TradingDocument& doc, ProductAccount
 std::optional<postings::ProposedVoucher> TradingVoucherBuilder::propose(const TradingDocument& doc) {
     const TradingKindRow& kind = doc.row();
     const QString& id = doc.productType == 0 ? kind.patternGoods : kind.patternService;
-    if (!m_lastPattern.value || m_lastPattern.key != id) {
-        auto found = m_patterns.constFind(id);
-        if (found == m_patterns.constEnd()) found = m_patterns.insert(id, postings::loadVoucherPattern(m_conn, id));
-        m_lastPattern = {id, &*found};
-    }
-    const std::optional<postings::StoredPattern>& pattern = *m_lastPattern.value;
-    if (!pattern) return std::nullopt;
-
-    postings::ProposedVoucher v{pattern->bookid, pattern->branchid, pattern->description, {}};
-    const postings::PatternLayout* layout = postings::patternLayout(id);
-    if (!layout) return v;
-    const int rows = int(pattern->rows.size());
     using postings::AccountFrom;
-
-    Account person;
-    if (postings::layoutUses(*layout, rows, AccountFrom::Person)) {
-        const QString code = doc.personid.trimmed();
-        const QString key = (kind.isSale() ? QLatin1Char('S') : QLatin1Char('P')) + code;
-        if (!m_lastPerson.value || m_lastPerson.key != key) {
-            auto it = m_persons.constFind(key);
-            if (it == m_persons.constEnd())
-                it = m_persons.insert(key, postings::personAccount(m_conn, kind.side, code));
-            m_lastPerson = {key, &*it};
-        }
-        person = *m_lastPerson.value;
-    }
-    Account bankBook;
-    if (postings::layoutUses(*layout, rows, AccountFrom::BankBook)) {
-        const QString code = doc.transferBookId.trimmed();
-        if (!m_lastBankBook.value || m_lastBankBook.key != code) {
-            auto it = m_bankBooks.constFind(code);
-            if (it == m_bankBooks.constEnd()) it = m_bankBooks.insert(code, postings::bankBookAccount(m_conn, code));
-            m_lastBankBook = {code, &*it};
-        }
-        bankBook = *m_lastBankBook.value;
-    }
-    ProductAccounts* products = nullptr;
-    if (postings::layoutUses(*layout, rows, AccountFrom::ProductLines)) {
-        std::optional<ProductAccounts>& kept = kind.isSale() ? m_salesAccounts : m_purchaseAccounts;
-        if (!kept) kept.emplace(m_conn, !kind.isSale());
-        products = &*kept;
-    }
-    v.lines = postings::fillPattern(*layout, pattern->rows, tradingVoucherAmounts(doc, products), person, bankBook);
-    return v;
+    return propose(
+        id, [&](const postings::PatternUse& use, postings::DocumentAmounts& a, postings::PatternAccounts& accounts) {
+            if (use.uses(AccountFrom::Person)) accounts.person = personAccount(kind.side, doc.personid);
+            if (use.uses(AccountFrom::BankBook)) accounts.bankBook = bankBookAccount(doc.transferBookId);
+            ProductAccounts* products = nullptr;
+            if (use.uses(AccountFrom::ProductLines)) {
+                std::optional<ProductAccounts>& kept = kind.isSale() ? m_salesAccounts : m_purchaseAccounts;
+                if (!kept) kept.emplace(connection(), !kind.isSale());
+                products = &*kept;
+            }
+            a = tradingVoucherAmounts(doc, products);
+        });
 }
 
 void TradingVoucherBuilder::forget() {
-    m_lastPattern = {};
-    m_lastPerson = {};
-    m_lastBankBook = {};
-    m_patterns.clear();
-    m_persons.clear();
-    m_bankBooks.clear();
+    PatternProposer::forget();
     m_purchaseAccounts.reset();
     m_salesAccounts.reset();
 }
@@ -221,10 +185,6 @@ std::optional<postings::ProposedVoucher> proposedVoucher(Connection& conn, const
 std::optional<postings::StagedVoucher> stagedTradingVoucher(Connection& conn, const TradingDocument& doc) {
     return stagedVoucherOf(conn, doc.postingSource());
 }
-
-const QString kVoucherUnbalanced = QStringLiteral("การบันทึกบัญชีไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง..");
-const QString kVoucherAccountsIncomplete =
-    QStringLiteral("โปรดตรวจสอบ รูปแบบหรือการบันทึกบัญชี \r\nว่ามีการกำหนดผังบัญชีครบถ้วนถูกต้อง หรือไม่..");
 
 postings::VoucherLines checkStagedVoucher(const postings::VoucherLines& rows) {
     // The totals of every row first, as the tab shows them; then the rows one by one.
@@ -244,7 +204,7 @@ postings::VoucherLines checkStagedVoucher(const postings::VoucherLines& rows) {
             continue;
         }
         if (!row.debit.isZero() && !row.credit.isZero())
-            throw SvError(SvError::InvalidCall, QStringLiteral("บรรทัดที่ %1 มีทั้งเดบิตและเครดิต โปรดระบุด้านเดียว").arg(i + 1));
+            throw SvError(SvError::InvalidCall, kVoucherBothSides.arg(i + 1));
         postings::VoucherLine line = row;
         line.placeholder = false;
         out << line;
@@ -259,7 +219,7 @@ void stageTradingVoucher(Connection& conn, const TradingDocument& doc, const QSt
         if (voucher->book.trimmed().isEmpty())
             throw SvError(SvError::InvalidCall, QStringLiteral("ไม่มีการบันทึก รหัสสมุดรายวัน"));
         v = *voucher;
-        v.lines = checkStagedVoucher(voucher->lines);
+        v.lines = stagedRows(checkStagedVoucher(voucher->lines));
     }
     postings::StagedVoucherWriter writer(conn);
     postings::PostingSource source = doc.postingSource();

@@ -9,7 +9,9 @@
 // The voucher staged for a stored document is found by its source (module, kind and
 // number), never by the number alone.
 #include "core/Decimal.h"
+#include "documents/LedgerEntry.h"
 #include "documents/trading/TradingDocument.h"
+#include "postings/PatternProposer.h"
 #include "postings/StagedVoucherWriter.h"
 #include "postings/VoucherPattern.h"
 
@@ -49,12 +51,14 @@ private:
 // prices include the VAT) summed per product account, in account order.
 postings::DocumentAmounts tradingVoucherAmounts(const TradingDocument& doc, ProductAccounts* products);
 
-// Builds the proposals of one open document. The accounts it reads (pattern, person, bank
-// book, products) are kept, so that a rebuild after an edit reads only what it has not
-// read yet; forget() drops them (the ledger tab's refresh).
-class TradingVoucherBuilder {
+// Builds the proposals of one open document over the patterns' proposer, which keeps the
+// pattern, person and bank book read; the products' accounts are kept beside, so that a
+// rebuild after an edit reads only what it has not read yet; forget() drops them (the
+// ledger tab's refresh).
+class TradingVoucherBuilder : public postings::PatternProposer {
 public:
-    explicit TradingVoucherBuilder(Connection& conn) : m_conn(conn) {}
+    explicit TradingVoucherBuilder(Connection& conn) : PatternProposer(conn) {}
+    using PatternProposer::propose;
 
     // The proposal of the document's pattern; nullopt when the pattern is not on file or
     // has no rows. Throws SvError on a failed read.
@@ -62,20 +66,6 @@ public:
     void forget();
 
 private:
-    // The last pattern, person and bank book asked, kept beside the tables: a rebuild
-    // asks the same again.
-    template <class T>
-    struct Last {
-        QString key;
-        const T* value = nullptr;
-    };
-    Connection& m_conn;
-    QHash<QString, std::optional<postings::StoredPattern>> m_patterns;
-    Last<std::optional<postings::StoredPattern>> m_lastPattern;
-    Last<postings::Account> m_lastPerson;
-    Last<postings::Account> m_lastBankBook;
-    QHash<QString, postings::Account> m_persons;  // by side and code
-    QHash<QString, postings::Account> m_bankBooks;
     std::optional<ProductAccounts> m_purchaseAccounts;
     std::optional<ProductAccounts> m_salesAccounts;
 };
@@ -91,8 +81,6 @@ std::optional<postings::StagedVoucher> stagedTradingVoucher(Connection& conn, co
 // row with no amount becomes a credit of 0. Refused (SvError) when the rows do not balance
 // exactly (kVoucherUnbalanced), then when a row has an amount without an account
 // (kVoucherAccountsIncomplete) or holds both a debit and a credit (naming the row from 1).
-extern const QString kVoucherUnbalanced;
-extern const QString kVoucherAccountsIncomplete;
 postings::VoucherLines checkStagedVoucher(const postings::VoucherLines& rows);
 
 // Stages the document's voucher inside the caller's transaction, under the document's

@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -348,7 +349,7 @@ TEST_P(BankDocumentFormTest, AVoucherKeptByHandStaysWhenTheDocumentChanges) {
     d.docdate = QDate(2024, 3, 15);
     d.bookId = QStringLiteral("B1");
     d.amount = dec("100");
-    d.editGl = true;
+    d.ledger.edit = true;
     postings::StagedVoucher typed;
     typed.book = QStringLiteral("JV");
     typed.branchid = QStringLiteral("00000");
@@ -423,6 +424,83 @@ TEST_P(BankDocumentFormTest, TheDemoCompanyDepositsCash) {
     EXPECT_EQ(staged(d), (QStringList{QStringLiteral("1120 2500.00 0.00"), QStringLiteral("1110 0.00 2500.00")}));
     EXPECT_EQ(BankDocumentStore(conn).load(BankKind::Deposit, number)->description.left(9),
               QString::fromUtf8("ฝากเงินสด"));
+}
+
+// The shared ledger page of a deposit: the branch is a look-up with its name, find and add
+// buttons; the voucher description follows the document's until locked by a key typed in it,
+// and the lock, shown again with the stored voucher, keeps it through later edits and saves;
+// outside real time the page cannot be typed, and the amounts still propose the voucher.
+TEST_P(BankDocumentFormTest, TheLedgerPageLocksItsDescriptionAndFollowsOutsideRealTime) {
+    gbGlRealTime = false;
+    exec("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('00001', 'second')");
+    BankDocumentForm* f = open(BankKind::Deposit);
+    LedgerTab* t = f->ledgerTab;
+    typeDocument(f);
+    f->SSTab1->setCurrentIndex(1);
+    EXPECT_FALSE(t->fraPost2gl->isEnabled());
+    EXPECT_EQ(staged(f->document()), QStringList{});
+    ASSERT_EQ(t->rows().size(), 2);
+    EXPECT_EQ(t->rows().value(0).debit, dec("1000"));
+    EXPECT_EQ(t->lblBranchName->text(), QStringLiteral("head"));
+    EXPECT_TRUE(t->txtBranchID->AllowSearch());
+    EXPECT_TRUE(t->txtBranchID->AllowAddnew());
+    f->SSTab1->setCurrentIndex(0);
+    retype(f->txtAmount, QStringLiteral("1500"));
+    EXPECT_EQ(t->rows().value(0).debit, dec("1500"));  // followed outside real time
+    EXPECT_EQ(t->txtDescription_GL->text(), QStringLiteral("typed"));
+    EXPECT_FALSE(t->chkFixValue->isChecked());
+    EXPECT_EQ(t->chkFixValue->toolTip(), QStringLiteral("UnLock คำอธิบาย"));
+    ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+    const QString number = conn.Scalar(QStringLiteral("SELECT docno FROM tb_chq_depositdraw")).toString().trimmed();
+
+    // In real time the page is typed: the branch by its look-up, a key in the description locks it.
+    gbGlRealTime = true;
+    f->close();
+    f = open(BankKind::Deposit);
+    t = f->ledgerTab;
+    f->cmdFirst_Click();
+    ASSERT_EQ(f->txtDocno->text(), number);
+    EXPECT_FALSE(t->chkFixValue->isChecked());
+    f->SSTab1->setCurrentIndex(1);
+    ASSERT_TRUE(t->fraPost2gl->isEnabled());
+    t->txtBranchID->setText(QString());
+    type(t->txtBranchID, QStringLiteral("00001"));
+    EXPECT_EQ(t->lblBranchName->text(), QStringLiteral("second"));
+    type(t->txtDescription_GL, QStringLiteral(" own"));
+    EXPECT_TRUE(t->chkFixValue->isChecked());
+    EXPECT_EQ(t->chkFixValue->toolTip(), QStringLiteral("Lock คำอธิบาย"));
+    f->SSTab1->setCurrentIndex(0);
+    type(f->txtDescription, QStringLiteral(" more"));
+    EXPECT_EQ(t->txtDescription_GL->text(), QStringLiteral("typed own"));
+    ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+    const auto header = [&] {
+        return rowsOf(QStringLiteral("SELECT branchid, description FROM tb_gl_trans2plm WHERE docno_ref = ?"),
+                      {number});
+    };
+    EXPECT_EQ(header(), QStringList{QStringLiteral("00001|typed own")});
+
+    // Shown again the lock is ticked; the description edited and saved, the page never opened.
+    f->cmdFirst_Click();
+    EXPECT_TRUE(t->chkFixValue->isChecked());
+    type(f->txtDescription, QStringLiteral("!"));
+    retype(f->txtAmount, QStringLiteral("1600"));
+    ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT description FROM tb_chq_depositdraw WHERE docno = ?"), {number}),
+              QStringList{QStringLiteral("typed more!")});
+    EXPECT_EQ(header().value(0).section(QLatin1Char('|'), 1), QStringLiteral("typed own"));
+
+    // Emptying the voucher description unlocks it, and it follows the document's again.
+    f->cmdFirst_Click();
+    f->SSTab1->setCurrentIndex(1);
+    t->txtDescription_GL->setFocus();
+    t->txtDescription_GL->selectAll();
+    QTest::keyClick(t->txtDescription_GL, Qt::Key_Delete);
+    EXPECT_FALSE(t->chkFixValue->isChecked());
+    f->SSTab1->setCurrentIndex(0);
+    type(f->txtDescription, QStringLiteral("?"));
+    EXPECT_EQ(t->txtDescription_GL->text(), QStringLiteral("typed more!?"));
+    gbGlRealTime = false;
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
 INSTANTIATE_DB_TEST(BankDocumentFormTest);

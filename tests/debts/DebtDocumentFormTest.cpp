@@ -13,13 +13,17 @@
 #include "pages/LedgerTab.h"
 #include "support/MasterFormFixture.h"
 #include "widgets/DateBox.h"
+#include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -347,6 +351,66 @@ TEST_P(DebtDocumentFormTest, PrintSavesFirstAndPrintsTheSavedDocument) {
         EXPECT_TRUE(previewed.contains(t)) << t.toStdString() << previewed.join(QLatin1Char('|')).toStdString();
     gs_apppath = savedPath;
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// The book, branch and description typed on the ledger page of a debt document, its rows
+// untouched, are the ones staged; a row given an account and no amount stages no line.
+TEST_P(DebtDocumentFormTest, TheLedgerPagesBookBranchAndDescriptionAreStaged) {
+    gbGlRealTime = true;
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('JV', 'journal'), ('GV', 'two')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('00', 'head'), ('01', 'one')"));
+    conn.Execute(QStringLiteral("UPDATE tb_ar_person SET acc_no = '1130'"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_pattern_voucher SET bookid = 'JV', branchid = '00' WHERE patternid = '$AR03'"));
+    for (const auto& [row, accno] : {std::pair{1, "4100"}, std::pair{2, "2150"}, std::pair{3, ""}})
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub (patternid, rowitem, accno) VALUES "
+                                    "('$AR03', ?, ?)"),
+                     {row, QLatin1String(accno)});
+    auto* f = open(DebtKind::ReceivableDecrease);
+    typeDocument(f, QStringLiteral("V-1"));
+    f->chkPostGL->click();
+    f->SSTab1->setCurrentIndex(1);
+    LedgerTab* t = f->ledgerTab;
+    ASSERT_EQ(t->bookid(), QStringLiteral("JV"));
+    t->txtBookID->setText(QString());
+    type(t->txtBookID, QStringLiteral("GV"));
+    t->txtBranchID->setText(QString());
+    type(t->txtBranchID, QStringLiteral("01"));
+    retype(t->txtDescription_GL, QStringLiteral("typed"));
+    f->SSTab1->setCurrentIndex(0);
+    ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+    const auto staged = [this] {
+        return rowsOf(
+            QStringLiteral("SELECT bookid, branchid, description FROM tb_gl_trans2plm WHERE app_rec = 'AR' "
+                           "AND doctype = 'DD' AND docno_ref = 'V-1'"));
+    };
+    const auto lines = [this] {
+        return rowsOf(
+            QStringLiteral("SELECT s.accno, s.drcr FROM tb_gl_transsub2plm s WHERE s.app_rec = 'AR' AND "
+                           "s.doctype = 'DD' AND s.docno_ref = 'V-1' ORDER BY s.rowitem"));
+    };
+    EXPECT_EQ(staged(), QStringList{QStringLiteral("GV|01|typed")});
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("4100|1"), QStringLiteral("2150|1"), QStringLiteral("1130|2")}));
+
+    // An account typed into an empty row, with no amount, stages no line.
+    f->cmdFirst_Click();
+    f->SSTab1->setCurrentIndex(1);
+    Matrixpad* g = t->grid->grd_Post2gl;
+    g->table()->setFocus();
+    g->GotoCell(4, AccountAmountGrid::colAccno);
+    for (const QChar ch : QStringLiteral("5100")) {
+        QKeyEvent e(QEvent::KeyPress, int(ch.unicode()), Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(QApplication::focusWidget(), &e);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(QApplication::focusWidget(), &enter);
+    QApplication::processEvents();
+    f->SSTab1->setCurrentIndex(0);
+    ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+    EXPECT_EQ(staged(), QStringList{QStringLiteral("GV|01|typed")});
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("4100|1"), QStringLiteral("2150|1"), QStringLiteral("1130|2")}));
+    gbGlRealTime = false;
 }
 
 }  // namespace

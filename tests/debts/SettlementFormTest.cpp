@@ -8,6 +8,7 @@
 #include "debts/SettlementForm.h"
 #include "formprint/DefaultTemplates.h"
 #include "formprint/frmFormPrint.h"
+#include "forms/AccountAmountGrid.h"
 #include "forms/LineGrid.h"
 #include "forms/mMasterForm.h"
 #include "pages/LedgerTab.h"
@@ -458,6 +459,72 @@ TEST_P(SettlementFormTest, AReceiptLikeADeliveryNotePrintsOneDocumentOnItsOwnTem
     EXPECT_TRUE(previewed.contains(QStringLiteral("D1"))) << previewed.join(QLatin1Char('|')).toStdString();
     gs_apppath = savedPath;
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// The ledger entry of a receipt: a voucher kept by hand ("E") survives an edit of the
+// receipt that never opens its ledger page; the book, branch and description typed on the
+// page are the ones staged; a row given an account and no amount is never staged as a line
+// of 0.
+TEST_P(SettlementFormTest, TheLedgerPageIsWhatTheReceiptStages) {
+    const SideCase& c = kSides[0];
+    gbGlRealTime = true;
+    exec("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('GV', 'general two')");
+    exec("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('01', 'branch one')");
+    const auto staged = [this] {
+        return rowsOf(
+            QStringLiteral("SELECT h.bookid, h.branchid, h.description, r.editgl FROM tb_gl_trans2plm h "
+                           "INNER JOIN tb_ar_receipt r ON r.docno = h.docno WHERE h.app_rec = 'AR'"));
+    };
+    auto* f = open(c);
+    fillHeader(f);
+    type(f->txtDescription, QStringLiteral("cash in"));
+    f->cmdShowlist->click();
+    f->txtpay_chash->setFocus();
+    QTest::keyClick(f->txtpay_chash, Qt::Key_F9);
+    f->SSTab1->setCurrentWidget(f->ledgerTab);
+    LedgerTab* t = f->ledgerTab;
+    ASSERT_EQ(t->bookid(), QStringLiteral("JV"));
+    // Typed on the page, its rows untouched: another book, branch and description.
+    t->txtBookID->setText(QString());
+    type(t->txtBookID, QStringLiteral("GV"));
+    t->txtBranchID->setText(QString());
+    type(t->txtBranchID, QStringLiteral("01"));
+    retype(t->txtDescription_GL, QStringLiteral("typed"));
+    f->SSTab1->setCurrentIndex(0);
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+    EXPECT_EQ(staged(), QStringList{QStringLiteral("GV|01|typed|0")});
+    EXPECT_EQ(voucher(c), (QStringList{QStringLiteral("1100|1300|1"), QStringLiteral("1200|1300|2")}));
+
+    // An account typed into an empty row, with no amount, stages no line.
+    f->cmdFirst->click();
+    f->SSTab1->setCurrentWidget(t);
+    typeCell(t->grid->grd_Post2gl, 3, AccountAmountGrid::colAccno, QStringLiteral("2100"));
+    f->SSTab1->setCurrentIndex(0);
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(voucher(c), (QStringList{QStringLiteral("1100|1300|1"), QStringLiteral("1200|1300|2")}));
+
+    // Kept by hand: its cash row moved to another account, "E" ticked on the page.
+    f->cmdFirst->click();
+    f->SSTab1->setCurrentWidget(t);
+    t->chkEditGL->click();
+    typeCell(t->grid->grd_Post2gl, 1, AccountAmountGrid::colAccno, QStringLiteral("2100"));
+    f->SSTab1->setCurrentIndex(0);
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(voucher(c), (QStringList{QStringLiteral("2100|1300|1"), QStringLiteral("1200|1300|2")}));
+
+    // Shown again and one character of its description changed; the page never opened.
+    f->cmdFirst->click();
+    type(f->txtDescription, QStringLiteral("!"));
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+    EXPECT_EQ(voucher(c), (QStringList{QStringLiteral("2100|1300|1"), QStringLiteral("1200|1300|2")}));
+    EXPECT_EQ(staged(), QStringList{QStringLiteral("GV|01|typed|1")});
+    gbGlRealTime = false;
 }
 
 }  // namespace

@@ -197,7 +197,7 @@ TEST_P(BankDocumentStoreTest, EveryKindSavesReadsBackChangesAndDeletes) {
         EXPECT_EQ(back->accountFee, d.accountFee);
         EXPECT_EQ(back->chqno, d.chqno);
         EXPECT_EQ(back->description, d.description.trimmed());
-        EXPECT_TRUE(back->postGl);
+        EXPECT_TRUE(back->ledger.post);
         EXPECT_EQ(back->emprec, QStringLiteral("E1"));
         EXPECT_EQ(staged(d.postingSource()), c.lines);
         const std::optional<postings::StagedVoucher> voucher = stagedVoucherOf(conn, d.postingSource());
@@ -215,7 +215,7 @@ TEST_P(BankDocumentStoreTest, EveryKindSavesReadsBackChangesAndDeletes) {
         EXPECT_EQ(staged(changed.postingSource()).size(), c.lines.size());
 
         // Saved without its voucher: the staged one goes.
-        changed.postGl = false;
+        changed.ledger.post = false;
         save(changed, changed.docno);
         EXPECT_TRUE(staged(changed.postingSource()).isEmpty());
 
@@ -272,7 +272,7 @@ TEST_P(BankDocumentStoreTest, TheWorkedVouchersComeOutExactly) {
         {"charge", BankKind::Charge, "100", "0", "0", "3", {"5200 100.00 0.00", "1110 0.00 97.00", "2150 0.00 3.00"}},
         {"deposit of nothing", BankKind::Deposit, "0", "0", "0", "0", {}},
     };
-    BankVoucherBuilder builder(conn);
+    postings::PatternProposer builder(conn);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BankDocument d = document(c.kind, QStringLiteral("W1"));
@@ -280,7 +280,7 @@ TEST_P(BankDocumentStoreTest, TheWorkedVouchersComeOutExactly) {
         d.accountFee = dec(c.accountFee);
         d.cashFee = dec(c.cashFee);
         d.withholding = dec(c.withholding);
-        const std::optional<postings::ProposedVoucher> v = builder.propose(d);
+        const std::optional<postings::ProposedVoucher> v = proposedVoucher(builder, d);
         ASSERT_TRUE(v);
         EXPECT_EQ(v->bookid, QStringLiteral("JV"));
         EXPECT_EQ(texts(v->lines), c.lines);
@@ -294,7 +294,7 @@ TEST_P(BankDocumentStoreTest, TheWorkedVouchersComeOutExactly) {
     builder.forget();
     BankDocument d = document(BankKind::Deposit, QStringLiteral("W2"));
     d.amount = dec("5000");
-    EXPECT_EQ(texts(builder.propose(d)->lines), (QStringList{"1110 5000.00 0.00", "1010 0.00 5000.00"}));
+    EXPECT_EQ(texts(proposedVoucher(builder, d)->lines), (QStringList{"1110 5000.00 0.00", "1010 0.00 5000.00"}));
     // A deposit of nothing stages no voucher.
     d.amount = Decimal();
     save(d);

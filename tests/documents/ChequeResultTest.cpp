@@ -441,7 +441,7 @@ TEST_P(ChequeResultTest, TheRulesRefuseInOrder) {
 
     // Without a voucher, a document of no cheque passes.
     ChequeResultDocument none = document(K::ReceivedCleared, {}, QStringLiteral("T-2"));
-    none.postGl = false;
+    none.ledger.post = false;
     EXPECT_EQ(refusal(none), QString());
 }
 
@@ -456,7 +456,7 @@ TEST_P(ChequeResultTest, APostedVoucherOrALockedPeriodFreezesTheDocument) {
         const QStringList held = states();
         ChequeResultDocument changed = d;
         changed.lines.clear();
-        changed.postGl = false;
+        changed.ledger.post = false;
 
         Connection second;
         ASSERT_TRUE(second.Open(connectionText())) << second.lastError().toStdString();

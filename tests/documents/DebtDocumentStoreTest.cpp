@@ -61,7 +61,7 @@ protected:
         d.vatRate = Decimal(7);
         d.taxTypePercent = Decimal(3);
         d.applyAmounts(debtAmounts(d.amountTerms()));
-        d.postGl = true;
+        d.ledger.post = true;
         d.emprec = QStringLiteral("E1");
         return d;
     }
@@ -208,7 +208,7 @@ TEST_P(DebtDocumentStoreTest, AnotherModulesRowIsRefusedAndItsCopyIsNew) {
     EXPECT_TRUE(refusalOf([&] { remove(K::ReceivableCreation, sal->key()); }).contains(QStringLiteral("SAL")));
     DebtDocument copy = *sal;
     copy.taxno = QStringLiteral("T-9");
-    copy.postGl = false;
+    copy.ledger.post = false;
     ASSERT_EQ(save(copy, {}, std::nullopt).number, QStringLiteral("S-1"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ar_createar WHERE apprecord = 'AR' AND docno = 'S-1'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ar_createar WHERE apprecord = 'SAL'")), 1);

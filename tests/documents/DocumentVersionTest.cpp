@@ -64,7 +64,7 @@ protected:
         d.amountvat = Decimal(7);
         d.duedate = QDate(2024, 4, 14);
         d.creditTerm = 30;
-        d.postGl = false;
+        d.ledger.post = false;
         d.emprec = QStringLiteral("E1");
         if (d.row().terms == TradingTerms::Adjustment) {
             d.taxnoRef = QStringLiteral("INV-1");

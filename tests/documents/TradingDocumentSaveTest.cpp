@@ -377,7 +377,7 @@ TEST_P(TradingDocumentSaveTest, WhatADocumentDoesNotCallForIsNotKept) {
         save(services);
         TradingDocument noStock = sale(c.note, QStringLiteral("B-1"));
         noStock.affectsStock = false;
-        noStock.postGl = false;
+        noStock.ledger.post = false;
         save(noStock, QString(), std::optional<postings::StagedVoucher>());
         EXPECT_EQ(stored(c.credit, QStringLiteral("B-1")).mid(3), c.creditRows);
         EXPECT_EQ(stored(c.note, QStringLiteral("B-1")).mid(3), c.noteRows);

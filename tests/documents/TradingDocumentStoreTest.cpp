@@ -93,7 +93,7 @@ TEST_P(TradingDocumentStoreTest, EachKindReadsItsHeaderAndLinesByNumber) {
         EXPECT_EQ(d->afterDiscount, Decimal(1001));  // afterdiscount, or a note's amount
         EXPECT_EQ(d->grandTotal().toString(2), QStringLiteral("1071.07"));
         EXPECT_EQ(d->remark1, u8("หมายเหตุ"));
-        EXPECT_TRUE(d->postGl);
+        EXPECT_TRUE(d->ledger.post);
         const bool credit = k.hasColumn(QStringLiteral("credit_term"));
         EXPECT_EQ(d->creditTerm, credit ? 45 : 0);
         EXPECT_EQ(d->duedate, credit ? QDate(2024, 4, 29) : QDate());

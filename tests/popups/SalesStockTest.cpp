@@ -39,7 +39,7 @@ protected:
         d.taxno = docno;
         d.personid = QStringLiteral("P01");
         d.vatType = 2;
-        d.postGl = false;
+        d.ledger.post = false;
         if (d.row().terms == TradingTerms::Adjustment) {
             d.taxnoRef = QStringLiteral("INV-1");
             d.taxdateRef = QDate(2024, 2, 1);

@@ -300,7 +300,7 @@ TEST_P(ChequeReportsTest, AReturnSavedByItsStoreIsListed) {
         doc.docno = QStringLiteral("RS1");
         doc.docdate = march(25);
         doc.bookId = QStringLiteral("B1");
-        doc.postGl = false;
+        doc.ledger.post = false;
         ChequeResultLine l;
         l.chqno = QLatin1String(c.chqno);
         l.bankid = QStringLiteral("KTB");

@@ -144,6 +144,26 @@ TEST_P(LedgerTabTest, ANewDocumentTakesThePatternsDescriptionWithThePersonsName)
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
+// A description typed in the header of a credit sale stays when its ledger page is opened;
+// the pattern's fills an empty one only.
+TEST_P(LedgerTabTest, OpeningTheLedgerPageKeepsTheTypedDescription) {
+    const QString pattern = tradingKind(K::CreditSale).patternGoods;
+    conn.Execute(QStringLiteral("UPDATE tb_gl_pattern_voucher SET description = ? WHERE patternid = ?"),
+                 {u8("ขายเชื่อ @per_name"), pattern});
+    setPatternRows(pattern, QStringLiteral("X1|X2|X3|X4|X5|X6|X7|X8|X9|X10"));
+    TradingDocumentForm* f = open(K::CreditSale);
+    f->txtDocno->setText(QStringLiteral("SD0001"));
+    type(f->txtPersonid, QStringLiteral("C1"));
+    type(f->txtDescription, QStringLiteral("mine"));
+    typeCell(f, 1, salesline::ProductCode, QStringLiteral("P1"));
+    typeCell(f, 1, salesline::Quantity, QStringLiteral("2"));
+    showLedger(f);
+    ASSERT_FALSE(f->ledgerTab->rows().isEmpty());
+    EXPECT_EQ(f->txtDescription->text(), QStringLiteral("mine"));
+    EXPECT_EQ(f->ledgerTab->txtDescription_GL->text(), QStringLiteral("mine"));
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
 // Refresh reads the pattern again (a page switch keeps what was read) and puts the
 // proposal back over the user's edit; clearing the switch in real time empties the voucher.
 TEST_P(LedgerTabTest, RefreshRebuildsAndTheSwitchEmpties) {

@@ -679,8 +679,8 @@ TEST_P(TradingDocumentFormTest, EachKindShowsItsStoredHeaderAndMapsItBack) {
                            d.remark1,
                            d.remark2,
                            d.remark3,
-                           QString::number(d.postGl),
-                           QString::number(d.editGl),
+                           QString::number(d.ledger.post),
+                           QString::number(d.ledger.edit),
                            QString::number(d.lines.size())}
             .join(QLatin1Char('|'));
     };

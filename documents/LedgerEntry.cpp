@@ -1,0 +1,114 @@
+#include "documents/LedgerEntry.h"
+
+#include "documents/PostedState.h"
+
+const QString kVoucherUnbalanced = QStringLiteral("การบันทึกบัญชีไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง..");
+const QString kVoucherAccountsIncomplete =
+    QStringLiteral("โปรดตรวจสอบ รูปแบบหรือการบันทึกบัญชี \r\nว่ามีการกำหนดผังบัญชีครบถ้วนถูกต้อง หรือไม่..");
+const QString kVoucherNegativeRow = QStringLiteral("บรรทัดที่ %1 จำนวนเงินติดลบ โปรดตรวจสอบอีกครั้ง");
+const QString kVoucherBothSides = QStringLiteral("บรรทัดที่ %1 มีทั้งเดบิตและเครดิต โปรดระบุด้านเดียว");
+
+postings::StagedVoucher LedgerEntry::voucher() const {
+    postings::StagedVoucher v;
+    v.book = book.trimmed();
+    v.branchid = branch.trimmed();
+    v.docno = docno.trimmed();
+    v.description = description.trimmed();
+    v.lines = stagedRows(lines);
+    return v;
+}
+
+void LedgerEntry::setStored(const std::optional<postings::StagedVoucher>& staged) {
+    stored = bool(staged);
+    if (!staged) return;
+    book = staged->book;
+    branch = staged->branchid;
+    docno = staged->docno;
+    description = staged->description;
+    lines = staged->lines;
+}
+
+void readStoredEntry(Connection& conn, LedgerEntry& entry, const postings::PostingSource& source) {
+    entry.setStored(stagedVoucherOf(conn, source));
+    if (!entry.stored) entry.docno = source.docno;
+}
+
+StagedFrom stagedFrom(const LedgerEntry& entry, bool unchangedStored) {
+    if (!entry.post) return StagedFrom::Nothing;
+    if (entry.edited || entry.edit) return StagedFrom::Entry;
+    if (unchangedStored && entry.stored) return StagedFrom::Stored;
+    return StagedFrom::Proposal;
+}
+
+std::optional<postings::StagedVoucher> typedVoucher(const LedgerEntry& entry, bool unchangedStored) {
+    switch (stagedFrom(entry, unchangedStored)) {
+        case StagedFrom::Entry:
+        case StagedFrom::Stored:
+            return entry.voucher();
+        case StagedFrom::Nothing:
+        case StagedFrom::Proposal:
+            break;
+    }
+    return std::nullopt;
+}
+
+postings::VoucherLines stagedRows(const postings::VoucherLines& rows) {
+    postings::VoucherLines out;
+    for (const postings::VoucherLine& row : rows) {
+        const bool hasAmount = !row.debit.isZero() || !row.credit.isZero();
+        // A row with an amount and no account stays, for the check to refuse.
+        if (!hasAmount) continue;
+        postings::VoucherLine line = row;
+        line.accno = line.accno.trimmed();
+        line.placeholder = false;
+        out << line;
+    }
+    return out;
+}
+
+std::optional<DocumentFault> ledgerEntryFault(const postings::VoucherLines& rows, const LedgerEntryRules& rules,
+                                              const QVector<bool>& onFile) {
+    const auto fault = [](const QString& message, int row, bool warning) {
+        DocumentFault f;
+        f.message = message;
+        f.page = DocumentPage::Ledger;
+        f.row = row;
+        f.warning = warning;
+        return std::optional<DocumentFault>(f);
+    };
+    if (rules.negativeRowsRefused)
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows[i].debit.isNegative() || rows[i].credit.isNegative())
+                return fault(kVoucherNegativeRow.arg(i + 1), i + 1, false);
+    Decimal debit;
+    Decimal credit;
+    for (const postings::VoucherLine& row : rows) {
+        debit += row.debit;
+        credit += row.credit;
+    }
+    if (debit != credit) return fault(kVoucherUnbalanced, 0, true);
+    for (int i = 0; i < rows.size(); ++i) {
+        const postings::VoucherLine& row = rows[i];
+        const bool hasAmount = !row.debit.isZero() || !row.credit.isZero();
+        const QString acc = row.accno.trimmed();
+        if (acc.isEmpty()) {
+            if (hasAmount) return fault(kVoucherAccountsIncomplete, i + 1, false);
+            continue;
+        }
+        if (!row.debit.isZero() && !row.credit.isZero()) return fault(kVoucherBothSides.arg(i + 1), i + 1, false);
+        if (i < onFile.size() && !onFile[i])
+            return fault(QStringLiteral("ไม่พบ รหัสบัญชี [") + acc + QStringLiteral("]"), i + 1, false);
+    }
+    return std::nullopt;
+}
+
+std::optional<DocumentFault> emptyVoucherFault(const postings::VoucherLines& staged) {
+    Decimal debits;
+    for (const postings::VoucherLine& l : staged) debits += l.debit;
+    if (!debits.isZero()) return std::nullopt;
+    DocumentFault f;
+    f.message = kVoucherUnbalanced;
+    f.page = DocumentPage::Ledger;
+    f.warning = true;
+    return f;
+}

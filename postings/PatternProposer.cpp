@@ -1,0 +1,72 @@
+#include "postings/PatternProposer.h"
+
+namespace postings {
+
+std::optional<ProposedVoucher> PatternProposer::propose(const QString& patternId, const Fill& fill) {
+    if (!m_lastPattern.value || m_lastPattern.key != patternId) {
+        auto found = m_patterns.constFind(patternId);
+        if (found == m_patterns.constEnd()) found = m_patterns.insert(patternId, loadVoucherPattern(m_conn, patternId));
+        m_lastPattern = {patternId, &*found};
+    }
+    const std::optional<StoredPattern>& pattern = *m_lastPattern.value;
+    if (!pattern) return std::nullopt;
+    ProposedVoucher v{pattern->bookid, pattern->branchid, pattern->description, {}};
+    const PatternLayout* layout = patternLayout(patternId);
+    if (!layout) return v;
+    DocumentAmounts amounts;
+    PatternAccounts accounts;
+    fill(PatternUse(layout, int(pattern->rows.size())), amounts, accounts);
+    v.lines = fillPattern(*layout, pattern->rows, amounts, accounts.person, accounts.bankBook, accounts.otherBankBook);
+    return v;
+}
+
+Account PatternProposer::personAccount(Side side, const QString& code) {
+    const QString key = (side == Side::Sales ? QLatin1Char('S') : QLatin1Char('P')) + code.trimmed();
+    if (!m_lastPerson.value || m_lastPerson.key != key) {
+        auto it = m_persons.constFind(key);
+        if (it == m_persons.constEnd())
+            it = m_persons.insert(key, postings::personAccount(m_conn, side, code.trimmed()));
+        m_lastPerson = {key, &*it};
+    }
+    return *m_lastPerson.value;
+}
+
+Account PatternProposer::bankBookAccount(const QString& code) {
+    const QString c = code.trimmed();
+    if (!m_lastBankBook.value || m_lastBankBook.key != c) {
+        auto it = m_bankBooks.constFind(c);
+        if (it == m_bankBooks.constEnd()) it = m_bankBooks.insert(c, postings::bankBookAccount(m_conn, c));
+        m_lastBankBook = {c, &*it};
+    }
+    return *m_lastBankBook.value;
+}
+
+void PatternProposer::know(const QString& patternId, const std::optional<StoredPattern>& pattern) {
+    m_patterns.insert(patternId, pattern);
+    m_lastPattern = {};
+}
+
+void PatternProposer::knowBankBook(const QString& code, const Account& account) {
+    m_bankBooks.insert(code.trimmed(), account);
+    m_lastBankBook = {};
+}
+
+void PatternProposer::forget() {
+    m_lastPattern = {};
+    m_lastPerson = {};
+    m_lastBankBook = {};
+    m_patterns.clear();
+    m_persons.clear();
+    m_bankBooks.clear();
+}
+
+std::optional<ProposedVoucher> proposeFromPattern(Connection& conn, const QString& patternid,
+                                                  const DocumentAmounts& amounts, const QString& personCode) {
+    PatternProposer proposer(conn);
+    return proposer.propose(patternid, [&](const PatternUse& use, DocumentAmounts& a, PatternAccounts& accounts) {
+        a = amounts;
+        if (use.uses(AccountFrom::Person)) accounts.person = proposer.personAccount(use.personSide(), personCode);
+    });
+}
+
+}  // namespace postings

@@ -1,0 +1,74 @@
+#pragma once
+// The one proposer of the vouchers the system patterns fill, for every family: it reads a
+// pattern, a person's and a bank book's account once and keeps them until forget(), so
+// that a rebuild after an edit reads only what it has not read yet. A family gives the
+// pattern, its amounts and the accounts its rows need (asking the proposer for them).
+#include "core/Side.h"
+#include "postings/VoucherPattern.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Connection;
+
+namespace postings {
+
+// The accounts of the rows that take theirs from the document.
+struct PatternAccounts {
+    Account person;
+    Account bankBook;
+    Account otherBankBook;
+};
+
+// What the pattern's rows take, for the family to fill only what is needed.
+class PatternUse {
+public:
+    PatternUse(const PatternLayout* layout, int rows) : m_layout(layout), m_rows(rows) {}
+    bool uses(AccountFrom from) const { return m_layout && layoutUses(*m_layout, m_rows, from); }
+    // The side whose person the pattern's person rows take.
+    Side personSide() const { return m_layout ? m_layout->person : Side::Sales; }
+
+private:
+    const PatternLayout* m_layout;
+    int m_rows;
+};
+
+class PatternProposer {
+public:
+    explicit PatternProposer(Connection& conn) : m_conn(conn) {}
+    Connection& connection() const { return m_conn; }
+
+    // The family fills the amounts and the accounts the pattern's rows use.
+    using Fill = std::function<void(const PatternUse&, DocumentAmounts&, PatternAccounts&)>;
+    // The pattern's proposal; none when the pattern is not on file or has no rows. Throws
+    // SvError on a failed read.
+    std::optional<ProposedVoucher> propose(const QString& patternId, const Fill& fill);
+
+    // Kept reads: a person's account by side and code, a bank book's account by code.
+    Account personAccount(Side side, const QString& code);
+    Account bankBookAccount(const QString& code);
+    // What a caller read beforehand in its own look-up.
+    void know(const QString& patternId, const std::optional<StoredPattern>& pattern);
+    void knowBankBook(const QString& code, const Account& account);
+    void forget();
+
+private:
+    template <class T>
+    struct Last {
+        QString key;
+        const T* value = nullptr;
+    };
+    Connection& m_conn;
+    QHash<QString, std::optional<StoredPattern>> m_patterns;
+    QHash<QString, Account> m_persons;  // by side and code
+    QHash<QString, Account> m_bankBooks;
+    // The last pattern, person and bank book asked: a rebuild asks the same again.
+    Last<std::optional<StoredPattern>> m_lastPattern;
+    Last<Account> m_lastPerson;
+    Last<Account> m_lastBankBook;
+};
+
+}  // namespace postings
