@@ -49,10 +49,12 @@ const QString kLineSelect = QStringLiteral(
     "AND t.status = 'N'\n"
     "  LEFT OUTER JOIN tb_sys_bankbranch b ON b.bankbranchid = t.bankbranchid\n");
 
-const QString kInHandSelect = QStringLiteral(
-    "SELECT t.chqno, t.bankid, b.bankbranchname, t.chqdate, t.amount\n"
-    "FROM tb_chq_chequetrans t LEFT OUTER JOIN tb_sys_bankbranch b ON b.bankbranchid = t.bankbranchid\n"
-    "WHERE t.inout = 'I' AND t.status = 'N' AND t.depositchq = 'N'");
+const QString kInHandSelect =
+    QStringLiteral(
+        "SELECT t.chqno, t.bankid, b.bankbranchname, t.chqdate, t.amount\n"
+        "FROM tb_chq_chequetrans t LEFT OUTER JOIN tb_sys_bankbranch b ON b.bankbranchid = t.bankbranchid\n"
+        "WHERE t.inout = 'I' AND t.status = 'N' AND t.depositchq = 'N' AND t.chqstatus = 'W' AND NOT ") +
+    rules::chequeSettledSql(QStringLiteral("t.chqno"), QStringLiteral("t.bankid"), ChequeDirection::Received);
 
 ChequeDepositLine lineFrom(QSqlQuery& q, bool withFee) {
     ChequeDepositLine l;
@@ -327,8 +329,10 @@ CodeSearch inHandSearch() {
         QStringLiteral("select t.docno, t.docdate, t.bankid, t.chqno, t.chqstatus, t.personid, %1 as personname, "
                        "t.description, t.amount from tb_chq_chequetrans t left outer join tb_ar_person p on p.id = "
                        "t.personid left outer join tb_sys_prefix x on x.prefixid = p.prefixid where t.inout = 'I' and "
-                       "t.status = 'N' and t.depositchq = 'N' ")
-            .arg(schema::personNameSql(QStringLiteral("p"), QStringLiteral("x"))),
+                       "t.status = 'N' and t.depositchq = 'N' and t.chqstatus = 'W' and not %2 ")
+            .arg(schema::personNameSql(QStringLiteral("p"), QStringLiteral("x")),
+                 rules::chequeSettledSql(QStringLiteral("t.chqno"), QStringLiteral("t.bankid"),
+                                         ChequeDirection::Received)),
         QStringLiteral("chqno,bankid"),
         QStringLiteral("เลขที่เอกสาร,วันที่เอกสาร,ธนาคาร,เลขที่เช็ค,สถานะ,รหัสลูกค้า,ชื่อลูกค้า,อธิบาย,จำนวนเงิน|docno,docdate,"
                        "bankid,chqno,chqstatus,personid,personname,description,amount"),

@@ -137,6 +137,10 @@ struct Settlement {
     // Whether the settlement records its own tax invoice: services with a tax number and VAT.
     bool recordsTaxInvoice() const;
     Decimal chequeTotal() const;
+    // What the means of payment leave of the grand total (0 when they meet it). A receipt
+    // receives other income on top and counts its other payments as a means; a payment pays
+    // its other expense (pay_other) on top and counts its other income as a means.
+    Decimal unpaid() const;
 
     static LineDescriptor lineDescriptor();
     static LineDescriptor chequeDescriptor(Side side);
