@@ -202,6 +202,7 @@ BankDocument BankDocumentForm::document() const {
     d.postGl = chkPostGL->isChecked();
     d.editGl = chkEditGL->isChecked();
     d.emprec = gobjUser ? gobjUser->EmpID() : QString();
+    d.version = m_shownVersion;  // what the save compares with the stored row
     return d;
 }
 
@@ -273,7 +274,8 @@ QWidget* BankDocumentForm::FirstField() const { return txtDocdate; }
 void BankDocumentForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
     m_number->showStored(conn());
-    const std::optional<BankDocument> d = BankDocumentStore(conn()).load(m_kind, LoadedKey());
+    const std::optional<BankDocument> d = BankDocumentStore(conn()).load(m_kind, LoadedKey(), true);
+    m_shownVersion = d ? d->version : std::nullopt;
     if (d) showDocument(*d);
 }
 

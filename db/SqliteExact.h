@@ -2,8 +2,9 @@
 // Exact decimal values on SQLite. A value is kept as an integer when it is whole, as a
 // real when the nearest double reads back as the same decimal, and otherwise as its
 // decimal text in a blob, which numeric column affinity leaves alone. SUM() on the
-// connection is replaced by an exact aggregate over all three forms, and netsum(debit,
-// credit) sums debit less credit as exactly.
+// connection is replaced by an exact aggregate over all three forms, netsum(debit,
+// credit) sums debit less credit as exactly, and exact_add() and exact_neg() add and
+// negate amounts within a row.
 #include <QString>
 #include <QVariant>
 
@@ -21,7 +22,8 @@ sqlite3* handleOf(QSqlDatabase& db);
 // The engine's code of the connection's last failure, as the Qt driver reports it; empty
 // for a connection that is not an open SQLite one.
 QString lastErrorCode(QSqlDatabase& db);
-// Registers the exact SUM() and netsum() on the connection; false when it is not an open SQLite one.
+// Registers the exact SUM(), netsum(), exact_add(a, b, ...) and exact_neg(a) on the
+// connection; false when it is not an open SQLite one.
 bool registerFunctions(QSqlDatabase& db);
 
 }  // namespace sqliteexact

@@ -89,6 +89,10 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     cboProductType->setObjectName(u8("cboProductType"));
     cboProductType->addItems({u8("สินค้า"), u8("บริการ")});
     AddField(u8("ประเภท"), cboProductType);
+    cboTaxType = new QComboBox(Body());
+    cboTaxType->setObjectName(u8("cboTaxType"));
+    cboTaxType->addItems({u8("-- ระบุประเภท --"), u8("นิติบุคคล"), u8("บุคคลธรรมดา")});
+    AddField(u8("ประเภทบุคคล"), cboTaxType);
     txtDescription = new QLineEdit(Body());
     txtDescription->setObjectName(u8("txtDescription"));
     txtDescription->setMaxLength(200);
@@ -395,6 +399,7 @@ Settlement SettlementForm::document() const {
     s.description = txtDescription->text().trimmed();
     s.holdbill = txtHoldBill->text().trimmed();
     s.productType = cboProductType->currentIndex() < 0 ? 0 : cboProductType->currentIndex();
+    s.taxType = qMax(0, cboTaxType->currentIndex());
     s.taxdate = txtTaxdate->IsEmpty() ? QDate() : txtTaxdate->Date();
     s.vatType = qMax(0, cboVatType->currentIndex());
     s.vatRate = txtvatrate->Value();
@@ -420,6 +425,7 @@ Settlement SettlementForm::document() const {
     s.postGl = ledgerTab->chkPostGL->isChecked();
     s.editGl = ledgerTab->chkEditGL->isChecked();
     s.emprec = gobjUser ? gobjUser->EmpID() : QString();
+    s.version = m_shownVersion;  // what the save compares with the stored header
     s.lines = lines(m_linesSet);
     return s;
 }
@@ -429,6 +435,7 @@ void SettlementForm::showDocument(const Settlement& s) {
     txtDescription->setText(s.description);
     txtHoldBill->setText(s.holdbill);
     cboProductType->setCurrentIndex(s.productType == 1 ? 1 : 0);
+    cboTaxType->setCurrentIndex(qBound(0, s.taxType, cboTaxType->count() - 1));
     txtTaxdate->setDate(s.taxdate);
     cboVatType->setCurrentIndex(qBound(0, s.vatType, cboVatType->count() - 1));
     txtvatrate->setValue(s.vatRate);
@@ -705,6 +712,7 @@ void SettlementForm::ClearData() {
     txtDescription->clear();
     txtHoldBill->clear();
     cboProductType->setCurrentIndex(qBound(0, int(settings.producttype()), cboProductType->count() - 1));
+    cboTaxType->setCurrentIndex(0);
     chkPayConvention->setChecked(false);
     paymentTabs->show(BankPayments{});
     ledgerTab->reset();
@@ -739,6 +747,7 @@ void SettlementForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
     m_number->showStored(conn());
     const std::optional<Settlement> s = SettlementStore(conn(), m_side).load(LoadedKey());
+    m_shownVersion = s ? s->version : std::nullopt;
     if (s) showDocument(*s);
 }
 

@@ -39,6 +39,7 @@ public:
     LookupBox* txtPersonid;
     QLineEdit* txtTaxno;
     QComboBox* cboProductType;
+    QComboBox* cboTaxType;  // the person's type, stored and shown only
     QLineEdit* txtDescription;
     QLineEdit* txtHoldBill;
     QPushButton* cmdHoldBill;
@@ -128,5 +129,6 @@ private:
     Side m_side;
     std::optional<SeriesNumber> m_number;
     int m_linesSet = 0;
+    std::optional<qint64> m_shownVersion;  // the stored header's version when it was shown
     mutable std::optional<bool> m_taxFollowsDocno;
 };

@@ -415,6 +415,26 @@ LookUps::Part listedByNumberPart(const QString& docno, const QStringList& lineTa
     return p;
 }
 
+LookUps::Part listedDebtPart(const QString& classCode, const QString& module, const QString& kind, const QString& docno,
+                             const QString& personid, const QStringList& lineTables) {
+    LookUps::Part p;
+    QStringList parts;
+    for (const QString& t : lineTables) {
+        QString header = t;
+        header.chop(4);  // "_sub"
+        parts << QStringLiteral(
+                     "EXISTS (SELECT 1 FROM %1 l LEFT OUTER JOIN %2 r ON r.docno = l.docno WHERE l.docno_ref = ? AND "
+                     "(COALESCE(l.doctype_ref, '') = '' OR (l.doctype_ref = ? AND l.apprecord_ref = ? AND "
+                     "COALESCE(l.kind_ref, '') = ? AND (r.docno IS NULL OR UPPER(r.personid) = UPPER(?)))))")
+                     .arg(t, header);
+        p.params << docno.trimmed() << classCode << module << ownNumber(kind.trimmed()) << personid.trimmed();
+    }
+    p.sql = parts.isEmpty() ? QStringLiteral("(SELECT 0)")
+                            : QStringLiteral("(SELECT CASE WHEN ") + parts.join(QStringLiteral(" OR ")) +
+                                  QStringLiteral(" THEN 1 ELSE 0 END)");
+    return p;
+}
+
 QString lockedPeriodCount(const QString& dateExpression) {
     return QStringLiteral(
                "(SELECT COUNT(glperiod) FROM v_gl_listperiod WHERE (gllock = 1) AND (%1 BETWEEN bdate AND "

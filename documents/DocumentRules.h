@@ -165,6 +165,12 @@ LookUps::Part codeOnFilePart(CodeKind kind, const QString& code);
 LookUps::Part taxInvoicesHeldPart(const HeldNumber& invoice, const QString& statustax, const OwnRows& own);
 // 1 when a line of the tables names the number, as listedByNumber() (the number not blank).
 LookUps::Part listedByNumberPart(const QString& docno, const QStringList& lineTables);
+// 1 when a bill or settlement line of the tables ("..._sub", their header the name without
+// "_sub") names the debt of the identity (class code, module, kind, number) of the person,
+// else 0. A line stored before identities were kept names the number alone; a line whose
+// header is gone counts for every person.
+LookUps::Part listedDebtPart(const QString& classCode, const QString& module, const QString& kind, const QString& docno,
+                             const QString& personid, const QStringList& lineTables);
 // Locked periods holding the date an SQL expression gives (a column of the row read).
 QString lockedPeriodCount(const QString& dateExpression);
 // 1 when the series (its id) numbers automatically.

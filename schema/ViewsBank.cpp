@@ -95,11 +95,12 @@ void defineBankReportViews(Builder& b) {
     // less its money out, read from each kind's signed view so that a book's balance reads
     // no more than its amounts.
     b.view(QStringLiteral("v_chq_accremain"),
-           QStringLiteral("SELECT docno, docdate, acc_id, amount FROM v_chq_depositdraw\n"
-                          "UNION ALL SELECT docno, docdate, acc_id, amount FROM v_chq_transfer\n"
-                          "UNION ALL SELECT docno, docdate, acc_id, amount FROM v_chq_incomeexpense\n"
-                          "UNION ALL SELECT docno, docdate, acc_id, amountin - amountout AS amount FROM "
-                          "v_chq_listchequeresult"));
+           QStringLiteral(
+               "SELECT docno, docdate, acc_id, amount FROM v_chq_depositdraw\n"
+               "UNION ALL SELECT docno, docdate, acc_id, amount FROM v_chq_transfer\n"
+               "UNION ALL SELECT docno, docdate, acc_id, amount FROM v_chq_incomeexpense\n"
+               "UNION ALL SELECT docno, docdate, acc_id, COALESCE(amountin, 0) - COALESCE(amountout, 0) AS amount FROM "
+               "v_chq_listchequeresult"));
 
     // The bank documents as their listings read them; a document keeps its row when its
     // book is not on file.

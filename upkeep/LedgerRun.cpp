@@ -20,6 +20,13 @@ QSet<QString>& runsGoing() {
 
 QString runBusyText() { return QStringLiteral("งานนี้กำลังประมวลผลอยู่ที่หน้าต่างหรือเครื่องอื่น โปรดรอให้เสร็จแล้วลองใหม่อีกครั้ง.."); }
 
+QString conflictRetriedText(int attempts) {
+    return QStringLiteral(
+               "ข้อมูลที่ประมวลผลถูกแก้ไขจากหน้าต่างหรือเครื่องอื่นระหว่างประมวลผล (ลองแล้ว %1 ครั้ง) "
+               "ดำเนินการไม่สำเร็จ ข้อมูลยังคงเดิม โปรดลองใหม่อีกครั้ง..")
+        .arg(attempts);
+}
+
 QString closeBusyText() {
     return QStringLiteral(
         "งานประมวลผลหรือการบันทึกเอกสารของระบบบัญชีกำลังทำงานอยู่ที่หน้าต่างหรือเครื่องอื่น "
@@ -57,6 +64,34 @@ RunOutcome LedgerRun::run(const std::function<void()>& body) {
             return m_outcome = RunOutcome::Busy;
         }
         const bool outer = m_conn.TransactionLevel() == 0;
+        // A run that meets another workstation's change on its snapshot is run again from
+        // its start, a few times; only a whole transaction can be.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                m_conflict = false;
+                attemptRun(body, outer);
+                break;
+            } catch (const SvError&) {
+                if (!m_conflict) throw;
+                if (attempt == kRunAttempts) {
+                    m_message = conflictRetriedText(kRunAttempts);
+                    return m_outcome = RunOutcome::Failed;
+                }
+                m_step = 0;
+            }
+        }
+    } catch (const RunRefusal& r) {
+        m_message = r.message();
+        return m_outcome = RunOutcome::Refused;
+    } catch (const std::exception& e) {
+        m_message = failedRunText(e);
+        return m_outcome = RunOutcome::Failed;
+    }
+    return m_outcome = RunOutcome::Done;
+}
+
+void LedgerRun::attemptRun(const std::function<void()>& body, bool outer) {
+    {
         Transaction tx(m_conn);
         const QString snapshot = m_conn.dialect().snapshotSql();
         if (outer && !snapshot.isEmpty()) m_conn.Execute(snapshot);
@@ -75,17 +110,16 @@ RunOutcome LedgerRun::run(const std::function<void()>& body) {
                 }
             }
         } endLargeWork{m_conn};
-        body();
-        step(QStringLiteral("บันทึกข้อมูล..."));
-        tx.commit();
-    } catch (const RunRefusal& r) {
-        m_message = r.message();
-        return m_outcome = RunOutcome::Refused;
-    } catch (const std::exception& e) {
-        m_message = failedRunText(e);
-        return m_outcome = RunOutcome::Failed;
+        try {
+            body();
+            step(QStringLiteral("บันทึกข้อมูล..."));
+            tx.commit();
+        } catch (const SvError&) {
+            // Read before the rollback's own statement clears the engine's code.
+            m_conflict = outer && m_conn.dialect().retryableConflict(m_conn.lastErrorCode());
+            throw;
+        }
     }
-    return m_outcome = RunOutcome::Done;
 }
 
 void LedgerRun::step(const QString& text) {

@@ -7,6 +7,7 @@
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentRules.h"
 #include "documents/DocumentTotals.h"
+#include "documents/DocumentVersion.h"
 #include "documents/PostedState.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/trading/TradingVoucher.h"
@@ -502,8 +503,8 @@ std::optional<Settlement> SettlementStore::read(const QString& docno, bool lock)
                       "SELECT docno, docdate, taxno, taxdate, personid, description, holdbill, product_type, "
                       "vattype, vatrate, refmas, basevat, amountvat, discount, discount_percent, pay_chash, "
                       "pay_cheque, pay_transfer, pay_other, pay_psd, "
-                      "pay_convention, income_other, remark_1, remark_2, remark_3, postgl, editgl, emprec "
-                      "FROM %1 WHERE docno = ?")
+                      "pay_convention, income_other, remark_1, remark_2, remark_3, postgl, editgl, emprec, docversion, "
+                      "taxtype FROM %1 WHERE docno = ?")
                       .arg(k.headerTable);
     if (lock) sql += m_conn.dialect().lockRowsClause();
     std::optional<QSqlRecord> found;
@@ -547,6 +548,8 @@ std::optional<Settlement> SettlementStore::read(const QString& docno, bool lock)
     s.postGl = toInteger(v("postgl")) != 0;
     s.editGl = toInteger(v("editgl")) != 0;
     s.emprec = textFromDb(v("emprec")).trimmed();
+    s.version = toInteger(v("docversion"));
+    s.taxType = int(toInteger(v("taxtype")));
     // A save or delete asks the locked row for its frozen state and cheques, not its lines
     // or transfer.
     if (!lock) s.lines = loadLines(m_conn, Settlement::lineDescriptor(), Settlement::lineTable(m_side), {s.docno});
@@ -825,6 +828,9 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
     if (!isNew) {
         was = read(stored, true);
         if (!was) refuse(headerFault(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored), "docno"));
+        // Another workstation's save since this one read it is not overwritten.
+        if (const auto f = changedSinceShown(stored, s.version, QVariant(was->version.value_or(0)), was->emprec))
+            refuse(*f);
         refuseFrozen(*was, false);
     }
     DocumentNumbering numbering(m_conn);
@@ -942,7 +948,8 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
                               u8("remark_3"),
                               u8("postgl"),
                               u8("editgl"),
-                              u8("emprec")};
+                              u8("emprec"),
+                              u8("taxtype")};
     QVariantList row{s.docno,
                      storedDate(s.docdate),
                      s.taxno.trimmed(),
@@ -972,15 +979,16 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
                      s.remark3.trimmed(),
                      s.postGl ? 1 : 0,
                      s.editGl ? 1 : 0,
-                     s.emprec.trimmed()};
+                     s.emprec.trimmed(),
+                     s.taxType};
     if (isNew) {
         m_conn.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                  .arg(k.headerTable, columns.join(QStringLiteral(", ")),
                                       QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                              row);
     } else {
-        m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ? WHERE docno = ?")
-                                 .arg(k.headerTable, columns.join(QStringLiteral(" = ?, "))),
+        m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ?, %3 WHERE docno = ?")
+                                 .arg(k.headerTable, columns.join(QStringLiteral(" = ?, ")), nextVersionAssignment()),
                              row << stored);
     }
     saveLines(m_conn, Settlement::lineDescriptor(), Settlement::lineTable(m_side), {}, {s.docno}, s.lines);

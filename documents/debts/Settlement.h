@@ -92,6 +92,7 @@ struct Settlement {
     QString holdbill;  // the bill settled; empty: none
     int productType = 0;
     int vatType = 0;  // VatMode: 0 on top, 1 included, 2 none
+    int taxType = 0;  // the person's type: 0 not chosen, 1 juristic person, 2 natural person
     Decimal vatRate;
     // "Ref. ภาษีเดิม" (refmas): the VAT base and VAT are the settled documents' own, shared
     // by payment; otherwise they are the typed ones below, worked out from the calculation
@@ -114,6 +115,9 @@ struct Settlement {
     bool postGl = true;
     bool editGl = false;
     QString emprec;
+    // The header's version as read; a save finding another is refused. None on a value
+    // never read.
+    std::optional<qint64> version;
     DocumentLines lines;
     DocumentLines cheques;  // the journal voucher's received or issued cheque lines
 

@@ -440,6 +440,30 @@ TEST_P(ChequeDepositTest, ACheckOfTheOtherDirectionLeavesTheChequeInHandAndOnlyD
     for (const char* chqno : {"222", "333"}) EXPECT_FALSE(refusal(deposit({line(chqno, "BBL")})).isEmpty()) << chqno;
 }
 
+// A locked period takes no new deposit and keeps its deposits from change and delete; a
+// fee below 0 or above the cheque is refused.
+TEST_P(ChequeDepositTest, ALockedPeriodAndAnImpossibleFeeAreRefused) {
+    cheque("AR", "R1", "111", "BBL", "I", "500");
+    cheque("AR", "R2", "222", "BBL", "I", "300");
+    const QString locked = u8("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..");
+    EXPECT_EQ(refusal(deposit({line("111", "BBL", "-1")}, u8("D1"))), u8("รายการเช็ครับ ลำดับที่ 1 ค่าธรรมเนียม ติดลบไม่ได้"));
+    EXPECT_EQ(refusal(deposit({line("111", "BBL", "500.01")}, u8("D1"))),
+              u8("รายการเช็ครับ ลำดับที่ 1 ค่าธรรมเนียม เกินมูลค่าเช็ค 500.00"));
+    ASSERT_EQ(refusal(deposit({line("111", "BBL", "10")}, u8("D1"))), QString());
+    exec("UPDATE tb_gl_periodsub SET gllock = 1");
+    EXPECT_EQ(refusal(deposit({line("222", "BBL")}, u8("D2"))), locked);
+    EXPECT_EQ(refusal(deposit({line("111", "BBL", "20")}, u8("D1")), u8("D1")), locked);
+    QString deleted;
+    try {
+        remove(u8("D1"));
+    } catch (const ChequeDepositRefused& r) {
+        deleted = r.message;
+    }
+    EXPECT_EQ(deleted, locked);
+    EXPECT_EQ(count(u8("SELECT COUNT(*) FROM tb_chq_depositchq_sub WHERE docno = 'D1' AND feeamount = 10")), 1);
+    EXPECT_EQ(count(u8("SELECT COUNT(*) FROM tb_chq_depositchq")), 1);
+}
+
 INSTANTIATE_DB_TEST(ChequeDepositTest);
 
 }  // namespace

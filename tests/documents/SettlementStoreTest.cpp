@@ -857,4 +857,45 @@ TEST_P(SettlementStoreTest, APaymentPaysItsOtherExpenseOnTop) {
     EXPECT_EQ(refusal([&] { save(r); }), QString());
 }
 
+// Two workstations changing one settlement: the later save of what it read before the
+// other's save is refused on the locked row, naming who saved first; nothing is lost.
+TEST_P(SettlementStoreTest, TheSecondOfTwoWorkstationsChangingOneSettlementIsRefusedNamingTheFirst) {
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    for (const Side side : kSides) {
+        SCOPED_TRACE(settlementKind(side).windowName.toStdString());
+        save(settlement(side, QStringLiteral("R-1")), {}, voucher());
+        Settlement mine = *SettlementStore(conn, side).load(QStringLiteral("R-1"));
+        Settlement theirs = *SettlementStore(other, side).load(QStringLiteral("R-1"));
+        theirs.payCash = dec("200");
+        theirs.payTransfer = dec("300");
+        theirs.emprec = QStringLiteral("E2");
+        save(other, theirs, QStringLiteral("R-1"), voucher());
+        mine.description = QStringLiteral("mine");
+        EXPECT_EQ(refusal([&] { save(mine, QStringLiteral("R-1"), voucher()); }),
+                  u8("เอกสารเลขที่ R-1 ถูกแก้ไขโดย E2 หลังจากที่เปิดขึ้นมาแล้ว\r\nโปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข.."));
+        Settlement stored = *SettlementStore(conn, side).load(QStringLiteral("R-1"));
+        EXPECT_EQ(stored.payCash, dec("200"));
+        // Read again, it saves.
+        stored.description = QStringLiteral("mine");
+        EXPECT_EQ(refusal([&] { save(stored, QStringLiteral("R-1"), voucher()); }), QString());
+        remove(side, QStringLiteral("R-1"));
+        exec("DELETE FROM tb_gl_transsub2plm");
+    }
+}
+
+// The person's type is stored and read back.
+TEST_P(SettlementStoreTest, ThePersonsTypeIsStoredAndReadBack) {
+    for (const Side side : kSides) {
+        const SettlementKind& k = settlementKind(side);
+        SCOPED_TRACE(k.windowName.toStdString());
+        Settlement s = settlement(side, QStringLiteral("R-1"));
+        s.taxType = 2;
+        save(s);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT taxtype FROM %1").arg(k.headerTable)), QStringList{u8("2")});
+        EXPECT_EQ(SettlementStore(conn, side).load(QStringLiteral("R-1"))->taxType, 2);
+        remove(side, QStringLiteral("R-1"));
+    }
+}
+
 INSTANTIATE_DB_TEST(SettlementStoreTest);
