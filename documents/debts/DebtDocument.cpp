@@ -675,7 +675,7 @@ void DebtDocumentStore::remove(DebtKind kind, const DebtDocumentKey& key) {
     if (m_conn.TransactionLevel() == 0) throw std::logic_error("a debt document is deleted inside a transaction");
     const DebtKindRow& k = debtKind(kind);
     const std::optional<DebtDocument> stored = lockStored(kind, key);
-    if (!stored) return;
+    if (!stored) throw DebtDocumentRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(key.docno.trimmed()));
     if (stored->apprecord.compare(k.module, Qt::CaseInsensitive) != 0 ||
         (!k.isCreation() && stored->doctype.compare(k.kindCode, Qt::CaseInsensitive) != 0))
         throw DebtDocumentRefused(QStringLiteral("ไม่อนุญาติให้ลบเอกสารที่ปลายทาง \r\nถ้าต้องการลบให้ลบที่ ") + stored->apprecord);

@@ -616,6 +616,15 @@ TEST_P(DebtDocumentStoreTest, InUseIsAskedByTheDebtsIdentity) {
     }
 }
 
+// Deleting a document that is not stored says so instead of answering success.
+TEST_P(DebtDocumentStoreTest, DeletingADocumentNotStoredIsRefused) {
+    for (K kind : {K::ReceivableCreation, K::PayableDecrease}) {
+        SCOPED_TRACE(debtKind(kind).windowName.toStdString());
+        const DebtDocument d = document(kind, QStringLiteral("NONE-1"));
+        EXPECT_EQ(refusalOf([&] { remove(kind, d.key()); }), QStringLiteral("ไม่พบเอกสารเลขที่ NONE-1"));
+    }
+}
+
 INSTANTIATE_DB_TEST(DebtDocumentStoreTest);
 
 }  // namespace
