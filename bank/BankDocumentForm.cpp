@@ -203,6 +203,7 @@ BankDocument BankDocumentForm::document() const {
     d.description = txtDescription->text().trimmed();
     d.ledger = ledgerTab->entry();
     d.emprec = gobjUser ? gobjUser->EmpID() : QString();
+    d.version = m_shownVersion;  // what the save compares with the stored row
     return d;
 }
 
@@ -272,7 +273,9 @@ QWidget* BankDocumentForm::FirstField() const { return txtDocdate; }
 void BankDocumentForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
     m_number->showStored(conn());
-    const std::optional<BankDocument> d = withStoredEntry(conn(), BankDocumentStore(conn()).load(m_kind, LoadedKey()));
+    const std::optional<BankDocument> d =
+        withStoredEntry(conn(), BankDocumentStore(conn()).load(m_kind, LoadedKey(), true));
+    m_shownVersion = d ? d->version : std::nullopt;
     if (d) showDocument(*d);
 }
 

@@ -77,6 +77,7 @@ private:
     bool ready() const { return IsLoaded() && !IsFilling(); }
 
     BankKind m_kind;
+    std::optional<qint64> m_shownVersion;  // the stored row's version when it was shown
     LookupBox* m_book;
     LookupBox* m_bookOut = nullptr;
     std::optional<SeriesNumber> m_number;

@@ -766,6 +766,7 @@ public:
     QString truncateSql(const QString& table) const override { return QStringLiteral("DELETE FROM %1").arg(table); }
     // BEGIN IMMEDIATE holds off every other writer until the end.
     QString snapshotSql() const override { return QString(); }
+    bool retryableConflict(const QString&) const override { return false; }
     QString lockRowsClause() const override { return QString(); }
     QString transactionLockSql() const override { return QString(); }
     // Large sorts (GROUP BY, DISTINCT, index builds) spread over helper threads.
@@ -845,6 +846,10 @@ public:
     QString netSum(const QString& debit, const QString& credit) const override {
         return QStringLiteral("netsum(%1, %2)").arg(debit, credit);
     }
+    QString exactAdd(const QStringList& terms) const override {
+        return QStringLiteral("exact_add(%1)").arg(terms.join(QStringLiteral(", ")));
+    }
+    QString exactNegate(const QString& amount) const override { return QStringLiteral("exact_neg(%1)").arg(amount); }
     QString keyedValue(const QString& table, const QString& keyColumn, const QString& valueColumn, const QString& key,
                        const QString& missing) const override {
         return QStringLiteral("keyed_value('%1', '%2', '%3', %4, %5)").arg(table, keyColumn, valueColumn, key, missing);
@@ -981,6 +986,9 @@ public:
     }
     QString truncateSql(const QString& table) const override { return QStringLiteral("TRUNCATE TABLE %1").arg(table); }
     QString snapshotSql() const override { return QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"); }
+    bool retryableConflict(const QString& errorCode) const override {
+        return errorCode == QLatin1String("40001") || errorCode == QLatin1String("40P01");
+    }
     QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
     QString transactionLockSql() const override {
         return QStringLiteral("SELECT pg_advisory_xact_lock(1398164790, hashtext(current_schema() || '/' || ?))");
@@ -1114,6 +1122,10 @@ public:
     QString netSum(const QString& debit, const QString& credit) const override {
         return QStringLiteral("SUM(COALESCE(%1, 0) - COALESCE(%2, 0))").arg(debit, credit);
     }
+    QString exactAdd(const QStringList& terms) const override {
+        return QStringLiteral("(%1)").arg(terms.join(QStringLiteral(" + ")));
+    }
+    QString exactNegate(const QString& amount) const override { return QStringLiteral("(-(%1))").arg(amount); }
     // A hash join of the table does as well.
     QString keyedValue(const QString&, const QString&, const QString&, const QString&, const QString&) const override {
         return QString();

@@ -127,6 +127,10 @@ public:
     // Run right after the outermost BEGIN: every later read of the transaction sees one
     // snapshot of the data. Empty when the engine's BEGIN already gives one.
     virtual QString snapshotSql() const = 0;
+    // Whether a failure's engine code (Connection::lastErrorCode) says the transaction met
+    // another one's change and may be run again from its start: a serialization failure or
+    // a deadlock on PostgreSQL; never on SQLite, whose writers take turns.
+    virtual bool retryableConflict(const QString& errorCode) const = 0;
     // What follows a SELECT of rows that the transaction is about to change so that no
     // other connection changes them before it ends (PostgreSQL's FOR UPDATE). Empty on
     // SQLite, whose transactions begin by taking the write lock (BEGIN IMMEDIATE).
@@ -230,6 +234,10 @@ public:
     // The exact aggregate of debit less credit over a group, a NULL on either side counting
     // as zero (NULL for an empty group only).
     virtual QString netSum(const QString& debit, const QString& credit) const = 0;
+    // The exact sum of amounts within a row (NULL when one is NULL, as a + b does), and an
+    // amount negated: SQLite would add its stored forms as doubles.
+    virtual QString exactAdd(const QStringList& terms) const = 0;
+    virtual QString exactNegate(const QString& amount) const = 0;
     // The value column of the row of a small table whose key equals `key` (case-blind),
     // `missing` when there is none, NULL for a NULL key: a function that holds the table in
     // memory for the statement's run. Empty when the engine has none and a join serves

@@ -257,13 +257,41 @@ void netStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
     storeState(ctx, state);
 }
 
+void resultOf(sqlite3_context* ctx, const SumState* s);
+
 void result(sqlite3_context* ctx) {
     SumState state;
-    SumState* s = &state;
-    if (!loadState(ctx, s, 0) || s->count == 0) {
+    if (!loadState(ctx, &state, 0) || state.count == 0) {
         sqlite3_result_null(ctx);
         return;
     }
+    resultOf(ctx, &state);
+}
+
+// exact_add(a, b, ...): the exact sum of its arguments, NULL when one is NULL (as a + b);
+// exact_neg(a): its negation. Results come in SUM()'s forms.
+void scalarSum(sqlite3_context* ctx, int argc, sqlite3_value** argv, int sign) {
+    SumState state{};
+    for (int i = 0; i < argc; ++i) {
+        const int type = sqlite3_value_type(argv[i]);
+        if (type == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        add(&state, type, argv[i], sign);
+    }
+    state.count = argc;
+    if (argc == 0) {
+        sqlite3_result_int64(ctx, 0);
+        return;
+    }
+    resultOf(ctx, &state);
+}
+
+void exactAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) { scalarSum(ctx, argc, argv, 1); }
+void exactNeg(sqlite3_context* ctx, int argc, sqlite3_value** argv) { scalarSum(ctx, argc, argv, -1); }
+
+void resultOf(sqlite3_context* ctx, const SumState* s) {
     if (!s->fractional) {
         if (s->whole > INT64_MAX || s->whole < INT64_MIN)
             sqlite3_result_error(ctx, "integer overflow", -1);
@@ -316,7 +344,9 @@ bool registerFunctions(QSqlDatabase& db) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     return sqlite3_create_window_function(h, "sum", 1, flags, nullptr, sumStep, sumFinal, sumValue, sumInverse,
                                           nullptr) == SQLITE_OK &&
-           sqlite3_create_function(h, "netsum", 2, flags, nullptr, nullptr, netStep, sumFinal) == SQLITE_OK;
+           sqlite3_create_function(h, "netsum", 2, flags, nullptr, nullptr, netStep, sumFinal) == SQLITE_OK &&
+           sqlite3_create_function(h, "exact_add", -1, flags, nullptr, exactAdd, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function(h, "exact_neg", 1, flags, nullptr, exactNeg, nullptr, nullptr) == SQLITE_OK;
 }
 
 }  // namespace sqliteexact

@@ -6,7 +6,7 @@
 // credit) sums debit less credit as exactly; both give their result in those same forms,
 // so that what they give is stored unchanged by any exact column. An exact function
 // gives a value no double holds as a blob, never as text, which such a column would
-// turn into a double.
+// turn into a double. exact_add() and exact_neg() add and negate amounts within a row.
 #include <QString>
 #include <QVariant>
 
@@ -24,7 +24,8 @@ sqlite3* handleOf(QSqlDatabase& db);
 // The engine's code of the connection's last failure, as the Qt driver reports it; empty
 // for a connection that is not an open SQLite one.
 QString lastErrorCode(QSqlDatabase& db);
-// Registers the exact SUM() and netsum() on the connection; false when it is not an open SQLite one.
+// Registers the exact SUM(), netsum(), exact_add(a, b, ...) and exact_neg(a) on the
+// connection; false when it is not an open SQLite one.
 bool registerFunctions(QSqlDatabase& db);
 
 }  // namespace sqliteexact

@@ -447,6 +447,7 @@ Settlement SettlementForm::document() const {
     s.payCheque = txtpay_cheque->Value();
     s.ledger = ledgerTab->entry();
     s.emprec = gobjUser ? gobjUser->EmpID() : QString();
+    s.version = m_shownVersion;  // what the save compares with the stored header
     s.lines = lines(m_linesSet);
     return s;
 }
@@ -790,6 +791,7 @@ void SettlementForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
     m_number->showStored(conn());
     const std::optional<Settlement> s = withStoredEntry(conn(), SettlementStore(conn(), m_side).load(LoadedKey()));
+    m_shownVersion = s ? s->version : std::nullopt;
     if (s) showDocument(*s);
 }
 

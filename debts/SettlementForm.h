@@ -135,5 +135,6 @@ private:
     Side m_side;
     std::optional<SeriesNumber> m_number;
     int m_linesSet = 0;
+    std::optional<qint64> m_shownVersion;  // the stored header's version when it was shown
     mutable std::optional<bool> m_taxFollowsDocno;
 };

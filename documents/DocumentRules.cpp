@@ -193,8 +193,8 @@ QString chequeText(const QString& chqno, const QString& bankid) {
     return codeKey(chqno).toUpper() + QLatin1Char('/') + codeKey(bankid).toUpper();
 }
 
-LaterCheques laterCheques(Connection& conn, const QVector<std::pair<QString, QString>>& cheques,
-                          const QDate& lockedOn) {
+LaterCheques laterCheques(Connection& conn, const QVector<std::pair<QString, QString>>& cheques, const QDate& lockedOn,
+                          std::optional<postings::ChequeDirection> direction) {
     LaterCheques later;
     QSet<QString> asked;
     QStringList numbers;
@@ -207,6 +207,13 @@ LaterCheques laterCheques(Connection& conn, const QVector<std::pair<QString, QSt
         return later;
     }
     const QString lock = conn.TransactionLevel() > 0 ? conn.dialect().lockRowsClause() : QString();
+    const bool issued = direction == postings::ChequeDirection::Issued;
+    const QString ofInout = !direction ? QString()
+                            : issued   ? QStringLiteral(" AND inout = 'O'")
+                                       : QStringLiteral(" AND inout = 'I'");
+    const QString ofResult = !direction ? QString()
+                             : issued   ? QStringLiteral(" AND doctype IN ('OP', 'OR')")
+                                        : QStringLiteral(" AND doctype IN ('IP', 'IR')");
     for (qsizetype first = 0; first < numbers.size(); first += 100) {
         const QStringList part = numbers.mid(first, 100);
         QVariantList params(part.cbegin(), part.cend());
@@ -222,10 +229,11 @@ LaterCheques laterCheques(Connection& conn, const QVector<std::pair<QString, QSt
         // The register's rows locked, and the clearances and returns naming the numbers, in one
         // read on a kept statement.
         ReusedQuery q = conn.QueryReused(
-            QStringLiteral("WITH r AS (SELECT chqno, bankid, inout, depositchq, chqstatus FROM tb_chq_chequetrans "
-                           "WHERE chqno IN (%1)%2) SELECT chqno, bankid, inout, depositchq, chqstatus, 0 FROM r UNION "
-                           "ALL SELECT chqno, bankid, '', '', '', 1 FROM tb_chq_chequeresult_sub WHERE chqno IN (%1)%3")
-                .arg(in, lock, locked),
+            QStringLiteral(
+                "WITH r AS (SELECT chqno, bankid, inout, depositchq, chqstatus FROM tb_chq_chequetrans "
+                "WHERE chqno IN (%1)%2) SELECT chqno, bankid, inout, depositchq, chqstatus, 0 FROM r UNION "
+                "ALL SELECT chqno, bankid, '', '', '', 1 FROM tb_chq_chequeresult_sub WHERE chqno IN (%1)%4%3")
+                .arg(in, ofInout + lock, locked, ofResult),
             params + params + lockedParams);
         while (q->next()) {
             if (toInteger(q->value(5)) == 2) {
@@ -407,6 +415,26 @@ LookUps::Part listedByNumberPart(const QString& docno, const QStringList& lineTa
     return p;
 }
 
+LookUps::Part listedDebtPart(const QString& classCode, const QString& module, const QString& kind, const QString& docno,
+                             const QString& personid, const QStringList& lineTables) {
+    LookUps::Part p;
+    QStringList parts;
+    for (const QString& t : lineTables) {
+        QString header = t;
+        header.chop(4);  // "_sub"
+        parts << QStringLiteral(
+                     "EXISTS (SELECT 1 FROM %1 l LEFT OUTER JOIN %2 r ON r.docno = l.docno WHERE l.docno_ref = ? AND "
+                     "(COALESCE(l.doctype_ref, '') = '' OR (l.doctype_ref = ? AND l.apprecord_ref = ? AND "
+                     "COALESCE(l.kind_ref, '') = ? AND (r.docno IS NULL OR UPPER(r.personid) = UPPER(?)))))")
+                     .arg(t, header);
+        p.params << docno.trimmed() << classCode << module << ownNumber(kind.trimmed()) << personid.trimmed();
+    }
+    p.sql = parts.isEmpty() ? QStringLiteral("(SELECT 0)")
+                            : QStringLiteral("(SELECT CASE WHEN ") + parts.join(QStringLiteral(" OR ")) +
+                                  QStringLiteral(" THEN 1 ELSE 0 END)");
+    return p;
+}
+
 QString lockedPeriodCount(const QString& dateExpression) {
     return QStringLiteral(
                "(SELECT COUNT(glperiod) FROM v_gl_listperiod WHERE (gllock = 1) AND (%1 BETWEEN bdate AND "
@@ -423,7 +451,7 @@ LookUps::Part voucherNumberUsedPart(const QString& book, const QString& number, 
                                     const QString& storedNumber) {
     return {QStringLiteral("(SELECT COUNT(*) FROM tb_gl_trans2plm WHERE bookid = ? AND docno = ? AND NOT (app_rec = ? "
                            "AND doctype = ? AND docno_ref IN (?, ?)))"),
-            {book, number, own.module, own.kind, number, storedNumber}};
+            {book, number, own.module, own.kind, number, ownNumber(storedNumber)}};
 }
 
 LookUps::Part taxOrVoucherRowsPart(const postings::PostingSource& s) {
@@ -431,6 +459,32 @@ LookUps::Part taxOrVoucherRowsPart(const postings::PostingSource& s) {
                            "(?, '') AND docno_ref = ?) OR EXISTS (SELECT 1 FROM tb_gl_trans2plm WHERE app_rec IN (?, "
                            "'') AND doctype IN (?, '') AND docno_ref = ?) THEN 1 ELSE 0 END)"),
             {s.module, s.kind, s.docno, s.module, s.kind, s.docno}};
+}
+
+QString ownNumber(const QString& docno) { return docno.isNull() ? QStringLiteral("") : docno; }
+
+QString chequeSettledSql(const QString& chqno, const QString& bankid, postings::ChequeDirection direction) {
+    const bool in = direction == postings::ChequeDirection::Received;
+    return QStringLiteral(
+               "EXISTS (SELECT 1 FROM tb_chq_chequeresult_sub r WHERE r.chqno = %1 AND r.bankid = %2 AND "
+               "r.doctype IN (%3))")
+        .arg(chqno, bankid, in ? QStringLiteral("'IP', 'IR'") : QStringLiteral("'OP', 'OR'"));
+}
+
+QString chequeSettledBy(Connection& conn, const QString& chqno, const QString& bankid,
+                        postings::ChequeDirection direction) {
+    const bool in = direction == postings::ChequeDirection::Received;
+    return textFromDb(
+               conn.Scalar(QStringLiteral("SELECT MIN(docno) FROM tb_chq_chequeresult_sub WHERE chqno = ? AND bankid = "
+                                          "? AND doctype IN (%1)")
+                               .arg(in ? QStringLiteral("'IP', 'IR'") : QStringLiteral("'OP', 'OR'")),
+                           {codeKey(chqno.trimmed()), codeKey(bankid.trimmed())}))
+        .trimmed();
+}
+
+QString chequeSettledMessage(const QString& chqno, const QString& holder) {
+    return QStringLiteral("เช็คเลขที่ %1 ผ่านหรือคืนแล้ว ในเอกสารเลขที่ %2 ไม่อนุญาติให้บันทึกในเอกสารนี้ ..")
+        .arg(chqno.trimmed(), holder.trimmed());
 }
 
 qint64 voucherNumberUses(Connection& conn, const QString& book, const QString& number,

@@ -5,6 +5,7 @@
 // codes compare as the database compares them (case-blind, trailing blanks not
 // counting). A rule that cannot run throws (SvError), so that the save stops.
 #include "documents/LookupCatalog.h"
+#include "postings/ChequeWriter.h"
 #include "postings/PostingSource.h"
 
 #include <QDate>
@@ -16,6 +17,7 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <optional>
 #include <utility>
 
 class Connection;
@@ -82,8 +84,11 @@ struct LaterCheques {
 };
 // "NUMBER/BANK": trailing blanks dropped, without case.
 QString chequeText(const QString& chqno, const QString& bankid);
+// With a direction, only the cheques of that direction count (a cheque is its bank, number
+// and direction).
 LaterCheques laterCheques(Connection& conn, const QVector<std::pair<QString, QString>>& cheques,
-                          const QDate& lockedOn = QDate());
+                          const QDate& lockedOn = QDate(),
+                          std::optional<postings::ChequeDirection> direction = std::nullopt);
 
 // Several look-ups of one check asked in one statement (one round trip): each part is a
 // scalar subquery of its own parameters, read back by the number add() gave it. A part may
@@ -160,6 +165,12 @@ LookUps::Part codeOnFilePart(CodeKind kind, const QString& code);
 LookUps::Part taxInvoicesHeldPart(const HeldNumber& invoice, const QString& statustax, const OwnRows& own);
 // 1 when a line of the tables names the number, as listedByNumber() (the number not blank).
 LookUps::Part listedByNumberPart(const QString& docno, const QStringList& lineTables);
+// 1 when a bill or settlement line of the tables ("..._sub", their header the name without
+// "_sub") names the debt of the identity (class code, module, kind, number) of the person,
+// else 0. A line stored before identities were kept names the number alone; a line whose
+// header is gone counts for every person.
+LookUps::Part listedDebtPart(const QString& classCode, const QString& module, const QString& kind, const QString& docno,
+                             const QString& personid, const QStringList& lineTables);
 // Locked periods holding the date an SQL expression gives (a column of the row read).
 QString lockedPeriodCount(const QString& dateExpression);
 // 1 when the series (its id) numbers automatically.
@@ -177,5 +188,18 @@ LookUps::Part taxOrVoucherRowsPart(const postings::PostingSource& source);
 // voucherNumberUsedPart() asked alone.
 qint64 voucherNumberUses(Connection& conn, const QString& book, const QString& number,
                          const postings::PostingSource& own, const QString& storedNumber);
+// A document's own number as it is bound to leave its own rows out (`NOT (... docno IN (?, ?))`):
+// a new document's missing number binds as '' so the comparison is false, never NULL (a NULL
+// would leave out every row of the kind).
+QString ownNumber(const QString& docno);
+// SQL condition: a clearing or return line of the direction holds the cheque whose number and
+// bank the two SQL expressions give (a cheque is its bank, number and direction).
+QString chequeSettledSql(const QString& chqno, const QString& bankid, postings::ChequeDirection direction);
+// The clearing or return document holding the cheque, or an empty text: such a cheque is
+// frozen for every later document.
+QString chequeSettledBy(Connection& conn, const QString& chqno, const QString& bankid,
+                        postings::ChequeDirection direction);
+// "เช็คเลขที่ ... ผ่านหรือคืนแล้ว ..." for a cheque chequeSettledBy() finds.
+QString chequeSettledMessage(const QString& chqno, const QString& holder);
 
 }  // namespace rules

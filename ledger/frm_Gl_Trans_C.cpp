@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Recordset.h"
+#include "documents/ledger/VoucherQueries.h"
 #include "printsources/ledger/CancelledVoucherPrint.h"
 #include "widgets/CaptionLabel.h"
 #include "widgets/DateBox.h"
@@ -10,19 +11,6 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-CodeSearch cancelledVoucherSearch() {
-    return CodeSearch{
-        QStringLiteral("select bookid,docno,docdate,docno_ref,description,total,recdate,desccancel from tb_gl_cancel "),
-        QStringLiteral("bookid,docno"),
-        QStringLiteral("สมุดรายวัน,เลขที่เอกสาร,วันที่เอกสาร,เลขที่อ้างอิง,อธิบาย,จำนวนเงิน,วันที่ยกเลิก,สาเหตุยกเลิก|bookid,docno,"
-                       "docdate,docno_ref,description,total,recdate,desccancel"),
-        36, 1};
-}
-
-}  // namespace
 
 std::function<void(QWidget*, const QString&, const QString&)> frm_Gl_Trans_C::printCancelled =
     [](QWidget* owner, const QString& bookId, const QString& docNo) {

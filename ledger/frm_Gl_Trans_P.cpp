@@ -6,6 +6,7 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "documents/ledger/VoucherQueries.h"
 #include "ledger/LedgerRuns.h"
 #include "ledger/frm_Gl_DescCancel.h"
 #include "session/cUser.h"
@@ -64,9 +65,7 @@ void frm_Gl_Trans_P::cmdDelete_Click() {
                 break;
             case RunOutcome::Failed:
                 // A cancel that met another one's commit on PostgreSQL's snapshot is told so.
-                if (toInteger(conn().Scalar(QStringLiteral("SELECT COALESCE(postgl, 0) FROM tb_gl_trans WHERE bookid "
-                                                           "= ? AND docno = ?"),
-                                            key)) != 1) {
+                if (!journalVoucherPosted(conn(), key.value(0).toString(), key.value(1).toString())) {
                     MsgBox(noLongerPostedText(key.value(0).toString(), key.value(1).toString()), MsgStyle::Exclamation,
                            kAppTitle);
                     return;

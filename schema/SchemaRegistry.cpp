@@ -1,5 +1,7 @@
 #include "schema/SchemaRegistry.h"
 
+#include <QRegularExpression>
+
 #include <stdexcept>
 
 namespace schema {
@@ -95,12 +97,35 @@ TB Builder::table(const QString& name) {
     return TableBuilder(tables.last());
 }
 
+QString exactRowSums(const Dialect& d, const QString& select) {
+    // "-(COALESCE(a, 0) + COALESCE(b, 0))", then "COALESCE(a, 0) + COALESCE(b, 0)" and its
+    // difference: the forms the views add or subtract two amounts of a row in.
+    static const QRegularExpression negated(
+        QStringLiteral(R"(-\(COALESCE\(([\w.%]+), 0\) ([+-]) COALESCE\(([\w.%]+), 0\)\))"));
+    static const QRegularExpression pair(QStringLiteral(R"(COALESCE\(([\w.%]+), 0\) ([+-]) COALESCE\(([\w.%]+), 0\))"));
+    const auto rewrite = [&](const QString& text, const QRegularExpression& re, bool negate) {
+        QString out;
+        qsizetype at = 0;
+        for (QRegularExpressionMatchIterator it = re.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            out += text.mid(at, m.capturedStart() - at);
+            const QString a = QStringLiteral("COALESCE(%1, 0)").arg(m.captured(1));
+            const QString b = QStringLiteral("COALESCE(%1, 0)").arg(m.captured(3));
+            const QString sum = d.exactAdd({a, m.captured(2) == QLatin1String("-") ? d.exactNegate(b) : b});
+            out += negate ? d.exactNegate(sum) : sum;
+            at = m.capturedEnd();
+        }
+        return out + text.mid(at);
+    };
+    return rewrite(rewrite(select, negated, true), pair, false);
+}
+
 void Builder::view(const QString& name, std::function<QString(const Dialect&)> select) {
-    views << View{name, std::move(select)};
+    views << View{name, [select = std::move(select)](const Dialect& d) { return exactRowSums(d, select(d)); }};
 }
 
 void Builder::view(const QString& name, const QString& select) {
-    views << View{name, [select](const Dialect&) { return select; }};
+    views << View{name, [select](const Dialect& d) { return exactRowSums(d, select); }};
 }
 
 void Builder::searchIndex(const QString& name, const QString& table, const QString& column,

@@ -58,6 +58,11 @@ struct SearchIndex {
     QStringList keyColumns;
 };
 
+// A view's text with the sums and differences of two amounts of a row written as
+// "COALESCE(a, 0) + COALESCE(b, 0)" (and "-(...)") worked out exactly by the dialect:
+// every view is declared through it.
+QString exactRowSums(const Dialect& d, const QString& select);
+
 // Fluent declaration of tables, views and indexes.
 class Builder {
 public:

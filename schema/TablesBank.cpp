@@ -106,6 +106,7 @@ void defineBankTables(Builder& b) {
         .integer("postgl")
         .integer("editgl")
         .varchar("emprec", 10)
+        .integer("docversion")  // one more at every save
         .key({"docno"});
 
     // Bank income ("+") and charges ("-"); the book moves by amount - amountpsd.
@@ -120,6 +121,7 @@ void defineBankTables(Builder& b) {
         .integer("postgl")
         .integer("editgl")
         .varchar("emprec", 10)
+        .integer("docversion")  // one more at every save
         .key({"docno"});
 
     // Transfers between two bank books.
@@ -136,6 +138,7 @@ void defineBankTables(Builder& b) {
         .integer("postgl")
         .integer("editgl")
         .varchar("emprec", 10)
+        .integer("docversion")  // one more at every save
         .key({"docno"});
 }
 

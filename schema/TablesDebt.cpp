@@ -165,6 +165,7 @@ TB& settlement(TB& t) {
         .integer("postgl")
         .integer("editgl")
         .varchar("emprec", 10)
+        .integer("docversion")  // one more at every save
         .key({"docno"});
 }
 

@@ -114,7 +114,10 @@ void defineBankReportViews(Builder& b) {
     // money out, so that a book's balance and its statement cannot differ.
     QStringList signedLines;
     for (const QString& v : bankStatementLineViews())
-        signedLines << QStringLiteral("SELECT docno, docdate, acc_id, amountin - amountout AS amount FROM ") + v;
+        signedLines << QStringLiteral(
+                           "SELECT docno, docdate, acc_id, COALESCE(amountin, 0) - COALESCE(amountout, 0) AS amount "
+                           "FROM ") +
+                           v;
     b.view(QStringLiteral("v_chq_accremain"), signedLines.join(QStringLiteral("\nUNION ALL ")));
 
     // The bank documents as their listings read them; a document keeps its row when its

@@ -4,7 +4,7 @@
 // carry a debt with its identity (class, module, adjustment kind, number), its signed
 // amount and its tax data; what settlement lines paid on each; the bills with their
 // person's name. A decrease, and a creation stored with the sign "-", is negative; its
-// VAT base and VAT are not.
+// VAT base and VAT are not. Amounts are added exactly on either engine.
 
 namespace schema {
 
@@ -22,18 +22,28 @@ struct SideTables {
 const SideTables kSides[] = {{"ar", "AR", "tb_ar_receipt", "tb_ar_receipt_sub"},
                              {"ap", "AP", "tb_ap_payment", "tb_ap_payment_sub"}};
 
+// A debt document's amount, after discount plus VAT, added exactly.
+QString documentTotal(const Dialect& d, const QString& alias) {
+    return d.exactAdd({QStringLiteral("COALESCE(%1.afterdiscount, 0)").arg(alias),
+                       QStringLiteral("COALESCE(%1.amountvat, 0)").arg(alias)});
+}
+
+// The amount negative where the row's sign column says "-".
+QString signedBy(const Dialect& d, const QString& sign, const QString& amount) {
+    return QStringLiteral("CASE WHEN %1 = '-' THEN %2 ELSE %3 END").arg(sign, d.exactNegate(amount), amount);
+}
+
 QString vatFlag(const char* alias) {
     return QStringLiteral("CASE WHEN %1.vattype = 2 THEN 'N' ELSE 'V' END").arg(QLatin1String(alias));
 }
 
 // The three classes of debt, one part each.
-QString historyView(const SideTables& s) {
+QString historyView(const Dialect& d, const SideTables& s) {
     const QString side = QLatin1String(s.side);
     const QString create =
         side == QLatin1String("ar") ? QStringLiteral("tb_ar_createar") : QStringLiteral("tb_ap_createap");
     const QString adjust =
         side == QLatin1String("ar") ? QStringLiteral("tb_ar_adjustar") : QStringLiteral("tb_ap_adjustap");
-    const QString total = QStringLiteral("(COALESCE(%1.afterdiscount, 0) + COALESCE(%1.amountvat, 0))");
     return QStringLiteral(
                "SELECT 'A' AS doctype, '%1' AS apprecord_ref, '' AS kind_ref, %2 AS vattype, b.basevat,\n"
                "  b.vat AS amountvat, b.docno AS docno_ref, b.docdate AS docdate_ref, b.taxno AS taxno_ref,\n"
@@ -42,16 +52,17 @@ QString historyView(const SideTables& s) {
                "FROM tb_%4_beginterm b\n"
                "UNION ALL\n"
                "SELECT 'B', c.apprecord, '', %5, c.basevat, c.amountvat, c.docno, c.docdate, c.taxno,\n"
-               "  c.credit_term, c.duedate, c.personid, '%6', CASE WHEN c.doc_effact = '-' THEN -1 ELSE 1 END * %7\n"
+               "  c.credit_term, c.duedate, c.personid, '%6', %7\n"
                "FROM %8 c\n"
                "UNION ALL\n"
                "SELECT 'C', j.apprecord, j.doctype, %9, j.basevat, j.amountvat, j.docno, j.docdate, j.taxno,\n"
                "  j.credit_term, j.duedate, j.personid, CASE WHEN j.doc_effact = '-' THEN '%10' ELSE '%11' END,\n"
-               "  CASE WHEN j.doc_effact = '-' THEN -1 ELSE 1 END * %12\n"
+               "  %12\n"
                "FROM %13 j")
         .arg(QLatin1String(s.module), vatFlag("b"), u8("ยอดยกมา"), side, vatFlag("c"), u8("ตั้งหนี้"),
-             total.arg(QStringLiteral("c")), create, vatFlag("j"))
-        .arg(u8("ลดหนี้"), u8("เพิ่มหนี้"), total.arg(QStringLiteral("j")), adjust);
+             signedBy(d, QStringLiteral("c.doc_effact"), documentTotal(d, QStringLiteral("c"))), create, vatFlag("j"))
+        .arg(u8("ลดหนี้"), u8("เพิ่มหนี้"),
+             signedBy(d, QStringLiteral("j.doc_effact"), documentTotal(d, QStringLiteral("j"))), adjust);
 }
 
 // What the settlement lines paid, per person and debt; lines stored before their debt's
@@ -66,7 +77,7 @@ QString sumView(const SideTables& s) {
 }
 
 // Every debt document with its tax data: "BF", "CA", "AJ".
-QString transView(const SideTables& s) {
+QString transView(const Dialect& d, const SideTables& s) {
     const QString side = QLatin1String(s.side);
     const QString create =
         side == QLatin1String("ar") ? QStringLiteral("tb_ar_createar") : QStringLiteral("tb_ap_createap");
@@ -78,13 +89,14 @@ QString transView(const SideTables& s) {
                "FROM tb_%2_beginterm b\n"
                "UNION ALL\n"
                "SELECT 'CA', c.apprecord, '', c.docno, c.docdate, c.sendno, c.taxno, c.taxdate, c.personid,\n"
-               "  c.vattype, c.basevat, c.amountvat, COALESCE(c.afterdiscount, 0) + COALESCE(c.amountvat, 0)\n"
+               "  c.vattype, c.basevat, c.amountvat, %5\n"
                "FROM %3 c\n"
                "UNION ALL\n"
                "SELECT 'AJ', j.apprecord, j.doctype, j.docno, j.docdate, j.docno, j.taxno, j.taxdate, j.personid,\n"
-               "  j.vattype, j.basevat, j.amountvat, COALESCE(j.afterdiscount, 0) + COALESCE(j.amountvat, 0)\n"
+               "  j.vattype, j.basevat, j.amountvat, %6\n"
                "FROM %4 j")
-        .arg(QLatin1String(s.module), side, create, adjust);
+        .arg(QLatin1String(s.module), side, create, adjust, documentTotal(d, QStringLiteral("c")),
+             documentTotal(d, QStringLiteral("j")));
 }
 
 // The debts for the ageing's number search: "A" opening balances ("BF"), "B" increases
@@ -130,19 +142,17 @@ QString listOpeningView(const SideTables& s) {
            QStringLiteral("FROM tb_%1_beginterm b").arg(side) + personJoin(side, QStringLiteral("b"));
 }
 
-QString listCreationView(const SideTables& s) {
+QString listCreationView(const Dialect& d, const SideTables& s) {
     const QString side = QLatin1String(s.side);
-    return listColumns(QStringLiteral("c"), QStringLiteral("''"),
-                       QStringLiteral("(COALESCE(c.afterdiscount, 0) + COALESCE(c.amountvat, 0))"),
+    return listColumns(QStringLiteral("c"), QStringLiteral("''"), documentTotal(d, QStringLiteral("c")),
                        QStringLiteral("c.doc_effact"), QStringLiteral("B")) +
            QStringLiteral("FROM tb_%1_create%1 c").arg(side) + personJoin(side, QStringLiteral("c"));
 }
 
-QString listAdjustmentView(const SideTables& s) {
+QString listAdjustmentView(const Dialect& d, const SideTables& s) {
     const QString side = QLatin1String(s.side);
     return listColumns(QStringLiteral("j"), QStringLiteral("COALESCE(j.taxno_ref, '')"),
-                       QStringLiteral("(COALESCE(j.afterdiscount, 0) + COALESCE(j.amountvat, 0))"),
-                       QStringLiteral("j.doc_effact"), QStringLiteral("C")) +
+                       documentTotal(d, QStringLiteral("j")), QStringLiteral("j.doc_effact"), QStringLiteral("C")) +
            QStringLiteral("FROM tb_%1_adjust%1 j").arg(side) + personJoin(side, QStringLiteral("j"));
 }
 
@@ -218,14 +228,17 @@ void defineDebtViews(Builder& b) {
     for (const SideTables& s : kSides) {
         const QString side = QLatin1String(s.side);
         const bool ar = side == QLatin1String("ar");
-        b.view(ar ? QStringLiteral("v_ar_historyrec") : QStringLiteral("v_ap_historypay"), historyView(s));
+        b.view(ar ? QStringLiteral("v_ar_historyrec") : QStringLiteral("v_ap_historypay"),
+               [s](const Dialect& d) { return historyView(d, s); });
         b.view(QStringLiteral("v_%1_sumpayment").arg(side), sumView(s));
-        b.view(QStringLiteral("v_%1_utrans").arg(side), transView(s));
+        b.view(QStringLiteral("v_%1_utrans").arg(side), [s](const Dialect& d) { return transView(d, s); });
         b.view(QStringLiteral("v_%1_sbill").arg(side), billSearchView(s));
         b.view(QStringLiteral("v_%1_aging").arg(side), ageingView(s));
         b.view(QStringLiteral("v_%1_list_bfterm").arg(side), listOpeningView(s));
-        b.view(QStringLiteral("v_%1_list_create%1").arg(side), listCreationView(s));
-        b.view(QStringLiteral("v_%1_list_adjust%1").arg(side), listAdjustmentView(s));
+        b.view(QStringLiteral("v_%1_list_create%1").arg(side),
+               [s](const Dialect& d) { return listCreationView(d, s); });
+        b.view(QStringLiteral("v_%1_list_adjust%1").arg(side),
+               [s](const Dialect& d) { return listAdjustmentView(d, s); });
         b.view(QStringLiteral("v_%1_list%2").arg(side, ar ? QStringLiteral("receipt") : QStringLiteral("payment")),
                listSettlementView(s));
         b.view(QStringLiteral("v_%1_rep_card%1").arg(side), cardView(s));

@@ -32,6 +32,13 @@ QString runCancelledText() { return QStringLiteral("ยกเลิกการ�
 
 QString runBusyText() { return QStringLiteral("งานนี้กำลังประมวลผลอยู่ที่หน้าต่างหรือเครื่องอื่น โปรดรอให้เสร็จแล้วลองใหม่อีกครั้ง.."); }
 
+QString conflictRetriedText(int attempts) {
+    return QStringLiteral(
+               "ข้อมูลที่ประมวลผลถูกแก้ไขจากหน้าต่างหรือเครื่องอื่นระหว่างประมวลผล (ลองแล้ว %1 ครั้ง) "
+               "ดำเนินการไม่สำเร็จ ข้อมูลยังคงเดิม โปรดลองใหม่อีกครั้ง..")
+        .arg(attempts);
+}
+
 QString closeBusyText() {
     return QStringLiteral(
         "งานประมวลผลหรือการบันทึกเอกสารของระบบบัญชีกำลังทำงานอยู่ที่หน้าต่างหรือเครื่องอื่น "
@@ -77,27 +84,25 @@ RunOutcome LedgerRun::run(const std::function<void()>& body) {
             return m_outcome = RunOutcome::Busy;
         }
         const bool outer = m_conn.TransactionLevel() == 0;
-        Transaction tx(m_conn);
-        const QString snapshot = m_conn.dialect().snapshotSql();
-        if (outer && !snapshot.isEmpty()) m_conn.Execute(snapshot);
-        const QString largeWork = m_conn.dialect().largeWorkSql();
-        if (!largeWork.isEmpty()) m_conn.Execute(largeWork);
-        // The setting goes back when the run ends, however it ends.
-        struct EndLargeWork {
-            Connection& conn;
-            ~EndLargeWork() {
-                const QString sql = conn.dialect().largeWorkEndSql();
-                if (sql.isEmpty()) return;
-                try {
-                    conn.Execute(sql);
-                } catch (const std::exception&) {
-                    // A connection that failed keeps the setting; it harms nothing.
+        // A run that meets another workstation's change on its snapshot is run again from
+        // its start, a few times; only a whole transaction can be.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                m_conflict = false;
+                attemptRun(body, outer);
+                break;
+            } catch (const SvError&) {
+                if (!m_conflict) throw;
+                if (attempt == kRunAttempts) {
+                    m_counts.clear();
+                    m_message = conflictRetriedText(kRunAttempts);
+                    return m_outcome = RunOutcome::Failed;
                 }
+                m_step = 0;
+                m_rowsTold = -1;
+                m_counts.clear();
             }
-        } endLargeWork{m_conn};
-        body();
-        step(QStringLiteral("บันทึกข้อมูล..."));
-        tx.commit();
+        }
     } catch (const RunCancel&) {
         m_counts.clear();
         m_message = runCancelledText();
@@ -112,6 +117,36 @@ RunOutcome LedgerRun::run(const std::function<void()>& body) {
         return m_outcome = RunOutcome::Failed;
     }
     return m_outcome = RunOutcome::Done;
+}
+
+void LedgerRun::attemptRun(const std::function<void()>& body, bool outer) {
+    Transaction tx(m_conn);
+    const QString snapshot = m_conn.dialect().snapshotSql();
+    if (outer && !snapshot.isEmpty()) m_conn.Execute(snapshot);
+    const QString largeWork = m_conn.dialect().largeWorkSql();
+    if (!largeWork.isEmpty()) m_conn.Execute(largeWork);
+    // The setting goes back when the run ends, however it ends.
+    struct EndLargeWork {
+        Connection& conn;
+        ~EndLargeWork() {
+            const QString sql = conn.dialect().largeWorkEndSql();
+            if (sql.isEmpty()) return;
+            try {
+                conn.Execute(sql);
+            } catch (const std::exception&) {
+                // A connection that failed keeps the setting; it harms nothing.
+            }
+        }
+    } endLargeWork{m_conn};
+    try {
+        body();
+        step(QStringLiteral("บันทึกข้อมูล..."));
+        tx.commit();
+    } catch (const SvError&) {
+        // Read before the rollback's own statement clears the engine's code.
+        m_conflict = outer && m_conn.dialect().retryableConflict(m_conn.lastErrorCode());
+        throw;
+    }
 }
 
 void LedgerRun::checkCancel() const {

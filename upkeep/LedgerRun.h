@@ -7,8 +7,10 @@
 // (postings/JournalLock.h): shared, so that runs and voucher saves go side by side, or
 // alone for the year-end close, which none of them may meet. Under the locks the body runs
 // in one transaction that reads one snapshot: it commits whole, or it is rolled back and
-// the books are as they were. Between its steps the run reports its progress, and the
-// window moves its meter and lets its message loop run.
+// the books are as they were. A run that meets another workstation's change on its
+// snapshot (PostgreSQL) is run again from its start, up to kRunAttempts times, then told
+// in Thai; a body therefore sets its results rather than adding to them. Between its steps
+// the run reports its progress, and the window moves its meter and lets its message loop run.
 //
 // The worker road (LedgerRunWorker) runs the same frame on a thread of its own, on a
 // connection of its own opened there from the company's connection text: the window's
@@ -64,6 +66,11 @@ private:
     QString m_message;
 };
 
+// Times a run is tried when it meets another transaction's change (Dialect::retryableConflict).
+inline constexpr int kRunAttempts = 3;
+// What the user reads when every try met such a change.
+QString conflictRetriedText(int attempts);
+
 class LedgerRun {
 public:
     // Called before each step with its number (from 1), the number of steps and its text.
@@ -108,6 +115,9 @@ public:
     static std::function<void(const QString& run, int step)> stepHook;
 
 private:
+    // One try of the body in its own transaction (on its own snapshot when outermost).
+    void attemptRun(const std::function<void()>& body, bool outer);
+
     Connection& m_conn;
     QString m_name;
     int m_steps;
@@ -115,6 +125,7 @@ private:
     Progress m_progress;
     RunLockMode m_journal;
     RunOutcome m_outcome = RunOutcome::Done;
+    bool m_conflict = false;  // the last try met another transaction's change
     QString m_message;
     RowProgress m_rowProgress;
     const std::atomic_bool* m_cancel = nullptr;

@@ -41,6 +41,8 @@ const char* const kVersionedHeaders[] = {
     "tb_pur_purchase_cash", "tb_pur_purchase_debit", "tb_pur_purchase_inc", "tb_pur_purchase_return",
     "tb_sal_quotation",     "tb_pur_purchase_sheet", "tb_gl_trans",         "tb_ic_beginterm",
     "tb_ic_adjuststock",    "tb_ic_transfer",        "tb_ic_trans",         "tb_ic_transdraw",
+    "tb_ar_receipt",        "tb_ap_payment",         "tb_chq_depositdraw",  "tb_chq_incomeexpense",
+    "tb_chq_transfer",
 };
 const char* const kVersionColumn = "docversion";
 

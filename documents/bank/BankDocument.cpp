@@ -6,6 +6,7 @@
 #include "db/DbValue.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentVersion.h"
 #include "documents/PostedState.h"
 #include "documents/bank/BankVoucher.h"
 #include "documents/trading/TradingVoucher.h"
@@ -280,6 +281,7 @@ std::optional<BankDocument> BankDocumentStore::read(BankKind kind, const QString
     d.ledger.post = toInteger(value("postgl")) != 0;
     d.ledger.edit = toInteger(value("editgl")) != 0;
     d.emprec = textFromDb(value("emprec")).trimmed();
+    d.version = toInteger(value("docversion"));
     if (frozen) {
         const int after = int(k.columns.size());
         frozen->inLockedPeriod = d.docdate.isValid() && toInteger(q->value(after)) > 0;
@@ -288,7 +290,11 @@ std::optional<BankDocument> BankDocumentStore::read(BankKind kind, const QString
     return d;
 }
 
-std::optional<BankDocument> BankDocumentStore::load(BankKind kind, const QString& docno) { return read(kind, docno); }
+std::optional<BankDocument> BankDocumentStore::load(BankKind kind, const QString& docno, bool forEdit) {
+    std::optional<BankDocument> d = read(kind, docno);
+    if (d && !forEdit) d->version.reset();
+    return d;
+}
 
 TakenNumber BankDocumentStore::save(const BankDocument& doc, const QString& storedNumber, const QString& proposed,
                                     const std::optional<postings::StagedVoucher>& voucher) {
@@ -305,11 +311,16 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
     const BankKindRow& k = doc.row();
     const QString stored = storedNumber.trimmed();
     const bool isNew = stored.isEmpty();
+    qint64 storedVersion = 0;
     if (!isNew) {
         // The stored row, locked: no other workstation posts or changes it until the commit.
         Frozen frozen;
         const std::optional<BankDocument> was = read(doc.kind, stored, &frozen);
         if (!was) throw BankDocumentRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored));
+        storedVersion = was->version.value_or(0);
+        // Another workstation's save since this one read it is not overwritten.
+        if (const auto f = changedSinceShown(stored, doc.version, QVariant(storedVersion), was->emprec))
+            throw BankDocumentRefused(*f);
         if (frozen.posted) throw BankDocumentRefused(kBankPostedEdit);
         if (frozen.inLockedPeriod) throw BankDocumentRefused(kBankLockedPeriod, QStringLiteral("docdate"), true);
     }
@@ -432,6 +443,7 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
         {QStringLiteral("postgl"), w.ledger.post ? 1 : 0},
         {QStringLiteral("editgl"), w.ledger.edit ? 1 : 0},
         {QStringLiteral("emprec"), w.emprec},
+        {QStringLiteral("docversion"), isNew ? qint64(0) : storedVersion + 1},
     };
     QVariantList row;
     for (const QString& c : k.columns) row << values.value(c);

@@ -41,6 +41,8 @@ struct BankDocument {
     // document's is read with it.
     LedgerEntry ledger;
     QString emprec;  // who saved it
+    // The row's version as read; a save finding another is refused. None on a value never read.
+    std::optional<qint64> version;
 
     const BankKindRow& row() const { return bankKind(kind); }
     // Where its postings belong: module "CHQ", the kind's code and the number, every book.
@@ -84,7 +86,9 @@ public:
 
     // The kind's stored document with the number (compared without regard to case); none
     // when there is none. Throws SvError on failure.
-    std::optional<BankDocument> load(BankKind kind, const QString& docno);
+    // `forEdit`: with the row's version, so that saving the value later refuses when another
+    // workstation saved the row meanwhile (a window's load); otherwise without.
+    std::optional<BankDocument> load(BankKind kind, const QString& docno, bool forEdit = false);
 
     // The kind's series over its table: a number is taken when any row of the table has
     // it, whatever its flag (deposits and withdrawals share one number space).

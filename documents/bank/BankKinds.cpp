@@ -22,12 +22,13 @@ CodeSearch oneBookSearch(const char* table, const char* flag, int title) {
 }
 
 const QStringList kDepositColumns = {s("docno"),      s("docdate"), s("acc_id"), s("amount"), s("description"),
-                                     s("flagstatus"), s("postgl"),  s("editgl"), s("emprec")};
-const QStringList kIncomeColumns = {s("docno"),       s("docdate"),    s("acc_id"), s("amount"), s("amountpsd"),
-                                    s("description"), s("flagstatus"), s("postgl"), s("editgl"), s("emprec")};
-const QStringList kTransferColumns = {s("docno"),     s("docdate"), s("description"), s("acc_id_out"),
-                                      s("acc_id_in"), s("amount"),  s("fee_account"), s("fee_cash"),
-                                      s("chqno"),     s("postgl"),  s("editgl"),      s("emprec")};
+                                     s("flagstatus"), s("postgl"),  s("editgl"), s("emprec"), s("docversion")};
+const QStringList kIncomeColumns = {s("docno"),     s("docdate"),     s("acc_id"),     s("amount"),
+                                    s("amountpsd"), s("description"), s("flagstatus"), s("postgl"),
+                                    s("editgl"),    s("emprec"),      s("docversion")};
+const QStringList kTransferColumns = {s("docno"),  s("docdate"),     s("description"), s("acc_id_out"), s("acc_id_in"),
+                                      s("amount"), s("fee_account"), s("fee_cash"),    s("chqno"),      s("postgl"),
+                                      s("editgl"), s("emprec"),      s("docversion")};
 
 BankKindRow make(BankKind kind, const char* window, const char* title, const char* table, const char* flag,
                  RuningKind series, const char* rights, const char* pattern, const char* postingKind,

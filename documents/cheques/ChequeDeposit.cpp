@@ -14,6 +14,8 @@
 #include <stdexcept>
 
 const QString kDepositFrozen = QStringLiteral("เช็คในใบนำฝากนี้ผ่านหรือคืนแล้ว ไม่อนุญาติให้แก้ไขหรือลบใบนำฝาก ..");
+const QString kDepositLockedPeriod =
+    QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..");
 
 namespace {
 
@@ -49,10 +51,12 @@ const QString kLineSelect = QStringLiteral(
     "AND t.status = 'N'\n"
     "  LEFT OUTER JOIN tb_sys_bankbranch b ON b.bankbranchid = t.bankbranchid\n");
 
-const QString kInHandSelect = QStringLiteral(
-    "SELECT t.chqno, t.bankid, b.bankbranchname, t.chqdate, t.amount\n"
-    "FROM tb_chq_chequetrans t LEFT OUTER JOIN tb_sys_bankbranch b ON b.bankbranchid = t.bankbranchid\n"
-    "WHERE t.inout = 'I' AND t.status = 'N' AND t.depositchq = 'N'");
+const QString kInHandSelect =
+    QStringLiteral(
+        "SELECT t.chqno, t.bankid, b.bankbranchname, t.chqdate, t.amount\n"
+        "FROM tb_chq_chequetrans t LEFT OUTER JOIN tb_sys_bankbranch b ON b.bankbranchid = t.bankbranchid\n"
+        "WHERE t.inout = 'I' AND t.status = 'N' AND t.depositchq = 'N' AND t.chqstatus = 'W' AND NOT ") +
+    rules::chequeSettledSql(QStringLiteral("t.chqno"), QStringLiteral("t.bankid"), ChequeDirection::Received);
 
 ChequeDepositLine lineFrom(QSqlQuery& q, bool withFee) {
     ChequeDepositLine l;
@@ -101,6 +105,7 @@ std::optional<DocumentFault> checkChequeDeposit(Connection& conn, const ChequeDe
     if (!doc.docdate.isValid() || rules::outsideAccountingPeriods(conn, doc.docdate))
         return fault(u8("วันที่เอกสาร  [") + dateText(doc.docdate) + u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
                      QStringLiteral("docdate"), true);
+    if (rules::inLockedPeriod(conn, doc.docdate)) return fault(kDepositLockedPeriod, QStringLiteral("docdate"), true);
     if (doc.docno.trimmed().isEmpty() && !numberFromSeries)
         return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
     if (doc.bookId.isEmpty()) return fault(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), QStringLiteral("acc_id"));
@@ -115,6 +120,9 @@ std::optional<DocumentFault> checkChequeDeposit(Connection& conn, const ChequeDe
             return fault(u8("รายการเช็ครับ ลำดับที่ ") + QString::number(i + 1) + u8(" ซ้ำ โปรดระบุใหม่ "), QString(), false,
                          i + 1);
         seen.insert(k);
+        if (l.fee.isNegative())
+            return fault(u8("รายการเช็ครับ ลำดับที่ ") + QString::number(i + 1) + u8(" ค่าธรรมเนียม ติดลบไม่ได้"), QString(),
+                         false, i + 1);
     }
     return std::nullopt;
 }
@@ -176,6 +184,7 @@ std::optional<ChequeDeposit> ChequeDepositStore::read(const QString& docno, bool
 std::optional<ChequeDeposit> ChequeDepositStore::load(const QString& docno) { return read(docno, false); }
 
 void ChequeDepositStore::refuseFrozen(const ChequeDeposit& stored) {
+    if (rules::inLockedPeriod(m_conn, stored.docdate)) throw ChequeDepositRefused(kDepositLockedPeriod, u8("docdate"));
     cheques::ChequeStates states(m_conn);
     for (const ChequeDepositLine& l : stored.lines) {
         const cheques::HeldCheque h = states.lock({l.chqno, l.bankid, ChequeDirection::Received});
@@ -241,6 +250,10 @@ TakenNumber ChequeDepositStore::write(const ChequeDeposit& doc, const QString& s
             throw ChequeDepositRefused(u8("รายการเช็ครับ ลำดับที่ ") + QString::number(i + 1) + u8(" เช็คเลขที่ ") +
                                            l.chqno.trimmed() + u8(" อยู่ในใบนำฝากเลขที่ ") + other + u8(" แล้ว"),
                                        QString(), i + 1);
+        if (l.fee > h.amount)
+            throw ChequeDepositRefused(
+                u8("รายการเช็ครับ ลำดับที่ ") + QString::number(i + 1) + u8(" ค่าธรรมเนียม เกินมูลค่าเช็ค ") + h.amount.format(2),
+                QString(), i + 1);
         ChequeDepositLine w = l;
         w.chqno = l.chqno.trimmed();
         w.bankid = l.bankid.trimmed();
@@ -327,8 +340,10 @@ CodeSearch inHandSearch() {
         QStringLiteral("select t.docno, t.docdate, t.bankid, t.chqno, t.chqstatus, t.personid, %1 as personname, "
                        "t.description, t.amount from tb_chq_chequetrans t left outer join tb_ar_person p on p.id = "
                        "t.personid left outer join tb_sys_prefix x on x.prefixid = p.prefixid where t.inout = 'I' and "
-                       "t.status = 'N' and t.depositchq = 'N' ")
-            .arg(schema::personNameSql(QStringLiteral("p"), QStringLiteral("x"))),
+                       "t.status = 'N' and t.depositchq = 'N' and t.chqstatus = 'W' and not %2 ")
+            .arg(schema::personNameSql(QStringLiteral("p"), QStringLiteral("x")),
+                 rules::chequeSettledSql(QStringLiteral("t.chqno"), QStringLiteral("t.bankid"),
+                                         ChequeDirection::Received)),
         QStringLiteral("chqno,bankid"),
         QStringLiteral("เลขที่เอกสาร,วันที่เอกสาร,ธนาคาร,เลขที่เช็ค,สถานะ,รหัสลูกค้า,ชื่อลูกค้า,อธิบาย,จำนวนเงิน|docno,docdate,"
                        "bankid,chqno,chqstatus,personid,personname,description,amount"),

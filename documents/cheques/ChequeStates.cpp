@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "documents/DocumentRules.h"
 
 #include <QSqlQuery>
 
@@ -60,8 +61,10 @@ HeldCheque ChequeStates::lock(const ChequeKey& cheque) {
             if (isNew) h.introduced = true;
         }
     }
+    // Settled by a clearing or return of the cheque's own direction only.
     ReusedQuery settled = m_conn.QueryReused(
-        QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequeresult_sub WHERE chqno = ? AND bankid = ?"),
+        QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END")
+            .arg(rules::chequeSettledSql(QStringLiteral("?"), QStringLiteral("?"), cheque.direction)),
         {key(cheque.chqno), key(cheque.bankid)});
     h.settled = settled->next() && toInteger(settled->value(0)) > 0;
     return h;

@@ -238,12 +238,44 @@ std::optional<postings::TaxRow> DebtDocument::taxRow() const {
 
 // ---- rules ------------------------------------------------------------------------------------
 
+namespace {
+// Whether a bill or settlement line names the document's own debt, by its identity.
+rules::LookUps::Part usedPart(const DebtDocument& d) {
+    const DebtKindRow& k = d.row();
+    const QString module = d.apprecord.trimmed().isEmpty() ? k.module : d.apprecord.trimmed();
+    const QString kind =
+        k.isCreation() ? QString() : (d.doctype.trimmed().isEmpty() ? k.kindCode : d.doctype.trimmed());
+    return rules::listedDebtPart(k.isCreation() ? QStringLiteral("B") : QStringLiteral("C"), module, kind, d.docno,
+                                 d.personid, k.settlementTables);
+}
+}  // namespace
+
 QString debtDocumentUsedMessage(const QString& docno) {
     return QStringLiteral("เลขที่เอกสาร  %1\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ").arg(docno.trimmed());
 }
 
 bool debtDocumentUsed(Connection& conn, DebtKind kind, const QString& docno) {
-    return rules::listedByNumber(conn, docno.trimmed(), debtKind(kind).settlementTables);
+    const DebtKindRow& k = debtKind(kind);
+    // The stored document's identity; one not stored is asked by its number alone.
+    DebtDocument d = DebtDocument::blank(kind);
+    d.docno = docno.trimmed();
+    {
+        ReusedQuery q =
+            conn.QueryReused(QStringLiteral("SELECT apprecord, %2, personid FROM %1 WHERE docno = ? AND apprecord = ?")
+                                 .arg(k.table, k.isCreation() ? QStringLiteral("''") : QStringLiteral("doctype")),
+                             {d.docno, k.module});
+        if (!q->next()) {
+            q->finish();
+            return rules::listedByNumber(conn, d.docno, k.settlementTables);
+        }
+        d.apprecord = textFromDb(q->value(0)).trimmed();
+        d.doctype = textFromDb(q->value(1)).trimmed();
+        d.personid = textFromDb(q->value(2)).trimmed();
+    }
+    rules::LookUps ask;
+    const int used = ask.add(usedPart(d));
+    ask.run(conn);
+    return ask.count(used) > 0;
 }
 
 postings::VoucherLines checkDebtVoucher(const postings::VoucherLines& rows) {
@@ -415,9 +447,7 @@ std::optional<postings::StagedVoucher> DebtDocumentStore::stagedVoucher(const De
 void DebtDocumentStore::refuseFrozen(const DebtDocument& stored, bool deleting) {
     const bool own = stored.apprecord.compare(stored.row().module, Qt::CaseInsensitive) == 0;
     rules::LookUps ask;
-    const int used = stored.docno.trimmed().isEmpty()
-                         ? -1
-                         : ask.add(rules::listedByNumberPart(stored.docno, stored.row().settlementTables));
+    const int used = stored.docno.trimmed().isEmpty() ? -1 : ask.add(usedPart(stored));
     int locked = -1;
     int posted = -1;
     if (own) {
@@ -507,9 +537,8 @@ TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentK
     // Every look-up of the refusals and checks in one statement, on the number typed (a
     // number the series gives is looked up once it is taken).
     rules::LookUps ask;
-    const QString usedNumber = stored ? stored->docno : doc.docno;
-    const int used =
-        usedNumber.trimmed().isEmpty() ? -1 : ask.add(rules::listedByNumberPart(usedNumber, k.settlementTables));
+    const DebtDocument& usedDocument = stored ? *stored : w;
+    const int used = usedDocument.docno.trimmed().isEmpty() ? -1 : ask.add(usedPart(usedDocument));
     const bool ownStored = stored && stored->apprecord.compare(k.module, Qt::CaseInsensitive) == 0;
     int storedLocked = -1;
     int posted = -1;
@@ -621,7 +650,7 @@ void DebtDocumentStore::remove(DebtKind kind, const DebtDocumentKey& key) {
     if (m_conn.TransactionLevel() == 0) throw std::logic_error("a debt document is deleted inside a transaction");
     const DebtKindRow& k = debtKind(kind);
     const std::optional<DebtDocument> stored = lockStored(kind, key);
-    if (!stored) return;
+    if (!stored) throw DebtDocumentRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(key.docno.trimmed()));
     if (stored->apprecord.compare(k.module, Qt::CaseInsensitive) != 0 ||
         (!k.isCreation() && stored->doctype.compare(k.kindCode, Qt::CaseInsensitive) != 0))
         throw DebtDocumentRefused(QStringLiteral("ไม่อนุญาติให้ลบเอกสารที่ปลายทาง \r\nถ้าต้องการลบให้ลบที่ ") + stored->apprecord);

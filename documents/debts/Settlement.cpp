@@ -7,6 +7,7 @@
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentRules.h"
 #include "documents/DocumentTotals.h"
+#include "documents/DocumentVersion.h"
 #include "documents/PostedState.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/trading/TradingVoucher.h"
@@ -231,6 +232,12 @@ VatSplit recalculatedVat(const VatSplit& shown, const Decimal& rate, int mode) {
 
 Decimal Settlement::chequeTotal() const { return sumOf(numberedCheques(*this), chequeCols(side).paid); }
 
+Decimal Settlement::unpaid() const {
+    const Decimal due = grandTotal() + (receives() ? incomeOther : payOther);
+    const Decimal otherMeans = receives() ? payOther : incomeOther;
+    return due - payCash - payCheque - payTransfer - otherMeans - payWithholding;
+}
+
 LineDescriptor Settlement::lineDescriptor() {
     // Made once: every line of a settlement and every sum over them asks for it.
     static const LineDescriptor made = [] {
@@ -390,6 +397,27 @@ std::optional<DocumentFault> checkSettlement(Connection& conn, const Settlement&
 
 namespace {
 
+// A means of payment below 0 where what is due is not, or a fee below 0.
+std::optional<DocumentFault> negativePaymentFault(const Settlement& s) {
+    // The means of payment of what is due take its sign; a fee is never below 0.
+    if (s.transferFee.isNegative()) return headerFault(u8("ค่าธรรมเนียม ติดลบไม่ได้"), "transfer_fee");
+    if (!s.grandTotal().isNegative()) {
+        const struct {
+            const Decimal& amount;
+            QString caption;
+            const char* field;
+        } means[] = {{s.payCash, u8("เงินสด"), "pay_chash"},
+                     {s.payCheque, s.receives() ? u8("เช็ครับ") : u8("เช็คจ่าย"), "pay_cheque"},
+                     {s.payTransfer, u8("เงินโอน"), "pay_transfer"},
+                     {s.payWithholding, u8("ภาษีหัก ณ ที่จ่าย"), "pay_psd"},
+                     {s.payOther, s.receives() ? u8("อื่น ๆ") : u8("ค่าใช้จ่ายอื่น ๆ"), "pay_other"},
+                     {s.incomeOther, u8("รายได้อื่น ๆ"), "income_other"}};
+        for (const auto& m : means)
+            if (m.amount.isNegative()) return headerFault(m.caption + u8(" ติดลบไม่ได้"), m.field);
+    }
+    return std::nullopt;
+}
+
 std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFromSeries, const rules::LookUps& ask,
                                              const SettlementCheckParts& parts) {
     const SettlementKind& k = s.kind();
@@ -436,14 +464,39 @@ std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFro
             f.row = i + 1;
             return f;
         }
+    // Every numbered cheque has a face above 0, pays nothing below 0, and its lines together
+    // pay no more than its face.
+    QHash<QString, Decimal> usedHere;
+    for (int i = 0; i < s.cheques.size(); ++i) {
+        const DocumentLine& l = s.cheques[i];
+        const QString chqno = l.text(cc.chqno).trimmed();
+        if (chqno.isEmpty()) continue;
+        DocumentFault f;
+        f.page = s.receives() ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid;
+        f.row = i + 1;
+        const QString name = u8("เช็คลำดับที่ ") + QString::number(i + 1);
+        const Decimal face = l.amount(cc.amount);
+        const Decimal paid = l.amount(cc.paid);
+        Decimal& used = usedHere[chqno.toUpper() + QLatin1Char('\x1f') + l.text(cc.bank).trimmed().toUpper()];
+        if (face <= Decimal())
+            f.message = name + u8(" มูลค่าเช็ค ต้องมากกว่า 0");
+        else if (paid.isNegative())
+            f.message = name + u8(" ยอดตัดจ่าย ติดลบไม่ได้");
+        else if (used + paid > face)
+            f.message = name + u8(" เช็คเลขที่ ") + chqno + u8(" ใช้เกินยอดเช็ค คงเหลือ ") + (face - used).format(2);
+        if (!f.message.isEmpty()) return f;
+        used += paid;
+    }
+    if (s.discount.isNegative()) return headerFault(u8("ส่วนลด ติดลบไม่ได้"), "discount");
+    if (!s.total().isNegative() && s.discountTaken() > s.total())
+        return headerFault(u8("ส่วนลด ต้องไม่เกินยอดรวม ") + s.total().format(2), "discount");
     if (s.payCheque != s.chequeTotal())
         return headerFault(u8("ยอดเช็คไม่เท่ากับยอดตัดจ่ายของเช็ค โปรดตรวจสอบอีกครั้ง.."), "pay_cheque");
     if (!s.payTransfer.isZero() && s.transferBookId.trimmed().isEmpty())
         return headerFault(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), "acc_bookid");
     if (ask.asked(parts.bankBook) && ask.count(parts.bankBook) == 0)
         return headerFault(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + s.transferBookId.trimmed() + u8("]"), "acc_bookid");
-    const Decimal paid = s.payCash + s.payCheque + s.payTransfer + s.payOther + s.payWithholding;
-    if (paid != s.grandTotal() + s.incomeOther)
+    if (!s.unpaid().isZero())
         return headerFault(
             s.receives() ? u8("ยอดรับชำระไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง..") : u8("ยอดจ่ายชำระไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง.."),
             "pay_chash");
@@ -477,7 +530,7 @@ std::optional<Settlement> SettlementStore::read(const QString& docno, bool lock)
                       "SELECT docno, docdate, taxno, taxdate, personid, description, holdbill, product_type, taxtype, "
                       "vattype, vatrate, refmas, basevat, amountvat, discount, discount_percent, pay_chash, "
                       "pay_cheque, pay_transfer, pay_other, pay_psd, "
-                      "pay_convention, income_other, remark_1, remark_2, remark_3, postgl, editgl, emprec "
+                      "pay_convention, income_other, remark_1, remark_2, remark_3, postgl, editgl, emprec, docversion "
                       "FROM %1 WHERE docno = ?")
                       .arg(k.headerTable);
     if (lock) sql += m_conn.dialect().lockRowsClause();
@@ -523,6 +576,7 @@ std::optional<Settlement> SettlementStore::read(const QString& docno, bool lock)
     s.ledger.post = toInteger(v("postgl")) != 0;
     s.ledger.edit = toInteger(v("editgl")) != 0;
     s.emprec = textFromDb(v("emprec")).trimmed();
+    s.version = toInteger(v("docversion"));
     // A save or delete asks the locked row for its frozen state and cheques, not its lines
     // or transfer.
     if (!lock) s.lines = loadLines(m_conn, Settlement::lineDescriptor(), Settlement::lineTable(m_side), {s.docno});
@@ -582,7 +636,7 @@ void SettlementStore::refuseFrozen(const Settlement& stored, bool deleting) {
         const ChequeCols c = chequeCols(m_side);
         numbers.push_back({l.text(c.chqno), l.text(c.bank)});
     }
-    const rules::LaterCheques later = rules::laterCheques(m_conn, numbers);
+    const rules::LaterCheques later = rules::laterCheques(m_conn, numbers, QDate(), settlementKind(m_side).cheques);
     const bool received = settlementKind(m_side).cheques == postings::ChequeDirection::Received;
     for (const auto& [chqno, bankid] : numbers)
         if (received && later.deposited.contains(rules::chequeText(chqno, bankid)))
@@ -797,6 +851,9 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
     if (!isNew) {
         was = read(stored, true);
         if (!was) refuse(headerFault(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored), "docno"));
+        // Another workstation's save since this one read it is not overwritten.
+        if (const auto f = changedSinceShown(stored, s.version, QVariant(was->version.value_or(0)), was->emprec))
+            refuse(*f);
         refuseFrozen(*was, false);
     }
     DocumentNumbering numbering(m_conn);
@@ -870,6 +927,7 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
         lines << l;
     }
     s.lines = lines;
+    if (const std::optional<DocumentFault> f = negativePaymentFault(s)) refuse(*f);
 
     const TakenNumber taken = numbering.take(numbers, isNew, s.docno.trimmed(), proposed, stored);
     s.docno = taken.number.trimmed();
@@ -880,7 +938,7 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
             QStringLiteral(
                 "SELECT COUNT(*) FROM tb_vat_doctax WHERE statustax = 'P' AND taxno = ? AND "
                 "UPPER(personid) = UPPER(?) AND NOT (apprecord = ? AND doctype = ? AND docno_ref IN (?, ?))"),
-            {s.taxno.trimmed(), person, k.module, k.postingKind, s.docno, stored}));
+            {s.taxno.trimmed(), person, k.module, k.postingKind, s.docno, rules::ownNumber(stored)}));
         if (recorded > 0)
             refuse(headerFault(u8("เลขที่ใบกำกับภาษี [") + s.taxno.trimmed() + u8("] ของเจ้าหนี้รายนี้ มีการบันทึกแล้ว"), "taxno"));
     }
@@ -952,8 +1010,8 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
                                       QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                              row);
     } else {
-        m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ? WHERE docno = ?")
-                                 .arg(k.headerTable, columns.join(QStringLiteral(" = ?, "))),
+        m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ?, %3 WHERE docno = ?")
+                                 .arg(k.headerTable, columns.join(QStringLiteral(" = ?, ")), nextVersionAssignment()),
                              row << stored);
     }
     saveLines(m_conn, Settlement::lineDescriptor(), Settlement::lineTable(m_side), {}, {s.docno}, s.lines);
@@ -967,6 +1025,7 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
     struct Use {
         QStringList holders;
         Decimal used;
+        bool settled = false;  // cleared or returned: frozen for every later document
     };
     QHash<QString, Use> uses;
     auto chequeKey = [](const QString& chqno, const QString& bankid) {
@@ -974,7 +1033,8 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
     };
     for (int first = 0; first < cheques.size(); first += 100) {
         const int last = std::min<int>(first + 100, cheques.size());
-        QVariantList params{s.receives() ? u8("I") : u8("O"), k.module, k.postingKind, s.docno, stored};
+        QVariantList params{s.receives() ? u8("I") : u8("O"), k.module, k.postingKind, s.docno,
+                            rules::ownNumber(stored)};
         // The numbers filled up with the last one again, to a few sizes of texts kept prepared.
         QStringList numbers;
         for (int i = first; i < last; ++i)
@@ -983,14 +1043,17 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
         const int listed = paddedCount(int(numbers.size()), 100);
         for (int i = int(numbers.size()); i < listed; ++i) params << numbers.last();
         ReusedQuery q = m_conn.QueryReused(
-            QStringLiteral("SELECT chqno, bankid, personid, chqpayment FROM tb_chq_chequetrans WHERE inout = ? AND "
-                           "NOT (apprecord = ? AND doctype = ? AND docno IN (?, ?)) AND chqno IN (%1)")
-                .arg(QStringList(listed, QStringLiteral("?")).join(QStringLiteral(", "))),
+            QStringLiteral("SELECT chqno, bankid, personid, chqpayment, CASE WHEN %2 THEN 1 ELSE 0 END FROM "
+                           "tb_chq_chequetrans t WHERE inout = ? AND NOT (apprecord = ? AND doctype = ? AND docno IN "
+                           "(?, ?)) AND chqno IN (%1)")
+                .arg(QStringList(listed, QStringLiteral("?")).join(QStringLiteral(", ")),
+                     rules::chequeSettledSql(QStringLiteral("t.chqno"), QStringLiteral("t.bankid"), k.cheques)),
             params);
         while (q->next()) {
             Use& u = uses[chequeKey(textFromDb(q->value(0)), textFromDb(q->value(1)))];
             u.holders << textFromDb(q->value(2)).trimmed();
             u.used += decimalFromDb(q->value(3));
+            if (toInteger(q->value(4)) > 0) u.settled = true;
         }
     }
     for (const DocumentLine& l : cheques) {
@@ -1003,6 +1066,11 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
                 f.message = QStringLiteral("เช็คเลขที่ %1 เป็นเช็คของ %2 ไม่อนุญาติให้บันทึกในเอกสารนี้ ..").arg(chqno, holder);
                 refuse(f);
             }
+        if (u.settled) {
+            f.message =
+                rules::chequeSettledMessage(chqno, rules::chequeSettledBy(m_conn, chqno, l.text(cc.bank), k.cheques));
+            refuse(f);
+        }
         const Decimal face = l.amount(cc.amount);
         if (l.amount(cc.paid) + u.used > face && !face.isZero()) {
             f.message = u8("เช็คเลขที่ ") + chqno + u8(" ใช้เกินยอดเช็ค คงเหลือ ") + (face - u.used).format(2);

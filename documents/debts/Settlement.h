@@ -131,6 +131,9 @@ struct Settlement {
     // document's is read with it.
     LedgerEntry ledger;
     QString emprec;
+    // The header's version as read; a save finding another is refused. None on a value
+    // never read.
+    std::optional<qint64> version;
     DocumentLines lines;
     DocumentLines cheques;  // the journal voucher's received or issued cheque lines
 
@@ -154,6 +157,10 @@ struct Settlement {
     // Whether the settlement records its own tax invoice: services with a tax number and VAT.
     bool recordsTaxInvoice() const;
     Decimal chequeTotal() const;
+    // What the means of payment leave of the grand total (0 when they meet it). A receipt
+    // receives other income on top and counts its other payments as a means; a payment pays
+    // its other expense (pay_other) on top and counts its other income as a means.
+    Decimal unpaid() const;
 
     static LineDescriptor lineDescriptor();
     static LineDescriptor chequeDescriptor(Side side);

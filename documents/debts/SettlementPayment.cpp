@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "documents/DocumentRules.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "schema/ChequeRemainder.h"
 
@@ -29,7 +30,7 @@ postings::ChequeDirection SettlementPayment::direction() const { return settleme
 
 Decimal SettlementPayment::transferRemainder() const {
     const Settlement s = m_document();
-    return s.grandTotal() + s.incomeOther - s.payCash - s.payCheque - s.payOther - s.payWithholding;
+    return s.unpaid() + s.payTransfer;
 }
 
 Decimal SettlementPayment::chequeRemainder(const DocumentLines& cheques, int row) const {
@@ -37,14 +38,14 @@ Decimal SettlementPayment::chequeRemainder(const DocumentLines& cheques, int row
     s.cheques = cheques;
     const int paid = s.receives() ? int(J::ciPaid) : int(J::coPaid);
     const Decimal others = s.chequeTotal() - cheques.value(row).amount(paid);
-    return s.grandTotal() + s.incomeOther - s.payCash - s.payTransfer - s.payOther - s.payWithholding - others;
+    return s.unpaid() + s.payCheque - others;
 }
 
 QVariantList SettlementPayment::ownRows() const {
     const Settlement s = m_document();
     const SettlementKind& k = s.kind();
     return {s.receives() ? QStringLiteral("I") : QStringLiteral("O"), k.module, k.postingKind,
-            m_storedNumber().trimmed()};
+            rules::ownNumber(m_storedNumber().trimmed())};
 }
 
 ChequeSearch SettlementPayment::earlierChequeSearch() const {

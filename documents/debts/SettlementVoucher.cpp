@@ -22,11 +22,12 @@ postings::DocumentAmounts settlementAmounts(const Settlement& s) {
 sales::CashPayments settlementCashPayments(const Settlement& s) {
     sales::CashPayments p;
     p.grandTotal = s.grandTotal();
-    p.otherIncome = s.incomeOther;
+    // A payment pays its other expense on top and counts its other income as a means.
+    p.otherIncome = s.receives() ? s.incomeOther : s.payOther;
     p.cheques = s.payCheque;
     p.cash = s.payCash;
     p.transfer = s.payTransfer;
-    p.otherPayments = s.payOther;
+    p.otherPayments = s.receives() ? s.payOther : s.incomeOther;
     p.withholding = s.payWithholding;
     return p;
 }

@@ -115,17 +115,31 @@ QString chequeOfAnotherPerson(Connection& conn, const TradingDocument& doc) {
     const ChequeColumns col = chequeColumns(doc.kind);
     const postings::PostingSource own = doc.postingSource();
     // A received cheque is its number at its bank; an issued one its number on the bank book.
-    const QString sql = QStringLiteral(
-                            "SELECT personid FROM tb_chq_chequetrans WHERE inout = ? AND chqno = ? AND %1 = ? "
-                            "AND NOT (COALESCE(apprecord, '') = ? AND COALESCE(docno, '') = ?)")
-                            .arg(in ? QStringLiteral("bankid") : QStringLiteral("acc_id"));
+    // A cheque cleared or returned is frozen for every later document.
+    const QString sql =
+        QStringLiteral(
+            "SELECT personid, CASE WHEN %2 THEN 1 ELSE 0 END, bankid FROM tb_chq_chequetrans t WHERE "
+            "inout = ? AND chqno = ? AND %1 = ? AND NOT (COALESCE(apprecord, '') = ? AND "
+            "COALESCE(docno, '') = ?)")
+            .arg(in ? QStringLiteral("bankid") : QStringLiteral("acc_id"),
+                 rules::chequeSettledSql(QStringLiteral("t.chqno"), QStringLiteral("t.bankid"),
+                                         in ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued));
     const int where = in ? col.bank : J::coBook;
     for (const DocumentLine& l : doc.cheques) {
         const QString chqno = codeKey(l.text(col.chqno).trimmed());
         if (chqno.isEmpty()) continue;
-        QSqlQuery q = conn.Query(sql, {in ? QStringLiteral("I") : QStringLiteral("O"), chqno,
-                                       codeKey(l.text(where).trimmed()), own.module, codeKey(own.docno)});
+        QSqlQuery q =
+            conn.Query(sql, {in ? QStringLiteral("I") : QStringLiteral("O"), chqno, codeKey(l.text(where).trimmed()),
+                             own.module, rules::ownNumber(codeKey(own.docno))});
         while (q.next()) {
+            if (toInteger(q.value(1)) > 0) {
+                const QString bank = textFromDb(q.value(2));
+                q.finish();
+                return rules::chequeSettledMessage(
+                    chqno, rules::chequeSettledBy(
+                               conn, chqno, bank,
+                               in ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued));
+            }
             const QString person = textFromDb(q.value(0)).trimmed();
             if (noPerson(person) || sameCode(person, doc.personid)) continue;
             return anotherPersonsCheque(chqno, person);
@@ -147,7 +161,8 @@ QString chequeGroupsSql(bool in, const QString& where) {
 
 QVariantList groupParams(const TradingDocument& doc) {
     const postings::PostingSource own = doc.postingSource();
-    return {receivesCheques(doc.kind) ? QStringLiteral("I") : QStringLiteral("O"), own.module, codeKey(own.docno)};
+    return {receivesCheques(doc.kind) ? QStringLiteral("I") : QStringLiteral("O"), own.module,
+            rules::ownNumber(codeKey(own.docno))};
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ std::optional<DocumentFault> checkPayments(const TradingDocument& doc, const Doc
 
 // The guards the save and the delete ask (`deleteOrEdit`: "แก้ไข" or "ลบ"): a cheque the
 // register holds for another customer or supplier, then (received) a deposited cheque,
-// then a cleared or returned one. Empty when none; throws when a query fails.
+// then a cleared or returned one. Empty when none; throws when a query fails. The last
+// also refuses a cheque another document holds that was cleared or returned.
 QString chequeOfAnotherPerson(Connection& conn, const TradingDocument& doc);
 QString chequesHeldMessage(Connection& conn, const TradingDocument& doc, const QString& deleteOrEdit);
 

@@ -879,9 +879,18 @@ BalanceDialog::BalanceDialog(Side side)
     if (side == Side::Purchase) addCheck(QStringLiteral("chkShowAdd"), u8("แสดงยอดเป็นบวกเสมอ"), false)->hide();
 }
 
+namespace {
+// A debt not wholly settled: its amount less what was paid, worked out exactly.
+QString stillOpen(const Dialect& d) {
+    return d.exactAdd(
+               {QStringLiteral("COALESCE(d.amount, 0)"), d.exactNegate(QStringLiteral("COALESCE(d.settled, 0)"))}) +
+           QStringLiteral(" <> 0");
+}
+}  // namespace
+
 ReportQuery BalanceDialog::itemisedQuery(const Dialect& d, Side side, const ReportParams& p) {
     Criteria c;
-    if (!p.option(QStringLiteral("chkShowAll")).toBool()) c.add(QStringLiteral("d.amount <> COALESCE(d.settled, 0)"));
+    if (!p.option(QStringLiteral("chkShowAll")).toBool()) c.add(stillOpen(d));
     return debtsAsAtQuery(d, side, p, QStringLiteral("txtDate"),
                           QStringLiteral("d.personid, d.doctype, d.docno_ref AS docno, d.docdate_ref AS docdate,"
                                          " d.taxno_ref AS taxno, d.credit_term AS creditterm, d.duedate_ref AS duedate,"
@@ -965,7 +974,7 @@ AgeingDialog::AgeingDialog(Side side)
 
 ReportQuery AgeingDialog::ageingQuery(const Dialect& d, Side side, const ReportParams& p) {
     Criteria c;
-    c.add(QStringLiteral("d.amount <> COALESCE(d.settled, 0)"));
+    c.add(stillOpen(d));
     p.addRange(c, QStringLiteral("txtDocdate"), QStringLiteral("d.docdate_ref"));
     p.addRange(c, QStringLiteral("txtDocno"), QStringLiteral("d.docno_ref"));
     return debtsAsAtQuery(d, side, p, QStringLiteral("txtAtDate"),

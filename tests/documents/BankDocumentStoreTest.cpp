@@ -576,6 +576,36 @@ TEST_P(BankDocumentStoreTest, ATransferSendsFewStatements) {
     EXPECT_FALSE(BankDocumentStore(conn).load(BankKind::Transfer, d.docno));
 }
 
+// Two workstations changing one bank document: the later save of what it read before the
+// other's save is refused on the locked row, naming who saved first; nothing is lost.
+TEST_P(BankDocumentStoreTest, TheSecondOfTwoWorkstationsChangingOneDocumentIsRefusedNamingTheFirst) {
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    for (const BankKind kind : {BankKind::Transfer, BankKind::Deposit, BankKind::Income}) {
+        SCOPED_TRACE(int(kind));
+        const BankDocument d = document(kind, QStringLiteral("V-1"));
+        save(d);
+        BankDocument mine = *BankDocumentStore(conn).load(kind, QStringLiteral("V-1"), true);
+        BankDocument theirs = *BankDocumentStore(other).load(kind, QStringLiteral("V-1"), true);
+        theirs.amount = dec("2500");
+        theirs.emprec = QStringLiteral("E2");
+        {
+            Transaction tx(other);
+            BankDocumentStore(other).save(theirs, QStringLiteral("V-1"), {});
+            tx.commit();
+        }
+        mine.description = QStringLiteral("mine");
+        EXPECT_EQ(refusal(mine, QStringLiteral("V-1")),
+                  QStringLiteral("เอกสารเลขที่ V-1 ถูกแก้ไขโดย E2 หลังจากที่เปิดขึ้นมาแล้ว\r\n"
+                                 "โปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข.."));
+        BankDocument stored = *BankDocumentStore(conn).load(kind, QStringLiteral("V-1"), true);
+        EXPECT_EQ(stored.amount, dec("2500"));
+        stored.description = QStringLiteral("mine");
+        EXPECT_EQ(refusal(stored, QStringLiteral("V-1")), QString());
+        remove(kind, QStringLiteral("V-1"));
+    }
+}
+
 INSTANTIATE_DB_TEST(BankDocumentStoreTest);
 
 }  // namespace

@@ -393,6 +393,77 @@ TEST_P(ChequeDepositTest, TheChequeViewsKeepToTheDirection) {
               Decimal(500));
 }
 
+// A cheque is its bank, number and direction: an issued cheque of the same pair cleared
+// leaves the received one in hand and depositable; cheques cleared or returned without a
+// deposit are not offered by the in-hand list, the typed look-up or the find list.
+TEST_P(ChequeDepositTest, ACheckOfTheOtherDirectionLeavesTheChequeInHandAndOnlyDepositableChequesAreListed) {
+    cheque("AR", "R1", "111", "BBL", "I", "500");
+    cheque("AP", "P1", "111", "BBL", "O", "700");
+    ASSERT_EQ(refusal(deposit({line("111", "BBL")}, u8("D1"))), QString());
+    exec("INSERT INTO tb_chq_chequeresult (docno, doctype, docdate, acc_id) VALUES ('OP1', 'OP', '2024-03-20', 'B1')");
+    exec(
+        "INSERT INTO tb_chq_chequeresult_sub (docno, doctype, chqno, bankid, amount, feeamount, rowitem) "
+        "VALUES ('OP1', 'OP', '111', 'BBL', 700, 0, 1)");
+    exec("UPDATE tb_chq_chequetrans SET chqstatus = 'P' WHERE inout = 'O'");
+    {
+        Transaction tx(conn);
+        EXPECT_FALSE(
+            cheques::ChequeStates(conn).lock({u8("111"), u8("BBL"), postings::ChequeDirection::Received}).settled);
+        EXPECT_TRUE(
+            cheques::ChequeStates(conn).lock({u8("111"), u8("BBL"), postings::ChequeDirection::Issued}).settled);
+    }
+    // The deposit holding the received one is not frozen by the issued one's clearing.
+    EXPECT_EQ(refusal(deposit({line("111", "BBL")}, u8("D1")), u8("D1")), QString());
+    EXPECT_NO_THROW(remove(u8("D1")));
+    EXPECT_EQ(refusal(deposit({line("111", "BBL")}, u8("D2"))), QString());
+    remove(u8("D2"));
+
+    // Cleared (by a clearing line) or returned without a deposit: not offered.
+    cheque("AR", "R2", "222", "BBL", "I", "300");
+    cheque("AR", "R3", "333", "BBL", "I", "400");
+    cheque("AR", "R4", "444", "BBL", "I", "600");
+    exec("INSERT INTO tb_chq_chequeresult (docno, doctype, docdate, acc_id) VALUES ('IP1', 'IP', '2024-03-20', 'B1')");
+    exec(
+        "INSERT INTO tb_chq_chequeresult_sub (docno, doctype, chqno, bankid, amount, feeamount, rowitem) "
+        "VALUES ('IP1', 'IP', '222', 'BBL', 300, 0, 1)");
+    exec("UPDATE tb_chq_chequetrans SET chqstatus = 'R' WHERE chqno = '333'");
+    ChequeDepositStore store(conn);
+    QStringList listed;
+    for (const ChequeDepositLine& l : store.inHand({})) listed << l.chqno.trimmed();
+    EXPECT_EQ(listed, (QStringList{"111", "444"}));
+    EXPECT_TRUE(store.inHandByNumber(u8("222")).isEmpty());
+    EXPECT_TRUE(store.inHandByNumber(u8("333")).isEmpty());
+    EXPECT_EQ(store.inHandByNumber(u8("111")).size(), 1);
+    const CodeSearch find = inHandSearch();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT chqno FROM (%1) f ORDER BY chqno").arg(find.sql)),
+              (QStringList{"111", "444"}));
+    for (const char* chqno : {"222", "333"}) EXPECT_FALSE(refusal(deposit({line(chqno, "BBL")})).isEmpty()) << chqno;
+}
+
+// A locked period takes no new deposit and keeps its deposits from change and delete; a
+// fee below 0 or above the cheque is refused.
+TEST_P(ChequeDepositTest, ALockedPeriodAndAnImpossibleFeeAreRefused) {
+    cheque("AR", "R1", "111", "BBL", "I", "500");
+    cheque("AR", "R2", "222", "BBL", "I", "300");
+    const QString locked = u8("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..");
+    EXPECT_EQ(refusal(deposit({line("111", "BBL", "-1")}, u8("D1"))), u8("รายการเช็ครับ ลำดับที่ 1 ค่าธรรมเนียม ติดลบไม่ได้"));
+    EXPECT_EQ(refusal(deposit({line("111", "BBL", "500.01")}, u8("D1"))),
+              u8("รายการเช็ครับ ลำดับที่ 1 ค่าธรรมเนียม เกินมูลค่าเช็ค 500.00"));
+    ASSERT_EQ(refusal(deposit({line("111", "BBL", "10")}, u8("D1"))), QString());
+    exec("UPDATE tb_gl_periodsub SET gllock = 1");
+    EXPECT_EQ(refusal(deposit({line("222", "BBL")}, u8("D2"))), locked);
+    EXPECT_EQ(refusal(deposit({line("111", "BBL", "20")}, u8("D1")), u8("D1")), locked);
+    QString deleted;
+    try {
+        remove(u8("D1"));
+    } catch (const ChequeDepositRefused& r) {
+        deleted = r.message;
+    }
+    EXPECT_EQ(deleted, locked);
+    EXPECT_EQ(count(u8("SELECT COUNT(*) FROM tb_chq_depositchq_sub WHERE docno = 'D1' AND feeamount = 10")), 1);
+    EXPECT_EQ(count(u8("SELECT COUNT(*) FROM tb_chq_depositchq")), 1);
+}
+
 INSTANTIATE_DB_TEST(ChequeDepositTest);
 
 }  // namespace

@@ -581,6 +581,50 @@ TEST(DebtAmountsTest, RoundsToTheSatangKeepsTypedAmountsAndBasesTheVatOnWhatItIs
     EXPECT_EQ(debtAmounts(t).withholding, dec("31.5"));
 }
 
+// Whether a document is in use is asked by its identity: a settlement line naming another
+// person's or another kind's debt of the same number neither refuses a new document nor
+// keeps an unsettled one from its delete; a line naming it does.
+TEST_P(DebtDocumentStoreTest, InUseIsAskedByTheDebtsIdentity) {
+    for (K kind : {K::ReceivableCreation, K::PayableDecrease}) {
+        const DebtKindRow& k = debtKind(kind);
+        SCOPED_TRACE(k.windowName.toStdString());
+        QString header = k.settlementTables.last();
+        header.chop(4);
+        const QString cls = k.isCreation() ? QStringLiteral("B") : QStringLiteral("C");
+        const QString kindRef = k.isCreation() ? QStringLiteral("") : k.kindCode;
+        conn.Execute(
+            QStringLiteral("INSERT INTO %1 (docno, personid) VALUES ('R-2', 'P02'), ('R-3', 'P01')").arg(header));
+        // Another person's debt of the number, and the person's debt of another module.
+        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, rowitem, doctype_ref, apprecord_ref, kind_ref, docno_ref) "
+                                    "VALUES ('R-2', 1, ?, ?, ?, 'Y-1'), ('R-3', 1, ?, 'OTHER', ?, 'Y-1')")
+                         .arg(k.settlementTables.last()),
+                     {cls, k.module, kindRef, cls, kindRef});
+        DebtDocument d = document(kind, QStringLiteral("Y-1"));
+        ASSERT_EQ(refusalOf([&] { save(d); }), QString());
+        EXPECT_FALSE(debtDocumentUsed(conn, kind, QStringLiteral("Y-1")));
+        EXPECT_EQ(refusalOf([&] { remove(kind, d.key()); }), QString());
+        // A line naming its own debt keeps it.
+        ASSERT_EQ(refusalOf([&] { save(d); }), QString());
+        conn.Execute(QStringLiteral("UPDATE %1 SET personid = 'P01' WHERE docno = 'R-2'").arg(header));
+        EXPECT_TRUE(debtDocumentUsed(conn, kind, QStringLiteral("Y-1")));
+        EXPECT_EQ(refusalOf([&] { remove(kind, d.key()); }), debtDocumentUsedMessage(QStringLiteral("Y-1")));
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.settlementTables.last()));
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(header));
+        remove(kind, d.key());
+        for (const char* t : {"tb_gl_trans2plm", "tb_gl_transsub2plm"})
+            conn.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    }
+}
+
+// Deleting a document that is not stored says so instead of answering success.
+TEST_P(DebtDocumentStoreTest, DeletingADocumentNotStoredIsRefused) {
+    for (K kind : {K::ReceivableCreation, K::PayableDecrease}) {
+        SCOPED_TRACE(debtKind(kind).windowName.toStdString());
+        const DebtDocument d = document(kind, QStringLiteral("NONE-1"));
+        EXPECT_EQ(refusalOf([&] { remove(kind, d.key()); }), QStringLiteral("ไม่พบเอกสารเลขที่ NONE-1"));
+    }
+}
+
 INSTANTIATE_DB_TEST(DebtDocumentStoreTest);
 
 }  // namespace

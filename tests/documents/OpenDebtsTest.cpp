@@ -4,6 +4,8 @@
 #include "documents/OpenDebts.h"
 #include "support/CompanyDbFixture.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
@@ -81,6 +83,51 @@ protected:
         paid("R7", "C1", "", "", "", "BF1", nullptr, "100");
     }
 };
+
+// Every debt view adds a document's amount and VAT exactly at 10^13 on either engine, and
+// the open amount that is left is paid exactly.
+TEST_P(OpenDebtsTest, EveryDebtViewAddsAmountsExactly) {
+    const Decimal amount = dec("10000000000000.1234"), vat = dec("0.0001"), total = dec("10000000000000.1235");
+    for (const char* effect : {"+", "-"}) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, personid, taxno, "
+                                    "afterdiscount, amountvat, doc_effact, vattype, basevat) VALUES ('AR', ?, "
+                                    "'2024-03-01', 'C1', ?, ?, ?, ?, 1, ?)"),
+                     {QStringLiteral("B") + QLatin1String(effect), QStringLiteral("T") + QLatin1String(effect),
+                      QVariant::fromValue(amount), QVariant::fromValue(vat), QLatin1String(effect),
+                      QVariant::fromValue(amount)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_adjustar (apprecord, doctype, docno, docdate, personid, "
+                                    "taxno, afterdiscount, amountvat, doc_effact, vattype) VALUES ('AR', 'DD', ?, "
+                                    "'2024-03-01', 'C1', ?, ?, ?, ?, 1)"),
+                     {QStringLiteral("J") + QLatin1String(effect), QStringLiteral("J") + QLatin1String(effect),
+                      QVariant::fromValue(amount), QVariant::fromValue(vat), QLatin1String(effect)});
+    }
+    const auto figures = [&](const char* sql) {
+        QStringList out;
+        QSqlQuery q = conn.Query(QString::fromLatin1(sql));
+        while (q.next())
+            out << textFromDb(q.value(0)).trimmed() + QLatin1Char(' ') + decimalFromDb(q.value(1)).toString(4);
+        return out;
+    };
+    const QString t = total.toString(4), n = (-total).toString(4);
+    EXPECT_EQ(figures("SELECT docno_ref, amount FROM v_ar_historyrec ORDER BY docno_ref"),
+              (QStringList{"B+ " + t, "B- " + n, "J+ " + t, "J- " + n}));
+    EXPECT_EQ(figures("SELECT docno, total FROM v_ar_utrans ORDER BY docno"),
+              (QStringList{"B+ " + t, "B- " + t, "J+ " + t, "J- " + t}));
+    EXPECT_EQ(figures("SELECT docno, sumdr FROM v_ar_rep_cardar ORDER BY docno"),
+              (QStringList{"B+ " + t, "B- 0.0000", "J+ " + t, "J- 0.0000"}));
+    EXPECT_EQ(figures("SELECT docno, sumcr FROM v_ar_rep_cardar ORDER BY docno"),
+              (QStringList{"B+ 0.0000", "B- " + t, "J+ 0.0000", "J- " + t}));
+    EXPECT_EQ(figures("SELECT docno, sumdr FROM v_ar_list_createar ORDER BY docno"),
+              (QStringList{"B+ " + t, "B- 0.0000"}));
+    EXPECT_EQ(figures("SELECT docno, sumcr FROM v_ar_list_adjustar ORDER BY docno"),
+              (QStringList{"J+ 0.0000", "J- " + t}));
+    // Paid all but 0.0001: exactly that is open.
+    paid("R1", "C1", "B", "AR", "", "B+", "T+", "10000000000000.1234");
+    for (const OpenDebt& d : OpenDebts(conn, Side::Sales).list({QStringLiteral("C1"), {}, {}, {}}))
+        if (d.key.docno.trimmed() == QLatin1String("B+")) {
+            EXPECT_EQ(d.open, dec("0.0001"));
+        }
+}
 
 TEST_P(OpenDebtsTest, EveryWayOfAskingGivesOneOpenAmountPerDebt) {
     fill();

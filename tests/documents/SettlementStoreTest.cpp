@@ -6,7 +6,9 @@
 // holder counts; a failed writer storing nothing.
 #include "core/SvError.h"
 #include "documents/DeclaredPostings.h"
+#include "documents/DocumentRules.h"
 #include "documents/debts/Settlement.h"
+#include "documents/debts/SettlementPayment.h"
 #include "documents/debts/SettlementVoucher.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "support/CompanyDbFixture.h"
@@ -646,6 +648,253 @@ TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
         EXPECT_LE(counted([&] { remove(side, QStringLiteral("R-1")); }), c.remove) << told();
         EXPECT_FALSE(SettlementStore(conn, side).load(QStringLiteral("R-1")));
         exec("DELETE FROM tb_gl_transsub2plm");
+    }
+}
+
+// A new settlement (its number not stored yet) counts every other settlement's use of a
+// cheque, of its own kind too, and their tax invoices and voucher numbers.
+TEST_P(SettlementStoreTest, ANewSettlementCountsWhatOtherSettlementsOfItsKindHold) {
+    for (const Side side : kSides) {
+        const SettlementKind& k = settlementKind(side);
+        SCOPED_TRACE(k.windowName.toStdString());
+        Settlement first = settlement(side, QStringLiteral("R-1"));
+        const bool in = side == Side::Sales;
+        first.cheques[0].setText(in ? int(J::ciChqno) : int(J::coChqno), QStringLiteral("C-R-1"));
+        first.cheques[0].setAmount(in ? int(J::ciAmount) : int(J::coAmount), dec("500"));
+        Settlement next = settlement(side, QStringLiteral("R-2"));
+        Settlement theirs = settlement(side, QStringLiteral("R-3"));
+        save(first, {}, voucher());
+
+        // The rest of the cheque, 100, is offered to the next one and no more is taken.
+        next.taxno = QStringLiteral("TX-R-2");
+        next.lines.removeLast();
+        next.lines[0].setAmount(settleline::Payment, dec("300"));
+        next.payCash = Decimal();
+        next.payTransfer = dec("100");
+        next.cheques[0].setText(in ? int(J::ciChqno) : int(J::coChqno), QStringLiteral("C-R-1"));
+        next.cheques[0].setAmount(in ? int(J::ciAmount) : int(J::coAmount), dec("500"));
+        next.cheques[0].setAmount(in ? int(J::ciPaid) : int(J::coPaid), dec("200"));
+        next.payCheque = dec("200");
+        const SettlementPayment page(
+            conn, side, [&] { return next; }, [] { return QString(); });
+        const EarlierCheques offered = page.earlierCheques(QStringLiteral("C-R-1"));
+        ASSERT_EQ(offered.lines.size(), 1) << offered.refusal.toStdString();
+        EXPECT_EQ(offered.lines[0].amount(in ? int(J::ciRemain) : int(J::coRemain)), dec("100"));
+        EXPECT_EQ(refusal([&] { save(next); }), u8("เช็คเลขที่ C-R-1 ใช้เกินยอดเช็ค คงเหลือ 100.00"));
+
+        // Another person's cheque is not taken over.
+        theirs.personid = QStringLiteral("P2");
+        theirs.taxno = QStringLiteral("TX-R-3");
+        const QVector<OpenDebt> p2 = OpenDebts(conn, side).list({QStringLiteral("P2"), {}, {}, {}});
+        theirs.lines = {Settlement::lineOf(debtOf(p2, own(side), u8("D3")))};
+        theirs.payCash = Decimal();
+        theirs.payTransfer = Decimal();
+        theirs.cheques[0].setText(in ? int(J::ciChqno) : int(J::coChqno), QStringLiteral("C-R-1"));
+        theirs.cheques[0].setAmount(in ? int(J::ciAmount) : int(J::coAmount), dec("500"));
+        theirs.cheques[0].setAmount(in ? int(J::ciPaid) : int(J::coPaid), dec("50"));
+        theirs.payCheque = dec("50");
+        EXPECT_EQ(refusal([&] { save(theirs); }), u8("เช็คเลขที่ C-R-1 เป็นเช็คของ P1 ไม่อนุญาติให้บันทึกในเอกสารนี้ .."));
+
+        // A supplier's tax invoice recorded by another payment is refused with its message.
+        if (!in) {
+            Settlement again = next;
+            again.cheques.clear();
+            again.payCheque = Decimal();
+            again.payTransfer = dec("300");
+            again.taxno = QStringLiteral("TX-R-1");
+            EXPECT_EQ(refusal([&] { save(again); }), u8("เลขที่ใบกำกับภาษี [TX-R-1] ของเจ้าหนี้รายนี้ มีการบันทึกแล้ว"));
+        }
+
+        // Another document's voucher number counts for a new document of the same kind.
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans2plm (bookid, docno, docno_ref, app_rec, doctype) VALUES "
+                                    "('JV', 'V-77', 'R-5', ?, ?)"),
+                     {k.module, k.postingKind});
+        EXPECT_EQ(rules::voucherNumberUses(conn, QStringLiteral("JV"), QStringLiteral("V-77"),
+                                           {k.module, k.postingKind, QStringLiteral("R-9"), {}}, QString()),
+                  1);
+        exec("DELETE FROM tb_gl_trans2plm WHERE docno = 'V-77'");
+
+        remove(side, QStringLiteral("R-1"));
+        exec("DELETE FROM tb_gl_transsub2plm");
+    }
+}
+
+// A cheque on a clearing or return line is frozen for every later document: typed again it
+// is refused, never cleared a second time.
+TEST_P(SettlementStoreTest, AClearedOrReturnedChequeIsRefusedOnANewSettlement) {
+    for (const Side side : kSides) {
+        SCOPED_TRACE(settlementKind(side).windowName.toStdString());
+        const bool in = side == Side::Sales;
+        for (const char* result : {"P", "R"}) {
+            Settlement first = settlement(side, QStringLiteral("R-1"));
+            first.cheques[0].setAmount(in ? int(J::ciAmount) : int(J::coAmount), dec("1000"));
+            Settlement next = settlement(side, QStringLiteral("R-2"));
+            save(first, {}, voucher());
+            const QString doctype = QLatin1String(in ? "I" : "O") + QLatin1String(result);
+            conn.Execute(QStringLiteral("INSERT INTO tb_chq_chequeresult_sub (docno, doctype, chqno, bankid, amount, "
+                                        "feeamount, rowitem) VALUES ('X1', ?, 'C-R-1', 'BBL', 1000, 0, 1)"),
+                         {doctype});
+            next.taxno = QStringLiteral("TX-R-2");
+            next.lines.removeLast();
+            next.lines[0].setAmount(settleline::Payment, dec("400"));
+            next.payCash = Decimal();
+            next.payTransfer = Decimal();
+            next.cheques[0].setText(in ? int(J::ciChqno) : int(J::coChqno), QStringLiteral("C-R-1"));
+            next.cheques[0].setAmount(in ? int(J::ciAmount) : int(J::coAmount), dec("1000"));
+            EXPECT_EQ(refusal([&] { save(next); }),
+                      u8("เช็คเลขที่ C-R-1 ผ่านหรือคืนแล้ว ในเอกสารเลขที่ X1 ไม่อนุญาติให้บันทึกในเอกสารนี้ .."));
+            // The other direction's clearing of the same pair does not count.
+            conn.Execute(QStringLiteral("UPDATE tb_chq_chequeresult_sub SET doctype = ?"),
+                         {QLatin1String(in ? "O" : "I") + QLatin1String(result)});
+            EXPECT_EQ(refusal([&] { save(next); }), QString());
+            remove(side, QStringLiteral("R-2"));
+            exec("DELETE FROM tb_chq_chequeresult_sub");
+            remove(side, QStringLiteral("R-1"));
+            exec("DELETE FROM tb_gl_transsub2plm");
+        }
+    }
+}
+
+// Cheque and payment amounts that cannot be: each refused with a message naming the field.
+TEST_P(SettlementStoreTest, ImpossibleChequeAndPaymentAmountsAreRefusedNamingTheField) {
+    struct Case {
+        const char* name;
+        std::function<void(Settlement&)> change;
+        const char* message;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"a cheque of face 0",
+         [](Settlement& s) { s.cheques[0].setAmount(s.receives() ? int(J::ciAmount) : int(J::coAmount), Decimal()); },
+         "เช็คลำดับที่ 1 มูลค่าเช็ค ต้องมากกว่า 0", nullptr},
+        {"one cheque twice above its face",
+         [](Settlement& s) {
+             s.cheques << s.cheques[0];
+             s.payCheque = dec("800");
+             s.payCash = Decimal();
+             s.payTransfer = dec("100");
+         },
+         "เช็คลำดับที่ 2 เช็คเลขที่ C-R-1 ใช้เกินยอดเช็ค คงเหลือ 0.00", nullptr},
+        {"a negative cheque payment",
+         [](Settlement& s) {
+             s.cheques[0].setAmount(s.receives() ? int(J::ciPaid) : int(J::coPaid), dec("-100"));
+             s.payCheque = dec("-100");
+             s.payCash = dec("600");
+         },
+         "เช็คลำดับที่ 1 ยอดตัดจ่าย ติดลบไม่ได้", nullptr},
+        {"negative cash",
+         [](Settlement& s) {
+             s.payCash = dec("-100");
+             s.payTransfer = dec("600");
+         },
+         "เงินสด ติดลบไม่ได้", "pay_chash"},
+        {"a negative transfer",
+         [](Settlement& s) {
+             s.payCash = dec("600");
+             s.payTransfer = dec("-100");
+         },
+         "เงินโอน ติดลบไม่ได้", "pay_transfer"},
+        {"a negative fee", [](Settlement& s) { s.transferFee = dec("-10"); }, "ค่าธรรมเนียม ติดลบไม่ได้", "transfer_fee"},
+        {"a negative withholding",
+         [](Settlement& s) {
+             s.payWithholding = dec("-10");
+             s.payCash = dec("110");
+         },
+         "ภาษีหัก ณ ที่จ่าย ติดลบไม่ได้", "pay_psd"},
+        {"a discount above the total",
+         [](Settlement& s) {
+             s.discount = dec("2800");
+             s.payCash = dec("-2300");
+         },
+         "ส่วนลด ต้องไม่เกินยอดรวม 900.00", "discount"},
+    };
+    for (const Side side : kSides) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (side == Side::Sales ? " (receipt)" : " (payment)"));
+            Settlement s = settlement(side, QStringLiteral("R-1"));
+            c.change(s);
+            DocumentFault f;
+            try {
+                save(s, {}, voucher());
+            } catch (const SettlementRefused& r) {
+                f = r.fault;
+            }
+            EXPECT_EQ(f.message, u8(c.message));
+            if (c.field) {
+                EXPECT_EQ(f.field, QLatin1String(c.field));
+            }
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(s.kind().headerTable)), 0);
+        }
+    }
+}
+
+// A supplier payment pays its other expense on top of the grand total and counts other
+// income as a means: cash + cheques + transfer + withholding + other income - other
+// expense = grand total; F9 in the cash box follows the same rule.
+TEST_P(SettlementStoreTest, APaymentPaysItsOtherExpenseOnTop) {
+    Settlement s = settlement(Side::Purchase, QStringLiteral("R-1"));
+    s.lines[0].setAmount(settleline::Payment, dec("700"));  // a grand total of 1,000
+    s.payOther = dec("50");
+    s.payCheque = dec("200");
+    s.cheques[0].setAmount(J::coPaid, dec("200"));
+    s.payTransfer = dec("300");
+    s.payWithholding = dec("30");
+    EXPECT_EQ(s.grandTotal(), dec("1000"));
+    EXPECT_EQ(sales::cashRemainder(settlementCashPayments(s)), dec("520"));
+    const SettlementPayment page(
+        conn, Side::Purchase, [&] { return s; }, [] { return QString(); });
+    s.payCash = dec("520");
+    EXPECT_EQ(page.transferRemainder(), dec("300"));
+    EXPECT_EQ(page.chequeRemainder(s.cheques, 0), dec("200"));
+    s.payCash = dec("420");
+    EXPECT_EQ(refusal([&] { save(s); }), u8("ยอดจ่ายชำระไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง.."));
+    s.payCash = dec("520");
+    EXPECT_EQ(refusal([&] { save(s); }), QString());
+    // The receipt keeps its own signs: other payments are a means, other income on top.
+    Settlement r = settlement(Side::Sales, QStringLiteral("R-1"));
+    r.payOther = dec("50");
+    r.payCash = dec("50");
+    EXPECT_EQ(refusal([&] { save(r); }), QString());
+}
+
+// Two workstations changing one settlement: the later save of what it read before the
+// other's save is refused on the locked row, naming who saved first; nothing is lost.
+TEST_P(SettlementStoreTest, TheSecondOfTwoWorkstationsChangingOneSettlementIsRefusedNamingTheFirst) {
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    for (const Side side : kSides) {
+        SCOPED_TRACE(settlementKind(side).windowName.toStdString());
+        save(settlement(side, QStringLiteral("R-1")), {}, voucher());
+        Settlement mine = *SettlementStore(conn, side).load(QStringLiteral("R-1"));
+        Settlement theirs = *SettlementStore(other, side).load(QStringLiteral("R-1"));
+        theirs.payCash = dec("200");
+        theirs.payTransfer = dec("300");
+        theirs.emprec = QStringLiteral("E2");
+        save(other, theirs, QStringLiteral("R-1"), voucher());
+        mine.description = QStringLiteral("mine");
+        EXPECT_EQ(refusal([&] { save(mine, QStringLiteral("R-1"), voucher()); }),
+                  u8("เอกสารเลขที่ R-1 ถูกแก้ไขโดย E2 หลังจากที่เปิดขึ้นมาแล้ว\r\nโปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข.."));
+        Settlement stored = *SettlementStore(conn, side).load(QStringLiteral("R-1"));
+        EXPECT_EQ(stored.payCash, dec("200"));
+        // Read again, it saves.
+        stored.description = QStringLiteral("mine");
+        EXPECT_EQ(refusal([&] { save(stored, QStringLiteral("R-1"), voucher()); }), QString());
+        remove(side, QStringLiteral("R-1"));
+        exec("DELETE FROM tb_gl_transsub2plm");
+    }
+}
+
+// The person's type is stored and read back.
+TEST_P(SettlementStoreTest, ThePersonsTypeIsStoredAndReadBack) {
+    for (const Side side : kSides) {
+        const SettlementKind& k = settlementKind(side);
+        SCOPED_TRACE(k.windowName.toStdString());
+        Settlement s = settlement(side, QStringLiteral("R-1"));
+        s.taxType = 2;
+        save(s);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT taxtype FROM %1").arg(k.headerTable)), QStringList{u8("2")});
+        EXPECT_EQ(SettlementStore(conn, side).load(QStringLiteral("R-1"))->taxType, 2);
+        remove(side, QStringLiteral("R-1"));
     }
 }
 

@@ -991,6 +991,40 @@ TEST_P(LedgerRunsTest, CloseWindowNamesItsMenusAndABuddhistBackupName) {
     EXPECT_EQ(closedThrough(conn), QDate(2024, 12, 31));
 }
 
+// A run whose row another workstation changed after the run's snapshot was taken is run
+// again from its start (PostgreSQL's serialization failure); when every try meets such a
+// change the user reads Thai and the books are as the other workstation left them.
+TEST_P(LedgerRunsTest, ARunMeetingAnotherWorkstationsChangeIsRunAgainThenToldInThai) {
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES ('9990', 'start', 0)"));
+    for (const int meddles : {1, 5}) {
+        SCOPED_TRACE(meddles);
+        int tries = 0;
+        const RunOutcome o = runOn(conn, "gl_accumulate", [&](LedgerRun&) {
+            ++tries;
+            conn.Scalar(QStringLiteral("SELECT accname FROM tb_gl_accchart WHERE accno = '9990'"));
+            // Another workstation's change after the snapshot (SQLite's writers take turns).
+            if (isPg() && tries <= meddles)
+                other.Execute(QStringLiteral("UPDATE tb_gl_accchart SET accname = ? WHERE accno = '9990'"),
+                              {QStringLiteral("other %1").arg(tries)});
+            conn.Execute(QStringLiteral("UPDATE tb_gl_accchart SET accname = 'run' WHERE accno = '9990'"));
+        });
+        const QString name =
+            textFromDb(conn.Scalar(QStringLiteral("SELECT accname FROM tb_gl_accchart WHERE accno = '9990'")));
+        if (!isPg() || meddles < kRunAttempts) {
+            EXPECT_EQ(o, RunOutcome::Done) << lastMessage.toStdString();
+            EXPECT_EQ(tries, isPg() ? meddles + 1 : 1);
+            EXPECT_EQ(name, QStringLiteral("run"));
+        } else {
+            EXPECT_EQ(o, RunOutcome::Failed);
+            EXPECT_EQ(tries, kRunAttempts);
+            EXPECT_EQ(lastMessage, conflictRetriedText(kRunAttempts));
+            EXPECT_EQ(name, QStringLiteral("other %1").arg(kRunAttempts));
+        }
+    }
+}
+
 TEST_P(LedgerRunsTest, ASecondStartIsRefusedWhileOneHoldsTheLock) {
     Connection other;  // another workstation
     ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();

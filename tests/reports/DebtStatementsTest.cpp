@@ -281,6 +281,15 @@ TEST_P(DebtStatementsTest, AgeingListsADaysAdjustmentsBeforeItsCreations) {
     EXPECT_EQ(numbers.mid(numbers.indexOf(QStringLiteral("Z3"))), (QStringList{"Z3", "Z1", "Z2"}));
 }
 
+// A debt settled to the satang leaves both statements by debt though its two amounts add
+// up to no double (172,257.43 + 12,058.02).
+TEST_P(DebtStatementsTest, ADebtSettledExactlyIsNoRowOfTheStatementsByDebt) {
+    creation("AR", "S1", "C3", "172257.43", "12058.02", "2024-03-01", "2024-03-31");
+    paid("R90", "2024-04-01", "C3", "B", "AR", "", "S1", "T-S1", "184315.45");
+    EXPECT_FALSE(balances("Rep_Ar_AnalysisAge", QDate(2024, 6, 30), 0, "txtDocNo").contains(u8("S1")));
+    EXPECT_FALSE(balances("Rep_Ar_SummaryAr", QDate(2024, 6, 30), 0, "txtDocno").contains(u8("S1")));
+}
+
 TEST_P(DebtStatementsTest, AnImpossibleDateRunsNothing) {
     openAt("Rep_Ar_AnalysisAge", QDate(2024, 6, 30), 0);
     dialog->dateBox(QStringLiteral("txtDocdate"), 0)->setText(QStringLiteral("31/02/2567"));

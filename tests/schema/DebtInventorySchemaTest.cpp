@@ -409,8 +409,12 @@ TEST(DebtInventorySchemaOrder, ColumnsKeepTheExchangeOrder) {
         {"tb_ic_warehouse_sub",
          QStringLiteral("docno,productid,productname,storeid,unitid,amount,costperunit,totalamount,rowitem,doctype")},
     };
+    // Settlement headers end with the version their saves compare.
+    const QStringList versioned{"tb_ap_payment", "tb_ar_receipt"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
-        EXPECT_EQ(tableOf(q(c.table)).columnNames().join(QLatin1Char(',')).toLower(), c.columns.toLower());
+        const QString columns =
+            c.columns + (versioned.contains(QLatin1String(c.table)) ? QStringLiteral(",docversion") : QString());
+        EXPECT_EQ(tableOf(q(c.table)).columnNames().join(QLatin1Char(',')).toLower(), columns.toLower());
     }
 }

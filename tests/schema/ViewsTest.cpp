@@ -530,6 +530,28 @@ TEST_P(ViewsDb, DatedViewsGiveTheRightYearAndMonth) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT %1) FROM v_sal_aunion_sale").arg(d.yearOf("docdate"))), 2);
 }
 
+// Two amounts of a row are added or subtracted exactly in the views at 10^13 on either
+// engine: a sale and a return (negated), a bank income less its tax, a book's balance.
+TEST_P(ViewsDb, ViewsAddAmountsOfARowExactly) {
+    createSchema(conn);
+    fixture();
+    const Decimal big = Decimal::parse(u"10000000000000.1234").value(), small = Decimal::parse(u"0.0001").value();
+    const Decimal sum = Decimal::parse(u"10000000000000.1235").value();
+    const Decimal less = Decimal::parse(u"10000000000000.1233").value();
+    conn.Execute(QStringLiteral("UPDATE tb_sal_salecash SET afterdiscount = ?, amountvat = ? WHERE docno = 'SC1'"),
+                 {QVariant::fromValue(big), QVariant::fromValue(small)});
+    conn.Execute(QStringLiteral("UPDATE tb_sal_salereturn SET amount = ?, amountvat = ? WHERE docno = 'SR1'"),
+                 {QVariant::fromValue(big), QVariant::fromValue(small)});
+    conn.Execute(QStringLiteral("UPDATE tb_chq_incomeexpense SET amount = ?, amountpsd = ? WHERE docno = 'BI1'"),
+                 {QVariant::fromValue(big), QVariant::fromValue(small)});
+    const auto figure = [&](const char* sql) { return decimalFromDb(conn.Scalar(QString::fromLatin1(sql))); };
+    EXPECT_EQ(figure("SELECT grandtotal FROM v_sal_unionall WHERE docno = 'SC1'"), sum);
+    EXPECT_EQ(figure("SELECT grandtotal FROM v_sal_unionall WHERE docno = 'SR1'"), -sum);
+    EXPECT_EQ(figure("SELECT amount FROM v_chq_incomeexpense WHERE docno = 'BI1'"), less);
+    EXPECT_EQ(figure("SELECT amountin FROM v_chq_listincomeexpense WHERE docno = 'BI1'"), less);
+    EXPECT_EQ(figure("SELECT amount FROM v_chq_accremain WHERE docno = 'BI1'"), less);
+}
+
 TEST_P(ViewsDb, SalesUnionsKeepSignsAndKinds) {
     createSchema(conn);
     fixture();
