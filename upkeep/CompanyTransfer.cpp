@@ -132,6 +132,56 @@ QVector<TransferStep> buildMasterSteps() {
     return v;
 }
 
+// Rows a document owns in a shared table: those of its module (and kind) whose `on`
+// columns hold its key.
+LinkedRows ownedRows(const char* table, QStringList on, const QString& module, bool onlyWithLink) {
+    LinkedRows l;
+    l.table = QLatin1String(table);
+    l.on = std::move(on);
+    l.where.text = QStringLiteral("apprecord = ?");
+    l.where.values << module;
+    l.onlyWithLink = onlyWithLink;
+    return l;
+}
+
+// The modules the module items' documents stand for in the shared tables.
+SharedRows sharedByModules(const char* column, bool withLedger) {
+    SharedRows r;
+    r.column = QLatin1String(column);
+    r.modules = {{QStringLiteral("PUR"), QStringLiteral("D2")}, {QStringLiteral("SAL"), QStringLiteral("D3")},
+                 {QStringLiteral("AP"), QStringLiteral("D5")},  {QStringLiteral("AR"), QStringLiteral("D6")},
+                 {QStringLiteral("CHQ"), QStringLiteral("D7")}, {QStringLiteral("SYS"), QStringLiteral("D9")}};
+    if (withLedger) r.modules << ModuleItem{QStringLiteral("GL"), QStringLiteral("D10")};
+    return r;
+}
+
+QVector<TransferStep> buildTaxSteps() {
+    // Keyed (taxno, personid, statustax): one number of two suppliers and of a sale apart.
+    TransferStep s = step("uf_transfer_tb_vat_doctax", "ภาษีซื้อ/ภาษีขาย", "tb_vat_doctax");
+    s.dateColumn = QStringLiteral("taxdate");
+    s.shared = sharedByModules("apprecord", true);
+    return {s};
+}
+
+QVector<TransferStep> buildLedgerSteps() {
+    // The journal, keyed (bookid, docno): a voucher of the ledger brings its lines and the
+    // cheques, transfers and tax rows filed under it (GL, its book, its number); a voucher
+    // a document made, whose item does not bring it, comes with its lines only.
+    TransferStep s = step("uf_transfer_tb_gl_trans", "รายวันทั่วไป", "tb_gl_trans");
+    s.dateColumn = QStringLiteral("docdate");
+    s.shared = sharedByModules("apprecord", false);
+    LinkedRows lines;
+    lines.table = QStringLiteral("tb_gl_transsub");
+    s.children << lines;
+    const QString gl = QStringLiteral("GL");
+    s.owned << ownedRows("tb_chq_chequetrans", {QStringLiteral("bookid"), QStringLiteral("docno")}, gl, false)
+            << ownedRows("tb_Sys_TransferMoney", {QStringLiteral("bookid"), QStringLiteral("docno_ref")}, gl, false)
+            << ownedRows("tb_vat_doctax", {QStringLiteral("bookid"), QStringLiteral("docno_ref")}, gl, false);
+    s.rules << rule("postgl", ColumnRule::NullAsZero);
+    s.counter = CounterRule::VoucherBooks;
+    return {s};
+}
+
 // The rows of a table, whole, each value as the registry's column type binds it.
 struct TableRows {
     const Table* table = nullptr;
@@ -161,9 +211,21 @@ const QVector<TransferStep>& masterSteps() {
     return steps;
 }
 
+const QVector<TransferStep>& taxSteps() {
+    static const QVector<TransferStep> steps = buildTaxSteps();
+    return steps;
+}
+
+const QVector<TransferStep>& ledgerSteps() {
+    static const QVector<TransferStep> steps = buildLedgerSteps();
+    return steps;
+}
+
 const QVector<TransferStep>& stepsOf(const QString& itemKey) {
     static const QVector<TransferStep> none;
     if (itemKey == QLatin1String("T1")) return masterSteps();
+    if (itemKey == QLatin1String("D8")) return taxSteps();
+    if (itemKey == QLatin1String("D10")) return ledgerSteps();
     return none;
 }
 
@@ -445,24 +507,64 @@ SqlCondition dateCondition(const QString& column, const std::optional<QDate>& fr
     return c;
 }
 
-// The book counter rule: every book written that numbers its vouchers moves its counter
-// forward while prefix + counter is a voucher of that book in the destination's journal.
+// Both conditions (either may be empty).
+SqlCondition both(const SqlCondition& a, const SqlCondition& b) {
+    if (a.isEmpty()) return b;
+    if (b.isEmpty()) return a;
+    return SqlCondition{QLatin1Char('(') + a.text + QStringLiteral(") AND (") + b.text + QLatin1Char(')'),
+                        a.values + b.values};
+}
+
+// The rows of a shared table that are not left to the documents of another item of the run.
+SqlCondition notLeftOut(const SharedRows& shared, const QStringList& itemsRun, bool link) {
+    SqlCondition c;
+    if (shared.column.isEmpty() || !link) return c;
+    QStringList marks;
+    for (const ModuleItem& m : shared.modules)
+        if (itemsRun.contains(m.item)) {
+            marks << QStringLiteral("?");
+            c.values << m.module;
+        }
+    if (!marks.isEmpty())
+        c.text = QStringLiteral("COALESCE(%1, '') NOT IN (%2)").arg(shared.column, marks.join(QLatin1Char(',')));
+    return c;
+}
+
+// A book's counter moves forward while prefix + counter is a voucher of that book in the
+// destination's journal (never back).
+void moveBookCounter(Connection& dest, const QVariant& book, const QString& prefix, const QString& start) {
+    QSet<QString> held;
+    QSqlQuery q = dest.Query(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = ?"), {book});
+    while (q.next()) held.insert(q.value(0).toString().trimmed().toCaseFolded());
+    QString counter = start;
+    for (int i = 0; i <= held.size() && held.contains((prefix + counter).trimmed().toCaseFolded()); ++i)
+        counter = DocumentNumbering::nextBookCounter(counter);
+    if (counter != start)
+        dest.Execute(QStringLiteral("UPDATE tb_gl_book SET docno = ? WHERE bookid = ?"), {counter, book});
+}
+
+// The book counter rule on every book written that numbers its vouchers.
 void moveBookCounters(Connection& dest, const CopyRows& written) {
     const QVector<int> cols = columnsAt(written, {QStringLiteral("bookid"), QStringLiteral("runyn"),
                                                   QStringLiteral("prefix"), QStringLiteral("docno")});
     for (const QVariantList& r : written.rows) {
-        const QVariant& book = r[cols[0]];
         if (r[cols[1]].toInt() != 1 || r[cols[2]].isNull() || r[cols[3]].isNull()) continue;
-        const QString prefix = r[cols[2]].toString();
-        const QString start = r[cols[3]].toString();
-        QSet<QString> held;
-        QSqlQuery q = dest.Query(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = ?"), {book});
-        while (q.next()) held.insert(q.value(0).toString().trimmed().toCaseFolded());
-        QString counter = start;
-        for (int i = 0; i <= held.size() && held.contains((prefix + counter).trimmed().toCaseFolded()); ++i)
-            counter = DocumentNumbering::nextBookCounter(counter);
-        if (counter != start)
-            dest.Execute(QStringLiteral("UPDATE tb_gl_book SET docno = ? WHERE bookid = ?"), {counter, book});
+        moveBookCounter(dest, r[cols[0]], r[cols[2]].toString(), r[cols[3]].toString());
+    }
+}
+
+// The same on the destination's book of every voucher written.
+void moveVoucherBookCounters(Connection& dest, const CopyRows& written) {
+    const int at = columnsAt(written, {QStringLiteral("bookid")}).first();
+    QSet<QString> seen;
+    for (const QVariantList& r : written.rows) {
+        const QVariant& book = r[at];
+        if (book.isNull() || seen.contains(book.toString())) continue;
+        seen.insert(book.toString());
+        QSqlQuery q =
+            dest.Query(QStringLiteral("SELECT runyn, prefix, docno FROM tb_gl_book WHERE bookid = ?"), {book});
+        if (!q.next() || q.value(0).toInt() != 1 || q.isNull(1) || q.isNull(2)) continue;
+        moveBookCounter(dest, book, q.value(1).toString(), q.value(2).toString());
     }
 }
 
@@ -489,7 +591,10 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
     // The source's rows as the copy engine checks and binds them, the named rules applied.
     io.look();
     const CopyMapping mapping = mappingOf(step.caption, table, step.rules);
-    const TableRows read = io.read(table, dateCondition(step.dateColumn, from, to));
+    const bool document = !step.dateColumn.isEmpty();
+    const SqlCondition own = notLeftOut(step.shared, m_itemsRun, link);
+    const SqlCondition range = dateCondition(step.dateColumn, from, to);
+    const TableRows read = io.read(table, both(own, range));
     ReadRows readRows(read, mapping.sourceColumns());
     const CopyRows src = engine.read(mapping, readRows);
     const QVector<int> keyCols = columnsAt(src, keyNames);
@@ -534,25 +639,40 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
     QSet<QString> keepKeys;
     bool clearAll = false;
     switch (option) {
-        case Option::Clear: {
-            QSet<QString> used;
-            if (!step.inUseView.isEmpty() && m_registry.view(step.inUseView)) {
-                QSqlQuery q = m_dest.Query(QStringLiteral("SELECT DISTINCT ID FROM %1").arg(step.inUseView));
-                while (q.next())
-                    if (!q.isNull(0)) used.insert(foldKey({q.value(0)}, {0}));
-            }
-            for (auto it = destKeys.cbegin(); it != destKeys.cend(); ++it) {
-                if (!srcKeys.contains(it.key()) && used.contains(foldKey(it.value(), {0}))) {
-                    keepKeys.insert(it.key());
-                    result.keptCodes << it.value().first().toString();
-                } else {
-                    goKeys << it.value();
+        case Option::Clear:
+            if (document) {
+                // The destination's documents inside the range, and those the source writes.
+                QSet<QString> going;
+                for (const QVariantList& k : io.destValues(table.name, keyNames, both(own, range))) {
+                    going.insert(foldKey(k, all));
+                    goKeys << k;
                 }
+                for (const QString& k : srcKeys) {
+                    const auto it = destKeys.constFind(k);
+                    if (it != destKeys.cend() && !going.contains(k)) goKeys << it.value();
+                }
+                for (qsizetype i = 0; i < src.rows.size(); ++i) toWrite << i;
+                break;
             }
-            clearAll = keepKeys.isEmpty();
-            for (qsizetype i = 0; i < src.rows.size(); ++i) toWrite << i;
+            {
+                QSet<QString> used;
+                if (!step.inUseView.isEmpty() && m_registry.view(step.inUseView)) {
+                    QSqlQuery q = m_dest.Query(QStringLiteral("SELECT DISTINCT ID FROM %1").arg(step.inUseView));
+                    while (q.next())
+                        if (!q.isNull(0)) used.insert(foldKey({q.value(0)}, {0}));
+                }
+                for (auto it = destKeys.cbegin(); it != destKeys.cend(); ++it) {
+                    if (!srcKeys.contains(it.key()) && used.contains(foldKey(it.value(), {0}))) {
+                        keepKeys.insert(it.key());
+                        result.keptCodes << it.value().first().toString();
+                    } else {
+                        goKeys << it.value();
+                    }
+                }
+                clearAll = keepKeys.isEmpty();
+                for (qsizetype i = 0; i < src.rows.size(); ++i) toWrite << i;
+            }
             break;
-        }
         case Option::Skip:
             for (qsizetype i = 0; i < src.rows.size(); ++i)
                 if (!destKeys.contains(foldKey(src.rows[i], keyCols))) toWrite << i;
@@ -577,6 +697,9 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
         io.deleteKeys(table.name, keyNames, goKeys, {});
     QSet<QString> written;
     for (qsizetype i : toWrite) written.insert(foldKey(src.rows[i], keyCols));
+    // A document's linked rows go with it: those of the documents removed and written.
+    if (document)
+        for (const QVariantList& k : goKeys) written.insert(foldKey(k, all));
     for (const Linked& l : linked) {
         if (clearAll) {
             io.deleteAll(l.decl->table, l.decl->where);
@@ -590,7 +713,7 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
             const QString key = foldKey(k, on);
             if (seen.contains(key)) continue;
             seen.insert(key);
-            if (option == Option::Clear ? !keepKeys.contains(key) : written.contains(key)) keys << k;
+            if (option == Option::Clear && !document ? !keepKeys.contains(key) : written.contains(key)) keys << k;
         }
         io.deleteKeys(l.decl->table, l.on, keys, l.decl->where);
     }
@@ -605,6 +728,7 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
             if (it != l.byKey.cend()) at += *it;
         }
         engine.write(l.mapping, pick(l.rows, at));
+        if (stepHook) stepHook(step.procedure + QLatin1Char('/') + l.decl->table);
     }
     for (const Column& c : table.columns)
         if (c.identity && !rows.rows.isEmpty()) {
@@ -614,6 +738,7 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
     result.written = rows.rows.size();
 
     if (step.counter == CounterRule::BookCounter) moveBookCounters(m_dest, rows);
+    if (step.counter == CounterRule::VoucherBooks) moveVoucherBookCounters(m_dest, rows);
     if (stepHook) stepHook(step.procedure);
     return result;
 }
@@ -624,6 +749,9 @@ QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool
     Transaction read(m_source);
     if (!m_source.dialect().snapshotSql().isEmpty()) m_source.Execute(m_source.dialect().snapshotSql());
     bool stopped = false;
+    m_itemsRun.clear();
+    for (const TransferRow& row : rows)
+        if (row.ticked && optionOfLetter(row.option) && !stepsOf(row.key).isEmpty()) m_itemsRun << row.key;
     for (const TransferRow& row : rows) {
         ItemOutcome o;
         o.key = row.key;
