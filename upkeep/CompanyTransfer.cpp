@@ -4,6 +4,8 @@
 #include "core/SvError.h"
 #include "db/RowInserts.h"
 #include "documents/DocumentNumbering.h"
+#include "documents/debts/DebtKinds.h"
+#include "documents/debts/Settlement.h"
 #include "upkeep/CopyEngine.h"
 #include "upkeep/DumpCodec.h"
 #include "upkeep/LedgerRun.h"
@@ -155,6 +157,118 @@ SharedRows sharedByModules(const char* column, bool withLedger) {
     return r;
 }
 
+// Where a step's key holds its documents' source: its module and kind columns (empty:
+// every row of the step is of the one module or kind given) and its number column.
+struct SourceShape {
+    QString module, kind;      // fixed parts, bound in the condition
+    bool moduleInKey = false;  // the key's first column is the module
+    bool kindInKey = false;    // the key's next column is the kind
+};
+
+// The linked table's columns naming a source, in the key's order, and the condition on its
+// fixed parts.
+LinkedRows sourceRows(const char* table, const SourceShape& shape, const char* moduleColumn, const char* kindColumn,
+                      const char* numberColumn, bool onlyWithLink) {
+    LinkedRows l;
+    l.table = QLatin1String(table);
+    if (shape.moduleInKey) l.on << QLatin1String(moduleColumn);
+    if (shape.kindInKey) l.on << QLatin1String(kindColumn);
+    l.on << QLatin1String(numberColumn);
+    l.where.text = QStringLiteral("%1 = ?").arg(QLatin1String(moduleColumn));
+    l.where.values << shape.module;
+    if (!shape.kindInKey) {
+        l.where.text += QStringLiteral(" AND %1 = ?").arg(QLatin1String(kindColumn));
+        l.where.values << shape.kind;
+    }
+    l.onlyWithLink = onlyWithLink;
+    return l;
+}
+
+// What a document owns in the shared tables, by its source: with links the journal copies
+// of its staged vouchers with their lines (first, while the staged vouchers still name
+// them), its tax rows, cheques and transfers; always its staged vouchers with their lines.
+QVector<LinkedRows> ownedBySource(const SourceShape& shape) {
+    QVector<LinkedRows> v;
+    const LinkedRows staged = sourceRows("tb_gl_trans2plm", shape, "app_rec", "doctype", "docno_ref", false);
+    for (const char* journal : {"tb_gl_trans", "tb_gl_transsub"}) {
+        LinkedRows j;
+        j.table = QLatin1String(journal);
+        j.on = QStringList{QStringLiteral("bookid"), QStringLiteral("docno")};
+        j.where.text = QStringLiteral("apprecord = ?");
+        j.where.values << shape.module;
+        j.onlyWithLink = true;
+        j.via = staged.table;
+        j.viaOn = staged.on;
+        j.viaColumns = j.on;
+        j.viaWhere = staged.where;
+        v << j;
+    }
+    v << sourceRows("tb_vat_doctax", shape, "apprecord", "doctype", "docno_ref", true)
+      << sourceRows("tb_chq_chequetrans", shape, "apprecord", "doctype", "docno", true)
+      << sourceRows("tb_Sys_TransferMoney", shape, "apprecord", "doctype", "docno_ref", true) << staged
+      << sourceRows("tb_gl_transsub2plm", shape, "app_rec", "doctype", "docno_ref", false);
+    return v;
+}
+
+// The five steps of a debt item: opening balances, creations, increases and decreases,
+// bills with their lines, settlements with their lines.
+QVector<TransferStep> buildDebtSteps(Side side) {
+    const bool ar = side == Side::Sales;
+    const DebtKindRow& creation = debtKind(ar ? DebtKind::ReceivableCreation : DebtKind::PayableCreation);
+    const SettlementKind& settlement = settlementKind(side);
+    const char* foreign = ar ? "SAL" : "PUR";
+    const char* foreignItem = ar ? "D3" : "D2";
+    SharedRows shared;
+    shared.column = QStringLiteral("apprecord");
+    shared.modules << ModuleItem{QLatin1String(foreign), QLatin1String(foreignItem)};
+    const QVector<NamedRule> ledgerFlags{rule("postgl", ColumnRule::NullAsZero),
+                                         rule("editgl", ColumnRule::NullAsZero)};
+    QVector<TransferStep> v;
+    TransferStep s;
+
+    s = ar ? step("uf_transfer_tb_ar_beginterm", "ลูกหนี้ยกมา", "tb_ar_beginterm")
+           : step("uf_transfer_tb_ap_beginterm", "เจ้าหนี้ยกมา", "tb_ap_beginterm");
+    s.dateColumn = QStringLiteral("docdate");
+    v << s;
+
+    // Keyed (apprecord, docno): a creation and a trading document's row under one number apart.
+    s = ar ? step("uf_transfer_tb_ar_createar", "ตั้งลูกหนี้", "tb_ar_createar")
+           : step("uf_transfer_tb_ap_createap", "ตั้งเจ้าหนี้", "tb_ap_createap");
+    s.dateColumn = QStringLiteral("docdate");
+    s.shared = shared;
+    s.owned = ownedBySource({creation.module, creation.kindCode, true, false});
+    s.rules = ledgerFlags;
+    v << s;
+
+    // Keyed (apprecord, doctype, docno): the row's kind is its postings' kind.
+    s = ar ? step("uf_transfer_tb_ar_adjustar", "เพิ่ม/ลด (ลูกหนี้)", "tb_ar_adjustar")
+           : step("uf_transfer_tb_ap_adjustap", "เพิ่ม/ลด (เจ้าหนี้)", "tb_ap_adjustap");
+    s.dateColumn = QStringLiteral("docdate");
+    s.shared = shared;
+    s.owned = ownedBySource({creation.module, QString(), true, true});
+    s.rules = ledgerFlags;
+    v << s;
+
+    s = ar ? step("uf_transfer_tb_ar_bill", "ใบวางบิล", "tb_ar_bill")
+           : step("uf_transfer_tb_ap_bill", "รับวางบิล", "tb_ap_bill");
+    s.dateColumn = QStringLiteral("docdate");
+    LinkedRows billLines;
+    billLines.table = s.table + QStringLiteral("_sub");
+    s.children << billLines;
+    v << s;
+
+    s = ar ? step("uf_transfer_tb_ar_receipt", "รับชำระหนี้", "tb_ar_receipt")
+           : step("uf_transfer_tb_ap_payment", "จ่ายชำระหนี้", "tb_ap_payment");
+    s.dateColumn = QStringLiteral("docdate");
+    LinkedRows settled;
+    settled.table = settlement.lineTable;
+    s.children << settled;
+    s.owned = ownedBySource({settlement.module, settlement.postingKind, false, false});
+    s.rules = ledgerFlags;
+    v << s;
+    return v;
+}
+
 QVector<TransferStep> buildTaxSteps() {
     // Keyed (taxno, personid, statustax): one number of two suppliers and of a sale apart.
     TransferStep s = step("uf_transfer_tb_vat_doctax", "ภาษีซื้อ/ภาษีขาย", "tb_vat_doctax");
@@ -211,6 +325,16 @@ const QVector<TransferStep>& masterSteps() {
     return steps;
 }
 
+const QVector<TransferStep>& payableSteps() {
+    static const QVector<TransferStep> steps = buildDebtSteps(Side::Purchase);
+    return steps;
+}
+
+const QVector<TransferStep>& receivableSteps() {
+    static const QVector<TransferStep> steps = buildDebtSteps(Side::Sales);
+    return steps;
+}
+
 const QVector<TransferStep>& taxSteps() {
     static const QVector<TransferStep> steps = buildTaxSteps();
     return steps;
@@ -224,6 +348,8 @@ const QVector<TransferStep>& ledgerSteps() {
 const QVector<TransferStep>& stepsOf(const QString& itemKey) {
     static const QVector<TransferStep> none;
     if (itemKey == QLatin1String("T1")) return masterSteps();
+    if (itemKey == QLatin1String("D5")) return payableSteps();
+    if (itemKey == QLatin1String("D6")) return receivableSteps();
     if (itemKey == QLatin1String("D8")) return taxSteps();
     if (itemKey == QLatin1String("D10")) return ledgerSteps();
     return none;
@@ -337,11 +463,21 @@ public:
         return out;
     }
 
+    // The source's values of some columns, one list per row.
+    QVector<QVariantList> sourceValues(const QString& table, const QStringList& columns, const SqlCondition& where) {
+        return values(m_source, table, columns, where);
+    }
+
     // The destination's values of some columns, one list per row.
     QVector<QVariantList> destValues(const QString& table, const QStringList& columns, const SqlCondition& where) {
+        return values(m_dest, table, columns, where);
+    }
+
+    static QVector<QVariantList> values(Connection& conn, const QString& table, const QStringList& columns,
+                                        const SqlCondition& where) {
         QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1Char(',')), table);
         if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.text;
-        QSqlQuery q = m_dest.Query(sql, where.values);
+        QSqlQuery q = conn.Query(sql, where.values);
         QVector<QVariantList> out;
         while (q.next()) {
             QVariantList r;
@@ -618,7 +754,21 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
         x.rows = engine.read(x.mapping, lrRows);
         x.on = l.on.isEmpty() ? keyNames : l.on;
         const QVector<int> on = columnsAt(x.rows, x.on);
-        for (qsizetype i = 0; i < x.rows.rows.size(); ++i) x.byKey[foldKey(x.rows.rows[i], on)] << i;
+        // Through another table: its rows name the linked rows' values under the step's key.
+        QHash<QString, QString> parentOf;
+        QVector<int> viaKey, viaNamed;
+        for (int i = 0; i < l.viaOn.size(); ++i) viaKey << i;
+        for (int i = 0; i < l.viaColumns.size(); ++i) viaNamed << int(l.viaOn.size()) + i;
+        if (!l.via.isEmpty())
+            for (const QVariantList& r : io.sourceValues(l.via, l.viaOn + l.viaColumns, l.viaWhere))
+                parentOf.insert(foldKey(r, viaNamed), foldKey(r, viaKey));
+        for (qsizetype i = 0; i < x.rows.rows.size(); ++i) {
+            const QString k = foldKey(x.rows.rows[i], on);
+            if (l.via.isEmpty())
+                x.byKey[k] << i;
+            else if (const auto it = parentOf.constFind(k); it != parentOf.cend())
+                x.byKey[*it] << i;
+        }
         linked << x;
     };
     for (const LinkedRows& l : step.children) addLinked(l);
@@ -709,6 +859,22 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
         QSet<QString> seen;
         QVector<int> on;
         for (int i = 0; i < l.on.size(); ++i) on << i;
+        if (!l.decl->via.isEmpty()) {
+            // The destination's rows named by its rows of the other table under the keys going.
+            const LinkedRows& d = *l.decl;
+            QVector<int> viaKey, viaNamed;
+            for (int i = 0; i < d.viaOn.size(); ++i) viaKey << i;
+            for (int i = 0; i < d.viaColumns.size(); ++i) viaNamed << int(d.viaOn.size()) + i;
+            for (const QVariantList& r : io.destValues(d.via, d.viaOn + d.viaColumns, d.viaWhere)) {
+                if (!written.contains(foldKey(r, viaKey))) continue;
+                const QString named = foldKey(r, viaNamed);
+                if (seen.contains(named)) continue;
+                seen.insert(named);
+                keys << r.mid(d.viaOn.size());
+            }
+            io.deleteKeys(d.table, l.on, keys, d.where);
+            continue;
+        }
         for (const QVariantList& k : io.destValues(l.decl->table, l.on, l.decl->where)) {
             const QString key = foldKey(k, on);
             if (seen.contains(key)) continue;

@@ -56,11 +56,17 @@ struct NamedRule {
 // step's key, in key order (empty: the key's own names); `where` narrows them to the
 // rows the step's kind owns (a condition on that table alone, its values bound). Such
 // rows are deleted, skipped and written with their row, never counted.
+// Rows found through another table (a document's journal copies, through its staged
+// vouchers): `via`'s rows narrowed by `viaWhere` whose `viaOn` columns hold the step's key
+// name in `viaColumns` the `on` values of the linked rows.
 struct LinkedRows {
     QString table;
     QStringList on;
     SqlCondition where;
     bool onlyWithLink = false;  // owned rows: travel only when the run links systems
+    QString via;
+    QStringList viaOn, viaColumns;
+    SqlCondition viaWhere;
 };
 
 // A counter a step moves after its writes.
@@ -105,7 +111,10 @@ struct TransferStep {
 
 // The twenty steps of the master item "T1", in order.
 const QVector<TransferStep>& masterSteps();
-// The steps of the tax item "D8" and of the ledger item "D10".
+// The steps of the payable and receivable items "D5" and "D6", of the tax item "D8" and
+// of the ledger item "D10".
+const QVector<TransferStep>& payableSteps();
+const QVector<TransferStep>& receivableSteps();
 const QVector<TransferStep>& taxSteps();
 const QVector<TransferStep>& ledgerSteps();
 // The declared steps of an item key; empty for an item not declared yet.

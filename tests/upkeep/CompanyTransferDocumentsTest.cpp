@@ -109,7 +109,7 @@ protected:
             QSqlQuery q = dst().Query(sql);
             while (q.next()) {
                 QStringList f{QLatin1String(tag)};
-                for (int i = 0; i < q.record().count(); ++i) f << q.value(i).toString();
+                for (int i = 0; i < q.record().count(); ++i) f << (q.isNull(i) ? QString() : q.value(i).toString());
                 out << f.join(QLatin1Char('|'));
             }
         };
