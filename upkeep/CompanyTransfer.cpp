@@ -4,8 +4,10 @@
 #include "core/SvError.h"
 #include "db/RowInserts.h"
 #include "documents/DocumentNumbering.h"
+#include "documents/bank/BankKinds.h"
 #include "documents/debts/DebtKinds.h"
 #include "documents/debts/Settlement.h"
+#include "documents/otherincome/OtherIncomeExpenseKinds.h"
 #include "upkeep/CopyEngine.h"
 #include "upkeep/DumpCodec.h"
 #include "upkeep/LedgerRun.h"
@@ -157,13 +159,24 @@ SharedRows sharedByModules(const char* column, bool withLedger) {
     return r;
 }
 
-// Where a step's key holds its documents' source: its module and kind columns (empty:
-// every row of the step is of the one module or kind given) and its number column.
+// Where a step's rows name their documents' source: the module, the kinds a row may be of,
+// and what each column of the step's key holds ("module", "kind" or "number"); the kind
+// is bound among `kinds` where the key holds none (a table of kinds numbered apart).
 struct SourceShape {
-    QString module, kind;      // fixed parts, bound in the condition
-    bool moduleInKey = false;  // the key's first column is the module
-    bool kindInKey = false;    // the key's next column is the kind
+    QString module;
+    QStringList kinds;
+    QStringList roles;
 };
+
+// The named rules of cheque rows wherever they are written.
+QVector<NamedRule> chequeRules() {
+    auto nullAs = [](const char* column, const char* value) {
+        const QString v = QLatin1String(value);
+        return NamedRule{QLatin1String(column), ColumnRule::Mapped,
+                         [v](const QVariant& x) { return x.isNull() ? QVariant(v) : x; }};
+    };
+    return {nullAs("acc_id", ""), nullAs("acc_type", ""), nullAs("depositchq", "N")};
+}
 
 // The linked table's columns naming a source, in the key's order, and the condition on its
 // fixed parts.
@@ -171,16 +184,20 @@ LinkedRows sourceRows(const char* table, const SourceShape& shape, const char* m
                       const char* numberColumn, bool onlyWithLink) {
     LinkedRows l;
     l.table = QLatin1String(table);
-    if (shape.moduleInKey) l.on << QLatin1String(moduleColumn);
-    if (shape.kindInKey) l.on << QLatin1String(kindColumn);
-    l.on << QLatin1String(numberColumn);
+    for (const QString& role : shape.roles)
+        l.on << QLatin1String(role == QLatin1String("module") ? moduleColumn
+                              : role == QLatin1String("kind") ? kindColumn
+                                                              : numberColumn);
     l.where.text = QStringLiteral("%1 = ?").arg(QLatin1String(moduleColumn));
     l.where.values << shape.module;
-    if (!shape.kindInKey) {
-        l.where.text += QStringLiteral(" AND %1 = ?").arg(QLatin1String(kindColumn));
-        l.where.values << shape.kind;
+    if (!shape.roles.contains(QStringLiteral("kind"))) {
+        l.where.text +=
+            QStringLiteral(" AND %1 IN (%2)")
+                .arg(QLatin1String(kindColumn), QStringList(shape.kinds.size(), QStringLiteral("?")).join(','));
+        for (const QString& k : shape.kinds) l.where.values << k;
     }
     l.onlyWithLink = onlyWithLink;
+    if (l.table == QLatin1String("tb_chq_chequetrans")) l.rules = chequeRules();
     return l;
 }
 
@@ -236,7 +253,8 @@ QVector<TransferStep> buildDebtSteps(Side side) {
            : step("uf_transfer_tb_ap_createap", "ตั้งเจ้าหนี้", "tb_ap_createap");
     s.dateColumn = QStringLiteral("docdate");
     s.shared = shared;
-    s.owned = ownedBySource({creation.module, creation.kindCode, true, false});
+    s.owned =
+        ownedBySource({creation.module, {creation.kindCode}, {QStringLiteral("module"), QStringLiteral("number")}});
     s.rules = ledgerFlags;
     v << s;
 
@@ -245,7 +263,8 @@ QVector<TransferStep> buildDebtSteps(Side side) {
            : step("uf_transfer_tb_ap_adjustap", "เพิ่ม/ลด (เจ้าหนี้)", "tb_ap_adjustap");
     s.dateColumn = QStringLiteral("docdate");
     s.shared = shared;
-    s.owned = ownedBySource({creation.module, QString(), true, true});
+    s.owned = ownedBySource(
+        {creation.module, {}, {QStringLiteral("module"), QStringLiteral("kind"), QStringLiteral("number")}});
     s.rules = ledgerFlags;
     v << s;
 
@@ -263,9 +282,80 @@ QVector<TransferStep> buildDebtSteps(Side side) {
     LinkedRows settled;
     settled.table = settlement.lineTable;
     s.children << settled;
-    s.owned = ownedBySource({settlement.module, settlement.postingKind, false, false});
+    s.owned = ownedBySource({settlement.module, {settlement.postingKind}, {QStringLiteral("number")}});
     s.rules = ledgerFlags;
     v << s;
+    return v;
+}
+
+QVector<TransferStep> buildBankSteps() {
+    const QString chq = QStringLiteral("CHQ");
+    const QStringList number{QStringLiteral("number")};
+    QVector<TransferStep> v;
+    TransferStep s;
+
+    // The register, decided per source document (module, kind, number, book): the rows of
+    // the documents another item of the run brings with links are left to it.
+    s = step("uf_transfer_tb_chq_chequetrans", "เช็ครับ/เช็คจ่าย", "tb_chq_chequetrans");
+    s.key = QStringList{QStringLiteral("apprecord"), QStringLiteral("doctype"), QStringLiteral("docno"),
+                        QStringLiteral("bookid")};
+    s.dateColumn = QStringLiteral("docdate");
+    s.shared = sharedByModules("apprecord", true);
+    s.rules = chequeRules();
+    v << s;
+
+    s = step("uf_transfer_tb_chq_depositchq", "นำฝากเช็ค", "tb_chq_depositchq");
+    s.dateColumn = QStringLiteral("docdate");
+    LinkedRows deposited;
+    deposited.table = QStringLiteral("tb_chq_depositchq_sub");
+    s.children << deposited;
+    v << s;
+
+    // Keyed (docno, doctype): a cleared and a returned result under one number apart.
+    s = step("uf_transfer_tb_chq_chequeresult", "ปรับสถานะเช็ค", "tb_chq_chequeresult");
+    s.dateColumn = QStringLiteral("docdate");
+    LinkedRows results;
+    results.table = QStringLiteral("tb_chq_chequeresult_sub");
+    s.children << results;
+    s.owned = ownedBySource({chq, {}, {QStringLiteral("number"), QStringLiteral("kind")}});
+    v << s;
+
+    // The bank-book documents: one table holds two kinds numbered apart, so a number names
+    // one document of either kind.
+    struct Bank {
+        const char* procedure;
+        const char* caption;
+        BankKind first, second;
+    };
+    for (const Bank& b :
+         {Bank{"uf_transfer_tb_chq_depositdraw", "ฝาก/ถอน เงินสด", BankKind::Deposit, BankKind::Withdrawal},
+          Bank{"uf_transfer_tb_chq_incomeexpense", "รายได้/ค่าใช้จ่าย ธนาคาร", BankKind::Income, BankKind::Charge},
+          Bank{"uf_transfer_tb_chq_transfer", "โอนเงินระหว่างบัญชี", BankKind::Transfer, BankKind::Transfer}}) {
+        const BankKindRow& k = bankKind(b.first);
+        s = step(b.procedure, b.caption, "tb_chq_x");
+        s.table = k.table;
+        s.dateColumn = QStringLiteral("docdate");
+        QStringList kinds{k.postingKind};
+        if (b.second != b.first) kinds << bankKind(b.second).postingKind;
+        s.owned = ownedBySource({chq, kinds, number});
+        v << s;
+    }
+    return v;
+}
+
+QVector<TransferStep> buildOtherIncomeSteps() {
+    QVector<TransferStep> v;
+    for (const OtherKindRow& k : otherKinds()) {
+        const bool income = k.kind == OtherKind::Income;
+        // Keyed (apprecord, docno).
+        TransferStep s = income ? step("uf_transfer_tb_gl_income", "รายได้อื่น ๆ", "tb_gl_income")
+                                : step("uf_transfer_tb_gl_expense", "ค่าใช้จ่ายอื่น ๆ", "tb_gl_expense");
+        s.dateColumn = QStringLiteral("docdate");
+        s.owned =
+            ownedBySource({otherIncomeModule(), {k.postingKind}, {QStringLiteral("module"), QStringLiteral("number")}});
+        s.rules << rule("postgl", ColumnRule::NullAsZero) << rule("editgl", ColumnRule::NullAsZero);
+        v << s;
+    }
     return v;
 }
 
@@ -288,7 +378,10 @@ QVector<TransferStep> buildLedgerSteps() {
     lines.table = QStringLiteral("tb_gl_transsub");
     s.children << lines;
     const QString gl = QStringLiteral("GL");
-    s.owned << ownedRows("tb_chq_chequetrans", {QStringLiteral("bookid"), QStringLiteral("docno")}, gl, false)
+    LinkedRows cheques =
+        ownedRows("tb_chq_chequetrans", {QStringLiteral("bookid"), QStringLiteral("docno")}, gl, false);
+    cheques.rules = chequeRules();
+    s.owned << cheques
             << ownedRows("tb_Sys_TransferMoney", {QStringLiteral("bookid"), QStringLiteral("docno_ref")}, gl, false)
             << ownedRows("tb_vat_doctax", {QStringLiteral("bookid"), QStringLiteral("docno_ref")}, gl, false);
     s.rules << rule("postgl", ColumnRule::NullAsZero);
@@ -335,6 +428,16 @@ const QVector<TransferStep>& receivableSteps() {
     return steps;
 }
 
+const QVector<TransferStep>& bankSteps() {
+    static const QVector<TransferStep> steps = buildBankSteps();
+    return steps;
+}
+
+const QVector<TransferStep>& otherIncomeSteps() {
+    static const QVector<TransferStep> steps = buildOtherIncomeSteps();
+    return steps;
+}
+
 const QVector<TransferStep>& taxSteps() {
     static const QVector<TransferStep> steps = buildTaxSteps();
     return steps;
@@ -350,7 +453,9 @@ const QVector<TransferStep>& stepsOf(const QString& itemKey) {
     if (itemKey == QLatin1String("T1")) return masterSteps();
     if (itemKey == QLatin1String("D5")) return payableSteps();
     if (itemKey == QLatin1String("D6")) return receivableSteps();
+    if (itemKey == QLatin1String("D7")) return bankSteps();
     if (itemKey == QLatin1String("D8")) return taxSteps();
+    if (itemKey == QLatin1String("D9")) return otherIncomeSteps();
     if (itemKey == QLatin1String("D10")) return ledgerSteps();
     return none;
 }
@@ -748,7 +853,7 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
         Linked x;
         x.decl = &l;
         const Table& lt = tableOf(m_registry, l.table);
-        x.mapping = mappingOf(step.caption, lt, {});
+        x.mapping = mappingOf(step.caption, lt, l.rules);
         const TableRows lr = io.read(lt, l.where);
         ReadRows lrRows(lr, x.mapping.sourceColumns());
         x.rows = engine.read(x.mapping, lrRows);

@@ -67,6 +67,7 @@ struct LinkedRows {
     QString via;
     QStringList viaOn, viaColumns;
     SqlCondition viaWhere;
+    QVector<NamedRule> rules;  // named rules on its columns
 };
 
 // A counter a step moves after its writes.
@@ -115,6 +116,9 @@ const QVector<TransferStep>& masterSteps();
 // of the ledger item "D10".
 const QVector<TransferStep>& payableSteps();
 const QVector<TransferStep>& receivableSteps();
+// The bank and cheque item "D7" and the other income item "D9".
+const QVector<TransferStep>& bankSteps();
+const QVector<TransferStep>& otherIncomeSteps();
 const QVector<TransferStep>& taxSteps();
 const QVector<TransferStep>& ledgerSteps();
 // The declared steps of an item key; empty for an item not declared yet.
