@@ -4,6 +4,10 @@
 #include "core/SvError.h"
 #include "db/RowInserts.h"
 #include "documents/DocumentNumbering.h"
+#include "documents/bank/BankKinds.h"
+#include "documents/debts/DebtKinds.h"
+#include "documents/debts/Settlement.h"
+#include "documents/otherincome/OtherIncomeExpenseKinds.h"
 #include "upkeep/CopyEngine.h"
 #include "upkeep/DumpCodec.h"
 #include "upkeep/LedgerRun.h"
@@ -132,6 +136,259 @@ QVector<TransferStep> buildMasterSteps() {
     return v;
 }
 
+// Rows a document owns in a shared table: those of its module (and kind) whose `on`
+// columns hold its key.
+LinkedRows ownedRows(const char* table, QStringList on, const QString& module, bool onlyWithLink) {
+    LinkedRows l;
+    l.table = QLatin1String(table);
+    l.on = std::move(on);
+    l.where.text = QStringLiteral("apprecord = ?");
+    l.where.values << module;
+    l.onlyWithLink = onlyWithLink;
+    return l;
+}
+
+// The modules the module items' documents stand for in the shared tables.
+SharedRows sharedByModules(const char* column, bool withLedger) {
+    SharedRows r;
+    r.column = QLatin1String(column);
+    r.modules = {{QStringLiteral("PUR"), QStringLiteral("D2")}, {QStringLiteral("SAL"), QStringLiteral("D3")},
+                 {QStringLiteral("AP"), QStringLiteral("D5")},  {QStringLiteral("AR"), QStringLiteral("D6")},
+                 {QStringLiteral("CHQ"), QStringLiteral("D7")}, {QStringLiteral("SYS"), QStringLiteral("D9")}};
+    if (withLedger) r.modules << ModuleItem{QStringLiteral("GL"), QStringLiteral("D10")};
+    return r;
+}
+
+// Where a step's rows name their documents' source: the module, the kinds a row may be of,
+// and what each column of the step's key holds ("module", "kind" or "number"); the kind
+// is bound among `kinds` where the key holds none (a table of kinds numbered apart).
+struct SourceShape {
+    QString module;
+    QStringList kinds;
+    QStringList roles;
+};
+
+// The named rules of cheque rows wherever they are written.
+QVector<NamedRule> chequeRules() {
+    auto nullAs = [](const char* column, const char* value) {
+        const QString v = QLatin1String(value);
+        return NamedRule{QLatin1String(column), ColumnRule::Mapped,
+                         [v](const QVariant& x) { return x.isNull() ? QVariant(v) : x; }};
+    };
+    return {nullAs("acc_id", ""), nullAs("acc_type", ""), nullAs("depositchq", "N")};
+}
+
+// The linked table's columns naming a source, in the key's order, and the condition on its
+// fixed parts.
+LinkedRows sourceRows(const char* table, const SourceShape& shape, const char* moduleColumn, const char* kindColumn,
+                      const char* numberColumn, bool onlyWithLink) {
+    LinkedRows l;
+    l.table = QLatin1String(table);
+    for (const QString& role : shape.roles)
+        l.on << QLatin1String(role == QLatin1String("module") ? moduleColumn
+                              : role == QLatin1String("kind") ? kindColumn
+                                                              : numberColumn);
+    l.where.text = QStringLiteral("%1 = ?").arg(QLatin1String(moduleColumn));
+    l.where.values << shape.module;
+    if (!shape.roles.contains(QStringLiteral("kind"))) {
+        l.where.text +=
+            QStringLiteral(" AND %1 IN (%2)")
+                .arg(QLatin1String(kindColumn), QStringList(shape.kinds.size(), QStringLiteral("?")).join(','));
+        for (const QString& k : shape.kinds) l.where.values << k;
+    }
+    l.onlyWithLink = onlyWithLink;
+    if (l.table == QLatin1String("tb_chq_chequetrans")) l.rules = chequeRules();
+    return l;
+}
+
+// What a document owns in the shared tables, by its source: with links the journal copies
+// of its staged vouchers with their lines (first, while the staged vouchers still name
+// them), its tax rows, cheques and transfers; always its staged vouchers with their lines.
+QVector<LinkedRows> ownedBySource(const SourceShape& shape) {
+    QVector<LinkedRows> v;
+    const LinkedRows staged = sourceRows("tb_gl_trans2plm", shape, "app_rec", "doctype", "docno_ref", false);
+    for (const char* journal : {"tb_gl_trans", "tb_gl_transsub"}) {
+        LinkedRows j;
+        j.table = QLatin1String(journal);
+        j.on = QStringList{QStringLiteral("bookid"), QStringLiteral("docno")};
+        j.where.text = QStringLiteral("apprecord = ?");
+        j.where.values << shape.module;
+        j.onlyWithLink = true;
+        j.via = staged.table;
+        j.viaOn = staged.on;
+        j.viaColumns = j.on;
+        j.viaWhere = staged.where;
+        v << j;
+    }
+    v << sourceRows("tb_vat_doctax", shape, "apprecord", "doctype", "docno_ref", true)
+      << sourceRows("tb_chq_chequetrans", shape, "apprecord", "doctype", "docno", true)
+      << sourceRows("tb_Sys_TransferMoney", shape, "apprecord", "doctype", "docno_ref", true) << staged
+      << sourceRows("tb_gl_transsub2plm", shape, "app_rec", "doctype", "docno_ref", false);
+    return v;
+}
+
+// The five steps of a debt item: opening balances, creations, increases and decreases,
+// bills with their lines, settlements with their lines.
+QVector<TransferStep> buildDebtSteps(Side side) {
+    const bool ar = side == Side::Sales;
+    const DebtKindRow& creation = debtKind(ar ? DebtKind::ReceivableCreation : DebtKind::PayableCreation);
+    const SettlementKind& settlement = settlementKind(side);
+    const char* foreign = ar ? "SAL" : "PUR";
+    const char* foreignItem = ar ? "D3" : "D2";
+    SharedRows shared;
+    shared.column = QStringLiteral("apprecord");
+    shared.modules << ModuleItem{QLatin1String(foreign), QLatin1String(foreignItem)};
+    const QVector<NamedRule> ledgerFlags{rule("postgl", ColumnRule::NullAsZero),
+                                         rule("editgl", ColumnRule::NullAsZero)};
+    QVector<TransferStep> v;
+    TransferStep s;
+
+    s = ar ? step("uf_transfer_tb_ar_beginterm", "ลูกหนี้ยกมา", "tb_ar_beginterm")
+           : step("uf_transfer_tb_ap_beginterm", "เจ้าหนี้ยกมา", "tb_ap_beginterm");
+    s.dateColumn = QStringLiteral("docdate");
+    v << s;
+
+    // Keyed (apprecord, docno): a creation and a trading document's row under one number apart.
+    s = ar ? step("uf_transfer_tb_ar_createar", "ตั้งลูกหนี้", "tb_ar_createar")
+           : step("uf_transfer_tb_ap_createap", "ตั้งเจ้าหนี้", "tb_ap_createap");
+    s.dateColumn = QStringLiteral("docdate");
+    s.shared = shared;
+    s.owned =
+        ownedBySource({creation.module, {creation.kindCode}, {QStringLiteral("module"), QStringLiteral("number")}});
+    s.rules = ledgerFlags;
+    v << s;
+
+    // Keyed (apprecord, doctype, docno): the row's kind is its postings' kind.
+    s = ar ? step("uf_transfer_tb_ar_adjustar", "เพิ่ม/ลด (ลูกหนี้)", "tb_ar_adjustar")
+           : step("uf_transfer_tb_ap_adjustap", "เพิ่ม/ลด (เจ้าหนี้)", "tb_ap_adjustap");
+    s.dateColumn = QStringLiteral("docdate");
+    s.shared = shared;
+    s.owned = ownedBySource(
+        {creation.module, {}, {QStringLiteral("module"), QStringLiteral("kind"), QStringLiteral("number")}});
+    s.rules = ledgerFlags;
+    v << s;
+
+    s = ar ? step("uf_transfer_tb_ar_bill", "ใบวางบิล", "tb_ar_bill")
+           : step("uf_transfer_tb_ap_bill", "รับวางบิล", "tb_ap_bill");
+    s.dateColumn = QStringLiteral("docdate");
+    LinkedRows billLines;
+    billLines.table = s.table + QStringLiteral("_sub");
+    s.children << billLines;
+    v << s;
+
+    s = ar ? step("uf_transfer_tb_ar_receipt", "รับชำระหนี้", "tb_ar_receipt")
+           : step("uf_transfer_tb_ap_payment", "จ่ายชำระหนี้", "tb_ap_payment");
+    s.dateColumn = QStringLiteral("docdate");
+    LinkedRows settled;
+    settled.table = settlement.lineTable;
+    s.children << settled;
+    s.owned = ownedBySource({settlement.module, {settlement.postingKind}, {QStringLiteral("number")}});
+    s.rules = ledgerFlags;
+    v << s;
+    return v;
+}
+
+QVector<TransferStep> buildBankSteps() {
+    const QString chq = QStringLiteral("CHQ");
+    const QStringList number{QStringLiteral("number")};
+    QVector<TransferStep> v;
+    TransferStep s;
+
+    // The register, decided per source document (module, kind, number, book): the rows of
+    // the documents another item of the run brings with links are left to it.
+    s = step("uf_transfer_tb_chq_chequetrans", "เช็ครับ/เช็คจ่าย", "tb_chq_chequetrans");
+    s.key = QStringList{QStringLiteral("apprecord"), QStringLiteral("doctype"), QStringLiteral("docno"),
+                        QStringLiteral("bookid")};
+    s.dateColumn = QStringLiteral("docdate");
+    s.shared = sharedByModules("apprecord", true);
+    s.rules = chequeRules();
+    v << s;
+
+    s = step("uf_transfer_tb_chq_depositchq", "นำฝากเช็ค", "tb_chq_depositchq");
+    s.dateColumn = QStringLiteral("docdate");
+    LinkedRows deposited;
+    deposited.table = QStringLiteral("tb_chq_depositchq_sub");
+    s.children << deposited;
+    v << s;
+
+    // Keyed (docno, doctype): a cleared and a returned result under one number apart.
+    s = step("uf_transfer_tb_chq_chequeresult", "ปรับสถานะเช็ค", "tb_chq_chequeresult");
+    s.dateColumn = QStringLiteral("docdate");
+    LinkedRows results;
+    results.table = QStringLiteral("tb_chq_chequeresult_sub");
+    s.children << results;
+    s.owned = ownedBySource({chq, {}, {QStringLiteral("number"), QStringLiteral("kind")}});
+    v << s;
+
+    // The bank-book documents: one table holds two kinds numbered apart, so a number names
+    // one document of either kind.
+    struct Bank {
+        const char* procedure;
+        const char* caption;
+        BankKind first, second;
+    };
+    for (const Bank& b :
+         {Bank{"uf_transfer_tb_chq_depositdraw", "ฝาก/ถอน เงินสด", BankKind::Deposit, BankKind::Withdrawal},
+          Bank{"uf_transfer_tb_chq_incomeexpense", "รายได้/ค่าใช้จ่าย ธนาคาร", BankKind::Income, BankKind::Charge},
+          Bank{"uf_transfer_tb_chq_transfer", "โอนเงินระหว่างบัญชี", BankKind::Transfer, BankKind::Transfer}}) {
+        const BankKindRow& k = bankKind(b.first);
+        s = step(b.procedure, b.caption, "tb_chq_x");
+        s.table = k.table;
+        s.dateColumn = QStringLiteral("docdate");
+        QStringList kinds{k.postingKind};
+        if (b.second != b.first) kinds << bankKind(b.second).postingKind;
+        s.owned = ownedBySource({chq, kinds, number});
+        v << s;
+    }
+    return v;
+}
+
+QVector<TransferStep> buildOtherIncomeSteps() {
+    QVector<TransferStep> v;
+    for (const OtherKindRow& k : otherKinds()) {
+        const bool income = k.kind == OtherKind::Income;
+        // Keyed (apprecord, docno).
+        TransferStep s = income ? step("uf_transfer_tb_gl_income", "รายได้อื่น ๆ", "tb_gl_income")
+                                : step("uf_transfer_tb_gl_expense", "ค่าใช้จ่ายอื่น ๆ", "tb_gl_expense");
+        s.dateColumn = QStringLiteral("docdate");
+        s.owned =
+            ownedBySource({otherIncomeModule(), {k.postingKind}, {QStringLiteral("module"), QStringLiteral("number")}});
+        s.rules << rule("postgl", ColumnRule::NullAsZero) << rule("editgl", ColumnRule::NullAsZero);
+        v << s;
+    }
+    return v;
+}
+
+QVector<TransferStep> buildTaxSteps() {
+    // Keyed (taxno, personid, statustax): one number of two suppliers and of a sale apart.
+    TransferStep s = step("uf_transfer_tb_vat_doctax", "ภาษีซื้อ/ภาษีขาย", "tb_vat_doctax");
+    s.dateColumn = QStringLiteral("taxdate");
+    s.shared = sharedByModules("apprecord", true);
+    return {s};
+}
+
+QVector<TransferStep> buildLedgerSteps() {
+    // The journal, keyed (bookid, docno): a voucher of the ledger brings its lines and the
+    // cheques, transfers and tax rows filed under it (GL, its book, its number); a voucher
+    // a document made, whose item does not bring it, comes with its lines only.
+    TransferStep s = step("uf_transfer_tb_gl_trans", "รายวันทั่วไป", "tb_gl_trans");
+    s.dateColumn = QStringLiteral("docdate");
+    s.shared = sharedByModules("apprecord", false);
+    LinkedRows lines;
+    lines.table = QStringLiteral("tb_gl_transsub");
+    s.children << lines;
+    const QString gl = QStringLiteral("GL");
+    LinkedRows cheques =
+        ownedRows("tb_chq_chequetrans", {QStringLiteral("bookid"), QStringLiteral("docno")}, gl, false);
+    cheques.rules = chequeRules();
+    s.owned << cheques
+            << ownedRows("tb_Sys_TransferMoney", {QStringLiteral("bookid"), QStringLiteral("docno_ref")}, gl, false)
+            << ownedRows("tb_vat_doctax", {QStringLiteral("bookid"), QStringLiteral("docno_ref")}, gl, false);
+    s.rules << rule("postgl", ColumnRule::NullAsZero);
+    s.counter = CounterRule::VoucherBooks;
+    return {s};
+}
+
 // The rows of a table, whole, each value as the registry's column type binds it.
 struct TableRows {
     const Table* table = nullptr;
@@ -161,9 +418,45 @@ const QVector<TransferStep>& masterSteps() {
     return steps;
 }
 
+const QVector<TransferStep>& payableSteps() {
+    static const QVector<TransferStep> steps = buildDebtSteps(Side::Purchase);
+    return steps;
+}
+
+const QVector<TransferStep>& receivableSteps() {
+    static const QVector<TransferStep> steps = buildDebtSteps(Side::Sales);
+    return steps;
+}
+
+const QVector<TransferStep>& bankSteps() {
+    static const QVector<TransferStep> steps = buildBankSteps();
+    return steps;
+}
+
+const QVector<TransferStep>& otherIncomeSteps() {
+    static const QVector<TransferStep> steps = buildOtherIncomeSteps();
+    return steps;
+}
+
+const QVector<TransferStep>& taxSteps() {
+    static const QVector<TransferStep> steps = buildTaxSteps();
+    return steps;
+}
+
+const QVector<TransferStep>& ledgerSteps() {
+    static const QVector<TransferStep> steps = buildLedgerSteps();
+    return steps;
+}
+
 const QVector<TransferStep>& stepsOf(const QString& itemKey) {
     static const QVector<TransferStep> none;
     if (itemKey == QLatin1String("T1")) return masterSteps();
+    if (itemKey == QLatin1String("D5")) return payableSteps();
+    if (itemKey == QLatin1String("D6")) return receivableSteps();
+    if (itemKey == QLatin1String("D7")) return bankSteps();
+    if (itemKey == QLatin1String("D8")) return taxSteps();
+    if (itemKey == QLatin1String("D9")) return otherIncomeSteps();
+    if (itemKey == QLatin1String("D10")) return ledgerSteps();
     return none;
 }
 
@@ -275,11 +568,21 @@ public:
         return out;
     }
 
+    // The source's values of some columns, one list per row.
+    QVector<QVariantList> sourceValues(const QString& table, const QStringList& columns, const SqlCondition& where) {
+        return values(m_source, table, columns, where);
+    }
+
     // The destination's values of some columns, one list per row.
     QVector<QVariantList> destValues(const QString& table, const QStringList& columns, const SqlCondition& where) {
+        return values(m_dest, table, columns, where);
+    }
+
+    static QVector<QVariantList> values(Connection& conn, const QString& table, const QStringList& columns,
+                                        const SqlCondition& where) {
         QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1Char(',')), table);
         if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.text;
-        QSqlQuery q = m_dest.Query(sql, where.values);
+        QSqlQuery q = conn.Query(sql, where.values);
         QVector<QVariantList> out;
         while (q.next()) {
             QVariantList r;
@@ -445,24 +748,64 @@ SqlCondition dateCondition(const QString& column, const std::optional<QDate>& fr
     return c;
 }
 
-// The book counter rule: every book written that numbers its vouchers moves its counter
-// forward while prefix + counter is a voucher of that book in the destination's journal.
+// Both conditions (either may be empty).
+SqlCondition both(const SqlCondition& a, const SqlCondition& b) {
+    if (a.isEmpty()) return b;
+    if (b.isEmpty()) return a;
+    return SqlCondition{QLatin1Char('(') + a.text + QStringLiteral(") AND (") + b.text + QLatin1Char(')'),
+                        a.values + b.values};
+}
+
+// The rows of a shared table that are not left to the documents of another item of the run.
+SqlCondition notLeftOut(const SharedRows& shared, const QStringList& itemsRun, bool link) {
+    SqlCondition c;
+    if (shared.column.isEmpty() || !link) return c;
+    QStringList marks;
+    for (const ModuleItem& m : shared.modules)
+        if (itemsRun.contains(m.item)) {
+            marks << QStringLiteral("?");
+            c.values << m.module;
+        }
+    if (!marks.isEmpty())
+        c.text = QStringLiteral("COALESCE(%1, '') NOT IN (%2)").arg(shared.column, marks.join(QLatin1Char(',')));
+    return c;
+}
+
+// A book's counter moves forward while prefix + counter is a voucher of that book in the
+// destination's journal (never back).
+void moveBookCounter(Connection& dest, const QVariant& book, const QString& prefix, const QString& start) {
+    QSet<QString> held;
+    QSqlQuery q = dest.Query(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = ?"), {book});
+    while (q.next()) held.insert(q.value(0).toString().trimmed().toCaseFolded());
+    QString counter = start;
+    for (int i = 0; i <= held.size() && held.contains((prefix + counter).trimmed().toCaseFolded()); ++i)
+        counter = DocumentNumbering::nextBookCounter(counter);
+    if (counter != start)
+        dest.Execute(QStringLiteral("UPDATE tb_gl_book SET docno = ? WHERE bookid = ?"), {counter, book});
+}
+
+// The book counter rule on every book written that numbers its vouchers.
 void moveBookCounters(Connection& dest, const CopyRows& written) {
     const QVector<int> cols = columnsAt(written, {QStringLiteral("bookid"), QStringLiteral("runyn"),
                                                   QStringLiteral("prefix"), QStringLiteral("docno")});
     for (const QVariantList& r : written.rows) {
-        const QVariant& book = r[cols[0]];
         if (r[cols[1]].toInt() != 1 || r[cols[2]].isNull() || r[cols[3]].isNull()) continue;
-        const QString prefix = r[cols[2]].toString();
-        const QString start = r[cols[3]].toString();
-        QSet<QString> held;
-        QSqlQuery q = dest.Query(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = ?"), {book});
-        while (q.next()) held.insert(q.value(0).toString().trimmed().toCaseFolded());
-        QString counter = start;
-        for (int i = 0; i <= held.size() && held.contains((prefix + counter).trimmed().toCaseFolded()); ++i)
-            counter = DocumentNumbering::nextBookCounter(counter);
-        if (counter != start)
-            dest.Execute(QStringLiteral("UPDATE tb_gl_book SET docno = ? WHERE bookid = ?"), {counter, book});
+        moveBookCounter(dest, r[cols[0]], r[cols[2]].toString(), r[cols[3]].toString());
+    }
+}
+
+// The same on the destination's book of every voucher written.
+void moveVoucherBookCounters(Connection& dest, const CopyRows& written) {
+    const int at = columnsAt(written, {QStringLiteral("bookid")}).first();
+    QSet<QString> seen;
+    for (const QVariantList& r : written.rows) {
+        const QVariant& book = r[at];
+        if (book.isNull() || seen.contains(book.toString())) continue;
+        seen.insert(book.toString());
+        QSqlQuery q =
+            dest.Query(QStringLiteral("SELECT runyn, prefix, docno FROM tb_gl_book WHERE bookid = ?"), {book});
+        if (!q.next() || q.value(0).toInt() != 1 || q.isNull(1) || q.isNull(2)) continue;
+        moveBookCounter(dest, book, q.value(1).toString(), q.value(2).toString());
     }
 }
 
@@ -489,7 +832,10 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
     // The source's rows as the copy engine checks and binds them, the named rules applied.
     io.look();
     const CopyMapping mapping = mappingOf(step.caption, table, step.rules);
-    const TableRows read = io.read(table, dateCondition(step.dateColumn, from, to));
+    const bool document = !step.dateColumn.isEmpty();
+    const SqlCondition own = notLeftOut(step.shared, m_itemsRun, link);
+    const SqlCondition range = dateCondition(step.dateColumn, from, to);
+    const TableRows read = io.read(table, both(own, range));
     ReadRows readRows(read, mapping.sourceColumns());
     const CopyRows src = engine.read(mapping, readRows);
     const QVector<int> keyCols = columnsAt(src, keyNames);
@@ -507,13 +853,27 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
         Linked x;
         x.decl = &l;
         const Table& lt = tableOf(m_registry, l.table);
-        x.mapping = mappingOf(step.caption, lt, {});
+        x.mapping = mappingOf(step.caption, lt, l.rules);
         const TableRows lr = io.read(lt, l.where);
         ReadRows lrRows(lr, x.mapping.sourceColumns());
         x.rows = engine.read(x.mapping, lrRows);
         x.on = l.on.isEmpty() ? keyNames : l.on;
         const QVector<int> on = columnsAt(x.rows, x.on);
-        for (qsizetype i = 0; i < x.rows.rows.size(); ++i) x.byKey[foldKey(x.rows.rows[i], on)] << i;
+        // Through another table: its rows name the linked rows' values under the step's key.
+        QHash<QString, QString> parentOf;
+        QVector<int> viaKey, viaNamed;
+        for (int i = 0; i < l.viaOn.size(); ++i) viaKey << i;
+        for (int i = 0; i < l.viaColumns.size(); ++i) viaNamed << int(l.viaOn.size()) + i;
+        if (!l.via.isEmpty())
+            for (const QVariantList& r : io.sourceValues(l.via, l.viaOn + l.viaColumns, l.viaWhere))
+                parentOf.insert(foldKey(r, viaNamed), foldKey(r, viaKey));
+        for (qsizetype i = 0; i < x.rows.rows.size(); ++i) {
+            const QString k = foldKey(x.rows.rows[i], on);
+            if (l.via.isEmpty())
+                x.byKey[k] << i;
+            else if (const auto it = parentOf.constFind(k); it != parentOf.cend())
+                x.byKey[*it] << i;
+        }
         linked << x;
     };
     for (const LinkedRows& l : step.children) addLinked(l);
@@ -534,25 +894,40 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
     QSet<QString> keepKeys;
     bool clearAll = false;
     switch (option) {
-        case Option::Clear: {
-            QSet<QString> used;
-            if (!step.inUseView.isEmpty() && m_registry.view(step.inUseView)) {
-                QSqlQuery q = m_dest.Query(QStringLiteral("SELECT DISTINCT ID FROM %1").arg(step.inUseView));
-                while (q.next())
-                    if (!q.isNull(0)) used.insert(foldKey({q.value(0)}, {0}));
-            }
-            for (auto it = destKeys.cbegin(); it != destKeys.cend(); ++it) {
-                if (!srcKeys.contains(it.key()) && used.contains(foldKey(it.value(), {0}))) {
-                    keepKeys.insert(it.key());
-                    result.keptCodes << it.value().first().toString();
-                } else {
-                    goKeys << it.value();
+        case Option::Clear:
+            if (document) {
+                // The destination's documents inside the range, and those the source writes.
+                QSet<QString> going;
+                for (const QVariantList& k : io.destValues(table.name, keyNames, both(own, range))) {
+                    going.insert(foldKey(k, all));
+                    goKeys << k;
                 }
+                for (const QString& k : srcKeys) {
+                    const auto it = destKeys.constFind(k);
+                    if (it != destKeys.cend() && !going.contains(k)) goKeys << it.value();
+                }
+                for (qsizetype i = 0; i < src.rows.size(); ++i) toWrite << i;
+                break;
             }
-            clearAll = keepKeys.isEmpty();
-            for (qsizetype i = 0; i < src.rows.size(); ++i) toWrite << i;
+            {
+                QSet<QString> used;
+                if (!step.inUseView.isEmpty() && m_registry.view(step.inUseView)) {
+                    QSqlQuery q = m_dest.Query(QStringLiteral("SELECT DISTINCT ID FROM %1").arg(step.inUseView));
+                    while (q.next())
+                        if (!q.isNull(0)) used.insert(foldKey({q.value(0)}, {0}));
+                }
+                for (auto it = destKeys.cbegin(); it != destKeys.cend(); ++it) {
+                    if (!srcKeys.contains(it.key()) && used.contains(foldKey(it.value(), {0}))) {
+                        keepKeys.insert(it.key());
+                        result.keptCodes << it.value().first().toString();
+                    } else {
+                        goKeys << it.value();
+                    }
+                }
+                clearAll = keepKeys.isEmpty();
+                for (qsizetype i = 0; i < src.rows.size(); ++i) toWrite << i;
+            }
             break;
-        }
         case Option::Skip:
             for (qsizetype i = 0; i < src.rows.size(); ++i)
                 if (!destKeys.contains(foldKey(src.rows[i], keyCols))) toWrite << i;
@@ -577,6 +952,9 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
         io.deleteKeys(table.name, keyNames, goKeys, {});
     QSet<QString> written;
     for (qsizetype i : toWrite) written.insert(foldKey(src.rows[i], keyCols));
+    // A document's linked rows go with it: those of the documents removed and written.
+    if (document)
+        for (const QVariantList& k : goKeys) written.insert(foldKey(k, all));
     for (const Linked& l : linked) {
         if (clearAll) {
             io.deleteAll(l.decl->table, l.decl->where);
@@ -586,11 +964,27 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
         QSet<QString> seen;
         QVector<int> on;
         for (int i = 0; i < l.on.size(); ++i) on << i;
+        if (!l.decl->via.isEmpty()) {
+            // The destination's rows named by its rows of the other table under the keys going.
+            const LinkedRows& d = *l.decl;
+            QVector<int> viaKey, viaNamed;
+            for (int i = 0; i < d.viaOn.size(); ++i) viaKey << i;
+            for (int i = 0; i < d.viaColumns.size(); ++i) viaNamed << int(d.viaOn.size()) + i;
+            for (const QVariantList& r : io.destValues(d.via, d.viaOn + d.viaColumns, d.viaWhere)) {
+                if (!written.contains(foldKey(r, viaKey))) continue;
+                const QString named = foldKey(r, viaNamed);
+                if (seen.contains(named)) continue;
+                seen.insert(named);
+                keys << r.mid(d.viaOn.size());
+            }
+            io.deleteKeys(d.table, l.on, keys, d.where);
+            continue;
+        }
         for (const QVariantList& k : io.destValues(l.decl->table, l.on, l.decl->where)) {
             const QString key = foldKey(k, on);
             if (seen.contains(key)) continue;
             seen.insert(key);
-            if (option == Option::Clear ? !keepKeys.contains(key) : written.contains(key)) keys << k;
+            if (option == Option::Clear && !document ? !keepKeys.contains(key) : written.contains(key)) keys << k;
         }
         io.deleteKeys(l.decl->table, l.on, keys, l.decl->where);
     }
@@ -605,6 +999,7 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
             if (it != l.byKey.cend()) at += *it;
         }
         engine.write(l.mapping, pick(l.rows, at));
+        if (stepHook) stepHook(step.procedure + QLatin1Char('/') + l.decl->table);
     }
     for (const Column& c : table.columns)
         if (c.identity && !rows.rows.isEmpty()) {
@@ -614,6 +1009,7 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
     result.written = rows.rows.size();
 
     if (step.counter == CounterRule::BookCounter) moveBookCounters(m_dest, rows);
+    if (step.counter == CounterRule::VoucherBooks) moveVoucherBookCounters(m_dest, rows);
     if (stepHook) stepHook(step.procedure);
     return result;
 }
@@ -624,6 +1020,9 @@ QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool
     Transaction read(m_source);
     if (!m_source.dialect().snapshotSql().isEmpty()) m_source.Execute(m_source.dialect().snapshotSql());
     bool stopped = false;
+    m_itemsRun.clear();
+    for (const TransferRow& row : rows)
+        if (row.ticked && optionOfLetter(row.option) && !stepsOf(row.key).isEmpty()) m_itemsRun << row.key;
     for (const TransferRow& row : rows) {
         ItemOutcome o;
         o.key = row.key;

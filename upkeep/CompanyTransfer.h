@@ -56,11 +56,18 @@ struct NamedRule {
 // step's key, in key order (empty: the key's own names); `where` narrows them to the
 // rows the step's kind owns (a condition on that table alone, its values bound). Such
 // rows are deleted, skipped and written with their row, never counted.
+// Rows found through another table (a document's journal copies, through its staged
+// vouchers): `via`'s rows narrowed by `viaWhere` whose `viaOn` columns hold the step's key
+// name in `viaColumns` the `on` values of the linked rows.
 struct LinkedRows {
     QString table;
     QStringList on;
     SqlCondition where;
     bool onlyWithLink = false;  // owned rows: travel only when the run links systems
+    QString via;
+    QStringList viaOn, viaColumns;
+    SqlCondition viaWhere;
+    QVector<NamedRule> rules;  // named rules on its columns
 };
 
 // A counter a step moves after its writes.
@@ -69,6 +76,20 @@ enum class CounterRule {
     // A journal book counter the step wrote moves forward until prefix + counter is a
     // voucher number the destination's journal of that book does not hold (never back).
     BookCounter,
+    // The same for the book of every voucher the step wrote (column bookid).
+    VoucherBooks,
+};
+
+// The modules whose rows a shared table holds, each with the item whose documents bring
+// them: a row of a module whose item runs in the same run with links on is left to that
+// item's documents; every other row is the step's own.
+struct ModuleItem {
+    QString module;  // "AP"
+    QString item;    // "D5"
+};
+struct SharedRows {
+    QString column;  // the rows' module column ("apprecord")
+    QVector<ModuleItem> modules;
 };
 
 struct TransferStep {
@@ -78,14 +99,28 @@ struct TransferStep {
     QStringList key;               // empty: the registry's key of the table
     QVector<LinkedRows> children;  // lines and details on the key
     QVector<LinkedRows> owned;     // rows of shared tables the step's documents own
-    QString dateColumn;            // the item's date range applies to it; empty: none
-    QString inUseView;             // N keeps a destination code used here that the source lacks
+    // The item's date range applies to it; empty: none. A step with a date column is a
+    // document step: N removes only the destination's documents inside the range (every
+    // one without a range), with what they own, and a key the source writes that the
+    // destination holds outside the range goes as under R.
+    QString dateColumn;
+    SharedRows shared;  // a shared table: the modules whose documents bring their own rows
+    QString inUseView;  // N keeps a destination code used here that the source lacks
     QVector<NamedRule> rules;
     CounterRule counter = CounterRule::None;
 };
 
 // The twenty steps of the master item "T1", in order.
 const QVector<TransferStep>& masterSteps();
+// The steps of the payable and receivable items "D5" and "D6", of the tax item "D8" and
+// of the ledger item "D10".
+const QVector<TransferStep>& payableSteps();
+const QVector<TransferStep>& receivableSteps();
+// The bank and cheque item "D7" and the other income item "D9".
+const QVector<TransferStep>& bankSteps();
+const QVector<TransferStep>& otherIncomeSteps();
+const QVector<TransferStep>& taxSteps();
+const QVector<TransferStep>& ledgerSteps();
 // The declared steps of an item key; empty for an item not declared yet.
 const QVector<TransferStep>& stepsOf(const QString& itemKey);
 // Tables no item writes: users, groups, rights, employees, employee types, locations and
@@ -141,15 +176,21 @@ public:
     StepResult copyStep(const TransferStep& step, Option option, const std::optional<QDate>& from,
                         const std::optional<QDate>& to, bool link);
 
-    // Called with the step's procedure after the step's writes, inside the item's
-    // transaction; a test throws from it to fail an item part-way. Unset in the program.
+    // Called with the step's procedure after the step's writes, and with procedure + "/" +
+    // table after each table of linked rows is written, inside the item's transaction; a
+    // test throws from it to fail an item part-way. Unset in the program.
     static std::function<void(const QString& procedure)> stepHook;
+
+    // The items of the run whose documents bring their own rows of shared tables (ticked,
+    // with an option, declared); run() sets them, a caller of copyStep may.
+    void setItemsRun(const QStringList& items) { m_itemsRun = items; }
 
 private:
     Connection& m_source;
     LedgerRun& m_run;
     Connection& m_dest;
     const schema::Registry& m_registry;
+    QStringList m_itemsRun;
 };
 
 // ---- the run's checks ---------------------------------------------------------------------

@@ -1,0 +1,264 @@
+// The company transfer's bank and cheque item and its other income item on the four
+// engine pairs: every step under N, S and R, the range inside or outside, the key present
+// or absent; cleared and returned results under one number apart; a payment's cheques
+// arriving once whether the payment or the register brings them; the cheques' named rules.
+#include "schema/CompanySchema.h"
+#include "schema/SchemaRegistry.h"
+#include "support/OtherDb.h"
+#include "support/TestDb.h"
+#include "upkeep/CompanyTransfer.h"
+#include "upkeep/LedgerRun.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <tuple>
+
+using namespace transfer;
+
+namespace {
+
+using Pair = std::tuple<DbEngine, DbEngine>;
+
+QDateTime at(const char* date) { return QDateTime(QDate::fromString(date, Qt::ISODate), QTime(8, 15)); }
+
+// A row of a table with the values given, every other required column without a default
+// given a blank of its type.
+void insert(Connection& c, const QString& table, const QVariantMap& values) {
+    const schema::Table& t = *schema::Registry::instance().table(table);
+    QStringList cols;
+    QVariantList vals;
+    for (const schema::Column& col : t.columns) {
+        if (values.contains(col.name.toLower())) {
+            cols << col.name;
+            vals << values.value(col.name.toLower());
+        } else if (col.notNull && col.defaultValue.isEmpty() && !col.identity) {
+            cols << col.name;
+            vals << (col.isText() ? QVariant(QStringLiteral("")) : QVariant(0));
+        }
+    }
+    c.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(t.name, cols.join(','), QStringList(cols.size(), "?").join(',')),
+              vals);
+}
+
+class CompanyTransferBankTest : public ::testing::TestWithParam<Pair> {
+protected:
+    void SetUp() override {
+        ensureApplication();
+        QString why;
+        if (!m_src.open(std::get<0>(GetParam()), m_dirA.path(), &why) ||
+            !m_dst.open(std::get<1>(GetParam()), m_dirB.path(), &why)) {
+            if (qEnvironmentVariableIsSet("CI")) FAIL() << why.toStdString();
+            GTEST_SKIP() << why.toStdString();
+        }
+        schema::createSchema(m_src.conn);
+        schema::createSchema(m_dst.conn);
+    }
+
+    Connection& src() { return m_src.conn; }
+    Connection& dst() { return m_dst.conn; }
+
+    void empty(const QStringList& tables) {
+        for (Connection* c : {&src(), &dst()})
+            for (const QString& t : tables) c->Execute(QStringLiteral("DELETE FROM ") + t);
+    }
+
+    QVector<ItemOutcome> runItems(const QStringList& items, const QString& option, bool link, QDate from = {},
+                                  QDate to = {}) {
+        QVector<TransferRow> rows = initialTransferRows();
+        for (TransferRow& r : rows)
+            if (items.contains(r.key)) {
+                r.ticked = true;
+                r.option = option;
+                if (from.isValid()) r.from = from;
+                if (to.isValid()) r.to = to;
+            }
+        QVector<ItemOutcome> out;
+        LedgerRun run(dst(), QStringLiteral("CompanyTransfer"), 1);
+        const RunOutcome o = run.run([&] {
+            CompanyTransfer t(src(), run);
+            out = t.run(rows, link);
+        });
+        EXPECT_EQ(o, RunOutcome::Done) << run.message().toStdString();
+        return out;
+    }
+
+    QStringList rows(const char* tag, const QString& sql) {
+        QStringList out;
+        QSqlQuery q = dst().Query(sql);
+        while (q.next()) {
+            QStringList f{QLatin1String(tag)};
+            for (int i = 0; i < q.record().count(); ++i) f << (q.isNull(i) ? QString() : q.value(i).toString());
+            out << f.join(QLatin1Char('|'));
+        }
+        out.sort();
+        return out;
+    }
+
+    OtherDb m_src, m_dst;
+    QTemporaryDir m_dirA, m_dirB;
+};
+
+std::string pairName(const ::testing::TestParamInfo<Pair>& info) {
+    auto n = [](DbEngine e) { return e == DbEngine::SQLite ? std::string("SQLite") : std::string("PG"); };
+    return n(std::get<0>(info.param)) + "To" + n(std::get<1>(info.param));
+}
+
+const QDate kMarch1(2024, 3, 1), kMarch31(2024, 3, 31), kJune1(2024, 6, 1), kJune30(2024, 6, 30);
+
+}  // namespace
+
+// Every step of both items under each option, the range inside or outside, the key present
+// or absent: N removes inside the range only; a document's lines and staged voucher go
+// with it.
+TEST_P(CompanyTransferBankTest, EveryStepUnderEachOption) {
+    for (const QString& item : {QStringLiteral("D7"), QStringLiteral("D9")}) {
+        const QVector<TransferStep>& steps = stepsOf(item);
+        ASSERT_EQ(steps.size(), item == "D7" ? 6 : 2);
+        for (const TransferStep& s : steps) {
+            const schema::Table& t = *schema::Registry::instance().table(s.table);
+            // The fixed parts of a document's source, from the step's owned staged voucher.
+            QVariantMap fixed;
+            if (t.key.contains("apprecord")) fixed["apprecord"] = item == "D7" ? "CHQ" : "SYS";
+            if (t.key.contains("doctype"))
+                fixed["doctype"] = item == "D7" && s.table != "tb_chq_chequetrans" ? "IP" : "CQ";
+            const LinkedRows* staged = nullptr;
+            for (const LinkedRows& l : s.owned)
+                if (l.table == "tb_gl_trans2plm") staged = &l;
+            auto document = [&](Connection& c, const char* docno, const char* date, const char* whose) {
+                QVariantMap v = fixed;
+                v["docno"] = docno;
+                v["docdate"] = at(date);
+                v["emprec"] = whose;
+                if (s.table == "tb_chq_chequetrans") v["chqno"] = QStringLiteral("Q%1").arg(docno), v["bookid"] = "";
+                insert(c, t.name, v);
+                for (const LinkedRows& l : s.children) {
+                    QVariantMap lv = fixed;
+                    lv["docno"] = docno;
+                    lv["rowitem"] = 1;
+                    lv["chqno"] = "Q";
+                    insert(c, l.table, lv);
+                }
+                if (staged) {
+                    // The staged voucher under the document's source: the condition's module
+                    // and first kind, or the row's kind.
+                    QVariantMap sv{
+                        {"app_rec", staged->where.values[0]},
+                        {"doctype", staged->where.values.size() > 1 ? staged->where.values[1] : fixed["doctype"]},
+                        {"docno_ref", docno},
+                        {"bookid", "GJ"},
+                        {"docno", QStringLiteral("J%1").arg(docno)},
+                        {"description", whose}};
+                    insert(c, "tb_gl_trans2plm", sv);
+                }
+            };
+            for (const char* option : {"N", "S", "R"})
+                for (bool inside : {true, false})
+                    for (bool present : {false, true}) {
+                        SCOPED_TRACE((s.procedure + " " + option).toStdString() + (inside ? " inside" : " outside") +
+                                     (present ? " present" : " absent"));
+                        QStringList tables{t.name, "tb_gl_trans2plm"};
+                        for (const LinkedRows& l : s.children) tables << l.table;
+                        empty(tables);
+                        document(src(), "X1", "2024-03-10", "src");
+                        document(src(), "X2", "2024-05-10", "src");
+                        if (present) document(dst(), "X1", "2024-03-15", "dst");
+                        document(dst(), "X9", "2024-03-20", "dst");
+                        document(dst(), "X8", "2024-01-05", "dst");
+                        auto state = [&] {
+                            QStringList out = rows("H", QStringLiteral("SELECT docno, emprec FROM %1").arg(t.name));
+                            for (const LinkedRows& l : s.children)
+                                out += rows("L", QStringLiteral("SELECT docno, rowitem FROM %1").arg(l.table));
+                            out += rows("S", "SELECT docno_ref, description FROM tb_gl_trans2plm");
+                            out.sort();
+                            return out;
+                        };
+                        const QStringList before = state();
+                        const QString o = QString::fromLatin1(option);
+                        const QVector<ItemOutcome> out = inside ? runItems({item}, o, false, kMarch1, kMarch31)
+                                                                : runItems({item}, o, false, kJune1, kJune30);
+                        ASSERT_EQ(out[item == "D7" ? 6 : 8].status, ItemOutcome::Status::Copied)
+                            << out[item == "D7" ? 6 : 8].text().toStdString();
+                        auto doc = [&](const char* docno, const char* whose) {
+                            QStringList r{QStringLiteral("H|%1|%2").arg(docno, whose)};
+                            if (!s.children.isEmpty()) r << QStringLiteral("L|%1|1").arg(docno);
+                            if (staged) r << QStringLiteral("S|%1|%2").arg(docno, whose);
+                            return r;
+                        };
+                        QStringList expected;
+                        if (!inside) {
+                            expected = before;
+                        } else {
+                            for (const QString& r : before)
+                                if (!doc("X1", "dst").contains(r) && !(o == "N" && doc("X9", "dst").contains(r)))
+                                    expected << r;
+                            expected += (o == "S" && present) ? doc("X1", "dst") : doc("X1", "src");
+                            expected.sort();
+                        }
+                        EXPECT_EQ(state(), expected);
+                    }
+        }
+    }
+}
+
+// A cleared and a returned result under one number are two documents, each with its own
+// staged voucher.
+TEST_P(CompanyTransferBankTest, ClearedAndReturnedResultsApart) {
+    insert(src(), "tb_chq_chequeresult", {{"docno", "R1"}, {"doctype", "IP"}, {"docdate", at("2024-03-10")}});
+    insert(src(), "tb_gl_trans2plm",
+           {{"app_rec", "CHQ"}, {"doctype", "IP"}, {"docno_ref", "R1"}, {"bookid", "GJ"}, {"docno", "J1"}});
+    insert(dst(), "tb_chq_chequeresult", {{"docno", "R1"}, {"doctype", "IR"}, {"docdate", at("2024-03-11")}});
+    insert(dst(), "tb_gl_trans2plm",
+           {{"app_rec", "CHQ"}, {"doctype", "IR"}, {"docno_ref", "R1"}, {"bookid", "GJ"}, {"docno", "J2"}});
+    const QVector<ItemOutcome> out = runItems({"D7"}, "R", true);
+    ASSERT_EQ(out[6].status, ItemOutcome::Status::Copied) << out[6].text().toStdString();
+    EXPECT_EQ(rows("R", "SELECT docno, doctype FROM tb_chq_chequeresult"), (QStringList{"R|R1|IP", "R|R1|IR"}));
+    EXPECT_EQ(rows("S", "SELECT doctype, docno FROM tb_gl_trans2plm"), (QStringList{"S|IP|J1", "S|IR|J2"}));
+}
+
+// With links a payment's cheques come once, with the payment, and the register leaves
+// them; without links the register brings them; the cheques' named rules hold either way.
+TEST_P(CompanyTransferBankTest, APaymentsChequesArriveOnce) {
+    for (bool link : {true, false}) {
+        SCOPED_TRACE(link ? "link" : "no link");
+        empty({"tb_ap_payment", "tb_chq_chequetrans", "tb_gl_trans2plm"});
+        insert(src(), "tb_ap_payment", {{"docno", "P1"}, {"docdate", at("2024-03-10")}});
+        for (int r : {1, 2})
+            insert(src(), "tb_chq_chequetrans",
+                   {{"apprecord", "AP"},
+                    {"doctype", "PY"},
+                    {"docno", "P1"},
+                    {"bookid", ""},
+                    {"rowitem", r},
+                    {"chqno", QStringLiteral("Q%1").arg(r)},
+                    {"inout", "O"},
+                    {"docdate", at("2024-03-10")}});
+        insert(dst(), "tb_chq_chequetrans",
+               {{"apprecord", "AP"},
+                {"doctype", "PY"},
+                {"docno", "P1"},
+                {"bookid", ""},
+                {"rowitem", 3},
+                {"chqno", "Q9"},
+                {"inout", "O"},
+                {"docdate", at("2024-03-10")}});
+        const QVector<ItemOutcome> out = runItems({"D5", "D7"}, "R", link);
+        ASSERT_EQ(out[4].status, ItemOutcome::Status::Copied) << out[4].text().toStdString();
+        ASSERT_EQ(out[6].status, ItemOutcome::Status::Copied) << out[6].text().toStdString();
+        EXPECT_EQ(out[6].count, link ? 0 : 2);  // the register's rows
+        EXPECT_EQ(rows("C", "SELECT docno, rowitem, chqno, acc_id, acc_type, depositchq FROM tb_chq_chequetrans"),
+                  (QStringList{"C|P1|1|Q1|||N", "C|P1|2|Q2|||N"}));
+        EXPECT_EQ(
+            dst().Scalar("SELECT COUNT(*) FROM tb_chq_chequetrans WHERE acc_id IS NULL OR depositchq IS NULL").toInt(),
+            0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, CompanyTransferBankTest,
+                         ::testing::Values(Pair{DbEngine::SQLite, DbEngine::SQLite},
+                                           Pair{DbEngine::SQLite, DbEngine::PostgreSQL},
+                                           Pair{DbEngine::PostgreSQL, DbEngine::SQLite},
+                                           Pair{DbEngine::PostgreSQL, DbEngine::PostgreSQL}),
+                         pairName);

@@ -1,0 +1,325 @@
+// The company transfer's document items on the four engine pairs: the ledger's vouchers
+// with their lines and the cheques, transfers and tax rows filed under them, and the tax
+// register, under N, S and R, the range inside or outside, the key present or absent,
+// links on or off, other sources' rows under the same numbers kept apart; the shared-table
+// rule; a failure in each owned table taking back its item alone.
+#include "core/SvError.h"
+#include "schema/CompanySchema.h"
+#include "support/OtherDb.h"
+#include "support/TestDb.h"
+#include "upkeep/CompanyTransfer.h"
+#include "upkeep/LedgerRun.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <tuple>
+
+using namespace transfer;
+
+namespace {
+
+using Pair = std::tuple<DbEngine, DbEngine>;
+
+// A voucher with its lines (rowitems given), the description telling whose it is.
+void voucher(Connection& c, const char* module, const char* book, const char* docno, const char* date,
+             const char* whose, std::initializer_list<int> rowitems) {
+    c.Execute(
+        "INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, postgl) "
+        "VALUES (?, ?, ?, ?, ?, 100, NULL)",
+        {module, book, docno, QDateTime(QDate::fromString(date, Qt::ISODate), QTime(9, 30)), whose});
+    for (int r : rowitems)
+        c.Execute(
+            "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, rowitem) "
+            "VALUES (?, ?, ?, '1100', 100, 0, ?)",
+            {module, book, docno, r});
+}
+void cheque(Connection& c, const char* module, const char* book, const char* docno, const char* chqno) {
+    c.Execute(
+        "INSERT INTO tb_chq_chequetrans (apprecord, bookid, docno, docdate, bankid, chqno, inout, amount) "
+        "VALUES (?, ?, ?, '2024-03-10', 'BK', ?, 'O', 100)",
+        {module, book, docno, chqno});
+}
+void moneyTransfer(Connection& c, const char* module, const char* book, const char* docno, const char* account) {
+    c.Execute(
+        "INSERT INTO tb_Sys_TransferMoney (apprecord, bookid, docno_ref, acc_bookid, amount, flagstatus) "
+        "VALUES (?, ?, ?, ?, 100, '-')",
+        {module, book, docno, account});
+}
+void taxRow(Connection& c, const char* module, const char* book, const char* docno, const char* taxno,
+            const char* person, const char* status, const char* date, const char* whose) {
+    c.Execute(
+        "INSERT INTO tb_vat_doctax (apprecord, bookid, docno_ref, taxno, personid, statustax, taxdate, "
+        "description, amount, vat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 100, 7)",
+        {module, book, docno, taxno, person, status, QDateTime(QDate::fromString(date, Qt::ISODate), QTime(10, 0)),
+         whose});
+}
+
+class CompanyTransferDocumentsTest : public ::testing::TestWithParam<Pair> {
+protected:
+    void SetUp() override {
+        ensureApplication();
+        QString why;
+        if (!m_src.open(std::get<0>(GetParam()), m_dirA.path(), &why) ||
+            !m_dst.open(std::get<1>(GetParam()), m_dirB.path(), &why)) {
+            if (qEnvironmentVariableIsSet("CI")) FAIL() << why.toStdString();
+            GTEST_SKIP() << why.toStdString();
+        }
+        schema::createSchema(m_src.conn);
+        schema::createSchema(m_dst.conn);
+    }
+    void TearDown() override { CompanyTransfer::stepHook = nullptr; }
+
+    Connection& src() { return m_src.conn; }
+    Connection& dst() { return m_dst.conn; }
+
+    void empty() {
+        for (Connection* c : {&src(), &dst()})
+            for (const char* t : {"tb_gl_trans", "tb_gl_transsub", "tb_chq_chequetrans", "tb_Sys_TransferMoney",
+                                  "tb_vat_doctax", "tb_gl_book"})
+                c->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    }
+
+    QVector<ItemOutcome> runItems(const QVector<std::pair<QString, QString>>& items, bool link,
+                                  std::optional<QDate> from = {}, std::optional<QDate> to = {}) {
+        QVector<TransferRow> rows = initialTransferRows();
+        for (TransferRow& r : rows)
+            for (const auto& [key, option] : items)
+                if (r.key == key) {
+                    r.ticked = true;
+                    r.option = option;
+                    r.from = from;
+                    r.to = to;
+                }
+        QVector<ItemOutcome> out;
+        LedgerRun run(dst(), QStringLiteral("CompanyTransfer"), 1);
+        const RunOutcome o = run.run([&] {
+            CompanyTransfer t(src(), run);
+            out = t.run(rows, link);
+        });
+        EXPECT_EQ(o, RunOutcome::Done) << run.message().toStdString();
+        return out;
+    }
+
+    // What the destination's journal, cheque, transfer and tax tables hold, a line a row.
+    QStringList state() {
+        QStringList out;
+        auto add = [&](const char* tag, const QString& sql) {
+            QSqlQuery q = dst().Query(sql);
+            while (q.next()) {
+                QStringList f{QLatin1String(tag)};
+                for (int i = 0; i < q.record().count(); ++i) f << (q.isNull(i) ? QString() : q.value(i).toString());
+                out << f.join(QLatin1Char('|'));
+            }
+        };
+        add("J", "SELECT apprecord, bookid, docno, description FROM tb_gl_trans");
+        add("L", "SELECT apprecord, bookid, docno, rowitem FROM tb_gl_transsub");
+        add("C", "SELECT apprecord, bookid, docno, chqno FROM tb_chq_chequetrans");
+        add("T", "SELECT apprecord, bookid, docno_ref, acc_bookid FROM tb_Sys_TransferMoney");
+        add("X", "SELECT apprecord, bookid, docno_ref, taxno, personid, statustax, description FROM tb_vat_doctax");
+        out.sort();
+        return out;
+    }
+
+    OtherDb m_src, m_dst;
+    QTemporaryDir m_dirA, m_dirB;
+};
+
+std::string pairName(const ::testing::TestParamInfo<Pair>& info) {
+    auto n = [](DbEngine e) { return e == DbEngine::SQLite ? std::string("SQLite") : std::string("PG"); };
+    return n(std::get<0>(info.param)) + "To" + n(std::get<1>(info.param));
+}
+
+QStringList sorted(QStringList l) {
+    l.sort();
+    return l;
+}
+
+const QDate kMarch1(2024, 3, 1), kMarch31(2024, 3, 31), kJune1(2024, 6, 1), kJune30(2024, 6, 30);
+
+}  // namespace
+
+// The ledger item: a voucher brings its lines and the cheques, transfers and tax rows
+// under its own source; N removes the destination's vouchers inside the range only; a
+// payment's cheque and other suppliers' and a sale's tax rows under the same number stay,
+// and so does the number in another book where the option keeps it.
+TEST_P(CompanyTransferDocumentsTest, LedgerVouchersUnderEachOption) {
+    const QStringList srcV1{"J|GL|GJ|V1|src", "L|GL|GJ|V1|1",  "L|GL|GJ|V1|2",
+                            "C|GL|GJ|V1|Q1",  "T|GL|GJ|V1|B1", "X|GL|GJ|V1|T001|S1|P|src"};
+    const QStringList srcP1{"J|AP|GJ|P1|src", "L|AP|GJ|P1|1"};  // a payment's voucher: lines only
+    const QStringList dstV1{"J|GL|GJ|V1|dst", "L|GL|GJ|V1|3", "C|GL|GJ|V1|Q9", "X|GL|GJ|V1|T009|S1|P|dst"};
+    const QStringList v9{"J|GL|GJ|V9|dst", "L|GL|GJ|V9|1"};
+    const QStringList gk{"J|GL|GK|V1|dst", "L|GL|GK|V1|1"};
+    const QStringList stays{"J|GL|GJ|V8|dst", "L|GL|GJ|V8|1", "C|AP||V1|Q5", "X|PUR||V1|T001|S2|P|dst",
+                            "X|SAL||V1|T001|C1|S|dst"};
+    for (const char* option : {"N", "S", "R"})
+        for (bool inside : {true, false})
+            for (bool present : {false, true})
+                for (bool link : {false, true}) {
+                    SCOPED_TRACE(std::string(option) + (inside ? " inside" : " outside") +
+                                 (present ? " present" : " absent") + (link ? " link" : " no link"));
+                    empty();
+                    voucher(src(), "GL", "GJ", "V1", "2024-03-10", "src", {1, 2});
+                    cheque(src(), "GL", "GJ", "V1", "Q1");
+                    moneyTransfer(src(), "GL", "GJ", "V1", "B1");
+                    taxRow(src(), "GL", "GJ", "V1", "T001", "S1", "P", "2024-03-10", "src");
+                    voucher(src(), "GL", "GJ", "V2", "2024-05-01", "src", {1});
+                    voucher(src(), "AP", "GJ", "P1", "2024-03-11", "src", {1});
+                    cheque(src(), "AP", "", "P1", "Q7");
+                    if (present) {
+                        voucher(dst(), "GL", "GJ", "V1", "2024-03-15", "dst", {3});
+                        cheque(dst(), "GL", "GJ", "V1", "Q9");
+                        taxRow(dst(), "GL", "GJ", "V1", "T009", "S1", "P", "2024-03-15", "dst");
+                    }
+                    voucher(dst(), "GL", "GJ", "V9", "2024-03-20", "dst", {1});
+                    voucher(dst(), "GL", "GK", "V1", "2024-03-12", "dst", {1});
+                    voucher(dst(), "GL", "GJ", "V8", "2024-01-05", "dst", {1});
+                    cheque(dst(), "AP", "", "V1", "Q5");
+                    taxRow(dst(), "PUR", "", "V1", "T001", "S2", "P", "2024-03-02", "dst");
+                    taxRow(dst(), "SAL", "", "V1", "T001", "C1", "S", "2024-03-03", "dst");
+
+                    QStringList expected = stays;
+                    qint64 count = 0;
+                    const QString o = QString::fromLatin1(option);
+                    if (!inside) {
+                        if (present) expected += dstV1;
+                        expected += v9 + gk;
+                    } else {
+                        expected += srcP1;
+                        count = 2;
+                        if (o == "S" && present) {
+                            expected += dstV1;
+                            count = 1;
+                        } else {
+                            expected += srcV1;
+                        }
+                        if (o != "N") expected += v9 + gk;
+                    }
+                    const QVector<ItemOutcome> out = inside ? runItems({{"D10", o}}, link, kMarch1, kMarch31)
+                                                            : runItems({{"D10", o}}, link, kJune1, kJune30);
+                    ASSERT_EQ(out[9].status, ItemOutcome::Status::Copied) << out[9].text().toStdString();
+                    EXPECT_EQ(out[9].count, count);
+                    EXPECT_EQ(state(), sorted(expected));
+                    if (expected.contains(srcV1.first())) {
+                        EXPECT_EQ(
+                            dst().Scalar("SELECT postgl FROM tb_gl_trans WHERE bookid = 'GJ' AND docno = 'V1'").toInt(),
+                            0);
+                    }
+                }
+}
+
+// The tax item: the register's key keeps T001 of two suppliers and of a sale apart; the
+// range is on the tax date; N removes the destination's rows inside it only.
+TEST_P(CompanyTransferDocumentsTest, TaxRowsUnderEachOption) {
+    const QStringList source{"X|PUR||P1|T001|S1|P|src", "X|PUR||P2|T001|S2|P|src", "X|SAL||S1|T001|C1|S|src",
+                             "X|GL|GJ|V1|T002|S1|P|src"};
+    for (const char* option : {"N", "S", "R"})
+        for (bool inside : {true, false})
+            for (bool present : {false, true})
+                for (bool link : {false, true}) {
+                    SCOPED_TRACE(std::string(option) + (inside ? " inside" : " outside") +
+                                 (present ? " present" : " absent") + (link ? " link" : " no link"));
+                    empty();
+                    taxRow(src(), "PUR", "", "P1", "T001", "S1", "P", "2024-03-05", "src");
+                    taxRow(src(), "PUR", "", "P2", "T001", "S2", "P", "2024-03-05", "src");
+                    taxRow(src(), "SAL", "", "S1", "T001", "C1", "S", "2024-03-06", "src");
+                    taxRow(src(), "GL", "GJ", "V1", "T002", "S1", "P", "2024-03-31", "src");
+                    taxRow(src(), "SYS", "", "O1", "T003", "S1", "P", "2024-05-01", "src");
+                    if (present) taxRow(dst(), "PUR", "", "P1", "T001", "S1", "P", "2024-03-25", "dst");
+                    taxRow(dst(), "AP", "", "A5", "T005", "S1", "P", "2024-03-20", "dst");
+                    taxRow(dst(), "AP", "", "A6", "T006", "S1", "P", "2024-01-01", "dst");
+                    const QString inRange = "X|AP||A5|T005|S1|P|dst", outRange = "X|AP||A6|T006|S1|P|dst",
+                                  held = "X|PUR||P1|T001|S1|P|dst";
+                    QStringList expected{outRange};
+                    qint64 count = 0;
+                    const QString o = QString::fromLatin1(option);
+                    if (!inside) {
+                        expected << inRange;
+                        if (present) expected << held;
+                    } else if (o == "S" && present) {
+                        expected += QStringList{held, inRange} + source.mid(1);
+                        count = 3;
+                    } else {
+                        expected += source;
+                        if (o != "N") expected << inRange;
+                        count = 4;
+                    }
+                    const QVector<ItemOutcome> out = inside ? runItems({{"D8", o}}, link, kMarch1, kMarch31)
+                                                            : runItems({{"D8", o}}, link, kJune1, kJune30);
+                    ASSERT_EQ(out[7].status, ItemOutcome::Status::Copied) << out[7].text().toStdString();
+                    EXPECT_EQ(out[7].count, count);
+                    EXPECT_EQ(state(), sorted(expected));
+                }
+}
+
+// The tax register leaves the ledger's rows to the ledger item only when both run with
+// links on; otherwise it copies them, and each arrives once either way.
+TEST_P(CompanyTransferDocumentsTest, TheTaxRegisterLeavesLinkedRowsToTheirItem) {
+    for (bool link : {false, true}) {
+        SCOPED_TRACE(link ? "link" : "no link");
+        empty();
+        voucher(src(), "GL", "GJ", "V1", "2024-03-10", "src", {1});
+        taxRow(src(), "GL", "GJ", "V1", "T001", "S1", "P", "2024-03-10", "src");
+        taxRow(src(), "GL", "GJ", "V4", "T004", "S1", "P", "2024-03-10", "src");  // its voucher is not there
+        voucher(dst(), "GL", "GJ", "V7", "2024-03-10", "dst", {1});
+        taxRow(dst(), "GL", "GJ", "V7", "T007", "S1", "P", "2024-03-10", "dst");
+        const QVector<ItemOutcome> out = runItems({{"D8", "N"}, {"D10", "S"}}, link);
+        ASSERT_EQ(out[7].status, ItemOutcome::Status::Copied) << out[7].text().toStdString();
+        ASSERT_EQ(out[9].status, ItemOutcome::Status::Copied) << out[9].text().toStdString();
+        QStringList expected{"J|GL|GJ|V1|src", "L|GL|GJ|V1|1", "J|GL|GJ|V7|dst", "L|GL|GJ|V7|1",
+                             "X|GL|GJ|V1|T001|S1|P|src"};
+        // With links the voucher V7 keeps its tax row and a row without a voucher stays
+        // behind; without, the register is copied whole.
+        expected << (link ? "X|GL|GJ|V7|T007|S1|P|dst" : "X|GL|GJ|V4|T004|S1|P|src");
+        EXPECT_EQ(out[7].count, link ? 0 : 2);
+        EXPECT_EQ(state(), sorted(expected));
+    }
+}
+
+// A failure in the journal step or in any of its owned tables takes back the ledger item
+// alone: the tax item before it stands.
+TEST_P(CompanyTransferDocumentsTest, AFailureInAnOwnedTableTakesBackItsItemOnly) {
+    const QString p = QStringLiteral("uf_transfer_tb_gl_trans");
+    for (const QString& failing :
+         {p + "/tb_gl_transsub", p + "/tb_chq_chequetrans", p + "/tb_Sys_TransferMoney", p + "/tb_vat_doctax", p}) {
+        SCOPED_TRACE(failing.toStdString());
+        empty();
+        voucher(src(), "GL", "GJ", "V1", "2024-03-10", "src", {1, 2});
+        cheque(src(), "GL", "GJ", "V1", "Q1");
+        moneyTransfer(src(), "GL", "GJ", "V1", "B1");
+        taxRow(src(), "GL", "GJ", "V1", "T001", "S1", "P", "2024-03-10", "src");
+        taxRow(src(), "PUR", "", "P1", "T002", "S1", "P", "2024-03-10", "src");
+        voucher(dst(), "GL", "GJ", "V1", "2024-03-15", "dst", {3});
+        cheque(dst(), "GL", "GJ", "V1", "Q9");
+        const QStringList before = state();
+        CompanyTransfer::stepHook = [&](const QString& at) {
+            if (at == failing) throw SvError(5, QStringLiteral("ขัดข้องทดสอบ"));
+        };
+        const QVector<ItemOutcome> out = runItems({{"D8", "S"}, {"D10", "N"}}, true);
+        EXPECT_EQ(out[7].status, ItemOutcome::Status::Copied);
+        ASSERT_EQ(out[9].status, ItemOutcome::Status::RolledBack);
+        EXPECT_TRUE(out[9].step.contains(p));
+        EXPECT_EQ(state(), sorted(before + QStringList{"X|PUR||P1|T002|S1|P|src"}));
+    }
+}
+
+// The book of every voucher written moves its counter past the numbers it now holds.
+TEST_P(CompanyTransferDocumentsTest, TheLedgerMovesItsBooksCounters) {
+    empty();
+    dst().Execute("INSERT INTO tb_gl_book (bookid, bookname, runyn, prefix, docno) VALUES ('GJ', 'ทั่วไป', 1, 'V', '1')");
+    dst().Execute("INSERT INTO tb_gl_book (bookid, bookname, runyn, prefix, docno) VALUES ('GK', 'อื่น', 1, 'V', '1')");
+    voucher(src(), "GL", "GJ", "V1", "2024-03-10", "src", {1});
+    voucher(src(), "GL", "GJ", "V2", "2024-03-11", "src", {1});
+    const QVector<ItemOutcome> out = runItems({{"D10", "R"}}, true);
+    ASSERT_EQ(out[9].status, ItemOutcome::Status::Copied) << out[9].text().toStdString();
+    EXPECT_EQ(dst().Scalar("SELECT docno FROM tb_gl_book WHERE bookid = 'GJ'").toString(), QStringLiteral("3"));
+    EXPECT_EQ(dst().Scalar("SELECT docno FROM tb_gl_book WHERE bookid = 'GK'").toString(), QStringLiteral("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, CompanyTransferDocumentsTest,
+                         ::testing::Values(Pair{DbEngine::SQLite, DbEngine::SQLite},
+                                           Pair{DbEngine::SQLite, DbEngine::PostgreSQL},
+                                           Pair{DbEngine::PostgreSQL, DbEngine::SQLite},
+                                           Pair{DbEngine::PostgreSQL, DbEngine::PostgreSQL}),
+                         pairName);
