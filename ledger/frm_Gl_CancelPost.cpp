@@ -2,6 +2,7 @@
 
 #include "core/MsgBox.h"
 #include "core/mForm.h"
+#include "core/mUtil.h"
 #include "db/Connection.h"
 
 #include <QHBoxLayout>
@@ -60,7 +61,19 @@ bool frm_Gl_CancelPost::eventFilter(QObject* watched, QEvent* event) {
 
 void frm_Gl_CancelPost::cmdStart_Click() {
     if (isRunning()) return;
-    if (MsgBox(QStringLiteral("คุณต้องการ (ยกเลิก)เอกสารที่ผ่านรายการแล้ว ใช่หรือไม่?"),
+    // The question names how many vouchers the ranges hold; none, and nothing is asked.
+    qint64 held = 0;
+    try {
+        held = postedVoucherCount(gobjConnection(), ranges->ranges());
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("cmdStart_Click"), e);
+        return;
+    }
+    if (held < 1) {
+        MsgBox(noPostedVouchersText(), MsgStyle::Information);
+        return;
+    }
+    if (MsgBox(QStringLiteral("คุณต้องการ (ยกเลิก)เอกสารที่ผ่านรายการแล้ว ใช่หรือไม่?\r\nจำนวน %1 รายการ").arg(held),
                MsgStyle::YesNo + MsgStyle::Exclamation + MsgStyle::DefaultButton2) != MsgAnswer::Yes)
         return;
     int n = 0;
