@@ -171,6 +171,8 @@ QString DebtKey::classCode() const {
             return QStringLiteral("B");
         case DebtClass::Adjustment:
             return QStringLiteral("C");
+        case DebtClass::ReturnedCheque:
+            return QStringLiteral("E");
     }
     return QString();
 }
@@ -180,6 +182,7 @@ std::optional<DebtClass> DebtKey::classOf(const QString& code) {
     if (c == QLatin1String("A")) return DebtClass::Opening;
     if (c == QLatin1String("B")) return DebtClass::Creation;
     if (c == QLatin1String("C")) return DebtClass::Adjustment;
+    if (c == QLatin1String("E")) return DebtClass::ReturnedCheque;
     return std::nullopt;
 }
 

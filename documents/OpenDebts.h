@@ -23,8 +23,9 @@
 class Connection;
 class Dialect;
 
-// "A" opening balance, "B" creation, "C" increase or decrease.
-enum class DebtClass { Opening, Creation, Adjustment };
+// "A" opening balance, "B" creation, "C" increase or decrease, "E" a cheque the bank
+// returned (module "CHQ", the cheque's bank as the kind, its number).
+enum class DebtClass { Opening, Creation, Adjustment, ReturnedCheque };
 
 struct DebtKey {
     DebtClass debtClass = DebtClass::Creation;
@@ -32,7 +33,7 @@ struct DebtKey {
     QString kind;    // an adjustment's kind within its module; empty otherwise
     QString docno;
 
-    QString classCode() const;  // "A", "B", "C"
+    QString classCode() const;  // "A", "B", "C", "E"
     // None for a code that is no class.
     static std::optional<DebtClass> classOf(const QString& code);
     bool isEmpty() const { return docno.trimmed().isEmpty(); }
@@ -46,12 +47,12 @@ struct OpenDebt {
     QDate duedate;  // null: none
     QString taxno;
     int creditTerm = 0;
-    QString description;  // "ยอดยกมา", "ตั้งหนี้", "เพิ่มหนี้", "ลดหนี้"
-    Decimal amount;   // signed: a decrease is negative
-    Decimal open;     // amount less what is settled; signed like the amount
-    QString vatFlag;  // "N" without VAT, else "V"
-    Decimal baseVat;  // never negated
-    Decimal vat;      // never negated
+    QString description;  // "ยอดยกมา", "ตั้งหนี้", "เพิ่มหนี้", "ลดหนี้", "เช็คคืน"
+    Decimal amount;       // signed: a decrease is negative
+    Decimal open;         // amount less what is settled; signed like the amount
+    QString vatFlag;      // "N" without VAT, else "V"
+    Decimal baseVat;      // never negated
+    Decimal vat;          // never negated
 };
 
 // Which debts of the person are asked for: all, those dated in the range (a bound left

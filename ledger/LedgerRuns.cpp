@@ -608,21 +608,30 @@ QString cancelPostedQuestion(const QString& book, const QString& docno, const QS
            uf_get_msgtext(0);
 }
 
+namespace {
+// The posted vouchers of the ranges in the journal j.
+SqlCondition postedIn(const VoucherRanges& r, const QString& j) {
+    return voucherCondition(r, j + QStringLiteral(".docdate"), j + QStringLiteral(".bookid"),
+                            j + QStringLiteral(".docno"), {QStringLiteral("(%1.postgl = 1)").arg(j), {}});
+}
+}  // namespace
+
+qint64 postedVoucherCount(Connection& conn, const VoucherRanges& r) {
+    const SqlCondition posted = postedIn(r, QStringLiteral("j"));
+    return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans j") + whereOf(posted), posted.values)
+        .toLongLong();
+}
+
 int cancelPosting(LedgerRun& run, const VoucherRanges& r, const QString& reason) {
     Connection& conn = run.conn();
     run.setSteps(6);
-    auto journal = [&](const QString& j) {
-        return voucherCondition(r, j + QStringLiteral(".docdate"), j + QStringLiteral(".bookid"),
-                                j + QStringLiteral(".docno"), {QStringLiteral("(%1.postgl = 1)").arg(j), {}});
-    };
+    const auto journal = [&](const QString& j) { return postedIn(r, j); };
     const SqlCondition posted = journal(QStringLiteral("j"));
     const SqlCondition archived =
         voucherCondition(r, QStringLiteral("a.docdate"), QStringLiteral("a.bookid"), QStringLiteral("a.docno"));
 
     run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
-    const qint64 count =
-        conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans j") + whereOf(posted), posted.values).toLongLong();
-    if (count < 1) throw RunRefusal(noPostedVouchersText());
+    if (postedVoucherCount(conn, r) < 1) throw RunRefusal(noPostedVouchersText());
     refuseLockedPeriods(conn, posted);
 
     // The archive rows of the ranges go, and those of every voucher archived now, so that

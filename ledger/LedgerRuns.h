@@ -100,6 +100,8 @@ QString staleTransferText();
 // reason; refused when the ranges hold none. Returns the vouchers unposted.
 // Refused, naming the period, when a voucher of the ranges lies in a locked period.
 int cancelPosting(LedgerRun& run, const VoucherRanges& r, const QString& reason);
+// How many posted vouchers the ranges hold, for the question before the run. Throws SvError.
+qint64 postedVoucherCount(Connection& conn, const VoucherRanges& r);
 QString noPostedVouchersText();
 // Unposts one posted voucher by its key (book, number), keeping it in the cancel archive as
 // stored, with the reason, today's date and the canceller: its header row locked first and

@@ -2,6 +2,7 @@
 
 #include "core/MsgBox.h"
 #include "core/mForm.h"
+#include "core/mUtil.h"
 #include "db/Connection.h"
 #include "session/MenuRegistry.h"
 
@@ -63,7 +64,19 @@ void frm_Gl_CancelPost::cmdStart_Click() {
     if (isRunning()) return;
     // Unposting vouchers asks what deleting one in the posted journal asks.
     if (!holdsWindowRight(objectName(), WindowRight::Delete)) return;
-    if (MsgBox(QStringLiteral("คุณต้องการ (ยกเลิก)เอกสารที่ผ่านรายการแล้ว ใช่หรือไม่?"),
+    // The question names how many vouchers the ranges hold; none, and nothing is asked.
+    qint64 held = 0;
+    try {
+        held = postedVoucherCount(gobjConnection(), ranges->ranges());
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("cmdStart_Click"), e);
+        return;
+    }
+    if (held < 1) {
+        MsgBox(noPostedVouchersText(), MsgStyle::Information);
+        return;
+    }
+    if (MsgBox(QStringLiteral("คุณต้องการ (ยกเลิก)เอกสารที่ผ่านรายการแล้ว ใช่หรือไม่?\r\nจำนวน %1 รายการ").arg(held),
                MsgStyle::YesNo + MsgStyle::Exclamation + MsgStyle::DefaultButton2) != MsgAnswer::Yes)
         return;
     int n = 0;

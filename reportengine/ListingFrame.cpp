@@ -30,7 +30,7 @@ ListingFrame::ListingFrame(const QString& name, const QString& title, const QStr
     ph.label(QStringLiteral("Text41"), {9224, 1276, 579, 342}, QStringLiteral("แผ่นที่")).pt(14).right();
     Item& n = ph.field(QStringLiteral("Field14"), {9850, 1276, 485, 342}).pt(14.5).center().fmt(QStringLiteral("##0"));
     n.page = PageSummary::PageNumber;
-    ph.field(QStringLiteral("Field25"), {10346, 1200, 154, 400}).pt(14.5).center().text = QStringLiteral("/");
+    ph.field(QStringLiteral("Field25"), {10346, 1276, 154, 342}).pt(14.5).center().text = QStringLiteral("/");
     Item& m =
         ph.field(QStringLiteral("Field2072"), {10488, 1276, 484, 342}).pt(14.5).center().fmt(QStringLiteral("##0"));
     m.page = PageSummary::PageCount;

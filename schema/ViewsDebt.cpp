@@ -37,7 +37,26 @@ QString vatFlag(const char* alias) {
     return QStringLiteral("CASE WHEN %1.vattype = 2 THEN 'N' ELSE 'V' END").arg(QLatin1String(alias));
 }
 
-// The three classes of debt, one part each.
+// A cheque returned by the bank raises its person's debt again by the cheque's amount on
+// the return date, as the return voucher debits (received) or credits (issued) the
+// person's account: class "E", named by the cheque's identity (module "CHQ", the bank as
+// the kind, the cheque number; the side gives the direction). Its person is the one of
+// the cheque's own register row, the first by code as the voucher takes it.
+QString returnedCheques(const SideTables& s) {
+    const bool ar = QLatin1String(s.side) == QLatin1String("ar");
+    return QStringLiteral(
+               "\nUNION ALL\n"
+               "SELECT 'E', 'CHQ', s.bankid, 'N', 0, 0, s.chqno, r.docdate, '', 0, NULL,\n"
+               "  (SELECT MIN(t.personid) FROM tb_chq_chequetrans t WHERE t.chqno = s.chqno AND t.bankid = s.bankid\n"
+               "     AND t.inout = '%1' AND t.status = 'N'), '%2', COALESCE(s.amount, 0)\n"
+               "FROM tb_chq_chequeresult_sub s INNER JOIN tb_chq_chequeresult r ON r.docno = s.docno AND r.doctype = "
+               "s.doctype\n"
+               "WHERE s.doctype = '%3'")
+        .arg(ar ? QStringLiteral("I") : QStringLiteral("O"), u8("เช็คคืน"),
+             ar ? QStringLiteral("IR") : QStringLiteral("OR"));
+}
+
+// The classes of debt, one part each.
 QString historyView(const Dialect& d, const SideTables& s) {
     const QString side = QLatin1String(s.side);
     const QString create =
@@ -59,10 +78,12 @@ QString historyView(const Dialect& d, const SideTables& s) {
                "  j.credit_term, j.duedate, j.personid, CASE WHEN j.doc_effact = '-' THEN '%10' ELSE '%11' END,\n"
                "  %12\n"
                "FROM %13 j")
-        .arg(QLatin1String(s.module), vatFlag("b"), u8("ยอดยกมา"), side, vatFlag("c"), u8("ตั้งหนี้"),
-             signedBy(d, QStringLiteral("c.doc_effact"), documentTotal(d, QStringLiteral("c"))), create, vatFlag("j"))
-        .arg(u8("ลดหนี้"), u8("เพิ่มหนี้"),
-             signedBy(d, QStringLiteral("j.doc_effact"), documentTotal(d, QStringLiteral("j"))), adjust);
+               .arg(QLatin1String(s.module), vatFlag("b"), u8("ยอดยกมา"), side, vatFlag("c"), u8("ตั้งหนี้"),
+                    signedBy(d, QStringLiteral("c.doc_effact"), documentTotal(d, QStringLiteral("c"))), create,
+                    vatFlag("j"))
+               .arg(u8("ลดหนี้"), u8("เพิ่มหนี้"),
+                    signedBy(d, QStringLiteral("j.doc_effact"), documentTotal(d, QStringLiteral("j"))), adjust) +
+           returnedCheques(s);
 }
 
 // What the settlement lines paid, per person and debt; lines stored before their debt's

@@ -286,15 +286,17 @@ void frm_Vat_ChangeMonth::cmdSwithSelect_Click() {
     showTicks();
 }
 
-// Says which periods the rows leave and asks to go on; nothing moving needs no question.
-bool frm_Vat_ChangeMonth::confirmLeaving(const VatPeriodChange& preview) {
+// Says which periods the rows leave and the one they go to, and asks to go on; nothing
+// moving needs no question.
+bool frm_Vat_ChangeMonth::confirmLeaving(const VatPeriodChange& preview, const VatPeriod& to) {
     if (preview.changed == 0) return true;
     QStringList lines;
     for (auto it = preview.leaving.begin(); it != preview.leaving.end(); ++it)
         lines << u8("  เดือนนำส่ง ") + (it.key().year == 0 ? u8("(ไม่ระบุ)") : periodText(it.key())) + u8("  ") +
                      QString::number(it.value()) + u8("  ใบ");
     const QString text = u8("ใบกำกับภาษีที่จะย้ายออกจากเดือนนำส่งเดิม ") + QString::number(preview.changed) + u8(" ใบ\r\n") +
-                         lines.join(QStringLiteral("\r\n")) + u8("\r\nต้องการดำเนินการต่อใช่หรือไม่?");
+                         lines.join(QStringLiteral("\r\n")) + u8("\r\nไปยังเดือนนำส่ง ") + periodText(to) +
+                         u8("\r\nต้องการดำเนินการต่อใช่หรือไม่?");
     return MsgBox(text, MsgStyle::YesNo + MsgStyle::Question, kAppTitle) == MsgAnswer::Yes;
 }
 
@@ -325,7 +327,7 @@ void frm_Vat_ChangeMonth::cmdOk_Click(int index) {
                 return;
             }
             const VatPeriodCriteria c = criteria();
-            if (!confirmLeaving(previewPeriodChange(conn, c, to))) return;
+            if (!confirmLeaving(previewPeriodChange(conn, c, to), to)) return;
             WaitCursor wait;
             Transaction tx(conn);
             done = changeFilingPeriod(conn, c, to);
@@ -339,7 +341,7 @@ void frm_Vat_ChangeMonth::cmdOk_Click(int index) {
                 ListView1->setFocus();
                 return;
             }
-            if (!confirmLeaving(previewPeriodChange(conn, keys, to))) return;
+            if (!confirmLeaving(previewPeriodChange(conn, keys, to), to)) return;
             WaitCursor wait;
             Transaction tx(conn);
             done = changeFilingPeriod(conn, keys, to);

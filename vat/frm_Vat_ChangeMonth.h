@@ -62,7 +62,7 @@ private:
     void placeMore();
     void showTicks();
     void find(Inkfield* box, const QString& field, int column);
-    bool confirmLeaving(const VatPeriodChange& preview);
+    bool confirmLeaving(const VatPeriodChange& preview, const VatPeriod& to);
 
     bool m_criteriaOnly;
     QVector<Listed> m_rows;

@@ -328,6 +328,8 @@ std::optional<DocumentVatTerms> settledDocumentVat(Connection& conn, Side side, 
                       .arg(p, own);
             params << key.module << key.kind << key.docno.trimmed();
             break;
+        case DebtClass::ReturnedCheque:
+            return std::nullopt;  // a cheque carries no tax
     }
     ReusedQuery q = conn.QueryReused(sql, params);
     if (!q->next()) return std::nullopt;
@@ -586,25 +588,8 @@ std::optional<Settlement> SettlementStore::read(const QString& docno, bool lock)
             s.transferBookId = t.bankBook;
             s.transferFee = t.fee;
         }
-    const ChequeCols c = chequeCols(m_side);
-    const LineDescriptor cd = Settlement::chequeDescriptor(m_side);
-    for (const postings::ChequeRow& q : postings::ChequeWriter(m_conn).find(source)) {
-        if (q.direction != settlementKind(m_side).cheques) continue;
-        DocumentLine l = blankLine(cd);
-        l.setText(c.bank, q.bankid);
-        l.setText(c.branch, q.bankBranchid);
-        l.setText(c.kind, q.status);
-        l.setText(c.chqno, q.chqno);
-        l.setDate(c.date, shownDate(q.chqdate));
-        l.setAmount(c.amount, q.amount);
-        l.setAmount(c.remain, q.remain);
-        l.setAmount(c.paid, q.payment);
-        if (m_side == Side::Purchase) {
-            l.setText(J::coBook, q.bankBook);
-            l.setText(J::coAccType, q.accType);
-        }
-        s.cheques << l;
-    }
+    // Shown with the names of their codes (a bank book with its name); a locked read only compares.
+    s.cheques = chequeLines(m_conn, postings::ChequeWriter(m_conn).find(source), settlementKind(m_side).cheques, !lock);
     return s;
 }
 
@@ -685,6 +670,7 @@ void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) 
         for (int i = first; i < last; ++i) listed << keys[i].docno.trimmed();
         QVariantList params{m_conn.dialect().textListParam(listed), personid};
         QString table;
+        QString number = u8("docno");
         QString more;
         switch (k.debtClass) {
             case DebtClass::Opening:
@@ -700,14 +686,21 @@ void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) 
                 more = u8(" AND d.apprecord = ? AND d.doctype = ?");
                 params << k.module << k.kind;
                 break;
+            case DebtClass::ReturnedCheque:
+                // The return lines of the cheques: the bank is the kind, the side the direction.
+                table = u8("tb_chq_chequeresult_sub");
+                number = u8("chqno");
+                more = u8(" AND d.doctype = ? AND d.bankid = ?");
+                params = {params.first(), m_side == Side::Sales ? u8("IR") : u8("OR"), k.kind};
+                break;
         }
         // Not kept prepared: planned for the list it is given, a few numbers are looked up
         // by the key and many are picked from the person's debts.
-        QSqlQuery q = m_conn.Query(
-            QStringLiteral("SELECT d.docno FROM %1 d INNER JOIN %2 ON d.docno = k.value WHERE d.personid = ?%3 "
-                           "ORDER BY d.docno%4")
-                .arg(table, numbers, more, lock),
-            params);
+        const QString person = k.debtClass == DebtClass::ReturnedCheque ? u8("1 = 1") : u8("d.personid = ?");
+        QSqlQuery q = m_conn.Query(QStringLiteral("SELECT d.%5 FROM %1 d INNER JOIN %2 ON d.%5 = k.value WHERE %6%3 "
+                                                  "ORDER BY d.%5%4")
+                                       .arg(table, numbers, more, lock, number, person),
+                                   params);
         while (q.next()) {}
         first = last;
     }

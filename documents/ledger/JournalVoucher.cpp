@@ -594,7 +594,8 @@ std::optional<JournalVoucher> JournalVoucherStore::load(const QVariantList& key)
 
 namespace {
 
-DocumentLines chequeLines(const QVector<ChequeRow>& rows, ChequeDirection direction, Names& names) {
+// Without names, the codes alone.
+DocumentLines chequeLines(const QVector<ChequeRow>& rows, ChequeDirection direction, Names* names) {
     const bool in = direction == ChequeDirection::Received;
     const LineDescriptor d = J::descriptor(in ? J::ChequesIn : J::ChequesOut);
     const ChequeColumns& col = in ? kChequesIn : kChequesOut;
@@ -611,13 +612,16 @@ DocumentLines chequeLines(const QVector<ChequeRow>& rows, ChequeDirection direct
         l.setAmount(col.remain, q.remain);
         l.setAmount(col.paid, q.payment);
         if (in) {
-            l.setText(J::ciBankName, names.of(QStringLiteral("tb_sys_bank"), QStringLiteral("BankID"),
-                                              QStringLiteral("BankName"), q.bankid));
-            l.setText(J::ciBranchName, names.of(QStringLiteral("tb_sys_bankbranch"), QStringLiteral("bankbranchid"),
-                                                QStringLiteral("bankbranchname"), q.bankBranchid));
+            if (names) {
+                l.setText(J::ciBankName, names->of(QStringLiteral("tb_sys_bank"), QStringLiteral("BankID"),
+                                                   QStringLiteral("BankName"), q.bankid));
+                l.setText(J::ciBranchName,
+                          names->of(QStringLiteral("tb_sys_bankbranch"), QStringLiteral("bankbranchid"),
+                                    QStringLiteral("bankbranchname"), q.bankBranchid));
+            }
         } else {
             l.setText(J::coBook, q.bankBook);
-            l.setText(J::coBookName, names.book(q.bankBook).value(0));
+            if (names) l.setText(J::coBookName, names->book(q.bankBook).value(0));
             l.setText(J::coAccType, q.accType);
         }
         out << l;
@@ -627,9 +631,9 @@ DocumentLines chequeLines(const QVector<ChequeRow>& rows, ChequeDirection direct
 
 }  // namespace
 
-DocumentLines chequeLines(Connection& conn, const QVector<ChequeRow>& rows, ChequeDirection direction) {
+DocumentLines chequeLines(Connection& conn, const QVector<ChequeRow>& rows, ChequeDirection direction, bool withNames) {
     Names names(conn);
-    return chequeLines(rows, direction, names);
+    return chequeLines(rows, direction, withNames ? &names : nullptr);
 }
 
 void followChequeLine(Connection& conn, ChequeDirection direction, const LineDescriptor& d, DocumentLine& line,
@@ -719,7 +723,7 @@ void fillTabs(J& v, std::initializer_list<J::List> lists, const TabRows& rows, N
                 const ChequeDirection direction =
                     list == J::ChequesIn ? ChequeDirection::Received : ChequeDirection::Issued;
                 const bool in = direction == ChequeDirection::Received;
-                v.lines(list) = chequeLines(*rows.cheques, direction, names);
+                v.lines(list) = chequeLines(*rows.cheques, direction, &names);
                 for (const ChequeRow& q : *rows.cheques)
                     if (q.direction == direction) {
                         (in ? v.chequeStateIn : v.chequeStateOut) = q.chqstatus;

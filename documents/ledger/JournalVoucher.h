@@ -151,9 +151,9 @@ void followChequeLine(Connection& conn, postings::ChequeDirection direction, con
                       DocumentLine& line, int column);
 
 // Stored cheques of one direction as lines of the received or issued cheque descriptor,
-// with the names of their codes.
+// with the names of their codes (or their codes alone, read where no one shows them).
 DocumentLines chequeLines(Connection& conn, const QVector<postings::ChequeRow>& rows,
-                          postings::ChequeDirection direction);
+                          postings::ChequeDirection direction, bool withNames = true);
 
 // A save or delete the store refuses, with the message to show.
 struct DocumentRefused {

@@ -911,8 +911,8 @@ ReportQuery BalanceDialog::summaryQuery(const Dialect& d, Side side, const Repor
             " COALESCE(s.sum_payment, 0) AS sum_payment"
             " FROM %2 p LEFT OUTER JOIN tb_sys_prefix x ON x.prefixid = p.prefixid"
             " LEFT OUTER JOIN (SELECT d.personid,"
-            " SUM(CASE WHEN d.doctype = 'C' THEN 0 ELSE d.amount END) AS sum_createap,"
-            " SUM(CASE WHEN d.doctype = 'C' AND d.description_ref <> ? THEN d.amount ELSE 0 END) AS sum_inc,"
+            " SUM(CASE WHEN d.doctype IN ('C', 'E') THEN 0 ELSE d.amount END) AS sum_createap,"
+            " SUM(CASE WHEN d.doctype IN ('C', 'E') AND d.description_ref <> ? THEN d.amount ELSE 0 END) AS sum_inc,"
             " SUM(CASE WHEN d.doctype = 'C' AND d.description_ref = ? THEN d.amount ELSE 0 END) AS sum_dec,"
             " SUM(COALESCE(d.settled, 0)) AS sum_payment"
             " FROM (%3) d GROUP BY d.personid) s ON s.personid = p.id")
@@ -1033,7 +1033,8 @@ ReportQuery StatusDialog::statusQuery(const Dialect& d, Side side, const ReportP
             " FROM %3 p LEFT OUTER JOIN tb_sys_prefix x ON x.prefixid = p.prefixid"
             " LEFT OUTER JOIN (SELECT d.personid, %4 AS sum_bf,"
             " SUM(CASE WHEN %5 THEN d.amount ELSE 0 END) AS sum_created,"
-            " SUM(CASE WHEN %5 AND d.doctype = 'C' AND d.description_ref <> ? THEN d.amount ELSE 0 END) AS sum_inc,"
+            " SUM(CASE WHEN %5 AND d.doctype IN ('C', 'E') AND d.description_ref <> ? THEN d.amount ELSE 0 END) AS "
+            "sum_inc,"
             " SUM(CASE WHEN %5 AND d.doctype = 'C' AND d.description_ref = ? THEN d.amount ELSE 0 END) AS sum_dec,"
             " %6 AS sum_payment"
             " FROM (%7) d GROUP BY d.personid) s ON s.personid = p.id")

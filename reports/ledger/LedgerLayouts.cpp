@@ -1277,7 +1277,7 @@ public:
         Item& n =
             ph.field(QStringLiteral("Field14"), {13642, 1323, 485, 345}).pt(14).center().fmt(QStringLiteral("##0"));
         n.page = PageSummary::PageNumber;
-        ph.field(QStringLiteral("Field25"), {14161, 1250, 154, 420}).pt(24).center().text = QStringLiteral("/");
+        ph.field(QStringLiteral("Field25"), {14161, 1323, 154, 345}).pt(14).center().text = QStringLiteral("/");
         Item& m =
             ph.field(QStringLiteral("Field2072"), {14339, 1323, 484, 345}).pt(14).center().fmt(QStringLiteral("##0"));
         m.page = PageSummary::PageCount;

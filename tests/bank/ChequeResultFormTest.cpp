@@ -6,6 +6,7 @@
 #include "bank/ChequeResultForm.h"
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
+#include "documents/OpenDebts.h"
 #include "documents/PostedState.h"
 #include "formprint/frmFormPrint.h"
 #include "forms/AccountAmountGrid.h"
@@ -283,6 +284,58 @@ TEST_P(ChequeResultFormTest, EveryKindListsSavesShowsChangesCopiesFindsPrintsAnd
         EXPECT_EQ(count("SELECT COUNT(*) FROM tb_gl_trans2plm"), 0);
         EXPECT_EQ(states(), inHand);
         EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+    }
+}
+
+// A return saved in its window raises each cheque's person's debt by what its voucher
+// puts on the person's account, in the open debts every debt report and the receipt or
+// payment window read; deleted, the debts go with it.
+TEST_P(ChequeResultFormTest, AReturnRaisesTheDebtItsVoucherPostsOnThePerson) {
+    const struct {
+        K kind;
+        Side side;
+        QStringList debts;  // "person bank/number open", as the voucher's person lines
+    } cases[] = {
+        {K::ReceivedReturned, Side::Sales, {"C1 BBL/101 5000.00", "C2 KTB/102 2500.00"}},
+        {K::IssuedReturned, Side::Purchase, {"S1 BBL/201 3000.00", "S2 SCB/202 500.00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(chequeResultKind(c.kind).windowName.toStdString());
+        ChequeResultForm* f = open(c.kind);
+        const QString number = f->txtDocno->text();
+        type(f->txtacc_id->box(), QStringLiteral("B1"));
+        f->cmdShow->click();
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        const std::optional<ChequeResultDocument> saved = ChequeResultStore(conn).load(c.kind, number);
+        ASSERT_TRUE(saved);
+        OpenDebts open(conn, c.side);
+        QStringList raised;
+        for (const char* person : {"C1", "C2", "S1", "S2"})
+            for (const OpenDebt& d : open.list({QLatin1String(person), {}, {}, {}})) {
+                EXPECT_EQ(d.key.debtClass, DebtClass::ReturnedCheque);
+                EXPECT_EQ(d.docdate, saved->docdate);
+                raised << QStringLiteral("%1 %2/%3 %4").arg(d.personid, d.key.kind, d.key.docno, d.open.toString(2));
+            }
+        EXPECT_EQ(raised, c.debts);
+        // The person lines of the staged voucher carry the same amounts.
+        QStringList posted;
+        for (const QString& l : staged(*saved)) {
+            const QStringList p = l.split(QLatin1Char(' '));
+            if (p[0].startsWith(QLatin1String("113")) || p[0].startsWith(QLatin1String("211")))
+                posted << (c.side == Side::Sales ? p[1] : p[2]);
+        }
+        QStringList amounts;
+        for (const QString& d : raised) amounts << d.section(QLatin1Char(' '), 2);
+        std::sort(amounts.begin(), amounts.end());
+        std::sort(posted.begin(), posted.end());
+        EXPECT_EQ(posted, amounts);
+
+        f->cmdLast_Click();
+        answers.push_back(MsgAnswer::Yes);
+        f->cmdDelete_Click();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tb_chq_chequeresult"), 0) << shownList() << noErrors();
+        for (const char* person : {"C1", "C2", "S1", "S2"})
+            EXPECT_TRUE(open.list({QLatin1String(person), {}, {}, {}}).isEmpty());
     }
 }
 

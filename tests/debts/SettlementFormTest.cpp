@@ -12,6 +12,7 @@
 #include "forms/LineGrid.h"
 #include "forms/mMasterForm.h"
 #include "pages/LedgerTab.h"
+#include "pages/PaymentRemainder.h"
 #include "pages/PaymentTabs.h"
 #include "support/InjectedFailure.h"
 #include "support/MasterFormFixture.h"
@@ -340,6 +341,24 @@ TEST_P(SettlementFormTest, TheVatPageDiscountPercentRemarksAndF9AreStoredAndShow
         // Ticked again: the documents' own VAT.
         f->chkMasVat->click();
         EXPECT_EQ(f->txtAmountvat->Value(), Decimal());
+        answers.push_back(MsgAnswer::No);
+    }
+}
+
+// The "<--" beside the transfer amount fills what the other means leave of the total.
+TEST_P(SettlementFormTest, TheTransferArrowFillsTheRemainder) {
+    for (const SideCase& c : kSides) {
+        SCOPED_TRACE(c.rights);
+        auto* f = open(c);
+        fillHeader(f);
+        f->cmdShowlist->click();
+        const Decimal grand = f->txtGrandTotal->Value();
+        ASSERT_GT(grand, Decimal());
+        type(f->txtpay_chash, QStringLiteral("300"));
+        type(f->txtpay_psd, QStringLiteral("24"));
+        f->paymentRemainder->cmdAutoPrice[1]->click();
+        EXPECT_EQ(f->paymentTabs->txtAmount->Value(), grand - dec("324"));
+        EXPECT_EQ(f->txtpay_transfer->Value(), grand - dec("324"));
         answers.push_back(MsgAnswer::No);
     }
 }

@@ -214,6 +214,73 @@ TEST_P(SettlementStoreTest, EachSideSavesReadsChangesAndDeletesItsSettlements) {
     }
 }
 
+// A cheque the bank returned is open again on its person, by its identity: a settlement
+// pays it, locking the return's line, and cannot pay beyond it.
+TEST_P(SettlementStoreTest, AReturnedChequeIsOpenOnItsPersonAndSettles) {
+    for (const Side side : kSides) {
+        SCOPED_TRACE(settlementKind(side).windowName.toStdString());
+        const bool in = side == Side::Sales;
+        conn.Execute(QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, inout, chqno, bankid, "
+                                    "personid, amount, chqstatus, status, rowitem) VALUES (?, '', 'X9', ?, '777', "
+                                    "'BBL', 'P2', 250, 'R', 'N', 1)"),
+                     {own(side), in ? u8("I") : u8("O")});
+        const QString type = in ? u8("IR") : u8("OR");
+        conn.Execute(QStringLiteral("INSERT INTO tb_chq_chequeresult (docno, doctype, docdate, acc_id) VALUES ('RT1', "
+                                    "?, '2024-02-20', 'BK1')"),
+                     {type});
+        conn.Execute(QStringLiteral("INSERT INTO tb_chq_chequeresult_sub (docno, doctype, chqno, bankid, amount, "
+                                    "feeamount, netamount, rowitem) VALUES ('RT1', ?, '777', 'BBL', 250, 0, 250, 1)"),
+                     {type});
+        const QVector<OpenDebt> open = OpenDebts(conn, side).list({QStringLiteral("P2"), {}, {}, {}});
+        ASSERT_EQ(open.size(), 2);
+        const OpenDebt& cheque = open.last();
+        EXPECT_EQ(cheque.key, (DebtKey{DebtClass::ReturnedCheque, u8("CHQ"), u8("BBL"), u8("777")}));
+        EXPECT_EQ(cheque.docdate, QDate(2024, 2, 20));
+        EXPECT_EQ(cheque.open, dec("250"));
+        EXPECT_TRUE(OpenDebts(conn, side).list({QStringLiteral("P1"), {}, {}, {}}).size() == 4);
+
+        Settlement r;
+        r.side = side;
+        r.docno = QStringLiteral("RC-1");
+        r.docdate = QDate(2024, 3, 1);
+        r.personid = QStringLiteral("P2");
+        r.postGl = false;
+        DocumentLine l = Settlement::lineOf(cheque);
+        l.setAmount(settleline::Payment, dec("251"));
+        r.lines << l;
+        r.payCash = dec("251");
+        EXPECT_FALSE(refusal([&] { save(r); }).isEmpty());
+        r.lines[0].setAmount(settleline::Payment, dec("250"));
+        r.payCash = dec("250");
+        save(r);
+        EXPECT_EQ(OpenDebts(conn, side).list({QStringLiteral("P2"), {}, {}, {}}).size(), 1);
+        EXPECT_TRUE(OpenDebts(conn, side).find(QStringLiteral("P2"), cheque.key)->open.isZero());
+        remove(side, QStringLiteral("RC-1"));
+        exec("DELETE FROM tb_chq_chequeresult_sub");
+        exec("DELETE FROM tb_chq_chequeresult");
+        exec("DELETE FROM tb_chq_chequetrans");
+    }
+}
+
+// A settlement read back shows its cheques with the names of their codes: the bank of a
+// received cheque, the bank book of an issued one.
+TEST_P(SettlementStoreTest, ASettlementReadBackNamesItsChequesCodes) {
+    exec("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('BBL', 'bangkok')");
+    for (const Side side : kSides) {
+        SCOPED_TRACE(settlementKind(side).windowName.toStdString());
+        save(settlement(side, QStringLiteral("R-1")), {}, voucher());
+        const std::optional<Settlement> got = SettlementStore(conn, side).load(QStringLiteral("R-1"));
+        ASSERT_TRUE(got);
+        ASSERT_EQ(got->cheques.size(), 1);
+        if (side == Side::Sales)
+            EXPECT_EQ(got->cheques[0].text(J::ciBankName), QStringLiteral("bangkok"));
+        else
+            EXPECT_EQ(got->cheques[0].text(J::coBookName), QStringLiteral("bank"));
+        remove(side, QStringLiteral("R-1"));
+        exec("DELETE FROM tb_gl_transsub2plm");
+    }
+}
+
 TEST_P(SettlementStoreTest, WhatIsNotOpenOrDoesNotAddUpIsRefusedAndNothingIsStored) {
     struct Case {
         const char* name;

@@ -11,6 +11,7 @@
 #include "forms/LineGrid.h"
 #include "ledger/LedgerRuns.h"
 #include "ledger/PatternFormFixture.h"
+#include "ledger/frm_Gl_CancelPost.h"
 #include "ledger/frm_Gl_DescCancel.h"
 #include "ledger/frm_Gl_Trans_C.h"
 #include "ledger/frm_Gl_Trans_P.h"
@@ -308,6 +309,40 @@ TEST_P(PostedVouchersTest, TheBatchCancelRefusesALockedPeriod) {
     EXPECT_EQ(run.run([&] { cancelPosting(run, {}, QStringLiteral("why")); }), RunOutcome::Refused);
     EXPECT_EQ(run.message(), lockedPeriodText(4, {2024, 4, 1}, {2024, 4, 30}));
     EXPECT_EQ(everything(), before);
+}
+
+// The batch cancel window says how many posted vouchers its ranges hold before it asks,
+// and asks nothing of ranges that hold none.
+TEST_P(PostedVouchersTest, TheBatchCancelNamesHowManyVouchersItWillUnpostBeforeAsking) {
+    posted(QStringLiteral("JV"), QStringLiteral("A1"), {2024, 3, 1}, {{"1100", "5", "0"}, {"4100", "0", "5"}});
+    posted(QStringLiteral("JV"), QStringLiteral("A2"), {2024, 4, 1}, {{"1100", "5", "0"}, {"4100", "0", "5"}});
+    const QStringList before = everything();
+    frm_Gl_CancelPost w;
+    w.show();
+    shown.clear();
+    answers.push_back(MsgAnswer::No);
+    w.cmdStart_Click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, u8("คุณต้องการ (ยกเลิก)เอกสารที่ผ่านรายการแล้ว ใช่หรือไม่?\r\nจำนวน 2 รายการ"));
+    EXPECT_EQ(everything(), before);
+
+    w.ranges->txtDocno[0]->setText(QStringLiteral("Z1"));
+    w.ranges->txtDocno[1]->setText(QStringLiteral("Z9"));
+    shown.clear();
+    w.cmdStart_Click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, noPostedVouchersText());
+    EXPECT_EQ(everything(), before);
+
+    w.ranges->txtDocno[0]->setText(QStringLiteral("A2"));
+    w.ranges->txtDocno[1]->setText(QStringLiteral("A2"));
+    shown.clear();
+    answers.push_back(MsgAnswer::Yes);
+    w.cmdStart_Click();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].text.endsWith(u8("จำนวน 1 รายการ")));
+    EXPECT_EQ(shown[1].text, u8("สิ้นสุด (ยกเลิก)เอกสารที่ผ่านรายการแล้ว..\r\nจำนวน 1 รายการ"));
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 
 // Each voucher shows the tab rows of its own source once: two vouchers of one number in two

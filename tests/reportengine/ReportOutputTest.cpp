@@ -223,6 +223,22 @@ TEST_F(ReportOutputTest, ManyPagesRenderAndExportWithTheirPageNumbers) {
     EXPECT_THROW(writeXlsx(doc, dir.filePath(QStringLiteral("no/such/folder/x.xlsx"))), SvError);
 }
 
+// The slash between page number and count stands on their row, in their size.
+TEST_F(ReportOutputTest, ThePageSlashStandsOnThePageNumbersRow) {
+    const ReportDocument doc = listingDocument(3);
+    const DrawOp* slash = nullptr;
+    const DrawOp* number = nullptr;
+    for (const DrawOp& op : doc.page(0)->ops) {
+        if (op.itemName == QLatin1String("Field25")) slash = &op;
+        if (op.page == PageSummary::PageNumber) number = &op;
+    }
+    ASSERT_TRUE(slash && number);
+    EXPECT_EQ(slash->text, QStringLiteral("/"));
+    EXPECT_EQ(slash->rect.top(), number->rect.top());
+    EXPECT_EQ(slash->rect.height(), number->rect.height());
+    EXPECT_EQ(slash->font.pt, number->font.pt);
+}
+
 TEST_F(ReportOutputTest, ThePageNumberIsOneTextInEveryFile) {
     for (const int rows : {3, 150}) {
         const ReportDocument doc = listingDocument(rows);

@@ -6,6 +6,7 @@
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "documents/OpenDebts.h"
+#include "documents/cheques/ChequeResult.h"
 #include "reportengine/ReportFormat.h"
 #include "reports/debts/DebtAgeing.h"
 #include "reports/debts/DebtStatements.h"
@@ -379,6 +380,88 @@ TEST_P(DebtStatementsTest, AMinusCreationAndALineNamingNoDebtCountInEveryStateme
     EXPECT_EQ(texts(QStringLiteral("txtSumBal")), owed);
     EXPECT_EQ(texts(QStringLiteral("txtSumCr")), (QStringList{"230.00"}));
     EXPECT_TRUE(texts(QStringLiteral("txtSubDocno")).contains(QStringLiteral("NONE")));
+}
+
+// A received cheque the bank returns raises its person's debt again on the return date, by
+// the amount its voucher debits the person's account: the balance, status, card and the
+// open debts the receipt window reads all count it, and a receipt can settle it.
+TEST_P(DebtStatementsTest, AReturnedChequeRaisesItsPersonsDebtInEveryStatement) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) VALUES (2024, 1, "
+                       "'2024-01-01', '2024-12-31', 0)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no) VALUES ('B1', 'CUR', "
+                       "'one', '1110')"));
+    conn.Execute(QStringLiteral("UPDATE tb_ar_person SET acc_no = '1130' WHERE id = 'C2'"));
+    // C2 paid 250 of X1 with cheque 301/BBL; the same number of another bank stays in hand.
+    paid("R20", "2024-04-01", "C2", "B", "SAL", "", "X1", "T-X1", "250");
+    for (const char* bank : {"BBL", "KTB"})
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, bookid, rowitem, docdate, "
+                           "personid, bankid, chqno, chqdate, chqstatus, amount, inout, depositchq, status) VALUES "
+                           "('AR', '', 'R20', '', ?, ?, 'C2', ?, '301', ?, 'W', 250, 'I', 'N', 'N')"),
+            {QLatin1String(bank) == QLatin1String("BBL") ? 1 : 2, day("2024-04-01"), QLatin1String(bank),
+             day("2024-04-01")});
+    const QDate asAt(2024, 6, 30);
+    EXPECT_EQ(balances("Rep_Ar_SummaryAr", asAt, 1, "txtNetAmount"), (QStringList{"1,300.00", "350.00"}));
+
+    ChequeResultDocument doc;
+    doc.kind = ChequeResultDocKind::ReceivedReturned;
+    doc.docdate = QDate(2024, 5, 10);
+    doc.bookId = QStringLiteral("B1");
+    doc.postGl = false;
+    ChequeResultLine line;
+    line.chqno = QStringLiteral("301");
+    line.bankid = QStringLiteral("BBL");
+    line.amount = dec("250");
+    doc.lines = {line};
+    {
+        Transaction tx(conn);
+        doc.docno = ChequeResultStore(conn).save(doc, QString()).number;
+        tx.commit();
+    }
+    ASSERT_FALSE(doc.docno.isEmpty());
+    // The voucher debits C2's receivable with what the statements raise.
+    const std::optional<postings::ProposedVoucher> voucher = ChequeResultVoucherBuilder(conn).propose(doc);
+    ASSERT_TRUE(voucher);
+    Decimal debited;
+    for (const postings::VoucherLine& l : voucher->lines)
+        if (l.accno == QLatin1String("1130")) debited += l.debit - l.credit;
+    EXPECT_EQ(debited.toString(2), QStringLiteral("250.00"));
+
+    const QStringList owed{"1,300.00", "600.00"};
+    EXPECT_EQ(balances("Rep_Ar_SummaryAr", asAt, 1, "txtNetAmount"), owed);
+    EXPECT_EQ(balances("Rep_Ar_SummaryAr", asAt, 0, "txtSumRemain"), owed + QStringList{"0.00"});
+    EXPECT_EQ(balances("Rep_Ar_AnalysisAge", asAt, 1, "txtAmount"), owed);
+    EXPECT_EQ(status(QDate(2024, 3, 1), asAt, "txtNetAmount"), owed);
+    EXPECT_EQ(texts(QStringLiteral("txtInc")), (QStringList{"250.00"})) << "an increase, not a sale";
+    EXPECT_EQ(card(QDate(2024, 3, 1), asAt, false, "txtSumBal"), owed + QStringList{"0.00"});
+    EXPECT_TRUE(texts(QStringLiteral("txtDocno")).contains(QStringLiteral("301")));
+    // Before the return date the cheque still stands paid.
+    EXPECT_EQ(balances("Rep_Ar_SummaryAr", QDate(2024, 5, 9), 1, "txtNetAmount").value(1), QStringLiteral("450.00"));
+
+    OpenDebts debts(conn, Side::Sales);
+    const DebtKey key{DebtClass::ReturnedCheque, QStringLiteral("CHQ"), QStringLiteral("BBL"), QStringLiteral("301")};
+    std::optional<OpenDebt> raised = debts.find(QStringLiteral("C2"), key);
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->docdate, doc.docdate);
+    EXPECT_EQ(raised->description, u8("เช็คคืน"));
+    EXPECT_EQ(raised->open.toString(2), QStringLiteral("250.00"));
+    EXPECT_FALSE(debts.find(QStringLiteral("C1"), key));
+
+    // A receipt naming the cheque settles it; deleting the return takes the debt away.
+    paid("R21", "2024-06-10", "C2", "E", "CHQ", "BBL", "301", nullptr, "250");
+    EXPECT_TRUE(debts.find(QStringLiteral("C2"), key)->open.isZero());
+    EXPECT_EQ(status(QDate(2024, 3, 1), asAt, "txtNetAmount"), (QStringList{"1,300.00", "350.00"}));
+    conn.Execute(QStringLiteral("DELETE FROM tb_ar_receipt_sub WHERE docno = 'R21'"));
+    {
+        Transaction tx(conn);
+        ChequeResultStore(conn).remove(doc.kind, doc.docno);
+        tx.commit();
+    }
+    EXPECT_FALSE(debts.find(QStringLiteral("C2"), key));
+    EXPECT_EQ(card(QDate(2024, 3, 1), asAt, false, "txtSumBal"), (QStringList{"1,300.00", "350.00", "0.00"}));
 }
 
 // The payable card and status keep the hidden "always positive" box unticked; ticked,

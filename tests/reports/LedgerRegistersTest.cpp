@@ -323,6 +323,32 @@ TEST_P(TaxRegisterTest, RegisterListsTheUncancelledRowsOfTheFilingMonthNumberedA
     }
 }
 
+// The heading's "แผ่นที่ n / m": the slash on the page number's row, in its size, clear of
+// the rule under the heading.
+TEST_P(TaxRegisterTest, ThePageSlashStandsOnThePageNumbersRowAboveTheRule) {
+    fill("S");
+    open(QStringLiteral("Rep_Vat_VatSale"));
+    year("2567");
+    month(5);
+    preview();
+    ASSERT_GT(shown.pageCount(), 0);
+    const rpt::DrawOp* slash = nullptr;
+    const rpt::DrawOp* number = nullptr;
+    double rule = 1e9;
+    for (const rpt::DrawOp& op : shown.page(0)->ops) {
+        if (op.itemName == QLatin1String("Field25")) slash = &op;
+        if (op.page == rpt::PageSummary::PageNumber) number = &op;
+    }
+    ASSERT_TRUE(slash && number);
+    for (const rpt::DrawOp& op : shown.page(0)->ops)
+        if (op.kind == rpt::DrawOp::Kind::Line && op.rect.top() > number->rect.top())
+            rule = std::min(rule, op.rect.top());
+    EXPECT_EQ(slash->rect.top(), number->rect.top());
+    EXPECT_EQ(slash->rect.height(), number->rect.height());
+    EXPECT_EQ(slash->font.pt, number->font.pt);
+    EXPECT_LE(slash->rect.bottom(), rule);
+}
+
 TEST_P(TaxRegisterTest, RunningNumberGoesOnAcrossPagesAndAFailureEndsTheRun) {
     for (int i = 1; i <= 45; ++i)
         tax("P", qPrintable(QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0'))), {2024, 3, 1}, 3, "S1", "7", "10",

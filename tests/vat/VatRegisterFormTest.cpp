@@ -367,6 +367,11 @@ TEST_P(VatChangeMonthTest, ByCriteria) {
     answers.insert(answers.end(), {MsgAnswer::Yes, MsgAnswer::Yes});
     f->cmdOk[0]->click();
     EXPECT_EQ(f->lblDisplay->text(), u8("ได้ทำการเปลี่ยนเดือนนำส่งภาษี   1   ใบ"));
+    // The question before the move names the month the rows go to.
+    const QStringList asked = shownTexts();
+    ASSERT_GE(asked.size(), 2);
+    EXPECT_TRUE(asked[1].contains(u8("ไปยังเดือนนำส่ง "))) << asked[1].toStdString();
+    EXPECT_TRUE(asked[1].contains(u8("2567"))) << asked[1].toStdString();
     f->txtDate[0]->setText(DateBox::EmptyText());
     answers.insert(answers.end(), {MsgAnswer::Yes, MsgAnswer::Yes});
     f->cmdOk[0]->click();
