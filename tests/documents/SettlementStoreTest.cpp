@@ -244,7 +244,7 @@ TEST_P(SettlementStoreTest, AReturnedChequeIsOpenOnItsPersonAndSettles) {
         r.docno = QStringLiteral("RC-1");
         r.docdate = QDate(2024, 3, 1);
         r.personid = QStringLiteral("P2");
-        r.postGl = false;
+        r.ledger.post = false;
         DocumentLine l = Settlement::lineOf(cheque);
         l.setAmount(settleline::Payment, dec("251"));
         r.lines << l;

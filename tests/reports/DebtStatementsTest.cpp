@@ -410,7 +410,7 @@ TEST_P(DebtStatementsTest, AReturnedChequeRaisesItsPersonsDebtInEveryStatement) 
     doc.kind = ChequeResultDocKind::ReceivedReturned;
     doc.docdate = QDate(2024, 5, 10);
     doc.bookId = QStringLiteral("B1");
-    doc.postGl = false;
+    doc.ledger.post = false;
     ChequeResultLine line;
     line.chqno = QStringLiteral("301");
     line.bankid = QStringLiteral("BBL");
