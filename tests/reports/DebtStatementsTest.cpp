@@ -423,7 +423,8 @@ TEST_P(DebtStatementsTest, AReturnedChequeRaisesItsPersonsDebtInEveryStatement) 
     }
     ASSERT_FALSE(doc.docno.isEmpty());
     // The voucher debits C2's receivable with what the statements raise.
-    const std::optional<postings::ProposedVoucher> voucher = ChequeResultVoucherBuilder(conn).propose(doc);
+    ChequeResultProposer proposer(conn);
+    const std::optional<postings::ProposedVoucher> voucher = proposedVoucher(proposer, doc);
     ASSERT_TRUE(voucher);
     Decimal debited;
     for (const postings::VoucherLine& l : voucher->lines)
