@@ -49,5 +49,6 @@ Benchmark receiptSaveBenchmark();
 Benchmark paymentSaveBenchmark();
 Benchmark tradingFirstPagesBenchmark();
 Benchmark varnokImportBenchmark();
+Benchmark repairToolsBenchmark();
 
 }  // namespace bench

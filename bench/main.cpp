@@ -58,6 +58,7 @@ QVector<Benchmark> allBenchmarks() {
     all << debtStatementsBenchmark();
     all << receiptSaveBenchmark();
     all << paymentSaveBenchmark();
+    all << repairToolsBenchmark();
     all << startupBenchmark();
     all << ledgerListingsBenchmark();
     all << chequeClearingBenchmark();

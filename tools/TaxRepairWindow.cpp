@@ -72,6 +72,7 @@ TaxRepairWindow::TaxRepairWindow(const TaxRepairDescriptor& d, QWidget* parent) 
     box->addWidget(frame);
     box->addWidget(strip);
     box->addLayout(buttons);
+    setMinimumSize(420, 300);
     resize(420, 300);
     connect(cmdStart, &QPushButton::clicked, this, &TaxRepairWindow::cmdStart_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
@@ -80,14 +81,14 @@ TaxRepairWindow::TaxRepairWindow(const TaxRepairDescriptor& d, QWidget* parent) 
 
 void TaxRepairWindow::cmdStart_Click() {
     if (!m_d.question.isEmpty() && MsgBox(m_d.question, MsgStyle::YesNo) != MsgAnswer::Yes) return;
-    Connection& conn = gobjConnection();
     const QVector<TaxRowKind>& kinds = m_d.kinds();
     QVector<KindCount> counts;
-    LedgerRun run(conn, m_d.windowName, kinds.size(), strip->progress());
-    strip->setVisible(true);
-    runLocked(run, strip, {cmdStart, cmdClose},
-              [&] { counts = m_d.run(conn, [&run](const TaxRowKind& k) { run.step(k.caption.trimmed()); }); });
-    if (!reportRun(run, m_d.startName + QStringLiteral("_Click"))) return;
+    LedgerRunWorker worker(gobjConnection().reopenText(), m_d.windowName, kinds.size());
+    const RunOutcome outcome = runOnWorker(worker, strip, {cmdStart, cmdClose}, [&](LedgerRun& run) {
+        counts = m_d.run(run.conn(), [&run](const TaxRowKind& k) { run.step(k.caption.trimmed()); });
+        for (const KindCount& c : counts) run.addRows(QStringLiteral("tb_vat_doctax"), c.rows);
+    });
+    if (!reportRun(outcome, worker.message(), m_d.startName + QStringLiteral("_Click"))) return;
     for (int i = 0; i < counts.size() && i < lblResult.size(); ++i)
         lblResult[i]->setText(QString::number(counts[i].rows));
     MsgBox(m_d.doneText, MsgStyle::Information);

@@ -78,7 +78,10 @@ frm_Sys_ChangeMasterFile::frm_Sys_ChangeMasterFile(QWidget* parent) : LedgerRunW
     box->addWidget(lstResult, 1);
     box->addWidget(strip);
     box->addLayout(buttons);
-    resize(560, 420);
+    for (Inkfield* box : {txtCode, txtNewCode}) box->setMinimumWidth(190);
+    for (QLabel* name : {lblCode, lblNewCode}) name->setMinimumWidth(220);
+    setMinimumSize(620, 460);
+    resize(620, 460);
 
     for (const CodeChangeKind& k : codeChangeKinds()) cboTypeCode->addItem(k.caption);
     connect(cboTypeCode, &QComboBox::activated, this, [this] { cboTypeCode_Click(); });
@@ -120,21 +123,22 @@ void frm_Sys_ChangeMasterFile::cmdStart_Click() {
         txtNewCode->setFocus();
         return;
     }
-    Connection& conn = gobjConnection();
     const QVector<schema::CodePlace>& places = schema::codePlaces(k.kind);
+    const QString oldCode = txtCode->Text();
+    const QString newCode = txtNewCode->Text();
     QVector<PlaceCount> counts;
-    LedgerRun run(conn, QStringLiteral("frm_Sys_ChangeMasterFile"), places.size(), strip->progress());
-    strip->setVisible(true);
-    runLocked(run, strip, {cmdStart, cmdClose}, [&] {
+    LedgerRunWorker worker(gobjConnection().reopenText(), QStringLiteral("frm_Sys_ChangeMasterFile"), places.size());
+    const RunOutcome outcome = runOnWorker(worker, strip, {cmdStart, cmdClose}, [&](LedgerRun& run) {
         try {
-            counts = changeCode(conn, k.kind, txtCode->Text(), txtNewCode->Text(),
+            counts = changeCode(run.conn(), k.kind, oldCode, newCode,
                                 [&run](const schema::CodePlace& p) { run.step(p.table); });
         } catch (const CodeRefusal& r) {
             throw RunRefusal(r.message());
         }
+        for (const PlaceCount& c : counts) run.addRows(c.table, c.rows);
     });
-    if (run.outcome() == RunOutcome::Refused) txtNewCode->setFocus();
-    if (!reportRun(run, QStringLiteral("cmdStart_Click"))) return;
+    if (outcome == RunOutcome::Refused) txtNewCode->setFocus();
+    if (!reportRun(outcome, worker.message(), QStringLiteral("cmdStart_Click"))) return;
 
     // Rows per table; a table that holds the code twice (a count sheet's range) names its column.
     lstResult->clear();

@@ -5,7 +5,6 @@
 #include "db/Connection.h"
 #include "upkeep/AddressFlag.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,37 +42,36 @@ frm_Sys_SetAddressThaiEng::frm_Sys_SetAddressThaiEng(QWidget* parent) : LedgerRu
     buttons->addStretch();
     buttons->addWidget(cmdOk);
     buttons->addWidget(cmdClose);
+    strip = new RunStrip(this);
+    strip->setVisible(false);
     auto* box = new QVBoxLayout(this);
     box->addWidget(frame);
+    box->addWidget(strip);
     box->addLayout(buttons);
-    resize(420, 150);
+    setMinimumSize(420, 170);
+    resize(420, 170);
     connect(cmdOk, &QPushButton::clicked, this, &frm_Sys_SetAddressThaiEng::cmdOk_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     us_center_form_screen(this);
 }
 
 void frm_Sys_SetAddressThaiEng::cmdOk_Click() {
-    Connection& conn = gobjConnection();
     QVector<FlagCount> counts;
-    const int tables = addressFlagTables().size();
-    LedgerRun run(conn, QStringLiteral("frm_Sys_SetAddressThaiEng"), tables,
-                  [this](int step, int steps, const QString& text) {
-                      ProgressBar1->setValue(steps > 0 ? (step - 1) * 100 / steps : 0);
-                      lblDisplay->setText(text);
-                      QApplication::processEvents();
-                  });
-    {
-        Busy busy(this);
-        cmdOk->setEnabled(false);
-        cmdClose->setEnabled(false);
-        run.run([&] { counts = setAddressFlags(conn, [&run](const QString& t) { run.step(tableCaption(t)); }); });
-        cmdOk->setEnabled(true);
-        cmdClose->setEnabled(true);
-    }
-    if (run.outcome() != RunOutcome::Done) {
-        MsgBox(QStringLiteral("Err :") + run.message(), MsgStyle::OkOnly, QString());
+    LedgerRunWorker worker(gobjConnection().reopenText(), QStringLiteral("frm_Sys_SetAddressThaiEng"),
+                           addressFlagTables().size());
+    connect(&worker, &LedgerRunWorker::stepChanged, this, [this](int step, int steps, const QString& text) {
+        ProgressBar1->setValue(steps > 0 ? (step - 1) * 100 / steps : 0);
+        lblDisplay->setText(text);
+    });
+    const RunOutcome outcome = runOnWorker(worker, strip, {cmdOk, cmdClose}, [&](LedgerRun& run) {
+        counts = setAddressFlags(run.conn(), [&run](const QString& t) { run.step(tableCaption(t)); });
+        for (const FlagCount& c : counts) run.addRows(c.table, c.english + c.thai);
+    });
+    if (outcome == RunOutcome::Failed) {
+        MsgBox(QStringLiteral("Err :") + worker.message());
         return;
     }
+    if (!reportRun(outcome, worker.message(), QStringLiteral("cmdOk_Click"))) return;
     ProgressBar1->setValue(100);
     QStringList lines;
     for (const FlagCount& c : counts)

@@ -15,6 +15,7 @@ public:
 
     QProgressBar* ProgressBar1;
     QLabel* lblDisplay;
+    RunStrip* strip;  // the cancel of a run going
     QPushButton* cmdOk;
     QPushButton* cmdClose;
 

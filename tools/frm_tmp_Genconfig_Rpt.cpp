@@ -16,7 +16,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-frm_tmp_Genconfig_Rpt::frm_tmp_Genconfig_Rpt(QWidget* parent) : QWidget(parent) {
+frm_tmp_Genconfig_Rpt::frm_tmp_Genconfig_Rpt(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_tmp_Genconfig_Rpt"));
     setWindowTitle(QStringLiteral("Form1"));
     Drive1 = new QComboBox(this);
@@ -63,7 +63,7 @@ frm_tmp_Genconfig_Rpt::frm_tmp_Genconfig_Rpt(QWidget* parent) : QWidget(parent) 
     connect(Dir1, &QTreeView::activated, this,
             [this](const QModelIndex& index) { openDirectory(m_model->filePath(index)); });
     connect(cmdGenerate, &QPushButton::clicked, this, &frm_tmp_Genconfig_Rpt::cmdGenerate_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
 
     // Start in the program's folder, on its drive.
     const QString start = QDir::currentPath();

@@ -2,7 +2,7 @@
 // The report-list generator: a drive list (the mount points), a folder tree and the folder's
 // "*.dsr" files; Generate writes them as margin.ini lines (upkeep/MarginLines) into the text
 // box for copying. Nothing is written to disk. A folder that cannot be read says so.
-#include <QWidget>
+#include <QDialog>
 
 class QComboBox;
 class QFileSystemModel;
@@ -11,7 +11,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTreeView;
 
-class frm_tmp_Genconfig_Rpt : public QWidget {
+class frm_tmp_Genconfig_Rpt : public QDialog {
     Q_OBJECT
 public:
     explicit frm_tmp_Genconfig_Rpt(QWidget* parent = nullptr);

@@ -79,7 +79,9 @@ QVector<KindCount> repairTaxMonths(Connection& conn, const BeforeKind& beforeKin
               QStringLiteral("), taxyear) WHERE "));
         s.add(rowsOfKind(k).text, rowsOfKind(k).params);
         s.add(QStringLiteral(" AND EXISTS (SELECT 1") + from + doc.text +
-              QStringLiteral(" AND (d.taxmonth <> tb_vat_doctax.taxmonth OR d.taxyear <> tb_vat_doctax.taxyear))"));
+              QStringLiteral(" AND d.taxmonth IS NOT NULL AND tb_vat_doctax.taxmonth IS NOT NULL AND "
+                             "(d.taxmonth <> tb_vat_doctax.taxmonth OR d.taxyear <> tb_vat_doctax.taxyear OR "
+                             "(tb_vat_doctax.taxyear IS NULL AND d.taxyear IS NOT NULL)))"));
         return s;
     });
 }

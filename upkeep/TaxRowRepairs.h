@@ -32,7 +32,8 @@ using BeforeKind = std::function<void(const TaxRowKind&)>;
 // window's row order.
 const QVector<TaxRowKind>& monthRepairKinds();
 // The filing month and year (taxmonth, taxyear) of each kind's tax rows set to the
-// document's where either differs; a NULL on the document's side is never written.
+// document's where either differs; a row or a document without its month is left alone,
+// and a NULL on the document's side is never written.
 QVector<KindCount> repairTaxMonths(Connection& conn, const BeforeKind& beforeKind = {});
 
 // Cash and credit purchases and sales, payable and receivable creations.

@@ -188,14 +188,16 @@ TEST_P(ChangeMasterFileTest, AFailureInTheLastPlaceOrACancelLeavesEveryTableAsBe
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(w.lstResult->topLevelItemCount(), 0);
 
-    // A run stopped at its last place's step (as a cancel stops it) changes nothing either.
+    // Cancel pressed while the last place is being changed: nothing changes either.
     const int places = schema::codePlaces(MasterKind::Customer).size();
-    LedgerRun::stepHook = [places](const QString&, int step) {
-        if (step == places) throw std::runtime_error("stopped");
+    QPushButton* cancel = w.strip->cmdCancel;
+    LedgerRun::stepHook = [places, cancel](const QString&, int step) {
+        if (step == places) QMetaObject::invokeMethod(cancel, &QPushButton::click, Qt::BlockingQueuedConnection);
     };
     start(w, MasterKind::Customer, QStringLiteral("C1"), QStringLiteral("C2"));
     LedgerRun::stepHook = nullptr;
-    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(prompts, QStringList{runCancelledText()});
+    EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(snapshot(), before);
 
     start(w, MasterKind::Customer, QStringLiteral("C1"), QStringLiteral("C2"));

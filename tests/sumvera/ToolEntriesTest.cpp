@@ -1,0 +1,120 @@
+// The repair tools open from their entries in the real main window on both engines: the
+// add-in item 11.4.6 that addin.ini offers, and the maintenance items of the company
+// settings window that menu 1.19 opens.
+#include "core/Maincode.h"
+#include "core/UserSettings.h"
+#include "core/cKeelwork.h"
+#include "db/clsDatabase.h"
+#include "forms/Shell.h"
+#include "masters/SettingsWindows.h"
+#include "masters/frm_Sys_Constant.h"
+#include "session/MenuRegistry.h"
+#include "session/cUser.h"
+#include "sumvera/mdiMain.h"
+#include "support/CompanyDbFixture.h"
+#include "tools/ToolWindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSettings>
+
+namespace {
+
+class ToolEntriesTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        ensureApplication();
+        openCompany();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tempPath() + QStringLiteral("/settings"));
+        programFolder = tempPath() + QStringLiteral("/program");
+        QDir().mkpath(programFolder);
+        setProgramFolder(programFolder);
+        gs_apppath = tempPath();
+        const QString group =
+            conn.Scalar(QStringLiteral("SELECT groupid FROM tb_sys_user WHERE userid = 'ADMIN'")).toString();
+        gobjUser = std::make_unique<cUser>();
+        gobjUser->setGroupID(group);
+        gobjUser->setUserID(QStringLiteral("ADMIN"));
+        gobjUser->setEmpID(QStringLiteral("ADMIN"));
+        gobjDatabase().setGroupDataID(QStringLiteral("SDB1"));
+        gobjDatabase().setCompanyName(QStringLiteral("Test Co"));
+        gd_defaultdate = QDate::currentDate();
+        registerSettingsWindows();
+        registerToolWindows();
+        gfnModalWindowHook = [this](QWidget& w) { modal << w.objectName(); };
+        gfnMaintenancePasswordHook = [](const QString&, const QString&) { return QStringLiteral("บำรุงรักษาฯ"); };
+    }
+    void TearDown() override {
+        if (mdiMain* w = mdimain()) delete w;
+        gfnModalWindowHook = nullptr;
+        gfnMaintenancePasswordHook = nullptr;
+        gobjUser.reset();
+        setProgramFolder(QString());
+        CompanyDbTest::TearDown();
+    }
+    template <class W>
+    W* openOne() {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* found = qobject_cast<W*>(w)) return found;
+        return nullptr;
+    }
+    QStringList childWindows(mdiMain& w) {
+        QStringList out;
+        for (QMdiSubWindow* s : w.findChildren<QMdiSubWindow*>())
+            if (s->widget()) out << s->widget()->objectName();
+        return out;
+    }
+
+    QString programFolder;
+    QStringList modal;
+};
+
+TEST_P(ToolEntriesTest, TheAddInItemAndTheMaintenanceItemsOpenTheirTools) {
+    {
+        QFile f(programFolder + QStringLiteral("/addin.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[ADDIN]\r\nCMASTER=CHANGE MASTER FILES\r\n");
+    }
+    mdiMain& main = gfrmMain();
+    main.show();
+    QAction* addin = main.menuAction(QStringLiteral("mS114"), 5);
+    ASSERT_NE(addin, nullptr);
+    EXPECT_TRUE(addin->isVisible());
+    EXPECT_EQ(addin->text(), QStringLiteral("11.4.6   CHANGE MASTER FILES"));
+    addin->trigger();
+    EXPECT_TRUE(childWindows(main).contains(QStringLiteral("frm_Sys_ChangeMasterFile")))
+        << childWindows(main).join(QLatin1Char(',')).toStdString();
+
+    // Menu 1.19, then the hidden spot, an item and R.
+    for (const MenuItem& item : allMenuItems())
+        if (item.window == QLatin1String("frm_Sys_Constant")) main.menuAction(item.array, item.index)->trigger();
+    frm_Sys_Constant* settings = openOne<frm_Sys_Constant>();
+    ASSERT_NE(settings, nullptr);
+    QApplication::processEvents();
+    settings->Image2_Click();
+    ASSERT_EQ(settings->cboItem->count(), 12) << settings->isVisible();
+    const struct {
+        int item;
+        const char* window;
+    } cases[] = {{4, "frm_Sys_UpdateMonthSend"}, {10, "frm_tmp_deletevat"}, {11, "frm_tmp_Genconfig_Rpt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        modal.clear();
+        settings->cboItem->setCurrentIndex(c.item);
+        settings->cmdRun->click();
+        EXPECT_EQ(modal, QStringList{QLatin1String(c.window)}) << prompts.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
+
+INSTANTIATE_DB_TEST(ToolEntriesTest);
