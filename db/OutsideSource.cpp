@@ -249,14 +249,14 @@ QStringList Source::columns(const QString& table) const {
     if (name.isEmpty()) return {};
     QStringList out;
     if (m_access) {
-        auto t = const_cast<accessdb::File&>(m_access->file).read(name, {});
-        for (int i = 0; i < t->columnCount(); ++i) out << t->column(i).name;
-        return out;
+        return m_access->file.columns(name);
     }
     const QString key = name.toCaseFolded();
     const auto known = m_odbc->columns.constFind(key);
     if (known != m_odbc->columns.constEnd()) return *known;
-    const QSqlRecord rec = m_odbc->db.record(name);
+    // Asked escaped, the driver takes the name as the catalogue spells it (else it folds
+    // the name to the source's identifier case).
+    const QSqlRecord rec = m_odbc->db.record(m_odbc->db.driver()->escapeIdentifier(name, QSqlDriver::TableName));
     for (int i = 0; i < rec.count(); ++i) out << rec.fieldName(i);
     m_odbc->columns.insert(key, out);
     return out;

@@ -1,10 +1,13 @@
 #include "support/OutsideLedgers.h"
 
+#include "core/Decimal.h"
 #include "core/mGlSystem.h"
+#include "db/AccessFile.h"
 #include "support/AccessFixtures.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -168,7 +171,9 @@ void OutsideLedger::writeGroup(const QString& dbServer, const QString& dsn) {
 
 QString OutsideLedger::connectionText() const { return uf_get_glgroup_constring(groupEntry()); }
 
-bool OutsideLedger::exec(const QString& sql, QString* error) {
+bool OutsideLedger::exec(const QString& sql, QString* error) { return execAll({sql}, {}, error); }
+
+bool OutsideLedger::execAll(const QStringList& sql, const QVector<QVariantList>& rows, QString* error) {
     if (m_kind == OutsideKind::Access) return false;
     const QString name = QStringLiteral("outside-setup-%1").arg(g_serial.fetchAndAddRelaxed(1));
     bool ok = false;
@@ -176,9 +181,28 @@ bool OutsideLedger::exec(const QString& sql, QString* error) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
         db.setDatabaseName(m_dsn);
         if (db.open()) {
-            QSqlQuery q(db);
-            ok = q.exec(sql);
-            if (!ok && error) *error = q.lastError().text();
+            ok = true;
+            db.transaction();
+            for (qsizetype i = 0; ok && i < sql.size(); ++i) {
+                QSqlQuery q(db);
+                if (i < rows.size() && !rows[i].isEmpty()) {
+                    ok = q.prepare(sql[i]);
+                    for (const QVariant& v : rows[i]) {
+                        if (v.metaType() == QMetaType::fromType<Decimal>())
+                            q.addBindValue(v.value<Decimal>().toString());
+                        else
+                            q.addBindValue(v);
+                    }
+                    ok = ok && q.exec();
+                } else {
+                    ok = q.exec(sql[i]);
+                }
+                if (!ok && error) *error = q.lastError().text() + QStringLiteral(" in ") + sql[i];
+            }
+            if (ok)
+                db.commit();
+            else
+                db.rollback();
         } else if (error) {
             *error = db.lastError().text();
         }
@@ -186,6 +210,73 @@ bool OutsideLedger::exec(const QString& sql, QString* error) {
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
+}
+
+bool loadAccessFixture(OutsideLedger& ledger, const QString& fixture, QString* error) {
+    const QString path = accessFixture(fixture);
+    if (path.isEmpty()) {
+        if (error) *error = QStringLiteral("fixture missing");
+        return false;
+    }
+    accessdb::File file;
+    if (!file.open(path, error)) return false;
+    QStringList sql;
+    QVector<QVariantList> rows;
+    for (const QString& table : file.tables()) {
+        auto t = file.read(table, file.columns(table));
+        QStringList defs, quoted, marks;
+        for (int i = 0; i < t->columnCount(); ++i) {
+            const accessdb::ColumnInfo& c = t->column(i);
+            QString type;
+            switch (c.kind) {
+                case accessdb::Kind::Text:
+                    type = c.length > 0 ? QStringLiteral("varchar(%1)").arg(c.length) : QStringLiteral("text");
+                    break;
+                case accessdb::Kind::Whole:
+                    type = QStringLiteral("integer");
+                    break;
+                case accessdb::Kind::Exact:
+                    type = QStringLiteral("numeric(18,4)");
+                    break;
+                case accessdb::Kind::Float:
+                    type = QStringLiteral("double precision");
+                    break;
+                case accessdb::Kind::DateTime:
+                    type = QStringLiteral("timestamp");
+                    break;
+                case accessdb::Kind::Bool:
+                    type = QStringLiteral("integer");
+                    break;
+                case accessdb::Kind::Bytes:
+                    type = QStringLiteral("varchar(255)");
+                    break;
+            }
+            const QString q = QLatin1Char('"') + c.name + QLatin1Char('"');
+            defs << q + QLatin1Char(' ') + type;
+            quoted << q;
+            marks << QStringLiteral("?");
+        }
+        sql << QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table, defs.join(QStringLiteral(", ")));
+        rows << QVariantList();
+        while (t->next()) {
+            QVariantList r;
+            for (int i = 0; i < t->columnCount(); ++i) {
+                QVariant v = t->value(i);
+                if (v.isNull()) {
+                    // A typed NULL for the driver.
+                    const accessdb::Kind k = t->column(i).kind;
+                    v = k == accessdb::Kind::Whole      ? QVariant(QMetaType::fromType<qlonglong>())
+                        : k == accessdb::Kind::DateTime ? QVariant(QMetaType::fromType<QDateTime>())
+                                                        : QVariant(QMetaType::fromType<QString>());
+                }
+                r << v;
+            }
+            sql << QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                       .arg(table, quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+            rows << r;
+        }
+    }
+    return ledger.execAll(sql, rows, error);
 }
 
 bool createOutsideTables(OutsideLedger& ledger, QString* error) {

@@ -5,7 +5,10 @@
 // on a file, and the product's configuration and group files (setGlWindowsdir) with one
 // group per source; the Access group names a fixture where it lies.
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
+#include <QVector>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,8 @@ public:
     QString connectionText() const;
     // Runs DDL or DML on an ODBC source directly (set-up of tables and rows); false on failure.
     bool exec(const QString& sql, QString* error = nullptr);
+    // Statements in one transaction, each bound to its row of values (none: run as it is).
+    bool execAll(const QStringList& sql, const QVector<QVariantList>& rows, QString* error = nullptr);
     // Writes the group file again naming another Access fixture, or an ODBC DSN.
     void writeGroup(const QString& dbServer, const QString& dsn);
 
@@ -39,3 +44,7 @@ private:
 // Creates the outside ledger's tables (the columns the import reads and the export writes)
 // on an ODBC source, in the given letter case of their names.
 bool createOutsideTables(OutsideLedger& ledger, QString* error = nullptr);
+
+// Copies every table of an Access fixture, as the file spells and types it, into an ODBC
+// source, so that the three sources hold the same rows.
+bool loadAccessFixture(OutsideLedger& ledger, const QString& fixture, QString* error = nullptr);
