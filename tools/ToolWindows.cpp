@@ -3,6 +3,7 @@
 #include "session/MenuRegistry.h"
 #include "tools/TaxRepairWindow.h"
 #include "tools/frm_Sys_ChangeMasterFile.h"
+#include "tools/frm_Sys_ImportDBFrom_PLM.h"
 #include "tools/frm_Sys_SetAddressThaiEng.h"
 #include "tools/frm_tmp_Genconfig_Rpt.h"
 #include "tools/frm_tmp_importvk.h"
@@ -25,6 +26,7 @@ QVector<ToolWindow> toolWindows() {
         {"frm_Sys_SetAddressThaiEng", [] { return new frm_Sys_SetAddressThaiEng; }},
         {"frm_tmp_Genconfig_Rpt", [] { return new frm_tmp_Genconfig_Rpt; }},
         {"frm_tmp_importvk", [] { return new frm_tmp_importvk; }},
+        {"frm_Sys_ImportDBFrom_PLM", [] { return new frm_Sys_ImportDBFrom_PLM; }},
     };
 }
 
