@@ -120,6 +120,15 @@ QStringList File::tables() const {
     return out;
 }
 
+QStringList File::columns(const QString& table) {
+    auto t = read(table, {});
+    QStringList out;
+    auto* def = static_cast<MdbTableDef*>(t->m_table);
+    for (unsigned k = 0; k < def->num_cols; ++k)
+        out << QString::fromUtf8(static_cast<MdbColumn*>(g_ptr_array_index(def->columns, k))->name);
+    return out;
+}
+
 std::unique_ptr<Table> File::read(const QString& table, const QStringList& columns) {
     if (!m_mdb) fail(QStringLiteral("ยังไม่ได้เปิดไฟล์ Access"));
     MdbHandle* mdb = handle(m_mdb);

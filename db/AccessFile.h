@@ -56,6 +56,8 @@ public:
     QString version() const;
     // The user tables, in the file's order.
     QStringList tables() const;
+    // A table's columns as the file spells them, in its order. Throws SvError when missing.
+    QStringList columns(const QString& table);
     // A forward reader of the named columns of a table, in the order asked. Throws SvError
     // naming the table or column the file lacks.
     std::unique_ptr<Table> read(const QString& table, const QStringList& columns);

@@ -11,6 +11,8 @@ packages=(
   postgresql python3 clang-format
   sqlite3  # the engine's own dump and load, the backup benchmark's baseline
   libmdb3 mdbtools-dev  # mdbtools' library: the Access reader of the imports (db/AccessFile.h)
+  unixodbc libqt6sql6-odbc  # the outside ledger through ODBC (db/OutsideSource.h)
+  odbc-postgresql libsqliteodbc  # the ODBC drivers the outside-ledger tests name
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 #include "session/MenuRegistry.h"
 #include "tools/TaxRepairWindow.h"
 #include "tools/frm_Sys_ChangeMasterFile.h"
+#include "tools/frm_Sys_ImportDBFrom_PLM.h"
 #include "tools/frm_Sys_SetAddressThaiEng.h"
 #include "tools/frm_Sys_TransferBTCompany.h"
 #include "tools/frm_tmp_Genconfig_Rpt.h"
@@ -27,6 +28,7 @@ QVector<ToolWindow> toolWindows() {
         {"frm_tmp_Genconfig_Rpt", [] { return new frm_tmp_Genconfig_Rpt; }},
         {"frm_tmp_importvk", [] { return new frm_tmp_importvk; }},
         {"frm_Sys_TransferBTCompany", [] { return new frm_Sys_TransferBTCompany; }},
+        {"frm_Sys_ImportDBFrom_PLM", [] { return new frm_Sys_ImportDBFrom_PLM; }},
     };
 }
 

@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 
+class Connection;
 class LedgerRun;
 namespace schema {
 class Registry;
@@ -131,3 +132,8 @@ private:
     LedgerRun& m_run;
     const schema::Registry& m_registry;
 };
+
+// Empties a mapping's destination before its rows go in, but for the codes that documents
+// use (inUseView, a view of ID) and the rows lack: those stay. Returns how many stayed.
+qint64 emptyButUsed(Connection& conn, const CopyMapping& mapping, const CopyRows& rows, const QString& keyColumn,
+                    const QString& inUseView);

@@ -141,7 +141,6 @@ QVector<VarnokResult> importVarnok(LedgerRun& run, const QString& path, const QV
     accessdb::File file;
     openFile(file, path);
     Connection& conn = run.conn();
-    const Dialect& d = conn.dialect();
     CopyEngine engine(run, schema::Registry::instance());
     QVector<VarnokResult> results;
     run.setSteps(int(kinds.size()) + 1);
@@ -157,29 +156,11 @@ QVector<VarnokResult> importVarnok(LedgerRun& run, const QString& path, const QV
         }
         AccessSource source(std::move(table));
         const CopyRows rows = engine.read(m, source);
-        // Codes that documents use stay when the file lacks them.
-        QSet<QString> inFile;
-        const int key = int(rows.columns.indexOf(kd.keyColumn));
-        for (const QVariantList& r : rows.rows) inFile.insert(r[key].toString().toCaseFolded());
-        QStringList kept;
-        QSqlQuery used =
-            conn.Query(QStringLiteral("SELECT d.%1 FROM %2 d WHERE EXISTS (SELECT 1 FROM %3 u WHERE u.ID = d.%1)")
-                           .arg(kd.keyColumn, m.destination, kd.inUseView));
-        while (used.next()) {
-            const QString code = used.value(0).toString();
-            if (!inFile.contains(code.toCaseFolded())) kept << code;
-        }
-        used.finish();
-        if (kept.isEmpty())
-            conn.Execute(QStringLiteral("DELETE FROM %1").arg(m.destination));
-        else
-            conn.Execute(QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM %2 WHERE %1.%3 = k.value)")
-                             .arg(m.destination, d.textListTable(QStringLiteral("k")), kd.keyColumn),
-                         {d.textListParam(kept)});
+        const qint64 kept = emptyButUsed(conn, m, rows, kd.keyColumn, kd.inUseView);
         VarnokResult r;
         r.kind = k;
         r.written = engine.write(m, rows);
-        r.kept = kept.size();
+        r.kept = kept;
         results << r;
     }
     return results;

@@ -263,6 +263,8 @@ void Names::readAll(QStringList books, const QVector<Asked>& asked) {
 
 }  // namespace
 
+PostingSource JournalVoucher::sourceFor(const QString& book, const QString& docno) { return sourceOf(book, docno); }
+
 // ---- the value ------------------------------------------------------------------------------
 
 Decimal JournalVoucher::total() const { return sumOf(lines(Ledger), ledgerline::amountdr); }

@@ -62,6 +62,8 @@ struct JournalVoucher {
 
     // The module of vouchers entered in the ledger; another one belongs to that module's document.
     static const QString kLedgerSource;
+    // The source of a journal voucher's postings and rows (GL, the voucher kind, number, book).
+    static postings::PostingSource sourceFor(const QString& book, const QString& docno);
 
     QString book;
     QString docno;

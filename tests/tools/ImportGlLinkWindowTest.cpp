@@ -1,0 +1,113 @@
+// The outside-ledger import window through its real widgets, on an Access group and on a
+// SQLite ODBC group: the opening state, the question, the run and its summary, a failure
+// reported with nothing changed, and a journal that repeats a voucher number.
+#include "session/MenuRegistry.h"
+#include "support/OutsideLedgers.h"
+#include "tools/ToolsFixture.h"
+#include "tools/frm_Sys_ImportDBFrom_PLM.h"
+#include "upkeep/LedgerRunWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class ImportGlLinkWindowTest : public ToolsTest {
+protected:
+    void TearDown() override {
+        w.reset();
+        ledger.reset();
+        ToolsTest::TearDown();
+    }
+    // A window on a group of the kind holding the fixture; false when it cannot be set up.
+    bool openOn(OutsideKind kind, const QString& fixture) {
+        w.reset();
+        ledger.reset();
+        ledger = std::make_unique<OutsideLedger>(kind, fixture);
+        if (!ledger->skipped().isEmpty()) return false;
+        if (kind != OutsideKind::Access) {
+            QString error;
+            EXPECT_TRUE(loadAccessFixture(*ledger, fixture, &error)) << error.toStdString();
+        }
+        const WindowFactory make = windowFactory(QStringLiteral("frm_Sys_ImportDBFrom_PLM"));
+        EXPECT_TRUE(make);
+        w.reset(qobject_cast<frm_Sys_ImportDBFrom_PLM*>(make()));
+        return w != nullptr;
+    }
+    void tick(std::initializer_list<int> rows) {
+        for (int i = 0; i < w->ListView1->count(); ++i) w->ListView1->item(i)->setCheckState(Qt::Unchecked);
+        for (int r : rows) w->ListView1->item(r)->setCheckState(Qt::Checked);
+    }
+    qint64 rows(const QString& table) { return count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)); }
+
+    std::unique_ptr<OutsideLedger> ledger;
+    std::unique_ptr<frm_Sys_ImportDBFrom_PLM> w;
+};
+
+TEST_P(ImportGlLinkWindowTest, RunsTheTickedItemsAndTellsTheSummary) {
+    for (OutsideKind kind : {OutsideKind::Access, OutsideKind::SqliteOdbc}) {
+        SCOPED_TRACE(outsideName(::testing::TestParamInfo<OutsideKind>(kind, 0)));
+        if (!openOn(kind, QStringLiteral("outside-ledger-small.mdb"))) continue;
+        prompts.clear();
+        errors.clear();
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("โอนข้อมูลหลัก (โอนเข้า)"));
+        ASSERT_EQ(w->ListView1->count(), 10);
+        EXPECT_EQ(w->ListView1->item(9)->text(), QStringLiteral("ข้อมูลบัญชี(GL)"));
+        EXPECT_EQ(w->ListView1->item(0)->checkState(), Qt::Checked);
+        EXPECT_EQ(w->ListView1->item(1)->checkState(), Qt::Checked);
+        EXPECT_EQ(w->ListView1->item(2)->checkState(), Qt::Unchecked);
+        EXPECT_TRUE(w->chkdeleteall->isChecked());
+        ASSERT_EQ(w->cboDataSource->count(), 1);
+        w->cboDataSource->setCurrentIndex(0);
+
+        // No: nothing changes.
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('ZZ', 'ก่อน')"));
+        msgAnswer = MsgAnswer::No;
+        w->cmdOk->click();
+        ASSERT_EQ(prompts.size(), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_book WHERE bookid = 'ZZ'")), 1);
+
+        msgAnswer = MsgAnswer::Yes;
+        prompts.clear();
+        w->cmdOk->click();
+        ASSERT_EQ(prompts.size(), 2) << prompts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(prompts[1], QStringLiteral("ได้ทำการนำเข้าข้อมูล\n  - ข้อมูลผังบัญชี      8     รายการ\r\n"
+                                             "  - ข้อมูลสมุดบัญชี      5     รายการ\r\n"));
+        EXPECT_TRUE(errors.isEmpty());
+        EXPECT_EQ(rows(QStringLiteral("tb_gl_accchart")), 8);
+        EXPECT_EQ(rows(QStringLiteral("tb_gl_book")), 5);  // delete-all emptied it first
+
+        // The stores item meets a NULL code: the error window, no end message, nothing changed.
+        tick({1, 4});
+        prompts.clear();
+        w->cmdOk->click();
+        EXPECT_EQ(prompts.size(), 1);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors[0], QStringLiteral("cmdOk_Click"));
+        EXPECT_EQ(rows(QStringLiteral("tb_gl_book")), 5);
+        EXPECT_EQ(rows(QStringLiteral("tb_ic_store")), 0);
+        EXPECT_TRUE(w->cmdOk->isEnabled());
+    }
+}
+
+TEST_P(ImportGlLinkWindowTest, AJournalRepeatingANumberIsWarnedAndWritesNothing) {
+    if (!openOn(OutsideKind::Access, QStringLiteral("outside-ledger-duplicate.mdb"))) GTEST_SKIP() << "no fixture";
+    w->cboDataSource->setCurrentIndex(0);
+    tick({1, 9});
+    msgAnswer = MsgAnswer::Yes;
+    w->cmdOk->click();
+    ASSERT_EQ(prompts.size(), 3) << prompts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(prompts[1].contains(QStringLiteral("เอกสารต้นทางมีการกำหนดเอกสารซ้ำกัน")));
+    EXPECT_EQ(prompts[2], QStringLiteral("ได้ทำการนำเข้าข้อมูล\n  - ข้อมูลสมุดบัญชี      5     รายการ\r\n"));
+    EXPECT_EQ(rows(QStringLiteral("tb_gl_trans")), 0);
+}
+
+}  // namespace
+
+INSTANTIATE_DB_TEST(ImportGlLinkWindowTest);

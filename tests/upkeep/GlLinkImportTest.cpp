@@ -1,0 +1,216 @@
+// The import from the outside ledger, on the worker road, from each of the three sources
+// (the small Access fixture read where it lies, and its rows loaded into a PostgreSQL and a
+// SQLite ODBC data source), on both engines of the company.
+#include "core/SvError.h"
+#include "db/DbValue.h"
+#include "db/OutsideSource.h"
+#include "support/CompanyDbFixture.h"
+#include "support/OutsideLedgers.h"
+#include "upkeep/GlLinkImport.h"
+#include "upkeep/LedgerRun.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+enum Item { Chart, Books, Groups, Products, Stores, Banks, Branches, Suppliers, Customers, Journal };
+
+class GlLinkImportTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+    }
+
+    // Opens a source of the kind holding the fixture's rows; false (with the reason) when
+    // the kind cannot be set up here.
+    bool openSource(OutsideKind kind, const QString& fixture = QStringLiteral("outside-ledger-small.mdb")) {
+        source.reset();
+        ledger.reset();  // its folder is given up before the next one is set
+        ledger = std::make_unique<OutsideLedger>(kind, fixture);
+        if (!ledger->skipped().isEmpty()) {
+            why = ledger->skipped();
+            return false;
+        }
+        QString error;
+        if (kind != OutsideKind::Access) {
+            EXPECT_TRUE(loadAccessFixture(*ledger, fixture, &error)) << error.toStdString();
+        }
+        outside::Target target;
+        EXPECT_TRUE(outside::targetOf(ledger->connectionText(), target));
+        source = std::make_unique<outside::Source>();
+        EXPECT_TRUE(source->open(target, &error)) << error.toStdString();
+        return true;
+    }
+
+    RunOutcome import(const QVector<int>& items, bool deleteAll) {
+        worker =
+            std::make_unique<LedgerRunWorker>(conn.reopenText(), QStringLiteral("gl_import"), 1, RunLockMode::Alone);
+        result = GlLinkResult();
+        return worker->exec(
+            [&](LedgerRun& run) { result = importGlLink(run, *source, items, deleteAll, QStringLiteral("EMP01")); });
+    }
+
+    QStringList snapshot() {
+        QStringList out;
+        for (const char* t :
+             {"tb_gl_accchart", "tb_gl_book", "tb_ic_product", "tb_ic_product_detail", "tb_ic_store", "tb_ap_person",
+              "tb_ar_person", "tb_gl_trans", "tb_gl_transsub", "tb_gl_beginterm", "tb_vat_doctax"}) {
+            QSqlQuery q = conn.Query(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
+            QStringList rows;
+            while (q.next()) {
+                QStringList cells{QLatin1String(t)};
+                for (int i = 0; i < q.record().count(); ++i) cells << q.value(i).toString();
+                rows << cells.join(QLatin1Char('|'));
+            }
+            rows.sort();
+            out << rows;
+        }
+        return out;
+    }
+    QString value(const QString& sql) { return conn.Scalar(sql).toString(); }
+    qint64 count(const QString& where) {
+        return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(where)));
+    }
+
+    std::unique_ptr<OutsideLedger> ledger;
+    std::unique_ptr<outside::Source> source;
+    std::unique_ptr<LedgerRunWorker> worker;
+    GlLinkResult result;
+    QString why;
+};
+
+const OutsideKind kSources[] = {OutsideKind::Access, OutsideKind::PostgresOdbc, OutsideKind::SqliteOdbc};
+
+std::string named(OutsideKind k) { return outsideName(::testing::TestParamInfo<OutsideKind>(k, 0)); }
+
+TEST_P(GlLinkImportTest, MastersArriveAsMappedFromEverySource) {
+    for (OutsideKind kind : kSources) {
+        SCOPED_TRACE(named(kind));
+        if (!openSource(kind)) {
+            std::cout << "skipped " << named(kind) << ": " << why.toStdString() << "\n";
+            continue;
+        }
+        // A product already there keeps its price levels.
+        conn.Execute(QStringLiteral("DELETE FROM tb_ic_product_detail"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_ic_product"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES ('OLD1', 'เก่า')"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_ic_product_detail (productid, sale_price_level1) VALUES ('OLD1', 99.5)"));
+        ASSERT_EQ(import({Chart, Books, Groups, Products, Banks, Branches, Suppliers}, true), RunOutcome::Done)
+            << worker->message().toStdString();
+        EXPECT_EQ(count(QStringLiteral("tb_gl_accchart")), 8);  // the repeated row once
+        EXPECT_EQ(count(QStringLiteral("tb_gl_book")), 5);
+        EXPECT_EQ(count(QStringLiteral("tb_sys_bankbranch")), 3);
+        EXPECT_EQ(count(QStringLiteral("tb_ap_person")), 4);
+        // Every code trimmed; the chart's fixed columns.
+        EXPECT_EQ(value(QStringLiteral("SELECT accname FROM tb_gl_accchart WHERE accno = '5200-01'")),
+                  QStringLiteral("ค่าน้ำ ค่าไฟ"));
+        EXPECT_EQ(
+            count(QStringLiteral("tb_gl_accchart WHERE level_acc = 1 AND parent = '' AND flag = 0 AND usedep = 'N'")),
+            8);
+        EXPECT_EQ(value(QStringLiteral("SELECT typeid FROM tb_gl_accchart WHERE accno = '3100-00'")),
+                  QStringLiteral("3"));
+        EXPECT_EQ(count(QStringLiteral("tb_gl_book WHERE bookid = 'GJ'")), 1);
+        // Products: trimmed, a NULL group as empty text; the old product keeps its price.
+        EXPECT_EQ(value(QStringLiteral("SELECT productname FROM tb_ic_product WHERE productid = 'P-002'")),
+                  QStringLiteral("น้ำดื่ม 600 มล."));
+        EXPECT_EQ(count(QStringLiteral("tb_ic_product_detail")), 6);
+        EXPECT_EQ(value(QStringLiteral("SELECT CAST(sale_price_level1 AS varchar(20)) FROM tb_ic_product_detail WHERE "
+                                       "productid = 'OLD1'"))
+                      .toDouble(),
+                  99.5);
+        // Suppliers: a NULL credit as 0, NULL texts as empty, the fixed columns.
+        EXPECT_EQ(value(QStringLiteral("SELECT postcode || acc_no FROM tb_ap_person WHERE id = 'S002'")), QString());
+        EXPECT_EQ(value(QStringLiteral("SELECT province FROM tb_ap_person WHERE id = 'S002'")),
+                  QStringLiteral("Bangkok"));
+        EXPECT_EQ(count(QStringLiteral(
+                      "tb_ap_person WHERE id = 'S''003' AND acc_no = '2100''01' AND credit_money = 75000.125")),
+                  1);
+        EXPECT_EQ(count(QStringLiteral("tb_ap_person WHERE tax_status = '0' AND credit_term = 0 AND prefixid = ''")),
+                  4);
+        EXPECT_NE(result.summary().indexOf(QStringLiteral("  - ข้อมูลผังบัญชี      8     รายการ\r\n")), -1)
+            << result.summary().toStdString();
+
+        // Without delete-all a key already there is skipped and counted, its row kept.
+        conn.Execute(QStringLiteral("UPDATE tb_gl_book SET bookname = 'ของเดิม' WHERE bookid = 'JV'"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_book WHERE bookid = 'PV'"));
+        ASSERT_EQ(import({Books}, false), RunOutcome::Done) << worker->message().toStdString();
+        ASSERT_EQ(result.items.size(), 1);
+        EXPECT_EQ(result.items[0].written, 1);
+        EXPECT_EQ(result.items[0].skipped, 4);
+        EXPECT_EQ(value(QStringLiteral("SELECT bookname FROM tb_gl_book WHERE bookid = 'JV'")),
+                  QStringLiteral("ของเดิม"));
+
+        // A NULL code (the third store, a customer) is refused, naming its row; nothing changes.
+        const QStringList before = snapshot();
+        ASSERT_EQ(import({Books, Stores}, true), RunOutcome::Failed);
+        EXPECT_TRUE(worker->message().contains(QStringLiteral("ข้อมูลคลังสินค้า"))) << worker->message().toStdString();
+        EXPECT_EQ(snapshot(), before);
+        ASSERT_EQ(import({Customers}, true), RunOutcome::Failed);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_P(GlLinkImportTest, JournalGivesTheExamplesAndRefusesWhatItCannotWrite) {
+    for (OutsideKind kind : kSources) {
+        SCOPED_TRACE(named(kind));
+        if (!openSource(kind)) {
+            std::cout << "skipped " << named(kind) << ": " << why.toStdString() << "\n";
+            continue;
+        }
+        const QStringList before = snapshot();
+        // The fixture's voucher JV6702-0001 has lines of DrCr 0 and 3: refused, named.
+        ASSERT_EQ(import({Journal}, true), RunOutcome::Failed);
+        EXPECT_TRUE(worker->message().contains(QStringLiteral("JV6702-0001"))) << worker->message().toStdString();
+        EXPECT_EQ(snapshot(), before);
+        if (kind == OutsideKind::Access) continue;  // the file cannot be mended here
+
+        QString error;
+        ASSERT_TRUE(ledger->exec(QStringLiteral("DELETE FROM \"GL_TransSub\" WHERE \"DrCr\" NOT IN (1, 2)"), &error))
+            << error.toStdString();
+        ASSERT_EQ(import({Journal}, true), RunOutcome::Done) << worker->message().toStdString();
+        ASSERT_EQ(result.items.size(), 1);
+        EXPECT_EQ(result.items[0].written, 5);
+        EXPECT_EQ(result.items[0].lines, 12);
+        EXPECT_EQ(result.items[0].openings, 4);
+        EXPECT_EQ(result.items[0].taxRows, 7);
+        EXPECT_EQ(count(QStringLiteral("tb_gl_transsub WHERE docno = 'JV6701-0001' AND amountdr = 500")), 1);
+        // Opening balances in account order, signed into debit and credit.
+        EXPECT_EQ(value(QStringLiteral("SELECT accno FROM tb_gl_beginterm WHERE rowitem = 3")),
+                  QStringLiteral("2100-01"));
+        EXPECT_EQ(
+            count(QStringLiteral("tb_gl_beginterm WHERE accno = '2100-01' AND amountdr = 0 AND amountcr = 8000.25")),
+            1);
+        // Tax -70 on -1000: "-", rate 0, 1000, 70, 1070; the voucher's source.
+        EXPECT_EQ(
+            count(QStringLiteral("tb_vat_doctax WHERE taxno = 'CN6701-0001' AND effact_tax = '-' AND vatrate = 0 AND "
+                                 "amount = 1000 AND vat = 70 AND totalamount = 1070 AND apprecord = 'GL' AND "
+                                 "doctype = 'JV' AND bookid = 'RV' AND docno_ref = 'RV6701-0001' AND statustax = 'S'")),
+            1);
+        EXPECT_EQ(value(QStringLiteral("SELECT taxyear FROM tb_vat_doctax WHERE taxno = 'IV4903-0001'")),
+                  QStringLiteral("2006"));
+        EXPECT_EQ(count(QStringLiteral("tb_vat_doctax WHERE taxno = 'INV-889' AND statustax = 'P' AND vatrate = 7")),
+                  1);
+        EXPECT_EQ(count(QStringLiteral("tb_gl_trans WHERE apprecord = 'GL' AND emprec = 'EMP01'")), 5);
+    }
+}
+
+TEST_P(GlLinkImportTest, AJournalRepeatingAVoucherNumberIsRefusedWhole) {
+    for (OutsideKind kind : kSources) {
+        SCOPED_TRACE(named(kind));
+        if (!openSource(kind, QStringLiteral("outside-ledger-duplicate.mdb"))) continue;
+        const QStringList before = snapshot();
+        ASSERT_EQ(import({Journal}, true), RunOutcome::Done) << worker->message().toStdString();
+        EXPECT_TRUE(result.journalRefused);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+}  // namespace
+
+INSTANTIATE_DB_TEST(GlLinkImportTest);

@@ -1,0 +1,37 @@
+#pragma once
+// The import from the outside general-ledger product ("โอนข้อมูลหลัก (โอนเข้า)"): a group
+// of the product, the ten items, delete-all, then one run on a worker thread
+// (upkeep/GlLinkImport.h) in one transaction, with its progress and cancel; the summary
+// after the commit.
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QListWidget;
+class QPushButton;
+class RunStrip;
+
+class frm_Sys_ImportDBFrom_PLM : public QDialog {
+    Q_OBJECT
+public:
+    explicit frm_Sys_ImportDBFrom_PLM(QWidget* parent = nullptr);
+
+    QComboBox* cboDataSource;
+    QComboBox* cboDestination;
+    QListWidget* ListView1;  // the ten items, checkable
+    QCheckBox* chkdeleteall;
+    RunStrip* strip;  // status, rows, cancel
+    QPushButton* cmdOk;
+    QPushButton* cmdClose;
+
+    void cmdOk_Click();
+    bool isRunning() const { return m_running; }
+
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void us_showtablename();
+    bool m_running = false;
+};
