@@ -20,6 +20,7 @@
 #include "postings/StagedVoucherWriter.h"
 #include "postings/TaxRowWriter.h"
 #include "postings/TransferWriter.h"
+#include "session/MenuRegistry.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
 
@@ -317,6 +318,8 @@ TEST_P(PostedVouchersTest, TheBatchCancelNamesHowManyVouchersItWillUnpostBeforeA
     posted(QStringLiteral("JV"), QStringLiteral("A1"), {2024, 3, 1}, {{"1100", "5", "0"}, {"4100", "0", "5"}});
     posted(QStringLiteral("JV"), QStringLiteral("A2"), {2024, 4, 1}, {{"1100", "5", "0"}, {"4100", "0", "5"}});
     const QStringList before = everything();
+    // Unposting by range needs what deleting one posted voucher needs.
+    grant(windowRightsKey(QStringLiteral("frm_Gl_CancelPost")), QStringLiteral("MIED"));
     frm_Gl_CancelPost w;
     w.show();
     shown.clear();
