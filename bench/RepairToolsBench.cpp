@@ -63,6 +63,12 @@ void fill(Connection& conn, int from, int to) {
     }
     flush();
     tx.commit();
+    // Statistics as a database in use has them: PostgreSQL's autovacuum gathers them soon after
+    // a load; a company's SQLite file has none.
+    if (conn.engine() == DbEngine::PostgreSQL)
+        for (const char* t :
+             {"tb_sal_saledebit", "tb_sal_salereturn", "tb_sal_salecash", "tb_vat_doctax", "tb_ar_person"})
+            conn.Execute(QStringLiteral("ANALYZE ") + QLatin1String(t));
 }
 
 // The fastest of three runs of the call, each in a transaction rolled back.

@@ -66,6 +66,11 @@ void defineSearchIndexes(Builder& b) {
     }
     // A product's movements in every stock source are indexed with the product's in-use
     // view (stock by store reads them too).
+    // A register side's tax rows of one source and kind, by number: the tax repairs go through
+    // them kind by kind (led by the side, so that a look-up by number alone keeps ix_vat_doctax_docref).
+    b.index(QStringLiteral("ix_vat_doctax_source"), QStringLiteral("tb_vat_doctax"),
+            {QStringLiteral("statustax"), QStringLiteral("apprecord"), QStringLiteral("doctype"),
+             QStringLiteral("docno_ref")});
     // A register side's tax rows of a filing month (the tax registers read one month).
     b.index(QStringLiteral("ix_vat_doctax_taxperiod"), QStringLiteral("tb_vat_doctax"),
             {QStringLiteral("statustax"), QStringLiteral("taxyear"), QStringLiteral("taxmonth")});

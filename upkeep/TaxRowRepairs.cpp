@@ -70,18 +70,29 @@ const QVector<TaxRowKind>& monthRepairKinds() {
 QVector<KindCount> repairTaxMonths(Connection& conn, const BeforeKind& beforeKind) {
     return runKinds(conn, monthRepairKinds(), beforeKind, [](const TaxRowKind& k) {
         const Sql doc = documentOf(k);
-        // A number kept by two kinds of an older adjustment row: the first kind's document.
-        const QString pick = k.kind.isEmpty() ? QStringLiteral(" ORDER BY d.doctype LIMIT 1") : QString();
-        const QString from = QStringLiteral(" FROM %1 d WHERE ").arg(k.table);
+        const QString differs = QStringLiteral(
+            " AND d.taxmonth IS NOT NULL AND tb_vat_doctax.taxmonth IS NOT NULL AND "
+            "(d.taxmonth <> tb_vat_doctax.taxmonth OR d.taxyear <> tb_vat_doctax.taxyear OR "
+            "(tb_vat_doctax.taxyear IS NULL AND d.taxyear IS NOT NULL))");
         Sql s;
+        if (!k.kind.isEmpty()) {
+            // One document a number: the rows joined to it, as one set.
+            s.add(QStringLiteral("UPDATE tb_vat_doctax SET taxmonth = d.taxmonth, taxyear = COALESCE(d.taxyear, "
+                                 "tb_vat_doctax.taxyear) FROM %1 d WHERE ")
+                      .arg(k.table) +
+                  doc.text + QStringLiteral(" AND "));
+            s.add(rowsOfKind(k).text, rowsOfKind(k).params);
+            s.add(differs);
+            return s;
+        }
+        // A number kept by two kinds of an older adjustment row: the first kind's document.
+        const QString pick = QStringLiteral(" ORDER BY d.doctype LIMIT 1");
+        const QString from = QStringLiteral(" FROM %1 d WHERE ").arg(k.table);
         s.add(QStringLiteral("UPDATE tb_vat_doctax SET taxmonth = COALESCE((SELECT d.taxmonth") + from + doc.text +
               pick + QStringLiteral("), taxmonth), taxyear = COALESCE((SELECT d.taxyear") + from + doc.text + pick +
               QStringLiteral("), taxyear) WHERE "));
         s.add(rowsOfKind(k).text, rowsOfKind(k).params);
-        s.add(QStringLiteral(" AND EXISTS (SELECT 1") + from + doc.text +
-              QStringLiteral(" AND d.taxmonth IS NOT NULL AND tb_vat_doctax.taxmonth IS NOT NULL AND "
-                             "(d.taxmonth <> tb_vat_doctax.taxmonth OR d.taxyear <> tb_vat_doctax.taxyear OR "
-                             "(tb_vat_doctax.taxyear IS NULL AND d.taxyear IS NOT NULL)))"));
+        s.add(QStringLiteral(" AND EXISTS (SELECT 1") + from + doc.text + differs + QStringLiteral(")"));
         return s;
     });
 }
@@ -104,9 +115,12 @@ QVector<KindCount> removeNoVatTaxRows(Connection& conn, const BeforeKind& before
         s.add(QStringLiteral("DELETE FROM tb_vat_doctax WHERE "));
         const Sql rows = rowsOfKind(k);
         s.add(rows.text, rows.params);
-        s.add(QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 d WHERE ").arg(k.table) + documentOf(k).text +
-                  QStringLiteral(" AND d.vattype = ?)"),
+        // The documents without VAT first (few), then their rows through the source index.
+        s.add(QStringLiteral(" AND tb_vat_doctax.docno_ref IN (SELECT d.docno FROM %1 d WHERE d.vattype = ?")
+                  .arg(k.table),
               {2});
+        if (k.ownModule) s.add(QStringLiteral(" AND d.apprecord = ?"), {k.module});
+        s.add(QStringLiteral(")"));
         return s;
     });
 }
