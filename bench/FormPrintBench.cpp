@@ -2,6 +2,7 @@
 // page per voucher, read from the journal and laid out by the voucher template), against
 // QPainter drawing the same strings bare into a QPdfWriter plus the engine reading the
 // same rows bare: one statement, prepared once, for each kind of row of the whole batch.
+#include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "core/Maincode.h"
@@ -301,7 +302,7 @@ void drawStringsBare(const QVector<formprint::PrintedPage>& pages, const QString
                 ascent = QFontMetricsF(f).ascent();
                 current = op.font;
             }
-            p.drawText(op.from + QPointF(0, ascent), op.text);
+            drawBareTextAt(p, op.from + QPointF(0, ascent), op.text);
         }
     }
 }

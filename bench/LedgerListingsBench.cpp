@@ -144,9 +144,10 @@ void measureJournal(Connection& conn, const QString& dir, qint64 lines, Result& 
     };
     const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("journal.pdf")); });
     const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("journal.xlsx")); });
+    double firstPreview = 0;
     const double preview = firstPreviewMs(
         conn, [&] { return reports::makeJournalListing(reports::JournalOrder::Date, false, p); },
-        QStringLiteral("Rep_Gl_Trans"), dir, q);
+        QStringLiteral("Rep_Gl_Trans"), dir, q, &firstPreview);
     const double barePdfs = barePdf(conn, kBareJournal, dir + QStringLiteral("bare-journal.pdf"), heads);
     const double bareXlsxs = bareXlsx(conn, kBareJournal, dir + QStringLiteral("bare-journal.xlsx"));
     // The engine's best bare way to the same first page: its first rows read through the
@@ -167,6 +168,7 @@ void measureJournal(Connection& conn, const QString& dir, qint64 lines, Result& 
                         {{QStringLiteral("bare query of the first 40 rows, index order"), firstRows},
                          {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
                          firstPageGoal()}};
+    addFirstPreview(r, preview, firstPreview);
 }
 
 void measureRegister(Connection& conn, const QString& dir, qint64 rows, Result& r) {
