@@ -581,7 +581,7 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
                    .arg(bareFirstPage(conn, bareStatement(kMonthFrom, kMonthTo, oneBook),
                                       std::numeric_limits<int>::max()),
                         0, 'f', 2);
-    const QString drawn = QStringLiteral("bare query, QPainter strings");
+    const QString drawn = QStringLiteral("bare query, shaped runs");
     const QString cells = QStringLiteral("bare query, libxlsxwriter cells");
     r.figures << Figure{QStringLiteral("statement of every book for a year to PDF") + at,
                         statementPdf,

@@ -186,7 +186,7 @@ void measure(Connection& conn, const QString& dir, qint64 documents, qint64 cust
                    .arg(kilobytes("labels.pdf"), kilobytes("bare-labels.pdf"));
     r.figures << Figure{QStringLiteral("creation listing by person to PDF") + at,
                         pdf,
-                        {{QStringLiteral("bare query, QPainter strings"), barePdfMs}}}
+                        {{QStringLiteral("bare query, shaped runs"), barePdfMs}}}
               << Figure{QStringLiteral("creation listing by person to .xlsx") + at,
                         xlsx,
                         {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxMs}}}

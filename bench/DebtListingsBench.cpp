@@ -120,7 +120,7 @@ void measureReceipts(Connection& conn, const QString& dir, qint64 lines, Result&
     r.notes << QStringLiteral("receipts by settled line%1: %2 pages").arg(at).arg(pages);
     r.figures << Figure{QStringLiteral("receipts by settled line to PDF") + at,
                         pdf,
-                        {{QStringLiteral("bare query, QPainter strings"), barePdfMs}}}
+                        {{QStringLiteral("bare query, shaped runs"), barePdfMs}}}
               << Figure{QStringLiteral("receipts by settled line to .xlsx") + at,
                         xlsx,
                         {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxMs}}}

@@ -273,7 +273,7 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const double firstImage = bareCardFirstRows(conn, &cardHeads);
 
     r.notes << QStringLiteral("card with detail%1: %2 pages").arg(at).arg(cardPages);
-    const QString drawn = QStringLiteral("bare grouped query, QPainter strings");
+    const QString drawn = QStringLiteral("bare grouped query, shaped runs");
     const QString cells = QStringLiteral("bare grouped query, libxlsxwriter cells");
     r.figures << Figure{QStringLiteral("status to PDF") + at, statusPdf, {{drawn, bareStatusPdf}}}
               << Figure{QStringLiteral("status to .xlsx") + at, statusXlsx, {{cells, bareStatusXlsx}}}

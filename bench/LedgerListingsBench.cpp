@@ -159,7 +159,7 @@ void measureJournal(Connection& conn, const QString& dir, qint64 lines, Result& 
     r.notes << QStringLiteral("journal listing%1: %2 pages").arg(at).arg(pages);
     r.figures << Figure{QStringLiteral("journal listing by date to PDF") + at,
                         pdf,
-                        {{QStringLiteral("bare query, QPainter strings"), barePdfs}}}
+                        {{QStringLiteral("bare query, shaped runs"), barePdfs}}}
               << Figure{QStringLiteral("journal listing by date to .xlsx") + at,
                         xlsx,
                         {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxs}}}
@@ -192,7 +192,7 @@ void measureRegister(Connection& conn, const QString& dir, qint64 rows, Result& 
     const double bare = barePdf(conn, bareRegister(), dir + QStringLiteral("bare-vat.pdf"), heads);
     r.figures << Figure{QStringLiteral("purchase tax register of one month to PDF") + at,
                         pdf,
-                        {{QStringLiteral("bare query of the month, QPainter strings"), bare}}};
+                        {{QStringLiteral("bare query of the month, shaped runs"), bare}}};
 }
 
 Result run(BenchDatabase& db, Size size) {

@@ -262,13 +262,13 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const double firstImage = bareFirstPageImage(conn, bareLedgerFirstPage(conn.engine()), 40, ledgerHeads);
 
     r.notes << QStringLiteral("general ledger%1: %2 pages").arg(at).arg(ledgerPages);
-    const QString drawn = QStringLiteral("bare grouped query, QPainter strings");
+    const QString drawn = QStringLiteral("bare grouped query, shaped runs");
     const QString cells = QStringLiteral("bare grouped query, libxlsxwriter cells");
     r.figures << Figure{QStringLiteral("trial balance to PDF") + at, trialPdf, {{drawn, barePdfTrial}}}
               << Figure{QStringLiteral("trial balance to .xlsx") + at, trialXlsx, {{cells, bareXlsxTrial}}}
               << Figure{QStringLiteral("general ledger to PDF") + at,
                         ledgerPdf,
-                        {{QStringLiteral("bare query, QPainter strings"), barePdfLedger}}}
+                        {{QStringLiteral("bare query, shaped runs"), barePdfLedger}}}
               << Figure{QStringLiteral("general ledger to .xlsx") + at,
                         ledgerXlsx,
                         {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxLedger}}}

@@ -278,7 +278,7 @@ Result run(BenchDatabase& db, Size size, Side side) {
                    .arg(QFileInfo(dir + "lines.pdf").size() / 1024)
                    .arg(QFileInfo(dir + "year.pdf").size() / 1024)
                    .arg(net);
-    const QString drawn = QStringLiteral("bare query, QPainter strings");
+    const QString drawn = QStringLiteral("bare query, shaped runs");
     const QString cells = QStringLiteral("bare query, libxlsxwriter cells");
     r.figures << Figure{net + QStringLiteral(" by line to PDF"), lineToPdf, {{drawn, lineBarePdf}}}
               << Figure{net + QStringLiteral(" by line to .xlsx"), lineToXlsx, {{cells, lineBareXlsx}}}
