@@ -4,6 +4,7 @@
 // the same rows prepared once; and one book's balance from the bank views against a bare
 // indexed sum of the same rows (every source of the book's movements), at 10,000 and
 // 1,000,000 movements (small: 1,000 and 20,000).
+#include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
@@ -153,23 +154,24 @@ public:
         : m_conn(conn),
           m_series(conn.database()),
           m_row(conn.database()),
-          m_header(conn.database()),
-          m_line(conn.database()),
+          m_voucher(conn,
+                    QStringLiteral("INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, "
+                                   "totalbalance, post_yn, commitpost, docno_ref, app_rec, doctype) VALUES ('00000', "
+                                   "?, 'BK', ?, ?, ?, 0, 0, ?, 'CHQ', 'BT')"),
+                    QStringLiteral("INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, accname, amount, "
+                                   "docdate, drcr, rowitem, docno_ref, app_rec, doctype) VALUES ('00000', 'BK', ?, ?, "
+                                   "?, ?, ?, ?, ?, ?, 'CHQ', 'BT')")),
           m_readRow(conn.database()),
           m_readVoucher(conn.database()),
-          m_deleteLines(conn.database()),
-          m_deleteHeader(conn.database()),
-          m_deleteRow(conn.database()) {
+          m_deletes(conn, {QStringLiteral("DELETE FROM tb_gl_transsub2plm WHERE app_rec = 'CHQ' AND doctype = 'BT' AND "
+                                          "docno_ref = ?"),
+                           QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE app_rec = 'CHQ' AND doctype = 'BT' AND "
+                                          "docno_ref = ?"),
+                           QStringLiteral("DELETE FROM tb_chq_transfer WHERE docno = ?")}) {
         prepare(m_series, "UPDATE tb_sys_docruning SET lastdocno = ? WHERE id = 'CHQ12'");
         prepare(m_row,
                 "INSERT INTO tb_chq_transfer (docno, docdate, description, acc_id_out, acc_id_in, amount, "
                 "fee_account, fee_cash, chqno, postgl, editgl, emprec) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', 1, 0, '')");
-        prepare(m_header,
-                "INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, totalbalance, post_yn, "
-                "commitpost, docno_ref, app_rec, doctype) VALUES ('00000', ?, 'BK', ?, ?, ?, 0, 0, ?, 'CHQ', 'BT')");
-        prepare(m_line,
-                "INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, accname, amount, docdate, drcr, "
-                "rowitem, docno_ref, app_rec, doctype) VALUES ('00000', 'BK', ?, ?, ?, ?, ?, ?, ?, ?, 'CHQ', 'BT')");
         m_readRow.setForwardOnly(true);
         prepare(m_readRow,
                 "SELECT docno, docdate, description, acc_id_out, acc_id_in, amount, fee_account, fee_cash FROM "
@@ -180,11 +182,6 @@ public:
                 "JOIN tb_gl_transsub2plm l ON l.app_rec = h.app_rec AND l.doctype = h.doctype AND l.docno_ref = "
                 "h.docno_ref AND l.bookid = h.bookid WHERE h.app_rec = 'CHQ' AND h.doctype = 'BT' AND h.docno_ref = ? "
                 "ORDER BY l.rowitem");
-        prepare(m_deleteLines,
-                "DELETE FROM tb_gl_transsub2plm WHERE app_rec = 'CHQ' AND doctype = 'BT' AND docno_ref = ?");
-        prepare(m_deleteHeader,
-                "DELETE FROM tb_gl_trans2plm WHERE app_rec = 'CHQ' AND doctype = 'BT' AND docno_ref = ?");
-        prepare(m_deleteRow, "DELETE FROM tb_chq_transfer WHERE docno = ?");
     }
 
     Steps run(const BankDocument& d) {
@@ -197,7 +194,6 @@ public:
             exec(m_series, {QStringLiteral("BT-999999")});
             exec(m_row, {docno, d.docdate, d.description, d.otherBookId, d.bookId, money,
                          QVariant::fromValue(d.accountFee), QVariant::fromValue(d.cashFee)});
-            exec(m_header, {d.docdate, docno, d.description, QVariant::fromValue(Decimal(10035)), docno});
             const struct {
                 const char* accno;
                 Decimal amount;
@@ -206,10 +202,17 @@ public:
                          {"5100", Decimal(35), 1},
                          {"1010", Decimal(15), 2},
                          {"1120", Decimal(10020), 2}};
-            int row = 0;
+            QVector<QVariantList> rows;
             for (const auto& l : lines)
-                exec(m_line, {docno, QLatin1String(l.accno), QLatin1String(l.accno), QVariant::fromValue(l.amount),
-                              d.docdate, l.drcr, ++row, docno});
+                rows << QVariantList{docno,
+                                     QLatin1String(l.accno),
+                                     QLatin1String(l.accno),
+                                     QVariant::fromValue(l.amount),
+                                     d.docdate,
+                                     l.drcr,
+                                     int(rows.size() + 1),
+                                     docno};
+            m_voucher.write({d.docdate, docno, d.description, QVariant::fromValue(Decimal(10035)), docno}, rows);
             tx.commit();
         }
         s.save = t.lap();
@@ -232,9 +235,7 @@ public:
         t.lap();
         {
             Transaction tx(m_conn);
-            exec(m_deleteLines, {docno});
-            exec(m_deleteHeader, {docno});
-            exec(m_deleteRow, {docno});
+            m_deletes.run({docno});
             tx.commit();
         }
         s.remove = t.lap();
@@ -248,7 +249,10 @@ private:
     void exec(QSqlQuery& q, const QVariantList& values) { m_conn.ExecutePrepared(q, values); }
 
     Connection& m_conn;
-    QSqlQuery m_series, m_row, m_header, m_line, m_readRow, m_readVoucher, m_deleteLines, m_deleteHeader, m_deleteRow;
+    QSqlQuery m_series, m_row;
+    BareStagedVoucher m_voucher;
+    QSqlQuery m_readRow, m_readVoucher;
+    BareDeletes m_deletes;
 };
 
 Result run(BenchDatabase& db, Size size) {

@@ -552,9 +552,10 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
             return Fastest{stmt::pdf(conn, bareStatement(kMonthFrom, kMonthTo, oneBook),
                                      dir + QStringLiteral("bare-month.pdf"), monthHeads, monthPages)};
         });
+    double firstPreview = 0;
     const double preview = firstPreviewMs(
         conn, [&] { return reports::makeStatementLayout(year); }, QStringLiteral("Rep_Chq_BankStatement"), dir,
-        statement);
+        statement, &firstPreview);
     const double barePdfStatement = stmt::pdf(conn, bareStatement(kFrom, kTo), dir + QStringLiteral("bare-stmt.pdf"),
                                               statementHeads, statementPages);
     const double bareXlsxStatement = stmt::xlsx(conn, bareStatement(kFrom, kTo), dir + QStringLiteral("bare-stmt.xlsx"),
@@ -563,8 +564,10 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
         bal::pdf(conn, bareBalances(kTo), dir + QStringLiteral("bare-bal.pdf"), balancesHeads);
     const double bareXlsxBalances =
         bal::xlsx(conn, bareBalances(kTo), dir + QStringLiteral("bare-bal.xlsx"), balancesHeads);
-    const double firstRows = bareFirstPage(conn, bareFirstStatement(d, kFrom, kTo), 40);
-    const double firstImage = bareFirstPageImage(conn, bareFirstStatement(d, kFrom, kTo), 40, statementHeads);
+    rpt::ReportQuery firstStatement = bareFirstStatement(d, kFrom, kTo);
+    firstStatement.sql += QStringLiteral(" LIMIT 40");
+    const double firstRows = bareFirstPage(conn, firstStatement, 40);
+    const double firstImage = bareFirstPageImage(conn, firstStatement, 40, statementHeads);
 
     r.notes << QStringLiteral("statement of the year%1: %2 pages").arg(at).arg(statementPages);
     r.notes << QStringLiteral("statement query%1: first 40 rows %2 ms, read to the end %3 ms (bare query %4 ms)")
@@ -578,7 +581,7 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
                    .arg(bareFirstPage(conn, bareStatement(kMonthFrom, kMonthTo, oneBook),
                                       std::numeric_limits<int>::max()),
                         0, 'f', 2);
-    const QString drawn = QStringLiteral("bare query, QPainter strings");
+    const QString drawn = QStringLiteral("bare query, shaped runs");
     const QString cells = QStringLiteral("bare query, libxlsxwriter cells");
     r.figures << Figure{QStringLiteral("statement of every book for a year to PDF") + at,
                         statementPdf,
@@ -593,6 +596,7 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
                         {{QStringLiteral("bare query, first 40 rows"), firstRows},
                          {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage}}}
               << Figure{QStringLiteral("one book's month to PDF") + at, monthPdf.ms, {{drawn, barePdfMonth.ms}}};
+    addFirstPreview(r, preview, firstPreview);
 }
 
 Result run(BenchDatabase& db, Size size) {

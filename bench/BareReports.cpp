@@ -1,19 +1,23 @@
 #include "bench/BareReports.h"
 
 #include "bench/Bench.h"
+#include "core/ShapedText.h"
 #include "db/Dialect.h"
 #include "reportengine/ReportData.h"
 #include "reportengine/ReportFormat.h"
 #include "reportengine/ReportLayout.h"
 #include "reportengine/XlsxLibrary.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -133,6 +137,60 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The bare side's shapers, kept for the thread as the program keeps its own; the main
+// thread's let go of their raw fonts before the application's fonts go.
+thread_local std::unique_ptr<ShapedText> t_bareShaping[2];  // a screen's, a PDF's
+ShapedText& bareShaping(bool pdf) {
+    std::unique_ptr<ShapedText>& kept = t_bareShaping[pdf ? 1 : 0];
+    if (!kept) {
+        kept = std::make_unique<ShapedText>();
+        if (pdf)
+            kept->setOutlinesOnGrid(true);
+        else
+            kept->setTextLayer(false);
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (app && QThread::currentThread() == app->thread()) {
+            if (pdf)
+                qAddPostRoutine([] { t_bareShaping[1].reset(); });
+            else
+                qAddPostRoutine([] { t_bareShaping[0].reset(); });
+        }
+    }
+    return *kept;
+}
+
+bool drawsPdf(const QPainter& p) { return p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf; }
+
+}  // namespace
+
+void drawBareText(QPainter& p, const QRectF& box, Qt::Alignment align, QStringView text) {
+    if (text.isEmpty()) return;
+    const bool pdf = drawsPdf(p);
+    ShapedText& shaped = bareShaping(pdf);
+    const QFont& font = p.font();
+    double x = box.left();
+    if (align & (Qt::AlignRight | Qt::AlignHCenter)) {
+        const double w = shaped.width(font, text);
+        x = align & Qt::AlignRight ? box.right() - w : box.left() + (box.width() - w) / 2;
+    }
+    if (pdf)
+        shaped.draw(p, font, QPointF(x, box.top() + shaped.rawFont(font).ascent()), text);
+    else
+        shaped.drawLaidOut(p, font, QPointF(x, box.top()), text);
+}
+
+void drawBareTextAt(QPainter& p, QPointF origin, QStringView text) {
+    if (text.isEmpty()) return;
+    const bool pdf = drawsPdf(p);
+    ShapedText& shaped = bareShaping(pdf);
+    if (pdf)
+        shaped.draw(p, p.font(), origin, text);
+    else
+        shaped.drawLaidOut(p, p.font(), origin - QPointF(0, shaped.rawFont(p.font()).ascent()), text);
+}
+
 QVector<PageText> pageTexts(const rpt::ReportDocument& doc) {
     QVector<PageText> out;
     if (doc.pageCount() == 0) return out;
@@ -157,7 +215,7 @@ void drawBareRow(QPainter& p, const QSqlQuery& s, int columns, double width, dou
         const QVariant v = s.value(c);
         const QString text =
             v.typeId() == QMetaType::QString ? v.toString() : rpt::formatValue(v, QStringLiteral("#,##0.00"));
-        p.drawText(QRectF(600 + c * width, y, width, 300), Qt::AlignLeft, text);
+        drawBareText(p, QRectF(600 + c * width, y, width, 300), Qt::AlignLeft, text);
     }
 }
 
@@ -177,7 +235,7 @@ PageHeads::PageHeads(const QVector<PageText>& page, const QFont& body) : m_page(
 void PageHeads::draw(QPainter& p) const {
     for (qsizetype i = 0; i < m_page.size(); ++i) {
         p.setFont(m_fonts[i]);
-        p.drawText(m_page[i].rect, Qt::AlignLeft, m_page[i].text);
+        drawBareText(p, m_page[i].rect, Qt::AlignLeft, m_page[i].text);
     }
     p.setFont(m_body);
 }
@@ -185,7 +243,7 @@ void PageHeads::draw(QPainter& p) const {
 void PageHeads::draw(QPainter& p, int number) const {
     for (qsizetype i = 0; i < m_page.size(); ++i) {
         p.setFont(m_fonts[i]);
-        p.drawText(m_page[i].rect, Qt::AlignLeft, m_page[i].pageNumber ? QString::number(number) : m_page[i].text);
+        drawBareText(p, m_page[i].rect, Qt::AlignLeft, m_page[i].pageNumber ? QString::number(number) : m_page[i].text);
     }
     p.setFont(m_body);
 }
@@ -400,7 +458,7 @@ void BarePages::text(double left, double top, double width, const QString& text,
         m_painter.setFont(bold ? m_bold : m_body);
         m_boldOn = bold;
     }
-    m_painter.drawText(QRectF(left, m_bandTop + top, width, 330), align | Qt::AlignTop, text);
+    drawBareText(m_painter, QRectF(left, m_bandTop + top, width, 330), align, text);
 }
 
 void BarePages::rule(double left, double top, double width) {
@@ -530,46 +588,48 @@ double bareFirstPageByKey(Connection& conn, const rpt::ReportQuery& keys, const 
     BareQuery keyRead(conn, keys);
     BareQuery rowRead(conn, {rowsOfKey, {}});
     const int marks = int(rowsOfKey.count(QLatin1Char('?')));
-    return fastestMsOf([&] {
-        constexpr double kScale = 96.0 / 1440;
-        QImage image;
-        QPainter p;
-        std::optional<PageHeads> heads;
-        if (page) {
-            image = QImage(qRound(12240 * kScale), qRound(15840 * kScale), QImage::Format_RGB32);
-            image.fill(Qt::white);
-            require(p.begin(&image), QStringLiteral("the bare page image cannot be drawn"));
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setRenderHint(QPainter::TextAntialiasing);
-            p.scale(kScale, kScale);
-            QFont font(rpt::defaultFontFamily());
-            font.setPixelSize(180);
-            heads.emplace(*page, font);
-            heads->draw(p);
-        }
-        QSqlQuery& k = keyRead.run();
-        double y = 720;
-        int read = 0;
-        while (read < rows && k.next()) {
-            rowRead.bind(QVariantList(marks, k.value(0)));
-            QSqlQuery& s = rowRead.run();
-            const int columns = s.record().count();
-            const double width = 10000.0 / qMax(1, columns);
-            while (read < rows && s.next()) {
-                if (page)
-                    drawBareRow(p, s, columns, width, y);
-                else
-                    (void)s.value(0);
-                y += 330;
-                ++read;
+    return fastestMsOf(
+        [&] {
+            constexpr double kScale = 96.0 / 1440;
+            QImage image;
+            QPainter p;
+            std::optional<PageHeads> heads;
+            if (page) {
+                image = QImage(qRound(12240 * kScale), qRound(15840 * kScale), QImage::Format_RGB32);
+                image.fill(Qt::white);
+                require(p.begin(&image), QStringLiteral("the bare page image cannot be drawn"));
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setRenderHint(QPainter::TextAntialiasing);
+                p.scale(kScale, kScale);
+                QFont font(rpt::defaultFontFamily());
+                font.setPixelSize(180);
+                heads.emplace(*page, font);
+                heads->draw(p);
             }
-            if (read < rows) requireReadToEnd(s);
-            rowRead.done();
-        }
-        if (read < rows) requireReadToEnd(k);
-        keyRead.done();
-        if (page) p.end();
-    });
+            QSqlQuery& k = keyRead.run();
+            double y = 720;
+            int read = 0;
+            while (read < rows && k.next()) {
+                rowRead.bind(QVariantList(marks, k.value(0)));
+                QSqlQuery& s = rowRead.run();
+                const int columns = s.record().count();
+                const double width = 10000.0 / qMax(1, columns);
+                while (read < rows && s.next()) {
+                    if (page)
+                        drawBareRow(p, s, columns, width, y);
+                    else
+                        (void)s.value(0);
+                    y += 330;
+                    ++read;
+                }
+                if (read < rows) requireReadToEnd(s);
+                rowRead.done();
+            }
+            if (read < rows) requireReadToEnd(k);
+            keyRead.done();
+            if (page) p.end();
+        },
+        kFirstPageRuns);
 }
 
 }  // namespace bench

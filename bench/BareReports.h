@@ -23,7 +23,7 @@ namespace bench {
 // for the next, as the program keeps a report's statement.
 double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path);
 double bareXlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path);
-// The fastest of three.
+// The fastest of kFirstPageRuns (of three for all the rows).
 double bareFirstPage(Connection& conn, const rpt::ReportQuery& q, int rows);
 
 // A text a report prints on every page (its heading and foot), in its face and size.
@@ -40,7 +40,7 @@ QVector<PageText> pageTexts(const rpt::ReportDocument& doc);
 double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path, const QVector<PageText>& page);
 // The bare road to a preview's first page: the query's first rows read and their strings
 // drawn with the report's page texts into an image of a Letter page at 96 dots per inch,
-// as the preview draws it at 100%. The fastest of three.
+// as the preview draws it at 100%. The fastest of kFirstPageRuns.
 double bareFirstPageImage(Connection& conn, const rpt::ReportQuery& q, int rows, const QVector<PageText>& page);
 
 // The page texts in their faces, each face made once; draw() puts them on the painter's
@@ -57,6 +57,13 @@ private:
     QVector<QFont> m_fonts;
     QFont m_body;
 };
+
+// A text drawn at the top of its box as the program draws a report's texts: from shaped
+// runs kept for the run (a PDF's with its text layer, a screen's without), not laid out
+// anew by QPainter::drawText. Left, right or centred in the box's width.
+void drawBareText(QPainter& p, const QRectF& box, Qt::Alignment align, QStringView text);
+// The same with the left end of its baseline at `origin`.
+void drawBareTextAt(QPainter& p, QPointF origin, QStringView text);
 
 // Throws unless the painter is drawing into the writer's file.
 void requirePainting(const QPainter& p, const QString& path);
@@ -146,7 +153,7 @@ private:
 // The bare road to a first page read key by key: the keys' query read in its order and
 // each key's rows from a statement whose every placeholder is bound to the key, both
 // prepared once; with `page`, the rows drawn as bareFirstPageImage() draws them. The
-// fastest of three.
+// fastest of kFirstPageRuns.
 double bareFirstPageByKey(Connection& conn, const rpt::ReportQuery& keys, const QString& rowsOfKey, int rows,
                           const QVector<PageText>* page = nullptr);
 

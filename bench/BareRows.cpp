@@ -1,47 +1,130 @@
 #include "bench/BareRows.h"
 
 #include "bench/Bench.h"
-
-#include <QSqlError>
-
-#include <algorithm>
+#include "db/RowInserts.h"
 
 namespace bench {
 
 namespace {
-// Within the parameters every SQLite build of this platform allows in one statement.
-constexpr int kParameters = 32000;
-// The fastest of the chunk sizes measured on both engines: thousands of rows a statement
-// cost more in Qt's binding than they save.
-constexpr int kRows = 64;
+// The values of a row's group, "(?, 'AR', 7, ?)", split at its top-level commas.
+QStringList groupValues(const QString& group) {
+    QStringList values;
+    QString value;
+    bool quoted = false;
+    int depth = 0;
+    for (const QChar c : group.mid(1, group.size() - 2)) {
+        if (c == QLatin1Char('\'')) quoted = !quoted;
+        if (!quoted && c == QLatin1Char('(')) ++depth;
+        if (!quoted && c == QLatin1Char(')')) --depth;
+        if (!quoted && depth == 0 && c == QLatin1Char(',')) {
+            values << value.trimmed();
+            value.clear();
+            continue;
+        }
+        value += c;
+    }
+    values << value.trimmed();
+    return values;
+}
 }  // namespace
 
-BareRows::BareRows(Connection& conn, const QString& insert) : m_conn(conn) {
+BareRows::BareRows(Connection& conn, const QString& insert, Road road) : m_conn(conn), m_road(road), m_insert(insert) {
     const qsizetype at = insert.lastIndexOf(QLatin1String("VALUES"), -1, Qt::CaseInsensitive);
     require(at > 0, QStringLiteral("a bare insert names its VALUES"));
-    m_head = insert.left(at + 6) + QLatin1Char(' ');
-    m_group = insert.mid(at + 6).trimmed();
-    m_columns = int(m_group.count(QLatin1Char('?')));
-}
-
-QSqlQuery& BareRows::statementFor(int rows) {
-    auto found = m_prepared.find(rows);
-    if (found != m_prepared.end()) return *found;
-    QStringList groups;
-    for (int i = 0; i < rows; ++i) groups << m_group;
-    return *m_prepared.insert(rows, m_conn.Prepare(m_head + groups.join(QStringLiteral(", "))));
+    if (conn.engine() != DbEngine::PostgreSQL) return;
+    const QString group = insert.mid(at + 6).trimmed();
+    require(group.startsWith(QLatin1Char('(')) && group.endsWith(QLatin1Char(')')),
+            QStringLiteral("a bare insert ends with its row's group"));
+    const QStringList values = groupValues(group);
+    QStringList marks;
+    for (int i = 0; i < values.size(); ++i) {
+        marks << QStringLiteral("?");
+        const QString& v = values[i];
+        if (v == QLatin1String("?")) continue;
+        const bool text = v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\''));
+        if (v.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+            m_constants.append({i, QVariant()});
+        else
+            m_constants.append(
+                {i, text ? v.mid(1, v.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")) : v});
+    }
+    m_bound = insert.left(at + 6) + QStringLiteral(" (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 void BareRows::write(const QVector<QVariantList>& rows) {
-    const int most = std::clamp(kParameters / std::max(1, m_columns), 1, kRows);
-    for (qsizetype done = 0; done < rows.size();) {
-        const int n = int(std::min<qsizetype>(most, rows.size() - done));
-        QVariantList params;
-        params.reserve(n * m_columns);
-        for (int i = 0; i < n; ++i) params += rows[done + i];
-        m_conn.ExecutePrepared(statementFor(n), params);
-        done += n;
+    const auto send = [&](const QString& sql, const QVector<QVariantList>& all) {
+        if (m_road == Road::OneValue)
+            insertRowsAsOneValue(m_conn, sql, all);
+        else
+            insertRows(m_conn, sql, all);
+    };
+    if (m_bound.isEmpty() || m_constants.isEmpty()) return send(m_bound.isEmpty() ? m_insert : m_bound, rows);
+    QVector<QVariantList> all;
+    all.reserve(rows.size());
+    for (const QVariantList& row : rows) {
+        QVariantList full;
+        full.reserve(row.size() + m_constants.size());
+        qsizetype given = 0;
+        for (const auto& [at, value] : m_constants) {
+            while (full.size() < at) full << row.value(given++);
+            full << value;
+        }
+        while (given < row.size()) full << row[given++];
+        all << full;
     }
+    send(m_bound, all);
+}
+
+BareStagedVoucher::BareStagedVoucher(Connection& conn, const QString& header, const QString& line)
+    : m_conn(conn), m_header(header), m_line(line), m_headerAlone(conn.Prepare(header)), m_lines(conn, line) {}
+
+QSqlQuery& BareStagedVoucher::statementFor(int lines) {
+    auto found = m_together.find(lines);
+    if (found != m_together.end()) return *found;
+    const qsizetype at = m_line.lastIndexOf(QLatin1String("VALUES"), -1, Qt::CaseInsensitive);
+    const QString group = m_line.mid(at + 6).trimmed();
+    QStringList groups;
+    for (int i = 0; i < lines; ++i) groups << group;
+    return *m_together.insert(
+        lines, m_conn.Prepare(QStringLiteral("WITH h AS (") + m_header + QStringLiteral(") ") + m_line.left(at + 6) +
+                              QLatin1Char(' ') + groups.join(QStringLiteral(", "))));
+}
+
+void BareStagedVoucher::write(const QVariantList& header, const QVector<QVariantList>& lines) {
+    constexpr int kLinesWithHeader = 64;  // as the program's writer
+    if (m_conn.engine() == DbEngine::PostgreSQL && !lines.isEmpty() && lines.size() <= kLinesWithHeader) {
+        QVariantList params = header;
+        for (const QVariantList& l : lines) params += l;
+        m_conn.ExecutePrepared(statementFor(int(lines.size())), params);
+        return;
+    }
+    m_conn.ExecutePrepared(m_headerAlone, header);
+    m_lines.write(lines);
+}
+
+BareDeletes::BareDeletes(Connection& conn, const QStringList& deletes) : m_conn(conn) {
+    require(!deletes.isEmpty(), QStringLiteral("a bare delete names its tables"));
+    if (conn.engine() != DbEngine::PostgreSQL) {
+        for (const QString& d : deletes) m_statements << conn.Prepare(d);
+        return;
+    }
+    QStringList with;
+    for (qsizetype i = 0; i + 1 < deletes.size(); ++i) with << QStringLiteral("d%1 AS (%2)").arg(i).arg(deletes[i]);
+    m_parts = int(deletes.size());
+    m_statements << conn.Prepare(with.isEmpty() ? deletes.last()
+                                                : QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) +
+                                                      QLatin1Char(' ') + deletes.last());
+}
+
+int BareDeletes::run(const QVariantList& values) {
+    int rows = 0;
+    if (m_statements.size() == 1) {
+        QVariantList all;
+        for (int i = 0; i < m_parts; ++i) all += values;
+        return m_conn.ExecutePrepared(m_statements.first(), all);
+    }
+    for (QSqlQuery& q : m_statements) rows = m_conn.ExecutePrepared(q, values);
+    return rows;
 }
 
 }  // namespace bench

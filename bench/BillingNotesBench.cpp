@@ -170,7 +170,7 @@ double bareGeneration(Connection& conn, int customers) {
         "INSERT INTO tb_ar_bill_sub (docno, docno_ref, docdate_ref, duedate_ref, description_ref, amount, remain_pay, "
         "holdbill, doctype_ref, apprecord_ref, kind_ref, taxno_ref, rowitem) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'B', 'AR', '', ?, ?)");
-    BareRows headers(conn, kHeader), lines(conn, kLine);
+    BareRows headers(conn, kHeader, BareRows::Road::Rows), lines(conn, kLine);
     const BillGenerationRun run = generationRun(customers);
     const QString described = QString::fromUtf8("ตั้งหนี้");
     Stopwatch t;

@@ -237,7 +237,7 @@ void measure(Connection& conn, const QString& dir, qint64 cheques, Result& r) {
                    .arg(bareFirstPage(conn, bareListing(), std::numeric_limits<int>::max()), 0, 'f', 1);
     r.figures << Figure{QStringLiteral("received cheques by due date to PDF") + at,
                         pdf,
-                        {{QStringLiteral("bare query, QPainter strings"), barePdfMs}}}
+                        {{QStringLiteral("bare query, shaped runs"), barePdfMs}}}
               << Figure{QStringLiteral("received cheques by due date to .xlsx") + at,
                         xlsx,
                         {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxMs}}};

@@ -118,14 +118,14 @@ double bareLabelPdf(Connection& conn, const QString& path) {
             const double x = 225 + (at % 2) * 5385, y = 720 + (at / 2) * 2805;
             p.drawRect(QRectF(x + 165, y + 60, 5085, 2700));
             p.setFont(bold);
-            p.drawText(QRectF(x + 340, y + 156, 4068, 326), Qt::AlignLeft, QStringLiteral("เรียน.."));
+            drawBareText(p, QRectF(x + 340, y + 156, 4068, 326), Qt::AlignLeft, QStringLiteral("เรียน.."));
             p.setFont(font);
-            p.drawText(QRectF(x + 652, y + 539, 4436, 326), Qt::AlignLeft, s.value(1).toString());
+            drawBareText(p, QRectF(x + 652, y + 539, 4436, 326), Qt::AlignLeft, s.value(1).toString());
             QStringList texts;
             for (int c = 2; c < 8; ++c) texts << s.value(c).toString();
             const QStringList lines = reports::labelAddressLines(texts);
             for (int i = 0; i < 5; ++i)
-                p.drawText(QRectF(x + 645, y + 885 + i * 350, 4440, 330), Qt::AlignLeft, lines[i]);
+                drawBareText(p, QRectF(x + 645, y + 885 + i * 350, 4440, 330), Qt::AlignLeft, lines[i]);
             ++at;
         }
     });
@@ -155,8 +155,10 @@ void measure(Connection& conn, const QString& dir, qint64 documents, qint64 cust
     };
     const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("listing.pdf")); });
     const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("listing.xlsx")); });
+    double firstPreview = 0;
     const double preview = firstPreviewMs(
-        conn, [&] { return reports::makeDebtListing(decl, true, p); }, QStringLiteral("Rep_Ar_CreateAr"), dir, listing);
+        conn, [&] { return reports::makeDebtListing(decl, true, p); }, QStringLiteral("Rep_Ar_CreateAr"), dir, listing,
+        &firstPreview);
     reports::LabelChoices choice;
     choice.standard = true;
     choice.salutation = QStringLiteral("เรียน..");
@@ -184,7 +186,7 @@ void measure(Connection& conn, const QString& dir, qint64 documents, qint64 cust
                    .arg(kilobytes("labels.pdf"), kilobytes("bare-labels.pdf"));
     r.figures << Figure{QStringLiteral("creation listing by person to PDF") + at,
                         pdf,
-                        {{QStringLiteral("bare query, QPainter strings"), barePdfMs}}}
+                        {{QStringLiteral("bare query, shaped runs"), barePdfMs}}}
               << Figure{QStringLiteral("creation listing by person to .xlsx") + at,
                         xlsx,
                         {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxMs}}}
@@ -195,6 +197,7 @@ void measure(Connection& conn, const QString& dir, qint64 documents, qint64 cust
               << Figure{QStringLiteral("%1 labels to PDF").arg(count(customers)),
                         labelPdf,
                         {{QStringLiteral("bare label query, QPainter labels"), bareLabels}}};
+    addFirstPreview(r, preview, firstPreview);
 }
 
 Result run(BenchDatabase& db, Size size) {

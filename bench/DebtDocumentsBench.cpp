@@ -4,6 +4,7 @@
 // opening balances and settlement lines each (small: 1,000 and 20,000), against the bare
 // statements and look-ups of the same work prepared once in one transaction. An opening
 // balance saved through its form at both sizes shows that save flat.
+#include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
@@ -173,16 +174,18 @@ public:
           m_used(conn.database()),
           m_header(conn.database()),
           m_tax(conn.database()),
-          m_voucher(conn.database()),
-          m_line(conn.database()),
+          m_voucher(conn,
+                    QStringLiteral("INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, "
+                                   "docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, ?, 'AR', '%1')")
+                        .arg(c.doctype),
+                    QStringLiteral("INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, amount, docdate, "
+                                   "drcr, rowitem, docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                   "'AR', '%1')")
+                        .arg(c.doctype)),
           m_readHeader(conn.database()),
           m_readLines(conn.database()),
-          m_deleteHeader(conn.database()),
-          m_deleteTax(conn.database()),
-          m_deleteVoucher(conn.database()),
-          m_deleteLines(conn.database()) {
-        // The adjustment's own row is told by its kind, as its key is.
-        const QString own = c.adjustment ? QStringLiteral(" AND doctype = '%1'").arg(c.doctype) : QString();
+          m_deletes(conn, deletes(c)) {
+        const QString own = ownKind(c);
         prepare(m_numberHeld,
                 QStringLiteral("SELECT COUNT(*) FROM %1 WHERE apprecord = 'AR'%2 AND docno = ?").arg(c.table, own));
         prepare(m_taxHeld,
@@ -206,13 +209,6 @@ public:
                                       "effact_tax, personid, amount, vat, totalamount, statustax, rowitem) VALUES "
                                       "('AR', '%1', ?, ?, ?, '+', ?, ?, ?, ?, 'S', 1)")
                            .arg(c.doctype));
-        prepare(m_voucher, QStringLiteral("INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, "
-                                          "docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, ?, 'AR', '%1')")
-                               .arg(c.doctype));
-        prepare(m_line, QStringLiteral("INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, amount, "
-                                       "docdate, drcr, rowitem, docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, "
-                                       "?, ?, ?, ?, 'AR', '%1')")
-                            .arg(c.doctype));
         m_readHeader.setForwardOnly(true);
         m_readLines.setForwardOnly(true);
         prepare(m_readHeader,
@@ -221,18 +217,6 @@ public:
                 QStringLiteral("SELECT accno, accname, amount, drcr FROM tb_gl_transsub2plm WHERE app_rec = "
                                "'AR' AND doctype = '%1' AND docno_ref = ? ORDER BY rowitem")
                     .arg(c.doctype));
-        prepare(m_deleteHeader,
-                QStringLiteral("DELETE FROM %1 WHERE apprecord = 'AR'%2 AND docno = ?").arg(c.table, own));
-        prepare(m_deleteTax, QStringLiteral("DELETE FROM tb_vat_doctax WHERE apprecord = 'AR' AND doctype = '%1' AND "
-                                            "docno_ref = ?")
-                                 .arg(c.doctype));
-        prepare(m_deleteVoucher,
-                QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE app_rec = 'AR' AND doctype = '%1' AND docno_ref = ?")
-                    .arg(c.doctype));
-        prepare(
-            m_deleteLines,
-            QStringLiteral("DELETE FROM tb_gl_transsub2plm WHERE app_rec = 'AR' AND doctype = '%1' AND docno_ref = ?")
-                .arg(c.doctype));
     }
 
     Steps run(const DebtDocument& d, const postings::StagedVoucher& v) {
@@ -261,13 +245,20 @@ public:
             exec(m_header, header);
             exec(m_tax,
                  {d.taxno, d.taxdate, d.docno, d.personid, m(d.baseVat), m(d.amountVat), m(d.baseVat + d.amountVat)});
-            exec(m_voucher, {v.branchid, d.docdate, v.book, d.docno, d.description, d.docno});
-            int row = 0;
+            QVector<QVariantList> lines;
             for (const postings::VoucherLine& l : v.lines) {
                 const bool debit = !l.debit.isZero();
-                exec(m_line, {v.branchid, v.book, d.docno, l.accno, m(debit ? l.debit : l.credit), d.docdate,
-                              debit ? 1 : 2, ++row, d.docno});
+                lines << QVariantList{v.branchid,
+                                      v.book,
+                                      d.docno,
+                                      l.accno,
+                                      m(debit ? l.debit : l.credit),
+                                      d.docdate,
+                                      debit ? 1 : 2,
+                                      int(lines.size() + 1),
+                                      d.docno};
             }
+            m_voucher.write({v.branchid, d.docdate, v.book, d.docno, d.description, d.docno}, lines);
             tx.commit();
         }
         s.save = t.lap();
@@ -289,7 +280,7 @@ public:
             exec(m_used, {d.docno});
             require(m_used.next() && m_used.value(0).toLongLong() == 0,
                     QStringLiteral("the bare look-up found it used"));
-            for (QSqlQuery* q : {&m_deleteLines, &m_deleteVoucher, &m_deleteTax, &m_deleteHeader}) exec(*q, {d.docno});
+            m_deletes.run({d.docno});
             tx.commit();
         }
         s.remove = t.lap();
@@ -297,6 +288,20 @@ public:
     }
 
 private:
+    // The adjustment's own row is told by its kind, as its key is.
+    static QString ownKind(const Case& c) {
+        return c.adjustment ? QStringLiteral(" AND doctype = '%1'").arg(c.doctype) : QString();
+    }
+    static QStringList deletes(const Case& c) {
+        return {QStringLiteral("DELETE FROM tb_gl_transsub2plm WHERE app_rec = 'AR' AND doctype = '%1' AND "
+                               "docno_ref = ?")
+                    .arg(c.doctype),
+                QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE app_rec = 'AR' AND doctype = '%1' AND docno_ref = ?")
+                    .arg(c.doctype),
+                QStringLiteral("DELETE FROM tb_vat_doctax WHERE apprecord = 'AR' AND doctype = '%1' AND docno_ref = ?")
+                    .arg(c.doctype),
+                QStringLiteral("DELETE FROM %1 WHERE apprecord = 'AR'%2 AND docno = ?").arg(c.table, ownKind(c))};
+    }
     static void prepare(QSqlQuery& q, const QString& sql) {
         require(q.prepare(sql), [&] { return q.lastError().text(); });
     }
@@ -304,8 +309,10 @@ private:
 
     Connection& m_conn;
     const Case& m_case;
-    QSqlQuery m_numberHeld, m_taxHeld, m_reference, m_used, m_header, m_tax, m_voucher, m_line, m_readHeader,
-        m_readLines, m_deleteHeader, m_deleteTax, m_deleteVoucher, m_deleteLines;
+    QSqlQuery m_numberHeld, m_taxHeld, m_reference, m_used, m_header, m_tax;
+    BareStagedVoucher m_voucher;
+    QSqlQuery m_readHeader, m_readLines;
+    BareDeletes m_deletes;
 };
 
 // A new opening balance typed into its form and saved (the fastest of five); each left

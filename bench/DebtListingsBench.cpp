@@ -110,8 +110,9 @@ void measureReceipts(Connection& conn, const QString& dir, qint64 lines, Result&
     };
     const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("receipts.pdf")); });
     const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("receipts.xlsx")); });
+    double firstPreview = 0;
     const double preview = firstPreviewMs(
-        conn, [&] { return report(); }, QStringLiteral("Rep_Ar_Receive"), dir, q);
+        conn, [&] { return report(); }, QStringLiteral("Rep_Ar_Receive"), dir, q, &firstPreview);
     const double barePdfMs = barePdf(conn, bareReceiptLines(), dir + QStringLiteral("bare-receipts.pdf"), heads);
     const double bareXlsxMs = bareXlsx(conn, bareReceiptLines(), dir + QStringLiteral("bare-receipts.xlsx"));
     const double firstRows = bareFirstPage(conn, bareFirstReceiptLines(), 40);
@@ -119,7 +120,7 @@ void measureReceipts(Connection& conn, const QString& dir, qint64 lines, Result&
     r.notes << QStringLiteral("receipts by settled line%1: %2 pages").arg(at).arg(pages);
     r.figures << Figure{QStringLiteral("receipts by settled line to PDF") + at,
                         pdf,
-                        {{QStringLiteral("bare query, QPainter strings"), barePdfMs}}}
+                        {{QStringLiteral("bare query, shaped runs"), barePdfMs}}}
               << Figure{QStringLiteral("receipts by settled line to .xlsx") + at,
                         xlsx,
                         {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxMs}}}
@@ -127,6 +128,7 @@ void measureReceipts(Connection& conn, const QString& dir, qint64 lines, Result&
                         preview,
                         {{QStringLiteral("bare query, first 40 rows through the date index"), firstRows},
                          {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage}}};
+    addFirstPreview(r, preview, firstPreview);
 }
 
 Result run(BenchDatabase& db, Size size) {

@@ -201,10 +201,11 @@ QString bareCardRowsOf(const QString& person) {
 // person, both prepared once.
 double bareCardFirstRows(Connection& conn, const QVector<PageText>* page) {
     if (conn.dialect().lateralJoins()) {
-        const rpt::ReportQuery q{QStringLiteral("SELECT b.* FROM tb_ar_person p CROSS JOIN LATERAL (") +
-                                     bareCardRowsOf(QStringLiteral("p.id")) +
-                                     QStringLiteral(") b ORDER BY p.id, b.seq, b.docdate, b.sub, b.docno, b.ref"),
-                                 {}};
+        const rpt::ReportQuery q{
+            QStringLiteral("SELECT b.* FROM tb_ar_person p CROSS JOIN LATERAL (") +
+                bareCardRowsOf(QStringLiteral("p.id")) +
+                QStringLiteral(") b ORDER BY p.id, b.seq, b.docdate, b.sub, b.docno, b.ref LIMIT 40"),
+            {}};
         return page ? bareFirstPageImage(conn, q, 40, *page) : bareFirstPage(conn, q, 40);
     }
     return bareFirstPageByKey(conn, {QStringLiteral("SELECT id FROM tb_ar_person ORDER BY id"), {}},
@@ -260,7 +261,8 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const QVector<PageText> cardHeads = heads;
     const double cardXlsx =
         msOf([&] { run(cardReport(), card, rpt::ExportKind::Xlsx, QStringLiteral("card.xlsx"), "txtGrandBl"); });
-    const double preview = firstPreviewMs(conn, cardReport, QStringLiteral("Rep_Ar_CardAr"), dir, card);
+    double firstPreview = 0;
+    const double preview = firstPreviewMs(conn, cardReport, QStringLiteral("Rep_Ar_CardAr"), dir, card, &firstPreview);
     const double bareStatusPdf = barePdf(conn, bareStatus(), dir + QStringLiteral("bare-status.pdf"), statusHeads);
     const double bareStatusXlsx = bareXlsx(conn, bareStatus(), dir + QStringLiteral("bare-status.xlsx"));
     const double bareAgeingPdf = barePdf(conn, bareAgeing(), dir + QStringLiteral("bare-ageing.pdf"), ageingHeads);
@@ -271,7 +273,7 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const double firstImage = bareCardFirstRows(conn, &cardHeads);
 
     r.notes << QStringLiteral("card with detail%1: %2 pages").arg(at).arg(cardPages);
-    const QString drawn = QStringLiteral("bare grouped query, QPainter strings");
+    const QString drawn = QStringLiteral("bare grouped query, shaped runs");
     const QString cells = QStringLiteral("bare grouped query, libxlsxwriter cells");
     r.figures << Figure{QStringLiteral("status to PDF") + at, statusPdf, {{drawn, bareStatusPdf}}}
               << Figure{QStringLiteral("status to .xlsx") + at, statusXlsx, {{cells, bareStatusXlsx}}}
@@ -283,6 +285,7 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
                         preview,
                         {{QStringLiteral("bare query, first 40 rows"), firstRows},
                          {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage}}};
+    addFirstPreview(r, preview, firstPreview);
 }
 
 Result run(BenchDatabase& db, Size size) {

@@ -2,6 +2,7 @@
 // page per voucher, read from the journal and laid out by the voucher template), against
 // QPainter drawing the same strings bare into a QPdfWriter plus the engine reading the
 // same rows bare: one statement, prepared once, for each kind of row of the whole batch.
+#include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "core/Maincode.h"
@@ -301,7 +302,7 @@ void drawStringsBare(const QVector<formprint::PrintedPage>& pages, const QString
                 ascent = QFontMetricsF(f).ascent();
                 current = op.font;
             }
-            p.drawText(op.from + QPointF(0, ascent), op.text);
+            drawBareTextAt(p, op.from + QPointF(0, ascent), op.text);
         }
     }
 }
@@ -409,10 +410,10 @@ void benchInvoices(BenchDatabase& db, Size size, Result& r) {
                    .arg(reading, 0, 'f', 0);
     r.figures.append({QStringLiteral("credit-sale tax invoices (already read) to PDF"),
                       printing,
-                      {{QStringLiteral("QPainter strings bare to PDF"), bare}}});
+                      {{QStringLiteral("shaped runs bare to PDF"), bare}}});
     r.figures.append({QStringLiteral("credit-sale tax invoices read and printed to PDF"),
                       reading + printing,
-                      {{QStringLiteral("the same rows read bare, QPainter strings bare to PDF"), bareReading + bare}}});
+                      {{QStringLiteral("the same rows read bare, shaped runs bare to PDF"), bareReading + bare}}});
 }
 
 Result run(BenchDatabase& db, Size size) {
@@ -499,7 +500,7 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(count(strings))
                    .arg(engine > 0 ? pages * 1000.0 / engine : 0, 0, 'f', 1)
                    .arg(withReads > 0 ? pages * 1000.0 / withReads : 0, 0, 'f', 1);
-    const QString bareName = QStringLiteral("QPainter strings bare to PDF");
+    const QString bareName = QStringLiteral("shaped runs bare to PDF");
     const QString bareReadName = QStringLiteral("the same rows read bare");
     r.figures.append({QStringLiteral("vouchers read and printed to PDF"),
                       withReads,

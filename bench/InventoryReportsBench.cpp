@@ -105,11 +105,11 @@ Decimal barePdf(Connection& conn, const QString& sql, const QVariantList& values
             y = 720;
         }
         for (int c = 0; c < texts; ++c)
-            p.drawText(QRectF(645 + c * 1800, y, 1800, 300), Qt::AlignLeft, q.value(c).toString());
+            drawBareText(p, QRectF(645 + c * 1800, y, 1800, 300), Qt::AlignLeft, q.value(c).toString());
         for (int c = texts; c < q.record().count(); ++c) {
             const Decimal v = decimalFromDb(q.value(c));
             if (c == texts) total += v;
-            p.drawText(QRectF(645 + c * 1800, y, 1800, 300), Qt::AlignRight, rpt::formatNumber(v, fmt));
+            drawBareText(p, QRectF(645 + c * 1800, y, 1800, 300), Qt::AlignRight, rpt::formatNumber(v, fmt));
         }
         y += 330;
     }

@@ -116,8 +116,9 @@ DocumentLines tabLines(const LineGrid* grid) {
 
 // The same rows as the engine alone writes, reads and deletes them, each in one
 // transaction: the header, the lines, and tabRows transfers, cheques and tax rows; every
-// statement prepared once and kept, each table's rows in one multi-row statement, each
-// read taking the names of its codes by joins.
+// statement prepared once and kept, each table's rows sent as the program sends them
+// (BareRows), the deletes in one statement on PostgreSQL, each read taking the names of its
+// codes by joins.
 class BareVoucher {
 public:
     explicit BareVoucher(Connection& conn)
@@ -138,7 +139,13 @@ public:
           m_taxes(conn, QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, "
                                        "personid, description, taxmonth, taxyear, vatrate, amount, vat, totalamount, "
                                        "statustax, rowitem) VALUES ('GL', ?, ?, 'B-1', '+', ?, 'tax', 3, 2024, 7, "
-                                       "1000, 70, 1070, ?, ?)")) {
+                                       "1000, 70, 1070, ?, ?)")),
+          // The header last, as the program's one statement on PostgreSQL ends.
+          m_deletes(conn, {QStringLiteral("DELETE FROM tb_gl_transsub WHERE bookid = 'JV' AND docno = ?"),
+                           QStringLiteral("DELETE FROM tb_Sys_TransferMoney WHERE docno_ref = ?"),
+                           QStringLiteral("DELETE FROM tb_chq_chequetrans WHERE apprecord = 'GL' AND docno = ?"),
+                           QStringLiteral("DELETE FROM tb_vat_doctax WHERE apprecord = 'GL' AND docno_ref = ?"),
+                           QStringLiteral("DELETE FROM tb_gl_trans WHERE bookid = 'JV' AND docno = ?")}) {
         // The columns the form shows, with the names it shows beside their codes.
         for (const char* sql :
              {"SELECT h.bookid, h.docno, h.docdate, h.docno_ref, h.docdate_ref, h.description, h.patterngl, "
@@ -166,12 +173,6 @@ public:
               "LEFT OUTER JOIN tb_ar_person c ON c.id = x.personid AND x.statustax = 'S' "
               "WHERE x.apprecord = 'GL' AND x.docno_ref = ? ORDER BY x.rowitem"})
             m_reads << conn.Prepare(QLatin1String(sql));
-        for (const char* sql : {"DELETE FROM tb_gl_trans WHERE bookid = 'JV' AND docno = ?",
-                                "DELETE FROM tb_gl_transsub WHERE bookid = 'JV' AND docno = ?",
-                                "DELETE FROM tb_Sys_TransferMoney WHERE docno_ref = ?",
-                                "DELETE FROM tb_chq_chequetrans WHERE apprecord = 'GL' AND docno = ?",
-                                "DELETE FROM tb_vat_doctax WHERE apprecord = 'GL' AND docno_ref = ?"})
-            m_deletes << conn.Prepare(QLatin1String(sql));
     }
 
     void insert(const DocumentLines& lines, int tabRows) {
@@ -213,7 +214,7 @@ public:
 
     void remove() {
         Transaction tx(m_conn);
-        for (QSqlQuery& q : m_deletes) m_conn.ExecutePrepared(q, {QStringLiteral("B-1")});
+        m_deletes.run({QStringLiteral("B-1")});
         tx.commit();
     }
 
@@ -221,7 +222,8 @@ private:
     Connection& m_conn;
     QSqlQuery m_header;
     BareRows m_lines, m_transfers, m_cheques, m_taxes;
-    QVector<QSqlQuery> m_reads, m_deletes;
+    BareDeletes m_deletes;
+    QVector<QSqlQuery> m_reads;
 };
 
 int rowsOf(Connection& conn, const char* table, const char* column, const QString& docno) {

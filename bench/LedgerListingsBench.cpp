@@ -144,9 +144,10 @@ void measureJournal(Connection& conn, const QString& dir, qint64 lines, Result& 
     };
     const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("journal.pdf")); });
     const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("journal.xlsx")); });
+    double firstPreview = 0;
     const double preview = firstPreviewMs(
         conn, [&] { return reports::makeJournalListing(reports::JournalOrder::Date, false, p); },
-        QStringLiteral("Rep_Gl_Trans"), dir, q);
+        QStringLiteral("Rep_Gl_Trans"), dir, q, &firstPreview);
     const double barePdfs = barePdf(conn, kBareJournal, dir + QStringLiteral("bare-journal.pdf"), heads);
     const double bareXlsxs = bareXlsx(conn, kBareJournal, dir + QStringLiteral("bare-journal.xlsx"));
     // The engine's best bare way to the same first page: its first rows read through the
@@ -158,7 +159,7 @@ void measureJournal(Connection& conn, const QString& dir, qint64 lines, Result& 
     r.notes << QStringLiteral("journal listing%1: %2 pages").arg(at).arg(pages);
     r.figures << Figure{QStringLiteral("journal listing by date to PDF") + at,
                         pdf,
-                        {{QStringLiteral("bare query, QPainter strings"), barePdfs}}}
+                        {{QStringLiteral("bare query, shaped runs"), barePdfs}}}
               << Figure{QStringLiteral("journal listing by date to .xlsx") + at,
                         xlsx,
                         {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxs}}}
@@ -167,6 +168,7 @@ void measureJournal(Connection& conn, const QString& dir, qint64 lines, Result& 
                         {{QStringLiteral("bare query of the first 40 rows, index order"), firstRows},
                          {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
                          firstPageGoal()}};
+    addFirstPreview(r, preview, firstPreview);
 }
 
 void measureRegister(Connection& conn, const QString& dir, qint64 rows, Result& r) {
@@ -190,7 +192,7 @@ void measureRegister(Connection& conn, const QString& dir, qint64 rows, Result& 
     const double bare = barePdf(conn, bareRegister(), dir + QStringLiteral("bare-vat.pdf"), heads);
     r.figures << Figure{QStringLiteral("purchase tax register of one month to PDF") + at,
                         pdf,
-                        {{QStringLiteral("bare query of the month, QPainter strings"), bare}}};
+                        {{QStringLiteral("bare query of the month, shaped runs"), bare}}};
 }
 
 Result run(BenchDatabase& db, Size size) {

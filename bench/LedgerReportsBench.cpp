@@ -118,11 +118,15 @@ const QString kJournal = QStringLiteral(
     "FROM tb_gl_trans h JOIN tb_gl_transsub s ON s.bookid = h.bookid AND s.docno = h.docno "
     "JOIN tb_gl_accchart a ON a.accno = s.accno WHERE h.postgl = 1 ");
 
+// The trial balance's lines summed per account on their own, then joined to the chart, as
+// the program groups before it joins.
 rpt::ReportQuery bareTrial() {
-    return {QStringLiteral("SELECT a.accno, MAX(a.accname), SUM(CASE WHEN h.docdate < ? THEN s.amountdr END), "
-                           "SUM(CASE WHEN h.docdate < ? THEN s.amountcr END), SUM(CASE WHEN h.docdate >= ? THEN "
-                           "s.amountdr END), SUM(CASE WHEN h.docdate >= ? THEN s.amountcr END) ") +
-                kJournal + QStringLiteral("AND h.docdate <= ? GROUP BY a.accno ORDER BY a.accno"),
+    return {QStringLiteral("SELECT a.accno, a.accname, t.bdr, t.bcr, t.dr, t.cr FROM (SELECT s.accno, SUM(CASE WHEN "
+                           "h.docdate < ? THEN s.amountdr END) AS bdr, SUM(CASE WHEN h.docdate < ? THEN s.amountcr "
+                           "END) AS bcr, SUM(CASE WHEN h.docdate >= ? THEN s.amountdr END) AS dr, SUM(CASE WHEN "
+                           "h.docdate >= ? THEN s.amountcr END) AS cr FROM tb_gl_trans h JOIN tb_gl_transsub s ON "
+                           "s.bookid = h.bookid AND s.docno = h.docno WHERE h.postgl = 1 AND h.docdate <= ? GROUP BY "
+                           "s.accno) t JOIN tb_gl_accchart a ON a.accno = t.accno ORDER BY a.accno"),
             {kFrom, kFrom, kFrom, kFrom, kTo}};
 }
 
@@ -245,8 +249,10 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
             yearNet);
     });
     const QVector<PageText> twelveHeads = heads;
+    double firstPreview = 0;
     const double preview = firstPreviewMs(
-        conn, [&] { return reports::makeGeneralLedger(p); }, QStringLiteral("Rep_Gl_GeneralLedger"), dir, ledger);
+        conn, [&] { return reports::makeGeneralLedger(p); }, QStringLiteral("Rep_Gl_GeneralLedger"), dir, ledger,
+        &firstPreview);
     const double barePdfTrial = barePdf(conn, bareTrial(), dir + QStringLiteral("bare-trial.pdf"), trialHeads);
     const double bareXlsxTrial = bareXlsx(conn, bareTrial(), dir + QStringLiteral("bare-trial.xlsx"));
     const double barePdfLedger = barePdf(conn, bareLedger(), dir + QStringLiteral("bare-ledger.pdf"), ledgerHeads);
@@ -256,13 +262,13 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const double firstImage = bareFirstPageImage(conn, bareLedgerFirstPage(conn.engine()), 40, ledgerHeads);
 
     r.notes << QStringLiteral("general ledger%1: %2 pages").arg(at).arg(ledgerPages);
-    const QString drawn = QStringLiteral("bare grouped query, QPainter strings");
+    const QString drawn = QStringLiteral("bare grouped query, shaped runs");
     const QString cells = QStringLiteral("bare grouped query, libxlsxwriter cells");
     r.figures << Figure{QStringLiteral("trial balance to PDF") + at, trialPdf, {{drawn, barePdfTrial}}}
               << Figure{QStringLiteral("trial balance to .xlsx") + at, trialXlsx, {{cells, bareXlsxTrial}}}
               << Figure{QStringLiteral("general ledger to PDF") + at,
                         ledgerPdf,
-                        {{QStringLiteral("bare query, QPainter strings"), barePdfLedger}}}
+                        {{QStringLiteral("bare query, shaped runs"), barePdfLedger}}}
               << Figure{QStringLiteral("general ledger to .xlsx") + at,
                         ledgerXlsx,
                         {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxLedger}}}
@@ -272,6 +278,7 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
                          {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
                          firstPageGoal()}}
               << Figure{QStringLiteral("twelve-month trial balance to PDF") + at, twelvePdf, {{drawn, barePdfTwelve}}};
+    addFirstPreview(r, preview, firstPreview);
 }
 
 Result run(BenchDatabase& db, Size size) {

@@ -4,6 +4,7 @@
 // 20,000), each against the bare statements of the same rows prepared once; and one
 // keystroke in the amount (the recompute and the template's proposal) against reading the
 // template's rows bare.
+#include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
@@ -132,14 +133,22 @@ public:
         : m_conn(conn),
           m_header(conn.database()),
           m_tax(conn.database()),
-          m_voucher(conn.database()),
-          m_line(conn.database()),
+          m_voucher(conn,
+                    QStringLiteral("INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, "
+                                   "totalbalance, post_yn, docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, ?, 0, "
+                                   "?, 'SYS', 'OE')"),
+                    QStringLiteral("INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, accname, amount, "
+                                   "docdate, drcr, rowitem, docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                                   "?, ?, ?, 'SYS', 'OE')")),
           m_readHeader(conn.database()),
           m_readLines(conn.database()),
-          m_deleteHeader(conn.database()),
-          m_deleteTax(conn.database()),
-          m_deleteVoucher(conn.database()),
-          m_deleteLines(conn.database()) {
+          m_deletes(conn, {QStringLiteral("DELETE FROM tb_gl_transsub2plm WHERE app_rec = 'SYS' AND doctype = 'OE' AND "
+                                          "docno_ref = ?"),
+                           QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE app_rec = 'SYS' AND doctype = 'OE' AND "
+                                          "docno_ref = ?"),
+                           QStringLiteral("DELETE FROM tb_vat_doctax WHERE apprecord = 'SYS' AND doctype = 'OE' AND "
+                                          "docno_ref = ?"),
+                           QStringLiteral("DELETE FROM tb_gl_expense WHERE apprecord = 'SYS' AND docno = ?")}) {
         prepare(
             m_header,
             "INSERT INTO tb_gl_expense (apprecord, docno, docdate, taxno, taxdate, personid, total, calvat, vatrate, "
@@ -149,13 +158,6 @@ public:
             m_tax,
             "INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, personid, vatrate, amount, "
             "vat, totalamount, statustax, doctype, bookid) VALUES ('SYS', ?, ?, ?, '+', ?, ?, ?, ?, ?, 'P', 'OE', '')");
-        prepare(m_voucher,
-                "INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, totalbalance, post_yn, "
-                "docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, ?, 0, ?, 'SYS', 'OE')");
-        prepare(
-            m_line,
-            "INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, accname, amount, docdate, drcr, rowitem, "
-            "docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'SYS', 'OE')");
         m_readHeader.setForwardOnly(true);
         prepare(m_readHeader,
                 "SELECT docdate, taxno, personid, total, calvat, vatrate, afterdiscount, basevat, amountvat FROM "
@@ -164,12 +166,6 @@ public:
         prepare(m_readLines,
                 "SELECT accno, accname, amount, drcr FROM tb_gl_transsub2plm WHERE app_rec = 'SYS' AND doctype = 'OE' "
                 "AND docno_ref = ? ORDER BY rowitem");
-        prepare(m_deleteHeader, "DELETE FROM tb_gl_expense WHERE apprecord = 'SYS' AND docno = ?");
-        prepare(m_deleteTax, "DELETE FROM tb_vat_doctax WHERE apprecord = 'SYS' AND doctype = 'OE' AND docno_ref = ?");
-        prepare(m_deleteVoucher,
-                "DELETE FROM tb_gl_trans2plm WHERE app_rec = 'SYS' AND doctype = 'OE' AND docno_ref = ?");
-        prepare(m_deleteLines,
-                "DELETE FROM tb_gl_transsub2plm WHERE app_rec = 'SYS' AND doctype = 'OE' AND docno_ref = ?");
     }
 
     Steps run(const OtherIncomeExpense& d) {
@@ -184,13 +180,16 @@ public:
                             m(d.amounts.withholdingPercent), m(totals.withholding), d.tempid});
             exec(m_tax, {d.taxno, d.taxdate, d.docno, d.personid, m(d.amounts.vatRate), m(totals.baseVat),
                          m(totals.vat), m(totals.baseVat + totals.vat)});
-            exec(m_voucher, {d.branchid, d.docdate, d.bookid, d.docno, d.description, m(totals.grandTotal), d.docno});
-            int row = 0;
+            QVector<QVariantList> lines;
             for (const postings::VoucherLine& l : d.voucherLines) {
                 const bool credit = !l.credit.isZero();
-                exec(m_line, {d.branchid, d.bookid, d.docno, l.accno, l.accname, m(credit ? l.credit : l.debit),
-                              d.docdate, credit ? 2 : 1, ++row, d.docno});
+                lines << QVariantList{d.branchid, d.bookid,       d.docno,
+                                      l.accno,    l.accname,      m(credit ? l.credit : l.debit),
+                                      d.docdate,  credit ? 2 : 1, int(lines.size() + 1),
+                                      d.docno};
             }
+            m_voucher.write({d.branchid, d.docdate, d.bookid, d.docno, d.description, m(totals.grandTotal), d.docno},
+                            lines);
             tx.commit();
         }
         s.save = t.lap();
@@ -211,7 +210,7 @@ public:
         t.lap();
         {
             Transaction tx(m_conn);
-            for (QSqlQuery* q : {&m_deleteLines, &m_deleteVoucher, &m_deleteTax, &m_deleteHeader}) exec(*q, {d.docno});
+            m_deletes.run({d.docno});
             tx.commit();
         }
         s.remove = t.lap();
@@ -225,8 +224,10 @@ private:
     void exec(QSqlQuery& q, const QVariantList& values) { m_conn.ExecutePrepared(q, values); }
 
     Connection& m_conn;
-    QSqlQuery m_header, m_tax, m_voucher, m_line, m_readHeader, m_readLines, m_deleteHeader, m_deleteTax,
-        m_deleteVoucher, m_deleteLines;
+    QSqlQuery m_header, m_tax;
+    BareStagedVoucher m_voucher;
+    QSqlQuery m_readHeader, m_readLines;
+    BareDeletes m_deletes;
 };
 
 // One keystroke: the amounts worked out and the template's proposal, fastest of ten.

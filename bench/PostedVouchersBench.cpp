@@ -13,6 +13,7 @@
 #include "core/Maincode.h"
 #include "db/DbValue.h"
 #include "forms/AccountAmountGrid.h"
+#include "forms/AccountGridLines.h"
 #include "ledger/LedgerRuns.h"
 #include "ledger/frm_Gl_Trans_C.h"
 #include "ledger/frm_Gl_Trans_P.h"
@@ -26,6 +27,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <functional>
@@ -308,6 +310,31 @@ Result runPosted(BenchDatabase& db, Size size) {
     return r;
 }
 
+// The floor of the archive window's first paint: a bare window of its size holding the
+// grid it shows on opening (the ledger lines' grid, read-only, in its tab; the other tabs'
+// grids are made when first shown), given the lines the window shows and painted.
+double bareWindowPaint(const QSize& size, const DocumentLines& lines) {
+    std::unique_ptr<QWidget> w;
+    return fastestMsOf([&] {
+        w = std::make_unique<QWidget>();
+        w->resize(size);
+        auto* tabs = new QTabWidget(w.get());
+        tabs->resize(size);
+        auto* page = new QWidget(tabs);
+        AccountAmountGrid::Options options;
+        options.rows = frm_Gl_Trans::kLedgerLines;
+        options.showDescription = true;
+        options.balanceCommand = true;
+        options.readOnly = true;
+        auto* grid = new AccountAmountGrid(options, page);
+        grid->resize(size);
+        tabs->addTab(page, QStringLiteral("ledger"));
+        AccountGridLines(grid).setLines(lines);
+        w->show();
+        QApplication::processEvents();
+    });
+}
+
 Result runArchive(BenchDatabase& db, Size size) {
     const bool full = size == Size::Full;
     const int lines = full ? 200 : 60;
@@ -322,7 +349,7 @@ Result runArchive(BenchDatabase& db, Size size) {
     require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });
     BareReads reads(conn, QStringLiteral("tb_gl_cancel"), QStringLiteral("tb_gl_cancelsub"), false);
     struct Steps {
-        double open = 0, next = 0, prev = 0, find = 0, bare = 0;
+        double open = 0, next = 0, prev = 0, find = 0, bare = 0, paint = 0;
     };
     const auto steps = [&] {
         Steps s;
@@ -350,6 +377,7 @@ Result runArchive(BenchDatabase& db, Size size) {
         require(f->IsLoaded(), QStringLiteral("the archive window did not load"));
         require(f->txtDocno->text() == QLatin1String("Z0") && f->lines(0).size() == lines,
                 QStringLiteral("the window opened on %1").arg(f->txtDocno->text()));
+        s.paint = bareWindowPaint(f->size(), f->lines(0));
         const QVariantList first{QStringLiteral("JV"), QStringLiteral("M1")};
         const QVariantList middle{QStringLiteral("JV"), QStringLiteral("M2")};
         const QVariantList third{QStringLiteral("JV"), QStringLiteral("M3")};
@@ -387,6 +415,9 @@ Result runArchive(BenchDatabase& db, Size size) {
                                      {QStringLiteral("previous"), &Steps::prev},
                                      {QStringLiteral("find by key"), &Steps::find}})
         r.figures << Figure{name, large.*step, {{QStringLiteral("bare keyed reads"), large.bare}, {at, small.*step}}};
+    // The open's floor: the reads and the first paint of a bare window of the same grid.
+    r.figures.first().baselines.insert(
+        1, {QStringLiteral("bare keyed reads and a bare window of its grid painted"), large.bare + large.paint});
     gobjConnection().Close();
     return r;
 }

@@ -83,9 +83,9 @@ void barePdf(Connection& conn, const QString& path) {
             w.newPage();
             y = 720;
         }
-        p.drawText(QRectF(645, y, 2000, 300), Qt::AlignLeft, a);
-        if (!b.isEmpty()) p.drawText(QRectF(2645, y, 5000, 300), Qt::AlignLeft, b);
-        if (!c.isEmpty()) p.drawText(QRectF(7645, y, 3000, 300), Qt::AlignRight, c);
+        drawBareText(p, QRectF(645, y, 2000, 300), Qt::AlignLeft, a);
+        drawBareText(p, QRectF(2645, y, 5000, 300), Qt::AlignLeft, b);
+        drawBareText(p, QRectF(7645, y, 3000, 300), Qt::AlignRight, c);
         y += 330;
     };
     while (q.next()) {

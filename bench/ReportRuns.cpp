@@ -25,7 +25,7 @@ Decimal lastValue(const rpt::ReportDocument& doc, const char* item) {
 }
 
 double firstPreviewMs(Connection& conn, const std::function<std::unique_ptr<rpt::Report>()>& make,
-                      const QString& window, const QString& dir, const rpt::ReportQuery& q) {
+                      const QString& window, const QString& dir, const rpt::ReportQuery& q, double* first) {
     // Timed until the window shows its first page: closing it afterwards (on PostgreSQL the
     // rest of the result is still read off the connection then) is not the first page's time.
     double fastest = -1;
@@ -41,9 +41,20 @@ double firstPreviewMs(Connection& conn, const std::function<std::unique_ptr<rpt:
         };
         require(runner.showReport(*rep, conn, q, rpt::OutputChoice{}, nullptr, QString()) && shown >= 0,
                 QStringLiteral("the preview did not run"));
+        if (first && i == 0) *first = shown;
         if (fastest < 0 || shown < fastest) fastest = shown;
     }
     return fastest;
+}
+
+void addFirstPreview(Result& r, double fastest, double first) {
+    for (qsizetype i = 0; i < r.figures.size(); ++i) {
+        if (r.figures[i].ms != fastest) continue;
+        const Figure& f = r.figures[i];
+        r.figures.insert(i + 1, Figure{f.name + QStringLiteral(", first of the runs"), first, f.baselines});
+        return;
+    }
+    throw BenchFailure(QStringLiteral("no preview timed %1 ms").arg(fastest));
 }
 
 Baseline firstPageGoal() { return {QStringLiteral("goal"), 500}; }

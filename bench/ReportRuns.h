@@ -19,9 +19,15 @@ rpt::ReportDocument exportReport(Connection& conn, rpt::Report& report, const rp
 // The value the item named prints on the document's last page (a report's grand total).
 Decimal lastValue(const rpt::ReportDocument& doc, const char* item);
 
-// The fastest of three previews of a fresh report until its first page is on screen.
+// The fastest of kFirstPageRuns previews of a fresh report until its first page is on
+// screen; `first` takes the first of them, the one a user waits for on opening the report,
+// which the previews after it find with its texts shaped and its statement planned.
 double firstPreviewMs(Connection& conn, const std::function<std::unique_ptr<rpt::Report>()>& make,
-                      const QString& window, const QString& dir, const rpt::ReportQuery& q);
+                      const QString& window, const QString& dir, const rpt::ReportQuery& q, double* first = nullptr);
+
+// The first preview's figure put after the fastest one's (the figure timed `fastest`),
+// beside the same baselines.
+void addFirstPreview(Result& r, double fastest, double first);
 
 // The goal of a report's first preview page over any number of lines, printed beside the
 // bare read of the same first rows.

@@ -162,23 +162,25 @@ rpt::ReportParams periodParams(bool month) {
 
 // The net lines' first preview page on screen, the bare first 40 rows of the same query
 // and those rows drawn to a page image with the report's page texts: each the fastest of
-// three.
+// kFirstPageRuns, and the first of the previews.
 struct FirstPage {
     double preview = 0;
     double rows = 0;
     double image = 0;
+    double firstPreview = 0;
 };
 FirstPage firstPageAndBareRows(BenchDatabase& db, Connection& conn,
                                const std::function<std::unique_ptr<rpt::Report>()>& make, bool sales,
                                const rpt::ReportQuery& byLine) {
+    double firstPreview = 0;
     const double preview = firstPreviewMs(
         conn, make, sales ? QStringLiteral("Rep_Sal_Summary_Sale") : QStringLiteral("Rep_Po_Summary_Purchase"),
-        db.tempPath(), byLine);
+        db.tempPath(), byLine, &firstPreview);
     rpt::ReportQuery firstPage = byLine;
     firstPage.sql += QStringLiteral(" LIMIT 40");
     const QVector<PageText> heads =
         pageTexts(rpt::ReportEngine(*make(), std::make_unique<rpt::QueryRows>(conn, firstPage)).run());
-    return {preview, bareFirstPage(conn, firstPage, 40), bareFirstPageImage(conn, firstPage, 40, heads)};
+    return {preview, bareFirstPage(conn, firstPage, 40), bareFirstPageImage(conn, firstPage, 40, heads), firstPreview};
 }
 
 Result run(BenchDatabase& db, Size size, Side side) {
@@ -240,6 +242,11 @@ Result run(BenchDatabase& db, Size size, Side side) {
     const auto monthly = [&] { return reports::makePeriodSummaryReport(true, false, periodParams(true), side); };
     const QString dir = db.tempPath() + QLatin1Char('/');
 
+    // The preview first, as a user opens the report: from the query to its first page on
+    // screen, the rest still to build; the runner's own road (the query's cursor, the first
+    // page, the window). Its first run finds none of the report's texts shaped.
+    const auto [preview, firstRows, firstImage, firstPreview] = firstPageAndBareRows(db, conn, netSales, sales, byLine);
+
     const double lineToPdf =
         msOf([&] { report(netSales, byLine, "txtGrandNetamount", rpt::ExportKind::Pdf, dir + "lines.pdf", true); });
     const int linePages = pages;
@@ -264,11 +271,6 @@ Result run(BenchDatabase& db, Size size, Side side) {
     const double monthBarePdf = barePdf(conn, month, dir + "bare-month.pdf", monthHeads);
     const double monthBareXlsx = bareXlsx(conn, month, dir + "bare-month.xlsx");
 
-    // The preview: from the query to its first page on screen, the rest still to build;
-    // the runner's own road (the query's cursor, the first page, the window), timed as
-    // the bare first rows are: the fastest of three.
-    const auto [preview, firstRows, firstImage] = firstPageAndBareRows(db, conn, netSales, sales, byLine);
-
     const QString net = sales ? QStringLiteral("net sales") : QStringLiteral("net purchases");
     const QString person = sales ? QStringLiteral("customer") : QStringLiteral("supplier");
     r.notes << QStringLiteral("%4 by line: %1 pages, PDF %2 KB; year summary %3 KB")
@@ -276,7 +278,7 @@ Result run(BenchDatabase& db, Size size, Side side) {
                    .arg(QFileInfo(dir + "lines.pdf").size() / 1024)
                    .arg(QFileInfo(dir + "year.pdf").size() / 1024)
                    .arg(net);
-    const QString drawn = QStringLiteral("bare query, QPainter strings");
+    const QString drawn = QStringLiteral("bare query, shaped runs");
     const QString cells = QStringLiteral("bare query, libxlsxwriter cells");
     r.figures << Figure{net + QStringLiteral(" by line to PDF"), lineToPdf, {{drawn, lineBarePdf}}}
               << Figure{net + QStringLiteral(" by line to .xlsx"), lineToXlsx, {{cells, lineBareXlsx}}}
@@ -291,6 +293,7 @@ Result run(BenchDatabase& db, Size size, Side side) {
                         {{QStringLiteral("bare query of the first 40 rows"), firstRows},
                          {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
                          firstPageGoal()}};
+    addFirstPreview(r, preview, firstPreview);
     return r;
 }
 
@@ -324,7 +327,8 @@ Result runFirstPages(BenchDatabase& db, Size size) {
         const auto netSales = [&] {
             return reports::makeNetSalesReport(reports::NetSalesKey::DocDate, false, none, side);
         };
-        const auto [preview, firstRows, firstImage] = firstPageAndBareRows(db, conn, netSales, sales, byLine);
+        const auto [preview, firstRows, firstImage, firstPreview] =
+            firstPageAndBareRows(db, conn, netSales, sales, byLine);
         rpt::ReportQuery sorted;
         sorted.sql = QStringLiteral(
                          "SELECT * FROM %1 v WHERE COALESCE(v.productid, '') <> '' ORDER BY v.docdate, "
@@ -340,6 +344,7 @@ Result runFirstPages(BenchDatabase& db, Size size) {
                             {{QStringLiteral("bare query of the first 40 rows"), firstRows},
                              {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
                              firstPageGoal()}};
+        addFirstPreview(r, preview, firstPreview);
     }
     return r;
 }

@@ -212,7 +212,8 @@ public:
         conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE bare_ticked (taxno %1 NOT NULL, personid %1 NOT NULL, "
                                     "PRIMARY KEY (taxno, personid))")
                          .arg(text));
-        m_keys.emplace(conn, QStringLiteral("INSERT INTO bare_ticked (taxno, personid) VALUES (?, ?)"));
+        m_keys.emplace(conn, QStringLiteral("INSERT INTO bare_ticked (taxno, personid) VALUES (?, ?)"),
+                       BareRows::Road::Rows);
         m_update = conn.Prepare(
             QStringLiteral("UPDATE tb_vat_doctax AS t SET taxmonth = ?, taxyear = 2025 FROM bare_ticked k WHERE "
                            "t.taxno = k.taxno AND t.personid = k.personid AND t.statustax = 'P'"));
