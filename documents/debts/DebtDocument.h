@@ -100,6 +100,9 @@ struct DebtDocument {
     bool postGl = false;
     bool editGl = false;
     QString emprec;
+    // The header's version as read; a save finding another is refused. None on a value
+    // never read.
+    std::optional<qint64> version;
 
     const DebtKindRow& row() const { return debtKind(kind); }
     // A new document of the kind: its module, kind code and sign.
