@@ -24,7 +24,8 @@ public:
     SettlementCheck(Connection& conn, Side side) : m_conn(conn), m_side(side) {}
 
     // Lines settling a debt document of another person, once per line and document, by
-    // number and debt number.
+    // number and debt number. A line names its debt by identity (class, module, kind,
+    // number); one stored without that source, every debt of its number.
     QVector<SettlementLineFault> otherPersons();
     // Lines naming a number that is no debt document of the side; lines naming none are
     // left out.

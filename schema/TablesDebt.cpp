@@ -194,6 +194,7 @@ TB& adjustment(TB& t) {
         .varchar("doctype", 10)  // document kind within the source module
         .notNull()
         .def("''")
+        .integer("docversion")  // one more at every save
         .key({"apprecord", "doctype", "docno"});
 }
 
@@ -218,14 +219,14 @@ void defineDebtTables(Builder& b) {
     {
         TB t = b.table("tb_ap_createap");
         debtStart(t).varchar("sendno", 20);
-        debtEnd(debtBody(t));
+        debtEnd(debtBody(t)).integer("docversion");  // one more at every save
     }
     {
         // The receivable twin holds a voucher id before the sign.
         TB t = b.table("tb_ar_createar");
         debtStart(t).varchar("sendno", 20);
         debtBody(t).varchar("voucherid", 10);
-        debtEnd(t);
+        debtEnd(t).integer("docversion");  // one more at every save
     }
     {
         TB t = b.table("tb_ap_person");

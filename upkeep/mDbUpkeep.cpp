@@ -42,7 +42,8 @@ const char* const kVersionedHeaders[] = {
     "tb_sal_quotation",     "tb_pur_purchase_sheet", "tb_gl_trans",         "tb_ic_beginterm",
     "tb_ic_adjuststock",    "tb_ic_transfer",        "tb_ic_trans",         "tb_ic_transdraw",
     "tb_ar_receipt",        "tb_ap_payment",         "tb_chq_depositdraw",  "tb_chq_incomeexpense",
-    "tb_chq_transfer",
+    "tb_chq_transfer",      "tb_ar_createar",        "tb_ar_adjustar",      "tb_ap_createap",
+    "tb_ap_adjustap",
 };
 const char* const kVersionColumn = "docversion";
 

@@ -7,6 +7,7 @@
 #include "db/Dialect.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentVersion.h"
 #include "documents/PostedState.h"
 #include "documents/cRuning.h"
 #include "documents/debts/DebtVoucherSource.h"
@@ -129,6 +130,7 @@ DebtDocument fromRecord(DebtKind kind, const QSqlQuery& q) {
     d.ledger.post = whole("postgl") != 0;
     d.ledger.edit = whole("editgl") != 0;
     d.emprec = text("emprec");
+    if (r.indexOf(kVersionColumn) >= 0) d.version = toInteger(r.value(kVersionColumn));
     return d;
 }
 
@@ -517,6 +519,10 @@ TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentK
     if (!isNew) {
         stored = lockStored(doc.kind, storedKey);
         if (!stored) throw DebtDocumentRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(storedKey.docno.trimmed()));
+        // Another workstation's save since this one read it is not overwritten.
+        if (const auto f = changedSinceShown(stored->docno, doc.version, QVariant(stored->version.value_or(0)),
+                                             QVariant(stored->emprec)))
+            throw DebtDocumentRefused(*f);
     }
     const DebtDocumentKey checkedKey = stored ? stored->key() : DebtDocumentKey();
     DebtDocument w = doc;
@@ -626,9 +632,10 @@ TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentK
                                       QStringList(all.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                              row);
     } else {
-        m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET docno = ?, %2 = ? WHERE %3")
-                                 .arg(k.table, columns.join(QStringLiteral(" = ?, ")), keyCondition(k)),
-                             QVariantList{w.docno} + values + keyValues(k, stored->key()));
+        m_conn.ExecuteReused(
+            QStringLiteral("UPDATE %1 SET docno = ?, %2 = ?, %3 WHERE %4")
+                .arg(k.table, columns.join(QStringLiteral(" = ?, ")), nextVersionAssignment(), keyCondition(k)),
+            QVariantList{w.docno} + values + keyValues(k, stored->key()));
     }
 
     DeclaredPostings p;

@@ -102,6 +102,9 @@ struct DebtDocument {
     // document's is read with it.
     LedgerEntry ledger = LedgerEntry::unposted();
     QString emprec;
+    // The header's version as read; a save finding another is refused. None on a value
+    // never read.
+    std::optional<qint64> version;
 
     const DebtKindRow& row() const { return debtKind(kind); }
     // A new document of the kind: its module, kind code and sign.

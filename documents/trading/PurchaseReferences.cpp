@@ -270,4 +270,9 @@ rules::LookUps::Part referencedByPayablesPart(const QString& docno) {
     return rules::listedByNumberPart(docno, kPayableLines);
 }
 
+rules::LookUps::Part debtReferencedByPayablesPart(const QString& classCode, const QString& module, const QString& kind,
+                                                  const QString& docno, const QString& personid) {
+    return rules::listedDebtPart(classCode, module, kind, docno, personid, kPayableLines);
+}
+
 }  // namespace purchaseref

@@ -91,5 +91,10 @@ TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno, co
 bool referencedByPayables(Connection& conn, const QString& docno);
 // The same as a part of a look-up (the number not blank).
 rules::LookUps::Part referencedByPayablesPart(const QString& docno);
+// The same asked by the debt's identity (class "B" or "C", module, kind, number and
+// person): a supplier bill or supplier payment line naming another debt of the number is no use of this one;
+// one stored without its debt's source still is.
+rules::LookUps::Part debtReferencedByPayablesPart(const QString& classCode, const QString& module, const QString& kind,
+                                                  const QString& docno, const QString& personid);
 
 }  // namespace purchaseref

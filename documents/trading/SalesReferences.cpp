@@ -263,4 +263,10 @@ rules::LookUps::Part referencedByReceivablesPart(const QString& docno) {
     return rules::listedByNumberPart(docno, kReceivableLines);
 }
 
+rules::LookUps::Part debtReferencedByReceivablesPart(const QString& classCode, const QString& module,
+                                                     const QString& kind, const QString& docno,
+                                                     const QString& personid) {
+    return rules::listedDebtPart(classCode, module, kind, docno, personid, kReceivableLines);
+}
+
 }  // namespace salesref

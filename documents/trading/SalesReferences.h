@@ -97,5 +97,11 @@ TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno);
 bool referencedByReceivables(Connection& conn, const QString& docno);
 // The same as a part of a look-up (the number not blank).
 rules::LookUps::Part referencedByReceivablesPart(const QString& docno);
+// The same asked by the debt's identity (class "B" or "C", module, kind, number and
+// person): a billing-note or customer-receipt line naming another debt of the number is no use of this one;
+// one stored without its debt's source still is.
+rules::LookUps::Part debtReferencedByReceivablesPart(const QString& classCode, const QString& module,
+                                                     const QString& kind, const QString& docno,
+                                                     const QString& personid);
 
 }  // namespace salesref

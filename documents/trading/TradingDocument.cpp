@@ -194,10 +194,31 @@ DocumentFault pageFault(const QString& message, DocumentPage page, int row = 0, 
 // A code of the catalogue's kind on file; an empty code passes.
 // A credit document, a return or an increase that a billing note or a receipt (sales), or
 // a received supplier bill or a supplier payment (purchases) lists.
+// Asked by the debt's identity, so a line on another debt of the number (another kind or
+// person) is no use of this document.
+rules::LookUps::Part drawnByDebtPart(const TradingDocument& doc, const QString& number, const QString& personid) {
+    const TradingKindRow& k = doc.row();
+    const postings::PostingSource s = doc.postingSource();
+    const bool creation = k.terms == TradingTerms::Credit;
+    const QString classCode = creation ? QStringLiteral("B") : QStringLiteral("C");
+    const QString kind = creation ? QString() : s.kind;
+    return k.isSale() ? salesref::debtReferencedByReceivablesPart(classCode, s.module, kind, number, personid)
+                      : purchaseref::debtReferencedByPayablesPart(classCode, s.module, kind, number, personid);
+}
+
+// The person of the stored document of the number; none when it is not stored.
+QString storedPerson(Connection& conn, const TradingDocument& doc, const QString& number) {
+    const QVariant p = conn.Scalar(QStringLiteral("SELECT personid FROM %1 WHERE docno = ?").arg(doc.row().headerTable),
+                                   {number.trimmed()});
+    return textFromDb(p).trimmed();
+}
+
 bool drawnIntoUse(Connection& conn, const TradingDocument& doc, const QString& number) {
-    if (doc.row().terms == TradingTerms::Cash) return false;
-    return doc.row().isSale() ? salesref::referencedByReceivables(conn, number)
-                              : purchaseref::referencedByPayables(conn, number);
+    if (doc.row().terms == TradingTerms::Cash || number.trimmed().isEmpty()) return false;
+    rules::LookUps ask;
+    const int part = ask.add(drawnByDebtPart(doc, number, storedPerson(conn, doc, number)));
+    ask.run(conn);
+    return ask.count(part) > 0;
 }
 
 // The credit and debit notes that correct the tax invoice of a sale or purchase (a
@@ -612,9 +633,9 @@ static std::optional<DocumentFault> firstTradingFault(Connection& conn, const Tr
     rules::LookUps own;
     rules::LookUps& ask = context.ask ? *context.ask : own;
     const QString guarded = context.storedNumber.trimmed().isEmpty() ? docno : context.storedNumber.trimmed();
-    const int drawnPart = cash || guarded.isEmpty() ? -1
-                                                    : ask.add(sale ? salesref::referencedByReceivablesPart(guarded)
-                                                                   : purchaseref::referencedByPayablesPart(guarded));
+    const QString drawnPerson =
+        isNew || context.storedPersonid.isNull() ? doc.personid.trimmed() : context.storedPersonid.trimmed();
+    const int drawnPart = cash || guarded.isEmpty() ? -1 : ask.add(drawnByDebtPart(doc, guarded, drawnPerson));
     const bool dated = doc.docdate.isValid();
     const int spanPart = dated ? ask.add(rules::periodSpanPart(doc.docdate)) : -1;
     const int lockedPart = dated ? ask.add(rules::lockedPeriodPart(doc.docdate)) : -1;
@@ -763,8 +784,7 @@ QString tradingDeleteRefusal(Connection& conn, const TradingDocument& stored) {
     rules::LookUps ask;
     const int drawnPart = k.terms == TradingTerms::Cash || number.isEmpty()
                               ? -1
-                              : ask.add(k.isSale() ? salesref::referencedByReceivablesPart(number)
-                                                   : purchaseref::referencedByPayablesPart(number));
+                              : ask.add(drawnByDebtPart(stored, number, stored.personid.trimmed()));
     const int lockedPart = stored.docdate.isValid() ? ask.add(rules::lockedPeriodPart(stored.docdate)) : -1;
     const int postedPart = askSourceVoucherPosted(conn, ask, stored.postingSource());
     const auto notesQuery = notesOnInvoiceQuery(stored);

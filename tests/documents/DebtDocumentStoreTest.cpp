@@ -114,6 +114,36 @@ protected:
     }
 };
 
+// Two workstations change one document: the second save is refused naming who saved first,
+// the first one's change stays, and read again the document saves.
+TEST_P(DebtDocumentStoreTest, TheSecondOfTwoWorkstationsChangingOneDocumentIsRefusedNamingTheFirst) {
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    for (const DebtKindRow& k : debtKinds()) {
+        SCOPED_TRACE(k.windowName.toStdString());
+        const DebtDocument d = document(k.kind, QStringLiteral("V-1"));
+        ASSERT_EQ(refusalOf([&] { save(d); }), QString());
+        DebtDocument mine = *DebtDocumentStore(conn).load(k.kind, d.key());
+        DebtDocument theirs = *DebtDocumentStore(other).load(k.kind, d.key());
+        theirs.description = QStringLiteral("theirs");
+        theirs.emprec = QStringLiteral("E2");
+        {
+            Transaction tx(other);
+            DebtDocumentStore(other).save(theirs, theirs.key(), QString(), voucher());
+            tx.commit();
+        }
+        mine.description = QStringLiteral("mine");
+        EXPECT_EQ(refusalOf([&] { save(mine, mine.key()); }),
+                  QString::fromUtf8("เอกสารเลขที่ V-1 ถูกแก้ไขโดย E2 หลังจากที่เปิดขึ้นมาแล้ว\r\n"
+                                    "โปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข.."));
+        DebtDocument stored = *DebtDocumentStore(conn).load(k.kind, d.key());
+        EXPECT_EQ(stored.description, QStringLiteral("theirs"));
+        stored.description = QStringLiteral("mine");
+        EXPECT_EQ(refusalOf([&] { save(stored, stored.key()); }), QString());
+        remove(k.kind, stored.key());
+    }
+}
+
 TEST_P(DebtDocumentStoreTest, EveryKindSavesShowsChangesAndDeletesByItsSource) {
     for (const DebtKindRow& k : debtKinds()) {
         SCOPED_TRACE(k.windowName.toStdString());

@@ -76,6 +76,44 @@ TEST_P(SettlementCheckTest, ListsLinesOfOtherPersonsAndOfNoDebtOnBothSides) {
     }
 }
 
+// A line names its debt by identity: a debt of the person's own is no other person's
+// because another debt of that number (another kind or person) exists, and a line on a
+// kind that no debt of the number has is of no debt.
+TEST_P(SettlementCheckTest, ALineNamesItsDebtByIdentity) {
+    const struct {
+        Side side;
+        const char* settlement;
+        const char* create;
+        const char* adjust;
+        const char* module;
+    } sides[] = {{Side::Sales, "tb_ar_receipt", "tb_ar_createar", "tb_ar_adjustar", "SAL"},
+                 {Side::Purchase, "tb_ap_payment", "tb_ap_createap", "tb_ap_adjustap", "PUR"}};
+    for (const auto& c : sides) {
+        SCOPED_TRACE(c.settlement);
+        const QString s = QLatin1String(c.settlement);
+        const QString m = QLatin1String(c.module);
+        put(QStringLiteral("INSERT INTO %1 (apprecord, docno, personid) VALUES (?, 'D5', 'P1')").arg(c.create), {m});
+        put(QStringLiteral("INSERT INTO %1 (apprecord, doctype, docno, personid) VALUES (?, 'R', 'D5', 'P2')")
+                .arg(c.adjust),
+            {m});
+        put(QStringLiteral("INSERT INTO %1 (docno, personid) VALUES ('S5', 'P1')").arg(s), {});
+        put(QStringLiteral("INSERT INTO %1 (docno, personid) VALUES ('S6', 'P1')").arg(s), {});
+        const QString line = QStringLiteral(
+                                 "INSERT INTO %1_sub (docno, rowitem, docno_ref, doctype_ref, apprecord_ref, kind_ref) "
+                                 "VALUES (?, ?, 'D5', ?, ?, ?)")
+                                 .arg(s);
+        put(line, {QStringLiteral("S5"), 1, QStringLiteral("B"), m, QStringLiteral("")});   // own debt
+        put(line, {QStringLiteral("S6"), 1, QStringLiteral("C"), m, QStringLiteral("R")});  // P2's
+        put(line, {QStringLiteral("S6"), 2, QStringLiteral("C"), m, QStringLiteral("Z")});  // none
+        SettlementCheck check(conn, c.side);
+        EXPECT_EQ(texts(check.otherPersons()), QStringList{"S6 P1 D5 P2"});
+        EXPECT_EQ(texts(check.unknownDebts()), QStringList{"S6 P1 D5"});
+        for (const QString& t :
+             {s + QStringLiteral("_sub"), s, QString::fromLatin1(c.create), QString::fromLatin1(c.adjust)})
+            conn.Execute(QStringLiteral("DELETE FROM %1").arg(t));
+    }
+}
+
 // Two workstations check at once: each gets the whole answer, nothing is left behind.
 TEST_P(SettlementCheckTest, TwoWorkstationsCheckAtOnce) {
     fill(kSides[1]);

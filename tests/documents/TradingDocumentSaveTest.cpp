@@ -616,6 +616,59 @@ TEST_P(TradingDocumentSaveTest, AFrozenDocumentIsNeitherChangedNorDeleted) {
     }
 }
 
+// A settlement line is a use of the debt it names by identity: lines on another debt of the
+// number (another module or kind, or another person's) neither refuse a new credit document
+// nor its change or delete; a line on its own debt does.
+TEST_P(TradingDocumentSaveTest, ADocumentIsDrawnIntoUseByItsDebtsIdentity) {
+    reportRefusals = false;
+    for (const K kind : {K::CreditSale, K::SalesReturn, K::CreditPurchase, K::PurchaseIncrease}) {
+        const TradingKindRow& k = tradingKind(kind);
+        SCOPED_TRACE(k.headerTable.toStdString());
+        const QString settled = k.isSale() ? QStringLiteral("tb_ar_receipt") : QStringLiteral("tb_ap_payment");
+        const QString module = k.isSale() ? postings::module::Sales : postings::module::Purchase;
+        const bool creation = k.terms == TradingTerms::Credit;
+        const QString cls = creation ? QStringLiteral("B") : QStringLiteral("C");
+        const QString kindRef = creation ? u8("") : k.stockType;
+        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, personid) VALUES ('R8', 'P01')").arg(settled));
+        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, personid) VALUES ('R9', 'P09')").arg(settled));
+        const QString line = QStringLiteral(
+                                 "INSERT INTO %1_sub (docno, rowitem, docno_ref, doctype_ref, apprecord_ref, kind_ref) "
+                                 "VALUES (?, ?, 'F-2', ?, ?, ?)")
+                                 .arg(settled);
+        conn.Execute(line, {QStringLiteral("R8"), 1, QStringLiteral("B"), k.isSale() ? u8("AR") : u8("AP"), u8("")});
+        conn.Execute(line,
+                     {QStringLiteral("R8"), 2, creation ? u8("C") : u8("B"), module, creation ? k.stockType : u8("")});
+        conn.Execute(line, {QStringLiteral("R9"), 1, cls, module, kindRef});  // another person's
+
+        save(sale(kind, QStringLiteral("F-2")));
+        TradingDocument changed = sale(kind, QStringLiteral("F-2"));
+        changed.description = QStringLiteral("changed");
+        save(changed, QStringLiteral("F-2"));
+        EXPECT_EQ(stored(kind, QStringLiteral("F-2")).value(0).section(QLatin1Char('|'), 2, 2), u8("changed"));
+        remove(kind, QStringLiteral("F-2"));
+        EXPECT_TRUE(stored(kind, QStringLiteral("F-2")).isEmpty());
+
+        // Its own debt settled: the new document, its change and its delete are refused.
+        save(sale(kind, QStringLiteral("F-2")));
+        conn.Execute(line, {QStringLiteral("R8"), 3, cls, module, kindRef});
+        const QString drawn = u8("เลขที่เอกสาร  F-2\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
+        for (const bool deleting : {false, true}) {
+            try {
+                if (deleting)
+                    remove(kind, QStringLiteral("F-2"));
+                else
+                    save(changed, QStringLiteral("F-2"));
+                ADD_FAILURE() << (deleting ? "deleted" : "saved");
+            } catch (const TradingSaveRefused& r) {
+                EXPECT_EQ(r.message, drawn);
+            }
+        }
+        conn.Execute(QStringLiteral("DELETE FROM %1_sub").arg(settled));
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(settled));
+        remove(kind, QStringLiteral("F-2"));
+    }
+}
+
 // A sale or purchase whose tax invoice a credit or debit note corrects is not deleted:
 // the refusal names the notes; a supplier's note counts only on that supplier's invoice.
 TEST_P(TradingDocumentSaveTest, AnInvoiceThatNotesCorrectIsNotDeleted) {

@@ -410,7 +410,8 @@ TEST(DebtInventorySchemaOrder, ColumnsKeepTheExchangeOrder) {
          QStringLiteral("docno,productid,productname,storeid,unitid,amount,costperunit,totalamount,rowitem,doctype")},
     };
     // Settlement headers end with the version their saves compare.
-    const QStringList versioned{"tb_ap_payment", "tb_ar_receipt"};
+    const QStringList versioned{"tb_ap_payment",  "tb_ar_receipt",  "tb_ap_createap",
+                                "tb_ar_createar", "tb_ap_adjustap", "tb_ar_adjustar"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
         const QString columns =
