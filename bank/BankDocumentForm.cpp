@@ -305,27 +305,17 @@ bool BankDocumentForm::AcceptDocument() {
 // the document), else the pattern's proposal.
 QVariantList BankDocumentForm::writeDocument(RecordWrite& write) {
     const std::optional<postings::StagedVoucher> typed = typedVoucher(document().ledger);
-    try {
-        const TakenNumber taken = BankDocumentStore(write.conn)
-                                      .save(document(), write.isNew ? QString() : write.oldKey.value(0).toString(),
-                                            m_number->proposed(), typed);
-        m_number->showTaken(taken);
-        return {taken.number};
-    } catch (const BankDocumentRefused& refused) {
-        refuse(refused);
-    } catch (const NumberRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    const TakenNumber taken =
+        BankDocumentStore(write.conn)
+            .save(document(), write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed(), typed);
+    m_number->showTaken(taken);
+    return {taken.number};
 }
 
 void BankDocumentForm::AfterFailedSave() { m_number->restore(); }
 
 void BankDocumentForm::removeDocument(RecordWrite& write) {
-    try {
-        BankDocumentStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());
-    } catch (const BankDocumentRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    BankDocumentStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());
 }
 
 // ---- print ------------------------------------------------------------------------------------

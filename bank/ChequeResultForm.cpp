@@ -388,25 +388,15 @@ bool ChequeResultForm::AcceptDocument() {
 QVariantList ChequeResultForm::writeDocument(RecordWrite& write) {
     const QString stored = write.isNew ? QString() : write.oldKey.value(0).toString();
     const std::optional<postings::StagedVoucher> typed = typedVoucher(document().ledger);
-    try {
-        const TakenNumber taken = ChequeResultStore(write.conn).save(document(), stored, m_number->proposed(), typed);
-        m_number->showTaken(taken);
-        return {taken.number};
-    } catch (const ChequeResultRefused& refused) {
-        refuse(refused);
-    } catch (const NumberRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    const TakenNumber taken = ChequeResultStore(write.conn).save(document(), stored, m_number->proposed(), typed);
+    m_number->showTaken(taken);
+    return {taken.number};
 }
 
 void ChequeResultForm::AfterFailedSave() { m_number->restore(); }
 
 void ChequeResultForm::removeDocument(RecordWrite& write) {
-    try {
-        ChequeResultStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());
-    } catch (const ChequeResultRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    ChequeResultStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());
 }
 
 // ---- print ------------------------------------------------------------------------------------

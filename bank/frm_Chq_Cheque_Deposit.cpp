@@ -239,25 +239,15 @@ bool frm_Chq_Cheque_Deposit::AcceptDocument() {
 }
 
 QVariantList frm_Chq_Cheque_Deposit::writeDocument(RecordWrite& write) {
-    try {
-        const TakenNumber taken =
-            ChequeDepositStore(write.conn)
-                .save(document(), write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed());
-        m_number->showTaken(taken);
-        return {taken.number};
-    } catch (const ChequeDepositRefused& refused) {
-        refuse(refused);
-    } catch (const NumberRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    const TakenNumber taken =
+        ChequeDepositStore(write.conn)
+            .save(document(), write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed());
+    m_number->showTaken(taken);
+    return {taken.number};
 }
 
 void frm_Chq_Cheque_Deposit::AfterFailedSave() { m_number->restore(); }
 
 void frm_Chq_Cheque_Deposit::removeDocument(RecordWrite& write) {
-    try {
-        ChequeDepositStore(write.conn).remove(write.oldKey.value(0).toString());
-    } catch (const ChequeDepositRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    ChequeDepositStore(write.conn).remove(write.oldKey.value(0).toString());
 }

@@ -290,17 +290,11 @@ bool BillForm::AcceptDocument() {
 
 QVariantList BillForm::writeDocument(RecordWrite& write) {
     const BillDocument b = document();
-    try {
-        const TakenNumber taken =
-            BillStore(write.conn, m_side)
-                .save(b, write.oldKey.value(0).toString(), m_number ? m_number->proposed() : QString());
-        if (m_number) m_number->showTaken(taken);
-        return {taken.number};
-    } catch (const NumberRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    } catch (const BillRefused& refused) {
-        refuse(refused.fault);
-    }
+    const TakenNumber taken =
+        BillStore(write.conn, m_side)
+            .save(b, write.oldKey.value(0).toString(), m_number ? m_number->proposed() : QString());
+    if (m_number) m_number->showTaken(taken);
+    return {taken.number};
 }
 
 void BillForm::AfterFailedSave() {
@@ -308,11 +302,7 @@ void BillForm::AfterFailedSave() {
 }
 
 void BillForm::removeDocument(RecordWrite& write) {
-    try {
-        BillStore(write.conn, m_side).remove(write.oldKey.value(0).toString());
-    } catch (const BillRefused& refused) {
-        throw SaveRefused{refused.fault.message};
-    }
+    BillStore(write.conn, m_side).remove(write.oldKey.value(0).toString());
 }
 
 // ---- paper form --------------------------------------------------------------------------------

@@ -594,18 +594,11 @@ bool DebtDocumentForm::AcceptDocument() {
 QVariantList DebtDocumentForm::writeDocument(RecordWrite& write) {
     const DebtDocument d = document();
     const std::optional<postings::StagedVoucher> typed = typedVoucher(d.ledger);
-    try {
-        const TakenNumber taken =
-            DebtDocumentStore(write.conn).save(d, debtKey(write.oldKey), m_number->proposed(), typed);
-        m_number->showTaken(taken);
-        DebtDocumentKey key = write.oldKey.isEmpty() ? DebtDocument::blank(m_kind).key() : debtKey(write.oldKey);
-        key.docno = taken.number.trimmed();
-        return formKey(key);
-    } catch (const DebtDocumentRefused& refused) {
-        refuse(refused);
-    } catch (const NumberRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    const TakenNumber taken = DebtDocumentStore(write.conn).save(d, debtKey(write.oldKey), m_number->proposed(), typed);
+    m_number->showTaken(taken);
+    DebtDocumentKey key = write.oldKey.isEmpty() ? DebtDocument::blank(m_kind).key() : debtKey(write.oldKey);
+    key.docno = taken.number.trimmed();
+    return formKey(key);
 }
 
 void DebtDocumentForm::AfterFailedSave() { m_number->restore(); }
@@ -629,11 +622,7 @@ bool DebtDocumentForm::AcceptDelete() {
 }
 
 void DebtDocumentForm::removeDocument(RecordWrite& write) {
-    try {
-        DebtDocumentStore(write.conn).remove(m_kind, debtKey(write.oldKey));
-    } catch (const DebtDocumentRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    DebtDocumentStore(write.conn).remove(m_kind, debtKey(write.oldKey));
 }
 
 // ---- paper form --------------------------------------------------------------------------------

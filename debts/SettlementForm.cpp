@@ -756,28 +756,18 @@ bool SettlementForm::AcceptDocument() {
 // postings: the voucher the ledger page holds, else the pattern's proposal.
 QVariantList SettlementForm::writeDocument(RecordWrite& write) {
     const Settlement s = document();
-    try {
-        const std::optional<postings::StagedVoucher> voucher = settlementVoucher(write.conn, s);
-        const TakenNumber taken =
-            SettlementStore(write.conn, m_side)
-                .save(s, write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed(), voucher);
-        m_number->showTaken(taken);
-        return {taken.number};
-    } catch (const SettlementRefused& refused) {
-        refuse(refused.fault);
-    } catch (const NumberRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    const std::optional<postings::StagedVoucher> voucher = settlementVoucher(write.conn, s);
+    const TakenNumber taken =
+        SettlementStore(write.conn, m_side)
+            .save(s, write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed(), voucher);
+    m_number->showTaken(taken);
+    return {taken.number};
 }
 
 void SettlementForm::AfterFailedSave() { m_number->restore(); }
 
 void SettlementForm::removeDocument(RecordWrite& write) {
-    try {
-        SettlementStore(write.conn, m_side).remove(write.oldKey.value(0).toString());
-    } catch (const SettlementRefused& refused) {
-        throw SaveRefused{refused.fault.message, refused.fault.warning};
-    }
+    SettlementStore(write.conn, m_side).remove(write.oldKey.value(0).toString());
 }
 
 // The saved settlement on its paper form; the base has saved a new or changed one first.

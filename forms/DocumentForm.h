@@ -147,6 +147,7 @@ protected:
     void moveDetails2DB(RecordWrite& write) override;
     void deleteDetails(RecordWrite& write) override;
     void ShowRefusal(const SaveRefused& refused) override;
+    [[noreturn]] void refuseSave(const DocumentFault& fault) override { refuse(fault); }
     bool FormSeesKey(QObject* watched, int keyCode, int shift) const override;
 
 private:

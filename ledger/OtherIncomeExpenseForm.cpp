@@ -476,27 +476,17 @@ bool OtherIncomeExpenseForm::AcceptDocument() {
 
 QVariantList OtherIncomeExpenseForm::writeDocument(RecordWrite& write) {
     const OtherIncomeExpense d = document();
-    try {
-        const TakenNumber taken =
-            OtherIncomeExpenseStore(write.conn)
-                .save(d, write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed());
-        m_number->showTaken(taken);
-        return {taken.number, otherIncomeModule()};
-    } catch (const DocumentFault& fault) {
-        refuse(fault);
-    } catch (const NumberRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    const TakenNumber taken =
+        OtherIncomeExpenseStore(write.conn)
+            .save(d, write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed());
+    m_number->showTaken(taken);
+    return {taken.number, otherIncomeModule()};
 }
 
 void OtherIncomeExpenseForm::AfterFailedSave() { m_number->restore(); }
 
 void OtherIncomeExpenseForm::removeDocument(RecordWrite& write) {
-    try {
-        OtherIncomeExpenseStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());
-    } catch (const DocumentFault& fault) {
-        throw SaveRefused{fault.message, fault.warning};
-    }
+    OtherIncomeExpenseStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());
 }
 
 // ---- paper form ---------------------------------------------------------------------------------

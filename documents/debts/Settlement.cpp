@@ -80,7 +80,7 @@ DocumentFault lineFault(const QString& message, int row, int column) {
     return f;
 }
 
-[[noreturn]] void refuse(const DocumentFault& f) { throw SettlementRefused{f}; }
+[[noreturn]] void refuse(const DocumentFault& f) { throw f; }
 
 QString lineName(int row) { return u8("รายการเอกสาร ลำดับที่ ") + QString::number(row); }
 

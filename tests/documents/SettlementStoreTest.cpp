@@ -132,8 +132,8 @@ protected:
     QString refusal(std::function<void()> act) {
         try {
             act();
-        } catch (const SettlementRefused& r) {
-            return r.fault.message;
+        } catch (const DocumentFault& r) {
+            return r.message;
         }
         return QString();
     }
