@@ -75,7 +75,7 @@ BankDocumentForm::BankDocumentForm(BankKind kind, QWidget* parent)
     Bind(u8("docno"), txtDocno);
     txtDocno->setMaxLength(15);
     place(u8("เลขที่เอกสาร"), txtDocno);
-    m_number.emplace(txtDocno, [this] { return BankDocumentStore(conn()).numberSource(m_kind); });
+    useSeries(txtDocno, [this] { return BankDocumentStore(conn()).numberSource(m_kind); });
 
     txtDocdate = new DateBox(page);
     txtDocdate->setObjectName(u8("txtDocdate"));
@@ -247,8 +247,6 @@ void BankDocumentForm::showBookDetails() {
 
 // ---- new document, showing --------------------------------------------------------------------
 
-bool BankDocumentForm::TakesOwnNumber() const { return m_number->automatic(conn()); }
-
 void BankDocumentForm::ClearData() {
     DocumentForm::ClearData();
     SSTab1->setCurrentIndex(0);
@@ -261,7 +259,7 @@ void BankDocumentForm::ClearData() {
 
 void BankDocumentForm::AfterAddNew() {
     SSTab1->setCurrentIndex(0);
-    if (m_number->propose(conn()))
+    if (NumberProposed())
         txtDocdate->setFocus(Qt::OtherFocusReason);
     else
         txtDocno->setFocus(Qt::OtherFocusReason);
@@ -271,7 +269,6 @@ QWidget* BankDocumentForm::FirstField() const { return txtDocdate; }
 
 void BankDocumentForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
-    m_number->showStored(conn());
     const std::optional<BankDocument> d = withStoredEntry(conn(), BankDocumentStore(conn()).load(m_kind, LoadedKey()));
     if (d) showDocument(*d);
 }
@@ -311,8 +308,6 @@ QVariantList BankDocumentForm::writeDocument(RecordWrite& write) {
     m_number->showTaken(taken);
     return {taken.number};
 }
-
-void BankDocumentForm::AfterFailedSave() { m_number->restore(); }
 
 void BankDocumentForm::removeDocument(RecordWrite& write) {
     BankDocumentStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());

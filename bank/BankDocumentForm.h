@@ -6,7 +6,6 @@
 // transaction; the print button prints the saved document's staged voucher.
 #include "documents/bank/BankDocument.h"
 #include "forms/DocumentForm.h"
-#include "forms/SeriesNumber.h"
 
 #include <optional>
 
@@ -62,11 +61,9 @@ protected:
     QWidget* FirstField() const override;
     bool ChecksEmptyKey() const override { return true; }
     bool AcceptDocument() override;
-    bool TakesOwnNumber() const override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
-    void AfterFailedSave() override;
     void PrintDocument(const QVariantList& key) override;
 
 private:
@@ -78,5 +75,4 @@ private:
     BankKind m_kind;
     LookupBox* m_book;
     LookupBox* m_bookOut = nullptr;
-    std::optional<SeriesNumber> m_number;
 };

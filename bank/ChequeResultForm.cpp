@@ -71,7 +71,7 @@ ChequeResultForm::ChequeResultForm(ChequeResultDocKind kind, QWidget* parent)
 
     txtDocno = AddTextField(u8("เลขที่เอกสาร"), u8("txtDocno"), u8("docno"));
     txtDocno->setMaxLength(15);
-    m_number.emplace(txtDocno, [this] { return ChequeResultStore(conn()).numberSource(m_kind); });
+    useSeries(txtDocno, [this] { return ChequeResultStore(conn()).numberSource(m_kind); });
     txtDocdate = new DateBox(Body());
     txtDocdate->setObjectName(u8("txtDocdate"));
     AddField(u8("วันที่เอกสาร"), txtDocdate);
@@ -337,7 +337,7 @@ void ChequeResultForm::ClearData() {
 
 void ChequeResultForm::AfterAddNew() {
     SSTab1->setCurrentIndex(0);
-    if (m_number->propose(conn()))
+    if (NumberProposed())
         txtDocdate->setFocus(Qt::OtherFocusReason);
     else
         txtDocno->setFocus(Qt::OtherFocusReason);
@@ -347,7 +347,6 @@ QWidget* ChequeResultForm::FirstField() const { return txtDocdate; }
 
 void ChequeResultForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
-    m_number->showStored(conn());
     const std::optional<ChequeResultDocument> d =
         withStoredEntry(conn(), ChequeResultStore(conn()).load(m_kind, LoadedKey()));
     if (!d) return;
@@ -392,8 +391,6 @@ QVariantList ChequeResultForm::writeDocument(RecordWrite& write) {
     m_number->showTaken(taken);
     return {taken.number};
 }
-
-void ChequeResultForm::AfterFailedSave() { m_number->restore(); }
 
 void ChequeResultForm::removeDocument(RecordWrite& write) {
     ChequeResultStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());

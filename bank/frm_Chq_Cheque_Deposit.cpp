@@ -48,7 +48,7 @@ RecordFormDescriptor frm_Chq_Cheque_Deposit::Descriptor() {
 frm_Chq_Cheque_Deposit::frm_Chq_Cheque_Deposit(QWidget* parent) : DocumentForm(Descriptor(), parent) {
     txtDocno = AddTextField(u8("เลขที่เอกสาร"), u8("txtDocno"), u8("docno"));
     txtDocno->setMaxLength(15);
-    m_number.emplace(txtDocno, [this] { return ChequeDepositStore(conn()).numberSource(); });
+    useSeries(txtDocno, [this] { return ChequeDepositStore(conn()).numberSource(); });
 
     auto date = [this](const char* name) {
         auto* box = new DateBox(Body());
@@ -206,23 +206,16 @@ void frm_Chq_Cheque_Deposit::cmdShow_Click() {
 
 // ---- new deposit, showing ---------------------------------------------------------------------
 
-bool frm_Chq_Cheque_Deposit::TakesOwnNumber() const { return m_number->automatic(conn()); }
-
 void frm_Chq_Cheque_Deposit::ClearData() {
     DocumentForm::ClearData();
     txtDocdate->setDate(gd_defaultdate.isValid() ? gd_defaultdate : QDate::currentDate());
 }
 
 void frm_Chq_Cheque_Deposit::AfterAddNew() {
-    if (m_number->propose(conn()))
+    if (NumberProposed())
         txtDocdate->setFocus(Qt::OtherFocusReason);
     else
         txtDocno->setFocus(Qt::OtherFocusReason);
-}
-
-void frm_Chq_Cheque_Deposit::MoveDb2FM(Recordset& rs) {
-    DocumentForm::MoveDb2FM(rs);
-    m_number->showStored(conn());
 }
 
 // ---- save and delete --------------------------------------------------------------------------
@@ -245,8 +238,6 @@ QVariantList frm_Chq_Cheque_Deposit::writeDocument(RecordWrite& write) {
     m_number->showTaken(taken);
     return {taken.number};
 }
-
-void frm_Chq_Cheque_Deposit::AfterFailedSave() { m_number->restore(); }
 
 void frm_Chq_Cheque_Deposit::removeDocument(RecordWrite& write) {
     ChequeDepositStore(write.conn).remove(write.oldKey.value(0).toString());

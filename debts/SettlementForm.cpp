@@ -69,7 +69,7 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     txtDocno->setMaxLength(15);
     AddField(u8("เลขที่เอกสาร"), txtDocno);
     Bind(u8("docno"), txtDocno);
-    m_number.emplace(txtDocno, [this] { return SettlementStore(conn(), m_side).numberSource(); });
+    useSeries(txtDocno, [this] { return SettlementStore(conn(), m_side).numberSource(); });
 
     auto date = [this](const char* name) {
         auto* box = new DateBox(Body());
@@ -683,8 +683,6 @@ void SettlementForm::cmdCalc_Click() {
 
 // ---- new settlement, showing ------------------------------------------------------------------
 
-bool SettlementForm::TakesOwnNumber() const { return m_number->automatic(conn()); }
-
 void SettlementForm::ClearData() {
     DocumentForm::ClearData();
     SSTab1->setCurrentIndex(0);
@@ -727,14 +725,13 @@ bool SettlementForm::taxFollowsDocno() const {
 
 void SettlementForm::AfterAddNew() {
     SSTab1->setCurrentIndex(0);
-    const bool proposed = m_number->propose(conn());
+    const bool proposed = NumberProposed();
     if (proposed && taxFollowsDocno()) txtTaxno->setText(txtDocno->text());
     (proposed ? static_cast<QWidget*>(txtDocdate) : txtDocno)->setFocus(Qt::OtherFocusReason);
 }
 
 void SettlementForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
-    m_number->showStored(conn());
     const std::optional<Settlement> s = withStoredEntry(conn(), SettlementStore(conn(), m_side).load(LoadedKey()));
     if (s) showDocument(*s);
 }
@@ -763,8 +760,6 @@ QVariantList SettlementForm::writeDocument(RecordWrite& write) {
     m_number->showTaken(taken);
     return {taken.number};
 }
-
-void SettlementForm::AfterFailedSave() { m_number->restore(); }
 
 void SettlementForm::removeDocument(RecordWrite& write) {
     SettlementStore(write.conn, m_side).remove(write.oldKey.value(0).toString());

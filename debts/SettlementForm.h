@@ -7,7 +7,6 @@
 #include "core/Side.h"
 #include "documents/debts/Settlement.h"
 #include "forms/DocumentForm.h"
-#include "forms/SeriesNumber.h"
 
 #include <optional>
 
@@ -95,11 +94,9 @@ protected:
     void AfterAddNew() override;
     void MoveDb2FM(Recordset& rs) override;
     bool AcceptDocument() override;
-    bool TakesOwnNumber() const override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
-    void AfterFailedSave() override;
     void PrintDocument(const QVariantList& key) override;
     bool SavesBeforePrint() const override { return true; }
 
@@ -126,7 +123,6 @@ private:
     void followVatPage();
 
     Side m_side;
-    std::optional<SeriesNumber> m_number;
     int m_linesSet = 0;
     mutable std::optional<bool> m_taxFollowsDocno;
 };

@@ -605,6 +605,7 @@ void RecordForm::cmdAddNew_Click() {
             if (key && m_autoNumber) setControlValue(key, DocumentNumbering(*m_conn).proposal(keyNumbers()));
             if (QWidget* first = FirstField()) first->setFocus(Qt::OtherFocusReason);
         }
+        ProposeNumber();
         AfterAddNew();
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("CmdAddNew_Click"), e);

@@ -208,6 +208,8 @@ protected:
     virtual void deleteDetails(RecordWrite& write) { Q_UNUSED(write); }
     // Before the delete asks its question: false refuses (the form says why).
     virtual bool AcceptDelete() { return true; }
+    // Before AfterAddNew: a base that numbers the document proposes its number.
+    virtual void ProposeNumber() {}
     // At the end of add new (defaults that depend on the new key).
     virtual void AfterAddNew() {}
     // Whether later records refer to the stored record shown (descriptor marksReferences);
