@@ -286,6 +286,18 @@ void BankDocumentForm::onPageShown(int index) {
 
 // ---- save and delete --------------------------------------------------------------------------
 
+// The header's faults come before the lines' own checks; the lines' faults wait for them.
+bool BankDocumentForm::AcceptHeader() {
+    if (!txtDocdate->IsEmpty() && !txtDocdate->IsValid()) {
+        showFault(impossibleDocDate(txtDocdate->Text()));
+        return false;
+    }
+    const std::optional<DocumentFault> fault = checkBankDocument(conn(), document(), IsAddNew() && TakesOwnNumber());
+    if (!fault || fault->row > 0) return true;
+    showFault(*fault);
+    return false;
+}
+
 bool BankDocumentForm::AcceptDocument() {
     if (!txtDocdate->IsEmpty() && !txtDocdate->IsValid()) {
         showFault(impossibleDocDate(txtDocdate->Text()));

@@ -61,6 +61,7 @@ protected:
     QWidget* FirstField() const override;
     bool ChecksEmptyKey() const override { return true; }
     bool AcceptDocument() override;
+    bool AcceptHeader() override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;

@@ -119,6 +119,9 @@ ChequeResultForm::ChequeResultForm(ChequeResultDocKind kind, QWidget* parent)
     txtFeeAmount->setObjectName(u8("txtFeeAmount"));
     txtNetAmount->setObjectName(u8("txtNetAmount"));
     txtAmount->setToolTip(k.amountCaption);
+    Matrixpad1->setTotalCaption(resultline::Amount, k.amountCaption);
+    Matrixpad1->setTotalCaption(resultline::Fee, u8("ค่าธรรมเนียม"));
+    Matrixpad1->setTotalCaption(resultline::Net, u8("ยอดสุทธิ"));
     for (TallyField* t : {txtAmount, txtFeeAmount, txtNetAmount}) IgnoreChanges(t);
 
     LedgerTab::Form ledgerForm;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 namespace {
 
@@ -48,6 +49,7 @@ RecordFormDescriptor frm_Chq_Cheque_Deposit::Descriptor() {
 frm_Chq_Cheque_Deposit::frm_Chq_Cheque_Deposit(QWidget* parent) : DocumentForm(Descriptor(), parent) {
     txtDocno = AddTextField(u8("เลขที่เอกสาร"), u8("txtDocno"), u8("docno"));
     txtDocno->setMaxLength(15);
+    cmdPrintForm->hide();  // the deposit has no paper form
     useSeries(txtDocno, [this] { return ChequeDepositStore(conn()).numberSource(); });
 
     auto date = [this](const char* name) {
@@ -219,6 +221,18 @@ void frm_Chq_Cheque_Deposit::AfterAddNew() {
 }
 
 // ---- save and delete --------------------------------------------------------------------------
+
+// The header's faults come before the lines' own checks; the lines' faults wait for them.
+bool frm_Chq_Cheque_Deposit::AcceptHeader() {
+    if (!txtDocdate->IsEmpty() && !txtDocdate->IsValid()) {
+        showFault(impossibleDocDate(txtDocdate->Text()));
+        return false;
+    }
+    const std::optional<DocumentFault> fault = checkChequeDeposit(conn(), document(), IsAddNew() && TakesOwnNumber());
+    if (!fault || fault->row > 0) return true;
+    showFault(*fault);
+    return false;
+}
 
 bool frm_Chq_Cheque_Deposit::AcceptDocument() {
     if (!txtDocdate->IsEmpty() && !txtDocdate->IsValid()) {

@@ -51,6 +51,7 @@ protected:
     void AfterAddNew() override;
     bool ChecksEmptyKey() const override { return true; }
     bool AcceptDocument() override;
+    bool AcceptHeader() override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;

@@ -1,5 +1,6 @@
 #include "debts/OpenDebtDialog.h"
 
+#include "core/MsgBox.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 
@@ -118,6 +119,14 @@ QVector<DebtKey> OpenDebtDialog::chosen() const {
         if (item->checkState(0) == Qt::Checked) out << m_keys.value(item->data(0, kRowRole).toInt());
     }
     return out;
+}
+
+void OpenDebtDialog::reject() {
+    if (isVisible() &&
+        MsgBox(u8("คุณต้องการยกเลิก การเลือกรายการใช่หรือไม่ ?"),
+               MsgStyle::YesNo + MsgStyle::Information + MsgStyle::DefaultButton2, kAppTitle) == MsgAnswer::No)
+        return;
+    QDialog::reject();
 }
 
 void OpenDebtDialog::tickAll(bool on) {

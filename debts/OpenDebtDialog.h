@@ -2,6 +2,7 @@
 // The selection of a person's open debts (frm_Ar_PayBill, frm_Ap_SelectReceiptBill): one
 // row per debt, keyed by its identity, with a check box; the ticked debts are handed back
 // as typed keys. Columns sort by value (dates as dates, amounts as numbers).
+// Closing without a choice asks whether to cancel the selection.
 #include "core/Side.h"
 #include "documents/OpenDebts.h"
 
@@ -27,6 +28,11 @@ public:
     QPushButton* cmdDeSelectAll;
     QPushButton* cmdSelect;
     QPushButton* cmdClose;
+
+public slots:
+    // Leaving without a choice ("ปิด", Escape, the window's close) asks first; No keeps the
+    // dialog open with its ticks.
+    void reject() override;
 
 private:
     void tickAll(bool on);

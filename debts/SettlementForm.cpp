@@ -26,6 +26,7 @@
 #include "session/cUser.h"
 #include "widgets/ChoiceLists.h"
 #include "widgets/DateBox.h"
+#include "widgets/SearchData.h"
 #include "widgets/TallyField.h"
 
 #include <QCheckBox>
@@ -84,11 +85,20 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     txtTaxno = new QLineEdit(Body());
     txtTaxno->setObjectName(u8("txtTaxno"));
     txtTaxno->setMaxLength(20);
-    AddField(u8("เลขที่ใบกำกับภาษี"), txtTaxno);
-    cboProductType = new QComboBox(Body());
+    AddField(u8("เลขที่ใบกำกับ"), txtTaxno);
+    auto* typeBox = new QWidget(Body());
+    auto* typeRow = new QHBoxLayout(typeBox);
+    typeRow->setContentsMargins(0, 0, 0, 0);
+    cboProductType = new QComboBox(typeBox);
     cboProductType->setObjectName(u8("cboProductType"));
     cboProductType->addItems({u8("สินค้า"), u8("บริการ")});
-    AddField(u8("ประเภท"), cboProductType);
+    cboTaxType = new QComboBox(typeBox);
+    cboTaxType->setObjectName(u8("cboTaxType"));
+    us_fill_persontype(cboTaxType);
+    typeRow->addWidget(cboProductType);
+    typeRow->addWidget(cboTaxType);
+    typeRow->addStretch();
+    AddField(u8("ประเภท"), typeBox);
     txtDescription = new QLineEdit(Body());
     txtDescription->setObjectName(u8("txtDescription"));
     txtDescription->setMaxLength(200);
@@ -96,9 +106,11 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
 
     auto* billRow = new QHBoxLayout;
     billRow->setContentsMargins(0, 0, 0, 0);
-    txtHoldBill = new QLineEdit(Body());
+    txtHoldBill = new Inkfield(Body());
     txtHoldBill->setObjectName(u8("txtHoldBill"));
     txtHoldBill->setMaxLength(20);
+    connect(txtHoldBill, &Inkfield::cmdFindClick, this, &SettlementForm::findBill);
+    connect(txtHoldBill, &Inkfield::cmdAddClick, this, [this] { showMasterForm(kind().billWindow); });
     cmdHoldBill = new QPushButton(u8("แสดง"), Body());
     cmdHoldBill->setObjectName(u8("cmdHoldBill"));
     billRow->addWidget(txtHoldBill);
@@ -106,7 +118,7 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     billRow->addStretch();
     auto* billBox = new QWidget(Body());
     billBox->setLayout(billRow);
-    AddField(ar ? u8("เลขที่ใบวางบิล") : u8("เลขที่รับวางบิล"), billBox);
+    AddField(k.billCaption, billBox);
 
     auto* range = new QHBoxLayout;
     range->setContentsMargins(0, 0, 0, 0);
@@ -137,7 +149,7 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
             if (ready()) SaveSetting(kAppTitle, kind().windowName, u8("ROWDESC"), on ? u8("1") : u8("0"));
         });
     }
-    AddField(u8("ระหว่างวันที่"), rangeBox);
+    AddField(u8("วันที่ตั้งหนี้"), rangeBox);
     for (DateBox* b : txtSaledate) IgnoreChanges(b);
 
     SSTab1 = new QTabWidget(Body());
@@ -188,12 +200,12 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     cashRow->setContentsMargins(0, 0, 0, 0);
     cashRow->addWidget(txtpay_chash, 1);
     place(pg, payPage, u8("เงินสด"), cashBox, 1);
-    place(pg, payPage, u8("ยอดสุทธิ"), txtGrandTotal, 0);
+    place(pg, payPage, u8("ยอดรวมทั้งสิ้น"), txtGrandTotal, 0);
     place(pg, payPage, ar ? u8("เช็ครับ") : u8("เช็คจ่าย"), txtpay_cheque, 1);
-    place(pg, payPage, u8("ภาษีหัก ณ  ที่จ่าย"), txtpay_psd, 0);
+    place(pg, payPage, ar ? u8("ภาษีถูกหัก ณ  ที่จ่าย") : u8("ภาษีหัก ณ  ที่จ่าย"), txtpay_psd, 0);
     place(pg, payPage, u8("เงินโอน"), txtpay_transfer, 1);
     place(pg, payPage, u8("รายได้อื่น ๆ"), txtincome_other, 0);
-    place(pg, payPage, ar ? u8("อื่น ๆ") : u8("ค่าใช้จ่ายอื่น ๆ"), txtpay_other, 1);
+    place(pg, payPage, u8("ค่าใช้จ่ายอื่น ๆ"), txtpay_other, 1);
     SSTab2->addTab(payPage, u8("  การชำระ  "));
 
     auto* vatPage = new QWidget(SSTab2);
@@ -333,6 +345,19 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
         connect(box, &TallyField::Change, this, [this] {
             if (ready()) ledgerTab->followDocument();
         });
+    // Another person or bill: the lines listed for the last one go, and the totals with them.
+    connect(txtPersonid->box(), &Inkfield::Change, this, &SettlementForm::clearLines);
+    connect(txtHoldBill, &Inkfield::Change, this, &SettlementForm::clearLines);
+    // The tax invoice follows the number and date typed: on a receipt of services when the
+    // company's tax invoices are numbered as receipts, on a payment its date always.
+    connect(txtDocno, &QLineEdit::textChanged, this, [this] {
+        if (ready() && cboProductType->currentIndex() == 1 && taxFollowsDocno()) txtTaxno->setText(txtDocno->text());
+    });
+    connect(txtDocdate, &DateBox::Change, this, [this] {
+        if (!ready()) return;
+        if (m_side == Side::Purchase || (cboProductType->currentIndex() == 1 && taxFollowsDocno()))
+            txtTaxdate->setText(txtDocdate->Text());
+    });
     connect(cmdCalVat, &QPushButton::clicked, this, &SettlementForm::cmdCalVat_Click);
     connect(cmdShowlist, &QPushButton::clicked, this, &SettlementForm::cmdShowlist_Click);
     connect(cmdHoldBill, &QPushButton::clicked, this, &SettlementForm::cmdHoldBill_Click);
@@ -374,6 +399,7 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     addField(u8("docdate"), txtDocdate);
     addField(u8("personid"), txtPersonid->box());
     addField(u8("holdbill"), txtHoldBill);
+    addField(u8("taxdate"), txtTaxdate);
     addField(u8("pay_chash"), txtpay_chash);
     addField(u8("pay_cheque"), txtpay_cheque);
     addField(u8("vatrate"), txtvatrate);
@@ -393,9 +419,11 @@ Settlement SettlementForm::document() const {
     s.taxnoFollowsDocno = taxFollowsDocno() && !s.taxno.isEmpty() && s.taxno == s.docno;
     s.personid = txtPersonid->box()->Text().trimmed();
     s.description = txtDescription->text().trimmed();
-    s.holdbill = txtHoldBill->text().trimmed();
+    s.holdbill = txtHoldBill->Text().trimmed();
     s.productType = cboProductType->currentIndex() < 0 ? 0 : cboProductType->currentIndex();
+    s.taxType = qMax(0, cboTaxType->currentIndex());
     s.taxdate = txtTaxdate->IsEmpty() ? QDate() : txtTaxdate->Date();
+    s.taxdateAsked = SSTab2->isTabEnabled(1);
     s.vatType = qMax(0, cboVatType->currentIndex());
     s.vatRate = txtvatrate->Value();
     s.vatFromDocuments = chkMasVat->isChecked();
@@ -428,6 +456,7 @@ void SettlementForm::showDocument(const Settlement& s) {
     txtDescription->setText(s.description);
     txtHoldBill->setText(s.holdbill);
     cboProductType->setCurrentIndex(s.productType == 1 ? 1 : 0);
+    cboTaxType->setCurrentIndex(qBound(0, s.taxType, cboTaxType->count() - 1));
     txtTaxdate->setDate(s.taxdate);
     cboVatType->setCurrentIndex(qBound(0, s.vatType, cboVatType->count() - 1));
     txtvatrate->setValue(s.vatRate);
@@ -546,6 +575,26 @@ void SettlementForm::followFirstDocument() {
     }
 }
 
+void SettlementForm::clearLines() {
+    if (!ready() || Matrixpad1->lines().isEmpty()) return;
+    Matrixpad1->setLines({});
+    followTotals();
+}
+
+void SettlementForm::findBill() {
+    if (txtPersonid->box()->Text().trimmed().isEmpty()) {
+        MsgBox(u8("โปรดระบุ") + kind().personCaption + u8(".."), MsgStyle::Information, kAppTitle);
+        txtPersonid->box()->SetFocus();
+        return;
+    }
+    const CodeSearch& search = kind().billSearch;
+    const QString before = txtHoldBill->Text();
+    const QString picked = SearchData(search.sql, openBillCondition(m_side, txtPersonid->box()->Text()), search.field,
+                                      before, search.captions, search.title, search.column);
+    if (picked != before) txtHoldBill->setText(picked);
+    txtHoldBill->SetFocus();
+}
+
 bool SettlementForm::personGiven() {
     if (!txtPersonid->box()->Text().trimmed().isEmpty()) return true;
     MsgBox(u8("โปรดระบุ") + kind().personCaption + u8(".."), MsgStyle::Information, kAppTitle);
@@ -606,10 +655,10 @@ void SettlementForm::cmdShowlist_Click() {
 
 void SettlementForm::cmdHoldBill_Click() {
     if (!personGiven()) return;
-    const QString billno = txtHoldBill->text().trimmed();
+    const QString billno = txtHoldBill->Text().trimmed();
     if (billno.isEmpty()) {
         MsgBox(u8("โปรดระบุเลขที่ใบวางบิล.."), MsgStyle::Information, kAppTitle);
-        txtHoldBill->setFocus(Qt::OtherFocusReason);
+        txtHoldBill->SetFocus();
         return;
     }
     try {
@@ -698,7 +747,8 @@ void SettlementForm::ClearData() {
     for (QLineEdit* box : txtRemark) box->clear();
     txtTaxno->clear();
     txtDescription->clear();
-    txtHoldBill->clear();
+    txtHoldBill->setText(QString());
+    cboTaxType->setCurrentIndex(0);
     cboProductType->setCurrentIndex(qBound(0, int(settings.producttype()), cboProductType->count() - 1));
     chkPayConvention->setChecked(false);
     paymentTabs->show(BankPayments{});
@@ -727,7 +777,11 @@ void SettlementForm::AfterAddNew() {
     SSTab1->setCurrentIndex(0);
     const bool proposed = NumberProposed();
     if (proposed && taxFollowsDocno()) txtTaxno->setText(txtDocno->text());
-    (proposed ? static_cast<QWidget*>(txtDocdate) : txtDocno)->setFocus(Qt::OtherFocusReason);
+    // A numbered payment starts at its supplier.
+    QWidget* first = !proposed                  ? static_cast<QWidget*>(txtDocno)
+                     : m_side == Side::Purchase ? static_cast<QWidget*>(txtPersonid->box())
+                                                : txtDocdate;
+    first->setFocus(Qt::OtherFocusReason);
 }
 
 void SettlementForm::MoveDb2FM(Recordset& rs) {
@@ -759,6 +813,14 @@ QVariantList SettlementForm::writeDocument(RecordWrite& write) {
             .save(s, write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed(), voucher);
     m_number->showTaken(taken);
     return {taken.number};
+}
+
+// A settlement the store would refuse is refused before the question.
+bool SettlementForm::AcceptDelete() {
+    const std::optional<DocumentFault> fault = SettlementStore(conn(), m_side).deleteRefusal(LoadedKey());
+    if (!fault) return true;
+    MsgBox(fault->message, fault->warning ? MsgStyle::Exclamation : MsgStyle::Information, kAppTitle);
+    return false;
 }
 
 void SettlementForm::removeDocument(RecordWrite& write) {

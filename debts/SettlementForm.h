@@ -11,6 +11,7 @@
 #include <optional>
 
 class DateBox;
+class Inkfield;
 class LedgerTab;
 class LineGrid;
 class LookupBox;
@@ -38,8 +39,9 @@ public:
     LookupBox* txtPersonid;
     QLineEdit* txtTaxno;
     QComboBox* cboProductType;
+    QComboBox* cboTaxType;  // the person's type for withholding
     QLineEdit* txtDescription;
-    QLineEdit* txtHoldBill;
+    Inkfield* txtHoldBill;  // F7 or its find button: the person's bills still open
     QPushButton* cmdHoldBill;
     DateBox* txtSaledate[2];
     QPushButton* cmdShowlist;
@@ -97,6 +99,7 @@ protected:
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
+    bool AcceptDelete() override;
     void PrintDocument(const QVariantList& key) override;
     bool SavesBeforePrint() const override { return true; }
 
@@ -106,6 +109,10 @@ private:
     // A receipt's tax-invoice number is its number (the company's sales setting).
     bool taxFollowsDocno() const;
     bool personGiven();
+    // The person or the bill changed while ready: the lines go and the totals follow.
+    void clearLines();
+    // The person's bills still open into the bill box; none without a person.
+    void findBill();
     void showDocument(const Settlement& s);
     void setLines(const QVector<OpenDebt>& debts);
     // A number typed into a line: the person's one open debt of that number fills that

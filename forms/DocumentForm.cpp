@@ -237,6 +237,7 @@ bool DocumentForm::AcceptRecord() {
         return false;
     }
     for (const DocumentLineSet& s : m_sets) s.editor->commit();
+    if (!AcceptHeader()) return false;
     m_checked.clear();
     const auto forget = qScopeGuard([this] { m_checked.clear(); });
     for (int set = 0; set < m_sets.size(); ++set) {

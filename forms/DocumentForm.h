@@ -131,6 +131,9 @@ protected:
     // ---- hooks ---------------------------------------------------------------------
     // The document's own checks, after those of the lists; they show their own messages.
     virtual bool AcceptDocument() { return true; }
+    // The checks of the header that come before those of the lists; they show their own
+    // messages, and false stops the save.
+    virtual bool AcceptHeader() { return true; }
     // The lines of a list as the checks of the lists read them from the form, while
     // AcceptDocument runs; as they stand on the form otherwise.
     DocumentLines checkedLines(int set) const { return set < m_checked.size() ? m_checked[set] : lines(set); }

@@ -94,9 +94,11 @@ LineGrid::LineGrid(LineDescriptor descriptor, const QString& gridName, QWidget* 
     makeRowCommands(this, tools);
     tools->addStretch();
     m_totals.resize(m_d.columns.size());
+    m_totalCaptions.resize(m_d.columns.size());
     for (int c = 0; c < m_d.columns.size(); ++c) {
         if (!m_d.columns[c].summed) continue;
-        tools->addWidget(new QLabel(m_d.columns[c].caption, this));
+        m_totalCaptions[c] = new QLabel(m_d.columns[c].caption, this);
+        tools->addWidget(m_totalCaptions[c]);
         auto* t = new TallyField(this);
         t->setObjectName(QStringLiteral("txtSum_") + m_d.columns[c].column);
         t->setReadOnly(true);
@@ -299,6 +301,11 @@ Decimal LineGrid::total(int column) const {
 
 TallyField* LineGrid::totalBox(int column) const {
     return column >= 0 && column < m_totals.size() ? m_totals[column] : nullptr;
+}
+
+void LineGrid::setTotalCaption(int column, const QString& caption) {
+    if (column >= 0 && column < m_totalCaptions.size() && m_totalCaptions[column])
+        m_totalCaptions[column]->setText(caption);
 }
 
 void LineGrid::setValue(int row, int column, const QVariant& value) {

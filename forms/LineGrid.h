@@ -22,6 +22,7 @@
 
 class Matrixpad;
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class TallyField;
 
@@ -69,6 +70,8 @@ public:
     Decimal total(int column) const;
     // The total box of a summed column; nullptr for another column.
     TallyField* totalBox(int column) const;
+    // The caption beside a total box (the column's own caption until set).
+    void setTotalCaption(int column, const QString& caption);
 
     // Sets one value of a line as the user would (the rule run, the name of a code filled,
     // totals recomputed); row from 1. An unchanged value does nothing.
@@ -121,6 +124,7 @@ private:
     LineDescriptor m_d;
     DocumentLines m_lines;  // one per grid row, as committed
     QVector<TallyField*> m_totals;
+    QVector<QLabel*> m_totalCaptions;
     LineRule m_rule;
     struct KeyCommand {
         int keyCode;

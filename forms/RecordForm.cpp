@@ -1032,7 +1032,12 @@ void RecordForm::cmdFind_click() {
         if (fields.size() == 1) {
             const QString picked =
                 SearchData(search.sql, field, m_loadedKey, search.captions, search.title, search.column);
-            if (picked == m_loadedKey) return;
+            if (picked == m_loadedKey) {
+                // The record shown, picked again: read again, so that edits let go by the
+                // question leave the screen too.
+                if (!m_isAddNew && !picked.isEmpty()) Show(m_rows->readKey(*m_conn, {picked}));
+                return;
+            }
             values << picked;
         } else {
             // Each key field on its own, so that a value holding a comma is found.

@@ -1,6 +1,7 @@
 #include "forms/SeriesNumber.h"
 
 #include "core/mUtil.h"
+#include "widgets/mFormUtil.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -20,6 +21,7 @@ bool SeriesNumber::automatic(Connection& conn) const {
 bool SeriesNumber::propose(Connection& conn) {
     const bool byItself = automatic(conn);
     m_box->setEnabled(!byItself);
+    us_set_enabled_color(m_box);  // grey while the series numbers it
     m_taken = false;
     m_proposed.clear();
     if (!byItself) return false;
@@ -35,6 +37,7 @@ bool SeriesNumber::propose(Connection& conn) {
 
 void SeriesNumber::showStored(Connection& conn) {
     m_box->setEnabled(!automatic(conn));
+    us_set_enabled_color(m_box);
     m_taken = false;
 }
 

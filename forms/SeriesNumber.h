@@ -1,7 +1,7 @@
 #pragma once
 // The number box of a document whose store takes its number from a series: whether the
 // series numbers by itself (read once), the number proposed to a new document (shown in
-// the box, locked), and the number the save took shown in the box and given back when
+// the box, locked and grey), and the number the save took shown in the box and given back when
 // the save fails, so that the box never holds a number nothing keeps.
 #include "documents/DocumentNumbering.h"
 

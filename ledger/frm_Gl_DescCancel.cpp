@@ -9,11 +9,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-std::function<QString(QWidget*)> frm_Gl_DescCancel::ask = [](QWidget* owner) {
+std::function<std::optional<QString>(QWidget*)> frm_Gl_DescCancel::ask = &frm_Gl_DescCancel::askModally;
+
+std::optional<QString> frm_Gl_DescCancel::askModally(QWidget* owner) {
     frm_Gl_DescCancel dialog(owner);
-    dialog.exec();
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.reason();
-};
+}
 
 frm_Gl_DescCancel::frm_Gl_DescCancel(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_Gl_DescCancel"));

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -15,9 +16,11 @@ public:
 
     explicit frm_Gl_DescCancel(QWidget* parent = nullptr);
 
-    // The reason asked for modally over the main window; by default this dialog. Empty
-    // when cancelled or closed.
-    static std::function<QString(QWidget* owner)> ask;
+    // The reason asked for modally over the main window; by default this dialog. None
+    // unless closed by OK: then nothing is cancelled.
+    static std::function<std::optional<QString>(QWidget* owner)> ask;
+    // This dialog, shown modally: the reason on OK, none otherwise.
+    static std::optional<QString> askModally(QWidget* owner);
 
     QPlainTextEdit* txtDescription;
     QPushButton* cmdOk;

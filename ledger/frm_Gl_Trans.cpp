@@ -65,7 +65,8 @@ void showChequeState(QComboBox* box, const QString& state) {
         box->addItem(state, state);
         at = box->count() - 1;
     }
-    box->setCurrentIndex(std::max(0, at));
+    // A first cheque without a state shows none.
+    box->setCurrentIndex(state.isEmpty() ? -1 : std::max(0, at));
 }
 
 QString chequeState(const QComboBox* box) {

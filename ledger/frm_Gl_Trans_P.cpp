@@ -47,12 +47,14 @@ void frm_Gl_Trans_P::cmdDelete_Click() {
     if (key.size() != 2) return;
     try {
         if (MsgBox(uf_get_msgtext(0), MsgStyle::YesNo + MsgStyle::Question, kAppTitle) != MsgAnswer::Yes) return;
-        // Closed without OK, the reason is empty and the cancel goes on.
-        const QString reason = frm_Gl_DescCancel::ask ? frm_Gl_DescCancel::ask(this) : QString();
+        // The reason dialog closed without OK cancels nothing.
+        const std::optional<QString> reason =
+            frm_Gl_DescCancel::ask ? frm_Gl_DescCancel::ask(this) : std::optional<QString>(QString());
+        if (!reason) return;
         LedgerRun run(conn(), QStringLiteral("gl_cancelpost"), 5);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         run.run([&] {
-            cancelPostedVoucher(run, key.value(0).toString(), key.value(1).toString(), reason,
+            cancelPostedVoucher(run, key.value(0).toString(), key.value(1).toString(), *reason,
                                 gobjUser ? gobjUser->EmpID() : QString());
         });
         QApplication::restoreOverrideCursor();

@@ -213,17 +213,37 @@ void PaymentTabs::takeOverCheque(const QString& chqno) {
         return;
     }
     const ChequeColumns col = chequeColumns(receives());
+    int first = start;
     if (!found.lines.isEmpty()) {
-        // From the start row down; the grid grows when they reach past its last row.
+        // A cheque already in the grid is written again in its own row; another goes into
+        // the first empty row from the start row down (the grid grows past its last row).
+        // A row holding another cheque is never written over.
         DocumentLines lines = grd_Cheque->lines();
         const LineDescriptor& d = grd_Cheque->descriptor();
-        while (lines.size() < start - 1 + found.lines.size()) lines.append(blankLine(d));
-        for (int i = 0; i < found.lines.size(); ++i) lines[start - 1 + i] = found.lines[i];
+        const auto same = [&col](const DocumentLine& a, const DocumentLine& b) {
+            return a.text(col.chqno).trimmed().compare(b.text(col.chqno).trimmed(), Qt::CaseInsensitive) == 0 &&
+                   a.text(col.bank).trimmed().compare(b.text(col.bank).trimmed(), Qt::CaseInsensitive) == 0;
+        };
+        const auto empty = [&col](const DocumentLine& l) {
+            return l.text(col.chqno).trimmed().isEmpty() && l.text(col.bank).trimmed().isEmpty();
+        };
+        for (int i = 0; i < found.lines.size(); ++i) {
+            const DocumentLine& cheque = found.lines[i];
+            int at = -1;
+            for (int r = 0; r < lines.size() && at < 0; ++r)
+                if (!empty(lines[r]) && same(lines[r], cheque)) at = r;
+            for (int r = start - 1; at < 0; ++r) {
+                while (r >= lines.size()) lines.append(blankLine(d));
+                if (empty(lines[r])) at = r;
+            }
+            lines[at] = cheque;
+            if (i == 0) first = at + 1;
+        }
         grd_Cheque->setLines(lines);
         if (m_form.payCheque) m_form.payCheque->setValue(chequeTotal());
         if (m_form.ready()) emit changed();
     }
-    grd_Cheque->goToRow(start, col.paid);
+    grd_Cheque->goToRow(first, col.paid);
 }
 
 void PaymentTabs::cmdIsChqRef_Click() {

@@ -56,8 +56,9 @@ public:
     // F9 in the transfer amount: what the other payments leave open.
     void fillTransfer();
     // Searches the person's earlier cheques that still have a remaining amount and writes
-    // every cheque of the chosen number into the grid from the current row down, each
-    // using its whole remaining amount. A cheque of that number held by another customer
+    // every cheque of the chosen number into the empty rows from the current row down (a
+    // cheque the grid holds already into its own row), each using its whole remaining
+    // amount; a row holding another cheque is never written over. A cheque of that number held by another customer
     // or supplier is refused with a message and nothing is written.
     void cmdChqRef_Click();
     // The same for a number given (the search's answer).

@@ -111,7 +111,7 @@ QByteArray styleKey(const OpStyle& s) {
     QByteArray key;
     QDataStream out(&key, QIODevice::WriteOnly);
     out << s.kind << s.left << s.width << s.format << s.font.pt << s.font.bold << s.font.family << int(s.align)
-        << s.wrap << int(s.page) << int(s.section) << s.sectionName << s.itemName;
+        << s.wrap << s.check << int(s.page) << int(s.section) << s.sectionName << s.itemName;
     return key;
 }
 
@@ -230,6 +230,7 @@ void PageSpool::add(const DrawOp& op) {
     s.font = op.font;
     s.align = op.align;
     s.wrap = op.wrap;
+    s.check = op.check;
     s.page = op.page;
     s.section = op.section;
     s.sectionName = op.sectionName;
@@ -342,6 +343,7 @@ Page PageSpool::decode(const QByteArray& bytes) const {
         op.font = s.font;
         op.align = s.align;
         op.wrap = s.wrap;
+        op.check = s.check;
         op.page = s.page;
         op.section = s.section;
         op.sectionName = s.sectionName;

@@ -32,6 +32,7 @@ struct OpStyle {
     TextFont font;
     Align align = Align::Left;
     bool wrap = false;
+    bool check = false;
     PageSummary page = PageSummary::None;
     SectionKind section = SectionKind::Detail;
     QString sectionName;

@@ -429,6 +429,7 @@ void ReportDialog::cmdPrint_Click() {
                                                    : Output::Screen;
         choice.kind = static_cast<ExportKind>(qBound(0, cbFileType->currentIndex(), 3));
         choice.fileName = txtfilename->text();
+        choice.emptyReport = m_declared.emptyReport;
         m_lastRunDone = m_runner.showReport(*report, gobjConnection(), q, choice, this, windowTitle());
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("cmdPrint_click"), e);

@@ -85,6 +85,9 @@ struct DialogDecl {
     int paperSize = 1;
     int orientation = 1;
     bool printProfile = true;  // the printer set-up saved for the dialog overrides the paper
+    // No rows: the report prints empty (its headings and zero counts) instead of the
+    // runner's "nothing matches" message.
+    bool emptyReport = false;
 };
 
 class ReportDialog : public QWidget {

@@ -24,6 +24,7 @@ struct DrawOp {
     TextFont font;
     Align align = Align::Left;
     bool wrap = false;
+    bool check = false;  // drawn as a check box (Item::check)
     PageSummary page = PageSummary::None;
     SectionKind section = SectionKind::Detail;
     QString sectionName;

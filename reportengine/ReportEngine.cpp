@@ -284,6 +284,7 @@ int ReportEngine::styleOf(Plan& p, int item, int column) {
         st.font = it.font;
         st.align = it.align;
         st.wrap = it.wordWrap || it.canGrow;
+        st.check = it.check;
         st.page = it.page;
     }
     id = m_doc.spool().intern(st);

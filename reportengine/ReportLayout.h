@@ -35,6 +35,9 @@ struct Item {
     TextFont font;
     bool canGrow = false;  // grows downwards to show the whole text, word-wrapped
     bool wordWrap = false;
+    // A check box: a text starting "[X] " (ticked) or "[  ] " is drawn as a square, with a
+    // cross when ticked, before the rest; the file outputs keep the text as it is.
+    bool check = false;
     bool visible = true;
     PageSummary page = PageSummary::None;
     SumScope sum = SumScope::None;  // a running sum of dataField, in the fixed-point type
@@ -70,6 +73,10 @@ struct Item {
     }
     Item& wrap(bool on = true) {
         wordWrap = on;
+        return *this;
+    }
+    Item& checkBox() {
+        check = true;
         return *this;
     }
     Item& hidden() {

@@ -215,6 +215,27 @@ bool laidOutAlone(const DrawOp& op, const QString& text) {
     return !op.wrap && std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20; });
 }
 
+// A check box's square, with a cross when ticked, at the left of its op; the op is left
+// holding the text after the mark, moved right of the square. A text without the mark
+// is left as it is.
+void drawCheckMark(QPainter& p, DrawOp& op, QString& text) {
+    static const QString ticked = QStringLiteral("[X] ");
+    static const QString unticked = QStringLiteral("[  ] ");
+    const bool on = text.startsWith(ticked);
+    if (!on && !text.startsWith(unticked)) return;
+    const double side = qMin(op.rect.height(), op.font.pt * 20 * 0.8);
+    const QRectF square(op.rect.left() + 20, op.rect.top() + (op.rect.height() - side) / 2, side, side);
+    p.drawRect(square);
+    if (on) {
+        const QRectF in = square.adjusted(side / 5, side / 5, -side / 5, -side / 5);
+        p.drawLine(in.topLeft(), in.bottomRight());
+        p.drawLine(in.topRight(), in.bottomLeft());
+    }
+    text = text.mid(on ? ticked.size() : unticked.size());
+    op.rect.setLeft(square.right() + side / 2);
+    op.text = text;
+}
+
 void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& fonts, TextDrawing how) {
     QPen pen(Qt::black);
     pen.setWidthF(kLinePen);
@@ -233,8 +254,21 @@ void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& font
                 p.drawRect(op.rect);
                 break;
             case DrawOp::Kind::Text: {
-                const QString text = doc.textOf(op, page);
+                QString text = doc.textOf(op, page);
                 if (text.isEmpty()) break;
+                if (op.check) {
+                    DrawOp rest = op;
+                    drawCheckMark(p, rest, text);
+                    if (text.isEmpty()) break;
+                    const Fitted fit = fitToItem(fonts, rest, text, how);
+                    if (how == TextDrawing::Pdf) {
+                        drawPdfText(p, fonts, rest, fit.font, fit.text);
+                        break;
+                    }
+                    p.setFont(fonts.font(fit.font));
+                    p.drawText(rest.rect, alignFlags(rest), fit.text);
+                    break;
+                }
                 const Fitted fit = fitToItem(fonts, op, text, how);
                 if (how == TextDrawing::Pdf) {
                     drawPdfText(p, fonts, op, fit.font, fit.text);

@@ -136,7 +136,7 @@ bool ReportRunner::showReport(Report& report, Connection& conn, const ReportQuer
         ReportEngine engine(report,
                             std::make_unique<QueryRows>(
                                 conn, query, choice.output == Output::Screen ? ReadFor::FirstRows : ReadFor::AllRows));
-        if (!engine.hasRows()) {
+        if (!engine.hasRows() && !choice.emptyReport) {
             MsgBox(kNothingToPrint, MsgStyle::OkOnly + MsgStyle::Information);
             return false;
         }

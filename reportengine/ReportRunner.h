@@ -29,7 +29,8 @@ extern const QString kNothingToPrint;
 struct OutputChoice {
     Output output = Output::Screen;
     ExportKind kind = ExportKind::Xlsx;
-    QString fileName;  // export path; its extension is replaced by the kind's
+    QString fileName;          // export path; its extension is replaced by the kind's
+    bool emptyReport = false;  // no rows: an empty report, not the message
 };
 
 class ReportRunner {

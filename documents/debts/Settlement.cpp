@@ -49,6 +49,20 @@ SettlementKind makeKind(Side side) {
     k.printCode = ar ? u8("AR5") : u8("AP5");
     k.printType = ar ? 19 : 14;
     k.billTable = ar ? u8("tb_ar_bill") : u8("tb_ap_bill");
+    k.billCaption = ar ? u8("ใบวางบิล") : u8("ใบรับวางบิล");
+    k.billWindow = ar ? u8("frm_Ar_Bill") : u8("frm_Ap_ReceiptBill");
+    k.billSearch.sql =
+        QStringLiteral(
+            "SELECT docno AS billno, docdate AS billdate, duedate, personid, personname, description, amount AS total "
+            "FROM v_%1_sbill")
+            .arg(ar ? u8("ar") : u8("ap"));
+    k.billSearch.field = u8("billno");
+    k.billSearch.captions = ar ? u8("เลขที่ใบวางบิล,วันที่ใบวางบิล,วันนัดชำระ,รหัสลูกหนี้,ชื่อลูกหนี้,อธิบาย,จำนวนเงิน|"
+                                    "billno,billdate,duedate,personid,personname,description,total")
+                               : u8("ใบรับวางบิล,วันที่ใบรับวางบิล,วันนัดชำระ,รหัสเจ้าหนี้,ชื่อเจ้าหนี้,อธิบาย,จำนวนเงิน|"
+                                    "billno,billdate,duedate,personid,personname,description,total");
+    k.billSearch.title = ar ? 15 : 6;
+    k.billSearch.column = 1;
     k.cheques = ar ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued;
     k.taxSide = ar ? u8("S") : u8("P");
     k.person = ar ? CodeKind::Customer : CodeKind::Supplier;
@@ -131,6 +145,17 @@ const SettlementKind& settlementKind(Side side) {
     static const SettlementKind ar = makeKind(Side::Sales);
     static const SettlementKind ap = makeKind(Side::Purchase);
     return side == Side::Sales ? ar : ap;
+}
+
+SqlCondition openBillCondition(Side side, const QString& personid) {
+    const SettlementKind& k = settlementKind(side);
+    SqlCondition c;
+    c.text = QStringLiteral(
+                 "UPPER(personid) = UPPER(?) AND COALESCE(amount, 0) <> COALESCE((SELECT SUM(s.payment) FROM %1 h "
+                 "INNER JOIN %2 s ON h.docno = s.docno WHERE UPPER(h.holdbill) = UPPER(v_%3_sbill.docno)), 0)")
+                 .arg(k.headerTable, k.lineTable, side == Side::Sales ? u8("ar") : u8("ap"));
+    c.values = {personid.trimmed()};
+    return c;
 }
 
 // ---- the value ------------------------------------------------------------------------------
@@ -383,6 +408,8 @@ std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFro
         return headerFault(u8("ไม่มีการบันทึก ") + k.personCaption, "personid");
     if (ask.asked(parts.person) && ask.count(parts.person) == 0)
         return headerFault(u8("ไม่พบ ") + k.personCaption + u8(" [") + person + u8("]"), "personid");
+    if (s.taxdateAsked && !s.taxno.trimmed().isEmpty() && !s.taxdate.isValid())
+        return headerFault(u8("ไม่มีการบันทึก วันที่ใบกำกับ"), "taxdate");
     const DocumentLines lines = s.writtenLines();
     if (lines.isEmpty()) return lineFault(u8("ไม่มีการบันทึก รายการเอกสาร"), 1, settleline::DocnoRef);
     QSet<QString> seen;
@@ -447,7 +474,7 @@ NumberSource SettlementStore::numberSource() const {
 std::optional<Settlement> SettlementStore::read(const QString& docno, bool lock) {
     const SettlementKind& k = settlementKind(m_side);
     QString sql = QStringLiteral(
-                      "SELECT docno, docdate, taxno, taxdate, personid, description, holdbill, product_type, "
+                      "SELECT docno, docdate, taxno, taxdate, personid, description, holdbill, product_type, taxtype, "
                       "vattype, vatrate, refmas, basevat, amountvat, discount, discount_percent, pay_chash, "
                       "pay_cheque, pay_transfer, pay_other, pay_psd, "
                       "pay_convention, income_other, remark_1, remark_2, remark_3, postgl, editgl, emprec "
@@ -472,6 +499,7 @@ std::optional<Settlement> SettlementStore::read(const QString& docno, bool lock)
     s.description = textFromDb(v("description"));
     s.holdbill = textFromDb(v("holdbill")).trimmed();
     s.productType = int(toInteger(v("product_type")));
+    s.taxType = int(toInteger(v("taxtype")));
     s.vatType = int(toInteger(v("vattype")));
     s.vatRate = decimalFromDb(v("vatrate"));
     // Stored before the box was kept: the documents' own.
@@ -527,6 +555,17 @@ std::optional<Settlement> SettlementStore::read(const QString& docno, bool lock)
 }
 
 std::optional<Settlement> SettlementStore::load(const QString& docno) { return read(docno, false); }
+
+std::optional<DocumentFault> SettlementStore::deleteRefusal(const QString& docno) {
+    const std::optional<Settlement> stored = read(docno, false);
+    if (!stored) return std::nullopt;
+    try {
+        refuseFrozen(*stored, true);
+    } catch (const DocumentFault& fault) {
+        return fault;
+    }
+    return std::nullopt;
+}
 
 void SettlementStore::refuseFrozen(const Settlement& stored, bool deleting) {
     const QString refused = QStringLiteral(" ไม่อนุญาติให้ทำการ%1ข้อมูล ..").arg(deleting ? u8("ลบ") : u8("แก้ไข"));
@@ -874,7 +913,8 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
                               u8("remark_3"),
                               u8("postgl"),
                               u8("editgl"),
-                              u8("emprec")};
+                              u8("emprec"),
+                              u8("taxtype")};
     QVariantList row{s.docno,
                      storedDate(s.docdate),
                      s.taxno.trimmed(),
@@ -904,7 +944,8 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
                      s.remark3.trimmed(),
                      s.ledger.post ? 1 : 0,
                      s.ledger.edit ? 1 : 0,
-                     s.emprec.trimmed()};
+                     s.emprec.trimmed(),
+                     s.taxType};
     if (isNew) {
         m_conn.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                  .arg(k.headerTable, columns.join(QStringLiteral(", ")),

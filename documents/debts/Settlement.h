@@ -13,6 +13,7 @@
 // the kind's code, the number).
 #include "core/Decimal.h"
 #include "core/Side.h"
+#include "core/SqlCondition.h"
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
 #include "documents/DocumentNumbering.h"
@@ -47,7 +48,10 @@ struct SettlementKind {
     QString lastPattern;   // "$SAL09"
     QString printCode;     // "AR5"
     int printType = 0;
-    QString billTable;  // "tb_ar_bill": the bill it may hold
+    QString billTable;      // "tb_ar_bill": the bill it may hold
+    QString billCaption;    // "ใบวางบิล"
+    QString billWindow;     // "frm_Ar_Bill": the bill's own window
+    CodeSearch billSearch;  // the person's bills not yet settled in full (openBillCondition)
     postings::ChequeDirection cheques = postings::ChequeDirection::Received;
     QString taxSide;  // the tax row's status: "S" sales, "P" purchase
     CodeKind person = CodeKind::Customer;
@@ -62,6 +66,10 @@ struct SettlementKind {
 };
 
 const SettlementKind& settlementKind(Side side);
+
+// The condition of the bill search: the person's bills whose amount the lines of every
+// settlement naming them have not yet paid in full.
+SqlCondition openBillCondition(Side side, const QString& personid);
 
 // Columns of a settlement line.
 namespace settleline {
@@ -91,10 +99,14 @@ struct Settlement {
     // the number the save takes.
     bool taxnoFollowsDocno = false;
     QDate taxdate;  // null: the document's date
+    // The form asks for the tax invoice's own date (its VAT page is open): a number without
+    // a date is refused rather than dated as the document.
+    bool taxdateAsked = false;
     QString personid;
     QString description;
     QString holdbill;  // the bill settled; empty: none
     int productType = 0;
+    int taxType = 0;  // the person's type for withholding: 0 not given, 1 juristic, 2 natural
     int vatType = 0;  // VatMode: 0 on top, 1 included, 2 none
     Decimal vatRate;
     // "Ref. ภาษีเดิม" (refmas): the VAT base and VAT are the settled documents' own, shared
@@ -206,6 +218,10 @@ public:
     // Inside the caller's transaction: refuses a frozen settlement, removes its postings,
     // lines and header, and frees its bill when no other settlement holds it.
     void remove(const QString& docno);
+    // Why the stored settlement may not be deleted (posted, period locked, a cheque
+    // deposited, cleared or returned); none when it may. Asked before the delete's question;
+    // remove() asks again under the lock.
+    std::optional<DocumentFault> deleteRefusal(const QString& docno);
 
 private:
     // Locked: the row as a save or delete needs it, its lines and transfer left unread.

@@ -14,6 +14,7 @@ namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kMoney = QStringLiteral("#,##0.00;(#,##0.00)");
+const QString kPlainList = QString::fromUtf8("รายการใบวางบิล");
 constexpr double kListWidth = 14550;
 
 bool isList(BillShape shape) { return shape == BillShape::List || shape == BillShape::ListSummary; }
@@ -257,16 +258,27 @@ BillListingDialog::BillListingDialog(Side side)
                                RangePairDecl(QStringLiteral("txtPersonid"), u8("รหัส") + personWord(side))
                                    .codes(side == Side::Sales ? CodeKind::Customer : CodeKind::Supplier)})),
       m_side(side) {
-    addChoice(QStringLiteral("optShow"), u8("เรียงข้อมูล"), {u8("วันที่เอกสาร"), u8("วันนัดชำระ")}, 1);
+    // The customer side also offers the plain bill list, ungrouped.
+    QStringList orders{u8("วันที่เอกสาร"), u8("วันนัดชำระ")};
+    if (side == Side::Sales) orders << kPlainList;
+    addChoice(QStringLiteral("optShow"), u8("เรียงข้อมูล"), orders, 1);
     addChoice(QStringLiteral("optData"), u8("แสดงข้อมูล"), {u8("แจกแจง"), u8("สรุป")}, 1);
 }
 
 BillGroup BillListingDialog::groupOf(const ReportParams& p) {
-    return p.option(QStringLiteral("optShow")).toInt() == 0 ? BillGroup::DocDate : BillGroup::DueDate;
+    return p.option(QStringLiteral("optShow")).toInt() == 1 ? BillGroup::DueDate : BillGroup::DocDate;
 }
 
 BillShape BillListingDialog::shapeOf(const ReportParams& p) {
-    return p.option(QStringLiteral("optData")).toInt() == 0 ? BillShape::Line : BillShape::Bill;
+    const bool detail = p.option(QStringLiteral("optData")).toInt() == 0;
+    if (p.option(QStringLiteral("optShow")).toInt() == 2) return detail ? BillShape::List : BillShape::ListSummary;
+    return detail ? BillShape::Line : BillShape::Bill;
+}
+
+bool BillListingDialog::ready() {
+    // The plain list with the listed documents is as wide as a landscape page.
+    m_declared.orientation = shapeOf(params()) == BillShape::List ? 2 : 1;
+    return true;
 }
 
 ReportQuery BillListingDialog::query(const ReportParams& p) const {

@@ -3,7 +3,8 @@
 // date it groups on (the bill's date or its due date) and the shape (a row per document
 // listed on a bill, or per bill), with a count and the outstanding and billed sums per
 // group and for the report; and two plain shapes (the list with the listed document's
-// date, number and tax invoice, and its per-bill summary) that no dialog offers.
+// date, number and tax invoice, and its per-bill summary) that the customer dialog offers
+// as its third order.
 #include "core/Side.h"
 #include "reportengine/ListingFrame.h"
 #include "reportengine/ReportDialog.h"
@@ -20,7 +21,8 @@ enum class BillShape { Line, Bill, List, ListSummary };
 rpt::ReportQuery billListingQuery(Side side, BillGroup group, BillShape shape, const rpt::ReportParams& p);
 std::unique_ptr<rpt::Report> makeBillListing(Side side, BillGroup group, BillShape shape, const rpt::ReportParams& p);
 
-// Rep_Ar_Bill, Rep_Ap_Bill: the order (optShow) and detail or summary (optData).
+// Rep_Ar_Bill, Rep_Ap_Bill: the order (optShow) and detail or summary (optData); the
+// customer side's third order is the plain list (detail) or its per-bill summary.
 class BillListingDialog : public rpt::ReportDialog {
 public:
     explicit BillListingDialog(Side side);
@@ -29,6 +31,7 @@ public:
     static BillShape shapeOf(const rpt::ReportParams& p);
 
 protected:
+    bool ready() override;
     rpt::ReportQuery query(const rpt::ReportParams& p) const override;
     std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
 

@@ -860,7 +860,12 @@ ReportQuery debtsAsAtQuery(const Dialect& d, Side side, const ReportParams& p, c
 namespace {
 const QString kDebtOrder =
     QStringLiteral("ORDER BY d.personid, d.docdate_ref, d.doctype, d.docno_ref, d.apprecord_ref, d.kind_ref");
-}
+// The ageing's order: on one date the opening balances, then the increases and decreases,
+// then the creations.
+const QString kAgeingOrder = QStringLiteral(
+    "ORDER BY d.personid, d.docdate_ref, CASE d.doctype WHEN 'C' THEN 'B' WHEN 'B' THEN 'C' ELSE d.doctype END, "
+    "d.docno_ref, d.apprecord_ref, d.kind_ref");
+}  // namespace
 
 BalanceDialog::BalanceDialog(Side side)
     : ReportDialog(
@@ -967,7 +972,7 @@ ReportQuery AgeingDialog::ageingQuery(const Dialect& d, Side side, const ReportP
                           QStringLiteral("d.docno_ref AS docno, d.docdate_ref AS docdate, d.taxno_ref AS taxno,"
                                          " d.description_ref AS doctype, d.duedate_ref AS due_date, d.amount,"
                                          " COALESCE(d.settled, 0) AS settled, d.personid"),
-                          c, kDebtOrder);
+                          c, kAgeingOrder);
 }
 
 ReportQuery AgeingDialog::query(const ReportParams& p) const {

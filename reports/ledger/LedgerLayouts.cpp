@@ -1213,7 +1213,7 @@ public:
         Section& h = layout.groups[0].header;
         caption(QStringLiteral("Label26"), 45, 60, 900, t("รูปแบบ"));
         value(QStringLiteral("txtPatternName"), 960, 60, 6000, QStringLiteral("patternname"));
-        value(QStringLiteral("chkAllowcate"), 7100, 60, 3880, QString());
+        value(QStringLiteral("chkAllowcate"), 7100, 60, 3880, QString()).checkBox();
         caption(QStringLiteral("Label25"), 45, 390, 900, t("สมุดรายวัน"));
         value(QStringLiteral("txtBook"), 960, 390, 10020, QStringLiteral("bookname"));
         h.line({kLeft, 720, kWidth, 0}).name = QStringLiteral("Line46");

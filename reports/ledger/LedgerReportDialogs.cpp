@@ -293,7 +293,9 @@ DialogDecl statementDecl(BalanceSplit kind) {
                                                                   : t("รายงาน - กระดาษทำการ");
     return DialogDecl(
         form, caption,
-        {datePair(), RangePairDecl(QStringLiteral("txtAtDate"), t("ณ วันที่"), RangeKind::AtDate), accountPair()});
+        {datePair(),
+         RangePairDecl(QStringLiteral("txtAtDate"), t("ณ วันที่"), RangeKind::AtDate).whenNoDate(t("ไม่มีการระบุ ณ วันที่")),
+         accountPair()});
 }
 
 QVector<int> statementTypes(BalanceSplit kind) {
@@ -306,8 +308,12 @@ QVector<int> statementTypes(BalanceSplit kind) {
 
 StatementDialog::StatementDialog(BalanceSplit kind) : LedgerDialog(statementDecl(kind)), m_kind(kind) {
     QCheckBox* range = addCheck(QStringLiteral("chkRangDate"), t("ช่วงวันที่"), false);
-    addJournalChoice(1);
-    addCheck(QStringLiteral("chkMovement"), t("แสดงยอดบัญชีที่เป็นศูนย์"), false);
+    QComboBox* journal = addJournalChoice(1);
+    QCheckBox* zero = addCheck(QStringLiteral("chkMovement"), t("แสดงยอดบัญชีที่เป็นศูนย์"), false);
+    // Only the date mode is kept from the last time: the dialog opens on posted vouchers
+    // with zero balances left out.
+    journal->setCurrentIndex(1);
+    zero->setChecked(false);
     connect(range, &QCheckBox::toggled, this, [this] { showDateMode(); });
     showDateMode();
 }

@@ -185,6 +185,7 @@ Rep_Ic_ProductRaw::Rep_Ic_ProductRaw()
                      {RangePairDecl(QStringLiteral("txtDate"), t("วันที่เอกสาร"), RangeKind::Date),
                       RangePairDecl(QStringLiteral("txtgroupid"), t("รหัสกลุ่มสินค้า")).codes(CodeKind::ProductGroup),
                       RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product)})) {
+    m_declared.emptyReport = true;
     addCheck(QStringLiteral("chkNewPage"), t("แสดง สินค้า/หน้า"), true);
     addCheck(QStringLiteral("chkMovementOnly"), t("เฉพาะที่มีการเคลื่อนไหว"), true);
 }
@@ -284,6 +285,7 @@ class StockListingDialog : public ReportDialog {
 public:
     explicit StockListingDialog(const StockListingDecl& d)
         : ReportDialog(DialogDecl(QString::fromLatin1(d.form), t(d.caption), listingPairs(d))), m_decl(d) {
+        m_declared.emptyReport = true;
         if (isAdjustment(d))
             addCombo(QStringLiteral("cboDoctype"), t("ประเภทปรับปรุง"), {t("+ ปรับปรุงเพิ่ม"), t("-  ปรับปรุงลด")});
         addChoice(QStringLiteral("optShow"), t("เรียงข้อมูล"), {t("วันที่เอกสาร"), t(d.otherOrder)});
@@ -376,6 +378,7 @@ CountReportDialog::CountReportDialog(bool sheets)
     : ReportDialog(DialogDecl(sheets ? QStringLiteral("Rep_Ic_Countstock_doc") : QStringLiteral("Rep_Ic_Countstock"),
                               sheets ? t("รายงาน - เอกสารตรวจนับสินค้า") : t("รายงาน - ตรวจนับสินค้า"), countPairs(sheets))),
       m_sheets(sheets) {
+    m_declared.emptyReport = true;
     if (!sheets) addChoice(QStringLiteral("optShow"), t("เรียงข้อมูล"), {t("วันที่เอกสาร"), t("รหัสคลัง")});
 }
 
@@ -426,6 +429,7 @@ Rep_Ic_TransferStock::Rep_Ic_TransferStock()
           {RangePairDecl(QStringLiteral("txtDate"), t("วันที่เอกสาร"), RangeKind::Date),
            RangePairDecl(QStringLiteral("txtDocno"), t("เลขที่เอกสาร")).find(docSearch(StockKind::StoreTransfer, 55, 1)),
            RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product)})) {
+    m_declared.emptyReport = true;
     addChoice(QStringLiteral("optShow"), t("เรียงข้อมูล"), {t("วันที่เอกสาร"), t("รหัสสินค้า")});
 }
 
@@ -463,6 +467,7 @@ Rep_Ic_Product::Rep_Ic_Product(const QString& form, const QString& caption)
           DialogDecl(form, caption,
                      {RangePairDecl(QStringLiteral("txtProductGroup"), t("รหัสกลุ่มสินค้า")).codes(CodeKind::ProductGroup),
                       RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product)})) {
+    m_declared.emptyReport = true;
     addCheck(QStringLiteral("chkGroupID"), t("แยกตามกลุ่มสินค้า"), false);
 }
 
@@ -537,7 +542,9 @@ StockLimitDialog::StockLimitDialog(bool over)
                               over ? t("รายงาน - สินค้าสูงกว่ายอดคงเหลือสูงสุด") : t("รายงาน - สินค้าต่ำกว่ายอดคงเหลือต่ำสุด"),
                               {RangePairDecl(QStringLiteral("txtDate"), t("ณ วันที่ "), RangeKind::AtDate),
                                RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product)})),
-      m_over(over) {}
+      m_over(over) {
+    m_declared.emptyReport = true;
+}
 
 ReportQuery StockLimitDialog::query(const ReportParams& p) const {
     return stockLimitQuery(gobjConnection().dialect(), p, m_over);
@@ -592,6 +599,7 @@ Rep_Ic_Movement::Rep_Ic_Movement()
                      {RangePairDecl(QStringLiteral("txtDate"), t("วันที่เอกสาร"), RangeKind::Date),
                       RangePairDecl(QStringLiteral("txtgroupid"), t("รหัสกลุ่มสินค้า")).codes(CodeKind::ProductGroup),
                       RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product)})) {
+    m_declared.emptyReport = true;
     addCheck(QStringLiteral("chkMovement"), t("เฉพาะที่มีการเคลื่อนไหว"), true);
 }
 

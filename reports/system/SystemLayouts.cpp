@@ -20,12 +20,24 @@ constexpr double kRow = ListingFrame::kRow;
 // A master list: one line per row under the frame's headings.
 class MasterList : public ListingFrame {
 public:
+    // `rangeCaption`: the range line names its codes so, where the dialog calls them otherwise.
     MasterList(const QString& name, const QString& title, const ReportParams& p, const QVector<Column>& columns,
-               const QString& countItem)
-        : ListingFrame(name, title, kSys, p) {
+               const QString& countItem, QString rangeCaption = QString())
+        : ListingFrame(name, title, kSys, p), m_rangeCaption(std::move(rangeCaption)) {
         setColumns(columns);
         setReportFooter(countItem);
     }
+
+protected:
+    QString rangeLine() const override {
+        if (m_rangeCaption.isEmpty()) return ListingFrame::rangeLine();
+        ReportParams named = m_params;
+        for (RangeValue& r : named.ranges) r.caption = m_rangeCaption;
+        return QStringLiteral("จาก ") + named.rangeText();
+    }
+
+private:
+    QString m_rangeCaption;
 };
 
 // Transport kinds with their rates: a group per kind; only rows with a rate count.
@@ -414,7 +426,7 @@ std::unique_ptr<Report> makeMasterList(const QString& name, const ReportParams& 
             name, t("รายงานข้อมูลสมุดรายวัน"), p,
             QVector<Column>{col("รหัสสมุด", "txtBookID", "bookid", 1500), col("ชื่อสมุด", "txtBookName", "bookname", 5000),
                             col("อักษรนำ", "txtprefix", "prefix", 1500), col("เลขที่ล่าสุด", "txtdocno", "docno", 2000)},
-            QStringLiteral("txtSumRec"));
+            QStringLiteral("txtSumRec"), t("รหัสสมุดรายวัน"));
     if (name == QLatin1String("Dsr_Sys_Transport")) return std::make_unique<TransportList>(p);
     if (name == QLatin1String("Dsr_Sys_VenderCode")) return std::make_unique<VenderCodeList>(p);
     return nullptr;

@@ -79,7 +79,10 @@ public:
                                   {RangePairDecl(QString::fromLatin1(d.pair), t(d.pairCaption))
                                        .names(QString::fromLatin1(d.label), d.nameKind)
                                        .codes(d.codes)})),
-          m_decl(d) {}
+          m_decl(d) {
+        // The inventory lists print empty where nothing matches.
+        m_declared.emptyReport = QLatin1String(d.form).startsWith(QLatin1String("Rep_Ic_"));
+    }
 
 protected:
     ReportQuery query(const ReportParams& p) const override {

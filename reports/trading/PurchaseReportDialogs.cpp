@@ -178,16 +178,29 @@ QVector<AnalysisDecl> declareAnalyses() {
         "SELECT docno,docdate,personid,personname,productid,productname,unitname,priceperunit,discount,vat,total,"
         "QtyOrder,QtyIn,RemainPo,rowitem From v_po_rep_remainpo");
     remain.fixedCondition = QStringLiteral("(RemainPo is not null) AND (iscancel=0)");
-    remain.columns = {
-        {"รหัสสินค้า", "txtProductID", "productid", 1300},  {"ชื่อสินค้า", "txtProductName", "productname", 2500},
-        {"รหัสผู้ขาย", "txtPersonID", "personid", 1100},    {"ชื่อผู้ขาย", "txtPersonName", "personname", 2000},
-        {"เลขที่เอกสาร", "txtdocno", "docno", 1100},       {"วันที่เอกสาร", "txtdocdate", "docdate", 950},
-        {"หน่วยนับ", "txtUnitName", "unitname", 700},      {"สั่ง", "txtQtyOrder", "QtyOrder", 900, true, true},
-        {"รับแล้ว", "txtQtyIn", "QtyIn", 900, true, true}, {"ค้างรับ", "txtRemainPo", "RemainPo", 900, true, true}};
-    remain.orders = {{"รหัสสินค้า", "Dsr_Po_Remain_Orderby_Product", "รายงาน สินค้าค้างรับ (เรียงตามสินค้า)", "productid",
-                      "productname", "ORDER BY productid,docdate,docno"},
-                     {"รหัสผู้ขาย", "Dsr_Po_Remain_Orderby_PersonID", "รายงาน สินค้าค้างรับ (เรียงตามรหัสผู้ขาย)", "personid",
-                      "personname", "ORDER BY personid,docdate,docno,productid"}};
+    // The group's key and name head it; the other party, the order's date and number and
+    // the quantities stand in the rows. An order's number and date print once in a row.
+    const auto pending = [](const AnalysisColumn& code, const AnalysisColumn& name) {
+        return QVector<AnalysisColumn>{code,
+                                       name,
+                                       {"วันที่ใบสั่งซื้อ", "txtdocdate", "docdate", 1000},
+                                       {"เลขที่ใบสั่งซื้อ", "txtdocno", "docno", 1100},
+                                       {"จำนวนสั่งซื้อ", "txtQtyOrder", "QtyOrder", 1100, true, true},
+                                       {"จำนวนรับ", "txtQtyIn", "QtyIn", 1100, true, true},
+                                       {"จำนวนค้างรับ", "txtRemainPo", "RemainPo", 1100, true, true},
+                                       {"หน่วยนับ", "txtUnitName", "unitname", 800}};
+    };
+    const AnalysisColumn productCode{"รหัสสินค้า", "txtProductID", "productid", 1100};
+    const AnalysisColumn productName{"ชื่อสินค้า", "txtProductName", "productname", 2800};
+    const AnalysisColumn supplierCode{"รหัสผู้ขาย", "txtPersonID", "personid", 1100};
+    const AnalysisColumn supplierName{"ชื่อผู้ขาย", "txtPersonName", "personname", 2800};
+    remain.columns = pending(supplierCode, supplierName);
+    remain.repeatsBlank = {QStringLiteral("docno"), QStringLiteral("docdate")};
+    remain.orders = {
+        {"รหัสสินค้า", "Dsr_Po_Remain_Orderby_Product", "รายงาน สินค้าค้างรับ (เรียงตามสินค้า)", "productid", "productname",
+         "ORDER BY productid,docdate,docno", nullptr, pending(supplierCode, supplierName)},
+        {"รหัสผู้ขาย", "Dsr_Po_Remain_Orderby_PersonID", "รายงาน สินค้าค้างรับ (เรียงตามรหัสผู้ขาย)", "personid", "personname",
+         "ORDER BY personid,docdate,docno,productid", nullptr, pending(productCode, productName)}};
     out << remain;
 
     AnalysisDecl last;
@@ -199,16 +212,29 @@ QVector<AnalysisDecl> declareAnalyses() {
     last.select = QStringLiteral(
         "SELECT docno,docdate,personid,personname,productid,productname,quantity,unitname,priceperunit,discount,total "
         "From v_po_lastprice");
-    last.columns = {
-        {"รหัสสินค้า", "txtProductID", "productid", 1300},  {"ชื่อสินค้า", "txtProductName", "productname", 2400},
-        {"รหัสผู้ขาย", "txtPersonID", "personid", 1100},    {"ชื่อผู้ขาย", "txtPersonName", "personname", 2000},
-        {"เลขที่เอกสาร", "txtdocno", "docno", 1100},       {"วันที่เอกสาร", "txtdocdate", "docdate", 950},
-        {"จำนวน", "txtquantity", "quantity", 800, true}, {"ราคา/หน่วย", "txtpriceperunit", "priceperunit", 900, true},
-        {"ส่วนลด", "txtdiscount", "discount", 700, true}, {"จำนวนเงิน", "txttotal", "total", 1000, true}};
+    // The document's date and number, the other party of the line and its figures; a
+    // document's number and date print once in a row, a zero quantity, price or discount
+    // prints blank.
+    const auto lines = [](const AnalysisColumn& code, const AnalysisColumn& name) {
+        return QVector<AnalysisColumn>{{"วันที่เอกสาร", "txtdocdate", "docdate", 950},
+                                       {"เลขที่เอกสาร", "txtdocno", "docno", 1100},
+                                       code,
+                                       name,
+                                       {"จำนวน", "txtquantity", "quantity", 900, true, false, true},
+                                       {"หน่วยนับ", "txtUnitName", "unitname", 800},
+                                       {"ราคา/หน่วย", "txtpriceperunit", "priceperunit", 1000, true, false, true},
+                                       {"ส่วนลด", "txtdiscount", "discount", 800, true, false, true},
+                                       {"จำนวนเงิน", "txttotal", "total", 1100, true}};
+    };
+    const AnalysisColumn narrowProductName{"ชื่อสินค้า", "txtProductName", "productname", 2300};
+    const AnalysisColumn narrowSupplierName{"ชื่อผู้ขาย", "txtPersonName", "personname", 2300};
+    last.columns = lines(supplierCode, narrowSupplierName);
+    last.repeatsBlank = {QStringLiteral("docno"), QStringLiteral("docdate")};
+    // Newest first within a group; the document number breaks ties of one day.
     last.orders = {{"รหัสผู้ขาย", "Dsr_Po_LastPrice_Orderby_PersonID", "", "personid", "personname",
-                    "ORDER BY personid,docdate DESC,docno DESC"},
+                    "ORDER BY personid,docdate DESC,docno DESC", nullptr, lines(productCode, narrowProductName)},
                    {"รหัสสินค้า", "Dsr_Po_LastPrice_Orderby_Product", "", "productid", "productname",
-                    "ORDER BY productid,docdate DESC,docno DESC"}};
+                    "ORDER BY productid,docdate DESC,docno DESC", nullptr, lines(supplierCode, narrowSupplierName)}};
     last.defaultOrder = 1;
     last.rowsPerGroup = "txtTopLevel";
     last.title = [](const AnalysisOrder& o, const ReportParams& p) {

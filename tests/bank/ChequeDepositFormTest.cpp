@@ -242,6 +242,39 @@ TEST_P(ChequeDepositFormTest, AFailedSaveKeepsTheTypedDeposit) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM tb_chq_depositchq_sub"), 4);
 }
 
+// The deposit has no paper form: no print button. The number the series gives is grey
+// with white text. The header's checks come before the lines': a repeated cheque waits
+// for the bank book.
+TEST_P(ChequeDepositFormTest, TheWindowShowsAndChecksItsHeaderFirst) {
+    frm_Chq_Cheque_Deposit* f = open();
+    EXPECT_FALSE(f->cmdPrintForm->isVisibleTo(f));
+    ASSERT_FALSE(f->txtDocno->isEnabled());
+    EXPECT_EQ(f->txtDocno->palette().color(QPalette::Base), QColor(128, 128, 128));
+    EXPECT_EQ(f->txtDocno->palette().color(QPalette::Text), QColor(255, 255, 255));
+    type(f->txtacc_id->box(), QStringLiteral("B1"));
+    f->cmdShow->click();
+    DocumentLines lines = f->Matrixpad1->lines();
+    ASSERT_GE(lines.size(), 2);
+    lines[1] = lines[0];
+    f->Matrixpad1->setLines(lines);
+    const struct {
+        const char* book;
+        const char* message;
+    } cases[] = {
+        {"", "ไม่มีการบันทึก เลขที่สมุดเงินฝาก"},
+        {"B9", "ไม่พบ เลขที่สมุดเงินฝาก [B9]"},
+        {"B1", "รายการเช็ครับ ลำดับที่ 2 ซ้ำ โปรดระบุใหม่ "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.book);
+        shown.clear();
+        f->txtacc_id->box()->setText(QString::fromLatin1(c.book));
+        EXPECT_FALSE(f->cmdSave_Click());
+        EXPECT_EQ(shownTexts(), QStringList{u8(c.message)});
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tb_chq_depositchq"), 0);
+}
+
 // Without the add right a new deposit is not saved, with the edit right alone too.
 TEST_P(ChequeDepositFormTest, ANewDepositNeedsTheAddRight) {
     grant(kRights, QStringLiteral("MED"));

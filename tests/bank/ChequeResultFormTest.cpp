@@ -191,6 +191,13 @@ TEST_P(ChequeResultFormTest, EveryKindListsSavesShowsChangesCopiesFindsPrintsAnd
         SCOPED_TRACE(k.windowName.toStdString());
         ChequeResultForm* f = open(c.kind);
         EXPECT_EQ(f->Label1->text(), k.title);
+        // The totals' captions: the kind's cheques, the fee, the net.
+        QStringList captions;
+        for (const QLabel* l : f->Matrixpad1->findChildren<QLabel*>()) captions << l->text();
+        for (const QString& caption : {k.amountCaption, u8("ค่าธรรมเนียม"), u8("ยอดสุทธิ")})
+            EXPECT_TRUE(captions.contains(caption)) << caption.toStdString();
+        EXPECT_EQ(k.amountCaption,
+                  c.kind == K::ReceivedCleared || c.kind == K::ReceivedReturned ? u8("เช็ครับ") : u8("เช็คจ่าย"));
         EXPECT_FALSE(f->txtDocno->isEnabled()) << "the series numbers the document";
         const QString number = f->txtDocno->text();
         ASSERT_FALSE(number.isEmpty());
@@ -258,6 +265,14 @@ TEST_P(ChequeResultFormTest, EveryKindListsSavesShowsChangesCopiesFindsPrintsAnd
         f->cmdFind->click();
         EXPECT_EQ(f->txtDocno->text(), number);
         EXPECT_EQ(shownLines(f), c.listed.mid(0, 1));
+        // Found again with a change typed and "No" to saving it: read again, the change gone.
+        const QString stored = f->txtDescription->text();
+        type(f->txtDescription, QStringLiteral("typed"));
+        ASSERT_TRUE(f->IsChanged());
+        answers.push_back(MsgAnswer::No);
+        f->cmdFind->click();
+        EXPECT_EQ(f->txtDescription->text(), stored);
+        EXPECT_FALSE(f->IsChanged());
         const QString pdf = tempPath() + QStringLiteral("/v.pdf");
         QFile::remove(pdf);
         ASSERT_TRUE(clickPrint(f, pdf)) << shownList() << noErrors();

@@ -17,11 +17,15 @@
 #include "support/MasterFormFixture.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
+#include "widgets/QuerySource.h"
 #include "widgets/TallyField.h"
+#include "widgets/frmSearch.h"
+#include "widgets/mFormUtil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -207,7 +211,7 @@ TEST_P(SettlementFormTest, ABillFillsItsDebtsAndIsHeldBySaving) {
         EXPECT_EQ(shownTexts(), QStringList{u8("ไม่พบข้อมูลตามเงื่อนไขที่ระบุ ..")}) << shownList();
         EXPECT_TRUE(f->Matrixpad1->lines().value(0).text(settleline::DocnoRef).isEmpty());
         shown.clear();
-        retype(f->txtHoldBill, QStringLiteral("B1"));
+        retype(f->txtHoldBill->Text1(), QStringLiteral("B1"));
         f->cmdHoldBill->click();
         EXPECT_EQ(f->Matrixpad1->lines().value(0).amount(settleline::Payment), dec("400"));
         EXPECT_EQ(f->Matrixpad1->lines().value(1).amount(settleline::Payment), dec("300"));  // 300 is open
@@ -217,7 +221,7 @@ TEST_P(SettlementFormTest, ABillFillsItsDebtsAndIsHeldBySaving) {
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, use_yn FROM %1 ORDER BY docno").arg(bill)),
                   (QStringList{u8("B1|Y"), u8("B2|N")}));
         f->cmdFirst->click();
-        EXPECT_EQ(f->txtHoldBill->text(), QStringLiteral("B1"));
+        EXPECT_EQ(f->txtHoldBill->Text(), QStringLiteral("B1"));
         answers.push_back(MsgAnswer::Yes);
         f->cmdDelete->click();
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM %1").arg(QLatin1String(c.header))), QStringList{});
@@ -309,6 +313,7 @@ TEST_P(SettlementFormTest, TheVatPageDiscountPercentRemarksAndF9AreStoredAndShow
         EXPECT_EQ(f->txtGrandTotal->Value(), dec("1170"));
         type(f->txtRemark[0], u8("ชำระครบ"));
         type(f->txtTaxno, QStringLiteral("T-1"));
+        f->txtTaxdate->setText(QStringLiteral("01/03/2567"));  // a tax invoice of services has its own date
         f->txtpay_chash->setFocus();
         QTest::keyClick(f->txtpay_chash, Qt::Key_F9);
         EXPECT_EQ(f->txtpay_chash->Value(), dec("1170"));
@@ -523,5 +528,224 @@ TEST_P(SettlementFormTest, TheLedgerPageIsWhatTheReceiptStages) {
 }
 
 }  // namespace
+
+// The header as each side's window draws it: the captions, the withholding person type
+// stored and shown, the bill box a look-up of the person's open bills, the lines emptied
+// when the person or the bill changes, the tax invoice following the number and date
+// typed, and the first box of a new settlement.
+TEST_P(SettlementFormTest, TheHeaderBoxesReactAsEachSideDrawsThem) {
+    exec("UPDATE tb_sal_constant SET docnosimilar = 1");
+    exec("INSERT INTO tb_ar_person (id, name) VALUES ('P2', 'two')");
+    exec("INSERT INTO tb_ap_person (id, name) VALUES ('P2', 'two')");
+    const struct {
+        Side side;
+        QStringList captions;
+        const char* noPerson;
+        const char* billTitle;
+        bool dateAlways;  // the tax date follows the date whatever the product type
+    } cases[] = {
+        {Side::Sales,
+         {u8("เลขที่ใบกำกับ"), u8("ใบวางบิล"), u8("วันที่ตั้งหนี้"), u8("ยอดรวมทั้งสิ้น"), u8("ภาษีถูกหัก ณ  ที่จ่าย"), u8("ค่าใช้จ่ายอื่น ๆ")},
+         "โปรดระบุรหัสลูกหนี้..",
+         "ค้นหา รายการใบวางบิล..",
+         false},
+        {Side::Purchase,
+         {u8("เลขที่ใบกำกับ"), u8("ใบรับวางบิล"), u8("วันที่ตั้งหนี้"), u8("ยอดรวมทั้งสิ้น"), u8("ภาษีหัก ณ  ที่จ่าย"), u8("ค่าใช้จ่ายอื่น ๆ")},
+         "โปรดระบุรหัสเจ้าหนี้..",
+         "ค้นหา รายการรับใบวางบิล..",
+         true},
+    };
+    for (const auto& c : cases) {
+        const SideCase& sc = kSides[c.side == Side::Sales ? 0 : 1];
+        SCOPED_TRACE(sc.rights);
+        const QString bill = debtTablePrefix(c.side) + u8("bill");
+        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate, personid, amount, use_yn) VALUES "
+                                    "('B1', '2024-02-01', 'P1', 500, 'N'), ('B9', '2024-02-01', 'P2', 700, 'N')")
+                         .arg(bill));
+        auto* f = open(sc);
+        QStringList captions;
+        for (const QLabel* l : f->findChildren<QLabel*>()) captions << l->text();
+        for (const QString& caption : c.captions) EXPECT_TRUE(captions.contains(caption)) << caption.toStdString();
+        QStringList types;
+        for (int i = 0; i < f->cboTaxType->count(); ++i) types << f->cboTaxType->itemText(i);
+        EXPECT_EQ(types, (QStringList{u8("-- ระบุประเภท --"), u8("นิติบุคคล"), u8("บุคคลธรรมดา")}));
+        // A numbered payment starts at its supplier, a receipt at its date.
+        QWidget* first = c.side == Side::Purchase ? static_cast<QWidget*>(f->txtPersonid->box()) : f->txtDocdate;
+        EXPECT_TRUE(first->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == first);
+
+        // No person: the bill search says so and opens nothing.
+        f->txtHoldBill->Text1()->setFocus();
+        QTest::keyClick(f->txtHoldBill->Text1(), Qt::Key_F7);
+        EXPECT_EQ(shownTexts(), QStringList{u8(c.noPerson)});
+        EXPECT_TRUE(searchTitles.isEmpty());
+        shown.clear();
+
+        fillHeader(f);
+        // The person's open bills only; the one picked comes into the box.
+        int offered = -1;
+        pickInSearch(0, QStringLiteral("B1"));
+        const auto pick = gfnSearchWindowHook;
+        gfnSearchWindowHook = [&](frmSearch& w) {
+            offered = w.Adodc1->RecordCount();
+            pick(w);
+        };
+        f->txtHoldBill->Text1()->setFocus();
+        QTest::keyClick(f->txtHoldBill->Text1(), Qt::Key_F7);
+        EXPECT_EQ(searchTitles, QStringList{u8(c.billTitle)});
+        EXPECT_EQ(offered, 1);
+        EXPECT_EQ(f->txtHoldBill->Text(), QStringLiteral("B1"));
+        gfnSearchWindowHook = nullptr;
+
+        // Another bill or person empties the lines, and the totals follow them.
+        for (const auto& [box, text] : {std::pair{f->txtHoldBill, QStringLiteral("B2")},
+                                        std::pair{f->txtPersonid->box(), QStringLiteral("P2")}}) {
+            f->cmdShowlist->click();
+            ASSERT_EQ(f->txttotal->Value(), dec("1300"));
+            box->setText(text);
+            EXPECT_TRUE(f->Matrixpad1->lines().value(0).text(settleline::DocnoRef).isEmpty());
+            EXPECT_EQ(f->txttotal->Value(), Decimal());
+            EXPECT_EQ(f->txtGrandTotal->Value(), Decimal());
+            box->setText(box == f->txtHoldBill ? QString() : QStringLiteral("P1"));
+        }
+        EXPECT_TRUE(shown.empty()) << shownList();
+
+        // Goods: the tax date follows the date on a payment only.
+        f->txtDocdate->setText(QStringLiteral("05/03/2567"));
+        EXPECT_EQ(f->txtTaxdate->Text() == QStringLiteral("05/03/2567"), c.dateAlways);
+        // Services, numbered as receipts: the receipt's tax number and date follow too.
+        f->cboProductType->setCurrentIndex(1);
+        f->txtDocno->setText(QStringLiteral("RC-777"));
+        f->txtDocdate->setText(QStringLiteral("06/03/2567"));
+        EXPECT_EQ(f->txtTaxno->text() == QStringLiteral("RC-777"), c.side == Side::Sales);
+        EXPECT_EQ(f->txtTaxdate->Text(), QStringLiteral("06/03/2567"));
+
+        // The person type is stored and shown again.
+        f->cboProductType->setCurrentIndex(0);
+        f->txtDocno->setText(QStringLiteral("RC-001"));
+        f->cmdShowlist->click();
+        f->cboTaxType->setCurrentIndex(2);
+        type(f->txtpay_chash, QStringLiteral("1300"));
+        f->cmdSave->click();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT taxtype FROM %1").arg(QLatin1String(sc.header))), QStringList{u8("2")});
+        f->cmdFirst->click();
+        EXPECT_EQ(f->cboTaxType->currentIndex(), 2);
+        searchTitles.clear();
+        shown.clear();
+    }
+}
+
+// A services receipt or payment with a tax number and no tax date is refused on the VAT
+// page; a goods one needs none.
+TEST_P(SettlementFormTest, ATaxNumberWithoutItsDateIsRefusedForServices) {
+    for (const SideCase& c : kSides) {
+        SCOPED_TRACE(c.rights);
+        for (const int productType : {1, 0}) {
+            auto* f = open(c);
+            fillHeader(f);
+            f->cmdShowlist->click();
+            f->cboProductType->setCurrentIndex(productType);
+            f->SSTab2->setCurrentIndex(0);
+            f->txtTaxno->setText(QStringLiteral("T-9"));
+            f->txtTaxdate->setText(QString());
+            type(f->txtpay_chash, QStringLiteral("1300"));
+            f->cmdSave->click();
+            if (productType == 1) {
+                EXPECT_EQ(shownTexts(), QStringList{u8("ไม่มีการบันทึก วันที่ใบกำกับ")});
+                EXPECT_EQ(f->SSTab2->currentIndex(), 1);
+                EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM %1").arg(QLatin1String(c.header))), QStringList{});
+                answers.push_back(MsgAnswer::No);
+            } else {
+                EXPECT_TRUE(shown.empty()) << shownList();
+                EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM %1").arg(QLatin1String(c.header))),
+                          QStringList{u8("RC-001")});
+            }
+            shown.clear();
+        }
+    }
+}
+
+// A settlement whose cheque was deposited, cleared or returned is refused before the
+// delete question; deleting the last settlement shows the one before it.
+TEST_P(SettlementFormTest, TheChequeRefusalComesBeforeTheDeleteQuestion) {
+    const struct {
+        Side side;
+        const char* freeze;
+        const char* refused;
+    } cases[] = {
+        {Side::Sales, "UPDATE tb_chq_chequetrans SET depositchq = 'Y'", "ได้มีการนำฝากเช็คแล้ว ไม่อนุญาติให้ทำการลบข้อมูล .."},
+        {Side::Sales, "UPDATE tb_chq_chequetrans SET chqstatus = 'P'",
+         "ได้มีการปรับปรุงสถานะเช็คแล้ว ไม่อนุญาติให้ทำการลบข้อมูล .."},
+        {Side::Purchase, "UPDATE tb_chq_chequetrans SET chqstatus = 'P'",
+         "ได้มีการปรับปรุงสถานะเช็คแล้ว ไม่อนุญาติให้ทำการลบข้อมูล .."},
+    };
+    for (const auto& c : cases) {
+        const SideCase& sc = kSides[c.side == Side::Sales ? 0 : 1];
+        SCOPED_TRACE(c.freeze);
+        auto* f = open(sc);
+        for (int i = 0; i < 2; ++i) {
+            fillHeader(f);
+            f->cmdShowlist->click();
+            typeCell(f->Matrixpad1->grid, 1, settleline::Payment + 1, QStringLiteral("300"));
+            type(f->txtpay_chash, f->txtGrandTotal->Value().toString(2));
+            f->cmdSave->click();
+            ASSERT_TRUE(shown.empty()) << shownList();
+        }
+        const QStringList saved =
+            rowsOf(QStringLiteral("SELECT docno FROM %1 ORDER BY docno").arg(QLatin1String(sc.header)));
+        ASSERT_EQ(saved.size(), 2);
+        // The second settlement's cheque, as its own save would have written it.
+        const SettlementKind& k = settlementKind(c.side);
+        conn.Execute(QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, rowitem, inout, "
+                                    "personid, bankid, chqno, amount, chqpayment, depositchq, chqstatus) VALUES "
+                                    "(?, ?, ?, 1, ?, 'P1', 'BBL', '0001', 10, 10, 'N', 'W')"),
+                     {k.module, k.postingKind, saved[1], c.side == Side::Sales ? u8("I") : u8("O")});
+        conn.Execute(u8(c.freeze));
+        f->cmdLast->click();
+        ASSERT_EQ(f->txtDocno->text(), saved[1]);
+        f->cmdDelete->click();  // no question asked: the fixture fails on one not answered
+        EXPECT_EQ(shownTexts(), QStringList{u8(c.refused)});
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM %1 ORDER BY docno").arg(QLatin1String(sc.header))), saved);
+        shown.clear();
+        exec("DELETE FROM tb_chq_chequetrans");
+        answers.push_back(MsgAnswer::Yes);
+        f->cmdDelete->click();
+        EXPECT_EQ(shownTexts(), QStringList{uf_get_msgtext(0)});
+        EXPECT_EQ(f->txtDocno->text(), saved[0]);
+        EXPECT_FALSE(f->IsAddNew());
+        answers.push_back(MsgAnswer::Yes);
+        f->cmdDelete->click();
+        EXPECT_TRUE(f->IsAddNew());  // none left: a new one
+        shown.clear();
+        answers.clear();
+    }
+}
+
+// "ปิด" in the selection asks first: No keeps the dialog and its ticks, Yes leaves the
+// lines as they were.
+TEST_P(SettlementFormTest, ClosingTheSelectionAsksFirst) {
+    for (const SideCase& c : kSides) {
+        SCOPED_TRACE(c.rights);
+        auto* f = open(c);
+        fillHeader(f);
+        f->cmdAr_remain->click();
+        QPointer<OpenDebtDialog> d = f->findChild<OpenDebtDialog*>();
+        ASSERT_NE(d, nullptr);
+        d->ListView1->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        answers.push_back(MsgAnswer::No);
+        d->cmdClose->click();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, u8("คุณต้องการยกเลิก การเลือกรายการใช่หรือไม่ ?"));
+        EXPECT_EQ(shown[0].buttons, MsgStyle::YesNo + MsgStyle::Information + MsgStyle::DefaultButton2);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->ListView1->topLevelItem(0)->checkState(0), Qt::Checked);
+        answers.push_back(MsgAnswer::Yes);
+        d->cmdClose->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(!d || !d->isVisible());  // closed, and let go
+        EXPECT_TRUE(f->Matrixpad1->lines().value(0).text(settleline::DocnoRef).isEmpty());
+        shown.clear();
+    }
+}
 
 INSTANTIATE_DB_TEST(SettlementFormTest);

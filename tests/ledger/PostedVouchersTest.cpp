@@ -30,6 +30,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <atomic>
@@ -596,6 +597,73 @@ TEST_P(PostedVouchersTest, TheLaterCancelOfTwoWorkstationsIsRefused) {
     EXPECT_EQ(shownTexts().last(), noLongerPostedText(QStringLiteral("JV"), QStringLiteral("A1")));
     EXPECT_TRUE(rowsOf(QStringLiteral("SELECT docno FROM tb_gl_cancel")).isEmpty());
     EXPECT_EQ(postgl(QStringLiteral("JV"), QStringLiteral("A1")), 0);
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// The real reason dialog: closed by Cancel, Esc or its close box it cancels nothing; OK
+// cancels with the reason. A book code holding a comma is not reached by the find (the form
+// stays, saying nothing) but is by the moves, and is cancelled by its own key.
+TEST_P(PostedVouchersTest, TheReasonDialogClosedWithoutOkCancelsNothing) {
+    posted(QStringLiteral("J,V"), QStringLiteral("C1"), {2024, 3, 1}, {{"1100", "5", "0"}, {"4100", "0", "5"}});
+    posted(QStringLiteral("JV"), QStringLiteral("Z9"), {2024, 3, 2}, {{"1100", "1", "0"}, {"4100", "0", "1"}});
+    auto* f = openForm<frm_Gl_Trans_P>();
+    // The find of a book code holding a comma leaves the voucher shown, without a message.
+    ASSERT_EQ(f->LoadedKeyValues(), (QVariantList{QStringLiteral("JV"), QStringLiteral("Z9")}));
+    pickInSearch(1, QStringLiteral("C1"));
+    f->cmdFind->click();
+    EXPECT_EQ(f->LoadedKeyValues(), (QVariantList{QStringLiteral("JV"), QStringLiteral("Z9")}));
+    EXPECT_TRUE(shown.empty()) << shownList();
+    f->cmdFirst->click();
+    ASSERT_EQ(f->LoadedKeyValues(), (QVariantList{QStringLiteral("J,V"), QStringLiteral("C1")}));
+    EXPECT_EQ(f->grd_Post2gl->totalDebit(), D("5"));
+
+    enum class Close { Cancel, Escape, CloseBox, Ok };
+    QString titleSeen;
+    const auto closeBy = [&](Close how) {
+        frm_Gl_DescCancel::ask = [&, how](QWidget* owner) {
+            QTimer::singleShot(0, [&, how] {
+                auto* d = qobject_cast<frm_Gl_DescCancel*>(QApplication::activeModalWidget());
+                if (!d) return;
+                titleSeen = d->windowTitle();
+                d->txtDescription->setPlainText(QStringLiteral(" typed "));
+                switch (how) {
+                    case Close::Cancel:
+                        d->cmdCancel->click();
+                        break;
+                    case Close::Escape: {
+                        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                        QApplication::sendEvent(d, &esc);
+                        break;
+                    }
+                    case Close::CloseBox:
+                        d->close();
+                        break;
+                    case Close::Ok:
+                        d->cmdOk->click();
+                        break;
+                }
+            });
+            return frm_Gl_DescCancel::askModally(owner);
+        };
+    };
+    for (Close how : {Close::Cancel, Close::Escape, Close::CloseBox}) {
+        SCOPED_TRACE(int(how));
+        titleSeen.clear();
+        closeBy(how);
+        answers.push_back(MsgAnswer::Yes);
+        f->cmdDelete->click();
+        EXPECT_EQ(titleSeen, u8("สาเหตุยกเลิก"));
+        EXPECT_EQ(postgl(QStringLiteral("J,V"), QStringLiteral("C1")), 1);
+        EXPECT_TRUE(rowsOf(QStringLiteral("SELECT docno FROM tb_gl_cancel")).isEmpty());
+        EXPECT_EQ(f->LoadedKeyValues().value(0), QStringLiteral("J,V"));
+    }
+    closeBy(Close::Ok);
+    answers.push_back(MsgAnswer::Yes);
+    f->cmdDelete->click();
+    EXPECT_EQ(postgl(QStringLiteral("J,V"), QStringLiteral("C1")), 0);
+    EXPECT_EQ(postgl(QStringLiteral("JV"), QStringLiteral("Z9")), 1);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT bookid, docno, desccancel FROM tb_gl_cancel")),
+              QStringList{QStringLiteral("J,V|C1|typed")});
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 

@@ -533,6 +533,15 @@ TEST_P(JournalVoucherTest, TabsBothWaysAreKeptAndShownAgain) {
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT inout, chqstatus FROM tb_chq_chequetrans ORDER BY inout")),
               (QStringList{QStringLiteral("I|X"), QStringLiteral("O|P")}));
     f->cmdFirst->click();
+    // A first cheque with no state shows none; the tab without it keeps its own.
+    conn.Execute(QStringLiteral("UPDATE tb_chq_chequetrans SET chqstatus = NULL WHERE inout = 'I'"));
+    f->cmdRefresh->click();
+    f->cmdFirst->click();
+    EXPECT_EQ(f->cboStatusChqIn->currentIndex(), -1);
+    EXPECT_EQ(f->cboStatusChqOut->currentIndex(), 1);
+    conn.Execute(QStringLiteral("UPDATE tb_chq_chequetrans SET chqstatus = 'X' WHERE inout = 'I'"));
+    f->cmdRefresh->click();
+    f->cmdFirst->click();
 
     // A delete that fails on the lines leaves the voucher and every tab's rows as they were.
     if (isPg()) {

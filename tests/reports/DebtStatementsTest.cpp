@@ -273,6 +273,14 @@ TEST_P(DebtStatementsTest, AgeingByDebtTakesEachDebtByIdentityAsAtItsDate) {
     EXPECT_EQ(texts(QStringLiteral("lblInterval4")), (QStringList{u8("101 - 120 วัน")}));
 }
 
+// On one date the ageing lists a person's increases and decreases before the creations,
+// whatever their numbers.
+TEST_P(DebtStatementsTest, AgeingListsADaysAdjustmentsBeforeItsCreations) {
+    adjustment("AR", "DN", "Z3", "C3", "+", "50", "2024-01-01", "2024-01-01");
+    const QStringList numbers = balances("Rep_Ar_AnalysisAge", QDate(2024, 6, 30), 0, "txtDocNo");
+    EXPECT_EQ(numbers.mid(numbers.indexOf(QStringLiteral("Z3"))), (QStringList{"Z3", "Z1", "Z2"}));
+}
+
 TEST_P(DebtStatementsTest, AnImpossibleDateRunsNothing) {
     openAt("Rep_Ar_AnalysisAge", QDate(2024, 6, 30), 0);
     dialog->dateBox(QStringLiteral("txtDocdate"), 0)->setText(QStringLiteral("31/02/2567"));

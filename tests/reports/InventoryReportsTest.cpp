@@ -250,6 +250,41 @@ TEST_P(InventoryReportsTest, OverAndUnderStockCompareTheStockAsAtTheDateWithTheL
 // The under-stock report's three output buttons want its as-at date before anything else:
 // without one they say so, run nothing and leave the output choice as it was; the
 // over-stock report refuses a date that is none as every report does.
+// Where nothing matches, an inventory report prints empty: its title and headings, a count
+// of 0 where it counts, no message.
+TEST_P(InventoryReportsTest, AReportWithoutRowsPrintsEmptyWithoutAMessage) {
+    const struct {
+        const char* form;
+        const char* pair;
+    } cases[] = {
+        {"Rep_Ic_Unit", "txtUnitID"},          {"Rep_Ic_Store", "txtstoreid"},
+        {"Rep_Ic_Product", "txtProductID"},    {"Rep_Ic_Trans", "txtProductID"},
+        {"Rep_Ic_Countstock", "txtProductID"}, {"Rep_Ic_TransferStock", "txtProductID"},
+        {"Rep_Ic_Movement", "txtProductID"},   {"Rep_Ic_ProductRaw", "txtProductID"},
+        {"Rep_Ic_OverStock", "txtProductID"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        open(QString::fromLatin1(c.form));
+        ASSERT_TRUE(dialog->codeBox(QLatin1String(c.pair), 0)) << c.pair;
+        setRange(QLatin1String(c.pair), QStringLiteral("ZZZZ8"), QStringLiteral("ZZZZ9"));
+        for (int i = 0; i < 2; ++i)
+            if (DateBox* box = dialog->dateBox(QStringLiteral("txtDate"), i); box && box->IsEmpty())
+                box->setDate(QDate(2024, 12, 31));
+        prompts.clear();
+        shown = ReportDocument();
+        dialog->cmdP2Screen->click();
+        EXPECT_TRUE(dialog->lastRunDone()) << errorTexts.join(u'|').toStdString();
+        EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
+        EXPECT_GE(shown.pageCount(), 1);
+        EXPECT_FALSE(texts(QStringLiteral("Text12")).isEmpty() && texts(QStringLiteral("txtHeadReport")).isEmpty());
+        const QStringList count = texts(QStringLiteral("txtCount_Grand"));
+        if (!count.isEmpty()) {
+            EXPECT_EQ(count, QStringList{QStringLiteral("0")});
+        }
+    }
+}
+
 TEST_P(InventoryReportsTest, TheUnderStockButtonsAskForTheDateBeforeAnyOutput) {
     const QString ask = u8("โปรดคำนวนยอดคงเหลือ ก่อนออกรายงาน..");
     int fileAsked = 0;

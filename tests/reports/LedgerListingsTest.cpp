@@ -280,6 +280,8 @@ TEST_P(LedgerListingsTest, JournalBooksListInTheirRange) {
     setRange(QStringLiteral("txtBookID"), QStringLiteral("JV"), QString());
     preview();
     EXPECT_EQ(texts("txtBookName"), QStringList{u8("สมุดรายวันทั่วไป")});
+    // The range line names the journal books' codes.
+    EXPECT_EQ(texts("labBetCode").value(0), u8("จาก  รหัสสมุดรายวัน ตั้งแต่ JV"));
 }
 
 TEST_P(LedgerListingsTest, ChartListsEachTypeIndentedAndCounted) {

@@ -1,17 +1,21 @@
 // The pattern listings and the purchase and sales tax registers from their dialogs
 // through the layouts, on both engines, over the small ledger of LedgerReportFixture
 // with patterns of each kind and tax rows of both sides.
+#include "reportengine/ReportOutput.h"
 #include "support/LedgerReportFixture.h"
 #include "support/PdfText.h"
 #include "widgets/modCommonDlg.h"
 
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
+#include <QtMath>
 
 using namespace rpt;
 
@@ -121,6 +125,51 @@ TEST_P(LedgerRegistersTest, VoucherPatternsAndTemplatesListEachBlockWithItsSides
     dialog->cmdP2Screen->click();
     EXPECT_EQ(prompts, QStringList{u8("ไม่พบข้อมูลตามที่ระบุ..")});
     EXPECT_TRUE(errorTexts.isEmpty());
+}
+
+// The allocation flag prints as a check box: a square, crossed when the flag is set, before
+// its caption; the PDF holds the caption without the text mark, the text file keeps the mark.
+TEST_P(LedgerRegistersTest, TheAllocationFlagPrintsAsACheckBox) {
+    exec(
+        "INSERT INTO tb_gl_pattern (patternid, patternname, allowcate, bookid) VALUES ('P01', 'A', 1, 'JV'), "
+        "('P02', 'B', 0, 'JV')");
+    exec(
+        "INSERT INTO tb_gl_pattern_sub (patternid, accno, depid, projectid, amountdr, amountcr, rowitem) VALUES "
+        "('P01', '5100', '-', '-', 60, 0, 1), ('P02', '1110', '-', '-', 0, 100, 1)");
+    open(QStringLiteral("Rep_Gl_Pattern"));
+    preview();
+    const QVector<DrawOp> boxes = shown.opsOf(QStringLiteral("chkAllowcate"));
+    ASSERT_EQ(boxes.size(), 2);
+    QImage image(qCeil(shown.pageWidth / 10), qCeil(shown.pageHeight / 10), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.scale(0.1, 0.1);
+        renderPage(painter, shown, 0);
+    }
+    // Dark pixels near a point given in twips.
+    const auto inked = [&](double x, double y) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (qGray(image.pixel(qRound(x / 10) + dx, qRound(y / 10) + dy)) < 128) return true;
+        return false;
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const DrawOp& op = boxes[i];
+        EXPECT_TRUE(op.check);
+        const double side = qMin(op.rect.height(), op.font.pt * 20 * 0.8);
+        const double left = op.rect.left() + 20, top = op.rect.top() + (op.rect.height() - side) / 2;
+        EXPECT_TRUE(inked(left, top + side / 2));                   // the square's left side
+        EXPECT_TRUE(inked(left + side, top + side / 2));            // and its right side
+        EXPECT_EQ(inked(left + side / 2, top + side / 2), i == 0);  // crossed when allocated
+    }
+    const QString base = QDir(tempPath()).filePath(QStringLiteral("patterns"));
+    writePdf(shown, base + QStringLiteral(".pdf"));
+    const QString pdf = pdfText(base + QStringLiteral(".pdf"));
+    EXPECT_TRUE(pdf.contains(bare(u8("จัดสรรตามเปอร์เซ็นต์")))) << pdf.toStdString();
+    EXPECT_FALSE(pdf.contains(QStringLiteral("[X]"))) << pdf.toStdString();
+    EXPECT_TRUE(documentText(shown).contains(u8("[X] จัดสรรตามเปอร์เซ็นต์")));
 }
 
 TEST_P(LedgerRegistersTest, JournalPatternsListTheirLinesInOrderWithTheSideThatCarriesAnAmount) {

@@ -7,6 +7,8 @@
 #include "widgets/QuerySource.h"
 #include "widgets/frmSearch.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -171,6 +173,33 @@ TEST_P(LedgerReportsTest, StatementsSplitBalancesAndCloseWithTheirDifference) {
         EXPECT_TRUE(texts(QString::fromLatin1(blank)).isEmpty()) << blank;
     EXPECT_EQ(only("txtGrandPl_Cr"), QStringLiteral("0.00"));
     EXPECT_EQ(only("txtGrandBl_Cr"), QStringLiteral("1,700.50"));
+}
+
+// The statements keep only their date mode from the last run: each opens on posted
+// vouchers with zero balances left out; an as-at run needs its date.
+TEST_P(LedgerReportsTest, StatementsOpenOnPostedVouchersAndNeedTheirAsAtDate) {
+    for (const char* name : {"Rep_Gl_WorkSheet", "Rep_Gl_Balance", "Rep_Gl_Profit_Lost"}) {
+        SCOPED_TRACE(name);
+        open(QString::fromLatin1(name));
+        combo("cboTrans", 2);
+        check("chkMovement", true);
+        check("chkRangDate", true);
+        dates(QStringLiteral("txtDate"), QDate(2024, 1, 1), QDate(2024, 6, 30));
+        preview();
+        open(QString::fromLatin1(name));
+        EXPECT_EQ(static_cast<QComboBox*>(dialog->option(QStringLiteral("cboTrans")))->currentText(),
+                  u8("รายวันหลังผ่าน"));
+        EXPECT_FALSE(static_cast<QCheckBox*>(dialog->option(QStringLiteral("chkMovement")))->isChecked());
+        EXPECT_TRUE(static_cast<QCheckBox*>(dialog->option(QStringLiteral("chkRangDate")))->isChecked());
+        check("chkRangDate", false);
+        dialog->dateBox(QStringLiteral("txtAtDate"), 0)->setText(QString());
+        prompts.clear();
+        dialog->cmdP2Screen->click();
+        EXPECT_FALSE(dialog->lastRunDone());
+        EXPECT_EQ(prompts, QStringList{u8("ไม่มีการระบุ ณ วันที่")});
+        dialog->dateBox(QStringLiteral("txtAtDate"), 0)->setDate(QDate(2024, 6, 30));
+        preview();
+    }
 }
 
 TEST_P(LedgerReportsTest, AccountMovementTickedIsTheClearFormPlusTheChartsStillAccounts) {

@@ -535,6 +535,109 @@ TEST_P(PurchaseReportsTest, LastPricesListTheNewestPurchasesOfEachGroup) {
     EXPECT_EQ(texts(QStringLiteral("txtGroupKey")), (QStringList{"V1", "V2"}));
 }
 
+// The pending receipts and the last prices by each order: the headings left to right, the
+// rows under their group, a document's number and date blank where they repeat the row
+// before in the group, a zero quantity, price or discount blank, figures in "#,##0.00".
+TEST_P(PurchaseReportsTest, PendingReceiptsAndLastPricesLayTheirColumnsOutByOrder) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname, groupid) VALUES ('P3', ?, 'G1')"),
+                 {u8("สินค้าสาม")});
+    conn.Execute(QStringLiteral("INSERT INTO tb_pur_purchase_sheet (docno, docdate, personid) VALUES ('PO5', ?, 'V1')"),
+                 {QDate(2024, 1, 4)});
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_pur_purchase_sheet_sub (docno, productid, productname, quantity, "
+                       "priceperunit, discount, total, unit, rowitem) VALUES ('PO5', 'P1', 'A', 2, 10, 0, 20, "
+                       "'U1', 1), ('PO5', 'P3', 'C', 1234.5, 10, 0, 12345, 'U1', 2)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_pur_purchase_cash_sub (docno, productid, productname, storeid, "
+                       "quantity, priceperunit, discount, total, unit, rowitem) VALUES ('PC2', 'P3', 'C', "
+                       "'S', 1, 0, 0, 0, 'U1', 2)"));
+    struct Case {
+        const char* form;
+        int order;
+        const char* layout;
+        QStringList items;
+        QStringList headings;
+        QStringList docnos;
+        QList<bool> datesShown;
+        const char* figureItem;
+        QStringList figures;
+    };
+    const Case cases[] = {
+        {"Rep_Po_Remain",
+         1,
+         "Dsr_Po_Remain_Orderby_PersonID",
+         {"lbltxtProductID", "lbltxtProductName", "lbltxtdocdate", "lbltxtdocno", "lbltxtQtyOrder", "lbltxtQtyIn",
+          "lbltxtRemainPo", "lbltxtUnitName"},
+         {u8("รหัสสินค้า"), u8("ชื่อสินค้า"), u8("วันที่ใบสั่งซื้อ"), u8("เลขที่ใบสั่งซื้อ"), u8("จำนวนสั่งซื้อ"), u8("จำนวนรับ"),
+          u8("จำนวนค้างรับ"), u8("หน่วยนับ")},
+         {"PO3", "PO5", ""},
+         {true, false, false},
+         "txtQtyOrder",
+         {"3.00", "2.00", "1,234.50"}},
+        {"Rep_Po_Remain",
+         0,
+         "Dsr_Po_Remain_Orderby_Product",
+         {"lbltxtPersonID", "lbltxtPersonName", "lbltxtdocdate", "lbltxtdocno", "lbltxtQtyOrder", "lbltxtQtyIn",
+          "lbltxtRemainPo", "lbltxtUnitName"},
+         {u8("รหัสผู้ขาย"), u8("ชื่อผู้ขาย"), u8("วันที่ใบสั่งซื้อ"), u8("เลขที่ใบสั่งซื้อ"), u8("จำนวนสั่งซื้อ"), u8("จำนวนรับ"),
+          u8("จำนวนค้างรับ"), u8("หน่วยนับ")},
+         {"PO5", "PO3", "PO5"},  // a new group shows its first row whole
+         {true, true, true},
+         "txtQtyOrder",
+         {"2.00", "3.00", "1,234.50"}},
+        {"Rep_Po_LastPrice",
+         1,
+         "Dsr_Po_LastPrice_Orderby_Product",
+         {"lbltxtdocdate", "lbltxtdocno", "lbltxtPersonID", "lbltxtPersonName", "lbltxtquantity", "lbltxtUnitName",
+          "lbltxtpriceperunit", "lbltxtdiscount", "lbltxttotal"},
+         {u8("วันที่เอกสาร"), u8("เลขที่เอกสาร"), u8("รหัสผู้ขาย"), u8("ชื่อผู้ขาย"), u8("จำนวน"), u8("หน่วยนับ"), u8("ราคา/หน่วย"),
+          u8("ส่วนลด"), u8("จำนวนเงิน")},
+         {"PD1", "PC2", "PC1", "PC3", "PC1", "PD2", "PC2"},
+         {true, true, false, true, true, true, true},
+         "txtpriceperunit",
+         {"250.00", "500.00", "300.00", "200.00", "390.00", "300.00", ""}},
+        {"Rep_Po_LastPrice",
+         0,
+         "Dsr_Po_LastPrice_Orderby_PersonID",
+         {"lbltxtdocdate", "lbltxtdocno", "lbltxtProductID", "lbltxtProductName", "lbltxtquantity", "lbltxtUnitName",
+          "lbltxtpriceperunit", "lbltxtdiscount", "lbltxttotal"},
+         {u8("วันที่เอกสาร"), u8("เลขที่เอกสาร"), u8("รหัสสินค้า"), u8("ชื่อสินค้า"), u8("จำนวน"), u8("หน่วยนับ"), u8("ราคา/หน่วย"),
+          u8("ส่วนลด"), u8("จำนวนเงิน")},
+         {"PC3", "PC1", "", "PD2", "PD1", "PC2", ""},
+         {true, true, false, true, true, true, false},
+         "txtdiscount",
+         {"", "", "", "", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layout));
+        open(QLatin1String(c.form));
+        dialog->choice(QStringLiteral("optShow"), c.order)->setChecked(true);
+        if (auto* level = qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("txtTopLevel")))) level->setValue(5);
+        preview();
+        EXPECT_EQ(shown.name, QLatin1String(c.layout));
+        QStringList headings;
+        double left = -1;
+        for (const QString& item : c.items) {
+            headings << one(item.toLatin1().constData());
+            const QVector<DrawOp> ops = shown.opsOf(item);
+            const double x = ops.isEmpty() ? -1 : ops[0].rect.left();
+            EXPECT_GT(x, left) << item.toStdString();  // left to right
+            left = x;
+        }
+        EXPECT_EQ(headings, c.headings);
+        EXPECT_EQ(texts(QStringLiteral("txtdocno")), c.docnos);
+        QList<bool> dates;
+        for (const QString& d : texts(QStringLiteral("txtdocdate"))) dates << !d.isEmpty();
+        EXPECT_EQ(dates, c.datesShown);
+        EXPECT_EQ(texts(QLatin1String(c.figureItem)), c.figures);
+        // An amount of 0 prints 0.00.
+        if (QLatin1String(c.form) == QLatin1String("Rep_Po_LastPrice")) {
+            EXPECT_TRUE(texts(QStringLiteral("txttotal")).contains(QStringLiteral("0.00")));
+        }
+        EXPECT_EQ(overlapping(), QStringList());
+    }
+}
+
 TEST_P(PurchaseReportsTest, YearComparisonSpreadsTheNetPurchasesOverTheMonths) {
     open(QStringLiteral("Rep_Po_Summary_CompareAllYear"));
     auto* year = qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboYear")));

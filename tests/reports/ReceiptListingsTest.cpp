@@ -375,6 +375,49 @@ TEST_P(ReceiptListingsTest, TheBillListShowsTheListedDocumentAndItsSummaryTheBil
     }
 }
 
+// The customer bill dialog offers the plain bill list as its third order: detail is the
+// list with the listed document, summary one row per bill; the supplier dialog has two.
+TEST_P(ReceiptListingsTest, TheCustomerBillDialogOffersThePlainListAndItsSummary) {
+    open(QStringLiteral("Rep_Ap_Bill"));
+    EXPECT_EQ(dialog->choice(QStringLiteral("optShow"), 2), nullptr);
+    struct Case {
+        int shape;
+        const char* title;
+        QStringList headings;
+        QStringList amounts;
+    };
+    const QStringList common{u8("วันที่เอกสาร"), u8("เลขที่ใบวางบิล"), u8("วันนัดชำระ"), u8("รหัสลูกค้า"), u8("ชื่อลูกค้า")};
+    const Case cases[] = {
+        {0,
+         "รายงาน ใบวางบิล(แจกแจง)",
+         common + QStringList{u8("วันที่ใบส่งของ"), u8("เลขที่ใบส่งของ"), u8("เลขที่ใบกำกับ"), u8("ยอดวางบิล"), u8("ยอดค้างชำระ")},
+         {"(50.00)", "600.00", "", "400.00", "10.00"}},
+        {1,
+         "รายงาน ใบวางบิล(สรุป)",
+         common + QStringList{u8("ยอดวางบิล"), u8("ยอดค้างชำระ")},
+         {"550.00", "0.00", "400.00", "10.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        open(QStringLiteral("Rep_Ar_Bill"));
+        ASSERT_NE(dialog->choice(QStringLiteral("optShow"), 2), nullptr);
+        EXPECT_EQ(dialog->choice(QStringLiteral("optShow"), 2)->text(), u8("รายการใบวางบิล"));
+        run("Rep_Ar_Bill", 2, c.shape);
+        EXPECT_EQ(cells(QStringLiteral("Text12")), QStringList{u8(c.title)});
+        QStringList headings;
+        for (const char* item : {"txtDocdate", "txtBillNo", "txtDueDate", "Field2073", "txtPersonName", "Field2074",
+                                 "Field2075", "Field2076", "txtAmount", "txtRemain"})
+            headings << cells(QStringLiteral("lbl") + QLatin1String(item));
+        EXPECT_EQ(headings, c.headings);
+        EXPECT_EQ(cells(QStringLiteral("txtAmount")), c.amounts);
+        // Nothing is blanked when repeated.
+        EXPECT_FALSE(cells(QStringLiteral("txtDocdate")).contains(QString()));
+        EXPECT_EQ(cells(QStringLiteral("txtCount_Grand")), QStringList{QString::number(c.amounts.size())});
+        EXPECT_TRUE(overlapping().isEmpty()) << overlapping().join(u',').toStdString();
+        EXPECT_TRUE(pastThePaper().isEmpty()) << pastThePaper().join(u',').toStdString();
+    }
+}
+
 TEST_P(ReceiptListingsTest, EveryDialogOpensFromItsMenuAndItsFilesReadBack) {
     QStringList forms;
     for (const char* menu : {"mS5_rep", "mS6_rep"})

@@ -146,6 +146,39 @@ TEST_P(ChequeTakeOverTest, EarlierChequesOfTheSamePersonAreTakenOverOthersRefuse
     }
 }
 
+// A take-over never writes over a row that holds another cheque: the chosen cheques go
+// into the empty rows from the current row down, and one the grid holds already is
+// written again in its own row.
+TEST_P(ChequeTakeOverTest, ATakeOverKeepsTheRowsAlreadyInTheGrid) {
+    const struct {
+        int row;  // the current row when the number is taken over
+        QStringList lines;
+    } cases[] = {
+        {1, {"BBL C100 N 50.00 50.00 50.00", "BBL 0001 R 1000.00 600.00 600.00", "KBK 0001 R 200.00 200.00 200.00"}},
+        {3, {"BBL C100 N 50.00 50.00 50.00", "BBL 0001 R 1000.00 600.00 600.00", "KBK 0001 R 200.00 200.00 200.00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        TradingDocumentForm* f = open(K::CashSale);
+        type(f->txtPersonid, QStringLiteral("C1"));
+        LineGrid* g = f->paymentTabs->grd_Cheque;
+        g->setValue(1, J::ciBank, QStringLiteral("BBL"));
+        g->setValue(1, J::ciKind, QStringLiteral("N"));
+        g->setValue(1, J::ciChqno, QStringLiteral("C100"));
+        for (const int col : {int(J::ciAmount), int(J::ciRemain), int(J::ciPaid)})
+            g->setValue(1, col, QVariant::fromValue(Decimal(50)));
+        g->goToRow(c.row, J::ciChqno);
+        f->paymentTabs->takeOverCheque(QStringLiteral("0001"));
+        EXPECT_EQ(chequeTexts(K::CashSale, g->lines()), c.lines);
+        // Again from the first row: the same cheques, in their own rows.
+        g->goToRow(1, J::ciChqno);
+        f->paymentTabs->takeOverCheque(QStringLiteral("0001"));
+        EXPECT_EQ(chequeTexts(K::CashSale, g->lines()), c.lines);
+        EXPECT_EQ(f->txtpay_cheque->Value(), Decimal(850));
+        EXPECT_TRUE(shown.empty()) << shownList();
+    }
+}
+
 // A register that cannot be read stops the take-over: the failure is reported and
 // nothing is written.
 TEST_P(ChequeTakeOverTest, AFailingRegisterTakesNothingOver) {
