@@ -75,7 +75,7 @@ BankDocumentForm::BankDocumentForm(BankKind kind, QWidget* parent)
     Bind(u8("docno"), txtDocno);
     txtDocno->setMaxLength(15);
     place(u8("เลขที่เอกสาร"), txtDocno);
-    m_number.emplace(txtDocno, [this] { return BankDocumentStore(conn()).numberSource(m_kind); });
+    useSeries(txtDocno, [this] { return BankDocumentStore(conn()).numberSource(m_kind); });
 
     txtDocdate = new DateBox(page);
     txtDocdate->setObjectName(u8("txtDocdate"));
@@ -248,8 +248,6 @@ void BankDocumentForm::showBookDetails() {
 
 // ---- new document, showing --------------------------------------------------------------------
 
-bool BankDocumentForm::TakesOwnNumber() const { return m_number->automatic(conn()); }
-
 void BankDocumentForm::ClearData() {
     DocumentForm::ClearData();
     SSTab1->setCurrentIndex(0);
@@ -262,7 +260,7 @@ void BankDocumentForm::ClearData() {
 
 void BankDocumentForm::AfterAddNew() {
     SSTab1->setCurrentIndex(0);
-    if (m_number->propose(conn()))
+    if (NumberProposed())
         txtDocdate->setFocus(Qt::OtherFocusReason);
     else
         txtDocno->setFocus(Qt::OtherFocusReason);
@@ -272,7 +270,6 @@ QWidget* BankDocumentForm::FirstField() const { return txtDocdate; }
 
 void BankDocumentForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
-    m_number->showStored(conn());
     const std::optional<BankDocument> d =
         withStoredEntry(conn(), BankDocumentStore(conn()).load(m_kind, LoadedKey(), true));
     m_shownVersion = d ? d->version : std::nullopt;
@@ -320,27 +317,15 @@ bool BankDocumentForm::AcceptDocument() {
 // the document), else the pattern's proposal.
 QVariantList BankDocumentForm::writeDocument(RecordWrite& write) {
     const std::optional<postings::StagedVoucher> typed = typedVoucher(document().ledger);
-    try {
-        const TakenNumber taken = BankDocumentStore(write.conn)
-                                      .save(document(), write.isNew ? QString() : write.oldKey.value(0).toString(),
-                                            m_number->proposed(), typed);
-        m_number->showTaken(taken);
-        return {taken.number};
-    } catch (const BankDocumentRefused& refused) {
-        refuse(refused);
-    } catch (const NumberRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    const TakenNumber taken =
+        BankDocumentStore(write.conn)
+            .save(document(), write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed(), typed);
+    m_number->showTaken(taken);
+    return {taken.number};
 }
 
-void BankDocumentForm::AfterFailedSave() { m_number->restore(); }
-
 void BankDocumentForm::removeDocument(RecordWrite& write) {
-    try {
-        BankDocumentStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());
-    } catch (const BankDocumentRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    BankDocumentStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());
 }
 
 // ---- print ------------------------------------------------------------------------------------

@@ -6,7 +6,6 @@
 // transaction; the print button prints the saved document's staged voucher.
 #include "documents/bank/BankDocument.h"
 #include "forms/DocumentForm.h"
-#include "forms/SeriesNumber.h"
 
 #include <optional>
 
@@ -63,11 +62,9 @@ protected:
     bool ChecksEmptyKey() const override { return true; }
     bool AcceptDocument() override;
     bool AcceptHeader() override;
-    bool TakesOwnNumber() const override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
-    void AfterFailedSave() override;
     void PrintDocument(const QVariantList& key) override;
 
 private:
@@ -80,5 +77,4 @@ private:
     std::optional<qint64> m_shownVersion;  // the stored row's version when it was shown
     LookupBox* m_book;
     LookupBox* m_bookOut = nullptr;
-    std::optional<SeriesNumber> m_number;
 };

@@ -235,27 +235,17 @@ void ChequeRegisterForm::refuseOtherModule(const RecordWrite& write, bool deleti
 
 QVariantList ChequeRegisterForm::writeDocument(RecordWrite& write) {
     refuseOtherModule(write, false);
-    try {
-        const TakenNumber taken =
-            ChequeRegisterStore(write.conn, m_direction)
-                .save(entry(), write.isNew ? QString() : registerRowKey(write.oldKey).docno, m_number->proposed());
-        m_number->showTaken(taken);
-        m_saved = taken.number;
-        return registerKeyValues(registerEntryKey(taken.number));
-    } catch (const ChequeRegisterRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    } catch (const NumberRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    const TakenNumber taken =
+        ChequeRegisterStore(write.conn, m_direction)
+            .save(entry(), write.isNew ? QString() : registerRowKey(write.oldKey).docno, m_number->proposed());
+    m_number->showTaken(taken);
+    m_saved = taken.number;
+    return registerKeyValues(registerEntryKey(taken.number));
 }
 
 void ChequeRegisterForm::AfterFailedSave() { m_number->restore(); }
 
 void ChequeRegisterForm::removeDocument(RecordWrite& write) {
     refuseOtherModule(write, true);
-    try {
-        ChequeRegisterStore(write.conn, m_direction).remove(registerRowKey(write.oldKey).docno);
-    } catch (const ChequeRegisterRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    ChequeRegisterStore(write.conn, m_direction).remove(registerRowKey(write.oldKey).docno);
 }

@@ -71,7 +71,7 @@ ChequeResultForm::ChequeResultForm(ChequeResultDocKind kind, QWidget* parent)
 
     txtDocno = AddTextField(u8("เลขที่เอกสาร"), u8("txtDocno"), u8("docno"));
     txtDocno->setMaxLength(15);
-    m_number.emplace(txtDocno, [this] { return ChequeResultStore(conn()).numberSource(m_kind); });
+    useSeries(txtDocno, [this] { return ChequeResultStore(conn()).numberSource(m_kind); });
     txtDocdate = new DateBox(Body());
     txtDocdate->setObjectName(u8("txtDocdate"));
     AddField(u8("วันที่เอกสาร"), txtDocdate);
@@ -340,7 +340,7 @@ void ChequeResultForm::ClearData() {
 
 void ChequeResultForm::AfterAddNew() {
     SSTab1->setCurrentIndex(0);
-    if (m_number->propose(conn()))
+    if (NumberProposed())
         txtDocdate->setFocus(Qt::OtherFocusReason);
     else
         txtDocno->setFocus(Qt::OtherFocusReason);
@@ -350,7 +350,6 @@ QWidget* ChequeResultForm::FirstField() const { return txtDocdate; }
 
 void ChequeResultForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
-    m_number->showStored(conn());
     const std::optional<ChequeResultDocument> d =
         withStoredEntry(conn(), ChequeResultStore(conn()).load(m_kind, LoadedKey()));
     if (!d) return;
@@ -391,25 +390,13 @@ bool ChequeResultForm::AcceptDocument() {
 QVariantList ChequeResultForm::writeDocument(RecordWrite& write) {
     const QString stored = write.isNew ? QString() : write.oldKey.value(0).toString();
     const std::optional<postings::StagedVoucher> typed = typedVoucher(document().ledger);
-    try {
-        const TakenNumber taken = ChequeResultStore(write.conn).save(document(), stored, m_number->proposed(), typed);
-        m_number->showTaken(taken);
-        return {taken.number};
-    } catch (const ChequeResultRefused& refused) {
-        refuse(refused);
-    } catch (const NumberRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    const TakenNumber taken = ChequeResultStore(write.conn).save(document(), stored, m_number->proposed(), typed);
+    m_number->showTaken(taken);
+    return {taken.number};
 }
 
-void ChequeResultForm::AfterFailedSave() { m_number->restore(); }
-
 void ChequeResultForm::removeDocument(RecordWrite& write) {
-    try {
-        ChequeResultStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());
-    } catch (const ChequeResultRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    ChequeResultStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());
 }
 
 // ---- print ------------------------------------------------------------------------------------

@@ -8,7 +8,6 @@
 // states and its voucher in one transaction, and a failed save keeps the typed document.
 #include "documents/cheques/ChequeResult.h"
 #include "forms/DocumentForm.h"
-#include "forms/SeriesNumber.h"
 
 #include <QHash>
 
@@ -79,7 +78,6 @@ protected:
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
-    void AfterFailedSave() override;
     void PrintDocument(const QVariantList& key) override;
 
 private:
@@ -94,7 +92,6 @@ private:
     bool ready() const { return IsLoaded() && !IsFilling(); }
 
     ChequeResultDocKind m_kind;
-    std::optional<SeriesNumber> m_number;
     int m_linesSet = 0;
     std::optional<ChequeResultLine> m_picked;  // the cheque picked in the search, for its line rule
     QHash<QString, QString> m_persons;         // "chqno\nbankid" of the cheques shown: their person's name

@@ -50,7 +50,7 @@ frm_Chq_Cheque_Deposit::frm_Chq_Cheque_Deposit(QWidget* parent) : DocumentForm(D
     txtDocno = AddTextField(u8("เลขที่เอกสาร"), u8("txtDocno"), u8("docno"));
     txtDocno->setMaxLength(15);
     cmdPrintForm->hide();  // the deposit has no paper form
-    m_number.emplace(txtDocno, [this] { return ChequeDepositStore(conn()).numberSource(); });
+    useSeries(txtDocno, [this] { return ChequeDepositStore(conn()).numberSource(); });
 
     auto date = [this](const char* name) {
         auto* box = new DateBox(Body());
@@ -208,23 +208,16 @@ void frm_Chq_Cheque_Deposit::cmdShow_Click() {
 
 // ---- new deposit, showing ---------------------------------------------------------------------
 
-bool frm_Chq_Cheque_Deposit::TakesOwnNumber() const { return m_number->automatic(conn()); }
-
 void frm_Chq_Cheque_Deposit::ClearData() {
     DocumentForm::ClearData();
     txtDocdate->setDate(gd_defaultdate.isValid() ? gd_defaultdate : QDate::currentDate());
 }
 
 void frm_Chq_Cheque_Deposit::AfterAddNew() {
-    if (m_number->propose(conn()))
+    if (NumberProposed())
         txtDocdate->setFocus(Qt::OtherFocusReason);
     else
         txtDocno->setFocus(Qt::OtherFocusReason);
-}
-
-void frm_Chq_Cheque_Deposit::MoveDb2FM(Recordset& rs) {
-    DocumentForm::MoveDb2FM(rs);
-    m_number->showStored(conn());
 }
 
 // ---- save and delete --------------------------------------------------------------------------
@@ -253,25 +246,13 @@ bool frm_Chq_Cheque_Deposit::AcceptDocument() {
 }
 
 QVariantList frm_Chq_Cheque_Deposit::writeDocument(RecordWrite& write) {
-    try {
-        const TakenNumber taken =
-            ChequeDepositStore(write.conn)
-                .save(document(), write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed());
-        m_number->showTaken(taken);
-        return {taken.number};
-    } catch (const ChequeDepositRefused& refused) {
-        refuse(refused);
-    } catch (const NumberRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    const TakenNumber taken =
+        ChequeDepositStore(write.conn)
+            .save(document(), write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed());
+    m_number->showTaken(taken);
+    return {taken.number};
 }
 
-void frm_Chq_Cheque_Deposit::AfterFailedSave() { m_number->restore(); }
-
 void frm_Chq_Cheque_Deposit::removeDocument(RecordWrite& write) {
-    try {
-        ChequeDepositStore(write.conn).remove(write.oldKey.value(0).toString());
-    } catch (const ChequeDepositRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    ChequeDepositStore(write.conn).remove(write.oldKey.value(0).toString());
 }

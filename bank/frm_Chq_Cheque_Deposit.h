@@ -6,7 +6,6 @@
 // keeps the typed deposit on the form.
 #include "documents/cheques/ChequeDeposit.h"
 #include "forms/DocumentForm.h"
-#include "forms/SeriesNumber.h"
 
 #include <functional>
 #include <optional>
@@ -50,15 +49,12 @@ public slots:
 protected:
     void ClearData() override;
     void AfterAddNew() override;
-    void MoveDb2FM(Recordset& rs) override;
     bool ChecksEmptyKey() const override { return true; }
     bool AcceptDocument() override;
     bool AcceptHeader() override;
-    bool TakesOwnNumber() const override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
-    void AfterFailedSave() override;
 
 private:
     static RecordFormDescriptor Descriptor();
@@ -67,7 +63,6 @@ private:
     // The find of the cheque column: a cheque in hand chosen by number and bank.
     void findCheque(DocumentLine& line);
 
-    std::optional<SeriesNumber> m_number;
     std::optional<ChequeDepositLine> m_picked;  // chosen in the find, taken by the line rule
     int m_linesSet = 0;
 };

@@ -125,7 +125,7 @@ Steps storeSteps(Connection& conn, const BankDocument& d) {
         Transaction tx(conn);
         taken = store.save(d, {});
         tx.commit();
-    } catch (const BankDocumentRefused& refused) {
+    } catch (const DocumentFault& refused) {
         throw BenchFailure(QStringLiteral("the transfer was refused: ") + refused.message);
     }
     s.save = t.lap();

@@ -139,8 +139,8 @@ double storeGeneration(Connection& conn, int customers) {
         Transaction tx(conn);
         made = generateBillingNotes(conn, generationRun(customers));
         tx.commit();
-    } catch (const BillRefused& r) {
-        throw BenchFailure(QStringLiteral("the generation was refused: ") + r.fault.message);
+    } catch (const DocumentFault& r) {
+        throw BenchFailure(QStringLiteral("the generation was refused: ") + r.message);
     } catch (const NumberRefused& r) {
         throw BenchFailure(QStringLiteral("the numbering refused: ") + r.message);
     }

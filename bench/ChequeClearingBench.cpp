@@ -141,7 +141,7 @@ Steps storeSteps(Connection& conn, const ChequeResultDocument& d, int voucherLin
         Transaction tx(conn);
         store.save(d, {});
         tx.commit();
-    } catch (const ChequeResultRefused& refused) {
+    } catch (const DocumentFault& refused) {
         throw BenchFailure(QStringLiteral("the document was refused: ") + refused.message);
     }
     s.save = t.lap();

@@ -94,7 +94,7 @@ Steps storeSteps(Connection& conn, const ChequeDeposit& d) {
         Transaction tx(conn);
         store.save(d, {});
         tx.commit();
-    } catch (const ChequeDepositRefused& refused) {
+    } catch (const DocumentFault& refused) {
         throw BenchFailure(QStringLiteral("the deposit was refused: ") + refused.message);
     }
     s.save = t.lap();

@@ -192,8 +192,8 @@ Steps storeSteps(Connection& conn, const SideText& t, const Settlement& typed) {
         Transaction tx(conn);
         SettlementStore(conn, t.side).save(d, {}, {}, voucher(d));
         tx.commit();
-    } catch (const SettlementRefused& r) {
-        throw BenchFailure(QStringLiteral("the save was refused: ") + r.fault.message);
+    } catch (const DocumentFault& r) {
+        throw BenchFailure(QStringLiteral("the save was refused: ") + r.message);
     }
     s.save = w.lap();
     require(storedLines(conn, t, typed.docno) == kSettled, QStringLiteral("the save did not store the lines"));

@@ -65,7 +65,7 @@ BillForm::BillForm(Side side, QWidget* parent) : DocumentForm(Descriptor(side), 
     numberBox->setLayout(numberRow);
     AddField(k.numberCaption, numberBox);
     Bind(u8("docno"), txtDocno);
-    if (k.series) m_number.emplace(txtDocno, [this] { return BillStore(conn(), m_side).numberSource(); });
+    if (k.series) useSeries(txtDocno, [this] { return BillStore(conn(), m_side).numberSource(); });
 
     auto date = [this](const char* name) {
         auto* box = new DateBox(Body());
@@ -246,15 +246,13 @@ void BillForm::cmdAr_remain_Click() {
 
 // ---- new bill and numbering -------------------------------------------------------------------
 
-bool BillForm::TakesOwnNumber() const { return m_number && m_number->automatic(conn()); }
-
 void BillForm::ClearData() {
     DocumentForm::ClearData();
     txtDocdate->setDate(gd_defaultdate.isValid() ? gd_defaultdate : QDate::currentDate());
 }
 
 void BillForm::AfterAddNew() {
-    if (m_number && m_number->propose(conn()))
+    if (NumberProposed())
         txtDocdate->setFocus(Qt::OtherFocusReason);
     else
         txtDocno->setFocus(Qt::OtherFocusReason);
@@ -262,7 +260,6 @@ void BillForm::AfterAddNew() {
 
 void BillForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
-    if (m_number) m_number->showStored(conn());
     if (txtDueDate->Date() == cKeelwork::EmptyDate()) txtDueDate->setText(DateBox::EmptyText());
 }
 
@@ -290,29 +287,15 @@ bool BillForm::AcceptDocument() {
 
 QVariantList BillForm::writeDocument(RecordWrite& write) {
     const BillDocument b = document();
-    try {
-        const TakenNumber taken =
-            BillStore(write.conn, m_side)
-                .save(b, write.oldKey.value(0).toString(), m_number ? m_number->proposed() : QString());
-        if (m_number) m_number->showTaken(taken);
-        return {taken.number};
-    } catch (const NumberRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    } catch (const BillRefused& refused) {
-        refuse(refused.fault);
-    }
-}
-
-void BillForm::AfterFailedSave() {
-    if (m_number) m_number->restore();
+    const TakenNumber taken =
+        BillStore(write.conn, m_side)
+            .save(b, write.oldKey.value(0).toString(), m_number ? m_number->proposed() : QString());
+    if (m_number) m_number->showTaken(taken);
+    return {taken.number};
 }
 
 void BillForm::removeDocument(RecordWrite& write) {
-    try {
-        BillStore(write.conn, m_side).remove(write.oldKey.value(0).toString());
-    } catch (const BillRefused& refused) {
-        throw SaveRefused{refused.fault.message};
-    }
+    BillStore(write.conn, m_side).remove(write.oldKey.value(0).toString());
 }
 
 // ---- paper form --------------------------------------------------------------------------------

@@ -7,7 +7,6 @@
 #include "core/Side.h"
 #include "documents/debts/BillDocument.h"
 #include "forms/DocumentForm.h"
-#include "forms/SeriesNumber.h"
 
 #include <optional>
 
@@ -52,11 +51,9 @@ protected:
     void AfterAddNew() override;
     void MoveDb2FM(Recordset& rs) override;
     bool AcceptDocument() override;
-    bool TakesOwnNumber() const override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
-    void AfterFailedSave() override;
     bool IsReferenced() override;
     // The saved bill on its paper form; the base has saved a new or changed one first.
     void PrintDocument(const QVariantList& key) override;
@@ -72,6 +69,5 @@ private:
     bool rangeBound(int index, QDate& bound);
 
     Side m_side;
-    std::optional<SeriesNumber> m_number;
     int m_linesSet = 0;
 };

@@ -152,7 +152,7 @@ DebtDocumentForm::DebtDocumentForm(DebtKind kind, QWidget* parent)
         if (!txtDocno->text().trimmed().isEmpty())
             frm_Sys_IsDocRef::open(txtDocno->text(), trails::trailKindOf(txtapprecord->text().trimmed()), this);
     });
-    m_number.emplace(txtDocno, [this] { return DebtDocumentStore(conn()).numberSource(m_kind); });
+    useSeries(txtDocno, [this] { return DebtDocumentStore(conn()).numberSource(m_kind); });
     txtapprecord = text("txtapprecord", u8("ระบบที่บันทึก"), "apprecord");
     txtapprecord->setReadOnly(true);
     IgnoreChanges(txtapprecord);
@@ -517,8 +517,6 @@ void DebtDocumentForm::findReference() {
 
 // ---- new document and numbering ---------------------------------------------------------------
 
-bool DebtDocumentForm::TakesOwnNumber() const { return m_number->automatic(conn()); }
-
 void DebtDocumentForm::ClearData() {
     DocumentForm::ClearData();
     const cKeelwork& settings = gobjKeelwork();
@@ -542,7 +540,7 @@ void DebtDocumentForm::AfterAddNew() {
     // A new document is the kind's own, a copy of another module's row too.
     txtapprecord->setText(row().module);
     if (m_doctype) m_doctype->setText(row().kindCode);
-    const bool automatic = m_number->propose(conn());
+    const bool automatic = NumberProposed();
     if (gobjKeelwork().docsametax()) {
         ++m_computing;
         if (txtsendno) txtsendno->setText(txtDocno->text());
@@ -559,7 +557,6 @@ void DebtDocumentForm::AfterAddNew() {
 
 void DebtDocumentForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
-    m_number->showStored(conn());
     m_typedVat.reset();
     m_typedWithholding.reset();
     ++m_computing;
@@ -594,21 +591,12 @@ bool DebtDocumentForm::AcceptDocument() {
 QVariantList DebtDocumentForm::writeDocument(RecordWrite& write) {
     const DebtDocument d = document();
     const std::optional<postings::StagedVoucher> typed = typedVoucher(d.ledger);
-    try {
-        const TakenNumber taken =
-            DebtDocumentStore(write.conn).save(d, debtKey(write.oldKey), m_number->proposed(), typed);
-        m_number->showTaken(taken);
-        DebtDocumentKey key = write.oldKey.isEmpty() ? DebtDocument::blank(m_kind).key() : debtKey(write.oldKey);
-        key.docno = taken.number.trimmed();
-        return formKey(key);
-    } catch (const DebtDocumentRefused& refused) {
-        refuse(refused);
-    } catch (const NumberRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    const TakenNumber taken = DebtDocumentStore(write.conn).save(d, debtKey(write.oldKey), m_number->proposed(), typed);
+    m_number->showTaken(taken);
+    DebtDocumentKey key = write.oldKey.isEmpty() ? DebtDocument::blank(m_kind).key() : debtKey(write.oldKey);
+    key.docno = taken.number.trimmed();
+    return formKey(key);
 }
-
-void DebtDocumentForm::AfterFailedSave() { m_number->restore(); }
 
 bool DebtDocumentForm::IsReferenced() {
     return debtDocumentUsed(conn(), m_kind, LoadedKeyValues().value(0).toString());
@@ -629,11 +617,7 @@ bool DebtDocumentForm::AcceptDelete() {
 }
 
 void DebtDocumentForm::removeDocument(RecordWrite& write) {
-    try {
-        DebtDocumentStore(write.conn).remove(m_kind, debtKey(write.oldKey));
-    } catch (const DebtDocumentRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    DebtDocumentStore(write.conn).remove(m_kind, debtKey(write.oldKey));
 }
 
 // ---- paper form --------------------------------------------------------------------------------

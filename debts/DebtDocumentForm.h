@@ -9,7 +9,6 @@
 // document.
 #include "documents/debts/DebtDocument.h"
 #include "forms/DocumentForm.h"
-#include "forms/SeriesNumber.h"
 
 class DateBox;
 class Inkfield;
@@ -82,13 +81,11 @@ protected:
     void MoveDb2FM(Recordset& rs) override;
     bool ChecksEmptyKey() const override { return true; }
     bool AcceptDocument() override;
-    bool TakesOwnNumber() const override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
     bool AcceptDelete() override;
     bool IsReferenced() override;
-    void AfterFailedSave() override;
     void PrintDocument(const QVariantList& key) override;
     bool SavesBeforePrint() const override { return true; }
 
@@ -110,7 +107,6 @@ private:
     QLineEdit* m_doctype = nullptr;  // an adjustment's kind, the second key column
     LookupBox* m_person = nullptr;
     LookupBox* m_template = nullptr;
-    std::optional<SeriesNumber> m_number;
     std::optional<Decimal> m_typedVat;
     std::optional<Decimal> m_typedWithholding;
     int m_computing = 0;

@@ -70,7 +70,7 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     txtDocno->setMaxLength(15);
     AddField(u8("เลขที่เอกสาร"), txtDocno);
     Bind(u8("docno"), txtDocno);
-    m_number.emplace(txtDocno, [this] { return SettlementStore(conn(), m_side).numberSource(); });
+    useSeries(txtDocno, [this] { return SettlementStore(conn(), m_side).numberSource(); });
 
     auto date = [this](const char* name) {
         auto* box = new DateBox(Body());
@@ -733,8 +733,6 @@ void SettlementForm::cmdCalc_Click() {
 
 // ---- new settlement, showing ------------------------------------------------------------------
 
-bool SettlementForm::TakesOwnNumber() const { return m_number->automatic(conn()); }
-
 void SettlementForm::ClearData() {
     DocumentForm::ClearData();
     SSTab1->setCurrentIndex(0);
@@ -778,7 +776,7 @@ bool SettlementForm::taxFollowsDocno() const {
 
 void SettlementForm::AfterAddNew() {
     SSTab1->setCurrentIndex(0);
-    const bool proposed = m_number->propose(conn());
+    const bool proposed = NumberProposed();
     if (proposed && taxFollowsDocno()) txtTaxno->setText(txtDocno->text());
     // A numbered payment starts at its supplier.
     QWidget* first = !proposed                  ? static_cast<QWidget*>(txtDocno)
@@ -789,7 +787,6 @@ void SettlementForm::AfterAddNew() {
 
 void SettlementForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
-    m_number->showStored(conn());
     const std::optional<Settlement> s = withStoredEntry(conn(), SettlementStore(conn(), m_side).load(LoadedKey()));
     m_shownVersion = s ? s->version : std::nullopt;
     if (s) showDocument(*s);
@@ -812,21 +809,13 @@ bool SettlementForm::AcceptDocument() {
 // postings: the voucher the ledger page holds, else the pattern's proposal.
 QVariantList SettlementForm::writeDocument(RecordWrite& write) {
     const Settlement s = document();
-    try {
-        const std::optional<postings::StagedVoucher> voucher = settlementVoucher(write.conn, s);
-        const TakenNumber taken =
-            SettlementStore(write.conn, m_side)
-                .save(s, write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed(), voucher);
-        m_number->showTaken(taken);
-        return {taken.number};
-    } catch (const SettlementRefused& refused) {
-        refuse(refused.fault);
-    } catch (const NumberRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    const std::optional<postings::StagedVoucher> voucher = settlementVoucher(write.conn, s);
+    const TakenNumber taken =
+        SettlementStore(write.conn, m_side)
+            .save(s, write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed(), voucher);
+    m_number->showTaken(taken);
+    return {taken.number};
 }
-
-void SettlementForm::AfterFailedSave() { m_number->restore(); }
 
 // A settlement the store would refuse is refused before the question.
 bool SettlementForm::AcceptDelete() {
@@ -837,11 +826,7 @@ bool SettlementForm::AcceptDelete() {
 }
 
 void SettlementForm::removeDocument(RecordWrite& write) {
-    try {
-        SettlementStore(write.conn, m_side).remove(write.oldKey.value(0).toString());
-    } catch (const SettlementRefused& refused) {
-        throw SaveRefused{refused.fault.message, refused.fault.warning};
-    }
+    SettlementStore(write.conn, m_side).remove(write.oldKey.value(0).toString());
 }
 
 // The saved settlement on its paper form; the base has saved a new or changed one first.

@@ -7,7 +7,6 @@
 #include "core/Side.h"
 #include "documents/debts/Settlement.h"
 #include "forms/DocumentForm.h"
-#include "forms/SeriesNumber.h"
 
 #include <optional>
 
@@ -97,12 +96,10 @@ protected:
     void AfterAddNew() override;
     void MoveDb2FM(Recordset& rs) override;
     bool AcceptDocument() override;
-    bool TakesOwnNumber() const override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
     bool AcceptDelete() override;
-    void AfterFailedSave() override;
     void PrintDocument(const QVariantList& key) override;
     bool SavesBeforePrint() const override { return true; }
 
@@ -133,7 +130,6 @@ private:
     void followVatPage();
 
     Side m_side;
-    std::optional<SeriesNumber> m_number;
     int m_linesSet = 0;
     std::optional<qint64> m_shownVersion;  // the stored header's version when it was shown
     mutable std::optional<bool> m_taxFollowsDocno;

@@ -147,9 +147,9 @@ void frm_Ar_GenBill::cmdGenBill_Click() {
         StatusBar1->clear();
         showNextNumber();
         MsgBox(u8("ทำการสร้างใบวางบิลจำนวน     ") + QString::number(made.size()) + u8("    ใบ"), MsgStyle::Information);
-    } catch (const BillRefused& r) {
+    } catch (const DocumentFault& r) {
         StatusBar1->clear();
-        refused(r.fault);
+        refused(r);
     } catch (const NumberRefused& r) {
         StatusBar1->clear();
         if (!r.message.isEmpty()) MsgBox(r.message, r.warning ? MsgStyle::Exclamation : MsgStyle::Information);

@@ -28,6 +28,31 @@ struct DocumentFault {
     int row = 0;                             // the line at fault on that page's list, from 1
     int column = -1;                         // its column in the list's descriptor; -1: the line
     bool warning = false;                    // shown as a warning rather than as information
+
+    // What a store throws and a check answers: a fault in a header value (its column,
+    // empty when none is named), in a line of a page's list (row from 1; column -1: the
+    // line), or on the ledger page (a row of the voucher from 1, or a ledger value).
+    static DocumentFault header(QString message, QString field = QString(), bool warning = false) {
+        DocumentFault f;
+        f.message = std::move(message);
+        f.field = std::move(field);
+        f.warning = warning;
+        return f;
+    }
+    static DocumentFault line(QString message, int row, int column = -1, DocumentPage page = DocumentPage::Lines) {
+        DocumentFault f;
+        f.message = std::move(message);
+        f.page = page;
+        f.row = row;
+        f.column = column;
+        return f;
+    }
+    static DocumentFault ledger(QString message, int row = 0, bool warning = false, QString field = QString()) {
+        DocumentFault f = header(std::move(message), std::move(field), warning);
+        f.page = DocumentPage::Ledger;
+        f.row = row;
+        return f;
+    }
 };
 
 // The document date typed as a day that does not exist (never rolled into the next month).

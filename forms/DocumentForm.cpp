@@ -182,6 +182,7 @@ void DocumentForm::MoveDb2FM(Recordset& rs) {
         s.editor->setLines(lines);
     }
     m_linesDue = false;
+    if (m_number) m_number->showStored(conn());
 }
 
 // Before a show the lists are left for the show to replace.

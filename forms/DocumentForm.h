@@ -22,6 +22,7 @@
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
 #include "forms/RecordForm.h"
+#include "forms/SeriesNumber.h"
 
 #include <QHash>
 #include <QMap>
@@ -113,6 +114,20 @@ protected:
     // True while the form is taken to a fault: a page brought forward then is only shown.
     bool GoingToFault() const { return m_goingToFault; }
 
+    // The number box takes the document's number from the series (SeriesNumber): the base
+    // answers whether the form takes its own number, proposes a new document's number
+    // before AfterAddNew (NumberProposed: the box then holds it, locked), opens or locks
+    // the box of a stored document, and gives the box back after a failed save. The
+    // write hook hands m_number's proposal to its store and shows the number taken.
+    void useSeries(QLineEdit* box, SeriesNumber::Source source) { m_number.emplace(box, std::move(source)); }
+    bool NumberProposed() const { return m_numberProposed; }
+    bool TakesOwnNumber() const override { return m_number && m_number->automatic(conn()); }
+    void ProposeNumber() override { m_numberProposed = m_number && m_number->propose(conn()); }
+    void AfterFailedSave() override {
+        if (m_number) m_number->restore();
+    }
+    std::optional<SeriesNumber> m_number;
+
     // ---- hooks ---------------------------------------------------------------------
     // The document's own checks, after those of the lists; they show their own messages.
     virtual bool AcceptDocument() { return true; }
@@ -150,6 +165,7 @@ protected:
     void moveDetails2DB(RecordWrite& write) override;
     void deleteDetails(RecordWrite& write) override;
     void ShowRefusal(const SaveRefused& refused) override;
+    [[noreturn]] void refuseSave(const DocumentFault& fault) override { refuse(fault); }
     bool FormSeesKey(QObject* watched, int keyCode, int shift) const override;
 
 private:
@@ -176,6 +192,7 @@ private:
     QString m_unreadList;     // a list of the document shown that could not be read
     bool m_linesDue = false;  // the lists still show the last document until the show replaces them
     bool m_printFailed = false;
+    bool m_numberProposed = false;
     bool m_gridsSized = false;
     QVector<DocumentLines> m_checked;  // the lists as the checks read them, see checkedLines
 };

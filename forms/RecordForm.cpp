@@ -605,6 +605,7 @@ void RecordForm::cmdAddNew_Click() {
             if (key && m_autoNumber) setControlValue(key, DocumentNumbering(*m_conn).proposal(keyNumbers()));
             if (QWidget* first = FirstField()) first->setFocus(Qt::OtherFocusReason);
         }
+        ProposeNumber();
         AfterAddNew();
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("CmdAddNew_Click"), e);
@@ -736,7 +737,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
             if (isNew && TakesOwnNumber()) TakeOwnNumber(*m_conn);
             if (StoresDocument()) {
                 RecordWrite write{*m_conn, isNew, oldKey, {}};
-                const QVariantList key = writeDocument(write);
+                const QVariantList key = storeDocument(write);
                 tx.commit();
                 std::unique_ptr<Recordset> stored = m_rows->readKey(*m_conn, key);
                 m_rs = stored ? std::move(stored) : m_rows->empty(*m_conn);
@@ -868,6 +869,29 @@ void RecordForm::TakeNumber() {
     }
 }
 
+QVariantList RecordForm::storeDocument(RecordWrite& write) {
+    try {
+        return writeDocument(write);
+    } catch (const DocumentFault& fault) {
+        refuseSave(fault);
+    } catch (const NumberRefused& refused) {
+        throw SaveRefused{refused.message, refused.warning};  // an empty message was reported where it failed
+    }
+    return {};  // not reached: refuseSave throws
+}
+
+void RecordForm::unstoreDocument(RecordWrite& write) {
+    try {
+        removeDocument(write);
+    } catch (const DocumentFault& fault) {
+        throw SaveRefused{fault.message, fault.warning};
+    } catch (const NumberRefused& refused) {
+        throw SaveRefused{refused.message, refused.warning};
+    }
+}
+
+void RecordForm::refuseSave(const DocumentFault& fault) { throw SaveRefused{fault.message, fault.warning}; }
+
 void RecordForm::ShowRefusal(const SaveRefused& refused) {
     MsgBox(refused.message, refused.warning ? MsgStyle::Exclamation : MsgStyle::Information, kAppTitle);
 }
@@ -916,7 +940,7 @@ void RecordForm::cmdDelete_Click() {
                 Transaction tx(*m_conn);
                 RecordWrite write{*m_conn, false, key, key};
                 if (StoresDocument()) {
-                    removeDocument(write);
+                    unstoreDocument(write);
                 } else {
                     deleteDetails(write);
                     rs.Delete();

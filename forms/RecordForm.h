@@ -22,6 +22,7 @@
 //     f.setRights(UserRights{true, true, true, true});  // or the logged-in user's, at load
 //     f.show();
 #include "core/SvError.h"
+#include "documents/DocumentFault.h"
 #include "forms/FieldBinding.h"
 #include "forms/RecordCheck.h"
 #include "forms/RecordFormDescriptor.h"
@@ -207,6 +208,8 @@ protected:
     virtual void deleteDetails(RecordWrite& write) { Q_UNUSED(write); }
     // Before the delete asks its question: false refuses (the form says why).
     virtual bool AcceptDelete() { return true; }
+    // Before AfterAddNew: a base that numbers the document proposes its number.
+    virtual void ProposeNumber() {}
     // At the end of add new (defaults that depend on the new key).
     virtual void AfterAddNew() {}
     // Whether later records refer to the stored record shown (descriptor marksReferences);
@@ -236,8 +239,12 @@ protected:
     // transaction in place of deleteDetails and the header row's delete. Either may throw
     // SaveRefused.
     virtual bool StoresDocument() const { return false; }
+    // A store's refusal (DocumentFault) and a number refused (NumberRefused) thrown by
+    // either end the save or delete as a SaveRefused; the base turns them so once.
     virtual QVariantList writeDocument(RecordWrite& write) { return write.newKey; }
     virtual void removeDocument(RecordWrite& write) { Q_UNUSED(write); }
+    // How a save refused by the store's fault is told (by default its message only).
+    [[noreturn]] virtual void refuseSave(const DocumentFault& fault);
     // The control that takes the focus when the key box is locked; by default the first
     // bound control that is not a key column.
     virtual QWidget* FirstField() const;
@@ -287,6 +294,9 @@ private:
     void ShowSingleRow();
     void DeleteSingleRow();
     void TakeNumber();
+    // writeDocument and removeDocument, their refusals turned into SaveRefused.
+    QVariantList storeDocument(RecordWrite& write);
+    void unstoreDocument(RecordWrite& write);
     NumberSource keyNumbers() const;
     void RecoverRecord(bool isNew, const QVariantList& oldKey);
     void WatchChanges(QWidget* parent);

@@ -78,7 +78,7 @@ OtherIncomeExpenseForm::OtherIncomeExpenseForm(OtherKind kind, QWidget* parent)
     m_apprecord->setVisible(false);
     Bind(u8("apprecord"), m_apprecord);
     IgnoreChanges(m_apprecord);
-    m_number.emplace(txtDocno, [this] { return OtherIncomeExpenseStore(conn()).numberSource(m_kind); });
+    useSeries(txtDocno, [this] { return OtherIncomeExpenseStore(conn()).numberSource(m_kind); });
     txtDocdate = namedDateBox(Body(), "txtDocdate");
     cboProductType = namedCombo(Body(), "cboProductType");
     us_fill_producttype(cboProductType);
@@ -404,8 +404,6 @@ void OtherIncomeExpenseForm::taxDateChanged() {
 
 // ---- new document and numbering -----------------------------------------------------------------
 
-bool OtherIncomeExpenseForm::TakesOwnNumber() const { return m_number->automatic(conn()); }
-
 void OtherIncomeExpenseForm::ClearData() {
     DocumentForm::ClearData();
     ++m_showing;
@@ -429,7 +427,7 @@ void OtherIncomeExpenseForm::ClearData() {
 
 void OtherIncomeExpenseForm::AfterAddNew() {
     ++m_showing;
-    const bool automatic = m_number->propose(conn());
+    const bool automatic = NumberProposed();
     if (taxFollowsDocno()) {
         txtTaxno->setText(txtDocno->text());
         txtTaxdate->setText(txtDocdate->Text());
@@ -448,7 +446,6 @@ void OtherIncomeExpenseForm::AfterAddNew() {
 
 void OtherIncomeExpenseForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
-    m_number->showStored(conn());
     const std::optional<OtherIncomeExpense> d =
         OtherIncomeExpenseStore(conn()).load(m_kind, LoadedKeyValues().value(0).toString());
     if (!d) return;
@@ -476,27 +473,15 @@ bool OtherIncomeExpenseForm::AcceptDocument() {
 
 QVariantList OtherIncomeExpenseForm::writeDocument(RecordWrite& write) {
     const OtherIncomeExpense d = document();
-    try {
-        const TakenNumber taken =
-            OtherIncomeExpenseStore(write.conn)
-                .save(d, write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed());
-        m_number->showTaken(taken);
-        return {taken.number, otherIncomeModule()};
-    } catch (const DocumentFault& fault) {
-        refuse(fault);
-    } catch (const NumberRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    const TakenNumber taken =
+        OtherIncomeExpenseStore(write.conn)
+            .save(d, write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed());
+    m_number->showTaken(taken);
+    return {taken.number, otherIncomeModule()};
 }
 
-void OtherIncomeExpenseForm::AfterFailedSave() { m_number->restore(); }
-
 void OtherIncomeExpenseForm::removeDocument(RecordWrite& write) {
-    try {
-        OtherIncomeExpenseStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());
-    } catch (const DocumentFault& fault) {
-        throw SaveRefused{fault.message, fault.warning};
-    }
+    OtherIncomeExpenseStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());
 }
 
 // ---- paper form ---------------------------------------------------------------------------------

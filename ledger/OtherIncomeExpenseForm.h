@@ -7,7 +7,6 @@
 // transaction, and a save that fails keeps the typed document on the form.
 #include "documents/otherincome/OtherIncomeExpense.h"
 #include "forms/DocumentForm.h"
-#include "forms/SeriesNumber.h"
 
 class DateBox;
 class Inkfield;
@@ -68,11 +67,9 @@ protected:
     void MoveDb2FM(Recordset& rs) override;
     bool ChecksEmptyKey() const override { return true; }
     bool AcceptDocument() override;
-    bool TakesOwnNumber() const override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
-    void AfterFailedSave() override;
     void PrintDocument(const QVariantList& key) override;
     bool SavesBeforePrint() const override { return true; }
 
@@ -93,7 +90,6 @@ private:
     QLineEdit* m_apprecord;  // the source code, the key's second column
     LookupBox* m_person;
     LookupBox* m_template;
-    std::optional<SeriesNumber> m_number;
     int m_showing = 0;
     bool m_printedSheet = false;
 };

@@ -58,7 +58,7 @@ CountDocumentForm::CountDocumentForm(CountKind kind, QWidget* parent)
     AddField(u8("เลขที่เอกสาร"), txtDocno);
     Bind(u8("docno"), txtDocno);
     txtDocno->setMaxLength(15);
-    m_number.emplace(txtDocno, [this] { return CountDocumentStore(conn()).numberSource(m_kind); });
+    useSeries(txtDocno, [this] { return CountDocumentStore(conn()).numberSource(m_kind); });
 
     txtDocdate = new DateBox(Body());
     txtDocdate->setObjectName(u8("txtDocdate"));
@@ -187,15 +187,13 @@ CountDocument CountDocumentForm::document() const {
 
 // ---- new document and numbering ---------------------------------------------------------------
 
-bool CountDocumentForm::TakesOwnNumber() const { return m_number->automatic(conn()); }
-
 void CountDocumentForm::ClearData() {
     DocumentForm::ClearData();
     txtDocdate->setDate(gd_defaultdate.isValid() ? gd_defaultdate : QDate::currentDate());
 }
 
 void CountDocumentForm::AfterAddNew() {
-    if (m_number->propose(conn()) || m_kind == CountKind::Sheet)
+    if (NumberProposed() || m_kind == CountKind::Sheet)
         txtDocdate->setFocus(Qt::OtherFocusReason);
     else
         txtDocno->setFocus(Qt::OtherFocusReason);
@@ -203,7 +201,6 @@ void CountDocumentForm::AfterAddNew() {
 
 void CountDocumentForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
-    m_number->showStored(conn());
     us_ShowRowNames(1);
 }
 
@@ -231,8 +228,6 @@ QVariantList CountDocumentForm::writeDocument(RecordWrite& write) {
         throw SaveRefused{refused.message, refused.warning};
     }
 }
-
-void CountDocumentForm::AfterFailedSave() { m_number->restore(); }
 
 void CountDocumentForm::removeDocument(RecordWrite& write) {
     CountDocumentStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());

@@ -7,7 +7,6 @@
 // transaction.
 #include "documents/stock/StockCount.h"
 #include "forms/DocumentForm.h"
-#include "forms/SeriesNumber.h"
 
 class DateBox;
 class Inkfield;
@@ -59,11 +58,9 @@ protected:
     void AfterAddNew() override;
     void MoveDb2FM(Recordset& rs) override;
     bool AcceptDocument() override;
-    bool TakesOwnNumber() const override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
-    void AfterFailedSave() override;
     void PrintDocument(const QVariantList& key) override;
     bool SavesBeforePrint() const override { return true; }
 
@@ -76,5 +73,4 @@ private:
     LookupBox* m_ranges[4] = {nullptr, nullptr, nullptr, nullptr};
     LookupBox* m_counter = nullptr;
     int m_linesSet = -1;
-    std::optional<SeriesNumber> m_number;  // the number box and its series
 };

@@ -63,7 +63,7 @@ StockDocumentForm::StockDocumentForm(StockKind kind, QWidget* parent)
     AddField(u8("เลขที่เอกสาร"), txtDocno);
     Bind(u8("docno"), txtDocno);
     txtDocno->setMaxLength(15);
-    m_number.emplace(txtDocno, [this] {
+    useSeries(txtDocno, [this] {
         return StockDocumentStore(conn()).numberSource(m_kind,
                                                        cboDoctype ? cboDoctype->currentData().toString() : QString());
     });
@@ -227,8 +227,6 @@ void StockDocumentForm::followLine(DocumentLine& line, int column) {
 
 // ---- new document and numbering ---------------------------------------------------------------
 
-bool StockDocumentForm::TakesOwnNumber() const { return m_number->automatic(conn()); }
-
 void StockDocumentForm::ClearData() {
     DocumentForm::ClearData();
     if (m_flag) m_flag->setText(row().flag);
@@ -237,15 +235,10 @@ void StockDocumentForm::ClearData() {
 }
 
 void StockDocumentForm::AfterAddNew() {
-    if (m_number->propose(conn()))
+    if (NumberProposed())
         txtDocdate->setFocus(Qt::OtherFocusReason);
     else
         txtDocno->setFocus(Qt::OtherFocusReason);
-}
-
-void StockDocumentForm::MoveDb2FM(Recordset& rs) {
-    DocumentForm::MoveDb2FM(rs);
-    m_number->showStored(conn());
 }
 
 // ---- save and delete --------------------------------------------------------------------------
@@ -275,8 +268,6 @@ QVariantList StockDocumentForm::writeDocument(RecordWrite& write) {
         throw SaveRefused{refused.message};
     }
 }
-
-void StockDocumentForm::AfterFailedSave() { m_number->restore(); }
 
 void StockDocumentForm::removeDocument(RecordWrite& write) {
     StockDocumentStore(write.conn).remove(m_kind, stockKey(write.oldKey));

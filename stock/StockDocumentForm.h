@@ -7,7 +7,6 @@
 // fails leaves the typed document on the form and the series where it was.
 #include "documents/stock/StockDocument.h"
 #include "forms/DocumentForm.h"
-#include "forms/SeriesNumber.h"
 
 class DateBox;
 class Inkfield;
@@ -59,14 +58,11 @@ public slots:
 protected:
     void ClearData() override;
     void AfterAddNew() override;
-    void MoveDb2FM(Recordset& rs) override;
     bool ChecksEmptyKey() const override { return true; }
     bool AcceptDocument() override;
-    bool TakesOwnNumber() const override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
-    void AfterFailedSave() override;
     void PrintDocument(const QVariantList& key) override;
     bool SavesBeforePrint() const override { return true; }
 
@@ -84,7 +80,6 @@ private:
     QLineEdit* m_flag = nullptr;  // the kind's flag, the second key column of a shared table
     LookupBox* m_employee = nullptr;
     int m_linesSet = -1;
-    std::optional<SeriesNumber> m_number;  // the number box and its series
     bool m_printedSheet = false;
     std::optional<qint64> m_shownVersion;  // the version of the document shown
 };

@@ -173,7 +173,7 @@ void OrderDocumentForm::buildHeader() {
     };
 
     txtDocno = namedTextBox(body, "txtDocno");
-    m_number.emplace(txtDocno, [this] { return OrderDocumentStore(conn()).numberSource(m_kind); });
+    useSeries(txtDocno, [this] { return OrderDocumentStore(conn()).numberSource(m_kind); });
     place(0, u8("เลขที่เอกสาร"), txtDocno);
     Bind(u8("docno"), txtDocno);
     txtDocdate = namedDateBox(body, "txtDocdate");
@@ -275,8 +275,6 @@ void OrderDocumentForm::PrepareForm() {
     uf_isexists_view(conn(), row().searchView);
 }
 
-bool OrderDocumentForm::TakesOwnNumber() const { return m_number->automatic(conn()); }
-
 // A blank document takes the company's product type, VAT type and rate, the working date
 // and the user's print choice of the description lines.
 void OrderDocumentForm::ClearData() {
@@ -299,7 +297,7 @@ void OrderDocumentForm::ClearData() {
 }
 
 void OrderDocumentForm::AfterAddNew() {
-    if (m_number->propose(conn()))
+    if (NumberProposed())
         txtPersonid->SetFocus();
     else
         txtDocno->setFocus(Qt::OtherFocusReason);
@@ -309,7 +307,6 @@ QWidget* OrderDocumentForm::FirstField() const { return txtDocdate; }
 
 void OrderDocumentForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
-    m_number->showStored(conn());
     const std::optional<OrderDocument> doc = OrderDocumentStore(conn()).load(m_kind, LoadedKey());
     if (!doc) return;
     m_shown = *doc;
@@ -478,7 +475,7 @@ QVariantList OrderDocumentForm::writeDocument(RecordWrite& write) {
 
 void OrderDocumentForm::AfterFailedSave() {
     m_cancelling = false;
-    m_number->restore();
+    DocumentForm::AfterFailedSave();
 }
 
 bool OrderDocumentForm::IsReferenced() { return orderDrawnOn(conn(), m_kind, LoadedKey()); }

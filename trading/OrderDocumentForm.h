@@ -10,7 +10,6 @@
 // typed document on the form.
 #include "documents/orders/OrderDocument.h"
 #include "forms/DocumentForm.h"
-#include "forms/SeriesNumber.h"
 
 class DateBox;
 class Inkfield;
@@ -89,7 +88,6 @@ protected:
     bool AcceptDocument() override;
     bool AcceptDelete() override;
     bool IsReferenced() override;
-    bool TakesOwnNumber() const override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
@@ -117,8 +115,7 @@ private:
     LookupBox* m_person = nullptr;
     LookupBox* m_sale = nullptr;
     int m_linesSet = -1;
-    OrderDocument m_shown;                 // the stored document shown
-    std::optional<SeriesNumber> m_number;  // the number box and its series
-    bool m_cancelling = false;             // the save writes the cancel mark only
+    OrderDocument m_shown;      // the stored document shown
+    bool m_cancelling = false;  // the save writes the cancel mark only
     bool m_printedSheet = false;
 };

@@ -870,19 +870,13 @@ bool TradingDocumentForm::AcceptDocument() {
 QVariantList TradingDocumentForm::writeDocument(RecordWrite& write) {
     std::optional<postings::StagedVoucher> typed;
     if (tradingSaveOpen(m_kind)) typed = typedVoucher(ledgerTab->entry());
-    try {
-        const TakenNumber taken =
-            TradingDocumentStore(write.conn).save(document(), write.oldKey, QString(), typed, checkContext());
-        if (taken.number != txtDocno->text()) {
-            const QSignalBlocker quiet(txtDocno);
-            txtDocno->setText(taken.number);
-        }
-        return {taken.number};
-    } catch (const TradingSaveRefused& refused) {
-        refuse(refused);
-    } catch (const NumberRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
+    const TakenNumber taken =
+        TradingDocumentStore(write.conn).save(document(), write.oldKey, QString(), typed, checkContext());
+    if (taken.number != txtDocno->text()) {
+        const QSignalBlocker quiet(txtDocno);
+        txtDocno->setText(taken.number);
     }
+    return {taken.number};
 }
 
 bool TradingDocumentForm::AcceptDelete() {
@@ -898,11 +892,7 @@ bool TradingDocumentForm::AcceptDelete() {
 }
 
 void TradingDocumentForm::removeDocument(RecordWrite& write) {
-    try {
-        TradingDocumentStore(write.conn).remove(m_kind, write.oldKey);
-    } catch (const TradingSaveRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    TradingDocumentStore(write.conn).remove(m_kind, write.oldKey);
 }
 
 // The kind's paper form through the shared print flow, the stored document's lines with

@@ -31,18 +31,11 @@ QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate
 QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
 
 DocumentFault fault(const QString& message, const QString& field, bool warning = false) {
-    DocumentFault f;
-    f.message = message;
-    f.field = field;
-    f.warning = warning;
-    return f;
+    return DocumentFault::header(message, field, warning);
 }
 
 DocumentFault ledgerFault(const QString& message, const QString& field, bool warning = false, int row = 0) {
-    DocumentFault f = fault(message, field, warning);
-    f.page = DocumentPage::Ledger;
-    f.row = row;
-    return f;
+    return DocumentFault::ledger(message, row, warning, field);
 }
 
 QString dateText(const QDate& d) { return d.isValid() ? gobjKeelwork().Date2Str(d) : QStringLiteral("__/__/____"); }
@@ -172,25 +165,21 @@ std::optional<DocumentFault> firstBankFault(const BankDocument& doc, bool number
 postings::StagedVoucher checkedVoucher(Connection& conn, const postings::StagedVoucher& voucher,
                                        const std::optional<std::pair<bool, bool>>& known) {
     const postings::VoucherTotals totals = postings::totalsOf(voucher.lines);
-    if (!totals.balanced()) throw BankDocumentRefused(ledgerFault(kVoucherUnbalanced, QString(), true));
+    if (!totals.balanced()) throw ledgerFault(kVoucherUnbalanced, QString(), true);
     const QString book = voucher.book.trimmed();
-    if (book.isEmpty()) throw BankDocumentRefused(ledgerFault(u8("ไม่มีการบันทึก สมุดรายวัน"), QStringLiteral("bookid")));
+    if (book.isEmpty()) throw ledgerFault(u8("ไม่มีการบันทึก สมุดรายวัน"), QStringLiteral("bookid"));
     const QString branch = voucher.branchid.trimmed();
     QVector<bool> onFile;
     if (known)
         onFile = {known->first, known->second};
     else
         onFile = rules::codesOnFile(conn, {{CodeKind::Book, book}, {CodeKind::Branch, branch}});
-    if (!onFile[0])
-        throw BankDocumentRefused(
-            ledgerFault(u8("ไม่พบ สมุดรายวัน [") + voucher.book + u8("]"), QStringLiteral("bookid")));
-    if (branch.isEmpty()) throw BankDocumentRefused(ledgerFault(u8("ไม่มีการบันทึก สาขา"), QStringLiteral("branchid")));
-    if (!onFile[1])
-        throw BankDocumentRefused(
-            ledgerFault(u8("ไม่พบ สาขา [") + voucher.branchid + u8("]"), QStringLiteral("branchid")));
+    if (!onFile[0]) throw ledgerFault(u8("ไม่พบ สมุดรายวัน [") + voucher.book + u8("]"), QStringLiteral("bookid"));
+    if (branch.isEmpty()) throw ledgerFault(u8("ไม่มีการบันทึก สาขา"), QStringLiteral("branchid"));
+    if (!onFile[1]) throw ledgerFault(u8("ไม่พบ สาขา [") + voucher.branchid + u8("]"), QStringLiteral("branchid"));
     if (std::optional<DocumentFault> f = ledgerEntryFault(voucher.lines, bankKind(bankKinds().front()).ledger)) {
         f->warning = false;
-        throw BankDocumentRefused(*f);
+        throw *f;
     }
     postings::StagedVoucher v = voucher;
     v.book = book;
@@ -301,7 +290,7 @@ TakenNumber BankDocumentStore::save(const BankDocument& doc, const QString& stor
     try {
         return write(doc, storedNumber, proposed, voucher);
     } catch (const std::overflow_error&) {
-        throw BankDocumentRefused(decimalOutOfRangeMessage());
+        throw DocumentFault::header(decimalOutOfRangeMessage());
     }
 }
 
@@ -316,13 +305,12 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
         // The stored row, locked: no other workstation posts or changes it until the commit.
         Frozen frozen;
         const std::optional<BankDocument> was = read(doc.kind, stored, &frozen);
-        if (!was) throw BankDocumentRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored));
+        if (!was) throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored));
         storedVersion = was->version.value_or(0);
         // Another workstation's save since this one read it is not overwritten.
-        if (const auto f = changedSinceShown(stored, doc.version, QVariant(storedVersion), was->emprec))
-            throw BankDocumentRefused(*f);
-        if (frozen.posted) throw BankDocumentRefused(kBankPostedEdit);
-        if (frozen.inLockedPeriod) throw BankDocumentRefused(kBankLockedPeriod, QStringLiteral("docdate"), true);
+        if (const auto f = changedSinceShown(stored, doc.version, QVariant(storedVersion), was->emprec)) throw *f;
+        if (frozen.posted) throw DocumentFault::header(kBankPostedEdit);
+        if (frozen.inLockedPeriod) throw DocumentFault::header(kBankLockedPeriod, QStringLiteral("docdate"), true);
     }
     NumberSource source = numberSource(doc.kind);
     const QString typedNumber = doc.docno.trimmed();
@@ -334,7 +322,7 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
         source.seriesRow = found.seriesRow;
     }
     const bool fromSeries = asksSeries && found.automatic;
-    if (const std::optional<DocumentFault> f = firstBankFault(doc, fromSeries, found)) throw BankDocumentRefused(*f);
+    if (const std::optional<DocumentFault> f = firstBankFault(doc, fromSeries, found)) throw *f;
 
     BankDocument w = doc;
     w.bookId = w.bookId.trimmed();
@@ -422,7 +410,7 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
         staged = checkedVoucher(m_conn, *staged, std::pair{byNumber->bookOnFile, byNumber->branchOnFile});
         // The voucher number is used once per book among the staged vouchers of other sources.
         if (byNumber->used)
-            throw BankDocumentRefused(
+            throw DocumentFault::header(
                 u8("เลขที่เอกสาร [") + w.docno + u8("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
                 QStringLiteral("docno"));
     }
@@ -475,9 +463,9 @@ void BankDocumentStore::remove(BankKind kind, const QString& docno) {
     const BankKindRow& k = bankKind(kind);
     Frozen frozen;
     const std::optional<BankDocument> stored = read(kind, docno, &frozen);
-    if (!stored) throw BankDocumentRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()));
-    if (frozen.posted) throw BankDocumentRefused(kBankPostedDelete);
-    if (frozen.inLockedPeriod) throw BankDocumentRefused(kBankLockedPeriod);
+    if (!stored) throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()));
+    if (frozen.posted) throw DocumentFault::header(kBankPostedDelete);
+    if (frozen.inLockedPeriod) throw DocumentFault::header(kBankLockedPeriod);
     // The staged voucher and the row, in one statement where the engine allows.
     postings::PostingKinds kinds;
     kinds.stagedVoucher = true;

@@ -51,16 +51,6 @@ struct BankDocument {
     postings::DocumentAmounts amounts() const;
 };
 
-// A save or delete refused, with its message and place.
-struct BankDocumentRefused : DocumentFault {
-    explicit BankDocumentRefused(QString m, QString f = QString(), bool w = false) {
-        message = std::move(m);
-        field = std::move(f);
-        warning = w;
-    }
-    explicit BankDocumentRefused(const DocumentFault& fault) : DocumentFault(fault) {}
-};
-
 extern const QString kBankPostedEdit;
 extern const QString kBankPostedDelete;
 extern const QString kBankLockedPeriod;
@@ -96,7 +86,7 @@ public:
 
     // Inside the caller's transaction. `storedNumber` is empty for a new document;
     // `proposed` the number the series proposed; `voucher` the voucher typed on the ledger
-    // page, none: the pattern's proposal. Throws BankDocumentRefused, NumberRefused.
+    // page, none: the pattern's proposal. Throws DocumentFault, NumberRefused.
     TakenNumber save(const BankDocument& doc, const QString& storedNumber, const QString& proposed = QString(),
                      const std::optional<postings::StagedVoucher>& voucher = std::nullopt);
     // Inside the caller's transaction: refuses a document whose voucher is posted or whose

@@ -184,12 +184,12 @@ std::optional<ChequeDeposit> ChequeDepositStore::read(const QString& docno, bool
 std::optional<ChequeDeposit> ChequeDepositStore::load(const QString& docno) { return read(docno, false); }
 
 void ChequeDepositStore::refuseFrozen(const ChequeDeposit& stored) {
-    if (rules::inLockedPeriod(m_conn, stored.docdate)) throw ChequeDepositRefused(kDepositLockedPeriod, u8("docdate"));
+    if (rules::inLockedPeriod(m_conn, stored.docdate)) throw DocumentFault::header(kDepositLockedPeriod, u8("docdate"));
     cheques::ChequeStates states(m_conn);
     for (const ChequeDepositLine& l : stored.lines) {
         const cheques::HeldCheque h = states.lock({l.chqno, l.bankid, ChequeDirection::Received});
         if (h.settled || h.chqstatus == QLatin1String("P") || h.chqstatus == QLatin1String("R"))
-            throw ChequeDepositRefused(kDepositFrozen);
+            throw DocumentFault::header(kDepositFrozen);
     }
 }
 
@@ -203,7 +203,7 @@ TakenNumber ChequeDepositStore::save(const ChequeDeposit& doc, const QString& st
     try {
         return write(doc, storedNumber, proposed);
     } catch (const std::overflow_error&) {
-        throw ChequeDepositRefused(decimalOutOfRangeMessage());
+        throw DocumentFault::header(decimalOutOfRangeMessage());
     }
 }
 
@@ -215,15 +215,14 @@ TakenNumber ChequeDepositStore::write(const ChequeDeposit& doc, const QString& s
     if (!isNew) {
         // The stored header, locked: another workstation's save or delete of it waits.
         was = read(stored, true);
-        if (!was) throw ChequeDepositRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored));
+        if (!was) throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored));
         refuseFrozen(*was);
     }
     const NumberSource source = numberSource();
     DocumentNumbering numbering(m_conn);
     const bool fromSeries = isNew && (doc.docno.trimmed().isEmpty() || doc.docno.trimmed() == proposed.trimmed()) &&
                             numbering.automatic(source);
-    if (const std::optional<DocumentFault> f = checkChequeDeposit(m_conn, doc, fromSeries))
-        throw ChequeDepositRefused(*f);
+    if (const std::optional<DocumentFault> f = checkChequeDeposit(m_conn, doc, fromSeries)) throw *f;
     const TakenNumber number = numbering.take(source, isNew, doc.docno.trimmed(), proposed, stored);
     const QString docno = number.number.trimmed();
 
@@ -239,21 +238,21 @@ TakenNumber ChequeDepositStore::write(const ChequeDeposit& doc, const QString& s
         const cheques::HeldCheque h = states.lock({l.chqno, l.bankid, ChequeDirection::Received});
         const bool ours = own.contains(pairKey(l.chqno, l.bankid));
         if (!h.introduced || h.settled || h.chqstatus != QLatin1String("W") || (h.deposited && !ours))
-            throw ChequeDepositRefused(u8("รายการเช็ครับ ลำดับที่ ") + QString::number(i + 1) + u8(" เช็คเลขที่ ") +
-                                           l.chqno.trimmed() + u8(" ไม่ใช่เช็ครับในมือ โปรดระบุใหม่ "),
-                                       QString(), i + 1);
+            throw DocumentFault::line(u8("รายการเช็ครับ ลำดับที่ ") + QString::number(i + 1) + u8(" เช็คเลขที่ ") +
+                                          l.chqno.trimmed() + u8(" ไม่ใช่เช็ครับในมือ โปรดระบุใหม่ "),
+                                      i + 1);
         const QString other = textFromDb(m_conn.Scalar(
             QStringLiteral(
                 "SELECT MIN(docno) FROM tb_chq_depositchq_sub WHERE chqno = ? AND bankid = ? AND docno <> ?"),
             {l.chqno.trimmed(), l.bankid.trimmed(), isNew ? QStringLiteral("") : stored}));
         if (!other.isEmpty())
-            throw ChequeDepositRefused(u8("รายการเช็ครับ ลำดับที่ ") + QString::number(i + 1) + u8(" เช็คเลขที่ ") +
-                                           l.chqno.trimmed() + u8(" อยู่ในใบนำฝากเลขที่ ") + other + u8(" แล้ว"),
-                                       QString(), i + 1);
+            throw DocumentFault::line(u8("รายการเช็ครับ ลำดับที่ ") + QString::number(i + 1) + u8(" เช็คเลขที่ ") +
+                                          l.chqno.trimmed() + u8(" อยู่ในใบนำฝากเลขที่ ") + other + u8(" แล้ว"),
+                                      i + 1);
         if (l.fee > h.amount)
-            throw ChequeDepositRefused(
+            throw DocumentFault::line(
                 u8("รายการเช็ครับ ลำดับที่ ") + QString::number(i + 1) + u8(" ค่าธรรมเนียม เกินมูลค่าเช็ค ") + h.amount.format(2),
-                QString(), i + 1);
+                i + 1);
         ChequeDepositLine w = l;
         w.chqno = l.chqno.trimmed();
         w.bankid = l.bankid.trimmed();
@@ -290,7 +289,7 @@ TakenNumber ChequeDepositStore::write(const ChequeDeposit& doc, const QString& s
 void ChequeDepositStore::remove(const QString& docno) {
     if (m_conn.TransactionLevel() == 0) throw std::logic_error("a cheque deposit is deleted inside a transaction");
     const std::optional<ChequeDeposit> stored = read(docno, true);
-    if (!stored) throw ChequeDepositRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()));
+    if (!stored) throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()));
     refuseFrozen(*stored);
     release(*stored);
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_chq_depositchq WHERE docno = ?"), {stored->docno});

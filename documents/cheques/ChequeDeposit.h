@@ -47,16 +47,6 @@ struct ChequeDeposit {
     Decimal net() const { return amount() - fee(); }
 };
 
-struct ChequeDepositRefused : DocumentFault {
-    explicit ChequeDepositRefused(QString m, QString f = QString(), int line = 0) {
-        message = std::move(m);
-        field = std::move(f);
-        row = line;
-        if (line > 0) page = DocumentPage::Lines;
-    }
-    explicit ChequeDepositRefused(const DocumentFault& fault) : DocumentFault(fault) {}
-};
-
 extern const QString kDepositFrozen;
 
 // The deposit's lines as a grid edits them: the cheque number typed, the rest from the
@@ -96,7 +86,7 @@ public:
     NumberSource numberSource();
 
     // Inside the caller's transaction. `storedNumber` is empty for a new deposit. Throws
-    // ChequeDepositRefused, NumberRefused.
+    // DocumentFault, NumberRefused.
     TakenNumber save(const ChequeDeposit& doc, const QString& storedNumber, const QString& proposed = QString());
     // Inside the caller's transaction: its cheques back in hand, its lines and header gone.
     void remove(const QString& docno);

@@ -134,8 +134,8 @@ Decimal ChequeRegisterStore::taken(const QString& chqno, const QString& bankid) 
 // The stored entry's cheque, locked: settled or (received) deposited refuses.
 void ChequeRegisterStore::refuseStored(const ChequeRegisterEntry& stored, bool deleting) {
     const cheques::HeldCheque h = cheques::ChequeStates(m_conn).lock({stored.chqno, stored.bankid, m_direction});
-    if (h.settled) throw ChequeRegisterRefused(deleting ? kSettledDelete : kSettledEdit);
-    if (!issued(m_direction) && h.deposited) throw ChequeRegisterRefused(deleting ? kDepositedDelete : kDepositedEdit);
+    if (h.settled) throw DocumentFault::header(deleting ? kSettledDelete : kSettledEdit);
+    if (!issued(m_direction) && h.deposited) throw DocumentFault::header(deleting ? kDepositedDelete : kDepositedEdit);
 }
 
 TakenNumber ChequeRegisterStore::save(const ChequeRegisterEntry& entry, const QString& storedNumber,
@@ -143,7 +143,7 @@ TakenNumber ChequeRegisterStore::save(const ChequeRegisterEntry& entry, const QS
     try {
         return write(entry, storedNumber, proposed);
     } catch (const std::overflow_error&) {
-        throw ChequeRegisterRefused(decimalOutOfRangeMessage());
+        throw DocumentFault::header(decimalOutOfRangeMessage());
     }
 }
 
@@ -156,15 +156,14 @@ TakenNumber ChequeRegisterStore::write(const ChequeRegisterEntry& entry, const Q
     if (!isNew) {
         was = read(registerEntryKey(stored), true);
         if (!was || was->direction != m_direction)
-            throw ChequeRegisterRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored));
+            throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored));
         refuseStored(*was, false);
     }
     const NumberSource source = numberSource();
     DocumentNumbering numbering(m_conn);
     const bool fromSeries = isNew && (entry.docno.trimmed().isEmpty() || entry.docno.trimmed() == proposed.trimmed()) &&
                             numbering.automatic(source);
-    if (const std::optional<DocumentFault> f = checkChequeRegister(m_conn, entry, fromSeries))
-        throw ChequeRegisterRefused(*f);
+    if (const std::optional<DocumentFault> f = checkChequeRegister(m_conn, entry, fromSeries)) throw *f;
 
     // The new pair, locked: another workstation registering the same cheque waits, then
     // finds it taken.
@@ -172,9 +171,9 @@ TakenNumber ChequeRegisterStore::write(const ChequeRegisterEntry& entry, const Q
     const bool pairChanged = isNew || !sameCode(was->bankid, entry.bankid) || !sameCode(was->chqno, entry.chqno);
     if (pairChanged) {
         const cheques::HeldCheque h = states.lock({entry.chqno, entry.bankid, m_direction});
-        if (h.settled) throw ChequeRegisterRefused(kSettledEdit);
+        if (h.settled) throw DocumentFault::header(kSettledEdit);
         if (h.rows > 0)
-            throw ChequeRegisterRefused(u8("รหัสธนาคาร ") + entry.bankid.trimmed() + u8("เลขที่เช็ค ") +
+            throw DocumentFault::header(u8("รหัสธนาคาร ") + entry.bankid.trimmed() + u8("เลขที่เช็ค ") +
                                             entry.chqno.trimmed() + u8(" ซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."),
                                         QStringLiteral("bankid"));
     }
@@ -182,7 +181,7 @@ TakenNumber ChequeRegisterStore::write(const ChequeRegisterEntry& entry, const Q
         // What later documents took of the cheque stays theirs.
         const QStringList later = takers(was->chqno, was->bankid);
         const auto refuseTaken = [&] {
-            throw ChequeRegisterRefused(u8("เช็คนี้มีการอ้างอิงในเอกสาร ") + later.join(QStringLiteral(", ")) +
+            throw DocumentFault::header(u8("เช็คนี้มีการอ้างอิงในเอกสาร ") + later.join(QStringLiteral(", ")) +
                                         u8(" ไม่อนุญาติให้แก้ไขข้อมูล .."));
         };
         if (!later.isEmpty() && pairChanged) refuseTaken();
@@ -220,11 +219,11 @@ void ChequeRegisterStore::remove(const QString& docno) {
     if (m_conn.TransactionLevel() == 0) throw std::logic_error("a register entry is deleted inside a transaction");
     const std::optional<ChequeRegisterEntry> stored = read(registerEntryKey(docno), true);
     if (!stored || stored->direction != m_direction)
-        throw ChequeRegisterRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()));
+        throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()));
     refuseStored(*stored, true);
     const QStringList later = takers(stored->chqno, stored->bankid);
     if (!later.isEmpty())
-        throw ChequeRegisterRefused(u8("เช็คนี้มีการอ้างอิงในเอกสาร ") + later.join(QStringLiteral(", ")) +
+        throw DocumentFault::header(u8("เช็คนี้มีการอ้างอิงในเอกสาร ") + later.join(QStringLiteral(", ")) +
                                     u8(" ไม่อนุญาติให้ลบข้อมูล .."));
     postings::ChequeWriter(m_conn).remove(sourceOf(stored->docno));
 }

@@ -40,14 +40,6 @@ struct ChequeRegisterEntry {
     QString emprec;
 };
 
-struct ChequeRegisterRefused : DocumentFault {
-    explicit ChequeRegisterRefused(QString m, QString f = QString()) {
-        message = std::move(m);
-        field = std::move(f);
-    }
-    explicit ChequeRegisterRefused(const DocumentFault& fault) : DocumentFault(fault) {}
-};
-
 // The module and kind of register entries.
 extern const QString kRegisterKind;
 
@@ -94,10 +86,10 @@ public:
     NumberSource numberSource();
 
     // Inside the caller's transaction; `storedNumber` empty for a new entry. Throws
-    // ChequeRegisterRefused, NumberRefused.
+    // DocumentFault, NumberRefused.
     TakenNumber save(const ChequeRegisterEntry& entry, const QString& storedNumber,
                      const QString& proposed = QString());
-    // Inside the caller's transaction. Throws ChequeRegisterRefused.
+    // Inside the caller's transaction. Throws DocumentFault.
     void remove(const QString& docno);
 
 private:

@@ -39,22 +39,11 @@ QString pairKey(const QString& chqno, const QString& bankid) {
 bool hasCheque(const ChequeResultLine& l) { return !l.chqno.trimmed().isEmpty(); }
 
 DocumentFault fault(const QString& message, const QString& field, bool warning = false, int row = 0) {
-    DocumentFault f;
-    f.message = message;
-    f.field = field;
-    f.warning = warning;
-    f.row = row;
-    if (row > 0) f.page = DocumentPage::Lines;
-    return f;
+    if (row > 0) return DocumentFault::line(message, row);
+    return DocumentFault::header(message, field, warning);
 }
 
-DocumentFault ledgerFault(const QString& message, int row) {
-    DocumentFault f;
-    f.message = message;
-    f.page = DocumentPage::Ledger;
-    f.row = row;
-    return f;
-}
+DocumentFault ledgerFault(const QString& message, int row) { return DocumentFault::ledger(message, row); }
 
 // The two kinds of a direction: a cheque is cleared or returned once.
 QStringList typesOf(ChequeDirection direction) {
@@ -196,7 +185,7 @@ postings::StagedVoucher checkedChequeResultVoucher(Connection& conn, const posti
         DocumentFault f = ledgerFault(message, row);
         f.field = field;
         f.warning = row == 0 && field.isEmpty();
-        throw ChequeResultRefused(f);
+        throw f;
     };
     if (!postings::totalsOf(voucher.lines).balanced()) refuse(kVoucherUnbalanced);
     const QString book = voucher.book.trimmed();
@@ -221,7 +210,7 @@ postings::StagedVoucher checkedChequeResultVoucher(Connection& conn, const posti
     if (std::optional<DocumentFault> f =
             ledgerEntryFault(voucher.lines, chequeResultKind(chequeResultKinds().front()).ledger, onFile)) {
         f->warning = false;
-        throw ChequeResultRefused(*f);
+        throw *f;
     }
     postings::StagedVoucher v = voucher;
     v.book = book;
@@ -383,8 +372,7 @@ QVector<ChequeResultLine> ChequeResultStore::lockedLines(const ChequeResultDocum
         const QString chqno = l.chqno.trimmed();
         const cheques::HeldCheque h = states.lock({chqno, l.bankid.trimmed(), k.direction()});
         if (!h.introduced)
-            throw ChequeResultRefused(lineText(k, row) + u8(" ไม่พบเช็คเลขที่ ") + chqno + u8(" โปรดระบุใหม่ "), QString(),
-                                      row);
+            throw DocumentFault::line(lineText(k, row) + u8(" ไม่พบเช็คเลขที่ ") + chqno + u8(" โปรดระบุใหม่ "), row);
         const bool ours = own.contains(pairKey(l.chqno, l.bankid)) && h.chqstatus == k.state;
         if (!ours && h.chqstatus != QLatin1String("W")) {
             const QString holder = textFromDb(m_conn.Scalar(
@@ -392,23 +380,22 @@ QVector<ChequeResultLine> ChequeResultStore::lockedLines(const ChequeResultDocum
                                "doctype IN (?, ?) AND NOT (docno = ? AND doctype = ?)"),
                 {chqno, l.bankid.trimmed(), types.value(0), types.value(1), was ? was->docno : QStringLiteral(""),
                  k.doctype}));
-            throw ChequeResultRefused(lineText(k, row) + u8(" เช็คเลขที่ ") + chqno +
+            throw DocumentFault::line(lineText(k, row) + u8(" เช็คเลขที่ ") + chqno +
                                           (holder.isEmpty() ? u8(" ไม่ใช่เช็คในมือ โปรดระบุใหม่ ")
                                                             : u8(" อยู่ในเอกสารเลขที่ ") + holder.trimmed() + u8(" แล้ว")),
-                                      QString(), row);
+                                      row);
         }
         if (k.bookNarrows && h.bookId.compare(doc.bookId.trimmed(), Qt::CaseInsensitive) != 0)
-            throw ChequeResultRefused(lineText(k, row) + u8(" เช็คเลขที่ ") + chqno + u8(" ไม่ได้จ่ายจากสมุดเงินฝาก [") +
+            throw DocumentFault::line(lineText(k, row) + u8(" เช็คเลขที่ ") + chqno + u8(" ไม่ได้จ่ายจากสมุดเงินฝาก [") +
                                           doc.bookId.trimmed() + u8("] โปรดระบุใหม่ "),
-                                      QString(), row);
+                                      row);
         ChequeResultLine w = l;
         w.chqno = chqno;
         w.bankid = l.bankid.trimmed();
         w.chqdate = h.chqdate;
         w.amount = h.amount;
         if (!k.feeTyped) w.fee = Decimal();
-        if (w.fee > w.amount)
-            throw ChequeResultRefused(lineText(k, row) + u8(" ค่าธรรมเนียม ต้องไม่มากกว่า มูลค่าเช็ค"), QString(), row);
+        if (w.fee > w.amount) throw DocumentFault::line(lineText(k, row) + u8(" ค่าธรรมเนียม ต้องไม่มากกว่า มูลค่าเช็ค"), row);
         lines << w;
     }
     return lines;
@@ -431,7 +418,7 @@ TakenNumber ChequeResultStore::save(const ChequeResultDocument& doc, const QStri
     try {
         return write(doc, storedNumber, proposed, voucher);
     } catch (const std::overflow_error&) {
-        throw ChequeResultRefused(decimalOutOfRangeMessage());
+        throw DocumentFault::header(decimalOutOfRangeMessage());
     }
 }
 
@@ -446,17 +433,16 @@ TakenNumber ChequeResultStore::write(const ChequeResultDocument& doc, const QStr
     if (!isNew) {
         // The stored header, locked: no other workstation changes, deletes or posts it until the commit.
         was = read(doc.kind, stored, true);
-        if (!was) throw ChequeResultRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored));
-        if (sourceVoucherPosted(m_conn, was->postingSource())) throw ChequeResultRefused(kResultPostedEdit);
+        if (!was) throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored));
+        if (sourceVoucherPosted(m_conn, was->postingSource())) throw DocumentFault::header(kResultPostedEdit);
         if (rules::inLockedPeriod(m_conn, was->docdate))
-            throw ChequeResultRefused(kResultLockedPeriod, QStringLiteral("docdate"), 0, true);
+            throw DocumentFault::header(kResultLockedPeriod, QStringLiteral("docdate"), true);
     }
     const NumberSource source = numberSource(doc.kind);
     DocumentNumbering numbering(m_conn);
     const bool fromSeries = isNew && (doc.docno.trimmed().isEmpty() || doc.docno.trimmed() == proposed.trimmed()) &&
                             numbering.automatic(source);
-    if (const std::optional<DocumentFault> f = checkChequeResult(m_conn, doc, fromSeries))
-        throw ChequeResultRefused(*f);
+    if (const std::optional<DocumentFault> f = checkChequeResult(m_conn, doc, fromSeries)) throw *f;
     const QVector<ChequeResultLine> lines = lockedLines(doc, was ? &*was : nullptr);
     const TakenNumber number = numbering.take(source, isNew, doc.docno.trimmed(), proposed, stored);
 
@@ -491,7 +477,7 @@ TakenNumber ChequeResultStore::write(const ChequeResultDocument& doc, const QStr
         // The voucher number is used once per book among the staged vouchers of other sources.
         const qint64 used = rules::voucherNumberUses(m_conn, staged->book, w.docno, own, stored);
         if (used > 0)
-            throw ChequeResultRefused(
+            throw DocumentFault::header(
                 u8("เลขที่เอกสาร [") + w.docno + u8("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
                 QStringLiteral("docno"));
     }
@@ -546,9 +532,9 @@ void ChequeResultStore::remove(ChequeResultDocKind kind, const QString& docno) {
     if (m_conn.TransactionLevel() == 0)
         throw std::logic_error("a cheque-result document is deleted inside a transaction");
     const std::optional<ChequeResultDocument> stored = read(kind, docno, true);
-    if (!stored) throw ChequeResultRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()));
-    if (sourceVoucherPosted(m_conn, stored->postingSource())) throw ChequeResultRefused(kResultPostedDelete);
-    if (rules::inLockedPeriod(m_conn, stored->docdate)) throw ChequeResultRefused(kResultLockedPeriod);
+    if (!stored) throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()));
+    if (sourceVoucherPosted(m_conn, stored->postingSource())) throw DocumentFault::header(kResultPostedDelete);
+    if (rules::inLockedPeriod(m_conn, stored->docdate)) throw DocumentFault::header(kResultLockedPeriod);
     release(*stored);
     postings::StagedVoucherWriter(m_conn).remove(stored->postingSource());
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_chq_chequeresult WHERE docno = ? AND doctype = ?"),

@@ -68,17 +68,6 @@ struct ChequeResultDocument {
     postings::PostingSource postingSource() const;
 };
 
-struct ChequeResultRefused : DocumentFault {
-    explicit ChequeResultRefused(QString m, QString f = QString(), int line = 0, bool w = false) {
-        message = std::move(m);
-        field = std::move(f);
-        row = line;
-        warning = w;
-        if (line > 0) page = DocumentPage::Lines;
-    }
-    explicit ChequeResultRefused(const DocumentFault& fault) : DocumentFault(fault) {}
-};
-
 extern const QString kResultPostedEdit;
 extern const QString kResultPostedDelete;
 extern const QString kResultLockedPeriod;
@@ -131,7 +120,7 @@ public:
 
     // Inside the caller's transaction. `storedNumber` is empty for a new document;
     // `voucher` the voucher typed on the ledger page, none: the pattern's proposal.
-    // Throws ChequeResultRefused, NumberRefused.
+    // Throws DocumentFault, NumberRefused.
     TakenNumber save(const ChequeResultDocument& doc, const QString& storedNumber, const QString& proposed = QString(),
                      const std::optional<postings::StagedVoucher>& voucher = std::nullopt);
     // Inside the caller's transaction: refuses a posted voucher or a locked period, then

@@ -61,11 +61,7 @@ DocumentFault lineFault(const QString& message, int row, int column) {
 }
 
 DocumentFault headerFault(const QString& message, const char* field, bool warning = false) {
-    DocumentFault f;
-    f.message = message;
-    f.field = u8(field);
-    f.warning = warning;
-    return f;
+    return DocumentFault::header(message, u8(field), warning);
 }
 
 QString lineName(int row) { return u8("รายการเอกสาร ลำดับที่ ") + QString::number(row); }
@@ -351,24 +347,23 @@ QStringList BillStore::insertNew(const QVector<BillDocument>& given) {
     QVector<DocumentLines> written;
     written.reserve(given.size());
     for (const BillDocument& bill : given) {
-        if (!bill.docdate.isValid()) throw BillRefused{headerFault(u8("ไม่มีการบันทึก ") + k.dateCaption, "docdate")};
+        if (!bill.docdate.isValid()) throw headerFault(u8("ไม่มีการบันทึก ") + k.dateCaption, "docdate");
         if (k.inPeriods && !dates.contains(bill.docdate)) {
             if (rules::outsideAccountingPeriods(m_conn, bill.docdate))
-                throw BillRefused{headerFault(u8("วันที่เอกสาร  [") + gobjKeelwork().Date2Str(bill.docdate) +
-                                                  u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
-                                              "docdate", true)};
+                throw headerFault(u8("วันที่เอกสาร  [") + gobjKeelwork().Date2Str(bill.docdate) +
+                                      u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
+                                  "docdate", true);
             dates.insert(bill.docdate);
         }
-        if (bill.personid.trimmed().isEmpty())
-            throw BillRefused{headerFault(u8("ไม่มีการบันทึก ") + k.personCaption, "personid")};
+        if (bill.personid.trimmed().isEmpty()) throw headerFault(u8("ไม่มีการบันทึก ") + k.personCaption, "personid");
         persons.push_back({k.person, bill.personid.trimmed()});
         written << bill.writtenLines();
-        if (std::optional<DocumentFault> f = repeatedLine(written.last())) throw BillRefused{*f};
-        if (std::optional<DocumentFault> f = overlong(bill, written.last())) throw BillRefused{*f};
+        if (std::optional<DocumentFault> f = repeatedLine(written.last())) throw *f;
+        if (std::optional<DocumentFault> f = overlong(bill, written.last())) throw *f;
     }
     const QVector<bool> onFile = rules::codesOnFile(m_conn, persons);
     for (int i = 0; i < onFile.size(); ++i)
-        if (!onFile[i]) throw BillRefused{headerFault(k.unknownPersonMessage.arg(persons[i].second), "personid")};
+        if (!onFile[i]) throw headerFault(k.unknownPersonMessage.arg(persons[i].second), "personid");
     const QStringList numbers = DocumentNumbering(m_conn).takeRange(numberSource(), int(given.size()));
     QVector<QVariantList> headers;
     headers.reserve(given.size());
@@ -390,13 +385,12 @@ TakenNumber BillStore::save(const BillDocument& given, const QString& storedNumb
     const bool isNew = storedNumber.trimmed().isEmpty();
     const QString held = isNew ? bill.docno.trimmed() : storedNumber.trimmed();
     const int holding = holders(held, !isNew);
-    if (holding > 0) throw BillRefused{headerFault(billHeldMessage(held), "docno")};
+    if (holding > 0) throw headerFault(billHeldMessage(held), "docno");
     DocumentNumbering numbering(m_conn);
     const NumberSource source = numberSource();
     const bool fromSeries = isNew && source.series && numbering.automatic(source);
     QVector<OpenDebt> debts;
-    if (std::optional<DocumentFault> f = checkBill(m_conn, bill, storedNumber, fromSeries, debts))
-        throw BillRefused{*f};
+    if (std::optional<DocumentFault> f = checkBill(m_conn, bill, storedNumber, fromSeries, debts)) throw *f;
     // The line figures as they stand now.
     const DocumentLines typedLines = bill.writtenLines();
     DocumentLines lines;
@@ -418,7 +412,7 @@ TakenNumber BillStore::save(const BillDocument& given, const QString& storedNumb
                                           "description = ?, amount = ?, use_yn = ?, emprec = ? WHERE docno = ?")
                                .arg(k.headerTable),
                            params) != 1)
-            throw BillRefused{headerFault(u8("ไม่พบเอกสาร ") + storedNumber.trimmed(), "docno")};
+            throw headerFault(u8("ไม่พบเอกสาร ") + storedNumber.trimmed(), "docno");
     }
     saveLines(m_conn, BillDocument::lineDescriptor(m_side), BillDocument::lineTable(m_side),
               isNew ? QVariantList{} : QVariantList{storedNumber.trimmed()}, {taken.number}, bill.lines);
@@ -428,7 +422,7 @@ TakenNumber BillStore::save(const BillDocument& given, const QString& storedNumb
 void BillStore::remove(const QString& docno) {
     const BillKind& k = billKind(m_side);
     const QString number = docno.trimmed();
-    if (holders(number, true) > 0) throw BillRefused{headerFault(billHeldMessage(number), "docno")};
+    if (holders(number, true) > 0) throw headerFault(billHeldMessage(number), "docno");
     deleteLines(m_conn, BillDocument::lineTable(m_side), {number});
     m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.headerTable), {number});
 }

@@ -105,11 +105,6 @@ std::optional<DocumentFault> checkBill(Connection& conn, const BillDocument& bil
 // "เลขที่เอกสาร  N\nมีการดึงไปใช้งานแล้ว ..." of a held bill.
 QString billHeldMessage(const QString& docno);
 
-// A save or delete the store refuses inside its transaction.
-struct BillRefused {
-    DocumentFault fault;
-};
-
 class BillStore {
 public:
     BillStore(Connection& conn, Side side) : m_conn(conn), m_side(side) {}
@@ -122,15 +117,15 @@ public:
     // The receipts or payments naming the bill; with `lock` the bill's row is locked first.
     int holders(const QString& docno, bool lock);
 
-    // Inside the caller's transaction: locks and counts the holders (BillRefused when
-    // held), checks the bill again (BillRefused), takes the number (NumberRefused),
+    // Inside the caller's transaction: locks and counts the holders (DocumentFault when
+    // held), checks the bill again (DocumentFault), takes the number (NumberRefused),
     // writes the header and the lines with the open amounts read now. `storedNumber` is
     // empty for a new bill; `proposed` the number the series proposed. Answers the number.
     TakenNumber save(const BillDocument& bill, const QString& storedNumber, const QString& proposed = QString());
     // Inside the caller's transaction: new bills, each numbered from the series, whose lines
     // name open debts read in the same transaction with what is open on each (a run of
     // bills made from them): the dates, persons and lines checked as save() checks them
-    // (BillRefused), the numbers taken in one step (NumberRefused), the headers and the
+    // (DocumentFault), the numbers taken in one step (NumberRefused), the headers and the
     // lines written in a few statements. Answers the numbers in the bills' order.
     QStringList insertNew(const QVector<BillDocument>& bills);
     // Inside the caller's transaction: locks, refuses a held bill, removes lines and header.

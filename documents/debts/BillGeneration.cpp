@@ -31,7 +31,7 @@ std::optional<DocumentFault> checkBillGeneration(Connection& conn, const BillGen
 }
 
 QStringList generateBillingNotes(Connection& conn, const BillGenerationRun& run) {
-    if (std::optional<DocumentFault> f = checkBillGeneration(conn, run)) throw BillRefused{*f};
+    if (std::optional<DocumentFault> f = checkBillGeneration(conn, run)) throw *f;
     // Every chosen customer's debts in one read, in customer order.
     const QVector<OpenDebt> debts =
         OpenDebts(conn, Side::Sales).ofPersons(run.personFrom, run.personTo, run.from, run.to);

@@ -30,6 +30,6 @@ struct BillGenerationRun {
 // itself, the date and range messages, or none: what stops the run before it starts.
 std::optional<DocumentFault> checkBillGeneration(Connection& conn, const BillGenerationRun& run);
 
-// Inside the caller's transaction: checks the run (BillRefused), then makes and saves the
-// notes (BillRefused, NumberRefused, SvError). Answers their numbers in the order made.
+// Inside the caller's transaction: checks the run (DocumentFault), then makes and saves the
+// notes (DocumentFault, NumberRefused, SvError). Answers their numbers in the order made.
 QStringList generateBillingNotes(Connection& conn, const BillGenerationRun& run);

@@ -29,18 +29,11 @@ QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() :
 QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
 
 DocumentFault fault(const QString& message, const QString& field = QString(), bool warning = false) {
-    DocumentFault f;
-    f.message = message;
-    f.field = field;
-    f.warning = warning;
-    return f;
+    return DocumentFault::header(message, field, warning);
 }
 
-DebtDocumentRefused ledgerRefusal(const QString& message, bool warning, const QString& field = QString(), int row = 0) {
-    DebtDocumentRefused r(message, warning, field);
-    r.page = DocumentPage::Ledger;
-    r.row = row;
-    return r;
+DocumentFault ledgerRefusal(const QString& message, bool warning, const QString& field = QString(), int row = 0) {
+    return DocumentFault::ledger(message, row, warning, field);
 }
 
 // The columns of the kind's table the store reads and writes, besides the key.
@@ -457,10 +450,10 @@ void DebtDocumentStore::refuseFrozen(const DebtDocument& stored, bool deleting) 
         posted = askSourceVoucherPosted(m_conn, ask, stored.postingSource());
     }
     ask.run(m_conn);
-    if (ask.asked(used) && ask.count(used) > 0) throw DebtDocumentRefused(debtDocumentUsedMessage(stored.docno));
+    if (ask.asked(used) && ask.count(used) > 0) throw DocumentFault::header(debtDocumentUsedMessage(stored.docno));
     if (!own) return;  // told by the checks
-    if (ask.asked(locked) && ask.count(locked) > 0) throw DebtDocumentRefused(kLockedPeriod, true);
-    if (ask.count(posted) > 0) throw DebtDocumentRefused(deleting ? kPostedDelete : kPostedEdit);
+    if (ask.asked(locked) && ask.count(locked) > 0) throw DocumentFault::header(kLockedPeriod, QString(), true);
+    if (ask.count(posted) > 0) throw DocumentFault::header(deleting ? kPostedDelete : kPostedEdit);
 }
 
 std::optional<postings::StagedVoucher> DebtDocumentStore::voucherDraft(
@@ -518,11 +511,11 @@ TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentK
     std::optional<DebtDocument> stored;
     if (!isNew) {
         stored = lockStored(doc.kind, storedKey);
-        if (!stored) throw DebtDocumentRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(storedKey.docno.trimmed()));
+        if (!stored) throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(storedKey.docno.trimmed()));
         // Another workstation's save since this one read it is not overwritten.
         if (const auto f = changedSinceShown(stored->docno, doc.version, QVariant(stored->version.value_or(0)),
                                              QVariant(stored->emprec)))
-            throw DebtDocumentRefused(*f);
+            throw *f;
     }
     const DebtDocumentKey checkedKey = stored ? stored->key() : DebtDocumentKey();
     DebtDocument w = doc;
@@ -574,19 +567,20 @@ TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentK
     ask.run(m_conn);
 
     if (stored) {
-        if (ask.asked(used) && ask.count(used) > 0) throw DebtDocumentRefused(debtDocumentUsedMessage(stored->docno));
+        if (ask.asked(used) && ask.count(used) > 0) throw DocumentFault::header(debtDocumentUsedMessage(stored->docno));
         if (ownStored) {
-            if (ask.asked(storedLocked) && ask.count(storedLocked) > 0) throw DebtDocumentRefused(kLockedPeriod, true);
-            if (ask.count(posted) > 0) throw DebtDocumentRefused(kPostedEdit);
+            if (ask.asked(storedLocked) && ask.count(storedLocked) > 0)
+                throw DocumentFault::header(kLockedPeriod, QString(), true);
+            if (ask.count(posted) > 0) throw DocumentFault::header(kPostedEdit);
         }
     } else if (ask.asked(used) && ask.count(used) > 0) {
-        throw DebtDocumentRefused(debtDocumentUsedMessage(doc.docno));
+        throw DocumentFault::header(debtDocumentUsedMessage(doc.docno));
     }
     if (ask.asked(automatic)) source.automatic = ask.count(automatic) > 0;
     DocumentNumbering numbering(m_conn);
     if (const std::optional<DocumentFault> f =
             debtDocumentFault(w, checkedKey, isNew && numbering.automatic(source), ask, checks))
-        throw DebtDocumentRefused(*f);
+        throw *f;
 
     if (ask.asked(held)) {
         const auto holds = source.holds;
@@ -616,9 +610,9 @@ TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentK
                                       ? ask.count(voucherUsed)
                                       : rules::voucherNumberUses(m_conn, staged->book, w.docno, own, storedNumber);
         if (usedInBook > 0)
-            throw DebtDocumentRefused(QStringLiteral("เลขที่เอกสาร [") + w.docno +
-                                          QStringLiteral("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
-                                      false, QStringLiteral("docno"));
+            throw DocumentFault::header(QStringLiteral("เลขที่เอกสาร [") + w.docno +
+                                            QStringLiteral("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
+                                        QStringLiteral("docno"));
     }
 
     // The header in place: the columns the store does not keep (voucherid) stay.
@@ -657,10 +651,11 @@ void DebtDocumentStore::remove(DebtKind kind, const DebtDocumentKey& key) {
     if (m_conn.TransactionLevel() == 0) throw std::logic_error("a debt document is deleted inside a transaction");
     const DebtKindRow& k = debtKind(kind);
     const std::optional<DebtDocument> stored = lockStored(kind, key);
-    if (!stored) throw DebtDocumentRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(key.docno.trimmed()));
+    if (!stored) throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(key.docno.trimmed()));
     if (stored->apprecord.compare(k.module, Qt::CaseInsensitive) != 0 ||
         (!k.isCreation() && stored->doctype.compare(k.kindCode, Qt::CaseInsensitive) != 0))
-        throw DebtDocumentRefused(QStringLiteral("ไม่อนุญาติให้ลบเอกสารที่ปลายทาง \r\nถ้าต้องการลบให้ลบที่ ") + stored->apprecord);
+        throw DocumentFault::header(QStringLiteral("ไม่อนุญาติให้ลบเอกสารที่ปลายทาง \r\nถ้าต้องการลบให้ลบที่ ") +
+                                    stored->apprecord);
     refuseFrozen(*stored, true);
     DeclaredPostings p;
     p.source = stored->postingSource();

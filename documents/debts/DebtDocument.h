@@ -125,23 +125,13 @@ struct DebtDocument {
     std::optional<postings::TaxRow> taxRow() const;
 };
 
-// What a save or delete refuses, with its place.
-struct DebtDocumentRefused : DocumentFault {
-    explicit DebtDocumentRefused(QString m, bool w = false, QString f = QString()) {
-        message = std::move(m);
-        warning = w;
-        field = std::move(f);
-    }
-    explicit DebtDocumentRefused(const DocumentFault& fault) : DocumentFault(fault) {}
-};
-
 // "เลขที่เอกสาร  <number>\r\nมีการดึงไปใช้งานแล้ว ..." for a billed or settled document.
 QString debtDocumentUsedMessage(const QString& docno);
 // True when a bill or settlement line names the number (blank: false). Throws SvError.
 bool debtDocumentUsed(Connection& conn, DebtKind kind, const QString& docno);
 
 // The lines to stage from the voucher's rows: rows without an account left out; refused
-// (DebtDocumentRefused, on the ledger page) when they do not balance exactly, a row has an
+// (DocumentFault, on the ledger page) when they do not balance exactly, a row has an
 // amount but no account, a row holds both a debit and a credit, or an amount is negative.
 postings::VoucherLines checkDebtVoucher(const postings::VoucherLines& rows);
 
@@ -179,7 +169,7 @@ public:
     // Inside the caller's transaction: the refusals on the locked row, the checks, the
     // number (NumberRefused), the header, the staged voucher (`voucher`: the typed one;
     // none: the proposal, when the document posts) and the tax row. Throws
-    // DebtDocumentRefused. Answers the number taken.
+    // DocumentFault. Answers the number taken.
     TakenNumber save(const DebtDocument& doc, const DebtDocumentKey& stored, const QString& proposed = QString(),
                      const std::optional<postings::StagedVoucher>& voucher = std::nullopt);
     // Inside the caller's transaction: the same refusals, then the postings and the header.

@@ -95,7 +95,7 @@ DocumentFault lineFault(const QString& message, int row, int column) {
     return f;
 }
 
-[[noreturn]] void refuse(const DocumentFault& f) { throw SettlementRefused{f}; }
+[[noreturn]] void refuse(const DocumentFault& f) { throw f; }
 
 QString lineName(int row) { return u8("รายการเอกสาร ลำดับที่ ") + QString::number(row); }
 
@@ -600,8 +600,8 @@ std::optional<DocumentFault> SettlementStore::deleteRefusal(const QString& docno
     if (!stored) return std::nullopt;
     try {
         refuseFrozen(*stored, true);
-    } catch (const SettlementRefused& refused) {
-        return refused.fault;
+    } catch (const DocumentFault& fault) {
+        return fault;
     }
     return std::nullopt;
 }

@@ -203,11 +203,6 @@ std::optional<DocumentVatTerms> settledDocumentVat(Connection& conn, Side side, 
 // Answers what exceeds all that is open, placed on no line.
 Decimal spreadPayment(DocumentLines& lines, const Decimal& total);
 
-// A save or delete refused, with its message and place.
-struct SettlementRefused {
-    DocumentFault fault;
-};
-
 // The rules the settlement breaks, first one first, before the store reads what is open:
 // no date or one outside the periods or in a locked one, no number where none comes from
 // the series, no person or one not on file, a line repeated or naming no debt, a payment
@@ -224,7 +219,7 @@ public:
 
     // Inside the caller's transaction. `storedNumber`: empty for a new settlement;
     // `voucher` the voucher the ledger page holds (none: no voucher). Throws
-    // SettlementRefused, NumberRefused, PostingWriteError. Answers the number taken.
+    // DocumentFault, NumberRefused, PostingWriteError. Answers the number taken.
     TakenNumber save(const Settlement& s, const QString& storedNumber, const QString& proposed = QString(),
                      const std::optional<postings::StagedVoucher>& voucher = std::nullopt);
     // Inside the caller's transaction: refuses a frozen settlement, removes its postings,

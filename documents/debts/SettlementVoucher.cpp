@@ -82,7 +82,7 @@ std::optional<postings::StagedVoucher> settlementVoucher(Connection& conn, const
         if (s.ledger.fixDescription) v->description = s.ledger.description;  // locked on the page
     }
     if (!s.grandTotal().isZero())
-        if (const std::optional<DocumentFault> f = emptyVoucherFault(v->lines)) throw SettlementRefused{*f};
+        if (const std::optional<DocumentFault> f = emptyVoucherFault(v->lines)) throw *f;
     if (v->lines.isEmpty()) return std::nullopt;
     return v;
 }

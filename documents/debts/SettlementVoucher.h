@@ -20,7 +20,7 @@ std::optional<postings::ProposedVoucher> proposeSettlementVoucher(Connection& co
 
 // The voucher a save of the settlement stages, by the rule of stagedFrom(): the entry as
 // typed or as stored, else the pattern's proposal (with the settlement's description).
-// `unchangedStored`: the stored settlement is saved unchanged. Refused (SettlementRefused,
+// `unchangedStored`: the stored settlement is saved unchanged. Refused (DocumentFault,
 // on the ledger page) when the settlement posts an amount and its voucher (typed, kept or
 // proposed) states nothing. None when it does not post or its pattern has no rows. Throws
 // SvError on a failed read.

@@ -507,25 +507,23 @@ std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const Tr
     v.book = v.book.trimmed();
     v.docno = d.docno;
     v.docdate = storedDate(d.docdate);
-    if (v.book.isEmpty()) throw TradingSaveRefused{QStringLiteral("ไม่มีการบันทึก สมุดรายวัน ") + kBookMenu, true};
+    if (v.book.isEmpty())
+        throw DocumentFault::header(QStringLiteral("ไม่มีการบันทึก สมุดรายวัน ") + kBookMenu, QString(), true);
     if (!typed || v.book != typedVoucherBook(typed)) bookOnFile.reset();
     if (!(bookOnFile ? *bookOnFile : rules::codeOnFile(conn, CodeKind::Book, v.book)))
-        throw TradingSaveRefused{QStringLiteral("ไม่พบ สมุดรายวัน [") + v.book + QStringLiteral("]") + kBookMenu, true};
+        throw DocumentFault::header(QStringLiteral("ไม่พบ สมุดรายวัน [") + v.book + QStringLiteral("]") + kBookMenu,
+                                    QString(), true);
     try {
         v.lines = stagedRows(checkStagedVoucher(v.lines));
     } catch (const SvError& e) {
-        TradingSaveRefused refused{e.description(), e.description() != kVoucherAccountsIncomplete};
-        refused.page = DocumentPage::Ledger;
-        refused.row = firstRowWithoutAccount(v.lines);
-        throw refused;
+        throw DocumentFault::ledger(e.description(), firstRowWithoutAccount(v.lines),
+                                    e.description() != kVoucherAccountsIncomplete);
     }
     // A voucher of nothing for a document of an amount states nothing of it.
     Decimal debits;
     for (const postings::VoucherLine& l : v.lines) debits += l.debit;
     if (debits.isZero() && !d.grandTotal().isZero()) {
-        TradingSaveRefused refused{kVoucherUnbalanced, true};
-        refused.page = DocumentPage::Ledger;
-        throw refused;
+        throw DocumentFault::ledger(kVoucherUnbalanced, 0, true);
     }
     return v;
 }
@@ -813,14 +811,14 @@ TakenNumber TradingDocumentStore::save(const TradingDocument& doc, const QVarian
     try {
         return write(doc, storedKey, proposed, voucher, context);
     } catch (const std::overflow_error&) {
-        throw TradingSaveRefused{decimalOutOfRangeMessage()};
+        throw DocumentFault::header(decimalOutOfRangeMessage());
     }
 }
 
 TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVariantList& storedKey,
                                         const QString& proposed, const std::optional<postings::StagedVoucher>& voucher,
                                         const TradingCheckContext& context) {
-    if (!tradingSaveOpen(doc.kind)) throw TradingSaveRefused{kTradingSaveUnavailable};
+    if (!tradingSaveOpen(doc.kind)) throw DocumentFault::header(kTradingSaveUnavailable);
     if (m_conn.TransactionLevel() == 0) throw std::logic_error("a trading document is saved inside a transaction");
     const TradingKindRow& k = doc.row();
     const bool isNew = storedKey.isEmpty();
@@ -842,13 +840,12 @@ TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVaria
                                                  m_conn.dialect().lockRowsClause(), kVersionColumn),
                                         params, doc.postingSource().withDocno(storedNumber));
         ReusedQuery locked = m_conn.QueryReused(read, params);
-        if (!locked->next()) throw TradingSaveRefused{QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(storedNumber)};
-        if (const auto f = changedSinceShown(storedNumber, doc.version, locked->value(2), locked->value(3)))
-            throw TradingSaveRefused{*f};
+        if (!locked->next()) throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(storedNumber));
+        if (const auto f = changedSinceShown(storedNumber, doc.version, locked->value(2), locked->value(3))) throw *f;
         if (context.storedTaxno.isNull()) ctx.storedTaxno = textFromDb(locked->value(0));
         if (context.storedPersonid.isNull()) ctx.storedPersonid = textFromDb(locked->value(1));
         if (ordersKept) orders << textFromDb(locked->value(4));
-        if (toInteger(locked->value(ordersKept ? 5 : 4)) > 0) throw TradingSaveRefused{kPostedEdit};
+        if (toInteger(locked->value(ordersKept ? 5 : 4)) > 0) throw DocumentFault::header(kPostedEdit);
     }
 
     // What the save reads of the number typed, asked with the check's look-ups: whether a
@@ -870,7 +867,7 @@ TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVaria
                                 : -1;
     const int sourceRows =
         isNew && !typed.isEmpty() && k.terms != TradingTerms::Cash ? ask.add(sourceRowsPart(k, typedSource)) : -1;
-    if (const std::optional<DocumentFault> f = checkTradingDocument(m_conn, doc, ctx)) throw TradingSaveRefused{*f};
+    if (const std::optional<DocumentFault> f = checkTradingDocument(m_conn, doc, ctx)) throw *f;
 
     NumberSource source = doc.numberSource();
     if (ask.asked(held)) source.known = std::pair{typed, ask.count(held) > 0};
@@ -893,9 +890,9 @@ TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVaria
                                 ? ask.count(voucherUsed)
                                 : rules::voucherNumberUses(m_conn, staged->book, w.docno, own, storedNumber);
         if (used > 0)
-            throw TradingSaveRefused{QStringLiteral("เลขที่เอกสาร [") + w.docno +
-                                         QStringLiteral("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
-                                     false, QStringLiteral("docno")};
+            throw DocumentFault::header(QStringLiteral("เลขที่เอกสาร [") + w.docno +
+                                            QStringLiteral("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
+                                        QStringLiteral("docno"));
     }
 
     // The header row.
@@ -932,7 +929,7 @@ TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVaria
 }
 
 void TradingDocumentStore::remove(TradingKind kind, const QVariantList& key) {
-    if (!tradingSaveOpen(kind)) throw TradingSaveRefused{kTradingDeleteUnavailable};
+    if (!tradingSaveOpen(kind)) throw DocumentFault::header(kTradingDeleteUnavailable);
     if (m_conn.TransactionLevel() == 0) throw std::logic_error("a trading document is deleted inside a transaction");
     const TradingKindRow& k = tradingKind(kind);
     const QString number = key.value(0).toString().trimmed();
@@ -941,7 +938,7 @@ void TradingDocumentStore::remove(TradingKind kind, const QVariantList& key) {
     const std::optional<TradingDocument> stored = loadHeaderLocked(kind, number);
     if (!stored) return;
     if (const QString refusal = tradingDeleteRefusal(m_conn, *stored); !refusal.isEmpty())
-        throw TradingSaveRefused{refusal};
+        throw DocumentFault::header(refusal);
     deleteLines(m_conn, TradingDocument::lineTable(kind), {number});
     postings::PostingKinds kinds;
     kinds.stockMovement = true;

@@ -156,16 +156,6 @@ std::optional<DocumentFault> tradingGuardFault(Connection& conn, TradingKind kin
 // cannot run.
 QString tradingDeleteRefusal(Connection& conn, const TradingDocument& stored);
 
-// A save or delete the store refuses, with the message to show and where it lies.
-struct TradingSaveRefused : DocumentFault {
-    explicit TradingSaveRefused(QString m, bool w = false, QString f = QString()) {
-        message = std::move(m);
-        warning = w;
-        field = std::move(f);
-    }
-    explicit TradingSaveRefused(const DocumentFault& fault) : DocumentFault(fault) {}
-};
-
 class TradingDocumentStore {
 public:
     explicit TradingDocumentStore(Connection& conn) : m_conn(conn) {}
@@ -179,7 +169,7 @@ public:
     std::optional<TradingDocument> load(TradingKind kind, const QString& docno);
 
     // Inside the caller's transaction: checks the document again (refusal:
-    // TradingSaveRefused), refuses a stored document whose voucher is posted, takes its
+    // DocumentFault), refuses a stored document whose voucher is posted, takes its
     // number (NumberRefused), then writes the header, the lines, the transfer and cheques
     // (cash documents), the staged voucher, the tax row, the receivable or payable row and
     // the stock movement, each replacing what the document stored before, under its old

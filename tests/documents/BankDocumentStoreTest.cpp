@@ -104,7 +104,7 @@ protected:
                     const std::optional<postings::StagedVoucher>& typed = std::nullopt) {
         try {
             save(d, stored, {}, typed);
-        } catch (const BankDocumentRefused& r) {
+        } catch (const DocumentFault& r) {
             return r.message;
         } catch (const NumberRefused& r) {
             return r.message;
@@ -442,19 +442,19 @@ TEST_P(BankDocumentStoreTest, APostedVoucherALockedPeriodAndARowGoneAreRefused) 
                        "'P-1', 1)"));
     second.Close();
     EXPECT_EQ(refusal(changed, d.docno), kBankPostedEdit);
-    EXPECT_THROW(remove(d.kind, d.docno), BankDocumentRefused);
+    EXPECT_THROW(remove(d.kind, d.docno), DocumentFault);
     exec("DELETE FROM tb_gl_trans");
 
     exec("UPDATE tb_gl_periodsub SET gllock = 1 WHERE glperiod = 1");
     EXPECT_EQ(refusal(changed, d.docno), kBankLockedPeriod);
-    EXPECT_THROW(remove(d.kind, d.docno), BankDocumentRefused);
+    EXPECT_THROW(remove(d.kind, d.docno), DocumentFault);
     exec("UPDATE tb_gl_periodsub SET gllock = 0");
     EXPECT_EQ(BankDocumentStore(conn).load(d.kind, d.docno)->amount, d.amount);
     EXPECT_EQ(staged(d.postingSource()).size(), 2);
 
     exec("DELETE FROM tb_chq_depositdraw");
     EXPECT_EQ(refusal(changed, d.docno), QStringLiteral("ไม่พบเอกสารเลขที่ P-1"));
-    EXPECT_THROW(remove(d.kind, d.docno), BankDocumentRefused);
+    EXPECT_THROW(remove(d.kind, d.docno), DocumentFault);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_chq_depositdraw")), 0);
 }
 

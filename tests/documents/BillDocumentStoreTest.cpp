@@ -71,8 +71,8 @@ protected:
     QString refusal(const BillDocument& b, const QString& stored = {}) {
         try {
             save(b, stored);
-        } catch (const BillRefused& r) {
-            return r.fault.message;
+        } catch (const DocumentFault& r) {
+            return r.message;
         } catch (const NumberRefused& r) {
             return r.message;
         }
@@ -195,7 +195,7 @@ TEST_P(BillDocumentStoreTest, AHeldBillIsNeitherSavedNorDeletedAndAFailedWriteSt
     }
     b.description = u8("เปลี่ยน");
     EXPECT_EQ(refusal(b, QStringLiteral("B-1")), billHeldMessage(QStringLiteral("B-1")));
-    EXPECT_THROW(remove(Side::Sales, QStringLiteral("B-1")), BillRefused);
+    EXPECT_THROW(remove(Side::Sales, QStringLiteral("B-1")), DocumentFault);
     // A new bill typed under a held number is refused too.
     conn.Execute(QStringLiteral("UPDATE tb_ar_receipt SET holdbill = 'B-9'"));
     EXPECT_EQ(refusal(bill(Side::Sales, QStringLiteral("B-9"))), billHeldMessage(QStringLiteral("B-9")));

@@ -82,14 +82,14 @@ TEST_P(BillGenerationTest, OneNotePerDebtAndAFailureAtTheLastCustomerLeavesNothi
     // The last customer's debt belongs to no customer on file: its note is refused.
     debt("C9", "B99", "2024-02-20", 1);
     const QString before = proposal();
-    EXPECT_THROW(generate(run(true)), BillRefused);
+    EXPECT_THROW(generate(run(true)), DocumentFault);
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM tb_ar_bill")), QStringList{"0"});
     EXPECT_EQ(proposal(), before);
 
     // Typed numbers, an empty range bound: refused before anything is read.
     BillGenerationRun noRange = run(true);
     noRange.to = QDate();
-    EXPECT_THROW(generate(noRange), BillRefused);
+    EXPECT_THROW(generate(noRange), DocumentFault);
     conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0 WHERE id = 'AR007'"));
     EXPECT_EQ(checkBillGeneration(conn, run(true))->message,
               QString::fromUtf8("[เลขที่ใบวางบิล]  ต้องเป็นแบบ Runing เท่านั้น ..."));

@@ -84,7 +84,7 @@ protected:
     QString refusal(const ChequeDeposit& d, const QString& stored = {}, int* row = nullptr) {
         try {
             save(d, stored);
-        } catch (const ChequeDepositRefused& r) {
+        } catch (const DocumentFault& r) {
             if (row) *row = r.row;
             return r.message;
         } catch (const NumberRefused& r) {
@@ -259,7 +259,7 @@ TEST_P(ChequeDepositTest, ADepositHoldingAClearedOrReturnedChequeIsFrozen) {
             tx.commit();
         }
         EXPECT_EQ(refusal(deposit({}, QStringLiteral("D1")), QStringLiteral("D1")), kDepositFrozen);
-        EXPECT_THROW(remove(QStringLiteral("D1")), ChequeDepositRefused);
+        EXPECT_THROW(remove(QStringLiteral("D1")), DocumentFault);
         EXPECT_EQ(marks("111"), QStringList{"CHQ|R1|I|Y"});
         exec("DELETE FROM tb_chq_depositchq_sub");
         exec("DELETE FROM tb_chq_depositchq");
@@ -306,7 +306,7 @@ TEST_P(ChequeDepositTest, TwoWorkstationsDepositingOneChequeOneIsRefused) {
             ChequeDepositStore(c).save(deposit({line("111", "BBL")}, QStringLiteral("W%1").arg(i)), {});
             tx.commit();
             ++saved;
-        } catch (const ChequeDepositRefused&) {
+        } catch (const DocumentFault&) {
             ++refused;
         } catch (const std::exception&) {
             ++failed;
@@ -456,7 +456,7 @@ TEST_P(ChequeDepositTest, ALockedPeriodAndAnImpossibleFeeAreRefused) {
     QString deleted;
     try {
         remove(u8("D1"));
-    } catch (const ChequeDepositRefused& r) {
+    } catch (const DocumentFault& r) {
         deleted = r.message;
     }
     EXPECT_EQ(deleted, locked);

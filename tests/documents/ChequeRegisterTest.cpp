@@ -64,7 +64,7 @@ protected:
     QString refusal(const ChequeRegisterEntry& e, const QString& stored = {}) {
         try {
             save(e, stored);
-        } catch (const ChequeRegisterRefused& r) {
+        } catch (const DocumentFault& r) {
             return r.message;
         } catch (const NumberRefused& r) {
             return r.message;
@@ -76,7 +76,7 @@ protected:
             Transaction tx(conn);
             ChequeRegisterStore(conn, s.direction).remove(docno);
             tx.commit();
-        } catch (const ChequeRegisterRefused& r) {
+        } catch (const DocumentFault& r) {
             return r.message;
         }
         return QString();
@@ -209,7 +209,7 @@ TEST_P(ChequeRegisterTest, TwoWorkstationsRegisteringOneChequeOneIsRefused) {
             ChequeRegisterStore(c, ChequeDirection::Received).save(entry(kSides[0], "111"), {});
             tx.commit();
             ++saved;
-        } catch (const ChequeRegisterRefused&) {
+        } catch (const DocumentFault&) {
             ++refused;
         } catch (const std::exception&) {
             ++failed;

@@ -120,7 +120,7 @@ protected:
                     const std::optional<postings::StagedVoucher>& typed = std::nullopt, int* row = nullptr) {
         try {
             save(d, stored, {}, typed);
-        } catch (const ChequeResultRefused& r) {
+        } catch (const DocumentFault& r) {
             if (row) *row = r.row;
             return r.message;
         } catch (const NumberRefused& r) {
@@ -464,12 +464,12 @@ TEST_P(ChequeResultTest, APostedVoucherOrALockedPeriodFreezesTheDocument) {
             "INSERT INTO tb_gl_trans (apprecord, bookid, docno, postgl) VALUES ('CHQ', 'JV', 'F-1', 1)"));
         second.Close();
         EXPECT_EQ(refusal(changed, d.docno), kResultPostedEdit);
-        EXPECT_THROW(remove(kind, d.docno), ChequeResultRefused);
+        EXPECT_THROW(remove(kind, d.docno), DocumentFault);
         exec("DELETE FROM tb_gl_trans");
 
         exec("UPDATE tb_gl_periodsub SET gllock = 1 WHERE glperiod = 1");
         EXPECT_EQ(refusal(changed, d.docno), kResultLockedPeriod);
-        EXPECT_THROW(remove(kind, d.docno), ChequeResultRefused);
+        EXPECT_THROW(remove(kind, d.docno), DocumentFault);
         exec("UPDATE tb_gl_periodsub SET gllock = 0");
         EXPECT_EQ(states(), held);
         EXPECT_EQ(ChequeResultStore(conn).load(kind, d.docno)->lines.size(), 1);
@@ -522,7 +522,7 @@ TEST_P(ChequeResultTest, TwoWorkstationsTakingOneChequeOneIsRefused) {
                                       {});
             tx.commit();
             ++saved;
-        } catch (const ChequeResultRefused&) {
+        } catch (const DocumentFault&) {
             ++refused;
         } catch (const std::exception&) {
             ++failed;

@@ -91,7 +91,7 @@ protected:
     QString refusalOf(const std::function<void()>& run) {
         try {
             run();
-        } catch (const DebtDocumentRefused& r) {
+        } catch (const DocumentFault& r) {
             return r.message;
         } catch (const NumberRefused& r) {
             return r.message;
@@ -267,7 +267,7 @@ TEST_P(DebtDocumentStoreTest, AFailureAnywhereStoresNothing) {
             save(d, {}, v);
         } catch (const std::exception&) {
             failed = true;
-        } catch (const DebtDocumentRefused&) {
+        } catch (const DocumentFault&) {
             failed = true;
         }
         EXPECT_TRUE(failed);
@@ -483,7 +483,7 @@ TEST_P(DebtDocumentStoreTest, TheVoucherBalancesExactlyWithOneSidedLines) {
         bool refused = false;
         try {
             EXPECT_EQ(checkDebtVoucher(c.lines).size(), 3);
-        } catch (const DebtDocumentRefused& r) {
+        } catch (const DocumentFault& r) {
             refused = true;
             EXPECT_EQ(r.page, DocumentPage::Ledger);
         }

@@ -156,7 +156,7 @@ TEST_P(DocumentVersionTest, ATradingDocumentChangedSinceItWasShownIsNotSavedOver
         try {
             saveTrading(conn, *a);
             ADD_FAILURE() << "A's save was not refused";
-        } catch (const TradingSaveRefused& r) {
+        } catch (const DocumentFault& r) {
             EXPECT_EQ(r.message, u8("เอกสารเลขที่ D-1 ถูกแก้ไขโดย E2 หลังจากที่เปิดขึ้นมาแล้ว\r\n"
                                     "โปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข.."));
         }
@@ -167,7 +167,7 @@ TEST_P(DocumentVersionTest, ATradingDocumentChangedSinceItWasShownIsNotSavedOver
         a->description = QStringLiteral("by A");
         saveTrading(conn, *a);
         EXPECT_EQ(TradingDocumentStore(other).load(kind, QStringLiteral("D-1"))->description, QStringLiteral("by A"));
-        EXPECT_THROW(saveTrading(other, *b), TradingSaveRefused);
+        EXPECT_THROW(saveTrading(other, *b), DocumentFault);
     }
 }
 

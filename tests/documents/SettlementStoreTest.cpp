@@ -134,8 +134,8 @@ protected:
     QString refusal(std::function<void()> act) {
         try {
             act();
-        } catch (const SettlementRefused& r) {
-            return r.fault.message;
+        } catch (const DocumentFault& r) {
+            return r.message;
         }
         return QString();
     }
@@ -883,8 +883,8 @@ TEST_P(SettlementStoreTest, ImpossibleChequeAndPaymentAmountsAreRefusedNamingThe
             DocumentFault f;
             try {
                 save(s, {}, voucher());
-            } catch (const SettlementRefused& r) {
-                f = r.fault;
+            } catch (const DocumentFault& r) {
+                f = r;
             }
             EXPECT_EQ(f.message, u8(c.message));
             if (c.field) {

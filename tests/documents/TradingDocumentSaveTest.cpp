@@ -143,7 +143,7 @@ protected:
             return n;
         } catch (const NumberRefused& r) {
             throw std::runtime_error("number refused: " + r.message.toStdString());
-        } catch (const TradingSaveRefused& r) {
+        } catch (const DocumentFault& r) {
             if (reportRefusals) ADD_FAILURE() << "refused: " << r.message.toStdString();
             throw;
         }
@@ -347,7 +347,7 @@ TEST_P(TradingDocumentSaveTest, ThePeriodMessageAndTheNotesReference) {
             ASSERT_TRUE(refused);
             EXPECT_EQ(refused->message, kNoTaxInvoiceReference);
             reportRefusals = false;
-            EXPECT_THROW(save(note), TradingSaveRefused);
+            EXPECT_THROW(save(note), DocumentFault);
             reportRefusals = true;
             EXPECT_TRUE(stored(kind, QStringLiteral("N-1")).isEmpty());
         }
@@ -600,7 +600,7 @@ TEST_P(TradingDocumentSaveTest, AFrozenDocumentIsNeitherChangedNorDeleted) {
                 else
                     save(*shown, QStringLiteral("F-1"));
                 ADD_FAILURE() << (deleting ? "deleted" : "saved");
-            } catch (const TradingSaveRefused& r) {
+            } catch (const DocumentFault& r) {
                 EXPECT_EQ(r.message, u8(deleting ? c.del : c.edit));
             }
             EXPECT_EQ(conn.TransactionLevel(), 0);
@@ -659,7 +659,7 @@ TEST_P(TradingDocumentSaveTest, ADocumentIsDrawnIntoUseByItsDebtsIdentity) {
                 else
                     save(changed, QStringLiteral("F-2"));
                 ADD_FAILURE() << (deleting ? "deleted" : "saved");
-            } catch (const TradingSaveRefused& r) {
+            } catch (const DocumentFault& r) {
                 EXPECT_EQ(r.message, drawn);
             }
         }
@@ -693,7 +693,7 @@ TEST_P(TradingDocumentSaveTest, AnInvoiceThatNotesCorrectIsNotDeleted) {
         try {
             remove(c.invoice, QStringLiteral("N-1"));
             ADD_FAILURE() << "deleted";
-        } catch (const TradingSaveRefused& r) {
+        } catch (const DocumentFault& r) {
             EXPECT_EQ(r.message, u8("เลขที่เอกสาร  N-1\r\nมีใบลดหนี้/ใบเพิ่มหนี้ IN-1, RN-1 อ้างอิงอยู่ ไม่อนุญาติให้ทำการ ลบ .. "));
         }
         EXPECT_EQ(stored(c.invoice, QStringLiteral("N-1")), before);
@@ -726,7 +726,7 @@ TEST_P(TradingDocumentSaveTest, AStockMovingLineWithoutAStoreIsRefused) {
         ASSERT_TRUE(f);
         EXPECT_EQ(f->message, u8("โปรดระบุคลังสินค้า .."));
         EXPECT_EQ(f->row, 2);
-        EXPECT_THROW(save(d), TradingSaveRefused);
+        EXPECT_THROW(save(d), DocumentFault);
         EXPECT_TRUE(everything(QStringLiteral("W-1")).isEmpty());
 
         TradingDocument services = d;
@@ -787,7 +787,7 @@ TEST_P(TradingDocumentSaveTest, OverlongTextsAndAmountsPastTheRangeAreRefused) {
         try {
             save(d);
             ADD_FAILURE() << "saved";
-        } catch (const TradingSaveRefused& r) {
+        } catch (const DocumentFault& r) {
             EXPECT_EQ(r.message, c.message);
         }
         EXPECT_EQ(conn.TransactionLevel(), 0);
@@ -856,7 +856,7 @@ TEST_P(TradingDocumentSaveTest, TheStoreRefusesValuesADocumentForbids) {
         try {
             save(d);
             ADD_FAILURE() << "saved";
-        } catch (const TradingSaveRefused& r) {
+        } catch (const DocumentFault& r) {
             EXPECT_EQ(r.message, c.message);
         }
         EXPECT_EQ(conn.TransactionLevel(), 0);
@@ -872,7 +872,7 @@ TEST_P(TradingDocumentSaveTest, AVoucherOfNothingIsRefused) {
         try {
             save(sale(kind, QStringLiteral("Z-1")), QString(), voucher(kind, "0"));
             ADD_FAILURE() << "saved";
-        } catch (const TradingSaveRefused& r) {
+        } catch (const DocumentFault& r) {
             EXPECT_EQ(r.message, kVoucherUnbalanced);
             EXPECT_EQ(r.page, DocumentPage::Ledger);
         }
@@ -957,7 +957,7 @@ TEST_P(TradingDocumentSaveTest, TheChecksRefuseBeforeAnythingIsWritten) {
         const std::optional<DocumentFault> f = checkTradingDocument(conn, d);
         ASSERT_TRUE(f);
         EXPECT_EQ(f->message, c.message);
-        EXPECT_THROW(save(d), TradingSaveRefused);
+        EXPECT_THROW(save(d), DocumentFault);
         EXPECT_TRUE(everything(QStringLiteral("Z-2")).isEmpty());
     }
     // A voucher that does not balance, or a row with both sides, is refused.
@@ -967,7 +967,7 @@ TEST_P(TradingDocumentSaveTest, TheChecksRefuseBeforeAnythingIsWritten) {
             v.lines[0].credit = Decimal(1);
         else
             v.lines[1].credit = money("321");
-        EXPECT_THROW(save(sale(K::CreditSale, QStringLiteral("Z-3")), QString(), v), TradingSaveRefused);
+        EXPECT_THROW(save(sale(K::CreditSale, QStringLiteral("Z-3")), QString(), v), DocumentFault);
     }
     EXPECT_TRUE(everything(QStringLiteral("Z-3")).isEmpty());
     // A sales tax invoice of the same number is no purchase one.
@@ -1015,7 +1015,7 @@ TEST_P(TradingDocumentSaveTest, APurchaseReceivesNoMoreThanItsOrderHolds) {
     try {
         save(typed);
         ADD_FAILURE() << "saved";
-    } catch (const TradingSaveRefused& r) {
+    } catch (const DocumentFault& r) {
         EXPECT_EQ(r.message, u8("สินค้า G1 เกินจำนวนคงเหลือของใบสั่งซื้อ PO1\r\nคงเหลือ 1.00 รับ 2.00 .."));
     }
     EXPECT_TRUE(stored(K::CashPurchase, QStringLiteral("R-2")).isEmpty());
@@ -1068,7 +1068,7 @@ TEST_P(TradingDocumentSaveTest, ASaleDeliversNoMoreThanItsQuotationHolds) {
     try {
         save(typed);
         ADD_FAILURE() << "saved";
-    } catch (const TradingSaveRefused& r) {
+    } catch (const DocumentFault& r) {
         EXPECT_EQ(r.message, u8("สินค้า G1 เกินจำนวนคงเหลือของใบเสนอราคา Q1\r\nคงเหลือ 1.00 ขาย 2.00 .."));
     }
     EXPECT_TRUE(stored(K::CashSale, QStringLiteral("Q-2")).isEmpty());
@@ -1107,7 +1107,7 @@ TEST_P(TradingDocumentSaveTest, ASaleOrPurchaseDrawsOnlyOnAStandingQuotationOrOr
         QString refusal;
         try {
             save(d);
-        } catch (const TradingSaveRefused& r) {
+        } catch (const DocumentFault& r) {
             refusal = r.message;
             EXPECT_EQ(r.field, d.row().isSale() ? QStringLiteral("docno_ref") : QStringLiteral("docno_po"));
         }
@@ -1140,7 +1140,7 @@ TEST_P(TradingDocumentSaveTest, TwoReceiptsOfOneOrderAtOnceDoNotExceedIt) {
             TradingDocumentStore(c).save(d, {}, {}, voucher(K::CreditPurchase));
             tx.commit();
             ++saved;
-        } catch (const TradingSaveRefused&) {
+        } catch (const DocumentFault&) {
             ++refused;
         } catch (const std::exception&) {
             ++failures;
@@ -1189,7 +1189,7 @@ TEST_P(TradingDocumentSaveTest, AChequeDepositedMeanwhileIsNeverLost) {
                 else
                     TradingDocumentStore(c).save(changed, {d.docno}, {}, voucher(K::CashSale));
                 tx.commit();
-            } catch (const TradingSaveRefused& r) {
+            } catch (const DocumentFault& r) {
                 refusal = r.message;
             } catch (const std::exception&) {
                 failed = true;

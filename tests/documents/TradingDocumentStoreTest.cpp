@@ -201,7 +201,7 @@ TEST_P(TradingDocumentStoreTest, APurchaseSaveIsRefusedAndWritesNothing) {
             Transaction tx(conn);
             TradingDocumentStore(conn).save(d, {});
             ADD_FAILURE() << "saved";
-        } catch (const TradingSaveRefused& refused) {
+        } catch (const DocumentFault& refused) {
             EXPECT_EQ(refused.message, outside);
         }
         EXPECT_EQ(count(k.headerTable), 0);

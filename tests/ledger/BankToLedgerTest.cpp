@@ -125,8 +125,8 @@ TEST_P(BankToLedgerTest, ADepositAndATransferPostAndTheBooksAgree) {
     // Posted: neither document may change or go.
     for (const BankDocument& d : {deposit, transfer}) {
         Transaction tx(conn);
-        EXPECT_THROW(BankDocumentStore(conn).save(d, d.docno), BankDocumentRefused);
-        EXPECT_THROW(BankDocumentStore(conn).remove(d.kind, d.docno), BankDocumentRefused);
+        EXPECT_THROW(BankDocumentStore(conn).save(d, d.docno), DocumentFault);
+        EXPECT_THROW(BankDocumentStore(conn).remove(d.kind, d.docno), DocumentFault);
     }
 }
 

@@ -179,9 +179,9 @@ TEST_P(SalesToLedgerTest, ASaleTransfersPostsAndBalancesInTheBooks) {
     for (const bool deleting : {false, true}) {
         Transaction tx(conn);
         if (deleting)
-            EXPECT_THROW(TradingDocumentStore(conn).remove(d.kind, {d.docno}), TradingSaveRefused);
+            EXPECT_THROW(TradingDocumentStore(conn).remove(d.kind, {d.docno}), DocumentFault);
         else
-            EXPECT_THROW(TradingDocumentStore(conn).save(d, {d.docno}, {}, v), TradingSaveRefused);
+            EXPECT_THROW(TradingDocumentStore(conn).save(d, {d.docno}, {}, v), DocumentFault);
     }
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM tb_sal_saledebit")), QStringList{QStringLiteral("SD001")});
 }
@@ -230,7 +230,7 @@ TEST_P(SalesToLedgerTest, APurchaseAndASaleMoveTheStockAndBothPostBalanced) {
 
     // Posted: the purchase stays as it is.
     Transaction tx(conn);
-    EXPECT_THROW(TradingDocumentStore(conn).remove(purchase.kind, {purchase.docno}), TradingSaveRefused);
+    EXPECT_THROW(TradingDocumentStore(conn).remove(purchase.kind, {purchase.docno}), DocumentFault);
 }
 
 // A sale changed or deleted after its voucher went to the journal, before posting: the

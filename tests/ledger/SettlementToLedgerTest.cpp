@@ -106,8 +106,8 @@ protected:
             Transaction tx(conn);
             SettlementStore(conn, s.side).save(s, {}, {}, v);
             tx.commit();
-        } catch (const SettlementRefused& r) {
-            FAIL() << r.fault.message.toStdString();
+        } catch (const DocumentFault& r) {
+            FAIL() << r.message.toStdString();
         }
     }
     RunOutcome runOn(const QString& name, const std::function<void(LedgerRun&)>& body) {
@@ -158,8 +158,8 @@ TEST_P(SettlementToLedgerTest, AReceiptAndAPaymentPostAndTheTrialBalanceAgrees) 
     // Posted: neither settlement may change or go.
     for (const Settlement& s : {receipt, payment}) {
         Transaction tx(conn);
-        EXPECT_THROW(SettlementStore(conn, s.side).save(s, s.docno), SettlementRefused);
-        EXPECT_THROW(SettlementStore(conn, s.side).remove(s.docno), SettlementRefused);
+        EXPECT_THROW(SettlementStore(conn, s.side).save(s, s.docno), DocumentFault);
+        EXPECT_THROW(SettlementStore(conn, s.side).remove(s.docno), DocumentFault);
     }
 }
 

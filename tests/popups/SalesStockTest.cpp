@@ -66,7 +66,7 @@ protected:
         Transaction tx(conn);
         try {
             TradingDocumentStore(conn).save(d, {}, QString(), std::nullopt);
-        } catch (const TradingSaveRefused& r) {
+        } catch (const DocumentFault& r) {
             FAIL() << "refused: " << r.message.toStdString();
         }
         tx.commit();

@@ -311,7 +311,7 @@ TEST_P(ChequeReportsTest, AReturnSavedByItsStoreIsListed) {
             Transaction tx(conn);
             ChequeResultStore(conn).save(doc, {});
             tx.commit();
-        } catch (const ChequeResultRefused& r) {
+        } catch (const DocumentFault& r) {
             FAIL() << r.message.toStdString();
         }
         openFromMenu(c.array, c.index);
