@@ -7,7 +7,10 @@
 #include "documents/bank/BankKinds.h"
 #include "documents/debts/DebtKinds.h"
 #include "documents/debts/Settlement.h"
+#include "documents/orders/OrderKinds.h"
 #include "documents/otherincome/OtherIncomeExpenseKinds.h"
+#include "documents/stock/StockKinds.h"
+#include "documents/trading/TradingKinds.h"
 #include "upkeep/CopyEngine.h"
 #include "upkeep/DumpCodec.h"
 #include "upkeep/LedgerRun.h"
@@ -389,6 +392,122 @@ QVector<TransferStep> buildLedgerSteps() {
     return {s};
 }
 
+// A NULL of the column written as `value`.
+NamedRule nullAs(const char* column, const QVariant& value) {
+    return NamedRule{QLatin1String(column), ColumnRule::Mapped,
+                     [value](const QVariant& x) { return x.isNull() ? value : x; }};
+}
+
+// The guarded date a NULL stands for.
+QVariant firstGuardedDate() { return QDateTime(QDate(1900, 1, 1), QTime(0, 0)); }
+
+// The rows of `table` whose `on` columns hold the document's number, narrowed by `where`.
+LinkedRows numbered(const QString& table, const char* on, const QString& where, const QVariantList& values,
+                    bool onlyWithLink) {
+    LinkedRows l;
+    l.table = table;
+    l.on = QStringList{QLatin1String(on)};
+    l.where.text = where;
+    l.where.values = values;
+    l.onlyWithLink = onlyWithLink;
+    return l;
+}
+
+// The steps of the purchase or sales item: the order (quotation) with its lines, then the
+// four trading kinds of the side, each with its lines and what it owns by its source: its
+// staged voucher always; with links the journal copies, its tax rows, the cheques and
+// transfers of a cash kind, its stock movement with its lines (number and kind) and its
+// debt row (creation or adjustment under the module).
+QVector<TransferStep> buildTradingSteps(Side side) {
+    const bool sales = side == Side::Sales;
+    QVector<TransferStep> v;
+    TransferStep s;
+
+    const OrderKindRow& order = orderKind(sales ? OrderKind::Quotation : OrderKind::PurchaseOrder);
+    s = sales ? step("uf_transfer_tb_sal_quotation", "เสนอราคา", "tb_x")
+              : step("uf_transfer_tb_pur_purchase_sheet", "ใบสั่งซื้อ", "tb_x");
+    s.table = order.headerTable;
+    s.dateColumn = QStringLiteral("docdate");
+    LinkedRows orderLines;
+    orderLines.table = order.lineTable();
+    if (sales)
+        for (const char* c : {"desc_1", "desc_2", "desc_3", "desc_4", "desc_5"})
+            orderLines.rules << nullAs(c, QStringLiteral(""));
+    s.children << orderLines;
+    v << s;
+
+    struct Member {
+        TradingKind kind;
+        const char* procedure;
+        const char* caption;
+    };
+    const QVector<Member> members =
+        sales ? QVector<Member>{{TradingKind::CashSale, "uf_transfer_tb_sal_salecash", "ขายสด"},
+                                {TradingKind::CreditSale, "uf_transfer_tb_sal_saledebit", "ขายเชื่อ"},
+                                {TradingKind::SalesIncrease, "uf_transfer_tb_sal_saleinc", "เพิ่มหนี้(ขาย)"},
+                                {TradingKind::SalesReturn, "uf_transfer_tb_sal_salereturn", "รับคืน,ลดหนี้(ขาย)"}}
+              : QVector<Member>{{TradingKind::CashPurchase, "uf_transfer_tb_pur_purchase_cash", "ซื้อสด"},
+                                {TradingKind::CreditPurchase, "uf_transfer_tb_pur_purchase_debit", "ซื้อเชื่อ"},
+                                {TradingKind::PurchaseIncrease, "uf_transfer_tb_pur_purchase_inc", "เพิ่มหนี้(ซื้อ)"},
+                                {TradingKind::PurchaseReturn, "uf_transfer_tb_pur_purchase_return", "ส่งคืน,ลดหนี้(ซื้อ)"}};
+    const QString module = sales ? QStringLiteral("SAL") : QStringLiteral("PUR");
+    for (const Member& m : members) {
+        const TradingKindRow& k = tradingKind(m.kind);
+        s = step(m.procedure, m.caption, "tb_x");
+        s.table = k.headerTable;
+        s.dateColumn = QStringLiteral("docdate");
+        LinkedRows kindLines;
+        kindLines.table = k.lineTable();
+        s.children << kindLines;
+        const bool cash = k.terms == TradingTerms::Cash;
+        for (const LinkedRows& l : ownedBySource({module, {k.stockType}, {QStringLiteral("number")}})) {
+            const bool payment =
+                l.table == QLatin1String("tb_chq_chequetrans") || l.table == QLatin1String("tb_Sys_TransferMoney");
+            if (!payment || cash) s.owned << l;
+        }
+        for (const char* movement : {"tb_ic_warehouse", "tb_ic_warehouse_sub"})
+            s.owned << numbered(QLatin1String(movement), "docno", QStringLiteral("doctype = ?"), {k.stockType}, true);
+        if (k.terms == TradingTerms::Credit)
+            s.owned << numbered(k.debtTable, "docno", QStringLiteral("apprecord = ?"), {module}, true);
+        else if (k.terms == TradingTerms::Adjustment)
+            s.owned << numbered(k.debtTable, "docno", QStringLiteral("apprecord = ? AND doctype = ?"),
+                                {module, k.stockType}, true);
+        s.rules << rule("postgl", ColumnRule::NullAsZero) << rule("editgl", ColumnRule::NullAsZero);
+        const Table* t = schema::Registry::instance().table(k.headerTable);
+        if (t && t->column(QStringLiteral("transportid"))) s.rules << nullAs("transportid", QStringLiteral(""));
+        if (sales && k.terms != TradingTerms::Adjustment) s.rules << nullAs("docdate_ref", firstGuardedDate());
+        if (sales && k.terms == TradingTerms::Adjustment) s.rules << nullAs("duedate", firstGuardedDate());
+        v << s;
+    }
+    return v;
+}
+
+// The stock item's documents, each with its lines on its key (adjustments by sign and
+// number, receipts and issues by number and direction).
+QVector<TransferStep> buildStockSteps() {
+    struct Member {
+        const char* procedure;
+        const char* caption;
+        const char* table;
+    };
+    QVector<TransferStep> v;
+    for (const Member& m : {Member{"uf_transfer_tb_ic_beginterm", "สินค้าคงเหลือยกมา", "tb_ic_beginterm"},
+                            Member{"uf_transfer_tb_ic_countstock", "บันทึกตรวจนับสินค้า", "tb_ic_countstock"},
+                            Member{"uf_transfer_tb_ic_countstock_doc", "เอกสารตรวจนับสินค้า", "tb_ic_countstock_doc"},
+                            Member{"uf_transfer_tb_ic_adjuststock", "ปรับปรุงสินค้า เพิ่ม/ลด", "tb_ic_adjuststock"},
+                            Member{"uf_transfer_tb_ic_trans", "รับ/คืน สินค้าสำเร็จรูป", "tb_ic_trans"},
+                            Member{"uf_transfer_tb_ic_transdraw", "เบิก/คืน สินค้า", "tb_ic_transdraw"},
+                            Member{"uf_transfer_tb_ic_transfer", "โอนย้ายคลัง", "tb_ic_transfer"}}) {
+        TransferStep s = step(m.procedure, m.caption, m.table);
+        s.dateColumn = QStringLiteral("docdate");
+        LinkedRows l;
+        l.table = s.table + QStringLiteral("_sub");
+        s.children << l;
+        v << s;
+    }
+    return v;
+}
+
 // The rows of a table, whole, each value as the registry's column type binds it.
 struct TableRows {
     const Table* table = nullptr;
@@ -415,6 +534,21 @@ std::optional<Option> optionOfLetter(const QString& letter) {
 
 const QVector<TransferStep>& masterSteps() {
     static const QVector<TransferStep> steps = buildMasterSteps();
+    return steps;
+}
+
+const QVector<TransferStep>& purchaseSteps() {
+    static const QVector<TransferStep> steps = buildTradingSteps(Side::Purchase);
+    return steps;
+}
+
+const QVector<TransferStep>& salesSteps() {
+    static const QVector<TransferStep> steps = buildTradingSteps(Side::Sales);
+    return steps;
+}
+
+const QVector<TransferStep>& stockSteps() {
+    static const QVector<TransferStep> steps = buildStockSteps();
     return steps;
 }
 
@@ -451,6 +585,9 @@ const QVector<TransferStep>& ledgerSteps() {
 const QVector<TransferStep>& stepsOf(const QString& itemKey) {
     static const QVector<TransferStep> none;
     if (itemKey == QLatin1String("T1")) return masterSteps();
+    if (itemKey == QLatin1String("D2")) return purchaseSteps();
+    if (itemKey == QLatin1String("D3")) return salesSteps();
+    if (itemKey == QLatin1String("D4")) return stockSteps();
     if (itemKey == QLatin1String("D5")) return payableSteps();
     if (itemKey == QLatin1String("D6")) return receivableSteps();
     if (itemKey == QLatin1String("D7")) return bankSteps();

@@ -112,6 +112,10 @@ struct TransferStep {
 
 // The twenty steps of the master item "T1", in order.
 const QVector<TransferStep>& masterSteps();
+// The purchase, sales and stock items "D2", "D3" and "D4".
+const QVector<TransferStep>& purchaseSteps();
+const QVector<TransferStep>& salesSteps();
+const QVector<TransferStep>& stockSteps();
 // The steps of the payable and receivable items "D5" and "D6", of the tax item "D8" and
 // of the ledger item "D10".
 const QVector<TransferStep>& payableSteps();

@@ -341,7 +341,9 @@ TEST_P(TransferWindowTest, ARunToItsEndAndARunCancelled) {
     EXPECT_EQ(prompts.last(), QStringLiteral("สิ้นสุดการ การโอนข้อมูล.."));
     EXPECT_EQ(w->ListView2->topLevelItem(0)->text(1), QStringLiteral("3"));
     EXPECT_TRUE(w->ListView2->topLevelItem(0)->text(2).startsWith(QStringLiteral("โอนแล้ว")));
-    EXPECT_TRUE(w->ListView2->topLevelItem(1)->text(2).contains(QStringLiteral("ยังไม่มี")));
+    // The purchases item, declared, copies the source's none.
+    EXPECT_TRUE(w->ListView2->topLevelItem(1)->text(2).startsWith(QStringLiteral("โอนแล้ว")));
+    EXPECT_EQ(w->ListView2->topLevelItem(1)->text(1), QStringLiteral("0"));
     EXPECT_EQ(w->ListView2->topLevelItem(2)->text(1), QStringLiteral("0"));
     EXPECT_EQ(count(m_dest.conn, "tb_ar_person"), 2);
     EXPECT_TRUE(w->lblProcess->text().isEmpty());

@@ -478,7 +478,8 @@ TEST_P(CompanyTransferTest, AStepThatCannotRunRollsTheItemBack) {
     }
 }
 
-// A ticked row without an option letter, and an item not declared yet, are not run.
+// A ticked row without an option letter is not run, an unticked one neither; every item
+// is declared, so a ticked item with its option runs.
 TEST_P(CompanyTransferTest, RowsThatAreNotRun) {
     QVector<TransferRow> rows = initialTransferRows();
     rows[0].ticked = true;
@@ -486,8 +487,9 @@ TEST_P(CompanyTransferTest, RowsThatAreNotRun) {
     rows[1].ticked = true;
     const QVector<ItemOutcome> out = runRows(rows);
     EXPECT_EQ(out[0].status, ItemOutcome::Status::NoOption);
-    EXPECT_EQ(out[1].status, ItemOutcome::Status::NotBuilt);
+    EXPECT_EQ(out[1].status, ItemOutcome::Status::Copied);
     EXPECT_EQ(out[2].status, ItemOutcome::Status::NotRun);
+    for (const TransferRow& r : rows) EXPECT_FALSE(stepsOf(r.key).isEmpty()) << r.key.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, CompanyTransferTest,
