@@ -50,5 +50,6 @@ Benchmark paymentSaveBenchmark();
 Benchmark tradingFirstPagesBenchmark();
 Benchmark varnokImportBenchmark();
 Benchmark repairToolsBenchmark();
+Benchmark companyTransferBenchmark();
 
 }  // namespace bench
