@@ -23,6 +23,9 @@ struct InitialAdmin {
 void insertInitialValues(Connection& conn, const InitialAdmin& admin);
 void insertSystemInitialValues(Connection& conn, const InitialAdmin& admin);
 void insertLedgerInitialValues(Connection& conn);
+// Inserts the system patterns the company lacks, and the initial rows of a system pattern
+// that has none; patterns and rows the company has (edited or not) are left alone.
+void insertMissingSystemPatterns(Connection& conn);
 
 // Drops and creates again every view of the registry (after an upgrade).
 void recreateViews(Connection& conn);

@@ -1,5 +1,8 @@
 #include "schema/CompanySchema.h"
 
+#include <QSet>
+#include <QSqlQuery>
+
 namespace schema {
 
 namespace {
@@ -120,27 +123,47 @@ const TemplateVariable kTemplateVariables[] = {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
+void insertPattern(Connection& conn, const SystemPattern& p) {
+    const QString empty = QStringLiteral("");
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_pattern_voucher "
+                                "(patternid, patternname, branchid, bookid, description) "
+                                "VALUES (?, ?, ?, ?, ?)"),
+                 {u8(p.id), u8(p.name), empty, empty, empty});
+}
+
+void insertPatternRow(Connection& conn, const SystemPatternRow& r) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub "
+                                "(patternid, rowitem, row_desc, accno, drcr, filltype) "
+                                "VALUES (?, ?, ?, ?, ?, ?)"),
+                 {u8(r.id), r.rowitem, u8(r.rowDesc), QStringLiteral(""), u8(r.drcr), u8(r.filltype)});
+}
+
 }  // namespace
 
 void insertLedgerInitialValues(Connection& conn) {
-    const QString empty = QStringLiteral("");
-    for (const SystemPattern& p : kSystemPatterns)
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_pattern_voucher "
-                                    "(patternid, patternname, branchid, bookid, description) "
-                                    "VALUES (?, ?, ?, ?, ?)"),
-                     {u8(p.id), u8(p.name), empty, empty, empty});
-
-    for (const SystemPatternRow& r : kSystemPatternRows)
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub "
-                                    "(patternid, rowitem, row_desc, accno, drcr, filltype) "
-                                    "VALUES (?, ?, ?, ?, ?, ?)"),
-                     {u8(r.id), r.rowitem, u8(r.rowDesc), empty, u8(r.drcr), u8(r.filltype)});
+    for (const SystemPattern& p : kSystemPatterns) insertPattern(conn, p);
+    for (const SystemPatternRow& r : kSystemPatternRows) insertPatternRow(conn, r);
 
     // The variables are a fixed set: whatever stood there is replaced.
     conn.Execute(QStringLiteral("DELETE FROM tb_gl_variable"));
     for (const TemplateVariable& v : kTemplateVariables)
         conn.Execute(QStringLiteral("INSERT INTO tb_gl_variable (varid, varname) VALUES (?, ?)"),
                      {u8(v.id), u8(v.name)});
+}
+
+void insertMissingSystemPatterns(Connection& conn) {
+    QSet<QString> have, filled;
+    for (QSqlQuery q = conn.Query(QStringLiteral("SELECT patternid FROM tb_gl_pattern_voucher")); q.next();)
+        have << q.value(0).toString().trimmed().toUpper();
+    for (QSqlQuery q = conn.Query(QStringLiteral("SELECT DISTINCT patternid FROM tb_gl_pattern_voucher_sub"));
+         q.next();)
+        filled << q.value(0).toString().trimmed().toUpper();
+    Transaction tx(conn);
+    for (const SystemPattern& p : kSystemPatterns)
+        if (!have.contains(u8(p.id).toUpper())) insertPattern(conn, p);
+    for (const SystemPatternRow& r : kSystemPatternRows)
+        if (!filled.contains(u8(r.id).toUpper())) insertPatternRow(conn, r);
+    tx.commit();
 }
 
 }  // namespace schema

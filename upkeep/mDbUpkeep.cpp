@@ -172,6 +172,8 @@ bool uf_verify_db_v4(Connection& conn, const Registry& reg) {
             if (!current) replaceView(conn, reg, name, registryView(reg, name).select(d));
         }
         addSearchIndexes(conn, reg);
+        // System patterns a later release delivers; the company's own are left alone.
+        schema::insertMissingSystemPatterns(conn);
 
         const QString version = schema::kStructureVersion;
         const qint64 rows = toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version")));

@@ -182,6 +182,51 @@ TEST_P(UpgradeTest, AFailingStepLeavesTheDatabaseAsItWas) {
 
 INSTANTIATE_DB_TEST(UpgradeTest);
 
+// ---- system patterns of an existing company -----------------------------------------------
+
+class ReleaseUpgradeTest : public DbUpkeepTest {
+protected:
+    QStringList patternRows(const QString& id) {
+        return rowsOf(QStringLiteral("SELECT rowitem, row_desc, accno, drcr, filltype FROM tb_gl_pattern_voucher_sub "
+                                     "WHERE patternid = ? ORDER BY rowitem"),
+                      {id});
+    }
+};
+
+TEST_P(ReleaseUpgradeTest, MissingSystemPatternRowsArriveAndTheCompanysStay) {
+    const QStringList cq03 = patternRows(QStringLiteral("$CQ03"));
+    const QStringList cq05 = patternRows(QStringLiteral("$CQ05"));
+    ASSERT_EQ(cq03.size(), 3);
+    ASSERT_EQ(cq05.size(), 2);
+    // An older company: no $CQ03 at all, $CQ05 without rows, $CQ04 edited by the user.
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher_sub WHERE patternid IN ('$CQ03', '$CQ05')"));
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher WHERE patternid = '$CQ03'"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_pattern_voucher SET patternname = 'my name', bookid = 'B1' "
+                       "WHERE patternid = '$CQ05'"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_pattern_voucher_sub SET row_desc = 'mine', accno = '1100' "
+                       "WHERE patternid = '$CQ04' AND rowitem = 1"));
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher_sub WHERE patternid = '$CQ04' AND rowitem = 4"));
+    const QStringList cq04 = patternRows(QStringLiteral("$CQ04"));
+
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(patternRows(QStringLiteral("$CQ03")), cq03);
+    EXPECT_EQ(patternRows(QStringLiteral("$CQ05")), cq05);
+    EXPECT_EQ(patternRows(QStringLiteral("$CQ04")), cq04);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT patternid, patternname, bookid FROM tb_gl_pattern_voucher "
+                                    "WHERE patternid IN ('$CQ03', '$CQ05') ORDER BY patternid")),
+              (QStringList{QStringLiteral("$CQ03|เช็ครับ - เช็คผ่าน|"), QStringLiteral("$CQ05|my name|B1")}));
+
+    // A second run adds nothing.
+    const QStringList all = rowsOf(QStringLiteral("SELECT * FROM tb_gl_pattern_voucher_sub ORDER BY 1, 2"));
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT * FROM tb_gl_pattern_voucher_sub ORDER BY 1, 2")), all);
+}
+
+INSTANTIATE_DB_TEST(ReleaseUpgradeTest);
+
 // ---- in-use check ---------------------------------------------------------------------------
 
 class InUseTest : public DbUpkeepTest {
