@@ -1,21 +1,10 @@
-#include "bank/BankWindows.h"
 #include "core/FirstShownExit.h"
 #include "core/GuardedApplication.h"
 #include "core/Maincode.h"
 #include "core/QtThai.h"
-#include "debts/DebtWindows.h"
-#include "ledger/LedgerWindows.h"
-#include "masters/MasterWindows.h"
-#include "masters/SettingsWindows.h"
-#include "popups/PopupWindows.h"
-#include "reports/ReportWindows.h"
 #include "session/cUser.h"
-#include "stock/StockWindows.h"
+#include "sumvera/AppWindows.h"
 #include "sumvera/frm_Sys_Login.h"
-#include "tools/ToolWindows.h"
-#include "trading/TradingWindows.h"
-#include "upkeep/HousekeepingWindows.h"
-#include "vat/VatWindows.h"
 
 #include <QCommandLineParser>
 
@@ -27,18 +16,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Sumvera"));
     useThaiQtTexts();
 
-    registerMasterWindows();
-    registerLedgerWindows();
-    registerTradingWindows();
-    registerStockWindows();
-    registerDebtWindows();
-    registerBankWindows();
-    registerVatWindows();
-    registerSettingsWindows();
-    registerHousekeepingWindows();
-    registerReportWindows();
-    registerPopupWindows();
-    registerToolWindows();
+    registerAppWindows();
 
     // The database manager starts the program for the company chosen there.
     QCommandLineParser args;

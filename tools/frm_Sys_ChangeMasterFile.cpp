@@ -65,14 +65,7 @@ frm_Sys_ChangeMasterFile::frm_Sys_ChangeMasterFile(QWidget* parent) : LedgerRunW
     lstResult->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     strip = new RunStrip(this);
     strip->setVisible(false);
-    cmdStart = new QPushButton(QStringLiteral("เริ่มต้น"), this);
-    cmdStart->setObjectName(QStringLiteral("cmdStart"));
-    cmdClose = new QPushButton(QStringLiteral("ปิด"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdStart);
-    buttons->addWidget(cmdClose);
+    QHBoxLayout* buttons = startCloseRow(this, cmdStart, cmdClose);
     auto* box = new QVBoxLayout(this);
     box->addWidget(frame);
     box->addWidget(lstResult, 1);

@@ -147,23 +147,13 @@ void frm_Sys_ImportDBFrom_PLM::cmdOk_Click() {
         MsgBox(QStringLiteral("ไม่สามารถติดต่อข้อมูลต้นทางได้ โปรดตรวจสอบอีกครั้ง.."), MsgStyle::Information, kAppTitle);
         return;
     }
-    switch (outcome) {
-        case RunOutcome::Done: {
-            if (result.journalRefused) MsgBox(glLinkDuplicateText(), MsgStyle::Exclamation, kAppTitle);
-            const QString summary = result.summary();
-            if (summary.trimmed().isEmpty())
-                MsgBox(QStringLiteral("ไม่พบข้อมูลที่จะโอน.."), MsgStyle::Information, kAppTitle);
-            else
-                MsgBox(QStringLiteral("ได้ทำการนำเข้าข้อมูล\n") + summary, MsgStyle::Information, kAppTitle);
-            break;
-        }
-        case RunOutcome::Failed:
-            us_show_error(kProcedure, QVariant(worker.message()));
-            break;
-        default:
-            MsgBox(worker.message(), MsgStyle::Exclamation, kAppTitle);
-            break;
-    }
+    if (!reportRunOutcome(outcome, worker.message(), kProcedure)) return;
+    if (result.journalRefused) MsgBox(glLinkDuplicateText(), MsgStyle::Exclamation, kAppTitle);
+    const QString summary = result.summary();
+    if (summary.trimmed().isEmpty())
+        MsgBox(QStringLiteral("ไม่พบข้อมูลที่จะโอน.."), MsgStyle::Information, kAppTitle);
+    else
+        MsgBox(QStringLiteral("ได้ทำการนำเข้าข้อมูล\n") + summary, MsgStyle::Information, kAppTitle);
 }
 
 void frm_Sys_ImportDBFrom_PLM::reject() {

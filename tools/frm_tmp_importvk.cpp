@@ -63,14 +63,7 @@ frm_tmp_importvk::frm_tmp_importvk(QWidget* parent) : QDialog(parent) {
     inner->addLayout(kinds);
     inner->addWidget(strip);
 
-    cmdStart = new QPushButton(QStringLiteral("เริ่มต้น"), this);
-    cmdStart->setObjectName(QStringLiteral("cmdStart"));
-    cmdClose = new QPushButton(QStringLiteral("ปิด"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdStart);
-    buttons->addWidget(cmdClose);
+    QHBoxLayout* buttons = startCloseRow(this, cmdStart, cmdClose);
     auto* box = new QVBoxLayout(this);
     box->addWidget(frame, 1);
     box->addLayout(buttons);
@@ -134,26 +127,15 @@ void frm_tmp_importvk::cmdStart_Click() {
     for (QCheckBox* c : chkData) c->setEnabled(true);
     m_running = false;
 
-    switch (outcome) {
-        case RunOutcome::Done: {
-            QStringList done;
-            for (const VarnokResult& r : results) {
-                QString line =
-                    QStringLiteral("%1 : โอน %2 รายการ").arg(varnokKinds()[r.kind].mapping.caption).arg(r.written);
-                if (r.kept > 0) line += QStringLiteral(", คงรหัสที่ใช้งานอยู่ %1 รายการ").arg(r.kept);
-                done << line;
-            }
-            MsgBox(QStringLiteral("สิ้นสุดการโอนข้อมูล..\r\n") + done.join(QStringLiteral("\r\n")), MsgStyle::Information,
-                   kAppTitle);
-            break;
-        }
-        case RunOutcome::Failed:
-            us_show_error(kProcedure, QVariant(worker.message()));
-            break;
-        default:
-            MsgBox(worker.message(), MsgStyle::Exclamation, kAppTitle);
-            break;
+    if (!reportRunOutcome(outcome, worker.message(), kProcedure)) return;
+    QStringList done;
+    for (const VarnokResult& r : results) {
+        QString line = QStringLiteral("%1 : โอน %2 รายการ").arg(varnokKinds()[r.kind].mapping.caption).arg(r.written);
+        if (r.kept > 0) line += QStringLiteral(", คงรหัสที่ใช้งานอยู่ %1 รายการ").arg(r.kept);
+        done << line;
     }
+    MsgBox(QStringLiteral("สิ้นสุดการโอนข้อมูล..\r\n") + done.join(QStringLiteral("\r\n")), MsgStyle::Information,
+           kAppTitle);
 }
 
 void frm_tmp_importvk::reject() {

@@ -148,17 +148,24 @@ LedgerRunWindow::Busy::~Busy() {
     m_w->m_running = false;
 }
 
-QHBoxLayout* LedgerRunWindow::startExitRow(QPushButton*& start, QPushButton*& exit, std::function<void()> onStart,
-                                           QLayout* left, const char* exitName) {
-    start = new QPushButton(QStringLiteral("เริ่มต้น"), this);
+QHBoxLayout* startCloseRow(QWidget* parent, QPushButton*& start, QPushButton*& close, const QString& startText,
+                           const QString& closeText) {
+    start = new QPushButton(startText, parent);
     start->setObjectName(QStringLiteral("cmdStart"));
-    exit = new QPushButton(QStringLiteral("ปิด"), this);
-    exit->setObjectName(QLatin1String(exitName));
+    close = new QPushButton(closeText, parent);
+    close->setObjectName(QStringLiteral("cmdClose"));
     auto* row = new QHBoxLayout;
-    if (left) row->addLayout(left);
     row->addStretch();
     row->addWidget(start);
-    row->addWidget(exit);
+    row->addWidget(close);
+    return row;
+}
+
+QHBoxLayout* LedgerRunWindow::startExitRow(QPushButton*& start, QPushButton*& exit, std::function<void()> onStart,
+                                           QLayout* left, const char* exitName) {
+    QHBoxLayout* row = startCloseRow(this, start, exit);
+    exit->setObjectName(QLatin1String(exitName));
+    if (left) row->insertLayout(0, left);
     connect(start, &QPushButton::clicked, this, std::move(onStart));
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
     return row;
@@ -241,7 +248,7 @@ bool LedgerRunWindow::reportRun(const LedgerRun& run, const QString& procedure) 
     return reportRun(run.outcome(), run.message(), procedure);
 }
 
-bool LedgerRunWindow::reportRun(RunOutcome outcome, const QString& message, const QString& procedure) {
+bool reportRunOutcome(RunOutcome outcome, const QString& message, const QString& procedure) {
     switch (outcome) {
         case RunOutcome::Done:
             return true;
@@ -255,4 +262,8 @@ bool LedgerRunWindow::reportRun(RunOutcome outcome, const QString& message, cons
             return false;
     }
     return false;
+}
+
+bool LedgerRunWindow::reportRun(RunOutcome outcome, const QString& message, const QString& procedure) {
+    return reportRunOutcome(outcome, message, procedure);
 }

@@ -36,6 +36,16 @@ public:
     LedgerRun::Progress progress();
 };
 
+// The start and close buttons, named cmdStart and cmdClose, at the right of a row; the
+// caller connects them.
+QHBoxLayout* startCloseRow(QWidget* parent, QPushButton*& start, QPushButton*& close,
+                           const QString& startText = QStringLiteral("เริ่มต้น"),
+                           const QString& closeText = QStringLiteral("ปิด"));
+
+// Reports a run that did not commit: a refused, busy or cancelled run by its message, a failed
+// one as an error of `procedure`; true when it committed.
+bool reportRunOutcome(RunOutcome outcome, const QString& message, const QString& procedure);
+
 class LedgerRunWindow : public QWidget {
     Q_OBJECT
 public:

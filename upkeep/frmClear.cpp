@@ -4,6 +4,7 @@
 #include "core/SvError.h"
 #include "core/mForm.h"
 #include "db/Connection.h"
+#include "upkeep/LedgerRunWindow.h"
 #include "upkeep/mHousekeeping.h"
 
 #include <QApplication>
@@ -19,15 +20,8 @@ frmClear::frmClear(QWidget* parent) : QDialog(parent) {
     chkDelMaster->setObjectName(QStringLiteral("chkDelMaster"));
     chkDelPatternGL = new QCheckBox(QStringLiteral("ลบรูปแบบการบันทึก บ/ช"), this);
     chkDelPatternGL->setObjectName(QStringLiteral("chkDelPatternGL"));
-    cmdStart = new QPushButton(QStringLiteral("CLEAR DATA"), this);
-    cmdStart->setObjectName(QStringLiteral("cmdStart"));
-    cmdClose = new QPushButton(QStringLiteral("CLOSE"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdStart);
-    buttons->addWidget(cmdClose);
+    QHBoxLayout* buttons =
+        startCloseRow(this, cmdStart, cmdClose, QStringLiteral("CLEAR DATA"), QStringLiteral("CLOSE"));
     auto* box = new QVBoxLayout(this);
     box->addWidget(chkDelMaster);
     box->addWidget(chkDelPatternGL);

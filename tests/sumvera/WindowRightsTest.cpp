@@ -1,21 +1,11 @@
 // The open right of every window, checked where the registry creates it, whoever opens it;
 // the batch windows' own checks before their runs.
-#include "bank/BankWindows.h"
-#include "debts/DebtWindows.h"
 #include "debts/frm_Ar_GenBill.h"
-#include "ledger/LedgerWindows.h"
 #include "ledger/frm_Gl_CancelPost.h"
-#include "masters/MasterWindows.h"
-#include "masters/SettingsWindows.h"
-#include "popups/PopupWindows.h"
-#include "reports/ReportWindows.h"
 #include "session/MenuRegistry.h"
 #include "session/cUser.h"
-#include "stock/StockWindows.h"
+#include "sumvera/AppWindows.h"
 #include "support/CompanyDbFixture.h"
-#include "trading/TradingWindows.h"
-#include "upkeep/HousekeepingWindows.h"
-#include "vat/VatWindows.h"
 #include "vat/frm_Vat_ChangeMonth.h"
 
 #include <QApplication>
@@ -50,17 +40,7 @@ protected:
     void SetUp() override {
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        registerMasterWindows();
-        registerLedgerWindows();
-        registerTradingWindows();
-        registerStockWindows();
-        registerDebtWindows();
-        registerBankWindows();
-        registerVatWindows();
-        registerSettingsWindows();
-        registerHousekeepingWindows();
-        registerReportWindows();
-        registerPopupWindows();
+        registerAppWindows();
         openCompany();
         // A clerk of the administrators' group with no rights row at all.
         conn.Execute(

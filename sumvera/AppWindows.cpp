@@ -1,0 +1,29 @@
+#include "sumvera/AppWindows.h"
+
+#include "bank/BankWindows.h"
+#include "debts/DebtWindows.h"
+#include "ledger/LedgerWindows.h"
+#include "masters/MasterWindows.h"
+#include "masters/SettingsWindows.h"
+#include "popups/PopupWindows.h"
+#include "reports/ReportWindows.h"
+#include "stock/StockWindows.h"
+#include "tools/ToolWindows.h"
+#include "trading/TradingWindows.h"
+#include "upkeep/HousekeepingWindows.h"
+#include "vat/VatWindows.h"
+
+void registerAppWindows() {
+    registerMasterWindows();
+    registerLedgerWindows();
+    registerTradingWindows();
+    registerStockWindows();
+    registerDebtWindows();
+    registerBankWindows();
+    registerVatWindows();
+    registerSettingsWindows();
+    registerHousekeepingWindows();
+    registerReportWindows();
+    registerPopupWindows();
+    registerToolWindows();
+}

@@ -1,0 +1,4 @@
+#pragma once
+// Every module's windows in the window registry, as the program starts with them.
+
+void registerAppWindows();
