@@ -8,6 +8,7 @@
 #include "support/TestDb.h"
 #include "upkeep/CompanyTransfer.h"
 #include "upkeep/LedgerRun.h"
+#include "upkeep/TransferPairFixture.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -18,8 +19,6 @@
 using namespace transfer;
 
 namespace {
-
-using Pair = std::tuple<DbEngine, DbEngine>;
 
 QDateTime at(const char* date) { return QDateTime(QDate::fromString(date, Qt::ISODate), QTime(8, 15)); }
 
@@ -43,23 +42,8 @@ void insert(Connection& c, const QString& table, const QVariantMap& values) {
               vals);
 }
 
-class CompanyTransferBankTest : public ::testing::TestWithParam<Pair> {
+class CompanyTransferBankTest : public TransferPairTest {
 protected:
-    void SetUp() override {
-        ensureApplication();
-        QString why;
-        if (!m_src.open(std::get<0>(GetParam()), m_dirA.path(), &why) ||
-            !m_dst.open(std::get<1>(GetParam()), m_dirB.path(), &why)) {
-            if (qEnvironmentVariableIsSet("CI")) FAIL() << why.toStdString();
-            GTEST_SKIP() << why.toStdString();
-        }
-        schema::createSchema(m_src.conn);
-        schema::createSchema(m_dst.conn);
-    }
-
-    Connection& src() { return m_src.conn; }
-    Connection& dst() { return m_dst.conn; }
-
     void empty(const QStringList& tables) {
         for (Connection* c : {&src(), &dst()})
             for (const QString& t : tables) c->Execute(QStringLiteral("DELETE FROM ") + t);
@@ -96,15 +80,7 @@ protected:
         out.sort();
         return out;
     }
-
-    OtherDb m_src, m_dst;
-    QTemporaryDir m_dirA, m_dirB;
 };
-
-std::string pairName(const ::testing::TestParamInfo<Pair>& info) {
-    auto n = [](DbEngine e) { return e == DbEngine::SQLite ? std::string("SQLite") : std::string("PG"); };
-    return n(std::get<0>(info.param)) + "To" + n(std::get<1>(info.param));
-}
 
 const QDate kMarch1(2024, 3, 1), kMarch31(2024, 3, 31), kJune1(2024, 6, 1), kJune30(2024, 6, 30);
 
@@ -256,9 +232,4 @@ TEST_P(CompanyTransferBankTest, APaymentsChequesArriveOnce) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, CompanyTransferBankTest,
-                         ::testing::Values(Pair{DbEngine::SQLite, DbEngine::SQLite},
-                                           Pair{DbEngine::SQLite, DbEngine::PostgreSQL},
-                                           Pair{DbEngine::PostgreSQL, DbEngine::SQLite},
-                                           Pair{DbEngine::PostgreSQL, DbEngine::PostgreSQL}),
-                         pairName);
+INSTANTIATE_TRANSFER_PAIRS(CompanyTransferBankTest);

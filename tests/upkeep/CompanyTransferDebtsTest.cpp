@@ -10,6 +10,7 @@
 #include "support/TestDb.h"
 #include "upkeep/CompanyTransfer.h"
 #include "upkeep/LedgerRun.h"
+#include "upkeep/TransferPairFixture.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -21,8 +22,6 @@ using namespace transfer;
 
 namespace {
 
-using Pair = std::tuple<DbEngine, DbEngine>;
-
 QDateTime at(const char* date) { return QDateTime(QDate::fromString(date, Qt::ISODate), QTime(8, 15)); }
 
 // One side's names: the item, its module, its settlement tables and kind.
@@ -33,24 +32,8 @@ struct SideNames {
 const SideNames kPayable{"D5", "AP", "tb_ap_payment", "tb_ap_payment_sub", "PY", "P", 4};
 const SideNames kReceivable{"D6", "AR", "tb_ar_receipt", "tb_ar_receipt_sub", "RC", "S", 5};
 
-class CompanyTransferDebtsTest : public ::testing::TestWithParam<Pair> {
+class CompanyTransferDebtsTest : public TransferPairTest {
 protected:
-    void SetUp() override {
-        ensureApplication();
-        QString why;
-        if (!m_src.open(std::get<0>(GetParam()), m_dirA.path(), &why) ||
-            !m_dst.open(std::get<1>(GetParam()), m_dirB.path(), &why)) {
-            if (qEnvironmentVariableIsSet("CI")) FAIL() << why.toStdString();
-            GTEST_SKIP() << why.toStdString();
-        }
-        schema::createSchema(m_src.conn);
-        schema::createSchema(m_dst.conn);
-    }
-    void TearDown() override { CompanyTransfer::stepHook = nullptr; }
-
-    Connection& src() { return m_src.conn; }
-    Connection& dst() { return m_dst.conn; }
-
     void empty(const QStringList& tables) {
         for (Connection* c : {&src(), &dst()})
             for (const QString& t : tables) c->Execute(QStringLiteral("DELETE FROM ") + t);
@@ -139,15 +122,7 @@ protected:
         out.sort();
         return out;
     }
-
-    OtherDb m_src, m_dst;
-    QTemporaryDir m_dirA, m_dirB;
 };
-
-std::string pairName(const ::testing::TestParamInfo<Pair>& info) {
-    auto n = [](DbEngine e) { return e == DbEngine::SQLite ? std::string("SQLite") : std::string("PG"); };
-    return n(std::get<0>(info.param)) + "To" + n(std::get<1>(info.param));
-}
 
 QStringList sorted(QStringList l) {
     l.sort();
@@ -342,9 +317,4 @@ TEST_P(CompanyTransferDebtsTest, AFailureInAnOwnedTableTakesBackItsItemOnly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, CompanyTransferDebtsTest,
-                         ::testing::Values(Pair{DbEngine::SQLite, DbEngine::SQLite},
-                                           Pair{DbEngine::SQLite, DbEngine::PostgreSQL},
-                                           Pair{DbEngine::PostgreSQL, DbEngine::SQLite},
-                                           Pair{DbEngine::PostgreSQL, DbEngine::PostgreSQL}),
-                         pairName);
+INSTANTIATE_TRANSFER_PAIRS(CompanyTransferDebtsTest);

@@ -9,6 +9,7 @@
 #include "support/TestDb.h"
 #include "upkeep/CompanyTransfer.h"
 #include "upkeep/LedgerRun.h"
+#include "upkeep/TransferPairFixture.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -19,8 +20,6 @@
 using namespace transfer;
 
 namespace {
-
-using Pair = std::tuple<DbEngine, DbEngine>;
 
 // A voucher with its lines (rowitems given), the description telling whose it is.
 void voucher(Connection& c, const char* module, const char* book, const char* docno, const char* date,
@@ -56,24 +55,8 @@ void taxRow(Connection& c, const char* module, const char* book, const char* doc
          whose});
 }
 
-class CompanyTransferDocumentsTest : public ::testing::TestWithParam<Pair> {
+class CompanyTransferDocumentsTest : public TransferPairTest {
 protected:
-    void SetUp() override {
-        ensureApplication();
-        QString why;
-        if (!m_src.open(std::get<0>(GetParam()), m_dirA.path(), &why) ||
-            !m_dst.open(std::get<1>(GetParam()), m_dirB.path(), &why)) {
-            if (qEnvironmentVariableIsSet("CI")) FAIL() << why.toStdString();
-            GTEST_SKIP() << why.toStdString();
-        }
-        schema::createSchema(m_src.conn);
-        schema::createSchema(m_dst.conn);
-    }
-    void TearDown() override { CompanyTransfer::stepHook = nullptr; }
-
-    Connection& src() { return m_src.conn; }
-    Connection& dst() { return m_dst.conn; }
-
     void empty() {
         for (Connection* c : {&src(), &dst()})
             for (const char* t : {"tb_gl_trans", "tb_gl_transsub", "tb_chq_chequetrans", "tb_Sys_TransferMoney",
@@ -121,15 +104,7 @@ protected:
         out.sort();
         return out;
     }
-
-    OtherDb m_src, m_dst;
-    QTemporaryDir m_dirA, m_dirB;
 };
-
-std::string pairName(const ::testing::TestParamInfo<Pair>& info) {
-    auto n = [](DbEngine e) { return e == DbEngine::SQLite ? std::string("SQLite") : std::string("PG"); };
-    return n(std::get<0>(info.param)) + "To" + n(std::get<1>(info.param));
-}
 
 QStringList sorted(QStringList l) {
     l.sort();
@@ -317,9 +292,4 @@ TEST_P(CompanyTransferDocumentsTest, TheLedgerMovesItsBooksCounters) {
     EXPECT_EQ(dst().Scalar("SELECT docno FROM tb_gl_book WHERE bookid = 'GK'").toString(), QStringLiteral("1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, CompanyTransferDocumentsTest,
-                         ::testing::Values(Pair{DbEngine::SQLite, DbEngine::SQLite},
-                                           Pair{DbEngine::SQLite, DbEngine::PostgreSQL},
-                                           Pair{DbEngine::PostgreSQL, DbEngine::SQLite},
-                                           Pair{DbEngine::PostgreSQL, DbEngine::PostgreSQL}),
-                         pairName);
+INSTANTIATE_TRANSFER_PAIRS(CompanyTransferDocumentsTest);

@@ -11,6 +11,7 @@
 #include "upkeep/CompanyTransfer.h"
 #include "upkeep/DumpCodec.h"
 #include "upkeep/LedgerRun.h"
+#include "upkeep/TransferPairFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,8 +27,6 @@ using schema::Table;
 using schema::Type;
 
 namespace {
-
-using Pair = std::tuple<DbEngine, DbEngine>;
 
 const schema::Registry& reg() { return schema::Registry::instance(); }
 
@@ -167,24 +166,8 @@ QStringList linkedOn(const TransferStep& s, const LinkedRows& l) {
     return l.on.isEmpty() ? (s.key.isEmpty() ? reg().table(s.table)->key : s.key) : l.on;
 }
 
-class CompanyTransferTest : public ::testing::TestWithParam<Pair> {
+class CompanyTransferTest : public TransferPairTest {
 protected:
-    void SetUp() override {
-        ensureApplication();
-        QString why;
-        if (!m_src.open(std::get<0>(GetParam()), m_dirA.path(), &why) ||
-            !m_dst.open(std::get<1>(GetParam()), m_dirB.path(), &why)) {
-            if (qEnvironmentVariableIsSet("CI")) FAIL() << why.toStdString();
-            GTEST_SKIP() << why.toStdString();
-        }
-        schema::createSchema(m_src.conn);
-        schema::createSchema(m_dst.conn);
-    }
-    void TearDown() override { CompanyTransfer::stepHook = nullptr; }
-
-    Connection& src() { return m_src.conn; }
-    Connection& dst() { return m_dst.conn; }
-
     // Source rows A and B of every master step, A with two lines and B with one; the
     // destination's C, and a (A's key) when the key is present, each with one line.
     void seed(bool present) {
@@ -238,15 +221,7 @@ protected:
         }
         return out;
     }
-
-    OtherDb m_src, m_dst;
-    QTemporaryDir m_dirA, m_dirB;
 };
-
-std::string pairName(const ::testing::TestParamInfo<Pair>& info) {
-    auto n = [](DbEngine e) { return e == DbEngine::SQLite ? std::string("SQLite") : std::string("PG"); };
-    return n(std::get<0>(info.param)) + "To" + n(std::get<1>(info.param));
-}
 
 }  // namespace
 
@@ -492,12 +467,7 @@ TEST_P(CompanyTransferTest, RowsThatAreNotRun) {
     for (const TransferRow& r : rows) EXPECT_FALSE(stepsOf(r.key).isEmpty()) << r.key.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, CompanyTransferTest,
-                         ::testing::Values(Pair{DbEngine::SQLite, DbEngine::SQLite},
-                                           Pair{DbEngine::SQLite, DbEngine::PostgreSQL},
-                                           Pair{DbEngine::PostgreSQL, DbEngine::SQLite},
-                                           Pair{DbEngine::PostgreSQL, DbEngine::PostgreSQL}),
-                         pairName);
+INSTANTIATE_TRANSFER_PAIRS(CompanyTransferTest);
 
 // ---- the run's checks ---------------------------------------------------------------------
 

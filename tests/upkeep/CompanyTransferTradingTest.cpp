@@ -13,6 +13,7 @@
 #include "support/TestDb.h"
 #include "upkeep/CompanyTransfer.h"
 #include "upkeep/LedgerRun.h"
+#include "upkeep/TransferPairFixture.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -23,8 +24,6 @@
 using namespace transfer;
 
 namespace {
-
-using Pair = std::tuple<DbEngine, DbEngine>;
 
 QDateTime at(const char* date) { return QDateTime(QDate::fromString(date, Qt::ISODate), QTime(8, 15)); }
 
@@ -45,24 +44,8 @@ const QStringList kOwnedTables{"tb_gl_trans2plm",     "tb_gl_transsub2plm", "tb_
                                "tb_ic_warehouse_sub", "tb_ap_createap",     "tb_ap_adjustap",       "tb_ar_createar",
                                "tb_ar_adjustar"};
 
-class CompanyTransferTradingTest : public ::testing::TestWithParam<Pair> {
+class CompanyTransferTradingTest : public TransferPairTest {
 protected:
-    void SetUp() override {
-        ensureApplication();
-        QString why;
-        if (!m_src.open(std::get<0>(GetParam()), m_dirA.path(), &why) ||
-            !m_dst.open(std::get<1>(GetParam()), m_dirB.path(), &why)) {
-            if (qEnvironmentVariableIsSet("CI")) FAIL() << why.toStdString();
-            GTEST_SKIP() << why.toStdString();
-        }
-        schema::createSchema(m_src.conn);
-        schema::createSchema(m_dst.conn);
-    }
-    void TearDown() override { CompanyTransfer::stepHook = nullptr; }
-
-    Connection& src() { return m_src.conn; }
-    Connection& dst() { return m_dst.conn; }
-
     void empty(const QStringList& tables) {
         for (Connection* c : {&src(), &dst()})
             for (const QString& t : tables) c->Execute(QStringLiteral("DELETE FROM ") + t);
@@ -193,15 +176,7 @@ protected:
         for (const TradingKindRow& k : tradingKinds()) tables << k.headerTable << k.lineTable();
         empty(tables);
     }
-
-    OtherDb m_src, m_dst;
-    QTemporaryDir m_dirA, m_dirB;
 };
-
-std::string pairName(const ::testing::TestParamInfo<Pair>& info) {
-    auto n = [](DbEngine e) { return e == DbEngine::SQLite ? std::string("SQLite") : std::string("PG"); };
-    return n(std::get<0>(info.param)) + "To" + n(std::get<1>(info.param));
-}
 
 }  // namespace
 
@@ -436,9 +411,4 @@ TEST_P(CompanyTransferTradingTest, OrdersAndStockDocumentsOnTheirKeys) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, CompanyTransferTradingTest,
-                         ::testing::Values(Pair{DbEngine::SQLite, DbEngine::SQLite},
-                                           Pair{DbEngine::SQLite, DbEngine::PostgreSQL},
-                                           Pair{DbEngine::PostgreSQL, DbEngine::SQLite},
-                                           Pair{DbEngine::PostgreSQL, DbEngine::PostgreSQL}),
-                         pairName);
+INSTANTIATE_TRANSFER_PAIRS(CompanyTransferTradingTest);
