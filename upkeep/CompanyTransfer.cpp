@@ -5,12 +5,19 @@
 #include "db/RowInserts.h"
 #include "documents/DocumentNumbering.h"
 #include "documents/bank/BankKinds.h"
+#include "documents/cRuning.h"
+#include "documents/cheques/ChequeRegister.h"
+#include "documents/cheques/ChequeResultKinds.h"
+#include "documents/debts/BillDocument.h"
 #include "documents/debts/DebtKinds.h"
+#include "documents/debts/OpeningBalance.h"
 #include "documents/debts/Settlement.h"
 #include "documents/orders/OrderKinds.h"
 #include "documents/otherincome/OtherIncomeExpenseKinds.h"
+#include "documents/stock/StockCount.h"
 #include "documents/stock/StockKinds.h"
 #include "documents/trading/TradingKinds.h"
+#include "postings/PostingSource.h"
 #include "upkeep/CopyEngine.h"
 #include "upkeep/DumpCodec.h"
 #include "upkeep/LedgerRun.h"
@@ -62,6 +69,11 @@ LinkedRows lines(const char* table, const char* on) {
 }
 
 NamedRule rule(const char* column, ColumnRule r) { return NamedRule{QLatin1String(column), r, {}}; }
+
+// A series whose numbers the step's rows hold, those under `where` (its values bound).
+SeriesCounter seriesOf(RuningKind series, const QString& where = QString(), const QVariantList& values = {}) {
+    return SeriesCounter{series, SqlCondition{where, values}};
+}
 
 QVector<TransferStep> buildMasterSteps() {
     QVector<TransferStep> v;
@@ -221,6 +233,7 @@ QVector<LinkedRows> ownedBySource(const SourceShape& shape) {
         j.viaOn = staged.on;
         j.viaColumns = j.on;
         j.viaWhere = staged.where;
+        if (j.table == QLatin1String("tb_gl_trans")) j.counter = CounterRule::VoucherBooks;
         v << j;
     }
     v << sourceRows("tb_vat_doctax", shape, "apprecord", "doctype", "docno_ref", true)
@@ -249,6 +262,7 @@ QVector<TransferStep> buildDebtSteps(Side side) {
     s = ar ? step("uf_transfer_tb_ar_beginterm", "ลูกหนี้ยกมา", "tb_ar_beginterm")
            : step("uf_transfer_tb_ap_beginterm", "เจ้าหนี้ยกมา", "tb_ap_beginterm");
     s.dateColumn = QStringLiteral("docdate");
+    s.series << seriesOf(openingBalanceKind(side).series);
     v << s;
 
     // Keyed (apprecord, docno): a creation and a trading document's row under one number apart.
@@ -259,6 +273,8 @@ QVector<TransferStep> buildDebtSteps(Side side) {
     s.owned =
         ownedBySource({creation.module, {creation.kindCode}, {QStringLiteral("module"), QStringLiteral("number")}});
     s.rules = ledgerFlags;
+    const QString ownModule = QStringLiteral("apprecord = ?");
+    s.series << seriesOf(creation.series, ownModule, {creation.module});
     v << s;
 
     // Keyed (apprecord, doctype, docno): the row's kind is its postings' kind.
@@ -269,6 +285,9 @@ QVector<TransferStep> buildDebtSteps(Side side) {
     s.owned = ownedBySource(
         {creation.module, {}, {QStringLiteral("module"), QStringLiteral("kind"), QStringLiteral("number")}});
     s.rules = ledgerFlags;
+    for (DebtKind k : ar ? QVector<DebtKind>{DebtKind::ReceivableIncrease, DebtKind::ReceivableDecrease}
+                         : QVector<DebtKind>{DebtKind::PayableIncrease, DebtKind::PayableDecrease})
+        s.series << seriesOf(debtKind(k).series, ownModule, {creation.module});
     v << s;
 
     s = ar ? step("uf_transfer_tb_ar_bill", "ใบวางบิล", "tb_ar_bill")
@@ -277,6 +296,7 @@ QVector<TransferStep> buildDebtSteps(Side side) {
     LinkedRows billLines;
     billLines.table = s.table + QStringLiteral("_sub");
     s.children << billLines;
+    if (billKind(side).series) s.series << seriesOf(*billKind(side).series);
     v << s;
 
     s = ar ? step("uf_transfer_tb_ar_receipt", "รับชำระหนี้", "tb_ar_receipt")
@@ -287,6 +307,7 @@ QVector<TransferStep> buildDebtSteps(Side side) {
     s.children << settled;
     s.owned = ownedBySource({settlement.module, {settlement.postingKind}, {QStringLiteral("number")}});
     s.rules = ledgerFlags;
+    s.series << seriesOf(settlement.series);
     v << s;
     return v;
 }
@@ -304,7 +325,13 @@ QVector<TransferStep> buildBankSteps() {
                         QStringLiteral("bookid")};
     s.dateColumn = QStringLiteral("docdate");
     s.shared = sharedByModules("apprecord", true);
+    // Its own entries belong to no other document.
+    s.shared.always =
+        SqlCondition{QStringLiteral("apprecord = ? AND doctype = ?"), {postings::module::Cheque, kRegisterKind}};
     s.rules = chequeRules();
+    for (RuningKind k : {rkCHQ02, rkCHQ05})
+        s.series << seriesOf(k, QStringLiteral("apprecord = ? AND doctype = ?"),
+                             {postings::module::Cheque, kRegisterKind});
     v << s;
 
     s = step("uf_transfer_tb_chq_depositchq", "นำฝากเช็ค", "tb_chq_depositchq");
@@ -312,6 +339,7 @@ QVector<TransferStep> buildBankSteps() {
     LinkedRows deposited;
     deposited.table = QStringLiteral("tb_chq_depositchq_sub");
     s.children << deposited;
+    s.series << seriesOf(rkCHQ01);
     v << s;
 
     // Keyed (docno, doctype): a cleared and a returned result under one number apart.
@@ -321,6 +349,8 @@ QVector<TransferStep> buildBankSteps() {
     results.table = QStringLiteral("tb_chq_chequeresult_sub");
     s.children << results;
     s.owned = ownedBySource({chq, {}, {QStringLiteral("number"), QStringLiteral("kind")}});
+    for (ChequeResultDocKind k : chequeResultKinds())
+        s.series << seriesOf(chequeResultKind(k).series, QStringLiteral("doctype = ?"), {chequeResultKind(k).doctype});
     v << s;
 
     // The bank-book documents: one table holds two kinds numbered apart, so a number names
@@ -339,7 +369,11 @@ QVector<TransferStep> buildBankSteps() {
         s.table = k.table;
         s.dateColumn = QStringLiteral("docdate");
         QStringList kinds{k.postingKind};
-        if (b.second != b.first) kinds << bankKind(b.second).postingKind;
+        s.series << seriesOf(k.series);
+        if (b.second != b.first) {
+            kinds << bankKind(b.second).postingKind;
+            s.series << seriesOf(bankKind(b.second).series);
+        }
         s.owned = ownedBySource({chq, kinds, number});
         v << s;
     }
@@ -357,6 +391,7 @@ QVector<TransferStep> buildOtherIncomeSteps() {
         s.owned =
             ownedBySource({otherIncomeModule(), {k.postingKind}, {QStringLiteral("module"), QStringLiteral("number")}});
         s.rules << rule("postgl", ColumnRule::NullAsZero) << rule("editgl", ColumnRule::NullAsZero);
+        s.series << seriesOf(k.series, QStringLiteral("apprecord = ?"), {otherIncomeModule()});
         v << s;
     }
     return v;
@@ -434,6 +469,7 @@ QVector<TransferStep> buildTradingSteps(Side side) {
         for (const char* c : {"desc_1", "desc_2", "desc_3", "desc_4", "desc_5"})
             orderLines.rules << nullAs(c, QStringLiteral(""));
     s.children << orderLines;
+    s.series << seriesOf(order.series);
     v << s;
 
     struct Member {
@@ -477,6 +513,7 @@ QVector<TransferStep> buildTradingSteps(Side side) {
         if (t && t->column(QStringLiteral("transportid"))) s.rules << nullAs("transportid", QStringLiteral(""));
         if (sales && k.terms != TradingTerms::Adjustment) s.rules << nullAs("docdate_ref", firstGuardedDate());
         if (sales && k.terms == TradingTerms::Adjustment) s.rules << nullAs("duedate", firstGuardedDate());
+        s.series << seriesOf(k.series);
         v << s;
     }
     return v;
@@ -503,6 +540,13 @@ QVector<TransferStep> buildStockSteps() {
         LinkedRows l;
         l.table = s.table + QStringLiteral("_sub");
         s.children << l;
+        // A kind told apart by a flag holds its numbers among its own rows.
+        for (const StockKindRow& k : stockKinds())
+            if (k.headerTable == s.table)
+                s.series << (k.flag.isEmpty() ? seriesOf(k.series)
+                                              : seriesOf(k.series, k.flagColumn + QStringLiteral(" = ?"), {k.flag}));
+        for (CountKind k : {CountKind::Sheet, CountKind::Result})
+            if (countKind(k).headerTable == s.table) s.series << seriesOf(countKind(k).series);
         v << s;
     }
     return v;
@@ -903,8 +947,12 @@ SqlCondition notLeftOut(const SharedRows& shared, const QStringList& itemsRun, b
             marks << QStringLiteral("?");
             c.values << m.module;
         }
-    if (!marks.isEmpty())
-        c.text = QStringLiteral("COALESCE(%1, '') NOT IN (%2)").arg(shared.column, marks.join(QLatin1Char(',')));
+    if (marks.isEmpty()) return c;
+    c.text = QStringLiteral("COALESCE(%1, '') NOT IN (%2)").arg(shared.column, marks.join(QLatin1Char(',')));
+    if (!shared.always.isEmpty()) {
+        c.text = QStringLiteral("(%1) OR (%2)").arg(c.text, shared.always.text);
+        c.values += shared.always.values;
+    }
     return c;
 }
 
@@ -944,6 +992,30 @@ void moveVoucherBookCounters(Connection& dest, const CopyRows& written) {
         if (!q.next() || q.value(0).toInt() != 1 || q.isNull(1) || q.isNull(2)) continue;
         moveBookCounter(dest, book, q.value(1).toString(), q.value(2).toString());
     }
+}
+
+// A series' stored next number moves forward while a row of the table under the series'
+// holders holds it (compared as numbers compare: trimmed, case-blind), never back.
+void moveSeriesCounter(Connection& dest, const QString& table, const SeriesCounter& c) {
+    const QString id = cRuning::fGetRuningID(c.series);
+    QSqlQuery row = dest.Query(QStringLiteral("SELECT lastdocno, pattern FROM tb_sys_docruning WHERE id = ?"), {id});
+    if (!row.next() || row.isNull(0)) return;
+    const QString start = row.value(0).toString();
+    const QString pattern = row.value(1).toString();
+    if (start.trimmed().isEmpty()) return;
+    QSet<QString> held;
+    QString sql = QStringLiteral("SELECT docno FROM %1").arg(table);
+    if (!c.holders.isEmpty()) sql += QStringLiteral(" WHERE ") + c.holders.text;
+    QSqlQuery q = dest.Query(sql, c.holders.values);
+    while (q.next()) held.insert(q.value(0).toString().trimmed().toCaseFolded());
+    QString counter = start;
+    for (qsizetype i = 0; i <= held.size() && held.contains(counter.trimmed().toCaseFolded()); ++i) {
+        const QString next = cRuning::fGetNextDocNO(counter, pattern);
+        if (next.isEmpty() || next == counter) break;
+        counter = next;
+    }
+    if (counter != start)
+        dest.Execute(QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = ? WHERE id = ?"), {counter, id});
 }
 
 // An outcome whose item left nothing: no counts.
@@ -1135,7 +1207,9 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
             const auto it = l.byKey.constFind(foldKey(src.rows[i], keyCols));
             if (it != l.byKey.cend()) at += *it;
         }
-        engine.write(l.mapping, pick(l.rows, at));
+        const CopyRows linkedRows = pick(l.rows, at);
+        engine.write(l.mapping, linkedRows);
+        if (l.decl->counter == CounterRule::VoucherBooks) moveVoucherBookCounters(m_dest, linkedRows);
         if (stepHook) stepHook(step.procedure + QLatin1Char('/') + l.decl->table);
     }
     for (const Column& c : table.columns)
@@ -1147,6 +1221,8 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
 
     if (step.counter == CounterRule::BookCounter) moveBookCounters(m_dest, rows);
     if (step.counter == CounterRule::VoucherBooks) moveVoucherBookCounters(m_dest, rows);
+    if (!rows.rows.isEmpty())
+        for (const SeriesCounter& c : step.series) moveSeriesCounter(m_dest, table.name, c);
     if (stepHook) stepHook(step.procedure);
     return result;
 }

@@ -16,6 +16,7 @@
 #include "core/SqlCondition.h"
 #include "db/Connection.h"
 #include "schema/SchemaRegistry.h"
+#include "schema/Series.h"
 #include "upkeep/TransferSetup.h"
 
 #include <QString>
@@ -52,6 +53,24 @@ struct NamedRule {
     std::function<QVariant(const QVariant&)> map;  // Mapped only
 };
 
+// A counter a step moves after its writes.
+enum class CounterRule {
+    None,
+    // A journal book counter the step wrote moves forward until prefix + counter is a
+    // voucher number the destination's journal of that book does not hold (never back).
+    BookCounter,
+    // The same for the book of every voucher the step wrote (column bookid).
+    VoucherBooks,
+};
+
+// A numbering series the documents a step writes number from: after the step's writes the
+// destination's series moves forward while its next number is held by a row of the step's
+// table under `holders` (a condition on that table alone; empty: any row), never back.
+struct SeriesCounter {
+    RuningKind series;
+    SqlCondition holders;
+};
+
 // Rows of another table that belong to the step's rows: `on` are its columns holding the
 // step's key, in key order (empty: the key's own names); `where` narrows them to the
 // rows the step's kind owns (a condition on that table alone, its values bound). Such
@@ -67,17 +86,8 @@ struct LinkedRows {
     QString via;
     QStringList viaOn, viaColumns;
     SqlCondition viaWhere;
-    QVector<NamedRule> rules;  // named rules on its columns
-};
-
-// A counter a step moves after its writes.
-enum class CounterRule {
-    None,
-    // A journal book counter the step wrote moves forward until prefix + counter is a
-    // voucher number the destination's journal of that book does not hold (never back).
-    BookCounter,
-    // The same for the book of every voucher the step wrote (column bookid).
-    VoucherBooks,
+    QVector<NamedRule> rules;                 // named rules on its columns
+    CounterRule counter = CounterRule::None;  // on the rows written (VoucherBooks)
 };
 
 // The modules whose rows a shared table holds, each with the item whose documents bring
@@ -90,6 +100,7 @@ struct ModuleItem {
 struct SharedRows {
     QString column;  // the rows' module column ("apprecord")
     QVector<ModuleItem> modules;
+    SqlCondition always;  // rows that are the step's own whatever runs (the register's entries)
 };
 
 struct TransferStep {
@@ -108,6 +119,7 @@ struct TransferStep {
     QString inUseView;  // N keeps a destination code used here that the source lacks
     QVector<NamedRule> rules;
     CounterRule counter = CounterRule::None;
+    QVector<SeriesCounter> series;  // the series its documents number from
 };
 
 // The twenty steps of the master item "T1", in order.
