@@ -193,8 +193,10 @@ TEST_P(CompanyTransferTradingTest, TradingDocumentsWithWhatTheyOwn) {
                         const QString item = sales ? QStringLiteral("D3") : QStringLiteral("D2");
                         SCOPED_TRACE((item + " " + option).toStdString() + (inside ? " inside" : " outside") +
                                      (present ? " present" : " absent") + (link ? " link" : " no link"));
-                        emptyTrading();
                         DocRows srcX1, dstX1, dstX9;
+                        // The companies made in one transaction each.
+                        Transaction srcMade(src()), dstMade(dst());
+                        emptyTrading();
                         for (const TradingKindRow& k : tradingKinds()) {
                             if (k.isSale() != sales) {
                                 // The other side under the same number: never touched.
@@ -220,6 +222,8 @@ TEST_P(CompanyTransferTradingTest, TradingDocumentsWithWhatTheyOwn) {
                         dst().Execute(
                             "INSERT INTO tb_ar_adjustar (apprecord, doctype, docno, emprec) VALUES ('SAL', 'ZZ', "
                             "'X1', 'z')");
+                        srcMade.commit();
+                        dstMade.commit();
 
                         const QString o = QString::fromLatin1(option);
                         const QStringList before = state();
