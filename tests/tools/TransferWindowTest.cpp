@@ -6,7 +6,10 @@
 #include "core/frmErrDes.h"
 #include "core/mUtil.h"
 #include "db/clsDatabase.h"
+#include "documents/orders/OrderKinds.h"
+#include "documents/trading/TradingKinds.h"
 #include "schema/CompanySchema.h"
+#include "schema/SchemaRegistry.h"
 #include "support/OtherDb.h"
 #include "support/TestDataGroup.h"
 #include "support/TestDb.h"
@@ -23,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -124,6 +129,22 @@ protected:
     }
     qint64 count(Connection& c, const char* table) {
         return c.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toLongLong();
+    }
+    // Every row of every table of a company, a line a row, in key order.
+    QStringList everyRow(Connection& c) {
+        QStringList out;
+        for (const schema::Table& t : schema::Registry::instance().tables()) {
+            QString sql = QStringLiteral("SELECT * FROM ") + t.name;
+            if (!t.key.isEmpty()) sql += QStringLiteral(" ORDER BY ") + t.key.join(QLatin1Char(','));
+            QSqlQuery q = c.Query(sql);
+            while (q.next()) {
+                QStringList f{t.name};
+                for (int i = 0; i < q.record().count(); ++i)
+                    f << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
+                out << f.join(QLatin1Char('|'));
+            }
+        }
+        return out;
     }
 
     OtherDb m_dest;
@@ -362,6 +383,56 @@ TEST_P(TransferWindowTest, ARunToItsEndAndARunCancelled) {
     EXPECT_TRUE(w->ListView2->topLevelItem(0)->text(2).contains(QStringLiteral("ยกเลิก")));
     EXPECT_EQ(w->ListView2->topLevelItem(0)->text(1), QStringLiteral("0"));
     EXPECT_EQ(count(m_dest.conn, "tb_ar_person"), 2);
+}
+
+// A cancel while the sales item runs: the destination stands as the master and purchase
+// items left it, the list shows the sales item cancelled and the items after it not run.
+TEST_P(TransferWindowTest, ACancelDuringTheSalesItem) {
+    conn.Execute("INSERT INTO tb_ar_person (id, name) VALUES ('C1', 'ลูกค้า ก')");
+    for (TradingKind k : {TradingKind::CashPurchase, TradingKind::CashSale}) {
+        const TradingKindRow& r = tradingKind(k);
+        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES ('X1', '2024-03-10')").arg(r.headerTable));
+        conn.Execute(
+            QStringLiteral("INSERT INTO %1 (docno, rowitem, productid) VALUES ('X1', 1, 'P1')").arg(r.lineTable()));
+    }
+    conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES ('Q1', '2024-03-10')")
+                     .arg(orderKind(OrderKind::Quotation).headerTable));
+    conn.Execute("INSERT INTO tb_ic_transfer (docno, docdate) VALUES ('T1', '2024-03-11')");
+    conn.Execute("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate) VALUES ('GL', 'GJ', 'V1', '2024-03-12')");
+    auto w = openWindow();
+    choose(*w, "SDB2");
+    const int items = w->ListView1->topLevelItemCount();
+    ASSERT_EQ(items, 10);
+    auto runThrough = [&](int last) {
+        for (int i = 0; i < items; ++i) tick(*w, i, i <= last);
+        w->optOption[0]->setChecked(true);
+        QTest::mouseClick(w->cmdApplyAll, Qt::LeftButton);
+        return start(*w);
+    };
+    // The master and purchase items alone, for what the destination looks like after them.
+    ASSERT_TRUE(runThrough(1));
+    ASSERT_EQ(w->outcomes()[1].status, transfer::ItemOutcome::Status::Copied) << w->outcomes()[1].text().toStdString();
+    const QStringList afterPurchases = everyRow(m_dest.conn);
+    ASSERT_EQ(count(m_dest.conn, "tb_pur_purchase_cash"), 1);
+
+    frm_Sys_TransferBTCompany* window = w.get();
+    transfer::CompanyTransfer::stepHook = [window](const QString& procedure) {
+        if (procedure == QLatin1String("uf_transfer_tb_sal_salecash"))
+            QMetaObject::invokeMethod(window->cmdCancel, "click", Qt::BlockingQueuedConnection);
+    };
+    ASSERT_TRUE(runThrough(items - 1));
+    using S = transfer::ItemOutcome::Status;
+    const QVector<transfer::ItemOutcome>& out = w->outcomes();
+    ASSERT_EQ(out.size(), items);
+    EXPECT_EQ(out[0].status, S::Copied);
+    EXPECT_EQ(out[1].status, S::Copied);
+    EXPECT_EQ(out[2].status, S::Cancelled) << out[2].text().toStdString();
+    EXPECT_TRUE(w->ListView2->topLevelItem(2)->text(2).contains(QStringLiteral("ยกเลิก")));
+    for (int i = 3; i < items; ++i) {
+        EXPECT_EQ(out[i].status, S::NotRun) << i;
+        EXPECT_EQ(w->ListView2->topLevelItem(i)->text(2), QStringLiteral("ไม่ได้โอน")) << i;
+    }
+    EXPECT_EQ(everyRow(m_dest.conn), afterPurchases);
 }
 
 INSTANTIATE_DB_TEST(TransferWindowTest);
