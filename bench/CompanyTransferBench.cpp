@@ -1,16 +1,25 @@
-// The company transfer's master item T1 on 10,000 and 100,000 customers, as many suppliers
-// and as many products, each product with a detail row and three units (small: 100 and
-// 500): N into an empty destination and R into a full one, from this engine into each
-// engine, against the engine's best bare copy of the same rows in the same run (the same
-// engine: INSERT ... SELECT through an attached database on SQLite, psql's \copy out and
-// in on PostgreSQL; across engines: a bulk read and multi-row inserts), each in one
-// transaction, and against the smaller size times the sizes' ratio (flat). The process's
-// peak memory of each program run is noted beside it.
+// The company transfer on three companies: the master item T1 on 10,000 and 100,000
+// customers, as many suppliers and as many products, each product with a detail row and
+// three units (small: 100 and 500); the payable, receivable, bank, tax, other income and
+// ledger items D5-D10 on 50,000 and 500,000 lines of journal and staged vouchers, receipts,
+// payments and bills with cheques, tax rows and bank documents (small: 500 and 5,000); the
+// whole company, all ten items, on 100,000 and 1,000,000 document lines (small: 1,000 and
+// 10,000), trading, order and stock lines with the sales' stock movements beside the
+// second company's documents. N into an empty destination and R into a full one, from this
+// engine into each engine, against the engine's best bare copy of the same rows in the
+// same run (the same engine: INSERT ... SELECT through an attached database on SQLite,
+// psql's \copy out and in on PostgreSQL; across engines: a bulk read and multi-row
+// inserts), each in one transaction, and against the smaller size times the sizes' ratio
+// (flat). The process's peak memory of each program run is noted beside it.
+// SUMVERA_BENCH_TRANSFER_LINES sets the larger size of the document companies (a tenth
+// of it the smaller) for a run between small and full.
 #include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "core/Decimal.h"
 #include "db/DbValue.h"
+#include "documents/debts/Settlement.h"
+#include "documents/trading/TradingKinds.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
 #include "upkeep/CompanyTransfer.h"
@@ -31,21 +40,75 @@ using schema::Column;
 using schema::Table;
 using schema::Type;
 
-// The tables the benchmark fills, each with the column holding its master's code.
+// The tables the benchmark fills, each with the column holding its master's (or its
+// document's) code, and columns of a fixed value (a source's module and kind).
 struct Filled {
-    const char* table;
-    const char* code;
+    QString table;
+    QString code;
     int perMaster;  // rows a master
+    QVector<QPair<QString, QString>> fixed = {};
 };
-const Filled kTables[] = {
+using Tables = QVector<Filled>;
+
+const Tables kMasters = {
     {"tb_ar_person", "id", 1},          {"tb_ap_person", "id", 1},
     {"tb_ic_product", "productid", 1},  {"tb_ic_product_detail", "productid", 1},
     {"tb_ic_moreunit", "productid", 3},
 };
 
-const Table& tableOf(const char* name) {
-    const Table* t = schema::Registry::instance().table(QString::fromLatin1(name));
-    require(t, QStringLiteral("%1 is not declared").arg(QString::fromLatin1(name)));
+// Lines a document of the document companies.
+constexpr int kLinesPerDocument = 4;
+
+// D5-D10: journal vouchers, receipts and payments with their staged vouchers, bills, each
+// with its lines; cheques, tax rows and bank documents. 23 lines a code.
+Tables ledgerDocuments() {
+    const SettlementKind& receipt = settlementKind(Side::Sales);
+    const QVector<QPair<QString, QString>> staged{
+        {"app_rec", receipt.module}, {"doctype", receipt.postingKind}, {"bookid", "1"}};
+    return {
+        {"tb_gl_trans", "docno", 1, {{"bookid", "1"}}},
+        {"tb_gl_transsub", "docno", kLinesPerDocument, {{"bookid", "1"}}},
+        {"tb_ar_receipt", "docno", 1},
+        {"tb_ar_receipt_sub", "docno", kLinesPerDocument},
+        {"tb_gl_trans2plm", "docno_ref", 1, staged},
+        {"tb_gl_transsub2plm", "docno_ref", kLinesPerDocument, staged},
+        {"tb_ap_payment", "docno", 1},
+        {"tb_ap_payment_sub", "docno", kLinesPerDocument},
+        {"tb_ar_bill", "docno", 1},
+        {"tb_ar_bill_sub", "docno", kLinesPerDocument},
+        {"tb_chq_chequetrans", "docno", 1},
+        {"tb_vat_doctax", "taxno", 1},
+        {"tb_chq_depositdraw", "docno", 1},
+    };
+}
+// The lines a code of ledgerDocuments() stands for.
+constexpr int kLedgerLines = 5 * kLinesPerDocument + 3;
+
+// D2-D4 beside them: cash sales with their stock movements, cash purchases, quotations and
+// store transfers, each with its lines (23 + 22 lines a code).
+Tables wholeCompany() {
+    const QString sale = tradingKind(TradingKind::CashSale).stockType;
+    Tables t = kMasters;
+    t += ledgerDocuments();
+    t += Tables{
+        {"tb_sal_salecash", "docno", 1},
+        {"tb_sal_salecash_sub", "docno", kLinesPerDocument},
+        {"tb_ic_warehouse", "docno", 1, {{"doctype", sale}}},
+        {"tb_ic_warehouse_sub", "docno", kLinesPerDocument, {{"doctype", sale}}},
+        {"tb_pur_purchase_cash", "docno", 1},
+        {"tb_pur_purchase_cash_sub", "docno", kLinesPerDocument},
+        {"tb_sal_quotation", "docno", 1},
+        {"tb_sal_quotation_sub", "docno", kLinesPerDocument},
+        {"tb_ic_transfer", "docno", 1},
+        {"tb_ic_transfer_sub", "docno", kLinesPerDocument},
+    };
+    return t;
+}
+constexpr int kWholeLines = kLedgerLines + 5 * kLinesPerDocument + 2;
+
+const Table& tableOf(const QString& name) {
+    const Table* t = schema::Registry::instance().table(name);
+    require(t, QStringLiteral("%1 is not declared").arg(name));
     return *t;
 }
 
@@ -90,9 +153,9 @@ QVariant valueOf(const Column& c, int i, int item) {
 }
 
 // Masters [from, to) of every filled table into the source.
-void fill(Connection& conn, int from, int to) {
+void fill(Connection& conn, const Tables& tables, int from, int to) {
     Transaction tx(conn);
-    for (const Filled& f : kTables) {
+    for (const Filled& f : tables) {
         const Table& t = tableOf(f.table);
         const QVector<const Column*> cols = written(t);
         const QStringList names = namesOf(cols);
@@ -104,9 +167,15 @@ void fill(Connection& conn, int from, int to) {
             for (int item = 1; item <= f.perMaster; ++item) {
                 QVariantList row;
                 for (const Column* c : cols) {
-                    if (c->name.compare(QLatin1String(f.code), Qt::CaseInsensitive) == 0)
+                    const auto fixed = std::find_if(f.fixed.cbegin(), f.fixed.cend(), [&](const auto& v) {
+                        return v.first.compare(c->name, Qt::CaseInsensitive) == 0;
+                    });
+                    if (c->name.compare(f.code, Qt::CaseInsensitive) == 0)
                         row << codeOf(i);
-                    else if (t.key.contains(c->name, Qt::CaseInsensitive))
+                    else if (fixed != f.fixed.cend())
+                        row << fixed->second;
+                    else if (t.key.contains(c->name, Qt::CaseInsensitive) ||
+                             c->name.compare(QLatin1String("rowitem"), Qt::CaseInsensitive) == 0)
                         row << (c->isText() ? QVariant(QString::number(item)) : QVariant(qlonglong(item)));
                     else
                         row << valueOf(*c, i, item);
@@ -123,18 +192,18 @@ void fill(Connection& conn, int from, int to) {
     tx.commit();
 }
 
-qint64 rowsIn(Connection& conn) {
+qint64 rowsIn(Connection& conn, const Tables& tables) {
     qint64 n = 0;
-    for (const Filled& f : kTables)
-        n += conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(f.table))).toLongLong();
+    for (const Filled& f : tables)
+        n += conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(f.table)).toLongLong();
     return n;
 }
 
-void empty(Connection& conn) {
-    for (const Filled& f : kTables)
+void empty(Connection& conn, const Tables& tables) {
+    for (const Filled& f : tables)
         conn.Execute((conn.engine() == DbEngine::PostgreSQL ? QStringLiteral("TRUNCATE TABLE %1")
                                                             : QStringLiteral("DELETE FROM %1"))
-                         .arg(QString::fromLatin1(f.table)));
+                         .arg(f.table));
 }
 
 // The process's peak resident memory since the last reset, in MB (0 where unknown).
@@ -150,11 +219,12 @@ double peakMb() {
     return 0;
 }
 
-// The program's T1 with the option letter, timed; its peak memory into *mb.
-double programRun(Connection& source, Connection& dest, const QString& option, double* mb) {
+// The program's items with the option letter, timed; its peak memory into *mb.
+double programRun(Connection& source, Connection& dest, const QStringList& items, bool link, const QString& option,
+                  double* mb) {
     QVector<TransferRow> rows = initialTransferRows();
     for (TransferRow& r : rows)
-        if (r.key == QLatin1String("T1")) {
+        if (items.contains(r.key)) {
             r.ticked = true;
             r.option = option;
         }
@@ -165,15 +235,15 @@ double programRun(Connection& source, Connection& dest, const QString& option, d
     const double ms = msOf([&] {
         o = run.run([&] {
             transfer::CompanyTransfer t(source, run);
-            out = t.run(rows, false);
+            out = t.run(rows, link);
         });
     });
     *mb = peakMb();
     require(o == RunOutcome::Done, [&] { return QStringLiteral("the transfer failed: ") + run.message(); });
     for (const transfer::ItemOutcome& i : out)
-        if (i.key == QLatin1String("T1"))
+        if (items.contains(i.key))
             require(i.status == transfer::ItemOutcome::Status::Copied,
-                    [&] { return QStringLiteral("T1 was not copied: ") + i.text(); });
+                    [&] { return QStringLiteral("%1 was not copied: %2").arg(i.key, i.text()); });
     return ms;
 }
 
@@ -220,6 +290,7 @@ struct BareCopy {
     BenchDatabase& source;
     BenchDatabase& dest;
     QString folder;
+    const Tables& tables;
 
     double run(bool replace) {
         if (source.engine() != dest.engine()) return across(replace);
@@ -231,12 +302,12 @@ struct BareCopy {
         d.Execute(QStringLiteral("ATTACH DATABASE ? AS src"), {source.connectionText().dataSource});
         const double ms = msOf([&] {
             Transaction tx(d);
-            for (const Filled& f : kTables) {
+            for (const Filled& f : tables) {
                 const Table& t = tableOf(f.table);
                 const QString cols = namesOf(written(t)).join(QLatin1Char(','));
                 if (replace)
-                    d.Execute(QStringLiteral("DELETE FROM main.%1 WHERE %2 IN (SELECT %2 FROM src.%1)")
-                                  .arg(t.name, QString::fromLatin1(f.code)));
+                    d.Execute(
+                        QStringLiteral("DELETE FROM main.%1 WHERE %2 IN (SELECT %2 FROM src.%1)").arg(t.name, f.code));
                 d.Execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM src.%1").arg(t.name, cols));
             }
             tx.commit();
@@ -247,7 +318,7 @@ struct BareCopy {
 
     double copyOutIn(bool replace) {
         QString out, in = QStringLiteral("BEGIN;\n");
-        for (const Filled& f : kTables) {
+        for (const Filled& f : tables) {
             const Table& t = tableOf(f.table);
             const QString cols = namesOf(written(t)).join(QLatin1Char(','));
             const QString file = folder + QStringLiteral("/%1.copy").arg(t.name);
@@ -255,8 +326,7 @@ struct BareCopy {
             if (replace) {
                 in += QStringLiteral("CREATE TEMP TABLE k_%1 (LIKE %1);\n").arg(t.name);
                 in += QStringLiteral("\\copy k_%1 (%2) FROM '%3'\n").arg(t.name, cols, file);
-                in += QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM k_%1);\n")
-                          .arg(t.name, QString::fromLatin1(f.code));
+                in += QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM k_%1);\n").arg(t.name, f.code);
                 in += QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM k_%1;\n").arg(t.name, cols);
             } else {
                 in += QStringLiteral("\\copy %1 (%2) FROM '%3'\n").arg(t.name, cols, file);
@@ -277,21 +347,20 @@ struct BareCopy {
         Connection& d = dest.conn;
         return msOf([&] {
             Transaction tx(d);
-            for (const Filled& f : kTables) {
+            for (const Filled& f : tables) {
                 const Table& t = tableOf(f.table);
                 const QVector<const Column*> cols = written(t);
                 const QStringList names = namesOf(cols);
                 if (replace) {
                     QSqlQuery keys(s.database());
                     keys.setForwardOnly(true);
-                    require(keys.exec(
-                                QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(QString::fromLatin1(f.code), t.name)),
+                    require(keys.exec(QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(f.code, t.name)),
                             [&] { return keys.lastError().text(); });
                     QVariantList batch;
                     auto del = [&] {
                         if (batch.isEmpty()) return;
                         d.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
-                                            .arg(t.name, QString::fromLatin1(f.code),
+                                            .arg(t.name, f.code,
                                                  QStringList(batch.size(), QStringLiteral("?")).join(QLatin1Char(','))),
                                         batch);
                         batch.clear();
@@ -340,20 +409,46 @@ struct Times {
     double n = 0, bareN = 0, r = 0, bareR = 0, mbN = 0, mbR = 0;
 };
 
-Times timesAt(BenchDatabase& source, BenchDatabase& dest, qint64 rows) {
+// A company the benchmark copies: its items, its tables and its two sizes in codes.
+struct Company {
+    QString name;  // "T1"
+    QStringList items;
+    bool link = false;
+    Tables tables;
+    int small = 0, large = 0;  // codes
+    int unitsPerCode = 1;      // what a size counts, a code
+    QString units;             // "lines"; empty: the codes themselves
+};
+
+Times timesAt(BenchDatabase& source, BenchDatabase& dest, const Company& c, qint64 rows) {
     Times t;
-    BareCopy bare{source, dest, source.tempPath()};
+    BareCopy bare{source, dest, source.tempPath(), c.tables};
     Connection& d = dest.conn;
-    empty(d);
+    empty(d, c.tables);
     t.bareN = bare.run(false);
-    require(rowsIn(d) == rows, QStringLiteral("the bare copy wrote %1 rows of %2").arg(rowsIn(d)).arg(rows));
-    empty(d);
-    t.n = programRun(source.conn, d, QStringLiteral("N"), &t.mbN);
-    require(rowsIn(d) == rows, QStringLiteral("N wrote %1 rows of %2").arg(rowsIn(d)).arg(rows));
-    t.r = programRun(source.conn, d, QStringLiteral("R"), &t.mbR);
-    require(rowsIn(d) == rows, QStringLiteral("R left %1 rows of %2").arg(rowsIn(d)).arg(rows));
+    const auto check = [&](const char* what) {
+        const qint64 in = rowsIn(d, c.tables);
+        require(in == rows, [&] {
+            QStringList apart;
+            for (const Filled& f : c.tables) {
+                const qint64 here = rowsIn(d, {f}), there = rowsIn(source.conn, {f});
+                if (here != there) apart << QStringLiteral("%1 %2 of %3").arg(f.table).arg(here).arg(there);
+            }
+            return QStringLiteral("%1 %2: %3 rows of %4 (%5)")
+                .arg(c.name, QLatin1String(what))
+                .arg(in)
+                .arg(rows)
+                .arg(apart.join(QStringLiteral(", ")));
+        });
+    };
+    check("the bare copy wrote");
+    empty(d, c.tables);
+    t.n = programRun(source.conn, d, c.items, c.link, QStringLiteral("N"), &t.mbN);
+    check("N wrote");
+    t.r = programRun(source.conn, d, c.items, c.link, QStringLiteral("R"), &t.mbR);
+    check("R left");
     t.bareR = bare.run(true);
-    require(rowsIn(d) == rows, QStringLiteral("the bare replace left %1 rows of %2").arg(rowsIn(d)).arg(rows));
+    check("the bare replace left");
     return t;
 }
 
@@ -361,13 +456,37 @@ QString engineName(DbEngine e) {
     return e == DbEngine::PostgreSQL ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
 }
 
-Result run(BenchDatabase& db, Size size) {
-    const int small = size == Size::Full ? 10000 : 100;
-    const int large = size == Size::Full ? 100000 : 500;
-    qint64 perMaster = 0;
-    for (const Filled& f : kTables) perMaster += f.perMaster;
-    schema::createSchema(db.conn);
+QVector<Company> companies(Size size) {
+    const bool full = size == Size::Full;
+    int lines = full ? 500000 : 5000;
+    if (const int asked = qEnvironmentVariableIntValue("SUMVERA_BENCH_TRANSFER_LINES"); asked >= 10) lines = asked;
+    QVector<Company> v;
+    v << Company{QStringLiteral("T1"), {QStringLiteral("T1")}, false, kMasters,
+                 full ? 10000 : 100,   full ? 100000 : 500,    1,     QString()};
+    v << Company{QStringLiteral("D5-D10"),
+                 {QStringLiteral("D5"), QStringLiteral("D6"), QStringLiteral("D7"), QStringLiteral("D8"),
+                  QStringLiteral("D9"), QStringLiteral("D10")},
+                 false,
+                 ledgerDocuments(),
+                 lines / 10 / kLedgerLines,
+                 lines / kLedgerLines,
+                 kLedgerLines,
+                 QStringLiteral("lines")};
+    QStringList all;
+    for (const TransferRow& r : initialTransferRows()) all << r.key;
+    v << Company{QStringLiteral("all ten items"),
+                 all,
+                 true,
+                 wholeCompany(),
+                 2 * lines / 10 / kWholeLines,
+                 2 * lines / kWholeLines,
+                 kWholeLines,
+                 QStringLiteral("lines")};
+    return v;
+}
 
+Result run(BenchDatabase& db, Size size) {
+    schema::createSchema(db.conn);
     QVector<DbEngine> destinations{DbEngine::SQLite};
     if (BenchDatabase::available(DbEngine::PostgreSQL)) destinations << DbEngine::PostgreSQL;
     std::vector<std::unique_ptr<BenchDatabase>> dests;
@@ -377,41 +496,54 @@ Result run(BenchDatabase& db, Size size) {
     }
 
     Result r;
-    double ms = msOf([&] { fill(db.conn, 0, small); });
-    r.notes << QStringLiteral("%1 customers, suppliers and products (a detail and three units each) written in %2 ms")
-                   .arg(count(small))
-                   .arg(ms, 0, 'f', 0);
-    QVector<Times> a, b;
-    for (auto& d : dests) a << timesAt(db, *d, small * perMaster);
-    ms = msOf([&] { fill(db.conn, small, large); });
-    r.notes << QStringLiteral("up to %1 in %2 ms").arg(count(large)).arg(ms, 0, 'f', 0);
-    for (auto& d : dests) b << timesAt(db, *d, large * perMaster);
-
-    const QString big = count(large), less = count(small), times = QString::number(large / small);
-    for (int i = 0; i < int(dests.size()); ++i) {
-        const DbEngine e = dests[i]->engine();
-        const QString pair = QStringLiteral("to %1").arg(engineName(e));
-        const bool same = e == db.engine();
-        const QString bareName = same ? (db.isPg() ? QStringLiteral("psql \\copy out and in")
-                                                   : QStringLiteral("INSERT ... SELECT, attached"))
-                                      : QStringLiteral("bulk read, multi-row inserts");
-        r.notes << QStringLiteral("%1: peak memory N %2 MB at %3, %4 MB at %5; R %6 MB at %3, %7 MB at %5")
-                       .arg(pair)
-                       .arg(a[i].mbN, 0, 'f', 0)
-                       .arg(less)
-                       .arg(b[i].mbN, 0, 'f', 0)
-                       .arg(big)
-                       .arg(a[i].mbR, 0, 'f', 0)
-                       .arg(b[i].mbR, 0, 'f', 0);
-        auto figure = [&](const QString& what, double Times::*program, double Times::*bareTime) {
-            r.figures.push_back(
-                {QStringLiteral("T1 %1 %2, %3").arg(what, pair, big),
-                 b[i].*program,
-                 {{QStringLiteral("%1, %2").arg(bareName, big), b[i].*bareTime},
-                  {QStringLiteral("the same at %1, times %2").arg(less, times), a[i].*program * large / small}}});
+    for (const Company& c : companies(size)) {
+        qint64 perCode = 0;
+        for (const Filled& f : c.tables) perCode += f.perMaster;
+        for (auto& d : dests) empty(d->conn, c.tables);
+        empty(db.conn, c.tables);
+        const auto sizeText = [&](int codes) {
+            return c.units.isEmpty() ? count(codes)
+                                     : QStringLiteral("%1 %2").arg(count(qint64(codes) * c.unitsPerCode), c.units);
         };
-        figure(QStringLiteral("N, empty"), &Times::n, &Times::bareN);
-        figure(QStringLiteral("R, full"), &Times::r, &Times::bareR);
+        double ms = msOf([&] { fill(db.conn, c.tables, 0, c.small); });
+        r.notes << QStringLiteral("%1: %2 (%3 rows) written in %4 ms")
+                       .arg(c.name, sizeText(c.small), count(qint64(c.small) * perCode))
+                       .arg(ms, 0, 'f', 0);
+        QVector<Times> a, b;
+        for (auto& d : dests) a << timesAt(db, *d, c, c.small * perCode);
+        ms = msOf([&] { fill(db.conn, c.tables, c.small, c.large); });
+        r.notes << QStringLiteral("%1: up to %2 (%3 rows) in %4 ms")
+                       .arg(c.name, sizeText(c.large), count(qint64(c.large) * perCode))
+                       .arg(ms, 0, 'f', 0);
+        for (auto& d : dests) b << timesAt(db, *d, c, c.large * perCode);
+
+        const QString big = sizeText(c.large), less = sizeText(c.small);
+        const double ratio = double(c.large) / double(c.small);
+        for (int i = 0; i < int(dests.size()); ++i) {
+            const DbEngine e = dests[i]->engine();
+            const QString pair = QStringLiteral("to %1").arg(engineName(e));
+            const bool same = e == db.engine();
+            const QString bareName = same ? (db.isPg() ? QStringLiteral("psql \\copy out and in")
+                                                       : QStringLiteral("INSERT ... SELECT, attached"))
+                                          : QStringLiteral("bulk read, multi-row inserts");
+            r.notes << QStringLiteral("%1 %2: peak memory N %3 MB at %4, %5 MB at %6; R %7 MB at %4, %8 MB at %6")
+                           .arg(c.name, pair)
+                           .arg(a[i].mbN, 0, 'f', 0)
+                           .arg(less)
+                           .arg(b[i].mbN, 0, 'f', 0)
+                           .arg(big)
+                           .arg(a[i].mbR, 0, 'f', 0)
+                           .arg(b[i].mbR, 0, 'f', 0);
+            auto figure = [&](const QString& what, double Times::*program, double Times::*bareTime) {
+                r.figures.push_back({QStringLiteral("%1 %2 %3, %4").arg(c.name, what, pair, big),
+                                     b[i].*program,
+                                     {{QStringLiteral("%1, %2").arg(bareName, big), b[i].*bareTime},
+                                      {QStringLiteral("the same at %1, times %2").arg(less).arg(ratio, 0, 'f', 1),
+                                       a[i].*program * ratio}}});
+            };
+            figure(QStringLiteral("N, empty"), &Times::n, &Times::bareN);
+            figure(QStringLiteral("R, full"), &Times::r, &Times::bareR);
+        }
     }
     return r;
 }
@@ -421,8 +553,9 @@ Result run(BenchDatabase& db, Size size) {
 Benchmark companyTransferBenchmark() {
     return {QStringLiteral("company-transfer"),
             QStringLiteral("the transfer's T1 of 100,000 customers, suppliers and products with a detail and three "
-                           "units (small: 500), N into an empty and R into a full destination of each engine, "
-                           "against the engine's bare copy and 10,000 (small: 100)"),
+                           "units (small: 500), D5-D10 of 500,000 document lines (small: 5,000) and all ten items of "
+                           "1,000,000 (small: 10,000), N into an empty and R into a full destination of each engine, "
+                           "against the engine's bare copy and a tenth (T1: 10,000, small: 100)"),
             run};
 }
 
