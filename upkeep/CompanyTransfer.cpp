@@ -2,6 +2,7 @@
 
 #include "core/Decimal.h"
 #include "core/SvError.h"
+#include "db/DbValue.h"
 #include "db/RowInserts.h"
 #include "documents/DocumentNumbering.h"
 #include "documents/bank/BankKinds.h"
@@ -735,9 +736,16 @@ public:
                     continue;
                 }
                 dump::Field f;
-                const QByteArray text = t.columns[i].type == schema::Type::DateTime
-                                            ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
-                                            : v.toString().toUtf8();
+                const Column& c = t.columns[i];
+                QByteArray text;
+                if (c.type == schema::Type::DateTime)
+                    text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+                else if (c.type == schema::Type::Money)
+                    text = decimalFromDb(v).toString().toUtf8();  // a real, a whole or a decimal text
+                else if (c.isExactNumber() && v.typeId() == QMetaType::Double)
+                    text = QString::number(v.toDouble(), 'f', c.scale).toUtf8();  // never "1e-04"
+                else
+                    text = v.toString().toUtf8();
                 f.v = text;
                 QString why;
                 r[i] = dump::readValue(f, t.columns[i], &why);

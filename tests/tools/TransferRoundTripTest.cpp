@@ -1,13 +1,18 @@
-// The company transfer through its window, all ten items: an SQLite company into an empty
-// PostgreSQL one and from there into a new SQLite company. Every table comes back row for
-// row, the result list counts what each item wrote, and the PostgreSQL company holds as
-// many rows of every table as the source.
+// The company transfer through its window, all ten items with links: an SQLite company
+// into an empty PostgreSQL one and from there into a new SQLite company. The company holds
+// rows of every table an item writes, and documents of every trading kind (numbered alike)
+// and a receipt with what they own by their source. Every table comes back row for row,
+// the result list counts what each item wrote, and the PostgreSQL company holds as many
+// rows of every table as the source.
+#include "core/Decimal.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
 #include "core/clsIniFiles.h"
 #include "core/frmErrDes.h"
 #include "core/mUtil.h"
 #include "db/clsDatabase.h"
+#include "documents/debts/Settlement.h"
+#include "documents/trading/TradingKinds.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
 #include "support/OtherDb.h"
@@ -36,6 +41,8 @@ using schema::Table;
 
 const schema::Registry& reg() { return schema::Registry::instance(); }
 
+QVariant money(const QString& text) { return QVariant::fromValue(*Decimal::parse(text)); }
+
 // A value of a column for the n-th row of its table.
 QVariant valueOf(const Column& c, int n) {
     if (c.isText()) {
@@ -43,7 +50,7 @@ QVariant valueOf(const Column& c, int n) {
         return c.length > 0 ? s.left(c.length) : s;
     }
     if (c.type == schema::Type::DateTime) return QDateTime(QDate(2024, 3, n), QTime(9, n));
-    if (c.isExactNumber()) return QStringLiteral("%1.25").arg(n);
+    if (c.isExactNumber()) return money(QStringLiteral("%1.25").arg(n));
     return n;
 }
 
@@ -79,6 +86,76 @@ void fill(Connection& c, const Table& t, int rows, QStringList alsoSet,
                       .arg(t.name, names.join(','), QStringList(names.size(), QStringLiteral("?")).join(',')),
                   values);
     }
+}
+
+// One row of a table: the values named, and those a column may not be without.
+void put(Connection& c, const QString& table, const QVariantMap& v) {
+    const Table& t = *reg().table(table);
+    QStringList names;
+    QVariantList values;
+    for (const Column& col : t.columns) {
+        if (v.contains(col.name.toLower())) {
+            names << col.name;
+            values << v.value(col.name.toLower());
+        } else if (col.notNull && col.defaultValue.isEmpty() && !col.identity) {
+            names << col.name;
+            values << valueOf(col, 1);
+        }
+    }
+    c.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(t.name, names.join(','), QStringList(names.size(), QStringLiteral("?")).join(',')),
+              values);
+}
+
+// What a document owns under its source (module, kind, number), as the posting writers
+// file it: a staged voucher with a line and its journal copy with a line, a tax row, with
+// `paid` a cheque and a transfer; `n` tells the documents' rows apart.
+void ownedRows(Connection& c, const QString& module, const QString& kind, const QString& docno, int n, bool paid) {
+    const QString voucher = QStringLiteral("J%1").arg(n);
+    const QVariantMap staged{{"app_rec", module}, {"doctype", kind}, {"docno_ref", docno}, {"bookid", "GS"}};
+    QVariantMap v = staged;
+    v["docno"] = voucher;
+    put(c, "tb_gl_trans2plm", v);
+    v["rowitem"] = 1;
+    v["amount"] = money(QStringLiteral("12345678901.2345"));
+    put(c, "tb_gl_transsub2plm", v);
+    put(c, "tb_gl_trans",
+        {{"apprecord", module}, {"bookid", "GS"}, {"docno", voucher}, {"docdate", QDate(2024, 3, 5)}});
+    put(c, "tb_gl_transsub",
+        {{"apprecord", module},
+         {"bookid", "GS"},
+         {"docno", voucher},
+         {"rowitem", 1},
+         {"amountdr", money(QStringLiteral("0.0001"))}});
+    put(c, "tb_vat_doctax",
+        {{"apprecord", module},
+         {"doctype", kind},
+         {"docno_ref", docno},
+         {"taxno", QStringLiteral("T%1").arg(n)},
+         {"personid", "P1"},
+         {"statustax", "S"},
+         {"taxdate", QDate(2024, 3, 5)}});
+    if (!paid) return;
+    put(c, "tb_chq_chequetrans",
+        {{"apprecord", module},
+         {"doctype", kind},
+         {"docno", docno},
+         {"bookid", ""},
+         {"rowitem", 1},
+         {"chqno", QStringLiteral("Q%1").arg(n)},
+         {"bankid", "BK"},
+         {"inout", "I"},
+         {"acc_id", ""},  // as the cheques' named rules leave them
+         {"acc_type", ""},
+         {"depositchq", "N"}});
+    put(c, "tb_Sys_TransferMoney",
+        {{"apprecord", module},
+         {"doctype", kind},
+         {"docno_ref", docno},
+         {"bookid", ""},
+         {"acc_bookid", QStringLiteral("B%1").arg(n)},
+         {"flagstatus", "+"},
+         {"rowitem", 1}});
 }
 
 // Every row of every table, a line a row in key order.
@@ -220,6 +297,27 @@ TEST_F(TransferRoundTripTest, SQLiteIntoPostgreSQLAndBack) {
             }
             expected << QString::number(n);
         }
+        // The first document of each trading kind (all numbered alike) and of the receipts,
+        // with what it owns; the trading kinds with their stock movement and debt row.
+        int n = 0;
+        for (const TradingKindRow& k : tradingKinds()) {
+            const QString docno = valueOf(*reg().table(k.headerTable)->column(QStringLiteral("docno")), 1).toString();
+            const QString module = k.isSale() ? QStringLiteral("SAL") : QStringLiteral("PUR");
+            ownedRows(source, module, k.stockType, docno, ++n, k.terms == TradingTerms::Cash);
+            put(source, "tb_ic_warehouse", {{"docno", docno}, {"doctype", k.stockType}});
+            put(source, "tb_ic_warehouse_sub", {{"docno", docno}, {"doctype", k.stockType}, {"rowitem", 1}});
+            if (k.terms == TradingTerms::Credit)
+                put(source, k.debtTable, {{"apprecord", module}, {"docno", docno}, {"docdate", QDate(2024, 3, 5)}});
+            else if (k.terms == TradingTerms::Adjustment)
+                put(source, k.debtTable,
+                    {{"apprecord", module},
+                     {"doctype", k.stockType},
+                     {"docno", docno},
+                     {"docdate", QDate(2024, 3, 5)}});
+        }
+        const SettlementKind& receipt = settlementKind(Side::Sales);
+        ownedRows(source, receipt.module, receipt.postingKind,
+                  valueOf(*reg().table(receipt.headerTable)->column(QStringLiteral("docno")), 1).toString(), ++n, true);
         tx.commit();
     }
     const QStringList before = everyRow(source);

@@ -5,7 +5,9 @@
 // and R, the range inside or outside, the key present or absent, links on or off; the
 // other side's rows under the same number kept; the orders and stock documents on their
 // declared keys; the named rules.
+#include "core/Decimal.h"
 #include "core/SvError.h"
+#include "db/DbValue.h"
 #include "documents/trading/TradingKinds.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
@@ -255,6 +257,26 @@ TEST_P(CompanyTransferTradingTest, TradingDocumentsWithWhatTheyOwn) {
                         EXPECT_EQ(out[at].count, o == "S" && present ? 0 : 4);
                         EXPECT_EQ(got, sorted(expected));
                     }
+}
+
+// A document's owned rows keep their exact amounts, the smallest and the largest alike,
+// whatever form the source engine keeps them in.
+TEST_P(CompanyTransferTradingTest, OwnedRowsKeepTheirExactAmounts) {
+    emptyTrading();
+    trading(src(), tradingKind(TradingKind::CashSale), "X1", "2024-03-10", "src", {1});
+    const QStringList amounts{"0.0001", "-99999999999999.9999", "12345678901.2345", "0.5"};
+    for (const QString& a : amounts) {
+        SCOPED_TRACE(a.toStdString());
+        const QVariant v = QVariant::fromValue(*Decimal::parse(a));
+        src().Execute("UPDATE tb_gl_transsub2plm SET amount = ?", {v});
+        src().Execute("UPDATE tb_gl_transsub SET amountdr = ?", {v});
+        const QVector<ItemOutcome> out = runItems({"D3"}, "R", true, kMarch1, kMarch31);
+        ASSERT_EQ(out[2].status, ItemOutcome::Status::Copied) << out[2].text().toStdString();
+        EXPECT_EQ(decimalFromDb(dst().Scalar("SELECT amount FROM tb_gl_transsub2plm")).toString(),
+                  Decimal::parse(a)->toString());
+        EXPECT_EQ(decimalFromDb(dst().Scalar("SELECT amountdr FROM tb_gl_transsub")).toString(),
+                  Decimal::parse(a)->toString());
+    }
 }
 
 // With links a credit purchase's payable arrives once, with the purchase; without links
