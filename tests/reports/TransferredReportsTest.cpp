@@ -1,0 +1,159 @@
+// A company transferred on the four engine pairs reports as its source does: the ledger's
+// balances of every posting state and both tax registers give the same rows, to the
+// satang, in the destination.
+#include "core/Decimal.h"
+#include "core/Side.h"
+#include "db/DbValue.h"
+#include "documents/trading/TradingKinds.h"
+#include "reports/ledger/LedgerQueries.h"
+#include "upkeep/CompanyTransfer.h"
+#include "upkeep/LedgerRun.h"
+#include "upkeep/TransferPairFixture.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace transfer;
+
+namespace {
+
+QVariant money(const char* text) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(text))); }
+
+// A report's rows as text, values read alike on both engines: numbers as exact decimals,
+// dates as dates.
+QStringList rowsOf(Connection& c, const rpt::ReportQuery& q) {
+    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d"));
+    QStringList out;
+    QSqlQuery r = c.Query(q.sql, q.values);
+    while (r.next()) {
+        QStringList f;
+        for (int i = 0; i < r.record().count(); ++i) {
+            const QVariant v = r.value(i);
+            QString text;
+            if (v.isNull())
+                text = QStringLiteral("<null>");
+            else if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate ||
+                     date.match(v.toString()).hasMatch())
+                text = toDatetime(v).toString(Qt::ISODate);
+            else if (const std::optional<Decimal> d = Decimal::parse(v.toString());
+                     d || v.typeId() == QMetaType::Double)
+                text = decimalFromDb(v).toString();
+            else
+                text = v.toString();
+            f << text;
+        }
+        out << f.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+class TransferredReportsTest : public TransferPairTest {};
+
+}  // namespace
+
+TEST_P(TransferredReportsTest, BalancesAndTaxRegistersAsTheSources) {
+    Connection& s = src();
+    s.Execute(
+        "INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES ('1100', 'เงินสด', 1, 0), "
+        "('2100', 'เจ้าหนี้', 2, 0), ('4100', 'รายได้', 4, 0), ('1000', 'สินทรัพย์', 1, 1)");
+    s.Execute("INSERT INTO tb_ar_person (id, name) VALUES ('C1', 'ลูกค้า ก'), ('C2', 'ลูกค้า ข')");
+    s.Execute("INSERT INTO tb_ap_person (id, name) VALUES ('S1', 'ผู้ขาย ก')");
+    struct Line {
+        const char* book;
+        const char* docno;
+        int day;
+        int posted;
+        const char* accno;
+        const char* dr;
+        const char* cr;
+    };
+    const Line lines[] = {
+        {"GJ", "V1", 5, 1, "1100", "99999999999.9999", "0"}, {"GJ", "V1", 5, 1, "4100", "0", "99999999999.9999"},
+        {"GJ", "V2", 9, 0, "1100", "0.0001", "0"},           {"GJ", "V2", 9, 0, "2100", "0", "0.0001"},
+        {"PV", "V1", 12, 1, "2100", "12345.6789", "0"},      {"PV", "V1", 12, 1, "1100", "0", "12345.6789"},
+    };
+    int row = 0;
+    for (const Line& l : lines) {
+        const QDateTime at(QDate(2024, 3, l.day), QTime(9, 0));
+        if (row % 2 == 0)
+            s.Execute("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) VALUES ('GL', ?, ?, ?, ?)",
+                      {l.book, l.docno, at, l.posted});
+        s.Execute(
+            "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, rowitem) "
+            "VALUES ('GL', ?, ?, ?, ?, ?, ?)",
+            {l.book, l.docno, l.accno, money(l.dr), money(l.cr), ++row});
+    }
+    struct Tax {
+        const char* module;
+        const char* taxno;
+        const char* person;
+        const char* status;
+        const char* effect;
+        const char* amount;
+        int cancelled;
+    };
+    const Tax taxes[] = {
+        {"SAL", "T001", "C1", "S", "+", "1000.0000", 0},  {"SAL", "T002", "C2", "S", "-", "0.0100", 0},
+        {"PUR", "T001", "S1", "P", "+", "54321.1234", 0}, {"GL", "T001", "C2", "S", "+", "99999999999.9999", 0},
+        {"SAL", "T003", "C1", "S", "+", "5.0000", 1},
+    };
+    // Each row under its document's source: a cash sale's or purchase's, the voucher V1's.
+    int day = 0;
+    for (const Tax& t : taxes) {
+        const QString docno = QStringLiteral("D%1").arg(++day);
+        const QDateTime at(QDate(2024, 3, day), QTime(0, 0));
+        QString kind = QStringLiteral(""), book = QStringLiteral("");
+        QString ref = docno;
+        if (t.module == QLatin1String("GL")) {
+            book = QStringLiteral("GJ");
+            ref = QStringLiteral("V1");
+        } else {
+            const TradingKindRow& k =
+                tradingKind(t.module == QLatin1String("SAL") ? TradingKind::CashSale : TradingKind::CashPurchase);
+            kind = k.stockType;
+            s.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES (?, ?)").arg(k.headerTable), {docno, at});
+        }
+        s.Execute(
+            "INSERT INTO tb_vat_doctax (apprecord, doctype, docno_ref, bookid, taxno, personid, statustax, taxdate, "
+            "taxmonth, taxyear, effact_tax, amount, vat, totalamount, vatrate, iscancel) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 3, 2024, ?, ?, ?, ?, 7, ?)",
+            {t.module, kind, ref, book, t.taxno, t.person, t.status, at, t.effect, money(t.amount), money("7.0001"),
+             money("1007.0001"), t.cancelled});
+    }
+
+    QVector<TransferRow> items = initialTransferRows();
+    for (TransferRow& r : items) {
+        r.ticked = true;
+        r.option = QStringLiteral("N");
+    }
+    LedgerRun run(dst(), QStringLiteral("CompanyTransfer"), 1);
+    QVector<ItemOutcome> out;
+    ASSERT_EQ(run.run([&] {
+        CompanyTransfer t(src(), run);
+        out = t.run(items, true);
+    }),
+              RunOutcome::Done)
+        << run.message().toStdString();
+    for (const ItemOutcome& o : out) ASSERT_EQ(o.status, ItemOutcome::Status::Copied) << o.text().toStdString();
+
+    for (reports::Posting posting : {reports::Posting::Unposted, reports::Posting::Posted, reports::Posting::All}) {
+        SCOPED_TRACE(int(posting));
+        reports::LedgerBalanceOptions o;
+        o.posting = posting;
+        o.from = QDate(2024, 3, 1);
+        o.to = QDate(2024, 3, 31);
+        o.accounts = reports::LedgerBalanceOptions::Accounts::MovedAndChart;
+        const QStringList there = rowsOf(src(), reports::ledgerBalances(src().dialect(), o));
+        ASSERT_FALSE(there.isEmpty());
+        EXPECT_EQ(rowsOf(dst(), reports::ledgerBalances(dst().dialect(), o)), there);
+    }
+    for (Side side : {Side::Sales, Side::Purchase})
+        for (bool byNumber : {false, true}) {
+            const QStringList there = rowsOf(src(), reports::vatRegisterQuery(side, {}, byNumber));
+            EXPECT_EQ(there.size(), side == Side::Sales ? 3 : 1);
+            EXPECT_EQ(rowsOf(dst(), reports::vatRegisterQuery(side, {}, byNumber)), there);
+        }
+}
+
+INSTANTIATE_TRANSFER_PAIRS(TransferredReportsTest);
