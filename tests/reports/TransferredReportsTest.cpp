@@ -1,10 +1,13 @@
 // A company transferred on the four engine pairs reports as its source does: the ledger's
-// balances of every posting state and both tax registers give the same rows, to the
-// satang, in the destination.
+// balances of every posting state, both tax registers and the receivables' balances,
+// itemised and per customer, give the same rows, to the satang, in the destination.
 #include "core/Decimal.h"
 #include "core/Side.h"
+#include "core/cKeelwork.h"
 #include "db/DbValue.h"
+#include "documents/debts/DebtKinds.h"
 #include "documents/trading/TradingKinds.h"
+#include "reports/debts/DebtStatements.h"
 #include "reports/ledger/LedgerQueries.h"
 #include "upkeep/CompanyTransfer.h"
 #include "upkeep/LedgerRun.h"
@@ -122,6 +125,45 @@ TEST_P(TransferredReportsTest, BalancesAndTaxRegistersAsTheSources) {
              money("1007.0001"), t.cancelled});
     }
 
+    // Receivables: a creation, a credit sale's debt and an increase, exact to the satang.
+    const TradingKindRow& credit = tradingKind(TradingKind::CreditSale);
+    s.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES ('D9', '2024-03-20')").arg(credit.headerTable));
+    struct Debt {
+        const char* table;
+        const char* module;
+        QString kind;
+        const char* docno;
+        const char* date;
+        const char* person;
+        const char* amount;
+    };
+    const Debt debts[] = {
+        {"tb_ar_createar", "AR", QString(), "A1", "2024-03-02", "C1", "1000.0001"},
+        {"tb_ar_createar", "SAL", QString(), "D9", "2024-03-20", "C2", "99999999999.9999"},
+        {"tb_ar_adjustar", "AR", debtKind(DebtKind::ReceivableIncrease).kindCode, "I1", "2024-03-22", "C1", "0.0001"},
+    };
+    for (const Debt& d : debts) {
+        QString columns = QStringLiteral(
+            "apprecord, docno, docdate, duedate, personid, total, afterdiscount, basevat, "
+            "amountvat");
+        QVariantList values{d.module,
+                            d.docno,
+                            QDateTime(QDate::fromString(QLatin1String(d.date), Qt::ISODate), QTime(0, 0)),
+                            QDateTime(QDate(2024, 4, 30), QTime(0, 0)),
+                            d.person,
+                            money(d.amount),
+                            money(d.amount),
+                            money(d.amount),
+                            money("0")};
+        if (!d.kind.isNull()) {
+            columns += QStringLiteral(", doctype");
+            values << d.kind;
+        }
+        s.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(QLatin1String(d.table), columns, QStringList(values.size(), QStringLiteral("?")).join(',')),
+                  values);
+    }
+
     QVector<TransferRow> items = initialTransferRows();
     for (TransferRow& r : items) {
         r.ticked = true;
@@ -154,6 +196,19 @@ TEST_P(TransferredReportsTest, BalancesAndTaxRegistersAsTheSources) {
             EXPECT_EQ(there.size(), side == Side::Sales ? 3 : 1);
             EXPECT_EQ(rowsOf(dst(), reports::vatRegisterQuery(side, {}, byNumber)), there);
         }
+    rpt::ReportParams p;
+    p.ranges << rpt::RangeValue{QStringLiteral("txtDate"), QString(), rpt::RangeKind::AtDate,
+                                gobjKeelwork().Date2Str(QDate(2024, 12, 31)), QString()};
+    p.options[QStringLiteral("chkShowAll")] = true;
+    for (bool itemised : {true, false}) {
+        const auto query = [&](Connection& c) {
+            return itemised ? reports::BalanceDialog::itemisedQuery(c.dialect(), Side::Sales, p)
+                            : reports::BalanceDialog::summaryQuery(c.dialect(), Side::Sales, p);
+        };
+        const QStringList there = rowsOf(src(), query(src()));
+        EXPECT_FALSE(there.isEmpty());
+        EXPECT_EQ(rowsOf(dst(), query(dst())), there);
+    }
 }
 
 INSTANTIATE_TRANSFER_PAIRS(TransferredReportsTest);
