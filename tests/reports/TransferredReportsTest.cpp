@@ -6,6 +6,7 @@
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "documents/debts/DebtKinds.h"
+#include "documents/stock/StockCosting.h"
 #include "documents/trading/TradingKinds.h"
 #include "reports/debts/DebtStatements.h"
 #include "reports/ledger/LedgerQueries.h"
@@ -55,7 +56,7 @@ class TransferredReportsTest : public TransferPairTest {};
 
 }  // namespace
 
-TEST_P(TransferredReportsTest, BalancesAndTaxRegistersAsTheSources) {
+TEST_P(TransferredReportsTest, BalancesTaxRegistersAndDebtsAsTheSources) {
     Connection& s = src();
     s.Execute(
         "INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES ('1100', 'เงินสด', 1, 0), "
@@ -209,6 +210,113 @@ TEST_P(TransferredReportsTest, BalancesAndTaxRegistersAsTheSources) {
         EXPECT_FALSE(there.isEmpty());
         EXPECT_EQ(rowsOf(dst(), query(dst())), there);
     }
+}
+
+// The costing run over the transferred documents gives the source's stock cards, first in
+// first out and moving average alike: the stock documents and the trading documents' stock
+// movements come whole.
+TEST_P(TransferredReportsTest, TheCostingRunGivesTheSourcesStockCards) {
+    Connection& s = src();
+    s.Execute(
+        "INSERT INTO tb_ic_product (productid, productname, caltype) VALUES ('P1', 'สินค้า ก', 0), "
+        "('P2', 'สินค้า ข', 1)");
+    struct Move {
+        const char* table;  // header; the lines are its _sub
+        const char* docno;
+        int day;
+        const char* kind;  // doctype or flagdraw; empty: none
+        const char* product;
+        const char* qty;
+        const char* cost;
+    };
+    const QString bought = tradingKind(TradingKind::CashPurchase).stockType;
+    const QString sold = tradingKind(TradingKind::CashSale).stockType;
+    const Move moves[] = {
+        {"tb_ic_beginterm", "B1", 1, "", "P1", "10", "3.3333"}, {"tb_ic_beginterm", "B1", 1, "", "P2", "10", "3.3333"},
+        {"tb_ic_warehouse", "X1", 3, "PC", "P1", "5", "7.1"},   {"tb_ic_warehouse", "X1", 3, "PC", "P2", "5", "7.1"},
+        {"tb_ic_warehouse", "X1", 4, "SC", "P1", "12", "0"},    {"tb_ic_warehouse", "X1", 4, "SC", "P2", "12", "0"},
+        {"tb_ic_transdraw", "G1", 5, "O", "P1", "1.5", "0"},    {"tb_ic_adjuststock", "A1", 6, "-", "P2", "0.25", "0"},
+    };
+    int line = 0;
+    QSet<QString> headers;
+    for (const Move& m : moves) {
+        const QString table = QLatin1String(m.table);
+        QString kind = QLatin1String(m.kind);
+        if (kind == QLatin1String("PC")) kind = bought;
+        if (kind == QLatin1String("SC")) kind = sold;
+        const QString kindColumn = table == QLatin1String("tb_ic_transdraw") ? QStringLiteral("flagdraw")
+                                   : kind.isEmpty()                          ? QString()
+                                                                             : QStringLiteral("doctype");
+        const QDateTime at(QDate(2024, 3, m.day), QTime(0, 0));
+        const QString head = table + QLatin1Char('/') + QLatin1String(m.docno) + kind;
+        if (!headers.contains(head)) {
+            headers.insert(head);
+            if (table == QLatin1String("tb_ic_warehouse")) {
+                // The trading document that owns the movement.
+                const TradingKindRow& k = tradingKind(kind == sold ? TradingKind::CashSale : TradingKind::CashPurchase);
+                s.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES (?, ?)").arg(k.headerTable),
+                          {m.docno, at});
+                s.Execute("INSERT INTO tb_ic_warehouse (docno, doctype, docdate, effactstock) VALUES (?, ?, ?, ?)",
+                          {m.docno, kind, at, k.isSale() ? "-" : "+"});
+            } else if (kindColumn.isEmpty()) {
+                s.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES (?, ?)").arg(table), {m.docno, at});
+            } else {
+                s.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate, %2) VALUES (?, ?, ?)").arg(table, kindColumn),
+                          {m.docno, at, kind});
+            }
+        }
+        const bool warehouse = table == QLatin1String("tb_ic_warehouse");
+        QString columns = QStringLiteral("docno, rowitem, productid, storeid, unitid, %1, costperunit")
+                              .arg(warehouse ? QStringLiteral("amount") : QStringLiteral("qty"));
+        QVariantList values{m.docno, ++line, m.product, "S1", "U1", money(m.qty), money(m.cost)};
+        if (!kindColumn.isEmpty()) {
+            columns += QStringLiteral(", ") + kindColumn;
+            values << kind;
+        }
+        s.Execute(QStringLiteral("INSERT INTO %1_sub (%2) VALUES (%3)")
+                      .arg(table, columns, QStringList(values.size(), QStringLiteral("?")).join(',')),
+                  values);
+    }
+
+    QVector<TransferRow> items = initialTransferRows();
+    for (TransferRow& r : items) {
+        r.ticked = true;
+        r.option = QStringLiteral("N");
+    }
+    LedgerRun run(dst(), QStringLiteral("CompanyTransfer"), 1);
+    QVector<ItemOutcome> out;
+    ASSERT_EQ(run.run([&] {
+        CompanyTransfer t(src(), run);
+        out = t.run(items, true);
+    }),
+              RunOutcome::Done)
+        << run.message().toStdString();
+    for (const ItemOutcome& o : out) ASSERT_EQ(o.status, ItemOutcome::Status::Copied) << o.text().toStdString();
+
+    // The cards' columns but the numbering one.
+    const auto cards = [&](Connection& c) {
+        {
+            Transaction tx(c);
+            const costing::CostingResult r = costing::costStock(c, {});
+            EXPECT_EQ(r.products, 2);
+            tx.commit();
+        }
+        QStringList out;
+        for (const char* name : {"tb_ic_stockcard", "tb_ic_stockcardavg"}) {
+            const schema::Table& t = *schema::Registry::instance().table(QLatin1String(name));
+            QStringList columns;
+            for (const schema::Column& col : t.columns)
+                if (!col.identity) columns << col.name;
+            rpt::ReportQuery q;
+            q.sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY PROID, DOCDATE, DOCNO, ITEMNO")
+                        .arg(columns.join(','), t.name);
+            out << QLatin1String(name) << rowsOf(c, q);
+        }
+        return out;
+    };
+    const QStringList there = cards(src());
+    EXPECT_GT(there.size(), 10);
+    EXPECT_EQ(cards(dst()), there);
 }
 
 INSTANTIATE_TRANSFER_PAIRS(TransferredReportsTest);
