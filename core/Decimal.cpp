@@ -10,7 +10,8 @@ __extension__ typedef __int128 Int128;
 
 namespace decimal_detail {
 
-void throwOverflow() { throw std::overflow_error("Decimal overflow"); }
+// The text reaches the user where no caller names the amount.
+void throwOverflow() { throw std::overflow_error(decimalOutOfRangeMessage().toStdString()); }
 
 void throwDivisionByZero() { throw std::domain_error("Decimal division by zero"); }
 

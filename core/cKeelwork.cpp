@@ -144,6 +144,19 @@ QString cKeelwork::Date2Str(const QVariant& Da) const {
     return padLeft(p.day, 2) + u'/' + padLeft(p.month, 2) + u'/' + padLeft(year, 4);
 }
 
+QString cKeelwork::DateOutOfRange(const QString& field, const QDate& date) const {
+    if (!date.isValid() || (date >= FirstDate() && date <= LastDate())) return QString();
+    // Shown in the era without the display's year folding, which cannot show such a year.
+    auto shown = [](const QDate& d) {
+        const int year = gi_yearlang == kLangThai ? d.year() + kEraOffset : d.year();
+        return padLeft(d.day(), 2) + u'/' + padLeft(d.month(), 2) + u'/' + QString::number(year);
+    };
+    const bool late = date > LastDate();
+    return QStringLiteral("%1 [%2] %3 %4 โปรดระบุใหม่")
+        .arg(field, shown(date), late ? QStringLiteral("เกินวันที่สุดท้ายที่บันทึกได้") : QStringLiteral("ก่อนวันที่แรกที่บันทึกได้"),
+             shown(late ? LastDate() : FirstDate()));
+}
+
 int cKeelwork::Year2Eng(const QString& year) const {
     const double value = leadingValue(year);
     const double y = roundHalfEven(value);

@@ -24,6 +24,14 @@ public:
 
     // The empty date value: an empty date box converts to it and it shows as "".
     static QDate EmptyDate() { return QDate(1900, 1, 1); }
+    // The dates a document or record may hold: four-digit years (as stored dates are
+    // written) up to the end of the last year that a typed year may name in the Christian
+    // era (a year above 2400 is Buddhist), 31/12/2943 in the Buddhist era.
+    static QDate FirstDate() { return QDate(1000, 1, 1); }
+    static QDate LastDate() { return QDate(2400, 12, 31); }
+    // The Thai refusal of a date outside FirstDate..LastDate, naming the field, with the
+    // date and the bound in the era of YearLang; empty for a date inside (or no date).
+    QString DateOutOfRange(const QString& field, const QDate& date) const;
 
     // ---- conversions -------------------------------------------------------------
 

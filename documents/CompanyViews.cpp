@@ -4,6 +4,7 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "schema/StructureUpkeep.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -46,7 +47,7 @@ bool ensureView(Connection& conn, const Registry& reg, const QString& name, QSet
     for (const schema::View& other : reg.views())
         if (other.name.compare(name, Qt::CaseInsensitive) != 0 && readsName(text, other.name))
             ensureView(conn, reg, other.name, seen);
-    conn.Execute(reg.createViewSql(*v, d));
+    for (const QString& sql : schema::createViewStatements(reg, *v, d)) conn.Execute(sql);
     return true;
 }
 
@@ -143,8 +144,13 @@ void replaceView(Connection& conn, const Registry& reg, const QString& name, con
     for (auto it = present.crbegin(); it != present.crend(); ++it)
         conn.Execute(QStringLiteral("DROP VIEW IF EXISTS %1").arg((*it)->name));
     conn.Execute(QStringLiteral("DROP VIEW IF EXISTS %1").arg(name));
-    conn.Execute(QStringLiteral("CREATE VIEW %1 AS\n%2").arg(name, selectSql));
-    for (const schema::View* v : present) conn.Execute(reg.createViewSql(*v, d));
+    const QString create = QStringLiteral("CREATE VIEW %1 AS\n%2").arg(name, selectSql);
+    conn.Execute(create);
+    // The registry's own text carries its mark, so the structure upgrade finds it current.
+    if (const schema::View* own = reg.view(name); own && reg.createViewSql(*own, d) == create)
+        for (const QString& sql : schema::markViewStatements(d, name, create)) conn.Execute(sql);
+    for (const schema::View* v : present)
+        for (const QString& sql : schema::createViewStatements(reg, *v, d)) conn.Execute(sql);
     tx.commit();
 }
 

@@ -8,6 +8,8 @@
 
 #include <QSqlQuery>
 
+#include <stdexcept>
+
 int LineDescriptor::index(const QString& column) const {
     for (int i = 0; i < columns.size(); ++i)
         if (!columns[i].column.isEmpty() && columns[i].column.compare(column, Qt::CaseInsensitive) == 0) return i;
@@ -262,14 +264,20 @@ void insertLines(Connection& conn, const LineDescriptor& d, const LineTable& t,
 
 namespace {
 
-// How the user knows a header text by its column.
+// How the user knows a header value by its column.
 QString headerCaption(const QString& column) {
     static const QHash<QString, QString> captions{
         {QStringLiteral("docno"), QStringLiteral("เลขที่เอกสาร")},
+        {QStringLiteral("docdate"), QStringLiteral("วันที่เอกสาร")},
+        {QStringLiteral("duedate"), QStringLiteral("วันที่ครบกำหนด")},
+        {QStringLiteral("docdate_ref"), QStringLiteral("วันที่อ้างอิง")},
+        {QStringLiteral("taxdate"), QStringLiteral("วันที่ใบกำกับ")},
         {QStringLiteral("taxno"), QStringLiteral("เลขที่ใบกำกับ")},
         {QStringLiteral("taxno_ref"), QStringLiteral("ใบกำกับอ้างอิง")},
         {QStringLiteral("docno_ref"), QStringLiteral("เลขที่อ้างอิง")},
         {QStringLiteral("docno_po"), QStringLiteral("เลขที่ใบสั่งซื้อ")},
+        {QStringLiteral("personid"), QStringLiteral("รหัสบุคคล")},
+        {QStringLiteral("bookid"), QStringLiteral("รหัสสมุดรายวัน")},
         {QStringLiteral("description"), QStringLiteral("อธิบาย")},
         {QStringLiteral("remark_1"), QStringLiteral("หมายเหตุ 1")},
         {QStringLiteral("remark_2"), QStringLiteral("หมายเหตุ 2")},
@@ -278,17 +286,69 @@ QString headerCaption(const QString& column) {
     return captions.value(column.toLower(), column);
 }
 
-int textLimit(const schema::Table* table, const QString& column) {
-    if (!table) return 0;
-    const schema::Column* c = table->column(column);
-    return c && c->type == schema::Type::VarChar ? c->length : 0;
+const schema::Column* storedColumn(const schema::Table* table, const QString& column) {
+    return table && !column.isEmpty() ? table->column(column) : nullptr;
+}
+
+// The largest whole part a column of that declaration holds: NUMERIC(p,s) keeps p - s
+// digits before the point. 0: no limit below the amount type's own.
+std::int64_t wholeLimit(const schema::Column* c) {
+    if (!c || c->type != schema::Type::Numeric || c->length <= 0) return 0;
+    const int digits = c->length - c->scale;
+    if (digits >= 14 || digits < 0) return 0;
+    std::int64_t limit = 1;
+    for (int i = 0; i < digits; ++i) limit *= 10;
+    return limit;
+}
+
+// Why the column cannot hold the value (the value's own words after the caption); empty
+// when it can.
+QString unstorable(const schema::Column* c, const QVariant& v, const QString& caption) {
+    if (!c || !v.isValid() || v.isNull()) return QString();
+    if (v.typeId() == QMetaType::QString) {
+        const qsizetype length = v.toString().size();
+        if (c->type == schema::Type::VarChar && c->length > 0 && length > c->length)
+            return QStringLiteral("%1 ยาว %2 ตัวอักษร เกินกว่าที่เก็บได้ %3 ตัวอักษร โปรดระบุใหม่ ")
+                .arg(caption)
+                .arg(length)
+                .arg(c->length);
+        return QString();
+    }
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
+        const QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
+        return gobjKeelwork().DateOutOfRange(caption, d);
+    }
+    if (c->isWhole() && c->type != schema::Type::BigInt) {
+        const std::int64_t limit = c->type == schema::Type::SmallInt ? 32767 : 2147483647;
+        QString shown;
+        if (v.metaType() == QMetaType::fromType<Decimal>()) {
+            if (v.value<Decimal>().abs() > Decimal(limit)) shown = v.value<Decimal>().format(0);
+        } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+            if (v.toLongLong() > limit || v.toLongLong() < -limit) shown = QString::number(v.toLongLong());
+        }
+        if (shown.isEmpty()) return QString();
+        return QStringLiteral("%1 [%2] เกินกว่าที่บันทึกได้ (ไม่เกิน %3) โปรดระบุใหม่ ")
+            .arg(caption, shown, Decimal(limit).format(0));
+    }
+    if (v.metaType() == QMetaType::fromType<Decimal>()) {
+        const std::int64_t limit = wholeLimit(c);
+        const Decimal amount = v.value<Decimal>();
+        if (limit > 0 && amount.abs() >= Decimal(limit))
+            return QStringLiteral("%1 [%2] เกินกว่าที่บันทึกได้ (น้อยกว่า %3) โปรดระบุใหม่ ")
+                .arg(caption, amount.format(2), Decimal(limit).format(0));
+    }
+    return QString();
 }
 
 }  // namespace
 
-std::optional<DocumentFault> overlongText(const QString& headerTable, const QHash<QString, QVariant>& header,
-                                          const QString& lineTable, const LineDescriptor& d, const DocumentLines& lines,
-                                          const QString& rowsName) {
+QString unstorableText(const QString& table, const QString& column, const QVariant& value, const QString& caption) {
+    return unstorable(storedColumn(schema::Registry::instance().table(table), column), value, caption);
+}
+
+std::optional<DocumentFault> unstorableValue(const QString& headerTable, const QHash<QString, QVariant>& header,
+                                             const QString& lineTable, const LineDescriptor& d,
+                                             const DocumentLines& lines, const QString& rowsName, DocumentPage page) {
     const schema::Registry& registry = schema::Registry::instance();
     const schema::Table* head = registry.table(headerTable);
     QStringList columns = header.keys();
@@ -301,50 +361,50 @@ std::optional<DocumentFault> overlongText(const QString& headerTable, const QHas
         columns = ordered;
     }
     for (const QString& c : columns) {
-        const QVariant v = header.value(c);
-        if (v.typeId() != QMetaType::QString) continue;
-        const int limit = textLimit(head, c);
-        const int length = int(v.toString().size());
-        if (limit > 0 && length > limit) {
-            DocumentFault f;
-            f.message = QStringLiteral("%1 ยาว %2 ตัวอักษร เกินกว่าที่เก็บได้ %3 ตัวอักษร โปรดระบุใหม่ ")
-                            .arg(headerCaption(c))
-                            .arg(length)
-                            .arg(limit);
-            f.field = c;
-            return f;
-        }
+        const QString why = unstorable(storedColumn(head, c), header.value(c), headerCaption(c));
+        if (why.isEmpty()) continue;
+        DocumentFault f;
+        f.message = why;
+        f.field = c;
+        return f;
     }
     const schema::Table* rows = registry.table(lineTable);
-    // Each column's limit looked up once, not once a line.
-    QVector<int> limits(d.columns.size(), 0);
+    // Each column's declaration looked up once, not once a line.
+    QVector<const schema::Column*> stored(d.columns.size(), nullptr);
+    QVector<QString> captions(d.columns.size());
     for (int c = 0; c < d.columns.size(); ++c) {
         const LineColumn& col = d.columns[c];
-        if (!col.column.isEmpty() && (col.kind == LineKind::Text || col.kind == LineKind::Code))
-            limits[c] = textLimit(rows, col.column);
+        if (col.kind != LineKind::Amount && col.kind != LineKind::Date && col.kind != LineKind::Text &&
+            col.kind != LineKind::Code)
+            continue;
+        stored[c] = storedColumn(rows, col.column);
+        captions[c] =
+            (!col.caption.isEmpty()                           ? col.caption
+             : col.column.startsWith(QStringLiteral("desc_")) ? QStringLiteral("อธิบายรายการ ") + col.column.mid(5)
+                                                              : col.column);
     }
     for (int r = 0; r < lines.size(); ++r)
         for (int c = 0; c < d.columns.size(); ++c) {
+            if (!stored[c]) continue;
             const LineColumn& col = d.columns[c];
-            const int limit = limits[c];
-            if (limit <= 0) continue;
-            const QString text = col.kind == LineKind::Code ? lines[r].text(c).trimmed() : lines[r].text(c);
-            if (limit > 0 && text.size() > limit) {
-                DocumentFault f;
-                f.message = QStringLiteral("%1 ลำดับที่ %2 %3 ยาว %4 ตัวอักษร เกินกว่าที่เก็บได้ %5 ตัวอักษร โปรดระบุใหม่ ")
-                                .arg(rowsName)
-                                .arg(r + 1)
-                                .arg(!col.caption.isEmpty() ? col.caption
-                                     : col.column.startsWith(QStringLiteral("desc_"))
-                                         ? QStringLiteral("อธิบายรายการ ") + col.column.mid(5)
-                                         : col.column)
-                                .arg(text.size())
-                                .arg(limit);
-                f.row = r + 1;
-                f.column = c;
-                return f;
-            }
+            QVariant v = lines[r].values.value(c);
+            if (col.kind == LineKind::Code) v = lines[r].text(c).trimmed();
+            const QString caption = QStringLiteral("%1 ลำดับที่ %2 %3").arg(rowsName).arg(r + 1).arg(captions[c]);
+            const QString why = unstorable(stored[c], v, caption);
+            if (why.isEmpty()) continue;
+            DocumentFault f = DocumentFault::line(why, r + 1, c, page);
+            return f;
         }
+    // A column's total must be an amount too.
+    for (int c = 0; c < d.columns.size(); ++c) {
+        if (d.columns[c].kind != LineKind::Amount || d.columns[c].column.isEmpty()) continue;
+        try {
+            (void)sumOf(lines, c);
+        } catch (const std::overflow_error&) {
+            // Told as every total past the range is; the place is the column.
+            return DocumentFault::line(decimalOutOfRangeMessage(), 0, c, page);
+        }
+    }
     return std::nullopt;
 }
 

@@ -112,12 +112,19 @@ void deleteLines(Connection& conn, const LineTable& t, const QVariantList& key);
 // The statement deleteLines() runs, with its parameters.
 std::pair<QString, QVariantList> linesRemoval(const LineTable& t, const QVariantList& key);
 
-// The first text longer than its column in the schema's tables: a header value (by its
-// column in headerTable) first, then the lines (in lineTable, named `rowsName` ลำดับที่ n
-// and the column's caption). None when every text fits.
-std::optional<DocumentFault> overlongText(const QString& headerTable, const QHash<QString, QVariant>& header,
-                                          const QString& lineTable, const LineDescriptor& d, const DocumentLines& lines,
-                                          const QString& rowsName);
+// The first value that its column in the schema's tables cannot hold: a text longer than
+// the column, a date outside the dates a document may hold (cKeelwork::LastDate), an
+// amount beyond the column's digits, or an amount column whose total is beyond an amount.
+// A header value (by its column in headerTable) first, then the lines (in lineTable, named
+// `rowsName` ลำดับที่ n and the column's caption, on `page`). None when every value fits.
+std::optional<DocumentFault> unstorableValue(const QString& headerTable, const QHash<QString, QVariant>& header,
+                                             const QString& lineTable, const LineDescriptor& d,
+                                             const DocumentLines& lines, const QString& rowsName,
+                                             DocumentPage page = DocumentPage::Lines);
+
+// The same for one value of table.column, named by `caption`: the refusal's text, or empty
+// when the column holds the value (and for a column the schema does not declare).
+QString unstorableText(const QString& table, const QString& column, const QVariant& value, const QString& caption);
 
 // An amount as a grid shows it: thousands separators and at least `places` places, all
 // of the value's places when it has more; empty for zero.

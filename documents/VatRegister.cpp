@@ -18,6 +18,8 @@ namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 
+QString taxMonthMessage(int month) { return u8("เดือนภาษี [%1] ไม่ถูกต้อง ต้องเป็นเดือนที่ 1 ถึง 12 โปรดระบุใหม่").arg(month); }
+
 const QString kNegativeRate = QString::fromUtf8("อัตราภาษีต้องไม่ติดลบ โปรดระบุใหม่..");
 
 const QString kColumns = QStringLiteral(
@@ -205,6 +207,12 @@ const QVector<VatRule>& vatRules() {
              return std::nullopt;
          }},
         {QStringLiteral("taxdate"),
+         [](Connection&, const VatInvoice& v, const VatCheckContext&) -> std::optional<QString> {
+             const QString late = gobjKeelwork().DateOutOfRange(u8("วันที่ใบกำกับ"), v.taxdate);
+             if (!late.isEmpty()) return late;
+             return std::nullopt;
+         }},
+        {QStringLiteral("taxdate"),
          [](Connection& conn, const VatInvoice& v, const VatCheckContext& c) -> std::optional<QString> {
              if (!vatRegisterKind(v.side).checksPeriods || !rules::outsideAccountingPeriods(conn, v.taxdate))
                  return std::nullopt;
@@ -226,6 +234,11 @@ const QVector<VatRule>& vatRules() {
              const VatRegisterKind& k = vatRegisterKind(v.side);
              if (rules::codeOnFile(conn, k.person, v.personid.trimmed())) return std::nullopt;
              return k.unknownPersonMessage.arg(v.personid);
+         }},
+        {QStringLiteral("taxmonth"),
+         [](Connection&, const VatInvoice& v, const VatCheckContext&) -> std::optional<QString> {
+             if (v.taxMonth < 0 || v.taxMonth > 12) return taxMonthMessage(v.taxMonth);
+             return std::nullopt;
          }},
         {QStringLiteral("taxyear"),
          [](Connection&, const VatInvoice& v, const VatCheckContext&) -> std::optional<QString> {
@@ -365,7 +378,8 @@ int moveRows(Connection& conn, const SqlCondition& where, const VatPeriod& to) {
 }
 
 void requirePeriod(const VatPeriod& to) {
-    if (to.month < 1 || to.month > 12 || to.year < 1900) throw SvError(SvError::InvalidCall, u8("ไม่มีการระบุ ปีภาษี.."));
+    if (to.month < 1 || to.month > 12) throw SvError(SvError::InvalidCall, taxMonthMessage(to.month));
+    if (to.year < 1900) throw SvError(SvError::InvalidCall, u8("ไม่มีการระบุ ปีภาษี.."));
 }
 
 // The ticked keys go into a scratch table of the transaction by multi-row inserts kept

@@ -3,12 +3,14 @@
 #include "control/Inkfield.h"
 #include "core/MsgBox.h"
 #include "core/SvError.h"
+#include "core/cKeelwork.h"
 #include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "documents/CompanyViews.h"
+#include "documents/DocumentLines.h"
 #include "documents/DocumentNumbering.h"
 #include "forms/KeyedRows.h"
 #include "forms/mLookup.h"
@@ -27,6 +29,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFont>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
@@ -614,6 +617,28 @@ void RecordForm::cmdAddNew_Click() {
 
 // Every date box of the form holds nothing or a real date: "31/02/2568" is named as typed
 // before any rule reads the box's date.
+QString RecordForm::captionOf(QWidget* control, const QString& otherwise) const {
+    for (QLabel* label : m_body->findChildren<QLabel*>())
+        if (label->buddy() == control && !label->text().trimmed().isEmpty()) return label->text().trimmed();
+    // A row of a form layout whose field is a row of controls names them all.
+    const auto holds = [control](QLayout* l, const auto& self) -> bool {
+        for (int i = 0; l && i < l->count(); ++i) {
+            QLayoutItem* item = l->itemAt(i);
+            if (item->widget() == control || (item->layout() && self(item->layout(), self))) return true;
+        }
+        return false;
+    };
+    for (QFormLayout* form : m_body->findChildren<QFormLayout*>())
+        for (int r = 0; r < form->rowCount(); ++r) {
+            QLayoutItem* field = form->itemAt(r, QFormLayout::FieldRole);
+            QLayoutItem* label = form->itemAt(r, QFormLayout::LabelRole);
+            if (!field || !label || !qobject_cast<QLabel*>(label->widget())) continue;
+            if (field->widget() == control || (field->layout() && holds(field->layout(), holds)))
+                return static_cast<QLabel*>(label->widget())->text().trimmed();
+        }
+    return otherwise;
+}
+
 RecordChecks RecordForm::DateChecks() {
     RecordChecks rules;
     for (DateBox* box : m_body->findChildren<DateBox*>()) {
@@ -621,13 +646,36 @@ RecordChecks RecordForm::DateChecks() {
         rule.holds = [box] { return box->IsValid(); };
         // The caption looked for only when the message is told.
         rule.messageText = [this, box] {
-            QString caption;
-            for (QLabel* label : m_body->findChildren<QLabel*>())
-                if (label->buddy() == box) caption = label->text().trimmed();
             return QStringLiteral("%1 [%2] ไม่ใช่วันที่ที่มีอยู่จริง โปรดระบุใหม่ ..")
-                .arg(caption.isEmpty() ? QStringLiteral("วันที่") : caption, box->Text());
+                .arg(captionOf(box, QStringLiteral("วันที่")), box->Text());
         };
         rule.focus = box;
+        rules.append(rule);
+        RecordCheck range;
+        range.holds = [box] {
+            const QDate d = box->Date();
+            return !d.isValid() || (d >= cKeelwork::FirstDate() && d <= cKeelwork::LastDate());
+        };
+        range.messageText = [this, box] {
+            return gobjKeelwork().DateOutOfRange(captionOf(box, QStringLiteral("วันที่")), box->Date());
+        };
+        range.focus = box;
+        rules.append(range);
+    }
+    return rules;
+}
+
+RecordChecks RecordForm::StoredValueChecks() {
+    RecordChecks rules;
+    for (const FieldBinding& b : m_bindings) {
+        if (qobject_cast<DateBox*>(b.widget)) continue;  // the date checks cover them
+        RecordCheck rule;
+        const auto why = [this, b] {
+            return unstorableText(m_d.table, b.column, getControlValue(b.widget), captionOf(b.widget, b.column));
+        };
+        rule.holds = [why] { return why().isEmpty(); };
+        rule.messageText = why;
+        rule.focus = b.widget;
         rules.append(rule);
     }
     return rules;
@@ -677,6 +725,7 @@ bool RecordForm::us_save() {
             rules.append(keyGiven);
         }
         rules += DateChecks();
+        rules += StoredValueChecks();
         rules += Checks();
         if (const RecordCheck* failed = firstFailingCheck(rules)) {
             showCheckFailure(*failed);

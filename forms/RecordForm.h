@@ -196,6 +196,10 @@ protected:
     virtual RecordChecks Checks() { return {}; }
     // A rule per date box of the body: empty or a real date.
     RecordChecks DateChecks();
+    // Every bound value its column cannot hold (a text too long, an amount beyond the
+    // column's digits), named by the control's label.
+    RecordChecks StoredValueChecks();
+    QString captionOf(QWidget* control, const QString& otherwise) const;
     // The form's own checks that show their own messages, after the table; false stops
     // the save.
     virtual bool AcceptRecord() { return true; }

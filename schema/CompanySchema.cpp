@@ -1,6 +1,7 @@
 #include "schema/CompanySchema.h"
 
 #include "schema/SchemaRegistry.h"
+#include "schema/StructureUpkeep.h"
 
 namespace schema {
 
@@ -20,7 +21,7 @@ void createSchema(Connection& conn, const std::function<void(int)>& progress) {
         step();
     }
     for (const View& v : r.views()) {
-        conn.Execute(r.createViewSql(v, d));
+        for (const QString& sql : createViewStatements(r, v, d)) conn.Execute(sql);
         step();
     }
     for (const SearchIndex& i : r.searchIndexes()) conn.Execute(r.createIndexSql(i, d));
@@ -43,7 +44,8 @@ void recreateViews(Connection& conn) {
     // Dependants first when dropping, so the declared order is walked backwards.
     for (auto it = r.views().crbegin(); it != r.views().crend(); ++it)
         conn.Execute(QStringLiteral("DROP VIEW IF EXISTS %1").arg(it->name));
-    for (const View& v : r.views()) conn.Execute(r.createViewSql(v, d));
+    for (const View& v : r.views())
+        for (const QString& sql : createViewStatements(r, v, d)) conn.Execute(sql);
     tx.commit();
 }
 

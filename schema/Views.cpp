@@ -645,14 +645,17 @@ void defineViews(Builder& b) {
                "  LEFT OUTER JOIN tb_sys_employee e ON u.empid = e.empid\n"
                "  LEFT OUTER JOIN tb_sys_userpermission r ON u.userid = r.userid AND u.groupid = r.groupid\n"
                "  LEFT OUTER JOIN tb_sys_menu m ON r.menuid = m.menuid"));
-    // Every menu item with the group rights rows that name it.
+    // Every menu item with the group rights rows that name it. The rights and groups are
+    // joined in a derived table: SQLite's schema check (ALTER TABLE ... DROP COLUMN) cannot
+    // resolve columns of a bracketed join.
     b.view(QStringLiteral("v_sys_agroupuser"),
            QStringLiteral(
                "SELECT g.groupid AS GroupID, g.groupname AS GroupName, g.description AS Description,\n"
-               "  r.permission AS Permission, m.menuid AS MenuID, m.menuname1 AS MenuName1, m.menutype AS MenuType\n"
+               "  g.permission AS Permission, m.menuid AS MenuID, m.menuname1 AS MenuName1, m.menutype AS MenuType\n"
                "FROM tb_sys_menu m\n"
-               "  LEFT OUTER JOIN (tb_sys_grouppermission r INNER JOIN tb_sys_groupuser g ON r.groupid = g.groupid)\n"
-               "    ON r.menuid = m.menuid"));
+               "  LEFT OUTER JOIN (SELECT r.menuid, r.permission, u.groupid, u.groupname, u.description\n"
+               "    FROM tb_sys_grouppermission r INNER JOIN tb_sys_groupuser u ON r.groupid = u.groupid) g\n"
+               "    ON g.menuid = m.menuid"));
     b.view(
         QStringLiteral("v_sys_alogin_logout"),
         QStringLiteral("SELECT h.empid AS EmpID, e.empname AS EmpName, h.BRecDate, h.BRecTime, h.NRecDate, h.NRecTime\n"

@@ -7,6 +7,7 @@
 #include "db/DbValue.h"
 #include "documents/stock/StockCosting.h"
 #include "schema/CompanySchema.h"
+#include "schema/StructureUpkeep.h"
 #include "upkeep/DebtSourceColumns.h"
 #include "upkeep/PostingSourceKeys.h"
 
@@ -46,10 +47,6 @@ const char* const kVersionedHeaders[] = {
     "tb_ap_adjustap",
 };
 const char* const kVersionColumn = "docversion";
-
-// Views that report the new columns, and the columns that show they are up to date.
-const char* const kV4Views[] = {"v_sal_aaddress_ar", "v_pur_aaddress_ap"};
-const char* const kV4ViewColumns[] = {"IsHeadOffice", "BranchID"};
 
 bool columnExists(Connection& conn, const QString& table, const QString& column) {
     return conn.Scalar(conn.dialect().columnExistsSql(), {table, column}).toLongLong() > 0;
@@ -164,14 +161,9 @@ bool uf_verify_db_v4(Connection& conn, const Registry& reg) {
         addPostingSourceKeys(conn, reg);
         const QStringList unresolved = addDebtSourceColumns(conn, reg);
 
-        for (const char* view : kV4Views) {
-            const QString name = QString::fromLatin1(view);
-            bool current = conn.ViewExists(name);
-            for (const char* column : kV4ViewColumns)
-                current = current && columnExists(conn, name, QString::fromLatin1(column));
-            if (!current) replaceView(conn, reg, name, registryView(reg, name).select(d));
-        }
         addSearchIndexes(conn, reg);
+        // Every registry view whose text is not this release's, with the views that read it.
+        schema::refreshViews(conn, reg);
         // System patterns a later release delivers; the company's own are left alone.
         schema::insertMissingSystemPatterns(conn);
 
@@ -198,7 +190,7 @@ bool uf_verify_db_v4() { return uf_verify_db_v4(gobjConnection()); }
 
 bool structureIsCurrent(Connection& conn, const Registry& reg) {
     if (uf_get_dbversion(conn) != schema::kStructureVersion) return false;
-    // Two statements whatever the number of steps: this runs at every log-in.
+    // Three statements whatever the number of steps: this runs at every log-in.
     QVariantList columns;
     for (const NewColumn& n : kV4Columns)
         columns << QString::fromLatin1(n.table).toLower() + QLatin1Char('.') + QString::fromLatin1(n.column).toLower();
@@ -210,7 +202,8 @@ bool structureIsCurrent(Connection& conn, const Registry& reg) {
     for (const schema::SearchIndex& i : reg.searchIndexes()) indexes << i.name.toLower();
     const Dialect& d = conn.dialect();
     return conn.Scalar(d.columnsPresentSql(columns.size()), columns).toLongLong() == columns.size() &&
-           conn.Scalar(d.indexesPresentSql(indexes.size()), indexes).toLongLong() == indexes.size();
+           conn.Scalar(d.indexesPresentSql(indexes.size()), indexes).toLongLong() == indexes.size() &&
+           schema::staleViews(conn, reg).isEmpty();
 }
 
 bool updateSearchIndexes(Connection& conn, const Registry& reg) {

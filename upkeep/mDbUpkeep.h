@@ -13,15 +13,16 @@ class Connection;
 // Brings the database to structure version "4.0" in one transaction: the columns
 // IsHeadOffice (default 'Y', NULL set to 'Y') and BranchID of tb_sys_constant,
 // tb_ap_person and tb_ar_person, the first and last day of a closed year (bdate and
-// ndate of tb_gl_accum_year), the address views v_sal_aaddress_ar and
-// v_pur_aaddress_ap with those columns, the source columns and keys of the posting
-// tables (addPostingSourceKeys), the search indexes and in-use views of
-// updateSearchIndexes, then VersionID "4.0". Every step looks before it
+// ndate of tb_gl_accum_year), the source columns and keys of the posting tables
+// (addPostingSourceKeys), the search indexes and in-use views of updateSearchIndexes,
+// every registry view the database lacks or holds in another text than this release's
+// (schema::refreshViews), the missing system voucher patterns, then VersionID "4.0". Every step looks before it
 // changes, so a second run changes nothing. True after the commit; a failure leaves the
 // database as it was and is reported under "uf_verify_db_v4".
 bool uf_verify_db_v4();
 // True when the database is at structure version "4.0" and already has everything the
-// upgrade brings, so a database of an earlier build of this version is still upgraded.
+// upgrade brings (its registry views included), so a database of an earlier build of
+// this version is still upgraded.
 bool structureIsCurrent(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
 bool uf_verify_db_v4(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
 

@@ -127,6 +127,8 @@ BankLookups bankLookups(Connection& conn, const BankDocument& doc, bool askSerie
 
 std::optional<DocumentFault> firstBankFault(const BankDocument& doc, bool numberFromSeries, const BankLookups& found) {
     const BankKindRow& k = doc.row();
+    if (const QString far = gobjKeelwork().DateOutOfRange(u8("วันที่เอกสาร"), doc.docdate); !far.isEmpty())
+        return fault(far, u8("docdate"));
     if (found.outside)
         return fault(u8("วันที่เอกสาร  [") + dateText(doc.docdate) + u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
                      QStringLiteral("docdate"), true);

@@ -102,6 +102,8 @@ QVector<ChequeDepositLine> from(const DocumentLines& lines) { return chequelines
 }  // namespace depositline
 
 std::optional<DocumentFault> checkChequeDeposit(Connection& conn, const ChequeDeposit& doc, bool numberFromSeries) {
+    if (const QString far = gobjKeelwork().DateOutOfRange(u8("วันที่เอกสาร"), doc.docdate); !far.isEmpty())
+        return fault(far, u8("docdate"));
     if (!doc.docdate.isValid() || rules::outsideAccountingPeriods(conn, doc.docdate))
         return fault(u8("วันที่เอกสาร  [") + dateText(doc.docdate) + u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
                      QStringLiteral("docdate"), true);

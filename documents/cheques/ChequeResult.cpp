@@ -156,6 +156,8 @@ ChequeInHandSearch chequeResultInHandSearch(ChequeResultDocKind kind, const QStr
 std::optional<DocumentFault> checkChequeResult(Connection& conn, const ChequeResultDocument& doc,
                                                bool numberFromSeries) {
     const ChequeResultKindRow& k = doc.row();
+    if (const QString far = gobjKeelwork().DateOutOfRange(u8("วันที่เอกสาร"), doc.docdate); !far.isEmpty())
+        return fault(far, u8("docdate"));
     if (!doc.docdate.isValid() || rules::outsideAccountingPeriods(conn, doc.docdate))
         return fault(u8("วันที่เอกสาร  [") + dateText(doc.docdate) + u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
                      QStringLiteral("docdate"), true);

@@ -222,14 +222,16 @@ std::optional<DocumentFault> overlong(const BillDocument& bill, const DocumentLi
     const QHash<QString, QVariant> header{{u8("docno"), bill.docno.trimmed()},
                                           {u8("personid"), bill.personid.trimmed()},
                                           {u8("description"), bill.description.trimmed()}};
-    return overlongText(k.headerTable, header, k.lineTable, BillDocument::lineDescriptor(bill.side), lines,
-                        u8("รายการเอกสาร"));
+    return unstorableValue(k.headerTable, header, k.lineTable, BillDocument::lineDescriptor(bill.side), lines,
+                           u8("รายการเอกสาร"));
 }
 
 std::optional<DocumentFault> checkBill(Connection& conn, const BillDocument& bill, const QString& storedNumber,
                                        bool numberFromSeries, QVector<OpenDebt>& debts) {
     const BillKind& k = bill.kind();
     if (!bill.docdate.isValid()) return headerFault(u8("ไม่มีการบันทึก ") + k.dateCaption, "docdate");
+    if (const QString far = gobjKeelwork().DateOutOfRange(k.dateCaption, bill.docdate); !far.isEmpty())
+        return headerFault(far, "docdate");
     if (k.inPeriods && rules::outsideAccountingPeriods(conn, bill.docdate))
         return headerFault(u8("วันที่เอกสาร  [") + gobjKeelwork().Date2Str(bill.docdate) +
                                u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),

@@ -335,6 +335,8 @@ std::optional<DocumentFault> debtDocumentFault(const DebtDocument& doc, const De
     if (std::optional<DocumentFault> f = moduleFault(doc)) return f;
     const bool outside = !ask.asked(p.span) || ask.count(p.span) == 0;
     const bool locked = ask.asked(p.locked) && ask.count(p.locked) > 0;
+    if (const QString far = gobjKeelwork().DateOutOfRange(QStringLiteral("วันที่เอกสาร"), doc.docdate); !far.isEmpty())
+        return fault(far, QStringLiteral("docdate"));
     if (outside)
         return fault(QStringLiteral("วันที่เอกสาร  [") +
                          (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +

@@ -423,6 +423,19 @@ std::optional<DocumentFault> negativePaymentFault(const Settlement& s) {
 std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFromSeries, const rules::LookUps& ask,
                                              const SettlementCheckParts& parts) {
     const SettlementKind& k = s.kind();
+    // Values the tables cannot hold are refused before any rule reads them.
+    const QHash<QString, QVariant> header{{u8("docno"), s.docno.trimmed()},
+                                          {u8("docdate"), s.docdate},
+                                          {u8("taxno"), s.taxno.trimmed()},
+                                          {u8("personid"), s.personid.trimmed()},
+                                          {u8("description"), s.description.trimmed()},
+                                          {u8("holdbill"), s.holdbill.trimmed()},
+                                          {u8("remark_1"), s.remark1.trimmed()},
+                                          {u8("remark_2"), s.remark2.trimmed()},
+                                          {u8("remark_3"), s.remark3.trimmed()}};
+    if (std::optional<DocumentFault> f = unstorableValue(
+            k.headerTable, header, k.lineTable, Settlement::lineDescriptor(), s.writtenLines(), u8("รายการเอกสาร")))
+        return f;
     rules::PeriodPlace period;
     period.outside = !ask.asked(parts.span) || ask.count(parts.span) == 0;
     period.locked = ask.asked(parts.locked) && ask.count(parts.locked) > 0;
@@ -502,15 +515,7 @@ std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFro
         return headerFault(
             s.receives() ? u8("ยอดรับชำระไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง..") : u8("ยอดจ่ายชำระไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง.."),
             "pay_chash");
-    const QHash<QString, QVariant> header{{u8("docno"), s.docno.trimmed()},
-                                          {u8("taxno"), s.taxno.trimmed()},
-                                          {u8("personid"), person},
-                                          {u8("description"), s.description.trimmed()},
-                                          {u8("holdbill"), s.holdbill.trimmed()},
-                                          {u8("remark_1"), s.remark1.trimmed()},
-                                          {u8("remark_2"), s.remark2.trimmed()},
-                                          {u8("remark_3"), s.remark3.trimmed()}};
-    return overlongText(k.headerTable, header, k.lineTable, Settlement::lineDescriptor(), lines, u8("รายการเอกสาร"));
+    return std::nullopt;
 }
 
 }  // namespace

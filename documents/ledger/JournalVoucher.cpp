@@ -436,6 +436,37 @@ DocumentPage JournalVoucher::page(List list) {
     return pages[list];
 }
 
+namespace {
+
+// The first value of the voucher that its tables cannot hold.
+std::optional<DocumentFault> unstorableVoucherValue(const JournalVoucher& v) {
+    const QHash<QString, QVariant> header{
+        {QStringLiteral("bookid"), v.book.trimmed()},   {QStringLiteral("docno"), v.docno.trimmed()},
+        {QStringLiteral("docdate"), v.docdate},         {QStringLiteral("docno_ref"), v.docnoRef},
+        {QStringLiteral("docdate_ref"), v.docdateRef},  {QStringLiteral("patterngl"), v.pattern},
+        {QStringLiteral("description"), v.description}, {QStringLiteral("emprec"), v.emprec}};
+    const struct {
+        J::List list;
+        const char* table;
+        const char* rows;
+    } stored[] = {{J::Ledger, "tb_gl_transsub", "รายการบัญชี"},
+                  {J::TransfersOut, "tb_Sys_TransferMoney", "รายการเงินโอนจ่าย"},
+                  {J::TransfersIn, "tb_Sys_TransferMoney", "รายการเงินโอนรับ"},
+                  {J::ChequesOut, "tb_chq_chequetrans", "รายการเช็คจ่าย"},
+                  {J::ChequesIn, "tb_chq_chequetrans", "รายการเช็ครับ"},
+                  {J::TaxPurchase, "tb_vat_doctax", "รายการภาษีซื้อ"},
+                  {J::TaxSales, "tb_vat_doctax", "รายการภาษีขาย"}};
+    for (const auto& list : stored)
+        if (std::optional<DocumentFault> f = unstorableValue(
+                QStringLiteral("tb_gl_trans"), list.list == J::Ledger ? header : QHash<QString, QVariant>(),
+                QString::fromLatin1(list.table), J::descriptor(list.list), v.lines(list.list),
+                QString::fromUtf8(list.rows), J::page(list.list)))
+            return f;
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const JournalVoucher& v,
                                                  const QString& storedNumber) {
     auto fault = [](const QString& message, const QString& field = QString(), bool warning = false) {
@@ -447,6 +478,8 @@ std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const Journal
     };
     if (!v.enteredInLedger())
         return fault(QStringLiteral("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \nถ้าต้องการแก้ไขให้แก้ไขที่ ") + v.source);
+    // Values the tables cannot hold are refused before any rule reads them.
+    if (std::optional<DocumentFault> f = unstorableVoucherValue(v)) return f;
     const QString dateText = gobjKeelwork().Date2Str(v.docdate);
     if (rules::outsideAccountingPeriods(conn, v.docdate))
         return fault(QStringLiteral("วันที่เอกสาร  [%1] \nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...").arg(dateText),
@@ -857,6 +890,8 @@ TakenNumber JournalVoucherStore::save(const JournalVoucher& v, const QVariantLis
             if (const auto f = changedSinceShown(storedKey.value(1).toString(), v.version, q->value(0), q->value(1)))
                 throw DocumentRefused{f->message};
     }
+    // Values the tables cannot hold never reach the engine.
+    if (std::optional<DocumentFault> f = unstorableVoucherValue(v)) throw DocumentRefused{f->message};
     const TakenNumber number =
         DocumentNumbering(m_conn).take(v.numberSource(), isNew, v.docno, proposed, storedKey.value(1).toString());
     JournalVoucher w = v;

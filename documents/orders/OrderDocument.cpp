@@ -125,8 +125,8 @@ std::optional<DocumentFault> overlongOrderText(const OrderDocument& doc) {
     const OrderKindRow& k = doc.row();
     QHash<QString, QVariant> header;
     for (const QString& c : k.headerColumns) header.insert(c, headerValue(doc, c, false));
-    return overlongText(k.headerTable, header, k.lineTable(), OrderDocument::lineDescriptor(doc.kind),
-                        doc.writtenLines(), u8("รายการสินค้า"));
+    return unstorableValue(k.headerTable, header, k.lineTable(), OrderDocument::lineDescriptor(doc.kind),
+                           doc.writtenLines(), u8("รายการสินค้า"));
 }
 
 std::optional<DocumentFault> checkOrderDocument(Connection& conn, const OrderDocument& doc,

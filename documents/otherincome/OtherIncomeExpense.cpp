@@ -141,6 +141,8 @@ std::optional<DocumentFault> firstFault(Connection& conn, const OtherIncomeExpen
         codes << std::pair{CodeKind::Book, doc.bookid.trimmed()} << std::pair{CodeKind::Branch, doc.branchid.trimmed()};
     const Lookups found = lookupsOf(conn, doc, storedDocno, codes, heldNumber);
     if (held) *held = HeldAnswers{found.numberHeld, found.postingsHeld};
+    if (const QString far = gobjKeelwork().DateOutOfRange(u8("วันที่เอกสาร"), doc.docdate); !far.isEmpty())
+        return fault(far, u8("docdate"));
     if (found.outside)
         return fault(u8("วันที่เอกสาร  [") + (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
                          u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),

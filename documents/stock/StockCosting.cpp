@@ -6,6 +6,7 @@
 #include "db/Dialect.h"
 #include "documents/CompanyViews.h"
 #include "schema/SchemaRegistry.h"
+#include "schema/StructureUpkeep.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -434,7 +435,9 @@ void remakeCostingInput(Connection& conn, const schema::Registry& reg) {
         const QString name = QString::fromLatin1(part);
         replaceView(conn, reg, name, registryView(reg, name).select(conn.dialect()));
     }
-    conn.Execute(reg.createViewSql(registryView(reg, QStringLiteral("v_ic_cal")), conn.dialect()));
+    for (const QString& sql :
+         schema::createViewStatements(reg, registryView(reg, QStringLiteral("v_ic_cal")), conn.dialect()))
+        conn.Execute(sql);
 }
 
 QString costingInputSql(bool bounded) {

@@ -250,11 +250,12 @@ bool fillStockProduct(Connection& conn, StockKind kind, DocumentLine& line, cons
 std::optional<DocumentFault> overlongStockText(const StockDocument& doc) {
     const StockKindRow& k = doc.row();
     const QHash<QString, QVariant> header{{u8("docno"), doc.docno.trimmed()},
+                                          {u8("docdate"), doc.docdate},
                                           {u8("description"), doc.description.trimmed()},
                                           {u8("empid"), doc.empid.trimmed()},
                                           {u8("docno_ref"), doc.docnoRef}};
-    return overlongText(k.headerTable, header, k.lineTable(), StockDocument::lineDescriptor(doc.kind),
-                        doc.writtenLines(), u8("รายการสินค้า"));
+    return unstorableValue(k.headerTable, header, k.lineTable(), StockDocument::lineDescriptor(doc.kind),
+                           doc.writtenLines(), u8("รายการสินค้า"));
 }
 
 namespace {

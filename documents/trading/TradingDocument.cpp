@@ -578,7 +578,7 @@ static std::optional<DocumentFault> valuesFault(const TradingDocument& doc) {
         return fault(
             QStringLiteral("อัตราภาษี [") + doc.vatrate.format(2) + QStringLiteral("] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."),
             QStringLiteral("vatrate"), true);
-    if (doc.duedate.isValid() && (doc.duedate.year() < 1900 || doc.duedate.year() > 2999))
+    if (doc.duedate.isValid() && (doc.duedate < cKeelwork::FirstDate() || doc.duedate > cKeelwork::LastDate()))
         return fault(QStringLiteral("วันที่ครบกำหนด [") + doc.duedate.toString(QStringLiteral("dd/MM/yyyy")) +
                          QStringLiteral("] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."),
                      QStringLiteral("duedate"), true);
@@ -618,6 +618,14 @@ static std::optional<DocumentFault> firstTradingFault(Connection& conn, const Tr
     const bool cash = k.terms == TradingTerms::Cash;
     const bool notes = k.terms == TradingTerms::Adjustment;
     const bool sale = k.isSale();
+    // Values the tables cannot hold are refused before any rule reads them.
+    // The due date has a rule of its own below.
+    QHash<QString, QVariant> header = headerValues(doc);
+    header.remove(QStringLiteral("duedate"));
+    if (std::optional<DocumentFault> f =
+            unstorableValue(k.headerTable, header, k.lineTable(), TradingDocument::lineDescriptor(doc.kind),
+                            storedLines(doc), QStringLiteral("รายการสินค้า")))
+        return f;
 
     // A purchase tax invoice is its number from its supplier.
     const bool taxKeyChanged =
@@ -668,10 +676,6 @@ static std::optional<DocumentFault> firstTradingFault(Connection& conn, const Tr
                      QStringLiteral("docdate"), true);
     if (dated && ask.count(lockedPart) > 0) return fault(kLockedPeriod, QStringLiteral("docdate"), true);
     if (docno.isEmpty()) return fault(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
-    if (std::optional<DocumentFault> f =
-            overlongText(k.headerTable, headerValues(doc), k.lineTable(), TradingDocument::lineDescriptor(doc.kind),
-                         storedLines(doc), QStringLiteral("รายการสินค้า")))
-        return f;
     if (doc.taxno.trimmed().isEmpty() && doc.vatType != 2 && (cash || doc.productType == 0))
         return fault(QStringLiteral("ไม่มีการบันทึก เลขที่ใบกำกับ"), QStringLiteral("taxno"));
     const QString person = sale ? (notes ? QStringLiteral("รหัสลูกหนี้") : QStringLiteral("รหัสลูกค้า"))

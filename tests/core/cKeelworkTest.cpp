@@ -142,6 +142,28 @@ TEST_F(KeelworkTest, Date2StrBothEras) {
     }
 }
 
+// The dates a store accepts: inside the range nothing is said; outside, the field, the date
+// in the era without folding, and the bound passed.
+TEST_F(KeelworkTest, DatesOutsideTheStoredRangeAreNamed) {
+    const struct {
+        int era;
+        QDate date;
+        const char* message;
+    } cases[] = {
+        {kLangThai, cKeelwork::LastDate(), ""},
+        {kLangThai, cKeelwork::FirstDate(), ""},
+        {kLangThai, QDate(), ""},
+        {kLangThai, QDate(9999, 12, 31), "วันที่ [31/12/10542] เกินวันที่สุดท้ายที่บันทึกได้ 31/12/2943 โปรดระบุใหม่"},
+        {kLangEnglish, QDate(2401, 1, 1), "วันที่ [01/01/2401] เกินวันที่สุดท้ายที่บันทึกได้ 31/12/2400 โปรดระบุใหม่"},
+        {kLangEnglish, QDate(999, 12, 31), "วันที่ [31/12/999] ก่อนวันที่แรกที่บันทึกได้ 01/01/1000 โปรดระบุใหม่"},
+    };
+    for (const auto& c : cases) {
+        era(c.era);
+        EXPECT_EQ(gobjKeelwork().DateOutOfRange(QString::fromUtf8("วันที่"), c.date), QString::fromUtf8(c.message))
+            << c.date.toString(Qt::ISODate).toStdString();
+    }
+}
+
 TEST_F(KeelworkTest, StoredMomentsShowInTheEra) {
     const struct {
         int lang;

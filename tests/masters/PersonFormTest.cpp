@@ -340,6 +340,20 @@ TEST_P(PersonFormTest, TheSaveChecksPrefixThenAccount) {
     EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
 }
 
+// A value its column cannot hold is refused before the write, naming the field by its label.
+TEST_P(PersonFormTest, AValueItsColumnCannotHoldIsRefusedNamingItsField) {
+    const Kind& k = kKinds[0];
+    auto* f = open(k.kind);
+    type(f->txtID, QStringLiteral("P1"));
+    type(f->txtName, QStringLiteral("n"));
+    f->txtcredit_term->setValue(*Decimal::parse(u8("99999999999")));
+    f->cmdSave->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, u8("เครดิต [99,999,999,999] เกินกว่าที่บันทึกได้ (ไม่เกิน 2,147,483,647) โปรดระบุใหม่ "));
+    EXPECT_TRUE(persons(k).isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+}
+
 // Every table that names a person locks it: documents, price lists, opening balances,
 // stock movements, tax rows and cheques. The last three name customers and suppliers alike.
 TEST_P(PersonFormTest, AReferenceFromAnyTableLocksTheCode) {

@@ -1,3 +1,4 @@
+#include "schema/StructureUpkeep.h"
 #include "support/CompanyDbFixture.h"
 #include "upkeep/frm_sys_updateprogram.h"
 #include "upkeep/mDbUpkeep.h"
@@ -5,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -182,16 +184,79 @@ TEST_P(UpgradeTest, AFailingStepLeavesTheDatabaseAsItWas) {
 
 INSTANTIATE_DB_TEST(UpgradeTest);
 
-// ---- system patterns of an existing company -----------------------------------------------
+// ---- views and system patterns of an existing company -------------------------------------
 
 class ReleaseUpgradeTest : public DbUpkeepTest {
 protected:
+    // Every view of the database with the text it keeps (PostgreSQL's normalised form).
+    QStringList viewTexts() {
+        if (isPg())
+            return rowsOf(
+                QStringLiteral("SELECT c.relname, pg_get_viewdef(c.oid) FROM pg_class c "
+                               "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                               "WHERE n.nspname = current_schema() AND c.relkind = 'v' ORDER BY 1"));
+        return rowsOf(QStringLiteral("SELECT lower(name), sql FROM sqlite_master WHERE type = 'view' ORDER BY 1"));
+    }
     QStringList patternRows(const QString& id) {
         return rowsOf(QStringLiteral("SELECT rowitem, row_desc, accno, drcr, filltype FROM tb_gl_pattern_voucher_sub "
                                      "WHERE patternid = ? ORDER BY rowitem"),
                       {id});
     }
 };
+
+// Views of an older release, one missing, and a view of the company's own over one of them:
+// the upgrade leaves every view as a new company has it, and the company's own view reads on.
+TEST_P(ReleaseUpgradeTest, OlderAndMissingViewsBecomeThisReleasesAndTheCompanysOwnStays) {
+    const schema::Registry& reg = schema::Registry::instance();
+    EXPECT_TRUE(schema::staleViews(conn, reg).isEmpty());
+    EXPECT_TRUE(structureIsCurrent(conn));
+    const QString own = QStringLiteral("CREATE VIEW v_company_own AS SELECT COUNT(*) AS n FROM v_chq_accremain");
+    conn.Execute(own);
+    const QStringList fresh = viewTexts();
+    const QStringList changed{QStringLiteral("v_ar_historyrec"), QStringLiteral("v_chq_transfermoney"),
+                              QStringLiteral("v_chq_listtransfermoney"), QStringLiteral("v_chq_accremain")};
+    dropView(QStringLiteral("v_company_own"));
+    for (const QString& name : changed) {
+        // An older release's text: the same columns, other rows.
+        const QString older =
+            QStringLiteral("SELECT * FROM (%1) older WHERE 1 = 0").arg(registryView(reg, name).select(conn.dialect()));
+        replaceView(conn, reg, name, older);
+    }
+    dropView(QStringLiteral("v_sal_lastprice"));
+    conn.Execute(own);
+    ASSERT_NE(viewTexts(), fresh);
+    QStringList stale = changed;
+    stale << QStringLiteral("v_sal_lastprice");
+    std::sort(stale.begin(), stale.end());
+    QStringList found = schema::staleViews(conn, reg);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, stale);
+    EXPECT_FALSE(structureIsCurrent(conn));
+
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(viewTexts(), fresh);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT n FROM v_company_own")), QStringList{"0"});
+    EXPECT_TRUE(structureIsCurrent(conn));
+
+    // A second run changes nothing.
+    const QStringList before = snapshot();
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_EQ(snapshot(), before);
+}
+
+// A view made again on demand from the registry's text is current; one made by hand is not.
+TEST_P(ReleaseUpgradeTest, AViewMadeOnDemandIsCurrentAndOneMadeByHandIsNot) {
+    const schema::Registry& reg = schema::Registry::instance();
+    const QString name = QStringLiteral("v_sal_lastprice");
+    ASSERT_TRUE(uf_have_v_sal_lastprice(conn, reg));
+    dropView(QStringLiteral("v_chq_transfermoney"));
+    ASSERT_TRUE(uf_isexists_view(conn, QStringLiteral("v_chq_transfermoney"), reg));
+    EXPECT_TRUE(schema::staleViews(conn, reg).isEmpty());
+    dropView(name);
+    conn.Execute(QStringLiteral("CREATE VIEW %1 AS %2").arg(name, registryView(reg, name).select(conn.dialect())));
+    EXPECT_EQ(schema::staleViews(conn, reg), QStringList{name});
+}
 
 TEST_P(ReleaseUpgradeTest, MissingSystemPatternRowsArriveAndTheCompanysStay) {
     const QStringList cq03 = patternRows(QStringLiteral("$CQ03"));
