@@ -197,4 +197,32 @@ TEST_P(DocumentWindowSizeTest, TradingTotalsStayInViewAt1366BeforeAndAfterTheLed
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u", ").toStdString();
 }
 
+// At 1366x768 a receipt's or payment's means of payment lie in its view without a scroll.
+TEST_P(DocumentWindowSizeTest, SettlementPaymentsStayInViewAt1366) {
+    for (Side side : {Side::Sales, Side::Purchase}) {
+        const QString name = settlementKind(side).windowName;
+        SCOPED_TRACE(name.toStdString());
+        QMdiArea area;
+        area.resize(kRoom1366);
+        area.show();
+        QWidget* f = windowFactory(name)();
+        ASSERT_NE(f, nullptr);
+        QMdiSubWindow* sub = area.addSubWindow(f);
+        sub->show();
+        sub->resize(area.viewport()->size());
+        QApplication::processEvents();
+        auto* scroll = f->findChild<QScrollArea*>(QStringLiteral("fraBodyScroll"));
+        ASSERT_NE(scroll, nullptr);
+        const QRect view(scroll->viewport()->mapTo(f, QPoint()), scroll->viewport()->size());
+        for (const char* box : {"txtGrandTotal", "txtpay_chash", "txtpay_psd", "txtincome_other", "txtpay_other"}) {
+            auto* w = f->findChild<QWidget*>(QLatin1String(box));
+            ASSERT_NE(w, nullptr) << box;
+            const QRect at(w->mapTo(f, QPoint()), w->size());
+            EXPECT_TRUE(view.contains(at))
+                << box << " at " << at.y() << "+" << at.height() << " in " << view.y() << "+" << view.height();
+        }
+        delete sub;
+    }
+}
+
 INSTANTIATE_DB_TEST(DocumentWindowSizeTest);
