@@ -1046,7 +1046,8 @@ void TradingDocumentForm::Form_KeyDown(int& keyCode, int shift) {
     DocumentForm::Form_KeyDown(keyCode, shift);
 }
 
-// Leaving the description goes on into the first line, when the lines are shown.
+// Leaving the description forward (Tab, Enter) goes on into the first line, when the lines
+// are shown; a click on another box keeps the focus there, so what is typed next lands in it.
 bool TradingDocumentForm::eventFilter(QObject* watched, QEvent* event) {
     if (m_taxReferenceEdit && watched == m_taxReferenceEdit && event->type() == QEvent::FocusOut && ready()) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
@@ -1054,8 +1055,7 @@ bool TradingDocumentForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == txtDescription && event->type() == QEvent::FocusOut && ready()) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-            outerTabs->currentIndex() == pageIndex(OuterPage::Lines))
+        if (reason == Qt::TabFocusReason && outerTabs->currentIndex() == pageIndex(OuterPage::Lines))
             m_lines.editor->goToRow(1, 0);
     }
     return DocumentForm::eventFilter(watched, event);
