@@ -85,10 +85,15 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     txtTaxno = new QLineEdit(Body());
     txtTaxno->setObjectName(u8("txtTaxno"));
     txtTaxno->setMaxLength(20);
-    AddField(u8("เลขที่ใบกำกับ"), txtTaxno);
+    // The tax number and the types share a row, and the bill its row with the range of
+    // debt dates, so that the lines and the payment fit a 768-pixel screen.
     auto* typeBox = new QWidget(Body());
     auto* typeRow = new QHBoxLayout(typeBox);
     typeRow->setContentsMargins(0, 0, 0, 0);
+    txtTaxno->setParent(typeBox);
+    typeRow->addWidget(txtTaxno);
+    typeRow->addSpacing(12);
+    typeRow->addWidget(new QLabel(u8("ประเภท"), typeBox));
     cboProductType = new QComboBox(typeBox);
     cboProductType->setObjectName(u8("cboProductType"));
     cboProductType->addItems({u8("สินค้า"), u8("บริการ")});
@@ -98,7 +103,7 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     typeRow->addWidget(cboProductType);
     typeRow->addWidget(cboTaxType);
     typeRow->addStretch();
-    AddField(u8("ประเภท"), typeBox);
+    AddField(u8("เลขที่ใบกำกับ"), typeBox);
     txtDescription = new QLineEdit(Body());
     txtDescription->setObjectName(u8("txtDescription"));
     txtDescription->setMaxLength(200);
@@ -115,13 +120,9 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     cmdHoldBill->setObjectName(u8("cmdHoldBill"));
     billRow->addWidget(txtHoldBill);
     billRow->addWidget(cmdHoldBill);
-    billRow->addStretch();
-    auto* billBox = new QWidget(Body());
-    billBox->setLayout(billRow);
-    AddField(k.billCaption, billBox);
-
-    auto* range = new QHBoxLayout;
-    range->setContentsMargins(0, 0, 0, 0);
+    billRow->addSpacing(12);
+    billRow->addWidget(new QLabel(u8("วันที่ตั้งหนี้"), Body()));
+    auto* range = billRow;
     txtSaledate[0] = date("txtSaledate_0");
     txtSaledate[1] = date("txtSaledate_1");
     cmdShowlist = new QPushButton(u8("แสดง"), Body());
@@ -149,13 +150,18 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
             if (ready()) SaveSetting(kAppTitle, kind().windowName, u8("ROWDESC"), on ? u8("1") : u8("0"));
         });
     }
-    AddField(u8("วันที่ตั้งหนี้"), rangeBox);
+    // A full row keeps each box at its own width.
+    for (QWidget* w : {static_cast<QWidget*>(txtHoldBill), static_cast<QWidget*>(txtSaledate[0]),
+                       static_cast<QWidget*>(txtSaledate[1])})
+        w->setMinimumWidth(w->sizeHint().width());
+    AddField(k.billCaption, rangeBox);
     for (DateBox* b : txtSaledate) IgnoreChanges(b);
 
     SSTab1 = new QTabWidget(Body());
     SSTab1->setObjectName(u8("SSTab1"));
     auto* linesPage = new QWidget(SSTab1);
     auto* lg = new QGridLayout(linesPage);
+    lg->setContentsMargins(4, 4, 4, 4);
     Matrixpad1 = new LineGrid(Settlement::lineDescriptor(), u8("Matrixpad1"), linesPage);
     Matrixpad1->setMinimumHeight(200);
     lg->addWidget(Matrixpad1, 0, 0, 1, 4);
@@ -169,6 +175,7 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     auto* payPage = new QWidget(SSTab2);
     auto* pg = new QGridLayout(payPage);
     pg->setContentsMargins(4, 2, 4, 2);
+    pg->setVerticalSpacing(2);
     txtDiscount_percent = namedNumberBox(payPage, "txtDiscount_percent");
     txtdiscount = namedNumberBox(payPage, "txtdiscount");
     txtGrandTotal = namedNumberBox(payPage, "txtGrandTotal");

@@ -183,6 +183,24 @@ void LineGrid::fitDateColumns() {
     }
 }
 
+// A code or amount column widens to its widest text (a code's beside its two buttons), so
+// no number is shown cut; it never narrows below its own width.
+void LineGrid::fitTexts(int firstRow, int lastRow) {
+    const QFontMetrics fm(grid->table()->font());
+    const int dpi = grid->logicalDpiX() > 0 ? grid->logicalDpiX() : 96;
+    const int rowPx = qRound(350 * double(grid->logicalDpiY() > 0 ? grid->logicalDpiY() : 96) / 1440);
+    for (int c = 0; c < m_d.columns.size(); ++c) {
+        const LineColumn& col = m_d.columns[c];
+        if ((col.kind != LineKind::Code && col.kind != LineKind::Amount) || col.width == 0) continue;
+        int widest = 0;
+        for (int r = firstRow; r <= lastRow; ++r)
+            widest = qMax(widest, fm.horizontalAdvance(grid->TextMatrix(r, c + 1)));
+        if (widest == 0) continue;
+        const int needPx = widest + (col.kind == LineKind::Code ? 2 * rowPx : 0) + 12;
+        if (grid->table()->columnWidth(c) < needPx) grid->setColWidth(c + 1, qCeil(needPx * 1440.0 / dpi));
+    }
+}
+
 int LineGrid::gridRows() const { return grid->Rows() - 1; }
 
 // The list grows as lines are added: the grid keeps its first rows and one blank line
@@ -252,6 +270,7 @@ void LineGrid::showLines() {
         grid->setTextMatrix(r, 0, QString::number(r));
         showLine(r);
     }
+    fitTexts(1, gridRows());
     grid->setRedraw(redraw);
 }
 
@@ -343,6 +362,7 @@ void LineGrid::lineChanged(int row, int column, const QVariant& before) {
             }
         }
         fitRows();
+        fitTexts(row, row);
         calcTotals();
     }
     edited();

@@ -120,6 +120,7 @@ private:
     void calcTotals();
     void edited();
     void fitDateColumns();
+    void fitTexts(int firstRow, int lastRow);
 
     LineDescriptor m_d;
     DocumentLines m_lines;  // one per grid row, as committed

@@ -546,12 +546,12 @@ void OrderDocumentForm::Form_KeyDown(int& keyCode, int shift) {
     DocumentForm::Form_KeyDown(keyCode, shift);
 }
 
-// Leaving the description goes on into the first line.
+// Leaving the description forward (Tab, Enter) goes on into the first line; a click on
+// another box keeps the focus there.
 bool OrderDocumentForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtDescription && event->type() == QEvent::FocusOut && ready()) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && SSTab2->currentIndex() == 0)
-            lineGrid->Matrixpad1->goToRow(1, 0);
+        if (reason == Qt::TabFocusReason && SSTab2->currentIndex() == 0) lineGrid->Matrixpad1->goToRow(1, 0);
     }
     return DocumentForm::eventFilter(watched, event);
 }

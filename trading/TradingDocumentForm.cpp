@@ -94,6 +94,18 @@ TotalsTerms storedTerms(const TradingDocument& d) {
     return t;
 }
 
+// Only the page shown asks for height: a tall page seen once (the voucher) does not keep
+// the lines and the totals under it pushed down.
+void sizeByShownPage(QTabWidget* tabs) {
+    const auto follow = [tabs](int current) {
+        for (int i = 0; i < tabs->count(); ++i)
+            tabs->widget(i)->setSizePolicy(QSizePolicy::Preferred,
+                                           i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    };
+    QObject::connect(tabs, &QTabWidget::currentChanged, tabs, follow);
+    follow(tabs->currentIndex());
+}
+
 // A page laid out as captioned rows; a control the kind does not have stays hidden.
 // Captioned boxes of a page, four to a column, so that a page stays low.
 class PageRows {
@@ -440,6 +452,12 @@ void TradingDocumentForm::buildPages() {
                 cmdPicture = new QPushButton(QStringLiteral("รูปสินค้า"), page);
                 cmdPicture->setObjectName(QStringLiteral("cmdPicture"));
                 cmdPicture->setFocusPolicy(Qt::NoFocus);  // the grid keeps its current line
+                if (lineGrid) {
+                    // Beside the grid's own commands: a row less under the lines.
+                    lineGrid->Matrixpad1->tools->addWidget(cmdPicture);
+                    delete tools;
+                    break;
+                }
                 tools->addWidget(cmdPicture);
                 tools->addStretch(1);
                 v->addLayout(tools);
@@ -549,6 +567,7 @@ void TradingDocumentForm::buildPages() {
         innerTabs->setTabEnabled(innerTabs->count() - 1, tab.enabled);
     }
     AddRow(outerTabs, true);
+    sizeByShownPage(outerTabs);
     // The lines take the height the window has to spare.
     m_lines.widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     innerTabs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
@@ -1027,7 +1046,8 @@ void TradingDocumentForm::Form_KeyDown(int& keyCode, int shift) {
     DocumentForm::Form_KeyDown(keyCode, shift);
 }
 
-// Leaving the description goes on into the first line, when the lines are shown.
+// Leaving the description forward (Tab, Enter) goes on into the first line, when the lines
+// are shown; a click on another box keeps the focus there, so what is typed next lands in it.
 bool TradingDocumentForm::eventFilter(QObject* watched, QEvent* event) {
     if (m_taxReferenceEdit && watched == m_taxReferenceEdit && event->type() == QEvent::FocusOut && ready()) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
@@ -1035,8 +1055,7 @@ bool TradingDocumentForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == txtDescription && event->type() == QEvent::FocusOut && ready()) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-            outerTabs->currentIndex() == pageIndex(OuterPage::Lines))
+        if (reason == Qt::TabFocusReason && outerTabs->currentIndex() == pageIndex(OuterPage::Lines))
             m_lines.editor->goToRow(1, 0);
     }
     return DocumentForm::eventFilter(watched, event);

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -95,7 +96,16 @@ TradingTotalsPanel::TradingTotalsPanel(QWidget* parent) : QWidget(parent) {
         ++rows[group];
     };
     line(0, QStringLiteral("ประเภทภาษี"), cboVatType);
-    line(0, QStringLiteral("ราคารวม"), txttotal, txtSumAmount);
+    // The quantity beside the total is captioned: a bare number there reads as money.
+    auto* quantity = new QWidget(this);
+    auto* quantityRow = new QHBoxLayout(quantity);
+    quantityRow->setContentsMargins(0, 0, 0, 0);
+    auto* quantityCaption = new QLabel(QStringLiteral("จำนวน"), quantity);
+    quantityCaption->setBuddy(txtSumAmount);
+    txtSumAmount->setParent(quantity);
+    quantityRow->addWidget(quantityCaption);
+    quantityRow->addWidget(txtSumAmount, 1);
+    line(0, QStringLiteral("ราคารวม"), txttotal, quantity);
     line(0, QStringLiteral("ส่วนลดการค้า (%)"), txtDiscount_percent, txtdiscount);
     line(0, QStringLiteral("ยอดหลังหักส่วนลด"), txtafterdiscount, txtCalVat);
     line(1, QStringLiteral("ภาษีมูลค่าเพิ่ม (%)"), txtvatrate, txtAmountvat);

@@ -117,6 +117,10 @@ void ListExportPage::setRows(const RunRows& rows) {
     list->setVisible(false);
     list->clear();
     for (const QStringList& r : rows) new QTreeWidgetItem(list, r);
+    // Dates, numbers and books show whole; the last column (the text) keeps its width.
+    QList<int> columns;
+    for (int c = 0; c + 1 < list->columnCount(); ++c) columns << c;
+    widenColumnsToContents(list, columns);
     list->setVisible(true);
 }
 

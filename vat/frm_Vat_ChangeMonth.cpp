@@ -254,6 +254,8 @@ void frm_Vat_ChangeMonth::placeMore() {
         items << item;
     }
     ListView1->addTopLevelItems(items);
+    // Numbers, dates and amounts are never cut: their columns widen to the rows placed.
+    widenColumnsToContents(ListView1, {0, 1, 2, 5, 6, 7});
     m_placing = false;
 }
 

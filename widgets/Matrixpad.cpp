@@ -33,7 +33,8 @@
 // quiet. Row operations, Clear and the row/column counts raise no cell events.
 //
 // Keys: Enter (and Tab) commit and move to the next editable cell to the right, then on
-// the following rows; Shift+Tab goes back. F7/F8 are only passed on through GridKeyDown:
+// the following rows; Shift+Tab goes back; Home and End go to the row's first and last
+// editable cell. F7/F8 are only passed on through GridKeyDown:
 // the forms run their find and add handlers from there themselves.
 
 namespace {
@@ -303,6 +304,8 @@ struct Matrixpad::Impl {
     void onCurrentMoved(const QModelIndex& current);
     void syncCurrent();
     void moveToEditable(bool forward);
+    // Moves to the current row's first (or last) editable shown cell; false when it has none.
+    bool rowEndEditable(bool first);
     bool raiseKeys(QKeyEvent* e, QWidget* target);
     void changed();
     void updateButtons();
@@ -373,6 +376,15 @@ protected:
                     e->accept();
                 return;
             }
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                // The row's first or last cell that takes typing, not a locked or hidden one.
+                if (!(e->modifiers() & Qt::ControlModifier) && d->isData(d->row, d->col) &&
+                    d->rowEndEditable(e->key() == Qt::Key_Home)) {
+                    e->accept();
+                    return;
+                }
+                break;
             default:
                 break;
         }
@@ -680,6 +692,18 @@ void Matrixpad::Impl::moveToEditable(bool forward) {
             return;
         }
     }
+}
+
+bool Matrixpad::Impl::rowEndEditable(bool first) {
+    const int nc = cols();
+    for (int i = 1; i < nc; ++i) {
+        const int c = first ? i : nc - i;
+        if (canEdit(c) && !table->isColumnHidden(c - 1)) {
+            q->GotoCell(row, c);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Matrixpad::Impl::raiseKeys(QKeyEvent* e, QWidget* target) {

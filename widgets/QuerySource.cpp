@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
+#include "schema/SchemaRegistry.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -156,6 +157,21 @@ bool isIntegerType(int id) {
         default:
             return false;
     }
+}
+
+// A field name every table that has it declares an exact number (money and quantities): on
+// SQLite a whole amount reads back as an integer, and an exact sum may read back as text.
+bool declaredExact(const QString& name) {
+    static const QHash<QString, bool> exact = [] {
+        QHash<QString, bool> names;
+        for (const schema::Table& t : schema::Registry::instance().tables())
+            for (const schema::Column& c : t.columns) {
+                const QString key = c.name.toLower();
+                names[key] = names.value(key, true) && c.isExactNumber();
+            }
+        return names;
+    }();
+    return exact.value(name.toLower(), false);
 }
 
 }  // namespace
@@ -571,6 +587,11 @@ QVector<int> QuerySource::judgeTypes(const QSqlQuery& q, const QVector<Row>& row
     QVector<int> types(rec.count(), adVarChar);
     for (int c = 0; c < rec.count(); ++c) {
         const int declared = rec.field(c).metaType().id();
+        if (declared != QMetaType::Bool && declared != QMetaType::QDate && declared != QMetaType::QDateTime &&
+            declaredExact(rec.fieldName(c))) {
+            types[c] = adNumeric;
+            continue;
+        }
         if (isIntegerType(declared)) {
             types[c] = adInteger;
             continue;

@@ -101,7 +101,8 @@ public:
     QString FieldName(int col) const { return m_fields.value(col); }
     // Index of a field by name, case-blind; -1 when the result has no such field.
     int FieldIndex(const QString& name) const;
-    // Type code of a field, judged from the driver's column type and the first rows read.
+    // Type code of a field: a name the tables declare an exact number is one; else judged
+    // from the driver's column type and the first rows read.
     int FieldType(int col) const { return m_types.value(col, adEmpty); }
 
     // ---- rows ----------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QWidget>
 
 #include <exception>
@@ -382,6 +383,14 @@ void us_set_combo_dropwidth(QComboBox* combo, int maxWidth) {
     for (int i = 0; i < combo->count(); ++i) widest = qMax(widest, metrics.horizontalAdvance(combo->itemText(i)) + 8);
     if (widest > maxWidth) widest = maxWidth;
     if (combo->width() < widest) us_set_dropped_width(combo, widest);
+}
+
+void widenColumnsToContents(QTreeView* list, const QList<int>& columns) {
+    for (int c : columns) {
+        const int least = list->columnWidth(c);
+        list->resizeColumnToContents(c);
+        if (list->columnWidth(c) < least) list->setColumnWidth(c, least);
+    }
 }
 
 void us_set_dropped_width(QComboBox* combo, int width) {

@@ -6,6 +6,7 @@
 #include "core/MsgBox.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -14,6 +15,7 @@ class QComboBox;
 class QKeyEvent;
 class QPageLayout;
 class QPrinter;
+class QTreeView;
 class QWidget;
 
 // Key codes of the common keyboard (the grid's key events use the same codes).
@@ -91,6 +93,9 @@ void SetDefaultPapersize(QPrinter* printer, int paperSize, int orientation);
 // pixels), at most maxWidth pixels (0 or less: the screen's width), when that entry is
 // wider than the box itself.
 void us_set_combo_dropwidth(QComboBox* combo, int maxWidth = -1);
+// Widens each of the list's columns to the texts its rows show, so that numbers, dates and
+// amounts are never cut; a column never narrows.
+void widenColumnsToContents(QTreeView* list, const QList<int>& columns);
 void us_set_dropped_width(QComboBox* combo, int width);
 // The width the drop-down list was given (0 when never widened).
 int getDroppedWidth(QComboBox* combo);

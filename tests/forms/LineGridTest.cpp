@@ -361,6 +361,18 @@ TEST_F(LineGridTest, FirstKeysAfterTheFirstClickAreKept) {
     }
 }
 
+// A long amount, written or typed, widens its column instead of showing cut.
+TEST_F(LineGridTest, AmountsShowWholeWrittenOrTyped) {
+    const QFontMetrics fm(table()->font());
+    DocumentLines lines(1, blankLine(grid->descriptor()));
+    lines[0].setAmount(cAmount, dec("1234567890.12"));
+    grid->setLines(lines);
+    QApplication::processEvents();
+    EXPECT_GE(table()->columnWidth(cAmount), fm.horizontalAdvance(QStringLiteral("1,234,567,890.12")));
+    typeInto(2, cQty, QStringLiteral("98765432109.5"));
+    EXPECT_GE(table()->columnWidth(cQty), fm.horizontalAdvance(QStringLiteral("98,765,432,109.50")));
+}
+
 TEST_F(LineGridTest, DateCellsAreMaskedStrictAndOpenTheCalendar) {
     Matrixpad* g = grid->grid;
     const int px = table()->columnWidth(cDate);

@@ -14,6 +14,7 @@
 #include "session/MenuRegistry.h"
 #include "stock/StockWindows.h"
 #include "support/CompanyDbFixture.h"
+#include "trading/TradingDocumentForm.h"
 #include "trading/TradingForms.h"
 #include "trading/TradingWindows.h"
 #include "widgets/Matrixpad.h"
@@ -152,6 +153,76 @@ TEST_P(DocumentWindowSizeTest, EveryGridShowsEightRowsAt1366AndMoreAt1920) {
         EXPECT_TRUE(large.least > small.least || small.allShown) << large.least << " " << small.least;
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u", ").toStdString();
+}
+
+// At 1366x768 the totals of every trading window lie in its view without a scroll, also
+// after the ledger page has been shown and the lines brought back.
+TEST_P(DocumentWindowSizeTest, TradingTotalsStayInViewAt1366BeforeAndAfterTheLedgerPage) {
+    for (const TradingFormKind& k : tradingFormKinds()) {
+        SCOPED_TRACE(k.windowName.toStdString());
+        QMdiArea area;
+        area.resize(kRoom1366);
+        area.show();
+        auto* f = qobject_cast<TradingDocumentForm*>(windowFactory(k.windowName)());
+        ASSERT_NE(f, nullptr);
+        QMdiSubWindow* sub = area.addSubWindow(f);
+        sub->show();
+        sub->resize(area.viewport()->size());
+        QApplication::processEvents();
+        auto* scroll = f->findChild<QScrollArea*>(QStringLiteral("fraBodyScroll"));
+        ASSERT_NE(scroll, nullptr);
+        const auto inView = [&](const char* step) {
+            SCOPED_TRACE(step);
+            const QRect view(scroll->viewport()->mapTo(f, QPoint()), scroll->viewport()->size());
+            EXPECT_TRUE(f->rect().contains(view));
+            for (const char* name : {"txttotal", "txtafterdiscount", "txtAmountvat", "txtGrandTotal"}) {
+                auto* box = f->findChild<QWidget*>(QLatin1String(name));
+                ASSERT_NE(box, nullptr) << name;
+                const QRect at(box->mapTo(f, QPoint()), box->size());
+                EXPECT_TRUE(view.contains(at))
+                    << name << " at " << at.y() << "+" << at.height() << " in " << view.y() << "+" << view.height();
+            }
+        };
+        inView("first shown");
+        const int ledger = f->pageIndex(OuterPage::Ledger);
+        if (ledger >= 0 && f->outerTabs->isTabEnabled(ledger)) {
+            f->outerTabs->setCurrentIndex(ledger);
+            QApplication::processEvents();
+            f->outerTabs->setCurrentIndex(f->pageIndex(OuterPage::Lines));
+            QApplication::processEvents();
+            inView("after the ledger page");
+        }
+        delete sub;
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u", ").toStdString();
+}
+
+// At 1366x768 a receipt's or payment's means of payment lie in its view without a scroll.
+TEST_P(DocumentWindowSizeTest, SettlementPaymentsStayInViewAt1366) {
+    for (Side side : {Side::Sales, Side::Purchase}) {
+        const QString name = settlementKind(side).windowName;
+        SCOPED_TRACE(name.toStdString());
+        QMdiArea area;
+        area.resize(kRoom1366);
+        area.show();
+        QWidget* f = windowFactory(name)();
+        ASSERT_NE(f, nullptr);
+        QMdiSubWindow* sub = area.addSubWindow(f);
+        sub->show();
+        sub->resize(area.viewport()->size());
+        QApplication::processEvents();
+        auto* scroll = f->findChild<QScrollArea*>(QStringLiteral("fraBodyScroll"));
+        ASSERT_NE(scroll, nullptr);
+        const QRect view(scroll->viewport()->mapTo(f, QPoint()), scroll->viewport()->size());
+        for (const char* box : {"txtGrandTotal", "txtpay_chash", "txtpay_psd", "txtincome_other", "txtpay_other"}) {
+            auto* w = f->findChild<QWidget*>(QLatin1String(box));
+            ASSERT_NE(w, nullptr) << box;
+            const QRect at(w->mapTo(f, QPoint()), w->size());
+            EXPECT_TRUE(view.contains(at))
+                << box << " at " << at.y() << "+" << at.height() << " in " << view.y() << "+" << view.height();
+        }
+        delete sub;
+    }
 }
 
 INSTANTIATE_DB_TEST(DocumentWindowSizeTest);

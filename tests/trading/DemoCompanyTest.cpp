@@ -15,6 +15,7 @@
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"
 #include "upkeep/DemoRows.h"
+#include "widgets/DateBox.h"
 
 #include <QFileInfo>
 #include <QTabWidget>
@@ -22,6 +23,7 @@
 
 namespace {
 
+const QString kSaveQuestion = QStringLiteral("ข้อมูลมีการเปลี่ยนแปลง คุณต้องการบันทึกก่อนหรือไม่?");
 const QString kRows = QStringLiteral(SUMVERA_SOURCE_DIR "/demo/company.rows");
 
 QStringList texts(const postings::VoucherLines& lines) {
@@ -87,6 +89,52 @@ TEST_P(DemoCompanyTest, ACashSaleOfTheFirstProductProposesABalancedVoucherAndPri
     invoice.fillHeader(v);
     EXPECT_EQ(v.t[5], QStringLiteral("0105569000123"));
     EXPECT_FALSE(v.t[2].isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// A credit sale saved with the toolbar, then another typed and saved at the question the
+// add-new command asks: each is stored with its own customer, line and balanced voucher,
+// the window goes on to a new number, and what is typed next lands in its first box.
+TEST_P(DemoCompanyTest, ACreditSaleSavedThenAnotherSavedAtTheQuestionEachKeepTheirOwn) {
+    TradingDocumentForm* f = open(TradingKind::CreditSale);
+    const auto fill = [&](const QString& customer, const QString& taxno, const QString& quantity) {
+        type(f->txtPersonid, customer);
+        type(f->txtTaxno, taxno);
+        typeCell(f, 1, salesline::ProductCode, QStringLiteral("A001"));
+        typeCell(f, 1, salesline::Store, QStringLiteral("01"));
+        typeCell(f, 1, salesline::Quantity, quantity);
+    };
+    QStringList numbers{f->txtDocno->text()};
+    fill(QStringLiteral("C001"), QStringLiteral("IV001"), QStringLiteral("2"));
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    numbers << f->txtDocno->text();
+    fill(QStringLiteral("C002"), QStringLiteral("IV002"), QStringLiteral("3"));
+    answers = {MsgAnswer::Yes};
+    f->cmdAddNew->click();
+    EXPECT_EQ(shownTexts(), QStringList{kSaveQuestion});
+    numbers << f->txtDocno->text();
+    EXPECT_EQ(numbers.size(), QSet<QString>(numbers.begin(), numbers.end()).size()) << numbers.join(u' ').toStdString();
+
+    EXPECT_EQ(
+        rowsOf(
+            QStringLiteral("SELECT h.docno, h.personid, h.taxno, CAST(s.quantity AS INTEGER) FROM tb_sal_saledebit h "
+                           "JOIN tb_sal_saledebit_sub s ON s.docno = h.docno ORDER BY h.docno")),
+        (QStringList{numbers[0] + QStringLiteral("|C001|IV001|2"), numbers[1] + QStringLiteral("|C002|IV002|3")}));
+    // Each sale's voucher is staged under its own number and balances.
+    EXPECT_EQ(
+        rowsOf(QStringLiteral(
+            "SELECT docno_ref, CASE WHEN SUM(CASE WHEN drcr = 1 THEN amount ELSE 0 END) = "
+            "SUM(CASE WHEN drcr = 2 THEN amount ELSE 0 END) THEN 'balanced' ELSE 'not' END FROM tb_gl_transsub2plm "
+            "WHERE app_rec = 'SAL' GROUP BY docno_ref ORDER BY docno_ref")),
+        (QStringList{numbers[0] + QStringLiteral("|balanced"), numbers[1] + QStringLiteral("|balanced")}));
+
+    EXPECT_TRUE(f->IsAddNew());
+    EXPECT_FALSE(f->IsChanged());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(focus == static_cast<QWidget*>(f->txtDocdate) || f->txtDocdate->isAncestorOf(focus))
+        << focus->objectName().toStdString();
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 

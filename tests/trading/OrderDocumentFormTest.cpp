@@ -353,4 +353,20 @@ TEST_P(OrderDocumentFormTest, ThePrintButtonSavesAndPreviewsTheSavedDocument) {
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
+// Tab from the description goes on into the first line; a click on another box keeps the
+// focus in that box.
+TEST_P(OrderDocumentFormTest, LeavingTheDescriptionByTabOrByAClick) {
+    OrderDocumentForm* f = open(K::PurchaseOrder);
+    f->txtDescription->setFocus();
+    QApplication::processEvents();
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(f->lineGrid->Matrixpad1->isAncestorOf(QApplication::focusWidget()));
+    f->txtDescription->setFocus();
+    QApplication::processEvents();
+    QTest::mouseClick(f->txtPersonid->Text1(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f->txtPersonid->Text1());
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
 INSTANTIATE_DB_TEST(OrderDocumentFormTest);

@@ -497,6 +497,15 @@ TEST_P(TradingDocumentFormTest, HeaderBoxesFollowThePersonTheTermAndTheNumber) {
     QApplication::processEvents();
     press(Qt::Key_Tab);
     EXPECT_TRUE(f->Matrixpad1->isAncestorOf(QApplication::focusWidget()));
+    // Left by a click on another box, it stays with that box, which takes what is typed.
+    f->txtDescription->setFocus();
+    QApplication::processEvents();
+    QTest::mouseClick(f->txtTaxno, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f->txtTaxno);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("IV7"));
+    EXPECT_EQ(f->txtTaxno->text(), QStringLiteral("IV7"));
+    f->txtTaxno->clear();
     f->txtTaxno->setFocus();  // the grid keeps its keys from the form
     QApplication::processEvents();
     press(Qt::Key_3, Qt::ControlModifier, QStringLiteral("3"));

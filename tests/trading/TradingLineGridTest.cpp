@@ -143,6 +143,10 @@ TEST_P(TradingLineGridTest, TypedQuantitiesPriceTheLineAndTheTotalsFollow) {
         EXPECT_EQ(line(1).amount(Amount), dec(c.amount)) << c.form;
         EXPECT_EQ(totals->txtGrandTotal->Value(), dec(c.grand)) << c.form;
         EXPECT_EQ(totals->txtSumAmount->Value(), Decimal(5)) << c.form;
+        QStringList quantityCaptions;
+        for (const QLabel* l : totals->findChildren<QLabel*>())
+            if (l->buddy() == totals->txtSumAmount) quantityCaptions << l->text();
+        EXPECT_EQ(quantityCaptions, QStringList{QStringLiteral("จำนวน")}) << c.form;
         EXPECT_EQ(changes, 1) << c.form;
         // The same quantity in another notation: nothing runs.
         type(1, Quantity, QStringLiteral("3.00"));

@@ -351,6 +351,26 @@ TEST_P(VatChangeMonthTest, TheTickedRowsAlone) {
     EXPECT_TRUE(answers.empty());
 }
 
+// Document and tax numbers, dates and amounts show whole in the list.
+TEST_P(VatChangeMonthTest, NumbersDatesAndAmountsShowWhole) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, personid, "
+                       "statustax, taxmonth, taxyear, effact_tax, vattype, amount, vat, totalamount) "
+                       "VALUES ('VAT', 'IV-6912-000123', '2024-03-15', 'OE6912-0001', 'S1', 'P', 3, 2024, "
+                       "'+', 0, 1234567890.12, 86419752.31, 1320987642.43)"));
+    grantOpen(QStringLiteral("frm_Vat_ChangeMonth"));
+    auto* f = openForm<frm_Vat_ChangeMonth>([] { return new frm_Vat_ChangeMonth(false); });
+    f->resize(1366, 768);
+    f->cmdShow->click();
+    QApplication::processEvents();
+    ASSERT_EQ(f->shownCount(), 1);
+    for (int c : {0, 1, 2, 5, 6, 7}) {
+        const int shown = f->ListView1->columnWidth(c);
+        f->ListView1->resizeColumnToContents(c);
+        EXPECT_LE(f->ListView1->columnWidth(c), shown) << f->ListView1->headerItem()->text(c).toStdString();
+    }
+}
+
 // By criteria, with and without dates; the criteria-only window counts in its label.
 TEST_P(VatChangeMonthTest, ByCriteria) {
     row(QStringLiteral("PUR"), QStringLiteral("A1"), QStringLiteral("S1"), QStringLiteral("P"), 3,

@@ -421,6 +421,29 @@ TEST_F(MatrixpadTest, ReadOnlyColumnsAndHiddenEditorTakeNoTyping) {
     EXPECT_TRUE(pad->Editing());
 }
 
+TEST_F(MatrixpadTest, HomeAndEndGoToTheRowsEditableEndsAndTypingLandsInTheCellReached) {
+    pad->setCols(5);  // columns 1 and 2 locked, 3 and 4 take typing
+    pad->setColEditable(1, false);
+    pad->GotoCell(2, 4);
+    key(Qt::Key_Home);
+    EXPECT_EQ(here(), "2,3");
+    type("x");
+    key(Qt::Key_Return, "\r");
+    EXPECT_EQ(pad->TextMatrix(2, 3), "x");
+    EXPECT_EQ(pad->TextMatrix(2, 1), "");
+
+    pad->GotoCell(2, 3);
+    key(Qt::Key_End);
+    EXPECT_EQ(here(), "2,4");
+
+    // While typing, Home moves within the cell's text.
+    type("ab");
+    key(Qt::Key_Home);
+    type("c");
+    key(Qt::Key_Return, "\r");
+    EXPECT_EQ(pad->TextMatrix(2, 4), "cab");
+}
+
 TEST_F(MatrixpadTest, CodeCellButtonsNameTheirCell) {
     pad->setColKind(3, Matrixpad::KindCode);
     QToolButton* find = button("cmdCellFind");

@@ -266,6 +266,26 @@ TEST_P(SearchWindowTest, AmountsShowWithThousandsCommasAndEveryPlaceTheyHave) {
     }
 }
 
+// On SQLite a whole amount of an expression reads back as an integer; a field the tables
+// declare as money still shows as an amount, whatever its first value.
+TEST_P(SearchWindowTest, AMoneyFieldShowsAsAnAmountWhenItsFirstValueIsWhole) {
+    const QString sql = QStringLiteral(
+        "SELECT id, COALESCE(credit, 0) + 0 AS total, grade FROM tb_ar_person "
+        "WHERE id IN ('C002', 'C003')");
+    const QString captions = QStringLiteral("รหัส,จำนวนเงิน,ระดับ|id,total,grade");
+    QStringList shown;
+    search(
+        [&](frmSearch& w) {
+            for (const char* id : {"C002", "C003"}) {
+                w.txtFind->setText(QString::fromLatin1(id));
+                shown << w.DataGrid->CellText(1) + QLatin1Char('|') + w.DataGrid->CellText(2);
+            }
+            w.cmdCancel->click();
+        },
+        QStringLiteral("id"), 10, 0, sql, captions);
+    EXPECT_EQ(shown, QStringList({"300.00|2", "0.00|3"}));
+}
+
 // Thai sorts in dictionary order: a leading vowel under the consonant it leads, a tone mark
 // after the plain letters, so "เงิน" comes before "ห้าง".
 TEST_P(SearchWindowTest, ThaiSortsInDictionaryOrderAndIsFoundInIt) {

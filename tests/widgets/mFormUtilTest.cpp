@@ -27,6 +27,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -364,6 +365,22 @@ TEST_F(FormUtilTest, ClearFormControlsByKind) {
 }
 
 // ---- prompts and months ---------------------------------------------------------------
+
+TEST_F(FormUtilTest, ListColumnsWidenToTheirTextsAndNeverNarrow) {
+    QTreeWidget list;
+    list.setColumnCount(4);  // the last one stretches
+    new QTreeWidgetItem(&list, {QStringLiteral("OE6912-0001"), QStringLiteral("1"), QStringLiteral("1,234,567.00"),
+                                QStringLiteral("x")});
+    list.setColumnWidth(0, 30);
+    list.setColumnWidth(1, 200);
+    list.setColumnWidth(2, 30);
+    list.show();
+    widenColumnsToContents(&list, {0, 1});
+    const QFontMetrics fm(list.font());
+    EXPECT_GE(list.columnWidth(0), fm.horizontalAdvance(QStringLiteral("OE6912-0001")));
+    EXPECT_EQ(list.columnWidth(1), 200);
+    EXPECT_EQ(list.columnWidth(2), 30);  // not asked for
+}
 
 TEST_F(FormUtilTest, MessageTexts) {
     EXPECT_EQ(uf_get_msgtext(0), QStringLiteral("คุณต้องการลบรายการนี้แน่ใจหรือไม่?"));
