@@ -73,6 +73,18 @@ protected:
         return out;
     }
     QString value(const QString& sql) { return conn.Scalar(sql).toString(); }
+    // The open year 2024, a period a calendar month.
+    void setYear2024() {
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_periodsub"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_period"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+        for (int n = 1; n <= 12; ++n) {
+            const QDate b(2024, n, 1);
+            conn.Execute(QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                                        "VALUES (2024, ?, ?, ?, 0)"),
+                         {n, b, b.addMonths(1).addDays(-1)});
+        }
+    }
     qint64 count(const QString& where) {
         return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(where)));
     }
@@ -173,8 +185,10 @@ TEST_P(GlLinkImportTest, JournalGivesTheExamplesAndRefusesWhatItCannotWrite) {
         QString error;
         ASSERT_TRUE(ledger->exec(QStringLiteral("DELETE FROM \"GL_TransSub\" WHERE \"DrCr\" NOT IN (1, 2)"), &error))
             << error.toStdString();
-        ASSERT_EQ(import({Journal}, true), RunOutcome::Done) << worker->message().toStdString();
-        ASSERT_EQ(result.items.size(), 1);
+        setYear2024();
+        ASSERT_EQ(import({Chart, Journal}, true), RunOutcome::Done) << worker->message().toStdString();
+        ASSERT_EQ(result.items.size(), 2);
+        result.items.removeFirst();
         EXPECT_EQ(result.items[0].written, 5);
         EXPECT_EQ(result.items[0].lines, 12);
         EXPECT_EQ(result.items[0].openings, 4);
@@ -197,6 +211,19 @@ TEST_P(GlLinkImportTest, JournalGivesTheExamplesAndRefusesWhatItCannotWrite) {
         EXPECT_EQ(count(QStringLiteral("tb_vat_doctax WHERE taxno = 'INV-889' AND statustax = 'P' AND vatrate = 7")),
                   1);
         EXPECT_EQ(count(QStringLiteral("tb_gl_trans WHERE apprecord = 'GL' AND emprec = 'EMP01'")), 5);
+        // The period balances hold the posted imported vouchers (JV6701-0001, SV6701-0001,
+        // RV6701-0001, all of January), so the trial balance shows them.
+        const struct {
+            const char* accno;
+            const char* january;
+        } balances[] = {{"1100-01", "500"},       {"3100-00", "-500"},   {"1130-01", "12139.87"},
+                        {"4100-01", "-11345.67"}, {"2150-00", "-794.2"}, {"2100-01", "0"}};
+        for (const auto& b : balances)
+            EXPECT_EQ(count(QStringLiteral("tb_gl_accum WHERE accno = '%1' AND depid = '-' AND projectid = '-' AND "
+                                           "period1 = %2 AND period2 = 0")
+                                .arg(QLatin1String(b.accno), QLatin1String(b.january))),
+                      1)
+                << b.accno;
     }
 }
 
