@@ -495,5 +495,7 @@ GlLinkResult importGlLink(LedgerRun& run, outside::Source& source, const QVector
             result.items << importTable(run, engine, source, i, deleteAll);
         }
     }
+    // A cancel asked during the last step still undoes the run.
+    run.checkCancel();
     return result;
 }
