@@ -242,7 +242,11 @@ TEST_P(MaintenanceMenuTest, EachCommandNeedsItsRights) {
         {"EDITOR", 10, false},
         {"EDITOR", 11, false},
         {"CLERK", 11, false},
-        {"ADMIN", 12, false},
+        // the export needs what the import (6) needs
+        {"KEEPER", 12, true},
+        {"EDITOR", 12, false},
+        // past the list's end
+        {"ADMIN", 13, false},
         {"ADMIN", -1, false},
     };
     for (const Case& c : cases) {
