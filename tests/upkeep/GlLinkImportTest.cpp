@@ -8,6 +8,7 @@
 #include "support/OutsideLedgers.h"
 #include "upkeep/GlLinkImport.h"
 #include "upkeep/LedgerRun.h"
+#include "upkeep/PeriodBalances.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -24,6 +25,11 @@ protected:
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         buildCompany();
+    }
+    void TearDown() override {
+        LedgerRun::stepHook = nullptr;
+        worker.reset();
+        CompanyDbTest::TearDown();
     }
 
     // Opens a source of the kind holding the fixture's rows; false (with the reason) when
@@ -59,7 +65,7 @@ protected:
         QStringList out;
         for (const char* t :
              {"tb_gl_accchart", "tb_gl_book", "tb_ic_product", "tb_ic_product_detail", "tb_ic_store", "tb_ap_person",
-              "tb_ar_person", "tb_gl_trans", "tb_gl_transsub", "tb_gl_beginterm", "tb_vat_doctax"}) {
+              "tb_ar_person", "tb_gl_trans", "tb_gl_transsub", "tb_gl_beginterm", "tb_vat_doctax", "tb_gl_accum"}) {
             QSqlQuery q = conn.Query(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
             QStringList rows;
             while (q.next()) {
@@ -224,6 +230,59 @@ TEST_P(GlLinkImportTest, JournalGivesTheExamplesAndRefusesWhatItCannotWrite) {
                                 .arg(QLatin1String(b.accno), QLatin1String(b.january))),
                       1)
                 << b.accno;
+    }
+}
+
+TEST_P(GlLinkImportTest, AFailureOnTheLastRowOrACancelLeaveTheCompanyAsItWas) {
+    for (OutsideKind kind : {OutsideKind::PostgresOdbc, OutsideKind::SqliteOdbc}) {
+        SCOPED_TRACE(named(kind));
+        if (!openSource(kind)) continue;
+        QString error;
+        ASSERT_TRUE(ledger->exec(QStringLiteral("DELETE FROM \"GL_TransSub\" WHERE \"DrCr\" NOT IN (1, 2)"), &error))
+            << error.toStdString();
+        setYear2024();
+        int lastStep = 0;
+        LedgerRun::stepHook = [&](const QString&, int step) { lastStep = step; };
+        ASSERT_EQ(import({Chart, Journal}, true), RunOutcome::Done) << worker->message().toStdString();
+        // The company then differs from what the import writes: a line and its balance gone,
+        // a voucher of its own.
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE docno = 'JV6701-0001'"));
+        conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET period1 = 0"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) VALUES "
+                                    "('GL', 'JV', 'OWN-1', ?, 1)"),
+                     {QDate(2024, 5, 1)});
+        const QStringList before = snapshot();
+
+        // The last tax row written is refused by the company.
+        const bool pg = isPg();
+        if (pg) {
+            conn.Execute(
+                QStringLiteral("CREATE OR REPLACE FUNCTION fail_last_tax() RETURNS trigger AS $$ BEGIN IF "
+                               "NEW.taxno = 'TX-0001' AND NEW.statustax = 'S' THEN RAISE EXCEPTION "
+                               "'injected'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+            conn.Execute(
+                QStringLiteral("CREATE TRIGGER fail_last_tax BEFORE INSERT ON tb_vat_doctax FOR EACH ROW "
+                               "EXECUTE FUNCTION fail_last_tax()"));
+        } else {
+            conn.Execute(
+                QStringLiteral("CREATE TRIGGER fail_last_tax BEFORE INSERT ON tb_vat_doctax WHEN NEW.taxno = "
+                               "'TX-0001' AND NEW.statustax = 'S' BEGIN SELECT RAISE(ABORT, 'injected'); "
+                               "END"));
+        }
+        EXPECT_EQ(import({Chart, Journal}, true), RunOutcome::Failed);
+        conn.Execute(pg ? QStringLiteral("DROP TRIGGER fail_last_tax ON tb_vat_doctax")
+                        : QStringLiteral("DROP TRIGGER fail_last_tax"));
+        EXPECT_EQ(snapshot(), before);
+
+        // A cancel asked at the last step, the rebuilt balances' roll-up.
+        const int last = lastStep;
+        LedgerRun::stepHook = [&](const QString&, int step) {
+            if (step == last) worker->cancel();
+        };
+        EXPECT_EQ(import({Chart, Journal}, true), RunOutcome::Cancelled);
+        LedgerRun::stepHook = nullptr;
+        EXPECT_EQ(worker->message(), runCancelledText());
+        EXPECT_EQ(snapshot(), before);
     }
 }
 
