@@ -85,6 +85,11 @@ public:
               "varchar(20), acccodear varchar(15), creditar numeric(18,4), salepricelevel varchar(10), status integer, "
               "acccodeap varchar(15), creditap numeric(18,4))"})
             exec(QString::fromLatin1(ddl));
+        // The outside ledger's own keys: a voucher by book and number.
+        for (const char* index :
+             {"CREATE INDEX ON gl_trans (bookid, docno)", "CREATE INDEX ON gl_transsub (bookid, docno)",
+              "CREATE INDEX ON gl_docref (bookid, docnovoucher)"})
+            exec(QString::fromLatin1(index));
     }
     ~OutsideDb() {
         m_db.close();
