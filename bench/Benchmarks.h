@@ -49,6 +49,7 @@ Benchmark receiptSaveBenchmark();
 Benchmark paymentSaveBenchmark();
 Benchmark tradingFirstPagesBenchmark();
 Benchmark varnokImportBenchmark();
+Benchmark glLinkBenchmark();
 Benchmark repairToolsBenchmark();
 Benchmark companyTransferBenchmark();
 

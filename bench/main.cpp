@@ -66,6 +66,7 @@ QVector<Benchmark> allBenchmarks() {
     all << debtDocListingsBenchmark();
     all << tradingFirstPagesBenchmark();
     all << varnokImportBenchmark();
+    all << glLinkBenchmark();
     all << companyTransferBenchmark();
     return all;
 }

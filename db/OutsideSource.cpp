@@ -361,4 +361,39 @@ void Source::insert(const QString& table, const QStringList& cols, const QVarian
     if (!q.exec()) throw failure(q.lastError().text());
 }
 
+struct Statement::Query {
+    QSqlQuery q;
+};
+
+Statement::Statement(std::unique_ptr<Query> q) : m_q(std::move(q)) {}
+
+Statement::~Statement() = default;
+
+qint64 Statement::run(const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i) m_q->q.bindValue(i, bindable(values[i]));
+    if (!m_q->q.exec()) throw failure(m_q->q.lastError().text());
+    return m_q->q.numRowsAffected();
+}
+
+std::unique_ptr<Statement> Source::prepareInsert(const QString& table, const QStringList& cols) {
+    requireWritable();
+    const QStringList list = quotedColumns(table, cols);
+    const QStringList marks(cols.size(), QStringLiteral("?"));
+    auto q = std::make_unique<Statement::Query>(Statement::Query{QSqlQuery(m_odbc->db)});
+    if (!q->q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(quotedTable(table), list.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
+        throw failure(q->q.lastError().text());
+    return std::unique_ptr<Statement>(new Statement(std::move(q)));
+}
+
+std::unique_ptr<Statement> Source::prepareDelete(const QString& table, const QStringList& whereColumns) {
+    requireWritable();
+    QVector<Equal> where;
+    for (const QString& c : whereColumns) where << Equal{c, QVariant()};
+    auto q = std::make_unique<Statement::Query>(Statement::Query{QSqlQuery(m_odbc->db)});
+    if (!q->q.prepare(QStringLiteral("DELETE FROM ") + quotedTable(table) + condition(table, where)))
+        throw failure(q->q.lastError().text());
+    return std::unique_ptr<Statement>(new Statement(std::move(q)));
+}
+
 }  // namespace outside

@@ -54,6 +54,20 @@ public:
     virtual QVariant value(int column) const = 0;
 };
 
+// A bound statement prepared once on an ODBC source and run for row after row.
+class Statement {
+public:
+    ~Statement();
+    // Runs with the values bound in order; returns the rows it touched. Throws SvError.
+    qint64 run(const QVariantList& values);
+
+private:
+    friend class Source;
+    struct Query;
+    explicit Statement(std::unique_ptr<Query> q);
+    std::unique_ptr<Query> m_q;
+};
+
 class Source {
 public:
     Source();
@@ -89,6 +103,10 @@ public:
     qint64 remove(const QString& table, const QVector<Equal>& where);
     // Inserts one row of the named columns.
     void insert(const QString& table, const QStringList& columns, const QVariantList& values);
+    // The same, prepared once: an insert of the named columns, and a delete where each named
+    // column equals its bound value.
+    std::unique_ptr<Statement> prepareInsert(const QString& table, const QStringList& columns);
+    std::unique_ptr<Statement> prepareDelete(const QString& table, const QStringList& whereColumns);
 
 private:
     struct Odbc;

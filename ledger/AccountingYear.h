@@ -2,17 +2,14 @@
 // The accounting year's rules, apart from its form: the Christian year of a typed year,
 // the twelve periods generated from a start day, the check that the periods follow each
 // other without gap or overlap, and what keeps a stored year from being deleted.
+#include "upkeep/PeriodBalances.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 class Connection;
-
-struct PeriodDates {
-    QDate begin;  // invalid: not given
-    QDate end;
-};
 
 // The Christian year of a typed year: the one era rule of the settings (a year above
 // 2400 is Buddhist), for the stored year and the generated dates alike.

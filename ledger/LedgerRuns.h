@@ -1,14 +1,15 @@
 #pragma once
-// The ledger batch runs apart from their windows: the journal transfer from the staged
-// vouchers of the modules, the verification lists, posting and its cancellation, the
-// period balances and the year-end close. Each write runs inside a LedgerRun (one
-// transaction under the run's lock); every statement works on the whole range at once, its
-// range conditions bound through the settings' range builders, its dates computed here
-// and bound.
+// The ledger batch runs apart from their windows, a file each: the journal transfer from
+// the staged vouchers of the modules, the verification lists, posting and its
+// cancellation and the year-end close; the period balances are below the modules
+// (upkeep/PeriodBalances.h). Each write runs inside a LedgerRun (one transaction under the
+// run's lock); every statement works on the whole range at once, its range conditions
+// bound through the settings' range builders, its dates computed here and bound.
 #include "core/Decimal.h"
 #include "core/SqlCondition.h"
 #include "ledger/AccountingYear.h"
 #include "upkeep/LedgerRun.h"
+#include "upkeep/PeriodBalances.h"
 
 #include <QDate>
 #include <QMap>
@@ -17,9 +18,6 @@
 #include <QVector>
 
 class Connection;
-
-// Rows of a result list as shown: the first cell a date in the display era when the
-// query's first column is a date.
 
 // The date, book and number ranges of the batch windows, as typed (a bound left empty,
 // or a date that is no real date, leaves its side open).
@@ -118,14 +116,6 @@ QString noLongerPostedText(const QString& book, const QString& docno);
 // document stands.
 QString cancelPostedQuestion(const QString& book, const QString& docno, const QString& module,
                              const QString& sourceDocno);
-
-// ---- period balances ----------------------------------------------------------------
-
-// The dates of a period of the open year; invalid dates when it has no row.
-PeriodDates periodSpan(Connection& conn, int period);
-// Accumulates the posted lines of periods from..to per account, department and project,
-// then rolls the control accounts up level by level. Refused when a period has no dates.
-void accumulatePeriods(LedgerRun& run, int from, int to);
 
 // ---- year-end close -----------------------------------------------------------------
 

@@ -58,6 +58,7 @@ const QVector<MaintenanceItem>& maintenanceItems() {
         item("(10) IMPORT (Varnok Ledger)", "frm_tmp_importvk"),
         item("(11) DELETE VAT", "frm_tmp_deletevat"),
         item("(12) MARGIN LIST", "frm_tmp_Genconfig_Rpt"),
+        item("(13) EXPORT (Halvern)", "frm_Sys_Transfer2_PlmGL"),
     };
     return items;
 }

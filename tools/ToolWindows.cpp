@@ -5,6 +5,7 @@
 #include "tools/frm_Sys_ChangeMasterFile.h"
 #include "tools/frm_Sys_ImportDBFrom_PLM.h"
 #include "tools/frm_Sys_SetAddressThaiEng.h"
+#include "tools/frm_Sys_Transfer2_PlmGL.h"
 #include "tools/frm_Sys_TransferBTCompany.h"
 #include "tools/frm_tmp_Genconfig_Rpt.h"
 #include "tools/frm_tmp_importvk.h"
@@ -29,6 +30,7 @@ QVector<ToolWindow> toolWindows() {
         {"frm_tmp_importvk", [] { return new frm_tmp_importvk; }},
         {"frm_Sys_TransferBTCompany", [] { return new frm_Sys_TransferBTCompany; }},
         {"frm_Sys_ImportDBFrom_PLM", [] { return new frm_Sys_ImportDBFrom_PLM; }},
+        {"frm_Sys_Transfer2_PlmGL", [] { return new frm_Sys_Transfer2_PlmGL; }},
     };
 }
 

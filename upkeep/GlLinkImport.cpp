@@ -9,6 +9,7 @@
 #include "postings/PostingSource.h"
 #include "schema/SchemaRegistry.h"
 #include "upkeep/LedgerRun.h"
+#include "upkeep/PeriodBalances.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -475,7 +476,8 @@ GlLinkResult importGlLink(LedgerRun& run, outside::Source& source, const QVector
     GlLinkResult result;
     QVector<int> ticked = items;
     std::sort(ticked.begin(), ticked.end());
-    run.setSteps(int(ticked.size()) + 4);
+    const bool journal = std::any_of(ticked.begin(), ticked.end(), [](int i) { return glLinkItems().at(i).journal; });
+    run.setSteps(int(ticked.size()) + 4 + (journal ? kAccumulateSteps : 0));
     for (int i : ticked) {
         const GlLinkItem& it = glLinkItems().at(i);
         if (it.journal) {
@@ -486,9 +488,14 @@ GlLinkResult importGlLink(LedgerRun& run, outside::Source& source, const QVector
                 return result;
             }
             result.items << r;
+            // The imported vouchers reach the open year's period balances in the same
+            // transaction (a company whose year has no periods yet has no balances to keep).
+            if (periodsDated(run.conn())) accumulateWithinRun(run, 1, 12);
         } else {
             result.items << importTable(run, engine, source, i, deleteAll);
         }
     }
+    // A cancel asked during the last step still undoes the run.
+    run.checkCancel();
     return result;
 }

@@ -14,7 +14,9 @@
 // register in four steps (HEAD, DETAIL, BF TERM, TAX). It runs under the journal lock held
 // alone (the caller's run, RunLockMode::Alone). Imported tax rows carry their voucher's
 // source (GL, the journal voucher kind, the number and the voucher's book). A line whose
-// DrCr is neither 1 nor 2 is refused, naming its voucher.
+// DrCr is neither 1 nor 2 is refused, naming its voucher. The open year's period balances
+// are then rebuilt from the imported journal (upkeep/PeriodBalances.h), so that the trial
+// balance shows the imported vouchers.
 //
 // Any failure changes nothing: the run rolls back whole.
 #include "upkeep/CopyEngine.h"

@@ -82,12 +82,13 @@ TEST_P(MaintenanceMenuTest, TheHiddenSpotRevealsThePanel) {
     auto w = openWindow();
     EXPECT_FALSE(w->cboItem->isVisible());
     EXPECT_FALSE(w->cmdRun->isVisible());
-    ASSERT_EQ(w->cboItem->count(), 12);
+    ASSERT_EQ(w->cboItem->count(), 13);
     EXPECT_EQ(w->cboItem->itemText(0), QStringLiteral("(1) UPDATE PROGRAM"));
     EXPECT_EQ(w->cboItem->itemText(8), QStringLiteral("(9) REPAIR ADDRESS"));
     EXPECT_EQ(w->cboItem->itemText(9), QStringLiteral("(10) IMPORT (Varnok Ledger)"));
     EXPECT_EQ(w->cboItem->itemText(10), QStringLiteral("(11) DELETE VAT"));
     EXPECT_EQ(w->cboItem->itemText(11), QStringLiteral("(12) MARGIN LIST"));
+    EXPECT_EQ(w->cboItem->itemText(12), QStringLiteral("(13) EXPORT (Halvern)"));
     EXPECT_EQ(w->cboItem->currentIndex(), 0);
     QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
@@ -241,7 +242,11 @@ TEST_P(MaintenanceMenuTest, EachCommandNeedsItsRights) {
         {"EDITOR", 10, false},
         {"EDITOR", 11, false},
         {"CLERK", 11, false},
-        {"ADMIN", 12, false},
+        // the export needs what the import (6) needs
+        {"KEEPER", 12, true},
+        {"EDITOR", 12, false},
+        // past the list's end
+        {"ADMIN", 13, false},
         {"ADMIN", -1, false},
     };
     for (const Case& c : cases) {

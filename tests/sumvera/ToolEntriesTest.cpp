@@ -100,14 +100,15 @@ TEST_P(ToolEntriesTest, TheAddInItemAndTheMaintenanceItemsOpenTheirTools) {
     ASSERT_NE(settings, nullptr);
     QApplication::processEvents();
     settings->Image2_Click();
-    ASSERT_EQ(settings->cboItem->count(), 12) << settings->isVisible();
+    ASSERT_EQ(settings->cboItem->count(), 13) << settings->isVisible();
     const struct {
         int item;
         const char* window;
     } cases[] = {{4, "frm_Sys_UpdateMonthSend"},
                  {9, "frm_tmp_importvk"},
                  {10, "frm_tmp_deletevat"},
-                 {11, "frm_tmp_Genconfig_Rpt"}};
+                 {11, "frm_tmp_Genconfig_Rpt"},
+                 {12, "frm_Sys_Transfer2_PlmGL"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window);
         modal.clear();

@@ -8,6 +8,7 @@
 #include "support/OutsideLedgers.h"
 #include "upkeep/GlLinkImport.h"
 #include "upkeep/LedgerRun.h"
+#include "upkeep/PeriodBalances.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -24,6 +25,11 @@ protected:
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         buildCompany();
+    }
+    void TearDown() override {
+        LedgerRun::stepHook = nullptr;
+        worker.reset();
+        CompanyDbTest::TearDown();
     }
 
     // Opens a source of the kind holding the fixture's rows; false (with the reason) when
@@ -59,7 +65,7 @@ protected:
         QStringList out;
         for (const char* t :
              {"tb_gl_accchart", "tb_gl_book", "tb_ic_product", "tb_ic_product_detail", "tb_ic_store", "tb_ap_person",
-              "tb_ar_person", "tb_gl_trans", "tb_gl_transsub", "tb_gl_beginterm", "tb_vat_doctax"}) {
+              "tb_ar_person", "tb_gl_trans", "tb_gl_transsub", "tb_gl_beginterm", "tb_vat_doctax", "tb_gl_accum"}) {
             QSqlQuery q = conn.Query(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
             QStringList rows;
             while (q.next()) {
@@ -73,6 +79,18 @@ protected:
         return out;
     }
     QString value(const QString& sql) { return conn.Scalar(sql).toString(); }
+    // The open year 2024, a period a calendar month.
+    void setYear2024() {
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_periodsub"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_period"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+        for (int n = 1; n <= 12; ++n) {
+            const QDate b(2024, n, 1);
+            conn.Execute(QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                                        "VALUES (2024, ?, ?, ?, 0)"),
+                         {n, b, b.addMonths(1).addDays(-1)});
+        }
+    }
     qint64 count(const QString& where) {
         return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(where)));
     }
@@ -173,8 +191,10 @@ TEST_P(GlLinkImportTest, JournalGivesTheExamplesAndRefusesWhatItCannotWrite) {
         QString error;
         ASSERT_TRUE(ledger->exec(QStringLiteral("DELETE FROM \"GL_TransSub\" WHERE \"DrCr\" NOT IN (1, 2)"), &error))
             << error.toStdString();
-        ASSERT_EQ(import({Journal}, true), RunOutcome::Done) << worker->message().toStdString();
-        ASSERT_EQ(result.items.size(), 1);
+        setYear2024();
+        ASSERT_EQ(import({Chart, Journal}, true), RunOutcome::Done) << worker->message().toStdString();
+        ASSERT_EQ(result.items.size(), 2);
+        result.items.removeFirst();
         EXPECT_EQ(result.items[0].written, 5);
         EXPECT_EQ(result.items[0].lines, 12);
         EXPECT_EQ(result.items[0].openings, 4);
@@ -197,6 +217,72 @@ TEST_P(GlLinkImportTest, JournalGivesTheExamplesAndRefusesWhatItCannotWrite) {
         EXPECT_EQ(count(QStringLiteral("tb_vat_doctax WHERE taxno = 'INV-889' AND statustax = 'P' AND vatrate = 7")),
                   1);
         EXPECT_EQ(count(QStringLiteral("tb_gl_trans WHERE apprecord = 'GL' AND emprec = 'EMP01'")), 5);
+        // The period balances hold the posted imported vouchers (JV6701-0001, SV6701-0001,
+        // RV6701-0001, all of January), so the trial balance shows them.
+        const struct {
+            const char* accno;
+            const char* january;
+        } balances[] = {{"1100-01", "500"},       {"3100-00", "-500"},   {"1130-01", "12139.87"},
+                        {"4100-01", "-11345.67"}, {"2150-00", "-794.2"}, {"2100-01", "0"}};
+        for (const auto& b : balances)
+            EXPECT_EQ(count(QStringLiteral("tb_gl_accum WHERE accno = '%1' AND depid = '-' AND projectid = '-' AND "
+                                           "period1 = %2 AND period2 = 0")
+                                .arg(QLatin1String(b.accno), QLatin1String(b.january))),
+                      1)
+                << b.accno;
+    }
+}
+
+TEST_P(GlLinkImportTest, AFailureOnTheLastRowOrACancelLeaveTheCompanyAsItWas) {
+    for (OutsideKind kind : {OutsideKind::PostgresOdbc, OutsideKind::SqliteOdbc}) {
+        SCOPED_TRACE(named(kind));
+        if (!openSource(kind)) continue;
+        QString error;
+        ASSERT_TRUE(ledger->exec(QStringLiteral("DELETE FROM \"GL_TransSub\" WHERE \"DrCr\" NOT IN (1, 2)"), &error))
+            << error.toStdString();
+        setYear2024();
+        int lastStep = 0;
+        LedgerRun::stepHook = [&](const QString&, int step) { lastStep = step; };
+        ASSERT_EQ(import({Chart, Journal}, true), RunOutcome::Done) << worker->message().toStdString();
+        // The company then differs from what the import writes: a line and its balance gone,
+        // a voucher of its own.
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE docno = 'JV6701-0001'"));
+        conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET period1 = 0"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) VALUES "
+                                    "('GL', 'JV', 'OWN-1', ?, 1)"),
+                     {QDate(2024, 5, 1)});
+        const QStringList before = snapshot();
+
+        // The last tax row written is refused by the company.
+        const bool pg = isPg();
+        if (pg) {
+            conn.Execute(
+                QStringLiteral("CREATE OR REPLACE FUNCTION fail_last_tax() RETURNS trigger AS $$ BEGIN IF "
+                               "NEW.taxno = 'TX-0001' AND NEW.statustax = 'S' THEN RAISE EXCEPTION "
+                               "'injected'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+            conn.Execute(
+                QStringLiteral("CREATE TRIGGER fail_last_tax BEFORE INSERT ON tb_vat_doctax FOR EACH ROW "
+                               "EXECUTE FUNCTION fail_last_tax()"));
+        } else {
+            conn.Execute(
+                QStringLiteral("CREATE TRIGGER fail_last_tax BEFORE INSERT ON tb_vat_doctax WHEN NEW.taxno = "
+                               "'TX-0001' AND NEW.statustax = 'S' BEGIN SELECT RAISE(ABORT, 'injected'); "
+                               "END"));
+        }
+        EXPECT_EQ(import({Chart, Journal}, true), RunOutcome::Failed);
+        conn.Execute(pg ? QStringLiteral("DROP TRIGGER fail_last_tax ON tb_vat_doctax")
+                        : QStringLiteral("DROP TRIGGER fail_last_tax"));
+        EXPECT_EQ(snapshot(), before);
+
+        // A cancel asked at the last step, the rebuilt balances' roll-up.
+        const int last = lastStep;
+        LedgerRun::stepHook = [&](const QString&, int step) {
+            if (step == last) worker->cancel();
+        };
+        EXPECT_EQ(import({Chart, Journal}, true), RunOutcome::Cancelled);
+        LedgerRun::stepHook = nullptr;
+        EXPECT_EQ(worker->message(), runCancelledText());
+        EXPECT_EQ(snapshot(), before);
     }
 }
 

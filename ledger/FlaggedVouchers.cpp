@@ -1,0 +1,111 @@
+#include "ledger/FlaggedVouchers.h"
+
+#include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "ledger/LedgerRunRows.h"
+
+namespace ledgerrows {
+
+namespace {
+
+// Each line's account in the chart (alias l for the line): its flag, -1 when the chart
+// lacks it, NULL for a line without one; and what joins the chart when the engine looks it
+// up by a join.
+struct ChartLookup {
+    QString join, state;
+};
+
+ChartLookup chartLookup(const Dialect& d) {
+    const QString state = d.keyedValue(QStringLiteral("tb_gl_accchart"), QStringLiteral("accno"),
+                                       QStringLiteral("flag"), QStringLiteral("l.accno"), QStringLiteral("-1"));
+    if (!state.isEmpty()) return {QString(), state};
+    return {QStringLiteral(" LEFT JOIN tb_gl_accchart c ON c.accno = l.accno"),
+            QStringLiteral("CASE WHEN c.accno IS NOT NULL THEN c.flag WHEN l.accno IS NOT NULL THEN -1 END")};
+}
+
+}  // namespace
+
+const QString kFlagged = QStringLiteral("tmp_gl_flagged");
+
+// The vouchers of the ranges with a line on an account the chart lacks, those whose debits
+// and credits differ and, when asked, those with a line on a control account, noted by book,
+// number and kind in a keyed scratch table; one grouped pass over their lines, the faults of
+// a voucher's lines as bits (1 missing account, 2 control account). Without a date range the
+// lines are read alone, by their key: a line without a voucher is flagged with nothing to show.
+void flagVouchers(Connection& conn, const VoucherRanges& r, bool control) {
+    const Dialect& d = conn.dialect();
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, "
+                                "kind INTEGER NOT NULL, PRIMARY KEY (bookid, docno, kind))")
+                     .arg(kFlagged, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
+    const bool dated = !kw().GetfindDate(QStringLiteral("d"), r.dateFrom, r.dateTo, {}).isEmpty();
+    const QString v = dated ? QStringLiteral("h") : QStringLiteral("l");
+    // With a date range the vouchers of the range are read first and their lines through
+    // the key of the lines (the CROSS JOIN keeps SQLite from reading every line instead).
+    const SqlCondition c =
+        voucherCondition(r, QStringLiteral("h.docdate"), v + QStringLiteral(".bookid"), v + QStringLiteral(".docno"),
+                         {dated ? QStringLiteral(" l.bookid = h.bookid AND l.docno = h.docno ") : QString(), {}});
+    const QString lines =
+        dated ? QStringLiteral("tb_gl_trans h CROSS JOIN tb_gl_transsub l") : QStringLiteral("tb_gl_transsub l");
+    const ChartLookup chart = chartLookup(d);
+    // Made first and filled by INSERT: PostgreSQL prepares no CREATE TABLE ... AS with parameters.
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_checked (bookid %1, docno %2, faults INTEGER, "
+                                "unbalanced INTEGER)")
+                     .arg(d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
+    conn.Execute(QStringLiteral("INSERT INTO tmp_gl_checked (bookid, docno, faults, unbalanced) SELECT bookid, docno, "
+                                "faults, unbalanced FROM (SELECT %1.bookid AS bookid, %1.docno AS docno, "
+                                "BIT_OR(CASE %2 WHEN -1 THEN 1 WHEN 1 THEN %3 ELSE 0 END) AS faults, "
+                                "CASE WHEN %4 <> 0 THEN 1 ELSE 0 END AS unbalanced FROM %5%6")
+                         .arg(v, chart.state, control ? QStringLiteral("2") : QStringLiteral("0"),
+                              d.netSum(QStringLiteral("l.amountdr"), QStringLiteral("l.amountcr")), lines, chart.join) +
+                     whereOf(c) +
+                     QStringLiteral(" GROUP BY %1.bookid, %1.docno) g WHERE faults <> 0 OR unbalanced = 1").arg(v),
+                 c.values);
+    const struct {
+        const char* test;
+        FlagKind kind;
+    } kinds[] = {
+        {"(faults & 1) <> 0", kMissingKind}, {"unbalanced = 1", kUnbalancedKind}, {"(faults & 2) <> 0", kControlKind}};
+    for (const auto& k : kinds)
+        conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno, kind) SELECT bookid, docno, %2 FROM "
+                                    "tmp_gl_checked WHERE %3")
+                         .arg(kFlagged)
+                         .arg(int(k.kind))
+                         .arg(QLatin1String(k.test)));
+    conn.Execute(QStringLiteral("DROP TABLE tmp_gl_checked"));
+    conn.Execute(QStringLiteral("ANALYZE %1").arg(kFlagged));
+}
+
+// The lines (alias l) with their voucher (alias h) of the vouchers flagged with a kind, read
+// through the flagged ones: the CROSS JOIN keeps SQLite reading the few flagged vouchers
+// first, however few its statistics make them.
+RunRows linesOnAccounts(Connection& conn, const VoucherRanges& r, const QString& accountTest, bool distinct,
+                        FlagKind flagged) {
+    const SqlCondition c = voucherCondition(r, QStringLiteral("h.docdate"), QStringLiteral("h.bookid"),
+                                            QStringLiteral("h.docno"), {accountTest, {}});
+    return readRows(conn,
+                    QStringLiteral("SELECT %1h.docdate, h.docno, h.bookid, l.accno, h.description FROM %2 f "
+                                   "CROSS JOIN tb_gl_trans h CROSS JOIN tb_gl_transsub l WHERE f.kind = %3 AND "
+                                   "h.bookid = f.bookid AND h.docno = f.docno AND l.bookid = h.bookid AND "
+                                   "l.docno = h.docno AND ")
+                            .arg(distinct ? QStringLiteral("DISTINCT ") : QString(), kFlagged)
+                            .arg(int(flagged)) +
+                        c.text + QStringLiteral(" ORDER BY h.docno, l.accno"),
+                    c.values);
+}
+
+const QString kMissingAccount =
+    QStringLiteral(" l.accno IS NOT NULL AND NOT EXISTS (SELECT 1 FROM tb_gl_accchart c WHERE c.accno = l.accno) ");
+const QString kControlAccount = QStringLiteral(" l.accno IN (SELECT accno FROM tb_gl_accchart WHERE flag = 1) ");
+
+// The flagged unbalanced vouchers: date, number, book, description.
+RunRows flaggedUnbalanced(Connection& conn) {
+    return readRows(conn,
+                    QStringLiteral("SELECT h.docdate, h.docno, h.bookid, h.description FROM %1 f CROSS JOIN "
+                                   "tb_gl_trans h WHERE h.bookid = f.bookid AND h.docno = f.docno AND f.kind = %2 "
+                                   "ORDER BY h.docdate, h.docno")
+                        .arg(kFlagged)
+                        .arg(int(kUnbalancedKind)),
+                    {});
+}
+
+}  // namespace ledgerrows

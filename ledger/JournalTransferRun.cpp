@@ -1,0 +1,198 @@
+#include "core/SvError.h"
+#include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "ledger/LedgerRunRows.h"
+#include "ledger/LedgerRuns.h"
+#include "postings/JournalLock.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <stdexcept>
+
+using namespace ledgerrows;
+
+const QVector<TransferModule>& transferModules() {
+    static const QVector<TransferModule> modules = {
+        {QStringLiteral("H2"), QStringLiteral("PUR"), QStringLiteral("2. ซื้อ")},
+        {QStringLiteral("H3"), QStringLiteral("SAL"), QStringLiteral("3. ขาย")},
+        {QStringLiteral("H5"), QStringLiteral("AP"), QStringLiteral("5. เจ้าหนี้")},
+        {QStringLiteral("H6"), QStringLiteral("AR"), QStringLiteral("6. ลูกหนี้")},
+        {QStringLiteral("H7"), QStringLiteral("CHQ"), QStringLiteral("7. ธนาคาร/เช็ค")},
+        {QStringLiteral("H9"), QStringLiteral("SYS"), QStringLiteral("9. รายได้/ค่าใช้จ่าย")},
+    };
+    return modules;
+}
+
+namespace {
+
+// The date and number ranges of the transfer on a table's columns.
+SqlCondition transferRanges(const TransferOptions& o, const QString& alias, SqlCondition c) {
+    c = kw().GetfindDate(alias + QStringLiteral(".docdate"), kw().Date2Str(o.dateFrom), kw().Date2Str(o.dateTo), c);
+    return kw().GetfindText(alias + QStringLiteral(".docno"), o.docFrom, o.docTo, c);
+}
+
+// Journal vouchers (alias j) of a module within the ranges; posted ones left out when
+// they are skipped.
+SqlCondition journalOfModule(const TransferOptions& o, const QString& module, const QString& j) {
+    SqlCondition c{QStringLiteral(" %1.apprecord = ? ").arg(j), {module}};
+    if (o.skipPosted) c = andAlso(c, QStringLiteral(" (%1.postgl IS NULL OR %1.postgl <> 1) ").arg(j));
+    return transferRanges(o, j, c);
+}
+
+const QString kStagedPosted = QStringLiteral("tmp_gl_staged_posted");
+
+// Staged vouchers (alias s) of a module within the ranges; those whose book and number a
+// posted journal voucher carries, noted in kStagedPosted when there are any, left out.
+SqlCondition stagedOfModule(const TransferOptions& o, const QString& module, bool postedNoted) {
+    SqlCondition c{QStringLiteral(" s.app_rec = ? "), {module}};
+    if (postedNoted)
+        c = andAlso(c, QStringLiteral(" NOT EXISTS (SELECT 1 FROM %1 p WHERE p.bookid = s.bookid AND "
+                                      "p.docno = s.docno) ")
+                           .arg(kStagedPosted));
+    return transferRanges(o, QStringLiteral("s"), c);
+}
+
+// With posted vouchers skipped, notes the staged vouchers of the modules and ranges that a
+// posted journal voucher carries the book and number of, once for the run: the run changes
+// no posted voucher then. False when there are none, as is usual.
+bool noteStagedPosted(Connection& conn, const TransferOptions& o) {
+    if (!o.skipPosted || o.modules.isEmpty()) return false;
+    const Dialect& d = conn.dialect();
+    QVariantList modules;
+    for (const QString& m : o.modules) modules << m;
+    SqlCondition c{QStringLiteral(" s.app_rec IN (%1) ")
+                       .arg(QStringList(o.modules.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                   modules};
+    c = transferRanges(o, QStringLiteral("s"), c);
+    c = andAlso(c, QStringLiteral(" EXISTS (SELECT 1 FROM tb_gl_trans p WHERE p.bookid = s.bookid AND "
+                                  "p.docno = s.docno AND p.postgl = 1) "));
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, "
+                                "PRIMARY KEY (bookid, docno))")
+                     .arg(kStagedPosted, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
+    if (conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno) SELECT DISTINCT s.bookid, s.docno FROM "
+                                    "tb_gl_trans2plm s")
+                             .arg(kStagedPosted) +
+                         whereOf(c),
+                     c.values) > 0)
+        return true;
+    conn.Execute(QStringLiteral("DROP TABLE %1").arg(kStagedPosted));
+    return false;
+}
+
+}  // namespace
+
+RunRows transferConflicts(Connection& conn, int limit, bool* more) {
+    RunRows rows = readRows(conn,
+                            QStringLiteral("SELECT s.app_rec, s.docdate, s.docno, s.bookid FROM tb_gl_trans2plm s "
+                                           "JOIN tb_gl_trans j ON j.bookid = s.bookid AND j.docno = s.docno "
+                                           "WHERE j.apprecord = 'GL' ORDER BY s.app_rec, s.docno, s.bookid LIMIT ?"),
+                            {limit + 1}, {1});
+    if (more) *more = rows.size() > limit;
+    if (rows.size() > limit) rows.resize(limit);
+    return rows;
+}
+
+int postedToReplace(Connection& conn, const TransferOptions& o) {
+    if (o.skipPosted) return 0;
+    int n = 0;
+    for (const QString& m : o.modules) {
+        const SqlCondition c = andAlso(journalOfModule(o, m, QStringLiteral("j")), QStringLiteral(" j.postgl = 1 "));
+        n += int(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans j") + whereOf(c), c.values).toLongLong());
+    }
+    return n;
+}
+
+QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, RunRows* conflicts) {
+    Connection& conn = run.conn();
+    QMap<QString, int> counts;
+    run.setSteps(3 + 2 * int(o.modules.size()));
+    run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
+    const RunRows clash = transferConflicts(conn, 99);
+    if (conflicts) *conflicts = clash;
+    if (!clash.isEmpty())
+        throw RunRefusal(
+            QStringLiteral("เอกสารต่อไปนี้ มีการใช้แล้วในระบบบัญชี \r\n"
+                           "โปรดแก้ไขเลขที่เอกสารดังกล่าว ก่อนโอนรายวันเข้าระบบบัญชี.."));
+    const int posted = postedToReplace(conn, o);
+    if (posted > o.postedAgreed)
+        throw RunRefusal(QStringLiteral("มีเอกสารที่ผ่านรายการแยกประเภทแล้ว %1 รายการ ที่จะถูกแทนที่ "
+                                        "มากกว่าที่ยืนยันไว้ (%2 รายการ) โปรดเริ่มใหม่อีกครั้ง..")
+                             .arg(posted)
+                             .arg(o.postedAgreed));
+
+    // Staged headers without lines, by book and number (the staged lines are found by their
+    // index on book and number).
+    run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
+    conn.Execute(
+        QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE NOT EXISTS (SELECT 1 FROM tb_gl_transsub2plm l "
+                       "WHERE l.bookid = tb_gl_trans2plm.bookid AND l.docno = tb_gl_trans2plm.docno)"));
+    // The keys of the staged vouchers to copy, kept for the run: the staged headers have no
+    // key on book and number. The module is part of the key, so that a line finds its
+    // module in the key alone; a voucher staged by two modules still stops the run at its
+    // second journal header.
+    const Dialect& d = conn.dialect();
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_staged_keys (bookid %1 NOT NULL, docno %2 NOT NULL, "
+                                "apprecord %3 NOT NULL, PRIMARY KEY (bookid, docno, apprecord))")
+                     .arg(d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20),
+                          d.columnType(ColumnType::VarChar, 10)));
+
+    const QDate today = QDate::currentDate();
+    const auto captionOf = [](const QString& m) {
+        for (const TransferModule& tm : transferModules())
+            if (tm.code == m) return QStringLiteral("โอนรายการ (%1)").arg(tm.caption);
+        return QStringLiteral("โอนรายการ (%1)").arg(m);
+    };
+    const bool postedNoted = noteStagedPosted(conn, o);
+    // Per module, its journal lines of the ranges go and its staged vouchers of the ranges
+    // are noted by book and number; then the noted vouchers' lines are copied at once.
+    for (const QString& m : o.modules) {
+        run.step(captionOf(m));
+        const SqlCondition journal = journalOfModule(o, m, QStringLiteral("j"));
+        // Found through their vouchers, so the run reads the vouchers of the ranges, not the whole journal.
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT j.bookid, j.docno "
+                                    "FROM tb_gl_trans j WHERE ") +
+                         journal.text + QStringLiteral(")"),
+                     journal.values);
+        const SqlCondition staged = stagedOfModule(o, m, postedNoted);
+        conn.Execute(QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno, apprecord) SELECT DISTINCT "
+                                    "s.bookid, s.docno, ? FROM tb_gl_trans2plm s") +
+                         whereOf(andAlso(staged, QStringLiteral(" s.bookid IS NOT NULL "))),
+                     QVariantList{m} + staged.values);
+    }
+    // Journal lines without a header, looked for only among the vouchers about to be copied.
+    conn.Execute(
+        QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT k.bookid, k.docno FROM "
+                       "tmp_gl_staged_keys k WHERE NOT EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = k.bookid "
+                       "AND j.docno = k.docno))"));
+    run.step(QStringLiteral("โอนรายการ..."));
+    // Statistics of the scratch table, so the engine joins it by hashing or by its key; the
+    // CROSS JOIN keeps SQLite reading the keys in order and finding each voucher's lines by
+    // their index, so the lines reach the journal in the order of its key.
+    conn.Execute(QStringLiteral("ANALYZE tmp_gl_staged_keys"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                       "amountdr, amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
+                       "SELECT k.apprecord, l.bookid, l.docno, l.accno, '-', '-', "
+                       "CASE WHEN l.drcr = 1 THEN l.amount ELSE 0 END, "
+                       "CASE WHEN l.drcr = 2 THEN l.amount ELSE 0 END, '', '', '', '', '', l.rowitem "
+                       "FROM tmp_gl_staged_keys k CROSS JOIN tb_gl_transsub2plm l "
+                       "WHERE k.bookid = l.bookid AND k.docno = l.docno"));
+    for (const QString& m : o.modules) {
+        run.step(captionOf(m));
+        const SqlCondition header = journalOfModule(o, m, QStringLiteral("tb_gl_trans"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans") + whereOf(header), header.values);
+        const SqlCondition staged = stagedOfModule(o, m, postedNoted);
+        counts[m] = conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
+                           "patterngl, description, total, postgl, recdate, emprec) "
+                           "SELECT s.app_rec, s.bookid, s.docno, s.docdate, '', ?, '', s.description, "
+                           "COALESCE(s.totalbalance, 0), 0, ?, ? FROM tb_gl_trans2plm s") +
+                whereOf(staged),
+            QVariantList{cKeelwork::EmptyDate(), today, o.employee} + staged.values);
+    }
+    conn.Execute(QStringLiteral("DROP TABLE tmp_gl_staged_keys"));
+    if (postedNoted) conn.Execute(QStringLiteral("DROP TABLE %1").arg(kStagedPosted));
+    return counts;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// What the ledger runs' files share: the settings' keelwork, joining conditions and reading
+// a query's rows as the result lists show them.
+#include "core/SqlCondition.h"
+#include "upkeep/LedgerRun.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+class Connection;
+class cKeelwork;
+
+namespace ledgerrows {
+
+const cKeelwork& kw();
+
+// The condition with a further part joined by " and ".
+SqlCondition andAlso(SqlCondition c, const QString& text, const QVariantList& values = {});
+
+// A stored date as the display text "dd/mm/yyyy", its year `era` years on (543 in the
+// Buddhist era); the empty date as empty text, a value that is no date as it stands.
+QString dateText(const QVariant& v, int era);
+
+// Every row of a query as display cells; the columns listed in dateColumns as dates.
+RunRows readRows(Connection& conn, const QString& sql, const QVariantList& params, QList<int> dateColumns = {0});
+
+}  // namespace ledgerrows
