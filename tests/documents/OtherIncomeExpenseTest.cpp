@@ -512,6 +512,34 @@ TEST_P(OtherIncomeExpenseStoreTest, AnExpenseSendsFewStatements) {
               1);
 }
 
+// Two workstations changing one document of each kind: the later save of what it read
+// before the other's save is refused on the locked row, naming who saved first.
+TEST_P(OtherIncomeExpenseStoreTest, TheSecondOfTwoWorkstationsChangingOneDocumentIsRefusedNamingTheFirst) {
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    for (const OtherKind kind : {OtherKind::Income, OtherKind::Expense}) {
+        SCOPED_TRACE(otherKind(kind).table.toStdString());
+        save(document(kind, QStringLiteral("V-1")));
+        OtherIncomeExpense mine = *OtherIncomeExpenseStore(conn).load(kind, QStringLiteral("V-1"));
+        OtherIncomeExpense theirs = *OtherIncomeExpenseStore(other).load(kind, QStringLiteral("V-1"));
+        theirs.description = QStringLiteral("theirs");
+        theirs.emprec = QStringLiteral("E2");
+        {
+            Transaction tx(other);
+            OtherIncomeExpenseStore(other).save(theirs, QStringLiteral("V-1"));
+            tx.commit();
+        }
+        mine.description = QStringLiteral("mine");
+        EXPECT_EQ(refusal(mine, QStringLiteral("V-1")),
+                  u8("เอกสารเลขที่ V-1 ถูกแก้ไขโดย E2 หลังจากที่เปิดขึ้นมาแล้ว\r\nโปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข.."));
+        OtherIncomeExpense stored = *OtherIncomeExpenseStore(conn).load(kind, QStringLiteral("V-1"));
+        EXPECT_EQ(stored.description, QStringLiteral("theirs"));
+        stored.description = QStringLiteral("mine");
+        EXPECT_EQ(refusal(stored, QStringLiteral("V-1")), QString());
+        remove(kind, QStringLiteral("V-1"));
+    }
+}
+
 INSTANTIATE_DB_TEST(OtherIncomeExpenseStoreTest);
 
 }  // namespace
