@@ -191,6 +191,12 @@ bool duplicateIn(Connection& conn, const VatInvoice& v, const std::optional<VatK
     return toInteger(conn.Scalar(sql, values)) > 0;
 }
 
+// The grand total is the amount and its VAT, as the form shows it.
+std::optional<QString> totalFault(const VatInvoice& v) {
+    if (v.total == v.amount + v.vat) return std::nullopt;
+    return u8("ยอดรวมทั้งสิ้น ไม่เท่ากับ ยอดเงิน รวม ภาษีมูลค่าเพิ่ม โปรดตรวจสอบอีกครั้ง..");
+}
+
 struct VatRule {
     QString field;
     std::function<std::optional<QString>(Connection&, const VatInvoice&, const VatCheckContext&)> broken;
@@ -237,6 +243,8 @@ const QVector<VatRule>& vatRules() {
              if (v.vatRate.isNegative()) return kNegativeRate;
              return std::nullopt;
          }},
+        {QStringLiteral("total"),
+         [](Connection&, const VatInvoice& v, const VatCheckContext&) { return totalFault(v); }},
         {QStringLiteral("taxno"),
          [](Connection& conn, const VatInvoice& v, const VatCheckContext& c) -> std::optional<QString> {
              if (!duplicateIn(conn, v, c.stored)) return std::nullopt;
@@ -280,6 +288,7 @@ std::optional<VatInvoice> VatRegisterStore::readLocked(const VatKey& key) {
 }
 
 VatKey VatRegisterStore::save(const VatInvoice& invoice, const std::optional<VatInvoice>& stored) {
+    if (const std::optional<QString> m = totalFault(invoice)) throw VatRefused{fault(*m, QStringLiteral("total"))};
     lockStatus(invoice.statusTax());
     std::optional<VatKey> except;
     if (stored) {

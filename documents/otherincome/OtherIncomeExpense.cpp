@@ -153,6 +153,16 @@ std::optional<DocumentFault> firstFault(Connection& conn, const OtherIncomeExpen
     if (!found.onFile[0]) return fault(k.unknownPersonMessage + person + u8("]"), u8("personid"));
     if (doc.amounts.vatRate < Decimal()) return fault(kOtherNegativeRate, u8("vatrate"));
     if (doc.amounts.withholdingPercent < Decimal()) return fault(kOtherNegativeRate, u8("taxtype_percent"));
+    // The taxable part lies within the amount, on its side of 0; the discount takes no more
+    // than the amount and nothing below 0.
+    const Decimal& total = doc.amounts.total;
+    const Decimal& taxable = doc.amounts.calvat;
+    if (total.isNegative() ? (taxable < total || taxable > Decimal()) : (taxable.isNegative() || taxable > total))
+        return fault(u8("ยอดคำนวนภาษี ต้องอยู่ระหว่าง 0 ถึง ยอดเงิน โปรดตรวจสอบอีกครั้ง.."), u8("calvat"));
+    const Decimal discount = doc.totals().discount;
+    if (discount.isNegative()) return fault(u8("ส่วนลด ติดลบไม่ได้"), u8("discount"));
+    if (!total.isNegative() && discount > total)
+        return fault(u8("ส่วนลด ต้องไม่เกินยอดเงิน ") + total.format(2), u8("discount"));
     if (doc.tempid.trimmed().isEmpty())
         return fault(u8("ไม่มีการบันทึก รหัสรูปแบบ"), u8("tempid"), false, DocumentPage::Ledger);
     if (!found.onFile[1])

@@ -540,6 +540,41 @@ TEST_P(OtherIncomeExpenseStoreTest, TheSecondOfTwoWorkstationsChangingOneDocumen
     }
 }
 
+// Amounts that disagree are refused, in the check and in the save alike, naming the field:
+// a taxable part outside the amount or on the other side of 0, a discount above the amount
+// or below 0. A negative document keeps its taxable part between the amount and 0.
+TEST_P(OtherIncomeExpenseStoreTest, AmountsThatDisagreeAreRefusedNamingTheField) {
+    struct Case {
+        const char* name;
+        const char* total;
+        const char* calvat;
+        const char* discount;
+        const char* field;  // empty: saved
+    };
+    const Case cases[] = {
+        {"taxable above the amount", "1000", "1200", "0", "calvat"},
+        {"negative taxable", "1000", "-10", "0", "calvat"},
+        {"positive taxable of a negative amount", "-1000", "10", "0", "calvat"},
+        {"discount above the amount", "1000", "1000", "1500", "discount"},
+        {"negative discount", "1000", "1000", "-5", "discount"},
+        {"a part taxable", "1000", "600", "100", ""},
+        {"a negative amount", "-1000", "-600", "0", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OtherIncomeExpense d = document(OtherKind::Income, QStringLiteral("A-1"));
+        d.amounts.total = dec(c.total);
+        d.amounts.calvat = dec(c.calvat);
+        d.amounts.discount = DocumentDiscount::amount(dec(c.discount));
+        propose(d);
+        const std::optional<DocumentFault> f = checkOtherIncomeExpense(conn, d, QString());
+        EXPECT_EQ(f ? f->field : QString(), QLatin1String(c.field));
+        EXPECT_EQ(refusal(d).isEmpty(), !*c.field);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_income")), *c.field ? 0 : 1);
+        if (!*c.field) remove(OtherKind::Income, QStringLiteral("A-1"));
+    }
+}
+
 INSTANTIATE_DB_TEST(OtherIncomeExpenseStoreTest);
 
 }  // namespace

@@ -162,6 +162,15 @@ TEST_P(VatRegisterTest, TheRulesInTheirOrder) {
         {"no year", [](VatInvoice& v) { v.taxYear = 0; }, Side::Purchase, kVatSource, u8("ไม่มีการบันทึก ปีภาษี..")},
         {"negative rate", [](VatInvoice& v) { v.vatRate = Decimal(-100); }, Side::Purchase, kVatSource,
          u8("อัตราภาษีต้องไม่ติดลบ โปรดระบุใหม่..")},
+        {"a total that is not the amount and its VAT", [](VatInvoice& v) { v.total = Decimal(200); }, Side::Purchase,
+         kVatSource, u8("ยอดรวมทั้งสิ้น ไม่เท่ากับ ยอดเงิน รวม ภาษีมูลค่าเพิ่ม โปรดตรวจสอบอีกครั้ง..")},
+        {"an included VAT adding up",
+         [](VatInvoice& v) {
+             v.amount = *Decimal::parse(QStringLiteral("934.58"));
+             v.vat = *Decimal::parse(QStringLiteral("65.42"));
+             v.total = Decimal(1000);
+         },
+         Side::Sales, kVatSource, std::nullopt},
         // Trimmed and case-blind: the number as the user typed it again.
         {"purchase duplicate", [](VatInvoice& v) { v.taxno = QStringLiteral(" iv-1 "); }, Side::Purchase, kVatSource,
          u8("เลขที่ใบกำกับ  iv-1  ซ้ำกับเลขที่ใบกำกับที่มีอยู่แล้ว โปรดระบุใหม่..")},
@@ -206,6 +215,7 @@ TEST_P(VatRegisterTest, InsertUpdateAndDeleteByKey) {
     VatInvoice changed = *stored;
     changed.taxno = QStringLiteral("A,2");
     changed.amount = dec("200.5");
+    changed.total = changed.amount + changed.vat;
     const VatKey newKey = save(conn, changed, stored);
     EXPECT_EQ(periods(), QStringList{QStringLiteral("A,2/S1/P 3-2024")});
     EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT amount FROM tb_vat_doctax"))), dec("200.5"));
@@ -349,5 +359,16 @@ TEST_P(VatRegisterTest, TheTickedKeysAlone) {
 }
 
 }  // namespace
+
+// The store refuses a total that disagrees with the amount and its VAT, whatever the form
+// checked; nothing is stored.
+TEST_P(VatRegisterTest, TheStoreRefusesATotalThatDisagrees) {
+    VatInvoice v = invoice(Side::Purchase, QStringLiteral("IV-9"), QStringLiteral("S1"));
+    v.total = Decimal(1007);
+    EXPECT_EQ(refusal(v), u8("ยอดรวมทั้งสิ้น ไม่เท่ากับ ยอดเงิน รวม ภาษีมูลค่าเพิ่ม โปรดตรวจสอบอีกครั้ง.."));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT taxno FROM tb_vat_doctax WHERE taxno = 'IV-9'")), QStringList());
+    v.total = Decimal(107);
+    EXPECT_EQ(refusal(v), QString());
+}
 
 INSTANTIATE_DB_TEST(VatRegisterTest);
