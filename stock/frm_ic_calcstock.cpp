@@ -41,6 +41,12 @@ frm_ic_calcstock::frm_ic_calcstock(QWidget* parent) : LedgerRunWindow(parent) {
         {QStringLiteral("รหัสสินค้า"), QStringLiteral("เลขที่เอกสาร"), QStringLiteral("วันที่"), QStringLiteral("คงเหลือ")});
     lstBelowZero->setRootIsDecorated(false);
     lstBelowZero->setVisible(false);
+    lstZeroReturns = new QTreeWidget(this);
+    lstZeroReturns->setObjectName(QStringLiteral("lstZeroReturns"));
+    lstZeroReturns->setHeaderLabels(
+        {QStringLiteral("รหัสสินค้า"), QStringLiteral("เลขที่รับคืน"), QStringLiteral("วันที่"), QStringLiteral("ใบกำกับที่อ้างถึง")});
+    lstZeroReturns->setRootIsDecorated(false);
+    lstZeroReturns->setVisible(false);
     cmdRemain = new QPushButton(QStringLiteral("ปรับปรุงยอดคงเหลือ"), this);
     cmdRemain->setObjectName(QStringLiteral("cmdRemain"));
     connect(cmdRemain, &QPushButton::clicked, this, &frm_ic_calcstock::cmdRemain_Click);
@@ -52,6 +58,7 @@ frm_ic_calcstock::frm_ic_calcstock(QWidget* parent) : LedgerRunWindow(parent) {
     box->addLayout(grid);
     box->addWidget(strip);
     box->addWidget(lstBelowZero);
+    box->addWidget(lstZeroReturns);
     box->addLayout(buttons);
     us_center_form_mdi(this);
     txtDocdate->setDate(QDate::currentDate());
@@ -68,6 +75,8 @@ void frm_ic_calcstock::cmdStart_Click() {
                                       txtProductID[1]->box()->Text().trimmed()};
     lstBelowZero->clear();
     lstBelowZero->setVisible(false);
+    lstZeroReturns->clear();
+    lstZeroReturns->setVisible(false);
     costing::CostingResult result;
     LedgerRun run(gobjConnection(), kCostingRun, 1, strip->progress());
     runLocked(run, strip, {cmdStart, cmdRemain, cmdClose}, [&] {
@@ -93,6 +102,19 @@ void frm_ic_calcstock::cmdStart_Click() {
         lstBelowZero->header()->resizeSections(QHeaderView::ResizeToContents);
         message += QStringLiteral("\nมีเอกสารตัดสินค้าเกินยอดคงเหลือ %1 รายการ ซึ่งคิดต้นทุนเป็น 0 (ดูรายการในหน้าต่าง)")
                        .arg(result.belowZero.size());
+    }
+    for (const costing::ZeroCostReturn& z : result.zeroCostReturns) {
+        auto* item = new QTreeWidgetItem(lstZeroReturns);
+        item->setText(0, z.productId);
+        item->setText(1, z.docno);
+        item->setText(2, z.docdate.isValid() ? gobjKeelwork().Date2Str(z.docdate) : QString());
+        item->setText(3, z.taxnoRef);
+    }
+    if (!result.zeroCostReturns.isEmpty()) {
+        lstZeroReturns->setVisible(true);
+        lstZeroReturns->header()->resizeSections(QHeaderView::ResizeToContents);
+        message += QStringLiteral("\nมีการรับคืนสินค้า %1 รายการ ที่ไม่พบต้นทุนขาย จึงคิดต้นทุนรับคืนเป็น 0 (ดูรายการในหน้าต่าง)")
+                       .arg(result.zeroCostReturns.size());
     }
     MsgBox(message, MsgStyle::Information);
 }

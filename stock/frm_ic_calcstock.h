@@ -19,9 +19,10 @@ public:
     explicit frm_ic_calcstock(QWidget* parent = nullptr);
 
     DateBox* txtDocdate;
-    LookupBox* txtProductID[2];  // first and last product code; empty: no bound
-    RunStrip* strip;             // lblProcess and CSM
-    QTreeWidget* lstBelowZero;   // product, document, date, balance after it
+    LookupBox* txtProductID[2];   // first and last product code; empty: no bound
+    RunStrip* strip;              // lblProcess and CSM
+    QTreeWidget* lstBelowZero;    // product, document, date, balance after it
+    QTreeWidget* lstZeroReturns;  // product, return, date, the tax invoice it names
     QPushButton* cmdStart;
     QPushButton* cmdRemain;  // the remaining-quantity rebuild of the range up to the date
     QPushButton* cmdClose;
