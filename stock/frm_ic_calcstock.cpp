@@ -41,6 +41,10 @@ frm_ic_calcstock::frm_ic_calcstock(QWidget* parent) : LedgerRunWindow(parent) {
         {QStringLiteral("รหัสสินค้า"), QStringLiteral("เลขที่เอกสาร"), QStringLiteral("วันที่"), QStringLiteral("คงเหลือ")});
     lstBelowZero->setRootIsDecorated(false);
     lstBelowZero->setVisible(false);
+    lblBelowZero = new QLabel(QStringLiteral("เอกสารตัดสินค้าเกินยอดคงเหลือ (คิดต้นทุนเป็น 0)"), this);
+    lblBelowZero->setVisible(false);
+    lblZeroReturns = new QLabel(QStringLiteral("การรับคืนสินค้าที่ไม่พบต้นทุนขาย (คิดต้นทุนรับคืนเป็น 0)"), this);
+    lblZeroReturns->setVisible(false);
     lstZeroReturns = new QTreeWidget(this);
     lstZeroReturns->setObjectName(QStringLiteral("lstZeroReturns"));
     lstZeroReturns->setHeaderLabels(
@@ -57,7 +61,9 @@ frm_ic_calcstock::frm_ic_calcstock(QWidget* parent) : LedgerRunWindow(parent) {
     auto* box = new QVBoxLayout(this);
     box->addLayout(grid);
     box->addWidget(strip);
+    box->addWidget(lblBelowZero);
     box->addWidget(lstBelowZero);
+    box->addWidget(lblZeroReturns);
     box->addWidget(lstZeroReturns);
     box->addLayout(buttons);
     us_center_form_mdi(this);
@@ -75,8 +81,10 @@ void frm_ic_calcstock::cmdStart_Click() {
                                       txtProductID[1]->box()->Text().trimmed()};
     lstBelowZero->clear();
     lstBelowZero->setVisible(false);
+    lblBelowZero->setVisible(false);
     lstZeroReturns->clear();
     lstZeroReturns->setVisible(false);
+    lblZeroReturns->setVisible(false);
     costing::CostingResult result;
     LedgerRun run(gobjConnection(), kCostingRun, 1, strip->progress());
     runLocked(run, strip, {cmdStart, cmdRemain, cmdClose}, [&] {
@@ -99,6 +107,7 @@ void frm_ic_calcstock::cmdStart_Click() {
     QString message = QStringLiteral("สิ้นสุด การคำนวนต้นทุนสินค้า..");
     if (!result.belowZero.isEmpty()) {
         lstBelowZero->setVisible(true);
+        lblBelowZero->setVisible(true);
         lstBelowZero->header()->resizeSections(QHeaderView::ResizeToContents);
         message += QStringLiteral("\nมีเอกสารตัดสินค้าเกินยอดคงเหลือ %1 รายการ ซึ่งคิดต้นทุนเป็น 0 (ดูรายการในหน้าต่าง)")
                        .arg(result.belowZero.size());
@@ -112,6 +121,7 @@ void frm_ic_calcstock::cmdStart_Click() {
     }
     if (!result.zeroCostReturns.isEmpty()) {
         lstZeroReturns->setVisible(true);
+        lblZeroReturns->setVisible(true);
         lstZeroReturns->header()->resizeSections(QHeaderView::ResizeToContents);
         message += QStringLiteral("\nมีการรับคืนสินค้า %1 รายการ ที่ไม่พบต้นทุนขาย จึงคิดต้นทุนรับคืนเป็น 0 (ดูรายการในหน้าต่าง)")
                        .arg(result.zeroCostReturns.size());

@@ -10,6 +10,7 @@
 
 class DateBox;
 class LookupBox;
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 
@@ -23,6 +24,8 @@ public:
     RunStrip* strip;              // lblProcess and CSM
     QTreeWidget* lstBelowZero;    // product, document, date, balance after it
     QTreeWidget* lstZeroReturns;  // product, return, date, the tax invoice it names
+    QLabel* lblBelowZero;         // the lists' captions, shown with them
+    QLabel* lblZeroReturns;
     QPushButton* cmdStart;
     QPushButton* cmdRemain;  // the remaining-quantity rebuild of the range up to the date
     QPushButton* cmdClose;
