@@ -211,6 +211,7 @@ ChequeResultDocument ChequeResultForm::document() const {
     d.lines = resultline::from(lines(m_linesSet));
     d.ledger = ledgerTab->entry();
     d.emprec = gobjUser ? gobjUser->EmpID() : QString();
+    d.version = m_shownVersion;  // what the save compares with the stored header
     return d;
 }
 
@@ -352,6 +353,7 @@ void ChequeResultForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
     const std::optional<ChequeResultDocument> d =
         withStoredEntry(conn(), ChequeResultStore(conn()).load(m_kind, LoadedKey()));
+    m_shownVersion = d ? d->version : std::nullopt;
     if (!d) return;
     ledgerTab->reset();
     ledgerTab->showEntry(d->ledger);

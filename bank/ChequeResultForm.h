@@ -94,5 +94,6 @@ private:
     ChequeResultDocKind m_kind;
     int m_linesSet = 0;
     std::optional<ChequeResultLine> m_picked;  // the cheque picked in the search, for its line rule
+    std::optional<qint64> m_shownVersion;      // the stored header's version when it was shown
     QHash<QString, QString> m_persons;         // "chqno\nbankid" of the cheques shown: their person's name
 };

@@ -7,6 +7,9 @@
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
+#include "db/DbValue.h"
+#include "db/Recordset.h"
+#include "documents/DocumentVersion.h"
 #include "forms/LineGrid.h"
 #include "forms/mMasterForm.h"
 #include "session/cUser.h"
@@ -38,6 +41,7 @@ RecordFormDescriptor frm_Chq_Cheque_Deposit::Descriptor() {
     d.heading = u8("นำฝากเช็ค");
     d.table = u8("tb_chq_depositchq");
     d.keyColumns = {u8("docno")};
+    d.extraColumns = {kVersionColumn};
     d.findSearch = depositSearch();
     d.rightsMenuId = u8("70202_S2");
     d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
@@ -123,7 +127,13 @@ ChequeDeposit frm_Chq_Cheque_Deposit::document() const {
     d.description = txtDescription->text().trimmed();
     d.lines = depositline::from(lines(m_linesSet));
     d.emprec = gobjUser ? gobjUser->EmpID() : QString();
+    d.version = m_shownVersion;  // what the save compares with the stored header
     return d;
+}
+
+void frm_Chq_Cheque_Deposit::MoveDb2FM(Recordset& rs) {
+    DocumentForm::MoveDb2FM(rs);
+    m_shownVersion = toInteger(rs.Value(kVersionColumn));
 }
 
 void frm_Chq_Cheque_Deposit::findCheque(DocumentLine& line) {

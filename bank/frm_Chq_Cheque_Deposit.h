@@ -49,6 +49,7 @@ public slots:
 protected:
     void ClearData() override;
     void AfterAddNew() override;
+    void MoveDb2FM(Recordset& rs) override;
     bool ChecksEmptyKey() const override { return true; }
     bool AcceptDocument() override;
     bool AcceptHeader() override;
@@ -65,4 +66,5 @@ private:
 
     std::optional<ChequeDepositLine> m_picked;  // chosen in the find, taken by the line rule
     int m_linesSet = 0;
+    std::optional<qint64> m_shownVersion;  // the stored header's version when it was shown
 };

@@ -6,7 +6,10 @@
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
+#include "db/DbValue.h"
+#include "db/Recordset.h"
 #include "debts/OpenDebtDialog.h"
+#include "documents/DocumentVersion.h"
 #include "documents/OpenDebts.h"
 #include "documents/Trails.h"
 #include "formprint/DocumentPrint.h"
@@ -37,6 +40,7 @@ RecordFormDescriptor BillForm::Descriptor(Side side) {
     d.heading = k.heading;
     d.table = k.headerTable;
     d.keyColumns = {u8("docno")};
+    d.extraColumns = {kVersionColumn};
     d.findSearch = k.find;
     d.rightsMenuId = k.rightsId;
     d.marksReferences = true;
@@ -142,6 +146,7 @@ BillDocument BillForm::document() const {
     b.personid = txtPersonid->box()->Text().trimmed();
     b.description = txtDescription->text().trimmed();
     b.emprec = gobjUser ? gobjUser->EmpID() : QString();
+    b.version = m_shownVersion;  // what the save compares with the stored header
     b.lines = lines(m_linesSet);
     return b;
 }
@@ -260,6 +265,7 @@ void BillForm::AfterAddNew() {
 
 void BillForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
+    m_shownVersion = toInteger(rs.Value(kVersionColumn));
     if (txtDueDate->Date() == cKeelwork::EmptyDate()) txtDueDate->setText(DateBox::EmptyText());
 }
 

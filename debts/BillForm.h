@@ -70,4 +70,5 @@ private:
 
     Side m_side;
     int m_linesSet = 0;
+    std::optional<qint64> m_shownVersion;  // the stored header's version when it was shown
 };

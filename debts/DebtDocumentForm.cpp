@@ -438,6 +438,7 @@ DebtDocument DebtDocumentForm::document() const {
     d.userVou = txtUser_Vou->Text().trimmed();
     d.ledger = ledgerTab->entry();
     d.emprec = gobjUser ? gobjUser->EmpID() : QString();
+    d.version = m_shownVersion;  // what the save compares with the stored header
     return d;
 }
 
@@ -563,9 +564,10 @@ void DebtDocumentForm::MoveDb2FM(Recordset& rs) {
     txtGrandTotal->setValue(txtafterdiscount->Value() + txtAmountvat->Value());
     --m_computing;
     ledgerTab->reset();
-    if (const std::optional<DebtDocument> stored =
-            withStoredEntry(conn(), DebtDocumentStore(conn()).load(m_kind, debtKey(LoadedKeyValues()))))
-        ledgerTab->showEntry(stored->ledger);
+    const std::optional<DebtDocument> stored =
+        withStoredEntry(conn(), DebtDocumentStore(conn()).load(m_kind, debtKey(LoadedKeyValues())));
+    m_shownVersion = stored ? stored->version : std::nullopt;
+    if (stored) ledgerTab->showEntry(stored->ledger);
     if (SSTab1->currentIndex() == 1) ledgerTab->rebuild();
 }
 

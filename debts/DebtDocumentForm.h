@@ -111,4 +111,5 @@ private:
     std::optional<Decimal> m_typedWithholding;
     int m_computing = 0;
     bool m_printedSheet = false;
+    std::optional<qint64> m_shownVersion;  // the stored header's version when it was shown
 };

@@ -193,6 +193,12 @@ bool duplicateIn(Connection& conn, const VatInvoice& v, const std::optional<VatK
     return toInteger(conn.Scalar(sql, values)) > 0;
 }
 
+// The grand total is the amount and its VAT, as the form shows it.
+std::optional<QString> totalFault(const VatInvoice& v) {
+    if (v.total == v.amount + v.vat) return std::nullopt;
+    return u8("ยอดรวมทั้งสิ้น ไม่เท่ากับ ยอดเงิน รวม ภาษีมูลค่าเพิ่ม โปรดตรวจสอบอีกครั้ง..");
+}
+
 struct VatRule {
     QString field;
     std::function<std::optional<QString>(Connection&, const VatInvoice&, const VatCheckContext&)> broken;
@@ -250,6 +256,8 @@ const QVector<VatRule>& vatRules() {
              if (v.vatRate.isNegative()) return kNegativeRate;
              return std::nullopt;
          }},
+        {QStringLiteral("total"),
+         [](Connection&, const VatInvoice& v, const VatCheckContext&) { return totalFault(v); }},
         {QStringLiteral("taxno"),
          [](Connection& conn, const VatInvoice& v, const VatCheckContext& c) -> std::optional<QString> {
              if (!duplicateIn(conn, v, c.stored)) return std::nullopt;
@@ -293,6 +301,7 @@ std::optional<VatInvoice> VatRegisterStore::readLocked(const VatKey& key) {
 }
 
 VatKey VatRegisterStore::save(const VatInvoice& invoice, const std::optional<VatInvoice>& stored) {
+    if (const std::optional<QString> m = totalFault(invoice)) throw VatRefused{fault(*m, QStringLiteral("total"))};
     lockStatus(invoice.statusTax());
     std::optional<VatKey> except;
     if (stored) {
@@ -377,9 +386,55 @@ int moveRows(Connection& conn, const SqlCondition& where, const VatPeriod& to) {
         QVariantList{to.month, to.year} + where.values + QVariantList{to.month, to.year});
 }
 
-void requirePeriod(const VatPeriod& to) {
-    if (to.month < 1 || to.month > 12) throw SvError(SvError::InvalidCall, taxMonthMessage(to.month));
-    if (to.year < 1900) throw SvError(SvError::InvalidCall, u8("ไม่มีการระบุ ปีภาษี.."));
+QString periodText(const VatPeriod& p) {
+    return QStringLiteral("%1/%2").arg(p.month, 2, 10, QLatin1Char('0')).arg(gobjKeelwork().Year2Default(p.year));
+}
+
+VatRefused periodRefusal(const QString& message, const char* field) {
+    return VatRefused{fault(message, QLatin1String(field))};
+}
+
+// Whether a locked accounting period holds a day of the filing month.
+bool filingMonthLocked(Connection& conn, const VatPeriod& p) {
+    if (p.month < 1 || p.month > 12 || p.year < 1900) return false;
+    const QDate first(p.year, p.month, 1);
+    return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM v_gl_listperiod WHERE gllock = 1 AND bdate < ? "
+                                                "AND ndate >= ?"),
+                                 {first.addMonths(1), first})) > 0;
+}
+
+QString lockedMonthMessage(const VatPeriod& p) {
+    return u8("เดือนนำส่ง ") + periodText(p) + u8(" อยู่ในงวดที่ LOCK แล้ว \r\nถ้าต้องการเปลี่ยนให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..");
+}
+
+// A month of the year, no earlier than the company's first accounting year and no later
+// than the year after its open one, in no locked period.
+void requirePeriod(Connection& conn, const VatPeriod& to) {
+    if (to.year < 1900) throw periodRefusal(u8("ไม่มีการระบุ ปีภาษี.."), "taxyear");
+    if (to.month < 1 || to.month > 12) throw periodRefusal(taxMonthMessage(to.month), "taxmonth");
+    QSqlQuery q = conn.Query(
+        QStringLiteral("SELECT MIN(y), MAX(o) FROM (SELECT glyear AS y, glyear AS o FROM tb_gl_period UNION ALL "
+                       "SELECT glyear, NULL FROM tb_gl_accum_year) a"));
+    if (q.next() && !q.value(0).isNull() && !q.value(1).isNull()) {
+        const int first = int(toInteger(q.value(0)));
+        const int last = int(toInteger(q.value(1))) + 1;
+        if (to.year < first || to.year > last)
+            throw periodRefusal(u8("ปีภาษี ") + QString::number(gobjKeelwork().Year2Default(to.year)) +
+                                    u8(" อยู่นอกปีบัญชีของกิจการ (") + QString::number(gobjKeelwork().Year2Default(first)) +
+                                    u8(" ถึง ") + QString::number(gobjKeelwork().Year2Default(last)) +
+                                    u8(") โปรดระบุใหม่.."),
+                                "taxyear");
+    }
+    if (filingMonthLocked(conn, to)) throw periodRefusal(lockedMonthMessage(to), "taxmonth");
+}
+
+// No row leaves a filing month of a locked period.
+void refuseLockedLeaving(Connection& conn, const QMap<VatPeriod, int>& leaving) {
+    for (auto it = leaving.begin(); it != leaving.end(); ++it)
+        if (filingMonthLocked(conn, it.key()))
+            throw periodRefusal(
+                u8("ใบกำกับภาษี ") + QString::number(it.value()) + u8(" ใบ ของ") + lockedMonthMessage(it.key()),
+                "taxmonth");
 }
 
 // The ticked keys go into a scratch table of the transaction by multi-row inserts kept
@@ -388,7 +443,7 @@ void requirePeriod(const VatPeriod& to) {
 // sent), and one UPDATE moves those whose period differs. Only when fewer rows were found
 // than keys sent are the keys no longer stored looked for (reported, not counted).
 VatPeriodChange byKeys(Connection& conn, const QVector<VatKey>& keys, const VatPeriod& to, bool write) {
-    requirePeriod(to);
+    requirePeriod(conn, to);
     VatPeriodChange out;
     // Of the key columns' own type and keyed alike, so that the keys compare and fold
     // together as the register's key does.
@@ -455,6 +510,7 @@ VatPeriodChange byKeys(Connection& conn, const QVector<VatKey>& keys, const VatP
         while (gone.next())
             out.gone << VatKey{textFromDb(gone.value(0)), textFromDb(gone.value(1)), QStringLiteral("P")};
     }
+    refuseLockedLeaving(conn, out.leaving);
     if (write) {
         const QString moves = QStringLiteral("NOT (COALESCE(t.taxmonth, 0) = ? AND COALESCE(t.taxyear, 0) = ?)");
         out.changed = conn.Execute(
@@ -504,9 +560,10 @@ QVector<VatListedRow> listPurchaseRows(Connection& conn, const VatPeriodCriteria
 }
 
 VatPeriodChange previewPeriodChange(Connection& conn, const VatPeriodCriteria& criteria, const VatPeriod& to) {
-    requirePeriod(to);
+    requirePeriod(conn, to);
     VatPeriodChange out;
     out.leaving = leavingOf(conn, vatPeriodCondition(criteria), to);
+    refuseLockedLeaving(conn, out.leaving);
     for (int n : out.leaving) out.changed += n;
     return out;
 }
@@ -516,10 +573,11 @@ VatPeriodChange previewPeriodChange(Connection& conn, const QVector<VatKey>& key
 }
 
 VatPeriodChange changeFilingPeriod(Connection& conn, const VatPeriodCriteria& criteria, const VatPeriod& to) {
-    requirePeriod(to);
+    requirePeriod(conn, to);
     VatPeriodChange out;
     const SqlCondition where = vatPeriodCondition(criteria);
     out.leaving = leavingOf(conn, where, to);
+    refuseLockedLeaving(conn, out.leaving);
     out.changed = moveRows(conn, where, to);
     return out;
 }

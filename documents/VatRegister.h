@@ -194,6 +194,9 @@ struct VatListedRow {
 // Throws SvError.
 QVector<VatListedRow> listPurchaseRows(Connection& conn, const VatPeriodCriteria& criteria);
 
+// Both refuse (VatRefused, naming the field) a month outside 1 to 12, a year before the
+// company's first accounting year or after the year after its open one, a month of a
+// locked period, and rows leaving a month of a locked period.
 // Counts, without writing, which rows would leave which periods.
 VatPeriodChange previewPeriodChange(Connection& conn, const VatPeriodCriteria& criteria, const VatPeriod& to);
 VatPeriodChange previewPeriodChange(Connection& conn, const QVector<VatKey>& keys, const VatPeriod& to);

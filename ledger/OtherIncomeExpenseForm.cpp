@@ -303,6 +303,7 @@ OtherIncomeExpense OtherIncomeExpenseForm::document() const {
     d.voucherDescription = ledgerTab->txtDescription_GL->text().trimmed();
     d.voucherLines = ledgerTab->rows();
     d.emprec = gobjUser ? gobjUser->EmpID() : QString();
+    d.version = m_shownVersion;  // what the save compares with the stored row
     return d;
 }
 
@@ -448,6 +449,7 @@ void OtherIncomeExpenseForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
     const std::optional<OtherIncomeExpense> d =
         OtherIncomeExpenseStore(conn()).load(m_kind, LoadedKeyValues().value(0).toString());
+    m_shownVersion = d ? d->version : std::nullopt;
     if (!d) return;
     showDocument(*d);
     ledgerTab->reset();

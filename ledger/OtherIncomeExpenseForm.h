@@ -92,4 +92,5 @@ private:
     LookupBox* m_template;
     int m_showing = 0;
     bool m_printedSheet = false;
+    std::optional<qint64> m_shownVersion;  // the stored header's version when it was shown
 };

@@ -31,6 +31,7 @@ void defineBankTables(Builder& b) {
         .integer("postgl")
         .integer("editgl")
         .varchar("emprec", 10)
+        .integer("docversion")  // one more at every save
         .key({"docno", "doctype"});
 
     {
@@ -86,6 +87,7 @@ void defineBankTables(Builder& b) {
         .varchar("description", 200)
         .money("amount")
         .varchar("emprec", 10)
+        .integer("docversion")  // one more at every save
         .key({"docno"});
 
     {

@@ -100,6 +100,7 @@ TB& bill(TB& t) {
         .varchar("use_yn", 1)
         .def("'N'")
         .varchar("emprec", 10)
+        .integer("docversion")  // one more at every save
         .key({"docno"});
 }
 

@@ -38,6 +38,7 @@ void otherIncomeExpense(Builder& b, const QString& name) {
         .integer("postgl")
         .integer("editgl")
         .varchar("emprec", 10)
+        .integer("docversion")  // one more at every save
         .key({"apprecord", "docno"});
 }
 

@@ -41,6 +41,16 @@ frm_ic_calcstock::frm_ic_calcstock(QWidget* parent) : LedgerRunWindow(parent) {
         {QStringLiteral("รหัสสินค้า"), QStringLiteral("เลขที่เอกสาร"), QStringLiteral("วันที่"), QStringLiteral("คงเหลือ")});
     lstBelowZero->setRootIsDecorated(false);
     lstBelowZero->setVisible(false);
+    lblBelowZero = new QLabel(QStringLiteral("เอกสารตัดสินค้าเกินยอดคงเหลือ (คิดต้นทุนเป็น 0)"), this);
+    lblBelowZero->setVisible(false);
+    lblZeroReturns = new QLabel(QStringLiteral("การรับคืนสินค้าที่ไม่พบต้นทุนขาย (คิดต้นทุนรับคืนเป็น 0)"), this);
+    lblZeroReturns->setVisible(false);
+    lstZeroReturns = new QTreeWidget(this);
+    lstZeroReturns->setObjectName(QStringLiteral("lstZeroReturns"));
+    lstZeroReturns->setHeaderLabels(
+        {QStringLiteral("รหัสสินค้า"), QStringLiteral("เลขที่รับคืน"), QStringLiteral("วันที่"), QStringLiteral("ใบกำกับที่อ้างถึง")});
+    lstZeroReturns->setRootIsDecorated(false);
+    lstZeroReturns->setVisible(false);
     cmdRemain = new QPushButton(QStringLiteral("ปรับปรุงยอดคงเหลือ"), this);
     cmdRemain->setObjectName(QStringLiteral("cmdRemain"));
     connect(cmdRemain, &QPushButton::clicked, this, &frm_ic_calcstock::cmdRemain_Click);
@@ -51,7 +61,10 @@ frm_ic_calcstock::frm_ic_calcstock(QWidget* parent) : LedgerRunWindow(parent) {
     auto* box = new QVBoxLayout(this);
     box->addLayout(grid);
     box->addWidget(strip);
+    box->addWidget(lblBelowZero);
     box->addWidget(lstBelowZero);
+    box->addWidget(lblZeroReturns);
+    box->addWidget(lstZeroReturns);
     box->addLayout(buttons);
     us_center_form_mdi(this);
     txtDocdate->setDate(QDate::currentDate());
@@ -68,6 +81,10 @@ void frm_ic_calcstock::cmdStart_Click() {
                                       txtProductID[1]->box()->Text().trimmed()};
     lstBelowZero->clear();
     lstBelowZero->setVisible(false);
+    lblBelowZero->setVisible(false);
+    lstZeroReturns->clear();
+    lstZeroReturns->setVisible(false);
+    lblZeroReturns->setVisible(false);
     costing::CostingResult result;
     LedgerRun run(gobjConnection(), kCostingRun, 1, strip->progress());
     runLocked(run, strip, {cmdStart, cmdRemain, cmdClose}, [&] {
@@ -90,9 +107,24 @@ void frm_ic_calcstock::cmdStart_Click() {
     QString message = QStringLiteral("สิ้นสุด การคำนวนต้นทุนสินค้า..");
     if (!result.belowZero.isEmpty()) {
         lstBelowZero->setVisible(true);
+        lblBelowZero->setVisible(true);
         lstBelowZero->header()->resizeSections(QHeaderView::ResizeToContents);
         message += QStringLiteral("\nมีเอกสารตัดสินค้าเกินยอดคงเหลือ %1 รายการ ซึ่งคิดต้นทุนเป็น 0 (ดูรายการในหน้าต่าง)")
                        .arg(result.belowZero.size());
+    }
+    for (const costing::ZeroCostReturn& z : result.zeroCostReturns) {
+        auto* item = new QTreeWidgetItem(lstZeroReturns);
+        item->setText(0, z.productId);
+        item->setText(1, z.docno);
+        item->setText(2, z.docdate.isValid() ? gobjKeelwork().Date2Str(z.docdate) : QString());
+        item->setText(3, z.taxnoRef);
+    }
+    if (!result.zeroCostReturns.isEmpty()) {
+        lstZeroReturns->setVisible(true);
+        lblZeroReturns->setVisible(true);
+        lstZeroReturns->header()->resizeSections(QHeaderView::ResizeToContents);
+        message += QStringLiteral("\nมีการรับคืนสินค้า %1 รายการ ที่ไม่พบต้นทุนขาย จึงคิดต้นทุนรับคืนเป็น 0 (ดูรายการในหน้าต่าง)")
+                       .arg(result.zeroCostReturns.size());
     }
     MsgBox(message, MsgStyle::Information);
 }

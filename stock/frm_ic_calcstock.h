@@ -10,6 +10,7 @@
 
 class DateBox;
 class LookupBox;
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 
@@ -19,9 +20,12 @@ public:
     explicit frm_ic_calcstock(QWidget* parent = nullptr);
 
     DateBox* txtDocdate;
-    LookupBox* txtProductID[2];  // first and last product code; empty: no bound
-    RunStrip* strip;             // lblProcess and CSM
-    QTreeWidget* lstBelowZero;   // product, document, date, balance after it
+    LookupBox* txtProductID[2];   // first and last product code; empty: no bound
+    RunStrip* strip;              // lblProcess and CSM
+    QTreeWidget* lstBelowZero;    // product, document, date, balance after it
+    QTreeWidget* lstZeroReturns;  // product, return, date, the tax invoice it names
+    QLabel* lblBelowZero;         // the lists' captions, shown with them
+    QLabel* lblZeroReturns;
     QPushButton* cmdStart;
     QPushButton* cmdRemain;  // the remaining-quantity rebuild of the range up to the date
     QPushButton* cmdClose;

@@ -38,13 +38,22 @@ const NewColumn kV4Columns[] = {
 
 // The document headers that keep a version, compared and advanced by every save.
 const char* const kVersionedHeaders[] = {
-    "tb_sal_salecash",      "tb_sal_saledebit",      "tb_sal_saleinc",      "tb_sal_salereturn",
-    "tb_pur_purchase_cash", "tb_pur_purchase_debit", "tb_pur_purchase_inc", "tb_pur_purchase_return",
-    "tb_sal_quotation",     "tb_pur_purchase_sheet", "tb_gl_trans",         "tb_ic_beginterm",
-    "tb_ic_adjuststock",    "tb_ic_transfer",        "tb_ic_trans",         "tb_ic_transdraw",
-    "tb_ar_receipt",        "tb_ap_payment",         "tb_chq_depositdraw",  "tb_chq_incomeexpense",
-    "tb_chq_transfer",      "tb_ar_createar",        "tb_ar_adjustar",      "tb_ap_createap",
-    "tb_ap_adjustap",
+    "tb_sal_salecash",      "tb_sal_saledebit",
+    "tb_sal_saleinc",       "tb_sal_salereturn",
+    "tb_pur_purchase_cash", "tb_pur_purchase_debit",
+    "tb_pur_purchase_inc",  "tb_pur_purchase_return",
+    "tb_sal_quotation",     "tb_pur_purchase_sheet",
+    "tb_gl_trans",          "tb_ic_beginterm",
+    "tb_ic_adjuststock",    "tb_ic_transfer",
+    "tb_ic_trans",          "tb_ic_transdraw",
+    "tb_ar_receipt",        "tb_ap_payment",
+    "tb_chq_depositdraw",   "tb_chq_incomeexpense",
+    "tb_chq_transfer",      "tb_ar_createar",
+    "tb_ar_adjustar",       "tb_ap_createap",
+    "tb_ap_adjustap",       "tb_ar_bill",
+    "tb_ap_bill",           "tb_chq_depositchq",
+    "tb_chq_chequeresult",  "tb_gl_income",
+    "tb_gl_expense",
 };
 const char* const kVersionColumn = "docversion";
 

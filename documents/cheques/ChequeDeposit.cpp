@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentVersion.h"
 #include "documents/cheques/ChequeStates.h"
 #include "schema/SchemaRegistry.h"
 
@@ -154,8 +155,8 @@ QVector<ChequeDepositLine> ChequeDepositStore::readLines(const QString& docno) {
 }
 
 std::optional<ChequeDeposit> ChequeDepositStore::read(const QString& docno, bool lock) {
-    const QString sql =
-        QStringLiteral("SELECT docno, docdate, acc_id, description, emprec FROM tb_chq_depositchq WHERE docno = ?");
+    const QString sql = QStringLiteral(
+        "SELECT docno, docdate, acc_id, description, emprec, docversion FROM tb_chq_depositchq WHERE docno = ?");
     std::optional<ChequeDeposit> d;
     {
         ReusedQuery q =
@@ -167,6 +168,7 @@ std::optional<ChequeDeposit> ChequeDepositStore::read(const QString& docno, bool
             d->bookId = textFromDb(q->value(2));
             d->description = textFromDb(q->value(3));
             d->emprec = textFromDb(q->value(4)).trimmed();
+            d->version = toInteger(q->value(5));
         }
     }
     if (!d && !lock) {
@@ -218,6 +220,9 @@ TakenNumber ChequeDepositStore::write(const ChequeDeposit& doc, const QString& s
         // The stored header, locked: another workstation's save or delete of it waits.
         was = read(stored, true);
         if (!was) throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored));
+        // Another workstation's save since this one read it is not overwritten.
+        if (const auto f = changedSinceShown(stored, doc.version, QVariant(was->version.value_or(0)), was->emprec))
+            throw *f;
         refuseFrozen(*was);
     }
     const NumberSource source = numberSource();
@@ -274,7 +279,8 @@ TakenNumber ChequeDepositStore::write(const ChequeDeposit& doc, const QString& s
                              header);
     } else {
         m_conn.ExecuteReused(QStringLiteral("UPDATE tb_chq_depositchq SET docno = ?, docdate = ?, acc_id = ?, "
-                                            "description = ?, amount = ?, emprec = ? WHERE docno = ?"),
+                                            "description = ?, amount = ?, emprec = ?, %1 WHERE docno = ?")
+                                 .arg(nextVersionAssignment()),
                              QVariantList(header) << stored);
     }
     int rowitem = 0;

@@ -41,6 +41,9 @@ struct ChequeDeposit {
     QString description;
     QVector<ChequeDepositLine> lines;  // lines without a cheque number are left out
     QString emprec;
+    // The header's version as read; a save finding another is refused. None on a value
+    // never read.
+    std::optional<qint64> version;
 
     Decimal amount() const;  // the lines' cheque amounts
     Decimal fee() const;

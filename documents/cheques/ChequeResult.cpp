@@ -6,6 +6,7 @@
 #include "db/DbValue.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentVersion.h"
 #include "documents/PostedState.h"
 #include "documents/cheques/ChequeStates.h"
 #include "documents/trading/TradingVoucher.h"
@@ -321,8 +322,8 @@ QVector<ChequeResultLine> ChequeResultStore::readLines(const ChequeResultDocumen
 
 std::optional<ChequeResultDocument> ChequeResultStore::read(ChequeResultDocKind kind, const QString& docno, bool lock) {
     const ChequeResultKindRow& k = chequeResultKind(kind);
-    const QString columns =
-        QStringLiteral("SELECT docno, docdate, acc_id, description, postgl, editgl, emprec FROM tb_chq_chequeresult ");
+    const QString columns = QStringLiteral(
+        "SELECT docno, docdate, acc_id, description, postgl, editgl, emprec, docversion FROM tb_chq_chequeresult ");
     std::optional<ChequeResultDocument> d;
     const auto take = [&](QSqlQuery& q) {
         d.emplace();
@@ -334,6 +335,7 @@ std::optional<ChequeResultDocument> ChequeResultStore::read(ChequeResultDocKind 
         d->ledger.post = toInteger(q.value(4)) != 0;
         d->ledger.edit = toInteger(q.value(5)) != 0;
         d->emprec = textFromDb(q.value(6)).trimmed();
+        d->version = toInteger(q.value(7));
     };
     {
         ReusedQuery q = m_conn.QueryReused(columns + QStringLiteral("WHERE docno = ? AND doctype = ?") +
@@ -436,6 +438,9 @@ TakenNumber ChequeResultStore::write(const ChequeResultDocument& doc, const QStr
         // The stored header, locked: no other workstation changes, deletes or posts it until the commit.
         was = read(doc.kind, stored, true);
         if (!was) throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored));
+        // Another workstation's save since this one read it is not overwritten.
+        if (const auto f = changedSinceShown(stored, doc.version, QVariant(was->version.value_or(0)), was->emprec))
+            throw *f;
         if (sourceVoucherPosted(m_conn, was->postingSource())) throw DocumentFault::header(kResultPostedEdit);
         if (rules::inLockedPeriod(m_conn, was->docdate))
             throw DocumentFault::header(kResultLockedPeriod, QStringLiteral("docdate"), true);
@@ -504,7 +509,8 @@ TakenNumber ChequeResultStore::write(const ChequeResultDocument& doc, const QStr
     } else {
         m_conn.ExecuteReused(QStringLiteral("UPDATE tb_chq_chequeresult SET docno = ?, doctype = ?, docdate = ?, "
                                             "acc_id = ?, description = ?, amount = ?, feeamount = ?, total = ?, "
-                                            "postgl = ?, editgl = ?, emprec = ? WHERE docno = ? AND doctype = ?"),
+                                            "postgl = ?, editgl = ?, emprec = ?, %1 WHERE docno = ? AND doctype = ?")
+                                 .arg(nextVersionAssignment()),
                              QVariantList(header) << stored << k.doctype);
     }
     cheques::ChequeStates states(m_conn);

@@ -57,6 +57,9 @@ struct ChequeResultDocument {
     // document's is read with it.
     LedgerEntry ledger;
     QString emprec;
+    // The header's version as read; a save finding another is refused. None on a value
+    // never read.
+    std::optional<qint64> version;
 
     const ChequeResultKindRow& row() const { return chequeResultKind(kind); }
     // The sums of the lines with a cheque number; total is the sum of their nets.

@@ -6,6 +6,7 @@
 #include "db/Dialect.h"
 #include "db/RowInserts.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentVersion.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -279,10 +280,11 @@ int BillStore::holders(const QString& docno, bool lock) {
         QStringLiteral("SELECT COUNT(holdbill) FROM %1 WHERE holdbill = ?").arg(k.holderTable), {number})));
 }
 
-std::optional<BillDocument> BillStore::load(const QString& docno) {
+std::optional<BillDocument> BillStore::load(const QString& docno, bool forEdit) {
     const BillKind& k = billKind(m_side);
     QSqlQuery q = m_conn.Query(
-        QStringLiteral("SELECT docno, docdate, duedate, personid, description, emprec FROM %1 WHERE docno = ?")
+        QStringLiteral(
+            "SELECT docno, docdate, duedate, personid, description, emprec, docversion FROM %1 WHERE docno = ?")
             .arg(k.headerTable),
         {docno.trimmed()});
     if (!q.next()) return std::nullopt;
@@ -295,6 +297,7 @@ std::optional<BillDocument> BillStore::load(const QString& docno) {
     b.personid = textFromDb(q.value(3));
     b.description = textFromDb(q.value(4));
     b.emprec = textFromDb(q.value(5));
+    if (forEdit) b.version = toInteger(q.value(6));
     b.lines = loadLines(m_conn, BillDocument::lineDescriptor(m_side), BillDocument::lineTable(m_side), {b.docno});
     return b;
 }
@@ -386,6 +389,17 @@ TakenNumber BillStore::save(const BillDocument& given, const QString& storedNumb
     bill.side = m_side;
     const bool isNew = storedNumber.trimmed().isEmpty();
     const QString held = isNew ? bill.docno.trimmed() : storedNumber.trimmed();
+    if (!isNew) {
+        // The stored header, locked; another workstation's save since this one read it is
+        // not overwritten.
+        ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %2, emprec FROM %1 WHERE docno = ?%3")
+                                               .arg(k.headerTable, kVersionColumn, m_conn.dialect().lockRowsClause()),
+                                           {held});
+        if (!q->next()) throw headerFault(u8("ไม่พบเอกสาร ") + held, "docno");
+        const std::optional<DocumentFault> changed = changedSinceShown(held, bill.version, q->value(0), q->value(1));
+        q->finish();
+        if (changed) throw *changed;
+    }
     const int holding = holders(held, !isNew);
     if (holding > 0) throw headerFault(billHeldMessage(held), "docno");
     DocumentNumbering numbering(m_conn);
@@ -411,8 +425,8 @@ TakenNumber BillStore::save(const BillDocument& given, const QString& storedNumb
         QVariantList params = values;
         params << storedNumber.trimmed();
         if (m_conn.Execute(QStringLiteral("UPDATE %1 SET docno = ?, docdate = ?, duedate = ?, personid = ?, "
-                                          "description = ?, amount = ?, use_yn = ?, emprec = ? WHERE docno = ?")
-                               .arg(k.headerTable),
+                                          "description = ?, amount = ?, use_yn = ?, emprec = ?, %2 WHERE docno = ?")
+                               .arg(k.headerTable, nextVersionAssignment()),
                            params) != 1)
             throw headerFault(u8("ไม่พบเอกสาร ") + storedNumber.trimmed(), "docno");
     }

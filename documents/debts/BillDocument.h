@@ -80,6 +80,9 @@ struct BillDocument {
     QString description;
     QString emprec;
     DocumentLines lines;
+    // The header's version as read; a save finding another is refused. None on a value
+    // never read.
+    std::optional<qint64> version;
 
     const BillKind& kind() const { return billKind(side); }
     // The lines that name a document, in order: what the store writes.
@@ -109,7 +112,9 @@ class BillStore {
 public:
     BillStore(Connection& conn, Side side) : m_conn(conn), m_side(side) {}
 
-    std::optional<BillDocument> load(const QString& docno);
+    // `forEdit`: with the header's version, so that saving the value later refuses when
+    // another workstation saved the bill meanwhile; otherwise without.
+    std::optional<BillDocument> load(const QString& docno, bool forEdit = false);
     // The numbers of the bills dated in the range and numbered in the range (a null or
     // empty bound is open; numbers compare as text), in date and number order.
     QStringList numbers(const QDate& from, const QDate& to, const QString& first, const QString& last);

@@ -367,6 +367,20 @@ std::optional<DocumentFault> debtDocumentFault(const DebtDocument& doc, const De
     return std::nullopt;
 }
 
+// A decrease lowers the debt it names by no more than that debt's amount.
+std::optional<DocumentFault> decreaseFault(Connection& conn, const DebtDocument& doc) {
+    const DebtKindRow& k = doc.row();
+    if (!k.lowers() || !k.reference || doc.sendnoRef.trimmed().isEmpty()) return std::nullopt;
+    const QVector<DebtReference> refs = debtReferences(conn, doc.kind, doc.personid, doc.sendnoRef);
+    if (refs.isEmpty()) return std::nullopt;
+    Decimal named;
+    for (const DebtReference& r : refs) named += r.total;
+    if (doc.afterDiscount + doc.amountVat <= named) return std::nullopt;
+    return fault(QStringLiteral("ยอดเงิน เกินยอดของเอกสารอ้างอิง [%1] จำนวน %2 โปรดตรวจสอบอีกครั้ง..")
+                     .arg(doc.sendnoRef.trimmed(), named.format(2)),
+                 QStringLiteral("total"));
+}
+
 }  // namespace
 
 std::optional<DocumentFault> checkDebtDocument(Connection& conn, const DebtDocument& doc, const DebtDocumentKey& stored,
@@ -375,7 +389,8 @@ std::optional<DocumentFault> checkDebtDocument(Connection& conn, const DebtDocum
     rules::LookUps ask;
     const DebtCheckParts parts = askDebtChecks(ask, doc, stored);
     ask.run(conn);
-    return debtDocumentFault(doc, stored, numberFromSeries, ask, parts);
+    if (std::optional<DocumentFault> f = debtDocumentFault(doc, stored, numberFromSeries, ask, parts)) return f;
+    return decreaseFault(conn, doc);
 }
 
 QVector<DebtReference> debtReferences(Connection& conn, DebtKind kind, const QString& personid, const QString& sendno) {
@@ -387,11 +402,13 @@ QVector<DebtReference> debtReferences(Connection& conn, DebtKind kind, const QSt
     const QString create = k.side == Side::Sales ? QStringLiteral("tb_ar_createar") : QStringLiteral("tb_ap_createap");
     QSqlQuery q = conn.Query(
         QStringLiteral(
-            "SELECT sendno, taxno, personid, COALESCE(afterdiscount, 0) + COALESCE(amountvat, 0), 0 AS o, "
+            "SELECT sendno, taxno, personid, %3, 0 AS o, "
             "docno FROM %1 WHERE sendno = ? AND personid = ?\n"
             "UNION ALL SELECT sendno, taxno, personid, amount, 1, docno FROM tb_%2_beginterm WHERE sendno = ? "
             "AND personid = ?\nORDER BY 5, 6")
-            .arg(create, side),
+            .arg(create, side,
+                 conn.dialect().exactAdd(
+                     {QStringLiteral("COALESCE(afterdiscount, 0)"), QStringLiteral("COALESCE(amountvat, 0)")})),
         {sendno.trimmed(), personid.trimmed(), sendno.trimmed(), personid.trimmed()});
     while (q.next())
         out << DebtReference{textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(2)),
@@ -583,6 +600,7 @@ TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentK
     if (const std::optional<DocumentFault> f =
             debtDocumentFault(w, checkedKey, isNew && numbering.automatic(source), ask, checks))
         throw *f;
+    if (const std::optional<DocumentFault> f = decreaseFault(m_conn, w)) throw *f;
 
     if (ask.asked(held)) {
         const auto holds = source.holds;

@@ -369,6 +369,7 @@ struct SettlementCheckParts {
     int locked = -1;
     int person = -1;
     int bankBook = -1;
+    QHash<int, int> chequeBooks;  // an issued cheque's row: its bank book's look-up
 };
 
 SettlementCheckParts askSettlementChecks(rules::LookUps& ask, const Settlement& s) {
@@ -382,6 +383,14 @@ SettlementCheckParts askSettlementChecks(rules::LookUps& ask, const Settlement& 
         p.person = ask.add(rules::codeOnFilePart(s.kind().person, person));
     if (!s.transferBookId.trimmed().isEmpty())
         p.bankBook = ask.add(rules::codeOnFilePart(CodeKind::BankBook, s.transferBookId.trimmed()));
+    if (!s.receives()) {
+        const ChequeCols cc = chequeCols(s.side);
+        for (int i = 0; i < s.cheques.size(); ++i) {
+            const QString book = s.cheques[i].text(J::coBook).trimmed();
+            if (!s.cheques[i].text(cc.chqno).trimmed().isEmpty() && !book.isEmpty())
+                p.chequeBooks.insert(i, ask.add(rules::codeOnFilePart(CodeKind::BankBook, book)));
+        }
+    }
     return p;
 }
 
@@ -493,7 +502,13 @@ std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFro
         const Decimal face = l.amount(cc.amount);
         const Decimal paid = l.amount(cc.paid);
         Decimal& used = usedHere[chqno.toUpper() + QLatin1Char('\x1f') + l.text(cc.bank).trimmed().toUpper()];
-        if (face <= Decimal())
+        const QString book = s.receives() ? QString() : l.text(J::coBook).trimmed();
+        if (!s.receives() && book.isEmpty())
+            f.message = name + u8(" ไม่มีการบันทึก เลขที่สมุดเงินฝาก");
+        else if (!s.receives() && ask.asked(parts.chequeBooks.value(i, -1)) &&
+                 ask.count(parts.chequeBooks.value(i)) == 0)
+            f.message = name + u8(" ไม่พบ เลขที่สมุดเงินฝาก [") + book + u8("]");
+        else if (face <= Decimal())
             f.message = name + u8(" มูลค่าเช็ค ต้องมากกว่า 0");
         else if (paid.isNegative())
             f.message = name + u8(" ยอดตัดจ่าย ติดลบไม่ได้");

@@ -6,6 +6,7 @@
 #include "db/DbValue.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentVersion.h"
 #include "documents/PostedState.h"
 #include "documents/trading/TradingVoucher.h"
 
@@ -154,6 +155,16 @@ std::optional<DocumentFault> firstFault(Connection& conn, const OtherIncomeExpen
     if (!found.onFile[0]) return fault(k.unknownPersonMessage + person + u8("]"), u8("personid"));
     if (doc.amounts.vatRate < Decimal()) return fault(kOtherNegativeRate, u8("vatrate"));
     if (doc.amounts.withholdingPercent < Decimal()) return fault(kOtherNegativeRate, u8("taxtype_percent"));
+    // The taxable part lies within the amount, on its side of 0; the discount takes no more
+    // than the amount and nothing below 0.
+    const Decimal& total = doc.amounts.total;
+    const Decimal& taxable = doc.amounts.calvat;
+    if (total.isNegative() ? (taxable < total || taxable > Decimal()) : (taxable.isNegative() || taxable > total))
+        return fault(u8("ยอดคำนวนภาษี ต้องอยู่ระหว่าง 0 ถึง ยอดเงิน โปรดตรวจสอบอีกครั้ง.."), u8("calvat"));
+    const Decimal discount = doc.totals().discount;
+    if (discount.isNegative()) return fault(u8("ส่วนลด ติดลบไม่ได้"), u8("discount"));
+    if (!total.isNegative() && discount > total)
+        return fault(u8("ส่วนลด ต้องไม่เกินยอดเงิน ") + total.format(2), u8("discount"));
     if (doc.tempid.trimmed().isEmpty())
         return fault(u8("ไม่มีการบันทึก รหัสรูปแบบ"), u8("tempid"), false, DocumentPage::Ledger);
     if (!found.onFile[1])
@@ -250,8 +261,8 @@ std::optional<DocumentFault> checkOtherIncomeExpense(Connection& conn, const Oth
 
 std::optional<OtherIncomeExpense> OtherIncomeExpenseStore::load(OtherKind kind, const QString& docno) {
     const OtherKindRow& k = otherKind(kind);
-    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %1 FROM %2 WHERE apprecord = ? AND docno = ?")
-                                           .arg(kColumns.join(QStringLiteral(", ")), k.table),
+    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %1, %3 FROM %2 WHERE apprecord = ? AND docno = ?")
+                                           .arg(kColumns.join(QStringLiteral(", ")), k.table, kVersionColumn),
                                        {otherIncomeModule(), docno.trimmed()});
     if (!q->next()) return std::nullopt;
     const auto text = [&](int i) { return textFromDb(q->value(i)); };
@@ -289,6 +300,7 @@ std::optional<OtherIncomeExpense> OtherIncomeExpenseStore::load(OtherKind kind, 
     d.postgl = number(23) == 1;
     d.editgl = number(24) == 1;
     d.emprec = text(25);
+    d.version = toInteger(q->value(26));
     if (const std::optional<postings::StagedVoucher> v = stagedVoucherOf(m_conn, d.postingSource())) {
         d.bookid = v->book;
         d.branchid = v->branchid;
@@ -316,22 +328,27 @@ NumberSource OtherIncomeExpenseStore::numberSource(OtherKind kind) const {
     return s;
 }
 
-bool OtherIncomeExpenseStore::lockStored(OtherKind kind, const QString& docno, bool forDelete) {
+bool OtherIncomeExpenseStore::lockStored(OtherKind kind, const QString& docno, bool forDelete,
+                                         const std::optional<qint64>& shown) {
     const OtherKindRow& k = otherKind(kind);
     // The row locked, with whether its date lies in a locked period and whether the journal
     // holds its voucher as posted, in one statement.
     QVariantList params{otherIncomeModule(), docno.trimmed()};
     const QString sql = readWithSourceVoucherPosted(
         m_conn,
-        QStringLiteral("SELECT d.docdate, %1 AS inlockedperiod FROM %2 d WHERE d.apprecord = ? AND d.docno = ?%3")
+        QStringLiteral("SELECT d.docdate, %1 AS inlockedperiod, d.docversion, d.emprec FROM %2 d "
+                       "WHERE d.apprecord = ? AND d.docno = ?%3")
             .arg(rules::lockedPeriodCount(QStringLiteral("d.docdate")), k.table, m_conn.dialect().lockRowsClause()),
         params, {otherIncomeModule(), k.postingKind, docno.trimmed(), QString()});
     ReusedQuery locked = m_conn.QueryReused(sql, params);
     if (!locked->next()) return false;
     const QDate date = shownDate(dateFromDb(locked->value(0)));
     const bool inLockedPeriod = toInteger(locked->value(1)) > 0;
-    const bool posted = toInteger(locked->value(2)) > 0;
+    const std::optional<DocumentFault> changed = changedSinceShown(docno, shown, locked->value(2), locked->value(3));
+    const bool posted = toInteger(locked->value(4)) > 0;
     locked->finish();
+    // Another workstation's save since this one read it is not overwritten.
+    if (changed) throw *changed;
     if (date.isValid() && inLockedPeriod) throw fault(kOtherLockedPeriod, u8("docdate"), true);
     if (posted) throw fault(forDelete ? kOtherPostedDelete : kOtherPostedEdit, QString());
     return true;
@@ -353,7 +370,7 @@ TakenNumber OtherIncomeExpenseStore::save(const OtherIncomeExpense& doc, const Q
                                                 {seriesId(k.series)});
         source.automatic = series->next() && toInteger(series->value(0)) == 1;
     }
-    if (!isNew && !lockStored(doc.kind, stored, false))
+    if (!isNew && !lockStored(doc.kind, stored, false, doc.version))
         throw fault(u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น .."), QString());
     const bool fromSeries = isNew && *source.automatic;
     // The rules, asking at once whether a row holds the number typed.
@@ -412,8 +429,8 @@ TakenNumber OtherIncomeExpenseStore::save(const OtherIncomeExpense& doc, const Q
                                       QStringList(kColumns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                              values);
     } else {
-        m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ? WHERE apprecord = ? AND docno = ?")
-                                 .arg(k.table, kColumns.join(QStringLiteral(" = ?, "))),
+        m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ?, %3 WHERE apprecord = ? AND docno = ?")
+                                 .arg(k.table, kColumns.join(QStringLiteral(" = ?, ")), nextVersionAssignment()),
                              QVariantList(values) << otherIncomeModule() << stored);
     }
 

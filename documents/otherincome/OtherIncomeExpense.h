@@ -84,6 +84,9 @@ struct OtherIncomeExpense {
     QString voucherDescription;
     postings::VoucherLines voucherLines;
     QString emprec;
+    // The row's version as read; a save finding another is refused. None on a value never
+    // read.
+    std::optional<qint64> version;
 
     const OtherKindRow& row() const { return otherKind(kind); }
     OtherTotals totals() const { return computeOtherTotals(amounts); }
@@ -126,8 +129,10 @@ public:
     void remove(OtherKind kind, const QString& docno);
 
 private:
-    // Locks the stored row and refuses a frozen one; answers false when it is gone.
-    bool lockStored(OtherKind kind, const QString& docno, bool forDelete);
+    // Locks the stored row and refuses a frozen one, or one saved since `shown` was read;
+    // answers false when it is gone.
+    bool lockStored(OtherKind kind, const QString& docno, bool forDelete,
+                    const std::optional<qint64>& shown = std::nullopt);
 
     Connection& m_conn;
 };

@@ -569,8 +569,15 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
                 throw SvError(SvError::InvalidCall,
                               QStringLiteral("สินค้า %1 หน่วย %2 มีอัตราส่วนหน่วยเป็น 0").arg(code, m.unitId));
             Costed& c = costed[current - start];
+            const std::size_t firstRow = c.rows.size();
             const bool below = products[current].average ? avg.post(m, c.rows) : fifo.post(m, c.rows);
             if (below) result.belowZero.push_back({code, m.docno, m.docdate, c.rows.back().balQty});
+            if (m.salesReturn && m.effect == QLatin1Char('+') && !m.quantity.isZero()) {
+                bool atZero = false;
+                for (std::size_t i = firstRow; i < c.rows.size(); ++i)
+                    if (c.rows[i].inQty && c.rows[i].inCost && c.rows[i].inCost->isZero()) atZero = true;
+                if (atZero) result.zeroCostReturns.push_back({code, m.docno, m.docdate, m.taxnoRef.trimmed()});
+            }
         }
         close();
 

@@ -15,7 +15,7 @@
 // at the cost of the product's latest issue before it; on the moving-average card at the
 // running average (at a balance of exactly 0, the cost of the latest issue). Before any
 // issue it comes in at the cost an issue would take then (the oldest layer, the average),
-// or 0 on an empty card.
+// or 0 on an empty card; every return that came back at 0 is listed in the run's result.
 #include "core/Decimal.h"
 #include "schema/SchemaRegistry.h"
 
@@ -77,6 +77,15 @@ struct BelowZero {
     Decimal5 balance;  // the balance quantity after the movement, in the base unit
 };
 
+// A sales return that came back at cost 0: the invoice it names was not found and no
+// issue or layer gave a cost (its product's first movement, or one on an empty card).
+struct ZeroCostReturn {
+    QString productId;
+    QString docno;
+    QDate docdate;
+    QString taxnoRef;  // the tax invoice it names; empty when none
+};
+
 // The first-in-first-out card of one product. Card rows are numbered 1, 2, 3 within the product.
 class FifoCard {
 public:
@@ -127,6 +136,7 @@ struct CostingResult {
     qint64 movements = 0;  // input rows read
     qint64 cardRows = 0;   // card rows written, both cards
     QVector<BelowZero> belowZero;
+    QVector<ZeroCostReturn> zeroCostReturns;
 };
 
 // Called before each product with its place (from 1), the number of products, code and name.

@@ -5,6 +5,7 @@
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
+#include "db/Dialect.h"
 #include "documents/ledger/AccountingPeriods.h"
 #include "forms/mPeriod.h"
 #include "reports/ledger/LedgerQueries.h"
@@ -491,11 +492,13 @@ ReportQuery OtherIncomeDialog::query(const ReportParams& p) const {
         QStringLiteral(
             "SELECT h.docdate, h.docno, h.taxno, h.personid, "
             "LTRIM(COALESCE(x.prefixname, '') || ' ' || COALESCE(p.name, '')) AS personname, h.discount, "
-            "h.afterdiscount, h.amountvat, COALESCE(h.afterdiscount, 0) + COALESCE(h.amountvat, 0) AS total, "
+            "h.afterdiscount, h.amountvat, %3 AS total, "
             "h.description FROM %1 h LEFT OUTER JOIN %2 p ON h.personid = p.id "
             "LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
             .arg(m_expense ? QStringLiteral("tb_gl_expense") : QStringLiteral("tb_gl_income"),
-                 m_expense ? QStringLiteral("tb_ap_person") : QStringLiteral("tb_ar_person"));
+                 m_expense ? QStringLiteral("tb_ap_person") : QStringLiteral("tb_ar_person"),
+                 gobjConnection().dialect().exactAdd(
+                     {QStringLiteral("COALESCE(h.afterdiscount, 0)"), QStringLiteral("COALESCE(h.amountvat, 0)")}));
     return buildQuery(select, c,
                       byPerson(p) ? QStringLiteral("ORDER BY h.personid, h.docdate, h.docno")
                                   : QStringLiteral("ORDER BY h.docdate, h.docno"));

@@ -2,6 +2,7 @@
 
 #include "core/MsgBox.h"
 #include "db/Connection.h"
+#include "db/Dialect.h"
 #include "forms/mPeriod.h"
 
 #include <QComboBox>
@@ -503,15 +504,23 @@ RangePairDecl codePair(const char* name, const char* caption, CodeKind kind) {
 
 }  // namespace
 
-QString signedLineSql(const QString& column) {
-    return QStringLiteral("(CASE v.doctype WHEN 'D_DEC' THEN -1 ELSE 1 END) * COALESCE(%1, 0)").arg(column);
+namespace {
+// A decrease's figure negated, exactly on either engine.
+QString signedSql(const QString& value) {
+    return QStringLiteral("(CASE v.doctype WHEN 'D_DEC' THEN %1 ELSE %2 END)")
+        .arg(gobjConnection().dialect().exactNegate(value), value);
+}
+}  // namespace
+
+QString signedLineSql(const QString& column) { return signedSql(QStringLiteral("COALESCE(%1, 0)").arg(column)); }
+
+QString lineNetSql() {
+    const Dialect& d = gobjConnection().dialect();
+    return d.exactAdd(
+        {QStringLiteral("COALESCE(v.total, 0)"), d.exactNegate(QStringLiteral("COALESCE(v.avgdiscount, 0)"))});
 }
 
-QString netAmountSql() {
-    return QStringLiteral(
-        "(CASE v.doctype WHEN 'D_DEC' THEN -1 ELSE 1 END) * (COALESCE(v.total, 0) - "
-        "COALESCE(v.avgdiscount, 0))");
-}
+QString netAmountSql() { return signedSql(lineNetSql()); }
 
 SqlCondition productsInGroups(const RangePairDecl& pair, const ReportParams& p) {
     if (pair.name.compare(QStringLiteral("txtProductID"), Qt::CaseInsensitive) != 0) return {};
@@ -644,7 +653,7 @@ ReportQuery periodSummaryQuery(const Dialect& d, bool month, bool byProduct, con
     p.addRange(c, QStringLiteral("txtPersonid"), QStringLiteral("v.personid"));
     p.addRange(c, QStringLiteral("txtgroupid"), QStringLiteral("p.groupid"));
     p.addRange(c, QStringLiteral("txtProductID"), QStringLiteral("v.productid"));
-    const QString net = QStringLiteral("(COALESCE(v.total, 0) - COALESCE(v.avgdiscount, 0))");
+    const QString net = lineNetSql();
     auto kind = [&](const char* doctype, const char* as) {
         return QStringLiteral("SUM(CASE WHEN v.doctype = '%1' THEN %2 ELSE 0 END) AS %3")
             .arg(QLatin1String(doctype), net, QLatin1String(as));

@@ -19,6 +19,8 @@ namespace reports {
 QString signedLineSql(const QString& column);
 // The signed net amount of a line: -(total - share) on returns, total - share otherwise.
 QString netAmountSql();
+// A line's amount less its share of the discount, unsigned, exactly on either engine.
+QString lineNetSql();
 
 // The product search of a dialog with a product-group pair (txtgroupid, or
 // txtProductGroup): the products of the groups in that range; none for another pair.

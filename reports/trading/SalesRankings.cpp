@@ -298,7 +298,7 @@ ReportQuery rankingQuery(const ReportParams& p, Side side) {
     const RankKey& k = rankKey(p.option(QStringLiteral("cboSort")).toInt(), side);
     const QString dir =
         p.option(QStringLiteral("cboSortType")).toInt() == 0 ? QStringLiteral("ASC") : QStringLiteral("DESC");
-    const QString net = QStringLiteral("(COALESCE(v.total, 0) - COALESCE(v.avgdiscount, 0))");
+    const QString net = lineNetSql();
     const QString qty = signedLineSql(QStringLiteral("v.quantity"));
     auto kind = [](const char* doctype, const QString& value, const char* as) {
         return QStringLiteral("SUM(CASE WHEN v.doctype = '%1' THEN %2 ELSE 0 END) AS %3")

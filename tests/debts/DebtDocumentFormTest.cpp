@@ -415,4 +415,43 @@ TEST_P(DebtDocumentFormTest, TheLedgerPagesBookBranchAndDescriptionAreStaged) {
 
 }  // namespace
 
+// Two windows showing one document: the later save of what it showed before the other's
+// save is refused, naming who saved first; it keeps what was typed, and saves once the
+// document is shown again.
+TEST_P(DebtDocumentFormTest, TheSecondOfTwoWindowsChangingOneDocumentIsRefused) {
+    for (const KindCase& c : {kKinds[0], kKinds[5]}) {
+        const DebtKindRow& k = debtKind(c.kind);
+        SCOPED_TRACE(k.windowName.toStdString());
+        auto* f = open(c.kind);
+        typeDocument(f, QStringLiteral("D-1"));
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        f->cmdFirst_Click();
+        ASSERT_EQ(f->txtDocno->text(), QStringLiteral("D-1"));
+        {
+            auto other = std::make_unique<DebtDocumentForm>(c.kind);
+            other->show();
+            QApplication::processEvents();
+            other->cmdFirst_Click();
+            ASSERT_EQ(other->txtDocno->text(), QStringLiteral("D-1"));
+            type(other->txtDescription, QStringLiteral("B"));
+            ASSERT_TRUE(other->cmdSave_Click()) << shownList() << noErrors();
+        }
+        type(f->txtDescription, QStringLiteral("A"));
+        EXPECT_FALSE(f->cmdSave_Click());
+        EXPECT_EQ(shownTexts(), QStringList{u8("เอกสารเลขที่ D-1 ถูกแก้ไขโดย ผู้ใช้อื่น หลังจากที่เปิดขึ้นมาแล้ว\r\n"
+                                               "โปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข..")});
+        EXPECT_EQ(f->txtDescription->text(), QStringLiteral("A"));
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT description FROM %1").arg(k.table)), QStringList{QStringLiteral("B")});
+        shown.clear();
+        auto* again = open(c.kind);
+        again->cmdFirst_Click();
+        retype(again->txtDescription, QStringLiteral("A"));
+        ASSERT_TRUE(again->cmdSave_Click()) << shownList() << noErrors();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT description FROM %1").arg(k.table)), QStringList{QStringLiteral("A")});
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.table));
+        conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax"));
+        shown.clear();
+    }
+}
+
 INSTANTIATE_DB_TEST(DebtDocumentFormTest);

@@ -226,4 +226,32 @@ TEST_P(BillDocumentStoreTest, AHeldBillIsNeitherSavedNorDeletedAndAFailedWriteSt
 
 }  // namespace
 
+// Two workstations changing one bill: the later save of what it read before the other's
+// save is refused on the locked row, naming who saved first; nothing is lost.
+TEST_P(BillDocumentStoreTest, TheSecondOfTwoWorkstationsChangingOneBillIsRefusedNamingTheFirst) {
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        SCOPED_TRACE(billKind(side).windowName.toStdString());
+        save(bill(side, QStringLiteral("V-1")));
+        BillDocument mine = *BillStore(conn, side).load(QStringLiteral("V-1"), true);
+        BillDocument theirs = *BillStore(other, side).load(QStringLiteral("V-1"), true);
+        theirs.description = QStringLiteral("theirs");
+        theirs.emprec = QStringLiteral("E2");
+        {
+            Transaction tx(other);
+            BillStore(other, side).save(theirs, QStringLiteral("V-1"));
+            tx.commit();
+        }
+        mine.description = QStringLiteral("mine");
+        EXPECT_EQ(refusal(mine, QStringLiteral("V-1")),
+                  u8("เอกสารเลขที่ V-1 ถูกแก้ไขโดย E2 หลังจากที่เปิดขึ้นมาแล้ว\r\nโปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข.."));
+        BillDocument stored = *BillStore(conn, side).load(QStringLiteral("V-1"), true);
+        EXPECT_EQ(stored.description, QStringLiteral("theirs"));
+        stored.description = QStringLiteral("mine");
+        EXPECT_EQ(refusal(stored, QStringLiteral("V-1")), QString());
+        remove(side, QStringLiteral("V-1"));
+    }
+}
+
 INSTANTIATE_DB_TEST(BillDocumentStoreTest);

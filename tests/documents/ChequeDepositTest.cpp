@@ -464,6 +464,31 @@ TEST_P(ChequeDepositTest, ALockedPeriodAndAnImpossibleFeeAreRefused) {
     EXPECT_EQ(count(u8("SELECT COUNT(*) FROM tb_chq_depositchq")), 1);
 }
 
+// Two workstations changing one deposit: the later save of what it read before the other's
+// save is refused on the locked row, naming who saved first; nothing is lost.
+TEST_P(ChequeDepositTest, TheSecondOfTwoWorkstationsChangingOneDepositIsRefusedNamingTheFirst) {
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    cheque("CHQ", "R1", "111", "BBL", "I", "500");
+    ASSERT_EQ(refusal(deposit({line("111", "BBL")}, QStringLiteral("V-1"))), QString());
+    ChequeDeposit mine = *ChequeDepositStore(conn).load(QStringLiteral("V-1"));
+    ChequeDeposit theirs = *ChequeDepositStore(other).load(QStringLiteral("V-1"));
+    theirs.description = QStringLiteral("theirs");
+    theirs.emprec = QStringLiteral("E2");
+    {
+        Transaction tx(other);
+        ChequeDepositStore(other).save(theirs, QStringLiteral("V-1"));
+        tx.commit();
+    }
+    mine.description = QStringLiteral("mine");
+    EXPECT_EQ(refusal(mine, QStringLiteral("V-1")),
+              u8("เอกสารเลขที่ V-1 ถูกแก้ไขโดย E2 หลังจากที่เปิดขึ้นมาแล้ว\r\nโปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข.."));
+    ChequeDeposit stored = *ChequeDepositStore(conn).load(QStringLiteral("V-1"));
+    EXPECT_EQ(stored.description, QStringLiteral("theirs"));
+    stored.description = QStringLiteral("mine");
+    EXPECT_EQ(refusal(stored, QStringLiteral("V-1")), QString());
+}
+
 INSTANTIATE_DB_TEST(ChequeDepositTest);
 
 }  // namespace

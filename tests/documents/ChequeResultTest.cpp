@@ -564,6 +564,30 @@ TEST_P(ChequeResultTest, ListsTheChequesInHandOfTheKind) {
     EXPECT_TRUE(store.inHandByNumber(K::IssuedCleared, QStringLiteral("203"), QStringLiteral("B1")).isEmpty());
 }
 
+// Two workstations changing one clearing: the later save of what it read before the
+// other's save is refused on the locked row, naming who saved first; nothing is lost.
+TEST_P(ChequeResultTest, TheSecondOfTwoWorkstationsChangingOneDocumentIsRefusedNamingTheFirst) {
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    save(document(K::ReceivedCleared, {line("102", "KTB")}, QStringLiteral("V-1")));
+    ChequeResultDocument mine = *ChequeResultStore(conn).load(K::ReceivedCleared, QStringLiteral("V-1"));
+    ChequeResultDocument theirs = *ChequeResultStore(other).load(K::ReceivedCleared, QStringLiteral("V-1"));
+    theirs.description = QStringLiteral("theirs");
+    theirs.emprec = QStringLiteral("E2");
+    {
+        Transaction tx(other);
+        ChequeResultStore(other).save(theirs, QStringLiteral("V-1"));
+        tx.commit();
+    }
+    mine.description = QStringLiteral("mine");
+    EXPECT_EQ(refusal(mine, QStringLiteral("V-1")),
+              u8("เอกสารเลขที่ V-1 ถูกแก้ไขโดย E2 หลังจากที่เปิดขึ้นมาแล้ว\r\nโปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข.."));
+    ChequeResultDocument stored = *ChequeResultStore(conn).load(K::ReceivedCleared, QStringLiteral("V-1"));
+    EXPECT_EQ(stored.description, QStringLiteral("theirs"));
+    stored.description = QStringLiteral("mine");
+    EXPECT_EQ(refusal(stored, QStringLiteral("V-1")), QString());
+}
+
 INSTANTIATE_DB_TEST(ChequeResultTest);
 
 }  // namespace

@@ -655,6 +655,41 @@ TEST_P(DebtDocumentStoreTest, DeletingADocumentNotStoredIsRefused) {
     }
 }
 
+// A decrease lowers the debt it names by no more than that debt's amount (its amount after
+// discount and its VAT, added exactly), in the check and in the save alike.
+TEST_P(DebtDocumentStoreTest, ADecreaseAboveTheDebtItNamesIsRefused) {
+    struct Case {
+        const char* total;
+        bool refused;
+    };
+    const Case cases[] = {{"500000", true}, {"184315.46", true}, {"184315.45", false}, {"100", false}};
+    for (const K kind : {K::ReceivableDecrease, K::PayableDecrease}) {
+        const DebtKindRow& k = debtKind(kind);
+        SCOPED_TRACE(k.windowName.toStdString());
+        const K creation = k.side == Side::Sales ? K::ReceivableCreation : K::PayableCreation;
+        ASSERT_EQ(refusalOf([&] { save(document(creation, QStringLiteral("C-1"))); }), QString());
+        conn.Execute(QStringLiteral("UPDATE %1 SET afterdiscount = 172257.43, amountvat = 12058.02")
+                         .arg(debtKind(creation).table));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.total);
+            DebtDocument d = document(kind, QStringLiteral("D-1"));
+            d.sendnoRef = QStringLiteral("C-1");
+            d.vatType = int(VatMode::None);
+            d.total = d.calvat = dec(c.total);
+            d.applyAmounts(debtAmounts(d.amountTerms()));
+            d.ledger.post = false;
+            const QString expected =
+                c.refused ? u8("ยอดเงิน เกินยอดของเอกสารอ้างอิง [C-1] จำนวน 184,315.45 โปรดตรวจสอบอีกครั้ง..") : QString();
+            EXPECT_EQ(checkDebtDocument(conn, d, {}).value_or(DocumentFault()).message, expected);
+            EXPECT_EQ(refusalOf([&] { save(d, {}, std::nullopt); }), expected);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE doctype = ?").arg(k.table), {k.kindCode}),
+                      c.refused ? 0 : 1);
+            if (!c.refused) remove(kind, d.key());
+        }
+        remove(creation, document(creation, QStringLiteral("C-1")).key());
+    }
+}
+
 INSTANTIATE_DB_TEST(DebtDocumentStoreTest);
 
 }  // namespace

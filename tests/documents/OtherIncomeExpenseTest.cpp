@@ -512,6 +512,69 @@ TEST_P(OtherIncomeExpenseStoreTest, AnExpenseSendsFewStatements) {
               1);
 }
 
+// Two workstations changing one document of each kind: the later save of what it read
+// before the other's save is refused on the locked row, naming who saved first.
+TEST_P(OtherIncomeExpenseStoreTest, TheSecondOfTwoWorkstationsChangingOneDocumentIsRefusedNamingTheFirst) {
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    for (const OtherKind kind : {OtherKind::Income, OtherKind::Expense}) {
+        SCOPED_TRACE(otherKind(kind).table.toStdString());
+        save(document(kind, QStringLiteral("V-1")));
+        OtherIncomeExpense mine = *OtherIncomeExpenseStore(conn).load(kind, QStringLiteral("V-1"));
+        OtherIncomeExpense theirs = *OtherIncomeExpenseStore(other).load(kind, QStringLiteral("V-1"));
+        theirs.description = QStringLiteral("theirs");
+        theirs.emprec = QStringLiteral("E2");
+        {
+            Transaction tx(other);
+            OtherIncomeExpenseStore(other).save(theirs, QStringLiteral("V-1"));
+            tx.commit();
+        }
+        mine.description = QStringLiteral("mine");
+        EXPECT_EQ(refusal(mine, QStringLiteral("V-1")),
+                  u8("เอกสารเลขที่ V-1 ถูกแก้ไขโดย E2 หลังจากที่เปิดขึ้นมาแล้ว\r\nโปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข.."));
+        OtherIncomeExpense stored = *OtherIncomeExpenseStore(conn).load(kind, QStringLiteral("V-1"));
+        EXPECT_EQ(stored.description, QStringLiteral("theirs"));
+        stored.description = QStringLiteral("mine");
+        EXPECT_EQ(refusal(stored, QStringLiteral("V-1")), QString());
+        remove(kind, QStringLiteral("V-1"));
+    }
+}
+
+// Amounts that disagree are refused, in the check and in the save alike, naming the field:
+// a taxable part outside the amount or on the other side of 0, a discount above the amount
+// or below 0. A negative document keeps its taxable part between the amount and 0.
+TEST_P(OtherIncomeExpenseStoreTest, AmountsThatDisagreeAreRefusedNamingTheField) {
+    struct Case {
+        const char* name;
+        const char* total;
+        const char* calvat;
+        const char* discount;
+        const char* field;  // empty: saved
+    };
+    const Case cases[] = {
+        {"taxable above the amount", "1000", "1200", "0", "calvat"},
+        {"negative taxable", "1000", "-10", "0", "calvat"},
+        {"positive taxable of a negative amount", "-1000", "10", "0", "calvat"},
+        {"discount above the amount", "1000", "1000", "1500", "discount"},
+        {"negative discount", "1000", "1000", "-5", "discount"},
+        {"a part taxable", "1000", "600", "100", ""},
+        {"a negative amount", "-1000", "-600", "0", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OtherIncomeExpense d = document(OtherKind::Income, QStringLiteral("A-1"));
+        d.amounts.total = dec(c.total);
+        d.amounts.calvat = dec(c.calvat);
+        d.amounts.discount = DocumentDiscount::amount(dec(c.discount));
+        propose(d);
+        const std::optional<DocumentFault> f = checkOtherIncomeExpense(conn, d, QString());
+        EXPECT_EQ(f ? f->field : QString(), QLatin1String(c.field));
+        EXPECT_EQ(refusal(d).isEmpty(), !*c.field);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_income")), *c.field ? 0 : 1);
+        if (!*c.field) remove(OtherKind::Income, QStringLiteral("A-1"));
+    }
+}
+
 INSTANTIATE_DB_TEST(OtherIncomeExpenseStoreTest);
 
 }  // namespace

@@ -895,6 +895,33 @@ TEST_P(SettlementStoreTest, ImpossibleChequeAndPaymentAmountsAreRefusedNamingThe
     }
 }
 
+// An issued cheque is drawn on a bank book on file: none, or one not on file, is refused
+// on the cheque's row.
+TEST_P(SettlementStoreTest, AnIssuedChequeOnNoBankBookOrAnUnknownOneIsRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "เช็คลำดับที่ 1 ไม่มีการบันทึก เลขที่สมุดเงินฝาก"},
+        {"NOBOOK", "เช็คลำดับที่ 1 ไม่พบ เลขที่สมุดเงินฝาก [NOBOOK]"},
+        {"BK1", ""},
+    };
+    for (const auto& [book, message] : cases) {
+        SCOPED_TRACE(book);
+        Settlement s = settlement(Side::Purchase, QStringLiteral("R-1"));
+        s.cheques[0].setText(J::coBook, QLatin1String(book));
+        DocumentFault f;
+        try {
+            save(s, {}, voucher());
+        } catch (const DocumentFault& r) {
+            f = r;
+        }
+        EXPECT_EQ(f.message, u8(message));
+        if (*message) {
+            EXPECT_EQ(f.page, DocumentPage::ChequesPaid);
+            EXPECT_EQ(f.row, 1);
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ap_payment")), *message ? 0 : 1);
+    }
+}
+
 // A supplier payment pays its other expense on top of the grand total and counts other
 // income as a means: cash + cheques + transfer + withholding + other income - other
 // expense = grand total; F9 in the cash box follows the same rule.

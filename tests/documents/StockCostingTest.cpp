@@ -459,6 +459,28 @@ TEST_P(StockCostingTest, AnOlderCostingInputWithoutLineNumbersIsMadeAgain) {
     EXPECT_TRUE(columnExists(QStringLiteral("v_ic_cal"), QStringLiteral("ROWITEM")));
 }
 
+// A sales return that comes back at cost 0 (the invoice it names not found, and it is its
+// product's first movement) is listed in the run's result on both cards; one that found
+// its cost is not.
+TEST_P(StockCostingTest, ASalesReturnAtCostZeroIsListed) {
+    product("F", 0);
+    product("A", 1);
+    trading("SR", "R0", day, "+", {{"F", "1", "15", 1}, {"A", "1", "15", 2}});
+    trading("PC", "P1", day.addDays(1), "+", {{"F", "10", "9", 1}, {"A", "10", "9", 2}});
+    trading("SD", "S1", day.addDays(2), "-", {{"F", "4", "15", 1}, {"A", "4", "15", 2}});
+    trading("SR", "R1", day.addDays(3), "+", {{"F", "1", "15", 1}, {"A", "1", "15", 2}});
+    trading("SR", "R2", day.addDays(3), "+", {{"F", "1", "15", 1}, {"A", "1", "15", 2}});
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit (docno, taxno) VALUES ('S1', 'T1')"));
+    conn.Execute(QStringLiteral(
+        "INSERT INTO tb_sal_salereturn (docno, taxno_ref) VALUES ('R0', 'NONE'), ('R1', 'T1'), ('R2', 'NONE')"));
+    const CostingResult r = run();
+    QStringList listed;
+    for (const ZeroCostReturn& z : r.zeroCostReturns)
+        listed << z.productId + QLatin1Char(' ') + z.docno + QLatin1Char(' ') + z.taxnoRef;
+    EXPECT_EQ(listed, (QStringList{"A R0 NONE", "F R0 NONE"}));
+    EXPECT_EQ(r.zeroCostReturns.value(0).docdate, day);
+}
+
 INSTANTIATE_DB_TEST(StockCostingTest);
 
 }  // namespace

@@ -178,8 +178,8 @@ TEST_P(UnstorableValueTest, MonthThirteenIsNamedAsTheMonth) {
         Transaction tx(conn);
         changeFilingPeriod(conn, QVector<VatKey>{}, VatPeriod{13, 2024});
         ADD_FAILURE() << "moved";
-    } catch (const SvError& e) {
-        EXPECT_EQ(e.description(), u8("เดือนภาษี [13] ไม่ถูกต้อง ต้องเป็นเดือนที่ 1 ถึง 12 โปรดระบุใหม่"));
+    } catch (const VatRefused& e) {
+        EXPECT_EQ(e.fault.message, u8("เดือนภาษี [13] ไม่ถูกต้อง ต้องเป็นเดือนที่ 1 ถึง 12 โปรดระบุใหม่"));
     }
 }
 

@@ -2,6 +2,7 @@
 // the arithmetic, the checks redone on the locked row, two workstations saving one sales
 // number, and the period change counting and moving exactly the rows it should.
 #include "core/SvError.h"
+#include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "documents/VatRegister.h"
 #include "support/CompanyDbFixture.h"
@@ -162,6 +163,15 @@ TEST_P(VatRegisterTest, TheRulesInTheirOrder) {
         {"no year", [](VatInvoice& v) { v.taxYear = 0; }, Side::Purchase, kVatSource, u8("ไม่มีการบันทึก ปีภาษี..")},
         {"negative rate", [](VatInvoice& v) { v.vatRate = Decimal(-100); }, Side::Purchase, kVatSource,
          u8("อัตราภาษีต้องไม่ติดลบ โปรดระบุใหม่..")},
+        {"a total that is not the amount and its VAT", [](VatInvoice& v) { v.total = Decimal(200); }, Side::Purchase,
+         kVatSource, u8("ยอดรวมทั้งสิ้น ไม่เท่ากับ ยอดเงิน รวม ภาษีมูลค่าเพิ่ม โปรดตรวจสอบอีกครั้ง..")},
+        {"an included VAT adding up",
+         [](VatInvoice& v) {
+             v.amount = *Decimal::parse(QStringLiteral("934.58"));
+             v.vat = *Decimal::parse(QStringLiteral("65.42"));
+             v.total = Decimal(1000);
+         },
+         Side::Sales, kVatSource, std::nullopt},
         // Trimmed and case-blind: the number as the user typed it again.
         {"purchase duplicate", [](VatInvoice& v) { v.taxno = QStringLiteral(" iv-1 "); }, Side::Purchase, kVatSource,
          u8("เลขที่ใบกำกับ  iv-1  ซ้ำกับเลขที่ใบกำกับที่มีอยู่แล้ว โปรดระบุใหม่..")},
@@ -206,6 +216,7 @@ TEST_P(VatRegisterTest, InsertUpdateAndDeleteByKey) {
     VatInvoice changed = *stored;
     changed.taxno = QStringLiteral("A,2");
     changed.amount = dec("200.5");
+    changed.total = changed.amount + changed.vat;
     const VatKey newKey = save(conn, changed, stored);
     EXPECT_EQ(periods(), QStringList{QStringLiteral("A,2/S1/P 3-2024")});
     EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT amount FROM tb_vat_doctax"))), dec("200.5"));
@@ -349,5 +360,76 @@ TEST_P(VatRegisterTest, TheTickedKeysAlone) {
 }
 
 }  // namespace
+
+// The store refuses a total that disagrees with the amount and its VAT, whatever the form
+// checked; nothing is stored.
+TEST_P(VatRegisterTest, TheStoreRefusesATotalThatDisagrees) {
+    VatInvoice v = invoice(Side::Purchase, QStringLiteral("IV-9"), QStringLiteral("S1"));
+    v.total = Decimal(1007);
+    EXPECT_EQ(refusal(v), u8("ยอดรวมทั้งสิ้น ไม่เท่ากับ ยอดเงิน รวม ภาษีมูลค่าเพิ่ม โปรดตรวจสอบอีกครั้ง.."));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT taxno FROM tb_vat_doctax WHERE taxno = 'IV-9'")), QStringList());
+    v.total = Decimal(107);
+    EXPECT_EQ(refusal(v), QString());
+}
+
+// The change of filing month moves no row into or out of a month of a locked period, and
+// to no month outside 1 to 12 or year before the company's first accounting year or after
+// the year after its open one; by criteria and by keys alike, each refusal moves nothing.
+TEST_P(VatRegisterTest, TheChangeRefusesLockedAndAbsurdMonths) {
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_periodsub"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) VALUES "
+                       "(2024, 1, '2024-01-01', '2024-03-31', 1), (2024, 2, '2024-04-01', '2024-12-31', 0)"));
+    row(QStringLiteral("PUR"), QStringLiteral("L1"), QStringLiteral("S1"), QStringLiteral("P"), 2, 2024);
+    row(QStringLiteral("PUR"), QStringLiteral("F1"), QStringLiteral("S1"), QStringLiteral("P"), 5, 2024);
+    const auto year = [](int y) { return QString::number(gobjKeelwork().Year2Default(y)); };
+    const QString locked = u8(" อยู่ในงวดที่ LOCK แล้ว \r\nถ้าต้องการเปลี่ยนให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..");
+    const QString outside = u8(" อยู่นอกปีบัญชีของกิจการ (") + year(2024) + u8(" ถึง ") + year(2025) + u8(") โปรดระบุใหม่..");
+    struct Case {
+        const char* taxno;
+        VatPeriod to;
+        QString message;  // empty: moved
+        const char* field;
+    };
+    const Case cases[] = {
+        {"F1", {3, 2024}, u8("เดือนนำส่ง 03/") + year(2024) + locked, "taxmonth"},
+        {"L1", {6, 2024}, u8("ใบกำกับภาษี 1 ใบ ของเดือนนำส่ง 02/") + year(2024) + locked, "taxmonth"},
+        {"F1", {12, 2023}, u8("ปีภาษี ") + year(2023) + outside, "taxyear"},
+        {"F1", {1, 2030}, u8("ปีภาษี ") + year(2030) + outside, "taxyear"},
+        {"F1", {13, 2024}, u8("เดือนภาษี [13] ไม่ถูกต้อง ต้องเป็นเดือนที่ 1 ถึง 12 โปรดระบุใหม่"), "taxmonth"},
+        {"F1", {0, 2024}, u8("เดือนภาษี [0] ไม่ถูกต้อง ต้องเป็นเดือนที่ 1 ถึง 12 โปรดระบุใหม่"), "taxmonth"},
+        {"F1", {1, 2025}, QString(), ""},
+        {"F1", {5, 2024}, QString(), ""},
+    };
+    for (const bool byKeys : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.taxno) + " to " + std::to_string(c.to.month) + "/" + std::to_string(c.to.year) +
+                         (byKeys ? " by keys" : " by criteria"));
+            const QStringList before = periods();
+            VatPeriodCriteria criteria;
+            criteria.taxnoFrom = criteria.taxnoTo = QLatin1String(c.taxno);
+            const QVector<VatKey> keys{{QLatin1String(c.taxno), u8("S1"), u8("P")}};
+            for (const bool write : {false, true}) {
+                DocumentFault f;
+                try {
+                    Transaction tx(conn);
+                    if (write)
+                        byKeys ? changeFilingPeriod(conn, keys, c.to) : changeFilingPeriod(conn, criteria, c.to);
+                    else
+                        byKeys ? previewPeriodChange(conn, keys, c.to) : previewPeriodChange(conn, criteria, c.to);
+                    tx.commit();
+                } catch (const VatRefused& r) {
+                    f = r.fault;
+                }
+                EXPECT_EQ(f.message, c.message);
+                EXPECT_EQ(f.field, QLatin1String(c.field));
+            }
+            if (!c.message.isEmpty()) {
+                EXPECT_EQ(periods(), before);
+            }
+        }
+    }
+    EXPECT_EQ(periods(), (QStringList{u8("F1/S1/P 5-2024"), u8("L1/S1/P 2-2024")}));
+}
 
 INSTANTIATE_DB_TEST(VatRegisterTest);

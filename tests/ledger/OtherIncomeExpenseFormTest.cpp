@@ -97,7 +97,9 @@ protected:
         QVariantList out;
         if (!q.next()) return out;
         for (int i = 0; i < q.record().count(); ++i)
-            if (q.record().fieldName(i).compare(QLatin1String("emprec"), Qt::CaseInsensitive) != 0)
+            // Who saved it and how often.
+            if (q.record().fieldName(i).compare(QLatin1String("emprec"), Qt::CaseInsensitive) != 0 &&
+                q.record().fieldName(i).compare(QLatin1String("docversion"), Qt::CaseInsensitive) != 0)
                 out << q.value(i).toString();
         return out;
     }

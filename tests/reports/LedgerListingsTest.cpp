@@ -360,4 +360,18 @@ TEST_P(LedgerListingsTest, ListingExportsReadBack) {
     }
 }
 
+// A document's total is its amount after discount and its VAT added exactly, at the
+// columns' full size: doubles would make it 100,000,000,000,000.
+TEST_P(LedgerListingsTest, OtherIncomeTotalsAreExactAtTheColumnsSize) {
+    exec(
+        "INSERT INTO tb_gl_income (apprecord, docno, docdate, taxno, description, afterdiscount, discount, "
+        "amountvat) VALUES ('SYS', 'I01', ?, 'T1', 'big', ?, 0, ?)",
+        {QDate(2024, 5, 1), QVariant::fromValue(*Decimal::parse(QStringLiteral("99999999999999.98"))),
+         QVariant::fromValue(*Decimal::parse(QStringLiteral("0.01")))});
+    open(QStringLiteral("Rep_Gl_Income"));
+    preview();
+    EXPECT_EQ(texts("txtTotal"), QStringList{QStringLiteral("99,999,999,999,999.99")});
+    EXPECT_EQ(only("txtGrandTotal"), QStringLiteral("99,999,999,999,999.99"));
+}
+
 INSTANTIATE_DB_TEST(LedgerListingsTest);

@@ -4,6 +4,7 @@
 #include "core/Maincode.h"
 #include "core/SvError.h"
 #include "core/UserSettings.h"
+#include "db/Dialect.h"
 #include "db/clsDatabase.h"
 #include "reportengine/ReportViewer.h"
 #include "reports/ReportWindows.h"
@@ -1114,6 +1115,37 @@ TEST_P(SalesReportsTest, YearComparisonSpreadsTheNetSalesOverTheMonths) {
     preview();
     EXPECT_EQ(texts(QStringLiteral("txtMonth_Total")), (QStringList{"6.00", "4.00"}));
     EXPECT_TRUE(one("Text12").contains(year->currentText()));
+}
+
+// The net of a line, signed, and its sums are exact at the columns' full size: a double
+// would lose the last places.
+TEST_P(SalesReportsTest, TheNetAmountIsExactAtTheColumnsSize) {
+    const QString money = conn.dialect().columnType(ColumnType::Money);
+    conn.Execute(
+        QStringLiteral("CREATE TEMPORARY TABLE net_lines (doctype VARCHAR(10), total %1, avgdiscount %1)").arg(money));
+    conn.Execute(QStringLiteral("INSERT INTO net_lines VALUES ('A_CASH', ?, ?), ('D_DEC', ?, ?)"),
+                 {QVariant::fromValue(*Decimal::parse(QStringLiteral("9999999999999.9999"))),
+                  QVariant::fromValue(*Decimal::parse(QStringLiteral("0.0001"))),
+                  QVariant::fromValue(*Decimal::parse(QStringLiteral("1234567890123.4567"))),
+                  QVariant::fromValue(*Decimal::parse(QStringLiteral("0.0003")))});
+    const QString line = QStringLiteral("SELECT * FROM net_lines");
+    const QVariantList values;
+    EXPECT_EQ(decimalFromDb(conn.Scalar(
+                  QStringLiteral("SELECT %1 FROM (%2) v WHERE v.doctype = 'A_CASH'").arg(reports::lineNetSql(), line),
+                  values)),
+              *Decimal::parse(QStringLiteral("9999999999999.9998")));
+    EXPECT_EQ(decimalFromDb(conn.Scalar(
+                  QStringLiteral("SELECT %1 FROM (%2) v WHERE v.doctype = 'D_DEC'").arg(reports::netAmountSql(), line),
+                  values)),
+              *Decimal::parse(QStringLiteral("-1234567890123.4564")));
+    EXPECT_EQ(decimalFromDb(
+                  conn.Scalar(QStringLiteral("SELECT SUM(%1) FROM (%2) v").arg(reports::netAmountSql(), line), values)),
+              *Decimal::parse(QStringLiteral("8765432109876.5434")));
+    EXPECT_EQ(
+        decimalFromDb(conn.Scalar(
+            QStringLiteral("SELECT SUM(%1) FROM (%2) v").arg(reports::signedLineSql(QStringLiteral("v.total")), line),
+            values)),
+        *Decimal::parse(QStringLiteral("8765432109876.5432")));
 }
 
 INSTANTIATE_DB_TEST(SalesReportsTest);

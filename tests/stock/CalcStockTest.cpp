@@ -158,6 +158,20 @@ TEST_P(CalcStockTest, TheRemainingQuantitiesOfTheRangeAreRebuiltUpToTheDate) {
     EXPECT_EQ(cardRows(), 0);
 }
 
+// A sales return that came back at cost 0 is listed in the window and told in the message.
+TEST_P(CalcStockTest, ASalesReturnAtCostZeroIsListedInTheWindow) {
+    move("SR", "R0", "+", QDate(2024, 2, 1), {{"B", 1}});
+    frm_ic_calcstock w;
+    w.show();
+    w.cmdStart->click();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("มีการรับคืนสินค้า 1 รายการ"))) << prompts[0].toStdString();
+    ASSERT_EQ(w.lstZeroReturns->topLevelItemCount(), 1);
+    EXPECT_EQ(w.lstZeroReturns->topLevelItem(0)->text(0), QStringLiteral("B"));
+    EXPECT_EQ(w.lstZeroReturns->topLevelItem(0)->text(1), QStringLiteral("R0"));
+    EXPECT_TRUE(w.lstZeroReturns->isVisibleTo(&w));
+}
+
 INSTANTIATE_DB_TEST(CalcStockTest);
 
 }  // namespace
