@@ -50,8 +50,7 @@ protected:
     void ClearData() override;
     void AfterAddNew() override;
     bool ChecksEmptyKey() const override { return true; }
-    bool AcceptDocument() override;
-    bool AcceptHeader() override;
+    std::optional<DocumentFault> checkDocument() override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;

@@ -269,20 +269,9 @@ bool BillForm::IsReferenced() {
 
 // ---- save and delete --------------------------------------------------------------------------
 
-bool BillForm::AcceptDocument() {
-    for (DateBox* box : {txtDocdate, txtDueDate})
-        if (!box->IsEmpty() && !box->Date().isValid()) {
-            DocumentFault f = impossibleDocDate(box->Text());
-            f.field = box == txtDocdate ? u8("docdate") : QString();
-            showFault(f);
-            if (box == txtDueDate) box->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
+std::optional<DocumentFault> BillForm::checkDocument() {
     const QString stored = IsAddNew() ? QString() : LoadedKeyValues().value(0).toString();
-    const std::optional<DocumentFault> fault = checkBill(conn(), document(), stored, IsAddNew() && TakesOwnNumber());
-    if (!fault) return true;
-    showFault(*fault);
-    return false;
+    return checkBill(conn(), document(), stored, IsAddNew() && TakesOwnNumber());
 }
 
 QVariantList BillForm::writeDocument(RecordWrite& write) {

@@ -240,7 +240,15 @@ bool DocumentForm::AcceptRecord() {
         return false;
     }
     for (const DocumentLineSet& s : m_sets) s.editor->commit();
-    if (!AcceptHeader()) return false;
+    // The document's own check reads the lists as typed: with a cell that holds no value
+    // the lists' checks refuse first.
+    const bool cellsValid = std::none_of(m_sets.cbegin(), m_sets.cend(),
+                                         [](const DocumentLineSet& s) { return s.editor->invalidRow() > 0; });
+    const std::optional<DocumentFault> fault = cellsValid ? checkDocument() : std::nullopt;
+    if (fault && fault->row == 0) {
+        showFault(*fault);
+        return false;
+    }
     m_checked.clear();
     const auto forget = qScopeGuard([this] { m_checked.clear(); });
     for (int set = 0; set < m_sets.size(); ++set) {
@@ -280,6 +288,10 @@ bool DocumentForm::AcceptRecord() {
             return false;
         }
         m_checked.append(lines);
+    }
+    if (fault) {
+        showFault(*fault);
+        return false;
     }
     return AcceptDocument();
 }

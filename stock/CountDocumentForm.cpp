@@ -206,16 +206,7 @@ void CountDocumentForm::MoveDb2FM(Recordset& rs) {
 
 // ---- save and delete --------------------------------------------------------------------------
 
-bool CountDocumentForm::AcceptDocument() {
-    if (!txtDocdate->IsEmpty() && !txtDocdate->Date().isValid()) {
-        showFault(impossibleDocDate(txtDocdate->Text()));
-        return false;
-    }
-    const std::optional<DocumentFault> fault = checkCountDocument(conn(), document());
-    if (!fault) return true;
-    showFault(*fault);
-    return false;
-}
+std::optional<DocumentFault> CountDocumentForm::checkDocument() { return checkCountDocument(conn(), document()); }
 
 QVariantList CountDocumentForm::writeDocument(RecordWrite& write) {
     const CountDocument d = document();

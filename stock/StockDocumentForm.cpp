@@ -243,17 +243,9 @@ void StockDocumentForm::AfterAddNew() {
 
 // ---- save and delete --------------------------------------------------------------------------
 
-bool StockDocumentForm::AcceptDocument() {
-    if (!txtDocdate->IsEmpty() && !txtDocdate->Date().isValid()) {
-        showFault(impossibleDocDate(txtDocdate->Text()));
-        return false;
-    }
-    const std::optional<DocumentFault> fault =
-        checkStockDocument(conn(), document(), IsAddNew() ? StockDocumentKey() : stockKey(LoadedKeyValues()),
-                           IsAddNew() && TakesOwnNumber());
-    if (!fault) return true;
-    showFault(*fault);
-    return false;
+std::optional<DocumentFault> StockDocumentForm::checkDocument() {
+    return checkStockDocument(conn(), document(), IsAddNew() ? StockDocumentKey() : stockKey(LoadedKeyValues()),
+                              IsAddNew() && TakesOwnNumber());
 }
 
 QVariantList StockDocumentForm::writeDocument(RecordWrite& write) {

@@ -436,13 +436,6 @@ bool OrderDocumentForm::AcceptDocument() {
         m_cancelling = true;
         return true;
     }
-    // A day typed that does not exist is refused, never rolled into the next month.
-    for (DateBox* box : {txtDocdate, txtsenddate, txtEndDate}) {
-        if (!box || box->IsEmpty() || box->Date().isValid()) continue;
-        MsgBox(u8("วันที่  [") + box->Text() + u8("] \r\nไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."), MsgStyle::Exclamation, kAppTitle);
-        box->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
     OrderCheckContext context;
     context.numberFromSeries = TakesOwnNumber();
     if (!IsAddNew()) {

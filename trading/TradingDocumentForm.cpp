@@ -144,7 +144,7 @@ RecordFormDescriptor TradingDocumentForm::Descriptor(TradingKind kind) {
 }
 
 TradingDocumentForm::TradingDocumentForm(TradingKind kind, QWidget* parent)
-    : DocumentForm(Descriptor(kind), parent), m_kind(kind) {
+    : PostingDocumentForm(Descriptor(kind), parent), m_kind(kind) {
     m_lines = formKind().lines(m_kind, conn(), Body());
     lineGrid = m_lines.sales;
     totalsPanel = m_lines.totals;
@@ -353,20 +353,16 @@ void TradingDocumentForm::buildPages() {
     cboEffactStock = listBox(spare, "cboEffactStock", {QStringLiteral("มีผลกับสต็อก"), QStringLiteral("ไม่มีผลกับสต็อก")});
     cboTaxType = listBox(spare, "cboTaxType",
                          {QStringLiteral("-- ระบุประเภท --"), QStringLiteral("นิติบุคคล"), QStringLiteral("บุคคลธรรมดา")});
-    LedgerTab::Form ledgerForm;
-    ledgerForm.loadedDocno = [this] { return LoadedKey(); };
-    ledgerForm.ready = [this] { return ready(); };
-    ledgerForm.changed = [this] { return IsChanged(); };
-    ledgerForm.markChanged = [this] { MarkChanged(); };
-    ledgerForm.personName = [this] { return lblPersonname->text().trimmed(); };
-    ledgerForm.describe = [this](const QString& text) { txtDescription->setText(text); };
-    ledgerForm.printed = [this](bool printed) { uf_setisprintsheet(printed); };
-    ledgerTab = new LedgerTab(conn(),
-                              std::make_unique<TradingVoucherSource>(
-                                  conn(), [this] { return document(); }, formKind().windowName),
-                              std::move(ledgerForm), spare);
-    ledgerTab->setRealTime(gbGlRealTime);
-    IgnoreChanges(ledgerTab);  // the tab tells the user's changes itself
+    LedgerPageOptions ledger;
+    ledger.parent = spare;  // the ledger tab takes it when the tabs are built
+    ledger.description = txtDescription;
+    ledger.describeOverTyped = true;
+    ledger.followsDescription = false;  // a purchase's follows it, see onDescriptionChanged
+    ledger.personName = [this] { return lblPersonname->text().trimmed(); };
+    addLedgerPage(outerTabs,
+                  std::make_unique<TradingVoucherSource>(
+                      conn(), [this] { return document(); }, formKind().windowName),
+                  ledger);
     chkPostGL = ledgerTab->chkPostGL;
     chkEditGL = ledgerTab->chkEditGL;
     txtDocno_gl = ledgerTab->txtDocno_gl;
@@ -620,7 +616,7 @@ void TradingDocumentForm::PrepareForm() {
 // A blank document takes the company's product type, VAT type and rate, the working date,
 // the ledger tick and the user's print choice of the description lines.
 void TradingDocumentForm::ClearData() {
-    DocumentForm::ClearData();
+    PostingDocumentForm::ClearData();
     m_shown = TradingDocument();
     m_taxReferenceRead.clear();
     m_shown.kind = m_kind;
@@ -661,7 +657,7 @@ void TradingDocumentForm::AfterAddNew() {
 
 // The number and the lines through the base, the header as its store reads it.
 void TradingDocumentForm::MoveDb2FM(Recordset& rs) {
-    DocumentForm::MoveDb2FM(rs);
+    PostingDocumentForm::MoveDb2FM(rs);
     // A cash document's transfer comes with it.
     TradingDocumentStore store(conn());
     const std::optional<TradingDocument> doc =
@@ -837,7 +833,6 @@ void TradingDocumentForm::placeFaults() {
     addPage(DocumentPage::Others, page(outerTabs, pageIndex(OuterPage::Others)));
     addPage(DocumentPage::Payment, page(innerTabs, pageIndex(InnerPage::Payment)));
     addPage(DocumentPage::Transport, page(innerTabs, pageIndex(InnerPage::Transport)));
-    addPage(DocumentPage::Ledger, ledgerTab, [this](int row, int) { ledgerTab->grid->goToRow(row); });
     if (paymentTabs) {
         const bool sale = documentKind().isSale();
         addPage(sale ? DocumentPage::TransfersReceived : DocumentPage::TransfersPaid, paymentTabs->transferPage);
@@ -1004,8 +999,6 @@ void TradingDocumentForm::onPageShown(QTabWidget* tabs, int index) {
     if (tabs == outerTabs) {
         const OuterPage page = formKind().outer.value(index).page;
         if (page == OuterPage::Lines) focus = Matrixpad1;
-        // Taken there by a fault, the voucher stays as it was refused.
-        if (page == OuterPage::Ledger && !GoingToFault()) ledgerTab->rebuild();
         if (page == OuterPage::Others && hasColumn("credit_term")) focus = txtcredit_term;
     } else {
         const InnerPage page = formKind().inner.value(index).page;
@@ -1024,7 +1017,7 @@ void TradingDocumentForm::Form_KeyDown(int& keyCode, int shift) {
         keyCode = 0;
         return;
     }
-    DocumentForm::Form_KeyDown(keyCode, shift);
+    PostingDocumentForm::Form_KeyDown(keyCode, shift);
 }
 
 // Leaving the description goes on into the first line, when the lines are shown.
@@ -1039,7 +1032,7 @@ bool TradingDocumentForm::eventFilter(QObject* watched, QEvent* event) {
             outerTabs->currentIndex() == pageIndex(OuterPage::Lines))
             m_lines.editor->goToRow(1, 0);
     }
-    return DocumentForm::eventFilter(watched, event);
+    return PostingDocumentForm::eventFilter(watched, event);
 }
 
 // ---- references: quotation, tax invoice, trail ------------------------------------------------

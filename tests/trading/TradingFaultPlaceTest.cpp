@@ -196,6 +196,21 @@ TEST_P(TradingFaultPlaceTest, ARefusedSaveShowsThePageAndCellOfItsFault) {
              g->GotoCell(2, AccountAmountGrid::colAccno);
          },
          P::Ledger, 1, -1, nullptr},
+        // The fault names the voucher's second row: the grid's third, below a blank one.
+        {"voucher line without account below a blank row", K::CreditSale,
+         [](F* f) {
+             f->outerTabs->setCurrentIndex(f->pageIndex(OuterPage::Ledger));
+             f->ledgerTab->setRealTime(true);
+             f->chkPostGL->setChecked(true);
+             f->chkEditGL->setChecked(true);
+             f->ledgerTab->txtBookID->setText(QStringLiteral("JV"));
+             Matrixpad* g = f->ledgerTab->grid->grd_Post2gl;
+             g->setTextMatrix(1, AccountAmountGrid::colAccno, QStringLiteral("1100"));
+             g->setTextMatrix(1, AccountAmountGrid::colDebit, QStringLiteral("100"));
+             g->setTextMatrix(3, AccountAmountGrid::colCredit, QStringLiteral("100"));
+             g->GotoCell(1, AccountAmountGrid::colAccno);
+         },
+         P::Ledger, 3, -1, nullptr},
         {"voucher unbalanced", K::PurchaseIncrease,
          [](F* f) {
              f->outerTabs->setCurrentIndex(f->pageIndex(OuterPage::Ledger));
