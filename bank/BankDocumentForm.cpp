@@ -34,21 +34,7 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
 
-RecordFormDescriptor BankDocumentForm::Descriptor(BankKind kind) {
-    const BankKindRow& k = bankKind(kind);
-    RecordFormDescriptor d;
-    d.formName = k.windowName;
-    d.heading = k.title;
-    d.table = k.table;
-    d.keyColumns = {u8("docno")};
-    if (k.hasFlag()) d.rowFilter = QStringLiteral("flagstatus = '%1'").arg(k.flag);
-    d.findSearch = k.search;
-    d.rightsMenuId = k.rightsKey;
-    d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
-    d.duplicateKeyMessage = u8("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
-    d.noInsertRightMessage = u8("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");
-    return d;
-}
+RecordFormDescriptor BankDocumentForm::Descriptor(BankKind kind) { return kindDescriptor(bankKind(kind)); }
 
 BankDocumentForm::BankDocumentForm(BankKind kind, QWidget* parent)
     : PostingDocumentForm(Descriptor(kind), parent), m_kind(kind) {

@@ -48,18 +48,8 @@ QString pairKey(const QString& chqno, const QString& bankid) {
 }  // namespace
 
 RecordFormDescriptor ChequeResultForm::Descriptor(ChequeResultDocKind kind) {
-    const ChequeResultKindRow& k = chequeResultKind(kind);
-    RecordFormDescriptor d;
-    d.formName = k.windowName;
-    d.heading = k.title;
-    d.table = u8("tb_chq_chequeresult");
-    d.keyColumns = {u8("docno")};
-    d.rowFilter = QStringLiteral("doctype = '%1'").arg(k.doctype);
-    d.findSearch = k.search;
-    d.rightsMenuId = k.rightsKey;
-    d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
+    RecordFormDescriptor d = kindDescriptor(chequeResultKind(kind));
     d.duplicateKeyMessage = u8("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารมีอยู่แล้ว โปรดระบุใหม่..");
-    d.noInsertRightMessage = u8("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");
     return d;
 }
 

@@ -32,15 +32,8 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 
 RecordFormDescriptor BillForm::Descriptor(Side side) {
     const BillKind& k = billKind(side);
-    RecordFormDescriptor d;
-    d.formName = k.windowName;
-    d.heading = k.heading;
-    d.table = k.headerTable;
-    d.keyColumns = {u8("docno")};
-    d.findSearch = k.find;
-    d.rightsMenuId = k.rightsId;
+    RecordFormDescriptor d = kindDescriptor(k);
     d.marksReferences = true;
-    d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
     d.duplicateKeyMessage = k.numberCaption + u8(" %1 ซ้ำกับ") + k.numberCaption + u8("ที่มีอยู่แล้ว โปรดระบุใหม่..");
     return d;
 }

@@ -68,23 +68,10 @@ private:
 
 RecordFormDescriptor DebtDocumentForm::Descriptor(DebtKind kind) {
     const DebtKindRow& k = debtKind(kind);
-    RecordFormDescriptor d;
-    d.formName = k.windowName;
-    d.heading = k.title;
-    d.table = k.table;
-    d.keyColumns = {u8("docno"), u8("apprecord")};
-    if (!k.isCreation()) {
-        d.keyColumns << u8("doctype");
-        // Every row of the sign: the trading notes' too, shown and refused.
-        d.rowFilter = QStringLiteral("doc_effact = '%1'").arg(k.sign);
-    }
-    d.findKeyField = k.search.field;
-    d.findSearch = k.search;
-    d.rightsMenuId = k.rightsKey;
+    QStringList keys = {u8("docno"), u8("apprecord")};
+    if (!k.isCreation()) keys << u8("doctype");
+    RecordFormDescriptor d = kindDescriptor(k, keys);
     d.marksReferences = true;  // "Ref." on a document a bill or settlement line names
-    d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
-    d.duplicateKeyMessage = u8("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
-    d.noInsertRightMessage = u8("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");
     return d;
 }
 

@@ -47,19 +47,7 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
 
-RecordFormDescriptor SettlementForm::Descriptor(Side side) {
-    const SettlementKind& k = settlementKind(side);
-    RecordFormDescriptor d;
-    d.formName = k.windowName;
-    d.heading = k.heading;
-    d.table = k.headerTable;
-    d.keyColumns = {u8("docno")};
-    d.findSearch = k.find;
-    d.rightsMenuId = k.rightsId;
-    d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
-    d.duplicateKeyMessage = u8("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
-    return d;
-}
+RecordFormDescriptor SettlementForm::Descriptor(Side side) { return kindDescriptor(settlementKind(side)); }
 
 SettlementForm::SettlementForm(Side side, QWidget* parent)
     : PostingDocumentForm(Descriptor(side), parent), m_side(side) {

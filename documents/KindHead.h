@@ -18,9 +18,7 @@ struct KindFilter {
     bool isEmpty() const { return column.isEmpty(); }
     // The condition on the table's rows ("flagstatus = '+'"); empty when the table is the kind's
     // alone. The value is the row's constant, never typed.
-    QString condition() const {
-        return isEmpty() ? QString() : QStringLiteral("%1 = '%2'").arg(column, value);
-    }
+    QString condition() const { return isEmpty() ? QString() : QStringLiteral("%1 = '%2'").arg(column, value); }
 };
 
 struct KindHead {

@@ -2,6 +2,7 @@
 
 #include "core/MsgBox.h"
 #include "core/mUtil.h"
+#include "documents/KindHead.h"
 #include "forms/LineGrid.h"
 #include "schema/SchemaRegistry.h"
 #include "widgets/Matrixpad.h"
@@ -39,6 +40,21 @@ void revealTabs(QWidget* w, QWidget* form) {
 }
 
 }  // namespace
+
+RecordFormDescriptor kindDescriptor(const KindHead& head, QStringList keyColumns) {
+    RecordFormDescriptor d;
+    d.formName = head.windowName;
+    d.heading = head.title;
+    d.table = head.table;
+    d.keyColumns = std::move(keyColumns);
+    d.rowFilter = head.filter.condition();
+    d.findKeyField = head.search.field;
+    d.findSearch = head.search;
+    d.rightsMenuId = head.rightsKey;
+    d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร");
+    d.duplicateKeyMessage = QStringLiteral("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
+    return d;
+}
 
 DocumentForm::DocumentForm(RecordFormDescriptor descriptor, QWidget* parent)
     : RecordForm(std::move(descriptor), parent) {

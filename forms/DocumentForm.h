@@ -32,6 +32,13 @@
 
 class LineEditor;
 class Matrixpad;
+struct KindHead;
+
+// The window's descriptor of a document kind, read from its kind row's head: the window,
+// heading, header table, the kind's rows of a shared table, the find list and the field it
+// gives back, the rights row, and the standard messages of a document number. A form adds
+// what is its own (a wider key, a message of its own).
+RecordFormDescriptor kindDescriptor(const KindHead& head, QStringList keyColumns = {QStringLiteral("docno")});
 
 // What a list's writer is given, inside the save's transaction.
 struct LinesWrite {

@@ -47,20 +47,7 @@ void choose(QComboBox* c, int position) { c->setCurrentIndex(position >= 0 && po
 }  // namespace
 
 RecordFormDescriptor OtherIncomeExpenseForm::Descriptor(OtherKind kind) {
-    const OtherKindRow& k = otherKind(kind);
-    RecordFormDescriptor d;
-    d.formName = k.windowName;
-    d.heading = k.heading;
-    d.table = k.table;
-    d.keyColumns = {u8("docno"), u8("apprecord")};
-    d.rowFilter = QStringLiteral("apprecord = 'SYS'");
-    d.findKeyField = u8("docno");
-    d.findSearch = k.search;
-    d.rightsMenuId = k.rightsKey;
-    d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
-    d.duplicateKeyMessage = u8("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
-    d.noInsertRightMessage = u8("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");
-    return d;
+    return kindDescriptor(otherKind(kind), {u8("docno"), u8("apprecord")});
 }
 
 OtherIncomeExpenseForm::OtherIncomeExpenseForm(OtherKind kind, QWidget* parent)
