@@ -23,10 +23,14 @@ const QVector<BankFlag>& bankFlags(const QString& table) {
                                                  {QStringLiteral("-"), false, QString()}};
     static const QVector<BankFlag> transferMoney{{QStringLiteral("+"), true, QStringLiteral("รับเงินโอน")},
                                                  {QStringLiteral("-"), false, QStringLiteral("จ่ายเงินโอน")}};
+    // A cheque result moves a book when it clears: its document type is the flag.
+    static const QVector<BankFlag> chequeResult{{QStringLiteral("IP"), true, QString()},
+                                                {QStringLiteral("OP"), false, QString()}};
     static const QVector<BankFlag> none;
     if (table.compare(QLatin1String("tb_chq_depositdraw"), Qt::CaseInsensitive) == 0) return depositDraw;
     if (table.compare(QLatin1String("tb_chq_incomeexpense"), Qt::CaseInsensitive) == 0) return incomeExpense;
     if (table.compare(QLatin1String("tb_Sys_TransferMoney"), Qt::CaseInsensitive) == 0) return transferMoney;
+    if (table.compare(QLatin1String("tb_chq_chequeresult"), Qt::CaseInsensitive) == 0) return chequeResult;
     return none;
 }
 

@@ -17,8 +17,9 @@ struct BankFlag {
     bool in = true;   // money into the book; else out of it
     QString caption;  // the statement line's description ("ฝากเงินสด")
 };
-// The flags of tb_chq_depositdraw, tb_chq_incomeexpense and tb_Sys_TransferMoney; none for
-// another table.
+// The flags of tb_chq_depositdraw, tb_chq_incomeexpense and tb_Sys_TransferMoney, and the
+// document types of tb_chq_chequeresult that move a book (the clearings); none for another
+// table.
 const QVector<BankFlag>& bankFlags(const QString& table);
 
 }  // namespace schema

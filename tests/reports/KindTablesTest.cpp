@@ -32,10 +32,14 @@
 namespace {
 
 struct KindFacts {
+    KindFacts(const KindHead* h, QStringList p = {}, std::optional<bool> l = {}, std::optional<QString> fl = {},
+              std::optional<bool> i = {})
+        : head(h), patterns(std::move(p)), listed(l), flag(std::move(fl)), in(i) {}
     const KindHead* head = nullptr;
     QStringList patterns;         // the system voucher patterns it proposes from
     std::optional<bool> listed;   // a listing row names it; none: the family has no listing rows
-    std::optional<QString> flag;  // a bank kind's flag in its table
+    std::optional<QString> flag;  // a bank kind's flag in its table, a clearing's document type
+    std::optional<bool> in;       // ... and the way it moves the book, where the row says
 };
 
 struct KindTable {
@@ -77,7 +81,18 @@ const QVector<KindTable>& kindTables() {
              QVector<KindFacts> out;
              for (ChequeResultDocKind kind : chequeResultKinds()) {
                  const ChequeResultKindRow& k = chequeResultKind(kind);
-                 out.append({&k, {k.patternId}, std::nullopt, std::nullopt});
+                 // A clearing moves the book, in for a received cheque; a return moves none.
+                 const bool clears = k.state == QLatin1String("P");
+                 out.append({&k,
+                             {k.patternId},
+                             std::nullopt,
+                             clears ? std::optional(k.doctype) : std::nullopt,
+                             clears ? std::optional(k.side == Side::Sales) : std::nullopt});
+                 if (!clears) {
+                     for (const schema::BankFlag& b : schema::bankFlags(k.table)) {
+                         EXPECT_NE(b.flag, k.doctype) << "a return is no bank-book movement";
+                     }
+                 }
              }
              return out;
          }},
@@ -170,9 +185,13 @@ TEST_P(KindTablesTest, EveryKindIsFoundWhereItIsLookedFor) {
             EXPECT_TRUE(*f.listed) << "no listing row names the kind";
         }
         if (f.flag) {
-            bool declared = false;
-            for (const schema::BankFlag& b : schema::bankFlags(h.table)) declared = declared || b.flag == *f.flag;
-            EXPECT_TRUE(declared) << "the bank views do not declare the flag " << f.flag->toStdString();
+            const schema::BankFlag* declared = nullptr;
+            for (const schema::BankFlag& b : schema::bankFlags(h.table))
+                if (b.flag == *f.flag) declared = &b;
+            ASSERT_NE(declared, nullptr) << "the bank views do not declare the flag " << f.flag->toStdString();
+            if (f.in) {
+                EXPECT_EQ(declared->in, *f.in);
+            }
         }
     }
 }
