@@ -34,24 +34,10 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
 
-RecordFormDescriptor BankDocumentForm::Descriptor(BankKind kind) {
-    const BankKindRow& k = bankKind(kind);
-    RecordFormDescriptor d;
-    d.formName = k.windowName;
-    d.heading = k.title;
-    d.table = k.table;
-    d.keyColumns = {u8("docno")};
-    if (k.hasFlag()) d.rowFilter = QStringLiteral("flagstatus = '%1'").arg(k.flag);
-    d.findSearch = k.search;
-    d.rightsMenuId = k.rightsKey;
-    d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
-    d.duplicateKeyMessage = u8("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
-    d.noInsertRightMessage = u8("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");
-    return d;
-}
+RecordFormDescriptor BankDocumentForm::Descriptor(BankKind kind) { return kindDescriptor(bankKind(kind)); }
 
 BankDocumentForm::BankDocumentForm(BankKind kind, QWidget* parent)
-    : DocumentForm(Descriptor(kind), parent), m_kind(kind) {
+    : PostingDocumentForm(Descriptor(kind), parent), m_kind(kind) {
     const BankKindRow& k = row();
     Label1 = lblHeading;
     cmdPrintForm->setText(u8("พิมพ์ Voucher"));
@@ -136,27 +122,18 @@ BankDocumentForm::BankDocumentForm(BankKind kind, QWidget* parent)
     grid->setRowStretch(at, 1);
     SSTab1->addTab(page, u8("  รายการ  "));
 
-    LedgerTab::Form ledgerForm;
-    ledgerForm.loadedDocno = [this] { return IsAddNew() ? QString() : LoadedKey(); };
-    ledgerForm.ready = [this] { return ready(); };
-    ledgerForm.changed = [this] { return IsChanged(); };
-    ledgerForm.markChanged = [this] { MarkChanged(); };
-    ledgerForm.personName = [this] { return lblaccname->text().trimmed(); };
-    // The pattern's description fills an empty description only, never over typed text.
-    ledgerForm.describe = [this](const QString& text) {
-        if (txtDescription->text().trimmed().isEmpty()) txtDescription->setText(text);
-    };
-    ledgerTab = new LedgerTab(conn(), std::make_unique<BankVoucherSource>(conn(), [this] { return document(); }),
-                              std::move(ledgerForm), SSTab1);
-    ledgerTab->setRealTime(gbGlRealTime);
+    LedgerPageOptions ledger;
+    ledger.number = txtDocno;
+    ledger.description = txtDescription;
+    ledger.personName = [this] { return lblaccname->text().trimmed(); };
     // A bank document's amounts propose its voucher again whatever the real-time setting
     // (its books only in real time).
-    ledgerTab->setFollowsOutsideRealTime(true);
-    IgnoreChanges(ledgerTab);  // the page tells the user's changes itself
+    ledger.followsOutsideRealTime = true;
+    ledger.focusesBook = true;
+    addLedgerPage(SSTab1, std::make_unique<BankVoucherSource>(conn(), [this] { return document(); }), ledger);
     chkPostGL = ledgerTab->chkPostGL;
     chkEditGL = ledgerTab->chkEditGL;
     txtDescription_GL = ledgerTab->txtDescription_GL;
-    SSTab1->addTab(ledgerTab, u8("  บันทึกบัญชี  "));
     AddRow(SSTab1, true);
 
     for (TallyField* amount : {txtAmount, txtAmountPSD, txtFee_account, txtFee_cash})
@@ -164,14 +141,8 @@ BankDocumentForm::BankDocumentForm(BankKind kind, QWidget* parent)
             connect(amount, &TallyField::Change, this, [this] {
                 if (ready()) ledgerTab->followDocument();
             });
-    connect(txtDescription, &QLineEdit::textChanged, this,
-            [this] { ledgerTab->followDescription(txtDescription->text()); });
-    connect(txtDocno, &QLineEdit::textChanged, this, [this] {
-        if (ready()) ledgerTab->txtDocno_gl->setText(txtDocno->text());
-    });
     connect(SSTab1, &QTabWidget::currentChanged, this, &BankDocumentForm::onPageShown);
 
-    addPage(DocumentPage::Ledger, ledgerTab, [this](int r, int) { ledgerTab->grid->goToRow(r); });
     addField(u8("docno"), txtDocno);
     addField(u8("docdate"), txtDocdate);
     addField(k.twoBooks ? u8("acc_id_in") : u8("acc_id"), txtacc_id);
@@ -180,8 +151,6 @@ BankDocumentForm::BankDocumentForm(BankKind kind, QWidget* parent)
     if (txtAmountPSD) addField(u8("amountpsd"), txtAmountPSD);
     if (txtFee_account) addField(u8("fee_account"), txtFee_account);
     if (txtFee_cash) addField(u8("fee_cash"), txtFee_cash);
-    addField(u8("bookid"), ledgerTab->txtBookID);
-    addField(u8("branchid"), ledgerTab->txtBranchID);
 }
 
 // ---- the value --------------------------------------------------------------------------------
@@ -249,7 +218,7 @@ void BankDocumentForm::showBookDetails() {
 // ---- new document, showing --------------------------------------------------------------------
 
 void BankDocumentForm::ClearData() {
-    DocumentForm::ClearData();
+    PostingDocumentForm::ClearData();
     SSTab1->setCurrentIndex(0);
     ledgerTab->reset();
     chkPostGL->setChecked(true);
@@ -269,7 +238,7 @@ void BankDocumentForm::AfterAddNew() {
 QWidget* BankDocumentForm::FirstField() const { return txtDocdate; }
 
 void BankDocumentForm::MoveDb2FM(Recordset& rs) {
-    DocumentForm::MoveDb2FM(rs);
+    PostingDocumentForm::MoveDb2FM(rs);
     const std::optional<BankDocument> d =
         withStoredEntry(conn(), BankDocumentStore(conn()).load(m_kind, LoadedKey(), true));
     m_shownVersion = d ? d->version : std::nullopt;
@@ -277,39 +246,14 @@ void BankDocumentForm::MoveDb2FM(Recordset& rs) {
 }
 
 void BankDocumentForm::onPageShown(int index) {
-    if (!ready()) return;
-    if (SSTab1->widget(index) == ledgerTab) {
-        // Taken there by a fault, the voucher stays as it was refused.
-        if (!GoingToFault()) ledgerTab->rebuild();
-        if (ledgerTab->txtBookID->isEnabled()) ledgerTab->txtBookID->setFocus(Qt::OtherFocusReason);
-    } else {
+    if (ready() && SSTab1->widget(index) != ledgerTab)
         (txtDocno->isEnabled() ? static_cast<QWidget*>(txtDocno) : txtDocdate)->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 // ---- save and delete --------------------------------------------------------------------------
 
-// The header's faults come before the lines' own checks; the lines' faults wait for them.
-bool BankDocumentForm::AcceptHeader() {
-    if (!txtDocdate->IsEmpty() && !txtDocdate->IsValid()) {
-        showFault(impossibleDocDate(txtDocdate->Text()));
-        return false;
-    }
-    const std::optional<DocumentFault> fault = checkBankDocument(conn(), document(), IsAddNew() && TakesOwnNumber());
-    if (!fault || fault->row > 0) return true;
-    showFault(*fault);
-    return false;
-}
-
-bool BankDocumentForm::AcceptDocument() {
-    if (!txtDocdate->IsEmpty() && !txtDocdate->IsValid()) {
-        showFault(impossibleDocDate(txtDocdate->Text()));
-        return false;
-    }
-    const std::optional<DocumentFault> fault = checkBankDocument(conn(), document(), IsAddNew() && TakesOwnNumber());
-    if (!fault) return true;
-    showFault(*fault);
-    return false;
+std::optional<DocumentFault> BankDocumentForm::checkDocument() {
+    return checkBankDocument(conn(), document(), IsAddNew() && TakesOwnNumber());
 }
 
 // The store checks the document again on its locked row, takes its number and stages its

@@ -5,13 +5,12 @@
 // a BankDocument and back; the store saves and deletes it with its voucher in one
 // transaction; the print button prints the saved document's staged voucher.
 #include "documents/bank/BankDocument.h"
-#include "forms/DocumentForm.h"
+#include "pages/PostingDocumentForm.h"
 
 #include <optional>
 
 class DateBox;
 class Inkfield;
-class LedgerTab;
 class LookupBox;
 class QCheckBox;
 class QLabel;
@@ -19,7 +18,7 @@ class QLineEdit;
 class QTabWidget;
 class TallyField;
 
-class BankDocumentForm : public DocumentForm {
+class BankDocumentForm : public PostingDocumentForm {
     Q_OBJECT
 public:
     explicit BankDocumentForm(BankKind kind, QWidget* parent = nullptr);
@@ -47,7 +46,6 @@ public:
     TallyField* txtFee_cash = nullptr;
     QLineEdit* txtChqNo = nullptr;
     QLineEdit* txtDescription;
-    LedgerTab* ledgerTab;
     QCheckBox* chkPostGL;
     QCheckBox* chkEditGL;
     QLineEdit* txtDescription_GL;
@@ -60,8 +58,7 @@ protected:
     void MoveDb2FM(Recordset& rs) override;
     QWidget* FirstField() const override;
     bool ChecksEmptyKey() const override { return true; }
-    bool AcceptDocument() override;
-    bool AcceptHeader() override;
+    std::optional<DocumentFault> checkDocument() override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
@@ -71,7 +68,6 @@ private:
     void showDocument(const BankDocument& d);
     void showBookDetails();
     void onPageShown(int index);
-    bool ready() const { return IsLoaded() && !IsFilling(); }
 
     BankKind m_kind;
     std::optional<qint64> m_shownVersion;  // the stored row's version when it was shown

@@ -48,23 +48,13 @@ QString pairKey(const QString& chqno, const QString& bankid) {
 }  // namespace
 
 RecordFormDescriptor ChequeResultForm::Descriptor(ChequeResultDocKind kind) {
-    const ChequeResultKindRow& k = chequeResultKind(kind);
-    RecordFormDescriptor d;
-    d.formName = k.windowName;
-    d.heading = k.title;
-    d.table = u8("tb_chq_chequeresult");
-    d.keyColumns = {u8("docno")};
-    d.rowFilter = QStringLiteral("doctype = '%1'").arg(k.doctype);
-    d.findSearch = k.search;
-    d.rightsMenuId = k.rightsKey;
-    d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
+    RecordFormDescriptor d = kindDescriptor(chequeResultKind(kind));
     d.duplicateKeyMessage = u8("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารมีอยู่แล้ว โปรดระบุใหม่..");
-    d.noInsertRightMessage = u8("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");
     return d;
 }
 
 ChequeResultForm::ChequeResultForm(ChequeResultDocKind kind, QWidget* parent)
-    : DocumentForm(Descriptor(kind), parent), m_kind(kind) {
+    : PostingDocumentForm(Descriptor(kind), parent), m_kind(kind) {
     const ChequeResultKindRow& k = row();
     Label1 = lblHeading;
     cmdPrintForm->setText(u8("พิมพ์ Voucher"));
@@ -124,24 +114,14 @@ ChequeResultForm::ChequeResultForm(ChequeResultDocKind kind, QWidget* parent)
     Matrixpad1->setTotalCaption(resultline::Net, u8("ยอดสุทธิ"));
     for (TallyField* t : {txtAmount, txtFeeAmount, txtNetAmount}) IgnoreChanges(t);
 
-    LedgerTab::Form ledgerForm;
-    ledgerForm.loadedDocno = [this] { return IsAddNew() ? QString() : LoadedKey(); };
-    ledgerForm.ready = [this] { return ready(); };
-    ledgerForm.changed = [this] { return IsChanged(); };
-    ledgerForm.markChanged = [this] { MarkChanged(); };
-    ledgerForm.personName = [] { return QString(); };  // no person of its own
-    ledgerForm.describe = [this](const QString& text) {
-        if (txtDescription->text().trimmed().isEmpty()) txtDescription->setText(text);
-    };
-    ledgerTab =
-        new LedgerTab(conn(), std::make_unique<ChequeResultVoucherSource>(conn(), [this] { return document(); }),
-                      std::move(ledgerForm), SSTab1);
-    ledgerTab->setRealTime(gbGlRealTime);
-    IgnoreChanges(ledgerTab);  // the page tells the user's changes itself
+    LedgerPageOptions ledger;
+    ledger.number = txtDocno;
+    ledger.description = txtDescription;
+    ledger.focusesBook = true;
+    addLedgerPage(SSTab1, std::make_unique<ChequeResultVoucherSource>(conn(), [this] { return document(); }), ledger);
     chkPostGL = ledgerTab->chkPostGL;
     chkEditGL = ledgerTab->chkEditGL;
     txtDescription_GL = ledgerTab->txtDescription_GL;
-    SSTab1->addTab(ledgerTab, u8("  บันทึกบัญชี  "));
     AddRow(SSTab1, true);
 
     chooseCheque = [this](const QStringList& cheques) {
@@ -167,11 +147,6 @@ ChequeResultForm::ChequeResultForm(ChequeResultDocKind kind, QWidget* parent)
     connect(txtacc_id->box(), &Inkfield::Change, this, [this] {
         if (ready()) ledgerTab->followDocument();
     });
-    connect(txtDescription, &QLineEdit::textChanged, this,
-            [this] { ledgerTab->followDescription(txtDescription->text()); });
-    connect(txtDocno, &QLineEdit::textChanged, this, [this] {
-        if (ready()) ledgerTab->txtDocno_gl->setText(txtDocno->text());
-    });
     connect(SSTab1, &QTabWidget::currentChanged, this, &ChequeResultForm::onPageShown);
 
     DocumentLineSet set;
@@ -189,12 +164,9 @@ ChequeResultForm::ChequeResultForm(ChequeResultDocKind kind, QWidget* parent)
         return resultline::of(m_kind, d->lines);
     };
     m_linesSet = addLineSet(set);
-    addPage(DocumentPage::Ledger, ledgerTab, [this](int r, int) { ledgerTab->grid->goToRow(r); });
     addField(u8("docno"), txtDocno);
     addField(u8("docdate"), txtDocdate);
     addField(u8("acc_id"), txtacc_id->box());
-    addField(u8("bookid"), ledgerTab->txtBookID);
-    addField(u8("branchid"), ledgerTab->txtBranchID);
 }
 
 // ---- the value --------------------------------------------------------------------------------
@@ -330,7 +302,7 @@ void ChequeResultForm::cmdShow_Click() {
 // ---- new document, showing --------------------------------------------------------------------
 
 void ChequeResultForm::ClearData() {
-    DocumentForm::ClearData();
+    PostingDocumentForm::ClearData();
     SSTab1->setCurrentIndex(0);
     ledgerTab->reset();
     chkPostGL->setChecked(true);
@@ -350,7 +322,7 @@ void ChequeResultForm::AfterAddNew() {
 QWidget* ChequeResultForm::FirstField() const { return txtDocdate; }
 
 void ChequeResultForm::MoveDb2FM(Recordset& rs) {
-    DocumentForm::MoveDb2FM(rs);
+    PostingDocumentForm::MoveDb2FM(rs);
     const std::optional<ChequeResultDocument> d =
         withStoredEntry(conn(), ChequeResultStore(conn()).load(m_kind, LoadedKey()));
     m_shownVersion = d ? d->version : std::nullopt;
@@ -362,28 +334,13 @@ void ChequeResultForm::MoveDb2FM(Recordset& rs) {
 }
 
 void ChequeResultForm::onPageShown(int index) {
-    if (!ready()) return;
-    if (SSTab1->widget(index) == ledgerTab) {
-        // Taken there by a fault, the voucher stays as it was refused.
-        if (!GoingToFault()) ledgerTab->rebuild();
-        if (ledgerTab->txtBookID->isEnabled()) ledgerTab->txtBookID->setFocus(Qt::OtherFocusReason);
-    } else {
-        Matrixpad1->grid->setFocus(Qt::OtherFocusReason);
-    }
+    if (ready() && SSTab1->widget(index) != ledgerTab) Matrixpad1->grid->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- save and delete --------------------------------------------------------------------------
 
-bool ChequeResultForm::AcceptDocument() {
-    if (!txtDocdate->IsEmpty() && !txtDocdate->IsValid()) {
-        showFault(impossibleDocDate(txtDocdate->Text()));
-        return false;
-    }
-    const std::optional<DocumentFault> fault =
-        checkChequeResult(conn(), document(), IsAddNew() && m_number->automatic(conn()));
-    if (!fault) return true;
-    showFault(*fault);
-    return false;
+std::optional<DocumentFault> ChequeResultForm::checkDocument() {
+    return checkChequeResult(conn(), document(), IsAddNew() && m_number->automatic(conn()));
 }
 
 // The store checks the document again on its locked header, takes its number, moves its

@@ -7,7 +7,7 @@
 // ChequeResultDocument and back; the store saves and deletes it, its lines, the cheques'
 // states and its voucher in one transaction, and a failed save keeps the typed document.
 #include "documents/cheques/ChequeResult.h"
-#include "forms/DocumentForm.h"
+#include "pages/PostingDocumentForm.h"
 
 #include <QHash>
 
@@ -15,7 +15,6 @@
 #include <optional>
 
 class DateBox;
-class LedgerTab;
 class LineGrid;
 class LookupBox;
 class QCheckBox;
@@ -26,7 +25,7 @@ class QRadioButton;
 class QTabWidget;
 class TallyField;
 
-class ChequeResultForm : public DocumentForm {
+class ChequeResultForm : public PostingDocumentForm {
     Q_OBJECT
 public:
     explicit ChequeResultForm(ChequeResultDocKind kind, QWidget* parent = nullptr);
@@ -51,7 +50,6 @@ public:
     TallyField* txtAmount;
     TallyField* txtFeeAmount;
     TallyField* txtNetAmount;
-    LedgerTab* ledgerTab;
     QCheckBox* chkPostGL;
     QCheckBox* chkEditGL;
     QLineEdit* txtDescription_GL;
@@ -72,7 +70,7 @@ protected:
     void MoveDb2FM(Recordset& rs) override;
     QWidget* FirstField() const override;
     bool ChecksEmptyKey() const override { return true; }
-    bool AcceptDocument() override;
+    std::optional<DocumentFault> checkDocument() override;
     // The store takes the number and finds it free among the documents of the kind.
     bool TakesOwnNumber() const override { return true; }
     bool StoresDocument() const override { return true; }
@@ -89,7 +87,6 @@ private:
     void showChequeDetails();
     void remember(const QVector<ChequeResultLine>& lines);
     void onPageShown(int index);
-    bool ready() const { return IsLoaded() && !IsFilling(); }
 
     ChequeResultDocKind m_kind;
     int m_linesSet = 0;

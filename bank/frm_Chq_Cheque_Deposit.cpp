@@ -232,27 +232,8 @@ void frm_Chq_Cheque_Deposit::AfterAddNew() {
 
 // ---- save and delete --------------------------------------------------------------------------
 
-// The header's faults come before the lines' own checks; the lines' faults wait for them.
-bool frm_Chq_Cheque_Deposit::AcceptHeader() {
-    if (!txtDocdate->IsEmpty() && !txtDocdate->IsValid()) {
-        showFault(impossibleDocDate(txtDocdate->Text()));
-        return false;
-    }
-    const std::optional<DocumentFault> fault = checkChequeDeposit(conn(), document(), IsAddNew() && TakesOwnNumber());
-    if (!fault || fault->row > 0) return true;
-    showFault(*fault);
-    return false;
-}
-
-bool frm_Chq_Cheque_Deposit::AcceptDocument() {
-    if (!txtDocdate->IsEmpty() && !txtDocdate->IsValid()) {
-        showFault(impossibleDocDate(txtDocdate->Text()));
-        return false;
-    }
-    const std::optional<DocumentFault> fault = checkChequeDeposit(conn(), document(), IsAddNew() && TakesOwnNumber());
-    if (!fault) return true;
-    showFault(*fault);
-    return false;
+std::optional<DocumentFault> frm_Chq_Cheque_Deposit::checkDocument() {
+    return checkChequeDeposit(conn(), document(), IsAddNew() && TakesOwnNumber());
 }
 
 QVariantList frm_Chq_Cheque_Deposit::writeDocument(RecordWrite& write) {

@@ -53,7 +53,7 @@ struct SideText {
     QString operator()(const char* sql) const {
         QString t = QString::fromLatin1(sql);
         t.replace(QLatin1String("%C"), prefix + QStringLiteral("create") + QLatin1String(own));
-        t.replace(QLatin1String("%H"), k.headerTable);
+        t.replace(QLatin1String("%H"), k.table);
         t.replace(QLatin1String("%L"), k.lineTable);
         t.replace(QLatin1String("%P"), prefix + QStringLiteral("person"));
         t.replace(QLatin1String("%M"), k.module);

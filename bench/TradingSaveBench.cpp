@@ -39,7 +39,7 @@ struct KindText {
     // %S stock sign, %T tax side put in.
     QString operator()(const char* sql) const {
         QString s = QString::fromLatin1(sql);
-        s.replace(QLatin1String("%H"), k.headerTable);
+        s.replace(QLatin1String("%H"), k.table);
         s.replace(QLatin1String("%L"), k.lineTable());
         s.replace(QLatin1String("%K"), k.stockType);
         s.replace(QLatin1String("%M"), module);

@@ -35,16 +35,9 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 
 RecordFormDescriptor BillForm::Descriptor(Side side) {
     const BillKind& k = billKind(side);
-    RecordFormDescriptor d;
-    d.formName = k.windowName;
-    d.heading = k.heading;
-    d.table = k.headerTable;
-    d.keyColumns = {u8("docno")};
+    RecordFormDescriptor d = kindDescriptor(k);
     d.extraColumns = {kVersionColumn};
-    d.findSearch = k.find;
-    d.rightsMenuId = k.rightsId;
     d.marksReferences = true;
-    d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
     d.duplicateKeyMessage = k.numberCaption + u8(" %1 ซ้ำกับ") + k.numberCaption + u8("ที่มีอยู่แล้ว โปรดระบุใหม่..");
     return d;
 }
@@ -275,20 +268,9 @@ bool BillForm::IsReferenced() {
 
 // ---- save and delete --------------------------------------------------------------------------
 
-bool BillForm::AcceptDocument() {
-    for (DateBox* box : {txtDocdate, txtDueDate})
-        if (!box->IsEmpty() && !box->Date().isValid()) {
-            DocumentFault f = impossibleDocDate(box->Text());
-            f.field = box == txtDocdate ? u8("docdate") : QString();
-            showFault(f);
-            if (box == txtDueDate) box->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
+std::optional<DocumentFault> BillForm::checkDocument() {
     const QString stored = IsAddNew() ? QString() : LoadedKeyValues().value(0).toString();
-    const std::optional<DocumentFault> fault = checkBill(conn(), document(), stored, IsAddNew() && TakesOwnNumber());
-    if (!fault) return true;
-    showFault(*fault);
-    return false;
+    return checkBill(conn(), document(), stored, IsAddNew() && TakesOwnNumber());
 }
 
 QVariantList BillForm::writeDocument(RecordWrite& write) {

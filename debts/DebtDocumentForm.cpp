@@ -68,28 +68,15 @@ private:
 
 RecordFormDescriptor DebtDocumentForm::Descriptor(DebtKind kind) {
     const DebtKindRow& k = debtKind(kind);
-    RecordFormDescriptor d;
-    d.formName = k.windowName;
-    d.heading = k.title;
-    d.table = k.table;
-    d.keyColumns = {u8("docno"), u8("apprecord")};
-    if (!k.isCreation()) {
-        d.keyColumns << u8("doctype");
-        // Every row of the sign: the trading notes' too, shown and refused.
-        d.rowFilter = QStringLiteral("doc_effact = '%1'").arg(k.sign);
-    }
-    d.findKeyField = k.search.field;
-    d.findSearch = k.search;
-    d.rightsMenuId = k.rightsKey;
+    QStringList keys = {u8("docno"), u8("apprecord")};
+    if (!k.isCreation()) keys << u8("doctype");
+    RecordFormDescriptor d = kindDescriptor(k, keys);
     d.marksReferences = true;  // "Ref." on a document a bill or settlement line names
-    d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
-    d.duplicateKeyMessage = u8("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
-    d.noInsertRightMessage = u8("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");
     return d;
 }
 
 DebtDocumentForm::DebtDocumentForm(DebtKind kind, QWidget* parent)
-    : DocumentForm(Descriptor(kind), parent), m_kind(kind) {
+    : PostingDocumentForm(Descriptor(kind), parent), m_kind(kind) {
     const DebtKindRow& k = row();
     setObjectName(k.windowName);
 
@@ -250,39 +237,23 @@ DebtDocumentForm::DebtDocumentForm(DebtKind kind, QWidget* parent)
     rows.end();
     SSTab1->addTab(page, u8("      รายการ     "));
 
-    LedgerTab::Form ledgerForm;
-    ledgerForm.loadedDocno = [this] { return LoadedKeyValues().value(0).toString(); };
-    ledgerForm.ready = [this] { return ready(); };
-    ledgerForm.changed = [this] { return IsChanged(); };
-    ledgerForm.markChanged = [this] { MarkChanged(); };
-    ledgerForm.personName = [this] { return lblPersonname->text().trimmed(); };
-    ledgerForm.describe = [this](const QString& text) {
-        if (txtDescription->text().trimmed().isEmpty()) txtDescription->setText(text);
-    };
-    ledgerForm.printed = [this](bool printed) { uf_setisprintsheet(printed); };
-    ledgerTab = new LedgerTab(conn(), std::make_unique<DebtVoucherSource>(conn(), [this] { return document(); }),
-                              std::move(ledgerForm), SSTab1);
-    ledgerTab->setRealTime(gbGlRealTime);
-    IgnoreChanges(ledgerTab);  // the tab tells the user's changes itself
+    LedgerPageOptions ledger;
+    ledger.caption = u8("   บันทึกบัญชี   ");
+    ledger.description = txtDescription;
+    ledger.personName = [this] { return lblPersonname->text().trimmed(); };
+    addLedgerPage(SSTab1, std::make_unique<DebtVoucherSource>(conn(), [this] { return document(); }), ledger);
     chkPostGL = ledgerTab->chkPostGL;
     chkEditGL = ledgerTab->chkEditGL;
     Bind(u8("postgl"), chkPostGL);
     Bind(u8("editgl"), chkEditGL);
-    SSTab1->addTab(ledgerTab, u8("   บันทึกบัญชี   "));
     AddRow(SSTab1, true);
-    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index == 1 && !GoingToFault()) ledgerTab->rebuild();
-    });
 
-    addPage(DocumentPage::Ledger, ledgerTab, [this](int row, int) { ledgerTab->grid->goToRow(row); });
     addField(u8("docno"), txtDocno);
     addField(u8("docdate"), txtDocdate);
     addField(u8("taxno"), txtTaxno);
     addField(u8("personid"), txtPersonid);
     if (txtsendno) addField(u8("sendno"), txtsendno);
     if (txtsendno_ref) addField(u8("sendno_ref"), txtsendno_ref);
-    addField(u8("bookid"), ledgerTab->txtBookID);
-    addField(u8("branchid"), ledgerTab->txtBranchID);
 
     // What follows what, only while the user types.
     connect(txtDoc_Total, &TallyField::Change, this, [this] {
@@ -370,8 +341,6 @@ DebtDocumentForm::DebtDocumentForm(DebtKind kind, QWidget* parent)
         else
             txtDueDate->setDate(txtDocdate->Date().addDays(days));
     });
-    connect(txtDescription, &QLineEdit::textChanged, this,
-            [this](const QString& text) { ledgerTab->followDescription(text.trimmed()); });
     if (txtsendno_ref) {
         connect(txtsendno_ref, &Inkfield::Change, this, [this] {
             if (ready()) followReference();
@@ -519,7 +488,7 @@ void DebtDocumentForm::findReference() {
 // ---- new document and numbering ---------------------------------------------------------------
 
 void DebtDocumentForm::ClearData() {
-    DocumentForm::ClearData();
+    PostingDocumentForm::ClearData();
     const cKeelwork& settings = gobjKeelwork();
     txtapprecord->setText(row().module);
     if (m_doctype) m_doctype->setText(row().kindCode);
@@ -557,7 +526,7 @@ void DebtDocumentForm::AfterAddNew() {
 }
 
 void DebtDocumentForm::MoveDb2FM(Recordset& rs) {
-    DocumentForm::MoveDb2FM(rs);
+    PostingDocumentForm::MoveDb2FM(rs);
     m_typedVat.reset();
     m_typedWithholding.reset();
     ++m_computing;
@@ -573,18 +542,9 @@ void DebtDocumentForm::MoveDb2FM(Recordset& rs) {
 
 // ---- save and delete --------------------------------------------------------------------------
 
-bool DebtDocumentForm::AcceptDocument() {
-    for (DateBox* box : {txtDocdate, txtTaxdate, txtDueDate})
-        if (!box->IsEmpty() && !box->Date().isValid()) {
-            showFault(impossibleDocDate(box->Text()));
-            return false;
-        }
-    const std::optional<DocumentFault> fault =
-        checkDebtDocument(conn(), document(), IsAddNew() ? DebtDocumentKey() : debtKey(LoadedKeyValues()),
-                          IsAddNew() && TakesOwnNumber());
-    if (!fault) return true;
-    showFault(*fault);
-    return false;
+std::optional<DocumentFault> DebtDocumentForm::checkDocument() {
+    return checkDebtDocument(conn(), document(), IsAddNew() ? DebtDocumentKey() : debtKey(LoadedKeyValues()),
+                             IsAddNew() && TakesOwnNumber());
 }
 
 // In the save's transaction the store checks the document again on its locked row, takes

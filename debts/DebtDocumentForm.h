@@ -8,11 +8,10 @@
 // on the form and the series where it was. Printing saves first and prints the saved
 // document.
 #include "documents/debts/DebtDocument.h"
-#include "forms/DocumentForm.h"
+#include "pages/PostingDocumentForm.h"
 
 class DateBox;
 class Inkfield;
-class LedgerTab;
 class LookupBox;
 class QCheckBox;
 class QComboBox;
@@ -22,7 +21,7 @@ class QPushButton;
 class QTabWidget;
 class TallyField;
 
-class DebtDocumentForm : public DocumentForm {
+class DebtDocumentForm : public PostingDocumentForm {
     Q_OBJECT
 public:
     explicit DebtDocumentForm(DebtKind kind, QWidget* parent = nullptr);
@@ -66,7 +65,6 @@ public:
     TallyField* txttaxtype_value;
     QComboBox* cboSys_Vou;
     Inkfield* txtUser_Vou;
-    LedgerTab* ledgerTab;
     QCheckBox* chkPostGL;
     QCheckBox* chkEditGL;
 
@@ -80,7 +78,7 @@ protected:
     void AfterAddNew() override;
     void MoveDb2FM(Recordset& rs) override;
     bool ChecksEmptyKey() const override { return true; }
-    bool AcceptDocument() override;
+    std::optional<DocumentFault> checkDocument() override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
@@ -94,7 +92,7 @@ private:
     const DebtKindRow& row() const { return debtKind(m_kind); }
     DebtDocumentKey debtKey(const QVariantList& formKey) const;
     QVariantList formKey(const DebtDocumentKey& key) const;
-    bool ready() const { return IsLoaded() && !IsFilling() && m_computing == 0; }
+    bool ready() const override { return IsLoaded() && !IsFilling() && m_computing == 0; }
     // The amounts again from what the user typed; `keepVat`: the VAT typed stays.
     void recompute();
     void showAddress();

@@ -7,6 +7,7 @@
 #include "db/Recordset.h"
 #include "documents/DocumentRules.h"
 #include "documents/debts/OpeningBalance.h"
+#include "forms/DocumentForm.h"
 #include "forms/mMasterForm.h"
 #include "popups/frm_Sys_IsDocRef.h"
 #include "widgets/ChoiceLists.h"
@@ -22,17 +23,10 @@ namespace {
 
 RecordFormDescriptor descriptorOf(Side side) {
     const OpeningBalanceKind& k = openingBalanceKind(side);
-    RecordFormDescriptor d;
-    d.formName = k.windowName;
-    d.heading = k.heading;
-    d.table = k.table;
-    d.keyColumns = {QStringLiteral("docno")};
+    RecordFormDescriptor d = kindDescriptor(k);
     d.extraColumns = {QStringLiteral("credit_term"), QStringLiteral("emprec")};
     d.numberSeries = k.series;
-    d.findSearch = k.find;
     d.marksReferences = true;
-    d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร");
-    d.duplicateKeyMessage = QStringLiteral("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.inUseMessage = openingBalanceUsedMessage(QStringLiteral("%1"));
     return d;
 }

@@ -47,21 +47,10 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
 
-RecordFormDescriptor SettlementForm::Descriptor(Side side) {
-    const SettlementKind& k = settlementKind(side);
-    RecordFormDescriptor d;
-    d.formName = k.windowName;
-    d.heading = k.heading;
-    d.table = k.headerTable;
-    d.keyColumns = {u8("docno")};
-    d.findSearch = k.find;
-    d.rightsMenuId = k.rightsId;
-    d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
-    d.duplicateKeyMessage = u8("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
-    return d;
-}
+RecordFormDescriptor SettlementForm::Descriptor(Side side) { return kindDescriptor(settlementKind(side)); }
 
-SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descriptor(side), parent), m_side(side) {
+SettlementForm::SettlementForm(Side side, QWidget* parent)
+    : PostingDocumentForm(Descriptor(side), parent), m_side(side) {
     const SettlementKind& k = kind();
     const bool ar = side == Side::Sales;
 
@@ -294,20 +283,11 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     connect(paymentRemainder, &PaymentRemainder::changed, this, [this] { MarkChanged(); });
     SSTab1->addTab(paymentTabs->chequePage, ar ? u8("  เช็ครับ  ") : u8("  เช็คจ่าย  "));
 
-    LedgerTab::Form ledgerForm;
-    ledgerForm.loadedDocno = [this] { return IsAddNew() ? QString() : LoadedKey(); };
-    ledgerForm.ready = [this] { return ready(); };
-    ledgerForm.changed = [this] { return IsChanged(); };
-    ledgerForm.markChanged = [this] { MarkChanged(); };
-    ledgerForm.personName = [this] { return txtPersonid->label()->text().trimmed(); };
-    ledgerForm.describe = [this](const QString& text) {
-        if (txtDescription->text().trimmed().isEmpty()) txtDescription->setText(text);
-    };
-    ledgerTab = new LedgerTab(conn(), std::make_unique<SettlementVoucherSource>(conn(), [this] { return document(); }),
-                              std::move(ledgerForm), SSTab1);
-    ledgerTab->setRealTime(gbGlRealTime);
-    IgnoreChanges(ledgerTab);
-    SSTab1->addTab(ledgerTab, u8("  บันทึกบัญชี  "));
+    LedgerPageOptions ledger;
+    ledger.description = txtDescription;
+    ledger.followsDescription = false;
+    ledger.personName = [this] { return txtPersonid->label()->text().trimmed(); };
+    addLedgerPage(SSTab1, std::make_unique<SettlementVoucherSource>(conn(), [this] { return document(); }), ledger);
     AddRow(SSTab1, true);
 
     Matrixpad1->setLineRule([this](DocumentLine& line, int column, const QVariant&) { followLine(line, column); });
@@ -371,11 +351,9 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     connect(cmdAr_remain, &QPushButton::clicked, this, &SettlementForm::cmdAr_remain_Click);
     connect(cmdCalc, &QPushButton::clicked, this, &SettlementForm::cmdCalc_Click);
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
-        if (!ready()) return;
         QWidget* page = SSTab1->widget(index);
-        if (page == ledgerTab) {
-            if (!GoingToFault()) ledgerTab->rebuild();
-        } else if (page == paymentTabs->transferPage) {
+        if (!ready() || page == ledgerTab) return;  // the ledger page is the base's
+        if (page == paymentTabs->transferPage) {
             paymentTabs->txtAcc_bookid->setFocus();
         } else if (page == paymentTabs->chequePage) {
             paymentTabs->grd_Cheque->setFocus();
@@ -400,7 +378,6 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
         return s ? s->lines : DocumentLines();
     };
     m_linesSet = addLineSet(set);
-    addPage(DocumentPage::Ledger, ledgerTab, [this](int r, int) { ledgerTab->grid->goToRow(r); });
     addPage(ar ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid, paymentTabs->chequePage);
     addField(u8("docno"), txtDocno);
     addField(u8("docdate"), txtDocdate);
@@ -412,7 +389,6 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     addField(u8("vatrate"), txtvatrate);
     addField(u8("discount_percent"), txtDiscount_percent);
     addField(u8("acc_bookid"), paymentTabs->txtAcc_bookid);
-    addField(u8("bookid"), ledgerTab->txtBookID);
 }
 
 // ---- the value --------------------------------------------------------------------------------
@@ -741,7 +717,7 @@ void SettlementForm::cmdCalc_Click() {
 // ---- new settlement, showing ------------------------------------------------------------------
 
 void SettlementForm::ClearData() {
-    DocumentForm::ClearData();
+    PostingDocumentForm::ClearData();
     SSTab1->setCurrentIndex(0);
     SSTab2->setCurrentIndex(0);
     for (TallyField* box : {txtDiscount_percent, txtdiscount, txtpay_chash, txtpay_other, txtpay_psd, txtincome_other,
@@ -793,7 +769,7 @@ void SettlementForm::AfterAddNew() {
 }
 
 void SettlementForm::MoveDb2FM(Recordset& rs) {
-    DocumentForm::MoveDb2FM(rs);
+    PostingDocumentForm::MoveDb2FM(rs);
     const std::optional<Settlement> s = withStoredEntry(conn(), SettlementStore(conn(), m_side).load(LoadedKey()));
     m_shownVersion = s ? s->version : std::nullopt;
     if (s) showDocument(*s);
@@ -801,15 +777,8 @@ void SettlementForm::MoveDb2FM(Recordset& rs) {
 
 // ---- save and delete --------------------------------------------------------------------------
 
-bool SettlementForm::AcceptDocument() {
-    if (!txtDocdate->IsEmpty() && !txtDocdate->IsValid()) {
-        showFault(impossibleDocDate(txtDocdate->Text()));
-        return false;
-    }
-    const std::optional<DocumentFault> fault = checkSettlement(conn(), document(), IsAddNew() && TakesOwnNumber());
-    if (!fault) return true;
-    showFault(*fault);
-    return false;
+std::optional<DocumentFault> SettlementForm::checkDocument() {
+    return checkSettlement(conn(), document(), IsAddNew() && TakesOwnNumber());
 }
 
 // The store checks the settlement again under the locks, takes its number and writes its

@@ -6,13 +6,12 @@
 // postings in one transaction, and a failed save keeps the typed settlement on the form.
 #include "core/Side.h"
 #include "documents/debts/Settlement.h"
-#include "forms/DocumentForm.h"
+#include "pages/PostingDocumentForm.h"
 
 #include <optional>
 
 class DateBox;
 class Inkfield;
-class LedgerTab;
 class LineGrid;
 class LookupBox;
 class PaymentRemainder;
@@ -24,7 +23,7 @@ class QPushButton;
 class QTabWidget;
 class TallyField;
 
-class SettlementForm : public DocumentForm {
+class SettlementForm : public PostingDocumentForm {
     Q_OBJECT
 public:
     explicit SettlementForm(Side side, QWidget* parent = nullptr);
@@ -76,7 +75,6 @@ public:
     QCheckBox* chkDetail = nullptr;
     PaymentTabs* paymentTabs;
     PaymentRemainder* paymentRemainder;  // "<--" and F9 beside the cash box and the transfer amount
-    LedgerTab* ledgerTab;
 
 public slots:
     // The person's open debts of the date range replace the lines.
@@ -95,7 +93,7 @@ protected:
     void ClearData() override;
     void AfterAddNew() override;
     void MoveDb2FM(Recordset& rs) override;
-    bool AcceptDocument() override;
+    std::optional<DocumentFault> checkDocument() override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
@@ -105,7 +103,6 @@ protected:
 
 private:
     static RecordFormDescriptor Descriptor(Side side);
-    bool ready() const { return IsLoaded() && !IsFilling(); }
     // A receipt's tax-invoice number is its number (the company's sales setting).
     bool taxFollowsDocno() const;
     bool personGiven();

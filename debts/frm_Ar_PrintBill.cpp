@@ -41,7 +41,8 @@ frm_Ar_PrintBill::frm_Ar_PrintBill(QWidget* parent) : QDialog(parent) {
         Inkfield* box = txtDocno[i];
         connect(box, &Inkfield::cmdFindClick, this, [box, k] {
             try {
-                box->setText(SearchData(k.find.sql, k.find.field, box->Text(), k.find.captions, k.find.title, 0));
+                box->setText(
+                    SearchData(k.search.sql, k.search.field, box->Text(), k.search.captions, k.search.title, 0));
             } catch (const std::exception&) {
                 // The search passes its failing steps over.
             }

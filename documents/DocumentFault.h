@@ -54,12 +54,3 @@ struct DocumentFault {
         return f;
     }
 };
-
-// The document date typed as a day that does not exist (never rolled into the next month).
-inline DocumentFault impossibleDocDate(const QString& typed) {
-    DocumentFault f;
-    f.message = QStringLiteral("วันที่เอกสาร  [") + typed + QStringLiteral("] \r\nไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ...");
-    f.field = QStringLiteral("docdate");
-    f.warning = true;
-    return f;
-}

@@ -2,6 +2,7 @@
 
 #include "core/MsgBox.h"
 #include "core/mUtil.h"
+#include "documents/KindHead.h"
 #include "forms/LineGrid.h"
 #include "schema/SchemaRegistry.h"
 #include "widgets/Matrixpad.h"
@@ -39,6 +40,21 @@ void revealTabs(QWidget* w, QWidget* form) {
 }
 
 }  // namespace
+
+RecordFormDescriptor kindDescriptor(const KindHead& head, QStringList keyColumns) {
+    RecordFormDescriptor d;
+    d.formName = head.windowName;
+    d.heading = head.title;
+    d.table = head.table;
+    d.keyColumns = std::move(keyColumns);
+    d.rowFilter = head.filter.condition();
+    d.findKeyField = head.search.field;
+    d.findSearch = head.search;
+    d.rightsMenuId = head.rightsKey;
+    d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร");
+    d.duplicateKeyMessage = QStringLiteral("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
+    return d;
+}
 
 DocumentForm::DocumentForm(RecordFormDescriptor descriptor, QWidget* parent)
     : RecordForm(std::move(descriptor), parent) {
@@ -240,7 +256,15 @@ bool DocumentForm::AcceptRecord() {
         return false;
     }
     for (const DocumentLineSet& s : m_sets) s.editor->commit();
-    if (!AcceptHeader()) return false;
+    // The document's own check reads the lists as typed: with a cell that holds no value
+    // the lists' checks refuse first.
+    const bool cellsValid = std::none_of(m_sets.cbegin(), m_sets.cend(),
+                                         [](const DocumentLineSet& s) { return s.editor->invalidRow() > 0; });
+    const std::optional<DocumentFault> fault = cellsValid ? checkDocument() : std::nullopt;
+    if (fault && fault->row == 0) {
+        showFault(*fault);
+        return false;
+    }
     m_checked.clear();
     const auto forget = qScopeGuard([this] { m_checked.clear(); });
     for (int set = 0; set < m_sets.size(); ++set) {
@@ -280,6 +304,10 @@ bool DocumentForm::AcceptRecord() {
             return false;
         }
         m_checked.append(lines);
+    }
+    if (fault) {
+        showFault(*fault);
+        return false;
     }
     return AcceptDocument();
 }

@@ -11,7 +11,7 @@
 // document on the form. Before the writes the base refuses a document one of whose
 // lists could not be read, a list cell that is no value of its kind, a repeated line, a
 // line that lacks a required column and a text longer than its column (as the schema
-// declares the list's table); the form adds its own checks in AcceptDocument.
+// declares the list's table); the form adds its own checks in checkDocument.
 // A refusal is shown where it lies (showFault): the form declares where each page of the
 // document stands and which control holds a header value, and the base brings the page's
 // tab forward and makes the line's cell current or focuses the control, for every family.
@@ -32,6 +32,13 @@
 
 class LineEditor;
 class Matrixpad;
+struct KindHead;
+
+// The window's descriptor of a document kind, read from its kind row's head: the window,
+// heading, header table, the kind's rows of a shared table, the find list and the field it
+// gives back, the rights row, and the standard messages of a document number. A form adds
+// what is its own (a wider key, a message of its own).
+RecordFormDescriptor kindDescriptor(const KindHead& head, QStringList keyColumns = {QStringLiteral("docno")});
 
 // What a list's writer is given, inside the save's transaction.
 struct LinesWrite {
@@ -129,11 +136,14 @@ protected:
     std::optional<SeriesNumber> m_number;
 
     // ---- hooks ---------------------------------------------------------------------
-    // The document's own checks, after those of the lists; they show their own messages.
+    // The first rule the document as it stands breaks (its store's check), shown by the
+    // base where it lies. Every date box of the form has been checked before (a day that
+    // does not exist is named as typed); a fault of the header comes before the checks of
+    // the lists, a fault of a line after them.
+    virtual std::optional<DocumentFault> checkDocument() { return std::nullopt; }
+    // The document's further checks, after all the others; they show their own messages
+    // or ask the user.
     virtual bool AcceptDocument() { return true; }
-    // The checks of the header that come before those of the lists; they show their own
-    // messages, and false stops the save.
-    virtual bool AcceptHeader() { return true; }
     // The lines of a list as the checks of the lists read them from the form, while
     // AcceptDocument runs; as they stand on the form otherwise.
     DocumentLines checkedLines(int set) const { return set < m_checked.size() ? m_checked[set] : lines(set); }

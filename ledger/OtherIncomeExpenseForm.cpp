@@ -47,24 +47,11 @@ void choose(QComboBox* c, int position) { c->setCurrentIndex(position >= 0 && po
 }  // namespace
 
 RecordFormDescriptor OtherIncomeExpenseForm::Descriptor(OtherKind kind) {
-    const OtherKindRow& k = otherKind(kind);
-    RecordFormDescriptor d;
-    d.formName = k.windowName;
-    d.heading = k.heading;
-    d.table = k.table;
-    d.keyColumns = {u8("docno"), u8("apprecord")};
-    d.rowFilter = QStringLiteral("apprecord = 'SYS'");
-    d.findKeyField = u8("docno");
-    d.findSearch = k.search;
-    d.rightsMenuId = k.rightsKey;
-    d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
-    d.duplicateKeyMessage = u8("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
-    d.noInsertRightMessage = u8("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");
-    return d;
+    return kindDescriptor(otherKind(kind), {u8("docno"), u8("apprecord")});
 }
 
 OtherIncomeExpenseForm::OtherIncomeExpenseForm(OtherKind kind, QWidget* parent)
-    : DocumentForm(Descriptor(kind), parent), m_kind(kind) {
+    : PostingDocumentForm(Descriptor(kind), parent), m_kind(kind) {
     const OtherKindRow& k = row();
     ScrollBody();
 
@@ -189,35 +176,23 @@ OtherIncomeExpenseForm::OtherIncomeExpenseForm(OtherKind kind, QWidget* parent)
     tempRow->addWidget(new QLabel(u8("รหัสรูปแบบ"), page1));
     tempRow->addWidget(m_template->row(), 1);
     v1->addLayout(tempRow);
-    LedgerTab::Form ledgerForm;
-    ledgerForm.loadedDocno = [this] { return IsAddNew() ? QString() : LoadedKey(); };
-    ledgerForm.ready = [this] { return ready(); };
-    ledgerForm.changed = [this] { return IsChanged(); };
-    ledgerForm.markChanged = [this] { MarkChanged(); };
-    ledgerForm.personName = [this] { return lblPersonname->text().trimmed(); };
-    ledgerForm.describe = [this](const QString& text) { txtDescription->setText(text); };
-    ledgerForm.printed = [this](bool printed) { uf_setisprintsheet(printed); };
-    ledgerTab = new LedgerTab(conn(), std::make_unique<OtherIncomeVoucherSource>(conn(), [this] { return document(); }),
-                              std::move(ledgerForm), page1);
-    ledgerTab->setRealTime(gbGlRealTime);
-    IgnoreChanges(ledgerTab);  // the page tells the user's changes itself
+    LedgerPageOptions ledger;
+    ledger.parent = page1;
+    ledger.number = txtDocno;
+    ledger.description = txtDescription;
+    ledger.describeOverTyped = true;
+    ledger.personName = [this] { return lblPersonname->text().trimmed(); };
+    addLedgerPage(SSTab1, std::make_unique<OtherIncomeVoucherSource>(conn(), [this] { return document(); }), ledger);
     v1->addWidget(ledgerTab, 1);
     SSTab1->addTab(page1, u8("บันทึกบัญชี").leftJustified(17));
 
-    addPage(DocumentPage::Ledger, page1, [this](int line, int) {
-        SSTab1->setCurrentIndex(1);
-        const QVector<AccountLine> lines = ledgerTab->grid->lines();
-        if (line >= 1 && line <= lines.size()) ledgerTab->grid->goToRow(lines[line - 1].row);
-    });
     for (const auto& [field, control] : {std::pair<const char*, QWidget*>{"docdate", txtDocdate},
                                          {"docno", txtDocno},
                                          {"taxno", txtTaxno},
                                          {"personid", txtPersonid},
                                          {"vatrate", txtvatrate},
                                          {"taxtype_percent", txttaxtype_percent},
-                                         {"tempid", txtTempID},
-                                         {"bookid", ledgerTab->txtBookID},
-                                         {"branchid", ledgerTab->txtBranchID}})
+                                         {"tempid", txtTempID}})
         addField(QLatin1String(field), control);
 
     // Amounts: one recompute per value typed.
@@ -253,15 +228,11 @@ OtherIncomeExpenseForm::OtherIncomeExpenseForm(OtherKind kind, QWidget* parent)
     connect(txtTempID, &Inkfield::Change, this, [this] { followVoucher(); });
     connect(txtTaxdate, &DateBox::Change, this, [this] { taxDateChanged(); });
     connect(txtDocno, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!ready()) return;
-        ledgerTab->txtDocno_gl->setText(text);
-        if (taxFollowsDocno()) txtTaxno->setText(text);
+        if (ready() && taxFollowsDocno()) txtTaxno->setText(text);
     });
     connect(txtDocdate, &DateBox::Change, this, [this] {
         if (ready() && taxFollowsDocno()) txtTaxdate->setText(txtDocdate->Text());
     });
-    connect(txtDescription, &QLineEdit::textChanged, this,
-            [this](const QString& text) { ledgerTab->followDescription(text); });
 }
 
 // ---- the value ----------------------------------------------------------------------------------
@@ -406,7 +377,7 @@ void OtherIncomeExpenseForm::taxDateChanged() {
 // ---- new document and numbering -----------------------------------------------------------------
 
 void OtherIncomeExpenseForm::ClearData() {
-    DocumentForm::ClearData();
+    PostingDocumentForm::ClearData();
     ++m_showing;
     OtherIncomeExpense d;
     d.kind = m_kind;
@@ -446,7 +417,7 @@ void OtherIncomeExpenseForm::AfterAddNew() {
 }
 
 void OtherIncomeExpenseForm::MoveDb2FM(Recordset& rs) {
-    DocumentForm::MoveDb2FM(rs);
+    PostingDocumentForm::MoveDb2FM(rs);
     const std::optional<OtherIncomeExpense> d =
         OtherIncomeExpenseStore(conn()).load(m_kind, LoadedKeyValues().value(0).toString());
     m_shownVersion = d ? d->version : std::nullopt;
@@ -458,19 +429,9 @@ void OtherIncomeExpenseForm::MoveDb2FM(Recordset& rs) {
 
 // ---- save and delete ----------------------------------------------------------------------------
 
-bool OtherIncomeExpenseForm::AcceptDocument() {
-    for (DateBox* box : {txtDocdate, txtTaxdate})
-        if (!box->IsValid()) {
-            DocumentFault f = impossibleDocDate(box->Text());
-            if (box == txtTaxdate) f.field = u8("taxdate");
-            showFault(f);
-            return false;
-        }
-    const std::optional<DocumentFault> fault = checkOtherIncomeExpense(
-        conn(), document(), IsAddNew() ? QString() : LoadedKey(), IsAddNew() && TakesOwnNumber());
-    if (!fault) return true;
-    showFault(*fault);
-    return false;
+std::optional<DocumentFault> OtherIncomeExpenseForm::checkDocument() {
+    return checkOtherIncomeExpense(conn(), document(), IsAddNew() ? QString() : LoadedKey(),
+                                   IsAddNew() && TakesOwnNumber());
 }
 
 QVariantList OtherIncomeExpenseForm::writeDocument(RecordWrite& write) {

@@ -6,11 +6,10 @@
 // maps its widgets to it and back, once each way; the store saves it in the base's one
 // transaction, and a save that fails keeps the typed document on the form.
 #include "documents/otherincome/OtherIncomeExpense.h"
-#include "forms/DocumentForm.h"
+#include "pages/PostingDocumentForm.h"
 
 class DateBox;
 class Inkfield;
-class LedgerTab;
 class LookupBox;
 class QComboBox;
 class QLabel;
@@ -18,7 +17,7 @@ class QLineEdit;
 class QTabWidget;
 class TallyField;
 
-class OtherIncomeExpenseForm : public DocumentForm {
+class OtherIncomeExpenseForm : public PostingDocumentForm {
     Q_OBJECT
 public:
     explicit OtherIncomeExpenseForm(OtherKind kind, QWidget* parent = nullptr);
@@ -56,7 +55,6 @@ public:
     TallyField* txttaxtype_value;
     Inkfield* txtTempID;
     QLabel* lblTempName;
-    LedgerTab* ledgerTab;
 
     // Called by the print window: whether the sheet went to paper.
     void uf_setisprintsheet(bool blnstatus) { m_printedSheet = blnstatus; }
@@ -66,7 +64,7 @@ protected:
     void AfterAddNew() override;
     void MoveDb2FM(Recordset& rs) override;
     bool ChecksEmptyKey() const override { return true; }
-    bool AcceptDocument() override;
+    std::optional<DocumentFault> checkDocument() override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
@@ -76,7 +74,7 @@ protected:
 private:
     static RecordFormDescriptor Descriptor(OtherKind kind);
     const OtherKindRow& row() const { return otherKind(m_kind); }
-    bool ready() const;
+    bool ready() const override;
     bool taxFollowsDocno() const;
     void showDocument(const OtherIncomeExpense& d);
     void showTotals(const OtherTotals& t);

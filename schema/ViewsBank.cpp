@@ -16,25 +16,78 @@ const QStringList& bankStatementLineViews() {
     return views;
 }
 
+const QVector<BankFlag>& bankFlags(const QString& table) {
+    static const QVector<BankFlag> depositDraw{{QStringLiteral("+"), true, QStringLiteral("ฝากเงินสด")},
+                                               {QStringLiteral("-"), false, QStringLiteral("ถอนเงินสด")}};
+    static const QVector<BankFlag> incomeExpense{{QStringLiteral("+"), true, QString()},
+                                                 {QStringLiteral("-"), false, QString()}};
+    static const QVector<BankFlag> transferMoney{{QStringLiteral("+"), true, QStringLiteral("รับเงินโอน")},
+                                                 {QStringLiteral("-"), false, QStringLiteral("จ่ายเงินโอน")}};
+    // A cheque result moves a book when it clears: its document type is the flag.
+    static const QVector<BankFlag> chequeResult{{QStringLiteral("IP"), true, QString()},
+                                                {QStringLiteral("OP"), false, QString()}};
+    static const QVector<BankFlag> none;
+    if (table.compare(QLatin1String("tb_chq_depositdraw"), Qt::CaseInsensitive) == 0) return depositDraw;
+    if (table.compare(QLatin1String("tb_chq_incomeexpense"), Qt::CaseInsensitive) == 0) return incomeExpense;
+    if (table.compare(QLatin1String("tb_Sys_TransferMoney"), Qt::CaseInsensitive) == 0) return transferMoney;
+    if (table.compare(QLatin1String("tb_chq_chequeresult"), Qt::CaseInsensitive) == 0) return chequeResult;
+    return none;
+}
+
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 
+// "CASE flagstatus WHEN '+' THEN <in> WHEN '-' THEN <out> ELSE 0 END" over the table's
+// declared flags: `in` for a flag of money in, `out` for one of money out (empty: that
+// direction is 0 too).
+QString byFlag(const QString& table, const QString& in, const QString& out) {
+    QString text = QStringLiteral("CASE flagstatus");
+    for (const BankFlag& f : bankFlags(table)) {
+        const QString& then = f.in ? in : out;
+        if (!then.isEmpty()) text += QStringLiteral(" WHEN '%1' THEN %2").arg(f.flag, then);
+    }
+    return text + QStringLiteral(" ELSE 0 END");
+}
+
+// The declared flags of money in (or out), as an IN list.
+QString flagsOf(const QString& table, bool in) {
+    QStringList flags;
+    for (const BankFlag& f : bankFlags(table))
+        if (f.in == in) flags << QStringLiteral("'%1'").arg(f.flag);
+    return flags.join(QStringLiteral(", "));
+}
+
+// The first declared flag of money in (or out).
+QString flagOf(const QString& table, bool in) {
+    for (const BankFlag& f : bankFlags(table))
+        if (f.in == in) return f.flag;
+    return QString();
+}
+
+// The statement line's description of each flag.
+QString captionByFlag(const QString& table) {
+    QString text = QStringLiteral("CASE flagstatus");
+    for (const BankFlag& f : bankFlags(table)) text += QStringLiteral(" WHEN '%1' THEN '%2'").arg(f.flag, f.caption);
+    return text + QStringLiteral(" ELSE '' END");
+}
+
 }  // namespace
 
 void defineBankViews(Builder& b) {
+    const QString depositDraw = QStringLiteral("tb_chq_depositdraw");
+    const QString amount = QStringLiteral("COALESCE(amount, 0)");
     b.view(QStringLiteral("v_chq_depositdraw"),
-           QStringLiteral("SELECT docno, docdate, acc_id,\n"
-                          "  CASE flagstatus WHEN '+' THEN COALESCE(amount, 0) WHEN '-' THEN -COALESCE(amount, 0) "
-                          "ELSE 0 END AS amount\n"
-                          "FROM tb_chq_depositdraw"));
+           QStringLiteral("SELECT docno, docdate, acc_id,\n  %1 AS amount\nFROM tb_chq_depositdraw")
+               .arg(byFlag(depositDraw, amount, QStringLiteral("-") + amount)));
     b.view(QStringLiteral("v_chq_listdepositdraw"),
-           u8("SELECT docno, docdate, CAST('' AS varchar(20)) AS chqno,\n"
-              "  CAST(CASE flagstatus WHEN '+' THEN 'ฝากเงินสด' WHEN '-' THEN 'ถอนเงินสด' ELSE '' END AS varchar(200)) "
-              "AS description,\n"
-              "  acc_id, CASE flagstatus WHEN '+' THEN COALESCE(amount, 0) ELSE 0 END AS amountin,\n"
-              "  CASE flagstatus WHEN '-' THEN COALESCE(amount, 0) ELSE 0 END AS amountout, flagstatus\n"
-              "FROM tb_chq_depositdraw"));
+           QStringLiteral("SELECT docno, docdate, CAST('' AS varchar(20)) AS chqno,\n"
+                          "  CAST(%1 AS varchar(200)) AS description,\n"
+                          "  acc_id, %2 AS amountin,\n"
+                          "  %3 AS amountout, flagstatus\n"
+                          "FROM tb_chq_depositdraw")
+               .arg(captionByFlag(depositDraw), byFlag(depositDraw, amount, QString()),
+                    byFlag(depositDraw, QString(), amount)));
     // A transfer leaves its paying book with the amount and the fee taken from the book;
     // the fee paid in cash moves no book.
     b.view(QStringLiteral("v_chq_transfer"),
@@ -61,35 +114,36 @@ void defineBankViews(Builder& b) {
                           "v_chq_listtransferin"));
     // A document's bank transfer (a receipt, a payment, a cash document, a voucher): money
     // in less the fee, or money out plus the fee, where the fee is charged to the book.
+    const QString transferMoney = QStringLiteral("tb_Sys_TransferMoney");
+    const QString fee = QStringLiteral("CASE feeeffact WHEN 'Y' THEN COALESCE(amount_Cenvention, 0) ELSE 0 END");
     b.view(QStringLiteral("v_chq_transfermoney"),
            QStringLiteral("SELECT docno_ref AS docno, docdate_ref AS docdate, acc_bookid AS acc_id,\n"
-                          "  CASE flagstatus WHEN '+' THEN COALESCE(amount, 0) WHEN '-' THEN -COALESCE(amount, 0) "
-                          "ELSE 0 END AS amount,\n"
-                          "  CASE feeeffact WHEN 'Y' THEN COALESCE(amount_Cenvention, 0) ELSE 0 END AS feeamount\n"
-                          "FROM tb_Sys_TransferMoney"));
+                          "  %1 AS amount,\n"
+                          "  %2 AS feeamount\n"
+                          "FROM tb_Sys_TransferMoney")
+               .arg(byFlag(transferMoney, amount, QStringLiteral("-") + amount), fee));
     b.view(QStringLiteral("v_chq_listtransfermoney"),
-           u8("SELECT docno_ref AS docno, docdate_ref AS docdate, CAST('' AS varchar(20)) AS chqno,\n"
-              "  CAST(CASE flagstatus WHEN '+' THEN 'รับเงินโอน' WHEN '-' THEN 'จ่ายเงินโอน' ELSE '' END "
-              "AS varchar(200)) AS description, acc_bookid AS acc_id,\n"
-              "  CASE WHEN flagstatus = '+' AND COALESCE(amount, 0) <> 0 THEN COALESCE(amount, 0) - "
-              "CASE feeeffact WHEN 'Y' THEN COALESCE(amount_Cenvention, 0) ELSE 0 END ELSE 0 END AS amountin,\n"
-              "  CASE WHEN flagstatus = '-' AND COALESCE(amount, 0) <> 0 THEN COALESCE(amount, 0) + "
-              "CASE feeeffact WHEN 'Y' THEN COALESCE(amount_Cenvention, 0) ELSE 0 END ELSE 0 END AS amountout,\n"
-              "  CASE feeeffact WHEN 'Y' THEN COALESCE(amount_Cenvention, 0) ELSE 0 END AS feeamount, flagstatus\n"
-              "FROM tb_Sys_TransferMoney"));
+           QStringLiteral("SELECT docno_ref AS docno, docdate_ref AS docdate, CAST('' AS varchar(20)) AS chqno,\n"
+                          "  CAST(%1 AS varchar(200)) AS description, acc_bookid AS acc_id,\n"
+                          "  CASE WHEN flagstatus IN (%2) AND COALESCE(amount, 0) <> 0 THEN COALESCE(amount, 0) - "
+                          "%4 ELSE 0 END AS amountin,\n"
+                          "  CASE WHEN flagstatus IN (%3) AND COALESCE(amount, 0) <> 0 THEN COALESCE(amount, 0) + "
+                          "%4 ELSE 0 END AS amountout,\n"
+                          "  %4 AS feeamount, flagstatus\n"
+                          "FROM tb_Sys_TransferMoney")
+               .arg(captionByFlag(transferMoney), flagsOf(transferMoney, true), flagsOf(transferMoney, false), fee));
     // Income and charges move the book by the amount less the tax withheld.
+    const QString incomeExpense = QStringLiteral("tb_chq_incomeexpense");
+    const QString net = QStringLiteral("COALESCE(amount, 0) - COALESCE(amountpsd, 0)");
     b.view(QStringLiteral("v_chq_incomeexpense"),
-           QStringLiteral("SELECT docno, docdate, acc_id,\n"
-                          "  CASE flagstatus WHEN '+' THEN COALESCE(amount, 0) - COALESCE(amountpsd, 0)\n"
-                          "    WHEN '-' THEN COALESCE(amountpsd, 0) - COALESCE(amount, 0) ELSE 0 END AS amount\n"
-                          "FROM tb_chq_incomeexpense"));
+           QStringLiteral("SELECT docno, docdate, acc_id,\n  %1 AS amount\nFROM tb_chq_incomeexpense")
+               .arg(byFlag(incomeExpense, net, QStringLiteral("COALESCE(amountpsd, 0) - COALESCE(amount, 0)"))));
     b.view(QStringLiteral("v_chq_listincomeexpense"),
            QStringLiteral("SELECT docno, docdate, CAST('' AS varchar(20)) AS chqno, description, acc_id,\n"
-                          "  CASE flagstatus WHEN '+' THEN COALESCE(amount, 0) - COALESCE(amountpsd, 0) ELSE 0 END "
-                          "AS amountin,\n"
-                          "  CASE flagstatus WHEN '-' THEN COALESCE(amount, 0) - COALESCE(amountpsd, 0) ELSE 0 END "
-                          "AS amountout, flagstatus\n"
-                          "FROM tb_chq_incomeexpense"));
+                          "  %1 AS amountin,\n"
+                          "  %2 AS amountout, flagstatus\n"
+                          "FROM tb_chq_incomeexpense")
+               .arg(byFlag(incomeExpense, net, QString()), byFlag(incomeExpense, QString(), net)));
 }
 
 // The bank books by number: a number kept under several deposit types is one book,
@@ -128,14 +182,12 @@ void defineBankReportViews(Builder& b) {
         "FROM %2 d LEFT OUTER JOIN v_chq_bankbooknumber bb ON bb.acc_id = d.acc_id\n"
         "WHERE d.flagstatus = '%3'");
     const QString psd = QStringLiteral(", COALESCE(d.amountpsd, 0) AS amountpsd");
-    b.view(QStringLiteral("v_chq_rep_deposit"),
-           book.arg(QString(), QStringLiteral("tb_chq_depositdraw"), QStringLiteral("+")));
-    b.view(QStringLiteral("v_chq_rep_draw"),
-           book.arg(QString(), QStringLiteral("tb_chq_depositdraw"), QStringLiteral("-")));
-    b.view(QStringLiteral("v_chq_rep_income"),
-           book.arg(psd, QStringLiteral("tb_chq_incomeexpense"), QStringLiteral("+")));
-    b.view(QStringLiteral("v_chq_rep_expense"),
-           book.arg(psd, QStringLiteral("tb_chq_incomeexpense"), QStringLiteral("-")));
+    const QString depositDraw = QStringLiteral("tb_chq_depositdraw");
+    const QString incomeExpense = QStringLiteral("tb_chq_incomeexpense");
+    b.view(QStringLiteral("v_chq_rep_deposit"), book.arg(QString(), depositDraw, flagOf(depositDraw, true)));
+    b.view(QStringLiteral("v_chq_rep_draw"), book.arg(QString(), depositDraw, flagOf(depositDraw, false)));
+    b.view(QStringLiteral("v_chq_rep_income"), book.arg(psd, incomeExpense, flagOf(incomeExpense, true)));
+    b.view(QStringLiteral("v_chq_rep_expense"), book.arg(psd, incomeExpense, flagOf(incomeExpense, false)));
     // A book's code stays when its name is missing.
     b.view(
         QStringLiteral("v_chq_rep_transferbook"),

@@ -1,5 +1,6 @@
 #include "schema/ChequeRemainder.h"
 #include "schema/SchemaRegistry.h"
+#include "schema/ViewsBank.h"
 
 // The views on the cheque rows: one row per cheque as introduced (status "N") in each
 // direction, the remainders later documents may still use, the statement lines of cleared
@@ -42,20 +43,30 @@ void defineChequeViews(Builder& b) {
     b.view(QStringLiteral("v_chq_chqinremain"), chequeRemainderSql(true, QStringLiteral("'I'")));
     b.view(QStringLiteral("v_chq_chqoutremain"), chequeRemainderSql(false, QStringLiteral("'O'")));
     // Cleared cheques as bank-statement lines: received ones ("IP") in less their fee,
-    // issued ones ("OP") out with it.
+    // issued ones ("OP") out with it; the types come from the bank views' declaration.
+    QStringList in, out, types;
+    QString direction = QStringLiteral("CASE r.doctype");
+    for (const BankFlag& f : bankFlags(QStringLiteral("tb_chq_chequeresult"))) {
+        (f.in ? in : out) << QStringLiteral("'%1'").arg(f.flag);
+        types << QStringLiteral("'%1'").arg(f.flag);
+        direction +=
+            QStringLiteral(" WHEN '%1' THEN '%2'").arg(f.flag, f.in ? QStringLiteral("I") : QStringLiteral("O"));
+    }
     b.view(QStringLiteral("v_chq_listchequeresult"),
-           QStringLiteral(
-               "SELECT r.docno, r.docdate, s.chqno, t.paydesc AS description, r.acc_id,\n"
-               "  CASE r.doctype WHEN 'IP' THEN COALESCE(t.amount, 0) - COALESCE(s.feeamount, 0) ELSE 0 END AS "
-               "amountin,\n"
-               "  CASE r.doctype WHEN 'OP' THEN COALESCE(t.amount, 0) + COALESCE(s.feeamount, 0) ELSE 0 END AS "
-               "amountout,\n"
-               "  r.doctype, s.bankid\n"
-               "FROM tb_chq_chequeresult r\n"
-               "  INNER JOIN tb_chq_chequeresult_sub s ON s.docno = r.docno AND s.doctype = r.doctype\n"
-               "  INNER JOIN tb_chq_chequetrans t ON t.chqno = s.chqno AND t.bankid = s.bankid AND t.status = 'N'\n"
-               "    AND t.inout = CASE r.doctype WHEN 'IP' THEN 'I' ELSE 'O' END\n"
-               "WHERE r.doctype IN ('IP', 'OP')"));
+           QStringLiteral("SELECT r.docno, r.docdate, s.chqno, t.paydesc AS description, r.acc_id,\n"
+                          "  CASE WHEN r.doctype IN (%1) THEN COALESCE(t.amount, 0) - COALESCE(s.feeamount, 0) ELSE 0 "
+                          "END AS amountin,\n"
+                          "  CASE WHEN r.doctype IN (%2) THEN COALESCE(t.amount, 0) + COALESCE(s.feeamount, 0) ELSE 0 "
+                          "END AS amountout,\n"
+                          "  r.doctype, s.bankid\n"
+                          "FROM tb_chq_chequeresult r\n"
+                          "  INNER JOIN tb_chq_chequeresult_sub s ON s.docno = r.docno AND s.doctype = r.doctype\n"
+                          "  INNER JOIN tb_chq_chequetrans t ON t.chqno = s.chqno AND t.bankid = s.bankid AND "
+                          "t.status = 'N'\n"
+                          "    AND t.inout = %3 END\n"
+                          "WHERE r.doctype IN (%4)")
+               .arg(in.join(QStringLiteral(", ")), out.join(QStringLiteral(", ")), direction,
+                    types.join(QStringLiteral(", "))));
     b.view(QStringLiteral("v_chq_rep_chequedeposit"),
            QStringLiteral(
                "SELECT d.docno, d.docdate, d.acc_id, bb.acc_name, d.description, s.rowitem, s.chqno, s.bankid, "

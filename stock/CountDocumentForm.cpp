@@ -33,18 +33,9 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
 RecordFormDescriptor CountDocumentForm::Descriptor(CountKind kind) {
-    const CountKindRow& k = countKind(kind);
-    RecordFormDescriptor d;
-    d.formName = k.windowName;
-    d.heading = k.title;
-    d.table = k.headerTable;
-    d.keyColumns = {u8("docno")};
+    RecordFormDescriptor d = kindDescriptor(countKind(kind));
     d.findKeyField = u8("docno");
-    d.findSearch = k.search;
-    d.rightsMenuId = k.rightsKey;
-    d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
     d.duplicateKeyMessage = u8("เลขที่เอกสาร %1\r\nซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
-    d.noInsertRightMessage = u8("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");
     return d;
 }
 
@@ -206,16 +197,7 @@ void CountDocumentForm::MoveDb2FM(Recordset& rs) {
 
 // ---- save and delete --------------------------------------------------------------------------
 
-bool CountDocumentForm::AcceptDocument() {
-    if (!txtDocdate->IsEmpty() && !txtDocdate->Date().isValid()) {
-        showFault(impossibleDocDate(txtDocdate->Text()));
-        return false;
-    }
-    const std::optional<DocumentFault> fault = checkCountDocument(conn(), document());
-    if (!fault) return true;
-    showFault(*fault);
-    return false;
-}
+std::optional<DocumentFault> CountDocumentForm::checkDocument() { return checkCountDocument(conn(), document()); }
 
 QVariantList CountDocumentForm::writeDocument(RecordWrite& write) {
     const CountDocument d = document();

@@ -57,7 +57,7 @@ protected:
     void ClearData() override;
     void AfterAddNew() override;
     void MoveDb2FM(Recordset& rs) override;
-    bool AcceptDocument() override;
+    std::optional<DocumentFault> checkDocument() override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;

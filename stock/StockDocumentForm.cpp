@@ -37,19 +37,10 @@ bool isAdjustment(StockKind kind) { return kind == StockKind::Adjustment; }
 
 RecordFormDescriptor StockDocumentForm::Descriptor(StockKind kind) {
     const StockKindRow& k = stockKind(kind);
-    RecordFormDescriptor d;
-    d.formName = k.windowName;
-    d.heading = k.title;
-    d.table = k.headerTable;
-    d.keyColumns = {u8("docno")};
+    RecordFormDescriptor d = kindDescriptor(k);
     if (k.keyHasFlag()) d.keyColumns << k.flagColumn;
-    if (k.keyHasFlag() && !k.flag.isEmpty()) d.rowFilter = QStringLiteral("%1 = '%2'").arg(k.flagColumn, k.flag);
     d.findKeyField = isAdjustment(kind) ? u8("docno,doctype") : u8("docno");
-    d.findSearch = k.search;
-    d.rightsMenuId = k.rightsKey;
-    d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
     d.duplicateKeyMessage = u8("เลขที่เอกสาร %1\r\nซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
-    d.noInsertRightMessage = u8("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");
     return d;
 }
 
@@ -243,17 +234,9 @@ void StockDocumentForm::AfterAddNew() {
 
 // ---- save and delete --------------------------------------------------------------------------
 
-bool StockDocumentForm::AcceptDocument() {
-    if (!txtDocdate->IsEmpty() && !txtDocdate->Date().isValid()) {
-        showFault(impossibleDocDate(txtDocdate->Text()));
-        return false;
-    }
-    const std::optional<DocumentFault> fault =
-        checkStockDocument(conn(), document(), IsAddNew() ? StockDocumentKey() : stockKey(LoadedKeyValues()),
-                           IsAddNew() && TakesOwnNumber());
-    if (!fault) return true;
-    showFault(*fault);
-    return false;
+std::optional<DocumentFault> StockDocumentForm::checkDocument() {
+    return checkStockDocument(conn(), document(), IsAddNew() ? StockDocumentKey() : stockKey(LoadedKeyValues()),
+                              IsAddNew() && TakesOwnNumber());
 }
 
 QVariantList StockDocumentForm::writeDocument(RecordWrite& write) {

@@ -59,7 +59,7 @@ protected:
     void ClearData() override;
     void AfterAddNew() override;
     bool ChecksEmptyKey() const override { return true; }
-    bool AcceptDocument() override;
+    std::optional<DocumentFault> checkDocument() override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;

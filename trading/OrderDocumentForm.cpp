@@ -75,18 +75,8 @@ SalesGridOptions gridOptions(OrderKind kind, Connection& conn) {
 }  // namespace
 
 RecordFormDescriptor OrderDocumentForm::Descriptor(OrderKind kind) {
-    const OrderKindRow& k = orderKind(kind);
-    RecordFormDescriptor d;
-    d.formName = k.windowName;
-    d.heading = k.title;
-    d.table = k.headerTable;
-    d.keyColumns = {u8("docno")};
-    d.findKeyField = u8("docno");
-    d.findSearch = k.search;
-    d.rightsMenuId = k.rightsKey;
+    RecordFormDescriptor d = kindDescriptor(orderKind(kind));
     d.marksReferences = true;
-    d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
-    d.duplicateKeyMessage = u8("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
     return d;
 }
 
@@ -182,10 +172,10 @@ void OrderDocumentForm::buildHeader() {
     txtPersonid = m_person->box();
     lblPersonname = m_person->label();
     place(0, k.personCaption, m_person->row());
-    fitToColumn(txtPersonid, k.headerTable, u8("personid"));
+    fitToColumn(txtPersonid, k.table, u8("personid"));
     txtDescription = namedTextBox(body, "txtDescription");
     place(0, u8("อธิบาย"), txtDescription);
-    fitToColumn(txtDescription, k.headerTable, u8("description"));
+    fitToColumn(txtDescription, k.table, u8("description"));
 
     cboProductType = new QComboBox(body);
     cboProductType->setObjectName(u8("cboProductType"));
@@ -252,7 +242,7 @@ void OrderDocumentForm::buildPages() {
     txtRemark_2 = namedTextBox(remarks, "txtRemark_2");
     txtRemark_3 = namedTextBox(remarks, "txtRemark_3");
     for (QLineEdit* e : {txtRemark_1, txtRemark_2, txtRemark_3}) {
-        fitToColumn(e, k.headerTable, e->objectName().mid(3).toLower());
+        fitToColumn(e, k.table, e->objectName().mid(3).toLower());
         r->addWidget(e);
     }
     SSTab1->addTab(remarks, u8("    หมายเหตุ    "));
@@ -435,13 +425,6 @@ bool OrderDocumentForm::AcceptDocument() {
         if (!askCancel()) return false;
         m_cancelling = true;
         return true;
-    }
-    // A day typed that does not exist is refused, never rolled into the next month.
-    for (DateBox* box : {txtDocdate, txtsenddate, txtEndDate}) {
-        if (!box || box->IsEmpty() || box->Date().isValid()) continue;
-        MsgBox(u8("วันที่  [") + box->Text() + u8("] \r\nไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."), MsgStyle::Exclamation, kAppTitle);
-        box->setFocus(Qt::OtherFocusReason);
-        return false;
     }
     OrderCheckContext context;
     context.numberFromSeries = TakesOwnNumber();

@@ -54,8 +54,6 @@ namespace {
 
 constexpr int kCtrl = 2;
 const QString kRowDesc = QStringLiteral("ROWDESC");
-const QString kRepriceQuestion =
-    QStringLiteral("[มีการเปลี่ยนแปลง รหัสลูกค้า]\r\nคุณต้องการเปลี่ยนราคาตามระดับราคาขายด้วย ใช่หรือไม่?");
 
 QComboBox* listBox(QWidget* parent, const char* name, const QStringList& items) {
     auto* c = new QComboBox(parent);
@@ -139,24 +137,15 @@ private:
 }  // namespace
 
 RecordFormDescriptor TradingDocumentForm::Descriptor(TradingKind kind) {
-    const TradingFormKind& f = tradingFormKind(kind);
     const TradingKindRow& k = tradingKind(kind);
-    RecordFormDescriptor d;
-    d.formName = f.windowName;
-    d.heading = f.title;
-    d.table = k.headerTable;
-    d.keyColumns = {QStringLiteral("docno")};
-    d.findKeyField = QStringLiteral("docno");
-    d.findSearch = k.search;
+    RecordFormDescriptor d = kindDescriptor(k);
     d.numberSeries = k.series;
-    d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร");
-    d.duplicateKeyMessage = QStringLiteral("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.marksReferences = hasTrail(kind);
     return d;
 }
 
 TradingDocumentForm::TradingDocumentForm(TradingKind kind, QWidget* parent)
-    : DocumentForm(Descriptor(kind), parent), m_kind(kind) {
+    : PostingDocumentForm(Descriptor(kind), parent), m_kind(kind) {
     m_lines = formKind().lines(m_kind, conn(), Body());
     lineGrid = m_lines.sales;
     totalsPanel = m_lines.totals;
@@ -217,7 +206,8 @@ TradingDocumentForm::TradingDocumentForm(TradingKind kind, QWidget* parent)
     if (!lineGrid)
         connect(chkPrintRowDesc, &QCheckBox::toggled, this, [this](bool on) {
             if (ready())
-                SaveSetting(kAppTitle, formKind().windowName, kRowDesc, on ? QStringLiteral("1") : QStringLiteral("0"));
+                SaveSetting(kAppTitle, tradingKind(m_kind).windowName, kRowDesc,
+                            on ? QStringLiteral("1") : QStringLiteral("0"));
         });
     txtDescription->installEventFilter(this);
     m_taxReferenceEdit = txttaxno_ref->Text1();
@@ -229,7 +219,7 @@ bool TradingDocumentForm::hasColumn(const char* column) const {
 }
 
 void TradingDocumentForm::buildHeader() {
-    const QString table = documentKind().headerTable;
+    const QString table = documentKind().table;
     QWidget* body = Body();
     // Two columns of captioned boxes: the document and its person on the left, its
     // references and kinds on the right, so that the lines keep the window's height.
@@ -365,20 +355,17 @@ void TradingDocumentForm::buildPages() {
     cboEffactStock = listBox(spare, "cboEffactStock", {QStringLiteral("มีผลกับสต็อก"), QStringLiteral("ไม่มีผลกับสต็อก")});
     cboTaxType = listBox(spare, "cboTaxType",
                          {QStringLiteral("-- ระบุประเภท --"), QStringLiteral("นิติบุคคล"), QStringLiteral("บุคคลธรรมดา")});
-    LedgerTab::Form ledgerForm;
-    ledgerForm.loadedDocno = [this] { return LoadedKey(); };
-    ledgerForm.ready = [this] { return ready(); };
-    ledgerForm.changed = [this] { return IsChanged(); };
-    ledgerForm.markChanged = [this] { MarkChanged(); };
-    ledgerForm.personName = [this] { return lblPersonname->text().trimmed(); };
-    ledgerForm.describe = [this](const QString& text) { txtDescription->setText(text); };
-    ledgerForm.printed = [this](bool printed) { uf_setisprintsheet(printed); };
-    ledgerTab = new LedgerTab(conn(),
-                              std::make_unique<TradingVoucherSource>(
-                                  conn(), [this] { return document(); }, formKind().windowName),
-                              std::move(ledgerForm), spare);
-    ledgerTab->setRealTime(gbGlRealTime);
-    IgnoreChanges(ledgerTab);  // the tab tells the user's changes itself
+    LedgerPageOptions ledger;
+    ledger.parent = spare;  // the ledger tab takes it when the tabs are built
+    ledger.number = txtDocno;
+    ledger.description = txtDescription;
+    ledger.describeOverTyped = true;
+    ledger.followsDescription = false;  // a purchase's follows it, see onDescriptionChanged
+    ledger.personName = [this] { return lblPersonname->text().trimmed(); };
+    addLedgerPage(outerTabs,
+                  std::make_unique<TradingVoucherSource>(
+                      conn(), [this] { return document(); }, tradingKind(m_kind).windowName),
+                  ledger);
     chkPostGL = ledgerTab->chkPostGL;
     chkEditGL = ledgerTab->chkEditGL;
     txtDocno_gl = ledgerTab->txtDocno_gl;
@@ -431,7 +418,7 @@ void TradingDocumentForm::buildPages() {
     txtRemark_2 = namedTextBox(spare, "txtRemark_2");
     txtRemark_3 = namedTextBox(spare, "txtRemark_3");
     for (QLineEdit* r : {txtRemark_1, txtRemark_2, txtRemark_3})
-        fitToColumn(r, documentKind().headerTable, r->objectName().mid(3).toLower());
+        fitToColumn(r, documentKind().table, r->objectName().mid(3).toLower());
 
     for (const TradingTab<OuterPage>& tab : f.outer) {
         auto* page = new QWidget(outerTabs);
@@ -639,7 +626,7 @@ void TradingDocumentForm::PrepareForm() {
 // A blank document takes the company's product type, VAT type and rate, the working date,
 // the ledger tick and the user's print choice of the description lines.
 void TradingDocumentForm::ClearData() {
-    DocumentForm::ClearData();
+    PostingDocumentForm::ClearData();
     m_shown = TradingDocument();
     m_taxReferenceRead.clear();
     m_shown.kind = m_kind;
@@ -667,8 +654,8 @@ void TradingDocumentForm::ClearData() {
     }
     cboVatType->setCurrentIndex(std::clamp(int(settings.vattype()), 0, cboVatType->count() - 1));
     txtvatrate->setValue(settings.vatrate());
-    chkPrintRowDesc->setChecked(GetSetting(kAppTitle, formKind().windowName, kRowDesc, QStringLiteral("0")).toInt() ==
-                                1);
+    chkPrintRowDesc->setChecked(
+        GetSetting(kAppTitle, tradingKind(m_kind).windowName, kRowDesc, QStringLiteral("0")).toInt() == 1);
 }
 
 QWidget* TradingDocumentForm::FirstField() const { return txtDocdate; }
@@ -680,7 +667,7 @@ void TradingDocumentForm::AfterAddNew() {
 
 // The number and the lines through the base, the header as its store reads it.
 void TradingDocumentForm::MoveDb2FM(Recordset& rs) {
-    DocumentForm::MoveDb2FM(rs);
+    PostingDocumentForm::MoveDb2FM(rs);
     // A cash document's transfer comes with it.
     TradingDocumentStore store(conn());
     const std::optional<TradingDocument> doc =
@@ -856,7 +843,6 @@ void TradingDocumentForm::placeFaults() {
     addPage(DocumentPage::Others, page(outerTabs, pageIndex(OuterPage::Others)));
     addPage(DocumentPage::Payment, page(innerTabs, pageIndex(InnerPage::Payment)));
     addPage(DocumentPage::Transport, page(innerTabs, pageIndex(InnerPage::Transport)));
-    addPage(DocumentPage::Ledger, ledgerTab, [this](int row, int) { ledgerTab->grid->goToRow(row); });
     if (paymentTabs) {
         const bool sale = documentKind().isSale();
         addPage(sale ? DocumentPage::TransfersReceived : DocumentPage::TransfersPaid, paymentTabs->transferPage);
@@ -944,98 +930,6 @@ void TradingDocumentForm::ShowLineSet(int set) {
 
 // ---- header fields ----------------------------------------------------------------------------
 
-bool TradingDocumentForm::docnoSimilar() const {
-    if (!documentKind().isSale()) return false;
-    if (!m_docnoSimilar) {
-        try {
-            m_docnoSimilar = cSaleConstant(conn()).docnosimilar();
-        } catch (const std::exception& e) {
-            us_show_error(QStringLiteral("cSaleConstant"), e);
-            m_docnoSimilar = false;
-        }
-    }
-    return *m_docnoSimilar;
-}
-
-// The sales grid prices for the customer and the date of the header; lines taken from a
-// quotation keep their prices.
-void TradingDocumentForm::followHeader() {
-    SalesContext c;
-    c.customerId = txtPersonid->Text().trimmed();
-    c.docDate = txtDocdate->IsEmpty() || !txtDocdate->IsValid() ? QDate() : txtDocdate->Date();
-    c.fromQuotation = !txtdocno_ref->Text().trimmed().isEmpty();
-    lineGrid->setContext(c);
-}
-
-// A known customer typed over the customer of a sale with an amount, not taken from a
-// quotation: the user may have every line priced again for the new customer.
-void TradingDocumentForm::offerRepricing() {
-    if (!formKind().repricesOnPerson || !lineGrid || !txtdocno_ref->Text().trimmed().isEmpty()) return;
-    if (lblPersonname->text().isEmpty() || totalsPanel->totals().total.isZero()) return;
-    if (MsgBox(kRepriceQuestion, MsgStyle::YesNo + MsgStyle::Information, kAppTitle) == MsgAnswer::Yes)
-        lineGrid->reprice(txtPersonid->Text());
-}
-
-// A person chosen by the user brings the person's credit term: on the notes always, on the
-// credit documents unless they were taken from a quotation or purchase order. On a cash or
-// credit sale the lines may first be priced again.
-void TradingDocumentForm::onPersonChanged() {
-    if (!ready()) return;
-    offerRepricing();
-    if (!hasColumn("credit_term")) return;
-    if (m_kind == TradingKind::CreditSale && !txtdocno_ref->Text().trimmed().isEmpty()) return;
-    if (m_kind == TradingKind::CreditPurchase && !txtDocno_Po->Text().trimmed().isEmpty()) return;
-    int term = 0;
-    try {
-        term = rules::personCreditTerm(conn(), documentKind().side, txtPersonid->Text().trimmed());
-    } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("txtPersonid_Change"), e);
-        return;
-    }
-    txtcredit_term->setValue(Decimal(term));
-}
-
-// The due date is the document date plus the credit term; none without either.
-void TradingDocumentForm::onCreditTermChanged() {
-    if (!ready()) return;
-    const int term = whole(txtcredit_term->Value());
-    if (term != 0 && !txtDocdate->IsEmpty() && txtDocdate->IsValid())
-        txtDueDate->setDate(txtDocdate->Date().addDays(term));
-    else
-        txtDueDate->setText(QString());
-}
-
-// The ledger tab follows the number; on the sales documents with the option on, so does
-// the tax-invoice number (also while the form writes a series' number itself).
-void TradingDocumentForm::onDocnoChanged() {
-    if (ready()) txtDocno_gl->setText(txtDocno->text());
-    if ((ready() || !txtDocno->isEnabled()) && docnoSimilar()) txtTaxno->setText(txtDocno->text());
-}
-
-void TradingDocumentForm::onDescriptionChanged() {
-    if (ready() && !documentKind().isSale()) txtDescription_GL->setText(txtDescription->text());
-}
-
-// A page chosen by the user takes the focus to its first box.
-void TradingDocumentForm::onPageShown(QTabWidget* tabs, int index) {
-    if (!ready()) return;
-    QWidget* focus = nullptr;
-    if (tabs == outerTabs) {
-        const OuterPage page = formKind().outer.value(index).page;
-        if (page == OuterPage::Lines) focus = Matrixpad1;
-        // Taken there by a fault, the voucher stays as it was refused.
-        if (page == OuterPage::Ledger && !GoingToFault()) ledgerTab->rebuild();
-        if (page == OuterPage::Others && hasColumn("credit_term")) focus = txtcredit_term;
-    } else {
-        const InnerPage page = formKind().inner.value(index).page;
-        if (page == InnerPage::Payment) focus = txtpay_chash;
-        if (page == InnerPage::Transport) focus = txtTransportID;
-        if (page == InnerPage::Remarks) focus = txtRemark_1;
-    }
-    if (focus && focus->isEnabled()) focus->setFocus(Qt::OtherFocusReason);
-}
-
-// Ctrl with a digit shows that page of SSTab1, when the kind offers it.
 void TradingDocumentForm::Form_KeyDown(int& keyCode, int shift) {
     if (shift == kCtrl && keyCode >= '1' && keyCode <= '9') {
         const int index = keyCode - '1';
@@ -1043,7 +937,7 @@ void TradingDocumentForm::Form_KeyDown(int& keyCode, int shift) {
         keyCode = 0;
         return;
     }
-    DocumentForm::Form_KeyDown(keyCode, shift);
+    PostingDocumentForm::Form_KeyDown(keyCode, shift);
 }
 
 // Leaving the description forward (Tab, Enter) goes on into the first line, when the lines
@@ -1058,173 +952,7 @@ bool TradingDocumentForm::eventFilter(QObject* watched, QEvent* event) {
         if (reason == Qt::TabFocusReason && outerTabs->currentIndex() == pageIndex(OuterPage::Lines))
             m_lines.editor->goToRow(1, 0);
     }
-    return DocumentForm::eventFilter(watched, event);
+    return PostingDocumentForm::eventFilter(watched, event);
 }
 
 // ---- references: quotation, tax invoice, trail ------------------------------------------------
-
-bool TradingDocumentForm::IsReferenced() {
-    return documentKind().isSale() ? salesref::referencedByReceivables(conn(), LoadedKey())
-                                   : purchaseref::referencedByPayables(conn(), LoadedKey());
-}
-
-// The quotations in force with something open; the pick replaces the number.
-void TradingDocumentForm::findQuotation() { findInto(txtdocno_ref, salesref::quotationSearch()); }
-
-// The purchase orders not cancelled with something left to receive; the pick replaces the
-// number.
-void TradingDocumentForm::findOrder() { findInto(txtDocno_Po, purchaseref::orderSearch()); }
-
-// Every tax invoice of the stored cash and credit documents of the side; the pick replaces
-// the number.
-void TradingDocumentForm::findTaxInvoice() {
-    findInto(txttaxno_ref, documentKind().isSale() ? salesref::taxInvoiceSearch() : purchaseref::taxInvoiceSearch());
-}
-
-// The search window over `s`, opened on the box's text; the pick (or the text, when none
-// is picked) goes back into the box, which keeps the focus.
-void TradingDocumentForm::findInto(Inkfield* box, const CodeSearch& s) {
-    box->setText(SearchData(s.sql, s.field, box->Text(), s.captions, s.title, s.column));
-    try {
-        box->SetFocus();
-    } catch (const std::exception&) {}
-}
-
-// The VAT mode and rate and the discount taken over; the transport as it stands.
-void TradingDocumentForm::takeOverTerms(int vatType, const Decimal& vatrate, const Decimal& discount,
-                                        const Decimal& discountPercent) {
-    TotalsTerms t = totalsPanel->terms();
-    t.vat = sales::vatModeAt(vatType).value_or(VatMode::Exclusive);
-    t.vatRate = vatrate;
-    t.discount = DocumentDiscount::fromStored(discount, discountPercent);
-    totalsPanel->setTerms(t);
-}
-
-// The number as typed names the quotation; a blank, unknown, cancelled or fully delivered
-// one is told and changes nothing. Its header values and open lines replace the sale's;
-// the totals follow from them.
-void TradingDocumentForm::cmdRetrieve_ref_Click() {
-    if (!lineGrid) return;
-    const QString number = txtdocno_ref->Text();
-    const auto refuse = [this](const QString& message) {
-        MsgBox(message, MsgStyle::Information, kAppTitle);
-        try {
-            txtdocno_ref->SetFocus();
-        } catch (const std::exception&) {}
-    };
-    if (number.trimmed().isEmpty()) return refuse(QStringLiteral("โปรดระบุ ใบเสนอราคา..."));
-    bool retrievable = false;
-    try {
-        retrievable = salesref::quotationRetrievable(conn(), number);
-    } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("uf_exist_docno"), e);
-    }
-    if (!retrievable) return refuse(QStringLiteral("ไม่พบ ใบเสนอราคา [") + number + QLatin1Char(']'));
-    try {
-        const SalesGridOptions& o = lineGrid->options();
-        const std::optional<salesref::QuotationTakeOver> q =
-            salesref::takeOverQuotation(conn(), number, o.useDefaultStore ? o.defaultStore : QString());
-        if (!q) return;
-        txtPersonid->setText(q->personid);
-        txtSaleID->setText(q->saleid);
-        if (hasColumn("credit_term")) txtcredit_term->setValue(Decimal(q->creditTerm));
-        txtdocdate_ref->setDate(q->docdate);
-        cboProductType->setCurrentIndex(std::clamp(q->productType, 0, cboProductType->count() - 1));
-        lineGrid->setLines(q->lines);
-        takeOverTerms(q->vatType, q->vatrate, q->discount, q->discountPercent);
-        MarkChanged();
-    } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("cmdRetrieve_Ref_Click"), e);
-    }
-}
-
-// The invoice's lines replace the note's (none found: the grid empties); its header
-// values replace those of the note when a sale has the number. The number as typed.
-void TradingDocumentForm::cmdRetrieve_tax_Click() {
-    if (!lineGrid) return;
-    const QString number = txttaxno_ref->Text();
-    if (number.trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("โปรดระบุ เลขที่ใบกำกับอ้างอิง.."), MsgStyle::Information, kAppTitle);
-        try {
-            txttaxno_ref->SetFocus();
-        } catch (const std::exception&) {}
-        return;
-    }
-    const bool sale = documentKind().isSale();
-    try {
-        const TaxInvoiceTakeOver t =
-            sale ? salesref::takeOverTaxInvoice(conn(), number) : purchaseref::takeOverTaxInvoice(conn(), number);
-        lineGrid->setLines(t.lines);
-        m_taxReferenceRead = number;
-        if (const std::optional<TaxInvoiceHeader>& h = t.header) {
-            txtPersonid->setText(h->personid);
-            if (sale) txtSaleID->setText(h->saleid);
-            txttaxdate_ref->setDate(h->docdate);
-            cboProductType->setCurrentIndex(std::clamp(h->productType, 0, cboProductType->count() - 1));
-            txtTaxvalue_ref->setValue(h->value);
-            takeOverTerms(h->vatType, h->vatrate, h->discount, h->discountPercent);
-        }
-        MarkChanged();
-    } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("cmdRetrieve_tax_Click"), e);
-    }
-}
-
-// A reference number typed and left brings its invoice's date and value (nothing when
-// the invoice is not on file); the lines stay until the retrieval button takes them.
-void TradingDocumentForm::taxReferenceLeft() {
-    if (documentKind().terms != TradingTerms::Adjustment) return;
-    const QString number = txttaxno_ref->Text();
-    if (number.trimmed() == m_taxReferenceRead.trimmed()) return;
-    m_taxReferenceRead = number;
-    if (number.trimmed().isEmpty()) return;
-    try {
-        const bool sale = documentKind().isSale();
-        const TaxInvoiceTakeOver t =
-            sale ? salesref::takeOverTaxInvoice(conn(), number) : purchaseref::takeOverTaxInvoice(conn(), number);
-        txttaxdate_ref->setDate(t.header ? t.header->docdate : QDate());
-        txtTaxvalue_ref->setValue(t.header ? t.header->value : Decimal());
-        MarkChanged();
-    } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("txttaxno_ref_LostFocus"), e);
-    }
-}
-
-// The number as typed names the purchase order; a blank, unknown, cancelled or fully
-// received one is told and changes nothing. Its header values and every open line replace
-// the purchase's, however many; the totals follow from them.
-void TradingDocumentForm::cmdRetrieve_po_Click() {
-    if (!lineGrid || documentKind().isSale()) return;
-    const QString number = txtDocno_Po->Text();
-    const auto refuse = [this](const QString& message) {
-        MsgBox(message, MsgStyle::Information, kAppTitle);
-        txtDocno_Po->SetFocus();
-    };
-    if (number.trimmed().isEmpty()) return refuse(QStringLiteral("โปรดระบุเลขที่ใบสั่งซื้อ.."));
-    try {
-        const SalesGridOptions& o = lineGrid->options();
-        const std::optional<purchaseref::OrderTakeOver> po =
-            purchaseref::takeOverOrder(conn(), number, o.useDefaultStore ? o.defaultStore : QString(),
-                                       IsAddNew() ? QString() : documentKind().stockType,
-                                       IsAddNew() ? QString() : LoadedKeyValues().value(0).toString());
-        if (!po) return refuse(QStringLiteral("ไม่พบ ใบสั่งซื้อ [") + number + QLatin1Char(']'));
-        txtdocdate_po->setDate(po->docdate);
-        txtPersonid->setText(po->personid);
-        if (hasColumn("credit_term")) txtcredit_term->setValue(Decimal(po->creditTerm));
-        cboProductType->setCurrentIndex(std::clamp(po->productType, 0, cboProductType->count() - 1));
-        lineGrid->setLines(po->lines);
-        takeOverTerms(po->vatType, po->vatrate, po->discount, po->discountPercent);
-        MarkChanged();
-    } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("cmdRetrieve_po_Click"), e);
-    }
-}
-
-void TradingDocumentForm::cmdIsDocRef_Click() {
-    try {
-        frm_Sys_IsDocRef::open(txtDocno->text(),
-                               documentKind().isSale() ? trails::TrailKind::Receivable : trails::TrailKind::Payable);
-    } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("cmdIsDocRef_Click"), e);
-    }
-}

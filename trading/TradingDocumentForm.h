@@ -9,7 +9,7 @@
 // kinds save and delete through the document's store in one transaction; the purchase
 // kinds are not saved yet: both are refused with a message and write nothing.
 #include "documents/trading/TradingDocument.h"
-#include "forms/DocumentForm.h"
+#include "pages/PostingDocumentForm.h"
 #include "trading/TradingForms.h"
 
 #include <QPointer>
@@ -17,7 +17,6 @@
 struct CodeSearch;
 class DateBox;
 class Inkfield;
-class LedgerTab;
 class LookupBox;
 class PaymentRemainder;
 class PaymentTabs;
@@ -29,7 +28,7 @@ class QPushButton;
 class QTabWidget;
 class TallyField;
 
-class TradingDocumentForm : public DocumentForm {
+class TradingDocumentForm : public PostingDocumentForm {
     Q_OBJECT
 public:
     explicit TradingDocumentForm(TradingKind kind, QWidget* parent = nullptr);
@@ -90,7 +89,6 @@ public:
     QCheckBox* chkPrintRowDesc;
     QPushButton* cmdPicture;
     // ---- ledger page ----------------------------------------------------------------------
-    LedgerTab* ledgerTab;
     QCheckBox* chkPostGL;
     QCheckBox* chkEditGL;
     QLineEdit* txtDocno_gl;
@@ -165,7 +163,6 @@ private:
     void buildPages();
     QWidget* page(QTabWidget* tabs, int index) const;
     void showDocument(const TradingDocument& doc);
-    bool ready() const { return IsLoaded() && !IsFilling(); }
     bool hasColumn(const char* column) const;
     void onPersonChanged();
     void offerRepricing();

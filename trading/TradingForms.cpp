@@ -16,7 +16,7 @@ using I = InnerPage;
 // the side's settings, and the totals panel following it. Options that cannot be read are
 // reported and the grid opens with the defaults.
 LinesPage gridLines(TradingKind kind, Connection& conn, QWidget* parent) {
-    const QString formName = tradingFormKind(kind).windowName;
+    const QString formName = tradingKind(kind).windowName;
     const bool sale = tradingKind(kind).isSale();
     SalesGridOptions options;
     options.formName = formName;
@@ -74,12 +74,9 @@ QVector<TradingFormKind> buildKinds() {
     const QString customer = QStringLiteral("รหัสลูกค้า"), debtor = QStringLiteral("รหัสลูกหนี้"),
                   supplier = QStringLiteral("รหัสเจ้าหนี้");
     // The sales forms name their outer tab control "SSTab2", the purchase forms "SSTab1".
-    auto row = [&](K kind, const char* window, const char* title, const char* rights, const QString& person, bool sales,
-                   const QVector<TradingTab<O>>& outer, const QVector<TradingTab<I>>& inner) {
+    auto row = [&](K kind, const QString& person, bool sales, const QVector<TradingTab<O>>& outer,
+                   const QVector<TradingTab<I>>& inner) {
         return TradingFormKind{kind,
-                               QString::fromLatin1(window),
-                               QString::fromUtf8(title),
-                               QString::fromLatin1(rights),
                                person,
                                sales ? s2 : s1,
                                sales ? s1 : s2,
@@ -89,26 +86,20 @@ QVector<TradingFormKind> buildKinds() {
                                kind == K::CashSale || kind == K::CreditSale,
                                kind == K::CashSale || kind == K::CashPurchase};
     };
-    auto sale = [&](K kind, const char* window, const char* title, const char* rights, const QString& person,
-                    const QVector<TradingTab<O>>& outer, const QVector<TradingTab<I>>& inner) {
-        return row(kind, window, title, rights, person, true, outer, inner);
-    };
-    auto purchase = [&](K kind, const char* window, const char* title, const char* rights,
-                        const QVector<TradingTab<O>>& outer, const QVector<TradingTab<I>>& inner) {
-        return row(kind, window, title, rights, supplier, false, outer, inner);
+    auto sale = [&](K kind, const QString& person, const QVector<TradingTab<O>>& outer,
+                    const QVector<TradingTab<I>>& inner) { return row(kind, person, true, outer, inner); };
+    auto purchase = [&](K kind, const QVector<TradingTab<O>>& outer, const QVector<TradingTab<I>>& inner) {
+        return row(kind, supplier, false, outer, inner);
     };
     return {
-        sale(K::CashSale, "frm_Sal_Salecash", "ข้อมูลการขายสด", "303_S1", customer, saleCashOuter, saleCashInner),
-        sale(K::CreditSale, "frm_Sal_Saledebit", "ข้อมูลการขายเชื่อ", "304_S1", customer, creditOuter, saleCreditInner),
-        sale(K::SalesReturn, "frm_Sal_Salereturn", "ข้อมูลการรับคืน,ลดหนี้(ขาย)", "305_S1", debtor, creditOuter,
-             saleNoteInner),
-        sale(K::SalesIncrease, "frm_Sal_Saleinc", "ข้อมูลการเพิ่มหนี้(ขาย)", "306_S1", debtor, creditOuter, saleNoteInner),
-        purchase(K::CashPurchase, "frm_Pur_Purchase_cash", "ข้อมูลการซื้อสด", "202_S1", purchaseCashOuter,
-                 purchaseCashInner),
-        purchase(K::CreditPurchase, "frm_Pur_Purchase_debit", "ข้อมูลการซื้อเชื่อ", "203_S1", creditOuter, purchaseInner),
-        purchase(K::PurchaseReturn, "frm_Pur_Purchase_return", "ข้อมูลการส่งคืน,ลดหนี้(ซื้อ)", "204_S1", creditOuter,
-                 purchaseInner),
-        purchase(K::PurchaseIncrease, "frm_Pur_Purchase_inc", "ข้อมูลการเพิ่มหนี้(ซื้อ)", "205_S1", creditOuter, purchaseInner),
+        sale(K::CashSale, customer, saleCashOuter, saleCashInner),
+        sale(K::CreditSale, customer, creditOuter, saleCreditInner),
+        sale(K::SalesReturn, debtor, creditOuter, saleNoteInner),
+        sale(K::SalesIncrease, debtor, creditOuter, saleNoteInner),
+        purchase(K::CashPurchase, purchaseCashOuter, purchaseCashInner),
+        purchase(K::CreditPurchase, creditOuter, purchaseInner),
+        purchase(K::PurchaseReturn, creditOuter, purchaseInner),
+        purchase(K::PurchaseIncrease, creditOuter, purchaseInner),
     };
 }
 

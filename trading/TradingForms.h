@@ -41,10 +41,7 @@ struct LinesPage {
 using LinesFactory = std::function<LinesPage(TradingKind kind, Connection& conn, QWidget* parent)>;
 
 struct TradingFormKind {
-    TradingKind kind;
-    QString windowName;  // "frm_Sal_Salecash": the window's name for the menus and rights
-    QString title;
-    QString rightsKey;  // the menu id whose rights govern the form
+    TradingKind kind;  // its window, heading and rights are its kind row's (tradingKind)
     QString personCaption;
     QString outerName;  // object name of the outer tab control ("SSTab2" on the sales forms)
     QString innerName;

@@ -7,7 +7,7 @@
 
 void registerTradingWindows() {
     for (const TradingFormKind& f : tradingFormKinds())
-        registerWindow(f.windowName, [kind = f.kind] { return new TradingDocumentForm(kind); });
+        registerWindow(tradingKind(f.kind).windowName, [kind = f.kind] { return new TradingDocumentForm(kind); });
     for (const OrderKindRow& k : orderKinds())
         registerWindow(k.windowName, [kind = k.kind] { return new OrderDocumentForm(kind); });
     registerWindow(QStringLiteral("frm_Sal_PriceList"), [] { return new frm_Sal_PriceList; });

@@ -98,8 +98,8 @@ BankLookups bankLookups(Connection& conn, const BankDocument& doc, bool askSerie
             books[i].accname = ask.add(rules::bankBookAccountNamePart(codes[i]));
         }
     }
-    const int automatic = askSeries ? ask.add(rules::seriesAutomaticPart(seriesId(k.series))) : -1;
-    const SeriesRowAsked seriesRow = askSeries ? askSeriesRow(ask, k.series) : SeriesRowAsked{};
+    const int automatic = askSeries ? ask.add(rules::seriesAutomaticPart(seriesId(*k.series))) : -1;
+    const SeriesRowAsked seriesRow = askSeries ? askSeriesRow(ask, *k.series) : SeriesRowAsked{};
     // The pattern's rows beside the answers above; none: no pattern.
     if (askProposal) ask.rows(postings::voucherPatternRowsQuery(), {k.patternId}, QStringLiteral("rowitem"));
     BankLookups out;

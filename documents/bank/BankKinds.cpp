@@ -39,6 +39,7 @@ BankKindRow make(BankKind kind, const char* window, const char* title, const cha
     r.title = s(title);
     r.table = s(table);
     r.flag = s(flag);
+    if (*flag) r.filter = {s("flagstatus"), r.flag};
     r.series = series;
     r.rightsKey = s(rights);
     r.patternId = s(pattern);

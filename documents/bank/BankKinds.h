@@ -5,6 +5,7 @@
 // sets each apart: window, table and flag, series, rights, search, voucher pattern, the
 // source kind of its postings and the fields it has. The twins (deposit and withdrawal,
 // income and charge) differ only in their row.
+#include "documents/KindHead.h"
 #include "documents/LedgerEntry.h"
 #include "documents/LookupCatalog.h"
 #include "schema/Series.h"
@@ -16,17 +17,11 @@
 enum class BankKind { Deposit, Withdrawal, Transfer, Income, Charge };
 inline constexpr int kBankKindCount = 5;
 
-struct BankKindRow {
+struct BankKindRow : KindHead {
     BankKind kind;
-    QString windowName;  // "frm_Chq_Deposit"
-    QString title;       // "ฝากเงินสด"
-    QString table;       // "tb_chq_depositdraw"
-    QString flag;        // flagstatus of the kind's rows: "+" or "-"; empty: the table has none
-    RuningKind series;
-    QString rightsKey;         // "70101_S2"
+    QString flag;              // flagstatus of the kind's rows: "+" or "-"; empty: the table has none
     QString patternId;         // "$CQ01"
     QString postingKind;       // the kind of its postings under the module "CHQ" ("DP")
-    CodeSearch search;         // the find list, each document once
     bool twoBooks = false;     // a paying and a receiving book, two fees and a cheque number
     bool withholding = false;  // the tax withheld (amountpsd)
     QString withholdingCaption;

@@ -26,6 +26,8 @@ ChequeResultKindRow make(ChequeResultDocKind kind, const char* doctype, Side sid
     ChequeResultKindRow r;
     r.kind = kind;
     r.doctype = s(doctype);
+    r.table = s("tb_chq_chequeresult");
+    r.filter = {s("doctype"), r.doctype};
     r.side = side;
     r.state = s(state);
     r.windowName = s(window);

@@ -7,6 +7,7 @@
 // its row.
 #include "core/Decimal.h"
 #include "core/Side.h"
+#include "documents/KindHead.h"
 #include "documents/LedgerEntry.h"
 #include "documents/LookupCatalog.h"
 #include "postings/ChequeWriter.h"
@@ -20,17 +21,12 @@
 enum class ChequeResultDocKind { ReceivedCleared, IssuedCleared, ReceivedReturned, IssuedReturned };
 inline constexpr int kChequeResultKindCount = 4;
 
-struct ChequeResultKindRow {
+struct ChequeResultKindRow : KindHead {
     ChequeResultDocKind kind;
     QString doctype;  // "IP", "OP", "IR", "OR": the document's type and the kind of its postings
     Side side;        // Sales: received cheques of customers; Purchase: issued cheques to suppliers
     QString state;    // the cheque state a saved document sets: "P" cleared, "R" returned
-    QString windowName;
-    QString title;
-    QString rightsKey;
-    RuningKind series;
     QString patternId;
-    CodeSearch search;
     bool bookNarrows = false;  // only cheques drawn on the header's bank book
     bool feeTyped = false;     // the fee of a line can be typed
     bool feeAdds = false;      // a line's net is its amount plus the fee, else less it

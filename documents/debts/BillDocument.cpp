@@ -20,11 +20,11 @@ BillKind makeKind(Side side) {
     BillKind k;
     k.side = side;
     k.windowName = ar ? u8("frm_Ar_Bill") : u8("frm_Ap_ReceiptBill");
-    k.heading = ar ? u8("ข้อมูลใบวางบิล") : u8("ข้อมูลรับวางบิล");
-    k.headerTable = debtTablePrefix(side) + u8("bill");
+    k.title = ar ? u8("ข้อมูลใบวางบิล") : u8("ข้อมูลรับวางบิล");
+    k.table = debtTablePrefix(side) + u8("bill");
     k.lineTable = debtTablePrefix(side) + u8("bill_sub");
     if (ar) k.series = rkAR007;
-    k.rightsId = ar ? u8("605_S1") : u8("505_S1");
+    k.rightsKey = ar ? u8("605_S1") : u8("505_S1");
     k.printCode = ar ? u8("AR4") : u8("AP4");
     k.printType = ar ? 18 : 13;
     k.trailCode = ar ? u8("AR_BILL") : u8("AP_BILL");
@@ -40,15 +40,16 @@ BillKind makeKind(Side side) {
     k.unknownPersonMessage = u8("ไม่พบ รหัส") + who + u8(" [%1]");
     k.lineSearchTitle = u8("ค้นหา รายการ") + who + u8("ค้างชำระ..");
     k.inPeriods = ar;
-    k.find.sql = QStringLiteral("select docno,docdate,duedate,personid,personname,description,amount from v_%1_sbill ")
-                     .arg(ar ? u8("ar") : u8("ap"));
-    k.find.field = u8("docno");
-    k.find.captions = ar ? u8("เลขที่ใบวางบิล,วันที่ใบวางบิล,วันนัดชำระ,รหัสลูกหนี้,ชื่อลูกหนี้,อธิบาย,จำนวนเงิน|"
-                              "billno,billdate,duedate,personid,personname,description,total")
-                         : u8("เลขที่รับวางบิล,วันที่รับวางบิล,วันนัดชำระ,รหัสเจ้าหนี้,ชื่อเจ้าหนี้,อธิบาย,จำนวนเงิน|"
-                              "billno,billdate,duedate,personid,personname,description,total");
-    k.find.title = ar ? 15 : 6;
-    k.find.column = 0;
+    k.search.sql =
+        QStringLiteral("select docno,docdate,duedate,personid,personname,description,amount from v_%1_sbill ")
+            .arg(ar ? u8("ar") : u8("ap"));
+    k.search.field = u8("docno");
+    k.search.captions = ar ? u8("เลขที่ใบวางบิล,วันที่ใบวางบิล,วันนัดชำระ,รหัสลูกหนี้,ชื่อลูกหนี้,อธิบาย,จำนวนเงิน|"
+                                "billno,billdate,duedate,personid,personname,description,total")
+                           : u8("เลขที่รับวางบิล,วันที่รับวางบิล,วันนัดชำระ,รหัสเจ้าหนี้,ชื่อเจ้าหนี้,อธิบาย,จำนวนเงิน|"
+                                "billno,billdate,duedate,personid,personname,description,total");
+    k.search.title = ar ? 15 : 6;
+    k.search.column = 0;
     return k;
 }
 
@@ -223,7 +224,7 @@ std::optional<DocumentFault> overlong(const BillDocument& bill, const DocumentLi
     const QHash<QString, QVariant> header{{u8("docno"), bill.docno.trimmed()},
                                           {u8("personid"), bill.personid.trimmed()},
                                           {u8("description"), bill.description.trimmed()}};
-    return unstorableValue(k.headerTable, header, k.lineTable, BillDocument::lineDescriptor(bill.side), lines,
+    return unstorableValue(k.table, header, k.lineTable, BillDocument::lineDescriptor(bill.side), lines,
                            u8("รายการเอกสาร"));
 }
 
@@ -263,7 +264,7 @@ NumberSource BillStore::numberSource() const {
     const BillKind& k = billKind(m_side);
     NumberSource s;
     s.series = k.series;
-    s.table = k.headerTable;
+    s.table = k.table;
     s.numberColumn = u8("docno");
     return s;
 }
@@ -273,9 +274,9 @@ int BillStore::holders(const QString& docno, bool lock) {
     const QString number = docno.trimmed();
     if (number.isEmpty()) return 0;
     if (lock)
-        m_conn.Scalar(QStringLiteral("SELECT docno FROM %1 WHERE docno = ?%2")
-                          .arg(k.headerTable, m_conn.dialect().lockRowsClause()),
-                      {number});
+        m_conn.Scalar(
+            QStringLiteral("SELECT docno FROM %1 WHERE docno = ?%2").arg(k.table, m_conn.dialect().lockRowsClause()),
+            {number});
     return int(toInteger(m_conn.Scalar(
         QStringLiteral("SELECT COUNT(holdbill) FROM %1 WHERE holdbill = ?").arg(k.holderTable), {number})));
 }
@@ -285,7 +286,7 @@ std::optional<BillDocument> BillStore::load(const QString& docno, bool forEdit) 
     QSqlQuery q = m_conn.Query(
         QStringLiteral(
             "SELECT docno, docdate, duedate, personid, description, emprec, docversion FROM %1 WHERE docno = ?")
-            .arg(k.headerTable),
+            .arg(k.table),
         {docno.trimmed()});
     if (!q.next()) return std::nullopt;
     BillDocument b;
@@ -315,8 +316,7 @@ QStringList BillStore::numbers(const QDate& from, const QDate& to, const QString
     bound(!first.trimmed().isEmpty(), "docno >= ?", first.trimmed());
     bound(!last.trimmed().isEmpty(), "docno <= ?", last.trimmed());
     QSqlQuery q = m_conn.Query(
-        QStringLiteral("SELECT docno FROM %1%2 ORDER BY docdate, docno").arg(billKind(m_side).headerTable, where),
-        params);
+        QStringLiteral("SELECT docno FROM %1%2 ORDER BY docdate, docno").arg(billKind(m_side).table, where), params);
     QStringList out;
     while (q.next()) out << textFromDb(q.value(0));
     return out;
@@ -339,7 +339,7 @@ QString headerInsert(const BillKind& k) {
     return QStringLiteral(
                "INSERT INTO %1 (docno, docdate, duedate, personid, description, amount, use_yn, emprec) "
                "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
-        .arg(k.headerTable);
+        .arg(k.table);
 }
 
 }  // namespace
@@ -393,7 +393,7 @@ TakenNumber BillStore::save(const BillDocument& given, const QString& storedNumb
         // The stored header, locked; another workstation's save since this one read it is
         // not overwritten.
         ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %2, emprec FROM %1 WHERE docno = ?%3")
-                                               .arg(k.headerTable, kVersionColumn, m_conn.dialect().lockRowsClause()),
+                                               .arg(k.table, kVersionColumn, m_conn.dialect().lockRowsClause()),
                                            {held});
         if (!q->next()) throw headerFault(u8("ไม่พบเอกสาร ") + held, "docno");
         const std::optional<DocumentFault> changed = changedSinceShown(held, bill.version, q->value(0), q->value(1));
@@ -426,7 +426,7 @@ TakenNumber BillStore::save(const BillDocument& given, const QString& storedNumb
         params << storedNumber.trimmed();
         if (m_conn.Execute(QStringLiteral("UPDATE %1 SET docno = ?, docdate = ?, duedate = ?, personid = ?, "
                                           "description = ?, amount = ?, use_yn = ?, emprec = ?, %2 WHERE docno = ?")
-                               .arg(k.headerTable, nextVersionAssignment()),
+                               .arg(k.table, nextVersionAssignment()),
                            params) != 1)
             throw headerFault(u8("ไม่พบเอกสาร ") + storedNumber.trimmed(), "docno");
     }
@@ -440,5 +440,5 @@ void BillStore::remove(const QString& docno) {
     const QString number = docno.trimmed();
     if (holders(number, true) > 0) throw headerFault(billHeldMessage(number), "docno");
     deleteLines(m_conn, BillDocument::lineTable(m_side), {number});
-    m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.headerTable), {number});
+    m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.table), {number});
 }

@@ -14,6 +14,7 @@
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
 #include "documents/DocumentNumbering.h"
+#include "documents/KindHead.h"
 #include "documents/LookupCatalog.h"
 #include "documents/OpenDebts.h"
 #include "schema/Series.h"
@@ -26,18 +27,12 @@
 class Connection;
 
 // What tells the two bills apart.
-struct BillKind {
+struct BillKind : KindHead {
     Side side = Side::Sales;
-    QString windowName;                // "frm_Ar_Bill"
-    QString heading;                   // "ข้อมูลใบวางบิล"
-    QString headerTable;               // "tb_ar_bill"
-    QString lineTable;                 // "tb_ar_bill_sub"
-    std::optional<RuningKind> series;  // the billing note's AR007; the received bill's number is typed
-    QString rightsId;                  // "605_S1"
-    QString printCode;                 // "AR4"
-    int printType = 0;                 // 18
-    QString trailCode;                 // "AR_BILL"
-    QString holderTable;               // "tb_ar_receipt": its holdbill names the bill
+    QString lineTable;    // "tb_ar_bill_sub"
+    int printType = 0;    // 18
+    QString trailCode;    // "AR_BILL"
+    QString holderTable;  // "tb_ar_receipt": its holdbill names the bill
     CodeKind person = CodeKind::Customer;
     QString numberCaption;         // "เลขที่ใบวางบิล"
     QString dateCaption;           // "วันที่ใบวางบิล"
@@ -48,7 +43,6 @@ struct BillKind {
     QString unknownPersonMessage;  // "ไม่พบ รหัสลูกหนี้ [%1]"
     QString lineSearchTitle;  // "ค้นหา รายการลูกหนี้ค้างชำระ.."
     bool inPeriods = true;    // the date must lie in the accounting periods
-    CodeSearch find;          // the find list of stored bills
 };
 
 const BillKind& billKind(Side side);

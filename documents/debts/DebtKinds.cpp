@@ -41,6 +41,8 @@ DebtKindRow makeRow(const Row& r) {
     k.foreignModule = ar ? s("SAL") : s("PUR");
     k.series = r.series;
     k.sign = s(r.sign);
+    // Every row of the sign: the trading notes' too, shown and refused.
+    if (!creation) k.filter = {s("doc_effact"), k.sign};
     k.firstPattern = s(r.firstPattern);
     k.lastPattern = s(r.lastPattern);
     k.person = ar ? CodeKind::Customer : CodeKind::Supplier;

@@ -5,6 +5,7 @@
 // voucher patterns it offers, its find list, its print form and the settlement lines
 // that name it. One row per kind; code that differs by kind reads the row.
 #include "core/Side.h"
+#include "documents/KindHead.h"
 #include "documents/LedgerEntry.h"
 #include "documents/LookupCatalog.h"
 #include "postings/DebtRowWriter.h"
@@ -24,28 +25,21 @@ enum class DebtKind {
 };
 inline constexpr int kDebtKindCount = 6;
 
-struct DebtKindRow {
+struct DebtKindRow : KindHead {
     DebtKind kind = DebtKind::ReceivableCreation;
     Side side = Side::Sales;
     postings::DebtRecord record = postings::DebtRecord::Creation;
-    QString windowName;  // "frm_Ar_CreateAr"
-    QString title;
-    QString rightsKey;      // "602_S1"
-    QString table;          // "tb_ar_createar"
     QString module;         // apprecord of the kind's own rows: "AR" or "AP"
     QString kindCode;       // doctype of its postings (and of its adjustment rows)
     QString foreignModule;  // the trading module whose rows the table also holds: "SAL" or "PUR"
-    RuningKind series = rkAR003;
-    QString sign;          // doc_effact: "+" raises the debt, "-" lowers it
-    QString firstPattern;  // the system voucher patterns offered, "$AR01" to "$AR02"
+    QString sign;           // doc_effact: "+" raises the debt, "-" lowers it
+    QString firstPattern;   // the system voucher patterns offered, "$AR01" to "$AR02"
     QString lastPattern;
     CodeKind person = CodeKind::Customer;
     QString personCaption;  // "รหัสลูกหนี้"
     QString personNameCaption;
     std::optional<CodeKind> reference;  // an adjustment's reference to a creation document
-    CodeSearch search;
     int printKind = 0;
-    QString printCode;             // "AR1"
     QStringList settlementTables;  // the bill and settlement lines naming a debt by number
 
     bool isCreation() const { return record == postings::DebtRecord::Creation; }

@@ -11,7 +11,7 @@ OpeningBalanceKind makeKind(Side side) {
     OpeningBalanceKind k;
     k.side = side;
     k.windowName = ar ? QStringLiteral("frm_Ar_Beginterm") : QStringLiteral("frm_Ap_Beginterm");
-    k.heading = ar ? QStringLiteral("ข้อมูลลูกหนี้ยกมา") : QStringLiteral("ข้อมูลเจ้าหนี้ยกมา");
+    k.title = ar ? QStringLiteral("ข้อมูลลูกหนี้ยกมา") : QStringLiteral("ข้อมูลเจ้าหนี้ยกมา");
     k.table = debtTablePrefix(side) + QStringLiteral("beginterm");
     k.series = ar ? rkAR002 : rkAP002;
     k.person = ar ? CodeKind::Customer : CodeKind::Supplier;
@@ -21,15 +21,15 @@ OpeningBalanceKind makeKind(Side side) {
     k.lineTables = ar ? QStringList{QStringLiteral("tb_ar_bill_sub"), QStringLiteral("tb_ar_receipt_sub")}
                       : QStringList{QStringLiteral("tb_ap_bill_sub"), QStringLiteral("tb_ap_payment_sub")};
     const QString who = ar ? QStringLiteral("ลูกหนี้") : QStringLiteral("เจ้าหนี้");
-    k.find.sql = QStringLiteral("select docno,docdate,taxno,personid,personname,total from v_%1_sbeginterm")
-                     .arg(ar ? QStringLiteral("ar") : QStringLiteral("ap"));
-    k.find.field = QStringLiteral("docno");
-    k.find.captions = QStringLiteral(
-                          "เลขที่เอกสาร,วันที่เอกสาร,เลขที่ใบกำกับ,รหัส%1,ชื่อ%1,จำนวนเงิน|"
-                          "docno,docdate,taxno,personid,personname,total")
-                          .arg(who);
-    k.find.title = ar ? 9 : 0;
-    k.find.column = 0;
+    k.search.sql = QStringLiteral("select docno,docdate,taxno,personid,personname,total from v_%1_sbeginterm")
+                       .arg(ar ? QStringLiteral("ar") : QStringLiteral("ap"));
+    k.search.field = QStringLiteral("docno");
+    k.search.captions = QStringLiteral(
+                            "เลขที่เอกสาร,วันที่เอกสาร,เลขที่ใบกำกับ,รหัส%1,ชื่อ%1,จำนวนเงิน|"
+                            "docno,docdate,taxno,personid,personname,total")
+                            .arg(who);
+    k.search.title = ar ? 9 : 0;
+    k.search.column = 0;
     k.noPersonMessage = QStringLiteral("ไม่มีการบันทึก รหัส") + who;
     k.unknownPersonMessage = QStringLiteral("ไม่พบ รหัส%1 [%2]").arg(who, QStringLiteral("%1"));
     return k;

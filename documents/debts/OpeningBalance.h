@@ -4,6 +4,7 @@
 // says what tells the twins apart; the used check and the row lock run inside the
 // caller's transaction.
 #include "core/Side.h"
+#include "documents/KindHead.h"
 #include "documents/LookupCatalog.h"
 #include "schema/Series.h"
 
@@ -12,18 +13,13 @@
 
 class Connection;
 
-struct OpeningBalanceKind {
+struct OpeningBalanceKind : KindHead {
     Side side = Side::Sales;
-    QString windowName;  // "frm_Ar_Beginterm"
-    QString heading;     // "ข้อมูลลูกหนี้ยกมา"
-    QString table;       // "tb_ar_beginterm"
-    RuningKind series = rkAR002;
     CodeKind person = CodeKind::Customer;
     QString personCaption;   // "รหัสลูกหนี้"
     QString vatCaption;      // "ยอดเงินภาษี"
     QString trailCode;       // "AR": the document-trail kind
     QStringList lineTables;  // the lines that bill or settle an opening document
-    CodeSearch find;         // the find list
     QString noPersonMessage;
     QString unknownPersonMessage;  // %1: the code
 };

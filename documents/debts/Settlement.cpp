@@ -38,11 +38,11 @@ SettlementKind makeKind(Side side) {
     SettlementKind k;
     k.side = side;
     k.windowName = ar ? u8("frm_Ar_Receive") : u8("frm_Ap_Payment");
-    k.heading = ar ? u8("ข้อมูลการรับชำระหนี้") : u8("ข้อมูลการจ่ายชำระหนี้");
-    k.headerTable = ar ? u8("tb_ar_receipt") : u8("tb_ap_payment");
-    k.lineTable = k.headerTable + u8("_sub");
+    k.title = ar ? u8("ข้อมูลการรับชำระหนี้") : u8("ข้อมูลการจ่ายชำระหนี้");
+    k.table = ar ? u8("tb_ar_receipt") : u8("tb_ap_payment");
+    k.lineTable = k.table + u8("_sub");
     k.series = ar ? rkAR006 : rkAP006;
-    k.rightsId = ar ? u8("607_S1") : u8("506_S1");
+    k.rightsKey = ar ? u8("607_S1") : u8("506_S1");
     k.module = ar ? postings::module::Receivable : postings::module::Payable;
     k.postingKind = ar ? u8("RC") : u8("PY");
     k.firstPattern = ar ? u8("$SAL08") : u8("$PUR08");
@@ -69,12 +69,13 @@ SettlementKind makeKind(Side side) {
     k.person = ar ? CodeKind::Customer : CodeKind::Supplier;
     k.personCaption = ar ? u8("รหัสลูกหนี้") : u8("รหัสเจ้าหนี้");
     k.paidCaption = ar ? u8("ยอดรับชำระ") : u8("ยอดจ่ายชำระ");
-    k.find.sql = QStringLiteral("select docno,docdate,personid,description,grandtotal from %1 ").arg(k.headerTable);
-    k.find.field = u8("docno");
-    k.find.captions = ar ? u8("เลขที่เอกสาร,วันที่เอกสาร,รหัสลูกหนี้,อธิบาย,จำนวนเงิน|docno,docdate,personid,description,total")
-                         : u8("เลขที่เอกสาร,วันที่เอกสาร,รหัสเจ้าหนี้,อธิบาย,จำนวนเงิน|docno,docdate,personid,description,total");
-    k.find.title = ar ? 16 : 7;
-    k.find.column = 0;
+    k.search.sql = QStringLiteral("select docno,docdate,personid,description,grandtotal from %1 ").arg(k.table);
+    k.search.field = u8("docno");
+    k.search.captions =
+        ar ? u8("เลขที่เอกสาร,วันที่เอกสาร,รหัสลูกหนี้,อธิบาย,จำนวนเงิน|docno,docdate,personid,description,total")
+           : u8("เลขที่เอกสาร,วันที่เอกสาร,รหัสเจ้าหนี้,อธิบาย,จำนวนเงิน|docno,docdate,personid,description,total");
+    k.search.title = ar ? 16 : 7;
+    k.search.column = 0;
     return k;
 }
 
@@ -154,7 +155,7 @@ SqlCondition openBillCondition(Side side, const QString& personid) {
     c.text = QStringLiteral(
                  "UPPER(personid) = UPPER(?) AND COALESCE(amount, 0) <> COALESCE((SELECT SUM(s.payment) FROM %1 h "
                  "INNER JOIN %2 s ON h.docno = s.docno WHERE UPPER(h.holdbill) = UPPER(v_%3_sbill.docno)), 0)")
-                 .arg(k.headerTable, k.lineTable, side == Side::Sales ? u8("ar") : u8("ap"));
+                 .arg(k.table, k.lineTable, side == Side::Sales ? u8("ar") : u8("ap"));
     c.values = {personid.trimmed()};
     return c;
 }
@@ -443,7 +444,7 @@ std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFro
                                           {u8("remark_2"), s.remark2.trimmed()},
                                           {u8("remark_3"), s.remark3.trimmed()}};
     if (std::optional<DocumentFault> f = unstorableValue(
-            k.headerTable, header, k.lineTable, Settlement::lineDescriptor(), s.writtenLines(), u8("รายการเอกสาร")))
+            k.table, header, k.lineTable, Settlement::lineDescriptor(), s.writtenLines(), u8("รายการเอกสาร")))
         return f;
     rules::PeriodPlace period;
     period.outside = !ask.asked(parts.span) || ask.count(parts.span) == 0;
@@ -541,7 +542,7 @@ NumberSource SettlementStore::numberSource() const {
     const SettlementKind& k = settlementKind(m_side);
     NumberSource s;
     s.series = k.series;
-    s.table = k.headerTable;
+    s.table = k.table;
     s.numberColumn = u8("docno");
     return s;
 }
@@ -554,7 +555,7 @@ std::optional<Settlement> SettlementStore::read(const QString& docno, bool lock)
                       "pay_cheque, pay_transfer, pay_other, pay_psd, "
                       "pay_convention, income_other, remark_1, remark_2, remark_3, postgl, editgl, emprec, docversion "
                       "FROM %1 WHERE docno = ?")
-                      .arg(k.headerTable);
+                      .arg(k.table);
     if (lock) sql += m_conn.dialect().lockRowsClause();
     std::optional<QSqlRecord> found;
     {
@@ -730,8 +731,8 @@ void SettlementStore::flagBill(const QString& billno) {
     const SettlementKind& k = settlementKind(m_side);
     const QString number = billno.trimmed();
     if (number.isEmpty()) return;
-    const qint64 holders = toInteger(
-        m_conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE holdbill = ?").arg(k.headerTable), {number}));
+    const qint64 holders =
+        toInteger(m_conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE holdbill = ?").arg(k.table), {number}));
     m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET use_yn = ? WHERE docno = ?").arg(k.billTable),
                          {holders > 0 ? u8("Y") : u8("N"), number});
 }
@@ -881,7 +882,7 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
     const int held =
         typedNumber.isEmpty() || typedNumber == stored
             ? -1
-            : ask.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE docno = ?)").arg(k.headerTable), {typedNumber}});
+            : ask.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE docno = ?)").arg(k.table), {typedNumber}});
     const postings::PostingSource typedSource = s.postingSource().withDocno(typedNumber);
     const int sourceRows = isNew && !typedNumber.isEmpty() ? ask.add(postingRowsPart(typedSource)) : -1;
     ask.run(m_conn);
@@ -891,7 +892,7 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
         const bool typedHeld = ask.count(held) > 0;
         numbers.holds = [this, typedNumber, typedHeld, k](const QString& number) {
             if (number.trimmed() == typedNumber) return typedHeld;
-            return toInteger(m_conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE docno = ?").arg(k.headerTable),
+            return toInteger(m_conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE docno = ?").arg(k.table),
                                            {number})) > 0;
         };
     }
@@ -1019,12 +1020,12 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
                      s.taxType};
     if (isNew) {
         m_conn.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(k.headerTable, columns.join(QStringLiteral(", ")),
+                                 .arg(k.table, columns.join(QStringLiteral(", ")),
                                       QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                              row);
     } else {
         m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ?, %3 WHERE docno = ?")
-                                 .arg(k.headerTable, columns.join(QStringLiteral(" = ?, ")), nextVersionAssignment()),
+                                 .arg(k.table, columns.join(QStringLiteral(" = ?, ")), nextVersionAssignment()),
                              row << stored);
     }
     saveLines(m_conn, Settlement::lineDescriptor(), Settlement::lineTable(m_side), {}, {s.docno}, s.lines);
@@ -1115,10 +1116,9 @@ void SettlementStore::remove(const QString& docno) {
     p.stagedVoucher.set(std::nullopt);
     // The postings, the lines and the header in one statement where the engine allows.
     const auto [lines, lineKey] = linesRemoval(Settlement::lineTable(m_side), {stored->docno});
-    removeDeclaredPostings(m_conn, p,
-                           {{QStringLiteral("settled_lines"), lines, lineKey},
-                            {QStringLiteral("header"),
-                             QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.headerTable),
-                             {stored->docno}}});
+    removeDeclaredPostings(
+        m_conn, p,
+        {{QStringLiteral("settled_lines"), lines, lineKey},
+         {QStringLiteral("header"), QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.table), {stored->docno}}});
     flagBill(stored->holdbill);
 }

@@ -17,6 +17,7 @@
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
 #include "documents/DocumentNumbering.h"
+#include "documents/KindHead.h"
 #include "documents/LedgerEntry.h"
 #include "documents/LookupCatalog.h"
 #include "documents/OpenDebts.h"
@@ -34,19 +35,13 @@ class Connection;
 struct DeclaredPostings;
 
 // What tells the receipt from the payment.
-struct SettlementKind {
+struct SettlementKind : KindHead {
     Side side = Side::Sales;
-    QString windowName;   // "frm_Ar_Receive"
-    QString heading;      // "ข้อมูลการรับชำระหนี้"
-    QString headerTable;  // "tb_ar_receipt"
-    QString lineTable;    // "tb_ar_receipt_sub"
-    RuningKind series = rkAR006;
-    QString rightsId;      // "607_S1"
+    QString lineTable;     // "tb_ar_receipt_sub"
     QString module;        // "AR": the source module of its postings
     QString postingKind;   // the kind of its postings within the module
     QString firstPattern;  // "$SAL08"
     QString lastPattern;   // "$SAL09"
-    QString printCode;     // "AR5"
     int printType = 0;
     QString billTable;      // "tb_ar_bill": the bill it may hold
     QString billCaption;    // "ใบวางบิล"
@@ -57,7 +52,6 @@ struct SettlementKind {
     CodeKind person = CodeKind::Customer;
     QString personCaption;  // "รหัสลูกหนี้"
     QString paidCaption;    // "ยอดรับชำระ"
-    CodeSearch find;
 
     bool receives() const { return side == Side::Sales; }
     // A receipt or payment posts what was received or paid on the sides its pattern

@@ -125,7 +125,7 @@ std::optional<DocumentFault> overlongOrderText(const OrderDocument& doc) {
     const OrderKindRow& k = doc.row();
     QHash<QString, QVariant> header;
     for (const QString& c : k.headerColumns) header.insert(c, headerValue(doc, c, false));
-    return unstorableValue(k.headerTable, header, k.lineTable(), OrderDocument::lineDescriptor(doc.kind),
+    return unstorableValue(k.table, header, k.lineTable(), OrderDocument::lineDescriptor(doc.kind),
                            doc.writtenLines(), u8("รายการสินค้า"));
 }
 
@@ -190,7 +190,7 @@ NumberSource OrderDocumentStore::numberSource(OrderKind kind) const {
     const OrderKindRow& k = orderKind(kind);
     NumberSource s;
     s.series = k.series;
-    s.table = k.headerTable;
+    s.table = k.table;
     s.numberColumn = u8("docno");
     return s;
 }
@@ -198,7 +198,7 @@ NumberSource OrderDocumentStore::numberSource(OrderKind kind) const {
 std::optional<OrderDocument> OrderDocumentStore::readHeader(OrderKind kind, const QString& docno, bool lock) {
     const OrderKindRow& k = orderKind(kind);
     ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %1, %4 FROM %2 WHERE docno = ?%3")
-                                           .arg(k.headerColumns.join(QLatin1Char(',')), k.headerTable,
+                                           .arg(k.headerColumns.join(QLatin1Char(',')), k.table,
                                                 lock ? m_conn.dialect().lockRowsClause() : QString(), kVersionColumn),
                                        {docno.trimmed()});
     if (!q->next()) return std::nullopt;
@@ -289,7 +289,7 @@ TakenNumber OrderDocumentStore::write(const OrderDocument& doc, const QString& s
     for (const QString& c : k.headerColumns) values << headerValue(w, c, false);
     if (isNew) {
         m_conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(k.headerTable, k.headerColumns.join(u8(", ")),
+                           .arg(k.table, k.headerColumns.join(u8(", ")),
                                 QStringList(k.headerColumns.size(), u8("?")).join(u8(", "))),
                        values);
     } else {
@@ -297,7 +297,7 @@ TakenNumber OrderDocumentStore::write(const OrderDocument& doc, const QString& s
         for (const QString& c : k.headerColumns) sets << c + u8(" = ?");
         sets << nextVersionAssignment();
         const int changed =
-            m_conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE docno = ?").arg(k.headerTable, sets.join(u8(", "))),
+            m_conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE docno = ?").arg(k.table, sets.join(u8(", "))),
                            values + QVariantList{storedDocno.trimmed()});
         if (changed < 1) throw OrderRefused{kGone, true};
     }
@@ -314,7 +314,7 @@ void OrderDocumentStore::cancel(OrderKind kind, const QString& docno) {
     // A sale or purchase drawing on it locks the same row first.
     if (orderDrawnOn(m_conn, kind, stored->docno))
         throw OrderRefused{u8("เลขที่เอกสาร  ") + stored->docno + u8("\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ยกเลิก .. ")};
-    m_conn.Execute(QStringLiteral("UPDATE %1 SET iscancel = 1 WHERE docno = ?").arg(orderKind(kind).headerTable),
+    m_conn.Execute(QStringLiteral("UPDATE %1 SET iscancel = 1 WHERE docno = ?").arg(orderKind(kind).table),
                    {stored->docno});
 }
 
@@ -323,5 +323,5 @@ void OrderDocumentStore::remove(OrderKind kind, const QString& docno) {
     if (!stored) return;
     if (orderDrawnOn(m_conn, kind, stored->docno)) throw OrderRefused{orderDrawnOnMessage(stored->docno)};
     deleteLines(m_conn, OrderDocument::lineTable(kind), {stored->docno});
-    m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(orderKind(kind).headerTable), {stored->docno});
+    m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(orderKind(kind).table), {stored->docno});
 }

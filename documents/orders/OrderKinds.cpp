@@ -14,7 +14,7 @@ QVector<OrderKindRow> makeKinds() {
     po.windowName = s("frm_Pur_Purchase_sheet");
     po.title = s("ข้อมูลใบสั่งซื้อ");
     po.rightsKey = s("201_S1");
-    po.headerTable = s("tb_pur_purchase_sheet");
+    po.table = s("tb_pur_purchase_sheet");
     po.headerColumns = list(
         "docno,docdate,personid,senddate,credit_term,product_type,vattype,vatrate,description,discount,"
         "discount_percent,afterdiscount,basevat,amountvat,use_yn,remark_1,remark_2,remark_3,iscancel,emprec");
@@ -38,7 +38,7 @@ QVector<OrderKindRow> makeKinds() {
     qt.windowName = s("frm_Sal_Quotation");
     qt.title = s("ข้อมูลใบเสนอราคา");
     qt.rightsKey = s("302_S1");
-    qt.headerTable = s("tb_sal_quotation");
+    qt.table = s("tb_sal_quotation");
     qt.headerColumns = list(
         "docno,docdate,personid,saleid,product_type,vattype,vatrate,total,calvat,credit_term,senddate,standday,enddate,"
         "description,discount,discount_percent,afterdiscount,basevat,amountvat,remark_1,remark_2,remark_3,iscancel,"

@@ -4,6 +4,7 @@
 // numbering series and search, its print form, its person and the documents that draw on
 // it. One row per kind; code that differs by kind reads the row.
 #include "core/Side.h"
+#include "documents/KindHead.h"
 #include "documents/LookupCatalog.h"
 #include "schema/Series.h"
 
@@ -14,26 +15,19 @@
 enum class OrderKind { PurchaseOrder, Quotation };
 inline constexpr int kOrderKindCount = 2;
 
-struct OrderKindRow {
+struct OrderKindRow : KindHead {
     OrderKind kind = OrderKind::PurchaseOrder;
     Side side = Side::Purchase;
-    QString windowName;  // "frm_Pur_Purchase_sheet"
-    QString title;
-    QString rightsKey;  // the menu id whose rights govern the window ("201_S1")
-    QString headerTable;
     QStringList headerColumns;  // the columns the store reads and writes, in table order
-    RuningKind series = rkPO004;
-    CodeSearch search;
-    QString searchView;  // the view the search reads, made on demand in older companies
-    int printKind = 0;   // cPrintForm kind of the paper form
-    QString printCode;   // "P1"
-    QString trailKind;   // what the document trail is asked for ("PO")
+    QString searchView;         // the view the search reads, made on demand in older companies
+    int printKind = 0;          // cPrintForm kind of the paper form
+    QString trailKind;          // what the document trail is asked for ("PO")
     QString personCaption;
     // The documents that draw on one of this kind: their tables and the column naming it.
     QStringList drawnByTables;
     QString drawnByColumn;
 
-    QString lineTable() const { return headerTable + QStringLiteral("_sub"); }
+    QString lineTable() const { return table + QStringLiteral("_sub"); }
     bool isSale() const { return side == Side::Sales; }
     CodeKind personKind() const { return isSale() ? CodeKind::Customer : CodeKind::Supplier; }
     bool hasColumn(const QString& column) const { return headerColumns.contains(column, Qt::CaseInsensitive); }

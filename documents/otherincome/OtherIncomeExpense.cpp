@@ -367,7 +367,7 @@ TakenNumber OtherIncomeExpenseStore::save(const OtherIncomeExpense& doc, const Q
     {
         ReusedQuery series = m_conn.QueryReused(QStringLiteral("SELECT running_yn FROM tb_sys_docruning WHERE id = ?%1")
                                                     .arg(m_conn.dialect().lockRowsClause()),
-                                                {seriesId(k.series)});
+                                                {seriesId(*k.series)});
         source.automatic = series->next() && toInteger(series->value(0)) == 1;
     }
     if (!isNew && !lockStored(doc.kind, stored, false, doc.version))

@@ -16,17 +16,25 @@ QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() :
 }  // namespace
 
 const CountKindRow& countKind(CountKind kind) {
+    const auto row = [](CountKind k, const char* window, const char* title, const char* rights, const char* table,
+                        RuningKind series, int searchTitle, int printKind, const char* printCode) {
+        CountKindRow r;
+        r.kind = k;
+        r.windowName = u8(window);
+        r.title = u8(title);
+        r.rightsKey = u8(rights);
+        r.table = u8(table);
+        r.series = series;
+        r.search = CodeSearch{QStringLiteral("select docno,docdate,description from %1 ").arg(r.table), u8("docno"),
+                              u8("เลขที่เอกสาร,วันที่เอกสาร,อธิบาย|docno,docdate,description"), searchTitle, 0};
+        r.printKind = printKind;
+        r.printCode = u8(printCode);
+        return r;
+    };
     static const CountKindRow rows[] = {
-        {CountKind::Sheet, u8("frm_Ic_countstock_doc"), u8("เอกสารตรวจนับสินค้า"), u8("407_S1"),
-         u8("tb_ic_countstock_doc"), rkIC011,
-         CodeSearch{u8("select docno,docdate,description from tb_ic_countstock_doc "), u8("docno"),
-                    u8("เลขที่เอกสาร,วันที่เอกสาร,อธิบาย|docno,docdate,description"), 56, 0},
-         25, u8("W6")},
-        {CountKind::Result, u8("frm_Ic_countstock"), u8("บันทึกตรวจนับสินค้า"), u8("408_S1"), u8("tb_ic_countstock"),
-         rkIC012,
-         CodeSearch{u8("select docno,docdate,description from tb_ic_countstock "), u8("docno"),
-                    u8("เลขที่เอกสาร,วันที่เอกสาร,อธิบาย|docno,docdate,description"), 57, 0},
-         0, QString()},
+        row(CountKind::Sheet, "frm_Ic_countstock_doc", "เอกสารตรวจนับสินค้า", "407_S1", "tb_ic_countstock_doc", rkIC011,
+            56, 25, "W6"),
+        row(CountKind::Result, "frm_Ic_countstock", "บันทึกตรวจนับสินค้า", "408_S1", "tb_ic_countstock", rkIC012, 57, 0, ""),
     };
     return rows[kind == CountKind::Sheet ? 0 : 1];
 }
@@ -104,7 +112,7 @@ std::optional<DocumentFault> checkCountDocument(Connection& conn, const CountDoc
 NumberSource CountDocumentStore::numberSource(CountKind kind) {
     NumberSource s;
     s.series = countKind(kind).series;
-    s.table = countKind(kind).headerTable;
+    s.table = countKind(kind).table;
     s.numberColumn = u8("docno");
     return s;
 }
@@ -115,8 +123,8 @@ std::optional<CountDocument> CountDocumentStore::load(CountKind kind, const QStr
     const QString columns = sheet ? u8("docno, docdate, description, emprec, productid_b, productid_n, storeid_b, "
                                        "storeid_n")
                                   : u8("docno, docdate, description, emprec, empcount, docno_ref");
-    QSqlQuery q = m_conn.Query(QStringLiteral("SELECT %1 FROM %2 WHERE docno = ?").arg(columns, k.headerTable),
-                               {docno.trimmed()});
+    QSqlQuery q =
+        m_conn.Query(QStringLiteral("SELECT %1 FROM %2 WHERE docno = ?").arg(columns, k.table), {docno.trimmed()});
     if (!q.next()) return std::nullopt;
     CountDocument d;
     d.kind = kind;
@@ -154,15 +162,14 @@ TakenNumber CountDocumentStore::save(const CountDocument& doc, const QString& st
     columns << u8("emprec");
     values << doc.emprec.trimmed();
     if (isNew) {
-        m_conn.Execute(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(k.headerTable, columns.join(u8(", ")), QStringList(columns.size(), u8("?")).join(u8(", "))),
-            values);
+        m_conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(k.table, columns.join(u8(", ")), QStringList(columns.size(), u8("?")).join(u8(", "))),
+                       values);
     } else {
         QStringList sets;
         for (const QString& c : columns) sets << c + u8(" = ?");
         const int changed =
-            m_conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE docno = ?").arg(k.headerTable, sets.join(u8(", "))),
+            m_conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE docno = ?").arg(k.table, sets.join(u8(", "))),
                            values + QVariantList{stored.trimmed()});
         if (changed < 1) throw NumberRefused{u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น ..")};
     }
@@ -173,8 +180,7 @@ TakenNumber CountDocumentStore::save(const CountDocument& doc, const QString& st
 
 void CountDocumentStore::remove(CountKind kind, const QString& docno) {
     deleteLines(m_conn, CountDocument::lineTable(kind), {docno.trimmed()});
-    m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(countKind(kind).headerTable),
-                   {docno.trimmed()});
+    m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(countKind(kind).table), {docno.trimmed()});
 }
 
 DocumentLines CountDocumentStore::resultLinesOfSheet(const QString& sheetDocno) {

@@ -10,6 +10,7 @@
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
 #include "documents/DocumentNumbering.h"
+#include "documents/KindHead.h"
 #include "documents/LookupCatalog.h"
 #include "documents/stock/StockMovements.h"
 #include "schema/Series.h"
@@ -28,18 +29,11 @@ inline constexpr int kSheetColumns = 5;
 inline constexpr int kResultColumns = 8;
 }  // namespace countline
 
-struct CountKindRow {
+struct CountKindRow : KindHead {
     CountKind kind = CountKind::Sheet;
-    QString windowName;
-    QString title;
-    QString rightsKey;
-    QString headerTable;
-    RuningKind series = rkIC011;
-    CodeSearch search;
     int printKind = 0;  // 0: no paper form
-    QString printCode;
 
-    QString lineTable() const { return headerTable + QStringLiteral("_sub"); }
+    QString lineTable() const { return table + QStringLiteral("_sub"); }
 };
 const CountKindRow& countKind(CountKind kind);
 

@@ -65,7 +65,7 @@ std::optional<QMap<QString, Decimal>> leftToReturn(Connection& conn, const Stock
     const StockKindRow& ref = stockKind(*k.references);
     const QString number = doc.docnoRef.trimmed();
     QSqlQuery head = conn.Query(QStringLiteral("SELECT docno FROM %1 WHERE UPPER(docno) = UPPER(?) AND flagdraw = ?%2")
-                                    .arg(ref.headerTable, lock ? conn.dialect().lockRowsClause() : QString()),
+                                    .arg(ref.table, lock ? conn.dialect().lockRowsClause() : QString()),
                                 {number, ref.flag});
     if (!head.next()) return std::nullopt;
     QMap<QString, Decimal> left;
@@ -77,7 +77,7 @@ std::optional<QMap<QString, Decimal>> leftToReturn(Connection& conn, const Stock
     QSqlQuery returned = conn.Query(
         QStringLiteral("SELECT h.docno, s.productid, s.qty FROM %1 h INNER JOIN %2 s ON s.docno = h.docno AND "
                        "s.flagdraw = h.flagdraw WHERE h.flagdraw = ? AND UPPER(TRIM(h.docno_ref)) = UPPER(?)")
-            .arg(k.headerTable, k.lineTable()),
+            .arg(k.table, k.lineTable()),
         {k.flag, number});
     while (returned.next()) {
         if (!stored.isEmpty() && textFromDb(returned.value(0)) == stored.docno) continue;
@@ -254,7 +254,7 @@ std::optional<DocumentFault> overlongStockText(const StockDocument& doc) {
                                           {u8("description"), doc.description.trimmed()},
                                           {u8("empid"), doc.empid.trimmed()},
                                           {u8("docno_ref"), doc.docnoRef}};
-    return unstorableValue(k.headerTable, header, k.lineTable(), StockDocument::lineDescriptor(doc.kind),
+    return unstorableValue(k.table, header, k.lineTable(), StockDocument::lineDescriptor(doc.kind),
                            doc.writtenLines(), u8("รายการสินค้า"));
 }
 
@@ -359,13 +359,12 @@ NumberSource StockDocumentStore::numberSource(StockKind kind, const QString& sig
     const StockKindRow& k = stockKind(kind);
     NumberSource s;
     s.series = k.series;
-    s.table = k.headerTable;
+    s.table = k.table;
     s.numberColumn = u8("docno");
     s.holds = [this, kind, sign](const QString& number) {
         const KeyCondition c = headerCondition(stockKind(kind), keyOf(kind, number, sign), false);
         return toInteger(m_conn.Scalar(
-                   QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(stockKind(kind).headerTable, c.sql),
-                   c.values)) > 0;
+                   QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(stockKind(kind).table, c.sql), c.values)) > 0;
     };
     return s;
 }
@@ -379,8 +378,7 @@ std::optional<StockDocument> StockDocumentStore::load(StockKind kind, const Stoc
     const auto read = [&](bool anyCase) -> std::optional<StockDocument> {
         const KeyCondition c = headerCondition(k, keyOf(kind, key.docno.trimmed(), key.sign), anyCase);
         ReusedQuery q = m_conn.QueryReused(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QLatin1Char(',')), k.headerTable, c.sql),
-            c.values);
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QLatin1Char(',')), k.table, c.sql), c.values);
         if (!q->next()) return std::nullopt;
         StockDocument d;
         d.kind = kind;
@@ -432,7 +430,7 @@ TakenNumber StockDocumentStore::write(const StockDocument& doc, const StockDocum
         const KeyCondition c = headerCondition(k, keyOf(doc.kind, stored.docno, stored.sign), false);
         ReusedQuery locked =
             m_conn.QueryReused(QStringLiteral("SELECT %1, emprec FROM %2 WHERE %3%4")
-                                   .arg(kVersionColumn, k.headerTable, c.sql, m_conn.dialect().lockRowsClause()),
+                                   .arg(kVersionColumn, k.table, c.sql, m_conn.dialect().lockRowsClause()),
                                c.values);
         if (!locked->next()) throw StockDocumentRefused{u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น ..")};
         if (const auto f = changedSinceShown(stored.docno, doc.version, locked->value(0), locked->value(1)))
@@ -472,7 +470,7 @@ TakenNumber StockDocumentStore::write(const StockDocument& doc, const StockDocum
     if (isNew) {
         m_conn.ExecuteReused(
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(k.headerTable, columns.join(u8(", ")), QStringList(columns.size(), u8("?")).join(u8(", "))),
+                .arg(k.table, columns.join(u8(", ")), QStringList(columns.size(), u8("?")).join(u8(", "))),
             values);
     } else {
         const KeyCondition c = headerCondition(k, keyOf(w.kind, stored.docno, stored.sign), false);
@@ -480,8 +478,7 @@ TakenNumber StockDocumentStore::write(const StockDocument& doc, const StockDocum
         for (const QString& col : columns) sets << col + u8(" = ?");
         sets << nextVersionAssignment();
         const int changed = m_conn.ExecuteReused(
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(k.headerTable, sets.join(u8(", ")), c.sql),
-            values + c.values);
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(k.table, sets.join(u8(", ")), c.sql), values + c.values);
         if (changed < 1) throw StockDocumentRefused{u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น ..")};
     }
     saveLines(m_conn, StockDocument::lineDescriptor(w.kind), StockDocument::lineTable(w.kind),
@@ -495,7 +492,7 @@ void StockDocumentStore::remove(StockKind kind, const StockDocumentKey& key) {
     const StockDocumentKey exact = keyOf(kind, key.docno, key.sign);
     deleteLines(m_conn, StockDocument::lineTable(kind), lineKey(kind, exact));
     const KeyCondition c = headerCondition(k, exact, false);
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.headerTable, c.sql), c.values);
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.table, c.sql), c.values);
 }
 
 std::optional<StockReference> StockDocumentStore::reference(StockKind returnKind, const QString& refDocno) {

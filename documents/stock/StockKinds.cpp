@@ -18,7 +18,7 @@ QVector<StockKindRow> makeKinds() {
         r.windowName = s("frm_Ic_Beginstock");
         r.title = s("สินค้าคงเหลือยกมา");
         r.rightsKey = s("401_S1");
-        r.headerTable = s("tb_ic_beginterm");
+        r.table = s("tb_ic_beginterm");
         r.inPeriods = false;  // stock brought forward may be dated before the books
         r.series = rkIC006;
         r.direction = StockDirection::In;
@@ -35,7 +35,7 @@ QVector<StockKindRow> makeKinds() {
         r.windowName = s("frm_Ic_Transferstock");
         r.title = s("ข้อมูล โอนย้ายคลัง");
         r.rightsKey = s("410_S1");
-        r.headerTable = s("tb_ic_transfer");
+        r.table = s("tb_ic_transfer");
         r.series = rkIC014;
         r.direction = StockDirection::BetweenStores;
         r.shape = StockLineShape::Transfer;
@@ -50,7 +50,7 @@ QVector<StockKindRow> makeKinds() {
         r.windowName = s("frm_Ic_Adjuststock");
         r.title = s("ปรับปรุงสินค้า เพิ่ม/ลด");
         r.rightsKey = s("409_S1");
-        r.headerTable = s("tb_ic_adjuststock");
+        r.table = s("tb_ic_adjuststock");
         r.flagColumn = s("doctype");
         r.series = rkIC013;
         r.direction = StockDirection::BySign;
@@ -111,9 +111,10 @@ QVector<StockKindRow> makeKinds() {
         r.windowName = s(f.window);
         r.title = s(f.title);
         r.rightsKey = s(f.rights);
-        r.headerTable = s(f.table);
+        r.table = s(f.table);
         r.flagColumn = s("flagdraw");
         r.flag = s(f.flag);
+        r.filter = {r.flagColumn, r.flag};
         r.series = f.series;
         r.direction = f.direction;
         r.shape = StockLineShape::Costed;

@@ -3,6 +3,7 @@
 // apart: its window, title and rights, its tables and the flag that tells the kinds of one
 // table apart, its numbering series, its search, its print form, its header boxes and the
 // shape of its lines. One row per kind; code that differs by kind reads the row.
+#include "documents/KindHead.h"
 #include "documents/LookupCatalog.h"
 #include "schema/Series.h"
 
@@ -34,17 +35,12 @@ enum class StockDirection {
 // product, name, unit, quantity and the two stores.
 enum class StockLineShape { Costed, Transfer };
 
-struct StockKindRow {
+struct StockKindRow : KindHead {
     StockKind kind = StockKind::GoodsIssue;
-    QString windowName;  // "frm_Ic_transdraw"
-    QString title;
-    QString rightsKey;  // menu id whose rights govern the window ("402_S1")
-    QString headerTable;
     // The column telling the kinds of one table apart and this kind's value of it;
     // the adjustment keeps its sign there per document (flag empty); none: no column.
     QString flagColumn;
     QString flag;
-    RuningKind series = rkIC007;
     StockDirection direction = StockDirection::In;
     StockLineShape shape = StockLineShape::Costed;
     bool inPeriods = true;     // the date lies within the accounting periods (the opening stock's need not)
@@ -55,11 +51,9 @@ struct StockKindRow {
     std::optional<StockKind> references;  // a return: the kind it names in docno_ref
     QString referenceCaption;
     QString referenceMissing;  // asked when the retrieval has no number
-    CodeSearch search;
-    int printKind = 0;  // 0: no paper form
-    QString printCode;
+    int printKind = 0;         // 0: no paper form
 
-    QString lineTable() const { return headerTable + QStringLiteral("_sub"); }
+    QString lineTable() const { return table + QStringLiteral("_sub"); }
     bool isReturn() const { return references.has_value(); }
     bool keyHasFlag() const { return !flagColumn.isEmpty(); }
 };

@@ -52,7 +52,7 @@ private:
 NumberSource TradingDocument::numberSource() const {
     NumberSource s;
     s.series = row().series;
-    s.table = row().headerTable;
+    s.table = row().table;
     s.numberColumn = QStringLiteral("docno");
     return s;
 }
@@ -84,7 +84,7 @@ std::optional<TradingDocument> TradingDocumentStore::loadHeaderLocked(TradingKin
 std::optional<TradingDocument> TradingDocumentStore::readHeader(TradingKind kind, const QString& docno, bool lock) {
     const TradingKindRow& k = tradingKind(kind);
     ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %1, %4 FROM %2 WHERE docno = ?%3")
-                                           .arg(k.headerColumns.join(QLatin1Char(',')), k.headerTable,
+                                           .arg(k.headerColumns.join(QLatin1Char(',')), k.table,
                                                 lock ? m_conn.dialect().lockRowsClause() : QString(), kVersionColumn),
                                        {docno.trimmed()});
     if (!q->next()) return std::nullopt;
@@ -208,8 +208,8 @@ rules::LookUps::Part drawnByDebtPart(const TradingDocument& doc, const QString& 
 
 // The person of the stored document of the number; none when it is not stored.
 QString storedPerson(Connection& conn, const TradingDocument& doc, const QString& number) {
-    const QVariant p = conn.Scalar(QStringLiteral("SELECT personid FROM %1 WHERE docno = ?").arg(doc.row().headerTable),
-                                   {number.trimmed()});
+    const QVariant p =
+        conn.Scalar(QStringLiteral("SELECT personid FROM %1 WHERE docno = ?").arg(doc.row().table), {number.trimmed()});
     return textFromDb(p).trimmed();
 }
 
@@ -233,7 +233,7 @@ std::optional<std::pair<QString, QVariantList>> notesOnInvoiceQuery(const Tradin
     for (const TradingKindRow& n : tradingKinds()) {
         if (n.terms != TradingTerms::Adjustment || n.side != k.side) continue;
         parts << QStringLiteral("SELECT docno FROM %1 WHERE taxno_ref = ?%2")
-                     .arg(n.headerTable, k.isSale() ? QString() : QStringLiteral(" AND personid = ?"));
+                     .arg(n.table, k.isSale() ? QString() : QStringLiteral(" AND personid = ?"));
         params << taxno;
         if (!k.isSale()) params << doc.personid.trimmed();
     }
@@ -623,7 +623,7 @@ static std::optional<DocumentFault> firstTradingFault(Connection& conn, const Tr
     QHash<QString, QVariant> header = headerValues(doc);
     header.remove(QStringLiteral("duedate"));
     if (std::optional<DocumentFault> f =
-            unstorableValue(k.headerTable, header, k.lineTable(), TradingDocument::lineDescriptor(doc.kind),
+            unstorableValue(k.table, header, k.lineTable(), TradingDocument::lineDescriptor(doc.kind),
                             storedLines(doc), QStringLiteral("รายการสินค้า")))
         return f;
 
@@ -840,7 +840,7 @@ TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVaria
         const QString read =
             readWithSourceVoucherPosted(m_conn,
                                         QStringLiteral("SELECT taxno, personid, %4, emprec%1 FROM %2 WHERE docno = ?%3")
-                                            .arg(ordersKept ? QStringLiteral(", docno_po") : QString(), k.headerTable,
+                                            .arg(ordersKept ? QStringLiteral(", docno_po") : QString(), k.table,
                                                  m_conn.dialect().lockRowsClause(), kVersionColumn),
                                         params, doc.postingSource().withDocno(storedNumber));
         ReusedQuery locked = m_conn.QueryReused(read, params);
@@ -861,8 +861,7 @@ TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVaria
     const QString typed = doc.docno.trimmed();
     const bool typedKept = !typed.isEmpty() && (isNew ? typed != proposed.trimmed() : typed != storedNumber);
     const int held =
-        typedKept ? ask.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE docno = ?)").arg(k.headerTable), {typed}})
-                  : -1;
+        typedKept ? ask.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE docno = ?)").arg(k.table), {typed}}) : -1;
     const postings::PostingSource typedSource = doc.postingSource().withDocno(typed);
     const QString typedBook = doc.ledger.post ? typedVoucherBook(voucher) : QString();
     const int bookOnFile = typedBook.isEmpty() ? -1 : ask.add(rules::codeOnFilePart(CodeKind::Book, typedBook));
@@ -906,14 +905,13 @@ TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVaria
     if (isNew) {
         m_conn.ExecuteReused(
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(k.headerTable, k.headerColumns.join(QStringLiteral(", ")),
+                .arg(k.table, k.headerColumns.join(QStringLiteral(", ")),
                      QStringList(k.headerColumns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
             row);
     } else {
-        m_conn.ExecuteReused(
-            QStringLiteral("UPDATE %1 SET %2 = ?, %3 WHERE docno = ?")
-                .arg(k.headerTable, k.headerColumns.join(QStringLiteral(" = ?, ")), nextVersionAssignment()),
-            row << storedNumber);
+        m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ?, %3 WHERE docno = ?")
+                                 .arg(k.table, k.headerColumns.join(QStringLiteral(" = ?, ")), nextVersionAssignment()),
+                             row << storedNumber);
     }
 
     const DocumentLines lines = storedLines(w);
@@ -956,6 +954,6 @@ void TradingDocumentStore::remove(TradingKind kind, const QVariantList& key) {
             k.terms == TradingTerms::Credit ? postings::DebtRecord::Creation : postings::DebtRecord::Adjustment;
     }
     postings::removeDocumentPostings(m_conn, stored->postingSource(), kinds);
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.headerTable), {number});
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.table), {number});
     if (ordersKept) purchaseref::markOrdersUsed(m_conn, {stored->docnoPo});
 }

@@ -58,48 +58,65 @@ QVector<TradingKindRow> buildKinds() {
                   const char* printCode, const char* goods, const char* services, const char* stockType,
                   const char* stockSign, const char* taxSign, const char* debtTable, const char* debtPattern,
                   const char* debtSign, const char* headerColumns, CodeSearch find) {
-        TradingKindRow r{kind,
-                         side,
-                         terms,
-                         QString::fromLatin1(table),
-                         series,
-                         printKind,
-                         QString::fromLatin1(printCode),
-                         QString::fromLatin1(goods),
-                         QString::fromLatin1(services),
-                         QString::fromLatin1(stockType),
-                         QString::fromLatin1(stockSign),
-                         QString::fromLatin1(taxSign),
-                         QString::fromLatin1(debtTable),
-                         QString::fromLatin1(debtPattern),
-                         QString::fromLatin1(debtSign),
-                         columns(headerColumns),
-                         std::move(find)};
+        TradingKindRow r;
+        r.kind = kind;
+        r.side = side;
+        r.terms = terms;
+        r.table = QString::fromLatin1(table);
+        r.series = series;
+        r.printKind = printKind;
+        r.printCode = QString::fromLatin1(printCode);
+        r.patternGoods = QString::fromLatin1(goods);
+        r.patternService = QString::fromLatin1(services);
+        r.stockType = QString::fromLatin1(stockType);
+        r.stockSign = QString::fromLatin1(stockSign);
+        r.taxSign = QString::fromLatin1(taxSign);
+        r.debtTable = QString::fromLatin1(debtTable);
+        r.debtPattern = QString::fromLatin1(debtPattern);
+        r.debtSign = QString::fromLatin1(debtSign);
+        r.headerColumns = columns(headerColumns);
+        r.search = std::move(find);
+        return r;
+    };
+    // The window, its heading and its rights row.
+    auto window = [](TradingKindRow r, const char* name, const char* title, const char* rights) {
+        r.windowName = QString::fromLatin1(name);
+        r.title = QString::fromUtf8(title);
+        r.rightsKey = QString::fromLatin1(rights);
         return r;
     };
     return {
-        row(K::CashSale, S, T::Cash, "tb_sal_salecash", rkSL001, 6, "S2", "$SAL01", "$SAL01", "SC", "-", "+", "", "",
-            "", kCashSaleColumns, search("v_sal_ssalecash", kSaleFields, kSaleCaptions, 70)),
-        row(K::CreditSale, S, T::Credit, "tb_sal_saledebit", rkSL002, 7, "S3", "$SAL02", "$SAL03", "SD", "-", "+",
-            "tb_ar_createar", "$AR01", "+", kCreditSaleColumns,
-            search("v_sal_ssaledebit", kSaleFields, kSaleCaptions, 71)),
-        row(K::SalesReturn, S, T::Adjustment, "tb_sal_salereturn", rkSL003, 8, "S4", "$SAL04", "$SAL05", "SR", "+", "-",
-            "tb_ar_adjustar", "$AR03", "-", kSalesNoteColumns,
-            search("v_sal_ssalereturn", kSaleNoteFields, kSaleNoteCaptions, 72)),
-        row(K::SalesIncrease, S, T::Adjustment, "tb_sal_saleinc", rkSL004, 9, "S5", "$SAL06", "$SAL07", "SI", "-", "+",
-            "tb_ar_adjustar", "$AR01", "+", kSalesNoteColumns,
-            search("v_sal_ssaleinc", kSaleNoteFields, kSaleNoteCaptions, 73)),
-        row(K::CashPurchase, P, T::Cash, "tb_pur_purchase_cash", rkPO001, 1, "P2", "$PUR01", "$PUR01", "PC", "+", "+",
-            "", "", "", kCashPurchaseColumns, search("v_pur_spurchase_cash", kPurchaseFields, kPurchaseCaptions, 62)),
-        row(K::CreditPurchase, P, T::Credit, "tb_pur_purchase_debit", rkPO002, 2, "P3", "$PUR02", "$PUR03", "PD", "+",
-            "+", "tb_ap_createap", "$AP04", "+", kCreditPurchaseColumns,
-            search("v_pur_spurchase_debit", kPurchaseFields, kPurchaseCaptions, 63)),
-        row(K::PurchaseReturn, P, T::Adjustment, "tb_pur_purchase_return", rkPO003, 3, "P4", "$PUR04", "$PUR05", "PR",
-            "-", "-", "tb_ap_adjustap", "$AP12", "-", kPurchaseNoteColumns,
-            search("v_pur_spurchase_return", kPurchaseNoteFields, kPurchaseNoteCaptions, 64)),
-        row(K::PurchaseIncrease, P, T::Adjustment, "tb_pur_purchase_inc", rkPO005, 4, "P5", "$PUR06", "$PUR07", "PI",
-            "+", "+", "tb_ap_adjustap", "$AP04", "+", kPurchaseNoteColumns,
-            search("v_pur_spurchase_inc", kPurchaseNoteFields, kPurchaseNoteCaptions, 65)),
+        window(row(K::CashSale, S, T::Cash, "tb_sal_salecash", rkSL001, 6, "S2", "$SAL01", "$SAL01", "SC", "-", "+", "",
+                   "", "", kCashSaleColumns, search("v_sal_ssalecash", kSaleFields, kSaleCaptions, 70)),
+               "frm_Sal_Salecash", "ข้อมูลการขายสด", "303_S1"),
+        window(row(K::CreditSale, S, T::Credit, "tb_sal_saledebit", rkSL002, 7, "S3", "$SAL02", "$SAL03", "SD", "-",
+                   "+", "tb_ar_createar", "$AR01", "+", kCreditSaleColumns,
+                   search("v_sal_ssaledebit", kSaleFields, kSaleCaptions, 71)),
+               "frm_Sal_Saledebit", "ข้อมูลการขายเชื่อ", "304_S1"),
+        window(row(K::SalesReturn, S, T::Adjustment, "tb_sal_salereturn", rkSL003, 8, "S4", "$SAL04", "$SAL05", "SR",
+                   "+", "-", "tb_ar_adjustar", "$AR03", "-", kSalesNoteColumns,
+                   search("v_sal_ssalereturn", kSaleNoteFields, kSaleNoteCaptions, 72)),
+               "frm_Sal_Salereturn", "ข้อมูลการรับคืน,ลดหนี้(ขาย)", "305_S1"),
+        window(row(K::SalesIncrease, S, T::Adjustment, "tb_sal_saleinc", rkSL004, 9, "S5", "$SAL06", "$SAL07", "SI",
+                   "-", "+", "tb_ar_adjustar", "$AR01", "+", kSalesNoteColumns,
+                   search("v_sal_ssaleinc", kSaleNoteFields, kSaleNoteCaptions, 73)),
+               "frm_Sal_Saleinc", "ข้อมูลการเพิ่มหนี้(ขาย)", "306_S1"),
+        window(row(K::CashPurchase, P, T::Cash, "tb_pur_purchase_cash", rkPO001, 1, "P2", "$PUR01", "$PUR01", "PC", "+",
+                   "+", "", "", "", kCashPurchaseColumns,
+                   search("v_pur_spurchase_cash", kPurchaseFields, kPurchaseCaptions, 62)),
+               "frm_Pur_Purchase_cash", "ข้อมูลการซื้อสด", "202_S1"),
+        window(row(K::CreditPurchase, P, T::Credit, "tb_pur_purchase_debit", rkPO002, 2, "P3", "$PUR02", "$PUR03", "PD",
+                   "+", "+", "tb_ap_createap", "$AP04", "+", kCreditPurchaseColumns,
+                   search("v_pur_spurchase_debit", kPurchaseFields, kPurchaseCaptions, 63)),
+               "frm_Pur_Purchase_debit", "ข้อมูลการซื้อเชื่อ", "203_S1"),
+        window(row(K::PurchaseReturn, P, T::Adjustment, "tb_pur_purchase_return", rkPO003, 3, "P4", "$PUR04", "$PUR05",
+                   "PR", "-", "-", "tb_ap_adjustap", "$AP12", "-", kPurchaseNoteColumns,
+                   search("v_pur_spurchase_return", kPurchaseNoteFields, kPurchaseNoteCaptions, 64)),
+               "frm_Pur_Purchase_return", "ข้อมูลการส่งคืน,ลดหนี้(ซื้อ)", "204_S1"),
+        window(row(K::PurchaseIncrease, P, T::Adjustment, "tb_pur_purchase_inc", rkPO005, 4, "P5", "$PUR06", "$PUR07",
+                   "PI", "+", "+", "tb_ap_adjustap", "$AP04", "+", kPurchaseNoteColumns,
+                   search("v_pur_spurchase_inc", kPurchaseNoteFields, kPurchaseNoteCaptions, 65)),
+               "frm_Pur_Purchase_inc", "ข้อมูลการเพิ่มหนี้(ซื้อ)", "205_S1"),
     };
 }
 

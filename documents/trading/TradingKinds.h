@@ -5,6 +5,7 @@
 // reads and the search over its listing view. One row per kind; code that differs by
 // kind reads the row instead of asking which kind it is.
 #include "core/Side.h"
+#include "documents/KindHead.h"
 #include "documents/LedgerEntry.h"
 #include "documents/LookupCatalog.h"
 #include "schema/Series.h"
@@ -28,14 +29,11 @@ inline constexpr int kTradingKindCount = 8;
 // How a kind is settled: paid at once, on credit, or as a note on an earlier tax invoice.
 enum class TradingTerms { Cash, Credit, Adjustment };
 
-struct TradingKindRow {
+struct TradingKindRow : KindHead {
     TradingKind kind;
     Side side;
     TradingTerms terms;
-    QString headerTable;  // the line table is headerTable + "_sub"
-    RuningKind series;
     int printKind;           // cPrintForm kind of the paper form
-    QString printCode;       // its tb_sys_printform row and template extension ("S2")
     QString patternGoods;    // system voucher pattern of a goods document
     QString patternService;  // ... and of a service document (the goods one when the kind has one only)
     QString stockType;       // stock document type handed to the stock movement ("SC")
@@ -45,9 +43,8 @@ struct TradingKindRow {
     QString debtPattern;
     QString debtSign;
     QStringList headerColumns;  // the header columns the store reads, in the order they are kept
-    CodeSearch search;          // the search window over the kind's listing view
 
-    QString lineTable() const { return headerTable + QStringLiteral("_sub"); }
+    QString lineTable() const { return table + QStringLiteral("_sub"); }
     bool isSale() const { return side == Side::Sales; }
     // statustax of the kind's tax row: "S" or "P".
     QString taxSide() const { return statusTaxCode(side); }

@@ -26,7 +26,8 @@ OtherIncomeExpenseSource::OtherIncomeExpenseSource(Connection& conn, OtherIncome
 }
 
 QString OtherIncomeExpenseSource::sectionName(PrintSection section) const {
-    const QString stem = m_doc.kind == OtherKind::Income ? QStringLiteral("el_income") : QStringLiteral("el_expense");
+    // The template's sections are named after the kind's table: "Header_el_income".
+    const QString stem = QStringLiteral("el_") + otherKind(m_doc.kind).table.section(QLatin1Char('_'), 2);
     switch (section) {
         case PrintSection::Header:
             return QStringLiteral("Header_") + stem;

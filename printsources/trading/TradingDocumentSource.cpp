@@ -209,7 +209,7 @@ void TradingDocumentSource::fillFooter(PrintSlots& v) {
     v.t[27] = formprint::amountInThaiWords(grand);
     if (k.terms == TradingTerms::Adjustment) {
         // The referenced invoice's value, the value it is corrected to and the correction.
-        const bool lowers = k.kind == TradingKind::SalesReturn || k.kind == TradingKind::PurchaseReturn;
+        const bool lowers = k.taxSign == QLatin1String("-");  // a return lowers its tax invoice
         v.t[28] = formprint::amountInEnglishWords(grand);
         v.n[9] = d.taxvalueRef;
         v.n[10] = Decimal();  // a note has no discount of its own

@@ -17,7 +17,10 @@ struct BankListingDecl {
     QString layout;   // "Dsr_Chq_Deposit"
     QString title;    // the layout's title
     QString view;     // the rows ("v_chq_rep_deposit")
-    bool transfer() const { return kind == BankKind::Transfer; }
+    // A transfer between two books, with a cheque number.
+    bool transfer() const { return bankKind(kind).twoBooks; }
+    // Income and charges list the tax withheld.
+    bool withholding() const { return bankKind(kind).withholding; }
 };
 const QVector<BankListingDecl>& bankListings();
 // The row of the dialog of that name; nullptr for another name.

@@ -38,7 +38,7 @@ ReportQuery BankListingDialog::listingQuery(const BankListingDecl& d, const Repo
     if (d.transfer())
         columns = QStringLiteral(
             "docno, docdate, accid_out, accname_out, bankid_out, accid_in, accname_in, bankid_in, chqno, amount");
-    else if (d.kind == BankKind::Income || d.kind == BankKind::Charge)
+    else if (d.withholding())
         columns += QStringLiteral(", amountpsd");
     Criteria c;
     p.addRange(c, kDate, QStringLiteral("docdate"));

@@ -1,6 +1,7 @@
 #include "reports/bank/ChequeReportDialogs.h"
 
 #include "documents/cheques/ChequeDeposit.h"
+#include "documents/cheques/ChequeResultKinds.h"
 #include "schema/SchemaRegistry.h"
 
 #include <QComboBox>
@@ -51,19 +52,18 @@ struct ResultDecl {
     const char* caption;
     Side side;
     ChequeResultKind kind;
-    const char* docType;
+    ChequeResultDocKind doc;  // its documents' kind row: type and window
     int searchTitle;
-    const char* window;
 };
 constexpr ResultDecl kResults[] = {
-    {"Rep_Chq_In_Pass", "รายงาน - เช็ครับผ่าน", Side::Sales, ChequeResultKind::Clearing, "IP", 26,
-     "frm_Chq_Cheque_In_Pass"},
-    {"Rep_Chq_Out_Pass", "รายงาน - เช็คจ่ายผ่าน", Side::Purchase, ChequeResultKind::Clearing, "OP", 28,
-     "frm_Chq_Cheque_Out_Pass"},
-    {"Rep_Chq_In_Return", "รายงาน - เช็ครับคืน", Side::Sales, ChequeResultKind::Return, "IR", 27,
-     "frm_Chq_Cheque_In_Return"},
-    {"Rep_Chq_Out_Return", "รายงาน - เช็คจ่ายคืน", Side::Purchase, ChequeResultKind::Return, "OR", 29,
-     "frm_Chq_Cheque_Out_Return"},
+    {"Rep_Chq_In_Pass", "รายงาน - เช็ครับผ่าน", Side::Sales, ChequeResultKind::Clearing,
+     ChequeResultDocKind::ReceivedCleared, 26},
+    {"Rep_Chq_Out_Pass", "รายงาน - เช็คจ่ายผ่าน", Side::Purchase, ChequeResultKind::Clearing,
+     ChequeResultDocKind::IssuedCleared, 28},
+    {"Rep_Chq_In_Return", "รายงาน - เช็ครับคืน", Side::Sales, ChequeResultKind::Return,
+     ChequeResultDocKind::ReceivedReturned, 27},
+    {"Rep_Chq_Out_Return", "รายงาน - เช็คจ่ายคืน", Side::Purchase, ChequeResultKind::Return,
+     ChequeResultDocKind::IssuedReturned, 29},
 };
 const ResultDecl& resultDecl(Side side, ChequeResultKind kind) {
     for (const ResultDecl& d : kResults)
@@ -195,7 +195,7 @@ std::unique_ptr<Report> ChequeDepositDialog::makeReport(const ReportParams& p) c
 // ---- cleared and returned cheques ---------------------------------------------------------------
 
 QString ChequeResultDialog::docType(Side side, ChequeResultKind kind) {
-    return QLatin1String(resultDecl(side, kind).docType);
+    return chequeResultKind(resultDecl(side, kind).doc).doctype;
 }
 
 ChequeResultDialog::ChequeResultDialog(Side side, ChequeResultKind kind)
@@ -218,7 +218,7 @@ ChequeResultDialog::ChequeResultDialog(Side side, ChequeResultKind kind)
                             {documentDates(),
                              RangePairDecl(QStringLiteral("txtDocno"), u8("เลขที่เอกสาร"))
                                  .find(documents)
-                                 .addNew(QLatin1String(d.window)),
+                                 .addNew(chequeResultKind(d.doc).windowName),
                              books(u8("สมุดเงินฝาก")), people});
       }()),
       m_side(side),

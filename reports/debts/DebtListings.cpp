@@ -21,25 +21,25 @@ QVector<DebtListingDecl> makeListings() {
         const char* form;
         const char* stem;
         const char* verb;  // ตั้ง, เพิ่ม, ลด
-        const char* table;
-        const char* effect;
     };
     const Row rows[] = {
-        {DebtKind::ReceivableCreation, "Rep_Ar_CreateAr", "Dsr_Ar_CreateAr", "ตั้ง", "createar", ""},
-        {DebtKind::ReceivableIncrease, "Rep_Ar_IncreateAr", "Dsr_Ar_IncreateAr", "เพิ่ม", "adjustar", "+"},
-        {DebtKind::ReceivableDecrease, "Rep_Ar_DecreaseAr", "Dsr_Ar_DecreaseAr", "ลด", "adjustar", "-"},
-        {DebtKind::PayableCreation, "Rep_Ap_CreateAp", "Dsr_Ap_CreateAp", "ตั้ง", "createap", ""},
-        {DebtKind::PayableIncrease, "Rep_Ap_IncreateAp", "Dsr_Ap_IncreateAp", "เพิ่ม", "adjustap", "+"},
-        {DebtKind::PayableDecrease, "Rep_Ap_DecreaseAp", "Dsr_Ap_DecreaseAp", "ลด", "adjustap", "-"},
+        {DebtKind::ReceivableCreation, "Rep_Ar_CreateAr", "Dsr_Ar_CreateAr", "ตั้ง"},
+        {DebtKind::ReceivableIncrease, "Rep_Ar_IncreateAr", "Dsr_Ar_IncreateAr", "เพิ่ม"},
+        {DebtKind::ReceivableDecrease, "Rep_Ar_DecreaseAr", "Dsr_Ar_DecreaseAr", "ลด"},
+        {DebtKind::PayableCreation, "Rep_Ap_CreateAp", "Dsr_Ap_CreateAp", "ตั้ง"},
+        {DebtKind::PayableIncrease, "Rep_Ap_IncreateAp", "Dsr_Ap_IncreateAp", "เพิ่ม"},
+        {DebtKind::PayableDecrease, "Rep_Ap_DecreaseAp", "Dsr_Ap_DecreaseAp", "ลด"},
     };
     QVector<DebtListingDecl> out;
     for (const Row& r : rows) {
-        const Side side = debtKind(r.kind).side;
-        const QString word = u8(r.verb) + personWord(side);
-        out.append({r.kind, QLatin1String(r.form), u8("รายงาน - ") + word, QLatin1String(r.stem), word,
-                    QStringLiteral("v_%1_rep_%2")
-                        .arg(side == Side::Sales ? QStringLiteral("ar") : QStringLiteral("ap"), QLatin1String(r.table)),
-                    QLatin1String(r.effect)});
+        const DebtKindRow& k = debtKind(r.kind);
+        const QString word = u8(r.verb) + personWord(k.side);
+        // The kind's table "tb_ar_adjustar" is listed through "v_ar_rep_adjustar"; an
+        // adjustment's rows are those of its sign.
+        const QString module = k.module.toLower();
+        const QString view = QStringLiteral("v_%1_rep_%2").arg(module, k.table.mid(module.size() + 4));
+        out.append({r.kind, QLatin1String(r.form), u8("รายงาน - ") + word, QLatin1String(r.stem), word, view,
+                    k.isCreation() ? QString() : k.sign});
     }
     return out;
 }

@@ -111,7 +111,7 @@ TEST_P(BillDocumentStoreTest, EachSideSavesReadsChangesAndDeletesItsBills) {
         EXPECT_EQ(got->lines[1].text(billline::TaxnoRef), QStringLiteral("T-D2"));
         EXPECT_EQ(got->emprec, QStringLiteral("E1"));
         EXPECT_EQ(got->duedate, QDate(2024, 3, 31));
-        EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT amount FROM %1").arg(k.headerTable))), dec("860"));
+        EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT amount FROM %1").arg(k.table))), dec("860"));
 
         // Changed under a new number: the lines move with it; an empty due date stays empty.
         got->lines.removeLast();
@@ -168,7 +168,7 @@ TEST_P(BillDocumentStoreTest, WhatIsNotOpenOrNotTheBillsOwnIsRefused) {
                 continue;
             }
             EXPECT_TRUE(refused.startsWith(u8(c.message))) << refused.toStdString();
-            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(billKind(side).headerTable)), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(billKind(side).table)), 0);
         }
     }
     // A settlement stored after the bill was filled is counted again at the save.

@@ -210,9 +210,8 @@ TEST_P(CashPaymentGuardTest, StoredChequesLoadWithTheDocument) {
     conn.Execute("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type) VALUES ('B-01', 'Current', 'CA')");
     for (TradingKind kind : {TradingKind::CashSale, TradingKind::CashPurchase}) {
         const TradingKindRow& k = tradingKind(kind);
-        conn.Execute(
-            QStringLiteral("INSERT INTO %1 (docno, docdate, personid) VALUES ('X1', ?, 'P01')").arg(k.headerTable),
-            {QDate(2024, 3, 1)});
+        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate, personid) VALUES ('X1', ?, 'P01')").arg(k.table),
+                     {QDate(2024, 3, 1)});
         TradingDocument d = document(kind);
         d.docno = QStringLiteral("X1");
         postings::ChequeRow in, out;
@@ -232,7 +231,7 @@ TEST_P(CashPaymentGuardTest, StoredChequesLoadWithTheDocument) {
         conn.CommitTrans();
         const std::optional<TradingDocument> loaded = TradingDocumentStore(conn).load(kind, QStringLiteral("x1"));
         ASSERT_TRUE(loaded);
-        ASSERT_EQ(loaded->cheques.size(), 1) << k.headerTable.toStdString();
+        ASSERT_EQ(loaded->cheques.size(), 1) << k.table.toStdString();
         const DocumentLine& l = loaded->cheques.first();
         const ChequeColumns c = chequeColumns(kind);
         EXPECT_EQ(l.text(c.chqno), QStringLiteral("Q9"));

@@ -144,7 +144,7 @@ protected:
 
 TEST_P(DocumentVersionTest, ATradingDocumentChangedSinceItWasShownIsNotSavedOverIt) {
     for (const K kind : kAll) {
-        SCOPED_TRACE(tradingKind(kind).headerTable.toStdString());
+        SCOPED_TRACE(tradingKind(kind).table.toStdString());
         saveTrading(conn, document(kind), true);
         std::optional<TradingDocument> a = TradingDocumentStore(conn).load(kind, QStringLiteral("D-1"));
         std::optional<TradingDocument> b = TradingDocumentStore(other).load(kind, QStringLiteral("D-1"));
@@ -173,7 +173,7 @@ TEST_P(DocumentVersionTest, ATradingDocumentChangedSinceItWasShownIsNotSavedOver
 
 TEST_P(DocumentVersionTest, AnOrderOrJournalVoucherChangedSinceItWasShownIsNotSavedOverIt) {
     for (const OrderKind kind : {OrderKind::PurchaseOrder, OrderKind::Quotation}) {
-        SCOPED_TRACE(orderKind(kind).headerTable.toStdString());
+        SCOPED_TRACE(orderKind(kind).table.toStdString());
         OrderDocument d;
         d.kind = kind;
         d.docno = QStringLiteral("O-1");
@@ -196,7 +196,7 @@ TEST_P(DocumentVersionTest, AnOrderOrJournalVoucherChangedSinceItWasShownIsNotSa
 
 TEST_P(DocumentVersionTest, AStockDocumentChangedSinceItWasShownIsNotSavedOverIt) {
     for (const StockKindRow& k : stockKinds()) {
-        SCOPED_TRACE(k.headerTable.toStdString());
+        SCOPED_TRACE(k.table.toStdString());
         StockDocument d;
         d.kind = k.kind;
         d.docno = QStringLiteral("S-1");

@@ -140,7 +140,7 @@ protected:
 
 TEST_P(OrderDocumentStoreTest, EachKindSavesReadsBackAndMovesItsLinesWhenRenumbered) {
     for (K kind : {K::PurchaseOrder, K::Quotation}) {
-        SCOPED_TRACE(orderKind(kind).headerTable.toStdString());
+        SCOPED_TRACE(orderKind(kind).table.toStdString());
         const OrderDocument d = document(kind);
         const QString proposed = DocumentNumbering(conn).proposal(OrderDocumentStore(conn).numberSource(kind));
         const TakenNumber n = save(d, QString(), proposed);
@@ -218,7 +218,7 @@ TEST_P(OrderDocumentStoreTest, OverlongTextsAreRefusedNamingTheField) {
         EXPECT_EQ(f->message, c.message);
         EXPECT_EQ(refusalOf([&] { save(d); }), c.message);
         EXPECT_EQ(conn.TransactionLevel(), 0);
-        EXPECT_EQ(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(d.row().headerTable))), 0);
+        EXPECT_EQ(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(d.row().table))), 0);
     }
 }
 
@@ -235,7 +235,7 @@ TEST_P(OrderDocumentStoreTest, AnOrderAndAQuotationMayShareANumber) {
 // cancelled one is neither saved again nor cancelled twice, and may be deleted.
 TEST_P(OrderDocumentStoreTest, ACancellationWritesTheMarkAloneAndIsFinal) {
     for (K kind : {K::PurchaseOrder, K::Quotation}) {
-        SCOPED_TRACE(orderKind(kind).headerTable.toStdString());
+        SCOPED_TRACE(orderKind(kind).table.toStdString());
         const QString n = QStringLiteral("C-%1").arg(int(kind));
         save(document(kind, n));
         drawOn(kind, n);

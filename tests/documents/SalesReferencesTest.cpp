@@ -75,7 +75,7 @@ protected:
         c.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate, docno_ref, taxno, personid, saleid, product_type, "
                                  "vattype, vatrate, discount_percent, discount, afterdiscount) "
                                  "VALUES (?, ?, ?, ?, 'C2', 'SP2', 0, 1, 7, 2, 4, 196)")
-                      .arg(k.headerTable),
+                      .arg(k.table),
                   {docno, QDate(2024, 2, 5), ref, taxno});
         int row = 1;
         for (const auto& [product, quantity] : lines)

@@ -183,10 +183,8 @@ TEST_P(SettlementStoreTest, EachSideSavesReadsChangesAndDeletesItsSettlements) {
         ASSERT_EQ(got->cheques.size(), 1);
         EXPECT_EQ(got->transferBookId, QStringLiteral("BK1"));
         // VAT shared by payment over amount: 70 x 600 / 1070.
-        EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT amountvat FROM %1").arg(k.headerTable))),
-                  dec("39.25"));
-        EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT grandtotal FROM %1").arg(k.headerTable))),
-                  dec("900"));
+        EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT amountvat FROM %1").arg(k.table))), dec("39.25"));
+        EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT grandtotal FROM %1").arg(k.table))), dec("900"));
         EXPECT_EQ(postingRows(*got), 4);  // transfer, cheque, tax row, voucher
         EXPECT_EQ(count(u8("SELECT COUNT(*) FROM tb_gl_transsub2plm")), 2);
 
@@ -367,7 +365,7 @@ TEST_P(SettlementStoreTest, WhatIsNotOpenOrDoesNotAddUpIsRefusedAndNothingIsStor
                 continue;
             }
             EXPECT_TRUE(refused.startsWith(u8(c.message))) << refused.toStdString();
-            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(s.kind().headerTable)), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(s.kind().table)), 0);
             EXPECT_EQ(postingRows(s), 0);
             exec("UPDATE tb_gl_periodsub SET gllock = 0");
             conn.Execute(QStringLiteral("DELETE FROM %1").arg(s.kind().billTable));
@@ -545,7 +543,7 @@ TEST_P(SettlementStoreTest, TheTypedVatAndAPercentDiscountAreStoredAndGoodsRecor
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT refmas, CAST(discount AS INTEGER), CAST(discount_percent AS INTEGER), "
                                         "CAST(grandtotal AS INTEGER), CAST(basevat AS INTEGER), CAST(amountvat AS "
                                         "INTEGER) FROM %1")
-                             .arg(k.headerTable)),
+                             .arg(k.table)),
                   QStringList{u8("0|90|10|810|800|56")});
         EXPECT_EQ(rowsOf(u8("SELECT CAST(amount AS INTEGER), CAST(vat AS INTEGER), statustax FROM tb_vat_doctax")),
                   QStringList{QStringLiteral("800|56|") + k.taxSide});
@@ -569,7 +567,7 @@ TEST_P(SettlementStoreTest, EachWriterFailingAloneStoresNothing) {
     for (const Side side : kSides) {
         const SettlementKind& k = settlementKind(side);
         for (const QString& table :
-             {k.headerTable, k.lineTable, k.billTable, u8("tb_Sys_TransferMoney"), u8("tb_chq_chequetrans"),
+             {k.table, k.lineTable, k.billTable, u8("tb_Sys_TransferMoney"), u8("tb_chq_chequetrans"),
               u8("tb_vat_doctax"), u8("tb_gl_trans2plm"), u8("tb_gl_transsub2plm")}) {
             SCOPED_TRACE(k.windowName.toStdString() + " " + table.toStdString());
             conn.Execute(
@@ -890,7 +888,7 @@ TEST_P(SettlementStoreTest, ImpossibleChequeAndPaymentAmountsAreRefusedNamingThe
             if (c.field) {
                 EXPECT_EQ(f.field, QLatin1String(c.field));
             }
-            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(s.kind().headerTable)), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(s.kind().table)), 0);
         }
     }
 }
@@ -986,7 +984,7 @@ TEST_P(SettlementStoreTest, ThePersonsTypeIsStoredAndReadBack) {
         Settlement s = settlement(side, QStringLiteral("R-1"));
         s.taxType = 2;
         save(s);
-        EXPECT_EQ(rowsOf(QStringLiteral("SELECT taxtype FROM %1").arg(k.headerTable)), QStringList{u8("2")});
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT taxtype FROM %1").arg(k.table)), QStringList{u8("2")});
         EXPECT_EQ(SettlementStore(conn, side).load(QStringLiteral("R-1"))->taxType, 2);
         remove(side, QStringLiteral("R-1"));
     }

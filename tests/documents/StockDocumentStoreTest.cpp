@@ -110,8 +110,7 @@ TEST_P(StockDocumentStoreTest, EveryKindSavesShowsChangesAndDeletes) {
             EXPECT_EQ(read->lines[0].values[c], d.lines[0].values[c]) << c;
         if (k.hasAmount) {
             // 2.5 x 10.125 = 25.3125 and 3 x 7.
-            EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT amount FROM %1").arg(k.headerTable))),
-                      dec("46.3125"));
+            EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT amount FROM %1").arg(k.table))), dec("46.3125"));
         }
 
         // Changed: new number, one line less; the old number is gone with its lines.
@@ -129,7 +128,7 @@ TEST_P(StockDocumentStoreTest, EveryKindSavesShowsChangesAndDeletes) {
 
         remove(k.kind, changed.key());
         EXPECT_FALSE(StockDocumentStore(conn).load(k.kind, changed.key()));
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.headerTable)), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.table)), 0);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.lineTable())), 0);
     }
 }

@@ -163,9 +163,8 @@ protected:
         const PostingSource s{k.isSale() ? postings::module::Sales : postings::module::Purchase, k.stockType, docno,
                               QString()};
         QStringList out;
-        out << rowsOf(
-            QStringLiteral("SELECT docno, taxno, description, postgl FROM %1 WHERE docno = ?").arg(k.headerTable),
-            {docno});
+        out << rowsOf(QStringLiteral("SELECT docno, taxno, description, postgl FROM %1 WHERE docno = ?").arg(k.table),
+                      {docno});
         out << rowsOf(QStringLiteral("SELECT productid, productname, total, rowitem FROM %1 WHERE docno = ? ORDER BY "
                                      "rowitem")
                           .arg(k.lineTable()),
@@ -257,7 +256,7 @@ TEST_P(TradingDocumentSaveTest, EachKindSavesReadsBackAndMovesWithItsNumber) {
          {"tax PI-A-1 + 300.00 21.00", "debt + $AP04 INV-1 300.00", "stock + 2", "voucher PI A-1 2"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(tradingKind(c.kind).headerTable.toStdString());
+        SCOPED_TRACE(tradingKind(c.kind).table.toStdString());
         const TradingDocument d = sale(c.kind, QStringLiteral("A-1"));
         EXPECT_EQ(save(d).number, QStringLiteral("A-1"));
         const QStringList rows = stored(c.kind, QStringLiteral("A-1"));
@@ -306,7 +305,7 @@ TEST_P(TradingDocumentSaveTest, EachKindSavesReadsBackAndMovesWithItsNumber) {
 TEST_P(TradingDocumentSaveTest, TheStagedVoucherSaysWhatTheDocumentSays) {
     for (K kind : kAll) {
         const TradingKindRow& k = tradingKind(kind);
-        SCOPED_TRACE(k.headerTable.toStdString());
+        SCOPED_TRACE(k.table.toStdString());
         const PostingSource source{k.isSale() ? postings::module::Sales : postings::module::Purchase, k.stockType,
                                    QStringLiteral("D-1"), QString()};
         TradingDocument d = sale(kind, QStringLiteral("D-1"));
@@ -371,7 +370,7 @@ TEST_P(TradingDocumentSaveTest, WhatADocumentDoesNotCallForIsNotKept) {
          {"tax PR-B-1 - 300.00 21.00", "debt - $AP12 INV-1 300.00"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(tradingKind(c.credit).headerTable.toStdString());
+        SCOPED_TRACE(tradingKind(c.credit).table.toStdString());
         TradingDocument services = sale(c.credit, QStringLiteral("B-1"));
         services.productType = 1;
         save(services);
@@ -381,7 +380,7 @@ TEST_P(TradingDocumentSaveTest, WhatADocumentDoesNotCallForIsNotKept) {
         save(noStock, QString(), std::optional<postings::StagedVoucher>());
         EXPECT_EQ(stored(c.credit, QStringLiteral("B-1")).mid(3), c.creditRows);
         EXPECT_EQ(stored(c.note, QStringLiteral("B-1")).mid(3), c.noteRows);
-        EXPECT_EQ(rowsOf(QStringLiteral("SELECT effactstock FROM %1").arg(tradingKind(c.note).headerTable)),
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT effactstock FROM %1").arg(tradingKind(c.note).table)),
                   QStringList{"N"});
     }
 }
@@ -396,7 +395,7 @@ TEST_P(TradingDocumentSaveTest, OtherKindsWithTheSameNumberKeepTheirPostings) {
     for (K cash : {K::CashSale, K::CashPurchase}) EXPECT_EQ(before[cash].size(), 8);
     for (K kind :
          {K::CreditSale, K::SalesReturn, K::SalesIncrease, K::CreditPurchase, K::PurchaseReturn, K::PurchaseIncrease})
-        EXPECT_EQ(before[kind].size(), 7) << tradingKind(kind).headerTable.toStdString();
+        EXPECT_EQ(before[kind].size(), 7) << tradingKind(kind).table.toStdString();
 
     const struct {
         K changed, removed;
@@ -417,7 +416,7 @@ TEST_P(TradingDocumentSaveTest, OtherKindsWithTheSameNumberKeepTheirPostings) {
         remove(side.removed, QStringLiteral("X-1"));
         before[side.removed].clear();
         for (K kind : kAll) {
-            SCOPED_TRACE(tradingKind(kind).headerTable.toStdString());
+            SCOPED_TRACE(tradingKind(kind).table.toStdString());
             if (kind == side.changed)
                 EXPECT_EQ(stored(kind, QStringLiteral("X-1")).mid(3), side.rows);
             else
@@ -473,9 +472,9 @@ TEST_P(TradingDocumentSaveTest, ANewDocumentReplacesThePostingsLeftUnderItsNumbe
                                       {QStringLiteral("tb_ic_warehouse_sub")},
                                       {QStringLiteral("debt")}};
         for (const QStringList& stray : strays) {
-            SCOPED_TRACE(stray.join(QLatin1Char(' ')).toStdString() + " of " + k.headerTable.toStdString());
+            SCOPED_TRACE(stray.join(QLatin1Char(' ')).toStdString() + " of " + k.table.toStdString());
             save(sale(kind, number));
-            for (const QString& t : QStringList{k.headerTable, k.lineTable()} + postingTables)
+            for (const QString& t : QStringList{k.table, k.lineTable()} + postingTables)
                 if (!stray.contains(t)) conn.Execute(QStringLiteral("DELETE FROM ") + where(t), {number});
             save(d);
             EXPECT_EQ(rowsUnder(), expected);
@@ -514,7 +513,7 @@ TEST_P(TradingDocumentSaveTest, AFailureInAnyWriterRollsBackTheWholeDocument) {
         SCOPED_TRACE(c.table);
         const QString table = QLatin1String(c.table);
         conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 1 WHERE id = ?"),
-                     {seriesId(tradingKind(c.kind).series)});
+                     {seriesId(*tradingKind(c.kind).series)});
         const QString one = proposal(c.kind);
         const TradingDocument first = sale(c.kind, one);
         save(first, QString(), std::nullopt, one);
@@ -623,7 +622,7 @@ TEST_P(TradingDocumentSaveTest, ADocumentIsDrawnIntoUseByItsDebtsIdentity) {
     reportRefusals = false;
     for (const K kind : {K::CreditSale, K::SalesReturn, K::CreditPurchase, K::PurchaseIncrease}) {
         const TradingKindRow& k = tradingKind(kind);
-        SCOPED_TRACE(k.headerTable.toStdString());
+        SCOPED_TRACE(k.table.toStdString());
         const QString settled = k.isSale() ? QStringLiteral("tb_ar_receipt") : QStringLiteral("tb_ap_payment");
         const QString module = k.isSale() ? postings::module::Sales : postings::module::Purchase;
         const bool creation = k.terms == TradingTerms::Credit;
@@ -681,7 +680,7 @@ TEST_P(TradingDocumentSaveTest, AnInvoiceThatNotesCorrectIsNotDeleted) {
                  {K::CashPurchase, K::PurchaseReturn, K::PurchaseIncrease},
                  {K::CreditPurchase, K::PurchaseReturn, K::PurchaseIncrease}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(tradingKind(c.invoice).headerTable.toStdString());
+        SCOPED_TRACE(tradingKind(c.invoice).table.toStdString());
         const TradingDocument invoice = sale(c.invoice, QStringLiteral("N-1"));
         save(invoice);
         for (const auto& [kind, docno] : {std::pair{c.reduction, "RN-1"}, std::pair{c.increase, "IN-1"}}) {
@@ -719,7 +718,7 @@ TEST_P(TradingDocumentSaveTest, AnInvoiceThatNotesCorrectIsNotDeleted) {
 TEST_P(TradingDocumentSaveTest, AStockMovingLineWithoutAStoreIsRefused) {
     reportRefusals = false;
     for (K kind : kAll) {
-        SCOPED_TRACE(tradingKind(kind).headerTable.toStdString());
+        SCOPED_TRACE(tradingKind(kind).table.toStdString());
         TradingDocument d = sale(kind, QStringLiteral("W-1"));
         d.lines[1].setText(salesline::Store, QString());
         const std::optional<DocumentFault> f = checkTradingDocument(conn, d);
@@ -868,7 +867,7 @@ TEST_P(TradingDocumentSaveTest, TheStoreRefusesValuesADocumentForbids) {
 TEST_P(TradingDocumentSaveTest, AVoucherOfNothingIsRefused) {
     reportRefusals = false;
     for (const K kind : {K::CreditSale, K::CashPurchase}) {
-        SCOPED_TRACE(tradingKind(kind).headerTable.toStdString());
+        SCOPED_TRACE(tradingKind(kind).table.toStdString());
         try {
             save(sale(kind, QStringLiteral("Z-1")), QString(), voucher(kind, "0"));
             ADD_FAILURE() << "saved";
@@ -884,7 +883,7 @@ TEST_P(TradingDocumentSaveTest, AVoucherOfNothingIsRefused) {
 // the tax row, the debt row and the header are written.
 TEST_P(TradingDocumentSaveTest, TheAmountsWrittenAreTheLines) {
     for (const K kind : {K::CreditSale, K::CreditPurchase}) {
-        SCOPED_TRACE(tradingKind(kind).headerTable.toStdString());
+        SCOPED_TRACE(tradingKind(kind).table.toStdString());
         TradingDocument d = sale(kind, QStringLiteral("T-1"));
         d.afterDiscount = Decimal(1);
         d.basevat = Decimal(1);
@@ -1101,7 +1100,7 @@ TEST_P(TradingDocumentSaveTest, ASaleOrPurchaseDrawsOnlyOnAStandingQuotationOrOr
     };
     reportRefusals = false;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.reference) + " " + tradingKind(c.kind).headerTable.toStdString());
+        SCOPED_TRACE(std::string(c.reference) + " " + tradingKind(c.kind).table.toStdString());
         TradingDocument d = sale(c.kind, QStringLiteral("D-1"));
         (d.row().isSale() ? d.docnoRef : d.docnoPo) = QLatin1String(c.reference);
         QString refusal;
@@ -1218,7 +1217,7 @@ TEST_P(TradingDocumentSaveTest, AChequeDepositedMeanwhileIsNeverLost) {
 TEST_P(TradingDocumentSaveTest, TwoWorkstationsSavingAtOnceTakeDistinctNumbers) {
     if (!isPg()) GTEST_SKIP() << "one writer at a time on SQLite";
     conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 1 WHERE id = ?"),
-                 {seriesId(tradingKind(K::CreditSale).series)});
+                 {seriesId(*tradingKind(K::CreditSale).series)});
     const QString proposed = proposal(K::CreditSale);
     std::atomic<int> failures{0};
     QStringList taken[2];

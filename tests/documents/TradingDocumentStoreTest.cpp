@@ -60,7 +60,7 @@ protected:
         QStringList marks;
         for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
         conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(k.headerTable, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                         .arg(k.table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                      values);
         for (int row = 1; row <= 2; ++row)
             conn.Execute(QStringLiteral("INSERT INTO %1 (docno, productid, productname, quantity, priceperunit, total, "
@@ -77,7 +77,7 @@ protected:
 
 TEST_P(TradingDocumentStoreTest, EachKindReadsItsHeaderAndLinesByNumber) {
     for (const TradingKindRow& k : tradingKinds()) {
-        SCOPED_TRACE(k.headerTable.toStdString());
+        SCOPED_TRACE(k.table.toStdString());
         insertDocument(k, QStringLiteral("Doc-001"));
         TradingDocumentStore store(conn);
         const std::optional<TradingDocument> d = store.load(k.kind, QStringLiteral("doc-001"));
@@ -111,7 +111,7 @@ TEST_P(TradingDocumentStoreTest, EachKindReadsItsHeaderAndLinesByNumber) {
         EXPECT_FALSE(store.loadHeader(k.kind, QStringLiteral("DOC-002")).has_value());
         // Another kind's table does not hold it.
         const TradingKind other = k.kind == TradingKind::CashSale ? TradingKind::CreditSale : TradingKind::CashSale;
-        if (count(tradingKind(other).headerTable) == 0) {
+        if (count(tradingKind(other).table) == 0) {
             EXPECT_FALSE(store.loadHeader(other, QStringLiteral("Doc-001")).has_value());
         }
     }
@@ -171,7 +171,7 @@ TEST_P(TradingDocumentStoreTest, OnlyTheMarkEMovesStock) {
 // The find of each kind lists its documents with the person's name and the total.
 TEST_P(TradingDocumentStoreTest, EachKindsSearchListsItsDocuments) {
     for (const TradingKindRow& k : tradingKinds()) {
-        SCOPED_TRACE(k.headerTable.toStdString());
+        SCOPED_TRACE(k.table.toStdString());
         insertDocument(k, QStringLiteral("S-1"));
         QSqlQuery q = conn.Query(k.search.sql);
         ASSERT_TRUE(q.next());
@@ -188,7 +188,7 @@ TEST_P(TradingDocumentStoreTest, APurchaseSaveIsRefusedAndWritesNothing) {
     const QString outside = QStringLiteral("วันที่เอกสาร  [15/03/2024] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...");
     for (const TradingKindRow& k : tradingKinds()) {
         if (k.isSale()) continue;
-        SCOPED_TRACE(k.headerTable.toStdString());
+        SCOPED_TRACE(k.table.toStdString());
         TradingDocument d;
         d.kind = k.kind;
         d.docno = QStringLiteral("NEW-1");
@@ -204,7 +204,7 @@ TEST_P(TradingDocumentStoreTest, APurchaseSaveIsRefusedAndWritesNothing) {
         } catch (const DocumentFault& refused) {
             EXPECT_EQ(refused.message, outside);
         }
-        EXPECT_EQ(count(k.headerTable), 0);
+        EXPECT_EQ(count(k.table), 0);
         EXPECT_EQ(count(k.lineTable()), 0);
     }
 }

@@ -59,7 +59,7 @@ TEST_P(TransferredStagedVoucherTest, ACopiedStagedVoucherPosts) {
         s.Execute("INSERT INTO tb_gl_accchart (accno, accname, level_acc, typeid, flag) VALUES (?, ?, 1, 1, 0)",
                   {a, a});
     const TradingKindRow& sale = tradingKind(TradingKind::CashSale);
-    s.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES ('S1', '2024-03-15')").arg(sale.headerTable));
+    s.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES ('S1', '2024-03-15')").arg(sale.table));
     s.Execute(
         "INSERT INTO tb_gl_trans2plm (app_rec, doctype, bookid, docno, docno_ref, docdate, description) "
         "VALUES ('SAL', ?, 'SB', 'SV001', 'S1', '2024-03-15', 'ขายสด S1')",

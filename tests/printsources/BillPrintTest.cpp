@@ -77,7 +77,7 @@ TEST_P(BillPrintTest, EachBillPrintsItsSavedLinesToPdf) {
         }
         EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
         conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.lineTable));
-        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.headerTable));
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.table));
     }
 }
 
@@ -129,7 +129,7 @@ TEST_P(BillPrintTest, TheTwoBillsFillTheirOwnSlots) {
         EXPECT_EQ(v.t[23], u8("วางบิลประจำเดือน"));
         EXPECT_EQ(v.t[27], amountInEnglishWords(dec("1220")));
         conn.Execute(QStringLiteral("DELETE FROM %1").arg(billKind(side).lineTable));
-        conn.Execute(QStringLiteral("DELETE FROM %1").arg(billKind(side).headerTable));
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(billKind(side).table));
     }
 }
 

@@ -68,7 +68,7 @@ protected:
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
         conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(k.headerTable, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                         .arg(k.table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                      values);
         for (int i = 0; i < count; ++i) {
             const Item& it = items[i];
@@ -202,7 +202,7 @@ TEST_P(TradingDocumentPrintTest, TheKindsFillTheirOwnSlots) {
                            : k.terms == TradingTerms::Adjustment ? amountInEnglishWords(*Decimal::parse(u"615.25"))
                                                                  : QString());
         conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.lineTable()));
-        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.headerTable));
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.table));
     }
     EXPECT_TRUE(errors.isEmpty());
 }
@@ -221,7 +221,7 @@ TEST_P(TradingDocumentPrintTest, ACashDocumentPrintsHowItWasPaid) {
         SCOPED_TRACE(k.printCode.toStdString());
         insertDocument(k, QStringLiteral("PAY-1"), kItems, 3);
         conn.Execute(
-            QStringLiteral("UPDATE %1 SET pay_chash = 0, pay_cheque = 300, pay_transfer = 285.25").arg(k.headerTable));
+            QStringLiteral("UPDATE %1 SET pay_chash = 0, pay_cheque = 300, pay_transfer = 285.25").arg(k.table));
         const postings::PostingSource where =
             TradingDocumentStore(conn).load(kind, QStringLiteral("PAY-1"))->postingSource();
         postings::TransferRow transfer;

@@ -116,7 +116,7 @@ TEST_P(TransferredReportsTest, BalancesTaxRegistersAndDebtsAsTheSources) {
             const TradingKindRow& k =
                 tradingKind(t.module == QLatin1String("SAL") ? TradingKind::CashSale : TradingKind::CashPurchase);
             kind = k.stockType;
-            s.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES (?, ?)").arg(k.headerTable), {docno, at});
+            s.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES (?, ?)").arg(k.table), {docno, at});
         }
         s.Execute(
             "INSERT INTO tb_vat_doctax (apprecord, doctype, docno_ref, bookid, taxno, personid, statustax, taxdate, "
@@ -128,7 +128,7 @@ TEST_P(TransferredReportsTest, BalancesTaxRegistersAndDebtsAsTheSources) {
 
     // Receivables: a creation, a credit sale's debt and an increase, exact to the satang.
     const TradingKindRow& credit = tradingKind(TradingKind::CreditSale);
-    s.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES ('D9', '2024-03-20')").arg(credit.headerTable));
+    s.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES ('D9', '2024-03-20')").arg(credit.table));
     struct Debt {
         const char* table;
         const char* module;
@@ -254,7 +254,7 @@ TEST_P(TransferredReportsTest, TheCostingRunGivesTheSourcesStockCards) {
             if (table == QLatin1String("tb_ic_warehouse")) {
                 // The trading document that owns the movement.
                 const TradingKindRow& k = tradingKind(kind == sold ? TradingKind::CashSale : TradingKind::CashPurchase);
-                s.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES (?, ?)").arg(k.headerTable),
+                s.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES (?, ?)").arg(k.table),
                           {m.docno, at});
                 s.Execute("INSERT INTO tb_ic_warehouse (docno, doctype, docdate, effactstock) VALUES (?, ?, ?, ?)",
                           {m.docno, kind, at, k.isSale() ? "-" : "+"});

@@ -288,7 +288,7 @@ TEST_P(StockDocumentFormTest, ADateOutsideThePeriodsIsToldBeforeAnEmptyNumber) {
     for (const auto& c : cases) {
         const StockKindRow& k = stockKind(c.kind);
         SCOPED_TRACE(k.windowName.toStdString() + " " + c.date.toString(Qt::ISODate).toStdString());
-        conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0 WHERE id = ?"), {seriesId(k.series)});
+        conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0 WHERE id = ?"), {seriesId(*k.series)});
         auto* f = openForm<StockDocumentForm>([kind = c.kind] { return new StockDocumentForm(kind); });
         ASSERT_TRUE(f->txtDocno->isEnabled());
         ASSERT_TRUE(f->txtDocno->text().isEmpty());
@@ -299,7 +299,7 @@ TEST_P(StockDocumentFormTest, ADateOutsideThePeriodsIsToldBeforeAnEmptyNumber) {
         const QString outside =
             u8("วันที่เอกสาร  [") + f->txtDocdate->Text() + u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...");
         EXPECT_EQ(shownTexts(), QStringList{c.outside ? outside : noNumber});
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.headerTable)), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.table)), 0);
     }
     EXPECT_TRUE(errorTexts.isEmpty()) << errorTexts.join(QLatin1Char('|')).toStdString();
 }

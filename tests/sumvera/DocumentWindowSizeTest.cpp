@@ -133,7 +133,8 @@ protected:
 
 TEST_P(DocumentWindowSizeTest, EveryGridShowsEightRowsAt1366AndMoreAt1920) {
     QVector<Window> windows;
-    for (const TradingFormKind& f : tradingFormKinds()) windows.push_back({f.windowName, cashGrids(f)});
+    for (const TradingFormKind& f : tradingFormKinds())
+        windows.push_back({tradingKind(f.kind).windowName, cashGrids(f)});
     for (const OrderKindRow& k : orderKinds()) windows.push_back({k.windowName, 1});
     for (const StockKindRow& k : stockKinds()) windows.push_back({k.windowName, 1});
     for (CountKind kind : {CountKind::Sheet, CountKind::Result}) windows.push_back({countKind(kind).windowName, 1});

@@ -497,7 +497,8 @@ protected:
 // transfer's too.
 TEST_P(MenuWindowsTest, EveryDocumentWindowHasAMenuItemWithItsRight) {
     QMap<QString, QString> windows;  // window -> rights key
-    for (const TradingFormKind& f : tradingFormKinds()) windows.insert(f.windowName, f.rightsKey);
+    for (const TradingFormKind& f : tradingFormKinds())
+        windows.insert(tradingKind(f.kind).windowName, tradingKind(f.kind).rightsKey);
     for (const OrderKindRow& k : orderKinds()) windows.insert(k.windowName, k.rightsKey);
     for (const StockKindRow& k : stockKinds()) windows.insert(k.windowName, k.rightsKey);
     for (CountKind kind : {CountKind::Sheet, CountKind::Result})

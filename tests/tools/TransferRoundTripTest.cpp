@@ -301,7 +301,7 @@ TEST_F(TransferRoundTripTest, SQLiteIntoPostgreSQLAndBack) {
         // with what it owns; the trading kinds with their stock movement and debt row.
         int n = 0;
         for (const TradingKindRow& k : tradingKinds()) {
-            const QString docno = valueOf(*reg().table(k.headerTable)->column(QStringLiteral("docno")), 1).toString();
+            const QString docno = valueOf(*reg().table(k.table)->column(QStringLiteral("docno")), 1).toString();
             const QString module = k.isSale() ? QStringLiteral("SAL") : QStringLiteral("PUR");
             ownedRows(source, module, k.stockType, docno, ++n, k.terms == TradingTerms::Cash);
             put(source, "tb_ic_warehouse", {{"docno", docno}, {"doctype", k.stockType}});
@@ -317,7 +317,7 @@ TEST_F(TransferRoundTripTest, SQLiteIntoPostgreSQLAndBack) {
         }
         const SettlementKind& receipt = settlementKind(Side::Sales);
         ownedRows(source, receipt.module, receipt.postingKind,
-                  valueOf(*reg().table(receipt.headerTable)->column(QStringLiteral("docno")), 1).toString(), ++n, true);
+                  valueOf(*reg().table(receipt.table)->column(QStringLiteral("docno")), 1).toString(), ++n, true);
         tx.commit();
     }
     const QStringList before = everyRow(source);

@@ -391,12 +391,12 @@ TEST_P(TransferWindowTest, ACancelDuringTheSalesItem) {
     conn.Execute("INSERT INTO tb_ar_person (id, name) VALUES ('C1', 'ลูกค้า ก')");
     for (TradingKind k : {TradingKind::CashPurchase, TradingKind::CashSale}) {
         const TradingKindRow& r = tradingKind(k);
-        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES ('X1', '2024-03-10')").arg(r.headerTable));
+        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES ('X1', '2024-03-10')").arg(r.table));
         conn.Execute(
             QStringLiteral("INSERT INTO %1 (docno, rowitem, productid) VALUES ('X1', 1, 'P1')").arg(r.lineTable()));
     }
     conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES ('Q1', '2024-03-10')")
-                     .arg(orderKind(OrderKind::Quotation).headerTable));
+                     .arg(orderKind(OrderKind::Quotation).table));
     conn.Execute("INSERT INTO tb_ic_transfer (docno, docdate) VALUES ('T1', '2024-03-11')");
     conn.Execute("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate) VALUES ('GL', 'GJ', 'V1', '2024-03-12')");
     auto w = openWindow();

@@ -107,7 +107,7 @@ TEST_P(LedgerTabTest, ACashSaleShowsItsProposalInBalance) {
     for (const TradingFormKind& k : tradingFormKinds()) {
         TradingDocumentForm* f = open(k.kind);
         const int page = f->pageIndex(OuterPage::Ledger);
-        ASSERT_GE(page, 0) << k.windowName.toStdString();
+        ASSERT_GE(page, 0) << tradingKind(k.kind).windowName.toStdString();
         EXPECT_TRUE(f->outerTabs->widget(page)->isAncestorOf(f->ledgerTab));
         EXPECT_EQ(f->chkPostGL, f->ledgerTab->chkPostGL);
     }
@@ -265,7 +265,7 @@ TEST_P(LedgerTabTest, AStoredDocumentShowsItsStagedVoucherUntilRefreshed) {
     const TradingKindRow& k = tradingKind(K::CashSale);
     conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate, personid, postgl, vatrate, afterdiscount) "
                                 "VALUES ('SC-009', ?, 'C1', 1, 7, 100)")
-                     .arg(k.headerTable),
+                     .arg(k.table),
                  {QDate(2024, 2, 1)});
     TradingDocument stored;
     stored.kind = K::CashSale;

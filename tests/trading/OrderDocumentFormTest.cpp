@@ -90,7 +90,7 @@ protected:
         QStringList out =
             rowsOf(QStringLiteral(
                        "SELECT docno, personid, description, COALESCE(iscancel, 0), credit_term FROM %1 ORDER BY docno")
-                       .arg(k.headerTable));
+                       .arg(k.table));
         out << rowsOf(
             QStringLiteral("SELECT docno, productid, CAST(quantity AS INTEGER), CAST(total * 100 AS INTEGER), rowitem "
                            "FROM %1 ORDER BY docno, rowitem")
@@ -176,9 +176,8 @@ TEST_P(OrderDocumentFormTest, EachKindSavesShowsChangesCopiesCancelsAndDeletes) 
         shown.clear();
         f->cmdSave->click();
         EXPECT_EQ(shownTexts().value(0).left(20), u8("คุณต้องการยกเลิก เอกสาร ใช่หรือไม่?").left(20));
-        EXPECT_EQ(
-            rowsOf(QStringLiteral("SELECT description, iscancel FROM %1 WHERE docno = ?").arg(k.headerTable), {number}),
-            QStringList{QStringLiteral("changed|1")});
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT description, iscancel FROM %1 WHERE docno = ?").arg(k.table), {number}),
+                  QStringList{QStringLiteral("changed|1")});
         f->cmdRefresh->click();
         ASSERT_EQ(f->txtDocno->text(), number);
         EXPECT_TRUE(f->chkIsCancel->isChecked());
@@ -193,8 +192,7 @@ TEST_P(OrderDocumentFormTest, EachKindSavesShowsChangesCopiesCancelsAndDeletes) 
         ASSERT_EQ(f->txtDocno->text(), number);
         answers = {MsgAnswer::Yes};
         f->cmdDelete->click();
-        EXPECT_TRUE(
-            rowsOf(QStringLiteral("SELECT docno FROM %1 WHERE docno = ?").arg(k.headerTable), {number}).isEmpty());
+        EXPECT_TRUE(rowsOf(QStringLiteral("SELECT docno FROM %1 WHERE docno = ?").arg(k.table), {number}).isEmpty());
         EXPECT_TRUE(errors.isEmpty()) << noErrors();
         f->close();
     }
@@ -264,10 +262,10 @@ TEST_P(OrderDocumentFormTest, TheFirstRuleBrokenIsTheOneTold) {
         const OrderKindRow& k = orderKind(c.kind);
         SCOPED_TRACE(k.windowName.toStdString() + " " + c.rights + (c.cancelled ? " cancelled" : ""));
         setRights(k.rightsKey, QLatin1String(c.rights));
-        conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0 WHERE id = ?"), {seriesId(k.series)});
+        conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0 WHERE id = ?"), {seriesId(*k.series)});
         if (c.stored)
             conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate, personid, iscancel) VALUES ('X-1', ?, ?, ?)")
-                             .arg(k.headerTable),
+                             .arg(k.table),
                          {QDate(2024, 3, 15), c.kind == K::Quotation ? QStringLiteral("C1") : QStringLiteral("V1"),
                           c.cancelled ? 1 : 0});
         OrderDocumentForm* f = open(c.kind);
@@ -285,8 +283,8 @@ TEST_P(OrderDocumentFormTest, TheFirstRuleBrokenIsTheOneTold) {
         f->cmdSave->click();
         EXPECT_EQ(shownTexts(),
                   QStringList{c.first.contains(QLatin1String("%1")) ? c.first.arg(f->txtDocdate->Text()) : c.first});
-        EXPECT_TRUE(rowsOf(QStringLiteral("SELECT docno FROM %1 WHERE docno <> 'X-1'").arg(k.headerTable)).isEmpty());
-        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.headerTable));
+        EXPECT_TRUE(rowsOf(QStringLiteral("SELECT docno FROM %1 WHERE docno <> 'X-1'").arg(k.table)).isEmpty());
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.table));
     }
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
@@ -344,7 +342,7 @@ TEST_P(OrderDocumentFormTest, ThePrintButtonSavesAndPreviewsTheSavedDocument) {
         f->cmdPrintForm->click();
         timer.stop();
         EXPECT_TRUE(shown.empty()) << shownList();
-        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM %1").arg(orderKind(kind).headerTable)), QStringList{number});
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM %1").arg(orderKind(kind).table)), QStringList{number});
         for (const QString& t : {number, u8("สินค้า หนึ่ง"), u8("สินค้า สอง")})
             EXPECT_TRUE(previewed.contains(t)) << t.toStdString() << previewed.join(QLatin1Char('|')).toStdString();
         f->close();

@@ -53,7 +53,7 @@ protected:
 
 TEST_P(PaymentTabsTest, PagesShowOnTheTwoCashKindsOnly) {
     for (const TradingFormKind& k : tradingFormKinds()) {
-        SCOPED_TRACE(k.windowName.toStdString());
+        SCOPED_TRACE(tradingKind(k.kind).windowName.toStdString());
         TradingDocumentForm* f = open(k.kind);
         ASSERT_TRUE(f);
         ASSERT_EQ(bool(f->paymentTabs), cashpayment::hasPaymentTab(k.kind));

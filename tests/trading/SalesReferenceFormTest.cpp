@@ -93,7 +93,7 @@ protected:
             columns += QStringLiteral(", effactstock");
             marks += QStringLiteral(", 'N'");
         }
-        conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(k.headerTable, columns, marks),
+        conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(k.table, columns, marks),
                      {docno, QDate(2024, 2, 1), taxno});
         for (const Line& l : lines) {
             const auto value = [](const char* v) { return v ? money(v) : QVariant(); };
@@ -135,7 +135,7 @@ protected:
 TEST_P(SalesReferenceFormTest, AStoredDocumentShowsItsLinesAndItsReferenceMark) {
     for (const K kind : {K::CreditSale, K::SalesReturn, K::SalesIncrease, K::CashSale}) {
         const TradingKindRow& k = tradingKind(kind);
-        SCOPED_TRACE(k.headerTable.toStdString());
+        SCOPED_TRACE(k.table.toStdString());
         stored(kind, QStringLiteral("D'1"), QStringLiteral("T1"),
                {{"P2", "1", "50", nullptr, "50", nullptr, 7},
                 {"P1", "1234.5", "2.3456", "0.0001", "2895.6431", "13.3100", 1},
@@ -205,7 +205,7 @@ TEST_P(SalesReferenceFormTest, TheRetrieveButtonTakesAQuotationOver) {
                     {"QX", "ไม่พบ ใบเสนอราคา [QX]"},
                     {"QS", "ไม่พบ ใบเสนอราคา [QS]"}};
     for (const K kind : {K::CashSale, K::CreditSale}) {
-        SCOPED_TRACE(tradingKind(kind).headerTable.toStdString());
+        SCOPED_TRACE(tradingKind(kind).table.toStdString());
         TradingDocumentForm* f = open(kind);
         ASSERT_TRUE(f->cmdRetrieve_ref->isVisibleTo(f));
         EXPECT_FALSE(f->cmdRetrieve_tax->isVisibleTo(f));
@@ -255,7 +255,7 @@ TEST_P(SalesReferenceFormTest, TheRetrieveButtonTakesATaxInvoiceOver) {
             {"P2", "10", "5", "0", "50", "0", 2},
             {"P1", "10", "1", "0", "10", "0.7", 5}});
     for (const K kind : {K::SalesReturn, K::SalesIncrease}) {
-        SCOPED_TRACE(tradingKind(kind).headerTable.toStdString());
+        SCOPED_TRACE(tradingKind(kind).table.toStdString());
         TradingDocumentForm* f = open(kind);
         ASSERT_TRUE(f->cmdRetrieve_tax->isVisibleTo(f));
         EXPECT_FALSE(f->cmdRetrieve_ref->isVisibleTo(f));
@@ -296,7 +296,7 @@ TEST_P(SalesReferenceFormTest, ATypedReferenceBringsItsDateAndValue) {
         QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
                        "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
     for (const K kind : {K::SalesReturn, K::SalesIncrease}) {
-        SCOPED_TRACE(tradingKind(kind).headerTable.toStdString());
+        SCOPED_TRACE(tradingKind(kind).table.toStdString());
         TradingDocumentForm* f = open(kind);
         f->txtDocdate->setDate(QDate(2024, 3, 1));
         f->chkPostGL->setChecked(false);
@@ -309,7 +309,7 @@ TEST_P(SalesReferenceFormTest, ATypedReferenceBringsItsDateAndValue) {
         shown.clear();
         f->cmdSave->click();
         EXPECT_EQ(shownTexts(), QStringList{kNoTaxInvoiceReference});
-        EXPECT_TRUE(rowsOf(QStringLiteral("SELECT docno FROM %1").arg(tradingKind(kind).headerTable)).isEmpty());
+        EXPECT_TRUE(rowsOf(QStringLiteral("SELECT docno FROM %1").arg(tradingKind(kind).table)).isEmpty());
         EXPECT_EQ(f->txttaxno_ref->Text(), QStringLiteral("NOPE"));
 
         f->txttaxno_ref->Text1()->clear();

@@ -60,7 +60,7 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         // The print choices the user keeps per form start unset on each engine's run.
         for (const TradingFormKind& k : tradingFormKinds())
-            DeleteSetting(QStringLiteral("Norvel Sumvera ..."), k.windowName);
+            DeleteSetting(QStringLiteral("Norvel Sumvera ..."), tradingKind(k.kind).windowName);
         for (const char* table : {"tb_ar_person", "tb_ap_person"})
             conn.Execute(QStringLiteral("INSERT INTO %1 (id, prefixid, name, credit_term) VALUES "
                                         "('P01', '01', ?, 30), ('P02', '01', ?, 0)")
@@ -70,7 +70,7 @@ protected:
 
     void numbering(const TradingKindRow& k, bool automatic, const QString& next) {
         conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = ?, lastdocno = ? WHERE id = ?"),
-                     {automatic ? 1 : 0, next, seriesId(k.series)});
+                     {automatic ? 1 : 0, next, seriesId(*k.series)});
     }
 
     void insertHeader(const TradingKindRow& k, const QString& docno, const QString& person, int creditTerm,
@@ -83,7 +83,7 @@ protected:
             marks += QStringLiteral(", ?, ?");
             values << creditTerm << QDate(2024, 2, 1).addDays(creditTerm);
         }
-        conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(k.headerTable, columns, marks), values);
+        conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(k.table, columns, marks), values);
         conn.Execute(QStringLiteral("INSERT INTO %1 (docno, productid, productname, quantity, total, rowitem) "
                                     "VALUES (?, 'PR1', ?, 2, 200, 1)")
                          .arg(k.lineTable()),
@@ -95,7 +95,7 @@ protected:
     }
 
     QString lastNumber(const TradingKindRow& k) {
-        return conn.Scalar(QStringLiteral("SELECT lastdocno FROM tb_sys_docruning WHERE id = ?"), {seriesId(k.series)})
+        return conn.Scalar(QStringLiteral("SELECT lastdocno FROM tb_sys_docruning WHERE id = ?"), {seriesId(*k.series)})
             .toString();
     }
 };
@@ -234,7 +234,7 @@ TEST_P(TradingDocumentFormTest, EachKindOpensFromItsMenuWithItsOwnShape) {
 TEST_P(TradingDocumentFormTest, MovesFindsAndRefreshesStoredDocuments) {
     for (const K kind : {K::CreditSale, K::PurchaseIncrease}) {
         const TradingKindRow& k = tradingKind(kind);
-        SCOPED_TRACE(k.headerTable.toStdString());
+        SCOPED_TRACE(k.table.toStdString());
         insertHeader(k, QStringLiteral("D-002"), QStringLiteral("P01"), 7, u8("สอง"));
         insertHeader(k, QStringLiteral("D-001"), QStringLiteral("P02"), 0, u8("หนึ่ง"));
         insertHeader(k, QStringLiteral("D-003"), QStringLiteral("P01"), 15, u8("สาม"));
@@ -283,7 +283,7 @@ TEST_P(TradingDocumentFormTest, MovesFindsAndRefreshesStoredDocuments) {
 TEST_P(TradingDocumentFormTest, SaveAndDeleteAreRefusedAndWriteNothing) {
     for (const TradingKindRow& k : tradingKinds()) {
         if (k.isSale()) continue;
-        SCOPED_TRACE(k.headerTable.toStdString());
+        SCOPED_TRACE(k.table.toStdString());
         numbering(k, true, QStringLiteral("A-0001"));
         TradingDocumentForm* f = open(k.kind);
         type(f->txtPersonid, QStringLiteral("P01"));
@@ -291,7 +291,7 @@ TEST_P(TradingDocumentFormTest, SaveAndDeleteAreRefusedAndWriteNothing) {
         shown.clear();
         f->cmdSave->click();
         EXPECT_EQ(shownTexts(), QStringList{kOutsidePeriods});
-        EXPECT_EQ(count(k.headerTable), 0);
+        EXPECT_EQ(count(k.table), 0);
         EXPECT_EQ(count(k.lineTable()), 0);
         EXPECT_EQ(lastNumber(k), QStringLiteral("A-0001"));
         EXPECT_EQ(f->txtPersonid->Text(), QStringLiteral("P01"));
@@ -306,7 +306,7 @@ TEST_P(TradingDocumentFormTest, SaveAndDeleteAreRefusedAndWriteNothing) {
         answers = {MsgAnswer::No};
         f->cmdDelete->click();
         EXPECT_EQ(shownTexts(), QStringList{kDeleteQuestion});
-        EXPECT_EQ(count(k.headerTable), 1);
+        EXPECT_EQ(count(k.table), 1);
         EXPECT_EQ(count(k.lineTable()), 1);
         EXPECT_TRUE(answers.empty());
     }
@@ -338,8 +338,8 @@ TEST_P(TradingDocumentFormTest, TheFirstRuleBrokenIsTheOneTold) {
     };
     for (const auto& c : cases) {
         const TradingKindRow& k = tradingKind(c.kind);
-        SCOPED_TRACE(k.headerTable.toStdString() + " " + c.drawnInto + " " + c.rights);
-        setRights(tradingFormKind(c.kind).rightsKey, QLatin1String(c.rights));
+        SCOPED_TRACE(k.table.toStdString() + " " + c.drawnInto + " " + c.rights);
+        setRights(tradingKind(c.kind).rightsKey, QLatin1String(c.rights));
         numbering(k, false, QString());
         if (c.stored) insertHeader(k, QStringLiteral("S-1"), QStringLiteral("P01"), 0, QStringLiteral("stored"));
         if (*c.drawnInto)
@@ -358,8 +358,7 @@ TEST_P(TradingDocumentFormTest, TheFirstRuleBrokenIsTheOneTold) {
         f->cmdSave->click();
         EXPECT_EQ(shownTexts(), QStringList{c.first});
         EXPECT_EQ(f->txtDescription->text().endsWith(QStringLiteral("typed")), true);
-        for (const QString& table : {k.headerTable, k.lineTable()})
-            conn.Execute(QStringLiteral("DELETE FROM %1").arg(table));
+        for (const QString& table : {k.table, k.lineTable()}) conn.Execute(QStringLiteral("DELETE FROM %1").arg(table));
         if (*c.drawnInto) conn.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(c.drawnInto)));
     }
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
@@ -394,7 +393,7 @@ TEST_P(TradingDocumentFormTest, AnImpossibleDateIsNamedAsTyped) {
         EXPECT_TRUE(box->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), box);
         EXPECT_EQ(box->Text(), QStringLiteral("31/02/2568"));
-        EXPECT_EQ(count(k.headerTable), 0);
+        EXPECT_EQ(count(k.table), 0);
         EXPECT_EQ(lastNumber(k), QStringLiteral("A-0001"));
     }
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
@@ -694,11 +693,11 @@ TEST_P(TradingDocumentFormTest, EachKindShowsItsStoredHeaderAndMapsItBack) {
             .join(QLatin1Char('|'));
     };
     for (const TradingKindRow& k : tradingKinds()) {
-        SCOPED_TRACE(k.headerTable.toStdString());
+        SCOPED_TRACE(k.table.toStdString());
         insertHeader(k, QStringLiteral("M-1"), QStringLiteral("P02"), 0, QString());
         for (const QString& column : k.headerColumns)
             if (values.contains(column))
-                conn.Execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(k.headerTable, column), {values[column]});
+                conn.Execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(k.table, column), {values[column]});
         // The totals agree with the line (200 bearing VAT, 1.5% off, VAT 7% of 197 = 13.79),
         // the VAT saved typed over by a satang.
         conn.Execute(QStringLiteral("UPDATE %1 SET vattype = 'V'").arg(k.lineTable()));
@@ -720,7 +719,7 @@ TEST_P(TradingDocumentFormTest, F12CopiesTheShownDocument) {
     for (const bool automatic : {true, false}) {
         SCOPED_TRACE(automatic ? "automatic" : "manual");
         const TradingKindRow& k = tradingKind(K::CreditPurchase);
-        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.headerTable));
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.table));
         conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.lineTable()));
         numbering(k, automatic, QStringLiteral("CP-0009"));
         insertHeader(k, QStringLiteral("D-1"), QStringLiteral("P01"), 12, u8("ต้นฉบับ"));

@@ -133,6 +133,16 @@ protected:
     }
 };
 
+// The ledger page brought forward with its voucher open to typing in book JV; its grid.
+static Matrixpad* typedVoucher(TradingDocumentForm* f) {
+    f->outerTabs->setCurrentIndex(f->pageIndex(OuterPage::Ledger));
+    f->ledgerTab->setRealTime(true);  // the voucher can be typed
+    f->chkPostGL->setChecked(true);
+    f->chkEditGL->setChecked(true);
+    f->ledgerTab->txtBookID->setText(QStringLiteral("JV"));
+    return f->ledgerTab->grid->grd_Post2gl;
+}
+
 // Each kind's refused save shows the page of its fault and its cell or box: the table
 // names the bad input and where the user is taken.
 TEST_P(TradingFaultPlaceTest, ARefusedSaveShowsThePageAndCellOfItsFault) {
@@ -184,26 +194,26 @@ TEST_P(TradingFaultPlaceTest, ARefusedSaveShowsThePageAndCellOfItsFault) {
         // amount and no account.
         {"voucher line without account", K::CreditSale,
          [](F* f) {
-             f->outerTabs->setCurrentIndex(f->pageIndex(OuterPage::Ledger));
-             f->ledgerTab->setRealTime(true);  // the voucher can be typed
-             f->chkPostGL->setChecked(true);
-             f->chkEditGL->setChecked(true);
-             f->ledgerTab->txtBookID->setText(QStringLiteral("JV"));
-             Matrixpad* g = f->ledgerTab->grid->grd_Post2gl;
+             Matrixpad* g = typedVoucher(f);
              g->setTextMatrix(1, AccountAmountGrid::colDebit, QStringLiteral("100"));
              g->setTextMatrix(2, AccountAmountGrid::colAccno, QStringLiteral("4100"));
              g->setTextMatrix(2, AccountAmountGrid::colCredit, QStringLiteral("100"));
              g->GotoCell(2, AccountAmountGrid::colAccno);
          },
          P::Ledger, 1, -1, nullptr},
+        // The fault names the voucher's second row: the grid's third, below a blank one.
+        {"voucher line without account below a blank row", K::CreditSale,
+         [](F* f) {
+             Matrixpad* g = typedVoucher(f);
+             g->setTextMatrix(1, AccountAmountGrid::colAccno, QStringLiteral("1100"));
+             g->setTextMatrix(1, AccountAmountGrid::colDebit, QStringLiteral("100"));
+             g->setTextMatrix(3, AccountAmountGrid::colCredit, QStringLiteral("100"));
+             g->GotoCell(1, AccountAmountGrid::colAccno);
+         },
+         P::Ledger, 3, -1, nullptr},
         {"voucher unbalanced", K::PurchaseIncrease,
          [](F* f) {
-             f->outerTabs->setCurrentIndex(f->pageIndex(OuterPage::Ledger));
-             f->ledgerTab->setRealTime(true);
-             f->chkPostGL->setChecked(true);
-             f->chkEditGL->setChecked(true);
-             f->ledgerTab->txtBookID->setText(QStringLiteral("JV"));
-             Matrixpad* g = f->ledgerTab->grid->grd_Post2gl;
+             Matrixpad* g = typedVoucher(f);
              g->setTextMatrix(1, AccountAmountGrid::colAccno, QStringLiteral("1100"));
              g->setTextMatrix(1, AccountAmountGrid::colDebit, QStringLiteral("100"));
              g->setTextMatrix(2, AccountAmountGrid::colAccno, QStringLiteral("4100"));
@@ -212,7 +222,7 @@ TEST_P(TradingFaultPlaceTest, ARefusedSaveShowsThePageAndCellOfItsFault) {
          P::Ledger, 0, 0, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " on " + tradingFormKind(c.kind).windowName.toStdString());
+        SCOPED_TRACE(std::string(c.name) + " on " + tradingKind(c.kind).windowName.toStdString());
         F* f = valid(c.kind);
         ASSERT_TRUE(f);
         c.bad(f);
@@ -230,7 +240,7 @@ TEST_P(TradingFaultPlaceTest, ARefusedSaveShowsThePageAndCellOfItsFault) {
         f->cmdSave->click();
         ASSERT_EQ(shown.size(), 1u) << shownList();
         EXPECT_EQ(f->txtDocno->text(), number);  // still the refused document
-        EXPECT_EQ(count(tradingKind(c.kind).headerTable), 0);
+        EXPECT_EQ(count(tradingKind(c.kind).table), 0);
         EXPECT_TRUE(inFront(pageWidget(f, c.page)));
         if (c.row > 0) {
             EXPECT_EQ(currentCell(f, c.page), std::make_pair(c.row, c.column));

@@ -22,7 +22,7 @@ namespace tradingtest {
 
 inline QStringList menuIds() {
     QStringList ids;
-    for (const TradingFormKind& f : tradingFormKinds()) ids << f.rightsKey;
+    for (const TradingFormKind& f : tradingFormKinds()) ids << tradingKind(f.kind).rightsKey;
     return ids;
 }
 
@@ -70,7 +70,7 @@ protected:
 
     // The kind's form, opened through the window registry as its menu opens it.
     TradingDocumentForm* open(TradingKind kind) {
-        const WindowFactory factory = windowFactory(tradingFormKind(kind).windowName);
+        const WindowFactory factory = windowFactory(tradingKind(kind).windowName);
         EXPECT_TRUE(bool(factory));
         return openForm<TradingDocumentForm>([factory] { return factory(); });
     }

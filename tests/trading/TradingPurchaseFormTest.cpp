@@ -63,7 +63,7 @@ protected:
 TEST_P(TradingPurchaseFormTest, TypedLinesFillAndReachTheTotals) {
     for (const K kind : {K::CashPurchase, K::CreditPurchase, K::PurchaseReturn, K::PurchaseIncrease}) {
         const TradingKindRow& k = tradingKind(kind);
-        SCOPED_TRACE(k.headerTable.toStdString());
+        SCOPED_TRACE(k.table.toStdString());
         TradingDocumentForm* f = open(kind);
         ASSERT_NE(f->lineGrid, nullptr);
         EXPECT_EQ(f->Matrixpad1, f->lineGrid);
@@ -276,7 +276,7 @@ TEST_P(TradingPurchaseFormTest, EachPurchaseKindSavesChangesAndDeletesThroughThe
     };
     for (const auto& c : cases) {
         const TradingKindRow& k = tradingKind(c.kind);
-        SCOPED_TRACE(k.headerTable.toStdString());
+        SCOPED_TRACE(k.table.toStdString());
         TradingDocumentForm* f = open(c.kind);
         ASSERT_TRUE(f);
         const QString number = f->txtDocno->text();
@@ -313,8 +313,8 @@ TEST_P(TradingPurchaseFormTest, EachPurchaseKindSavesChangesAndDeletesThroughThe
         EXPECT_NE(f->txtDocno->text(), number);  // the series moved on
         const auto rows = [&] {
             QStringList out;
-            out << rowsOf(QStringLiteral("SELECT docno, personid, taxno, description FROM %1 WHERE docno <> 'ZZZ'")
-                              .arg(k.headerTable));
+            out << rowsOf(
+                QStringLiteral("SELECT docno, personid, taxno, description FROM %1 WHERE docno <> 'ZZZ'").arg(k.table));
             out << rowsOf(QStringLiteral("SELECT docno, productid, CAST(quantity AS INTEGER), rowitem FROM %1")
                               .arg(k.lineTable()));
             out << rowsOf(

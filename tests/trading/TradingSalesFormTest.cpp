@@ -103,7 +103,7 @@ protected:
 TEST_P(TradingSalesFormTest, TypedLinesReachTheTotalsAndTheSaveWritesNothing) {
     for (const K kind : {K::CashSale, K::CreditSale}) {
         const TradingKindRow& k = tradingKind(kind);
-        SCOPED_TRACE(k.headerTable.toStdString());
+        SCOPED_TRACE(k.table.toStdString());
         TradingDocumentForm* f = open(kind);
         shown.clear();
         ASSERT_NE(f->lineGrid, nullptr);
@@ -148,7 +148,7 @@ TEST_P(TradingSalesFormTest, TypedLinesReachTheTotalsAndTheSaveWritesNothing) {
         f->cmdSave->click();
         EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("วันที่เอกสาร  [15/03/2024] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน "
                                                            "โปรดตรวจสอบอีกครั้ง ...")});
-        EXPECT_EQ(count(k.headerTable), 0);
+        EXPECT_EQ(count(k.table), 0);
         EXPECT_EQ(count(k.lineTable()), 0);
         EXPECT_EQ(f->txtGrandTotal->Value(), dec("237.79"));
         EXPECT_EQ(line(f, 2).text(ProductCode), QStringLiteral("P2"));
@@ -161,7 +161,7 @@ TEST_P(TradingSalesFormTest, TypedLinesReachTheTotalsAndTheSaveWritesNothing) {
 TEST_P(TradingSalesFormTest, AStoredDocumentShowsItsLinesAndTotalsAndMapsBack) {
     for (const K kind : {K::CashSale, K::CreditSale}) {
         const TradingKindRow& k = tradingKind(kind);
-        SCOPED_TRACE(k.headerTable.toStdString());
+        SCOPED_TRACE(k.table.toStdString());
         QString columns = QStringLiteral(
             "docno, docdate, personid, vattype, vatrate, discount, discount_percent, afterdiscount, basevat, "
             "amountvat, transportid, transport_unitid, transport_rate, transport_qty, transport_value");
@@ -170,7 +170,7 @@ TEST_P(TradingSalesFormTest, AStoredDocumentShowsItsLinesAndTotalsAndMapsBack) {
             columns += QStringLiteral(", pay_chash, pay_transfer");
             marks += QStringLiteral(", 200, 53.31");
         }
-        conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(k.headerTable, columns, marks),
+        conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(k.table, columns, marks),
                      {QDate(2024, 2, 1)});
         // 200 bearing VAT and 50 without; the discount of 10 spread 8 and 2; VAT 7% of 192 is
         // 13.44, saved as 13.31.
@@ -236,7 +236,7 @@ TEST_P(TradingSalesFormTest, TheGridPricesForTheHeader) {
 // The sales return has lines priced the same way but never asks.
 TEST_P(TradingSalesFormTest, ANewCustomerOffersToRepriceTheLines) {
     for (const K kind : {K::CashSale, K::CreditSale, K::SalesReturn}) {
-        SCOPED_TRACE(tradingKind(kind).headerTable.toStdString());
+        SCOPED_TRACE(tradingKind(kind).table.toStdString());
         const bool asks = kind != K::SalesReturn;
         TradingDocumentForm* f = open(kind);
         type(f->txtPersonid, QStringLiteral("C1"));
@@ -295,7 +295,7 @@ TEST_P(TradingSalesFormTest, EachSalesKindSavesChangesAndDeletesThroughTheForm) 
     };
     for (const auto& c : cases) {
         const TradingKindRow& k = tradingKind(c.kind);
-        SCOPED_TRACE(k.headerTable.toStdString());
+        SCOPED_TRACE(k.table.toStdString());
         TradingDocumentForm* f = open(c.kind);
         ASSERT_TRUE(f);
         const QString number = f->txtDocno->text();
@@ -333,8 +333,8 @@ TEST_P(TradingSalesFormTest, EachSalesKindSavesChangesAndDeletesThroughTheForm) 
         EXPECT_NE(f->txtDocno->text(), number);  // the series moved on
         const auto rows = [&] {
             QStringList out;
-            out << rowsOf(QStringLiteral("SELECT docno, personid, taxno, description FROM %1 WHERE docno <> 'ZZZ'")
-                              .arg(k.headerTable));
+            out << rowsOf(
+                QStringLiteral("SELECT docno, personid, taxno, description FROM %1 WHERE docno <> 'ZZZ'").arg(k.table));
             out << rowsOf(QStringLiteral("SELECT docno, productid, rowitem FROM %1").arg(k.lineTable()));
             out << rowsOf(QStringLiteral("SELECT docno, apprecord, doctype, chqno, personid FROM tb_chq_chequetrans"));
             out << rowsOf(QStringLiteral("SELECT docno_ref, apprecord, doctype, acc_bookid FROM tb_Sys_TransferMoney"));

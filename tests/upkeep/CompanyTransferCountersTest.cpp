@@ -67,7 +67,7 @@ std::function<TakenNumber(Connection&)> taking(Source source) {
 QVector<Family> families() {
     QVector<Family> v;
     auto trading = [&](const char* name, TradingKind k) {
-        v << Family{name, tradingKind(k).headerTable, {}, tradingKind(k).series, taking([k](Connection&) {
+        v << Family{name, tradingKind(k).table, {}, tradingKind(k).series, taking([k](Connection&) {
                         TradingDocument d;
                         d.kind = k;
                         return d.numberSource();
@@ -83,7 +83,7 @@ QVector<Family> families() {
     trading("sales return", TradingKind::SalesReturn);
     for (OrderKind k : {OrderKind::PurchaseOrder, OrderKind::Quotation})
         v << Family{k == OrderKind::Quotation ? "quotation" : "purchase order",
-                    orderKind(k).headerTable,
+                    orderKind(k).table,
                     {},
                     orderKind(k).series,
                     taking([k](Connection& c) { return OrderDocumentStore(c).numberSource(k); })};
@@ -91,13 +91,13 @@ QVector<Family> families() {
         const StockKind k = r.kind;
         QVariantMap kind;
         if (r.keyHasFlag()) kind[r.flagColumn.toLower()] = r.flag.isEmpty() ? QStringLiteral("+") : r.flag;
-        v << Family{"stock document", r.headerTable, kind, r.series, [k](Connection& c) {
+        v << Family{"stock document", r.table, kind, r.series, [k](Connection& c) {
                         StockDocumentStore store(c);
                         return DocumentNumbering(c).take(store.numberSource(k, QStringLiteral("+")), true, {}, {});
                     }};
     }
     for (CountKind k : {CountKind::Sheet, CountKind::Result})
-        v << Family{"count", countKind(k).headerTable, {}, countKind(k).series, taking([k](Connection& c) {
+        v << Family{"count", countKind(k).table, {}, countKind(k).series, taking([k](Connection& c) {
                         return CountDocumentStore(c).numberSource(k);
                     })};
     for (Side side : {Side::Purchase, Side::Sales}) {
@@ -110,11 +110,11 @@ QVector<Family> families() {
                         return s;
                     })};
         if (billKind(side).series)
-            v << Family{"bill", billKind(side).headerTable, {}, *billKind(side).series, taking([side](Connection& c) {
+            v << Family{"bill", billKind(side).table, {}, *billKind(side).series, taking([side](Connection& c) {
                             return BillStore(c, side).numberSource();
                         })};
         v << Family{"settlement",
-                    settlementKind(side).headerTable,
+                    settlementKind(side).table,
                     {},
                     settlementKind(side).series,
                     taking([side](Connection& c) { return SettlementStore(c, side).numberSource(); })};

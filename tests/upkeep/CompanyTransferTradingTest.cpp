@@ -91,9 +91,9 @@ protected:
         const QString m = k.isSale() ? QStringLiteral("SAL") : QStringLiteral("PUR");
         const QString t = k.stockType;
         const QString tag = t + QLatin1Char('-') + docno + QLatin1Char('-') + whose;
-        c.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate, emprec) VALUES (?, ?, ?)").arg(k.headerTable),
+        c.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate, emprec) VALUES (?, ?, ?)").arg(k.table),
                   {docno, at(date), whose});
-        d.always << QStringLiteral("H|%1|%2|%3").arg(k.headerTable, docno, whose);
+        d.always << QStringLiteral("H|%1|%2|%3").arg(k.table, docno, whose);
         for (int r : lines) {
             c.Execute(
                 QStringLiteral("INSERT INTO %1 (docno, rowitem, productid) VALUES (?, ?, 'P1')").arg(k.lineTable()),
@@ -151,7 +151,7 @@ protected:
     QStringList state() {
         QStringList out;
         for (const TradingKindRow& k : tradingKinds()) {
-            out += rows("H|" + k.headerTable, QStringLiteral("SELECT docno, emprec FROM %1").arg(k.headerTable));
+            out += rows("H|" + k.table, QStringLiteral("SELECT docno, emprec FROM %1").arg(k.table));
             out += rows("L|" + k.lineTable(), QStringLiteral("SELECT docno, rowitem FROM %1").arg(k.lineTable()));
         }
         out += rows("S", "SELECT app_rec, doctype, docno_ref, docno FROM tb_gl_trans2plm");
@@ -175,7 +175,7 @@ protected:
 
     void emptyTrading() {
         QStringList tables = kOwnedTables;
-        for (const TradingKindRow& k : tradingKinds()) tables << k.headerTable << k.lineTable();
+        for (const TradingKindRow& k : tradingKinds()) tables << k.table << k.lineTable();
         empty(tables);
     }
 };
