@@ -2,7 +2,7 @@
 
 #include "core/Decimal.h"
 #include "core/SvError.h"
-#include "db/RowInserts.h"
+#include "db/BoundRead.h"
 #include "documents/DocumentNumbering.h"
 #include "upkeep/CopyEngine.h"
 #include "upkeep/DumpCodec.h"
@@ -27,19 +27,12 @@ std::function<void(const QString& procedure)> CompanyTransfer::stepHook;
 
 namespace {
 
-// Rows read per batch between two looks at the cancel.
-constexpr int kRowsPerLook = 4096;
-// Key tuples per delete statement.
-constexpr int kKeysPerDelete = 400;
+// Rows read, checked and written a batch at a time: what a step holds in memory at once.
+constexpr qsizetype kRowsPerBatch = CopyEngine::kBatchRows;
 
-using Row = QVector<QVariant>;
-
-// The rows of a table, whole, each value as the registry's column type binds it.
-struct TableRows {
-    const Table* table = nullptr;
-    QVector<const Column*> columns;  // in row order
-    QVector<Row> rows;
-};
+// The destination's scratch table of the keys a step names (the source's, and those of the
+// destination's documents it removes), loaded by the engine's bulk load.
+const QString kKeys = QStringLiteral("tt_transfer_keys");
 
 const Table& tableOf(const schema::Registry& reg, const QString& name) {
     const Table* t = reg.table(name);
@@ -73,163 +66,99 @@ CompanyTransfer::CompanyTransfer(Connection& source, LedgerRun& run, const schem
 
 namespace {
 
-class StepCopier {
+// The rows of a source query, a row at a time through the engine's bulk read (a query where
+// it has none for bound values), each value read as its registry column binds it: Decimal
+// exact, dates with their time, NULL as NULL. The copy engine's source.
+class SourceRows final : public CopySource {
 public:
-    StepCopier(Connection& source, LedgerRun& run) : m_source(source), m_dest(run.conn()), m_run(run) {}
-
-    // Throws RunCancel when the run was asked to stop.
-    void look() const { m_run.checkCancel(); }
-
-    // The source's rows of a table (narrowed by a condition), ordered by its key.
-    TableRows read(const Table& t, const SqlCondition& where) {
-        TableRows out;
-        out.table = &t;
-        QStringList names;
+    SourceRows(Connection& conn, const Table& t, const QVector<const Column*>& columns, const QString& sql,
+               const QVariantList& values)
+        : m_table(t), m_columns(columns) {
         QVector<BulkRead::Kind> kinds;
-        for (const Column& c : t.columns) {
-            out.columns << &c;
-            names << c.name;
-            kinds << dump::bulkKind(c);
+        for (const Column* c : columns) kinds << dump::bulkKind(*c);
+        m_bulk = values.isEmpty() ? conn.dialect().bulkRead(conn.database(), sql, kinds)
+                                  : boundRead(conn, sql, values, kinds);
+        if (!m_bulk) {
+            m_query = conn.Query(sql, values);
+            m_query.setForwardOnly(true);
         }
-        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1Char(',')), t.name);
-        if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.text;
-        if (!t.key.isEmpty()) sql += QStringLiteral(" ORDER BY ") + t.key.join(QLatin1Char(','));
-        const int n = int(names.size());
-        auto badValue = [&](int i, const QString& why) {
-            return SvError(5, QStringLiteral("ค่าของฟิลด์ %1 ตาราง %2 อ่านไม่ได้: %3").arg(t.columns[i].name, t.name, why),
-                           QStringLiteral("CompanyTransfer"));
-        };
-        std::unique_ptr<BulkRead> bulk;
-        if (where.values.isEmpty()) bulk = m_source.dialect().bulkRead(m_source.database(), sql, kinds);
-        if (bulk) {
-            dump::Field f;
-            while (bulk->next()) {
-                Row r(n);
-                for (int i = 0; i < n; ++i) {
-                    if (bulk->isNull(i)) continue;
-                    if (t.columns[i].type == schema::Type::Blob) {
-                        r[i] = bulk->value(i).toByteArray();
-                        continue;
-                    }
-                    f.v = bulk->value(i);
-                    f.null = false;
-                    QString why;
-                    r[i] = dump::readValue(f, t.columns[i], &why);
-                    if (!why.isEmpty()) throw badValue(i, why);
-                }
-                out.rows << r;
-                if (out.rows.size() % kRowsPerLook == 0) look();
-            }
-            return out;
+    }
+    qint64 rowCount() const override { return -1; }
+    // Once past the last row, stays there (a statement stepped again would start over).
+    bool next() override {
+        if (m_ended) return false;
+        m_ended = !(m_bulk ? m_bulk->next() : m_query.next());
+        return !m_ended;
+    }
+    QVariant value(int i) const override {
+        const Column& c = *m_columns[i];
+        dump::Field f;
+        QByteArray text;
+        if (m_bulk) {
+            if (m_bulk->isNull(i)) return QVariant();
+            if (c.type == schema::Type::Blob) return m_bulk->value(i).toByteArray();
+            f.v = m_bulk->value(i);
+        } else {
+            if (m_query.isNull(i)) return QVariant();
+            const QVariant v = m_query.value(i);
+            if (c.type == schema::Type::Blob) return v.toByteArray();
+            text = c.type == schema::Type::DateTime
+                       ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
+                       : v.toString().toUtf8();
+            f.v = text;
         }
-        QSqlQuery q = m_source.Query(sql, where.values);
-        while (q.next()) {
-            Row r(n);
-            for (int i = 0; i < n; ++i) {
-                if (q.isNull(i)) continue;
-                const QVariant v = q.value(i);
-                if (t.columns[i].type == schema::Type::Blob) {
-                    r[i] = v.toByteArray();
-                    continue;
-                }
-                dump::Field f;
-                const QByteArray text = t.columns[i].type == schema::Type::DateTime
-                                            ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
-                                            : v.toString().toUtf8();
-                f.v = text;
-                QString why;
-                r[i] = dump::readValue(f, t.columns[i], &why);
-                if (!why.isEmpty()) throw badValue(i, why);
-            }
-            out.rows << r;
-            if (out.rows.size() % kRowsPerLook == 0) look();
-        }
+        QString why;
+        QVariant out = dump::readValue(f, c, &why);
+        if (!why.isEmpty())
+            throw SvError(5, QStringLiteral("ค่าของฟิลด์ %1 ตาราง %2 อ่านไม่ได้: %3").arg(c.name, m_table.name, why),
+                          QStringLiteral("CompanyTransfer"));
         return out;
     }
 
-    // The source's values of some columns, one list per row.
-    QVector<QVariantList> sourceValues(const QString& table, const QStringList& columns, const SqlCondition& where) {
-        return values(m_source, table, columns, where);
-    }
-
-    // The destination's values of some columns, one list per row.
-    QVector<QVariantList> destValues(const QString& table, const QStringList& columns, const SqlCondition& where) {
-        return values(m_dest, table, columns, where);
-    }
-
-    static QVector<QVariantList> values(Connection& conn, const QString& table, const QStringList& columns,
-                                        const SqlCondition& where) {
-        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1Char(',')), table);
-        if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.text;
-        QSqlQuery q = conn.Query(sql, where.values);
-        QVector<QVariantList> out;
-        while (q.next()) {
-            QVariantList r;
-            for (int i = 0; i < columns.size(); ++i) r << q.value(i);
-            out << r;
-        }
-        return out;
-    }
-
-    // Deletes the rows of the tuples (values of `columns`, compared as the columns compare).
-    void deleteKeys(const QString& table, const QStringList& columns, const QVector<QVariantList>& keys,
-                    const SqlCondition& where) {
-        const int per = std::max(1, std::min<int>(kKeysPerDelete, m_dest.dialect().maxBoundParameters() /
-                                                                      std::max<qsizetype>(1, columns.size() + 8)));
-        QStringList each;
-        for (const QString& c : columns) each << c + QStringLiteral(" = ?");
-        const QString tuple = QLatin1Char('(') + each.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-        for (qsizetype from = 0; from < keys.size(); from += per) {
-            const qsizetype n = std::min<qsizetype>(per, keys.size() - from);
-            QVariantList params;
-            for (qsizetype i = from; i < from + n; ++i)
-                for (const QVariant& v : keys[i]) params << v;
-            QString sql = QStringLiteral("DELETE FROM %1 WHERE (%2)").arg(table, QStringList(n, tuple).join(" OR "));
-            if (!where.isEmpty()) {
-                sql += QStringLiteral(" AND (") + where.text + QLatin1Char(')');
-                params += where.values;
-            }
-            m_dest.Execute(sql, params);
-            look();
-        }
-    }
-
-    void deleteAll(const QString& table, const SqlCondition& where) {
-        QString sql = QStringLiteral("DELETE FROM ") + table;
-        if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.text;
-        m_dest.Execute(sql, where.values);
-    }
-
 private:
-    Connection& m_source;
-    Connection& m_dest;
-    LedgerRun& m_run;
+    const Table& m_table;
+    QVector<const Column*> m_columns;
+    std::unique_ptr<BulkRead> m_bulk;
+    mutable QSqlQuery m_query;
+    bool m_ended = false;
 };
 
-// Rows already read, handed to the copy engine as its source: the columns it asks for, by
-// name, in its order.
-class ReadRows final : public CopySource {
-public:
-    ReadRows(const TableRows& rows, const QStringList& columns) : m_rows(rows) {
-        for (const QString& name : columns) {
-            int at = -1;
-            for (int i = 0; i < rows.columns.size(); ++i)
-                if (rows.columns[i]->name.compare(name, Qt::CaseInsensitive) == 0) at = i;
-            if (at < 0)
-                throw SvError(5, QStringLiteral("ตาราง %1 ไม่มีฟิลด์ %2").arg(rows.table->name, name),
-                              QStringLiteral("CompanyTransfer"));
-            m_at << at;
-        }
+// The registry's columns of a table by name, in the order given.
+QVector<const Column*> columnsOf(const Table& t, const QStringList& names) {
+    QVector<const Column*> out;
+    for (const QString& n : names) {
+        const Column* c = t.column(n);
+        if (!c)
+            throw SvError(5, QStringLiteral("ตาราง %1 ไม่มีฟิลด์ %2").arg(t.name, n), QStringLiteral("CompanyTransfer"));
+        out << c;
     }
-    qint64 rowCount() const override { return m_rows.rows.size(); }
-    bool next() override { return ++m_row < m_rows.rows.size(); }
-    QVariant value(int column) const override { return m_rows.rows[m_row][m_at[column]]; }
+    return out;
+}
 
-private:
-    const TableRows& m_rows;
-    QVector<int> m_at;
-    qsizetype m_row = -1;
-};
+// "a.x, a.y" (no alias: "x, y").
+QString qualified(const QString& alias, const QStringList& columns) {
+    QStringList out;
+    for (const QString& c : columns) out << (alias.isEmpty() ? c : alias + QLatin1Char('.') + c);
+    return out.join(QStringLiteral(", "));
+}
+
+// Column pairs equal: "a.x = b.p AND a.y = b.q".
+QString equal(const QString& a, const QStringList& left, const QString& b, const QStringList& right) {
+    QStringList out;
+    for (int i = 0; i < left.size(); ++i) out << QStringLiteral("%1.%2 = %3.%4").arg(a, left[i], b, right[i]);
+    return out.join(QStringLiteral(" AND "));
+}
+
+// "(x, y)" for several columns, "x" for one: the left side of an IN over a set of keys.
+QString tuple(const QString& alias, const QStringList& columns) {
+    const QString q = qualified(alias, columns);
+    return columns.size() == 1 ? q : QLatin1Char('(') + q + QLatin1Char(')');
+}
+
+// A condition with " AND " before it, or nothing.
+QString andAlso(const SqlCondition& c) {
+    return c.isEmpty() ? QString() : QStringLiteral(" AND (") + c.text + QLatin1Char(')');
+}
 
 // The copy engine's declaration of a table read whole: every column from the source's
 // column of its name, NULL kept, the step's named rules applied.
@@ -374,13 +303,8 @@ void moveBookCounters(Connection& dest, const CopyRows& written) {
 }
 
 // The same on the destination's book of every voucher written.
-void moveVoucherBookCounters(Connection& dest, const CopyRows& written) {
-    const int at = columnsAt(written, {QStringLiteral("bookid")}).first();
-    QSet<QString> seen;
-    for (const QVariantList& r : written.rows) {
-        const QVariant& book = r[at];
-        if (book.isNull() || seen.contains(book.toString())) continue;
-        seen.insert(book.toString());
+void moveVoucherBookCounters(Connection& dest, const QVector<QVariant>& books) {
+    for (const QVariant& book : books) {
         QSqlQuery q =
             dest.Query(QStringLiteral("SELECT runyn, prefix, docno FROM tb_gl_book WHERE bookid = ?"), {book});
         if (!q.next() || q.value(0).toInt() != 1 || q.isNull(1) || q.isNull(2)) continue;
@@ -400,195 +324,260 @@ ItemOutcome rolledBack(const QString& key, ItemOutcome::Status status) {
 
 StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, const std::optional<QDate>& from,
                                      const std::optional<QDate>& to, bool link) {
-    StepCopier io(m_source, m_run);
     CopyEngine engine(m_run, m_registry);
     StepResult result;
     const Table& table = tableOf(m_registry, step.table);
     const QStringList keyNames = step.key.isEmpty() ? table.key : step.key;
     if (keyNames.isEmpty())
         throw SvError(5, QStringLiteral("ตาราง %1 ไม่มีคีย์").arg(table.name), QStringLiteral("CompanyTransfer"));
+    m_run.checkCancel();
 
-    // The source's rows as the copy engine checks and binds them, the named rules applied.
-    io.look();
-    const CopyMapping mapping = mappingOf(step.caption, table, step.rules);
     const bool document = !step.dateColumn.isEmpty();
-    const SqlCondition own = notLeftOut(step.shared, m_itemsRun, link);
-    const SqlCondition range = dateCondition(step.dateColumn, from, to);
-    const TableRows read = io.read(table, both(own, range));
-    ReadRows readRows(read, mapping.sourceColumns());
-    const CopyRows src = engine.read(mapping, readRows);
-    const QVector<int> keyCols = columnsAt(src, keyNames);
-
-    // Children and owned rows of the source, by their parent's key.
-    struct Linked {
-        const LinkedRows* decl;
-        CopyMapping mapping;
-        CopyRows rows;
-        QStringList on;
-        QHash<QString, QVector<qsizetype>> byKey;
-    };
-    QVector<Linked> linked;
-    auto addLinked = [&](const LinkedRows& l) {
-        Linked x;
-        x.decl = &l;
-        const Table& lt = tableOf(m_registry, l.table);
-        x.mapping = mappingOf(step.caption, lt, l.rules);
-        const TableRows lr = io.read(lt, l.where);
-        ReadRows lrRows(lr, x.mapping.sourceColumns());
-        x.rows = engine.read(x.mapping, lrRows);
-        x.on = l.on.isEmpty() ? keyNames : l.on;
-        const QVector<int> on = columnsAt(x.rows, x.on);
-        // Through another table: its rows name the linked rows' values under the step's key.
-        QHash<QString, QString> parentOf;
-        QVector<int> viaKey, viaNamed;
-        for (int i = 0; i < l.viaOn.size(); ++i) viaKey << i;
-        for (int i = 0; i < l.viaColumns.size(); ++i) viaNamed << int(l.viaOn.size()) + i;
-        if (!l.via.isEmpty())
-            for (const QVariantList& r : io.sourceValues(l.via, l.viaOn + l.viaColumns, l.viaWhere))
-                parentOf.insert(foldKey(r, viaNamed), foldKey(r, viaKey));
-        for (qsizetype i = 0; i < x.rows.rows.size(); ++i) {
-            const QString k = foldKey(x.rows.rows[i], on);
-            if (l.via.isEmpty())
-                x.byKey[k] << i;
-            else if (const auto it = parentOf.constFind(k); it != parentOf.cend())
-                x.byKey[*it] << i;
-        }
-        linked << x;
-    };
-    for (const LinkedRows& l : step.children) addLinked(l);
+    // The source's rows of the step: those of its range not left to another item.
+    const SqlCondition cond = both(notLeftOut(step.shared, m_itemsRun, link), dateCondition(step.dateColumn, from, to));
+    QVector<const LinkedRows*> linked;
+    for (const LinkedRows& l : step.children) linked << &l;
     for (const LinkedRows& l : step.owned)
-        if (!l.onlyWithLink || link) addLinked(l);
+        if (!l.onlyWithLink || link) linked << &l;
+    auto onOf = [&](const LinkedRows& l) { return l.on.isEmpty() ? keyNames : l.on; };
 
-    // The destination's keys.
-    QVector<int> all;
-    for (int i = 0; i < keyNames.size(); ++i) all << i;
-    QHash<QString, QVariantList> destKeys;
-    for (const QVariantList& k : io.destValues(table.name, keyNames, {})) destKeys.insert(foldKey(k, all), k);
-    QSet<QString> srcKeys;
-    for (const QVariantList& r : src.rows) srcKeys.insert(foldKey(r, keyCols));
+    // The destination's rows go first, by sets: the keys the step names are staged in a
+    // scratch table the deletes join. A destination that holds none of the step's rows has
+    // nothing to remove.
+    auto holdsRows = [&](const QString& t, const SqlCondition& where) {
+        QSqlQuery q = m_dest.Query(
+            QStringLiteral("SELECT 1 FROM %1%2 LIMIT 1").arg(t, where.isEmpty() ? QString() : " WHERE " + where.text),
+            where.values);
+        return q.next();
+    };
+    bool holds = holdsRows(table.name, {});
+    for (const LinkedRows* l : linked) holds = holds || holdsRows(l->table, l->where);
 
-    // The rows to write, and the destination keys whose rows (and children) go first.
-    QVector<qsizetype> toWrite;
-    QVector<QVariantList> goKeys;
-    QSet<QString> keepKeys;
-    bool clearAll = false;
-    switch (option) {
-        case Option::Clear:
-            if (document) {
-                // The destination's documents inside the range, and those the source writes.
-                QSet<QString> going;
-                for (const QVariantList& k : io.destValues(table.name, keyNames, both(own, range))) {
-                    going.insert(foldKey(k, all));
-                    goKeys << k;
-                }
-                for (const QString& k : srcKeys) {
-                    const auto it = destKeys.constFind(k);
-                    if (it != destKeys.cend() && !going.contains(k)) goKeys << it.value();
-                }
-                for (qsizetype i = 0; i < src.rows.size(); ++i) toWrite << i;
-                break;
+    const QString keySet = QStringLiteral("(SELECT %1 FROM %2)").arg(keyNames.join(QStringLiteral(", ")), kKeys);
+    auto stageKeys = [&](Connection& from, const QString& sql, const QVariantList& values) {
+        SourceRows keys(from, table, columnsOf(table, keyNames), sql, values);
+        std::unique_ptr<BulkLoad> load = m_dest.dialect().bulkLoad(m_dest.database(), kKeys, keyNames);
+        QVector<QVariant> row(keyNames.size());
+        qint64 n = 0;
+        while (keys.next()) {
+            for (int i = 0; i < row.size(); ++i) row[i] = m_dest.dialect().toParam(keys.value(i));
+            if (load)
+                load->addRow(row.constData(), int(row.size()));
+            else
+                m_dest.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                         .arg(kKeys, keyNames.join(QStringLiteral(", ")),
+                                              QStringList(row.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                                     QVariantList(row.cbegin(), row.cend()));
+            if (++n % kRowsPerBatch == 0) m_run.checkCancel();
+        }
+        if (load) load->finish();
+    };
+    auto sourceKeys = [&] {
+        stageKeys(m_source,
+                  QStringLiteral("SELECT %1 FROM %2 p%3")
+                      .arg(qualified(QStringLiteral("p"), keyNames), table.name,
+                           cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.text),
+                  cond.values);
+    };
+    // The linked rows of the keys staged (`outside`: of every key but those); `unheld`: only
+    // of keys the destination's table does not hold.
+    auto deleteLinked = [&](const LinkedRows& l, bool outside, bool unheld) {
+        const QString in = outside ? QStringLiteral("NOT ") : QString();
+        QString sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(l.table);
+        QVariantList values = l.where.values;
+        if (!l.where.isEmpty()) sql += QLatin1Char('(') + l.where.text + QStringLiteral(") AND ");
+        // The alias and columns naming the step's key.
+        const QString alias = l.via.isEmpty() ? l.table : QStringLiteral("v");
+        const QStringList named = l.via.isEmpty() ? onOf(l) : l.viaOn;
+        QString test = QStringLiteral("%1(%2 IN %3)").arg(in, tuple(alias, named), keySet);
+        if (unheld)
+            test += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 p WHERE %2)")
+                        .arg(table.name, equal(QStringLiteral("p"), keyNames, alias, named));
+        if (l.via.isEmpty()) {
+            sql += test;
+        } else {
+            // Named by the destination's rows of the other table under the keys.
+            QString inner =
+                QStringLiteral("SELECT %1 FROM %2 v WHERE ").arg(qualified(QStringLiteral("v"), l.viaColumns), l.via);
+            if (!l.viaWhere.isEmpty()) inner += QLatin1Char('(') + l.viaWhere.text + QStringLiteral(") AND ");
+            values += l.viaWhere.values;
+            sql += QStringLiteral("%1 IN (%2%3)").arg(tuple(l.table, l.on), inner, test);
+        }
+        m_dest.Execute(sql, values);
+        m_run.checkCancel();
+    };
+
+    QSet<QString> held;  // S: the keys the destination holds, passed over with their rows
+    if (holds) {
+        m_dest.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + kKeys);
+        QStringList cols;
+        for (const Column* c : columnsOf(table, keyNames))
+            cols << c->name + QLatin1Char(' ') + m_dest.dialect().columnType(c->type, c->length, c->scale);
+        m_dest.Execute(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(kKeys, cols.join(QStringLiteral(", "))));
+        sourceKeys();
+        if (option == Option::Skip) {
+            // The keys the destination holds stay, with their linked rows.
+            QSqlQuery q = m_dest.Query(
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN %4")
+                    .arg(keyNames.join(QStringLiteral(", ")), table.name, tuple(table.name, keyNames), keySet));
+            QVector<int> all;
+            for (int i = 0; i < keyNames.size(); ++i) all << i;
+            while (q.next()) {
+                QVariantList k;
+                for (int i = 0; i < keyNames.size(); ++i) k << q.value(i);
+                held.insert(foldKey(k, all));
             }
-            {
-                QSet<QString> used;
-                if (!step.inUseView.isEmpty() && m_registry.view(step.inUseView)) {
-                    QSqlQuery q = m_dest.Query(QStringLiteral("SELECT DISTINCT ID FROM %1").arg(step.inUseView));
-                    while (q.next())
-                        if (!q.isNull(0)) used.insert(foldKey({q.value(0)}, {0}));
+            for (const LinkedRows* l : linked) deleteLinked(*l, false, true);
+        } else if (option == Option::Replace || document) {
+            // N on documents: those of the range go too, and a key the source writes.
+            if (option == Option::Clear)
+                m_dest.Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3%4")
+                                   .arg(kKeys, keyNames.join(QStringLiteral(", ")), table.name,
+                                        cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.text),
+                               cond.values);
+            for (const LinkedRows* l : linked) deleteLinked(*l, false, false);
+            m_dest.Execute(
+                QStringLiteral("DELETE FROM %1 WHERE %2 IN %3").arg(table.name, tuple(table.name, keyNames), keySet));
+        } else {
+            // N on codes: a destination code the source lacks stays while documents use it.
+            QSet<QString> used;
+            bool usedRead = false;
+            QVector<QVariantList> kept;
+            QSqlQuery q = m_dest.Query(
+                QStringLiteral("SELECT %1 FROM %2 WHERE NOT (%3 IN %4)")
+                    .arg(keyNames.join(QStringLiteral(", ")), table.name, tuple(table.name, keyNames), keySet));
+            while (q.next()) {
+                if (!usedRead && !step.inUseView.isEmpty() && m_registry.view(step.inUseView)) {
+                    QSqlQuery u = m_dest.Query(QStringLiteral("SELECT DISTINCT ID FROM %1").arg(step.inUseView));
+                    while (u.next())
+                        if (!u.isNull(0)) used.insert(foldKey({u.value(0)}, {0}));
                 }
-                for (auto it = destKeys.cbegin(); it != destKeys.cend(); ++it) {
-                    if (!srcKeys.contains(it.key()) && used.contains(foldKey(it.value(), {0}))) {
-                        keepKeys.insert(it.key());
-                        result.keptCodes << it.value().first().toString();
-                    } else {
-                        goKeys << it.value();
-                    }
+                usedRead = true;
+                QVariantList k;
+                for (int i = 0; i < keyNames.size(); ++i) k << q.value(i);
+                if (used.contains(foldKey(k, {0}))) {
+                    kept << k;
+                    result.keptCodes << k.first().toString();
                 }
-                clearAll = keepKeys.isEmpty();
-                for (qsizetype i = 0; i < src.rows.size(); ++i) toWrite << i;
             }
-            break;
-        case Option::Skip:
-            for (qsizetype i = 0; i < src.rows.size(); ++i)
-                if (!destKeys.contains(foldKey(src.rows[i], keyCols))) toWrite << i;
-            break;
-        case Option::Replace:
-            for (qsizetype i = 0; i < src.rows.size(); ++i) {
-                const auto it = destKeys.constFind(foldKey(src.rows[i], keyCols));
-                if (it != destKeys.cend()) goKeys << it.value();
-                toWrite << i;
+            q.finish();
+            if (kept.isEmpty()) {
+                m_dest.Execute(QStringLiteral("DELETE FROM ") + table.name);
+                for (const LinkedRows* l : linked) {
+                    QString sql = QStringLiteral("DELETE FROM ") + l->table;
+                    if (!l->where.isEmpty()) sql += QStringLiteral(" WHERE ") + l->where.text;
+                    m_dest.Execute(sql, l->where.values);
+                }
+            } else {
+                // The kept keys are the set now: every other row goes, with its linked rows.
+                m_dest.Execute(QStringLiteral("DELETE FROM ") + kKeys);
+                const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                           .arg(kKeys, keyNames.join(QStringLiteral(", ")),
+                                                QStringList(keyNames.size(), QStringLiteral("?")).join(", "));
+                for (const QVariantList& k : kept) m_dest.ExecuteReused(insert, k);
+                m_dest.Execute(QStringLiteral("DELETE FROM %1 WHERE NOT (%2 IN %3)")
+                                   .arg(table.name, tuple(table.name, keyNames), keySet));
+                for (const LinkedRows* l : linked) deleteLinked(*l, true, false);
             }
-            break;
+        }
+        result.kept = result.keptCodes.size();
+        std::sort(result.keptCodes.begin(), result.keptCodes.end());
+        m_dest.Execute(QStringLiteral("DROP TABLE ") + kKeys);
     }
-    result.kept = keepKeys.size();
-    std::sort(result.keptCodes.begin(), result.keptCodes.end());
 
-    // Away first: the rows replaced or cleared, and the linked rows of every row written
-    // (a destination may hold lines of a key it has no header for); under N every linked
-    // row but those of the rows kept.
-    if (clearAll)
-        io.deleteAll(table.name, {});
-    else if (!goKeys.isEmpty())
-        io.deleteKeys(table.name, keyNames, goKeys, {});
-    QSet<QString> written;
-    for (qsizetype i : toWrite) written.insert(foldKey(src.rows[i], keyCols));
-    // A document's linked rows go with it: those of the documents removed and written.
-    if (document)
-        for (const QVariantList& k : goKeys) written.insert(foldKey(k, all));
-    for (const Linked& l : linked) {
-        if (clearAll) {
-            io.deleteAll(l.decl->table, l.decl->where);
-            continue;
-        }
-        QVector<QVariantList> keys;
-        QSet<QString> seen;
-        QVector<int> on;
-        for (int i = 0; i < l.on.size(); ++i) on << i;
-        if (!l.decl->via.isEmpty()) {
-            // The destination's rows named by its rows of the other table under the keys going.
-            const LinkedRows& d = *l.decl;
-            QVector<int> viaKey, viaNamed;
-            for (int i = 0; i < d.viaOn.size(); ++i) viaKey << i;
-            for (int i = 0; i < d.viaColumns.size(); ++i) viaNamed << int(d.viaOn.size()) + i;
-            for (const QVariantList& r : io.destValues(d.via, d.viaOn + d.viaColumns, d.viaWhere)) {
-                if (!written.contains(foldKey(r, viaKey))) continue;
-                const QString named = foldKey(r, viaNamed);
-                if (seen.contains(named)) continue;
-                seen.insert(named);
-                keys << r.mid(d.viaOn.size());
+    // Then the source's rows, a batch at a time, and the linked rows of those written.
+    const CopyMapping mapping = mappingOf(step.caption, table, step.rules);
+    QVector<QVariant> books;
+    {
+        const QStringList names = mapping.sourceColumns();
+        SourceRows rows(m_source, table, columnsOf(table, names),
+                        QStringLiteral("SELECT %1 FROM %2 p%3 ORDER BY %4")
+                            .arg(qualified(QStringLiteral("p"), names), table.name,
+                                 cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.text,
+                                 qualified(QStringLiteral("p"), keyNames)),
+                        cond.values);
+        qint64 rowNo = 0;
+        for (;;) {
+            CopyRows batch = engine.readSome(mapping, rows, kRowsPerBatch, &rowNo);
+            if (batch.rows.isEmpty()) break;
+            if (!held.isEmpty()) {
+                const QVector<int> at = columnsAt(batch, keyNames);
+                QVector<qsizetype> keep;
+                for (qsizetype i = 0; i < batch.rows.size(); ++i)
+                    if (!held.contains(foldKey(batch.rows[i], at))) keep << i;
+                batch = pick(batch, keep);
             }
-            io.deleteKeys(d.table, l.on, keys, d.where);
-            continue;
+            engine.write(mapping, batch);
+            result.written += batch.rows.size();
+            if (step.counter == CounterRule::BookCounter) moveBookCounters(m_dest, batch);
+            if (step.counter == CounterRule::VoucherBooks) {
+                const int at = columnsAt(batch, {QStringLiteral("bookid")}).first();
+                for (const QVariantList& r : batch.rows)
+                    if (!r[at].isNull() && !books.contains(r[at])) books << r[at];
+            }
+            m_run.checkCancel();
         }
-        for (const QVariantList& k : io.destValues(l.decl->table, l.on, l.decl->where)) {
-            const QString key = foldKey(k, on);
-            if (seen.contains(key)) continue;
-            seen.insert(key);
-            if (option == Option::Clear && !document ? !keepKeys.contains(key) : written.contains(key)) keys << k;
-        }
-        io.deleteKeys(l.decl->table, l.on, keys, l.decl->where);
     }
-
-    // Then the rows and their linked rows, by the copy engine.
-    const CopyRows rows = pick(src, toWrite);
-    engine.write(mapping, rows);
-    for (const Linked& l : linked) {
-        QVector<qsizetype> at;
-        for (qsizetype i : toWrite) {
-            const auto it = l.byKey.constFind(foldKey(src.rows[i], keyCols));
-            if (it != l.byKey.cend()) at += *it;
+    for (const LinkedRows* l : linked) {
+        const Table& lt = tableOf(m_registry, l->table);
+        const CopyMapping lm = mappingOf(step.caption, lt, l->rules);
+        const QStringList names = lm.sourceColumns();
+        const QStringList on = onOf(*l);
+        // The linked rows whose parent the step reads: by their key, or through another table.
+        QString sql = QStringLiteral("SELECT %1 FROM %2 c WHERE ").arg(qualified(QStringLiteral("c"), names), lt.name);
+        QVariantList values = l->where.values;
+        if (!l->where.isEmpty()) sql += QLatin1Char('(') + l->where.text + QStringLiteral(") AND ");
+        QHash<QString, QString> parentOf;  // S through another table: a linked key's parent
+        if (l->via.isEmpty()) {
+            sql += QStringLiteral("EXISTS (SELECT 1 FROM %1 p WHERE %2%3)")
+                       .arg(table.name, equal(QStringLiteral("p"), keyNames, QStringLiteral("c"), on), andAlso(cond));
+        } else {
+            sql += QStringLiteral("EXISTS (SELECT 1 FROM %1 v WHERE %2%3 AND EXISTS (SELECT 1 FROM %4 p WHERE %5%6))")
+                       .arg(l->via, equal(QStringLiteral("v"), l->viaColumns, QStringLiteral("c"), l->on),
+                            andAlso(l->viaWhere), table.name,
+                            equal(QStringLiteral("p"), keyNames, QStringLiteral("v"), l->viaOn), andAlso(cond));
+            values += l->viaWhere.values;
+            if (!held.isEmpty()) {
+                QVector<int> viaKey, viaNamed;
+                for (int i = 0; i < l->viaOn.size(); ++i) viaKey << i;
+                for (int i = 0; i < l->viaColumns.size(); ++i) viaNamed << int(l->viaOn.size()) + i;
+                QString text = QStringLiteral("SELECT %1 FROM %2")
+                                   .arg((l->viaOn + l->viaColumns).join(QStringLiteral(", ")), l->via);
+                if (!l->viaWhere.isEmpty()) text += QStringLiteral(" WHERE ") + l->viaWhere.text;
+                QSqlQuery q = m_source.Query(text, l->viaWhere.values);
+                while (q.next()) {
+                    QVariantList r;
+                    for (int i = 0; i < viaKey.size() + viaNamed.size(); ++i) r << q.value(i);
+                    parentOf.insert(foldKey(r, viaNamed), foldKey(r, viaKey));
+                }
+            }
         }
-        engine.write(l.mapping, pick(l.rows, at));
-        if (stepHook) stepHook(step.procedure + QLatin1Char('/') + l.decl->table);
+        values += cond.values;
+        SourceRows rows(m_source, lt, columnsOf(lt, names), sql, values);
+        qint64 rowNo = 0;
+        for (;;) {
+            CopyRows batch = engine.readSome(lm, rows, kRowsPerBatch, &rowNo);
+            if (batch.rows.isEmpty()) break;
+            if (!held.isEmpty()) {
+                const QVector<int> at = columnsAt(batch, l->via.isEmpty() ? on : l->on);
+                QVector<qsizetype> keep;
+                for (qsizetype i = 0; i < batch.rows.size(); ++i) {
+                    const QString k = foldKey(batch.rows[i], at);
+                    if (!held.contains(l->via.isEmpty() ? k : parentOf.value(k))) keep << i;
+                }
+                batch = pick(batch, keep);
+            }
+            engine.write(lm, batch);
+            m_run.checkCancel();
+        }
+        if (stepHook) stepHook(step.procedure + QLatin1Char('/') + l->table);
     }
     for (const Column& c : table.columns)
-        if (c.identity && !rows.rows.isEmpty()) {
+        if (c.identity && result.written > 0) {
             const QString sql = m_dest.dialect().resetIdentitySql(table.name, c.name);
             if (!sql.isEmpty()) m_dest.Execute(sql);
         }
-    result.written = rows.rows.size();
-
-    if (step.counter == CounterRule::BookCounter) moveBookCounters(m_dest, rows);
-    if (step.counter == CounterRule::VoucherBooks) moveVoucherBookCounters(m_dest, rows);
+    if (step.counter == CounterRule::VoucherBooks) moveVoucherBookCounters(m_dest, books);
     if (stepHook) stepHook(step.procedure);
     return result;
 }
