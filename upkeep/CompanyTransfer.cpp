@@ -168,6 +168,7 @@ CopyMapping mappingOf(const QString& caption, const Table& t, const QVector<Name
     m.sourceTable = t.name;
     m.destination = t.name;
     m.nullAsEmptyText = false;
+    m.typedSource = true;
     for (const Column& c : t.columns) {
         const NamedRule* r = nullptr;
         for (const NamedRule& nr : rules)

@@ -133,6 +133,13 @@ CopyRows CopyEngine::readRows(const CopyMapping& m, CopySource& source, qsizetyp
             }
             QVariant bound;
             QString why;
+            if (m.typedSource && !c.rule.apply && sourceIndex[i] >= 0 && !c.trimmed) {
+                if (v.isNull() && columns[i]->notNull && columns[i]->defaultValue.isEmpty())
+                    throw CopyFailure(m.caption, row, c.source,
+                                      QStringLiteral("คอลัมน์ %1 ต้องมีค่า").arg(columns[i]->name));
+                values << v;
+                continue;
+            }
             // A text read where a number or a date goes is read as one (or refused as none).
             SourceValue sv = sourceValue(v);
             if (sv.kind == SourceValue::Text && !columns[i]->isText())

@@ -73,6 +73,11 @@ struct CopyMapping {
     // A NULL that is not required is written as empty text (a number column then refuses
     // it, as an empty number); false: NULL stays NULL.
     bool nullAsEmptyText = true;
+    // The source gives each column's value already read and checked as the destination's
+    // column binds it (a table of the same registry read by its types: upkeep/DumpCodec.h's
+    // readValue): such a value is taken as it is; a named rule's result and a constant are
+    // checked still.
+    bool typedSource = false;
 
     // The source columns the mapping reads, each once, in first-use order.
     QStringList sourceColumns() const;
