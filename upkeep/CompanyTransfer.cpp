@@ -83,7 +83,9 @@ public:
             m_query.setForwardOnly(true);
         }
     }
-    qint64 rowCount() const override { return -1; }
+    // The rows in all where told (setRowCount), for the run's progress; -1 when not.
+    qint64 rowCount() const override { return m_count; }
+    void setRowCount(qint64 n) { m_count = n; }
     // Once past the last row, stays there (a statement stepped again would start over).
     bool next() override {
         if (m_ended) return false;
@@ -121,6 +123,7 @@ private:
     std::unique_ptr<BulkRead> m_bulk;
     mutable QSqlQuery m_query;
     bool m_ended = false;
+    qint64 m_count = -1;
 };
 
 // The registry's columns of a table by name, in the order given.
@@ -491,12 +494,17 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
     QVector<QVariant> books;
     {
         const QStringList names = mapping.sourceColumns();
+        const QString where = cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.text;
+        const qint64 count =
+            m_source.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 p%2").arg(table.name, where), cond.values)
+                .toLongLong();
         SourceRows rows(m_source, table, columnsOf(table, names),
                         QStringLiteral("SELECT %1 FROM %2 p%3 ORDER BY %4")
                             .arg(qualified(QStringLiteral("p"), names), table.name,
                                  cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.text,
                                  qualified(QStringLiteral("p"), keyNames)),
                         cond.values);
+        rows.setRowCount(count);
         qint64 rowNo = 0;
         for (;;) {
             CopyRows batch = engine.readSome(mapping, rows, kRowsPerBatch, &rowNo);

@@ -6,8 +6,9 @@
 // order. The source's rows of every table are read in one snapshot through the dialect's bulk read,
 // typed by the registry (Decimal exact, dates with their time, NULL as NULL); the copy
 // engine (upkeep/CopyEngine.h) checks and binds them from a declaration made of the step
-// and writes them in bound multi-row statements, a batch at a time. The option's deletes
-// are sets too: a statement per batch of keys. The run goes inside a batch run of the run
+// and writes them through the engine's bulk load, a batch at a time: read, written,
+// dropped. The option's deletes are set statements joining the step's keys, staged in a
+// scratch table of the destination. The run goes inside a batch run of the run
 // frame (upkeep/LedgerRun.h) on the destination; each ticked item is a transaction of its
 // own within it: a failure or a cancel takes that item back whole, the items before it
 // stand.
