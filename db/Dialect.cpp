@@ -79,6 +79,35 @@ QString Dialect::upsertSql(const QString& table, const QStringList& columns, con
     return sql;
 }
 
+namespace {
+
+// 'yyyy-MM-dd', with ' HH:mm:ss' for a valid time: written digit by digit for the years of
+// four digits, which every bound date has.
+QString dateText(const QDate& d, const QTime& t) {
+    if (d.year() < 1000 || d.year() > 9999)
+        return t.isValid() ? QDateTime(d, t).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                           : d.toString(QStringLiteral("yyyy-MM-dd"));
+    char16_t text[19];
+    auto two = [&](int at, int n) {
+        text[at] = char16_t(u'0' + n / 10);
+        text[at + 1] = char16_t(u'0' + n % 10);
+    };
+    two(0, d.year() / 100);
+    two(2, d.year() % 100);
+    text[4] = text[7] = u'-';
+    two(5, d.month());
+    two(8, d.day());
+    if (!t.isValid()) return QString(reinterpret_cast<const QChar*>(text), 10);
+    text[10] = u' ';
+    two(11, t.hour());
+    text[13] = text[16] = u':';
+    two(14, t.minute());
+    two(17, t.second());
+    return QString(reinterpret_cast<const QChar*>(text), 19);
+}
+
+}  // namespace
+
 QVariant Dialect::toParam(const QVariant& value) const {
     if (!value.isValid() || value.isNull()) return QVariant();
     const int type = value.typeId();
@@ -93,13 +122,12 @@ QVariant Dialect::toParam(const QVariant& value) const {
     }
     switch (type) {
         case QMetaType::QDate:
-            return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+            return dateText(value.toDate(), QTime());
         case QMetaType::QDateTime: {
             const QDateTime dt = value.toDateTime();
             const QTime t = dt.time();
-            if (t.hour() == 0 && t.minute() == 0 && t.second() == 0)
-                return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-            return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (t.hour() == 0 && t.minute() == 0 && t.second() == 0) return dateText(dt.date(), QTime());
+            return dateText(dt.date(), t);
         }
         case QMetaType::Bool:
             return value.toBool() ? 1 : 0;
