@@ -44,6 +44,10 @@ void BulkLoad::addStoredRow(const StoredValue*, int) {
     throw SvError(-2147217900, QStringLiteral("this engine's load takes no stored values"), QStringLiteral("BulkLoad"));
 }
 
+void BulkLoad::addRows(const QVariant* values, int rows, int width) {
+    for (int r = 0; r < rows; ++r, values += width) addRow(values, width);
+}
+
 void BulkLoad::addStoredRows(const StoredValue* values, int rows, int width) {
     for (int r = 0; r < rows; ++r, values += width) addStoredRow(values, width);
 }

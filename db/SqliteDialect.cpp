@@ -233,6 +233,27 @@ public:
         if (rc != SQLITE_DONE) sqliteFail(m_db);
     }
 
+    void addRows(const QVariant* values, int rows, int width) override {
+        if (!m_st) sqliteFail(m_db, QStringLiteral("the load has ended"));
+        if (width != m_columns)
+            sqliteFail(m_db, QStringLiteral("a row of %1 values for %2 columns").arg(width).arg(m_columns));
+        const int group = std::max(1, std::min(kRowsPerStatement, kValuesPerStatement / std::max(m_columns, 1)));
+        int r = 0;
+        if (rows >= group && group > 1 && !m_table.isEmpty()) {
+            if (!m_many) prepareMany(group);
+            for (; r + group <= rows; r += group) {
+                const QVariant* v = values + qsizetype(r) * width;
+                const int n = group * width;
+                for (int i = 0; i < n; ++i)
+                    if (bindSqliteValue(m_many, i + 1, v[i]) != SQLITE_OK) sqliteFail(m_db);
+                const int rc = sqlite3_step(m_many);
+                sqlite3_reset(m_many);
+                if (rc != SQLITE_DONE) sqliteFail(m_db);
+            }
+        }
+        for (; r < rows; ++r) addRow(values + qsizetype(r) * width, width);
+    }
+
     // Whole groups of rows go by one statement of many rows; OR FAIL keeps such a statement
     // from opening a statement journal (the caller rolls back the whole load on a refusal).
     void addStoredRows(const StoredValue* values, int rows, int width) override {

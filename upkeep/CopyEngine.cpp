@@ -183,7 +183,7 @@ qint64 CopyEngine::write(const CopyMapping& m, const CopyRows& rows) {
     const Dialect& dialect = conn.dialect();
     const qsizetype total = rows.rows.size();
     const int width = int(rows.columns.size());
-    QVector<QVariant> params(width);
+    QVector<QVariant> params;
     for (qsizetype from = 0; from < total; from += kBatchRows) {
         const qsizetype count = qMin<qsizetype>(kBatchRows, total - from);
         // Each batch behind a savepoint, through the engine's bulk load: a batch the engine
@@ -192,11 +192,11 @@ qint64 CopyEngine::write(const CopyMapping& m, const CopyRows& rows) {
         try {
             std::unique_ptr<BulkLoad> load = dialect.bulkLoad(conn.database(), rows.table->name, rows.columns);
             if (load) {
-                for (qsizetype r = from; r < from + count; ++r) {
-                    const QVariantList& values = rows.rows[r];
-                    for (int i = 0; i < width; ++i) params[i] = dialect.toParam(values[i]);
-                    load->addRow(params.constData(), width);
-                }
+                params.resize(count * width);
+                QVariant* at = params.data();
+                for (qsizetype r = from; r < from + count; ++r)
+                    for (const QVariant& v : rows.rows[r]) *at++ = dialect.toParam(v);
+                load->addRows(params.constData(), int(count), width);
                 load->finish();
             } else {
                 insertRowsAsOneValue(conn, insert, rows.rows.mid(from, count));
