@@ -64,6 +64,11 @@ public:
     virtual ~BulkLoad() = default;
     // One row, a value per column in the order given when the load began.
     virtual void addRow(const QVariant* values, int count) = 0;
+    // Rows of `width` values each, one after another, as addRow() takes them (SQLite's
+    // load sends whole groups of them by one statement of many rows). A row the engine
+    // refuses may leave the rows before it in the open transaction, which the caller rolls
+    // back.
+    virtual void addRows(const QVariant* values, int rows, int width);
     // Whether addStoredRow() takes rows: values bound as they are kept, with no
     // conversion on the way (SQLite's path).
     virtual bool takesStoredValues() const { return false; }

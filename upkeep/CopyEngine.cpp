@@ -1,6 +1,7 @@
 #include "upkeep/CopyEngine.h"
 
 #include "db/Connection.h"
+#include "db/Dialect.h"
 #include "db/RowInserts.h"
 #include "schema/SchemaRegistry.h"
 #include "upkeep/ColumnValue.h"
@@ -77,6 +78,16 @@ QString CopyRows::keyOf(qsizetype row) const {
 CopyEngine::CopyEngine(LedgerRun& run, const schema::Registry& registry) : m_run(run), m_registry(registry) {}
 
 CopyRows CopyEngine::read(const CopyMapping& m, CopySource& source) {
+    qint64 row = 0;
+    return readRows(m, source, -1, &row, true);
+}
+
+CopyRows CopyEngine::readSome(const CopyMapping& m, CopySource& source, qsizetype most, qint64* row) {
+    return readRows(m, source, most, row, false);
+}
+
+CopyRows CopyEngine::readRows(const CopyMapping& m, CopySource& source, qsizetype most, qint64* rowNo,
+                              bool compareKeys) {
     CopyRows out;
     out.table = m_registry.table(m.destination);
     if (!out.table)
@@ -98,40 +109,51 @@ CopyRows CopyEngine::read(const CopyMapping& m, CopySource& source) {
         if (i >= 0) out.keyColumns << i;
     }
     const qint64 total = source.rowCount();
-    if (total > 0) {
-        out.rows.reserve(total);
-        out.sourceRows.reserve(total);
+    const qint64 expected = most >= 0 ? qint64(most) : total;
+    if (expected > 0) {
+        out.rows.reserve(expected);
+        out.sourceRows.reserve(expected);
     }
     QHash<QString, qint64> keys;
-    qint64 row = 0;
-    while (source.next()) {
+    qint64& row = *rowNo;
+    while ((most < 0 || out.rows.size() < most) && source.next()) {
         ++row;
         QVariantList values;
         values.reserve(m.columns.size());
         for (int i = 0; i < m.columns.size(); ++i) {
             const CopyColumn& c = m.columns[i];
-            const QString named = c.source.isEmpty() ? c.destination : c.source;
             QVariant v = sourceIndex[i] < 0 ? c.constant : source.value(sourceIndex[i]);
             if (c.rule.apply) v = c.rule.apply(v);
             if (c.trimmed && !v.isNull() && v.typeId() == QMetaType::QString) v = v.toString().trimmed();
             if (v.isNull()) {
-                if (c.required) throw CopyFailure(m.caption, row, named, QStringLiteral("ไม่มีค่า (NULL)"));
+                if (c.required)
+                    throw CopyFailure(m.caption, row, c.source.isEmpty() ? c.destination : c.source,
+                                      QStringLiteral("ไม่มีค่า (NULL)"));
                 if (m.nullAsEmptyText) v = QStringLiteral("");
             }
             QVariant bound;
             QString why;
+            if (m.typedSource && !c.rule.apply && sourceIndex[i] >= 0 && !c.trimmed) {
+                if (v.isNull() && columns[i]->notNull && columns[i]->defaultValue.isEmpty())
+                    throw CopyFailure(m.caption, row, c.source,
+                                      QStringLiteral("คอลัมน์ %1 ต้องมีค่า").arg(columns[i]->name));
+                values << v;
+                continue;
+            }
             // A text read where a number or a date goes is read as one (or refused as none).
             SourceValue sv = sourceValue(v);
             if (sv.kind == SourceValue::Text && !columns[i]->isText())
                 sv.kind = columns[i]->type == schema::Type::DateTime ? SourceValue::Date : SourceValue::Number;
-            if (!columnValue(*columns[i], sv, &bound, &why)) throw CopyFailure(m.caption, row, named, why);
+            if (!columnValue(*columns[i], sv, &bound, &why))
+                throw CopyFailure(m.caption, row, c.source.isEmpty() ? c.destination : c.source, why);
             if (bound.isNull() && columns[i]->notNull && columns[i]->defaultValue.isEmpty())
-                throw CopyFailure(m.caption, row, named, QStringLiteral("คอลัมน์ %1 ต้องมีค่า").arg(columns[i]->name));
+                throw CopyFailure(m.caption, row, c.source.isEmpty() ? c.destination : c.source,
+                                  QStringLiteral("คอลัมน์ %1 ต้องมีค่า").arg(columns[i]->name));
             values << bound;
         }
         out.rows << values;
         out.sourceRows << row;
-        if (!out.keyColumns.isEmpty()) {
+        if (compareKeys && !out.keyColumns.isEmpty()) {
             const QString key = out.keyOf(out.rows.size() - 1);
             const auto seen = keys.constFind(key);
             if (seen != keys.cend())
@@ -158,14 +180,27 @@ qint64 CopyEngine::write(const CopyMapping& m, const CopyRows& rows) {
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(rows.table->name, rows.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     Connection& conn = m_run.conn();
+    const Dialect& dialect = conn.dialect();
     const qsizetype total = rows.rows.size();
+    const int width = int(rows.columns.size());
+    QVector<QVariant> params;
     for (qsizetype from = 0; from < total; from += kBatchRows) {
         const qsizetype count = qMin<qsizetype>(kBatchRows, total - from);
-        // Each batch behind a savepoint: a batch the engine refuses is written again row by
-        // row, so that the failure names the row to blame.
+        // Each batch behind a savepoint, through the engine's bulk load: a batch the engine
+        // refuses is written again row by row, so that the failure names the row to blame.
         conn.BeginTrans();
         try {
-            insertRowsAsOneValue(conn, insert, rows.rows.mid(from, count));
+            std::unique_ptr<BulkLoad> load = dialect.bulkLoad(conn.database(), rows.table->name, rows.columns);
+            if (load) {
+                params.resize(count * width);
+                QVariant* at = params.data();
+                for (qsizetype r = from; r < from + count; ++r)
+                    for (const QVariant& v : rows.rows[r]) *at++ = dialect.toParam(v);
+                load->addRows(params.constData(), int(count), width);
+                load->finish();
+            } else {
+                insertRowsAsOneValue(conn, insert, rows.rows.mid(from, count));
+            }
             conn.CommitTrans();
         } catch (const SvError& batch) {
             conn.RollbackTrans();

@@ -13,8 +13,8 @@
 // length, precision), and the destination key within the rows read, compared case-blind as
 // codes compare; the first fault ends the copy with a CopyFailure naming the mapping's
 // caption, the source row (from 1) and the column. Checked rows are written with bound
-// multi-row INSERTs (db/RowInserts.h: on PostgreSQL the rows of a statement in one
-// parameter), a batch at a time, inside the transaction of the run (upkeep/LedgerRun.h) on
+// the engine's bulk load (Dialect::bulkLoad: COPY on PostgreSQL, statements prepared on
+// SQLite's handle), a batch at a time, inside the transaction of the run (upkeep/LedgerRun.h) on
 // its connection; between batches and every few hundred rows read the run reports its rows
 // and sees a cancel. The engine never commits, deletes or asks: what is emptied or kept
 // before the rows go in is the caller's (an import, a transfer option), between read() and
@@ -73,6 +73,11 @@ struct CopyMapping {
     // A NULL that is not required is written as empty text (a number column then refuses
     // it, as an empty number); false: NULL stays NULL.
     bool nullAsEmptyText = true;
+    // The source gives each column's value already read and checked as the destination's
+    // column binds it (a table of the same registry read by its types: upkeep/DumpCodec.h's
+    // readValue): such a value is taken as it is; a named rule's result and a constant are
+    // checked still.
+    bool typedSource = false;
 
     // The source columns the mapping reads, each once, in first-use order.
     QStringList sourceColumns() const;
@@ -114,8 +119,8 @@ struct CopyRows {
 
 class CopyEngine {
 public:
-    // Rows written per INSERT batch (between two looks at the cancel).
-    static constexpr int kBatchRows = 512;
+    // Rows written per batch of the engine's bulk load (between two looks at the cancel).
+    static constexpr int kBatchRows = 4096;
 
     explicit CopyEngine(LedgerRun& run, const schema::Registry& registry);
 
@@ -127,8 +132,14 @@ public:
     qint64 write(const CopyMapping& mapping, const CopyRows& rows);
     // read() then write().
     qint64 copy(const CopyMapping& mapping, CopySource& source);
+    // The source's next rows, at most `most`, read and checked as read() reads them but
+    // for the key, which the destination's own key refuses when it repeats across batches;
+    // numbered on from *row, which moves on. No rows at the end of the source.
+    CopyRows readSome(const CopyMapping& mapping, CopySource& source, qsizetype most, qint64* row);
 
 private:
+    CopyRows readRows(const CopyMapping& mapping, CopySource& source, qsizetype most, qint64* row, bool compareKeys);
+
     LedgerRun& m_run;
     const schema::Registry& m_registry;
 };

@@ -531,7 +531,27 @@ QVariant readValue(const Field& f, const Column& c, QString* why) {
                 return QVariant();
             }
             // Bound as whole or fixed-point values, which every engine stores exactly (a
-            // text would become a double in a numeric column of SQLite).
+            // text would become a double in a numeric column of SQLite). The canonical text
+            // has exactly the column's places: its digits are the value's units.
+            const int places = scaleOf(c);
+            const qsizetype digits = canon.size() - (canon.startsWith('-') ? 1 : 0) - (places > 0 ? 1 : 0);
+            if (places <= Decimal5::kScale && digits + std::max(0, Decimal::kScale - places) <= 18) {
+                qint64 units = 0;
+                const char* p = canon.constData();
+                const char* const end = p + canon.size();
+                const bool neg = *p == '-';
+                if (neg) ++p;
+                for (; p != end; ++p)
+                    if (*p != '.') units = units * 10 + (*p - '0');
+                if (neg) units = -units;
+                if (places == 0) return qlonglong(units);
+                qint64 scaleUp = 1;
+                if (places <= Decimal::kScale) {
+                    for (int k = places; k < Decimal::kScale; ++k) scaleUp *= 10;
+                    return QVariant::fromValue(Decimal::fromRaw(units * scaleUp));
+                }
+                return QVariant::fromValue(Decimal5::fromRaw(units));
+            }
             const QString text = QString::fromLatin1(canon);
             bool whole = false;
             const qlonglong n = scaleOf(c) == 0 ? text.toLongLong(&whole) : 0;

@@ -1,0 +1,614 @@
+// PostgreSQL's dialect and its bulk paths: COPY out of a query and COPY into a table on the
+// connection's own libpq handle.
+#include "core/Decimal.h"
+#include "core/SvError.h"
+#include "db/CompanyUse.h"
+#include "db/Connection.h"
+#include "db/DialectParts.h"
+#include "db/PgClient.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+using dialectparts::appendJsonString;
+using dialectparts::placeholders;
+
+namespace {
+
+[[noreturn]] void pgFail(const QString& text) { throw SvError(-2147217900, text.trimmed(), QStringLiteral("PGSQL")); }
+
+// The connection's own libpq handle (Qt hands it out under the struct's name).
+PGconn* pgHandle(QSqlDatabase& db) {
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+        pgFail(QStringLiteral("the connection is not a PostgreSQL connection"));
+    return *static_cast<PGconn* const*>(h.constData());
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// PostgreSQL's COPY (...) TO STDOUT in its text format, one row per read. Timestamps
+// come in the ISO style and bytea in the escape form that Qt sets on its connections
+// (the hex form is read as well).
+class PgCopyRead final : public BulkRead {
+public:
+    PgCopyRead(QSqlDatabase& db, const QString& select, const QVector<Kind>& kinds) : m_kinds(kinds) {
+        m_pg = pgHandle(db);
+        const QByteArray sql = (QStringLiteral("COPY (") + select + QStringLiteral(") TO STDOUT")).toUtf8();
+        PGresult* r = pq::exec(m_pg, sql.constData());
+        const bool ok = pq::resultStatus(r) == PGRES_COPY_OUT;
+        const QString err = ok ? QString() : QString::fromUtf8(pq::resultErrorMessage(r));
+        pq::clear(r);
+        if (!ok) pgFail(err);
+        m_open = true;
+        m_values.resize(kinds.size());
+        m_nulls.resize(kinds.size());
+    }
+
+    ~PgCopyRead() override {
+        release();
+        if (!m_open) return;
+        // Reads what is left so that the connection is free again.
+        char* row = nullptr;
+        while (pq::getCopyData(m_pg, &row, 0) > 0) pq::freemem(row);
+        while (PGresult* r = pq::getResult(m_pg)) pq::clear(r);
+    }
+
+    bool next() override {
+        release();
+        if (!m_open) return false;
+        const int n = pq::getCopyData(m_pg, &m_row, 0);
+        if (n == -1) {
+            m_open = false;
+            QString err;
+            while (PGresult* r = pq::getResult(m_pg)) {
+                if (pq::resultStatus(r) != PGRES_COMMAND_OK && err.isEmpty())
+                    err = QString::fromUtf8(pq::resultErrorMessage(r));
+                pq::clear(r);
+            }
+            if (!err.isEmpty()) pgFail(err);
+            return false;
+        }
+        if (n < 0) {
+            m_open = false;
+            pgFail(QString::fromUtf8(pq::errorMessage(m_pg)));
+        }
+        split(m_row, n);
+        return true;
+    }
+
+    bool isNull(int column) const override { return m_nulls[column]; }
+    QByteArrayView value(int column) const override { return m_values[column]; }
+
+private:
+    void release() {
+        if (m_row) pq::freemem(m_row);
+        m_row = nullptr;
+    }
+
+    // Splits a row at tabs and undoes the escapes of the COPY text format.
+    void split(const char* p, int n) {
+        const char* const end = p + n - (n > 0 && p[n - 1] == '\n' ? 1 : 0);
+        int col = 0;
+        while (col < m_kinds.size()) {
+            const char* stop = static_cast<const char*>(std::memchr(p, '\t', size_t(end - p)));
+            if (!stop) stop = end;
+            QByteArray& v = m_values[col];
+            v.resize(0);
+            m_nulls[col] = stop - p == 2 && p[0] == '\\' && p[1] == 'N';
+            if (!m_nulls[col]) {
+                unescape(p, stop, v);
+                normalize(m_kinds[col], v);
+            }
+            ++col;
+            p = stop == end ? end : stop + 1;
+        }
+    }
+
+    static void unescape(const char* p, const char* end, QByteArray& out) {
+        const char* run = p;
+        while (p != end) {
+            if (*p != '\\' || p + 1 == end) {
+                ++p;
+                continue;
+            }
+            out.append(run, p - run);
+            const char c = p[1];
+            p += 2;
+            switch (c) {
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'v':
+                    out += '\v';
+                    break;
+                case 'x': {
+                    int v = 0, k = 0;
+                    while (k < 2 && p != end && hexDigit(*p) >= 0) v = v * 16 + hexDigit(*p++), ++k;
+                    out += char(v);
+                    break;
+                }
+                default:
+                    if (c >= '0' && c <= '7') {
+                        int v = c - '0', k = 1;
+                        while (k < 3 && p != end && *p >= '0' && *p <= '7') v = v * 8 + (*p++ - '0'), ++k;
+                        out += char(v);
+                    } else {
+                        out += c;
+                    }
+            }
+            run = p;
+        }
+        out.append(run, end - run);
+    }
+
+    static void normalize(Kind kind, QByteArray& v) {
+        if (kind == Float) {
+            if (v == "Infinity")
+                v = "inf";
+            else if (v == "-Infinity")
+                v = "-inf";
+            else if (v == "NaN")
+                v = "nan";
+        } else if (kind == Bytes) {
+            v = byteaValue(v);
+        }
+    }
+
+    // bytea text output, hex ("\x0aff") or escape form ("a\\\012").
+    static QByteArray byteaValue(const QByteArray& t) {
+        QByteArray out;
+        if (t.startsWith("\\x")) {
+            out.reserve((t.size() - 2) / 2);
+            for (qsizetype i = 2; i + 1 < t.size(); i += 2) out += char(hexDigit(t[i]) * 16 + hexDigit(t[i + 1]));
+            return out;
+        }
+        out.reserve(t.size());
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            if (t[i] == '\\' && i + 1 < t.size() && t[i + 1] == '\\') {
+                out += '\\';
+                ++i;
+            } else if (t[i] == '\\' && i + 3 < t.size()) {
+                out += char((t[i + 1] - '0') * 64 + (t[i + 2] - '0') * 8 + (t[i + 3] - '0'));
+                i += 3;
+            } else {
+                out += t[i];
+            }
+        }
+        return out;
+    }
+
+    PGconn* m_pg = nullptr;
+    QVector<Kind> m_kinds;
+    bool m_open = false;
+    char* m_row = nullptr;
+    QVector<QByteArray> m_values;
+    QVector<bool> m_nulls;
+};
+
+// PostgreSQL's COPY ... FROM STDIN on the connection's own libpq handle, in its text
+// format: tab between values, \N for NULL, backslash escapes, bytea in hex.
+class PgCopyLoad final : public BulkLoad {
+public:
+    PgCopyLoad(QSqlDatabase& db, const QString& table, const QStringList& columns) {
+        m_pg = pgHandle(db);
+        const QByteArray sql =
+            QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", "))).toUtf8();
+        PGresult* r = pq::exec(m_pg, sql.constData());
+        const bool ok = pq::resultStatus(r) == PGRES_COPY_IN;
+        const QString err = ok ? QString() : QString::fromUtf8(pq::resultErrorMessage(r));
+        pq::clear(r);
+        if (!ok) fail(err);
+        m_open = true;
+        m_buf.reserve(kChunk + (64 << 10));
+    }
+
+    ~PgCopyLoad() override {
+        if (m_open) {
+            pq::putCopyEnd(m_pg, "abandoned");
+            drain();
+        }
+    }
+
+    void addRow(const QVariant* values, int count) override {
+        for (int i = 0; i < count; ++i) {
+            if (i) m_buf += '\t';
+            append(values[i]);
+        }
+        m_buf += '\n';
+        if (m_buf.size() >= kChunk) send();
+    }
+
+    void finish() override {
+        send();
+        m_open = false;
+        if (pq::putCopyEnd(m_pg, nullptr) != 1) fail(QString::fromUtf8(pq::errorMessage(m_pg)));
+        const QString err = drain();
+        if (!err.isEmpty()) fail(err);
+    }
+
+private:
+    static constexpr qsizetype kChunk = 1 << 20;
+
+    [[noreturn]] static void fail(const QString& text) { pgFail(text); }
+
+    QString drain() {
+        QString err;
+        while (PGresult* r = pq::getResult(m_pg)) {
+            if (pq::resultStatus(r) != PGRES_COMMAND_OK && err.isEmpty())
+                err = QString::fromUtf8(pq::resultErrorMessage(r));
+            pq::clear(r);
+        }
+        return err;
+    }
+
+    void send() {
+        if (m_buf.isEmpty()) return;
+        if (pq::putCopyData(m_pg, m_buf.constData(), int(m_buf.size())) != 1)
+            fail(QString::fromUtf8(pq::errorMessage(m_pg)));
+        m_buf.resize(0);
+    }
+
+    void appendText(const QByteArray& b) {
+        const char* p = b.constData();
+        const char* const end = p + b.size();
+        const char* run = p;
+        for (; p != end; ++p) {
+            const char* esc;
+            switch (*p) {
+                case '\\':
+                    esc = "\\\\";
+                    break;
+                case '\n':
+                    esc = "\\n";
+                    break;
+                case '\r':
+                    esc = "\\r";
+                    break;
+                case '\t':
+                    esc = "\\t";
+                    break;
+                default:
+                    continue;
+            }
+            m_buf.append(run, p - run);
+            m_buf.append(esc, 2);
+            run = p + 1;
+        }
+        m_buf.append(run, end - run);
+    }
+
+    void append(const QVariant& v) {
+        if (!v.isValid() || v.isNull()) {
+            m_buf += "\\N";
+            return;
+        }
+        switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+                m_buf += QByteArray::number(v.toLongLong());
+                return;
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+                m_buf += QByteArray::number(v.toULongLong());
+                return;
+            case QMetaType::Double: {
+                const double d = v.toDouble();
+                if (std::isnan(d))
+                    m_buf += "NaN";
+                else if (std::isinf(d))
+                    m_buf += d < 0 ? "-Infinity" : "Infinity";
+                else {
+                    char buf[64];
+                    const auto r = std::to_chars(buf, buf + sizeof buf, d);
+                    m_buf.append(buf, r.ptr - buf);
+                }
+                return;
+            }
+            case QMetaType::QByteArray:
+                m_buf += "\\\\x";
+                m_buf += v.toByteArray().toHex();
+                return;
+            default:
+                appendText(v.toString().toUtf8());
+        }
+    }
+
+    PGconn* m_pg = nullptr;
+    bool m_open = false;
+    QByteArray m_buf;
+};
+
+class PgDialect final : public Dialect {
+public:
+    DbEngine engine() const override { return DbEngine::PostgreSQL; }
+    QString name() const override { return QStringLiteral("PGSQL"); }
+    QString yearOf(const QString& e) const override {
+        return QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS INTEGER)").arg(e);
+    }
+    QString monthOf(const QString& e) const override {
+        return QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(e);
+    }
+    QString dayOf(const QString& e) const override {
+        return QStringLiteral("CAST(EXTRACT(DAY FROM %1) AS INTEGER)").arg(e);
+    }
+    QString addDays(const QString& d, const QString& n) const override {
+        return QStringLiteral("(CAST(%1 AS DATE) + CAST(%2 AS INTEGER))").arg(d, n);
+    }
+    QString daysBetween(const QString& from, const QString& to) const override {
+        return QStringLiteral("(CAST(%2 AS DATE) - CAST(%1 AS DATE))").arg(from, to);
+    }
+    QString currentDate() const override { return QStringLiteral("CURRENT_DATE"); }
+    QString currentDateTime() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
+    QString tableExistsSql() const override {
+        return QStringLiteral(
+            "SELECT COUNT(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+            " WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p')"
+            " AND c.relname = lower(CAST(? AS TEXT))");
+    }
+    QString viewExistsSql() const override {
+        return QStringLiteral(
+            "SELECT COUNT(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+            " WHERE n.nspname = current_schema() AND c.relkind = 'v' AND c.relname = lower(CAST(? AS TEXT))");
+    }
+    QString indexExistsSql() const override {
+        return QStringLiteral(
+            "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema()"
+            " AND lower(indexname) = lower(CAST(? AS TEXT))");
+    }
+    // The catalogue itself: information_schema is slow to read column by column.
+    QString columnsPresentSql(int n) const override {
+        return QStringLiteral(
+                   "SELECT COUNT(*) FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                   "JOIN pg_namespace s ON s.oid = c.relnamespace WHERE s.nspname = current_schema() "
+                   "AND c.relkind = 'r' AND a.attnum > 0 AND NOT a.attisdropped "
+                   "AND lower(c.relname) || '.' || lower(a.attname) IN (%1)")
+            .arg(placeholders(n));
+    }
+    QString indexesPresentSql(int n) const override {
+        return QStringLiteral(
+                   "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND lower(indexname) IN (%1)")
+            .arg(placeholders(n));
+    }
+    QString columnExistsSql() const override {
+        return QStringLiteral(
+            "SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = current_schema()"
+            " AND lower(table_name) = lower(CAST(? AS TEXT))"
+            " AND lower(column_name) = lower(CAST(? AS TEXT))");
+    }
+    QString primaryKeySql() const override {
+        return QStringLiteral(
+            "SELECT a.attname FROM pg_index i"
+            " JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey)"
+            " WHERE i.indisprimary AND i.indrelid = to_regclass(lower(CAST(? AS TEXT)))"
+            " ORDER BY array_position(i.indkey, a.attnum)");
+    }
+    QStringList replacePrimaryKeySql(const QString& table, const QStringList& key, const QString&, const QString&,
+                                     const QStringList&) const override {
+        const QString drop = QStringLiteral(
+            "DO $$ DECLARE c text; BEGIN "
+            "SELECT conname INTO c FROM pg_constraint WHERE conrelid = to_regclass(lower('%1')) AND contype = 'p'; "
+            "IF c IS NOT NULL THEN EXECUTE format('ALTER TABLE %I DROP CONSTRAINT %I', lower('%1'), c); END IF; "
+            "END $$");
+        return {QString(drop).replace(QStringLiteral("%1"), table),
+                QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (%2)").arg(table, key.join(QStringLiteral(", ")))};
+    }
+    QString truncateSql(const QString& table) const override { return QStringLiteral("TRUNCATE TABLE %1").arg(table); }
+    QString snapshotSql() const override { return QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"); }
+    bool retryableConflict(const QString& errorCode) const override {
+        return errorCode == QLatin1String("40001") || errorCode == QLatin1String("40P01");
+    }
+    QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString transactionLockSql() const override {
+        return QStringLiteral("SELECT pg_advisory_xact_lock(1398164790, hashtext(current_schema() || '/' || ?))");
+    }
+    QString largeWorkSql() const override { return QStringLiteral("SET LOCAL work_mem = '256MB'"); }
+    QString largeWorkEndSql() const override { return QString(); }
+    QString columnType(ColumnType type, int length, int scale) const override {
+        switch (type) {
+            case ColumnType::VarChar:
+            case ColumnType::Text:
+                return QStringLiteral("citext");
+            case ColumnType::Float:
+                return QStringLiteral("DOUBLE PRECISION");
+            case ColumnType::DateTime:
+                return QStringLiteral("TIMESTAMP(0)");
+            case ColumnType::Blob:
+                return QStringLiteral("BYTEA");
+            default:
+                break;
+        }
+        return exactColumnType(type, length, scale);
+    }
+    // Text columns are citext, compared case-blind.
+    QStringList columnTypeSetupSql() const override {
+        return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")};
+    }
+    QString identityColumnSql(const QString& column) const override {
+        return column + QStringLiteral(" INTEGER GENERATED BY DEFAULT AS IDENTITY NOT NULL");
+    }
+    QString identityNumberingSql(const QString&, const QString&, bool) const override { return QString(); }
+    QString currentDateTimeDefault() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
+    QString textLength(const QString& expr) const override { return QStringLiteral("char_length(%1)").arg(expr); }
+    QString codeTuplesIn(const QStringList& columns, qsizetype rows) const override {
+        const QString tuple =
+            QLatin1Char('(') +
+            QStringList(columns.size(), QStringLiteral("CAST(? AS citext)")).join(QStringLiteral(", ")) +
+            QLatin1Char(')');
+        return QStringLiteral("(%1) IN (VALUES %2)")
+            .arg(columns.join(QStringLiteral(", ")), QStringList(rows, tuple).join(QStringLiteral(", ")));
+    }
+    QString textSortKey(const QString& expr) const override {
+        return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE \"th-TH-x-icu\")").arg(expr);
+    }
+    QString sortKeyIndexSuffix(const QStringList& columns) const override {
+        return columns.isEmpty() ? QString() : QStringLiteral(" INCLUDE (%1)").arg(columns.join(QStringLiteral(", ")));
+    }
+    // Back to the connection's own settings afterwards, those of its connect options included.
+    QString indexRangePlanning(bool on) const override {
+        return on ? QStringLiteral(
+                        "SELECT set_config('enable_seqscan', 'off', false), "
+                        "set_config('enable_sort', 'off', false)")
+                  : QStringLiteral(
+                        "SELECT set_config(name, reset_val, false) FROM pg_settings "
+                        "WHERE name IN ('enable_seqscan', 'enable_sort')");
+    }
+    // An array literal of the texts, each quoted, read by unnest.
+    QString textListTable(const QString& alias) const override {
+        return QStringLiteral("unnest(CAST(? AS citext[])) AS %1(value)").arg(alias);
+    }
+    QVariant textListParam(const QStringList& texts) const override {
+        QStringList quoted;
+        quoted.reserve(texts.size());
+        for (QString t : texts) {
+            t.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+            quoted << QLatin1Char('"') + t + QLatin1Char('"');
+        }
+        return QString(QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}'));
+    }
+    QString lockRowsOfClause(const QString& alias) const override { return QStringLiteral(" FOR UPDATE OF ") + alias; }
+    void cancelRunning(QSqlDatabase& db) const override {
+        PGcancel* cancel = pq::getCancel(pgHandle(db));
+        if (!cancel) return;
+        char error[256];
+        pq::cancel(cancel, error, int(sizeof error));  // a refused cancel only leaves the rows to read
+        pq::freeCancel(cancel);
+    }
+    bool lateralJoins() const override { return true; }
+    QString indexOrderTiebreak(const QString&) const override { return QString(); }
+    int maxBoundParameters() const override { return 65535; }
+    int maxInsertRows() const override { return 512; }
+    // A JSON array of the rows, one object a row, read by the table's row type: one literal
+    // for the server to take in, where multi-row VALUES give it one a value.
+    QString rowsOfParam(const QString& table, const QStringList& columns) const override {
+        return QStringLiteral("SELECT %1 FROM json_populate_recordset(NULL::%2, CAST(? AS json))")
+            .arg(columns.join(QStringLiteral(", ")), table);
+    }
+    QVariant rowsParam(const QStringList& columns, const QVector<QVariantList>& rows, qsizetype from,
+                       qsizetype count) const override {
+        QStringList keys;
+        keys.reserve(columns.size());
+        for (const QString& c : columns) keys << QLatin1Char('"') + c.trimmed().toLower() + QStringLiteral("\":");
+        QString json;
+        json.reserve(count * columns.size() * 24 + 2);
+        json += QLatin1Char('[');
+        for (qsizetype r = from; r < from + count; ++r) {
+            const QVariantList& row = rows[r];
+            if (row.size() != columns.size()) return QVariant();
+            if (r > from) json += QLatin1Char(',');
+            json += QLatin1Char('{');
+            for (qsizetype c = 0; c < row.size(); ++c) {
+                if (c) json += QLatin1Char(',');
+                json += keys[c];
+                const QVariant v = toParam(row[c]);
+                const int type = v.typeId();
+                if (type == QMetaType::QByteArray) return QVariant();
+                if (!v.isValid() || v.isNull() || (type == QMetaType::QString && v.toString().isNull())) {
+                    json += QLatin1String("null");
+                    continue;
+                }
+                const QString text = type == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17) : v.toString();
+                appendJsonString(json, text);
+            }
+            json += QLatin1Char('}');
+        }
+        json += QLatin1Char(']');
+        return json;
+    }
+    QString keyProbePlanning(bool on) const override {
+        return on ? QStringLiteral(
+                        "SELECT set_config('enable_hashjoin', 'off', false), "
+                        "set_config('enable_mergejoin', 'off', false)")
+                  : QStringLiteral(
+                        "SELECT set_config(name, reset_val, false) FROM pg_settings "
+                        "WHERE name IN ('enable_hashjoin', 'enable_mergejoin')");
+    }
+    bool groupsSumsBeforeJoin() const override { return true; }
+    QString bytewiseText(const QString& expr) const override { return QStringLiteral("(%1) COLLATE \"C\"").arg(expr); }
+    QString storedText(const QString& expr) const override {
+        return QStringLiteral("CAST((%1) COLLATE \"default\" AS citext)").arg(expr);
+    }
+    QString netSum(const QString& debit, const QString& credit) const override {
+        return QStringLiteral("SUM(COALESCE(%1, 0) - COALESCE(%2, 0))").arg(debit, credit);
+    }
+    QString exactAdd(const QStringList& terms) const override {
+        return QStringLiteral("(%1)").arg(terms.join(QStringLiteral(" + ")));
+    }
+    QString exactNegate(const QString& amount) const override { return QStringLiteral("(-(%1))").arg(amount); }
+    // A hash join of the table does as well.
+    QString keyedValue(const QString&, const QString&, const QString&, const QString&, const QString&) const override {
+        return QString();
+    }
+    // standard_conforming_strings comes with the connect options (see Connection);
+    // a connection without it is refused.
+    void prepareConnection(QSqlDatabase& db) const override {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SHOW standard_conforming_strings")) || !q.next() ||
+            q.value(0).toString() != QLatin1String("on"))
+            throw SvError(-2147217900, QStringLiteral("the server does not keep standard_conforming_strings on"),
+                          name());
+    }
+    QString resetIdentitySql(const QString& table, const QString& column) const override {
+        // setval is not undone by a rollback, so the number only ever moves forward.
+        const QString seq = QStringLiteral("pg_get_serial_sequence('%1', '%2')").arg(table, column.toLower());
+        return QStringLiteral(
+                   "SELECT setval(%1, GREATEST((SELECT COALESCE(MAX(%2), 0) FROM %3),"
+                   " COALESCE(pg_sequence_last_value(CAST(%1 AS regclass)), 0)) + 1, false)")
+            .arg(seq, column, table);
+    }
+    std::unique_ptr<BulkRead> bulkRead(QSqlDatabase& db, const QString& select,
+                                       const QVector<BulkRead::Kind>& kinds) const override {
+        return std::make_unique<PgCopyRead>(db, select, kinds);
+    }
+    std::unique_ptr<BulkLoad> bulkLoad(QSqlDatabase& db, const QString& table,
+                                       const QStringList& columns) const override {
+        return std::make_unique<PgCopyLoad>(db, table, columns);
+    }
+    std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const override {
+        return companyuse::markPg(db, workstation, error);
+    }
+    std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark*, QStringList* users) const override {
+        // The session's own mark never stands in the way of its own hold.
+        return companyuse::holdPg(db, users);
+    }
+    QString runLockSql(RunLockMode mode, bool take) const override { return companyuse::pgRunLockSql(mode, take); }
+    QString lockTimeoutSql(int ms, int) const override {
+        return ms > 0 ? QStringLiteral("SET lock_timeout = %1").arg(ms) : QStringLiteral("RESET lock_timeout");
+    }
+    bool isLockTimeout(const QString& code) const override { return code == QLatin1String("55P03"); }
+};
+
+}  // namespace
+
+const Dialect& dialectparts::pgDialect() {
+    static const PgDialect pg;
+    return pg;
+}

@@ -1,0 +1,571 @@
+// SQLite's dialect and its bulk paths: statements prepared and stepped on the connection's
+// own handle, their values bound there.
+#include "core/Decimal.h"
+#include "core/SvError.h"
+#include "db/BoundRead.h"
+#include "db/CompanyUse.h"
+#include "db/Connection.h"
+#include "db/DialectParts.h"
+#include "db/SqliteExact.h"
+#include "db/SqliteFunctions.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <sqlite3.h>
+#include <stdexcept>
+
+using dialectparts::appendJsonString;
+using dialectparts::placeholders;
+
+namespace {
+
+[[noreturn]] void sqliteFail(sqlite3* db, const QString& what = {}) {
+    throw SvError(-2147217900, what.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : what, QStringLiteral("SQLITE"));
+}
+
+sqlite3* sqliteHandle(QSqlDatabase& db) {
+    sqlite3* h = sqliteexact::handleOf(db);
+    if (!h) sqliteFail(nullptr, QStringLiteral("the connection is not a SQLite connection"));
+    return h;
+}
+
+// ASCII blanks off both ends, as a value read as text is trimmed.
+QByteArrayView trimmed(QByteArrayView v) {
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!v.isEmpty() && blank(v.front())) v = v.sliced(1);
+    while (!v.isEmpty() && blank(v.back())) v.chop(1);
+    return v;
+}
+
+// A value as the SQLite dialect's toParam() gives it.
+QVariant sqliteDialectParam(const QVariant& v);
+
+// Binds a value as the Qt driver binds it (see SqliteStatementLoad); `v` outlives the step
+// unless `transient`.
+int bindSqliteValue(sqlite3_stmt* st, int at, const QVariant& v, bool transient = false) {
+    if (!v.isValid() || v.isNull()) return sqlite3_bind_null(st, at);
+    const int type = v.typeId();
+    if (type == QMetaType::QDate) {
+        const QDate d = *static_cast<const QDate*>(v.constData());
+        if (d.year() < 1000 || d.year() > 9999) return bindSqliteValue(st, at, sqliteDialectParam(v), true);
+        // 'yyyy-MM-dd'
+        char text[10];
+        const auto two = [](char* p, int n) {
+            p[0] = char('0' + n / 10);
+            p[1] = char('0' + n % 10);
+        };
+        two(text, d.year() / 100);
+        two(text + 2, d.year() % 100);
+        text[4] = text[7] = '-';
+        two(text + 5, d.month());
+        two(text + 8, d.day());
+        return sqlite3_bind_text(st, at, text, 10, SQLITE_TRANSIENT);
+    }
+    if (type == qMetaTypeId<Decimal>()) {
+        const Decimal* d = static_cast<const Decimal*>(v.constData());
+        return bindSqliteValue(st, at, sqliteexact::param(d->raw(), Decimal::kScale), true);
+    }
+    if (type == qMetaTypeId<Decimal5>()) {
+        const Decimal5* d = static_cast<const Decimal5*>(v.constData());
+        return bindSqliteValue(st, at, sqliteexact::param(d->raw(), Decimal5::kScale), true);
+    }
+    const auto life = transient ? SQLITE_TRANSIENT : SQLITE_STATIC;
+    switch (type) {
+        case QMetaType::QByteArray: {
+            const QByteArray* b = static_cast<const QByteArray*>(v.constData());
+            if (b->isNull()) return sqlite3_bind_null(st, at);
+            return sqlite3_bind_blob(st, at, b->constData(), int(b->size()), life);
+        }
+        case QMetaType::QString: {
+            const QString* s = static_cast<const QString*>(v.constData());
+            if (s->isNull()) return sqlite3_bind_null(st, at);
+            return sqlite3_bind_text16(st, at, s->utf16(), int(s->size() * sizeof(QChar)), life);
+        }
+        case QMetaType::QDateTime:
+            return bindSqliteValue(st, at, sqliteDialectParam(v), true);
+        case QMetaType::Int:
+        case QMetaType::Bool:
+        case QMetaType::Short:
+            return sqlite3_bind_int(st, at, v.toInt());
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            return sqlite3_bind_int64(st, at, v.toLongLong());
+        case QMetaType::Double:
+            return sqlite3_bind_double(st, at, v.toDouble());
+        default: {
+            const QString s = v.toString();
+            return sqlite3_bind_text16(st, at, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+        }
+    }
+}
+
+// A SELECT stepped on the connection's own handle. Each value is made from its storage
+// class as the kind asks: a real read as a whole number only when it is one, as an exact
+// number in its shortest fixed notation, as a float in its shortest form; texts of number,
+// date and float columns come trimmed.
+class SqliteStatementRead final : public BulkRead {
+public:
+    SqliteStatementRead(QSqlDatabase& db, const QString& select, const QVector<Kind>& kinds,
+                        const QVariantList& values = {})
+        : m_kinds(kinds), m_types(kinds.size()), m_bufs(kinds.size()), m_values(values) {
+        m_db = sqliteHandle(db);
+        const QByteArray sql = select.toUtf8();
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &m_st, nullptr) != SQLITE_OK) sqliteFail(m_db);
+        QString why;
+        if (sqlite3_column_count(m_st) != kinds.size())
+            why =
+                QStringLiteral("the query gives %1 columns, not %2").arg(sqlite3_column_count(m_st)).arg(kinds.size());
+        else if (sqlite3_bind_parameter_count(m_st) != m_values.size())
+            why = QStringLiteral("the query takes %1 values, not %2")
+                      .arg(sqlite3_bind_parameter_count(m_st))
+                      .arg(m_values.size());
+        for (int i = 0; why.isEmpty() && i < m_values.size(); ++i)
+            if (bindSqliteValue(m_st, i + 1, m_values[i]) != SQLITE_OK) why = QString::fromUtf8(sqlite3_errmsg(m_db));
+        if (!why.isEmpty()) {
+            sqlite3_finalize(m_st);
+            sqliteFail(m_db, why);
+        }
+    }
+    ~SqliteStatementRead() override { sqlite3_finalize(m_st); }
+
+    bool next() override {
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_DONE) return false;
+        if (rc != SQLITE_ROW) sqliteFail(m_db);
+        // Before any value is read: reading one may change the class it reports.
+        for (int i = 0; i < m_types.size(); ++i) m_types[i] = sqlite3_column_type(m_st, i);
+        return true;
+    }
+    bool isNull(int column) const override { return m_types[column] == SQLITE_NULL; }
+
+    QByteArrayView value(int column) const override {
+        const int type = m_types[column];
+        const Kind kind = m_kinds[column];
+        char* buf = m_bufs[column].data();
+        char* const end = buf + m_bufs[column].size();
+        auto made = [&](std::to_chars_result r) { return QByteArrayView(buf, r.ptr - buf); };
+        if (type == SQLITE_INTEGER && kind != Text && kind != DateTime && kind != Bytes) {
+            const sqlite3_int64 n = sqlite3_column_int64(m_st, column);
+            if (kind == Float) return made(std::to_chars(buf, end, double(n)));
+            return made(std::to_chars(buf, end, qint64(n)));
+        }
+        if (type == SQLITE_FLOAT && kind != Text && kind != DateTime && kind != Bytes) {
+            const double d = sqlite3_column_double(m_st, column);
+            if (std::isnan(d)) return QByteArrayView("nan");
+            if (std::isinf(d)) return QByteArrayView(d < 0 ? "-inf" : "inf");
+            if (kind == Whole && d == std::floor(d) && std::fabs(d) <= 9.0e15)
+                return made(std::to_chars(buf, end, qint64(d)));
+            if (kind == Exact) return made(std::to_chars(buf, end, d, std::chars_format::fixed));
+            return made(std::to_chars(buf, end, d));
+        }
+        const char* p = type == SQLITE_BLOB || kind == Bytes
+                            ? static_cast<const char*>(sqlite3_column_blob(m_st, column))
+                            : reinterpret_cast<const char*>(sqlite3_column_text(m_st, column));
+        const QByteArrayView v(p ? p : "", sqlite3_column_bytes(m_st, column));
+        return kind == Text || kind == Bytes ? v : trimmed(v);
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_st = nullptr;
+    QVector<Kind> m_kinds;
+    QVector<int> m_types;
+    // Room for the text of a number: a double in fixed notation runs to 309 digits.
+    mutable QVector<std::array<char, 400>> m_bufs;
+    QVariantList m_values;  // bound as they are kept
+};
+
+// One INSERT, prepared once on the connection's own handle and stepped per run: a row of
+// a table's columns, or every parameter of an INSERT text of several rows; and, for a
+// table's load, one of many rows for stored values given many at a time. Values bind as
+// the Qt driver binds them, but that whole numbers of every width bind as integers, and
+// dates and Decimal bind as toParam() gives them without going through a QVariant of text.
+class SqliteStatementLoad final : public BulkLoad {
+public:
+    SqliteStatementLoad(QSqlDatabase& db, const QString& table, const QStringList& columns) {
+        QString marks;
+        for (qsizetype i = 0; i < columns.size(); ++i) marks += i ? QStringLiteral(", ?") : QStringLiteral("?");
+        prepare(
+            db,
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QStringLiteral(", ")), marks));
+        m_columns = int(columns.size());
+        m_table = table;
+        m_names = columns;
+    }
+    ~SqliteStatementLoad() override {
+        sqlite3_finalize(m_st);
+        sqlite3_finalize(m_many);
+    }
+    SqliteStatementLoad(QSqlDatabase& db, const QString& insert) {
+        prepare(db, insert);
+        m_columns = sqlite3_bind_parameter_count(m_st);
+    }
+
+    void addRow(const QVariant* values, int count) override {
+        if (!m_st) sqliteFail(m_db, QStringLiteral("the load has ended"));
+        if (count != m_columns)
+            sqliteFail(m_db, QStringLiteral("a row of %1 values for %2 columns").arg(count).arg(m_columns));
+        for (int i = 0; i < count; ++i)
+            if (bind(i + 1, values[i]) != SQLITE_OK) sqliteFail(m_db);
+        const int rc = sqlite3_step(m_st);
+        sqlite3_reset(m_st);
+        if (rc != SQLITE_DONE) sqliteFail(m_db);
+    }
+
+    bool takesStoredValues() const override { return true; }
+    void addStoredRow(const StoredValue* values, int count) override {
+        if (!m_st) sqliteFail(m_db, QStringLiteral("the load has ended"));
+        if (count != m_columns)
+            sqliteFail(m_db, QStringLiteral("a row of %1 values for %2 columns").arg(count).arg(m_columns));
+        for (int i = 0; i < count; ++i)
+            if (bindStored(i + 1, values[i]) != SQLITE_OK) sqliteFail(m_db);
+        const int rc = sqlite3_step(m_st);
+        sqlite3_reset(m_st);
+        if (rc != SQLITE_DONE) sqliteFail(m_db);
+    }
+
+    void addRows(const QVariant* values, int rows, int width) override {
+        if (!m_st) sqliteFail(m_db, QStringLiteral("the load has ended"));
+        if (width != m_columns)
+            sqliteFail(m_db, QStringLiteral("a row of %1 values for %2 columns").arg(width).arg(m_columns));
+        const int group = std::max(1, std::min(kRowsPerStatement, kValuesPerStatement / std::max(m_columns, 1)));
+        int r = 0;
+        if (rows >= group && group > 1 && !m_table.isEmpty()) {
+            if (!m_many) prepareMany(group);
+            for (; r + group <= rows; r += group) {
+                const QVariant* v = values + qsizetype(r) * width;
+                const int n = group * width;
+                for (int i = 0; i < n; ++i)
+                    if (bindSqliteValue(m_many, i + 1, v[i]) != SQLITE_OK) sqliteFail(m_db);
+                const int rc = sqlite3_step(m_many);
+                sqlite3_reset(m_many);
+                if (rc != SQLITE_DONE) sqliteFail(m_db);
+            }
+        }
+        for (; r < rows; ++r) addRow(values + qsizetype(r) * width, width);
+    }
+
+    // Whole groups of rows go by one statement of many rows; OR FAIL keeps such a statement
+    // from opening a statement journal (the caller rolls back the whole load on a refusal).
+    void addStoredRows(const StoredValue* values, int rows, int width) override {
+        if (!m_st) sqliteFail(m_db, QStringLiteral("the load has ended"));
+        if (width != m_columns)
+            sqliteFail(m_db, QStringLiteral("a row of %1 values for %2 columns").arg(width).arg(m_columns));
+        const int group = std::max(1, std::min(kRowsPerStatement, kValuesPerStatement / std::max(m_columns, 1)));
+        int r = 0;
+        if (rows >= group && group > 1 && !m_table.isEmpty()) {
+            if (!m_many) prepareMany(group);
+            for (; r + group <= rows; r += group) {
+                const StoredValue* v = values + qsizetype(r) * width;
+                const int n = group * width;
+                for (int i = 0; i < n; ++i)
+                    if (bindStored(m_many, i + 1, v[i]) != SQLITE_OK) sqliteFail(m_db);
+                const int rc = sqlite3_step(m_many);
+                sqlite3_reset(m_many);
+                if (rc != SQLITE_DONE) sqliteFail(m_db);
+            }
+        }
+        for (; r < rows; ++r) addStoredRow(values + qsizetype(r) * width, width);
+    }
+
+    void finish() override {
+        sqlite3_finalize(m_st);
+        sqlite3_finalize(m_many);
+        m_st = m_many = nullptr;
+    }
+
+private:
+    static constexpr int kRowsPerStatement = 64;
+    static constexpr int kValuesPerStatement = 4096;
+
+    void prepare(QSqlDatabase& db, const QString& text) {
+        m_db = sqliteHandle(db);
+        const QByteArray sql = text.toUtf8();
+        if (sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &m_st, nullptr) !=
+            SQLITE_OK)
+            sqliteFail(m_db);
+    }
+
+    void prepareMany(int group) {
+        QString one = QStringLiteral("(");
+        for (int i = 0; i < m_columns; ++i) one += i ? QStringLiteral(",?") : QStringLiteral("?");
+        one += QLatin1Char(')');
+        QString sql =
+            QStringLiteral("INSERT OR FAIL INTO %1 (%2) VALUES ").arg(m_table, m_names.join(QStringLiteral(", ")));
+        for (int r = 0; r < group; ++r) sql += r ? QLatin1Char(',') + one : one;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_many, nullptr) !=
+            SQLITE_OK)
+            sqliteFail(m_db);
+    }
+
+    int bindStored(int at, const StoredValue& v) { return bindStored(m_st, at, v); }
+    static int bindStored(sqlite3_stmt* st, int at, const StoredValue& v) {
+        switch (v.kind) {
+            case StoredValue::Whole:
+                return sqlite3_bind_int64(st, at, v.whole);
+            case StoredValue::Real:
+                return sqlite3_bind_double(st, at, v.real);
+            case StoredValue::Text:
+                return sqlite3_bind_text(st, at, v.bytes.data() ? v.bytes.data() : "", int(v.bytes.size()),
+                                         SQLITE_STATIC);
+            case StoredValue::Bytes:
+                return sqlite3_bind_blob(st, at, v.bytes.data() ? v.bytes.data() : "", int(v.bytes.size()),
+                                         SQLITE_STATIC);
+            case StoredValue::Null:
+                break;
+        }
+        return sqlite3_bind_null(st, at);
+    }
+
+    int bind(int at, const QVariant& v) { return bindSqliteValue(m_st, at, v); }
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_st = nullptr;
+    sqlite3_stmt* m_many = nullptr;
+    int m_columns = 0;
+    QString m_table;
+    QStringList m_names;
+};
+
+QVariant sqliteDialectParam(const QVariant& v) { return dialectparts::sqliteDialect().toParam(v); }
+
+// The connection checks every row again once it goes.
+class ChecksTrusted final : public UseMark {
+public:
+    explicit ChecksTrusted(QSqlDatabase& db) : m_db(db) {}
+    ~ChecksTrusted() override { QSqlQuery(m_db).exec(QStringLiteral("PRAGMA ignore_check_constraints = OFF")); }
+
+private:
+    QSqlDatabase m_db;
+};
+
+class SqliteDialect final : public Dialect {
+public:
+    DbEngine engine() const override { return DbEngine::SQLite; }
+    QString name() const override { return QStringLiteral("SQLITE"); }
+    QString yearOf(const QString& e) const override {
+        return QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(e);
+    }
+    QString monthOf(const QString& e) const override {
+        return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(e);
+    }
+    QString dayOf(const QString& e) const override {
+        return QStringLiteral("CAST(strftime('%d', %1) AS INTEGER)").arg(e);
+    }
+    QString addDays(const QString& d, const QString& n) const override {
+        return QStringLiteral("date(%1, (%2) || ' days')").arg(d, n);
+    }
+    QString daysBetween(const QString& from, const QString& to) const override {
+        return QStringLiteral("CAST(julianday(date(%2)) - julianday(date(%1)) AS INTEGER)").arg(from, to);
+    }
+    QString currentDate() const override { return QStringLiteral("date('now', 'localtime')"); }
+    QString currentDateTime() const override { return QStringLiteral("datetime('now', 'localtime')"); }
+    QString tableExistsSql() const override {
+        return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)");
+    }
+    QString viewExistsSql() const override {
+        return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view' AND lower(name) = lower(?)");
+    }
+    QString indexExistsSql() const override {
+        return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND lower(name) = lower(?)");
+    }
+    QString columnsPresentSql(int n) const override {
+        return QStringLiteral(
+                   "SELECT COUNT(*) FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table' "
+                   "AND lower(m.name) || '.' || lower(p.name) IN (%1)")
+            .arg(placeholders(n));
+    }
+    QString indexesPresentSql(int n) const override {
+        return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND lower(name) IN (%1)")
+            .arg(placeholders(n));
+    }
+    QString columnExistsSql() const override {
+        return QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE lower(name) = lower(?)");
+    }
+    QString primaryKeySql() const override {
+        return QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk");
+    }
+    // A key cannot be altered in place: the table is made again under the scratch name
+    // and renamed. The views reading it are left as they are and read the new table.
+    QStringList replacePrimaryKeySql(const QString& table, const QStringList&, const QString& scratch,
+                                     const QString& createSql, const QStringList& columns) const override {
+        const QString list = columns.join(QStringLiteral(", "));
+        return {createSql,
+                QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(scratch, list, table),
+                QStringLiteral("DROP TABLE %1").arg(table),
+                QStringLiteral("PRAGMA legacy_alter_table = ON"),
+                QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(scratch, table),
+                QStringLiteral("PRAGMA legacy_alter_table = OFF")};
+    }
+    QString truncateSql(const QString& table) const override { return QStringLiteral("DELETE FROM %1").arg(table); }
+    // BEGIN IMMEDIATE holds off every other writer until the end.
+    QString snapshotSql() const override { return QString(); }
+    bool retryableConflict(const QString&) const override { return false; }
+    QString lockRowsClause() const override { return QString(); }
+    QString transactionLockSql() const override { return QString(); }
+    // Large sorts (GROUP BY, DISTINCT, index builds) spread over helper threads.
+    QString largeWorkSql() const override { return QStringLiteral("PRAGMA threads = 4"); }
+    QString largeWorkEndSql() const override { return QStringLiteral("PRAGMA threads = 0"); }
+    // An INTEGER key column numbers from the largest value present.
+    QString resetIdentitySql(const QString&, const QString&) const override { return QString(); }
+    QString columnType(ColumnType type, int length, int scale) const override {
+        switch (type) {
+            case ColumnType::VarChar:
+            case ColumnType::Text:
+                return QStringLiteral("TEXT COLLATE NOCASE");
+            case ColumnType::Float:
+                return QStringLiteral("REAL");
+            case ColumnType::DateTime:
+                return QStringLiteral("TEXT");
+            case ColumnType::Blob:
+                return QStringLiteral("BLOB");
+            default:
+                break;
+        }
+        return exactColumnType(type, length, scale);
+    }
+    QStringList columnTypeSetupSql() const override { return {}; }
+    // Numbered through a trigger, which fills the column after the row is written, so the
+    // column itself takes NULL. A sole whole-number key is SQLite's own row number already.
+    QString identityColumnSql(const QString& column) const override { return column + QStringLiteral(" INTEGER"); }
+    QString identityNumberingSql(const QString& table, const QString& column, bool soleKey) const override {
+        if (soleKey) return QString();
+        return QStringLiteral(
+                   "CREATE TRIGGER tg_%1_%2 AFTER INSERT ON %1 WHEN NEW.%2 IS NULL BEGIN "
+                   "UPDATE %1 SET %2 = (SELECT COALESCE(MAX(%2), 0) + 1 FROM %1) "
+                   "WHERE rowid = NEW.rowid; END")
+            .arg(table, column);
+    }
+    QString currentDateTimeDefault() const override { return QStringLiteral("(datetime('now', 'localtime'))"); }
+    QString textLength(const QString& expr) const override { return QStringLiteral("length(%1)").arg(expr); }
+    QString codeTuplesIn(const QStringList& columns, qsizetype rows) const override {
+        QStringList each;
+        for (const QString& c : columns) each << c + QStringLiteral(" = ?");
+        const QString tuple = QLatin1Char('(') + each.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        return QLatin1Char('(') + QStringList(rows, tuple).join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    QString textSortKey(const QString& expr) const override {
+        return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE THAI)").arg(expr);
+    }
+    QString sortKeyIndexSuffix(const QStringList&) const override { return QString(); }
+    QString indexRangePlanning(bool) const override { return QString(); }
+    QString keyProbePlanning(bool) const override { return QString(); }
+    // A JSON array of the texts, read by json_each.
+    QString textListTable(const QString& alias) const override {
+        return QStringLiteral("json_each(?) AS %1").arg(alias);
+    }
+    // Written by hand: a document's codes go in every save, and a JSON document of them
+    // costs several times the text itself.
+    QVariant textListParam(const QStringList& texts) const override {
+        QString list;
+        qsizetype size = 2;
+        for (const QString& t : texts) size += t.size() + 3;
+        list.reserve(size);
+        list += QLatin1Char('[');
+        for (const QString& t : texts) {
+            if (list.size() > 1) list += QLatin1Char(',');
+            appendJsonString(list, t);
+        }
+        list += QLatin1Char(']');
+        return list;
+    }
+    QString lockRowsOfClause(const QString&) const override { return QString(); }
+    bool groupsSumsBeforeJoin() const override { return false; }
+    QString bytewiseText(const QString& expr) const override { return expr; }
+    QString storedText(const QString& expr) const override { return expr; }
+    bool lateralJoins() const override { return false; }
+    QString indexOrderTiebreak(const QString& alias) const override { return QStringLiteral(", %1.rowid").arg(alias); }
+    int maxBoundParameters() const override { return 999; }
+    int maxInsertRows() const override { return 64; }
+    QString netSum(const QString& debit, const QString& credit) const override {
+        return QStringLiteral("netsum(%1, %2)").arg(debit, credit);
+    }
+    QString exactAdd(const QStringList& terms) const override {
+        return QStringLiteral("exact_add(%1)").arg(terms.join(QStringLiteral(", ")));
+    }
+    QString exactNegate(const QString& amount) const override { return QStringLiteral("exact_neg(%1)").arg(amount); }
+    QString keyedValue(const QString& table, const QString& keyColumn, const QString& valueColumn, const QString& key,
+                       const QString& missing) const override {
+        return QStringLiteral("keyed_value('%1', '%2', '%3', %4, %5)").arg(table, keyColumn, valueColumn, key, missing);
+    }
+    void prepareConnection(QSqlDatabase& db) const override {
+        if (!sqliteexact::registerFunctions(db) || !sqlitefunctions::registerFunctions(db))
+            throw SvError(
+                -2147217900,
+                QStringLiteral("the exact SUM() and the other functions could not be set up on the SQLite connection"),
+                name());
+        // A company's working set of pages stays in memory (64 MiB a connection, against
+        // the engine's 2 MiB), so that keyed work does not slow down as the books grow.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA cache_size = -65536")))
+            throw SvError(-2147217900, q.lastError().text(), name());
+    }
+    std::unique_ptr<BulkRead> bulkRead(QSqlDatabase& db, const QString& select,
+                                       const QVector<BulkRead::Kind>& kinds) const override {
+        return std::make_unique<SqliteStatementRead>(db, select, kinds);
+    }
+    std::unique_ptr<BulkLoad> bulkLoad(QSqlDatabase& db, const QString& table,
+                                       const QStringList& columns) const override {
+        return std::make_unique<SqliteStatementLoad>(db, table, columns);
+    }
+    std::unique_ptr<BulkLoad> keptInsert(QSqlDatabase& db, const QString& insert) const override {
+        return std::make_unique<SqliteStatementLoad>(db, insert);
+    }
+    bool bulkLoadTakesStoredValues() const override { return true; }
+    std::unique_ptr<UseMark> trustChecks(QSqlDatabase& db, const QHash<QString, QString>& createSql) const override {
+        QHash<QString, QString> made;
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT lower(name), sql FROM sqlite_master WHERE type = 'table'")))
+            throw SvError(-2147217900, q.lastError().text(), name());
+        while (q.next()) made.insert(q.value(0).toString(), q.value(1).toString());
+        for (auto it = createSql.begin(); it != createSql.end(); ++it)
+            if (made.value(it.key()) != it.value()) return nullptr;
+        if (!q.exec(QStringLiteral("PRAGMA ignore_check_constraints = ON")))
+            throw SvError(-2147217900, q.lastError().text(), name());
+        return std::make_unique<ChecksTrusted>(db);
+    }
+    std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const override {
+        return companyuse::markSqlite(db.databaseName(), workstation, error);
+    }
+    std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark* own, QStringList* users) const override {
+        return companyuse::holdSqlite(db.databaseName(), own, users);
+    }
+    std::unique_ptr<UseMark> runLock(QSqlDatabase& db, const QString& name, RunLockMode mode) const override {
+        return companyuse::runLockSqlite(db.databaseName(), name, mode);
+    }
+    QString lockTimeoutSql(int ms, int openedSeconds) const override {
+        return QStringLiteral("PRAGMA busy_timeout = %1").arg(ms > 0 ? ms : openedSeconds * 1000);
+    }
+    bool isLockTimeout(const QString& code) const override {
+        // SQLITE_BUSY and SQLITE_LOCKED, with their extended codes.
+        bool ok = false;
+        const int n = code.toInt(&ok);
+        return ok && ((n & 0xff) == 5 || (n & 0xff) == 6);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<BulkRead> boundRead(Connection& conn, const QString& select, const QVariantList& values,
+                                    const QVector<BulkRead::Kind>& kinds) {
+    if (conn.engine() != DbEngine::SQLite) return nullptr;
+    try {
+        return std::make_unique<SqliteStatementRead>(conn.database(), select, kinds, values);
+    } catch (const SvError& e) {
+        throw SvError(e.number(), e.description() + QStringLiteral("\n") + select, e.source());
+    }
+}
+
+const Dialect& dialectparts::sqliteDialect() {
+    static const SqliteDialect sqlite;
+    return sqlite;
+}
