@@ -15,7 +15,7 @@
 #include "documents/DocumentLines.h"
 #include "documents/DocumentNumbering.h"
 #include "documents/LookupCatalog.h"
-#include "documents/OpenDebts.h"
+#include "documents/debts/OpenDebts.h"
 #include "schema/Series.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 // number, and the period change counting and moving exactly the rows it should.
 #include "core/SvError.h"
 #include "db/DbValue.h"
-#include "documents/VatRegister.h"
+#include "documents/tax/VatRegister.h"
 #include "support/CompanyDbFixture.h"
 
 #include <QThread>

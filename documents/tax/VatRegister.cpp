@@ -1,4 +1,4 @@
-#include "documents/VatRegister.h"
+#include "documents/tax/VatRegister.h"
 
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
