@@ -10,7 +10,6 @@
 #include "documents/DocumentVersion.h"
 #include "documents/PostedState.h"
 #include "documents/ledger/JournalVoucher.h"
-#include "documents/trading/TradingVoucher.h"
 
 #include <QHash>
 #include <QSet>
@@ -25,9 +24,6 @@ namespace {
 using J = JournalVoucher;
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
-QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
-QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
 
 const QString kPostedEdit = u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..");
 const QString kPostedDelete = u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..");

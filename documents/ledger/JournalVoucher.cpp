@@ -160,9 +160,6 @@ PostingSource sourceOf(const QString& book, const QString& docno) {
     return PostingSource{module::Ledger, kVoucherKind, docno.trimmed(), book.trimmed()};
 }
 
-QDate storedDate(const QDate& d) { return d.isValid() ? d : gobjKeelwork().EmptyDate(); }
-QDate shownDate(const QDate& d) { return d == gobjKeelwork().EmptyDate() ? QDate() : d; }
-
 // Where a cheque list keeps the fields both directions have.
 struct ChequeColumns {
     int bank, branch, kind, chqno, date, amount, remain, paid;

@@ -58,8 +58,6 @@ DocumentFault fault(const QString& message, const QString& field, bool warning =
     return f;
 }
 
-QVariant storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
-
 QVariantList valuesOf(const VatInvoice& v) {
     return {v.apprecord.trimmed(),
             v.taxno.trimmed(),

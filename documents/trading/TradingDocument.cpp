@@ -27,8 +27,6 @@ const QString kTradingDeleteUnavailable = QStringLiteral("การลบเอ�
 
 namespace {
 
-QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
-
 // The header row's values by column; a column the kind's table lacks reads as NULL.
 class HeaderRow {
 public:
@@ -169,9 +167,6 @@ const QString kPostedDelete = QStringLiteral("เอกสารนี้ผ่�
 const QString kLockedPeriod =
     QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..");
 const QString kBookMenu = QStringLiteral("\r\n1.ข้อมูลหลัก/1.15 การบันทึกบัญชี(SYS) ");
-
-QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
-QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
 
 DocumentFault fault(const QString& message, const QString& field = QString(), bool warning = false) {
     DocumentFault f;
