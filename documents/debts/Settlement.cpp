@@ -8,8 +8,8 @@
 #include "documents/DocumentRules.h"
 #include "documents/DocumentTotals.h"
 #include "documents/DocumentVersion.h"
+#include "documents/PaymentLines.h"
 #include "documents/PostedState.h"
-#include "documents/ledger/JournalVoucher.h"
 
 #include <QHash>
 #include <QSet>
@@ -21,7 +21,7 @@
 
 namespace {
 
-using J = JournalVoucher;
+using J = PaymentLines;
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
@@ -259,7 +259,8 @@ LineDescriptor Settlement::lineDescriptor() {
 }
 
 LineDescriptor Settlement::chequeDescriptor(Side side) {
-    LineDescriptor d = J::descriptor(side == Side::Sales ? J::ChequesIn : J::ChequesOut);
+    LineDescriptor d =
+        J::cheques(side == Side::Sales ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued);
     d.rows = 10;
     return d;
 }

@@ -8,6 +8,7 @@
 #include "core/SqlCondition.h"
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
+#include "documents/PaymentLines.h"
 #include "documents/PaymentSource.h"
 #include "documents/trading/TradingKinds.h"
 
@@ -27,13 +28,12 @@ bool hasPaymentTab(TradingKind kind);
 bool receivesCheques(TradingKind kind);
 // The cheque lines' descriptor of the kind (the journal voucher's received or issued one).
 LineDescriptor chequeDescriptor(TradingKind kind);
-// Where the kind's cheque lines keep what both directions have.
-struct ChequeColumns {
-    int bank, kind, chqno, amount, remain, paid;
-};
-ChequeColumns chequeColumns(TradingKind kind);
+// The kind's cheque direction, and where its cheque lines keep what both directions have.
+postings::ChequeDirection chequeDirection(TradingKind kind);
+using ChequeColumns = PaymentLines::ChequeColumns;
+const ChequeColumns& chequeColumns(TradingKind kind);
 // A cheque line following the change of its `column`: the journal voucher's cheque rule
-// (followChequeLine of JournalVoucher.h) in the kind's direction.
+// (followChequeLine of PaymentLines.h) in the kind's direction.
 void followChequeLine(Connection& conn, TradingKind kind, const LineDescriptor& d, DocumentLine& line, int column);
 // What a cheque line must use for the payments to meet the amount due, the other lines'
 // use counted (F9 in the cheque grid).

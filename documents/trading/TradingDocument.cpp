@@ -7,8 +7,8 @@
 #include "documents/DocumentRules.h"
 #include "documents/DocumentVersion.h"
 #include "documents/LookupCatalog.h"
+#include "documents/PaymentLines.h"
 #include "documents/PostedState.h"
-#include "documents/ledger/JournalVoucher.h"
 #include "documents/trading/CashPayment.h"
 #include "documents/trading/PurchaseLines.h"
 #include "documents/trading/PurchaseReferences.h"
@@ -160,7 +160,7 @@ std::optional<TradingDocument> TradingDocumentStore::load(TradingKind kind, cons
 
 namespace {
 
-using J = JournalVoucher;
+using J = PaymentLines;
 
 const QString kPostedEdit = QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..");
 const QString kPostedDelete = QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..");
