@@ -8,6 +8,7 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "forms/LineGrid.h"
+#include "forms/LookupBox.h"
 #include "forms/mMasterForm.h"
 #include "session/cUser.h"
 #include "widgets/DateBox.h"

@@ -11,7 +11,7 @@
 #include "documents/debts/OpenDebts.h"
 #include "formprint/DocumentPrint.h"
 #include "forms/LineGrid.h"
-#include "forms/mMasterForm.h"
+#include "forms/LookupBox.h"
 #include "popups/frm_Sys_IsDocRef.h"
 #include "printsources/debts/BillSource.h"
 #include "session/cUser.h"
