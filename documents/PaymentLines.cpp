@@ -20,28 +20,6 @@ LineColumn column(const char* name, const char* caption, LineKind kind, int widt
     return lineColumn(name, caption, width, kind, true);
 }
 
-LineColumn shownName(int of, const char* caption, int width) {
-    LineColumn c;
-    c.caption = QString::fromUtf8(caption);
-    c.nameOf = of;
-    c.width = width;
-    c.editable = false;
-    return c;
-}
-
-LineColumn code(const char* name, const char* caption, CodeKind kind, int width, bool required) {
-    LineColumn c = column(name, caption, LineKind::Code, width);
-    c.code = kind;
-    c.required = required;
-    return c;
-}
-
-LineColumn amount(const char* name, const char* caption, int width, bool summed) {
-    LineColumn c = column(name, caption, LineKind::Amount, width);
-    c.summed = summed;
-    return c;
-}
-
 LineColumn chequeKind() {
     LineColumn c = column("status", "T", LineKind::Text, 375);
     c.editable = false;
@@ -58,39 +36,39 @@ LineColumn chequeNumber() {
 LineDescriptor chequeInLines() {
     LineDescriptor d;
     d.rows = P::kRows;
-    LineColumn remain = amount("chqremain", "ยอดคงเหลือ", 1290, false);
+    LineColumn remain = amountColumn("chqremain", "ยอดคงเหลือ", 1290, false);
     remain.editable = false;
-    d.columns = {code("bankid", "รหัสธนาคาร", CodeKind::Bank, 1100, true),
-                 shownName(P::ciBank, "", 0),
-                 code("bankbranchid", "รหัสสาขา ธ/ค", CodeKind::BankBranch, 1150, false),
-                 shownName(P::ciBranch, "ชื่อสาขาธนาคาร", 1850),
+    d.columns = {codeColumn("bankid", "รหัสธนาคาร", CodeKind::Bank, 1100, true),
+                 nameColumn(P::ciBank, "", 0),
+                 codeColumn("bankbranchid", "รหัสสาขา ธ/ค", CodeKind::BankBranch, 1150, false),
+                 nameColumn(P::ciBranch, "ชื่อสาขาธนาคาร", 1850),
                  chequeKind(),
                  chequeNumber(),
                  column("chqdate", "วันที่บนเช็ค", LineKind::Date, 1065),
-                 amount("amount", "จำนวนเงิน", 1290, false),
+                 amountColumn("amount", "จำนวนเงิน", 1290, false),
                  remain,
-                 amount("chqpayment", "ยอดตัดจ่าย", 1290, true)};
+                 amountColumn("chqpayment", "ยอดตัดจ่าย", 1290, true)};
     return d;
 }
 
 LineDescriptor chequeOutLines() {
     LineDescriptor d;
     d.rows = P::kRows;
-    LineColumn remain = amount("chqremain", "ยอดคงเหลือ", 1290, false);
+    LineColumn remain = amountColumn("chqremain", "ยอดคงเหลือ", 1290, false);
     remain.editable = false;
     auto hidden = [](const char* name) {
         LineColumn c = column(name, "", LineKind::Text, 0);
         c.editable = false;
         return c;
     };
-    d.columns = {code("acc_id", "เลขที่สมุดบัญชี", CodeKind::BankBook, 1410, true),
-                 shownName(P::coBook, "ชื่อสมุดบัญชี", 2680),
+    d.columns = {codeColumn("acc_id", "เลขที่สมุดบัญชี", CodeKind::BankBook, 1410, true),
+                 nameColumn(P::coBook, "ชื่อสมุดบัญชี", 2680),
                  chequeKind(),
                  chequeNumber(),
                  column("chqdate", "วันที่บนเช็ค", LineKind::Date, 1065),
-                 amount("amount", "จำนวนเงิน", 1290, false),
+                 amountColumn("amount", "จำนวนเงิน", 1290, false),
                  remain,
-                 amount("chqpayment", "ยอดตัดจ่าย", 1290, true),
+                 amountColumn("chqpayment", "ยอดตัดจ่าย", 1290, true),
                  hidden("acc_type"),
                  hidden("bankid"),
                  hidden("bankbranchid")};
@@ -114,12 +92,12 @@ const P::ChequeColumns& PaymentLines::chequeColumns(ChequeDirection direction) {
 LineDescriptor PaymentLines::transfers() {
     LineDescriptor d;
     d.rows = kRows;
-    d.columns = {code("acc_bookid", "รหัส สมุดบัญชี", CodeKind::BankBook, 1695, true),
-                 shownName(tfBook, "ชื่อสมุดบัญชี", 2550),
-                 shownName(-1, "ธนาคาร", 1610),
-                 shownName(-1, "สาขาธนาคาร", 1930),
-                 amount("amount", "จำนวนเงิน", 1380, true),
-                 amount("amount_Cenvention", "ค่าธรรมเนียม", 1350, true)};
+    d.columns = {codeColumn("acc_bookid", "รหัส สมุดบัญชี", CodeKind::BankBook, 1695, true),
+                 nameColumn(tfBook, "ชื่อสมุดบัญชี", 2550),
+                 nameColumn(-1, "ธนาคาร", 1610),
+                 nameColumn(-1, "สาขาธนาคาร", 1930),
+                 amountColumn("amount", "จำนวนเงิน", 1380, true),
+                 amountColumn("amount_Cenvention", "ค่าธรรมเนียม", 1350, true)};
     return d;
 }
 

@@ -37,28 +37,6 @@ LineColumn column(const char* name, const char* caption, LineKind kind, int widt
     return c;
 }
 
-LineColumn shownName(int of, const char* caption, int width) {
-    LineColumn c;
-    c.caption = QString::fromUtf8(caption);
-    c.nameOf = of;
-    c.width = width;
-    c.editable = false;
-    return c;
-}
-
-LineColumn code(const char* name, const char* caption, CodeKind kind, int width, bool required) {
-    LineColumn c = column(name, caption, LineKind::Code, width);
-    c.code = kind;
-    c.required = required;
-    return c;
-}
-
-LineColumn amount(const char* name, const char* caption, int width, bool summed) {
-    LineColumn c = column(name, caption, LineKind::Amount, width);
-    c.summed = summed;
-    return c;
-}
-
 LineDescriptor taxLines(CodeKind person) {
     LineDescriptor d;
     d.rows = J::kTaxRows;
@@ -69,12 +47,12 @@ LineDescriptor taxLines(CodeKind person) {
     d.columns = {no,
                  column("taxdate", "วันที่ใบกำกับ", LineKind::Date, 1065),
                  effect,
-                 code("personid", "รหัสบุคคล", person, 1035, false),
-                 shownName(J::txPerson, "ชื่อบุคคล", 1815),
+                 codeColumn("personid", "รหัสบุคคล", person, 1035, false),
+                 nameColumn(J::txPerson, "ชื่อบุคคล", 1815),
                  column("description", "อธิบายรายการ", LineKind::Text, 1900),
-                 amount("amount", "ฐานภาษี", 1190, true),
-                 amount("vatrate", "ภาษี(%)", 735, false),
-                 amount("vat", "ภาษี(บาท)", 1190, true)};
+                 amountColumn("amount", "ฐานภาษี", 1190, true),
+                 amountColumn("vatrate", "ภาษี(%)", 735, false),
+                 amountColumn("vat", "ภาษี(บาท)", 1190, true)};
     return d;
 }
 
