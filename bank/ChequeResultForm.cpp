@@ -11,6 +11,7 @@
 #include "documents/PostedState.h"
 #include "forms/AccountAmountGrid.h"
 #include "forms/LineGrid.h"
+#include "forms/LookupBox.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "pages/LedgerTab.h"

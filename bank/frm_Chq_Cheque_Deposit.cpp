@@ -11,6 +11,7 @@
 #include "db/Recordset.h"
 #include "documents/DocumentVersion.h"
 #include "forms/LineGrid.h"
+#include "forms/LookupBox.h"
 #include "forms/mMasterForm.h"
 #include "session/cUser.h"
 #include "widgets/DateBox.h"

@@ -220,7 +220,7 @@ const QString kMoney = QStringLiteral("#,##0.00;(#,##0.00)");
 const QString kPlainMoney = QStringLiteral("#,##0.00");
 const QString kCountFormat = QStringLiteral("0");
 Decimal decimal(const QVariant& v) { return rpt::decimalOf(v).value_or(Decimal()); }
-QString money(const Decimal& d, const QString& format = kMoney) { return rpt::formatNumber(d, format); }
+QString moneyText(const Decimal& d, const QString& format = kMoney) { return rpt::formatNumber(d, format); }
 
 // The statement: a book's heading (names, page, captions, the brought-forward unless it is
 // nought), its lines with the running balance and their in and out unless nought, its foot
@@ -327,7 +327,7 @@ double pdf(Connection& conn, const rpt::ReportQuery& q, const QString& path, con
                              c >= 4 ? Qt::AlignRight : Qt::AlignLeft, true);
                 out.rule(645, 1060, kBand);
                 at(kBfCaption, QStringLiteral("ยอดยกมา"), true, Qt::AlignRight);
-                if (!bf.isZero()) at(kBf, money(bf, kPlainMoney), false, Qt::AlignRight);
+                if (!bf.isZero()) at(kBf, moneyText(bf, kPlainMoney), false, Qt::AlignRight);
             },
             [&](const QSqlQuery& r, const Decimal& in, const Decimal& outAmount, const Decimal& balance) {
                 out.band(330);
@@ -335,9 +335,9 @@ double pdf(Connection& conn, const rpt::ReportQuery& q, const QString& path, con
                 out.text(kLefts[1], 0, kWidths[1], r.value(5).toString());
                 out.text(kLefts[2], 0, kWidths[2], r.value(7).toString());
                 out.text(kLefts[3], 0, kWidths[3], r.value(8).toString());
-                if (!in.isZero()) out.text(kLefts[4], 0, kWidths[4], money(in), Qt::AlignRight);
-                if (!outAmount.isZero()) out.text(kLefts[5], 0, kWidths[5], money(outAmount), Qt::AlignRight);
-                out.text(kLefts[6], 0, kWidths[6], money(balance), Qt::AlignRight);
+                if (!in.isZero()) out.text(kLefts[4], 0, kWidths[4], moneyText(in), Qt::AlignRight);
+                if (!outAmount.isZero()) out.text(kLefts[5], 0, kWidths[5], moneyText(outAmount), Qt::AlignRight);
+                out.text(kLefts[6], 0, kWidths[6], moneyText(balance), Qt::AlignRight);
             },
             [&](const Sums& f, bool grand) {
                 out.band(grand ? kGrandHeight : kFootHeight);
@@ -345,9 +345,9 @@ double pdf(Connection& conn, const rpt::ReportQuery& q, const QString& path, con
                 out.text(kCountCaption, 40, 1100, grand ? kGrandBefore : kFootBefore, Qt::AlignLeft, true);
                 out.text(kCount, 40, 700, QString::number(f.count), Qt::AlignHCenter, true);
                 out.text(kCountAfter, 40, 1200, grand ? kGrandAfter : kFootAfter, Qt::AlignLeft, true);
-                out.text(kLefts[4], 40, kWidths[4], money(f.in), Qt::AlignRight, true);
-                out.text(kLefts[5], 40, kWidths[5], money(f.out), Qt::AlignRight, true);
-                out.text(kLefts[6], 40, kWidths[6], money(f.balance), Qt::AlignRight, true);
+                out.text(kLefts[4], 40, kWidths[4], moneyText(f.in), Qt::AlignRight, true);
+                out.text(kLefts[5], 40, kWidths[5], moneyText(f.out), Qt::AlignRight, true);
+                out.text(kLefts[6], 40, kWidths[6], moneyText(f.balance), Qt::AlignRight, true);
                 out.rule(645, grand ? 410 : 380, kBand);
                 if (grand) out.rule(645, 450, kBand);
             });
@@ -445,7 +445,7 @@ double pdf(Connection& conn, const rpt::ReportQuery& q, const QString& path, con
             const Decimal balance = decimal(s.value(4)) + decimal(s.value(5));
             out.band(330);
             for (int c = 0; c < 4; ++c) out.text(kLefts[c], 0, kWidths[c], s.value(c).toString());
-            out.text(kLefts[4], 0, kWidths[4], money(balance), Qt::AlignRight);
+            out.text(kLefts[4], 0, kWidths[4], moneyText(balance), Qt::AlignRight);
             ++count;
             sum += balance;
         }
@@ -454,7 +454,7 @@ double pdf(Connection& conn, const rpt::ReportQuery& q, const QString& path, con
         out.text(kBefore, 40, 1200, kGrandBefore, Qt::AlignRight, true);
         out.text(kCount, 40, 800, QString::number(count), Qt::AlignHCenter, true);
         out.text(kAfter, 40, 1200, kGrandAfter, Qt::AlignLeft, true);
-        out.text(kLefts[4], 40, kWidths[4], money(sum), Qt::AlignRight, true);
+        out.text(kLefts[4], 40, kWidths[4], moneyText(sum), Qt::AlignRight, true);
         out.rule(645, 410, kBand);
         out.rule(645, 450, kBand);
         out.finish();

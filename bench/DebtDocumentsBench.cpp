@@ -12,6 +12,7 @@
 #include "db/DbValue.h"
 #include "debts/OpeningBalanceForm.h"
 #include "documents/debts/DebtDocument.h"
+#include "forms/LookupBox.h"
 #include "forms/mMasterForm.h"
 #include "schema/CompanySchema.h"
 #include "widgets/DateBox.h"

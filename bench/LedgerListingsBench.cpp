@@ -12,6 +12,7 @@
 #include "db/DbValue.h"
 #include "reports/ledger/LedgerLayouts.h"
 #include "reports/ledger/LedgerQueries.h"
+#include "reports/tax/VatReportDialogs.h"
 #include "schema/CompanySchema.h"
 
 namespace bench {

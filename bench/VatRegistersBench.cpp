@@ -10,7 +10,7 @@
 #include "bench/Fixtures.h"
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
-#include "documents/VatRegister.h"
+#include "documents/tax/VatRegister.h"
 #include "schema/CompanySchema.h"
 
 #include <QSqlError>

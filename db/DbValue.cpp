@@ -1,6 +1,7 @@
 #include "db/DbValue.h"
 
 #include "core/SvError.h"
+#include "core/cKeelwork.h"
 
 #include <cmath>
 #include <optional>
@@ -125,3 +126,9 @@ qint64 toInteger(const QVariant& value) {
     const Decimal d = decimalFromDb(value);
     return d.raw() / Decimal::kUnit;
 }
+
+QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
+
+QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
+
+QDate shownDate(const QVariant& value) { return shownDate(dateFromDb(value)); }

@@ -23,3 +23,11 @@ QDateTime toDatetime(const QVariant& value);
 QString textFromDb(const QVariant& value);
 // Null gives 0; a decimal text is cut to its whole part.
 qint64 toInteger(const QVariant& value);
+
+// Date columns hold the empty date (1 January 1900) for no date: storedDate gives it for
+// a null date, shownDate gives a null date for it (the second reads as dateFromDb does).
+QDate storedDate(const QDate& d);
+QDate shownDate(const QDate& d);
+QDate shownDate(const QVariant& value);
+// An amount as a bound parameter, exact on both engines.
+inline QVariant money(const Decimal& d) { return QVariant::fromValue(d); }

@@ -11,7 +11,7 @@
 #include "documents/trading/PersonRules.h"
 #include "formprint/DocumentPrint.h"
 #include "forms/AccountAmountGrid.h"
-#include "forms/mMasterForm.h"
+#include "forms/LookupBox.h"
 #include "pages/LedgerTab.h"
 #include "popups/frm_Sys_IsDocRef.h"
 #include "printsources/debts/DebtDocumentSource.h"

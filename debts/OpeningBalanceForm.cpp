@@ -8,7 +8,7 @@
 #include "documents/DocumentRules.h"
 #include "documents/debts/OpeningBalance.h"
 #include "forms/DocumentForm.h"
-#include "forms/mMasterForm.h"
+#include "forms/LookupBox.h"
 #include "popups/frm_Sys_IsDocRef.h"
 #include "widgets/ChoiceLists.h"
 #include "widgets/DateBox.h"

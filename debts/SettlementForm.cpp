@@ -16,6 +16,7 @@
 #include "formprint/DocumentPrint.h"
 #include "forms/AccountAmountGrid.h"
 #include "forms/LineGrid.h"
+#include "forms/LookupBox.h"
 #include "forms/NamedWidgets.h"
 #include "forms/mMasterForm.h"
 #include "pages/LedgerTab.h"

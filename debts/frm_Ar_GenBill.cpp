@@ -7,6 +7,7 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "documents/debts/BillGeneration.h"
+#include "forms/LookupBox.h"
 #include "forms/mMasterForm.h"
 #include "session/MenuRegistry.h"
 #include "session/cUser.h"

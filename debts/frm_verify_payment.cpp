@@ -6,7 +6,7 @@
 #include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
-#include "documents/SettlementCheck.h"
+#include "documents/debts/SettlementCheck.h"
 
 #include <QApplication>
 #include <QComboBox>

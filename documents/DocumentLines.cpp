@@ -57,6 +57,28 @@ LineColumn lineColumn(const char* column, const char* caption, int width, LineKi
     return lineColumn(column, QString::fromUtf8(caption), width, kind, editable);
 }
 
+LineColumn codeColumn(const char* column, const char* caption, CodeKind kind, int width, bool required) {
+    LineColumn c = lineColumn(column, caption, width, LineKind::Code, true);
+    c.code = kind;
+    c.required = required;
+    return c;
+}
+
+LineColumn nameColumn(int of, const char* caption, int width) {
+    LineColumn c;
+    c.caption = QString::fromUtf8(caption);
+    c.nameOf = of;
+    c.width = width;
+    c.editable = false;
+    return c;
+}
+
+LineColumn amountColumn(const char* column, const char* caption, int width, bool summed) {
+    LineColumn c = lineColumn(column, caption, width, LineKind::Amount, true);
+    c.summed = summed;
+    return c;
+}
+
 DocumentLine blankLine(const LineDescriptor& d) {
     DocumentLine l(int(d.columns.size()));
     for (int c = 0; c < d.columns.size(); ++c) {

@@ -43,6 +43,12 @@ struct LineColumn {
 // whether it takes input (texts in UTF-8).
 LineColumn lineColumn(const char* column, const QString& caption, int width, LineKind kind, bool editable = false);
 LineColumn lineColumn(const char* column, const char* caption, int width, LineKind kind, bool editable = false);
+// A code column searched in the catalogue kind, and a column shown only: the name of the
+// code held in column `of` (-1: none, filled by the form).
+LineColumn codeColumn(const char* column, const char* caption, CodeKind kind, int width, bool required);
+LineColumn nameColumn(int of, const char* caption, int width);
+// An amount column, totalled beside the grid when `summed`.
+LineColumn amountColumn(const char* column, const char* caption, int width, bool summed);
 
 struct LineDescriptor {
     QVector<LineColumn> columns;

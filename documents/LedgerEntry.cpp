@@ -1,5 +1,6 @@
 #include "documents/LedgerEntry.h"
 
+#include "core/SvError.h"
 #include "documents/PostedState.h"
 
 const QString kVoucherUnbalanced = QStringLiteral("การบันทึกบัญชีไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง..");
@@ -111,4 +112,30 @@ std::optional<DocumentFault> emptyVoucherFault(const postings::VoucherLines& sta
     f.page = DocumentPage::Ledger;
     f.warning = true;
     return f;
+}
+
+postings::VoucherLines checkStagedVoucher(const postings::VoucherLines& rows) {
+    // The totals of every row first, as the tab shows them; then the rows one by one.
+    Decimal debit;
+    Decimal credit;
+    for (const postings::VoucherLine& row : rows) {
+        debit += row.debit;
+        credit += row.credit;
+    }
+    if (debit != credit) throw SvError(SvError::InvalidCall, kVoucherUnbalanced);
+    postings::VoucherLines out;
+    for (int i = 0; i < rows.size(); ++i) {
+        const postings::VoucherLine& row = rows[i];
+        const bool hasAmount = !row.debit.isZero() || !row.credit.isZero();
+        if (row.accno.isEmpty()) {
+            if (hasAmount) throw SvError(SvError::InvalidCall, kVoucherAccountsIncomplete);
+            continue;
+        }
+        if (!row.debit.isZero() && !row.credit.isZero())
+            throw SvError(SvError::InvalidCall, kVoucherBothSides.arg(i + 1));
+        postings::VoucherLine line = row;
+        line.placeholder = false;
+        out << line;
+    }
+    return out;
 }

@@ -81,6 +81,12 @@ extern const QString kVoucherAccountsIncomplete;
 extern const QString kVoucherNegativeRow;  // %1: the row from 1
 extern const QString kVoucherBothSides;    // %1: the row from 1
 
+// The lines to stage from the ledger tab's rows: rows without an account are left out, a
+// row with no amount becomes a credit of 0. Refused (SvError) when the rows do not balance
+// exactly (kVoucherUnbalanced), then when a row has an amount without an account
+// (kVoucherAccountsIncomplete) or holds both a debit and a credit (naming the row from 1).
+postings::VoucherLines checkStagedVoucher(const postings::VoucherLines& rows);
+
 // What differs between the families in the check of an entry.
 struct LedgerEntryRules {
     // Receipts, payments and the debt documents post their amounts on the sides the

@@ -14,7 +14,7 @@ struct BankPayments {
     QString transferBookId;
     Decimal transfer;
     Decimal fee;
-    DocumentLines cheques;  // lines of the journal voucher's cheque descriptor of the direction
+    DocumentLines cheques;  // lines of the shared cheque descriptor of the direction (PaymentLines)
 };
 
 // The search window's query over the person's earlier cheques with a remaining amount:

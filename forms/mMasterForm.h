@@ -1,16 +1,7 @@
 #pragma once
-// Opening another master form from a look-up box's add-new button (or F8), and the
-// look-up box of the master forms: a code box with its name label, its search and its
-// master form.
-#include "documents/LookupCatalog.h"
-
-#include <QObject>
+// Opening another master form from a look-up box's add-new button (or F8).
 #include <QString>
 
-#include <functional>
-
-class Inkfield;
-class QLabel;
 class QWidget;
 
 // Shows the one instance of the window registered under the name, modeless: through the
@@ -20,41 +11,3 @@ class QWidget;
 // A window that is not built yet is said so; a failure is reported under
 // "showMasterForm". Returns the window shown, or nullptr.
 QWidget* showMasterForm(const QString& name, bool toFront = true);
-
-// A look-up box and its name label side by side in a row of their own ("fra" + the box's
-// name). A change of the code shows its name in the label (none for an empty code or one
-// that does not exist); the find button and F7 run the search, whose pick replaces the
-// code (nothing picked keeps it) and then runs `picked`; the add-new button and F8 show
-// the code's master form. The kind's catalogue entry says what it names, searches and
-// opens. The form places row() and binds box() to its column.
-class LookupBox : public QObject {
-    Q_OBJECT
-public:
-    LookupBox(QWidget* parent, const QString& boxName, const QString& labelName, CodeKind kind,
-              std::function<void()> picked = {});
-
-    QWidget* row() const { return m_row; }
-    Inkfield* box() const { return m_box; }
-    QLabel* label() const { return m_label; }
-    CodeKind kind() const { return m_kind; }
-
-    // The code's name into the label.
-    void showName();
-    // Names shown with their title (a person's prefix) from now on.
-    void setTitled(bool titled) { m_titled = titled; }
-    // The search of the codes; a disabled box or find button searches nothing. The box
-    // takes the focus afterwards.
-    void us_find();
-    // The master form of the codes, shown and brought to the front; nothing comes back.
-    void add();
-    // True for an empty code or one that exists.
-    bool exists() const;
-
-private:
-    CodeKind m_kind;
-    bool m_titled = false;
-    std::function<void()> m_picked;
-    QWidget* m_row;
-    Inkfield* m_box;
-    QLabel* m_label;
-};

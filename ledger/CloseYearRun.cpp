@@ -45,7 +45,7 @@ int unpostedInYear(Connection& conn) {
 namespace {
 
 QString shownYear(int year) { return QString::number(kw().Year2Default(year)); }
-QString shownDate(const QDate& d) { return kw().Date2Str(d); }
+QString dateText(const QDate& d) { return kw().Date2Str(d); }
 
 // What the close needs before it changes anything: the open year itself, not closed yet
 // and after every closed one, its twelve periods one after another, the account a detail
@@ -68,14 +68,14 @@ YearSpan checkYearToClose(Connection& conn, const CloseYearOptions& o) {
             throw RunRefusal(QStringLiteral("งวดที่ %1 ไม่ได้เริ่มต่อจากวันสิ้นสุดของงวดที่ %2 (%3) โปรดตรวจสอบรอบบัญชี..")
                                  .arg(i + 1)
                                  .arg(i)
-                                 .arg(shownDate(spans[i - 1].end)));
+                                 .arg(dateText(spans[i - 1].end)));
     }
     const YearSpan y{spans.first().begin, spans.last().end};
     const QDate closed = closedThrough(conn);
     if (closed.isValid() && y.begin <= closed)
         throw RunRefusal(QStringLiteral("งวดที่ 1 เริ่มวันที่ %1 ซึ่งอยู่ในปีที่ประมวลผลสิ้นปีแล้ว (ถึงวันที่ %2) "
                                         "โปรดกำหนดรอบบัญชีของปีใหม่ก่อน..")
-                             .arg(shownDate(y.begin), shownDate(closed)));
+                             .arg(dateText(y.begin), dateText(closed)));
 
     const QVariant flag =
         conn.Scalar(QStringLiteral("SELECT flag FROM tb_gl_accchart WHERE accno = ?"), {o.retainedAccount});

@@ -7,7 +7,7 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "documents/ledger/AccountChart.h"
-#include "forms/mMasterForm.h"
+#include "forms/LookupBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,7 +8,7 @@
 #include "db/Recordset.h"
 #include "documents/ledger/JournalPatterns.h"
 #include "forms/AccountAmountGrid.h"
-#include "forms/mMasterForm.h"
+#include "forms/LookupBox.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 

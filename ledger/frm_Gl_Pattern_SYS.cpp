@@ -5,7 +5,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "documents/ledger/PatternRows.h"
-#include "forms/mMasterForm.h"
+#include "forms/LookupBox.h"
 #include "forms/mPerson.h"
 #include "ledger/PatternRowGrid.h"
 #include "widgets/Matrixpad.h"

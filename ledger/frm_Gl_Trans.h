@@ -46,9 +46,9 @@ public:
     // The tabs of SSTab1.
     enum Tab { TabLedger, TabTfOut, TabTfIn, TabChqOut, TabChqIn, TabVatPur, TabVatSal };
     // Columns of the tabs' lists.
-    using enum JournalVoucher::TransferColumn;
-    using enum JournalVoucher::ChequeInColumn;
-    using enum JournalVoucher::ChequeOutColumn;
+    using enum PaymentLines::TransferColumn;
+    using enum PaymentLines::ChequeInColumn;
+    using enum PaymentLines::ChequeOutColumn;
     using enum JournalVoucher::TaxColumn;
 
     QLineEdit* txtDocno;

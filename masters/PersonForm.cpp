@@ -6,9 +6,9 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "forms/AddressWording.h"
+#include "forms/LookupBox.h"
 #include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
-#include "forms/mMasterForm.h"
 #include "widgets/TallyField.h"
 
 #include <QApplication>

@@ -10,6 +10,7 @@
 #include "db/Recordset.h"
 #include "documents/CompanyViews.h"
 #include "documents/stock/ProductCompanions.h"
+#include "forms/LookupBox.h"
 #include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"

@@ -3,8 +3,8 @@
 // holder's name, bank, bank branch, the ledger account that stands for the money in the
 // account and the balance brought forward. Kept on the record-form base; the deposit
 // type, bank, branch and ledger account are look-up boxes.
+#include "forms/LookupBox.h"
 #include "forms/RecordForm.h"
-#include "forms/mMasterForm.h"
 
 #include <QHash>
 

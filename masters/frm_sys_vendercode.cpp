@@ -5,8 +5,8 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "documents/CompanySettings.h"
+#include "forms/LookupBox.h"
 #include "forms/mLookup.h"
-#include "forms/mMasterForm.h"
 #include "schema/MenuIds.h"
 
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "documents/PostedState.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "forms/AccountAmountGrid.h"
-#include "forms/mMasterForm.h"
+#include "forms/LookupBox.h"
 #include "printsources/ledger/VoucherPrint.h"
 
 #include <QCheckBox>

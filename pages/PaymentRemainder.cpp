@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-PaymentRemainder::PaymentRemainder(QWidget* parent, std::function<sales::CashPayments()> payments, TallyField* cash,
+PaymentRemainder::PaymentRemainder(QWidget* parent, std::function<CashPayments()> payments, TallyField* cash,
                                    TallyField* transfer)
     : QObject(parent), m_payments(std::move(payments)), m_boxes{cash, transfer} {
     for (int i = 0; i < 2; ++i) {
@@ -25,8 +25,8 @@ PaymentRemainder::PaymentRemainder(QWidget* parent, std::function<sales::CashPay
 void PaymentRemainder::cmdAutoPrice_Click(int index) {
     const int i = index == 0 ? 0 : 1;
     try {
-        const sales::CashPayments p = m_payments();
-        m_boxes[i]->setValue(i == 0 ? sales::cashRemainder(p) : sales::transferRemainder(p));
+        const CashPayments p = m_payments();
+        m_boxes[i]->setValue(i == 0 ? cashRemainder(p) : transferRemainder(p));
     } catch (const std::exception& e) {
         // A sum out of range leaves the box as it was.
         us_show_error(QStringLiteral("cmdAutoPrice_Click"), e);

@@ -3,7 +3,7 @@
 // beside the cash box and the transfer amount box: each fills its box with what the other
 // payments leave open of the amount due (the sums are the documents layer's), and F9 in
 // the box does the same. The document is then changed.
-#include "documents/trading/SalesTotals.h"
+#include "documents/PaymentLines.h"
 
 #include <QObject>
 
@@ -18,8 +18,7 @@ class PaymentRemainder : public QObject {
 public:
     // `payments` reads the document's amounts as they stand; the buttons are made as
     // children of `parent`, for the form to place beside the two boxes.
-    PaymentRemainder(QWidget* parent, std::function<sales::CashPayments()> payments, TallyField* cash,
-                     TallyField* transfer);
+    PaymentRemainder(QWidget* parent, std::function<CashPayments()> payments, TallyField* cash, TallyField* transfer);
 
     // Index 0 the cash, 1 the transfer.
     QPushButton* cmdAutoPrice[2];
@@ -34,6 +33,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::function<sales::CashPayments()> m_payments;
+    std::function<CashPayments()> m_payments;
     TallyField* m_boxes[2];
 };

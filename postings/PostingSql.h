@@ -2,6 +2,7 @@
 // Helpers shared by the writers (not part of the folder's interface).
 #include "core/Decimal.h"
 #include "db/Connection.h"
+#include "db/DbValue.h"
 #include "postings/PostingSource.h"
 
 #include <QDate>
@@ -16,7 +17,6 @@ namespace postings::detail {
 
 // A date parameter; a null date stores NULL.
 inline QVariant dateParam(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
-inline QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
 inline int monthOr(int month, const QDate& d) { return month != 0 ? month : (d.isValid() ? d.month() : 0); }
 // Writers change rows only inside the caller's transaction, so that the document and
 // all of its postings are stored or dropped together.

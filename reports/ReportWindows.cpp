@@ -11,6 +11,7 @@
 #include "reports/stock/CostReportDialogs.h"
 #include "reports/stock/InventoryReportDialogs.h"
 #include "reports/system/SystemReportDialogs.h"
+#include "reports/tax/VatReportDialogs.h"
 #include "reports/trading/PurchaseReportDialogs.h"
 #include "reports/trading/SalesAnalyses.h"
 #include "reports/trading/SalesLookups.h"

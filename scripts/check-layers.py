@@ -3,10 +3,11 @@
 
 Layers, lowest first; a file may include its own folder and the folders below it.
 Module folders share one rank and never include each other; the programs sit on top.
-Inside a layer, family folders sit on the layer's base files: in the documents and print
-sources a family may include the base and the families listed before it, never those
-after; report families never include each other, and only the reports' top (the window
-registry) includes them.
+Inside a layer, family folders sit on the layer's base files. Document families include
+the base alone, never another family (the base files include no family either), save
+the few a family is declared to sit on; in the print sources a family may include the
+base and the families listed before it, never those after; report families never
+include each other, and only the reports' top (the window registry) includes them.
 """
 import os
 import re
@@ -19,8 +20,11 @@ RANK = {folder: i for i, group in enumerate(LAYERS) for folder in group}
 SPECIAL = {"bench": len(LAYERS), "tests": len(LAYERS)}
 _ORDERED = ["ledger", "trading", "orders", "stock", "debts", "settlements", "cheques", "bank", "otherincome", "tax",
             "vouchers"]
-FAMILIES = {"documents": (_ORDERED, "ordered"), "printsources": (_ORDERED, "ordered"),
-            "reports": (["system", "trading", "stock", "ledger", "debts", "bank"], "apart")}
+FAMILIES = {"documents": (_ORDERED, "alone"), "printsources": (_ORDERED, "ordered"),
+            "reports": (["system", "trading", "stock", "ledger", "debts", "bank", "tax"], "apart")}
+# The families a document family may include beside the base: purchase orders and
+# quotations are made of the trading documents' lines, references and totals.
+SITS_ON = {"orders": {"trading"}}
 
 
 def family_problem(rel, layer, target):
@@ -38,6 +42,10 @@ def family_problem(rel, layer, target):
         return f"{rel}: includes \"{target}\" from an unlisted family folder"
     if own is None:
         return None if mode == "apart" else f"{rel}: a base file includes the family \"{target}\""
+    if mode == "alone":
+        if into in SITS_ON.get(own, ()):
+            return None
+        return f"{rel}: includes \"{target}\", another family (a family includes the base alone)"
     if mode == "apart" or names.index(into) > names.index(own):
         return f"{rel}: includes \"{target}\", a family beside or after its own"
     return None

@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "formprint/DocumentPrint.h"
 #include "forms/LineGrid.h"
+#include "forms/LookupBox.h"
 #include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"

@@ -6,7 +6,7 @@
 #include "core/mForm.h"
 #include "db/Connection.h"
 #include "documents/stock/RemainingQuantities.h"
-#include "forms/mMasterForm.h"
+#include "forms/LookupBox.h"
 #include "widgets/DateBox.h"
 
 #include <QGridLayout>

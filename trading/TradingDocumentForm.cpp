@@ -16,6 +16,7 @@
 #include "forms/AccountAmountGrid.h"
 #include "forms/FieldBinding.h"
 #include "forms/LineGrid.h"
+#include "forms/LookupBox.h"
 #include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"

@@ -4,7 +4,7 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "documents/trading/SalesPricing.h"
-#include "forms/mMasterForm.h"
+#include "forms/LookupBox.h"
 #include "trading/TradingLineGrid.h"
 #include "widgets/ChoiceLists.h"
 #include "widgets/TallyField.h"

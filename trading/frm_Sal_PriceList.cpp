@@ -4,6 +4,7 @@
 #include "core/MsgBox.h"
 #include "core/mUtil.h"
 #include "forms/LineGrid.h"
+#include "forms/LookupBox.h"
 #include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"

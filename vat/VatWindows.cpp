@@ -1,6 +1,6 @@
 #include "vat/VatWindows.h"
 
-#include "documents/VatRegister.h"
+#include "documents/tax/VatRegister.h"
 #include "session/MenuRegistry.h"
 #include "vat/frm_Vat_ChangeMonth.h"
 #include "vat/frm_Vat_Register.h"

@@ -5,7 +5,7 @@
 // only rows whose period changes are counted. The criteria-only mode is
 // frm_Vat_ChangeSendMonth. The change itself is the register's widget-free function, run
 // in one transaction.
-#include "documents/VatRegister.h"
+#include "documents/tax/VatRegister.h"
 
 #include <QWidget>
 

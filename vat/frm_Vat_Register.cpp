@@ -6,7 +6,7 @@
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
 #include "db/Recordset.h"
-#include "forms/mMasterForm.h"
+#include "forms/LookupBox.h"
 #include "forms/mPeriod.h"
 #include "session/cUser.h"
 #include "widgets/ChoiceLists.h"

@@ -5,7 +5,7 @@
 // delete, naming their module. The save and delete hand the value to the register's store,
 // which checks again on the locked row inside the transaction.
 #include "core/Side.h"
-#include "documents/VatRegister.h"
+#include "documents/tax/VatRegister.h"
 #include "forms/RecordForm.h"
 
 #include <optional>

@@ -9,7 +9,6 @@
 #include "documents/DocumentVersion.h"
 #include "documents/PostedState.h"
 #include "documents/bank/BankVoucher.h"
-#include "documents/trading/TradingVoucher.h"
 #include "postings/DocumentPostings.h"
 
 #include <QSqlQuery>
@@ -26,9 +25,6 @@ const QString kBankLockedPeriod =
 namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
-QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
-QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
 
 DocumentFault fault(const QString& message, const QString& field, bool warning = false) {
     return DocumentFault::header(message, field, warning);

@@ -23,9 +23,6 @@ namespace {
 using postings::ChequeDirection;
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
-QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
-QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
 QString dateText(const QDate& d) { return d.isValid() ? gobjKeelwork().Date2Str(d) : QStringLiteral("__/__/____"); }
 
 // A code as the database compares it: trailing blanks and letter case do not count.

@@ -18,8 +18,6 @@ namespace {
 using postings::ChequeDirection;
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
-QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
 bool issued(ChequeDirection d) { return d == ChequeDirection::Issued; }
 
 DocumentFault fault(const QString& message, const QString& field) {

@@ -9,7 +9,6 @@
 #include "documents/DocumentVersion.h"
 #include "documents/PostedState.h"
 #include "documents/cheques/ChequeStates.h"
-#include "documents/trading/TradingVoucher.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -27,9 +26,6 @@ namespace {
 using postings::ChequeDirection;
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
-QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
-QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
 QString dateText(const QDate& d) { return d.isValid() ? gobjKeelwork().Date2Str(d) : QStringLiteral("__/__/____"); }
 
 // A cheque as the database compares codes: trailing blanks and letter case do not count.

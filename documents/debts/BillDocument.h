@@ -16,7 +16,7 @@
 #include "documents/DocumentNumbering.h"
 #include "documents/KindHead.h"
 #include "documents/LookupCatalog.h"
-#include "documents/OpenDebts.h"
+#include "documents/debts/OpenDebts.h"
 #include "schema/Series.h"
 
 #include <QDate>

@@ -24,10 +24,6 @@ const QString kPostedDelete = QStringLiteral("เอกสารนี้ผ่�
 const QString kLockedPeriod =
     QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..");
 
-QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
-QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
-QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
-
 DocumentFault fault(const QString& message, const QString& field = QString(), bool warning = false) {
     return DocumentFault::header(message, field, warning);
 }

@@ -8,9 +8,8 @@
 #include "documents/DocumentRules.h"
 #include "documents/DocumentTotals.h"
 #include "documents/DocumentVersion.h"
+#include "documents/PaymentLines.h"
 #include "documents/PostedState.h"
-#include "documents/ledger/JournalVoucher.h"
-#include "documents/trading/TradingVoucher.h"
 
 #include <QHash>
 #include <QSet>
@@ -22,12 +21,9 @@
 
 namespace {
 
-using J = JournalVoucher;
+using J = PaymentLines;
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
-QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
-QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
 
 const QString kPostedEdit = u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..");
 const QString kPostedDelete = u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..");
@@ -264,7 +260,8 @@ LineDescriptor Settlement::lineDescriptor() {
 }
 
 LineDescriptor Settlement::chequeDescriptor(Side side) {
-    LineDescriptor d = J::descriptor(side == Side::Sales ? J::ChequesIn : J::ChequesOut);
+    LineDescriptor d =
+        J::cheques(side == Side::Sales ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued);
     d.rows = 10;
     return d;
 }

@@ -20,7 +20,7 @@
 #include "documents/KindHead.h"
 #include "documents/LedgerEntry.h"
 #include "documents/LookupCatalog.h"
-#include "documents/OpenDebts.h"
+#include "documents/debts/OpenDebts.h"
 #include "postings/ChequeWriter.h"
 #include "postings/PostingSource.h"
 #include "postings/StagedVoucherWriter.h"

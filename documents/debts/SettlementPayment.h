@@ -3,7 +3,7 @@
 // received on a receipt, issued on a payment), its person, what the other payments leave
 // open, and the person's earlier cheques with a remainder, the settlement's own rows left
 // out by its source. A cheque of the number held by another person is refused.
-#include "documents/PaymentSource.h"
+#include "documents/PaymentLines.h"
 #include "documents/debts/Settlement.h"
 
 #include <functional>
@@ -25,7 +25,7 @@ public:
     EarlierCheques earlierCheques(const QString& chqno) const override;
 
 private:
-    QVariantList ownRows() const;
+    OwnChequeRows ownRows() const;
 
     Connection& m_conn;
     Side m_side;

@@ -19,8 +19,8 @@ postings::DocumentAmounts settlementAmounts(const Settlement& s) {
     return a;
 }
 
-sales::CashPayments settlementCashPayments(const Settlement& s) {
-    sales::CashPayments p;
+CashPayments settlementCashPayments(const Settlement& s) {
+    CashPayments p;
     p.grandTotal = s.grandTotal();
     // A payment pays its other expense on top and counts its other income as a means.
     p.otherIncome = s.receives() ? s.incomeOther : s.payOther;

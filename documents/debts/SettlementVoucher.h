@@ -1,9 +1,9 @@
 #pragma once
 // The voucher a settlement proposes from its side's pattern ($SAL08 or $PUR08 for goods,
 // $SAL09 or $PUR09 for services), and the settlement behind the shared ledger page.
+#include "documents/PaymentLines.h"
 #include "documents/VoucherSource.h"
 #include "documents/debts/Settlement.h"
-#include "documents/trading/SalesTotals.h"
 
 #include <functional>
 
@@ -12,7 +12,7 @@ class Connection;
 // The amounts the patterns read from the settlement.
 postings::DocumentAmounts settlementAmounts(const Settlement& s);
 // The split of the money that the remainder keys (F9, "<--") balance.
-sales::CashPayments settlementCashPayments(const Settlement& s);
+CashPayments settlementCashPayments(const Settlement& s);
 // The pattern of the settlement's product type.
 QString settlementPattern(const Settlement& s);
 // None when the pattern is not on file. Throws SvError.

@@ -37,97 +37,6 @@ LineColumn column(const char* name, const char* caption, LineKind kind, int widt
     return c;
 }
 
-LineColumn shownName(int of, const char* caption, int width) {
-    LineColumn c;
-    c.caption = QString::fromUtf8(caption);
-    c.nameOf = of;
-    c.width = width;
-    c.editable = false;
-    return c;
-}
-
-LineColumn shown(const char* caption, int width) { return shownName(-1, caption, width); }
-
-LineColumn code(const char* name, const char* caption, CodeKind kind, int width, bool required) {
-    LineColumn c = column(name, caption, LineKind::Code, width);
-    c.code = kind;
-    c.required = required;
-    return c;
-}
-
-LineColumn amount(const char* name, const char* caption, int width, bool summed) {
-    LineColumn c = column(name, caption, LineKind::Amount, width);
-    c.summed = summed;
-    return c;
-}
-
-LineDescriptor transferLines() {
-    LineDescriptor d;
-    d.rows = J::kTabRows;
-    d.columns = {code("acc_bookid", "รหัส สมุดบัญชี", CodeKind::BankBook, 1695, true),
-                 shownName(J::tfBook, "ชื่อสมุดบัญชี", 2550),
-                 shown("ธนาคาร", 1610),
-                 shown("สาขาธนาคาร", 1930),
-                 amount("amount", "จำนวนเงิน", 1380, true),
-                 amount("amount_Cenvention", "ค่าธรรมเนียม", 1350, true)};
-    return d;
-}
-
-LineColumn chequeKind() {
-    LineColumn c = column("status", "T", LineKind::Text, 375);
-    c.editable = false;
-    c.upper = true;
-    return c;
-}
-
-LineColumn chequeNumber() {
-    LineColumn c = column("chqno", "เลขที่เช็ค", LineKind::Text, 1125);
-    c.required = true;
-    return c;
-}
-
-LineDescriptor chequeInLines() {
-    LineDescriptor d;
-    d.rows = J::kTabRows;
-    LineColumn remain = amount("chqremain", "ยอดคงเหลือ", 1290, false);
-    remain.editable = false;
-    d.columns = {code("bankid", "รหัสธนาคาร", CodeKind::Bank, 1100, true),
-                 shownName(J::ciBank, "", 0),
-                 code("bankbranchid", "รหัสสาขา ธ/ค", CodeKind::BankBranch, 1150, false),
-                 shownName(J::ciBranch, "ชื่อสาขาธนาคาร", 1850),
-                 chequeKind(),
-                 chequeNumber(),
-                 column("chqdate", "วันที่บนเช็ค", LineKind::Date, 1065),
-                 amount("amount", "จำนวนเงิน", 1290, false),
-                 remain,
-                 amount("chqpayment", "ยอดตัดจ่าย", 1290, true)};
-    return d;
-}
-
-LineDescriptor chequeOutLines() {
-    LineDescriptor d;
-    d.rows = J::kTabRows;
-    LineColumn remain = amount("chqremain", "ยอดคงเหลือ", 1290, false);
-    remain.editable = false;
-    auto hidden = [](const char* name) {
-        LineColumn c = column(name, "", LineKind::Text, 0);
-        c.editable = false;
-        return c;
-    };
-    d.columns = {code("acc_id", "เลขที่สมุดบัญชี", CodeKind::BankBook, 1410, true),
-                 shownName(J::coBook, "ชื่อสมุดบัญชี", 2680),
-                 chequeKind(),
-                 chequeNumber(),
-                 column("chqdate", "วันที่บนเช็ค", LineKind::Date, 1065),
-                 amount("amount", "จำนวนเงิน", 1290, false),
-                 remain,
-                 amount("chqpayment", "ยอดตัดจ่าย", 1290, true),
-                 hidden("acc_type"),
-                 hidden("bankid"),
-                 hidden("bankbranchid")};
-    return d;
-}
-
 LineDescriptor taxLines(CodeKind person) {
     LineDescriptor d;
     d.rows = J::kTaxRows;
@@ -138,12 +47,12 @@ LineDescriptor taxLines(CodeKind person) {
     d.columns = {no,
                  column("taxdate", "วันที่ใบกำกับ", LineKind::Date, 1065),
                  effect,
-                 code("personid", "รหัสบุคคล", person, 1035, false),
-                 shownName(J::txPerson, "ชื่อบุคคล", 1815),
+                 codeColumn("personid", "รหัสบุคคล", person, 1035, false),
+                 nameColumn(J::txPerson, "ชื่อบุคคล", 1815),
                  column("description", "อธิบายรายการ", LineKind::Text, 1900),
-                 amount("amount", "ฐานภาษี", 1190, true),
-                 amount("vatrate", "ภาษี(%)", 735, false),
-                 amount("vat", "ภาษี(บาท)", 1190, true)};
+                 amountColumn("amount", "ฐานภาษี", 1190, true),
+                 amountColumn("vatrate", "ภาษี(%)", 735, false),
+                 amountColumn("vat", "ภาษี(บาท)", 1190, true)};
     return d;
 }
 
@@ -160,107 +69,6 @@ PostingSource sourceOf(const QString& book, const QString& docno) {
     return PostingSource{module::Ledger, kVoucherKind, docno.trimmed(), book.trimmed()};
 }
 
-QDate storedDate(const QDate& d) { return d.isValid() ? d : gobjKeelwork().EmptyDate(); }
-QDate shownDate(const QDate& d) { return d == gobjKeelwork().EmptyDate() ? QDate() : d; }
-
-// Where a cheque list keeps the fields both directions have.
-struct ChequeColumns {
-    int bank, branch, kind, chqno, date, amount, remain, paid;
-};
-constexpr ChequeColumns kChequesIn{J::ciBank, J::ciBranch, J::ciKind,   J::ciChqno,
-                                   J::ciDate, J::ciAmount, J::ciRemain, J::ciPaid};
-constexpr ChequeColumns kChequesOut{J::coBank, J::coBranch, J::coKind,   J::coChqno,
-                                    J::coDate, J::coAmount, J::coRemain, J::coPaid};
-
-// Names of codes, each read once per list, or all those of a voucher's tabs at once.
-class Names {
-public:
-    explicit Names(Connection& conn) : m_conn(conn) {}
-    // Codes whose name is read from one table.
-    struct Asked {
-        QString table, key, name;
-        QStringList codes;
-    };
-    // The bank books' names and those asked, read in one statement; `of` and `book` then
-    // answer them from what it read.
-    void readAll(QStringList books, const QVector<Asked>& asked);
-    QString of(const QString& table, const QString& key, const QString& name, const QString& code) {
-        if (code.isEmpty()) return QString();
-        const QString k = table + QChar(0x1f) + code;
-        auto it = m_names.find(k);
-        if (it == m_names.end()) {
-            ReusedQuery q =
-                m_conn.QueryReused(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(name, table, key), {code});
-            it = m_names.insert(k, q->next() ? textFromDb(q->value(0)) : QString());
-        }
-        return *it;
-    }
-    // A bank book's own name, its bank's and its branch's.
-    QStringList book(const QString& code) {
-        auto it = m_books.find(code);
-        if (it == m_books.end()) {
-            QStringList n{QString(), QString(), QString()};
-            ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT k.acc_name, b.BankName, r.bankbranchname FROM "
-                                                              "tb_sys_bankbook k "
-                                                              "LEFT OUTER JOIN tb_sys_bank b ON b.BankID = k.bankid "
-                                                              "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = "
-                                                              "k.bankbranchid WHERE k.acc_id = ?"),
-                                               {code});
-            if (q->next()) n = {textFromDb(q->value(0)), textFromDb(q->value(1)), textFromDb(q->value(2))};
-            it = m_books.insert(code, n);
-        }
-        return *it;
-    }
-
-private:
-    Connection& m_conn;
-    QHash<QString, QString> m_names;
-    QHash<QString, QStringList> m_books;
-};
-
-// Codes compare case-blind on both engines.
-QString codeKey(const QString& code) { return code.toCaseFolded(); }
-
-void Names::readAll(QStringList books, const QVector<Asked>& asked) {
-    QStringList parts;
-    QVariantList params;
-    const auto in = [&params](QStringList& codes) {
-        codes.removeAll(QString());
-        codes.removeDuplicates();
-        for (const QString& c : std::as_const(codes)) params << c;
-        return QStringList(codes.size(), QStringLiteral("?")).join(QStringLiteral(", "));
-    };
-    if (const QString marks = in(books); !marks.isEmpty())
-        parts << QStringLiteral(
-                     "SELECT 0, k.acc_id, k.acc_name, b.BankName, r.bankbranchname FROM tb_sys_bankbook k "
-                     "LEFT OUTER JOIN tb_sys_bank b ON b.BankID = k.bankid LEFT OUTER JOIN tb_sys_bankbranch r ON "
-                     "r.bankbranchid = k.bankbranchid WHERE k.acc_id IN (%1)")
-                     .arg(marks);
-    QVector<QStringList> codes;
-    for (int i = 0; i < asked.size(); ++i) {
-        codes << asked[i].codes;
-        if (const QString marks = in(codes.last()); !marks.isEmpty())
-            parts << QStringLiteral("SELECT %1, %2, %3, NULL, NULL FROM %4 WHERE %2 IN (%5)")
-                         .arg(QString::number(i + 1), asked[i].key, asked[i].name, asked[i].table, marks);
-    }
-    if (parts.isEmpty()) return;
-    QVector<QHash<QString, QStringList>> found(asked.size() + 1);
-    ReusedQuery q = m_conn.QueryReused(parts.join(QStringLiteral(" UNION ALL ")), params);
-    while (q->next()) {
-        const int part = int(toInteger(q->value(0)));
-        if (part < 0 || part >= found.size()) continue;
-        // The first row of a code, as a read of the code alone answers.
-        const QString key = codeKey(textFromDb(q->value(1)));
-        if (!found[part].contains(key))
-            found[part].insert(key, {textFromDb(q->value(2)), textFromDb(q->value(3)), textFromDb(q->value(4))});
-    }
-    for (const QString& b : std::as_const(books))
-        m_books.insert(b, found[0].value(codeKey(b), {QString(), QString(), QString()}));
-    for (int i = 0; i < asked.size(); ++i)
-        for (const QString& c : std::as_const(codes[i]))
-            m_names.insert(asked[i].table + QChar(0x1f) + c, found[i + 1].value(codeKey(c)).value(0));
-}
-
 }  // namespace
 
 PostingSource JournalVoucher::sourceFor(const QString& book, const QString& docno) { return sourceOf(book, docno); }
@@ -275,11 +83,11 @@ LineDescriptor JournalVoucher::descriptor(List list) {
             return ledgerLineDescriptor(kLedgerRows);
         case TransfersOut:
         case TransfersIn:
-            return transferLines();
+            return PaymentLines::transfers();
         case ChequesOut:
-            return chequeOutLines();
+            return PaymentLines::cheques(ChequeDirection::Issued);
         case ChequesIn:
-            return chequeInLines();
+            return PaymentLines::cheques(ChequeDirection::Received);
         case TaxPurchase:
             return taxLines(CodeKind::Supplier);
         case TaxSales:
@@ -319,7 +127,7 @@ DeclaredPostings JournalVoucher::postings() const {
     QVector<ChequeRow> cheques;
     auto addCheques = [&](List list, ChequeDirection direction) {
         const bool in = direction == ChequeDirection::Received;
-        const ChequeColumns& col = in ? kChequesIn : kChequesOut;
+        const PaymentLines::ChequeColumns& col = PaymentLines::chequeColumns(direction);
         const LineDescriptor d = descriptor(list);
         for (const DocumentLine& l : lines(list)) {
             if (l.isBlank(d)) continue;
@@ -627,78 +435,6 @@ std::optional<JournalVoucher> JournalVoucherStore::load(const QVariantList& key)
     return v;
 }
 
-namespace {
-
-// Without names, the codes alone.
-DocumentLines chequeLines(const QVector<ChequeRow>& rows, ChequeDirection direction, Names* names) {
-    const bool in = direction == ChequeDirection::Received;
-    const LineDescriptor d = J::descriptor(in ? J::ChequesIn : J::ChequesOut);
-    const ChequeColumns& col = in ? kChequesIn : kChequesOut;
-    DocumentLines out;
-    for (const ChequeRow& q : rows) {
-        if (q.direction != direction) continue;
-        DocumentLine l = blankLine(d);
-        l.setText(col.bank, q.bankid);
-        l.setText(col.branch, q.bankBranchid);
-        l.setText(col.kind, q.status);
-        l.setText(col.chqno, q.chqno);
-        l.setDate(col.date, shownDate(q.chqdate));
-        l.setAmount(col.amount, q.amount);
-        l.setAmount(col.remain, q.remain);
-        l.setAmount(col.paid, q.payment);
-        if (in) {
-            if (names) {
-                l.setText(J::ciBankName, names->of(QStringLiteral("tb_sys_bank"), QStringLiteral("BankID"),
-                                                   QStringLiteral("BankName"), q.bankid));
-                l.setText(J::ciBranchName,
-                          names->of(QStringLiteral("tb_sys_bankbranch"), QStringLiteral("bankbranchid"),
-                                    QStringLiteral("bankbranchname"), q.bankBranchid));
-            }
-        } else {
-            l.setText(J::coBook, q.bankBook);
-            if (names) l.setText(J::coBookName, names->book(q.bankBook).value(0));
-            l.setText(J::coAccType, q.accType);
-        }
-        out << l;
-    }
-    return out;
-}
-
-}  // namespace
-
-DocumentLines chequeLines(Connection& conn, const QVector<ChequeRow>& rows, ChequeDirection direction, bool withNames) {
-    Names names(conn);
-    return chequeLines(rows, direction, withNames ? &names : nullptr);
-}
-
-void followChequeLine(Connection& conn, ChequeDirection direction, const LineDescriptor& d, DocumentLine& line,
-                      int column) {
-    const bool in = direction == ChequeDirection::Received;
-    const ChequeColumns& col = in ? kChequesIn : kChequesOut;
-    if (d.columns.value(column).kind == LineKind::Code) {
-        const DocumentLine blank = blankLine(d);
-        for (int c = column + 2; c < blank.values.size(); ++c) line.values[c] = blank.values[c];
-        bool found = false;
-        if (in) {
-            const QString branch = line.text(J::ciBranch).trimmed();
-            found = column == J::ciBranch && !branch.isEmpty() &&
-                    toInteger(conn.Scalar(
-                        QStringLiteral("SELECT COUNT(*) FROM tb_sys_bankbranch WHERE bankbranchid = ?"), {branch})) > 0;
-        } else {
-            const BankBookNames b = readBankBook(conn, line.text(J::coBook).trimmed());
-            line.setText(J::coAccType, b.accType);
-            line.setText(J::coBank, b.bankid);
-            line.setText(J::coBranch, b.branchid);
-            found = !b.name.isEmpty();
-        }
-        if (found && line.text(col.kind).isEmpty()) line.setText(col.kind, QStringLiteral("N"));
-    }
-    if (column == col.amount && line.text(col.kind) == QLatin1String("N")) {
-        line.setAmount(col.remain, line.amount(col.amount));
-        line.setAmount(col.paid, line.amount(col.amount));
-    }
-}
-
 void JournalVoucherStore::loadList(JournalVoucher& v, JournalVoucher::List list) {
     loadList(v, list, sourceOf(v.book, v.docno));
 }
@@ -722,7 +458,7 @@ const CodeLookup& personLookup(Side side) {
 }
 
 // The lists given (cleared before) from the rows read, with the names of their codes.
-void fillTabs(J& v, std::initializer_list<J::List> lists, const TabRows& rows, Names& names) {
+void fillTabs(J& v, std::initializer_list<J::List> lists, const TabRows& rows, CodeNames& names) {
     for (J::List list : lists) {
         switch (list) {
             case J::Ledger:
@@ -813,7 +549,7 @@ void JournalVoucherStore::loadLists(JournalVoucher& v, std::initializer_list<Jou
         rows.cheques = ChequeWriter(m_conn).find(source);
     else
         rows.taxes = TaxRowWriter(m_conn).find(source);
-    Names names(m_conn);
+    CodeNames names(m_conn);
     fillTabs(v, lists, rows, names);
 }
 
@@ -843,7 +579,7 @@ JournalVoucherStore::TabFailures JournalVoucherStore::loadTabs(JournalVoucher& v
 
     // The names of every code on the tabs in one read; should it fail, each list reads its own.
     QStringList books;
-    QVector<Names::Asked> asked{
+    QVector<CodeNames::Asked> asked{
         {QStringLiteral("tb_sys_bank"), QStringLiteral("BankID"), QStringLiteral("BankName"), {}},
         {QStringLiteral("tb_sys_bankbranch"), QStringLiteral("bankbranchid"), QStringLiteral("bankbranchname"), {}}};
     for (Side side : {Side::Purchase, Side::Sales}) {
@@ -863,7 +599,7 @@ JournalVoucherStore::TabFailures JournalVoucherStore::loadTabs(JournalVoucher& v
         }
     if (rows.taxes)
         for (const TaxRow& t : *rows.taxes) asked[t.side == Side::Purchase ? 2 : 3].codes << t.personid;
-    Names names(m_conn);
+    CodeNames names(m_conn);
     try {
         names.readAll(books, asked);
     } catch (const std::exception&) {}
@@ -1003,17 +739,4 @@ std::optional<JournalPatternFill> fillFromJournalPattern(Connection& conn, const
                                         lines[last[side]].amount(sideColumn[side]) + whole - given[side]);
     }
     return fill;
-}
-
-BankBookNames readBankBook(Connection& conn, const QString& bookId) {
-    BankBookNames n;
-    QSqlQuery q = conn.Query(
-        QStringLiteral("SELECT k.acc_name, b.BankName, r.bankbranchname, k.acc_type, k.bankid, k.bankbranchid "
-                       "FROM tb_sys_bankbook k LEFT OUTER JOIN tb_sys_bank b ON b.BankID = k.bankid "
-                       "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = k.bankbranchid WHERE k.acc_id = ?"),
-        {bookId});
-    if (q.next())
-        n = {textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(2)),
-             textFromDb(q.value(3)), textFromDb(q.value(4)), textFromDb(q.value(5))};
-    return n;
 }

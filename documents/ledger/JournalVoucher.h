@@ -8,6 +8,7 @@
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
 #include "documents/DocumentNumbering.h"
+#include "documents/PaymentLines.h"
 #include "documents/PostedState.h"
 #include "postings/ChequeWriter.h"
 
@@ -29,35 +30,13 @@ struct JournalVoucher {
     enum List { Ledger, TransfersOut, TransfersIn, ChequesOut, ChequesIn, TaxPurchase, TaxSales };
     static constexpr int kListCount = 7;
     static constexpr int kLedgerRows = 50;
-    static constexpr int kTabRows = 15;
+    static constexpr int kTabRows = PaymentLines::kRows;
     static constexpr int kTaxRows = 50;
 
-    enum TransferColumn { tfBook, tfBookName, tfBank, tfBranch, tfAmount, tfFee };
-    enum ChequeInColumn {
-        ciBank,
-        ciBankName,
-        ciBranch,
-        ciBranchName,
-        ciKind,
-        ciChqno,
-        ciDate,
-        ciAmount,
-        ciRemain,
-        ciPaid
-    };
-    enum ChequeOutColumn {
-        coBook,
-        coBookName,
-        coKind,
-        coChqno,
-        coDate,
-        coAmount,
-        coRemain,
-        coPaid,
-        coAccType,
-        coBank,
-        coBranch
-    };
+    // The payment lists' columns, as every money document's payment pages have them.
+    using enum PaymentLines::TransferColumn;
+    using enum PaymentLines::ChequeInColumn;
+    using enum PaymentLines::ChequeOutColumn;
     enum TaxColumn { txNo, txDate, txEffect, txPerson, txPersonName, txDescription, txBase, txRate, txVat };
 
     // The module of vouchers entered in the ledger; another one belongs to that module's document.
@@ -137,25 +116,6 @@ std::optional<JournalPatternFill> fillFromJournalPattern(Connection& conn, const
 // A stored voucher's head from a row whose first eight columns are apprecord, bookid,
 // docno, docdate, docno_ref, docdate_ref, patterngl and description.
 void readVoucherHead(const QSqlQuery& row, JournalVoucher& v);
-
-// A bank book with the names of its bank and branch; empty texts when not on file.
-struct BankBookNames {
-    QString name, bank, branch, accType, bankid, branchid;
-};
-BankBookNames readBankBook(Connection& conn, const QString& bookId);
-
-// A cheque line follows its codes and its amount. A bank, branch or bank book changed
-// empties the line to the right of its name (the cheque belongs to that bank); an issued
-// line then takes the bank book's type, bank and branch; a bank book or branch on file
-// makes the line a new cheque ("N"). The amount of a new cheque is also its remaining and
-// used amount; a referred cheque ("R") keeps both. Names of codes are the grid's to fill.
-void followChequeLine(Connection& conn, postings::ChequeDirection direction, const LineDescriptor& d,
-                      DocumentLine& line, int column);
-
-// Stored cheques of one direction as lines of the received or issued cheque descriptor,
-// with the names of their codes (or their codes alone, read where no one shows them).
-DocumentLines chequeLines(Connection& conn, const QVector<postings::ChequeRow>& rows,
-                          postings::ChequeDirection direction, bool withNames = true);
 
 // A save or delete the store refuses, with the message to show.
 struct DocumentRefused {

@@ -11,8 +11,6 @@ using J = JournalVoucher;
 
 namespace {
 
-QDate shownDate(const QDate& d) { return d == gobjKeelwork().EmptyDate() ? QDate() : d; }
-
 LineTable archiveTable() {
     LineTable t;
     t.table = QStringLiteral("tb_gl_cancelsub");

@@ -17,9 +17,6 @@
 namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
-QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
-QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
 
 DocumentFault fault(const QString& message, const QString& field = QString(), bool warning = false) {
     DocumentFault f;

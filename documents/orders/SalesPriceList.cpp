@@ -12,11 +12,6 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // An empty date cell is stored as the empty date and read back as none.
-QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
-QDate shownDate(const QVariant& v) {
-    const QDate d = dateFromDb(v);
-    return d == cKeelwork::EmptyDate() ? QDate() : d;
-}
 
 QVariant dec(const Decimal& d) { return QVariant::fromValue(d); }
 

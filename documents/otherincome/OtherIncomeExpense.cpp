@@ -8,7 +8,6 @@
 #include "documents/DocumentRules.h"
 #include "documents/DocumentVersion.h"
 #include "documents/PostedState.h"
-#include "documents/trading/TradingVoucher.h"
 
 #include <QSqlQuery>
 
@@ -46,10 +45,6 @@ const QStringList kColumns = {u8("apprecord"),
                               u8("postgl"),
                               u8("editgl"),
                               u8("emprec")};
-
-QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
-QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
-QDate shownDate(const QDate& d) { return d.isValid() && d != cKeelwork::EmptyDate() ? d : QDate(); }
 
 DocumentFault fault(const QString& message, const QString& field, bool warning = false,
                     DocumentPage page = DocumentPage::None, int row = 0) {

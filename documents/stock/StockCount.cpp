@@ -11,8 +11,6 @@ namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
-
 }  // namespace
 
 const CountKindRow& countKind(CountKind kind) {

@@ -46,8 +46,6 @@ QVariantList lineKey(StockKind kind, const StockDocumentKey& key) {
     return isAdjustment(kind) ? QVariantList{signOf(key.sign), key.docno} : QVariantList{key.docno};
 }
 
-QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
-
 // Quantities of a return's lines by product code (as stored: trimmed, in capitals).
 QMap<QString, Decimal> quantitiesByProduct(const DocumentLines& lines) {
     QMap<QString, Decimal> q;

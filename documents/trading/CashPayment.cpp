@@ -3,7 +3,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/DocumentRules.h"
-#include "documents/ledger/JournalVoucher.h"
+#include "documents/PaymentLines.h"
 #include "documents/trading/TradingDocument.h"
 #include "schema/ChequeRemainder.h"
 
@@ -14,7 +14,7 @@ namespace cashpayment {
 
 namespace {
 
-using J = JournalVoucher;
+using J = PaymentLines;
 
 // Codes compare case-blind, trailing blanks not counting.
 QString codeKey(const QString& code) {
@@ -27,13 +27,6 @@ bool sameCode(const QString& a, const QString& b) {
     return codeKey(a.trimmed()).compare(codeKey(b.trimmed()), Qt::CaseInsensitive) == 0;
 }
 
-QString anotherPersonsCheque(const QString& chqno, const QString& person) {
-    return QStringLiteral("เช็คเลขที่ %1 เป็นเช็คของ %2 ไม่อนุญาติให้บันทึกในเอกสารนี้ ..").arg(chqno, person);
-}
-
-// A journal voucher's cheque names no person.
-bool noPerson(const QString& person) { return person.isEmpty() || person == QLatin1String("-"); }
-
 }  // namespace
 
 const QString kPaymentsDiffer = QStringLiteral("ยอดรับชำระไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง..");
@@ -44,23 +37,22 @@ bool hasPaymentTab(TradingKind kind) { return kind == TradingKind::CashSale || k
 
 bool receivesCheques(TradingKind kind) { return tradingKind(kind).isSale(); }
 
+postings::ChequeDirection chequeDirection(TradingKind kind) {
+    return receivesCheques(kind) ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued;
+}
+
 LineDescriptor chequeDescriptor(TradingKind kind) {
-    LineDescriptor d = J::descriptor(receivesCheques(kind) ? J::ChequesIn : J::ChequesOut);
+    LineDescriptor d = PaymentLines::cheques(chequeDirection(kind));
     d.rows = kChequeRows;
     return d;
 }
 
-ChequeColumns chequeColumns(TradingKind kind) {
-    if (receivesCheques(kind)) return {J::ciBank, J::ciKind, J::ciChqno, J::ciAmount, J::ciRemain, J::ciPaid};
-    return {J::coBank, J::coKind, J::coChqno, J::coAmount, J::coRemain, J::coPaid};
-}
+const ChequeColumns& chequeColumns(TradingKind kind) { return PaymentLines::chequeColumns(chequeDirection(kind)); }
 
 Decimal chequeTotal(TradingKind kind, const DocumentLines& cheques) { return sumOf(cheques, chequeColumns(kind).paid); }
 
 void followChequeLine(Connection& conn, TradingKind kind, const LineDescriptor& d, DocumentLine& line, int column) {
-    ::followChequeLine(conn,
-                       receivesCheques(kind) ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued,
-                       d, line, column);
+    ::followChequeLine(conn, chequeDirection(kind), d, line, column);
 }
 
 Decimal chequeRemainder(const TradingDocument& doc, const DocumentLines& cheques, int row) {
@@ -141,7 +133,7 @@ QString chequeOfAnotherPerson(Connection& conn, const TradingDocument& doc) {
                                in ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued));
             }
             const QString person = textFromDb(q.value(0)).trimmed();
-            if (noPerson(person) || sameCode(person, doc.personid)) continue;
+            if (noChequePerson(person) || sameCode(person, doc.personid)) continue;
             return anotherPersonsCheque(chqno, person);
         }
     }
@@ -150,80 +142,19 @@ QString chequeOfAnotherPerson(Connection& conn, const TradingDocument& doc) {
 
 namespace {
 
-// The earlier cheques of the document's direction grouped per cheque, the document's own
-// rows left out; `where` narrows the rows. Columns: the group's codes, then chqdate,
-// bankname, bankbranchname, acc_name, amount, used, personid.
-QString chequeGroupsSql(bool in, const QString& where) {
-    return schema::chequeRemainderSql(
-        in, QStringLiteral("?"),
-        QStringLiteral(" AND NOT (COALESCE(t.apprecord, '') = ? AND COALESCE(t.docno, '') = ?)") + where);
-}
-
-QVariantList groupParams(const TradingDocument& doc) {
+OwnChequeRows ownChequeRows(const TradingDocument& doc) {
     const postings::PostingSource own = doc.postingSource();
-    return {receivesCheques(doc.kind) ? QStringLiteral("I") : QStringLiteral("O"), own.module,
-            rules::ownNumber(codeKey(own.docno))};
+    return {chequeDirection(doc.kind), own.module, QString(), rules::ownNumber(codeKey(own.docno))};
 }
 
 }  // namespace
 
 ChequeSearch earlierChequeSearch(const TradingDocument& doc) {
-    const bool in = receivesCheques(doc.kind);
-    ChequeSearch s;
-    s.select = QStringLiteral("SELECT chqno, bankid, bankbranchname, amount, remain%1 FROM (%2) c")
-                   .arg(in ? QString() : QStringLiteral(", acc_id"), chequeGroupsSql(in, QString()));
-    s.where.text = QStringLiteral("personid = ?");
-    s.where.values = groupParams(doc);
-    s.where.values << codeKey(doc.personid.trimmed());
-    s.keyField = in ? QStringLiteral("chqno,bankid,bankbranchname") : QStringLiteral("chqno,acc_id,bankid");
-    return s;
+    return ::earlierChequeSearch(ownChequeRows(doc), QStringLiteral("personid = ?"), codeKey(doc.personid.trimmed()));
 }
 
 EarlierCheques earlierCheques(Connection& conn, const TradingDocument& doc, const QString& chqno) {
-    const bool in = receivesCheques(doc.kind);
-    const ChequeColumns col = chequeColumns(doc.kind);
-    const LineDescriptor d = chequeDescriptor(doc.kind);
-    const QString number = codeKey(chqno.trimmed());
-    EarlierCheques found;
-    if (number.isEmpty()) return found;
-    QVariantList params = groupParams(doc);
-    params << number;
-    QSqlQuery q = conn.Query(
-        chequeGroupsSql(in, QStringLiteral(" AND t.chqno = ?")) + QStringLiteral(" ORDER BY t.bankid, t.bankbranchid"),
-        params);
-    const QSqlRecord r = q.record();
-    const auto text = [&](const char* name) { return textFromDb(q.value(r.indexOf(QLatin1String(name)))).trimmed(); };
-    while (q.next()) {
-        const Decimal amount = decimalFromDb(q.value(r.indexOf(QStringLiteral("amount"))));
-        const Decimal remain = decimalFromDb(q.value(r.indexOf(QStringLiteral("remain"))));
-        if (remain <= Decimal()) continue;
-        const QString person = text("personid");
-        if (!noPerson(person) && !sameCode(person, doc.personid)) {
-            found.lines.clear();
-            found.refusal = anotherPersonsCheque(number, person);
-            return found;
-        }
-        DocumentLine l = blankLine(d);
-        l.setText(col.bank, text("bankid"));
-        if (in) {
-            l.setText(J::ciBankName, text("bankname"));
-            l.setText(J::ciBranch, text("bankbranchid"));
-            l.setText(J::ciBranchName, text("bankbranchname"));
-        } else {
-            l.setText(J::coBook, text("acc_id"));
-            l.setText(J::coBookName, text("acc_name"));
-            l.setText(J::coAccType, text("acc_type"));
-            l.setText(J::coBranch, text("bankbranchid"));
-        }
-        l.setText(col.kind, QStringLiteral("R"));
-        l.setText(col.chqno, text("chqno"));
-        l.setDate(in ? int(J::ciDate) : int(J::coDate), dateFromDb(q.value(r.indexOf(QStringLiteral("chqdate")))));
-        l.setAmount(col.amount, amount);
-        l.setAmount(col.remain, remain);
-        l.setAmount(col.paid, remain);
-        found.lines.append(l);
-    }
-    return found;
+    return ::earlierCheques(conn, ownChequeRows(doc), chequeDescriptor(doc.kind), doc.personid, chqno);
 }
 
 QString chequesHeldMessage(Connection& conn, const TradingDocument& doc, const QString& deleteOrEdit) {

@@ -1,6 +1,6 @@
 #pragma once
 // How a cash sale or cash purchase is settled, on the value: its cheques (received on a
-// sale, issued on a purchase) as lines of the journal voucher's cheque descriptors, the
+// sale, issued on a purchase) as lines of the shared cheque descriptors (PaymentLines), the
 // check that the payments meet the amount due to the satang, and the guards that refuse
 // another person's cheque and freeze a document whose cheque a later document holds.
 // A guard that cannot run throws (SvError), so that the save stops.
@@ -8,6 +8,7 @@
 #include "core/SqlCondition.h"
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
+#include "documents/PaymentLines.h"
 #include "documents/PaymentSource.h"
 #include "documents/trading/TradingKinds.h"
 
@@ -25,15 +26,14 @@ inline constexpr int kChequeRows = 10;
 bool hasPaymentTab(TradingKind kind);
 // Received cheques for a cash sale, issued ones for a cash purchase.
 bool receivesCheques(TradingKind kind);
-// The cheque lines' descriptor of the kind (the journal voucher's received or issued one).
+// The cheque lines' descriptor of the kind (the shared received or issued one).
 LineDescriptor chequeDescriptor(TradingKind kind);
-// Where the kind's cheque lines keep what both directions have.
-struct ChequeColumns {
-    int bank, kind, chqno, amount, remain, paid;
-};
-ChequeColumns chequeColumns(TradingKind kind);
-// A cheque line following the change of its `column`: the journal voucher's cheque rule
-// (followChequeLine of JournalVoucher.h) in the kind's direction.
+// The kind's cheque direction, and where its cheque lines keep what both directions have.
+postings::ChequeDirection chequeDirection(TradingKind kind);
+using ChequeColumns = PaymentLines::ChequeColumns;
+const ChequeColumns& chequeColumns(TradingKind kind);
+// A cheque line following the change of its `column`: the shared cheque rule
+// (followChequeLine of PaymentLines.h) in the kind's direction.
 void followChequeLine(Connection& conn, TradingKind kind, const LineDescriptor& d, DocumentLine& line, int column);
 // What a cheque line must use for the payments to meet the amount due, the other lines'
 // use counted (F9 in the cheque grid).

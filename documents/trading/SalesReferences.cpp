@@ -16,11 +16,6 @@ namespace {
 
 using namespace salesline;
 
-QDate shownDate(const QVariant& v) {
-    const QDate d = dateFromDb(v);
-    return d == cKeelwork::EmptyDate() ? QDate() : d;
-}
-
 int whole(const QVariant& v) { return int(toInteger(v)); }
 
 // Products compare as codes do: case-blind, trailing blanks aside.

@@ -218,20 +218,4 @@ qint64 packsOf(const Decimal& quantity, const Decimal& packSize) {
     return packs;
 }
 
-Decimal cashRemainder(const CashPayments& p) {
-    try {
-        return p.grandTotal + p.otherIncome - p.cheques - p.transfer - p.otherPayments - p.withholding;
-    } catch (const std::overflow_error&) {
-        throw SvError(SvError::Overflow, decimalOutOfRangeMessage());
-    }
-}
-
-Decimal transferRemainder(const CashPayments& p) {
-    try {
-        return p.grandTotal + p.otherIncome - p.cheques - p.cash - p.otherPayments - p.withholding;
-    } catch (const std::overflow_error&) {
-        throw SvError(SvError::Overflow, decimalOutOfRangeMessage());
-    }
-}
-
 }  // namespace sales

@@ -2,7 +2,7 @@
 // The amounts of a sales document (cash sale, credit sale, sales return, sales increase)
 // over its lines, DocumentLine values over salesLineDescriptor(): each line's amount, the
 // document totals through the one totals function (DocumentTotals), the lines' shares of
-// the VAT, the packs of the transport and the cash sale's payment remainders. Values
+// the VAT, and the packs of the transport. Values
 // only: no widgets and no SQL.
 //
 // A line counts once its text (the Name column) holds more than blanks, the lines the
@@ -10,6 +10,7 @@
 #include "core/Decimal.h"
 #include "documents/DocumentLines.h"
 #include "documents/DocumentTotals.h"
+#include "documents/PaymentLines.h"
 #include "documents/trading/SalesLines.h"
 
 #include <optional>
@@ -100,20 +101,9 @@ private:
 // figure's hundredths pass the 32-bit range (overflow).
 qint64 packsOf(const Decimal& quantity, const Decimal& packSize);
 
-// The cash sale's payment amounts.
-struct CashPayments {
-    Decimal grandTotal;
-    Decimal otherIncome;  // other income collected with the sale
-    Decimal cheques;
-    Decimal cash;
-    Decimal transfer;
-    Decimal otherPayments;
-    Decimal withholding;  // withholding tax
-};
-// What the cash amount must be for the payments to meet the amount due: grand total +
-// other income - cheques - transfer - other payments - withholding (may be negative).
-Decimal cashRemainder(const CashPayments& p);
-// The same for the transfer amount: the cash counts, a transfer already entered does not.
-Decimal transferRemainder(const CashPayments& p);
+// The cash payments and their remainders belong to every money document (PaymentLines.h).
+using ::CashPayments;
+using ::cashRemainder;
+using ::transferRemainder;
 
 }  // namespace sales

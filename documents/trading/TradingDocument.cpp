@@ -7,8 +7,8 @@
 #include "documents/DocumentRules.h"
 #include "documents/DocumentVersion.h"
 #include "documents/LookupCatalog.h"
+#include "documents/PaymentLines.h"
 #include "documents/PostedState.h"
-#include "documents/ledger/JournalVoucher.h"
 #include "documents/trading/CashPayment.h"
 #include "documents/trading/PurchaseLines.h"
 #include "documents/trading/PurchaseReferences.h"
@@ -26,8 +26,6 @@ const QString kTradingSaveUnavailable = QStringLiteral("การบันทึ
 const QString kTradingDeleteUnavailable = QStringLiteral("การลบเอกสารนี้ยังไม่เปิดใช้งาน ข้อมูลยังไม่ถูกลบ..");
 
 namespace {
-
-QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
 
 // The header row's values by column; a column the kind's table lacks reads as NULL.
 class HeaderRow {
@@ -162,16 +160,13 @@ std::optional<TradingDocument> TradingDocumentStore::load(TradingKind kind, cons
 
 namespace {
 
-using J = JournalVoucher;
+using J = PaymentLines;
 
 const QString kPostedEdit = QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..");
 const QString kPostedDelete = QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..");
 const QString kLockedPeriod =
     QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..");
 const QString kBookMenu = QStringLiteral("\r\n1.ข้อมูลหลัก/1.15 การบันทึกบัญชี(SYS) ");
-
-QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
-QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
 
 DocumentFault fault(const QString& message, const QString& field = QString(), bool warning = false) {
     DocumentFault f;

@@ -186,32 +186,6 @@ std::optional<postings::StagedVoucher> stagedTradingVoucher(Connection& conn, co
     return stagedVoucherOf(conn, doc.postingSource());
 }
 
-postings::VoucherLines checkStagedVoucher(const postings::VoucherLines& rows) {
-    // The totals of every row first, as the tab shows them; then the rows one by one.
-    Decimal debit;
-    Decimal credit;
-    for (const postings::VoucherLine& row : rows) {
-        debit += row.debit;
-        credit += row.credit;
-    }
-    if (debit != credit) throw SvError(SvError::InvalidCall, kVoucherUnbalanced);
-    postings::VoucherLines out;
-    for (int i = 0; i < rows.size(); ++i) {
-        const postings::VoucherLine& row = rows[i];
-        const bool hasAmount = !row.debit.isZero() || !row.credit.isZero();
-        if (row.accno.isEmpty()) {
-            if (hasAmount) throw SvError(SvError::InvalidCall, kVoucherAccountsIncomplete);
-            continue;
-        }
-        if (!row.debit.isZero() && !row.credit.isZero())
-            throw SvError(SvError::InvalidCall, kVoucherBothSides.arg(i + 1));
-        postings::VoucherLine line = row;
-        line.placeholder = false;
-        out << line;
-    }
-    return out;
-}
-
 void stageTradingVoucher(Connection& conn, const TradingDocument& doc, const QString& loadedDocno,
                          const std::optional<postings::StagedVoucher>& voucher) {
     postings::StagedVoucher v;

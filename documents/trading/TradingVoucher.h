@@ -77,12 +77,6 @@ std::optional<postings::ProposedVoucher> proposedVoucher(Connection& conn, const
 // nullopt when none is.
 std::optional<postings::StagedVoucher> stagedTradingVoucher(Connection& conn, const TradingDocument& doc);
 
-// The lines to stage from the ledger tab's rows: rows without an account are left out, a
-// row with no amount becomes a credit of 0. Refused (SvError) when the rows do not balance
-// exactly (kVoucherUnbalanced), then when a row has an amount without an account
-// (kVoucherAccountsIncomplete) or holds both a debit and a credit (naming the row from 1).
-postings::VoucherLines checkStagedVoucher(const postings::VoucherLines& rows);
-
 // Stages the document's voucher inside the caller's transaction, under the document's
 // source: the voucher's rows pass checkStagedVoucher() first, then whatever the document
 // staged before (in any book, and under its loaded number when it was renumbered) is

@@ -3,7 +3,7 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "documents/OpenDebts.h"
+#include "documents/debts/OpenDebts.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "formprint/AmountWords.h"
 #include "formprint/PaymentSlots.h"

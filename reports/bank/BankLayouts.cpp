@@ -1,5 +1,6 @@
 #include "reports/bank/BankLayouts.h"
 
+#include "db/DbValue.h"
 #include "reportengine/ReportFormat.h"
 
 using namespace rpt;
@@ -17,7 +18,6 @@ constexpr double kWidth = ListingFrame::kWidth;
 constexpr double kRow = ListingFrame::kRow;
 
 Decimal amountOf(const QVariant& v) { return decimalOf(v).value_or(Decimal()); }
-QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
 
 // A total under the column of `over`.
 Item& totalUnder(Section& s, const QString& name, const Item& over, double top = 40) {

@@ -369,45 +369,4 @@ ReportQuery journalLinesQuery(const Criteria& c, const QString& orderBy) {
                       c, orderBy);
 }
 
-ReportQuery vatRegisterQuery(Side side, Criteria c, bool byNumber) {
-    Criteria all;
-    all.add(QStringLiteral("t.statustax = ?"), {statusTaxCode(side)});
-    // A cancelled tax row counts nowhere.
-    all.add(QStringLiteral("COALESCE(t.iscancel, 0) = 0"));
-    all.add(c);
-    const QString select =
-        QStringLiteral(
-            "SELECT t.taxmonth, t.taxyear, t.taxdate, t.taxno, t.docno_ref, "
-            "LTRIM(COALESCE(COALESCE(x.prefixname, '') || ' ' || p.name, '-')) AS description, t.vatrate, "
-            "CASE WHEN t.effact_tax = '-' THEN -t.amount ELSE t.amount END AS amount, "
-            "CASE WHEN t.effact_tax = '-' THEN -t.vat ELSE t.vat END AS vat, "
-            "CASE WHEN t.effact_tax = '-' THEN -t.totalamount ELSE t.totalamount END AS totalamount, "
-            "p.tax_no AS %1, CASE p.IsHeadOffice WHEN 'N' THEN '' ELSE 'X' END AS IsHeadOffice, "
-            "CASE p.IsHeadOffice WHEN 'N' THEN p.BranchID ELSE '' END AS BranchID "
-            "FROM tb_vat_doctax t LEFT OUTER JOIN %2 p ON t.personid = p.id "
-            "LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
-            .arg(side == Side::Sales ? QStringLiteral("CustTaxID") : QStringLiteral("VenderTaxID"), personTable(side));
-    return buildQuery(
-        select, all,
-        byNumber ? QStringLiteral("ORDER BY t.taxno, t.taxdate") : QStringLiteral("ORDER BY t.taxdate, t.taxno"));
-}
-
-VatHeading vatHeading(Connection& conn) {
-    VatHeading h;
-    h.office = QStringLiteral("สำนักงานใหญ่");
-    const std::optional<QVariantMap> row = companySettings::readConstants(
-        conn, {QStringLiteral("companyname"), QStringLiteral("address"), QStringLiteral("tax_no"),
-               QStringLiteral("IsHeadOffice"), QStringLiteral("BranchID")});
-    if (!row) {
-        h.office.clear();
-        return h;
-    }
-    h.companyName = textFromDb(row->value(QStringLiteral("companyname")));
-    h.address = textFromDb(row->value(QStringLiteral("address")));
-    h.taxNo = textFromDb(row->value(QStringLiteral("tax_no")));
-    if (textFromDb(row->value(QStringLiteral("IsHeadOffice"))) == QLatin1String("N"))
-        h.office = QStringLiteral("สาขาที่ ") + textFromDb(row->value(QStringLiteral("BranchID")));
-    return h;
-}
-
 }  // namespace reports

@@ -79,16 +79,6 @@ rpt::ReportQuery trialTwelveQuery(const Dialect& d, int year, bool openYear, con
 // voucher without lines one row of NULL line columns), under the criteria, in the order.
 rpt::ReportQuery journalLinesQuery(const rpt::Criteria& c, const QString& orderBy);
 
-// A register side's uncancelled tax rows as the tax registers list them (amounts negated
-// for a "-" row, the counterparty's name, tax number and head office or branch), under
-// further criteria on the tax row `t`, by date and number or by number and date.
-rpt::ReportQuery vatRegisterQuery(Side side, rpt::Criteria c, bool byNumber);
-
-struct VatHeading;
-// The operator's heading of the tax registers from the company's settings row, in one
-// read; empty texts without a row.
-VatHeading vatHeading(Connection& conn);
-
 // The first day of a closed year as its balances record it; invalid when it has none.
 QDate closedYearStart(Connection& conn, int year);
 

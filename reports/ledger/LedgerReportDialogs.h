@@ -195,21 +195,4 @@ protected:
     std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
 };
 
-// "Rep_Vat_VatPur" and "Rep_Vat_VatSale": a register side's uncancelled tax rows of a
-// filing month and year at a VAT rate, optionally within tax-invoice dates, by date or
-// by number. The year list holds the side's filing years.
-class VatRegisterDialog : public LedgerDialog {
-public:
-    explicit VatRegisterDialog(Side side);
-
-protected:
-    bool ready() override;
-    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
-    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
-
-private:
-    Side m_side;
-    QComboBox* m_year = nullptr;
-};
-
 }  // namespace reports

@@ -8,6 +8,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "forms/LineGrid.h"
+#include "forms/LookupBox.h"
 #include "forms/mMasterForm.h"
 #include "support/MasterFormFixture.h"
 #include "widgets/DateBox.h"

@@ -4,6 +4,7 @@
 #include "bank/ChequeRegisterForm.h"
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
+#include "forms/LookupBox.h"
 #include "forms/mMasterForm.h"
 #include "popups/frm_Chq_PrintCheque.h"
 #include "popups/frm_Sys_IsChqRef.h"

@@ -6,6 +6,7 @@
 #include "debts/OpenDebtDialog.h"
 #include "debts/frm_Ar_GenBill.h"
 #include "forms/LineGrid.h"
+#include "forms/LookupBox.h"
 #include "forms/mMasterForm.h"
 #include "support/MasterFormFixture.h"
 #include "widgets/DateBox.h"

@@ -6,6 +6,7 @@
 #include "db/Recordset.h"
 #include "debts/OpeningBalanceForm.h"
 #include "documents/debts/OpeningBalance.h"
+#include "forms/LookupBox.h"
 #include "forms/mMasterForm.h"
 #include "support/MasterFormFixture.h"
 #include "widgets/DateBox.h"

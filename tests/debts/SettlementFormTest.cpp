@@ -10,6 +10,7 @@
 #include "formprint/frmFormPrint.h"
 #include "forms/AccountAmountGrid.h"
 #include "forms/LineGrid.h"
+#include "forms/LookupBox.h"
 #include "forms/mMasterForm.h"
 #include "pages/LedgerTab.h"
 #include "pages/PaymentRemainder.h"

@@ -1,7 +1,7 @@
 // A person's open debts on both engines: one figure per debt whichever way it is asked
 // for, settled by the lines that name its identity, never by a number another person or
 // another module shares.
-#include "documents/OpenDebts.h"
+#include "documents/debts/OpenDebts.h"
 #include "support/CompanyDbFixture.h"
 
 #include <QSqlQuery>

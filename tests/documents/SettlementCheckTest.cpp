@@ -1,7 +1,7 @@
 // The check of receipts and payments against their debts on both engines, both sides
 // from one table: lines of another person's debt (persons missing too), lines of no debt
 // at all, and two workstations checking at once.
-#include "documents/SettlementCheck.h"
+#include "documents/debts/SettlementCheck.h"
 #include "support/CompanyDbFixture.h"
 
 #include <atomic>

@@ -932,7 +932,7 @@ TEST_P(SettlementStoreTest, APaymentPaysItsOtherExpenseOnTop) {
     s.payTransfer = dec("300");
     s.payWithholding = dec("30");
     EXPECT_EQ(s.grandTotal(), dec("1000"));
-    EXPECT_EQ(sales::cashRemainder(settlementCashPayments(s)), dec("520"));
+    EXPECT_EQ(cashRemainder(settlementCashPayments(s)), dec("520"));
     const SettlementPayment page(
         conn, Side::Purchase, [&] { return s; }, [] { return QString(); });
     s.payCash = dec("520");

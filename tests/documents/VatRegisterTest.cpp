@@ -4,7 +4,7 @@
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
-#include "documents/VatRegister.h"
+#include "documents/tax/VatRegister.h"
 #include "support/CompanyDbFixture.h"
 
 #include <QThread>

@@ -1,5 +1,6 @@
 // Company branches, and the menu and look-up openers of the branch, transport and
 // person forms.
+#include "forms/LookupBox.h"
 #include "forms/mMasterForm.h"
 #include "masters/SysMasterFixture.h"
 #include "masters/frm_Sys_Branch.h"

@@ -25,7 +25,7 @@ Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 QVariant day(const char* iso) {
     return iso ? QVariant(QDate::fromString(QLatin1String(iso), Qt::ISODate)) : QVariant();
 }
-QString money(const Decimal& d) { return formatNumber(d, QStringLiteral("#,##0.00;(#,##0.00)")); }
+QString moneyText(const Decimal& d) { return formatNumber(d, QStringLiteral("#,##0.00;(#,##0.00)")); }
 QString dayText(const char* iso) { return gobjKeelwork().Date2Str(QDate::fromString(QLatin1String(iso), Qt::ISODate)); }
 
 // A movement of a book as the test reads it off a document.
@@ -152,7 +152,7 @@ TEST_P(BankReportsTest, StatementClosesOnTheBalanceAsAtItsLastDate) {
     QStringList closing, broughtForward;
     Decimal total;
     for (const QString& b : books) {
-        closing << money(balanceAt(b, kTo));
+        closing << moneyText(balanceAt(b, kTo));
         total += balanceAt(b, kTo);
         const Decimal f = balanceAt(b, kFrom.addDays(-1));
         if (!f.isZero()) broughtForward << formatNumber(f, QStringLiteral("#,##0.00"));
@@ -165,13 +165,13 @@ TEST_P(BankReportsTest, StatementClosesOnTheBalanceAsAtItsLastDate) {
     EXPECT_EQ(texts(QStringLiteral("txtAccID")), books);
     EXPECT_EQ(texts(QStringLiteral("txtAccName")), (QStringList{"book one", "book two", "book three"}));
     EXPECT_EQ(texts(QStringLiteral("txtNetAmount")), closing);
-    EXPECT_EQ(texts(QStringLiteral("txtGrandNetAmount")), QStringList{money(total)});
+    EXPECT_EQ(texts(QStringLiteral("txtGrandNetAmount")), QStringList{moneyText(total)});
     EXPECT_EQ(texts(QStringLiteral("txtCount_Grand")), QStringList{"3"});
     EXPECT_EQ(texts(QStringLiteral("Text12")), QStringList{u8("รายงาน ยอดคงเหลือ")});
     // Hand-checked: B3 is -250 and two half satangs, counted at four places.
     EXPECT_EQ(closing[2], QStringLiteral("(249.99)"));
-    EXPECT_EQ(closing[0], money(dec("1500.1234") + dec("200") + dec("50") + dec("1000.5555") + dec("10") -
-                                dec("300.25") - dec("402.5") - dec("97") - dec("251.25")));
+    EXPECT_EQ(closing[0], moneyText(dec("1500.1234") + dec("200") + dec("50") + dec("1000.5555") + dec("10") -
+                                    dec("300.25") - dec("402.5") - dec("97") - dec("251.25")));
 
     // The statement over the month: brought forward as at the day before, closing as above.
     open(QStringLiteral("Rep_Chq_BankStatement"));
@@ -184,7 +184,7 @@ TEST_P(BankReportsTest, StatementClosesOnTheBalanceAsAtItsLastDate) {
     EXPECT_EQ(broughtForward[0], QStringLiteral("1,750.12"));   // the undated deposit counts
     EXPECT_EQ(broughtForward[1], QStringLiteral("-250.00"));
     EXPECT_EQ(texts(QStringLiteral("txtSumBal")), closing);
-    EXPECT_EQ(texts(QStringLiteral("txtGrandBal")), QStringList{money(total)});
+    EXPECT_EQ(texts(QStringLiteral("txtGrandBal")), QStringList{moneyText(total)});
     // B1: D1, D2, W1, CP2, T1, C1; B2: CP1, T1, T2, I1; B3: E1, E2.
     EXPECT_EQ(texts(QStringLiteral("txtDocNo")),
               (QStringList{"D1", "D2", "W1", "CP2", "T1", "C1", "CP1", "T1", "T2", "I1", "E1", "E2"}));
@@ -202,8 +202,8 @@ TEST_P(BankReportsTest, StatementClosesOnTheBalanceAsAtItsLastDate) {
             grandIn += m.in;
             grandOut += m.out;
         }
-    EXPECT_EQ(texts(QStringLiteral("txtGrandIN")), QStringList{money(grandIn)});
-    EXPECT_EQ(texts(QStringLiteral("txtGrandOut")), QStringList{money(grandOut)});
+    EXPECT_EQ(texts(QStringLiteral("txtGrandIN")), QStringList{moneyText(grandIn)});
+    EXPECT_EQ(texts(QStringLiteral("txtGrandOut")), QStringList{moneyText(grandOut)});
     // Each book on its own page, its page number in its heading; no print date or time.
     ASSERT_EQ(shown.pageCount(), 3);
     for (int p = 0; p < 3; ++p) {
@@ -230,7 +230,7 @@ TEST_P(BankReportsTest, StatementClosesOnTheBalanceAsAtItsLastDate) {
     dates(QDate(2024, 7, 1), QDate(2024, 7, 1));
     preview();
     EXPECT_EQ(texts(QStringLiteral("txtacc_id")), QStringList{"B2"});
-    EXPECT_EQ(texts(QStringLiteral("txtSumBal")), QStringList{money(balanceAt(QStringLiteral("B2"), kTo))});
+    EXPECT_EQ(texts(QStringLiteral("txtSumBal")), QStringList{moneyText(balanceAt(QStringLiteral("B2"), kTo))});
 }
 
 // The bank transfers of receipts, payments and cash documents move their book: in less the
@@ -253,7 +253,7 @@ TEST_P(BankReportsTest, DocumentTransfersMoveTheStatementAndTheBalance) {
               QLatin1String(t.charged), QLatin1String(t.module)});
         moves << Move{QStringLiteral("B2"), day(t.date).toDate(), dec(t.in), dec(t.out)};
     }
-    const QString closing = money(balanceAt(QStringLiteral("B2"), kTo));
+    const QString closing = moneyText(balanceAt(QStringLiteral("B2"), kTo));
 
     open(QStringLiteral("Rep_Chq_AccRemain"));
     dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(kTo);

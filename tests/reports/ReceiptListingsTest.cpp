@@ -3,7 +3,7 @@
 // and two in a row settling one tax invoice; bills with and without lines.
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
-#include "documents/OpenDebts.h"
+#include "documents/debts/OpenDebts.h"
 #include "reportengine/ReportData.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportFormat.h"

@@ -3,6 +3,7 @@
 // by the run lock held at another workstation, and one that fails part-way, leave every
 // card as it was; a date that is no date starts nothing.
 #include "control/Inkfield.h"
+#include "forms/LookupBox.h"
 #include "forms/mMasterForm.h"
 #include "stock/frm_ic_calcstock.h"
 #include "support/CompanyDbFixture.h"

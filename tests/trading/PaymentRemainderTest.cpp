@@ -20,7 +20,7 @@ TEST(PaymentRemainderTest, EachBoxTakesWhatTheOtherPaymentsLeaveOpen) {
     auto* transfer = new TallyField(&host);
     layout->addWidget(cash);
     layout->addWidget(transfer);
-    sales::CashPayments p;
+    CashPayments p;
     p.grandTotal = Decimal(1000);
     p.otherIncome = Decimal(50);
     p.cheques = Decimal(300);
@@ -29,7 +29,7 @@ TEST(PaymentRemainderTest, EachBoxTakesWhatTheOtherPaymentsLeaveOpen) {
     PaymentRemainder r(
         &host,
         [&] {
-            sales::CashPayments now = p;
+            CashPayments now = p;
             now.cash = cash->Value();
             now.transfer = transfer->Value();
             return now;

@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "documents/trading/SalesLines.h"
 #include "forms/LineGrid.h"
+#include "forms/LookupBox.h"
 #include "forms/mMasterForm.h"
 #include "popups/frm_Sys_Lastprice.h"
 #include "popups/frm_Sys_ProductRemain.h"

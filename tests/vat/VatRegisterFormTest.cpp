@@ -5,6 +5,7 @@
 #include "control/Inkfield.h"
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
+#include "forms/LookupBox.h"
 #include "forms/mMasterForm.h"
 #include "support/MasterFormFixture.h"
 #include "vat/frm_Vat_ChangeMonth.h"

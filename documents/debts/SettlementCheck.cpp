@@ -1,4 +1,4 @@
-#include "documents/SettlementCheck.h"
+#include "documents/debts/SettlementCheck.h"
 
 #include "db/Connection.h"
 #include "db/DbValue.h"

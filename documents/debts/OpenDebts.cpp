@@ -1,4 +1,4 @@
-#include "documents/OpenDebts.h"
+#include "documents/debts/OpenDebts.h"
 
 #include "db/BoundRead.h"
 #include "db/Connection.h"

@@ -1,4 +1,4 @@
-#include "documents/VatRegister.h"
+#include "documents/tax/VatRegister.h"
 
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
@@ -59,8 +59,6 @@ DocumentFault fault(const QString& message, const QString& field, bool warning =
     f.warning = warning;
     return f;
 }
-
-QVariant storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
 
 QVariantList valuesOf(const VatInvoice& v) {
     return {v.apprecord.trimmed(),

@@ -1,0 +1,62 @@
+#include "forms/LookupBox.h"
+
+#include "control/Inkfield.h"
+#include "core/MsgBox.h"
+#include "core/mUtil.h"
+#include "forms/mLookup.h"
+#include "forms/mMasterForm.h"
+#include "widgets/CaptionLabel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QWidget>
+
+LookupBox::LookupBox(QWidget* parent, const QString& boxName, const QString& labelName, CodeKind kind,
+                     std::function<void()> picked)
+    : m_kind(kind), m_picked(std::move(picked)) {
+    m_row = new QWidget(parent);
+    m_row->setObjectName(QStringLiteral("fra") + boxName);
+    setParent(m_row);
+    auto* layout = new QHBoxLayout(m_row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_box = new Inkfield(m_row);
+    m_box->setObjectName(boxName);
+    m_label = new CaptionLabel(m_row);
+    m_label->setObjectName(labelName);
+    layout->addWidget(m_box);
+    layout->addWidget(m_label, 1);
+
+    connect(m_box, &Inkfield::Change, this, &LookupBox::showName);
+    connect(m_box, &Inkfield::cmdFindClick, this, &LookupBox::us_find);
+    connect(m_box, &Inkfield::cmdAddClick, this, &LookupBox::add);
+}
+
+void LookupBox::showName() {
+    const QString code = m_box->Text();
+    if (code.trimmed().isEmpty())
+        m_label->setText(QString());
+    else
+        m_label->setText(m_titled ? codeName(m_kind, code.trimmed(), true) : codeName(m_kind, code));
+    m_label->setToolTip(m_label->text());  // told whole where a form cuts it
+}
+
+void LookupBox::us_find() {
+    try {
+        if (!m_box->Enabled() || !m_box->AllowSearch()) return;
+        const QString before = m_box->Text();
+        const QString picked = searchCode(m_kind, before);
+        if (picked != before) {
+            m_box->setText(picked);
+            if (m_picked) m_picked();
+        }
+    } catch (const std::exception&) {
+        // The search reports its own failures; the box keeps its text.
+    }
+    try {
+        m_box->SetFocus();
+    } catch (const std::exception&) {}
+}
+
+void LookupBox::add() { showMasterForm(codeLookup(m_kind).window); }
+
+bool LookupBox::exists() const { return codeExists(m_kind, m_box->Text().trimmed()); }

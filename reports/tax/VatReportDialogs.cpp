@@ -1,0 +1,114 @@
+#include "reports/tax/VatReportDialogs.h"
+
+#include "core/MsgBox.h"
+#include "core/cKeelwork.h"
+#include "core/mUtil.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "documents/CompanySettings.h"
+#include "forms/mPeriod.h"
+#include "widgets/mFormUtil.h"
+
+#include <QComboBox>
+#include <QSpinBox>
+
+using namespace rpt;
+
+namespace reports {
+
+namespace {
+
+QString t(const char* s) { return QString::fromUtf8(s); }
+
+}  // namespace
+
+ReportQuery vatRegisterQuery(Side side, Criteria c, bool byNumber) {
+    Criteria all;
+    all.add(QStringLiteral("t.statustax = ?"), {statusTaxCode(side)});
+    // A cancelled tax row counts nowhere.
+    all.add(QStringLiteral("COALESCE(t.iscancel, 0) = 0"));
+    all.add(c);
+    const QString select =
+        QStringLiteral(
+            "SELECT t.taxmonth, t.taxyear, t.taxdate, t.taxno, t.docno_ref, "
+            "LTRIM(COALESCE(COALESCE(x.prefixname, '') || ' ' || p.name, '-')) AS description, t.vatrate, "
+            "CASE WHEN t.effact_tax = '-' THEN -t.amount ELSE t.amount END AS amount, "
+            "CASE WHEN t.effact_tax = '-' THEN -t.vat ELSE t.vat END AS vat, "
+            "CASE WHEN t.effact_tax = '-' THEN -t.totalamount ELSE t.totalamount END AS totalamount, "
+            "p.tax_no AS %1, CASE p.IsHeadOffice WHEN 'N' THEN '' ELSE 'X' END AS IsHeadOffice, "
+            "CASE p.IsHeadOffice WHEN 'N' THEN p.BranchID ELSE '' END AS BranchID "
+            "FROM tb_vat_doctax t LEFT OUTER JOIN %2 p ON t.personid = p.id "
+            "LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
+            .arg(side == Side::Sales ? QStringLiteral("CustTaxID") : QStringLiteral("VenderTaxID"), personTable(side));
+    return buildQuery(
+        select, all,
+        byNumber ? QStringLiteral("ORDER BY t.taxno, t.taxdate") : QStringLiteral("ORDER BY t.taxdate, t.taxno"));
+}
+
+VatHeading vatHeading(Connection& conn) {
+    VatHeading h;
+    h.office = QStringLiteral("สำนักงานใหญ่");
+    const std::optional<QVariantMap> row = companySettings::readConstants(
+        conn, {QStringLiteral("companyname"), QStringLiteral("address"), QStringLiteral("tax_no"),
+               QStringLiteral("IsHeadOffice"), QStringLiteral("BranchID")});
+    if (!row) {
+        h.office.clear();
+        return h;
+    }
+    h.companyName = textFromDb(row->value(QStringLiteral("companyname")));
+    h.address = textFromDb(row->value(QStringLiteral("address")));
+    h.taxNo = textFromDb(row->value(QStringLiteral("tax_no")));
+    if (textFromDb(row->value(QStringLiteral("IsHeadOffice"))) == QLatin1String("N"))
+        h.office = QStringLiteral("สาขาที่ ") + textFromDb(row->value(QStringLiteral("BranchID")));
+    return h;
+}
+
+namespace {
+
+DialogDecl vatRegisterDecl(Side side) {
+    const bool sales = side == Side::Sales;
+    DialogDecl d(sales ? QStringLiteral("Rep_Vat_VatSale") : QStringLiteral("Rep_Vat_VatPur"),
+                 sales ? t("รายงาน - ภาษีขาย") : t("รายงาน - ภาษีซื้อ"),
+                 {RangePairDecl(QStringLiteral("txtDate"), t("วันที่ใบกำกับ"), RangeKind::Date)});
+    d.orientation = 2;
+    return d;
+}
+
+}  // namespace
+
+VatRegisterDialog::VatRegisterDialog(Side side) : ReportDialog(vatRegisterDecl(side)), m_side(side) {
+    QComboBox* month = addCombo(QStringLiteral("cboTaxmoth"), t("เดือนภาษี"), {});
+    us_fill_month(month, false);
+    m_year = addCombo(QStringLiteral("cboTaxYear"), t("ปีภาษี"), {});
+    try {
+        us_fill_filingyear(m_year, statusTaxCode(side));
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("Form_Load"), e);
+    }
+    addNumber(QStringLiteral("txtvatrate"), t("ภาษีมูลค่าเพิ่ม"), 7)->setRange(0, 100);
+    addChoice(QStringLiteral("optShow"), t("เรียงข้อมูล"), {t("วันที่ใบกำกับ"), t("เลขที่ใบกำกับ")});
+}
+
+bool VatRegisterDialog::ready() {
+    if (gobjKeelwork().Year2Eng(m_year->currentText()) >= 1900) return true;
+    MsgBox(t("ไม่มีการระบุ ปีภาษี.."), MsgStyle::Information);
+    m_year->setFocus();
+    return false;
+}
+
+ReportQuery VatRegisterDialog::query(const ReportParams& p) const {
+    Criteria c;
+    c.add(QStringLiteral("t.vatrate = ?"),
+          {QVariant::fromValue(Decimal(p.option(QStringLiteral("txtvatrate")).toInt()))});
+    c.add(QStringLiteral("t.taxmonth = ?"), {p.option(QStringLiteral("cboTaxmoth")).toInt() + 1});
+    c.add(QStringLiteral("t.taxyear = ?"),
+          {gobjKeelwork().Year2Eng(p.option(QStringLiteral("cboTaxYear.text")).toString())});
+    p.addRange(c, QStringLiteral("txtDate"), QStringLiteral("t.taxdate"));
+    return vatRegisterQuery(m_side, c, p.option(QStringLiteral("optShow")).toInt() == 1);
+}
+
+std::unique_ptr<Report> VatRegisterDialog::makeReport(const ReportParams& p) const {
+    return makeVatRegister(m_side, vatHeading(gobjConnection()), p);
+}
+
+}  // namespace reports

@@ -1,0 +1,877 @@
+#include "core/Decimal.h"
+#include "core/SvError.h"
+#include "core/TextOrder.h"
+#include "core/cKeelwork.h"
+#include "core/mUtil.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "db/Dialect.h"
+#include "widgets/QuerySource.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Rows read per step while a find or a move looks further.
+constexpr int kSeekRows = 2000;
+// Rows from one mark of a sorted list to the next.
+constexpr int kMarkRows = 1000;
+// Rows read after a row found past the rows placed: a screenful.
+constexpr int kRowsAfterFound = 50;
+// Rows a find counts past the rows walked; a row further down floats until the walk passes it.
+constexpr int kCountAtMost = 1000;
+
+QString quotedName(QString name) {
+    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// A letter with a case outside ASCII: the engines' LOWER() may leave it as it is.
+bool hasCasedNonAscii(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() > 0x7f && c.toLower() != c.toUpper()) return true;
+    return false;
+}
+
+// เ แ โ ใ ไ: written before the consonant they follow in speech.
+bool isThaiLeadingVowel(QChar c) { return c.unicode() >= 0x0E40 && c.unicode() <= 0x0E44; }
+
+QString likeEscaped(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+// e1 op ? OR (e1 = ? AND (e2 op ? OR ...)), the last one compared by lastOp; the values
+// for its marks are added to `values`.
+QString keyChain(const QStringList& exprs, const QVariantList& anchor, const QString& op, const QString& lastOp,
+                 QVariantList& values) {
+    QString chain = exprs.last() + lastOp;
+    QVariantList chainValues{anchor.last()};
+    for (int i = int(exprs.size()) - 2; i >= 0; --i) {
+        chain = QStringLiteral("%1%2 OR (%1 = ? AND (%3))").arg(exprs[i], op, chain);
+        QVariantList v{anchor[i], anchor[i]};
+        v << chainValues;
+        chainValues = v;
+    }
+    values << chainValues;
+    return chain;
+}
+
+}  // namespace
+
+// ---- paging --------------------------------------------------------------------------
+
+bool QuerySource::canPage(int col) const {
+    if (!m_conn || m_keyFields.isEmpty() || FieldType(col) != adVarChar) return false;
+    auto once = [this](const QString& name) {
+        return !name.isEmpty() && std::count_if(m_fields.cbegin(), m_fields.cend(), [&](const QString& f) {
+                                      return f.compare(name, Qt::CaseInsensitive) == 0;
+                                  }) == 1;
+    };
+    if (!once(m_fields.value(col))) return false;
+    return std::all_of(m_keyFields.cbegin(), m_keyFields.cend(), once);
+}
+
+QString QuerySource::pagedSelect() const {
+    return QStringLiteral("SELECT sv_sort.*, %1 AS sv_sortkey FROM (\n%2\n) sv_sort")
+        .arg(m_order.sortKey, m_order.base);
+}
+
+QString QuerySource::pagedOrder(bool forward, bool scan) const {
+    const QString dir = forward == m_order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    // The same order through an expression that no index holds: the rows are then read
+    // in table order, not each one fetched as the index is walked.
+    QStringList parts{(scan ? QStringLiteral("(%1 || '')").arg(m_order.sortKey) : m_order.sortKey) + dir};
+    for (const QString& k : m_order.keys) parts << k + dir;
+    // Keys that repeat: every column settles the order, so that pages read by position
+    // meet; rows alike in every column may trade places unseen.
+    if (!m_keysUnique)
+        for (const QString& f : m_fields) parts << QStringLiteral("sv_sort.") + quotedName(f) + dir;
+    return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+}
+
+QString QuerySource::beyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
+                            bool inclusive) const {
+    const bool greater = forward == m_order.ascending;
+    QStringList exprs{m_order.sortKey};
+    exprs << m_order.keys;
+    QVariantList anchor{sortKey};
+    anchor << keys;
+    // PostgreSQL estimates (key, k1, ...) > (a, b, ...) by its first column; the OR below it
+    // takes for a few rows, and then sorts every row of the range instead of reading the index
+    // in order.
+    if (m_conn->dialect().engine() == DbEngine::PostgreSQL && exprs.size() > 1)
+        return keyRange(forward, values, sortKey, keys, inclusive);
+    const QString op = greater ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
+    // key >= a AND (key > a OR (key = a AND ...)): the first part bounds an index range,
+    // the rest tells the ties apart.
+    values << sortKey;
+    const QString chain = keyChain(exprs, anchor, op, inclusive ? op.left(2) + QStringLiteral("= ?") : op, values);
+    return QStringLiteral("%1%2= ? AND (%3)")
+        .arg(m_order.sortKey, greater ? QStringLiteral(" >") : QStringLiteral(" <"), chain);
+}
+
+QString QuerySource::keyRange(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
+                              bool inclusive) const {
+    const bool greater = forward == m_order.ascending;
+    QStringList exprs{m_order.sortKey};
+    exprs << m_order.keys;
+    QStringList marks;
+    for (qsizetype i = 0; i < exprs.size(); ++i) marks << QStringLiteral("?");
+    values << sortKey << keys;
+    return QStringLiteral("(%1) %2%3 (%4)")
+        .arg(exprs.join(QStringLiteral(", ")), greater ? QStringLiteral(">") : QStringLiteral("<"),
+             inclusive ? QStringLiteral("=") : QString(), marks.join(QStringLiteral(", ")));
+}
+
+int QuerySource::countBefore(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const {
+    const Dialect& d = m_conn->dialect();
+    if (d.engine() == DbEngine::PostgreSQL) {
+        // One range of the index, (key, k1, ...) from the mark to the row, read in its order.
+        QVariantList values;
+        QString where;
+        if (mark) where = keyRange(true, values, mark->sortKey, mark->keys, true) + QStringLiteral(" AND ");
+        where += keyRange(false, values, sortKey, keys);
+        const QString count = countOf(
+            QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2%3").arg(m_order.base, where, pagedOrder(true)));
+        return static_cast<int>(toInteger(scalarOnIndex(count, withBase(values))));
+    }
+    // SQLite bounds a range by its first column alone, and compares every row of a range
+    // with its end (a call of the collation each), but none of a range that runs to the end
+    // of the index. Past the rows walked, the rows of greater sort keys are counted so: those
+    // after the row going up (their count taken from all of them), those before it going down.
+    SqlCondition ties;
+    if (!mark || (mark == &m_marks.last() && !m_walkDone)) {
+        if (!m_order.ascending) {
+            SqlCondition greater;
+            greater.text = keyBeyond(false, greater.values, sortKey);
+            ties.text = tiesBeyond(false, ties.values, sortKey, keys);
+            return countWhere({greater, ties}) - (mark ? mark->pos : 0);
+        }
+        // Every row less those after it, in one statement; every row is a count of the table
+        // itself when the query is one, which SQLite takes from its pages without the rows.
+        SqlCondition greater;
+        greater.text = keyBeyond(true, greater.values, sortKey);
+        ties.text = tiesBeyond(true, ties.values, sortKey, keys, true);
+        QVariantList values = m_values;
+        QString sql = QStringLiteral("SELECT (SELECT COUNT(*) FROM (\n%1\n) sv_all)").arg(m_order.base);
+        for (const SqlCondition& w : {greater, ties}) {
+            sql += QStringLiteral(" - (%1)").arg(
+                countOf(QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2").arg(m_order.base, w.text)));
+            values << m_values << w.values;
+        }
+        return static_cast<int>(toInteger(m_conn->Scalar(sql, values))) - (mark ? mark->pos : 0);
+    }
+    // Within the rows walked: from the mark, the rows of a sort key between, then those of the
+    // mark's sort key from it on and of the row's before it.
+    SqlCondition markTies;
+    markTies.text = tiesBeyond(true, markTies.values, mark->sortKey, mark->keys, true);
+    SqlCondition between;
+    // The values follow the text: each half is made in turn.
+    between.text = keyBeyond(true, between.values, mark->sortKey) + QStringLiteral(" AND ");
+    between.text += keyBeyond(false, between.values, sortKey);
+    ties.text = tiesBeyond(false, ties.values, sortKey, keys);
+    return countWhere({markTies, between, ties});
+}
+
+QVariant QuerySource::scalarOnIndex(const QString& sql, const QVariantList& values) const {
+    const Dialect& d = m_conn->dialect();
+    if (d.engine() != DbEngine::PostgreSQL) return m_conn->Scalar(sql, values);
+    m_conn->Execute(d.indexRangePlanning(true));
+    QVariant v;
+    try {
+        v = m_conn->Scalar(sql, values);
+    } catch (...) {
+        m_conn->Execute(d.indexRangePlanning(false));
+        throw;
+    }
+    m_conn->Execute(d.indexRangePlanning(false));
+    return v;
+}
+
+QuerySource::BoundedCount QuerySource::countBeforeUpTo(const Mark* mark, const QVariant& sortKey,
+                                                       const QVariantList& keys, int cap) const {
+    // Each range read in the order of the index and left after `cap` rows.
+    auto counted = [&](const QString& where, const QString& order) {
+        return QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM (\n%1\n) sv_sort WHERE %2%3 LIMIT %4) sv_counted)")
+            .arg(m_order.base, where, order)
+            .arg(cap);
+    };
+    BoundedCount out;
+    if (m_conn->dialect().engine() == DbEngine::PostgreSQL) {
+        QVariantList values;
+        QString where;
+        if (mark) where = keyRange(true, values, mark->sortKey, mark->keys, true) + QStringLiteral(" AND ");
+        where += keyRange(false, values, sortKey, keys);
+        out.rows = static_cast<int>(
+            toInteger(m_conn->Scalar(QStringLiteral("SELECT ") + counted(where, pagedOrder(true)), withBase(values))));
+        out.exact = out.rows < cap;
+        return out;
+    }
+    QStringList parts;
+    QVariantList values;
+    {
+        // As countBefore within the rows walked: a range each of whose ends is one sort key.
+        QVector<SqlCondition> ranges;
+        SqlCondition c;
+        if (mark) {
+            c.text = tiesBeyond(true, c.values, mark->sortKey, mark->keys, true);
+            ranges << c;
+            c = SqlCondition();
+            c.text = keyBeyond(true, c.values, mark->sortKey) + QStringLiteral(" AND ");
+        }
+        c.text += keyBeyond(false, c.values, sortKey);
+        ranges << c;
+        c = SqlCondition();
+        c.text = tiesBeyond(false, c.values, sortKey, keys);
+        ranges << c;
+        for (const SqlCondition& r : ranges) {
+            parts << counted(r.text, QString());
+            values << m_values << r.values;
+        }
+    }
+    QSqlQuery q = m_conn->Query(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), values);
+    if (!q.next()) throw SvError(-1, QStringLiteral("no count"), QStringLiteral("QuerySource"));
+    for (int i = 0; i < parts.size(); ++i) {
+        const int n = static_cast<int>(toInteger(q.value(i)));
+        out.rows += n;
+        if (n >= cap) out.exact = false;
+    }
+    q.finish();
+    return out;
+}
+
+bool QuerySource::sameKeys(const Row& read, int anchor) const {
+    if (textFromDb(read.value(m_fields.size())) != textFromDb(m_sortKeys[anchor])) return false;
+    for (int c : m_order.keyCols) {
+        const QVariant a = read.value(c);
+        const QVariant b = m_rows[anchor].value(c);
+        if (a.isNull() != b.isNull()) return false;
+        // Keys compare case-blind in the database.
+        if (!a.isNull() && textFromDb(a).compare(textFromDb(b), Qt::CaseInsensitive) != 0) return false;
+    }
+    return true;
+}
+
+QVariantList QuerySource::rowKeys(int row) const {
+    QVariantList keys;
+    for (int c : m_order.keyCols) keys << m_rows[row].value(c);
+    return keys;
+}
+
+void QuerySource::openPaged() {
+    m_keysUnique = true;
+    // One row past the first page tells whether there are more.
+    QSqlQuery q =
+        m_conn->Query(pagedSelect() + pagedOrder(true) + QStringLiteral(" LIMIT %1").arg(m_batch + 1), m_values);
+    const QSqlRecord rec = q.record();
+    QStringList fields;
+    for (int i = 0; i + 1 < rec.count(); ++i) fields << rec.fieldName(i);
+    QVector<Row> first = readPage(q, m_batch + 1);
+    QVector<int> types = judgeTypes(q, first);
+    q.finish();
+    types.resize(fields.size());
+    QVector<int> keyCols;
+    for (const QString& k : m_keyFields) {
+        const int c = fields.indexOf(QRegularExpression(QStringLiteral("^%1$").arg(QRegularExpression::escape(k)),
+                                                        QRegularExpression::CaseInsensitiveOption));
+        if (c < 0) throw SvError(ItemNotFound, QStringLiteral("no key field %1").arg(k), QStringLiteral("QuerySource"));
+        keyCols << c;
+    }
+
+    const bool sameColumns = fields == m_fields;
+    beginResetModel();
+    releaseRows();
+    const int count = first.size();
+    m_rows = QVector<Row>(count);
+    m_sortKeys.clear();
+    m_sortKeys.resize(count);
+    for (int i = 0; i < count; ++i) {
+        m_sortKeys[i] = first[i].last();
+        first[i].removeLast();
+        m_rows[i] = std::move(first[i]);
+    }
+    m_fields = fields;
+    m_types = types;
+    if (!sameColumns) {
+        m_captions = fields;
+        m_display = QVector<CellDisplay>(fields.size(), DisplayValue);
+    }
+    m_order.keyCols = keyCols;
+    m_runSql = m_sql;
+    m_open = true;
+    m_paged = true;
+    m_pageFailed = false;
+    m_keysUnique = true;
+    m_preview = false;
+    m_marks.clear();
+    m_floatTop = -1;
+    m_walkDone = count <= m_batch;
+    m_placed = count;
+    m_countAnnounced = false;
+    if (!m_walkDone)
+        m_marks << Mark{0, m_sortKeys[0], rowKeys(0), textFromDb(m_sortKeys[1]) != textFromDb(m_sortKeys[0])};
+    m_count = count;
+    m_pos = count > 0 ? 0 : -1;
+    m_eof = false;
+    endResetModel();
+    if (!sameColumns) emit ColumnsBuilt();
+    emit CurrentRowChanged(CurrentRow());
+    // Marks need keys that tell every row apart: a first page whose keys hold a null or
+    // repeat shows that they do not.
+    bool nulls = false, repeats = false;
+    for (int i = 0; !m_walkDone && !nulls && !repeats && i < count; ++i) {
+        const QVariantList keys = rowKeys(i);
+        nulls = std::any_of(keys.cbegin(), keys.cend(), [](const QVariant& v) { return v.isNull(); });
+        repeats = i > 0 && sameKeys(Row(m_rows[i]) << m_sortKeys[i], i - 1);
+    }
+    if (repeats) keysRepeat();
+    if (nulls || repeats) countInstead();
+    publishPlaced();
+    scheduleBackground();
+}
+
+QString QuerySource::walkSelect() const {
+    return QStringLiteral("SELECT %1 AS sv_sortkey, %2 FROM (\n%3\n) sv_sort")
+        .arg(m_order.sortKey, m_order.keys.join(QStringLiteral(", ")), m_order.base);
+}
+
+QString QuerySource::keyBeyond(bool forward, QVariantList& values, const QVariant& sortKey) const {
+    values << sortKey;
+    return m_order.sortKey + (forward == m_order.ascending ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
+}
+
+QString QuerySource::tiesBeyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
+                                bool inclusive) const {
+    const bool greater = forward == m_order.ascending;
+    const QString op = greater ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
+    values << sortKey;
+    const QString chain = keyChain(m_order.keys, keys, op, inclusive ? op.left(2) + QStringLiteral("= ?") : op, values);
+    return QStringLiteral("%1 = ? AND (%2)").arg(m_order.sortKey, chain);
+}
+
+int QuerySource::countWhere(const QVector<SqlCondition>& parts) const {
+    QStringList counts;
+    QVariantList values;
+    for (const SqlCondition& w : parts) {
+        counts << QStringLiteral("(%1)").arg(
+            countOf(QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2").arg(m_order.base, w.text)));
+        values << m_values << w.values;
+    }
+    return static_cast<int>(
+        toInteger(m_conn->Scalar(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), values)));
+}
+
+bool QuerySource::walkStep() {
+    if (!m_paged || m_walkDone) return false;
+    if (m_marks.isEmpty()) {
+        // Keys found repeating since: the rows are counted.
+        countInstead();
+        return false;
+    }
+    const Mark last = m_marks.last();
+    try {
+        // The rows past the mark: those of its sort key, then those of a greater one, each
+        // an index range. The rows on both sides of the next mark's place come back: alike,
+        // they cannot be told apart.
+        int ties = 0;
+        if (!last.lastOfKey) {
+            SqlCondition c;
+            c.text = tiesBeyond(true, c.values, last.sortKey, last.keys);
+            ties = countWhere({c});
+        }
+        QVariantList values;
+        int skip = kMarkRows - 2 - ties;
+        QSqlQuery* step = nullptr;
+        QSqlQuery chained;
+        if (skip >= 0) {
+            // The same statement every step: prepared once for the order.
+            if (!m_walkStatement) {
+                QVariantList none;
+                m_walkStatement = std::make_unique<QSqlQuery>(
+                    m_conn->Prepare(walkSelect() + QStringLiteral(" WHERE ") + keyBeyond(true, none, QVariant()) +
+                                    pagedOrder(true) + QStringLiteral(" LIMIT 3 OFFSET ?")));
+            }
+            m_conn->ExecutePrepared(*m_walkStatement, withBase({last.sortKey, skip}));
+            step = m_walkStatement.get();
+        } else {
+            QVariantList values;
+            const QString where = beyond(true, values, last.sortKey, last.keys);
+            chained = m_conn->Query(walkSelect() + QStringLiteral(" WHERE ") + where + pagedOrder(true) +
+                                        QStringLiteral(" LIMIT 3 OFFSET %1").arg(kMarkRows - 2),
+                                    withBase(values));
+            step = &chained;
+        }
+        const QVector<Row> rows = readPage(*step, 3);
+        step->finish();
+        auto alike = [](const Row& a, const Row& b) {
+            for (int c = 0; c < a.size(); ++c) {
+                if (a[c].isNull() || b[c].isNull()) return a[c].isNull() == b[c].isNull();
+                if (textFromDb(a[c]).compare(textFromDb(b[c]), c == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive))
+                    return false;
+            }
+            return true;
+        };
+        if (rows.size() >= 2) {
+            const Row& mark = rows[1];
+            const bool hasNull = std::any_of(mark.cbegin(), mark.cend(), [](const QVariant& v) { return v.isNull(); });
+            if (hasNull || alike(rows[0], mark) || (rows.size() == 3 && alike(mark, rows[2]))) {
+                if (!hasNull) keysRepeat();
+                countInstead();
+                return false;
+            }
+            const bool lastOfKey = rows.size() == 3 && textFromDb(rows[2][0]) != textFromDb(mark[0]);
+            m_marks << Mark{last.pos + kMarkRows, mark[0], mark.mid(1), lastOfKey};
+            floatPastMark(m_marks.last());
+            m_placed = std::max(m_placed, last.pos + kMarkRows + 1);
+            return true;
+        }
+        // The last rows: fewer than a mark's step.
+        SqlCondition c;
+        c.text = keyBeyond(true, c.values, last.sortKey);
+        const int rest = countWhere({c});
+        m_placed = last.pos + 1 + ties + rest;
+        m_walkDone = true;
+        placeFloating();
+    } catch (const SvError& e) {
+        reportPageFailure(e.description());  // the rows placed so far stay
+    }
+    m_walkDone = true;
+    return false;
+}
+
+void QuerySource::publishPlaced() {
+    if (!m_paged) return;
+    // The walk ended short of a floating part: counted from the marks laid.
+    if (m_walkDone) settleFloating();
+    // Rows placed past a floating part wait for it: its rows stand for theirs until then.
+    if (!isFloating()) setRowTotal(m_placed);
+    if (m_walkDone && !m_countAnnounced) {
+        m_countAnnounced = true;
+        m_count = m_rows.size();
+        emit RecordCountKnown(m_count);
+    }
+}
+
+bool QuerySource::walkTo(int row) {
+    publishPlaced();
+    // Rows a little past a floating part are read on from its last row.
+    if (isFloating() && row >= m_rows.size() && row - int(m_rows.size()) < kSeekRows) extendFloating(row);
+    if (row >= m_rows.size()) {
+        while (row >= m_placed && walkStep()) {}
+        publishPlaced();
+    }
+    return row >= 0 && row < m_rows.size();
+}
+
+void QuerySource::finishWalk() {
+    while (walkStep()) {}
+    publishPlaced();
+}
+
+void QuerySource::keysRepeat() {
+    // The rows read so far may follow another order among the repeated keys: they are read
+    // again in the full order as they are needed.
+    m_keysUnique = false;
+    m_floatTop = -1;
+    m_marks.clear();
+    m_walkStatement.reset();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        m_rows[i] = Row();
+        m_sortKeys[i] = QVariant();
+    }
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(m_rows.size() - 1, std::max(0, int(m_fields.size()) - 1)));
+}
+
+void QuerySource::countInstead() {
+    dropFloating();
+    m_marks.clear();
+    int count = m_rows.size();
+    try {
+        count = static_cast<int>(toInteger(m_conn->Scalar(countOf(m_order.base), m_values)));
+    } catch (const SvError& e) {
+        reportPageFailure(e.description());
+    }
+    m_walkDone = true;
+    m_placed = count;
+}
+
+void QuerySource::setRowTotal(int n) {
+    n = std::max(n, 0);
+    const int had = m_rows.size();
+    if (n > had) {
+        beginInsertRows(QModelIndex(), had, n - 1);
+        m_rows.resize(n);
+        m_sortKeys.resize(n);
+        m_count = n;
+        endInsertRows();
+    } else if (n < had) {
+        beginRemoveRows(QModelIndex(), n, had - 1);
+        m_rows.resize(n);
+        m_sortKeys.resize(n);
+        m_count = n;
+        if (m_pos >= n) {
+            m_pos = -1;
+            m_eof = n > 0;
+        }
+        endRemoveRows();
+    }
+}
+
+void QuerySource::shiftFloating(int by) {
+    const int top = m_floatTop;
+    if (by == 0 || top < 0) return;
+    const int was = m_pos;
+    if (by > 0) {
+        beginInsertRows(QModelIndex(), top, top + by - 1);
+        m_rows.insertEmpty(top, by);
+        m_sortKeys.insertEmpty(top, by);
+        if (m_pos >= top) m_pos += by;
+        m_count = m_rows.size();
+        endInsertRows();
+    } else {
+        // Fewer rows before it than it was shown after (rows gone since): those before it go.
+        const int n = std::min(-by, top);
+        if (n == 0) return;
+        beginRemoveRows(QModelIndex(), top - n, top - 1);
+        m_rows.remove(top - n, n);
+        m_sortKeys.remove(top - n, n);
+        if (m_pos >= top)
+            m_pos -= n;
+        else if (m_pos >= top - n)
+            m_pos = top - n;
+        m_count = m_rows.size();
+        endRemoveRows();
+        by = -n;
+    }
+    m_floatTop = top + by;
+    if (m_pos != was) emit CurrentRowChanged(CurrentRow());
+}
+
+void QuerySource::placeFloating() {
+    if (!isFloating()) return;
+    const int top = m_floatTop;
+    const QVariant sortKey = m_sortKeys[top];
+    const Mark* m = markBefore(sortKey);
+    if (m && m->pos == 0) m = nullptr;
+    const int exact = (m ? m->pos : 0) + countBefore(m, sortKey, rowKeys(top));
+    shiftFloating(exact - top);
+    m_floatTop = -1;
+    m_floatAtEnd = false;
+    m_placed = std::max<int>(m_placed, int(m_rows.size()));
+}
+
+void QuerySource::settleFloating() {
+    if (!isFloating()) return;
+    try {
+        placeFloating();
+    } catch (const SvError& e) {
+        reportPageFailure(e.description());
+        dropFloating();
+    }
+}
+
+void QuerySource::floatPastMark(const Mark& mark) {
+    // Passed: counted from the mark before it, within a mark's step.
+    if (isFloating() && !sortsBefore(mark.sortKey, m_sortKeys[m_floatTop])) placeFloating();
+}
+
+void QuerySource::dropFloating() {
+    if (!isFloating()) return;
+    const int top = m_floatTop;
+    m_floatTop = -1;
+    m_floatAtEnd = false;
+    // Its rows are read again at their places as they are shown.
+    for (int i = top; i < m_rows.size(); ++i) {
+        m_rows[i] = Row();
+        m_sortKeys[i] = QVariant();
+    }
+    m_placed = std::max<int>(m_placed, int(m_rows.size()));
+    if (top < m_rows.size())
+        emit dataChanged(index(top, 0), index(int(m_rows.size()) - 1, std::max(0, int(m_fields.size()) - 1)));
+}
+
+QVector<QuerySource::Row> QuerySource::rowsAfter(const QVariant& sortKey, const QVariantList& keys, int n) {
+    QVariantList values;
+    const QString past = beyond(true, values, sortKey, keys);
+    QSqlQuery q = m_conn->Query(
+        pagedSelect() + QStringLiteral(" WHERE ") + past + pagedOrder(true) + QStringLiteral(" LIMIT %1").arg(n),
+        withBase(values));
+    QVector<Row> rows = readPage(q, n);
+    q.finish();
+    return rows;
+}
+
+bool QuerySource::extendFloating(int row) {
+    try {
+        while (isFloating() && !m_floatAtEnd && row >= m_rows.size()) {
+            const int last = int(m_rows.size()) - 1;
+            if (!isRead(last) || !m_sortKeys[last].isValid()) break;
+            const int n = std::max(kRowsAfterFound, row - last);
+            QVector<Row> more = rowsAfter(m_sortKeys[last], rowKeys(last), n);
+            m_floatAtEnd = more.size() < n;
+            if (more.isEmpty()) break;
+            setRowTotal(last + 1 + int(more.size()));
+            for (int i = 0; i < more.size(); ++i) storeRead(last + 1 + i, std::move(more[i]));
+        }
+    } catch (const SvError& e) {
+        m_floatAtEnd = true;
+        reportPageFailure(e.description());
+    }
+    return row < m_rows.size();
+}
+
+bool QuerySource::sortsBefore(const QVariant& a, const QVariant& b) const {
+    // Sort keys compare in the program's order of texts on both engines, as they do here.
+    const int c = compareText(textFromDb(a), textFromDb(b));
+    return m_order.ascending ? c < 0 : c > 0;
+}
+
+const QuerySource::Mark* QuerySource::markBefore(const QVariant& sortKey) const {
+    const auto it = std::partition_point(m_marks.cbegin(), m_marks.cend(),
+                                         [&](const Mark& m) { return sortsBefore(m.sortKey, sortKey); });
+    return it == m_marks.cbegin() ? nullptr : &*(it - 1);
+}
+
+const QuerySource::Mark* QuerySource::markAtOrBefore(int row) const {
+    const auto it =
+        std::partition_point(m_marks.cbegin(), m_marks.cend(), [row](const Mark& m) { return m.pos <= row; });
+    return it == m_marks.cbegin() ? nullptr : &*(it - 1);
+}
+
+void QuerySource::ensurePage(int row) {
+    const int from = row / m_batch * m_batch;
+    ensureRows(from, std::min<int>(from + m_batch, m_rows.size()));
+}
+
+void QuerySource::ensureRows(int from, int to) {
+    from = std::max(from, 0);
+    to = std::min<int>(to, m_rows.size());
+    for (int i = from; i < to;) {
+        if (isRead(i)) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < to && !isRead(j)) ++j;
+        readGap(i, j);
+        i = j;
+    }
+}
+
+void QuerySource::readGap(int from, int to) {
+    const int n = to - from;
+    QVector<Row> rows;
+    bool backward = false;
+    bool extendsFloat = false;  // the rows read lead up to the floating part
+    QString error;
+    auto read = [&](const QString& sql, const QVariantList& values, int limit) {
+        rows.clear();
+        QSqlQuery q = m_conn->Query(sql, withBase(values));
+        bool ended = false;
+        readInto(q, rows, limit, ended, error);
+        q.finish();
+    };
+    try {
+        // By key from the row next to the gap, that row included: two rows with its keys
+        // mean the keys do not tell the rows apart, and every page is read by position.
+        int anchor = -1;
+        // Next to a floating part, the rows before it are those before its first row.
+        if (m_keysUnique && isFloating() && to == m_floatTop)
+            anchor = to;
+        else if (m_keysUnique && from > 0 && m_sortKeys[from - 1].isValid())
+            anchor = from - 1;
+        else if (m_keysUnique && to < m_rows.size() && m_sortKeys[to].isValid())
+            anchor = to;
+        if (anchor >= 0) {
+            backward = anchor == to;
+            QVariantList values;
+            read(pagedSelect() + QStringLiteral(" WHERE ") +
+                     beyond(!backward, values, m_sortKeys[anchor], rowKeys(anchor), true) + pagedOrder(!backward) +
+                     QStringLiteral(" LIMIT %1").arg(n + 2),
+                 values, n + 2);
+            int lead = 0;
+            while (lead < rows.size() && sameKeys(rows[lead], anchor)) ++lead;
+            if (lead > 1) {
+                // Marks cannot place such rows: they are counted instead, out of this read.
+                rows.clear();
+                keysRepeat();
+                if (!m_walkDone) scheduleBackground();
+            } else {
+                rows.remove(0, lead);
+                if (rows.size() > n) rows.resize(n);
+                extendsFloat = isFloating() && anchor == m_floatTop && rows.size() == n;
+            }
+        }
+        // Far from every row read: from the mark before it.
+        if (error.isEmpty() && rows.size() < n && m_keysUnique) {
+            if (const Mark* m = markAtOrBefore(from)) {
+                backward = false;
+                QVariantList values;
+                read(pagedSelect() + QStringLiteral(" WHERE ") + beyond(true, values, m->sortKey, m->keys, true) +
+                         pagedOrder(true) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(from - m->pos),
+                     values, n);
+            }
+        }
+        // A key that could not place the rows (a null), or no mark: by position, which the
+        // index walks.
+        if (error.isEmpty() && rows.size() < n) {
+            // From whichever end is nearer, once the end is known.
+            const int fromEnd = int(m_rows.size()) - to;
+            backward = m_countAnnounced && fromEnd < from;
+            read(pagedSelect() + pagedOrder(!backward) +
+                     QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(backward ? fromEnd : from),
+                 {}, n);
+        }
+    } catch (const SvError& e) {
+        error = e.description();
+    }
+    if (!error.isEmpty()) reportPageFailure(error);  // the rows that could not be read stay empty
+    const int cols = m_fields.size();
+    for (int k = 0; k < n; ++k) {
+        const int at = backward ? to - 1 - k : from + k;
+        if (k < rows.size()) {
+            Row r = std::move(rows[k]);
+            m_sortKeys[at] = r.value(cols);
+            r.resize(cols);
+            m_rows[at] = std::move(r);
+        } else {
+            m_rows[at] = Row(cols);  // gone since the count, or not readable
+        }
+    }
+    if (extendsFloat) m_floatTop = from;
+}
+
+const QuerySource::Row& QuerySource::rowAt(int row) const {
+    static const Row none;
+    if (row < 0 || row >= m_rows.size()) return none;
+    if (m_paged && !isRead(row)) const_cast<QuerySource*>(this)->ensurePage(row);
+    return m_rows[row];
+}
+
+int QuerySource::FindText(int col, const QString& text, bool anywhere) {
+    const auto test = [text, anywhere](const QVariant& v) {
+        if (v.isNull()) return false;
+        const QString s = textFromDb(v);
+        return anywhere ? s.contains(text, Qt::CaseInsensitive) : s.startsWith(text, Qt::CaseInsensitive);
+    };
+    if (!m_paged || col != m_order.column || hasCasedNonAscii(text)) return FindRow(col, test, 0);
+
+    const Dialect& d = m_conn->dialect();
+    const QString lowered =
+        textFromDb(m_conn->Scalar(QStringLiteral("SELECT ") + d.textSortKey(QStringLiteral("?")), {text}));
+    QVariantList values;
+    QString where;
+    // A text held anywhere is looked for in every row. PostgreSQL reads them faster in table
+    // order than by the index, whose each entry costs a fetch of its row; on SQLite the walk
+    // of the index is the faster.
+    const bool scanBeatsIndex = d.engine() == DbEngine::PostgreSQL;
+    if (anywhere) {
+        where = m_order.sortKey + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        values << QStringLiteral("%") + likeEscaped(lowered) + QStringLiteral("%");
+    } else {
+        // The texts that start with it lie in one range of the order, from the text (less a
+        // Thai leading vowel that ends it: such a vowel sorts after the consonant it leads)
+        // to the text and the order's top character; the first one in the present order that
+        // starts with it is the row.
+        QString from = lowered;
+        while (!from.isEmpty() && isThaiLeadingVowel(from.back())) from.chop(1);
+        where = QStringLiteral("%1 >= ? AND %1 < ? AND %1 LIKE ? ESCAPE '\\'").arg(m_order.sortKey);
+        values << from << from + textOrderTop() << likeEscaped(lowered) + QStringLiteral("%");
+    }
+    QSqlQuery q = m_conn->Query(pagedSelect() + QStringLiteral(" WHERE ") + where +
+                                    pagedOrder(true, anywhere && scanBeatsIndex) + QStringLiteral(" LIMIT 1"),
+                                withBase(values));
+    const QVector<Row> found = readPage(q, 1);
+    q.finish();
+    if (found.isEmpty()) return -1;
+    Row row = found.first();
+    const QVariant sortKey = row.value(m_fields.size());
+    if (!anywhere && !textFromDb(sortKey).startsWith(lowered)) return -1;
+    QVariantList keys;
+    for (int c : m_order.keyCols) keys << row.value(c);
+
+    // A row among the first rows read, or among those of a floating part, is found there,
+    // counting nothing.
+    if (m_keysUnique) {
+        const int readFirst = std::min<int>(int(m_rows.size()), kSeekRows);
+        for (int i = 0; i < readFirst && isRead(i) && m_sortKeys[i].isValid(); ++i)
+            if (sameKeys(row, i)) return i;
+        for (int i = std::max(m_floatTop, 0); isFloating() && i < m_rows.size(); ++i)
+            if (isRead(i) && m_sortKeys[i].isValid() && sameKeys(row, i)) return i;
+    }
+    dropFloating();
+
+    // Its place: the rows before it, one count of a range of the index, from the nearest mark
+    // laid before it (from the first row before any is laid past the first); past the marks
+    // the count stops after a bounded number of rows. Keys that repeat or hold nulls cannot
+    // bound a range: the rows are counted by the walk then.
+    publishPlaced();
+    if (!m_keysUnique || m_marks.isEmpty()) finishWalk();
+    int at = 0;
+    bool floats = false;
+    if (m_keysUnique && !m_marks.isEmpty()) {
+        // From the first row no lower bound is needed.
+        const Mark* m = markBefore(sortKey);
+        const bool pastWalk = !m_walkDone && (!m || m == &m_marks.last());
+        if (m && m->pos == 0) m = nullptr;
+        if (pastWalk) {
+            const BoundedCount c = countBeforeUpTo(m, sortKey, keys, kCountAtMost);
+            at = (m ? m->pos : 0) + c.rows;
+            floats = !c.exact;
+        } else {
+            at = (m ? m->pos : 0) + countBefore(m, sortKey, keys);
+        }
+    } else {
+        SqlCondition before;
+        before.text = keyBeyond(false, before.values, sortKey);
+        SqlCondition ties;
+        ties.text = tiesBeyond(false, ties.values, sortKey, keys);
+        at = countWhere({before, ties});
+    }
+    if (floats) {
+        // Further down than counted: the row floats at the least place it can have, the rows
+        // after it read on from it, until the walk passes it.
+        setRowTotal(at);
+        const int shown = std::min(m_batch, kRowsAfterFound);
+        QVector<Row> after = rowsAfter(sortKey, keys, shown);
+        setRowTotal(at + 1 + int(after.size()));
+        storeRead(at, std::move(row));
+        for (int i = 0; i < after.size(); ++i) storeRead(at + 1 + i, std::move(after[i]));
+        m_floatTop = at;
+        m_floatAtEnd = after.size() < shown;
+        return at;
+    }
+    if (at + m_batch >= m_rows.size() && !m_walkDone) {
+        // Past the rows placed so far: the list holds the rows up to it and a screenful after it.
+        QVector<Row> after = rowsAfter(sortKey, keys, std::min(m_batch, kRowsAfterFound));
+        m_placed = std::max(m_placed, at + 1 + int(after.size()));
+        publishPlaced();
+        for (int i = 0; i < after.size() && at + 1 + i < m_rows.size(); ++i) storeRead(at + 1 + i, std::move(after[i]));
+    }
+    if (at >= m_rows.size()) return FindRow(col, test, 0);  // rows added since the count
+    storeRead(at, std::move(row));
+    return at;
+}
+
+void QuerySource::storeRead(int at, Row read) {
+    if (isRead(at)) return;
+    m_sortKeys[at] = read.value(m_fields.size());
+    read.resize(m_fields.size());
+    m_rows[at] = std::move(read);
+}
