@@ -47,6 +47,10 @@ NamedRule rule(const char* column, ColumnRule r) { return NamedRule{QLatin1Strin
 SeriesCounter seriesOf(RuningKind series, const QString& where = QString(), const QVariantList& values = {}) {
     return SeriesCounter{series, SqlCondition{where, values}};
 }
+SeriesCounter seriesOf(const std::optional<RuningKind>& series, const QString& where = QString(),
+                       const QVariantList& values = {}) {
+    return seriesOf(series.value(), where, values);  // every kind a step numbers from has its series
+}
 
 QVector<TransferStep> buildMasterSteps() {
     QVector<TransferStep> v;
@@ -434,7 +438,7 @@ QVector<TransferStep> buildTradingSteps(Side side) {
     const OrderKindRow& order = orderKind(sales ? OrderKind::Quotation : OrderKind::PurchaseOrder);
     s = sales ? step("uf_transfer_tb_sal_quotation", "เสนอราคา", "tb_x")
               : step("uf_transfer_tb_pur_purchase_sheet", "ใบสั่งซื้อ", "tb_x");
-    s.table = order.headerTable;
+    s.table = order.table;
     s.dateColumn = QStringLiteral("docdate");
     LinkedRows orderLines;
     orderLines.table = order.lineTable();
@@ -463,7 +467,7 @@ QVector<TransferStep> buildTradingSteps(Side side) {
     for (const Member& m : members) {
         const TradingKindRow& k = tradingKind(m.kind);
         s = step(m.procedure, m.caption, "tb_x");
-        s.table = k.headerTable;
+        s.table = k.table;
         s.dateColumn = QStringLiteral("docdate");
         LinkedRows kindLines;
         kindLines.table = k.lineTable();
@@ -482,7 +486,7 @@ QVector<TransferStep> buildTradingSteps(Side side) {
             s.owned << numbered(k.debtTable, "docno", QStringLiteral("apprecord = ? AND doctype = ?"),
                                 {module, k.stockType}, true);
         s.rules << rule("postgl", ColumnRule::NullAsZero) << rule("editgl", ColumnRule::NullAsZero);
-        const schema::Table* t = schema::Registry::instance().table(k.headerTable);
+        const schema::Table* t = schema::Registry::instance().table(k.table);
         if (t && t->column(QStringLiteral("transportid"))) s.rules << nullAs("transportid", QStringLiteral(""));
         if (sales && k.terms != TradingTerms::Adjustment) s.rules << nullAs("docdate_ref", firstGuardedDate());
         if (sales && k.terms == TradingTerms::Adjustment) s.rules << nullAs("duedate", firstGuardedDate());
@@ -515,11 +519,11 @@ QVector<TransferStep> buildStockSteps() {
         s.children << l;
         // A kind told apart by a flag holds its numbers among its own rows.
         for (const StockKindRow& k : stockKinds())
-            if (k.headerTable == s.table)
+            if (k.table == s.table)
                 s.series << (k.flag.isEmpty() ? seriesOf(k.series)
                                               : seriesOf(k.series, k.flagColumn + QStringLiteral(" = ?"), {k.flag}));
         for (CountKind k : {CountKind::Sheet, CountKind::Result})
-            if (countKind(k).headerTable == s.table) s.series << seriesOf(countKind(k).series);
+            if (countKind(k).table == s.table) s.series << seriesOf(countKind(k).series);
         v << s;
     }
     return v;

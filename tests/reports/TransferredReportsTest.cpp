@@ -10,6 +10,7 @@
 #include "documents/trading/TradingKinds.h"
 #include "reports/debts/DebtStatements.h"
 #include "reports/ledger/LedgerQueries.h"
+#include "reports/tax/VatReportDialogs.h"
 #include "upkeep/CompanyTransfer.h"
 #include "upkeep/LedgerRun.h"
 #include "upkeep/TransferPairFixture.h"

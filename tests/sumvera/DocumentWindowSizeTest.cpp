@@ -10,6 +10,7 @@
 #include "documents/orders/OrderKinds.h"
 #include "documents/stock/StockCount.h"
 #include "documents/stock/StockKinds.h"
+#include "documents/trading/TradingKinds.h"
 #include "forms/DocumentForm.h"
 #include "session/MenuRegistry.h"
 #include "stock/StockWindows.h"
@@ -160,11 +161,11 @@ TEST_P(DocumentWindowSizeTest, EveryGridShowsEightRowsAt1366AndMoreAt1920) {
 // after the ledger page has been shown and the lines brought back.
 TEST_P(DocumentWindowSizeTest, TradingTotalsStayInViewAt1366BeforeAndAfterTheLedgerPage) {
     for (const TradingFormKind& k : tradingFormKinds()) {
-        SCOPED_TRACE(k.windowName.toStdString());
+        SCOPED_TRACE(tradingKind(k.kind).windowName.toStdString());
         QMdiArea area;
         area.resize(kRoom1366);
         area.show();
-        auto* f = qobject_cast<TradingDocumentForm*>(windowFactory(k.windowName)());
+        auto* f = qobject_cast<TradingDocumentForm*>(windowFactory(tradingKind(k.kind).windowName)());
         ASSERT_NE(f, nullptr);
         QMdiSubWindow* sub = area.addSubWindow(f);
         sub->show();

@@ -48,11 +48,19 @@ void insert(Connection& c, const QString& table, const QVariantMap& values) {
 
 // A family: the table its documents are stored in with the columns telling its kind, its
 // series, and how a new document of it takes its number (the family's own number source).
+// A kind row's series, which every family here has.
+struct SeriesOf {
+    RuningKind kind;
+    SeriesOf(RuningKind k) : kind(k) {}
+    SeriesOf(const std::optional<RuningKind>& k) : kind(k.value()) {}
+    operator RuningKind() const { return kind; }
+};
+
 struct Family {
     const char* name;
     QString table;
     QVariantMap kind;
-    RuningKind series;
+    SeriesOf series;
     std::function<TakenNumber(Connection&)> take;
 };
 
