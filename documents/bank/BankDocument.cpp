@@ -431,6 +431,9 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
         {QStringLiteral("emprec"), w.emprec},
         {QStringLiteral("docversion"), isNew ? qint64(0) : storedVersion + 1},
     };
+    // Values the table cannot hold never reach the engine.
+    if (std::optional<DocumentFault> f = unstorableValue(k.table, values, QString(), LineDescriptor{}, {}, QString()))
+        throw *f;
     QVariantList row;
     for (const QString& c : k.columns) row << values.value(c);
     if (isNew) {

@@ -366,6 +366,11 @@ TEST_P(BankDocumentStoreTest, TheRulesRefuseInOrder) {
         QString message;
     };
     const Case cases[] = {
+        {"a description past its column", BankKind::Deposit,
+         [](BankDocument& d) { d.description = QString(201, QLatin1Char('x')); },
+         u8("อธิบาย ยาว 201 ตัวอักษร เกินกว่าที่เก็บได้ 200 ตัวอักษร โปรดระบุใหม่ ")},
+        {"a date past the last", BankKind::Deposit, [](BankDocument& d) { d.docdate = QDate(9999, 12, 31); },
+         u8("วันที่เอกสาร [31/12/9999] เกินวันที่สุดท้ายที่บันทึกได้ 31/12/2400 โปรดระบุใหม่")},
         {"no date", BankKind::Deposit, [](BankDocument& d) { d.docdate = QDate(); },
          u8("วันที่เอกสาร  [__/__/____] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...")},
         {"locked period", BankKind::Deposit, [](BankDocument& d) { d.docdate = QDate(2024, 8, 1); }, kBankLockedPeriod},
