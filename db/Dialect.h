@@ -243,6 +243,8 @@ public:
     // amount negated: SQLite would add its stored forms as doubles.
     virtual QString exactAdd(const QStringList& terms) const = 0;
     virtual QString exactNegate(const QString& amount) const = 0;
+    // The exact product of two amounts within a row (NULL when one is NULL).
+    virtual QString exactMultiply(const QString& a, const QString& b) const = 0;
     // The value column of the row of a small table whose key equals `key` (case-blind),
     // `missing` when there is none, NULL for a NULL key: a function that holds the table in
     // memory for the statement's run. Empty when the engine has none and a join serves

@@ -563,6 +563,9 @@ public:
         return QStringLiteral("(%1)").arg(terms.join(QStringLiteral(" + ")));
     }
     QString exactNegate(const QString& amount) const override { return QStringLiteral("(-(%1))").arg(amount); }
+    QString exactMultiply(const QString& a, const QString& b) const override {
+        return QStringLiteral("((%1) * (%2))").arg(a, b);
+    }
     // A hash join of the table does as well.
     QString keyedValue(const QString&, const QString&, const QString&, const QString&, const QString&) const override {
         return QString();

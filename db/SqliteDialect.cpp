@@ -493,6 +493,9 @@ public:
         return QStringLiteral("exact_add(%1)").arg(terms.join(QStringLiteral(", ")));
     }
     QString exactNegate(const QString& amount) const override { return QStringLiteral("exact_neg(%1)").arg(amount); }
+    QString exactMultiply(const QString& a, const QString& b) const override {
+        return QStringLiteral("exact_mul(%1, %2)").arg(a, b);
+    }
     QString keyedValue(const QString& table, const QString& keyColumn, const QString& valueColumn, const QString& key,
                        const QString& missing) const override {
         return QStringLiteral("keyed_value('%1', '%2', '%3', %4, %5)").arg(table, keyColumn, valueColumn, key, missing);

@@ -289,6 +289,48 @@ void scalarSum(sqlite3_context* ctx, int argc, sqlite3_value** argv, int sign) {
 }
 
 void exactAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) { scalarSum(ctx, argc, argv, 1); }
+
+// A value as a count of 10^-places with the fewest places; false when it is no plain
+// decimal of at most kScale places.
+bool unscaled(sqlite3_value* v, Int128* count, int* places) {
+    Int128 scaled = 0;
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_INTEGER) {
+        scaled = Int128(sqlite3_value_int64(v)) * kUnit;
+    } else if (type == SQLITE_FLOAT) {
+        if (!doubleScaled(sqlite3_value_double(v), &scaled)) return false;
+    } else {
+        const char* p =
+            reinterpret_cast<const char*>(type == SQLITE_BLOB ? sqlite3_value_blob(v) : sqlite3_value_text(v));
+        if (!p || !parseScaled(p, p + sqlite3_value_bytes(v), &scaled)) return false;
+    }
+    *places = kScale;
+    while (*places > 0 && scaled % 10 == 0) {
+        scaled /= 10;
+        --*places;
+    }
+    *count = scaled;
+    return true;
+}
+
+// exact_mul(a, b): the exact product, NULL when one is NULL (as a * b), in SUM()'s forms;
+// a product finer than kScale places, or too large, is left to doubles.
+void exactMul(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    SumState state{};
+    state.count = 1;
+    state.fractional = true;
+    state.approx = sqlite3_value_double(argv[0]) * sqlite3_value_double(argv[1]);
+    Int128 a = 0, b = 0, product = 0;
+    int pa = 0, pb = 0;
+    state.inexact = !unscaled(argv[0], &a, &pa) || !unscaled(argv[1], &b, &pb) || pa + pb > kScale ||
+                    __builtin_mul_overflow(a, b, &product) ||
+                    __builtin_mul_overflow(product, pow10(kScale - pa - pb), &state.exact);
+    resultOf(ctx, &state);
+}
 void exactNeg(sqlite3_context* ctx, int argc, sqlite3_value** argv) { scalarSum(ctx, argc, argv, -1); }
 
 void resultOf(sqlite3_context* ctx, const SumState* s) {
@@ -346,7 +388,8 @@ bool registerFunctions(QSqlDatabase& db) {
                                           nullptr) == SQLITE_OK &&
            sqlite3_create_function(h, "netsum", 2, flags, nullptr, nullptr, netStep, sumFinal) == SQLITE_OK &&
            sqlite3_create_function(h, "exact_add", -1, flags, nullptr, exactAdd, nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_create_function(h, "exact_neg", 1, flags, nullptr, exactNeg, nullptr, nullptr) == SQLITE_OK;
+           sqlite3_create_function(h, "exact_neg", 1, flags, nullptr, exactNeg, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function(h, "exact_mul", 2, flags, nullptr, exactMul, nullptr, nullptr) == SQLITE_OK;
 }
 
 }  // namespace sqliteexact

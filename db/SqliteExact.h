@@ -6,7 +6,8 @@
 // credit) sums debit less credit as exactly; both give their result in those same forms,
 // so that what they give is stored unchanged by any exact column. An exact function
 // gives a value no double holds as a blob, never as text, which such a column would
-// turn into a double. exact_add() and exact_neg() add and negate amounts within a row.
+// turn into a double. exact_add() and exact_neg() add and negate amounts within a row,
+// exact_mul() multiplies two (a quantity by a cost).
 #include <QString>
 #include <QVariant>
 

@@ -1,6 +1,8 @@
 #include "reports/stock/CostReportDialogs.h"
 
 #include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/Dialect.h"
 #include "reports/stock/CostLayouts.h"
 
 using namespace rpt;
@@ -42,10 +44,12 @@ ReportQuery costCardQuery(const ReportParams& p, bool average) {
             "ELSE COALESCE(r.AMOUNT, 0) END AS AMOUNT, "
             "CASE WHEN ROUND(COALESCE(c.IN_QTY, 0), 4) = 0 THEN 0 WHEN r.DOCNO IS NULL THEN COALESCE(c.IN_AMOUNT, 0) "
             "ELSE COALESCE(r.TOTAL, 0) END AS TOTAL");
-        from += QStringLiteral(
-            " LEFT OUTER JOIN (SELECT DOCNO, PRODUCTID, SUM(AMOUNT) AS AMOUNT, SUM(AMOUNT * COSTPERUNIT) AS TOTAL "
-            "FROM v_ic_cal WHERE EFFACTSTOCK = '+' AND UPPER(DOCTYPE) <> 'SR' GROUP BY DOCNO, PRODUCTID) r "
-            "ON r.DOCNO = c.DOCNO AND r.PRODUCTID = c.PROID");
+        from +=
+            QStringLiteral(
+                " LEFT OUTER JOIN (SELECT DOCNO, PRODUCTID, SUM(AMOUNT) AS AMOUNT, SUM(%1) AS TOTAL "
+                "FROM v_ic_cal WHERE EFFACTSTOCK = '+' AND UPPER(DOCTYPE) <> 'SR' GROUP BY DOCNO, PRODUCTID) r "
+                "ON r.DOCNO = c.DOCNO AND r.PRODUCTID = c.PROID")
+                .arg(gobjConnection().dialect().exactMultiply(QStringLiteral("AMOUNT"), QStringLiteral("COSTPERUNIT")));
     }
     from += QStringLiteral(
         " LEFT OUTER JOIN tb_ic_product p ON p.productid = c.PROID "

@@ -229,4 +229,30 @@ TEST_P(ExactMoney, SumOfAMillionAmounts) {
     EXPECT_EQ(groups, want);
 }
 
+// An amount times a quantity of five places within a row is exact at full size, summed
+// exactly; a NULL gives NULL.
+TEST_P(ExactMoney, ProductsAreExact) {
+    const struct {
+        int id;
+        const char *amount, *qty, *product;  // the product read back at four places
+    } rows[] = {{1, "9999999999999.9999", "1.5", "14999999999999.9999"},
+                {2, "-0.0001", "3", "-0.0003"},
+                {3, "12345678901234.5678", "1", "12345678901234.5678"},
+                {4, "1234.5678", "0.00001", "0.0123"}};
+    const QString product = conn.dialect().exactMultiply(QStringLiteral("amount"), QStringLiteral("qty"));
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        conn.Execute(QStringLiteral("INSERT INTO tb_exact (id, amount, qty) VALUES (?, ?, ?)"),
+                     {r.id, QVariant::fromValue(dec(r.amount)), QVariant::fromValue(dec5(r.qty))});
+        EXPECT_EQ(
+            decimalFromDb(conn.Scalar(QStringLiteral("SELECT %1 FROM tb_exact WHERE id = ?").arg(product), {r.id})),
+            dec(r.product));
+    }
+    EXPECT_EQ(
+        decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(%1) FROM tb_exact WHERE id IN (2, 3)").arg(product))),
+        dec("12345678901234.5675"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_exact (id, amount, qty) VALUES (5, NULL, 1)"));
+    EXPECT_TRUE(conn.Scalar(QStringLiteral("SELECT %1 FROM tb_exact WHERE id = 5").arg(product)).isNull());
+}
+
 INSTANTIATE_DB_TEST(ExactMoney);

@@ -362,4 +362,18 @@ TEST_P(CostReportsTest, CostReportsExportAndOpenFromTheirMenuNames) {
         EXPECT_TRUE(pdf.contains(want)) << want.toStdString() << "\n" << pdf.toStdString();
 }
 
+// A receiving line's amount is its quantity times its cost, exact at full size.
+TEST_P(CostReportsTest, AReceivingLinesAmountIsExactAtTheColumnsSize) {
+    line("PC", "PC9", QDate(2026, 1, 5), "+", "P2", "1.5", "5555555555555.5557", 1);
+    {
+        Transaction tx(conn);
+        costing::costStock(conn, {});
+        tx.commit();
+    }
+    open("Rep_Ic_CostAVG");
+    preview();
+    ASSERT_EQ(texts("txtDocNo").value(4), QStringLiteral("PC9"));
+    EXPECT_EQ(texts("txtin_amount").value(4), QStringLiteral("8,333,333,333,333.3336"));
+}
+
 INSTANTIATE_DB_TEST(CostReportsTest);
