@@ -54,18 +54,25 @@ void ListingFrame::setHeaderParts(bool time, bool pageCount, bool company, bool 
     show("fldPrintDate", printDate);
 }
 
-void ListingFrame::setColumns(const QVector<Column>& columns, Section* headings, double indent) {
-    Section& head = headings ? *headings : layout.pageHeader;
-    const double top = headings ? headings->height : m_headingTop;
-    double x = kLeft + indent;
-    for (const Column& c : columns) {
-        Item& h = head.label(QStringLiteral("lbl") + c.item, {x, top, c.width, 300}, c.heading).bold();
+void placeColumns(Section& head, double top, Section& band, double bandTop, double x, const QVector<Column>& columns,
+                  const QStringList& captions) {
+    for (int i = 0; i < columns.size(); ++i) {
+        const Column& c = columns[i];
+        const QString caption = i < captions.size() && !captions[i].isEmpty() ? captions[i] : c.heading;
+        const QString name = c.headingItem.isEmpty() ? QStringLiteral("lbl") + c.item : c.headingItem;
+        Item& h = head.label(name, {x, top, c.width, 300}, caption).bold();
         h.align = c.align;
-        Item& f = layout.detail.field(c.item, {x, 0, c.width, kRow - 30}, c.dataField);
+        Item& f = band.field(c.item, {x, bandTop, c.width, ListingFrame::kRow - 30}, c.dataField);
         f.align = c.align;
         f.format = c.format;
         x += c.width;
     }
+}
+
+void ListingFrame::setColumns(const QVector<Column>& columns, Section* headings, double indent) {
+    Section& head = headings ? *headings : layout.pageHeader;
+    const double top = headings ? headings->height : m_headingTop;
+    placeColumns(head, top, layout.detail, 0, kLeft + indent, columns);
     if (headings) {
         headings->line({kLeft, top + 320, kWidth, 0});
         headings->height = top + 340;

@@ -13,13 +13,27 @@ struct Column {
     Column(const QString& h, const QString& i, const QString& field, double w, Align a = Align::Left,
            const QString& f = QString())
         : heading(h), item(i), dataField(field), width(w), align(a), format(f) {}
+    // A money column: the figure and its heading right-aligned, the figure in `format`.
+    static Column money(const QString& h, const QString& i, const QString& field, double w, const QString& f) {
+        Column c(h, i, field, w, Align::Right, f);
+        c.isMoney = true;
+        return c;
+    }
+
     QString heading;
     QString item;       // detail field name
     QString dataField;  // bound column; empty: unbound, filled by the layout's events
     double width = 1500;
     Align align = Align::Left;
     QString format;
+    bool isMoney = false;
+    QString headingItem;  // the heading's item; empty: "lbl" + item
 };
+
+// Bold headings in `head` at `top` and the fields of `band` at `bandTop`, left to right
+// from x; a heading of `captions` that is not empty replaces the column's, by position.
+void placeColumns(Section& head, double top, Section& band, double bandTop, double x, const QVector<Column>& columns,
+                  const QStringList& captions = {});
 
 class ListingFrame : public Report {
 public:

@@ -41,14 +41,14 @@ public:
         Section& ph = layout.pageHeader;
         if (detail) widenHeader(ph);
         const double w = detail ? 0.954 : 1.0;  // the card line ends at about 10,430 twips beside the detail
-        placeColumns(ph, m_headingTop, layout.detail, kLeft,
-                     {{"Label4", "วันที่เอกสาร", "txtDocdate", "", 1100 * w, false},
-                      {"Label9", "เลขที่เอกสาร", "txtDocno", "docno", 1300 * w, false},
-                      {"Label21", "เลขที่ใบกำกับ", "txtTaxno", "taxno", 1300 * w, false},
-                      {"Label17", "รายการ", "txtPersonName", "description", 3035 * w, false},
-                      {"Label11", "เดบิต", "txtDr", "", 1400 * w, true},
-                      {"Label14", "เครดิต", "txtCr", "", 1400 * w, true},
-                      {"Label20", "คงเหลือ", "txtBl", "", 1400 * w, true}});
+        placeColumns(
+            ph, m_headingTop, layout.detail, kLeft,
+            {col("Label4", "วันที่เอกสาร", "txtDocdate", "", 1100 * w, false),
+             col("Label9", "เลขที่เอกสาร", "txtDocno", "docno", 1300 * w, false),
+             col("Label21", "เลขที่ใบกำกับ", "txtTaxno", "taxno", 1300 * w, false),
+             col("Label17", "รายการ", "txtPersonName", "description", 3035 * w, false),
+             col("Label11", "เดบิต", "txtDr", "", 1400 * w, true), col("Label14", "เครดิต", "txtCr", "", 1400 * w, true),
+             col("Label20", "คงเหลือ", "txtBl", "", 1400 * w, true)});
         double bottom = m_headingTop + 330;
         if (detail) {
             ph.label(QStringLiteral("Label27"), {10465, m_headingTop, kWide - 10465, 300},
@@ -57,9 +57,9 @@ public:
                 .center();
             ph.line({10465, m_headingTop + 310, kWide - 10465, 0});
             placeColumns(ph, m_headingTop + 330, layout.detail, 10465,
-                         {{"Label28", "เลขที่เอกสาร", "txtSubDocno", "refno", 1500, false},
-                          {"Label29", "วันที่เอกสาร", "txtSubDocdate", "", 1300, false},
-                          {"Label30", "จำนวนเงิน", "txtSubAmount", "payment", 1800, true}});
+                         {col("Label28", "เลขที่เอกสาร", "txtSubDocno", "refno", 1500, false),
+                          col("Label29", "วันที่เอกสาร", "txtSubDocdate", "", 1300, false),
+                          col("Label30", "จำนวนเงิน", "txtSubAmount", "payment", 1800, true)});
             bottom += 330;
         }
         closeHeadings(ph, bottom, detail ? kWide : kWidth);

@@ -71,30 +71,20 @@ inline void putMoney(SectionRun& s, const QString& item, const Decimal& value, b
     s.setVisible(item, !(blankZero && value.isZero()));
 }
 
-struct Col {
-    const char* headingName;
-    const char* heading;
-    const char* item;
-    const char* field;  // empty: set by the layout
-    double width;
-    bool money;
-};
+// A column of the statements: its heading's item and caption, its field's item and bound
+// column (empty: set by the layout), its width; a money column in the signed format.
+inline Column col(const char* headingItem, const char* heading, const char* item, const char* field, double width,
+                  bool money) {
+    Column c = money ? Column::money(u8(heading), QLatin1String(item), QLatin1String(field), width, kSigned)
+                     : Column(u8(heading), QLatin1String(item), QLatin1String(field), width);
+    c.headingItem = QLatin1String(headingItem);
+    return c;
+}
 
 // Headings in `head` at `top` and the fields of `band`, left to right from x.
-inline void placeColumns(Section& head, double top, Section& band, double x, std::initializer_list<Col> cols,
+inline void placeColumns(Section& head, double top, Section& band, double x, const QVector<Column>& cols,
                          const QStringList& headings = {}) {
-    int i = 0;
-    for (const Col& c : cols) {
-        const QString heading = i < headings.size() && !headings[i].isEmpty() ? headings[i] : u8(c.heading);
-        Item& h = head.label(QLatin1String(c.headingName), {x, top, c.width, 300}, heading).bold();
-        Item& f = band.field(QLatin1String(c.item), {x, 15, c.width, kRow - 30}, QLatin1String(c.field));
-        if (c.money) {
-            h.right();
-            f.right().fmt(kSigned);
-        }
-        x += c.width;
-        ++i;
-    }
+    rpt::placeColumns(head, top, band, 15, x, cols, headings);
 }
 
 // The column headings' rules: the frame's lower one moved under the headings ending at `bottom`.

@@ -50,13 +50,13 @@ public:
         Section& ph = layout.pageHeader;
         const QStringList heads{codeCaption(side), nameCaption(side), {}, {}, {}, u8(words(side).settled), {}};
         placeColumns(ph, m_headingTop, layout.detail, kLeft,
-                     {{"Text5", "", "txtPersonid", "personid", 1200, false},
-                      {"Label17", "", "txtPersonName", "personname", 3135, false},
-                      {"Label11", "ยอดตั้งหนี้", "txtAmount", "sum_createap", 1320, true},
-                      {"Label22", "เพิ่มหนี้", "txtInc", "sum_inc", 1320, true},
-                      {"Label14", "ลดหนี้", "txtDiscount", "sum_dec", 1320, true},
-                      {"Label18", "", "txtPayment", "sum_payment", 1320, true},
-                      {"Label20", "ยอดคงเหลือ", "txtNetAmount", "", 1320, true}},
+                     {col("Text5", "", "txtPersonid", "personid", 1200, false),
+                      col("Label17", "", "txtPersonName", "personname", 3135, false),
+                      col("Label11", "ยอดตั้งหนี้", "txtAmount", "sum_createap", 1320, true),
+                      col("Label22", "เพิ่มหนี้", "txtInc", "sum_inc", 1320, true),
+                      col("Label14", "ลดหนี้", "txtDiscount", "sum_dec", 1320, true),
+                      col("Label18", "", "txtPayment", "sum_payment", 1320, true),
+                      col("Label20", "ยอดคงเหลือ", "txtNetAmount", "", 1320, true)},
                      heads);
         setReportFooter(QStringLiteral("txtCount_Grand"), u8("รวม") + personWord(side), u8("ราย"));
         reportFooterAtLeft(layout.reportFooter);
@@ -131,14 +131,14 @@ public:
         const double top = m_headingTop + 316;
         const QStringList heads{{}, {}, {}, {}, {}, {}, u8(words(side).settledBy), {}};
         placeColumns(ph, top, layout.detail, kLeft,
-                     {{"lbldocdate", "วันที่เอกสาร", "txtdocdate", "", 1100, false},
-                      {"lblDocno", "เลขที่เอกสาร", "txtDocno", "docno", 1300, false},
-                      {"lblTaxno", "เลขที่ใบกำกับ", "txtTaxno", "taxno", 1300, false},
-                      {"lblCredit", "เครดิต", "txtCredit", "creditterm", 700, false},
-                      {"lblDuedate", "ครบกำหนด", "txtDuedate", "", 1100, false},
-                      {"lblamount", "ยอดตามบิล", "txtamount", "amount", 1800, true},
-                      {"lblpayment", "", "txtpayment", "payment", 1800, true},
-                      {"lblRemain", "ยอดคงค้าง", "txtRemain", "", 1835, true}},
+                     {col("lbldocdate", "วันที่เอกสาร", "txtdocdate", "", 1100, false),
+                      col("lblDocno", "เลขที่เอกสาร", "txtDocno", "docno", 1300, false),
+                      col("lblTaxno", "เลขที่ใบกำกับ", "txtTaxno", "taxno", 1300, false),
+                      col("lblCredit", "เครดิต", "txtCredit", "creditterm", 700, false),
+                      col("lblDuedate", "ครบกำหนด", "txtDuedate", "", 1100, false),
+                      col("lblamount", "ยอดตามบิล", "txtamount", "amount", 1800, true),
+                      col("lblpayment", "", "txtpayment", "payment", 1800, true),
+                      col("lblRemain", "ยอดคงค้าง", "txtRemain", "", 1835, true)},
                      heads);
         if (Item* credit = layout.detail.find(QStringLiteral("txtCredit"))) credit->center();
         closeHeadings(ph, top + 330, kWidth);
@@ -250,17 +250,17 @@ public:
             g.footer.height = kRow;
             heads = QStringList{codeCaption(side), nameCaption(side), {}, {}};
             for (int k = 1; k <= 5; ++k) heads << m_limits.caption(k);
-            placeColumns(ph, top, g.footer, kLeft,
-                         {{"Label4", "", "txtPersonID", "", 1400, false},
-                          {"Text5", "", "txtPersonName", "", 4400, false},
-                          {"Label18", "ยอดคงเหลือ", "txtAmount", "", 1400, true},
-                          {"Label20", "ไม่ครบกำหนด", "txtNow", "", 1400, true},
-                          {"lblInterval1", "", "txtInterval_1", "", 1400, true},
-                          {"lblInterval2", "", "txtInterval_2", "", 1400, true},
-                          {"lblInterval3", "", "txtInterval_3", "", 1400, true},
-                          {"lblInterval4", "", "txtInterval_4", "", 1400, true},
-                          {"lblInterval5", "", "txtInterval_5", "", 1400, true}},
-                         heads);
+            placeColumns(
+                ph, top, g.footer, kLeft,
+                {col("Label4", "", "txtPersonID", "", 1400, false), col("Text5", "", "txtPersonName", "", 4400, false),
+                 col("Label18", "ยอดคงเหลือ", "txtAmount", "", 1400, true),
+                 col("Label20", "ไม่ครบกำหนด", "txtNow", "", 1400, true),
+                 col("lblInterval1", "", "txtInterval_1", "", 1400, true),
+                 col("lblInterval2", "", "txtInterval_2", "", 1400, true),
+                 col("lblInterval3", "", "txtInterval_3", "", 1400, true),
+                 col("lblInterval4", "", "txtInterval_4", "", 1400, true),
+                 col("lblInterval5", "", "txtInterval_5", "", 1400, true)},
+                heads);
         } else {
             ph.label(QStringLiteral("Label4"), {kLeft, m_headingTop, 1500, 300}, codeCaption(side)).bold();
             ph.label(QStringLiteral("Text5"), {1600, m_headingTop, 4000, 300}, nameCaption(side)).bold();
@@ -272,18 +272,18 @@ public:
             heads = QStringList{{}, {}, {}, {}, {}, {}, {}};
             for (int k = 1; k <= 5; ++k) heads << m_limits.caption(k);
             placeColumns(ph, top, layout.detail, kLeft,
-                         {{"Label12", "วันที่เอกสาร", "txtDocDate", "", 1000, false},
-                          {"Label9", "เลขที่เอกสาร", "txtDocNo", "docno", 1300, false},
-                          {"Label22", "เลขที่ใบกำกับ", "txtTaxno", "taxno", 1300, false},
-                          {"Label28", "ชนิดเอกสาร", "txtdoctype", "doctype", 1000, false},
-                          {"Label17", "วันครบกำหนด", "txtDueDate", "", 1000, false},
-                          {"Label18", "ยอดคงเหลือ", "txtAmount", "", 1400, true},
-                          {"Label20", "ไม่ครบกำหนด", "txtNow", "", 1400, true},
-                          {"lblInterval1", "", "txtInterval_1", "", 1400, true},
-                          {"lblInterval2", "", "txtInterval_2", "", 1400, true},
-                          {"lblInterval3", "", "txtInterval_3", "", 1400, true},
-                          {"lblInterval4", "", "txtInterval_4", "", 1400, true},
-                          {"lblInterval5", "", "txtInterval_5", "", 1400, true}},
+                         {col("Label12", "วันที่เอกสาร", "txtDocDate", "", 1000, false),
+                          col("Label9", "เลขที่เอกสาร", "txtDocNo", "docno", 1300, false),
+                          col("Label22", "เลขที่ใบกำกับ", "txtTaxno", "taxno", 1300, false),
+                          col("Label28", "ชนิดเอกสาร", "txtdoctype", "doctype", 1000, false),
+                          col("Label17", "วันครบกำหนด", "txtDueDate", "", 1000, false),
+                          col("Label18", "ยอดคงเหลือ", "txtAmount", "", 1400, true),
+                          col("Label20", "ไม่ครบกำหนด", "txtNow", "", 1400, true),
+                          col("lblInterval1", "", "txtInterval_1", "", 1400, true),
+                          col("lblInterval2", "", "txtInterval_2", "", 1400, true),
+                          col("lblInterval3", "", "txtInterval_3", "", 1400, true),
+                          col("lblInterval4", "", "txtInterval_4", "", 1400, true),
+                          col("lblInterval5", "", "txtInterval_5", "", 1400, true)},
                          heads);
             countAtLeft(g.footer, 1000);
             for (int k = 0; k < 7; ++k)
@@ -403,16 +403,16 @@ public:
         const QStringList heads{
             codeCaption(side),      nameCaption(side), {}, side == Side::Sales ? u8("ยอดขาย") : u8("ยอดซื้อ"), {}, {},
             u8(words(side).settled)};
-        placeColumns(layout.pageHeader, m_headingTop, layout.detail, kLeft,
-                     {{"Text5", "", "txtPersonid", "personid", 1000, false},
-                      {"Label17", "", "txtPersonName", "personname", 2315, false},
-                      {"Label21", "ยอดยกมา", "txtBfterm", "sum_bf", 1270, true},
-                      {"Label11", "", "txtAmount", "", 1270, true},
-                      {"Label22", "เพิ่มหนี้", "txtInc", "sum_inc", 1270, true},
-                      {"Label14", "ลดหนี้", "txtDiscount", "sum_dec", 1270, true},
-                      {"Label18", "", "txtPayment", "sum_payment", 1270, true},
-                      {"Label20", "ยอดยกไป", "txtNetAmount", "", 1270, true}},
-                     heads);
+        placeColumns(
+            layout.pageHeader, m_headingTop, layout.detail, kLeft,
+            {col("Text5", "", "txtPersonid", "personid", 1000, false),
+             col("Label17", "", "txtPersonName", "personname", 2315, false),
+             col("Label21", "ยอดยกมา", "txtBfterm", "sum_bf", 1270, true),
+             col("Label11", "", "txtAmount", "", 1270, true), col("Label22", "เพิ่มหนี้", "txtInc", "sum_inc", 1270, true),
+             col("Label14", "ลดหนี้", "txtDiscount", "sum_dec", 1270, true),
+             col("Label18", "", "txtPayment", "sum_payment", 1270, true),
+             col("Label20", "ยอดยกไป", "txtNetAmount", "", 1270, true)},
+            heads);
         setReportFooter(QStringLiteral("txtCount_Grand"));
         reportFooterAtLeft(layout.reportFooter);
         for (int k = 0; k < 6; ++k)
@@ -485,9 +485,9 @@ public:
         reportFooterAtLeft(layout.reportFooter);
         if (summary) {
             placeColumns(layout.pageHeader, m_headingTop, layout.detail, kLeft,
-                         {{"Text5", "", "txtpersonid", "personid", 1800, false},
-                          {"Label17", "", "txtPersonName", "personname", 6135, false},
-                          {"Label20", "รวมทั้งสิ้น", "txtTotal", "total", 3000, true}},
+                         {col("Text5", "", "txtpersonid", "personid", 1800, false),
+                          col("Label17", "", "txtPersonName", "personname", 6135, false),
+                          col("Label20", "รวมทั้งสิ้น", "txtTotal", "total", 3000, true)},
                          {codeCaption(side), nameCaption(side)});
             // The receivable summary keeps its minus sign.
             const QString fmt = side == Side::Sales ? QStringLiteral("#,##0.00") : kSigned;
@@ -496,11 +496,11 @@ public:
                 .format = fmt;
         } else {
             placeColumns(layout.pageHeader, m_headingTop, layout.detail, kLeft,
-                         {{"Text5", "วันที่เอกสาร", "txtDocdate", "", 1300, false},
-                          {"Label11", "เลขที่เอกสาร", "txtDocNo", "docno", 1700, false},
-                          {"Label17", "เลขที่ใบกำกับ", "txtBankID", "taxno", 1700, false},
-                          {"Label21", "", "txtPersonName", "personname", 4035, false},
-                          {"Label20", "รวมทั้งสิ้น", "txtNetAmount", "total", 2200, true}},
+                         {col("Text5", "วันที่เอกสาร", "txtDocdate", "", 1300, false),
+                          col("Label11", "เลขที่เอกสาร", "txtDocNo", "docno", 1700, false),
+                          col("Label17", "เลขที่ใบกำกับ", "txtBankID", "taxno", 1700, false),
+                          col("Label21", "", "txtPersonName", "personname", 4035, false),
+                          col("Label20", "รวมทั้งสิ้น", "txtNetAmount", "total", 2200, true)},
                          {{}, {}, {}, nameCaption(side)});
             total(layout.reportFooter, QStringLiteral("txtGrandNetAmount"),
                   *layout.detail.find(QStringLiteral("txtNetAmount")));
