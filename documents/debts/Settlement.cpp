@@ -440,8 +440,8 @@ std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFro
                                           {u8("remark_1"), s.remark1.trimmed()},
                                           {u8("remark_2"), s.remark2.trimmed()},
                                           {u8("remark_3"), s.remark3.trimmed()}};
-    if (std::optional<DocumentFault> f = unstorableValue(
-            k.table, header, k.lineTable, Settlement::lineDescriptor(), s.writtenLines(), u8("รายการเอกสาร")))
+    if (std::optional<DocumentFault> f = unstorableValue(k.table, header, k.lineTable, Settlement::lineDescriptor(),
+                                                         s.writtenLines(), u8("รายการเอกสาร")))
         return f;
     rules::PeriodPlace period;
     period.outside = !ask.asked(parts.span) || ask.count(parts.span) == 0;

@@ -122,8 +122,8 @@ std::optional<DocumentFault> overlongOrderText(const OrderDocument& doc) {
     const OrderKindRow& k = doc.row();
     QHash<QString, QVariant> header;
     for (const QString& c : k.headerColumns) header.insert(c, headerValue(doc, c, false));
-    return unstorableValue(k.table, header, k.lineTable(), OrderDocument::lineDescriptor(doc.kind),
-                           doc.writtenLines(), u8("รายการสินค้า"));
+    return unstorableValue(k.table, header, k.lineTable(), OrderDocument::lineDescriptor(doc.kind), doc.writtenLines(),
+                           u8("รายการสินค้า"));
 }
 
 std::optional<DocumentFault> checkOrderDocument(Connection& conn, const OrderDocument& doc,

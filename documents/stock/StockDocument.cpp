@@ -252,8 +252,8 @@ std::optional<DocumentFault> overlongStockText(const StockDocument& doc) {
                                           {u8("description"), doc.description.trimmed()},
                                           {u8("empid"), doc.empid.trimmed()},
                                           {u8("docno_ref"), doc.docnoRef}};
-    return unstorableValue(k.table, header, k.lineTable(), StockDocument::lineDescriptor(doc.kind),
-                           doc.writtenLines(), u8("รายการสินค้า"));
+    return unstorableValue(k.table, header, k.lineTable(), StockDocument::lineDescriptor(doc.kind), doc.writtenLines(),
+                           u8("รายการสินค้า"));
 }
 
 namespace {

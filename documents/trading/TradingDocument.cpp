@@ -618,8 +618,8 @@ static std::optional<DocumentFault> firstTradingFault(Connection& conn, const Tr
     QHash<QString, QVariant> header = headerValues(doc);
     header.remove(QStringLiteral("duedate"));
     if (std::optional<DocumentFault> f =
-            unstorableValue(k.table, header, k.lineTable(), TradingDocument::lineDescriptor(doc.kind),
-                            storedLines(doc), QStringLiteral("รายการสินค้า")))
+            unstorableValue(k.table, header, k.lineTable(), TradingDocument::lineDescriptor(doc.kind), storedLines(doc),
+                            QStringLiteral("รายการสินค้า")))
         return f;
 
     // A purchase tax invoice is its number from its supplier.

@@ -2,10 +2,10 @@
 // decimal(18,4), a date past the last one the shown era can hold, month 13) are refused by the
 // stores with a Thai message naming the field, before the engine sees them: nothing written.
 #include "core/cKeelwork.h"
-#include "documents/tax/VatRegister.h"
 #include "documents/debts/Settlement.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/ledger/LedgerLines.h"
+#include "documents/tax/VatRegister.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingDocument.h"
 #include "support/CompanyDbFixture.h"

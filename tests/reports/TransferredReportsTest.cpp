@@ -255,8 +255,7 @@ TEST_P(TransferredReportsTest, TheCostingRunGivesTheSourcesStockCards) {
             if (table == QLatin1String("tb_ic_warehouse")) {
                 // The trading document that owns the movement.
                 const TradingKindRow& k = tradingKind(kind == sold ? TradingKind::CashSale : TradingKind::CashPurchase);
-                s.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES (?, ?)").arg(k.table),
-                          {m.docno, at});
+                s.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES (?, ?)").arg(k.table), {m.docno, at});
                 s.Execute("INSERT INTO tb_ic_warehouse (docno, doctype, docdate, effactstock) VALUES (?, ?, ?, ?)",
                           {m.docno, kind, at, k.isSale() ? "-" : "+"});
             } else if (kindColumn.isEmpty()) {

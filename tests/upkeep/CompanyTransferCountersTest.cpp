@@ -121,11 +121,10 @@ QVector<Family> families() {
             v << Family{"bill", billKind(side).table, {}, *billKind(side).series, taking([side](Connection& c) {
                             return BillStore(c, side).numberSource();
                         })};
-        v << Family{"settlement",
-                    settlementKind(side).table,
-                    {},
-                    settlementKind(side).series,
-                    taking([side](Connection& c) { return SettlementStore(c, side).numberSource(); })};
+        v << Family{
+            "settlement", settlementKind(side).table, {}, settlementKind(side).series, taking([side](Connection& c) {
+                return SettlementStore(c, side).numberSource();
+            })};
     }
     for (int i = 0; i < kDebtKindCount; ++i) {
         const DebtKind k = DebtKind(i);
