@@ -234,47 +234,15 @@ public:
     }
 
     void addRows(const QVariant* values, int rows, int width) override {
-        if (!m_st) sqliteFail(m_db, QStringLiteral("the load has ended"));
-        if (width != m_columns)
-            sqliteFail(m_db, QStringLiteral("a row of %1 values for %2 columns").arg(width).arg(m_columns));
-        const int group = std::max(1, std::min(kRowsPerStatement, kValuesPerStatement / std::max(m_columns, 1)));
-        int r = 0;
-        if (rows >= group && group > 1 && !m_table.isEmpty()) {
-            if (!m_many) prepareMany(group);
-            for (; r + group <= rows; r += group) {
-                const QVariant* v = values + qsizetype(r) * width;
-                const int n = group * width;
-                for (int i = 0; i < n; ++i)
-                    if (bindSqliteValue(m_many, i + 1, v[i]) != SQLITE_OK) sqliteFail(m_db);
-                const int rc = sqlite3_step(m_many);
-                sqlite3_reset(m_many);
-                if (rc != SQLITE_DONE) sqliteFail(m_db);
-            }
-        }
-        for (; r < rows; ++r) addRow(values + qsizetype(r) * width, width);
+        addGrouped(
+            values, rows, width, [this](const QVariant* v, int w) { addRow(v, w); },
+            [](sqlite3_stmt* st, int at, const QVariant& v) { return bindSqliteValue(st, at, v); });
     }
 
-    // Whole groups of rows go by one statement of many rows; OR FAIL keeps such a statement
-    // from opening a statement journal (the caller rolls back the whole load on a refusal).
     void addStoredRows(const StoredValue* values, int rows, int width) override {
-        if (!m_st) sqliteFail(m_db, QStringLiteral("the load has ended"));
-        if (width != m_columns)
-            sqliteFail(m_db, QStringLiteral("a row of %1 values for %2 columns").arg(width).arg(m_columns));
-        const int group = std::max(1, std::min(kRowsPerStatement, kValuesPerStatement / std::max(m_columns, 1)));
-        int r = 0;
-        if (rows >= group && group > 1 && !m_table.isEmpty()) {
-            if (!m_many) prepareMany(group);
-            for (; r + group <= rows; r += group) {
-                const StoredValue* v = values + qsizetype(r) * width;
-                const int n = group * width;
-                for (int i = 0; i < n; ++i)
-                    if (bindStored(m_many, i + 1, v[i]) != SQLITE_OK) sqliteFail(m_db);
-                const int rc = sqlite3_step(m_many);
-                sqlite3_reset(m_many);
-                if (rc != SQLITE_DONE) sqliteFail(m_db);
-            }
-        }
-        for (; r < rows; ++r) addStoredRow(values + qsizetype(r) * width, width);
+        addGrouped(
+            values, rows, width, [this](const StoredValue* v, int w) { addStoredRow(v, w); },
+            [this](sqlite3_stmt* st, int at, const StoredValue& v) { return bindStored(st, at, v); });
     }
 
     void finish() override {
@@ -284,6 +252,31 @@ public:
     }
 
 private:
+    // Whole groups of rows go by one statement of many rows; OR FAIL keeps such a statement
+    // from opening a statement journal (the caller rolls back the whole load on a refusal).
+    // The rows left over go one by one.
+    template <class Value, class One, class Bind>
+    void addGrouped(const Value* values, int rows, int width, One one, Bind bind) {
+        if (!m_st) sqliteFail(m_db, QStringLiteral("the load has ended"));
+        if (width != m_columns)
+            sqliteFail(m_db, QStringLiteral("a row of %1 values for %2 columns").arg(width).arg(m_columns));
+        const int group = std::max(1, std::min(kRowsPerStatement, kValuesPerStatement / std::max(m_columns, 1)));
+        int r = 0;
+        if (rows >= group && group > 1 && !m_table.isEmpty()) {
+            if (!m_many) prepareMany(group);
+            for (; r + group <= rows; r += group) {
+                const Value* v = values + qsizetype(r) * width;
+                const int n = group * width;
+                for (int i = 0; i < n; ++i)
+                    if (bind(m_many, i + 1, v[i]) != SQLITE_OK) sqliteFail(m_db);
+                const int rc = sqlite3_step(m_many);
+                sqlite3_reset(m_many);
+                if (rc != SQLITE_DONE) sqliteFail(m_db);
+            }
+        }
+        for (; r < rows; ++r) one(values + qsizetype(r) * width, width);
+    }
+
     static constexpr int kRowsPerStatement = 64;
     static constexpr int kValuesPerStatement = 4096;
 
