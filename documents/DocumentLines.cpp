@@ -298,6 +298,8 @@ QString headerCaption(const QString& column) {
         {QStringLiteral("taxno_ref"), QStringLiteral("ใบกำกับอ้างอิง")},
         {QStringLiteral("docno_ref"), QStringLiteral("เลขที่อ้างอิง")},
         {QStringLiteral("docno_po"), QStringLiteral("เลขที่ใบสั่งซื้อ")},
+        {QStringLiteral("sendno"), QStringLiteral("เลขที่ใบส่งของ")},
+        {QStringLiteral("sendno_ref"), QStringLiteral("อ้างอิงเอกสาร")},
         {QStringLiteral("personid"), QStringLiteral("รหัสบุคคล")},
         {QStringLiteral("bookid"), QStringLiteral("รหัสสมุดรายวัน")},
         {QStringLiteral("description"), QStringLiteral("อธิบาย")},

@@ -542,6 +542,16 @@ TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentK
         w.apprecord = k.module;
         w.doctype = k.isCreation() ? QString() : k.kindCode;
     }
+    // Values the table cannot hold never reach the engine.
+    {
+        const QStringList columns = k.keyColumns() + bodyColumns(k);
+        const QVariantList values = keyValues(k, w.key()) + bodyValues(w);
+        QHash<QString, QVariant> header;
+        for (qsizetype i = 0; i < columns.size(); ++i) header.insert(columns[i], values[i]);
+        if (std::optional<DocumentFault> f =
+                unstorableValue(k.table, header, QString(), LineDescriptor{}, {}, QString()))
+            throw *f;
+    }
     const QString storedNumber = stored ? stored->docno : QString();
     const QString typed = doc.docno.trimmed();
     // A number whose letter case changed is the document's own.

@@ -2,6 +2,7 @@
 // decimal(18,4), a date past the last one the shown era can hold, month 13) are refused by the
 // stores with a Thai message naming the field, before the engine sees them: nothing written.
 #include "core/cKeelwork.h"
+#include "documents/debts/DebtDocument.h"
 #include "documents/debts/Settlement.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/ledger/LedgerLines.h"
@@ -144,6 +145,16 @@ TEST_P(UnstorableValueTest, EachStoreRefusesWhatItsTablesCannotHold) {
         {"voucher: number", journal([&](J& v) { v.docno = tooLong; }), u8("เลขที่เอกสาร ยาว 60 ตัวอักษร เกินกว่าที่เก็บได้"),
          "tb_gl_trans"},
         {"voucher: date", journal([](J& v) { v.docdate = kFar; }), u8(kFarText), "tb_gl_trans"},
+        {"debt: delivery number",
+         [&](Connection& c) {
+             DebtDocument d = DebtDocument::blank(DebtKind::ReceivableCreation);
+             d.docno = QStringLiteral("D-1");
+             d.docdate = QDate(2024, 3, 15);
+             d.personid = QStringLiteral("P1");
+             d.sendno = tooLong;
+             DebtDocumentStore(c).save(d, {});
+         },
+         u8("เลขที่ใบส่งของ ยาว 60 ตัวอักษร เกินกว่าที่เก็บได้"), "tb_ar_createar"},
         {"voucher: debit total", journal([](J& v) {
              v.lines(J::Ledger) = {ledgerLine(kMax, "0"), ledgerLine(kMax, "0"), ledgerLine("0", "1")};
          }),
