@@ -165,42 +165,47 @@ rpt::ReportQuery bareLines(const QDate& from, const QDate& to) {
             {from, from, to}};
 }
 // The bare first page where the engine joins laterally: the same rows, each book's row and
-// then its lines, but the lines read per book through their book and date indexes and sorted
-// within the book, so that the first rows wait on the first book alone.
+// then its lines, as one stream in book and date order that the engine merges from each kind's
+// book and date index, sorting only the lines of a day; a book's brought-forward is summed as
+// its row is reached and a cleared cheque's document gives its lines by its key, so that the
+// first rows wait on the first days of the first book alone. Each kind's columns are cast to
+// the stream's types, which lets the engine read each kind as a table of the stream.
 rpt::ReportQuery bareFirstStatement(const Dialect& d, const QDate& from, const QDate& to) {
     if (!d.lateralJoins()) return bareLines(from, to);
-    // Each kind of line by its book; the cleared cheques by their documents, each one's lines by
-    // its key, as a join of three tables per book would hash them all.
-    QString lines;
-    QVariantList values{from};
-    for (const QString& v : schema::bankStatementLineViews()) {
-        lines += v == QLatin1String("v_chq_listchequeresult")
+    const QString none =
+        QStringLiteral("CAST(NULL AS citext), CAST(NULL AS citext), CAST(NULL AS citext), CAST(NULL AS numeric)");
+    QString kinds;
+    for (const QString& v : schema::bankStatementLineViews())
+        kinds += v == QLatin1String("v_chq_listchequeresult")
                      ? QStringLiteral(
-                           " UNION ALL SELECT c.docno, c.docdate, c.chqno, c.description, c.amountin, "
-                           "c.amountout FROM tb_chq_chequeresult r CROSS JOIN LATERAL (SELECT * FROM %1 c "
-                           "WHERE c.docno = r.docno AND c.doctype = r.doctype OFFSET 0) c WHERE r.acc_id = "
-                           "b.acc_id AND r.docdate BETWEEN ? AND ?")
-                           .arg(v)
+                           " UNION ALL SELECT r.acc_id, r.docdate, 2, r.doctype, %1, r.docno, CAST(NULL AS varchar), "
+                           "CAST(NULL AS varchar), CAST(NULL AS numeric), CAST(NULL AS numeric) FROM "
+                           "tb_chq_chequeresult r")
+                           .arg(none)
                      : QStringLiteral(
-                           " UNION ALL SELECT docno, docdate, chqno, description, amountin, amountout FROM "
-                           "%1 WHERE acc_id = b.acc_id AND docdate BETWEEN ? AND ?")
-                           .arg(v);
-        values << from << to;
-    }
-    return {QStringLiteral("SELECT b.acc_id, CASE WHEN x.docno IS NULL THEN b.acc_name END AS acc_name, CASE WHEN "
-                           "x.docno IS NULL THEN k.bankname END AS bankname, CASE WHEN x.docno IS NULL THEN "
-                           "br.bankbranchname END AS bankbranchname, CASE WHEN x.docno IS NULL THEN b.bf_term END AS "
-                           "bf_term, CASE WHEN x.docno IS NULL THEN f.moved END AS bf_moved, x.docno, x.docdate, "
-                           "x.chqno, x.description, x.amountin, x.amountout FROM tb_sys_bankbook b LEFT JOIN "
-                           "tb_sys_bank k ON k.bankid = b.bankid LEFT JOIN tb_sys_bankbranch br ON br.bankbranchid = "
-                           "b.bankbranchid CROSS JOIN LATERAL (SELECT SUM(amountin) - SUM(amountout) AS moved FROM "
-                           "(SELECT amountin, amountout FROM v_chq_bankstatement WHERE acc_id = b.acc_id AND docdate "
-                           "< ? UNION ALL SELECT amountin, amountout FROM v_chq_bankstatement WHERE acc_id = b.acc_id "
-                           "AND docdate IS NULL) y) f CROSS JOIN LATERAL (SELECT NULL AS docno, NULL AS docdate, NULL "
-                           "AS chqno, NULL AS description, NULL AS amountin, NULL AS amountout%1) x ORDER BY b.acc_id, "
-                           "x.docdate NULLS FIRST, x.docno")
-                .arg(lines),
-            values};
+                           " UNION ALL SELECT acc_id, docdate, 1, CAST(NULL AS citext), %1, CAST(docno AS citext), "
+                           "CAST(chqno AS varchar), CAST(description AS varchar), CAST(amountin AS numeric), "
+                           "CAST(amountout AS numeric) FROM %2")
+                           .arg(none, v);
+    return {QStringLiteral(
+                "SELECT u.book AS acc_id, u.acc_name, u.bankname, u.bankbranchname, u.bf_term, CASE WHEN u.part = 0 "
+                "THEN (SELECT SUM(amountin) - SUM(amountout) FROM (SELECT amountin, amountout FROM "
+                "v_chq_bankstatement WHERE acc_id = u.book AND docdate < ? UNION ALL SELECT amountin, amountout FROM "
+                "v_chq_bankstatement WHERE acc_id = u.book AND docdate IS NULL) y) END AS bf_moved, x.docno, CASE "
+                "WHEN u.part > 0 THEN u.sortdate END AS docdate, x.chqno, x.description, x.amountin, x.amountout "
+                "FROM (SELECT b.acc_id AS book, CAST(? AS timestamp) AS sortdate, 0 AS part, CAST(NULL AS citext) AS "
+                "doctype, CAST(b.acc_name AS citext) AS acc_name, CAST(k.bankname AS citext) AS bankname, "
+                "CAST(br.bankbranchname AS citext) AS bankbranchname, CAST(b.bf_term AS numeric) AS bf_term, "
+                "CAST(NULL AS citext) AS docno, CAST(NULL AS varchar) AS chqno, CAST(NULL AS varchar) AS "
+                "description, CAST(NULL AS numeric) AS amountin, CAST(NULL AS numeric) AS amountout FROM "
+                "tb_sys_bankbook b LEFT JOIN tb_sys_bank k ON k.bankid = b.bankid LEFT JOIN tb_sys_bankbranch br ON "
+                "br.bankbranchid = b.bankbranchid%1) u CROSS JOIN LATERAL (SELECT u.docno AS docno, u.chqno AS "
+                "chqno, u.description AS description, u.amountin AS amountin, u.amountout AS amountout WHERE u.part "
+                "< 2 UNION ALL SELECT c.docno, CAST(c.chqno AS varchar), CAST(c.description AS varchar), c.amountin, "
+                "c.amountout FROM v_chq_listchequeresult c WHERE u.part = 2 AND c.docno = u.docno AND c.doctype = "
+                "u.doctype) x WHERE u.sortdate BETWEEN ? AND ? ORDER BY u.book, u.sortdate, u.part > 0, x.docno")
+                .arg(kinds),
+            {from, from, from, to}};
 }
 rpt::ReportQuery bareBalances(const QDate& at) {
     // The lines summed per book on their own, then joined to the books: the engine reads the

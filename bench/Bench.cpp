@@ -6,6 +6,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace bench {
 
@@ -62,6 +63,11 @@ BenchDatabase::BenchDatabase(DbEngine engine) {
 BenchDatabase::~BenchDatabase() {
     conn.Close();
     if (m_text.schema.isEmpty()) return;
+    // BENCH_KEEP_SCHEMA leaves the filled schema on the server, to read its plans afterwards.
+    if (qEnvironmentVariableIsSet("BENCH_KEEP_SCHEMA")) {
+        std::fprintf(stderr, "sumvera-bench: schema %s kept\n", qPrintable(m_text.schema));
+        return;
+    }
     ConnectionText server = m_text;
     server.schema.clear();
     Connection admin;

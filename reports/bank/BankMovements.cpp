@@ -255,11 +255,80 @@ ReportQuery lateralStatementQuery(const Dialect& d, const QDate& from, const QDa
     return q;
 }
 
+// The statement of more than one book from a first date on an engine with lateral joins:
+// one stream of the books (part 0, dated on the first date) and every kind of line in
+// book and date order, each kind read from its book and date index and merged by the
+// engine, the lines of a day sorted on their own; a book's brought-forward is summed as
+// its row is reached, and a cleared cheque's document gives its lines by its key as it is
+// reached. The first page reads the first book's first lines only, however long the
+// range; StatementBookMerge puts each book's columns onto its lines. Every column of a
+// kind is cast to the stream's type, so that the engine reads each kind as a table of
+// the stream rather than as a query of its own.
+ReportQuery orderedStatementQuery(const Dialect& d, const QDate& from, const QDate& to, const BookRange& books) {
+    ReportQuery q;
+    const QString moved = QStringLiteral("COALESCE((SELECT %1 FROM (%2) y), 0)")
+                              .arg(d.netSum(QStringLiteral("amountin"), QStringLiteral("amountout")),
+                                   linesBroughtForward(QStringLiteral("u.book"), from, q.values));
+    QString sql = QStringLiteral(
+                      "SELECT u.book AS book, u.part AS part, CASE WHEN u.part = 0 THEN u.book END AS acc_id, "
+                      "u.acc_name AS acc_name, u.bankid AS bankid, u.bankname AS bankname, u.bankbranchid AS "
+                      "bankbranchid, u.bankbranchname AS bankbranchname, u.bf_term AS bf_term, CASE WHEN u.part = 0 "
+                      "THEN %1 END AS bf_moved, x.docno AS docno, CASE WHEN u.part > 0 THEN u.sortdate END AS docdate, "
+                      "x.chqno AS chqno, x.description AS description, x.amountin AS amountin, x.amountout AS "
+                      "amountout\nFROM (SELECT b.acc_id AS book, CAST(? AS timestamp) AS sortdate, 0 AS part, "
+                      "CAST(NULL AS citext) AS doctype, CAST(b.acc_name AS citext) AS acc_name, CAST(b.bankid AS "
+                      "citext) AS bankid, CAST(b.bankname AS citext) AS bankname, CAST(b.bankbranchid AS citext) AS "
+                      "bankbranchid, CAST(b.bankbranchname AS citext) AS bankbranchname, CAST(COALESCE(b.bf_term, 0) "
+                      "AS numeric) AS bf_term, CAST(NULL AS citext) AS docno, CAST(NULL AS varchar) AS chqno, "
+                      "CAST(NULL AS varchar) AS description, CAST(0 AS numeric) AS amountin, CAST(0 AS numeric) AS "
+                      "amountout FROM v_chq_bankbooknumber b")
+                      .arg(moved);
+    q.values << from;
+    const QString noBook = QStringLiteral(
+        "CAST(NULL AS citext), CAST(NULL AS citext), CAST(NULL AS citext), CAST(NULL AS citext), CAST(NULL AS citext), "
+        "CAST(NULL AS numeric)");
+    for (const QString& v : schema::bankStatementLineViews()) {
+        // A cleared cheque's document stands for its lines, read by its key further up.
+        if (v == QLatin1String("v_chq_listchequeresult")) {
+            sql += QStringLiteral(
+                       "\nUNION ALL\nSELECT r.acc_id, r.docdate, 2, r.doctype, %1, r.docno, CAST(NULL AS varchar), "
+                       "CAST(NULL AS varchar), CAST(0 AS numeric), CAST(0 AS numeric) FROM tb_chq_chequeresult r")
+                       .arg(noBook);
+            continue;
+        }
+        sql += QStringLiteral(
+                   "\nUNION ALL\nSELECT l.acc_id, l.docdate, 1, CAST(NULL AS citext), %1, CAST(l.docno AS citext), "
+                   "CAST(l.chqno AS varchar), CAST(l.description AS varchar), CAST(COALESCE(l.amountin, 0) AS "
+                   "numeric), CAST(COALESCE(l.amountout, 0) AS numeric) FROM %2 l")
+                   .arg(noBook, v);
+    }
+    sql += QStringLiteral(
+        ") u\nCROSS JOIN LATERAL (SELECT u.docno AS docno, u.chqno AS chqno, u.description AS description, u.amountin "
+        "AS amountin, u.amountout AS amountout WHERE u.part < 2 UNION ALL SELECT c.docno, CAST(c.chqno AS varchar), "
+        "CAST(c.description AS varchar), COALESCE(c.amountin, 0), COALESCE(c.amountout, 0) FROM v_chq_listchequeresult "
+        "c WHERE u.part = 2 AND c.docno = u.docno AND c.doctype = u.doctype) x\n");
+    // The range is the stream's, so that each kind's index is searched on it.
+    QStringList where{QStringLiteral("u.sortdate >= ?")};
+    q.values << from;
+    if (given(to)) {
+        where << QStringLiteral("u.sortdate < ?");
+        q.values << to.addDays(1);
+    }
+    where << bookCondition(QStringLiteral("u.book"), books, q.values);
+    q.sql = sql + whereOf(where).trimmed() +
+            QStringLiteral(
+                "\nORDER BY u.book, u.sortdate, u.part > 0, x.docno, x.chqno, x.description, x.amountin, x.amountout");
+    q.merge = [] { return std::make_unique<StatementBookMerge>(); };
+    return q;
+}
+
 }  // namespace
 
 ReportQuery statementQuery(const Dialect& d, const QDate& from, const QDate& to, const BookRange& books) {
     if (!(!books.from.isEmpty() && books.from == books.to))
-        return d.lateralJoins() ? lateralStatementQuery(d, from, to, books) : mergedStatementQuery(d, from, to, books);
+        return !d.lateralJoins() ? mergedStatementQuery(d, from, to, books)
+               : given(from)     ? orderedStatementQuery(d, from, to, books)
+                                 : lateralStatementQuery(d, from, to, books);
     // One book: each kind of line is read from its book and date index with its book looked up, so that the engine
     // merges the kinds in book and date order (book: the line's own code). A book without a line in the range comes
     // once, after the line kinds.

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 
 using namespace rpt;
 using namespace reports;
@@ -435,6 +436,30 @@ TEST_P(BankReportsTest, EveryMenuItemOpensItsDialogAndExportsReadBack) {
     EXPECT_EQ(conn.Scalar(tables).toLongLong(), before);
 }
 
+// A range of books: a book without a line in the dates comes with one empty line and its
+// brought-forward, and a clearing document of two cheques gives a line for each, in the order
+// of their numbers.
+TEST_P(BankReportsTest, StatementOfABookRangeKeepsABookWithoutLinesAndEveryClearedCheque) {
+    cheque("RC3", "I", "Q400", "40");
+    cheque("RC4", "I", "Q300", "100");
+    exec(QStringLiteral("INSERT INTO tb_chq_chequeresult (docno, doctype, docdate, acc_id) VALUES ('CP3', 'IP', ?, "
+                        "'B2')"),
+         {QDate(2024, 5, 12)});
+    exec(QStringLiteral(
+        "INSERT INTO tb_chq_chequeresult_sub (docno, doctype, chqno, bankid, amount, feeamount, "
+        "rowitem) VALUES ('CP3', 'IP', 'Q400', 'K1', 40, 0, 1), ('CP3', 'IP', 'Q300', 'K1', 100, 0, 2)"));
+    open(QStringLiteral("Rep_Chq_BankStatement"));
+    setRange(QStringLiteral("txtaccid"), QStringLiteral("B2"), QStringLiteral("B3"));
+    dates(QDate(2024, 5, 7), kTo);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtacc_id")), (QStringList{"B2", "B3"}));
+    EXPECT_EQ(texts(QStringLiteral("txtDocNo")), (QStringList{"CP1", "CP3", "CP3", "T1", "T2", "I1", ""}));
+    EXPECT_EQ(texts(QStringLiteral("txtChqNo")).mid(0, 3), (QStringList{"Q100", "Q300", "Q400"}));
+    EXPECT_EQ(texts(QStringLiteral("txtBF")), QStringList{QStringLiteral("-249.99")});
+    EXPECT_EQ(texts(QStringLiteral("txtSumBal")), (QStringList{money(balanceAt(QStringLiteral("B2"), kTo) + dec("140")),
+                                                               money(balanceAt(QStringLiteral("B3"), kTo))}));
+}
+
 // The statement of every book reaches its first page without sorting every book's lines:
 // each kind of line is read through its book index and the lines are sorted within a book.
 TEST_P(BankReportsTest, StatementOfEveryBookReadsEachBookThroughItsIndexes) {
@@ -449,6 +474,11 @@ TEST_P(BankReportsTest, StatementOfEveryBookReadsEachBookThroughItsIndexes) {
         plan = rowsOf(QStringLiteral("EXPLAIN ") + q.sql).join(QLatin1Char('\n'));
         conn.Execute(QStringLiteral("SET enable_seqscan = on"));
         EXPECT_TRUE(plan.contains(QStringLiteral("Presorted Key"))) << plan.toStdString();
+        // The preview's cursor gets its lines in book and date order from the indexes, so that
+        // only the lines of the first page's days are sorted, not the whole of the first book.
+        plan = rowsOf(QStringLiteral("EXPLAIN DECLARE sv_plan NO SCROLL CURSOR FOR ") + q.sql).join(QLatin1Char('\n'));
+        const QRegularExpression presorted(QStringLiteral("Presorted Key: [^\n,]+, [^\n,]+"));
+        EXPECT_TRUE(plan.contains(presorted)) << plan.toStdString();
     } else {
         plan = rowsOf(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.values).join(QLatin1Char('\n'));
         EXPECT_FALSE(plan.contains(QStringLiteral("B-TREE FOR ORDER BY"))) << plan.toStdString();
