@@ -456,8 +456,9 @@ TEST_P(BankReportsTest, StatementOfABookRangeKeepsABookWithoutLinesAndEveryClear
     EXPECT_EQ(texts(QStringLiteral("txtDocNo")), (QStringList{"CP1", "CP3", "CP3", "T1", "T2", "I1", ""}));
     EXPECT_EQ(texts(QStringLiteral("txtChqNo")).mid(0, 3), (QStringList{"Q100", "Q300", "Q400"}));
     EXPECT_EQ(texts(QStringLiteral("txtBF")), QStringList{QStringLiteral("-249.99")});
-    EXPECT_EQ(texts(QStringLiteral("txtSumBal")), (QStringList{money(balanceAt(QStringLiteral("B2"), kTo) + dec("140")),
-                                                               money(balanceAt(QStringLiteral("B3"), kTo))}));
+    EXPECT_EQ(texts(QStringLiteral("txtSumBal")),
+              (QStringList{moneyText(balanceAt(QStringLiteral("B2"), kTo) + dec("140")),
+                           moneyText(balanceAt(QStringLiteral("B3"), kTo))}));
 }
 
 // The statement of every book reaches its first page without sorting every book's lines:
