@@ -97,6 +97,11 @@ OutsideLedger::OutsideLedger(OutsideKind kind, const QString& accessFixture) : m
                   .arg(QLatin1String(kPgDriver), QLatin1String(kSqliteDriver)));
     qputenv("ODBCSYSINI", odbcDir.toLocal8Bit());
     qputenv("ODBCINI", (odbcDir + QStringLiteral("/odbc.ini")).toLocal8Bit());
+    // Every kind of ledger is filled from, or is, the Access fixture.
+    if (::accessFixture(accessFixture).isEmpty()) {
+        m_skip = QStringLiteral("Access fixture %1 not found in %2").arg(accessFixture, accessFixtureFolder());
+        return;
+    }
     QString odbcIni;
     switch (kind) {
         case OutsideKind::PostgresOdbc: {
@@ -136,10 +141,6 @@ OutsideLedger::OutsideLedger(OutsideKind kind, const QString& accessFixture) : m
             break;
         case OutsideKind::Access: {
             const QString path = ::accessFixture(accessFixture);
-            if (path.isEmpty()) {
-                m_skip = QStringLiteral("Access fixture %1 not found in %2").arg(accessFixture, accessFixtureFolder());
-                return;
-            }
             writeGroup(QStringLiteral("MSACCESS"), path);
             break;
         }
