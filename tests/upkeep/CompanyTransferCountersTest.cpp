@@ -180,14 +180,7 @@ protected:
                 r.ticked = true;
                 r.option = option;
             }
-        QVector<ItemOutcome> out;
-        LedgerRun run(dst(), QStringLiteral("CompanyTransfer"), 1);
-        const RunOutcome o = run.run([&] {
-            CompanyTransfer t(src(), run);
-            out = t.run(rows, link);
-        });
-        EXPECT_EQ(o, RunOutcome::Done) << run.message().toStdString();
-        return out;
+        return runTransfer(rows, link);
     }
     void series(RuningKind k, const QString& next) {
         const QString id = cRuning::fGetRuningID(k);

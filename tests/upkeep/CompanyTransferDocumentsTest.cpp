@@ -75,14 +75,7 @@ protected:
                     r.from = from;
                     r.to = to;
                 }
-        QVector<ItemOutcome> out;
-        LedgerRun run(dst(), QStringLiteral("CompanyTransfer"), 1);
-        const RunOutcome o = run.run([&] {
-            CompanyTransfer t(src(), run);
-            out = t.run(rows, link);
-        });
-        EXPECT_EQ(o, RunOutcome::Done) << run.message().toStdString();
-        return out;
+        return runTransfer(rows, link);
     }
 
     // What the destination's journal, cheque, transfer and tax tables hold, a line a row.

@@ -193,15 +193,7 @@ protected:
 
     // The rows run as the window runs them: in a batch run on the destination.
     QVector<ItemOutcome> runRows(const QVector<TransferRow>& rows, const std::atomic_bool* cancel = nullptr) {
-        QVector<ItemOutcome> out;
-        LedgerRun run(dst(), QStringLiteral("CompanyTransfer"), 1);
-        run.setCancelFlag(cancel);
-        const RunOutcome o = run.run([&] {
-            CompanyTransfer t(src(), run);
-            out = t.run(rows, true);
-        });
-        EXPECT_EQ(o, RunOutcome::Done) << run.message().toStdString();
-        return out;
+        return runTransfer(rows, true, cancel);
     }
     QVector<ItemOutcome> runT1(const QString& option) {
         QVector<TransferRow> rows = initialTransferRows();

@@ -62,14 +62,7 @@ protected:
                 r.from = from;
                 r.to = to;
             }
-        QVector<ItemOutcome> out;
-        LedgerRun run(dst(), QStringLiteral("CompanyTransfer"), 1);
-        const RunOutcome o = run.run([&] {
-            CompanyTransfer t(src(), run);
-            out = t.run(rows, link);
-        });
-        EXPECT_EQ(o, RunOutcome::Done) << run.message().toStdString();
-        return out;
+        return runTransfer(rows, link);
     }
 
     QStringList rows(const QString& tag, const QString& sql) {

@@ -5,11 +5,13 @@
 #include "support/OtherDb.h"
 #include "support/TestDb.h"
 #include "upkeep/CompanyTransfer.h"
+#include "upkeep/LedgerRun.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <tuple>
 
@@ -32,6 +34,20 @@ protected:
 
     Connection& src() { return m_src.conn; }
     Connection& dst() { return m_dst.conn; }
+
+    // The rows run as the window runs them: in a batch run of its own on the destination.
+    QVector<transfer::ItemOutcome> runTransfer(const QVector<TransferRow>& rows, bool link,
+                                               const std::atomic_bool* cancel = nullptr) {
+        QVector<transfer::ItemOutcome> out;
+        LedgerRun run(dst(), QStringLiteral("CompanyTransfer"), 1);
+        run.setCancelFlag(cancel);
+        const RunOutcome o = run.run([&] {
+            transfer::CompanyTransfer t(src(), run);
+            out = t.run(rows, link);
+        });
+        EXPECT_EQ(o, RunOutcome::Done) << run.message().toStdString();
+        return out;
+    }
 
 private:
     OtherDb m_src, m_dst;
