@@ -12,6 +12,16 @@
 
 namespace rpt {
 
+namespace {
+
+// A sum's field: "txtSum" or "txtGrand" and the column's item after its "txt".
+QString sumName(const Column& c, bool group) {
+    const QString stem = c.item.startsWith(QLatin1String("txt"), Qt::CaseInsensitive) ? c.item.mid(3) : c.item;
+    return (group ? QStringLiteral("txtSum") : QStringLiteral("txtGrand")) + stem;
+}
+
+}  // namespace
+
 ListingFrame::ListingFrame(const QString& name, const QString& title, const QString& marginSection,
                            const ReportParams& params)
     : m_params(params), m_marginSection(marginSection) {
@@ -62,7 +72,8 @@ void placeColumns(Section& head, double top, Section& band, double bandTop, doub
         const QString name = c.headingItem.isEmpty() ? QStringLiteral("lbl") + c.item : c.headingItem;
         Item& h = head.label(name, {x, top, c.width, 300}, caption).bold();
         h.align = c.align;
-        Item& f = band.field(c.item, {x, bandTop, c.width, ListingFrame::kRow - 30}, c.dataField);
+        Item& f =
+            band.field(c.item, {x, bandTop, c.width, ListingFrame::kRow - 30}, c.isDate ? QString() : c.dataField);
         f.align = c.align;
         f.format = c.format;
         x += c.width;
@@ -77,10 +88,60 @@ void ListingFrame::setColumns(const QVector<Column>& columns, Section* headings,
         headings->line({kLeft, top + 320, kWidth, 0});
         headings->height = top + 340;
     }
+    sumColumns(columns);
+}
+
+void ListingFrame::sumColumns(const QVector<Column>& columns) {
+    for (const Column& c : columns)
+        if (c.sum != SumScope::None) m_sums.append({c, {}, {}});
+    for (Group& g : layout.groups)
+        if (m_countedKeys.contains(g.key)) placeSums(g.footer, true);
+    placeSums(layout.reportFooter, false);
+}
+
+void ListingFrame::placeSums(Section& footer, bool group) {
+    for (const ColumnSum& sum : m_sums) {
+        const Column& c = sum.column;
+        if (group && c.sum != SumScope::Group) continue;
+        const QString name = sumName(c, group);
+        const Item* over = layout.detail.find(c.item);
+        if (!over || footer.find(name)) continue;
+        const SumScope engine =
+            over->dataField.isEmpty() ? SumScope::None : (group ? SumScope::Group : SumScope::Report);
+        footer.field(name, {over->rect.left(), 40, over->rect.width(), 300}, over->dataField)
+            .right()
+            .bold()
+            .fmt(c.format)
+            .summed(engine);
+    }
+}
+
+void ListingFrame::addUnboundSums(const SectionRun& s) {
+    for (ColumnSum& sum : m_sums) {
+        const Item* field = s.section().find(sum.column.item);
+        if (!field || !field->dataField.isEmpty()) continue;
+        const Decimal value = s.sum(sum.column.item);
+        sum.report += value;
+        for (Decimal& g : sum.groups) g += value;
+    }
+}
+
+void ListingFrame::showUnboundSums(SectionRun& s) {
+    const bool group = s.kind() == SectionKind::GroupFooter;
+    for (const ColumnSum& sum : m_sums) {
+        const QString name = sumName(sum.column, group);
+        const Item* field = s.section().find(name);
+        if (!field || field->sum != SumScope::None) continue;
+        if (!group)
+            s.setValue(name, QVariant::fromValue(sum.report));
+        else if (s.groupLevel() >= 0 && s.groupLevel() < sum.groups.size())
+            s.setValue(name, QVariant::fromValue(sum.groups[s.groupLevel()]));
+    }
 }
 
 Group& ListingFrame::addCountedGroup(const QString& key, const QString& headerName, const QString& footerName) {
     Group& g = layout.addGroup(key, headerName, footerName);
+    m_countedKeys << key;
     Section& f = g.footer;
     f.height = 400;
     f.line({kLeft, 0, kWidth, 0});
@@ -88,6 +149,7 @@ Group& ListingFrame::addCountedGroup(const QString& key, const QString& headerNa
     f.field(QStringLiteral("txtCount_Sub"), {5050, 40, 800, 300}).bold().center().fmt(QStringLiteral("0"));
     f.label(QStringLiteral("Label6"), {5900, 40, 1200, 300}, QStringLiteral("รายการ ***")).bold();
     f.line({kLeft, 380, kWidth, 0});
+    placeSums(f, true);
     return g;
 }
 
@@ -102,6 +164,7 @@ void ListingFrame::setReportFooter(const QString& countItem, const QString& befo
     rf.field(countItem, {5050, 40, 800, 330}).bold().pt(pt).center().fmt(QStringLiteral("0"));
     rf.label(QStringLiteral("Text26"), {5900, 40, 1200, 330}, after).bold().pt(pt);
     rf.line({kLeft, 410, kWidth, 0}, twinRule);
+    placeSums(rf, false);
 }
 
 void ListingFrame::widen(double width) {
@@ -120,6 +183,10 @@ QString ListingFrame::rangeLine() const { return QStringLiteral("จาก ") + 
 
 void ListingFrame::reportStart() {
     m_rowCount = 0;
+    for (ColumnSum& sum : m_sums) {
+        sum.groups.fill(Decimal(), layout.groups.size());
+        sum.report = Decimal();
+    }
     applyMarginFile(layout, m_marginSection, gs_marginpath);
 }
 
@@ -133,6 +200,8 @@ void ListingFrame::format(SectionRun& s) {
             break;
         case SectionKind::GroupHeader:
             if (s.groupLevel() == 0) m_groupRowCount = 0;
+            for (ColumnSum& sum : m_sums)
+                if (s.groupLevel() >= 0 && s.groupLevel() < sum.groups.size()) sum.groups[s.groupLevel()] = Decimal();
             break;
         case SectionKind::Detail:
             if (countsRow(s)) {
@@ -143,14 +212,18 @@ void ListingFrame::format(SectionRun& s) {
         case SectionKind::GroupFooter:
             if (s.groupLevel() == 0 && s.section().find(QStringLiteral("txtCount_Sub")))
                 s.setValue(QStringLiteral("txtCount_Sub"), m_groupRowCount);
+            showUnboundSums(s);
             break;
         case SectionKind::ReportFooter:
             if (s.section().find(m_countItem)) s.setValue(m_countItem, m_rowCount);
+            showUnboundSums(s);
             break;
         default:
             break;
     }
     formatSection(s);
+    // The values the layout gave its unbound summed columns.
+    if (s.kind() == SectionKind::Detail && s.hasRow() && !s.cancelled()) addUnboundSums(s);
 }
 
 }  // namespace rpt

@@ -1,9 +1,10 @@
 #pragma once
 // The layout frame of the listing reports: the standard page header (company name,
 // title, range line, print date and time, page N of M), column headings between two
-// rules, detail fields in columns, a row count per outer group and for the report, and
-// the margins of the margin file applied at report start. A layout built on it says
-// its title, columns, groups and what its events add.
+// rules, detail fields in columns, a row count per outer group and for the report, the
+// sums of the money columns that ask for them under their columns, and the margins of
+// the margin file applied at report start. A layout built on it says its title, columns,
+// groups and what its events add.
 #include "reportengine/Report.h"
 #include "reportengine/ReportParams.h"
 
@@ -13,10 +14,20 @@ struct Column {
     Column(const QString& h, const QString& i, const QString& field, double w, Align a = Align::Left,
            const QString& f = QString())
         : heading(h), item(i), dataField(field), width(w), align(a), format(f) {}
-    // A money column: the figure and its heading right-aligned, the figure in `format`.
-    static Column money(const QString& h, const QString& i, const QString& field, double w, const QString& f) {
+    // A money column: the figure and its heading right-aligned, the figure in `format`,
+    // summed where `sums` says.
+    static Column money(const QString& h, const QString& i, const QString& field, double w, const QString& f,
+                        SumScope sums = SumScope::None) {
         Column c(h, i, field, w, Align::Right, f);
         c.isMoney = true;
+        c.sum = sums;
+        return c;
+    }
+    // A date column: its field is left unbound and the layout prints the date of `field`
+    // as text.
+    static Column date(const QString& h, const QString& i, const QString& field, double w) {
+        Column c(h, i, field, w);
+        c.isDate = true;
         return c;
     }
 
@@ -27,6 +38,11 @@ struct Column {
     Align align = Align::Left;
     QString format;
     bool isMoney = false;
+    bool isDate = false;
+    // Where the column's sums stand: none; the report footer ("txtGrand" + the item after
+    // its "txt"); or also each counted group's footer ("txtSum" + ...). A bound column is
+    // summed by the engine, an unbound one over the values the layout's events give it.
+    SumScope sum = SumScope::None;
     QString headingItem;  // the heading's item; empty: "lbl" + item
 };
 
@@ -52,9 +68,14 @@ protected:
     // Columns across the detail, headings in the page header (or in `headings` when
     // given: the group header of layouts whose headings move there).
     void setColumns(const QVector<Column>& columns, Section* headings = nullptr, double indent = 0);
-    // A group level whose footer carries the frame's group count "*** รวม n รายการ ***".
+    // The sums of detail columns placed by the layout itself, in the footers there are and
+    // those added later.
+    void sumColumns(const QVector<Column>& columns);
+    // A group level whose footer carries the frame's group count "*** รวม n รายการ ***"
+    // and the group sums of the columns.
     Group& addCountedGroup(const QString& key, const QString& headerName, const QString& footerName);
-    // The report footer's count: its field name, captions and font size.
+    // The report footer's count (its field name, captions and font size) and the columns'
+    // report sums.
     void setReportFooter(const QString& countItem, const QString& before = QStringLiteral("รวมทั้งหมด"),
                          const QString& after = QStringLiteral("รายการ"), double pt = 12, bool twinRule = true);
     // Page-header parts that some layouts leave out.
@@ -80,6 +101,20 @@ protected:
     // A wide listing: the page header's spanning items, its rules and the report footer's
     // rules stretched to the width, the page number moved to its right edge.
     void widen(double width);
+
+private:
+    // A summed column; an unbound one keeps its own sums, per group level and the report's.
+    struct ColumnSum {
+        Column column;
+        QVector<Decimal> groups;
+        Decimal report;
+    };
+    void placeSums(Section& footer, bool group);
+    void addUnboundSums(const SectionRun& s);
+    void showUnboundSums(SectionRun& s);
+
+    QVector<ColumnSum> m_sums;
+    QStringList m_countedKeys;  // the keys of the counted groups
 };
 
 }  // namespace rpt

@@ -15,7 +15,6 @@ const QString kSigned = QStringLiteral("#,##0.00;(#,##0.00)");
 const QString kPlain = QStringLiteral("#,##0.00");
 constexpr double kLeft = ListingFrame::kLeft;
 constexpr double kWidth = ListingFrame::kWidth;
-constexpr double kRow = ListingFrame::kRow;
 
 Decimal amountOf(const QVariant& v) { return decimalOf(v).value_or(Decimal()); }
 
@@ -41,58 +40,41 @@ class BankListingLayout : public ListingFrame {
 public:
     BankListingLayout(const BankListingDecl& d, const ReportParams& p)
         : ListingFrame(d.layout, d.title, kMargin, p), m_transfer(d.transfer()) {
-        const QString amount = QStringLiteral("amount");
+        const Column date =
+            Column::date(u8("วันที่เอกสาร"), QStringLiteral("txtDocDate"), QStringLiteral("docdate"), 1200);
+        const Column number(u8("เลขที่เอกสาร"), QStringLiteral("txtDocNo"), QStringLiteral("docno"), 1400);
+        auto amount = [](double width) {
+            return Column::money(u8("จำนวนเงิน"), QStringLiteral("txtNetAmount"), QStringLiteral("amount"), width,
+                                 kSigned, SumScope::Group);
+        };
         if (m_transfer)
-            setColumns({{u8("วันที่เอกสาร"), QStringLiteral("txtDocDate"), {}, 1200},
-                        {u8("เลขที่เอกสาร"), QStringLiteral("txtDocNo"), QStringLiteral("docno"), 1400},
+            setColumns({date,
+                        number,
                         {u8("จาก สมุดเงินฝาก"), QStringLiteral("txtAccID_Out"), {}, 2900},
                         {u8("เข้า สมุดเงินฝาก"), QStringLiteral("txtAccID_IN"), {}, 2900},
                         {u8("เลขที่เช็ค"), QStringLiteral("txtChqNo"), QStringLiteral("chqno"), 1235},
-                        {u8("จำนวนเงิน"), QStringLiteral("txtNetAmount"), amount, 1300, Align::Right, kSigned}});
+                        amount(1300)});
         else
-            setColumns({{u8("วันที่เอกสาร"), QStringLiteral("txtDocDate"), {}, 1200},
-                        {u8("เลขที่เอกสาร"), QStringLiteral("txtDocNo"), QStringLiteral("docno"), 1400},
+            setColumns({date,
+                        number,
                         {u8("เลขที่สมุดเงินฝาก"), QStringLiteral("txtAccID"), QStringLiteral("acc_id"), 1500},
                         {u8("ชื่อสมุดเงินฝาก"), QStringLiteral("txtAccName"), QStringLiteral("acc_name"), 2600},
                         {u8("ธนาคาร"), QStringLiteral("txtBankID"), QStringLiteral("bankid"), 900},
                         {u8("สาขาธนาคาร"), QStringLiteral("txtBankBranchName"), QStringLiteral("bankbranchname"), 1835},
-                        {u8("จำนวนเงิน"), QStringLiteral("txtNetAmount"), amount, 1500, Align::Right, kSigned}});
-        Group& g =
-            addCountedGroup(QStringLiteral("docdate"), QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"));
-        const Item& over = *layout.detail.find(QStringLiteral("txtNetAmount"));
-        totalUnder(g.footer, QStringLiteral("txtSumNetAmount"), over);
+                        amount(1500)});
+        addCountedGroup(QStringLiteral("docdate"), QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"));
         setReportFooter(QStringLiteral("txtCount_Grand"));
-        totalUnder(layout.reportFooter, QStringLiteral("txtGrandNetAmount"), over);
     }
 
 protected:
     void formatSection(SectionRun& s) override {
-        switch (s.kind()) {
-            case SectionKind::GroupHeader:
-                m_sub = Decimal();
-                break;
-            case SectionKind::Detail: {
-                if (!s.hasRow()) return;
-                // The date on its group's first row only.
-                s.setText(QStringLiteral("txtDocDate"),
-                          groupRowCount() == 1 ? m_dates.of(s.value(QStringLiteral("docdate"))) : QString());
-                if (m_transfer) {
-                    s.setText(QStringLiteral("txtAccID_Out"), book(s, "accid_out", "accname_out"));
-                    s.setText(QStringLiteral("txtAccID_IN"), book(s, "accid_in", "accname_in"));
-                }
-                const Decimal a = amountOf(s.value(QStringLiteral("amount")));
-                m_sub += a;
-                m_grand += a;
-                break;
-            }
-            case SectionKind::GroupFooter:
-                s.setValue(QStringLiteral("txtSumNetAmount"), money(m_sub));
-                break;
-            case SectionKind::ReportFooter:
-                s.setValue(QStringLiteral("txtGrandNetAmount"), money(m_grand));
-                break;
-            default:
-                break;
+        if (s.kind() != SectionKind::Detail || !s.hasRow()) return;
+        // The date on its group's first row only.
+        s.setText(QStringLiteral("txtDocDate"),
+                  groupRowCount() == 1 ? m_dates.of(s.value(QStringLiteral("docdate"))) : QString());
+        if (m_transfer) {
+            s.setText(QStringLiteral("txtAccID_Out"), book(s, "accid_out", "accname_out"));
+            s.setText(QStringLiteral("txtAccID_IN"), book(s, "accid_in", "accname_in"));
         }
     }
 
@@ -103,7 +85,6 @@ private:
     }
 
     bool m_transfer;
-    Decimal m_sub, m_grand;
     DateTexts m_dates;
 };
 
@@ -113,30 +94,22 @@ class BalanceLayout : public ListingFrame {
 public:
     explicit BalanceLayout(const ReportParams& p)
         : ListingFrame(QStringLiteral("Dsr_Chq_AccRemain"), u8("รายงาน ยอดคงเหลือ"), kMargin, p) {
-        setColumns({{u8("เลขที่สมุดเงินฝาก"), QStringLiteral("txtAccID"), QStringLiteral("acc_id"), 1800},
-                    {u8("ชื่อสมุดเงินฝาก"), QStringLiteral("txtAccName"), QStringLiteral("acc_name"), 3400},
-                    {u8("ธนาคาร"), QStringLiteral("txtBankName"), QStringLiteral("bankname"), 2200},
-                    {u8("สาขาธนาคาร"), QStringLiteral("txtBankbranchname"), QStringLiteral("bankbranchname"), 2035},
-                    {u8("จำนวนเงิน"), QStringLiteral("txtNetAmount"), {}, 1500, Align::Right, kSigned}});
+        setColumns(
+            {{u8("เลขที่สมุดเงินฝาก"), QStringLiteral("txtAccID"), QStringLiteral("acc_id"), 1800},
+             {u8("ชื่อสมุดเงินฝาก"), QStringLiteral("txtAccName"), QStringLiteral("acc_name"), 3400},
+             {u8("ธนาคาร"), QStringLiteral("txtBankName"), QStringLiteral("bankname"), 2200},
+             {u8("สาขาธนาคาร"), QStringLiteral("txtBankbranchname"), QStringLiteral("bankbranchname"), 2035},
+             Column::money(u8("จำนวนเงิน"), QStringLiteral("txtNetAmount"), {}, 1500, kSigned, SumScope::Report)});
         setReportFooter(QStringLiteral("txtCount_Grand"));
-        totalUnder(layout.reportFooter, QStringLiteral("txtGrandNetAmount"),
-                   *layout.detail.find(QStringLiteral("txtNetAmount")));
     }
 
 protected:
     void formatSection(SectionRun& s) override {
-        if (s.kind() == SectionKind::Detail && s.hasRow()) {
-            const Decimal balance =
-                amountOf(s.value(QStringLiteral("bf_term"))) + amountOf(s.value(QStringLiteral("moved")));
-            s.setValue(QStringLiteral("txtNetAmount"), money(balance));
-            m_grand += balance;
-        } else if (s.kind() == SectionKind::ReportFooter) {
-            s.setValue(QStringLiteral("txtGrandNetAmount"), money(m_grand));
-        }
+        if (s.kind() != SectionKind::Detail || !s.hasRow()) return;
+        const Decimal balance =
+            amountOf(s.value(QStringLiteral("bf_term"))) + amountOf(s.value(QStringLiteral("moved")));
+        s.setValue(QStringLiteral("txtNetAmount"), money(balance));
     }
-
-private:
-    Decimal m_grand;
 };
 
 // ---- bank statement ----------------------------------------------------------------------------
@@ -173,31 +146,20 @@ public:
         gh.label(QStringLiteral("Label4"), {3600, 330, 1300, 330}, u8("ชื่อสมุดเงินฝาก")).bold();
         gh.field(QStringLiteral("txtacc_name"), {4900, 330, 6080, 330}, QStringLiteral("acc_name"));
         gh.line({kLeft, 700, kWidth, 0});
-        struct Col {
-            const char* heading;
-            const char* item;
-            const char* field;
-            double width;
-            bool money;
+        auto amount = [](const char* heading, const char* item, const char* field, double width, SumScope sums) {
+            return Column::money(u8(heading), QLatin1String(item), QLatin1String(field), width, kSigned, sums);
         };
-        const Col cols[] = {{"วันที่เอกสาร", "txtDocDate", "", 1200, false},
-                            {"เลขที่เอกสาร", "txtDocNo", "docno", 1400, false},
-                            {"เลขที่เช็ค", "txtChqNo", "chqno", 1300, false},
-                            {"รับจาก/จ่ายให้", "txtDescription", "description", 2935, false},
-                            {"ยอดฝาก", "txtIN", "amountin", 1350, true},
-                            {"ยอดถอน", "txtOut", "amountout", 1350, true},
-                            {"ยอดคงเหลือ", "txtBal", "", 1400, true}};
-        double x = kLeft;
-        for (const Col& c : cols) {
-            Item& h = gh.label(QStringLiteral("lbl") + QLatin1String(c.item), {x, 730, c.width, 300}, u8(c.heading));
-            h.bold();
-            Item& f = layout.detail.field(QLatin1String(c.item), {x, 0, c.width, kRow - 30}, QLatin1String(c.field));
-            if (c.money) {
-                h.right();
-                f.right().fmt(kSigned);
-            }
-            x += c.width;
-        }
+        const QVector<Column> cols{
+            Column::date(u8("วันที่เอกสาร"), QStringLiteral("txtDocDate"), QStringLiteral("docdate"), 1200),
+            {u8("เลขที่เอกสาร"), QStringLiteral("txtDocNo"), QStringLiteral("docno"), 1400},
+            {u8("เลขที่เช็ค"), QStringLiteral("txtChqNo"), QStringLiteral("chqno"), 1300},
+            {u8("รับจาก/จ่ายให้"), QStringLiteral("txtDescription"), QStringLiteral("description"), 2935},
+            amount("ยอดฝาก", "txtIN", "amountin", 1350, SumScope::Group),
+            amount("ยอดถอน", "txtOut", "amountout", 1350, SumScope::Group),
+            // Its footers hold the closing balances, not a sum.
+            amount("ยอดคงเหลือ", "txtBal", "", 1400, SumScope::None)};
+        placeColumns(gh, 730, layout.detail, 0, kLeft, cols);
+        sumColumns(cols);
         gh.line({kLeft, 1060, kWidth, 0});
         const Item& bal = *layout.detail.find(QStringLiteral("txtBal"));
         gh.label(QStringLiteral("Label7"), {bal.rect.left() - 1400, 1090, 1350, 300}, u8("ยอดยกมา")).bold().right();
@@ -206,15 +168,11 @@ public:
 
         Section& gf = g.footer;
         countAt(gf, {QStringLiteral("Label5"), QStringLiteral("txtCount_Sub"), QStringLiteral("Label6")}, 1300);
-        totalUnder(gf, QStringLiteral("txtSumIN"), *layout.detail.find(QStringLiteral("txtIN")));
-        totalUnder(gf, QStringLiteral("txtSumOut"), *layout.detail.find(QStringLiteral("txtOut")));
         totalUnder(gf, QStringLiteral("txtSumBal"), bal);
 
         setReportFooter(QStringLiteral("txtCount_Grand"));
         Section& rf = layout.reportFooter;
         countAt(rf, {QStringLiteral("Text25"), QStringLiteral("txtCount_Grand"), QStringLiteral("Text26")}, 1300);
-        totalUnder(rf, QStringLiteral("txtGrandIN"), *layout.detail.find(QStringLiteral("txtIN")));
-        totalUnder(rf, QStringLiteral("txtGrandOut"), *layout.detail.find(QStringLiteral("txtOut")));
         totalUnder(rf, QStringLiteral("txtGrandBal"), bal);
     }
 
@@ -226,7 +184,6 @@ protected:
                 // with the lines in the one query.
                 m_bf = amountOf(s.value(QStringLiteral("bf_term"))) + amountOf(s.value(QStringLiteral("bf_moved")));
                 m_balance = m_bf;
-                m_in = m_out = Decimal();
                 s.setValue(QStringLiteral("txtBF"), money(m_bf));
                 s.setVisible(QStringLiteral("txtBF"), !m_bf.isZero());
                 break;
@@ -237,8 +194,6 @@ protected:
                 const Decimal in = amountOf(s.value(QStringLiteral("amountin")));
                 const Decimal out = amountOf(s.value(QStringLiteral("amountout")));
                 m_balance += in - out;
-                m_in += in;
-                m_out += out;
                 s.setValue(QStringLiteral("txtIN"), money(in));
                 s.setValue(QStringLiteral("txtOut"), money(out));
                 s.setVisible(QStringLiteral("txtIN"), !in.isZero());
@@ -247,18 +202,12 @@ protected:
                 break;
             }
             case SectionKind::GroupFooter:
-                s.setValue(QStringLiteral("txtSumIN"), money(m_in));
-                s.setValue(QStringLiteral("txtSumOut"), money(m_out));
                 s.setValue(QStringLiteral("txtSumBal"), money(m_balance));
-                m_grandIn += m_in;
-                m_grandOut += m_out;
                 m_grandBal += m_balance;
                 // Each book on a page of its own.
                 s.setNewPageAfter(s.moreRows());
                 break;
             case SectionKind::ReportFooter:
-                s.setValue(QStringLiteral("txtGrandIN"), money(m_grandIn));
-                s.setValue(QStringLiteral("txtGrandOut"), money(m_grandOut));
                 // The sum of the books' closing balances.
                 s.setValue(QStringLiteral("txtGrandBal"), money(m_grandBal));
                 break;
@@ -268,7 +217,7 @@ protected:
     }
 
 private:
-    Decimal m_bf, m_balance, m_in, m_out, m_grandIn, m_grandOut, m_grandBal;
+    Decimal m_bf, m_balance, m_grandBal;
     DateTexts m_dates;
 };
 

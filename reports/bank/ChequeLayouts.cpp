@@ -40,43 +40,16 @@ QString personHeading(Side side) { return u8("ชื่อ") + u8(words(side).pe
 
 Decimal amountOf(const QVariant& v) { return decimalOf(v).value_or(Decimal()); }
 
-// A date column is not bound: the layout prints its field's date as text.
-enum class Kind { Text, Money, Centre, Date };
-struct Col {
-    const char* heading;
-    const char* item;
-    const char* field;
-    double width;
-    Kind kind = Kind::Text;
-};
-
-// Headings in `head` at `top` and the fields of `band`, left to right from x.
-void placeRow(Section& head, double top, Section& band, double x, const QVector<Col>& cols, const QString& money,
-              bool bold = false) {
-    for (const Col& c : cols) {
-        Item& h =
-            head.label(QStringLiteral("lbl") + QLatin1String(c.item), {x, top, c.width, 300}, u8(c.heading)).bold();
-        Item& f = band.field(QLatin1String(c.item), {x, 15, c.width, kRow - 30},
-                             c.kind == Kind::Date ? QString() : QLatin1String(c.field))
-                      .bold(bold);
-        if (c.kind == Kind::Money) {
-            h.right();
-            f.right().fmt(money);
-        } else if (c.kind == Kind::Centre) {
-            h.center();
-            f.center();
-        }
-        x += c.width;
-    }
+// The layouts' columns from their texts; a money column in the signed format unless told.
+Column textColumn(const char* heading, const char* item, const char* field, double width, Align align = Align::Left) {
+    return Column(u8(heading), QLatin1String(item), QLatin1String(field), width, align);
 }
-
-// A sum of a column under its field, of the group or of the report.
-void placeTotal(Section& s, const QString& name, const Item& over, SumScope scope, const QString& format) {
-    s.field(name, {over.rect.left(), 40, over.rect.width(), 300}, over.dataField)
-        .right()
-        .bold()
-        .fmt(format)
-        .summed(scope);
+Column dateColumn(const char* heading, const char* item, const char* field, double width) {
+    return Column::date(u8(heading), QLatin1String(item), QLatin1String(field), width);
+}
+Column moneyColumn(const char* heading, const char* item, const char* field, double width, SumScope sums,
+                   const QString& format = kSigned) {
+    return Column::money(u8(heading), QLatin1String(item), QLatin1String(field), width, format, sums);
 }
 
 // A footer's count and its captions at the left of the band.
@@ -128,13 +101,16 @@ protected:
     // The layout's own steps for a section with a current row.
     virtual void formatRow(SectionRun&) {}
 
-    // Headings and fields of a row; its date columns are printed as text.
-    void place(Section& head, double top, Section& band, double x, const QVector<Col>& cols, const QString& money,
-               bool bold = false) {
-        placeRow(head, top, band, x, cols, money, bold);
-        for (const Col& c : cols)
-            if (c.kind == Kind::Date) m_dates.append({QLatin1String(c.item), QLatin1String(c.field)});
+    // Headings and fields of a row, bold on a document's row; its date columns are printed
+    // as text, and a detail row's columns summed as they say.
+    void place(Section& head, double top, Section& band, double x, const QVector<Column>& cols, bool bold = false) {
+        placeColumns(head, top, band, 15, x, cols);
+        for (const Column& c : cols) {
+            band.find(c.item)->bold(bold);
+            if (c.isDate) m_dates.append({c.item, c.dataField});
+        }
         m_dateTexts.resize(m_dates.size());
+        if (&band == &layout.detail) sumColumns(cols);
     }
     // The date column printed on the first row of its group only.
     void printOnce(const QString& item) { m_onceItem = item; }
@@ -194,37 +170,35 @@ public:
                        QStringLiteral("txtbankid"), personPair()}) {
         const QByteArray person = personHeading(side).toUtf8();
         const bool byDue = order == ChequeOrder::DueDate;
-        const QVector<Col> cols = byDue ? QVector<Col>{{"วันครบกำหนด", "txtDueDate", "chqdate", 1000, Kind::Date},
-                                                       {"เลขที่เช็ค", "txtChqNo", "chqno", 1300},
-                                                       {"ธนาคาร", "txtBankID", "bankid", 700},
-                                                       {"สาขาธนาคาร", "txtBankBranchName", "bankbranchname", 1600},
-                                                       {"วันที่เอกสาร", "txtDocdate", "docdate", 1000, Kind::Date},
-                                                       {"เลขที่เอกสาร", "txtDocNo", "docno", 1300},
-                                                       {person.constData(), "txtPersonName", "personname", 2635},
-                                                       {"จำนวนเงิน", "txtNetAmount", "netamount", 1400, Kind::Money}}
-                                        : QVector<Col>{{"วันที่เอกสาร", "txtDocDate", "docdate", 1000, Kind::Date},
-                                                       {"เลขที่เอกสาร", "txtDocNo", "docno", 1300},
-                                                       {"เลขที่เช็ค", "txtChqNo", "chqno", 1300},
-                                                       {"วันที่บนเช็ค", "txtDateChq", "chqdate", 1000, Kind::Date},
-                                                       {"ธนาคาร", "txtBankID", "bankid", 700},
-                                                       {"สาขาธนาคาร", "txtBankBranchName", "bankbranchname", 1600},
-                                                       {person.constData(), "txtPersonName", "personname", 2635},
-                                                       {"จำนวนเงิน", "txtNetAmount", "netamount", 1400, Kind::Money}};
-        place(layout.pageHeader, m_headingTop, layout.detail, kLeft, cols, kSigned);
+        const QVector<Column> cols =
+            byDue ? QVector<Column>{dateColumn("วันครบกำหนด", "txtDueDate", "chqdate", 1000),
+                                    textColumn("เลขที่เช็ค", "txtChqNo", "chqno", 1300),
+                                    textColumn("ธนาคาร", "txtBankID", "bankid", 700),
+                                    textColumn("สาขาธนาคาร", "txtBankBranchName", "bankbranchname", 1600),
+                                    dateColumn("วันที่เอกสาร", "txtDocdate", "docdate", 1000),
+                                    textColumn("เลขที่เอกสาร", "txtDocNo", "docno", 1300),
+                                    textColumn(person.constData(), "txtPersonName", "personname", 2635),
+                                    moneyColumn("จำนวนเงิน", "txtNetAmount", "netamount", 1400, SumScope::Group)}
+                  : QVector<Column>{dateColumn("วันที่เอกสาร", "txtDocDate", "docdate", 1000),
+                                    textColumn("เลขที่เอกสาร", "txtDocNo", "docno", 1300),
+                                    textColumn("เลขที่เช็ค", "txtChqNo", "chqno", 1300),
+                                    dateColumn("วันที่บนเช็ค", "txtDateChq", "chqdate", 1000),
+                                    textColumn("ธนาคาร", "txtBankID", "bankid", 700),
+                                    textColumn("สาขาธนาคาร", "txtBankBranchName", "bankbranchname", 1600),
+                                    textColumn(person.constData(), "txtPersonName", "personname", 2635),
+                                    moneyColumn("จำนวนเงิน", "txtNetAmount", "netamount", 1400, SumScope::Group)};
+        place(layout.pageHeader, m_headingTop, layout.detail, kLeft, cols);
         printOnce(byDue ? QStringLiteral("txtDueDate") : QStringLiteral("txtDocDate"));
-        Group& g = dateGroup(byDue ? QStringLiteral("chqdate") : QStringLiteral("docdate"));
-        const Item& amount = *layout.detail.find(QStringLiteral("txtNetAmount"));
-        placeTotal(g.footer, QStringLiteral("txtSumNetAmount"), amount, SumScope::Group, kSigned);
+        dateGroup(byDue ? QStringLiteral("chqdate") : QStringLiteral("docdate"));
         grandFooter();
-        placeTotal(layout.reportFooter, QStringLiteral("txtGrandNetAmount"), amount, SumScope::Report, kSigned);
     }
 };
 
 // ---- the register flat, by state ----------------------------------------------------------------
 
-constexpr Col kStates[] = {{"เช็คในมือ", "txtChqWait", "chqwait", 1400, Kind::Money},
-                           {"เช็คผ่าน", "txtChqPass", "chqpass", 1400, Kind::Money},
-                           {"เช็คคืน", "txtChqReturn", "chqreturn", 1400, Kind::Money}};
+const Column kStates[] = {moneyColumn("เช็คในมือ", "txtChqWait", "chqwait", 1400, SumScope::Report, kPlain),
+                          moneyColumn("เช็คผ่าน", "txtChqPass", "chqpass", 1400, SumScope::Report, kPlain),
+                          moneyColumn("เช็คคืน", "txtChqReturn", "chqreturn", 1400, SumScope::Report, kPlain)};
 
 class StateColumns : public ChequeFrame {
 public:
@@ -233,29 +207,27 @@ public:
                       {QStringLiteral("txtDate"), QStringLiteral("txtbankid"), personPair()}) {
         widen();
         const QByteArray person = personHeading(side).toUtf8();
-        QVector<Col> cols{{"เลขที่เช็ค", "txtChqNo", "chqno", 1300},
-                          {"วันที่บนเช็ค", "txtChqDate", "chqdate", 1000, Kind::Date}};
+        QVector<Column> cols{textColumn("เลขที่เช็ค", "txtChqNo", "chqno", 1300),
+                             dateColumn("วันที่บนเช็ค", "txtChqDate", "chqdate", 1000)};
         if (side == Side::Sales)
-            cols << Col{"ธนาคาร", "txtBankName", "bankname", 2000};
+            cols << textColumn("ธนาคาร", "txtBankName", "bankname", 2000);
         else
-            cols << Col{"เลขที่สมุดเงินฝาก", "txtAccID", "acc_id", 1300} << Col{"ธนาคาร", "txtBankID", "bankid", 700};
-        cols << Col{"สาขาธนาคาร", "txtBankBranchName", "bankbranchname", 1800}
-             << Col{"เลขที่เอกสาร", "txtDocNo", "docno", 1300}
-             << Col{person.constData(), "txtPersonName", "personname", 3000};
-        for (const Col& c : kStates) cols << c;
-        place(layout.pageHeader, m_headingTop, layout.detail, kLeft, cols, kPlain);
+            cols << textColumn("เลขที่สมุดเงินฝาก", "txtAccID", "acc_id", 1300)
+                 << textColumn("ธนาคาร", "txtBankID", "bankid", 700);
+        cols << textColumn("สาขาธนาคาร", "txtBankBranchName", "bankbranchname", 1800)
+             << textColumn("เลขที่เอกสาร", "txtDocNo", "docno", 1300)
+             << textColumn(person.constData(), "txtPersonName", "personname", 3000);
+        for (const Column& c : kStates) cols << c;
+        place(layout.pageHeader, m_headingTop, layout.detail, kLeft, cols);
         grandFooter(kWide);
-        for (const Col& c : kStates)
-            placeTotal(layout.reportFooter, QStringLiteral("txtGrand") + QLatin1String(c.item + 3),
-                       *layout.detail.find(QLatin1String(c.item)), SumScope::Report, kPlain);
     }
 
 protected:
     // A row shows the amount of its cheque's state only.
     void formatRow(SectionRun& s) override {
         if (s.kind() != SectionKind::Detail) return;
-        for (const Col& c : kStates)
-            if (amountOf(s.value(QLatin1String(c.field))).isZero()) s.setVisible(QLatin1String(c.item), false);
+        for (const Column& c : kStates)
+            if (amountOf(s.value(c.dataField)).isZero()) s.setVisible(c.item, false);
     }
 };
 
@@ -271,17 +243,15 @@ public:
         if (Item* title = layout.pageHeader.find(QStringLiteral("Text12")))
             title->name = QStringLiteral("txtHeadreport");
         const QByteArray person = personHeading(side).toUtf8();
-        const QVector<Col> cols{{"เลขที่เช็ค", "txtChqNo", "chqno", 1400},
-                                {"วันที่บนเช็ค", "txtChqDate", "chqdate", 1100, Kind::Date},
-                                {"ธนาคาร", "txtBankID", "bankid", 800},
-                                {"สาขาธนาคาร", "txtBankBranchName", "bankbranchname", 1900},
-                                {"เลขที่เอกสาร", "txtDocNo", "docno", 1400},
-                                {person.constData(), "txtPersonName", "personname", 2935},
-                                {"จำนวนเงิน", "txtNetAmount", "netamount", 1400, Kind::Money}};
-        place(layout.pageHeader, m_headingTop, layout.detail, kLeft, cols, kSigned);
+        const QVector<Column> cols{textColumn("เลขที่เช็ค", "txtChqNo", "chqno", 1400),
+                                   dateColumn("วันที่บนเช็ค", "txtChqDate", "chqdate", 1100),
+                                   textColumn("ธนาคาร", "txtBankID", "bankid", 800),
+                                   textColumn("สาขาธนาคาร", "txtBankBranchName", "bankbranchname", 1900),
+                                   textColumn("เลขที่เอกสาร", "txtDocNo", "docno", 1400),
+                                   textColumn(person.constData(), "txtPersonName", "personname", 2935),
+                                   moneyColumn("จำนวนเงิน", "txtNetAmount", "netamount", 1400, SumScope::Report)};
+        place(layout.pageHeader, m_headingTop, layout.detail, kLeft, cols);
         grandFooter();
-        placeTotal(layout.reportFooter, QStringLiteral("txtGrandNetAmount"),
-                   *layout.detail.find(QStringLiteral("txtNetAmount")), SumScope::Report, kSigned);
     }
 };
 
@@ -292,7 +262,7 @@ public:
 class DocumentLines : public ChequeFrame {
 public:
     DocumentLines(const QString& name, const QString& title, const ReportParams& p, const QStringList& pairs,
-                  const QString& key, const QVector<Col>& document, const QVector<Col>& lines)
+                  const QString& key, const QVector<Column>& document, const QVector<Column>& lines)
         : ChequeFrame(name, title, p, pairs) {
         Group& outer = dateGroup(key);
         Section* docHeader = &outer.header;
@@ -300,22 +270,13 @@ public:
             Group& doc = layout.addGroup(QStringLiteral("docno"), QStringLiteral("Docno"), QStringLiteral("DocFooter"));
             doc.footer.height = 0;
             docHeader = &doc.header;
-            printOnce(QLatin1String(document.front().item));
+            printOnce(document.front().item);
         }
         docHeader->height = kRow + 30;
-        place(layout.pageHeader, m_headingTop, *docHeader, kLeft, document, kSigned, true);
-        place(layout.pageHeader, m_headingTop + 330, layout.detail, kLeft + kIndent, lines, kSigned);
+        place(layout.pageHeader, m_headingTop, *docHeader, kLeft, document, true);
+        place(layout.pageHeader, m_headingTop + 330, layout.detail, kLeft + kIndent, lines);
         closeHeadings(m_headingTop + 650);
         grandFooter();
-        // The date group again: adding the document group may have moved it.
-        Section& groupFooter = layout.groups.front().footer;
-        for (const Col& c : lines) {
-            if (c.kind != Kind::Money) continue;
-            const QString base = QLatin1String(c.item + 3);
-            const Item& over = *layout.detail.find(QLatin1String(c.item));
-            placeTotal(groupFooter, QStringLiteral("txtSum") + base, over, SumScope::Group, kSigned);
-            placeTotal(layout.reportFooter, QStringLiteral("txtGrand") + base, over, SumScope::Report, kSigned);
-        }
     }
 };
 
@@ -339,27 +300,28 @@ std::unique_ptr<Report> makeChequeDepositListing(bool byBook, const ReportParams
         return std::make_unique<DocumentLines>(
             QStringLiteral("Dsr_Chq_Cheque_Deposit_OrderBy_AccID"), u8("รายงาน นำฝากเช็ค(เรียงตามเลขที่สมุดเงินฝาก)"), p,
             pairs, QStringLiteral("acc_id"),
-            QVector<Col>{{"เลขที่สมุดเงินฝาก", "txtAccID", "acc_id", 1700},
-                         {"ชื่อสมุดเงินฝาก", "txtAccName", "acc_name", 5000}},
-            QVector<Col>{{"เลขที่เช็ค", "txtChqNo", "chqno", 1300},
-                         {"วันที่บนเช็ค", "txtDateChq", "chqdate", 1000, Kind::Date},
-                         {"ธนาคาร", "txtBankID", "bankid", 700},
-                         {"สาขาธนาคาร", "txtBankBranchName", "bankbranchname", 1700},
-                         {"วันที่เอกสาร", "txtDocDate", "docdate", 1000, Kind::Date},
-                         {"เลขที่เอกสาร", "txtDocNo", "docno", 1300},
-                         {"ชื่อลูกหนี้", "txtPersonName", "personname", 2250},
-                         {"จำนวนเงิน", "txtNetAmount", "netamount", 1400, Kind::Money}});
-    return std::make_unique<DocumentLines>(QStringLiteral("Dsr_Chq_Cheque_Deposit_OrderBy_DocDate"),
-                                           u8("รายงาน นำฝากเช็ค(เรียงตามวันที่เอกสาร)"), p, pairs, QStringLiteral("docdate"),
-                                           QVector<Col>{{"วันที่เอกสาร", "txtDocDate", "docdate", 1300, Kind::Date},
-                                                        {"เลขที่เอกสาร", "txtDocNo", "docno", 1700}},
-                                           QVector<Col>{{"เลขที่เช็ค", "txtChqNo", "chqno", 1300},
-                                                        {"วันที่บนเช็ค", "txtDateChq", "chqdate", 1000, Kind::Date},
-                                                        {"ธนาคาร", "txtBankID", "bankid", 700},
-                                                        {"สาขาธนาคาร", "txtBankBranchName", "bankbranchname", 1900},
-                                                        {"ชื่อลูกหนี้", "txtPersonName", "personname", 2850},
-                                                        {"เลขที่สมุดเงินฝาก", "txtAccID", "acc_id", 1500},
-                                                        {"จำนวนเงิน", "txtNetAmount", "netamount", 1400, Kind::Money}});
+            QVector<Column>{textColumn("เลขที่สมุดเงินฝาก", "txtAccID", "acc_id", 1700),
+                            textColumn("ชื่อสมุดเงินฝาก", "txtAccName", "acc_name", 5000)},
+            QVector<Column>{textColumn("เลขที่เช็ค", "txtChqNo", "chqno", 1300),
+                            dateColumn("วันที่บนเช็ค", "txtDateChq", "chqdate", 1000),
+                            textColumn("ธนาคาร", "txtBankID", "bankid", 700),
+                            textColumn("สาขาธนาคาร", "txtBankBranchName", "bankbranchname", 1700),
+                            dateColumn("วันที่เอกสาร", "txtDocDate", "docdate", 1000),
+                            textColumn("เลขที่เอกสาร", "txtDocNo", "docno", 1300),
+                            textColumn("ชื่อลูกหนี้", "txtPersonName", "personname", 2250),
+                            moneyColumn("จำนวนเงิน", "txtNetAmount", "netamount", 1400, SumScope::Group)});
+    return std::make_unique<DocumentLines>(
+        QStringLiteral("Dsr_Chq_Cheque_Deposit_OrderBy_DocDate"), u8("รายงาน นำฝากเช็ค(เรียงตามวันที่เอกสาร)"), p, pairs,
+        QStringLiteral("docdate"),
+        QVector<Column>{dateColumn("วันที่เอกสาร", "txtDocDate", "docdate", 1300),
+                        textColumn("เลขที่เอกสาร", "txtDocNo", "docno", 1700)},
+        QVector<Column>{textColumn("เลขที่เช็ค", "txtChqNo", "chqno", 1300),
+                        dateColumn("วันที่บนเช็ค", "txtDateChq", "chqdate", 1000),
+                        textColumn("ธนาคาร", "txtBankID", "bankid", 700),
+                        textColumn("สาขาธนาคาร", "txtBankBranchName", "bankbranchname", 1900),
+                        textColumn("ชื่อลูกหนี้", "txtPersonName", "personname", 2850),
+                        textColumn("เลขที่สมุดเงินฝาก", "txtAccID", "acc_id", 1500),
+                        moneyColumn("จำนวนเงิน", "txtNetAmount", "netamount", 1400, SumScope::Group)});
 }
 
 std::unique_ptr<Report> makeChequeResultListing(Side side, ChequeResultKind kind, const ReportParams& p) {
@@ -369,19 +331,19 @@ std::unique_ptr<Report> makeChequeResultListing(Side side, ChequeResultKind kind
         layoutName(side, clearing ? "_Pass" : "_Return"),
         u8("รายงาน ") + chequeWord(side) + u8(clearing ? "ผ่าน" : "คืน"), p,
         QStringList{QStringLiteral("txtDate"), QStringLiteral("txtaccid"), personPair()}, QStringLiteral("docdate"),
-        QVector<Col>{{"วันที่เอกสาร", "txtDocdate", "docdate", 1000, Kind::Date},
-                     {"เลขที่เอกสาร", "txtDocno", "docno", 1400},
-                     {"สมุดเงินฝาก", "txtaccid", "acc_id", 1400},
-                     {"ชื่อสมุดเงินฝาก", "txtaccname", "acc_name", 3000},
-                     {"ธนาคาร", "txtbankid", "bankid", 800, Kind::Centre},
-                     {"สาขาธนาคาร", "txtbankbranchname", "bankbranchname", 2000}},
-        QVector<Col>{{"เลขที่เช็ค", "txtChqNo", "chqno", 1400},
-                     {"วันที่บนเช็ค", "txtChqDate", "chqdate", 1000, Kind::Date},
-                     {"ธนาคาร", "txtchqbankid", "chqbankid", 700, Kind::Centre},
-                     {person.constData(), "txtpersonname", "personname", 3250},
-                     {"จำนวนเงิน", "txtAmount", "amount", 1400, Kind::Money},
-                     {"ค่าธรรมเนียม", "txtFee", "amountfee", 1300, Kind::Money},
-                     {"มูลค่าสุทธิ", "txtTotal", "total", 1600, Kind::Money}});
+        QVector<Column>{dateColumn("วันที่เอกสาร", "txtDocdate", "docdate", 1000),
+                        textColumn("เลขที่เอกสาร", "txtDocno", "docno", 1400),
+                        textColumn("สมุดเงินฝาก", "txtaccid", "acc_id", 1400),
+                        textColumn("ชื่อสมุดเงินฝาก", "txtaccname", "acc_name", 3000),
+                        textColumn("ธนาคาร", "txtbankid", "bankid", 800, Align::Center),
+                        textColumn("สาขาธนาคาร", "txtbankbranchname", "bankbranchname", 2000)},
+        QVector<Column>{textColumn("เลขที่เช็ค", "txtChqNo", "chqno", 1400),
+                        dateColumn("วันที่บนเช็ค", "txtChqDate", "chqdate", 1000),
+                        textColumn("ธนาคาร", "txtchqbankid", "chqbankid", 700, Align::Center),
+                        textColumn(person.constData(), "txtpersonname", "personname", 3250),
+                        moneyColumn("จำนวนเงิน", "txtAmount", "amount", 1400, SumScope::Group),
+                        moneyColumn("ค่าธรรมเนียม", "txtFee", "amountfee", 1300, SumScope::Group),
+                        moneyColumn("มูลค่าสุทธิ", "txtTotal", "total", 1600, SumScope::Group)});
 }
 
 }  // namespace reports

@@ -15,32 +15,24 @@ constexpr double kLeft = ListingFrame::kLeft;
 
 QString personWord(Side side) { return side == Side::Sales ? u8("ลูกหนี้") : u8("เจ้าหนี้"); }
 
+// A listing per kind row, receivable ones first: its dialog and layouts are the window's
+// twins ("frm_Ar_CreateAr": "Rep_Ar_CreateAr", "Dsr_Ar_CreateAr"), its word the window's
+// heading after "ข้อมูลการ".
 QVector<DebtListingDecl> makeListings() {
-    struct Row {
-        DebtKind kind;
-        const char* form;
-        const char* stem;
-        const char* verb;  // ตั้ง, เพิ่ม, ลด
-    };
-    const Row rows[] = {
-        {DebtKind::ReceivableCreation, "Rep_Ar_CreateAr", "Dsr_Ar_CreateAr", "ตั้ง"},
-        {DebtKind::ReceivableIncrease, "Rep_Ar_IncreateAr", "Dsr_Ar_IncreateAr", "เพิ่ม"},
-        {DebtKind::ReceivableDecrease, "Rep_Ar_DecreaseAr", "Dsr_Ar_DecreaseAr", "ลด"},
-        {DebtKind::PayableCreation, "Rep_Ap_CreateAp", "Dsr_Ap_CreateAp", "ตั้ง"},
-        {DebtKind::PayableIncrease, "Rep_Ap_IncreateAp", "Dsr_Ap_IncreateAp", "เพิ่ม"},
-        {DebtKind::PayableDecrease, "Rep_Ap_DecreaseAp", "Dsr_Ap_DecreaseAp", "ลด"},
-    };
+    const QString headingStem = u8("ข้อมูลการ");
     QVector<DebtListingDecl> out;
-    for (const Row& r : rows) {
-        const DebtKindRow& k = debtKind(r.kind);
-        const QString word = u8(r.verb) + personWord(k.side);
-        // The kind's table "tb_ar_adjustar" is listed through "v_ar_rep_adjustar"; an
-        // adjustment's rows are those of its sign.
-        const QString module = k.module.toLower();
-        const QString view = QStringLiteral("v_%1_rep_%2").arg(module, k.table.mid(module.size() + 4));
-        out.append({r.kind, QLatin1String(r.form), u8("รายงาน - ") + word, QLatin1String(r.stem), word, view,
-                    k.isCreation() ? QString() : k.sign});
-    }
+    for (Side side : {Side::Sales, Side::Purchase})
+        for (const DebtKindRow& k : debtKinds()) {
+            if (k.side != side) continue;
+            const QString twin = k.windowName.mid(k.windowName.indexOf(QLatin1Char('_')));
+            const QString word = k.title.startsWith(headingStem) ? k.title.mid(headingStem.size()) : k.title;
+            // The kind's table "tb_ar_adjustar" is listed through "v_ar_rep_adjustar"; an
+            // adjustment's rows are those of its sign.
+            const QString module = k.module.toLower();
+            const QString view = QStringLiteral("v_%1_rep_%2").arg(module, k.table.mid(module.size() + 4));
+            out.append({k.kind, QStringLiteral("Rep") + twin, u8("รายงาน - ") + word, QStringLiteral("Dsr") + twin,
+                        word, view, k.isCreation() ? QString() : k.sign});
+        }
     return out;
 }
 
@@ -70,8 +62,12 @@ public:
                           QStringLiteral("personname"), byPerson ? 3480 : 3510);
         QVector<Column> cols =
             byPerson ? QVector<Column>{name, date, number, tax} : QVector<Column>{date, number, tax, name};
-        for (const auto& [heading, item, field, width] : kMoneyColumns)
-            cols.append(Column(u8(heading), QLatin1String(item), QLatin1String(field), width, Align::Right, kMoney));
+        auto money = [](const char* heading, const char* item, const char* field, double width) {
+            return Column::money(u8(heading), QLatin1String(item), QLatin1String(field), width, kMoney,
+                                 SumScope::Group);
+        };
+        cols << money("จำนวนเงิน", "txtAmount", "amount", 1170) << money("ส่วนลด", "txtDiscount", "discount", 900)
+             << money("ภาษี", "txtAmountVat", "amountvat", 900) << money("รวมทั้งสิ้น", "txtNetAmount", "netamount", 1170);
         setColumns(cols);
 
         Group& g = addCountedGroup(byPerson ? QStringLiteral("personid") : QStringLiteral("docdate"),
@@ -80,21 +76,6 @@ public:
         setReportFooter(QStringLiteral("txtCount_Grand"));
         countAtLeft(g.footer, {"Label5", "txtCount_Sub", "Label6"});
         countAtLeft(layout.reportFooter, {"Text25", "txtCount_Grand", "Text26"});
-        for (const Item& f : layout.detail.items) {
-            if (f.format != kMoney) continue;
-            const QString stem = f.name.mid(3);  // "Amount" of "txtAmount"
-            g.footer.field(QStringLiteral("txtSum") + stem, {f.rect.x(), 40, f.rect.width(), 300}, f.dataField)
-                .bold()
-                .right()
-                .fmt(kMoney)
-                .summed(SumScope::Group);
-            layout.reportFooter
-                .field(QStringLiteral("txtGrand") + stem, {f.rect.x(), 40, f.rect.width(), 330}, f.dataField)
-                .bold()
-                .right()
-                .fmt(kMoney)
-                .summed(SumScope::Report);
-        }
     }
 
     static QString title(const DebtListingDecl& d, bool byPerson) {
@@ -129,17 +110,6 @@ protected:
     }
 
 private:
-    struct MoneyColumn {
-        const char* heading;
-        const char* item;
-        const char* field;
-        double width;
-    };
-    static constexpr MoneyColumn kMoneyColumns[] = {{"จำนวนเงิน", "txtAmount", "amount", 1170},
-                                                    {"ส่วนลด", "txtDiscount", "discount", 900},
-                                                    {"ภาษี", "txtAmountVat", "amountvat", 900},
-                                                    {"รวมทั้งสิ้น", "txtNetAmount", "netamount", 1170}};
-
     // "*** รวม n รายการ ***" and "รวมทั้งหมด n รายการ" at the left of their bands.
     static void countAtLeft(Section& s, std::initializer_list<const char*> names) {
         const double widths[] = {900, 600, 1100};

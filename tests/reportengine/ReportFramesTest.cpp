@@ -9,6 +9,7 @@
 #include "reportengine/ListingFrame.h"
 #include "reportengine/ReportDialog.h"
 #include "reportengine/ReportEngine.h"
+#include "reportengine/ReportFormat.h"
 #include "reportengine/ReportRunner.h"
 #include "reportengine/ReportViewer.h"
 #include "support/TestDb.h"
@@ -64,6 +65,29 @@ protected:
     std::unique_ptr<Report> makeReport(const ReportParams& p) const override {
         if (failLayout) throw std::runtime_error("layout failed");
         return std::make_unique<CodeList>(p);
+    }
+};
+
+// Amounts by group: the amount as stored and twice it as the layout's events give it,
+// both summed per group and for the report, and the amount once more for the report only.
+class SummedList : public ListingFrame {
+public:
+    explicit SummedList(const ReportParams& p)
+        : ListingFrame(QStringLiteral("Dsr_Test_Sums"), u8("รายงาน ยอด"), QStringLiteral("SYS"), p) {
+        const QString f = QStringLiteral("#,##0.00;(#,##0.00)");
+        setColumns(
+            {{u8("กลุ่ม"), QStringLiteral("txtGrp"), QStringLiteral("grp"), 1000},
+             Column::money(u8("ยอด"), QStringLiteral("txtAmount"), QStringLiteral("amount"), 1500, f, SumScope::Group),
+             Column::money(u8("สองเท่า"), QStringLiteral("txtTwice"), {}, 1500, f, SumScope::Group),
+             Column::money(u8("ยอด"), QStringLiteral("txtOnce"), QStringLiteral("amount"), 1500, f, SumScope::Report)});
+        addCountedGroup(QStringLiteral("grp"), QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"));
+    }
+
+protected:
+    void formatSection(SectionRun& s) override {
+        if (s.kind() != SectionKind::Detail || !s.hasRow()) return;
+        const Decimal a = decimalOf(s.value(QStringLiteral("amount"))).value_or(Decimal());
+        s.setValue(QStringLiteral("txtTwice"), QVariant::fromValue(a + a));
     }
 };
 
@@ -368,6 +392,37 @@ TEST_F(ReportViewerTest, ALongRunShowsItsMeterAndStopsOnCancel) {
     const std::optional<ReportDocument> whole = runner.build(r, data, &parent);
     ASSERT_TRUE(whole.has_value());
     EXPECT_EQ(whole->opsOf(QStringLiteral("txtCode")).size(), 3000);
+}
+
+// A summed column's sums stand under it in every counted group's footer and the report
+// footer, or in the report footer only; an empty amount counts as 0; an unbound column
+// sums the values the layout gave it.
+TEST_F(ReportViewerTest, SummedColumnsPrintTheirGroupAndReportSums) {
+    ReportParams p;
+    SummedList r(p);
+    ReportRows data({QStringLiteral("grp"), QStringLiteral("amount")});
+    auto amount = [](const char* text) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(text))); };
+    data.append({QStringLiteral("A"), amount("10.50")});
+    data.append({QStringLiteral("A"), QVariant()});
+    data.append({QStringLiteral("A"), amount("0.25")});
+    data.append({QStringLiteral("B"), amount("-3.25")});
+    const ReportDocument doc = ReportEngine(r, data).run();
+    auto texts = [&](const char* item) {
+        QStringList out;
+        for (const DrawOp& op : doc.opsOf(QLatin1String(item))) out << op.text;
+        return out;
+    };
+    EXPECT_EQ(texts("txtSumAmount"), (QStringList{"10.75", "(3.25)"}));
+    EXPECT_EQ(texts("txtGrandAmount"), (QStringList{"7.50"}));
+    EXPECT_EQ(texts("txtSumTwice"), (QStringList{"21.50", "(6.50)"}));
+    EXPECT_EQ(texts("txtGrandTwice"), (QStringList{"15.00"}));
+    EXPECT_TRUE(texts("txtSumOnce").isEmpty());
+    EXPECT_EQ(texts("txtGrandOnce"), (QStringList{"7.50"}));
+    const Item* grand = r.layout.reportFooter.find(QStringLiteral("txtGrandTwice"));
+    const Item* column = r.layout.detail.find(QStringLiteral("txtTwice"));
+    ASSERT_TRUE(grand && column);
+    EXPECT_DOUBLE_EQ(grand->rect.left(), column->rect.left());
+    EXPECT_EQ(grand->align, Align::Right);
 }
 
 TEST_F(ReportViewerTest, LayoutMarginsComeFromTheMarginFileAtReportStart) {
