@@ -6,6 +6,7 @@
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
 #include "db/Recordset.h"
+#include "forms/DocumentForm.h"
 #include "forms/LookupBox.h"
 #include "forms/mPeriod.h"
 #include "session/cUser.h"
@@ -23,17 +24,10 @@
 namespace {
 
 RecordFormDescriptor descriptorOf(Side side) {
-    const VatRegisterKind& k = vatRegisterKind(side);
-    RecordFormDescriptor d;
-    d.formName = k.windowName;
-    d.heading = k.heading;
-    d.table = QStringLiteral("tb_vat_doctax");
-    d.keyColumns = {QStringLiteral("taxno"), QStringLiteral("personid"), QStringLiteral("statustax")};
+    RecordFormDescriptor d = kindDescriptor(
+        vatRegisterKind(side), {QStringLiteral("taxno"), QStringLiteral("personid"), QStringLiteral("statustax")});
     for (const QString& c : vatColumns())
         if (!d.keyColumns.contains(c)) d.extraColumns << c;
-    d.rowFilter = QStringLiteral("statustax = '%1'").arg(statusTaxCode(side));
-    d.findSearch = k.find;
-    d.findKeyField = k.find.field;
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก เลขที่ใบกำกับ");
     d.duplicateKeyMessage = vatDuplicateMessage(QStringLiteral("%1"));
     return d;

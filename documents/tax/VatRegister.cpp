@@ -31,7 +31,10 @@ VatRegisterKind makeKind(Side side) {
     VatRegisterKind k;
     k.side = side;
     k.windowName = sale ? u8("frm_Vat_Sale") : u8("frm_Vat_Purchase");
-    k.heading = sale ? u8("ภาษีขาย") : u8("ภาษีซื้อ");
+    k.title = sale ? u8("ภาษีขาย") : u8("ภาษีซื้อ");
+    k.table = u8("tb_vat_doctax");
+    k.filter = {u8("statustax"), statusTaxCode(side)};
+    k.rightsKey = sale ? u8("802_S1") : u8("801_S1");
     k.person = sale ? CodeKind::Customer : CodeKind::Supplier;
     k.personCaption = sale ? u8("รหัสลูกค้า") : u8("รหัสเจ้าหนี้");
     k.addressCaption = sale ? u8("ที่อยู่ลูกค้า") : u8("ที่อยู่เจ้าหนี้");
@@ -40,15 +43,16 @@ VatRegisterKind makeKind(Side side) {
     k.duplicatesPerPerson = !sale;
     k.checksPeriods = sale;
     k.findView = sale ? u8("v_vat_sdoctax_sal") : u8("v_vat_sdoctax_pur");
-    k.find.sql = u8("select taxno,taxdate,docno_ref,personid,personname,description,amount,vat,total,apprecord from ") +
-                 k.findView + QLatin1Char(' ');
-    k.find.field = u8("taxno,personid");
-    k.find.captions =
+    k.search.sql =
+        u8("select taxno,taxdate,docno_ref,personid,personname,description,amount,vat,total,apprecord from ") +
+        k.findView + QLatin1Char(' ');
+    k.search.field = u8("taxno,personid");
+    k.search.captions =
         u8("เลขที่ใบกำกับ,วันที่ใบกำกับ,เลขที่เอกสาร,รหัสบุคคล,ชื่อบุคคล,อธิบาย,จำนวนเงิน,ภาษีมูลค่าเพิ่ม,"
            "ยอดรวมทั้งสิ้น,Link|taxno,taxdate,docno_ref,personid,personname,description,amount,vat,total,"
            "Link");
-    k.find.title = sale ? 100 : 99;
-    k.find.column = 0;
+    k.search.title = sale ? 100 : 99;
+    k.search.column = 0;
     return k;
 }
 

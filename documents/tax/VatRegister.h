@@ -12,6 +12,7 @@
 #include "core/Side.h"
 #include "core/SqlCondition.h"
 #include "documents/DocumentFault.h"
+#include "documents/KindHead.h"
 #include "documents/LookupCatalog.h"
 
 #include <QDate>
@@ -68,11 +69,10 @@ QStringList vatColumns();
 // The person's address on one line; empty for a code not on file.
 QString vatPersonAddress(Connection& conn, Side side, const QString& code);
 
-// What tells the two registers apart.
-struct VatRegisterKind {
+// What tells the two registers apart: the head (window "frm_Vat_Purchase", the rows of
+// tb_vat_doctax of its status, the find by taxno and personid; no series) and the rules.
+struct VatRegisterKind : KindHead {
     Side side = Side::Purchase;
-    QString windowName;  // "frm_Vat_Purchase"
-    QString heading;
     CodeKind person = CodeKind::Supplier;
     QString personCaption;         // "รหัสเจ้าหนี้"
     QString addressCaption;        // "ที่อยู่เจ้าหนี้"
@@ -81,7 +81,6 @@ struct VatRegisterKind {
     bool duplicatesPerPerson = true;  // purchase: per supplier; sales: across the company
     bool checksPeriods = false;       // sales: the tax date lies within the accounting periods
     QString findView;                 // v_vat_sdoctax_pur
-    CodeSearch find;                  // the register's find (by taxno and personid)
 };
 
 const VatRegisterKind& vatRegisterKind(Side side);

@@ -15,6 +15,7 @@
 #include "documents/otherincome/OtherIncomeExpenseKinds.h"
 #include "documents/stock/StockCount.h"
 #include "documents/stock/StockKinds.h"
+#include "documents/tax/VatRegister.h"
 #include "documents/trading/TradingKinds.h"
 #include "postings/VoucherPattern.h"
 #include "reports/bank/BankLayouts.h"
@@ -155,6 +156,11 @@ const QVector<KindTable>& kindTables() {
          [] {
              return QVector<KindFacts>{{&countKind(CountKind::Sheet), {}, std::nullopt, std::nullopt},
                                        {&countKind(CountKind::Result), {}, std::nullopt, std::nullopt}};
+         }},
+        {"VAT registers",
+         [] {
+             return QVector<KindFacts>{{&vatRegisterKind(Side::Purchase), {}, std::nullopt, std::nullopt},
+                                       {&vatRegisterKind(Side::Sales), {}, std::nullopt, std::nullopt}};
          }},
     };
     return tables;
