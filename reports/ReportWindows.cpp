@@ -98,8 +98,8 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("Rep_Ap_AnalysisAge"), [] { return new AgeingDialog(Side::Purchase); });
     registerWindow(QStringLiteral("Rep_Gl_Trans"), [] { return new JournalDialog(false); });
     registerWindow(QStringLiteral("Rep_Gl_Trans_C"), [] { return new JournalDialog(true); });
-    registerWindow(QStringLiteral("Rep_Gl_Income"), [] { return new OtherIncomeDialog(false); });
-    registerWindow(QStringLiteral("Rep_Gl_Expense"), [] { return new OtherIncomeDialog(true); });
+    for (const OtherIncomeListingDecl& d : otherIncomeListings())
+        registerWindow(d.form, [&d] { return new OtherIncomeDialog(d); });
     registerWindow(QStringLiteral("Rep_Gl_Beginterm"), [] { return new Rep_Gl_Beginterm; });
     registerWindow(QStringLiteral("Rep_Gl_AccChart"), [] { return new Rep_Gl_AccChart; });
     for (const QString& form : chequeReportForms())
@@ -115,10 +115,9 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("Rep_Gl_Pattern"), [] { return new Rep_Gl_Pattern; });
     registerWindow(QStringLiteral("Rep_Vat_VatPur"), [] { return new VatRegisterDialog(Side::Purchase); });
     registerWindow(QStringLiteral("Rep_Vat_VatSale"), [] { return new VatRegisterDialog(Side::Sales); });
-    registerWindow(QStringLiteral("Rep_Ar_Receive"), [] { return new SettlementListingDialog(Side::Sales); });
-    registerWindow(QStringLiteral("Rep_Ap_Payment"), [] { return new SettlementListingDialog(Side::Purchase); });
-    registerWindow(QStringLiteral("Rep_Ar_Bill"), [] { return new BillListingDialog(Side::Sales); });
-    registerWindow(QStringLiteral("Rep_Ap_Bill"), [] { return new BillListingDialog(Side::Purchase); });
+    for (const SettlementListingDecl& d : settlementListings())
+        registerWindow(d.form, [&d] { return new SettlementListingDialog(d); });
+    for (const BillListingDecl& d : billListings()) registerWindow(d.form, [&d] { return new BillListingDialog(d); });
     for (const DebtListingDecl& d : debtListings()) {
         const QString form = d.form;
         registerWindow(form, [form] { return makeDebtListingDialog(form); });

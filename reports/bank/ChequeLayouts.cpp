@@ -324,13 +324,31 @@ std::unique_ptr<Report> makeChequeDepositListing(bool byBook, const ReportParams
                         moneyColumn("จำนวนเงิน", "txtNetAmount", "netamount", 1400, SumScope::Group)});
 }
 
-std::unique_ptr<Report> makeChequeResultListing(Side side, ChequeResultKind kind, const ReportParams& p) {
-    const bool clearing = kind == ChequeResultKind::Clearing;
-    const QByteArray person = personHeading(side).toUtf8();
+const QVector<ChequeResultListingDecl>& chequeResultListings() {
+    static const QVector<ChequeResultListingDecl> rows{
+        {ChequeResultDocKind::ReceivedCleared, QStringLiteral("Rep_Chq_In_Pass"), u8("รายงาน - เช็ครับผ่าน"),
+         QStringLiteral("Dsr_Chq_In_Pass"), u8("รายงาน เช็ครับผ่าน"), 26},
+        {ChequeResultDocKind::IssuedCleared, QStringLiteral("Rep_Chq_Out_Pass"), u8("รายงาน - เช็คจ่ายผ่าน"),
+         QStringLiteral("Dsr_Chq_Out_Pass"), u8("รายงาน เช็คจ่ายผ่าน"), 28},
+        {ChequeResultDocKind::ReceivedReturned, QStringLiteral("Rep_Chq_In_Return"), u8("รายงาน - เช็ครับคืน"),
+         QStringLiteral("Dsr_Chq_In_Return"), u8("รายงาน เช็ครับคืน"), 27},
+        {ChequeResultDocKind::IssuedReturned, QStringLiteral("Rep_Chq_Out_Return"), u8("รายงาน - เช็คจ่ายคืน"),
+         QStringLiteral("Dsr_Chq_Out_Return"), u8("รายงาน เช็คจ่ายคืน"), 29},
+    };
+    return rows;
+}
+
+const ChequeResultListingDecl* chequeResultListing(const QString& form) {
+    for (const ChequeResultListingDecl& d : chequeResultListings())
+        if (d.form == form) return &d;
+    return nullptr;
+}
+
+std::unique_ptr<Report> makeChequeResultListing(const ChequeResultListingDecl& d, const ReportParams& p) {
+    const QByteArray person = personHeading(d.row().side).toUtf8();
     return std::make_unique<DocumentLines>(
-        layoutName(side, clearing ? "_Pass" : "_Return"),
-        u8("รายงาน ") + chequeWord(side) + u8(clearing ? "ผ่าน" : "คืน"), p,
-        QStringList{QStringLiteral("txtDate"), QStringLiteral("txtaccid"), personPair()}, QStringLiteral("docdate"),
+        d.layout, d.title, p, QStringList{QStringLiteral("txtDate"), QStringLiteral("txtaccid"), personPair()},
+        QStringLiteral("docdate"),
         QVector<Column>{dateColumn("วันที่เอกสาร", "txtDocdate", "docdate", 1000),
                         textColumn("เลขที่เอกสาร", "txtDocno", "docno", 1400),
                         textColumn("สมุดเงินฝาก", "txtaccid", "acc_id", 1400),

@@ -5,6 +5,7 @@
 // or by bank book, and the lines of clearing and return documents by date. Every layout
 // gets the dialog's parameters value; sums are the fixed-point type, an empty amount 0.
 #include "core/Side.h"
+#include "documents/cheques/ChequeResultKinds.h"
 #include "reportengine/ListingFrame.h"
 
 #include <memory>
@@ -12,7 +13,21 @@
 namespace reports {
 
 enum class ChequeOrder { DocumentDate, DueDate };
-enum class ChequeResultKind { Clearing, Return };
+
+// A listing of the cheque lines of one kind of clearing or return document, by date.
+struct ChequeResultListingDecl {
+    ChequeResultDocKind kind;
+    QString form;     // its dialog ("Rep_Chq_In_Pass")
+    QString caption;  // the dialog's caption
+    QString layout;   // "Dsr_Chq_In_Pass"
+    QString title;    // the layout's title
+    int searchTitle;  // the title of the dialog's document find
+    const ChequeResultKindRow& row() const { return chequeResultKind(kind); }
+};
+// One row per clearing and return kind.
+const QVector<ChequeResultListingDecl>& chequeResultListings();
+// The row of the dialog of that name; nullptr for another name.
+const ChequeResultListingDecl* chequeResultListing(const QString& form);
 
 // The register grouped on the order's date (Dsr_Chq_In_Order_DocDate and its twins).
 std::unique_ptr<rpt::Report> makeChequeRegisterListing(Side side, ChequeOrder order, const rpt::ReportParams& p);
@@ -23,6 +38,6 @@ std::unique_ptr<rpt::Report> makeChequeStateListing(Side side, const rpt::Report
 // The deposited received cheques grouped by deposit date or by bank book.
 std::unique_ptr<rpt::Report> makeChequeDepositListing(bool byBook, const rpt::ReportParams& p);
 // The cheque lines of clearing or return documents, each document's line over its cheques.
-std::unique_ptr<rpt::Report> makeChequeResultListing(Side side, ChequeResultKind kind, const rpt::ReportParams& p);
+std::unique_ptr<rpt::Report> makeChequeResultListing(const ChequeResultListingDecl& d, const rpt::ReportParams& p);
 
 }  // namespace reports

@@ -47,30 +47,6 @@ const QString kRegisterColumns = QStringLiteral(
 // A register row is its cheque's introduction by one document: module, number and row.
 const QString kRegisterTail = QStringLiteral(", apprecord, rowitem");
 
-struct ResultDecl {
-    const char* form;
-    const char* caption;
-    Side side;
-    ChequeResultKind kind;
-    ChequeResultDocKind doc;  // its documents' kind row: type and window
-    int searchTitle;
-};
-constexpr ResultDecl kResults[] = {
-    {"Rep_Chq_In_Pass", "รายงาน - เช็ครับผ่าน", Side::Sales, ChequeResultKind::Clearing,
-     ChequeResultDocKind::ReceivedCleared, 26},
-    {"Rep_Chq_Out_Pass", "รายงาน - เช็คจ่ายผ่าน", Side::Purchase, ChequeResultKind::Clearing,
-     ChequeResultDocKind::IssuedCleared, 28},
-    {"Rep_Chq_In_Return", "รายงาน - เช็ครับคืน", Side::Sales, ChequeResultKind::Return,
-     ChequeResultDocKind::ReceivedReturned, 27},
-    {"Rep_Chq_Out_Return", "รายงาน - เช็คจ่ายคืน", Side::Purchase, ChequeResultKind::Return,
-     ChequeResultDocKind::IssuedReturned, 29},
-};
-const ResultDecl& resultDecl(Side side, ChequeResultKind kind) {
-    for (const ResultDecl& d : kResults)
-        if (d.side == side && d.kind == kind) return d;
-    return kResults[0];
-}
-
 ChequeOrder orderOf(const ReportParams& p) {
     return p.option(QStringLiteral("optShow")).toInt() == 1 ? ChequeOrder::DueDate : ChequeOrder::DocumentDate;
 }
@@ -194,13 +170,9 @@ std::unique_ptr<Report> ChequeDepositDialog::makeReport(const ReportParams& p) c
 
 // ---- cleared and returned cheques ---------------------------------------------------------------
 
-QString ChequeResultDialog::docType(Side side, ChequeResultKind kind) {
-    return chequeResultKind(resultDecl(side, kind).doc).doctype;
-}
-
-ChequeResultDialog::ChequeResultDialog(Side side, ChequeResultKind kind)
+ChequeResultDialog::ChequeResultDialog(const ChequeResultListingDecl& d)
     : ReportDialog([&] {
-          const ResultDecl& d = resultDecl(side, kind);
+          const Side side = d.row().side;
           CodeSearch documents{
               QStringLiteral("select tb_chq_chequeresult.docno,tb_chq_chequeresult.docdate,tb_chq_chequeresult.acc_id "
                              "as accid,tb_sys_bankbook.acc_name as accname,tb_chq_chequeresult.description,"
@@ -214,27 +186,26 @@ ChequeResultDialog::ChequeResultDialog(Side side, ChequeResultKind kind)
           RangePairDecl people = persons(side);
           // The supplier search of these two starts on its second column.
           if (side == Side::Purchase) people.search.column = 1;
-          return DialogDecl(QLatin1String(d.form), u8(d.caption),
-                            {documentDates(),
-                             RangePairDecl(QStringLiteral("txtDocno"), u8("เลขที่เอกสาร"))
-                                 .find(documents)
-                                 .addNew(chequeResultKind(d.doc).windowName),
-                             books(u8("สมุดเงินฝาก")), people});
+          return DialogDecl(
+              d.form, d.caption,
+              {documentDates(),
+               RangePairDecl(QStringLiteral("txtDocno"), u8("เลขที่เอกสาร")).find(documents).addNew(d.row().windowName),
+               books(u8("สมุดเงินฝาก")), people});
       }()),
-      m_side(side),
-      m_kind(kind) {}
+      m_decl(d) {}
 
 SqlCondition ChequeResultDialog::searchCondition(const RangePairDecl& pair) const {
     if (pair.name != QLatin1String("txtDocno")) return {};
     SqlCondition c;
     c.text = QStringLiteral("tb_chq_chequeresult.doctype = ?");
-    c.values = {docType(m_side, m_kind)};
+    c.values = {m_decl.row().doctype};
     return c;
 }
 
-ReportQuery ChequeResultDialog::resultQuery(Side side, ChequeResultKind kind, const ReportParams& p) {
+ReportQuery ChequeResultDialog::resultQuery(const ChequeResultListingDecl& d, const ReportParams& p) {
+    const Side side = d.row().side;
     Criteria c;
-    c.add(QStringLiteral("r.doctype = ?"), {docType(side, kind)});
+    c.add(QStringLiteral("r.doctype = ?"), {d.row().doctype});
     p.addRange(c, QStringLiteral("txtDate"), QStringLiteral("r.docdate"));
     p.addRange(c, QStringLiteral("txtDocno"), QStringLiteral("r.docno"));
     p.addRange(c, QStringLiteral("txtaccid"), QStringLiteral("r.acc_id"));
@@ -262,10 +233,10 @@ ReportQuery ChequeResultDialog::resultQuery(Side side, ChequeResultKind kind, co
     return buildQuery(select, c, QStringLiteral("ORDER BY r.docdate, r.docno, s.rowitem, s.chqno"));
 }
 
-ReportQuery ChequeResultDialog::query(const ReportParams& p) const { return resultQuery(m_side, m_kind, p); }
+ReportQuery ChequeResultDialog::query(const ReportParams& p) const { return resultQuery(m_decl, p); }
 
 std::unique_ptr<Report> ChequeResultDialog::makeReport(const ReportParams& p) const {
-    return makeChequeResultListing(m_side, m_kind, p);
+    return makeChequeResultListing(m_decl, p);
 }
 
 // ---- the windows --------------------------------------------------------------------------------
@@ -273,7 +244,7 @@ std::unique_ptr<Report> ChequeResultDialog::makeReport(const ReportParams& p) co
 QStringList chequeReportForms() {
     QStringList forms{QStringLiteral("Rep_Chq_In"), QStringLiteral("Rep_Chq_Out"), QStringLiteral("Rep_Chq_In_Status"),
                       QStringLiteral("Rep_Chq_Out_Status"), QStringLiteral("Rep_Chq_Cheque_Deposit")};
-    for (const ResultDecl& d : kResults) forms << QLatin1String(d.form);
+    for (const ChequeResultListingDecl& d : chequeResultListings()) forms << d.form;
     return forms;
 }
 
@@ -284,8 +255,7 @@ ReportDialog* makeChequeReportDialog(const QString& form) {
             return new ChequeStatusDialog(side);
     }
     if (form == QLatin1String("Rep_Chq_Cheque_Deposit")) return new ChequeDepositDialog;
-    for (const ResultDecl& d : kResults)
-        if (form == QLatin1String(d.form)) return new ChequeResultDialog(d.side, d.kind);
+    if (const ChequeResultListingDecl* d = chequeResultListing(form)) return new ChequeResultDialog(*d);
     return nullptr;
 }
 

@@ -60,10 +60,8 @@ protected:
 // of its cheque in the side's register.
 class ChequeResultDialog : public rpt::ReportDialog {
 public:
-    ChequeResultDialog(Side side, ChequeResultKind kind);
-    static rpt::ReportQuery resultQuery(Side side, ChequeResultKind kind, const rpt::ReportParams& p);
-    // The document kind: "IP", "OP", "IR", "OR".
-    static QString docType(Side side, ChequeResultKind kind);
+    explicit ChequeResultDialog(const ChequeResultListingDecl& decl);
+    static rpt::ReportQuery resultQuery(const ChequeResultListingDecl& decl, const rpt::ReportParams& p);
 
 protected:
     rpt::ReportQuery query(const rpt::ReportParams& p) const override;
@@ -71,8 +69,7 @@ protected:
     SqlCondition searchCondition(const rpt::RangePairDecl& pair) const override;
 
 private:
-    Side m_side;
-    ChequeResultKind m_kind;
+    ChequeResultListingDecl m_decl;
 };
 
 // The menu names of the cheque report windows, and the window of one.

@@ -250,17 +250,24 @@ std::unique_ptr<Report> makeBillListing(Side side, BillGroup group, BillShape sh
     return std::make_unique<BillListing>(side, group, shape, p);
 }
 
-BillListingDialog::BillListingDialog(Side side)
-    : ReportDialog(DialogDecl(side == Side::Sales ? QStringLiteral("Rep_Ar_Bill") : QStringLiteral("Rep_Ap_Bill"),
-                              side == Side::Sales ? u8("รายงาน - ใบวางบิล") : u8("รายงาน - รับวางบิล"),
+const QVector<BillListingDecl>& billListings() {
+    static const QVector<BillListingDecl> rows{
+        {Side::Sales, QStringLiteral("Rep_Ar_Bill"), u8("รายงาน - ใบวางบิล")},
+        {Side::Purchase, QStringLiteral("Rep_Ap_Bill"), u8("รายงาน - รับวางบิล")},
+    };
+    return rows;
+}
+
+BillListingDialog::BillListingDialog(const BillListingDecl& decl)
+    : ReportDialog(DialogDecl(decl.form, decl.caption,
                               {RangePairDecl(QStringLiteral("txtDate"), u8("วันที่เอกสาร"), RangeKind::Date),
                                RangePairDecl(QStringLiteral("txtDueDate"), u8("วันนัดชำระ"), RangeKind::Date),
-                               RangePairDecl(QStringLiteral("txtPersonid"), u8("รหัส") + personWord(side))
-                                   .codes(side == Side::Sales ? CodeKind::Customer : CodeKind::Supplier)})),
-      m_side(side) {
+                               RangePairDecl(QStringLiteral("txtPersonid"), u8("รหัส") + personWord(decl.side))
+                                   .codes(decl.side == Side::Sales ? CodeKind::Customer : CodeKind::Supplier)})),
+      m_side(decl.side) {
     // The customer side also offers the plain bill list, ungrouped.
     QStringList orders{u8("วันที่เอกสาร"), u8("วันนัดชำระ")};
-    if (side == Side::Sales) orders << kPlainList;
+    if (m_side == Side::Sales) orders << kPlainList;
     addChoice(QStringLiteral("optShow"), u8("เรียงข้อมูล"), orders, 1);
     addChoice(QStringLiteral("optData"), u8("แสดงข้อมูล"), {u8("แจกแจง"), u8("สรุป")}, 1);
 }

@@ -23,9 +23,18 @@ std::unique_ptr<rpt::Report> makeBillListing(Side side, BillGroup group, BillSha
 
 // Rep_Ar_Bill, Rep_Ap_Bill: the order (optShow) and detail or summary (optData); the
 // customer side's third order is the plain list (detail) or its per-bill summary.
+// The listing of one side's bills (the kind row billKind(side)).
+struct BillListingDecl {
+    Side side;
+    QString form;     // its dialog ("Rep_Ar_Bill")
+    QString caption;  // the dialog's caption
+};
+// The customer side's first.
+const QVector<BillListingDecl>& billListings();
+
 class BillListingDialog : public rpt::ReportDialog {
 public:
-    explicit BillListingDialog(Side side);
+    explicit BillListingDialog(const BillListingDecl& decl);
 
     static BillGroup groupOf(const rpt::ReportParams& p);
     static BillShape shapeOf(const rpt::ReportParams& p);

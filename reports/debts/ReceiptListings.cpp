@@ -271,18 +271,25 @@ std::unique_ptr<Report> makeSettlementListing(Side side, SettlementOrder order, 
     return std::make_unique<SettlementListing>(side, order, shape, p);
 }
 
-SettlementListingDialog::SettlementListingDialog(Side side)
-    : ReportDialog([side] {
-          DialogDecl d(side == Side::Sales ? QStringLiteral("Rep_Ar_Receive") : QStringLiteral("Rep_Ap_Payment"),
-                       u8("รายงาน - ") + u8(words(side).what),
+const QVector<SettlementListingDecl>& settlementListings() {
+    static const QVector<SettlementListingDecl> rows{
+        {Side::Sales, QStringLiteral("Rep_Ar_Receive"), u8("รายงาน - ") + u8(words(Side::Sales).what)},
+        {Side::Purchase, QStringLiteral("Rep_Ap_Payment"), u8("รายงาน - ") + u8(words(Side::Purchase).what)},
+    };
+    return rows;
+}
+
+SettlementListingDialog::SettlementListingDialog(const SettlementListingDecl& decl)
+    : ReportDialog([&decl, side = decl.side] {
+          DialogDecl d(decl.form, decl.caption,
                        {RangePairDecl(QStringLiteral("txtDate"), u8("วันที่เอกสาร"), RangeKind::Date),
                         RangePairDecl(QStringLiteral("txtPersonid"), codeCaption(side))
                             .codes(side == Side::Sales ? CodeKind::Customer : CodeKind::Supplier)});
           d.orientation = 2;
           return d;
       }()),
-      m_side(side) {
-    addChoice(QStringLiteral("optShow"), u8("เรียงข้อมูล"), {u8("วันที่เอกสาร"), codeCaption(side)}, 0);
+      m_side(decl.side) {
+    addChoice(QStringLiteral("optShow"), u8("เรียงข้อมูล"), {u8("วันที่เอกสาร"), codeCaption(m_side)}, 0);
     addChoice(QStringLiteral("optData"), u8("แสดงข้อมูล"), {u8("แจกแจง"), u8("สรุป")}, 1);
 }
 

@@ -25,10 +25,19 @@ rpt::ReportQuery settlementListingQuery(const Dialect& d, Side side, SettlementO
 std::unique_ptr<rpt::Report> makeSettlementListing(Side side, SettlementOrder order, SettlementShape shape,
                                                    const rpt::ReportParams& p);
 
+// The listing of one side's settlements (the kind row settlementKind(side)).
+struct SettlementListingDecl {
+    Side side;
+    QString form;     // its dialog ("Rep_Ar_Receive")
+    QString caption;  // the dialog's caption
+};
+// The customer side's first.
+const QVector<SettlementListingDecl>& settlementListings();
+
 // Rep_Ar_Receive, Rep_Ap_Payment: the order (optShow) and detail or summary (optData).
 class SettlementListingDialog : public rpt::ReportDialog {
 public:
-    explicit SettlementListingDialog(Side side);
+    explicit SettlementListingDialog(const SettlementListingDecl& decl);
 
     static SettlementOrder orderOf(const rpt::ReportParams& p);
     static SettlementShape shapeOf(const rpt::ReportParams& p);

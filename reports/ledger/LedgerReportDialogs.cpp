@@ -445,31 +445,30 @@ SqlCondition JournalDialog::searchCondition(const RangePairDecl& pair) const {
 
 namespace {
 
-DialogDecl otherIncomeDecl(bool expense) {
-    RangePairDecl docno(QStringLiteral("txtDocno"), t("เลขที่เอกสาร"));
-    docno.search =
-        CodeSearch{QStringLiteral("select docno,docdate,taxno,personid,personname,description,total from %1 ")
-                       .arg(expense ? QStringLiteral("v_gl_sexpense") : QStringLiteral("v_gl_sincome")),
-                   QStringLiteral("docno"),
-                   expense ? t("เลขที่เอกสาร,วันที่เอกสาร,เลขที่ใบกำกับ,รหัสเจ้าหนี้,ชื่อเจ้าหนี้,อธิบาย,จำนวนเงิน|docno,docdate,taxno,"
-                               "personid,personname,description,total")
-                           : t("เลขที่เอกสาร,วันที่เอกสาร,เลขที่ใบกำกับ,รหัสลูกหนี้,ชื่อลูกหนี้,อธิบาย,จำนวนเงิน|docno,docdate,taxno,"
-                               "personid,personname,description,total"),
-                   expense ? 40 : 39, 0};
-    docno.addWindow = expense ? QStringLiteral("frm_GL_Expense") : QStringLiteral("frm_GL_Income");
-    return DialogDecl(expense ? QStringLiteral("Rep_Gl_Expense") : QStringLiteral("Rep_Gl_Income"),
-                      expense ? t("รายงาน - ค่าใช้จ่ายอื่น ๆ") : t("รายงาน - รายได้อื่น ๆ"),
-                      {datePair(), docno,
-                       RangePairDecl(QStringLiteral("txtPersonid"), expense ? t("รหัสเจ้าหนี้") : t("รหัสลูกหนี้"))
-                           .codes(expense ? CodeKind::Supplier : CodeKind::Customer)});
+// The documents' find is the kind's own, adding a document opens its window.
+DialogDecl otherIncomeDecl(const OtherIncomeListingDecl& d) {
+    const OtherKindRow& k = d.row();
+    return DialogDecl(
+        d.form, d.caption,
+        {datePair(), RangePairDecl(QStringLiteral("txtDocno"), t("เลขที่เอกสาร")).find(k.search).addNew(k.windowName),
+         RangePairDecl(QStringLiteral("txtPersonid"), k.personCaption).codes(k.person)});
 }
 
 bool byPerson(const ReportParams& p) { return p.option(QStringLiteral("optShow")).toInt() == 1; }
 
 }  // namespace
 
-OtherIncomeDialog::OtherIncomeDialog(bool expense) : LedgerDialog(otherIncomeDecl(expense)), m_expense(expense) {
-    const QString person = expense ? t("เจ้าหนี้") : t("ลูกหนี้");
+const QVector<OtherIncomeListingDecl>& otherIncomeListings() {
+    static const QVector<OtherIncomeListingDecl> rows{
+        {OtherKind::Income, QStringLiteral("Rep_Gl_Income"), t("รายงาน - รายได้อื่น ๆ")},
+        {OtherKind::Expense, QStringLiteral("Rep_Gl_Expense"), t("รายงาน - ค่าใช้จ่ายอื่น ๆ")},
+    };
+    return rows;
+}
+
+OtherIncomeDialog::OtherIncomeDialog(const OtherIncomeListingDecl& decl)
+    : LedgerDialog(otherIncomeDecl(decl)), m_decl(decl) {
+    const QString person = decl.row().side == Side::Purchase ? t("เจ้าหนี้") : t("ลูกหนี้");
     QButtonGroup* sort = addChoice(QStringLiteral("optShow"), t("เรียงข้อมูล"), {t("วันที่เอกสาร"), t("รหัส") + person});
     addChoice(QStringLiteral("optShowName"), t("แสดง"), {t("ชื่อ") + person, t("คำอธิบาย")}, 1);
     connect(sort, &QButtonGroup::idClicked, this, [this] { showSort(); });
@@ -495,8 +494,7 @@ ReportQuery OtherIncomeDialog::query(const ReportParams& p) const {
             "h.afterdiscount, h.amountvat, %3 AS total, "
             "h.description FROM %1 h LEFT OUTER JOIN %2 p ON h.personid = p.id "
             "LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
-            .arg(m_expense ? QStringLiteral("tb_gl_expense") : QStringLiteral("tb_gl_income"),
-                 m_expense ? QStringLiteral("tb_ap_person") : QStringLiteral("tb_ar_person"),
+            .arg(m_decl.row().table, personTable(m_decl.row().side),
                  gobjConnection().dialect().exactAdd(
                      {QStringLiteral("COALESCE(h.afterdiscount, 0)"), QStringLiteral("COALESCE(h.amountvat, 0)")}));
     return buildQuery(select, c,
@@ -505,7 +503,8 @@ ReportQuery OtherIncomeDialog::query(const ReportParams& p) const {
 }
 
 std::unique_ptr<Report> OtherIncomeDialog::makeReport(const ReportParams& p) const {
-    return makeOtherIncomeListing(m_expense, byPerson(p), p.option(QStringLiteral("optShowName")).toInt() == 0, p);
+    return makeOtherIncomeListing(m_decl.row().side == Side::Purchase, byPerson(p),
+                                  p.option(QStringLiteral("optShowName")).toInt() == 0, p);
 }
 
 // ---- opening balances --------------------------------------------------------------------------------

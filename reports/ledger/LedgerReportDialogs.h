@@ -5,6 +5,7 @@
 // profit-and-loss statement. Their queries come from the one account-balance function
 // of LedgerQueries.
 #include "core/Side.h"
+#include "documents/otherincome/OtherIncomeExpenseKinds.h"
 #include "reportengine/ReportDialog.h"
 #include "reports/ledger/LedgerLayouts.h"
 
@@ -130,11 +131,21 @@ private:
     bool m_cancelled;
 };
 
+// The listing of one kind of other income or expense.
+struct OtherIncomeListingDecl {
+    OtherKind kind;
+    QString form;     // its dialog ("Rep_Gl_Income")
+    QString caption;  // the dialog's caption
+    const OtherKindRow& row() const { return otherKind(kind); }
+};
+// One row per kind.
+const QVector<OtherIncomeListingDecl>& otherIncomeListings();
+
 // "Rep_Gl_Income" and "Rep_Gl_Expense": the other income or expense documents by date
 // or by person, the name column showing the person or the description.
 class OtherIncomeDialog : public LedgerDialog {
 public:
-    explicit OtherIncomeDialog(bool expense);
+    explicit OtherIncomeDialog(const OtherIncomeListingDecl& decl);
 
 protected:
     rpt::ReportQuery query(const rpt::ReportParams& p) const override;
@@ -142,7 +153,7 @@ protected:
 
 private:
     void showSort();
-    bool m_expense;
+    OtherIncomeListingDecl m_decl;
 };
 
 // "Rep_Gl_Beginterm": the opening balances of a category and account range; rows whose

@@ -19,7 +19,11 @@
 #include "documents/trading/TradingKinds.h"
 #include "postings/VoucherPattern.h"
 #include "reports/bank/BankLayouts.h"
+#include "reports/bank/ChequeLayouts.h"
+#include "reports/debts/BillListings.h"
 #include "reports/debts/DebtListings.h"
+#include "reports/debts/ReceiptListings.h"
+#include "reports/ledger/LedgerReportDialogs.h"
 #include "reports/trading/PurchaseReportDialogs.h"
 #include "reports/trading/SalesReportDialogs.h"
 #include "schema/ViewsBank.h"
@@ -84,9 +88,12 @@ const QVector<KindTable>& kindTables() {
                  const ChequeResultKindRow& k = chequeResultKind(kind);
                  // A clearing moves the book, in for a received cheque; a return moves none.
                  const bool clears = k.state == QLatin1String("P");
+                 bool listed = false;
+                 for (const reports::ChequeResultListingDecl& d : reports::chequeResultListings())
+                     listed = listed || d.kind == kind;
                  out.append({&k,
                              {k.patternId},
-                             std::nullopt,
+                             listed,
                              clears ? std::optional(k.doctype) : std::nullopt,
                              clears ? std::optional(k.side == Side::Sales) : std::nullopt});
                  if (!clears) {
@@ -112,14 +119,22 @@ const QVector<KindTable>& kindTables() {
              QVector<KindFacts> out;
              for (Side side : {Side::Sales, Side::Purchase}) {
                  const SettlementKind& k = settlementKind(side);
-                 out.append({&k, nonEmpty({k.firstPattern, k.lastPattern}), std::nullopt, std::nullopt});
+                 bool listed = false;
+                 for (const reports::SettlementListingDecl& d : reports::settlementListings())
+                     listed = listed || d.side == side;
+                 out.append({&k, nonEmpty({k.firstPattern, k.lastPattern}), listed, std::nullopt});
              }
              return out;
          }},
         {"bills",
          [] {
-             return QVector<KindFacts>{{&billKind(Side::Sales), {}, std::nullopt, std::nullopt},
-                                       {&billKind(Side::Purchase), {}, std::nullopt, std::nullopt}};
+             QVector<KindFacts> out;
+             for (Side side : {Side::Sales, Side::Purchase}) {
+                 bool listed = false;
+                 for (const reports::BillListingDecl& d : reports::billListings()) listed = listed || d.side == side;
+                 out.append({&billKind(side), {}, listed, std::nullopt});
+             }
+             return out;
          }},
         {"opening balances",
          [] {
@@ -129,7 +144,12 @@ const QVector<KindTable>& kindTables() {
         {"other income and expense",
          [] {
              QVector<KindFacts> out;
-             for (const OtherKindRow& k : otherKinds()) out.append({&k, {}, std::nullopt, std::nullopt});
+             for (const OtherKindRow& k : otherKinds()) {
+                 bool listed = false;
+                 for (const reports::OtherIncomeListingDecl& d : reports::otherIncomeListings())
+                     listed = listed || d.kind == k.kind;
+                 out.append({&k, {}, listed, std::nullopt});
+             }
              return out;
          }},
         {"trading",
