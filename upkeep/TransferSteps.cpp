@@ -360,10 +360,11 @@ QVector<TransferStep> buildBankSteps() {
 QVector<TransferStep> buildOtherIncomeSteps() {
     QVector<TransferStep> v;
     for (const OtherKindRow& k : otherKinds()) {
-        const bool income = k.kind == OtherKind::Income;
         // Keyed (apprecord, docno).
-        TransferStep s = income ? step("uf_transfer_tb_gl_income", "รายได้อื่น ๆ", "tb_gl_income")
-                                : step("uf_transfer_tb_gl_expense", "ค่าใช้จ่ายอื่น ๆ", "tb_gl_expense");
+        TransferStep s;
+        s.procedure = QStringLiteral("uf_transfer_") + k.table;
+        s.caption = k.name;
+        s.table = k.table;
         s.dateColumn = QStringLiteral("docdate");
         s.owned =
             ownedBySource({otherIncomeModule(), {k.postingKind}, {QStringLiteral("module"), QStringLiteral("number")}});

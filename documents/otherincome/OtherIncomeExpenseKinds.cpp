@@ -40,12 +40,14 @@ OtherKindRow row(OtherKind kind, Side side, const char* window, const char* titl
 QVector<OtherKindRow> buildKinds() {
     OtherKindRow income = row(OtherKind::Income, Side::Sales, "frm_GL_Income", "ข้อมูลรายได้อื่น ๆ", "tb_gl_income", rkGL004,
                               "901_S1", "v_gl_sincome", "ลูกหนี้", 39, "OI", "E1", 37);
+    income.name = u8("รายได้อื่น ๆ");
     income.unknownPersonMessage = u8("ไม่พบ รหัสลูกหนี้ [");
     income.taxFollowsDocument = true;
     income.defaultWithholding = true;
     income.withholdingRebuildsVoucher = false;
     OtherKindRow expense = row(OtherKind::Expense, Side::Purchase, "frm_GL_Expense", "ข้อมูลค่าใช้จ่ายอื่น ๆ", "tb_gl_expense",
                                rkGL005, "902_S1", "v_gl_sexpense", "เจ้าหนี้", 40, "OE", "E2", 38);
+    expense.name = u8("ค่าใช้จ่ายอื่น ๆ");
     expense.noPersonMessage = u8("ไม่มีการบันทึก รหัสเจ้าหนี้");
     expense.unknownPersonMessage = u8("ไม่พบ รหัสเจ้าหนี้ [");
     expense.taxFollowsDocument = false;

@@ -15,6 +15,7 @@ enum class OtherKind { Income, Expense };
 struct OtherKindRow : KindHead {
     OtherKind kind = OtherKind::Income;
     Side side = Side::Sales;
+    QString name;  // "รายได้อื่น ๆ": the kind in lists of kinds (report captions, transfer steps)
     QString findView;     // "v_gl_sincome"
     QString postingKind;  // doctype of the staged voucher and the tax row, under module "SYS"
     int printKind = 0;    // cPrintForm kind

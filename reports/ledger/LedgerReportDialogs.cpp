@@ -460,8 +460,8 @@ bool byPerson(const ReportParams& p) { return p.option(QStringLiteral("optShow")
 
 const QVector<OtherIncomeListingDecl>& otherIncomeListings() {
     static const QVector<OtherIncomeListingDecl> rows{
-        {OtherKind::Income, QStringLiteral("Rep_Gl_Income"), t("รายงาน - รายได้อื่น ๆ")},
-        {OtherKind::Expense, QStringLiteral("Rep_Gl_Expense"), t("รายงาน - ค่าใช้จ่ายอื่น ๆ")},
+        {OtherKind::Income, QStringLiteral("Rep_Gl_Income"), t("รายงาน - ") + otherKind(OtherKind::Income).name},
+        {OtherKind::Expense, QStringLiteral("Rep_Gl_Expense"), t("รายงาน - ") + otherKind(OtherKind::Expense).name},
     };
     return rows;
 }
