@@ -90,8 +90,8 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("Rep_Ap_SummaryAP"), [] { return new BalanceDialog(Side::Purchase); });
     registerWindow(QStringLiteral("Rep_Ar_CardAr"), [] { return new CardDialog(Side::Sales); });
     registerWindow(QStringLiteral("Rep_Ap_CardAp"), [] { return new CardDialog(Side::Purchase); });
-    registerWindow(QStringLiteral("Rep_Ar_BeginTerm"), [] { return new OpeningBalanceDialog(Side::Sales); });
-    registerWindow(QStringLiteral("Rep_Ap_BeginTerm"), [] { return new OpeningBalanceDialog(Side::Purchase); });
+    for (const OpeningBalanceListingDecl& d : openingBalanceListings())
+        registerWindow(d.form, [&d] { return new OpeningBalanceDialog(d); });
     registerWindow(QStringLiteral("Rep_Ar_StatusAr"), [] { return new StatusDialog(Side::Sales); });
     registerWindow(QStringLiteral("Rep_Ap_StatusAp"), [] { return new StatusDialog(Side::Purchase); });
     registerWindow(QStringLiteral("Rep_Ar_AnalysisAge"), [] { return new AgeingDialog(Side::Sales); });
@@ -113,8 +113,7 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("Rep_Gl_Pattern_SYS"), [] { return new VoucherPatternDialog(false); });
     registerWindow(QStringLiteral("Rep_Gl_Pattern_USER"), [] { return new VoucherPatternDialog(true); });
     registerWindow(QStringLiteral("Rep_Gl_Pattern"), [] { return new Rep_Gl_Pattern; });
-    registerWindow(QStringLiteral("Rep_Vat_VatPur"), [] { return new VatRegisterDialog(Side::Purchase); });
-    registerWindow(QStringLiteral("Rep_Vat_VatSale"), [] { return new VatRegisterDialog(Side::Sales); });
+    for (const VatListingDecl& d : vatListings()) registerWindow(d.form, [&d] { return new VatRegisterDialog(d); });
     for (const SettlementListingDecl& d : settlementListings())
         registerWindow(d.form, [&d] { return new SettlementListingDialog(d); });
     for (const BillListingDecl& d : billListings()) registerWindow(d.form, [&d] { return new BillListingDialog(d); });

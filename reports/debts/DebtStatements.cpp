@@ -241,14 +241,21 @@ ReportQuery StatusDialog::query(const ReportParams& p) const {
 
 std::unique_ptr<Report> StatusDialog::makeReport(const ReportParams& p) const { return makeDebtStatus(m_side, p); }
 
-OpeningBalanceDialog::OpeningBalanceDialog(Side side)
-    : ReportDialog(
-          DialogDecl(side == Side::Sales ? QStringLiteral("Rep_Ar_BeginTerm") : QStringLiteral("Rep_Ap_BeginTerm"),
-                     u8("รายงาน - %1ค้างชำระ (ยกมา)").arg(personWord(side)),
-                     {RangePairDecl(QStringLiteral("txtPersonid"), codeCaption(side))
-                          .names(QStringLiteral("lblPersonname"), side == Side::Sales ? 4 : 1)
-                          .codes(words(side).codes)})),
-      m_side(side) {
+const QVector<OpeningBalanceListingDecl>& openingBalanceListings() {
+    static const QVector<OpeningBalanceListingDecl> rows{
+        {Side::Sales, QStringLiteral("Rep_Ar_BeginTerm"), u8("รายงาน - %1ค้างชำระ (ยกมา)").arg(personWord(Side::Sales))},
+        {Side::Purchase, QStringLiteral("Rep_Ap_BeginTerm"),
+         u8("รายงาน - %1ค้างชำระ (ยกมา)").arg(personWord(Side::Purchase))},
+    };
+    return rows;
+}
+
+OpeningBalanceDialog::OpeningBalanceDialog(const OpeningBalanceListingDecl& decl)
+    : ReportDialog(DialogDecl(decl.form, decl.caption,
+                              {RangePairDecl(QStringLiteral("txtPersonid"), codeCaption(decl.side))
+                                   .names(QStringLiteral("lblPersonname"), decl.side == Side::Sales ? 4 : 1)
+                                   .codes(words(decl.side).codes)})),
+      m_side(decl.side) {
     addChoice(QStringLiteral("optShow"), u8("แสดงข้อมูล"), {u8("แจกแจง"), u8("สรุป")}, 1);
 }
 

@@ -72,11 +72,20 @@ private:
     Side m_side;
 };
 
+// The listing of one side's opening balances (the kind row openingBalanceKind(side)).
+struct OpeningBalanceListingDecl {
+    Side side;
+    QString form;     // its dialog ("Rep_Ar_BeginTerm")
+    QString caption;  // the dialog's caption
+};
+// The customer side's first.
+const QVector<OpeningBalanceListingDecl>& openingBalanceListings();
+
 // Rep_Ar_BeginTerm, Rep_Ap_BeginTerm: the opening balances of a person range, one line
 // per document in date order or one per person.
 class OpeningBalanceDialog : public rpt::ReportDialog {
 public:
-    explicit OpeningBalanceDialog(Side side);
+    explicit OpeningBalanceDialog(const OpeningBalanceListingDecl& decl);
 
 protected:
     rpt::ReportQuery query(const rpt::ReportParams& p) const override;

@@ -208,6 +208,7 @@ namespace {
 // One kind of stock document: its dialog, its tables and fixed condition, the third range
 // pair and the second order, and its two layouts.
 struct StockListingDecl {
+    StockKind kind;
     const char* form;
     const char* caption;
     const char* header;
@@ -224,7 +225,8 @@ struct StockListingDecl {
     const char* layoutOther;
     const char* titleByDate;
     const char* titleOther;
-    CodeSearch documents;
+    int searchTitle;  // the kind's number search as the range box opens it
+    int searchColumn;
 };
 
 // A stock kind's own number search, as the listing's range box opens it.
@@ -238,44 +240,47 @@ CodeSearch docSearch(StockKind kind, int title, int column) {
 
 const QVector<StockListingDecl>& stockListings() {
     static const QVector<StockListingDecl> decls = {
-        {"Rep_Ic_Beginterm", "รายงาน - สินค้าคงเหลือยกมา", "tb_ic_beginterm", "tb_ic_beginterm_sub", "h.docno = s.docno",
-         "", "", "", "", CodeKind::Product, "รหัสสินค้า", "ProductID", "Dsr_Ic_Beginterm_Orderby_Date",
-         "Dsr_Ic_Beginterm_Orderby_ProductID", "รายงาน สินค้าคงเหลือยกมา (เรียงตามวันที่เอกสาร)",
-         "รายงาน สินค้าคงเหลือยกมา (เรียงตามรหัสสินค้า)", docSearch(StockKind::OpeningStock, 0, 0)},
-        {"Rep_Ic_Transdraw", "รายงาน - เบิกสินค้า", "tb_ic_transdraw", "tb_ic_transdraw_sub",
+        {StockKind::OpeningStock, "Rep_Ic_Beginterm", "รายงาน - สินค้าคงเหลือยกมา", "tb_ic_beginterm",
+         "tb_ic_beginterm_sub", "h.docno = s.docno", "", "", "", "", CodeKind::Product, "รหัสสินค้า", "ProductID",
+         "Dsr_Ic_Beginterm_Orderby_Date", "Dsr_Ic_Beginterm_Orderby_ProductID",
+         "รายงาน สินค้าคงเหลือยกมา (เรียงตามวันที่เอกสาร)", "รายงาน สินค้าคงเหลือยกมา (เรียงตามรหัสสินค้า)", 0, 0},
+        {StockKind::GoodsIssue, "Rep_Ic_Transdraw", "รายงาน - เบิกสินค้า", "tb_ic_transdraw", "tb_ic_transdraw_sub",
          "h.docno = s.docno AND h.flagdraw = s.flagdraw", "h.flagdraw = 'O'", "txtPersonid", "รหัสผู้เบิก", "h.empid",
          CodeKind::Employee, "รหัสผู้เบิก", "personid", "Dsr_Ic_Transdraw_Orderby_Date", "Dsr_Ic_Transdraw_Orderby_Person",
-         "รายงาน เบิกสินค้า (เรียงตามวันที่เอกสาร)", "รายงาน เบิกสินค้า (เรียงตามรหัสผู้เบิก)",
-         docSearch(StockKind::GoodsIssue, 0, 0)},
-        {"Rep_Ic_Transdraw_Return", "รายงาน - คืนสินค้า(เบิก)", "tb_ic_transdraw", "tb_ic_transdraw_sub",
-         "h.docno = s.docno AND h.flagdraw = s.flagdraw", "h.flagdraw = 'I'", "txtPersonid", "รหัสผู้ส่งคืน", "h.empid",
-         CodeKind::Employee, "รหัสผู้ส่งคืน", "personid", "Dsr_Ic_Transdrawreturn_Orderby_Date",
+         "รายงาน เบิกสินค้า (เรียงตามวันที่เอกสาร)", "รายงาน เบิกสินค้า (เรียงตามรหัสผู้เบิก)", 0, 0},
+        {StockKind::IssueReturn, "Rep_Ic_Transdraw_Return", "รายงาน - คืนสินค้า(เบิก)", "tb_ic_transdraw",
+         "tb_ic_transdraw_sub", "h.docno = s.docno AND h.flagdraw = s.flagdraw", "h.flagdraw = 'I'", "txtPersonid",
+         "รหัสผู้ส่งคืน", "h.empid", CodeKind::Employee, "รหัสผู้ส่งคืน", "personid", "Dsr_Ic_Transdrawreturn_Orderby_Date",
          "Dsr_Ic_Transdrawreturn_Orderby_Person", "รายงาน คืนสินค้าเบิก (เรียงตามวันที่เอกสาร)",
-         "รายงาน คืนสินค้าเบิก (เรียงตามรหัสผู้ส่งคืน)", docSearch(StockKind::IssueReturn, 0, 0)},
-        {"Rep_Ic_Trans", "รายงาน - รับสินค้าสำเร็จรูป", "tb_ic_trans", "tb_ic_trans_sub",
+         "รายงาน คืนสินค้าเบิก (เรียงตามรหัสผู้ส่งคืน)", 0, 0},
+        {StockKind::FinishedReceipt, "Rep_Ic_Trans", "รายงาน - รับสินค้าสำเร็จรูป", "tb_ic_trans", "tb_ic_trans_sub",
          "h.docno = s.docno AND h.flagdraw = s.flagdraw", "h.flagdraw = 'I'", "txtstoreid", "รหัสคลัง", "s.storeid",
          CodeKind::Store, "รหัสคลัง", "storeID", "Dsr_Ic_Trans_Orderby_Date", "Dsr_Ic_Trans_Orderby_StoreID",
-         "รายงาน รับสินค้าสำเร็จรูป (เรียงตามวันที่เอกสาร)", "รายงาน รับสินค้าสำเร็จรูป (เรียงตามรหัสคลัง)",
-         docSearch(StockKind::FinishedReceipt, 0, 0)},
-        {"Rep_Ic_Trans_return", "รายงาน - คืนสินค้าสำเร็จรูป", "tb_ic_trans", "tb_ic_trans_sub",
+         "รายงาน รับสินค้าสำเร็จรูป (เรียงตามวันที่เอกสาร)", "รายงาน รับสินค้าสำเร็จรูป (เรียงตามรหัสคลัง)", 0, 0},
+        {StockKind::FinishedReturn, "Rep_Ic_Trans_return", "รายงาน - คืนสินค้าสำเร็จรูป", "tb_ic_trans", "tb_ic_trans_sub",
          "h.docno = s.docno AND h.flagdraw = s.flagdraw", "h.flagdraw = 'O'", "txtstoreid", "รหัสคลัง", "s.storeid",
          CodeKind::Store, "รหัสคลัง", "storeID", "Dsr_Ic_Transreturn_Orderby_Date", "Dsr_Ic_Transreturn_Orderby_StoreID",
-         "รายงาน คืนสินค้าสำเร็จรูป (เรียงตามวันที่เอกสาร)", "รายงาน คืนสินค้าสำเร็จรูป (เรียงตามรหัสคลัง)",
-         docSearch(StockKind::FinishedReturn, 61, 0)},
-        {"Rep_Ic_Adjuststock", "รายงาน - ปรับปรุงสินค้า เพิ่ม/ลด", "tb_ic_adjuststock", "tb_ic_adjuststock_sub",
-         "h.doctype = s.doctype AND h.docno = s.docno", "", "", "", "", CodeKind::Product, "รหัสสินค้า", "ProductID",
-         "Dsr_Ic_Adjuststock_Orderby_Date", "Dsr_Ic_Adjuststock_Orderby_ProductID", "", "",
-         docSearch(StockKind::Adjustment, 53, 0)},
+         "รายงาน คืนสินค้าสำเร็จรูป (เรียงตามวันที่เอกสาร)", "รายงาน คืนสินค้าสำเร็จรูป (เรียงตามรหัสคลัง)", 61, 0},
+        {StockKind::Adjustment, "Rep_Ic_Adjuststock", "รายงาน - ปรับปรุงสินค้า เพิ่ม/ลด", "tb_ic_adjuststock",
+         "tb_ic_adjuststock_sub", "h.doctype = s.doctype AND h.docno = s.docno", "", "", "", "", CodeKind::Product,
+         "รหัสสินค้า", "ProductID", "Dsr_Ic_Adjuststock_Orderby_Date", "Dsr_Ic_Adjuststock_Orderby_ProductID", "", "", 53,
+         0},
     };
     return decls;
 }
 
-bool isAdjustment(const StockListingDecl& d) { return QLatin1String(d.form) == QLatin1String("Rep_Ic_Adjuststock"); }
+// The kind keeps each document's sign in its flag column (an adjustment up or down): the
+// listing lists one sign, chosen in the dialog.
+bool isAdjustment(const StockListingDecl& d) {
+    const StockKindRow& k = stockKind(d.kind);
+    return k.keyHasFlag() && k.flag.isEmpty();
+}
 
 QVector<RangePairDecl> listingPairs(const StockListingDecl& d) {
     QVector<RangePairDecl> pairs = {
         RangePairDecl(QStringLiteral("txtDate"), t("วันที่เอกสาร"), RangeKind::Date),
-        RangePairDecl(QStringLiteral("txtDocno"), t("เลขที่เอกสาร")).find(d.documents),
+        RangePairDecl(QStringLiteral("txtDocno"), t("เลขที่เอกสาร"))
+            .find(docSearch(d.kind, d.searchTitle, d.searchColumn)),
         RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product)};
     if (*d.pair) pairs << RangePairDecl(QString::fromLatin1(d.pair), t(d.pairCaption)).codes(d.pairCodes);
     return pairs;
@@ -350,6 +355,12 @@ ReportDialog* makeStockListingDialog(const QString& formName) {
     for (const StockListingDecl& d : stockListings())
         if (formName == QLatin1String(d.form)) return new StockListingDialog(d);
     return nullptr;
+}
+
+QVector<StockKind> listedStockKinds() {
+    QVector<StockKind> kinds;
+    for (const StockListingDecl& d : stockListings()) kinds << d.kind;
+    return kinds << StockKind::StoreTransfer;
 }
 
 QStringList stockListingForms() {

@@ -1,6 +1,7 @@
 #pragma once
 // The option dialogs of the inventory reports, each a declaration on the report dialog
 // frame, and the queries of the stock figures (also timed by the benchmark program).
+#include "documents/stock/StockKinds.h"
 #include "reportengine/ReportDialog.h"
 
 class Dialect;
@@ -28,6 +29,9 @@ rpt::ReportQuery stockLimitQuery(const Dialect& d, const rpt::ReportParams& p, b
 rpt::ReportDialog* makeStockListingDialog(const QString& formName);
 // The form names above, in menu order.
 QStringList stockListingForms();
+// The stock kinds a listing lists: those of the listings above and the store transfers
+// (Rep_Ic_TransferStock).
+QVector<StockKind> listedStockKinds();
 
 // The quantity ledger of the group and product ranges: per product productid,
 // productname, unitname, bfterm (before the first day; 0 without one), then one row per

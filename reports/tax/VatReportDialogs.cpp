@@ -65,23 +65,29 @@ VatHeading vatHeading(Connection& conn) {
 
 namespace {
 
-DialogDecl vatRegisterDecl(Side side) {
-    const bool sales = side == Side::Sales;
-    DialogDecl d(sales ? QStringLiteral("Rep_Vat_VatSale") : QStringLiteral("Rep_Vat_VatPur"),
-                 sales ? t("รายงาน - ภาษีขาย") : t("รายงาน - ภาษีซื้อ"),
-                 {RangePairDecl(QStringLiteral("txtDate"), t("วันที่ใบกำกับ"), RangeKind::Date)});
+DialogDecl vatRegisterDecl(const VatListingDecl& v) {
+    DialogDecl d(v.form, v.caption, {RangePairDecl(QStringLiteral("txtDate"), t("วันที่ใบกำกับ"), RangeKind::Date)});
     d.orientation = 2;
     return d;
 }
 
 }  // namespace
 
-VatRegisterDialog::VatRegisterDialog(Side side) : ReportDialog(vatRegisterDecl(side)), m_side(side) {
+const QVector<VatListingDecl>& vatListings() {
+    static const QVector<VatListingDecl> rows{
+        {Side::Purchase, QStringLiteral("Rep_Vat_VatPur"), t("รายงาน - ภาษีซื้อ")},
+        {Side::Sales, QStringLiteral("Rep_Vat_VatSale"), t("รายงาน - ภาษีขาย")},
+    };
+    return rows;
+}
+
+VatRegisterDialog::VatRegisterDialog(const VatListingDecl& decl)
+    : ReportDialog(vatRegisterDecl(decl)), m_side(decl.side) {
     QComboBox* month = addCombo(QStringLiteral("cboTaxmoth"), t("เดือนภาษี"), {});
     us_fill_month(month, false);
     m_year = addCombo(QStringLiteral("cboTaxYear"), t("ปีภาษี"), {});
     try {
-        us_fill_filingyear(m_year, statusTaxCode(side));
+        us_fill_filingyear(m_year, statusTaxCode(m_side));
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("Form_Load"), e);
     }

@@ -19,12 +19,21 @@ rpt::ReportQuery vatRegisterQuery(Side side, rpt::Criteria c, bool byNumber);
 // read; empty texts without a row.
 VatHeading vatHeading(Connection& conn);
 
+// The listing of one side's tax rows (the kind row vatRegisterKind(side)).
+struct VatListingDecl {
+    Side side;
+    QString form;     // its dialog ("Rep_Vat_VatPur")
+    QString caption;  // the dialog's caption
+};
+// The purchase side's first.
+const QVector<VatListingDecl>& vatListings();
+
 // "Rep_Vat_VatPur" and "Rep_Vat_VatSale": a register side's uncancelled tax rows of a
 // filing month and year at a VAT rate, optionally within tax-invoice dates, by date or
 // by number. The year list holds the side's filing years.
 class VatRegisterDialog : public rpt::ReportDialog {
 public:
-    explicit VatRegisterDialog(Side side);
+    explicit VatRegisterDialog(const VatListingDecl& decl);
 
 protected:
     bool ready() override;

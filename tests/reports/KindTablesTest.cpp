@@ -22,8 +22,11 @@
 #include "reports/bank/ChequeLayouts.h"
 #include "reports/debts/BillListings.h"
 #include "reports/debts/DebtListings.h"
+#include "reports/debts/DebtStatements.h"
 #include "reports/debts/ReceiptListings.h"
 #include "reports/ledger/LedgerReportDialogs.h"
+#include "reports/stock/InventoryReportDialogs.h"
+#include "reports/tax/VatReportDialogs.h"
 #include "reports/trading/PurchaseReportDialogs.h"
 #include "reports/trading/SalesReportDialogs.h"
 #include "schema/ViewsBank.h"
@@ -138,8 +141,14 @@ const QVector<KindTable>& kindTables() {
          }},
         {"opening balances",
          [] {
-             return QVector<KindFacts>{{&openingBalanceKind(Side::Sales), {}, std::nullopt, std::nullopt},
-                                       {&openingBalanceKind(Side::Purchase), {}, std::nullopt, std::nullopt}};
+             QVector<KindFacts> out;
+             for (Side side : {Side::Sales, Side::Purchase}) {
+                 bool listed = false;
+                 for (const reports::OpeningBalanceListingDecl& d : reports::openingBalanceListings())
+                     listed = listed || d.side == side;
+                 out.append({&openingBalanceKind(side), {}, listed, std::nullopt});
+             }
+             return out;
          }},
         {"other income and expense",
          [] {
@@ -163,13 +172,14 @@ const QVector<KindTable>& kindTables() {
         {"orders",
          [] {
              QVector<KindFacts> out;
-             for (const OrderKindRow& k : orderKinds()) out.append({&k, {}, std::nullopt, std::nullopt});
+             for (const OrderKindRow& k : orderKinds()) out.append({&k, {}, tradingListed(k.windowName), std::nullopt});
              return out;
          }},
         {"stock",
          [] {
              QVector<KindFacts> out;
-             for (const StockKindRow& k : stockKinds()) out.append({&k, {}, std::nullopt, std::nullopt});
+             for (const StockKindRow& k : stockKinds())
+                 out.append({&k, {}, reports::listedStockKinds().contains(k.kind), std::nullopt});
              return out;
          }},
         {"stock counts",
@@ -179,8 +189,13 @@ const QVector<KindTable>& kindTables() {
          }},
         {"VAT registers",
          [] {
-             return QVector<KindFacts>{{&vatRegisterKind(Side::Purchase), {}, std::nullopt, std::nullopt},
-                                       {&vatRegisterKind(Side::Sales), {}, std::nullopt, std::nullopt}};
+             QVector<KindFacts> out;
+             for (Side side : {Side::Purchase, Side::Sales}) {
+                 bool listed = false;
+                 for (const reports::VatListingDecl& d : reports::vatListings()) listed = listed || d.side == side;
+                 out.append({&vatRegisterKind(side), {}, listed, std::nullopt});
+             }
+             return out;
          }},
     };
     return tables;
