@@ -62,8 +62,7 @@ void registerReportWindows() {
     }
     for (const QString& form : stockListingForms())
         registerWindow(form, [form] { return makeStockListingDialog(form); });
-    registerWindow(QStringLiteral("Rep_Ic_Countstock_doc"), [] { return new CountReportDialog(true); });
-    registerWindow(QStringLiteral("Rep_Ic_Countstock"), [] { return new CountReportDialog(false); });
+    for (const CountListingDecl& d : countListings()) registerWindow(d.form, [&d] { return new CountReportDialog(d); });
     registerWindow(QStringLiteral("Rep_Ic_TransferStock"), [] { return new Rep_Ic_TransferStock; });
     registerWindow(QStringLiteral("Rep_Ic_Product"), [] { return new Rep_Ic_Product; });
     registerWindow(QStringLiteral("Rep_Ic_PriceSale"), [] { return new Rep_Ic_PriceSale; });

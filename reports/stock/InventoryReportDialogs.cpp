@@ -373,10 +373,11 @@ QStringList stockListingForms() {
 
 namespace {
 
-QVector<RangePairDecl> countPairs(bool sheets) {
-    QVector<RangePairDecl> pairs = {RangePairDecl(QStringLiteral("txtDate"), t("วันที่เอกสาร"), RangeKind::Date),
-                                    RangePairDecl(QStringLiteral("txtDocno"), t("เลขที่เอกสาร"))
-                                        .find(countKind(sheets ? CountKind::Sheet : CountKind::Result).search)};
+QVector<RangePairDecl> countPairs(const CountListingDecl& d) {
+    const bool sheets = d.sheets;
+    QVector<RangePairDecl> pairs = {
+        RangePairDecl(QStringLiteral("txtDate"), t("วันที่เอกสาร"), RangeKind::Date),
+        RangePairDecl(QStringLiteral("txtDocno"), t("เลขที่เอกสาร")).find(countKind(d.kind).search)};
     if (!sheets)
         pairs << RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product)
               << RangePairDecl(QStringLiteral("txtstoreid"), t("รหัสคลัง")).codes(CodeKind::Store);
@@ -385,12 +386,18 @@ QVector<RangePairDecl> countPairs(bool sheets) {
 
 }  // namespace
 
-CountReportDialog::CountReportDialog(bool sheets)
-    : ReportDialog(DialogDecl(sheets ? QStringLiteral("Rep_Ic_Countstock_doc") : QStringLiteral("Rep_Ic_Countstock"),
-                              sheets ? t("รายงาน - เอกสารตรวจนับสินค้า") : t("รายงาน - ตรวจนับสินค้า"), countPairs(sheets))),
-      m_sheets(sheets) {
+const QVector<CountListingDecl>& countListings() {
+    static const QVector<CountListingDecl> rows{
+        {CountKind::Sheet, QStringLiteral("Rep_Ic_Countstock_doc"), t("รายงาน - เอกสารตรวจนับสินค้า"), true},
+        {CountKind::Result, QStringLiteral("Rep_Ic_Countstock"), t("รายงาน - ตรวจนับสินค้า"), false},
+    };
+    return rows;
+}
+
+CountReportDialog::CountReportDialog(const CountListingDecl& decl)
+    : ReportDialog(DialogDecl(decl.form, decl.caption, countPairs(decl))), m_sheets(decl.sheets) {
     m_declared.emptyReport = true;
-    if (!sheets) addChoice(QStringLiteral("optShow"), t("เรียงข้อมูล"), {t("วันที่เอกสาร"), t("รหัสคลัง")});
+    if (!m_sheets) addChoice(QStringLiteral("optShow"), t("เรียงข้อมูล"), {t("วันที่เอกสาร"), t("รหัสคลัง")});
 }
 
 ReportQuery CountReportDialog::query(const ReportParams& p) const {

@@ -1,6 +1,7 @@
 #pragma once
 // The option dialogs of the inventory reports, each a declaration on the report dialog
 // frame, and the queries of the stock figures (also timed by the benchmark program).
+#include "documents/stock/StockCount.h"
 #include "documents/stock/StockKinds.h"
 #include "reportengine/ReportDialog.h"
 
@@ -53,9 +54,18 @@ protected:
 // "Rep_Ic_Countstock_doc" (sheets): count-sheet lines with their book quantity;
 // "Rep_Ic_Countstock": count-result lines with book, counted quantity, the stored
 // difference and the remark, by date or by store (`optShow`).
+struct CountListingDecl {
+    CountKind kind;
+    QString form;     // its dialog ("Rep_Ic_Countstock_doc")
+    QString caption;  // the dialog's caption
+    bool sheets;      // the count sheets' lines; else the results' with their counts
+};
+// The sheets' first.
+const QVector<CountListingDecl>& countListings();
+
 class CountReportDialog : public rpt::ReportDialog {
 public:
-    explicit CountReportDialog(bool sheets);
+    explicit CountReportDialog(const CountListingDecl& decl);
 
 protected:
     rpt::ReportQuery query(const rpt::ReportParams& p) const override;

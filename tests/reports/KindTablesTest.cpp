@@ -184,8 +184,13 @@ const QVector<KindTable>& kindTables() {
          }},
         {"stock counts",
          [] {
-             return QVector<KindFacts>{{&countKind(CountKind::Sheet), {}, std::nullopt, std::nullopt},
-                                       {&countKind(CountKind::Result), {}, std::nullopt, std::nullopt}};
+             QVector<KindFacts> out;
+             for (CountKind kind : {CountKind::Sheet, CountKind::Result}) {
+                 bool listed = false;
+                 for (const reports::CountListingDecl& d : reports::countListings()) listed = listed || d.kind == kind;
+                 out.append({&countKind(kind), {}, listed, std::nullopt});
+             }
+             return out;
          }},
         {"VAT registers",
          [] {
