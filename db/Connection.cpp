@@ -342,6 +342,33 @@ int Connection::Execute(const QString& sql, const QVariantList& params) {
     return q.numRowsAffected();
 }
 
+void Connection::ExecuteAll(const QStringList& statements) {
+    if (!dialect().runsStatementLists()) {
+        for (const QString& sql : statements) Execute(sql);
+        return;
+    }
+    constexpr qsizetype kPerTrip = 64;
+    for (qsizetype i = 0; i < statements.size(); i += kPerTrip) {
+        const QStringList part = statements.mid(i, kPerTrip);
+        if (part.size() == 1) {
+            Execute(part.first());
+            continue;
+        }
+        bool failed = false;
+        {
+            Transaction tx(*this);  // a savepoint when a transaction is open
+            try {
+                Execute(part.join(QStringLiteral("\n;\n")));
+                tx.commit();
+            } catch (const SvError&) {
+                failed = true;
+            }
+        }
+        if (failed)
+            for (const QString& sql : part) Execute(sql);
+    }
+}
+
 QSqlQuery Connection::Prepare(const QString& sql) {
     m_lastErrorCode.clear();
     if (!IsOpen()) fail(QString(), QStringLiteral("the connection is closed"), sql);

@@ -100,6 +100,10 @@ public:
     // Runs a statement with positional '?' parameters; returns the rows affected.
     // Throws SvError on failure.
     int Execute(const QString& sql, const QVariantList& params = {});
+    // Runs statements without parameters in order, several to a round trip where the engine
+    // takes a list in one text; when a list fails, its statements run again one by one so
+    // the error reported is the failing statement's own. Throws SvError on failure.
+    void ExecuteAll(const QStringList& statements);
     // First column of the first row, or a null value when there is no row.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
     // A statement prepared once and run for many rows (the lines of a document): each

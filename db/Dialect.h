@@ -170,6 +170,8 @@ public:
     virtual std::unique_ptr<BulkLoad> keptInsert(QSqlDatabase& db, const QString& insert) const;
     // Whether its bulk loads take stored values (BulkLoad::takesStoredValues), told before one begins.
     virtual bool bulkLoadTakesStoredValues() const { return false; }
+    // Whether one text without parameters may hold several statements, run in one round trip.
+    virtual bool runsStatementLists() const { return false; }
     // While the guard lives, rows written on the connection are not checked again against
     // the CHECK constraints of the tables made by exactly these statements (a table's
     // CREATE TABLE text, by its name in lower case): their values were checked against

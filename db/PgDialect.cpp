@@ -400,9 +400,10 @@ public:
     }
     QString columnExistsSql() const override {
         return QStringLiteral(
-            "SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = current_schema()"
-            " AND lower(table_name) = lower(CAST(? AS TEXT))"
-            " AND lower(column_name) = lower(CAST(? AS TEXT))");
+            "SELECT COUNT(*) FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid"
+            " JOIN pg_namespace s ON s.oid = c.relnamespace WHERE s.nspname = current_schema()"
+            " AND c.relkind IN ('r', 'p', 'v', 'm', 'f') AND a.attnum > 0 AND NOT a.attisdropped"
+            " AND c.relname = lower(CAST(? AS TEXT)) AND lower(a.attname) = lower(CAST(? AS TEXT))");
     }
     QString primaryKeySql() const override {
         return QStringLiteral(
@@ -503,6 +504,7 @@ public:
         pq::freeCancel(cancel);
     }
     bool lateralJoins() const override { return true; }
+    bool runsStatementLists() const override { return true; }
     QString indexOrderTiebreak(const QString&) const override { return QString(); }
     int maxBoundParameters() const override { return 65535; }
     int maxInsertRows() const override { return 512; }

@@ -16,15 +16,22 @@ void createSchema(Connection& conn, const std::function<void(int)>& progress) {
         ++done;
         if (progress) progress(done * 100 / total);
     };
-    for (const Table& t : r.tables()) {
-        for (const QString& sql : r.createTableStatements(t, d)) conn.Execute(sql);
-        step();
-    }
-    for (const View& v : r.views()) {
-        for (const QString& sql : createViewStatements(r, v, d)) conn.Execute(sql);
-        step();
-    }
-    for (const SearchIndex& i : r.searchIndexes()) conn.Execute(r.createIndexSql(i, d));
+    // A few tables or views a round trip, the progress told after each.
+    constexpr int kPerStep = 16;
+    QStringList pending;
+    int pendingItems = 0;
+    auto add = [&](const QStringList& statements) {
+        pending << statements;
+        if (++pendingItems < kPerStep) return;
+        conn.ExecuteAll(pending);
+        for (; pendingItems > 0; --pendingItems) step();
+        pending.clear();
+    };
+    for (const Table& t : r.tables()) add(r.createTableStatements(t, d));
+    for (const View& v : r.views()) add(createViewStatements(r, v, d));
+    for (const SearchIndex& i : r.searchIndexes()) pending << r.createIndexSql(i, d);
+    conn.ExecuteAll(pending);
+    for (; pendingItems > 0; --pendingItems) step();
     conn.Execute(QStringLiteral("DELETE FROM tb_sys_version"));
     conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES (?)"), {kStructureVersion});
     tx.commit();
@@ -42,10 +49,11 @@ void recreateViews(Connection& conn) {
     const Dialect& d = conn.dialect();
     Transaction tx(conn);
     // Dependants first when dropping, so the declared order is walked backwards.
+    QStringList statements;
     for (auto it = r.views().crbegin(); it != r.views().crend(); ++it)
-        conn.Execute(QStringLiteral("DROP VIEW IF EXISTS %1").arg(it->name));
-    for (const View& v : r.views())
-        for (const QString& sql : createViewStatements(r, v, d)) conn.Execute(sql);
+        statements << QStringLiteral("DROP VIEW IF EXISTS %1").arg(it->name);
+    for (const View& v : r.views()) statements << createViewStatements(r, v, d);
+    conn.ExecuteAll(statements);
     tx.commit();
 }
 

@@ -163,12 +163,13 @@ QStringList refreshViews(Connection& conn, const Registry& reg) {
     }
 
     const QString cascade = postgres(d) ? QStringLiteral(" CASCADE") : QString();
+    QStringList statements;
     for (auto it = remade.crbegin(); it != remade.crend(); ++it)
-        conn.Execute(QStringLiteral("DROP VIEW IF EXISTS %1%2").arg(*it, cascade));
-    for (const QString& name : remade)
-        for (const QString& sql : createViewStatements(reg, *reg.view(name), d)) conn.Execute(sql);
+        statements << QStringLiteral("DROP VIEW IF EXISTS %1%2").arg(*it, cascade);
+    for (const QString& name : remade) statements << createViewStatements(reg, *reg.view(name), d);
     for (const Dependant& dep : own)
-        conn.Execute(QStringLiteral("CREATE VIEW %1 AS\n%2").arg(quotedName(dep.name), keptText(dep.select)));
+        statements << QStringLiteral("CREATE VIEW %1 AS\n%2").arg(quotedName(dep.name), keptText(dep.select));
+    conn.ExecuteAll(statements);
     tx.commit();
     return remade;
 }

@@ -10,12 +10,23 @@ python3 "$root/scripts/check-layers.py" "$root"
 WERROR=${WERROR:-ON} BUILD_TYPE=${BUILD_TYPE:-Debug} "$root/scripts/build.sh"
 
 pgdir=$(mktemp -d /tmp/sumvera-pg.XXXXXX)
-trap '"$root/scripts/pg-test-server.sh" stop "$pgdir"' EXIT
+# The tests' scratch files (their SQLite companies among them) on a memory file system
+# where it has room: a commit there waits for no disk flush, which is most of a test's time.
+scratch=
+shm_free=$(df --output=avail -k /dev/shm 2>/dev/null | tail -1 | tr -d ' ' || true)
+if [[ "$shm_free" =~ ^[0-9]+$ ]] && ((shm_free > 4 * 1024 * 1024)); then
+  scratch=$(mktemp -d /dev/shm/sumvera-tests.XXXXXX)
+fi
+cleanup() {
+  "$root/scripts/pg-test-server.sh" stop "$pgdir"
+  if [ -n "$scratch" ]; then rm -rf "$scratch"; fi
+}
+trap cleanup EXIT
 eval "$("$root/scripts/pg-test-server.sh" start "$pgdir")"
 export CI=${CI:-true}   # database tests fail rather than skip when a server is missing
 export QT_QPA_PLATFORM=offscreen
 set +e
-ctest --test-dir "$root/build" -j "$(nproc)" --output-on-failure --timeout 300 \
+TMPDIR=${scratch:-${TMPDIR:-/tmp}} ctest --test-dir "$root/build" -j "$(nproc)" --output-on-failure --timeout 300 \
   | tee "$root/build/ctest-output.log"
 rc=${PIPESTATUS[0]}
 set -e

@@ -156,6 +156,29 @@ TEST_P(ConnectionDb, MoneyIsExact) {
         2);
 }
 
+TEST_P(ConnectionDb, AStatementListRunsInOrderAndAFailureNamesItsOwnStatement) {
+    QStringList statements{QStringLiteral("CREATE TABLE tb_list (n INTEGER PRIMARY KEY, name VARCHAR(20))")};
+    // More than one round trip's worth, a comment ending one of them.
+    for (int n = 1; n <= 150; ++n)
+        statements << QStringLiteral("INSERT INTO tb_list (n, name) VALUES (%1, 'r;%1') -- row %1").arg(n);
+    conn.ExecuteAll(statements);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_list")).toInt(), 150);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT name FROM tb_list WHERE n = 150")).toString(),
+              QStringLiteral("r;150"));
+
+    const QString bad = QStringLiteral("INSERT INTO tb_list_missing (n) VALUES (1)");
+    conn.BeginTrans();
+    try {
+        conn.ExecuteAll({QStringLiteral("INSERT INTO tb_list (n, name) VALUES (151, 'a')"), bad,
+                         QStringLiteral("INSERT INTO tb_list (n, name) VALUES (152, 'b')")});
+        ADD_FAILURE() << "a missing table was written to";
+    } catch (const SvError& e) {
+        EXPECT_TRUE(e.description().endsWith(bad)) << e.description().toStdString();
+    }
+    conn.RollbackTrans();
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_list")).toInt(), 150);
+}
+
 TEST_P(ConnectionDb, TopOfTheMoneyColumnRoundTrips) {
     makeMoneyTable();
     const Decimal big = *Decimal::parse(u"99999999999999.9999");

@@ -426,8 +426,8 @@ TEST_P(ReceiptListingsTest, EveryDialogOpensFromItsMenuAndItsFilesReadBack) {
                 forms << item.window;
     EXPECT_EQ(forms.size(), 4);
     const QString tables = isPg() ? QStringLiteral(
-                                        "SELECT COUNT(*) FROM information_schema.tables WHERE "
-                                        "table_schema = current_schema()")
+                                        "SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                        "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v')")
                                   : QStringLiteral("SELECT COUNT(*) FROM sqlite_master");
     const qint64 before = conn.Scalar(tables).toLongLong();
     for (const QString& form : forms) {

@@ -71,16 +71,18 @@ protected:
     }
 
     void dropAllViews() {
-        const QString sql =
-            isPg() ? QStringLiteral(
-                         "SELECT table_name FROM information_schema.views WHERE table_schema = current_schema()")
-                   : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'");
+        const QString sql = isPg()
+                                ? QStringLiteral(
+                                      "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                      "WHERE n.nspname = current_schema() AND c.relkind = 'v'")
+                                : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'");
         QStringList names;
         QSqlQuery q = conn.Query(sql);
         while (q.next()) names << q.value(0).toString();
+        QStringList drops;
         for (const QString& n : names)
-            conn.Execute(
-                QStringLiteral("DROP VIEW IF EXISTS %1%2").arg(n, isPg() ? QStringLiteral(" CASCADE") : QString()));
+            drops << QStringLiteral("DROP VIEW IF EXISTS %1%2").arg(n, isPg() ? QStringLiteral(" CASCADE") : QString());
+        conn.ExecuteAll(drops);
     }
 
     void dropView(const QString& name) {

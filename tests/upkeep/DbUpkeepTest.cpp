@@ -46,8 +46,11 @@ protected:
         QStringList s = schemaMarker();
         if (isPg())
             s << rowsOf(QStringLiteral(
-                "SELECT table_name, column_name, COALESCE(column_default, '') FROM information_schema.columns "
-                "WHERE table_schema = current_schema() ORDER BY table_name, ordinal_position"));
+                "SELECT c.relname, a.attname, COALESCE(pg_get_expr(d.adbin, d.adrelid), '') FROM pg_attribute a "
+                "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+                "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v') AND a.attnum > 0 "
+                "AND NOT a.attisdropped ORDER BY c.relname, a.attnum"));
         else
             s << rowsOf(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
         for (const char* t : {"tb_sys_constant", "tb_ap_person", "tb_ar_person", "tb_sys_version"}) {
