@@ -12,6 +12,7 @@
 #include "documents/PostedState.h"
 #include "documents/debts/BillDocument.h"
 #include "documents/debts/SettlementPayment.h"
+#include "documents/debts/SettlementStore.h"
 #include "documents/debts/SettlementVoucher.h"
 #include "formprint/DocumentPrint.h"
 #include "forms/AccountAmountGrid.h"
