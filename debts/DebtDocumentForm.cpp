@@ -403,6 +403,8 @@ DebtDocument DebtDocumentForm::document() const {
     d.afterDiscount = txtafterdiscount->Value();
     d.baseVat = txtBaseVat->Value();
     d.amountVat = txtAmountvat->Value();
+    d.typedVat = m_typedVat;
+    d.typedWithholding = m_typedWithholding;
     d.sysVou = cboSys_Vou->currentData().toString();
     d.userVou = txtUser_Vou->Text().trimmed();
     d.ledger = ledgerTab->entry();
@@ -414,11 +416,7 @@ DebtDocument DebtDocumentForm::document() const {
 void DebtDocumentForm::recompute() {
     ++m_computing;
     try {
-        DebtDocument d = document();
-        DebtAmountTerms t = d.amountTerms();
-        t.typedVat = m_typedVat;
-        t.typedWithholding = m_typedWithholding;
-        const DebtAmounts a = debtAmounts(t);
+        const DebtAmounts a = debtAmounts(document());
         txtdiscount->setValue(a.discount);
         txtafterdiscount->setValue(a.afterDiscount);
         txtBaseVat->setValue(a.baseVat);
@@ -527,14 +525,15 @@ void DebtDocumentForm::AfterAddNew() {
 
 void DebtDocumentForm::MoveDb2FM(Recordset& rs) {
     PostingDocumentForm::MoveDb2FM(rs);
-    m_typedVat.reset();
-    m_typedWithholding.reset();
-    ++m_computing;
-    txtGrandTotal->setValue(txtafterdiscount->Value() + txtAmountvat->Value());
-    --m_computing;
     ledgerTab->reset();
     const std::optional<DebtDocument> stored =
         withStoredEntry(conn(), DebtDocumentStore(conn()).load(m_kind, debtKey(LoadedKeyValues())));
+    // A VAT or withholding typed over the computed one stays typed.
+    m_typedVat = stored ? stored->typedVat : std::nullopt;
+    m_typedWithholding = stored ? stored->typedWithholding : std::nullopt;
+    ++m_computing;
+    txtGrandTotal->setValue(stored ? stored->grandTotal() : Decimal());
+    --m_computing;
     m_shownVersion = stored ? stored->version : std::nullopt;
     if (stored) ledgerTab->showEntry(stored->ledger);
     if (SSTab1->currentIndex() == 1) ledgerTab->rebuild();

@@ -93,7 +93,7 @@ private:
     DebtDocumentKey debtKey(const QVariantList& formKey) const;
     QVariantList formKey(const DebtDocumentKey& key) const;
     bool ready() const override { return IsLoaded() && !IsFilling() && m_computing == 0; }
-    // The amounts again from what the user typed; `keepVat`: the VAT typed stays.
+    // The amounts debtAmounts gives for what the user typed.
     void recompute();
     void showAddress();
     void followPerson();

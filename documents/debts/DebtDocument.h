@@ -60,9 +60,13 @@ struct DebtAmounts {
 };
 // The one amount function of the debt documents: the document totals over the amount and
 // its VAT-bearing part, to the satang, a typed discount kept as typed, the VAT on what it
-// is charged on, and the withholding on the amount after discount. Throws SvError for an
-// amount out of range.
+// is charged on, and the withholding on the amount after discount. Throws
+// std::overflow_error for an amount out of range.
 DebtAmounts debtAmounts(const DebtAmountTerms& terms);
+
+struct DebtDocument;
+// The document's amounts from its terms (amountTerms()).
+DebtAmounts debtAmounts(const DebtDocument& doc);
 
 struct DebtDocument {
     DebtKind kind = DebtKind::ReceivableCreation;
@@ -93,9 +97,16 @@ struct DebtDocument {
     Decimal vatRate;
     Decimal discount;
     Decimal discountPercent;
+    // What the amounts come to (debtAmounts): the store writes what it computes from the
+    // figures above and the typed VAT and withholding below, never these as given.
     Decimal afterDiscount;
     Decimal baseVat;
     Decimal amountVat;
+    // A VAT or withholding typed over the computed one: it holds until what it is computed
+    // from is edited. A stored document's is its stored figure where that differs from
+    // the computed one.
+    std::optional<Decimal> typedVat;
+    std::optional<Decimal> typedWithholding;
     QString sysVou;
     QString userVou;
     // Posts, kept by hand, and the voucher as the ledger page holds it; a stored
@@ -116,7 +127,7 @@ struct DebtDocument {
     // The filing month and year (one rule for the header and the tax row).
     int filingMonth() const;
     int filingYear() const;
-    // The amounts the document's terms give, as a value with them filled in.
+    // What its amounts are computed from: its figures, discount, VAT and withholding typed.
     DebtAmountTerms amountTerms() const;
     void applyAmounts(const DebtAmounts& a);
     // The amounts the voucher patterns take.

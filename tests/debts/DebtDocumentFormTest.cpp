@@ -255,6 +255,42 @@ TEST_P(DebtDocumentFormTest, ARefusedSaveKeepsTheTypedDocument) {
     }
 }
 
+// A VAT typed over the computed one is saved as typed, shown so, and kept by a save that
+// changes only the description; a change of the amount computes it again.
+TEST_P(DebtDocumentFormTest, ATypedVatIsSavedShownAndKeptUntilTheAmountChanges) {
+    for (const KindCase& c : {kKinds[0], kKinds[5]}) {
+        const DebtKindRow& k = debtKind(c.kind);
+        SCOPED_TRACE(k.windowName.toStdString());
+        auto* f = open(c.kind);
+        typeDocument(f, QStringLiteral("V-1"));
+        f->txtAmountvat->setFocus();
+        f->txtAmountvat->setValue(dec("65"));
+        EXPECT_EQ(f->txtGrandTotal->Value(), dec("1065"));
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        const QString vat = QStringLiteral("SELECT amountvat FROM %1 WHERE docno = 'V-1'").arg(k.table);
+        EXPECT_EQ(amount(vat, {}), dec("65"));
+
+        f->cmdFirst_Click();
+        ASSERT_EQ(f->txtDocno->text(), QStringLiteral("V-1"));
+        EXPECT_EQ(f->txtAmountvat->Value(), dec("65"));
+        EXPECT_EQ(f->txtGrandTotal->Value(), dec("1065"));
+        type(f->txtDescription, QStringLiteral("X"));
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        EXPECT_EQ(amount(vat, {}), dec("65"));
+
+        f->cmdFirst_Click();
+        f->txtDoc_Total->setFocus();
+        f->txtDoc_Total->setValue(Decimal(2000));
+        EXPECT_EQ(f->txtAmountvat->Value(), Decimal(140));
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        EXPECT_EQ(amount(vat, {}), Decimal(140));
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.table));
+        conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax"));
+        shown.clear();
+    }
+}
+
 // A person typed brings its address, credit term (and so the due date) and withholding
 // kind; a stored document keeps its own.
 TEST_P(DebtDocumentFormTest, ThePersonBringsItsTermsToANewDocumentOnly) {
