@@ -6,9 +6,10 @@
 // The store works inside the caller's transaction. It locks the stored row first and
 // refuses a document that a bill or settlement line names (asked again on the lock, so a
 // line another workstation adds meanwhile counts), whose voucher is posted or whose date
-// lies in a locked period; then it checks the value, takes the number from the kind's
-// series, writes the header in place and replaces the staged voucher and the tax row
-// under the document's source (module, kind, number). A failure anywhere leaves the
+// lies in a locked period; then it computes the amounts (debtAmounts), checks the value,
+// takes the number from the kind's series, writes the header in place and replaces the
+// staged voucher and the tax row under the document's source (module, kind, number). The
+// amounts are always the store's own, never the ones the value brings. A failure leaves the
 // caller to roll all of it back. The tables also hold the debts that credit sales and
 // purchases and their notes write for themselves: those rows are shown, never stored.
 #include "core/Decimal.h"
