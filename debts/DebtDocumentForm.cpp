@@ -282,7 +282,7 @@ DebtDocumentForm::DebtDocumentForm(DebtKind kind, QWidget* parent)
         }
         m_typedVat.reset();
         m_typedWithholding.reset();
-        recompute();
+        recompute(txtdiscount);
     });
     connect(cboVatType, &QComboBox::currentIndexChanged, this, [this] {
         if (!ready()) return;
@@ -293,7 +293,7 @@ DebtDocumentForm::DebtDocumentForm(DebtKind kind, QWidget* parent)
     connect(txtAmountvat, &TallyField::Change, this, [this] {
         if (!ready()) return;
         m_typedVat = txtAmountvat->Value();
-        recompute();
+        recompute(txtAmountvat);
     });
     connect(txttaxtype_percent, &TallyField::Change, this, [this] {
         if (!ready()) return;
@@ -413,16 +413,20 @@ DebtDocument DebtDocumentForm::document() const {
     return d;
 }
 
-void DebtDocumentForm::recompute() {
+void DebtDocumentForm::recompute(const TallyField* typing) {
     ++m_computing;
     try {
         const DebtAmounts a = debtAmounts(document());
-        txtdiscount->setValue(a.discount);
-        txtafterdiscount->setValue(a.afterDiscount);
-        txtBaseVat->setValue(a.baseVat);
-        txtAmountvat->setValue(a.vat);
-        txtGrandTotal->setValue(a.grandTotal);
-        txttaxtype_value->setValue(a.withholding);
+        // The box being typed into keeps its keys; the others show what the store will write.
+        auto show = [typing](TallyField* box, const Decimal& value) {
+            if (box != typing) box->setValue(value);
+        };
+        show(txtdiscount, a.discount);
+        show(txtafterdiscount, a.afterDiscount);
+        show(txtBaseVat, a.baseVat);
+        show(txtAmountvat, a.vat);
+        show(txtGrandTotal, a.grandTotal);
+        show(txttaxtype_value, a.withholding);
     } catch (const std::exception& e) {
         us_show_error(u8("us_calc_amount"), e);
     }
