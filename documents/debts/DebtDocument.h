@@ -99,7 +99,8 @@ struct DebtDocument {
     Decimal discount;
     Decimal discountPercent;
     // What the amounts come to (debtAmounts): the store writes what it computes from the
-    // figures above and the typed VAT and withholding below, never these as given.
+    // figures above and the typed VAT and withholding below, never these, the discount
+    // of a percent or the withholding amount as given.
     Decimal afterDiscount;
     Decimal baseVat;
     Decimal amountVat;
