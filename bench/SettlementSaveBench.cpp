@@ -11,7 +11,7 @@
 #include "bench/Fixtures.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
-#include "documents/debts/Settlement.h"
+#include "documents/debts/SettlementStore.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "schema/CompanySchema.h"
 

@@ -282,7 +282,7 @@ DebtDocumentForm::DebtDocumentForm(DebtKind kind, QWidget* parent)
         }
         m_typedVat.reset();
         m_typedWithholding.reset();
-        recompute();
+        recompute(txtdiscount);
     });
     connect(cboVatType, &QComboBox::currentIndexChanged, this, [this] {
         if (!ready()) return;
@@ -293,7 +293,7 @@ DebtDocumentForm::DebtDocumentForm(DebtKind kind, QWidget* parent)
     connect(txtAmountvat, &TallyField::Change, this, [this] {
         if (!ready()) return;
         m_typedVat = txtAmountvat->Value();
-        recompute();
+        recompute(txtAmountvat);
     });
     connect(txttaxtype_percent, &TallyField::Change, this, [this] {
         if (!ready()) return;
@@ -403,6 +403,8 @@ DebtDocument DebtDocumentForm::document() const {
     d.afterDiscount = txtafterdiscount->Value();
     d.baseVat = txtBaseVat->Value();
     d.amountVat = txtAmountvat->Value();
+    d.typedVat = m_typedVat;
+    d.typedWithholding = m_typedWithholding;
     d.sysVou = cboSys_Vou->currentData().toString();
     d.userVou = txtUser_Vou->Text().trimmed();
     d.ledger = ledgerTab->entry();
@@ -411,20 +413,20 @@ DebtDocument DebtDocumentForm::document() const {
     return d;
 }
 
-void DebtDocumentForm::recompute() {
+void DebtDocumentForm::recompute(const TallyField* typing) {
     ++m_computing;
     try {
-        DebtDocument d = document();
-        DebtAmountTerms t = d.amountTerms();
-        t.typedVat = m_typedVat;
-        t.typedWithholding = m_typedWithholding;
-        const DebtAmounts a = debtAmounts(t);
-        txtdiscount->setValue(a.discount);
-        txtafterdiscount->setValue(a.afterDiscount);
-        txtBaseVat->setValue(a.baseVat);
-        txtAmountvat->setValue(a.vat);
-        txtGrandTotal->setValue(a.grandTotal);
-        txttaxtype_value->setValue(a.withholding);
+        const DebtAmounts a = debtAmounts(document());
+        // The box being typed into keeps its keys; the others show what the store will write.
+        auto show = [typing](TallyField* box, const Decimal& value) {
+            if (box != typing) box->setValue(value);
+        };
+        show(txtdiscount, a.discount);
+        show(txtafterdiscount, a.afterDiscount);
+        show(txtBaseVat, a.baseVat);
+        show(txtAmountvat, a.vat);
+        show(txtGrandTotal, a.grandTotal);
+        show(txttaxtype_value, a.withholding);
     } catch (const std::exception& e) {
         us_show_error(u8("us_calc_amount"), e);
     }
@@ -527,14 +529,15 @@ void DebtDocumentForm::AfterAddNew() {
 
 void DebtDocumentForm::MoveDb2FM(Recordset& rs) {
     PostingDocumentForm::MoveDb2FM(rs);
-    m_typedVat.reset();
-    m_typedWithholding.reset();
-    ++m_computing;
-    txtGrandTotal->setValue(txtafterdiscount->Value() + txtAmountvat->Value());
-    --m_computing;
     ledgerTab->reset();
     const std::optional<DebtDocument> stored =
         withStoredEntry(conn(), DebtDocumentStore(conn()).load(m_kind, debtKey(LoadedKeyValues())));
+    // A VAT or withholding typed over the computed one stays typed.
+    m_typedVat = stored ? stored->typedVat : std::nullopt;
+    m_typedWithholding = stored ? stored->typedWithholding : std::nullopt;
+    ++m_computing;
+    txtGrandTotal->setValue(stored ? stored->grandTotal() : Decimal());
+    --m_computing;
     m_shownVersion = stored ? stored->version : std::nullopt;
     if (stored) ledgerTab->showEntry(stored->ledger);
     if (SSTab1->currentIndex() == 1) ledgerTab->rebuild();

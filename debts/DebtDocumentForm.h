@@ -93,8 +93,9 @@ private:
     DebtDocumentKey debtKey(const QVariantList& formKey) const;
     QVariantList formKey(const DebtDocumentKey& key) const;
     bool ready() const override { return IsLoaded() && !IsFilling() && m_computing == 0; }
-    // The amounts again from what the user typed; `keepVat`: the VAT typed stays.
-    void recompute();
+    // The amounts debtAmounts gives for what the user typed; `typing`: the box whose
+    // change this is, left as typed.
+    void recompute(const TallyField* typing = nullptr);
     void showAddress();
     void followPerson();
     void followReference();

@@ -133,3 +133,16 @@ void OpenDebtDialog::tickAll(bool on) {
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
         ListView1->topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
 }
+
+std::optional<OpenDebt> typedOpenDebt(Connection& conn, Side side, const QString& personid, const QString& typed) {
+    const QVector<OpenDebt> found = OpenDebts(conn, side).withNumber(personid, typed);
+    if (found.size() == 1) return found.first();
+    if (found.size() > 1) {
+        QStringList which;
+        for (const OpenDebt& d : found) which << d.description + u8(" ") + d.key.module + u8(" ") + d.amount.format(2);
+        MsgBox(u8("เอกสารเลขที่ ") + typed + u8(" มีหลายรายการ โปรดเลือกจากรายการค้างชำระ ..\n") +
+                   which.join(QLatin1Char('\n')),
+               MsgStyle::Information, kAppTitle);
+    }
+    return std::nullopt;
+}

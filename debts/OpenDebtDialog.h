@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class Connection;
 class QPushButton;
 class QTreeWidget;
@@ -40,3 +42,8 @@ private:
     Side m_side;
     QVector<DebtKey> m_keys;  // by row, as listed
 };
+
+// The person's one open debt of the number typed into a line; none when there is none, or
+// when there are several: those are named in a message, to be picked from the list.
+// Throws when the debts cannot be read.
+std::optional<OpenDebt> typedOpenDebt(Connection& conn, Side side, const QString& personid, const QString& typed);

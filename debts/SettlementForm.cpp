@@ -12,6 +12,7 @@
 #include "documents/PostedState.h"
 #include "documents/debts/BillDocument.h"
 #include "documents/debts/SettlementPayment.h"
+#include "documents/debts/SettlementStore.h"
 #include "documents/debts/SettlementVoucher.h"
 #include "formprint/DocumentPrint.h"
 #include "forms/AccountAmountGrid.h"
@@ -598,21 +599,9 @@ void SettlementForm::followLine(DocumentLine& line, int column) {
     }
     try {
         // The person's own debts only.
-        const QVector<OpenDebt> found =
-            OpenDebts(conn(), m_side).withNumber(txtPersonid->box()->Text().trimmed(), typed);
-        if (found.size() == 1) {
-            line = Settlement::lineOf(found.first());
-            return;
-        }
-        line = blank;
-        if (found.size() > 1) {
-            QStringList which;
-            for (const OpenDebt& d : found)
-                which << d.description + u8(" ") + d.key.module + u8(" ") + d.amount.format(2);
-            MsgBox(u8("เอกสารเลขที่ ") + typed + u8(" มีหลายรายการ โปรดเลือกจากรายการค้างชำระ ..\n") +
-                       which.join(QLatin1Char('\n')),
-                   MsgStyle::Information, kAppTitle);
-        }
+        const std::optional<OpenDebt> found =
+            typedOpenDebt(conn(), m_side, txtPersonid->box()->Text().trimmed(), typed);
+        line = found ? Settlement::lineOf(*found) : blank;
     } catch (const std::exception& e) {
         line = blank;
         us_show_error(u8("uf_fill_allselect_Err"), e);

@@ -120,7 +120,37 @@ DebtDocument fromRecord(DebtKind kind, const QSqlQuery& q) {
     d.ledger.edit = whole("editgl") != 0;
     d.emprec = text("emprec");
     if (r.indexOf(kVersionColumn) >= 0) d.version = toInteger(r.value(kVersionColumn));
+    // A stored VAT or withholding other than its terms give was typed: it stays so.
+    try {
+        const DebtAmounts computed = debtAmounts(d);
+        if (computed.vat != d.amountVat) d.typedVat = d.amountVat;
+        if (computed.withholding != d.taxTypeValue) d.typedWithholding = d.taxTypeValue;
+    } catch (const std::exception&) {
+        // Terms no computation can take: shown as stored, refused by a save.
+    }
     return d;
+}
+
+// A value of the header the table cannot hold, naming its field.
+std::optional<DocumentFault> unstorableHeader(const DebtDocument& d) {
+    const DebtKindRow& k = d.row();
+    const QStringList columns = k.keyColumns() + bodyColumns(k);
+    const QVariantList values = keyValues(k, d.key()) + bodyValues(d);
+    QHash<QString, QVariant> header;
+    for (qsizetype i = 0; i < columns.size(); ++i) header.insert(columns[i], values[i]);
+    return unstorableValue(k.table, header, QString(), LineDescriptor{}, {}, QString());
+}
+
+// The document with the amounts its terms give; a typed value the table cannot hold is
+// named before the computation's own failure.
+std::optional<DocumentFault> withComputedAmounts(DebtDocument& d) {
+    try {
+        d.applyAmounts(debtAmounts(d));
+    } catch (const std::exception&) {
+        if (std::optional<DocumentFault> f = unstorableHeader(d)) return f;
+        throw;
+    }
+    return unstorableHeader(d);
 }
 
 }  // namespace
@@ -181,9 +211,13 @@ DebtAmountTerms DebtDocument::amountTerms() const {
     t.vat = VatMode(qBound(0, vatType, 2));
     t.vatRate = vatRate;
     t.discount = DocumentDiscount::fromStored(discount, discountPercent);
+    t.typedVat = typedVat;
     t.withholdingRate = taxTypePercent;
+    t.typedWithholding = typedWithholding;
     return t;
 }
+
+DebtAmounts debtAmounts(const DebtDocument& doc) { return debtAmounts(doc.amountTerms()); }
 
 void DebtDocument::applyAmounts(const DebtAmounts& a) {
     discount = a.discount;
@@ -386,7 +420,14 @@ std::optional<DocumentFault> checkDebtDocument(Connection& conn, const DebtDocum
     const DebtCheckParts parts = askDebtChecks(ask, doc, stored);
     ask.run(conn);
     if (std::optional<DocumentFault> f = debtDocumentFault(doc, stored, numberFromSeries, ask, parts)) return f;
-    return decreaseFault(conn, doc);
+    // A decrease is weighed by the amounts the save computes.
+    DebtDocument computed = doc;
+    try {
+        if (std::optional<DocumentFault> f = withComputedAmounts(computed)) return f;
+    } catch (const std::exception& e) {
+        return DocumentFault::header(QString::fromUtf8(e.what()), QStringLiteral("total"));
+    }
+    return decreaseFault(conn, computed);
 }
 
 QVector<DebtReference> debtReferences(Connection& conn, DebtKind kind, const QString& personid, const QString& sendno) {
@@ -542,16 +583,9 @@ TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentK
         w.apprecord = k.module;
         w.doctype = k.isCreation() ? QString() : k.kindCode;
     }
-    // Values the table cannot hold never reach the engine.
-    {
-        const QStringList columns = k.keyColumns() + bodyColumns(k);
-        const QVariantList values = keyValues(k, w.key()) + bodyValues(w);
-        QHash<QString, QVariant> header;
-        for (qsizetype i = 0; i < columns.size(); ++i) header.insert(columns[i], values[i]);
-        if (std::optional<DocumentFault> f =
-                unstorableValue(k.table, header, QString(), LineDescriptor{}, {}, QString()))
-            throw *f;
-    }
+    // The amounts are computed from the document's terms, never taken as the form gives
+    // them; values the table cannot hold, typed or computed, never reach the engine.
+    if (std::optional<DocumentFault> f = withComputedAmounts(w)) throw *f;
     const QString storedNumber = stored ? stored->docno : QString();
     const QString typed = doc.docno.trimmed();
     // A number whose letter case changed is the document's own.

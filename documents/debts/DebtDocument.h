@@ -6,9 +6,10 @@
 // The store works inside the caller's transaction. It locks the stored row first and
 // refuses a document that a bill or settlement line names (asked again on the lock, so a
 // line another workstation adds meanwhile counts), whose voucher is posted or whose date
-// lies in a locked period; then it checks the value, takes the number from the kind's
-// series, writes the header in place and replaces the staged voucher and the tax row
-// under the document's source (module, kind, number). A failure anywhere leaves the
+// lies in a locked period; then it computes the amounts (debtAmounts), checks the value,
+// takes the number from the kind's series, writes the header in place and replaces the
+// staged voucher and the tax row under the document's source (module, kind, number). The
+// amounts are always the store's own, never the ones the value brings. A failure leaves the
 // caller to roll all of it back. The tables also hold the debts that credit sales and
 // purchases and their notes write for themselves: those rows are shown, never stored.
 #include "core/Decimal.h"
@@ -60,9 +61,13 @@ struct DebtAmounts {
 };
 // The one amount function of the debt documents: the document totals over the amount and
 // its VAT-bearing part, to the satang, a typed discount kept as typed, the VAT on what it
-// is charged on, and the withholding on the amount after discount. Throws SvError for an
-// amount out of range.
+// is charged on, and the withholding on the amount after discount. Throws
+// std::overflow_error for an amount out of range.
 DebtAmounts debtAmounts(const DebtAmountTerms& terms);
+
+struct DebtDocument;
+// The document's amounts from its terms (amountTerms()).
+DebtAmounts debtAmounts(const DebtDocument& doc);
 
 struct DebtDocument {
     DebtKind kind = DebtKind::ReceivableCreation;
@@ -93,9 +98,17 @@ struct DebtDocument {
     Decimal vatRate;
     Decimal discount;
     Decimal discountPercent;
+    // What the amounts come to (debtAmounts): the store writes what it computes from the
+    // figures above and the typed VAT and withholding below, never these, the discount
+    // of a percent or the withholding amount as given.
     Decimal afterDiscount;
     Decimal baseVat;
     Decimal amountVat;
+    // A VAT or withholding typed over the computed one: it holds until what it is computed
+    // from is edited. A stored document's is its stored figure where that differs from
+    // the computed one.
+    std::optional<Decimal> typedVat;
+    std::optional<Decimal> typedWithholding;
     QString sysVou;
     QString userVou;
     // Posts, kept by hand, and the voucher as the ledger page holds it; a stored
@@ -116,7 +129,7 @@ struct DebtDocument {
     // The filing month and year (one rule for the header and the tax row).
     int filingMonth() const;
     int filingYear() const;
-    // The amounts the document's terms give, as a value with them filled in.
+    // What its amounts are computed from: its figures, discount, VAT and withholding typed.
     DebtAmountTerms amountTerms() const;
     void applyAmounts(const DebtAmounts& a);
     // The amounts the voucher patterns take.

@@ -3,27 +3,18 @@
 // A settlement pays open debts of one person (OpenDebts), each line naming its debt by
 // identity, by cash, cheques (received on a receipt, issued on a payment), a bank
 // transfer, another means and tax withheld; it may name the bill it settles (holdbill).
-//
-// The store works inside the caller's one transaction: it locks the stored row and
-// refuses it when frozen (voucher posted, period locked, a cheque deposited, cleared or
-// returned), removes its old lines, locks the settled debts in identity order and checks
-// each payment again against what is open now, locks the bills it names, takes the number
-// (DocumentNumbering), writes the header with totals from the lines, the lines, the bills'
-// flags from their holder counts and the postings under its source (module "AR" or "AP",
-// the kind's code, the number).
+// Its store is SettlementStore.h.
 #include "core/Decimal.h"
 #include "core/Side.h"
 #include "core/SqlCondition.h"
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
-#include "documents/DocumentNumbering.h"
 #include "documents/KindHead.h"
 #include "documents/LedgerEntry.h"
 #include "documents/LookupCatalog.h"
 #include "documents/debts/OpenDebts.h"
 #include "postings/ChequeWriter.h"
 #include "postings/PostingSource.h"
-#include "postings/StagedVoucherWriter.h"
 #include "schema/Series.h"
 
 #include <QDate>
@@ -32,7 +23,6 @@
 #include <optional>
 
 class Connection;
-struct DeclaredPostings;
 
 // What tells the receipt from the payment.
 struct SettlementKind : KindHead {
@@ -203,35 +193,3 @@ Decimal spreadPayment(DocumentLines& lines, const Decimal& total);
 // means that does not meet the grand total, a cheque box other than the cheques' total, a
 // transfer amount without a bank book, a VAT rate or discount percent outside 0 to 100.
 std::optional<DocumentFault> checkSettlement(Connection& conn, const Settlement& s, bool numberFromSeries);
-
-class SettlementStore {
-public:
-    SettlementStore(Connection& conn, Side side) : m_conn(conn), m_side(side) {}
-
-    std::optional<Settlement> load(const QString& docno);
-    NumberSource numberSource() const;
-
-    // Inside the caller's transaction. `storedNumber`: empty for a new settlement;
-    // `voucher` the voucher the ledger page holds (none: no voucher). Throws
-    // DocumentFault, NumberRefused, PostingWriteError. Answers the number taken.
-    TakenNumber save(const Settlement& s, const QString& storedNumber, const QString& proposed = QString(),
-                     const std::optional<postings::StagedVoucher>& voucher = std::nullopt);
-    // Inside the caller's transaction: refuses a frozen settlement, removes its postings,
-    // lines and header, and frees its bill when no other settlement holds it.
-    void remove(const QString& docno);
-    // Why the stored settlement may not be deleted (posted, period locked, a cheque
-    // deposited, cleared or returned); none when it may. Asked before the delete's question;
-    // remove() asks again under the lock.
-    std::optional<DocumentFault> deleteRefusal(const QString& docno);
-
-private:
-    // Locked: the row as a save or delete needs it, its lines and transfer left unread.
-    std::optional<Settlement> read(const QString& docno, bool lock);
-    void refuseFrozen(const Settlement& stored, bool deleting);
-    void lockDebts(const QString& personid, QVector<DebtKey> keys);
-    void flagBill(const QString& billno);
-    DeclaredPostings postingsOf(const Settlement& s, const std::optional<postings::StagedVoucher>& voucher);
-
-    Connection& m_conn;
-    Side m_side;
-};

@@ -255,6 +255,46 @@ TEST_P(DebtDocumentFormTest, ARefusedSaveKeepsTheTypedDocument) {
     }
 }
 
+// A discount and a VAT typed over the computed ones are taken as typed, key by key; the
+// VAT is saved as typed, shown so, and kept by a save that changes only the description;
+// a change of the amount computes it again.
+TEST_P(DebtDocumentFormTest, ATypedDiscountAndVatAreSavedShownAndKeptUntilTheAmountChanges) {
+    for (const KindCase& c : {kKinds[0], kKinds[5]}) {
+        const DebtKindRow& k = debtKind(c.kind);
+        SCOPED_TRACE(k.windowName.toStdString());
+        auto* f = open(c.kind);
+        typeDocument(f, QStringLiteral("V-1"));
+        retype(f->txtdiscount, QStringLiteral("12.5"));
+        EXPECT_EQ(f->txtdiscount->Value(), dec("12.5"));
+        EXPECT_EQ(f->txtafterdiscount->Value(), dec("987.5"));
+        EXPECT_EQ(f->txtAmountvat->Value(), dec("69.13"));
+        retype(f->txtAmountvat, QStringLiteral("65"));
+        EXPECT_EQ(f->txtAmountvat->Value(), dec("65"));
+        EXPECT_EQ(f->txtGrandTotal->Value(), dec("1052.5"));
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        const QString vat = QStringLiteral("SELECT amountvat FROM %1 WHERE docno = 'V-1'").arg(k.table);
+        EXPECT_EQ(amount(vat, {}), dec("65"));
+
+        f->cmdFirst_Click();
+        ASSERT_EQ(f->txtDocno->text(), QStringLiteral("V-1"));
+        EXPECT_EQ(f->txtAmountvat->Value(), dec("65"));
+        EXPECT_EQ(f->txtGrandTotal->Value(), dec("1052.5"));
+        type(f->txtDescription, QStringLiteral("X"));
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        EXPECT_EQ(amount(vat, {}), dec("65"));
+
+        f->cmdFirst_Click();
+        retype(f->txtDoc_Total, QStringLiteral("2000"));
+        EXPECT_EQ(f->txtAmountvat->Value(), dec("139.13"));
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        EXPECT_EQ(amount(vat, {}), dec("139.13"));
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.table));
+        conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax"));
+        shown.clear();
+    }
+}
+
 // A person typed brings its address, credit term (and so the due date) and withholding
 // kind; a stored document keeps its own.
 TEST_P(DebtDocumentFormTest, ThePersonBringsItsTermsToANewDocumentOnly) {

@@ -3,6 +3,7 @@
 // nothing; frozen documents are refused on their locked row; numbers and the module are
 // the store's; the one amount function on the examples.
 #include "core/cKeelwork.h"
+#include "db/DbValue.h"
 #include "documents/debts/DebtDocument.h"
 #include "support/CompanyDbFixture.h"
 #include "support/SentStatements.h"
@@ -609,6 +610,60 @@ TEST(DebtAmountsTest, RoundsToTheSatangKeepsTypedAmountsAndBasesTheVatOnWhatItIs
     t.withholdingRate = Decimal(3);
     t.typedWithholding = dec("31.5");
     EXPECT_EQ(debtAmounts(t).withholding, dec("31.5"));
+}
+
+// The store writes the amounts the document's terms give, not the boxes the value holds:
+// a VAT or withholding typed over the computed one is kept, read back as typed and kept
+// by a save that changes nothing else; the tax row takes the VAT stored.
+TEST_P(DebtDocumentStoreTest, TheStoreWritesTheAmountsItComputesKeepingATypedVatOrWithholding) {
+    const struct {
+        const char* name;
+        std::optional<Decimal> typedVat;
+        std::optional<Decimal> typedWithholding;
+        const char* vat;
+        const char* withholding;
+    } cases[] = {
+        {"computed", std::nullopt, std::nullopt, "63", "27"},
+        {"VAT typed", dec("65"), std::nullopt, "65", "27"},
+        {"withholding typed", std::nullopt, dec("31.5"), "63", "31.5"},
+    };
+    for (K kind : {K::ReceivableCreation, K::PayableDecrease}) {
+        SCOPED_TRACE(debtKind(kind).windowName.toStdString());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            // 1,000 with 10% off, 7% VAT on top and 3% withheld; the boxes left as a form
+            // that never computed them would hand them over.
+            DebtDocument d = document(kind, QStringLiteral("A-1"));
+            d.discountPercent = Decimal(10);
+            d.discount = Decimal();
+            d.afterDiscount = Decimal(5);
+            d.baseVat = Decimal(1);
+            d.amountVat = Decimal(999);
+            d.taxTypeValue = Decimal();
+            d.typedVat = c.typedVat;
+            d.typedWithholding = c.typedWithholding;
+            d.ledger.post = false;
+            ASSERT_EQ(refusalOf([&] { save(d, {}, std::nullopt); }), QString());
+            for (int round = 0; round < 2; ++round) {
+                SCOPED_TRACE(round == 0 ? "saved" : "saved again");
+                const DebtDocument back = *DebtDocumentStore(conn).load(kind, d.key());
+                EXPECT_EQ(back.discount, Decimal(100));
+                EXPECT_EQ(back.afterDiscount, Decimal(900));
+                EXPECT_EQ(back.baseVat, Decimal(900));
+                EXPECT_EQ(back.amountVat, dec(c.vat));
+                EXPECT_EQ(back.taxTypeValue, dec(c.withholding));
+                EXPECT_EQ(back.typedVat, c.typedVat);
+                EXPECT_EQ(back.typedWithholding, c.typedWithholding);
+                EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT vat FROM tb_vat_doctax"))), dec(c.vat));
+                if (round == 0) {
+                    DebtDocument again = back;
+                    again.description = QStringLiteral("again");
+                    ASSERT_EQ(refusalOf([&] { save(again, back.key(), std::nullopt); }), QString());
+                }
+            }
+            remove(kind, d.key());
+        }
+    }
 }
 
 // Whether a document is in use is asked by its identity: a settlement line naming another

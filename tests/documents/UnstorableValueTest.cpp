@@ -3,7 +3,7 @@
 // stores with a Thai message naming the field, before the engine sees them: nothing written.
 #include "core/cKeelwork.h"
 #include "documents/debts/DebtDocument.h"
-#include "documents/debts/Settlement.h"
+#include "documents/debts/SettlementStore.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/ledger/LedgerLines.h"
 #include "documents/tax/VatRegister.h"

@@ -3,7 +3,7 @@
 // into the journal and posts them, and the trial balance shows each means of payment, the
 // customer and the supplier, nil in all; posted, neither may change or go.
 #include "db/DbValue.h"
-#include "documents/debts/Settlement.h"
+#include "documents/debts/SettlementStore.h"
 #include "documents/debts/SettlementVoucher.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "ledger/LedgerRuns.h"

@@ -1,7 +1,7 @@
 // The customer receipt and the supplier payment printed from their saved value on the
 // templates a new company starts with, on both engines: to PDF and read back, each
 // settled document with its due date and tax invoice, the totals and the words.
-#include "documents/debts/Settlement.h"
+#include "documents/debts/SettlementStore.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "formprint/AmountWords.h"
 #include "formprint/DocumentPrint.h"

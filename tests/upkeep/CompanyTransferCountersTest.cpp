@@ -10,7 +10,7 @@
 #include "documents/debts/BillDocument.h"
 #include "documents/debts/DebtDocument.h"
 #include "documents/debts/OpeningBalance.h"
-#include "documents/debts/Settlement.h"
+#include "documents/debts/SettlementStore.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/orders/OrderDocument.h"
 #include "documents/otherincome/OtherIncomeExpense.h"
