@@ -190,6 +190,8 @@ QString numberFor(Connection& c, const NumberSource& source, QString& docno, con
 struct Transferred {
     QString sale;   // the credit sale to C1, 321 open
     QString issue;  // the goods issue of 5 of G1 from S1
+    // Whether the trading documents' stock movements came (they travel with links only).
+    bool movements = true;
     DebtKey saleDebt() const { return {DebtClass::Creation, QStringLiteral("SAL"), QString(), sale}; }
 };
 
@@ -346,7 +348,9 @@ QVector<Family> families() {
                                              {DebtClass::Creation, QStringLiteral("SAL"), QString(), number});
                     ASSERT_TRUE(d);
                     EXPECT_EQ(d->open.toString(2), QStringLiteral("107.00"));
-                    EXPECT_EQ(inStore(c), Decimal(0));
+                    if (t.movements) {
+                        EXPECT_EQ(inStore(c), Decimal(0));
+                    }
                 }};
     v << Family{"credit purchase",
                 [](Connection& c, const Transferred&) {
@@ -358,13 +362,15 @@ QVector<Family> families() {
                 {QStringLiteral("PUR")},
                 QStringLiteral("PB"),
                 {QStringLiteral("1150 35.0000"), QStringLiteral("2110 -535.0000"), QStringLiteral("5110 500.0000")},
-                [](Connection& c, const Transferred&, const QString& number) {
+                [](Connection& c, const Transferred& t, const QString& number) {
                     const auto d = OpenDebts(c, Side::Purchase)
                                        .find(QStringLiteral("V1"),
                                              {DebtClass::Creation, QStringLiteral("PUR"), QString(), number});
                     ASSERT_TRUE(d);
                     EXPECT_EQ(d->open.toString(2), QStringLiteral("535.00"));
-                    EXPECT_EQ(inStore(c), Decimal(10));
+                    if (t.movements) {
+                        EXPECT_EQ(inStore(c), Decimal(10));
+                    }
                 }};
     // The transferred invoice settled by identity: its open amount falls to nothing.
     v << Family{"receipt",
@@ -438,7 +444,9 @@ QVector<Family> families() {
                 {},
                 {},
                 [](Connection& c, const Transferred& t, const QString&) {
-                    EXPECT_EQ(inStore(c), Decimal(15));
+                    if (t.movements) {
+                        EXPECT_EQ(inStore(c), Decimal(15));
+                    }
                     Transaction tx(c);
                     StockDocument more = stockDocument(StockKind::IssueReturn, t.issue, "0.0001");
                     more.docno = QStringLiteral("IR999");
@@ -449,34 +457,42 @@ QVector<Family> families() {
 
 }  // namespace
 
+// First without links into the new company, then, after its new documents, with links
+// over them: N takes the destination back to the source's documents each time.
 TEST_P(TransferredDocumentsSaveTest, NewDocumentsOfEveryFamilySaveAndPostAfterTheTransfer) {
-    const Transferred t = sourceCompany();
+    Transferred t = sourceCompany();
     if (HasFailure()) return;
     QVector<TransferRow> items = initialTransferRows();
     for (TransferRow& r : items) {
         r.ticked = true;
         r.option = QStringLiteral("N");
     }
-    for (const ItemOutcome& o : runTransfer(items, true))
-        ASSERT_EQ(o.status, ItemOutcome::Status::Copied) << o.text().toStdString();
-    ASSERT_EQ(asText(trialBalance(dst())), asText(trialBalance(src())));
-    ASSERT_EQ(ChequeDepositStore(dst()).inHand({}).size(), 1);
-    ASSERT_EQ(inStore(dst()), Decimal(2));  // 10 bought, 3 sold, 5 issued
-
-    for (const Family& f : families()) {
-        SCOPED_TRACE(f.name);
-        const Lines before = trialBalance(dst());
-        const QString number = saved(dst(), [&] { return f.save(dst(), t); });
-        ASSERT_FALSE(number.isEmpty());
-        post(dst(), f.modules);
-        EXPECT_EQ(asText(movedBetween(before, trialBalance(dst()))), f.moves);
-        if (!f.book.isEmpty()) {
-            const QStringList entry = journalEntry(dst(), f.book, number).split(QLatin1Char(' '));
-            ASSERT_EQ(entry.size(), 3) << entry.join(' ').toStdString();
-            EXPECT_EQ(entry[0], QStringLiteral("1")) << "posted";
-            EXPECT_EQ(entry[1], entry[2]) << "balanced";
+    for (bool link : {false, true}) {
+        SCOPED_TRACE(link ? "links" : "no links");
+        t.movements = link;
+        for (const ItemOutcome& o : runTransfer(items, link))
+            ASSERT_EQ(o.status, ItemOutcome::Status::Copied) << o.text().toStdString();
+        ASSERT_EQ(asText(trialBalance(dst())), asText(trialBalance(src())));
+        ASSERT_EQ(ChequeDepositStore(dst()).inHand({}).size(), 1);
+        if (link) {
+            ASSERT_EQ(inStore(dst()), Decimal(2));  // 10 bought, 3 sold, 5 issued
         }
-        if (f.after) f.after(dst(), t, number);
+
+        for (const Family& f : families()) {
+            SCOPED_TRACE(f.name);
+            const Lines before = trialBalance(dst());
+            const QString number = saved(dst(), [&] { return f.save(dst(), t); });
+            ASSERT_FALSE(number.isEmpty());
+            post(dst(), f.modules);
+            EXPECT_EQ(asText(movedBetween(before, trialBalance(dst()))), f.moves);
+            if (!f.book.isEmpty()) {
+                const QStringList entry = journalEntry(dst(), f.book, number).split(QLatin1Char(' '));
+                ASSERT_EQ(entry.size(), 3) << entry.join(' ').toStdString();
+                EXPECT_EQ(entry[0], QStringLiteral("1")) << "posted";
+                EXPECT_EQ(entry[1], entry[2]) << "balanced";
+            }
+            if (f.after) f.after(dst(), t, number);
+        }
     }
 }
 
