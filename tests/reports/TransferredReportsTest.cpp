@@ -61,26 +61,6 @@ QStringList rowsOf(Connection& c, const rpt::ReportQuery& q, const QStringList& 
     return out;
 }
 
-// One row of a table: the values named, and a blank of its type in every other column that
-// may not be NULL.
-void put(Connection& c, const QString& table, const QVariantMap& v) {
-    const schema::Table& t = *schema::Registry::instance().table(table);
-    QStringList names;
-    QVariantList values;
-    for (const schema::Column& col : t.columns) {
-        if (v.contains(col.name.toLower())) {
-            names << col.name;
-            values << v.value(col.name.toLower());
-        } else if (col.notNull && col.defaultValue.isEmpty() && !col.identity) {
-            names << col.name;
-            values << (col.isText() ? QVariant(QStringLiteral("")) : QVariant(0));
-        }
-    }
-    c.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(t.name, names.join(','), QStringList(names.size(), QStringLiteral("?")).join(',')),
-              values);
-}
-
 class TransferredReportsTest : public TransferPairTest {};
 
 }  // namespace
@@ -363,11 +343,11 @@ TEST_P(TransferredReportsTest, ChequeRegistersAndBankBooksAsTheSources) {
     s.Execute("INSERT INTO tb_ar_person (id, name) VALUES ('C1', 'ลูกค้า ก')");
     s.Execute("INSERT INTO tb_ap_person (id, name) VALUES ('S1', 'ผู้ขาย ก')");
     // The documents the cheques belong to.
-    put(s, "tb_gl_trans", {{"apprecord", "GL"}, {"bookid", "GJ"}, {"docno", "V1"}, {"docdate", at}});
+    putRow(s, "tb_gl_trans", {{"apprecord", "GL"}, {"bookid", "GJ"}, {"docno", "V1"}, {"docdate", at}});
     const SettlementKind& receipt = settlementKind(Side::Sales);
-    put(s, receipt.table, {{"docno", "RC1"}, {"docdate", at}, {"personid", "C1"}});
+    putRow(s, receipt.table, {{"docno", "RC1"}, {"docdate", at}, {"personid", "C1"}});
     const TradingKindRow& purchase = tradingKind(TradingKind::CashPurchase);
-    put(s, purchase.table, {{"docno", "PC1"}, {"docdate", at}, {"personid", "S1"}});
+    putRow(s, purchase.table, {{"docno", "PC1"}, {"docdate", at}, {"personid", "S1"}});
     struct Cheque {
         const char* module;
         QString kind;
@@ -408,43 +388,43 @@ TEST_P(TransferredReportsTest, ChequeRegistersAndBankBooksAsTheSources) {
                               {"depositchq", q.deposited},
                               {"status", "N"},
                               {"rowitem", 1}};
-        put(s, "tb_chq_chequetrans", row);
+        putRow(s, "tb_chq_chequetrans", row);
         if (QLatin1String(q.state) == QLatin1String("P")) {
             const QString kind = reports::ChequeResultDialog::docType(*q.inout == 'I' ? Side::Sales : Side::Purchase,
                                                                       reports::ChequeResultKind::Clearing);
             const QString docno = QStringLiteral("R") + QLatin1String(q.chqno);
-            put(s, "tb_chq_chequeresult",
-                {{"docno", docno}, {"doctype", kind}, {"docdate", at.addDays(20)}, {"acc_id", "B1"}});
+            putRow(s, "tb_chq_chequeresult",
+                   {{"docno", docno}, {"doctype", kind}, {"docdate", at.addDays(20)}, {"acc_id", "B1"}});
             QVariantMap line = row;
             line["docno"] = docno;
             line["doctype"] = kind;
-            put(s, "tb_chq_chequeresult_sub", line);
+            putRow(s, "tb_chq_chequeresult_sub", line);
         }
     }
-    put(s, "tb_chq_depositchq", {{"docno", "DP1"}, {"docdate", at.addDays(15)}, {"acc_id", "B1"}});
+    putRow(s, "tb_chq_depositchq", {{"docno", "DP1"}, {"docdate", at.addDays(15)}, {"acc_id", "B1"}});
     for (const char* chqno : {"Q1", "Q2"})
-        put(s, "tb_chq_depositchq_sub",
-            {{"docno", "DP1"}, {"chqno", chqno}, {"bankid", "BBL"}, {"amount", money("1.0000")}, {"rowitem", 1}});
-    put(s, "tb_chq_depositdraw",
-        {{"docno", "D1"}, {"docdate", at}, {"acc_id", "B1"}, {"amount", money("250.2500")}, {"flagstatus", "+"}});
-    put(s, "tb_chq_transfer",
-        {{"docno", "T1"},
-         {"docdate", at.addDays(2)},
-         {"acc_id_out", "B1"},
-         {"acc_id_in", "B2"},
-         {"amount", money("100.0000")},
-         {"fee_account", money("0.0100")}});
-    put(s, "tb_Sys_TransferMoney",
-        {{"apprecord", "AR"},
-         {"doctype", receipt.postingKind},
-         {"bookid", ""},
-         {"docno_ref", "RC1"},
-         {"docdate_ref", at},
-         {"acc_bookid", "B1"},
-         {"amount", money("200.0000")},
-         {"amount_cenvention", money("0")},
-         {"flagstatus", "+"},
-         {"rowitem", 1}});
+        putRow(s, "tb_chq_depositchq_sub",
+               {{"docno", "DP1"}, {"chqno", chqno}, {"bankid", "BBL"}, {"amount", money("1.0000")}, {"rowitem", 1}});
+    putRow(s, "tb_chq_depositdraw",
+           {{"docno", "D1"}, {"docdate", at}, {"acc_id", "B1"}, {"amount", money("250.2500")}, {"flagstatus", "+"}});
+    putRow(s, "tb_chq_transfer",
+           {{"docno", "T1"},
+            {"docdate", at.addDays(2)},
+            {"acc_id_out", "B1"},
+            {"acc_id_in", "B2"},
+            {"amount", money("100.0000")},
+            {"fee_account", money("0.0100")}});
+    putRow(s, "tb_Sys_TransferMoney",
+           {{"apprecord", "AR"},
+            {"doctype", receipt.postingKind},
+            {"bookid", ""},
+            {"docno_ref", "RC1"},
+            {"docdate_ref", at},
+            {"acc_bookid", "B1"},
+            {"amount", money("200.0000")},
+            {"amount_cenvention", money("0")},
+            {"flagstatus", "+"},
+            {"rowitem", 1}});
 
     QVector<TransferRow> items = initialTransferRows();
     for (TransferRow& r : items) {

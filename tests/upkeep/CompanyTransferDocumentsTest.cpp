@@ -67,20 +67,6 @@ protected:
                 c->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
     }
 
-    QVector<ItemOutcome> runItems(const QVector<std::pair<QString, QString>>& items, bool link,
-                                  std::optional<QDate> from = {}, std::optional<QDate> to = {}) {
-        QVector<TransferRow> rows = initialTransferRows();
-        for (TransferRow& r : rows)
-            for (const auto& [key, option] : items)
-                if (r.key == key) {
-                    r.ticked = true;
-                    r.option = option;
-                    r.from = from;
-                    r.to = to;
-                }
-        return runTransfer(rows, link);
-    }
-
     // What the destination's journal, cheque, transfer and tax tables hold, a line a row.
     QStringList state() {
         QStringList out;
@@ -102,84 +88,55 @@ protected:
     }
 };
 
-QStringList sorted(QStringList l) {
-    l.sort();
-    return l;
-}
-
 const QDate kMarch1(2024, 3, 1), kMarch31(2024, 3, 31), kJune1(2024, 6, 1), kJune30(2024, 6, 30);
 
 }  // namespace
 
-// A row of a table with the values given and a blank of its type in every other column
-// that may not be NULL.
-void put(Connection& c, const QString& table, const QVariantMap& v) {
-    const schema::Table& t = *schema::Registry::instance().table(table);
-    QStringList names;
-    QVariantList values;
-    for (const schema::Column& col : t.columns) {
-        if (v.contains(col.name.toLower())) {
-            names << col.name;
-            values << v.value(col.name.toLower());
-        } else if (col.notNull && col.defaultValue.isEmpty() && !col.identity) {
-            names << col.name;
-            values << (col.isText() ? QVariant(QStringLiteral("")) : QVariant(0));
-        }
-    }
-    c.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(t.name, names.join(','), QStringList(names.size(), QStringLiteral("?")).join(',')),
-              values);
-}
-
-// The rows a document stands for: those it always owns and those that travel with links,
-// as ownedState() shows them.
-struct Owned {
-    QStringList always, linked;
-};
-
 // What one step's document with the number owns under its source (module, kind): its
 // staged voucher with a line always; with links the voucher's journal copy with a line,
-// a tax row, a cheque and a transfer. `whose` tells the rows of each company apart.
-Owned ownedRows(Connection& c, const QString& module, const QString& kind, const QString& docno, const QString& whose) {
-    Owned o;
+// a tax row, a cheque and a transfer. `whose` tells the rows of each company apart; the
+// rows as ownedState() shows them.
+DocRows ownedRows(Connection& c, const QString& module, const QString& kind, const QString& docno,
+                  const QString& whose) {
+    DocRows o;
     const QString journal = QStringLiteral("J-") + module + kind + docno + whose;
     const QVariantMap staged{
         {"app_rec", module}, {"doctype", kind}, {"docno_ref", docno}, {"bookid", "GJ"}, {"docno", journal}};
-    put(c, "tb_gl_trans2plm", staged);
+    putRow(c, "tb_gl_trans2plm", staged);
     QVariantMap line = staged;
     line["rowitem"] = 1;
-    put(c, "tb_gl_transsub2plm", line);
+    putRow(c, "tb_gl_transsub2plm", line);
     o.always << "S|" + module + "|" + kind + "|" + docno + "|" + journal
              << "SL|" + module + "|" + kind + "|" + docno + "|" + journal;
-    put(c, "tb_gl_trans", {{"apprecord", module}, {"bookid", "GJ"}, {"docno", journal}});
-    put(c, "tb_gl_transsub", {{"apprecord", module}, {"bookid", "GJ"}, {"docno", journal}, {"rowitem", 1}});
+    putRow(c, "tb_gl_trans", {{"apprecord", module}, {"bookid", "GJ"}, {"docno", journal}});
+    putRow(c, "tb_gl_transsub", {{"apprecord", module}, {"bookid", "GJ"}, {"docno", journal}, {"rowitem", 1}});
     o.linked << "J|" + module + "|" + journal << "JL|" + module + "|" + journal;
     const QString tag = module + kind + docno + whose;
-    put(c, "tb_vat_doctax",
-        {{"apprecord", module},
-         {"doctype", kind},
-         {"docno_ref", docno},
-         {"bookid", ""},
-         {"taxno", tag},
-         {"personid", "P1"},
-         {"statustax", "S"}});
-    put(c, "tb_chq_chequetrans",
-        {{"apprecord", module},
-         {"doctype", kind},
-         {"docno", docno},
-         {"bookid", ""},
-         {"rowitem", 1},
-         {"bankid", "BK"},
-         {"chqno", tag},
-         {"inout", "I"}});
-    put(c, "tb_Sys_TransferMoney",
-        {{"apprecord", module},
-         {"doctype", kind},
-         {"docno_ref", docno},
-         {"bookid", ""},
-         {"rowitem", 1},
-         {"acc_bookid", tag},
-         {"flagstatus", "+"}});
+    putRow(c, "tb_vat_doctax",
+           {{"apprecord", module},
+            {"doctype", kind},
+            {"docno_ref", docno},
+            {"bookid", ""},
+            {"taxno", tag},
+            {"personid", "P1"},
+            {"statustax", "S"}});
+    putRow(c, "tb_chq_chequetrans",
+           {{"apprecord", module},
+            {"doctype", kind},
+            {"docno", docno},
+            {"bookid", ""},
+            {"rowitem", 1},
+            {"bankid", "BK"},
+            {"chqno", tag},
+            {"inout", "I"}});
+    putRow(c, "tb_Sys_TransferMoney",
+           {{"apprecord", module},
+            {"doctype", kind},
+            {"docno_ref", docno},
+            {"bookid", ""},
+            {"rowitem", 1},
+            {"acc_bookid", tag},
+            {"flagstatus", "+"}});
     o.linked << "X|" + module + "|" + kind + "|" + docno + "|" + tag
              << "C|" + module + "|" + kind + "|" + docno + "|" + tag
              << "T|" + module + "|" + kind + "|" + docno + "|" + tag;
@@ -393,16 +350,16 @@ TEST_P(CompanyTransferDocumentsTest, EveryDocumentStepWithWhatItOwns) {
                               {whoColumn, whose}};
                 if (key.contains(QStringLiteral("apprecord"))) v["apprecord"] = module;
                 if (key.contains(QStringLiteral("doctype"))) v["doctype"] = kind;
-                put(c, t.name, v);
-                Owned o;
+                putRow(c, t.name, v);
+                DocRows o;
                 o.always << QStringLiteral("H|%1|%2").arg(QLatin1String(docno), whose);
                 for (const LinkedRows& l : s.children) {
                     QVariantMap lv{{"docno", docno}, {"rowitem", 1}};
                     if (key.contains(QStringLiteral("doctype"))) lv["doctype"] = kind;
-                    put(c, l.table, lv);
+                    putRow(c, l.table, lv);
                     o.always << QStringLiteral("L|%1").arg(QLatin1String(docno));
                 }
-                const Owned r = ownedRows(c, module, kind, QLatin1String(docno), whose);
+                const DocRows r = ownedRows(c, module, kind, QLatin1String(docno), whose);
                 o.always += r.always;
                 o.linked += r.linked;
                 return o;
@@ -419,10 +376,10 @@ TEST_P(CompanyTransferDocumentsTest, EveryDocumentStepWithWhatItOwns) {
                         Transaction srcMade(src()), dstMade(dst());
                         for (Connection* c : {&src(), &dst()})
                             for (const QString& table : tables) c->Execute(QStringLiteral("DELETE FROM ") + table);
-                        const Owned srcX1 = document(src(), "X1", "2024-03-10", "src");
+                        const DocRows srcX1 = document(src(), "X1", "2024-03-10", "src");
                         document(src(), "X2", "2024-05-10", "src");
-                        const Owned dstX1 = present ? document(dst(), "X1", "2024-03-15", "dst") : Owned{};
-                        const Owned dstX9 = document(dst(), "X9", "2024-03-20", "dst");
+                        const DocRows dstX1 = present ? document(dst(), "X1", "2024-03-15", "dst") : DocRows{};
+                        const DocRows dstX9 = document(dst(), "X9", "2024-03-20", "dst");
                         document(dst(), "X8", "2024-01-05", "dst");
                         // Another module's and another kind's rows under the number.
                         ownedRows(dst(), QStringLiteral("ZZ"), kind, QStringLiteral("X1"), "oth");
@@ -460,21 +417,7 @@ TEST_P(CompanyTransferDocumentsTest, EveryDocumentStepWithWhatItOwns) {
                                 ASSERT_EQ(r.status, ItemOutcome::Status::Copied) << r.text().toStdString();
                             }
                         }
-                        QStringList gone, come;
-                        if (!(o == "S" && present)) {
-                            gone += dstX1.always;
-                            if (link) gone += dstX1.linked;
-                            come += srcX1.always;
-                            if (link) come += srcX1.linked;
-                        }
-                        if (o == "N") {
-                            gone += dstX9.always;
-                            if (link) gone += dstX9.linked;
-                        }
-                        QStringList expected;
-                        for (const QString& r : before)
-                            if (!gone.contains(r)) expected << r;
-                        EXPECT_EQ(ownedState(), sorted(expected + come));
+                        EXPECT_EQ(ownedState(), afterOption(before, o, present, link, dstX1, srcX1, dstX9));
                     }
         }
     }
