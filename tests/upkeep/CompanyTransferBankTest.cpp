@@ -105,17 +105,9 @@ TEST_P(CompanyTransferBankTest, EveryStepUnderEachOption) {
                             if (staged) r << QStringLiteral("S|%1|%2").arg(docno, whose);
                             return r;
                         };
-                        QStringList expected;
-                        if (!inside) {
-                            expected = before;
-                        } else {
-                            for (const QString& r : before)
-                                if (!doc("X1", "dst").contains(r) && !(o == "N" && doc("X9", "dst").contains(r)))
-                                    expected << r;
-                            expected += (o == "S" && present) ? doc("X1", "dst") : doc("X1", "src");
-                            expected.sort();
-                        }
-                        EXPECT_EQ(state(), expected);
+                        EXPECT_EQ(state(), inside ? afterOption(before, o, present, false, {doc("X1", "dst"), {}},
+                                                                {doc("X1", "src"), {}}, {doc("X9", "dst"), {}})
+                                                  : before);
                     }
         }
     }

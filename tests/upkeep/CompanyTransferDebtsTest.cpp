@@ -227,16 +227,9 @@ TEST_P(CompanyTransferDebtsTest, EveryOtherDebtStepUnderEachOption) {
                             if (!s.children.isEmpty()) r << QStringLiteral("L|%1|1").arg(QLatin1String(docno));
                             return r;
                         };
-                        QStringList expected;
-                        if (!inside) {
-                            expected = before;
-                        } else {
-                            for (const QString& r : before)
-                                if (!doc("X1", "dst").contains(r) && !(o == "N" && doc("X9", "dst").contains(r)))
-                                    expected << r;
-                            expected += (o == "S" && present) ? doc("X1", "dst") : doc("X1", "src");
-                        }
-                        EXPECT_EQ(state(), sorted(expected));
+                        EXPECT_EQ(state(), inside ? afterOption(before, o, present, false, {doc("X1", "dst"), {}},
+                                                                {doc("X1", "src"), {}}, {doc("X9", "dst"), {}})
+                                                  : before);
                     }
         }
     }
