@@ -195,7 +195,7 @@ struct Transferred {
     DebtKey saleDebt() const { return {DebtClass::Creation, QStringLiteral("SAL"), QString(), sale}; }
 };
 
-// A line of 5 (or `qty`) of G1 from store S1 at 10.
+// A line of `qty` of G1 from store S1 at 10.
 DocumentLine stockLine(StockKind kind, const char* qty) {
     DocumentLine l = blankLine(StockDocument::lineDescriptor(kind));
     l.setText(stockline::ProductCode, QStringLiteral("G1"));
