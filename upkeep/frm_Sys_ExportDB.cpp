@@ -22,18 +22,44 @@
 
 namespace {
 const QString kFilter = QStringLiteral("Export file (*.ef)|*.ef");
-const QString kFileName = QStringLiteral("exportdb.ef");
 }  // namespace
+
+const QString kExportFileName = QStringLiteral("exportdb.ef");
+
+ExportFilePath exportFilePath(QWidget* owner) {
+    ExportFilePath f;
+    f.path = new QLineEdit(owner);
+    f.path->setObjectName(QStringLiteral("txtDataPath"));
+    f.path->setText(QDir::toNativeSeparators(QDir(gs_apppath).filePath(kExportFileName)));
+    f.browse = new QPushButton(QStringLiteral("..."), owner);
+    f.browse->setObjectName(QStringLiteral("cmdBrown"));
+    f.row = new QHBoxLayout;
+    f.row->addWidget(new QLabel(QStringLiteral("ไฟล์"), owner));
+    f.row->addWidget(f.path, 1);
+    f.row->addWidget(f.browse);
+    return f;
+}
+
+OkCloseButtons okCloseButtons(QWidget* owner) {
+    OkCloseButtons b;
+    b.ok = new QPushButton(QStringLiteral("ตกลง"), owner);
+    b.ok->setObjectName(QStringLiteral("cmdOk"));
+    b.close = new QPushButton(QStringLiteral("ปิด"), owner);
+    b.close->setObjectName(QStringLiteral("cmdClose"));
+    b.row = new QHBoxLayout;
+    b.row->addStretch();
+    b.row->addWidget(b.ok);
+    b.row->addWidget(b.close);
+    return b;
+}
 
 frm_Sys_ExportDB::frm_Sys_ExportDB(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_Sys_ExportDB"));
     setWindowTitle(QStringLiteral(" นำข้อมูลออก.."));
 
-    txtDataPath = new QLineEdit(this);
-    txtDataPath->setObjectName(QStringLiteral("txtDataPath"));
-    txtDataPath->setText(QDir::toNativeSeparators(QDir(gs_apppath).filePath(kFileName)));
-    cmdBrown = new QPushButton(QStringLiteral("..."), this);
-    cmdBrown->setObjectName(QStringLiteral("cmdBrown"));
+    const ExportFilePath file = exportFilePath(this);
+    txtDataPath = file.path;
+    cmdBrown = file.browse;
 
     lstTable = new QListWidget(this);
     lstTable->setObjectName(QStringLiteral("lstTable"));
@@ -45,28 +71,19 @@ frm_Sys_ExportDB::frm_Sys_ExportDB(QWidget* parent) : QDialog(parent) {
     }
     cmdSelectAll = new QPushButton(QStringLiteral("เลือกทั้งหมด"), this);
     cmdDeSelectAll = new QPushButton(QStringLiteral("ยกเลิกทั้งหมด"), this);
-    cmdOk = new QPushButton(QStringLiteral("ตกลง"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdClose = new QPushButton(QStringLiteral("ปิด"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    const OkCloseButtons buttons = okCloseButtons(this);
+    cmdOk = buttons.ok;
+    cmdClose = buttons.close;
 
-    auto* path = new QHBoxLayout;
-    path->addWidget(new QLabel(QStringLiteral("ไฟล์"), this));
-    path->addWidget(txtDataPath, 1);
-    path->addWidget(cmdBrown);
     auto* ticks = new QHBoxLayout;
     ticks->addWidget(cmdSelectAll);
     ticks->addWidget(cmdDeSelectAll);
     ticks->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdClose);
     auto* box = new QVBoxLayout(this);
-    box->addLayout(path);
+    box->addLayout(file.row);
     box->addWidget(lstTable, 1);
     box->addLayout(ticks);
-    box->addLayout(buttons);
+    box->addLayout(buttons.row);
     resize(460, 480);
 
     connect(cmdBrown, &QPushButton::clicked, this, [this] { cmdBrown_Click(); });
@@ -100,7 +117,7 @@ void frm_Sys_ExportDB::tickAll(bool ticked) {
 }
 
 void frm_Sys_ExportDB::cmdBrown_Click() {
-    QString fileName = kFileName;
+    QString fileName = kExportFileName;
     QString title;
     QString filter = kFilter;
     int filterIndex = 1;

@@ -8,9 +8,31 @@
 #include <QStringList>
 #include <QVector>
 
+class QHBoxLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+
+// The export file's name, in the program folder until another is chosen.
+extern const QString kExportFileName;
+
+// What the export and import windows show alike, made in their tab order: the export
+// file's path ("txtDataPath", the program folder's file at first) with its browse button
+// ("cmdBrown") in a row after the caption "ไฟล์"; the buttons "ตกลง" ("cmdOk") and "ปิด"
+// ("cmdClose") at the right of a row of their own. The widgets belong to `owner`; the rows
+// are for its layout.
+struct ExportFilePath {
+    QLineEdit* path;
+    QPushButton* browse;
+    QHBoxLayout* row;
+};
+ExportFilePath exportFilePath(QWidget* owner);
+struct OkCloseButtons {
+    QPushButton* ok;
+    QPushButton* close;
+    QHBoxLayout* row;
+};
+OkCloseButtons okCloseButtons(QWidget* owner);
 
 class frm_Sys_ExportDB : public QDialog {
     Q_OBJECT

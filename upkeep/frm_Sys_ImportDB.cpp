@@ -4,6 +4,7 @@
 #include "core/MsgBox.h"
 #include "core/mForm.h"
 #include "db/Connection.h"
+#include "upkeep/frm_Sys_ExportDB.h"
 #include "upkeep/mHousekeeping.h"
 #include "widgets/CSMeter.h"
 #include "widgets/ProgressPanel.h"
@@ -63,12 +64,10 @@ frm_Sys_ImportDB::frm_Sys_ImportDB(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_Sys_ImportDB"));
     setWindowTitle(QStringLiteral(" นำข้อมูลเข้า.."));
 
-    txtDataPath = new QLineEdit(this);
-    txtDataPath->setObjectName(QStringLiteral("txtDataPath"));
-    txtDataPath->setText(QDir::toNativeSeparators(QDir(gs_apppath).filePath(QStringLiteral("exportdb.ef"))));
+    const ExportFilePath file = exportFilePath(this);
+    txtDataPath = file.path;
     txtDataPath->installEventFilter(this);
-    cmdBrown = new QPushButton(QStringLiteral("..."), this);
-    cmdBrown->setObjectName(QStringLiteral("cmdBrown"));
+    cmdBrown = file.browse;
     Label1 = new QLabel(QStringLiteral("<b>ควรทำการสำรองข้อมูลก่อนดำเนินการ</b>"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     ss_progressbar = new ProgressPanel(this);
@@ -79,24 +78,15 @@ frm_Sys_ImportDB::frm_Sys_ImportDB(QWidget* parent) : QDialog(parent) {
     CSM = ss_progressbar->CSM;
     CSM->setMinValue(0);
     CSM->setUserValue(0);
-    cmdOk = new QPushButton(QStringLiteral("ตกลง"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdClose = new QPushButton(QStringLiteral("ปิด"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    const OkCloseButtons buttons = okCloseButtons(this);
+    cmdOk = buttons.ok;
+    cmdClose = buttons.close;
 
-    auto* path = new QHBoxLayout;
-    path->addWidget(new QLabel(QStringLiteral("ไฟล์"), this));
-    path->addWidget(txtDataPath, 1);
-    path->addWidget(cmdBrown);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdClose);
     auto* box = new QVBoxLayout(this);
-    box->addLayout(path);
+    box->addLayout(file.row);
     box->addWidget(Label1);
     box->addWidget(ss_progressbar);
-    box->addLayout(buttons);
+    box->addLayout(buttons.row);
     resize(480, 180);
 
     connect(cmdBrown, &QPushButton::clicked, this, [this] { cmdBrown_Click(); });
@@ -136,9 +126,9 @@ bool frm_Sys_ImportDB::eventFilter(QObject* watched, QEvent* event) {
 
 void frm_Sys_ImportDB::cmdBrown_Click() {
     const QString current = QDir::fromNativeSeparators(txtDataPath->text().trimmed());
-    const QString path = QFileDialog::getOpenFileName(
-        this, windowTitle().trimmed(), QFileInfo(current).absoluteDir().filePath(QStringLiteral("exportdb.ef")),
-        QStringLiteral("Export file (*.ef)"));
+    const QString path = QFileDialog::getOpenFileName(this, windowTitle().trimmed(),
+                                                      QFileInfo(current).absoluteDir().filePath(kExportFileName),
+                                                      QStringLiteral("Export file (*.ef)"));
     if (path.isEmpty()) return;  // cancelled: the path stays
     txtDataPath->setText(QDir::toNativeSeparators(path));
 }

@@ -1,13 +1,18 @@
 // A company transferred on the four engine pairs reports as its source does: the ledger's
-// balances of every posting state, both tax registers and the receivables' balances,
-// itemised and per customer, give the same rows, to the satang, in the destination.
+// balances of every posting state, both tax registers, the receivables' balances,
+// itemised and per customer, the cheque registers and the bank books' balances and
+// statements give the same rows, to the satang, in the destination.
 #include "core/Decimal.h"
 #include "core/Side.h"
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
+#include "documents/cheques/ChequeRegister.h"
 #include "documents/debts/DebtKinds.h"
+#include "documents/debts/Settlement.h"
 #include "documents/stock/StockCosting.h"
 #include "documents/trading/TradingKinds.h"
+#include "reports/bank/BankMovements.h"
+#include "reports/bank/ChequeReportDialogs.h"
 #include "reports/debts/DebtStatements.h"
 #include "reports/ledger/LedgerQueries.h"
 #include "reports/tax/VatReportDialogs.h"
@@ -19,6 +24,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <functional>
+
 using namespace transfer;
 
 namespace {
@@ -26,14 +33,15 @@ namespace {
 QVariant money(const char* text) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(text))); }
 
 // A report's rows as text, values read alike on both engines: numbers as exact decimals,
-// dates as dates.
-QStringList rowsOf(Connection& c, const rpt::ReportQuery& q) {
+// dates as dates; only the columns named, when they are.
+QStringList rowsOf(Connection& c, const rpt::ReportQuery& q, const QStringList& columns = {}) {
     static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d"));
     QStringList out;
     QSqlQuery r = c.Query(q.sql, q.values);
     while (r.next()) {
         QStringList f;
         for (int i = 0; i < r.record().count(); ++i) {
+            if (!columns.isEmpty() && !columns.contains(r.record().fieldName(i), Qt::CaseInsensitive)) continue;
             const QVariant v = r.value(i);
             QString text;
             if (v.isNull())
@@ -317,6 +325,150 @@ TEST_P(TransferredReportsTest, TheCostingRunGivesTheSourcesStockCards) {
     const QStringList there = cards(src());
     EXPECT_GT(there.size(), 10);
     EXPECT_EQ(cards(dst()), there);
+}
+
+// The cheques of a voucher, a receipt, a cash purchase and the register itself, in hand,
+// cleared and returned, a deposit and a clearing of them, bank documents and a receipt's
+// transfer: the cheque registers, the deposits, the results and the bank books' balances
+// and statements come out of the destination as out of the source.
+TEST_P(TransferredReportsTest, ChequeRegistersAndBankBooksAsTheSources) {
+    Connection& s = src();
+    const QDateTime at(QDate(2024, 3, 10), QTime(0, 0));
+    s.Execute("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('BBL', 'กรุงเทพ')");
+    s.Execute("INSERT INTO tb_sys_bankbranch (bankbranchid, bankbranchname) VALUES ('BR1', 'สีลม')");
+    s.Execute(
+        "INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid, bf_term) VALUES "
+        "('B1', 'ออมทรัพย์', 'S', 'BBL', 'BR1', ?), ('B2', 'กระแสรายวัน', 'C', 'BBL', 'BR1', NULL)",
+        {money("1000.0001")});
+    s.Execute("INSERT INTO tb_ar_person (id, name) VALUES ('C1', 'ลูกค้า ก')");
+    s.Execute("INSERT INTO tb_ap_person (id, name) VALUES ('S1', 'ผู้ขาย ก')");
+    // The documents the cheques belong to.
+    putRow(s, "tb_gl_trans", {{"apprecord", "GL"}, {"bookid", "GJ"}, {"docno", "V1"}, {"docdate", at}});
+    const SettlementKind& receipt = settlementKind(Side::Sales);
+    putRow(s, receipt.table, {{"docno", "RC1"}, {"docdate", at}, {"personid", "C1"}});
+    const TradingKindRow& purchase = tradingKind(TradingKind::CashPurchase);
+    putRow(s, purchase.table, {{"docno", "PC1"}, {"docdate", at}, {"personid", "S1"}});
+    struct Cheque {
+        const char* module;
+        QString kind;
+        const char* book;
+        const char* docno;
+        const char* chqno;
+        const char* inout;
+        const char* state;
+        const char* deposited;
+        const char* amount;
+    };
+    const Cheque cheques[] = {
+        {"GL", "", "GJ", "V1", "Q1", "I", "W", "Y", "500.0000"},
+        {"AR", receipt.postingKind, "", "RC1", "Q2", "I", "P", "Y", "300.5000"},
+        {"PUR", purchase.stockType, "", "PC1", "Q3", "O", "W", "N", "0.0001"},
+        {"CHQ", kRegisterKind, "", "CI1", "Q4", "I", "R", "N", "99999999999.9999"},
+        {"CHQ", kRegisterKind, "", "CO1", "Q5", "O", "P", "N", "12.3400"},
+    };
+    int day = 0;
+    for (const Cheque& q : cheques) {
+        const QVariantMap row{{"apprecord", q.module},
+                              {"doctype", q.kind},
+                              {"bookid", q.book},
+                              {"docno", q.docno},
+                              {"docdate", at.addDays(++day)},
+                              {"personid", *q.inout == 'I' ? "C1" : "S1"},
+                              {"acc_id", *q.inout == 'O' ? "B2" : ""},
+                              {"acc_type", ""},
+                              {"bankid", "BBL"},
+                              {"bankbranchid", "BR1"},
+                              {"chqno", q.chqno},
+                              {"chqdate", at.addDays(day + 10)},
+                              {"chqstatus", q.state},
+                              {"amount", money(q.amount)},
+                              {"chqremain", money("0")},
+                              {"chqpayment", money(q.amount)},
+                              {"inout", q.inout},
+                              {"depositchq", q.deposited},
+                              {"status", "N"},
+                              {"rowitem", 1}};
+        putRow(s, "tb_chq_chequetrans", row);
+        if (QLatin1String(q.state) == QLatin1String("P")) {
+            const QString kind = reports::ChequeResultDialog::docType(*q.inout == 'I' ? Side::Sales : Side::Purchase,
+                                                                      reports::ChequeResultKind::Clearing);
+            const QString docno = QStringLiteral("R") + QLatin1String(q.chqno);
+            putRow(s, "tb_chq_chequeresult",
+                   {{"docno", docno}, {"doctype", kind}, {"docdate", at.addDays(20)}, {"acc_id", "B1"}});
+            QVariantMap line = row;
+            line["docno"] = docno;
+            line["doctype"] = kind;
+            putRow(s, "tb_chq_chequeresult_sub", line);
+        }
+    }
+    putRow(s, "tb_chq_depositchq", {{"docno", "DP1"}, {"docdate", at.addDays(15)}, {"acc_id", "B1"}});
+    for (const char* chqno : {"Q1", "Q2"})
+        putRow(s, "tb_chq_depositchq_sub",
+               {{"docno", "DP1"}, {"chqno", chqno}, {"bankid", "BBL"}, {"amount", money("1.0000")}, {"rowitem", 1}});
+    putRow(s, "tb_chq_depositdraw",
+           {{"docno", "D1"}, {"docdate", at}, {"acc_id", "B1"}, {"amount", money("250.2500")}, {"flagstatus", "+"}});
+    putRow(s, "tb_chq_transfer",
+           {{"docno", "T1"},
+            {"docdate", at.addDays(2)},
+            {"acc_id_out", "B1"},
+            {"acc_id_in", "B2"},
+            {"amount", money("100.0000")},
+            {"fee_account", money("0.0100")}});
+    putRow(s, "tb_Sys_TransferMoney",
+           {{"apprecord", "AR"},
+            {"doctype", receipt.postingKind},
+            {"bookid", ""},
+            {"docno_ref", "RC1"},
+            {"docdate_ref", at},
+            {"acc_bookid", "B1"},
+            {"amount", money("200.0000")},
+            {"amount_cenvention", money("0")},
+            {"flagstatus", "+"},
+            {"rowitem", 1}});
+
+    QVector<TransferRow> items = initialTransferRows();
+    for (TransferRow& r : items) {
+        r.ticked = true;
+        r.option = QStringLiteral("N");
+    }
+    for (const ItemOutcome& o : runTransfer(items, true))
+        ASSERT_EQ(o.status, ItemOutcome::Status::Copied) << o.text().toStdString();
+
+    const rpt::ReportParams none;
+    QVector<std::pair<const char*, std::function<rpt::ReportQuery(Connection&)>>> queries;
+    for (Side side : {Side::Sales, Side::Purchase}) {
+        for (reports::ChequeOrder order : {reports::ChequeOrder::DocumentDate, reports::ChequeOrder::DueDate})
+            queries.append({"listing", [=](Connection&) {
+                                return reports::ChequeListingDialog::listingQuery(side, order, none);
+                            }});
+        queries.append(
+            {"states", [=](Connection&) { return reports::ChequeStatusDialog::statusQuery(side, 3, none); }});
+        for (reports::ChequeResultKind kind : {reports::ChequeResultKind::Clearing, reports::ChequeResultKind::Return})
+            queries.append(
+                {"results", [=](Connection&) { return reports::ChequeResultDialog::resultQuery(side, kind, none); }});
+    }
+    for (bool byBook : {false, true})
+        queries.append(
+            {"deposits", [=](Connection&) { return reports::ChequeDepositDialog::depositQuery(byBook, none); }});
+    queries.append(
+        {"balances", [](Connection& c) { return reports::balanceQuery(c.dialect(), QDate(2024, 12, 31), {}); }});
+    for (const auto& [name, query] : queries) {
+        SCOPED_TRACE(name);
+        const QStringList there = rowsOf(src(), query(src()));
+        EXPECT_EQ(rowsOf(dst(), query(dst())), there);
+    }
+    // The statement's columns (each engine orders its lines by a column of its own).
+    const QStringList statement{"acc_id",  "acc_name", "bf_term",     "bf_moved", "docno",
+                                "docdate", "chqno",    "description", "amountin", "amountout"};
+    const auto statementOf = [&](Connection& c) {
+        return rowsOf(c, reports::statementQuery(c.dialect(), QDate(2024, 3, 11), QDate(2024, 12, 31), {}), statement);
+    };
+    const QStringList lines = statementOf(src());
+    EXPECT_EQ(lines.size(), 6);
+    EXPECT_EQ(statementOf(dst()), lines);
+    // Nothing compared empty: every cheque, the books and their lines are there.
+    EXPECT_EQ(rowsOf(dst(), reports::ChequeStatusDialog::statusQuery(Side::Sales, 3, none)).size(), 3);
+    EXPECT_EQ(rowsOf(dst(), reports::balanceQuery(dst().dialect(), QDate(2024, 12, 31), {})).size(), 2);
 }
 
 INSTANTIATE_TRANSFER_PAIRS(TransferredReportsTest);

@@ -22,58 +22,7 @@ namespace {
 
 QDateTime at(const char* date) { return QDateTime(QDate::fromString(date, Qt::ISODate), QTime(8, 15)); }
 
-// A row of a table with the values given, every other required column without a default
-// given a blank of its type.
-void insert(Connection& c, const QString& table, const QVariantMap& values) {
-    const schema::Table& t = *schema::Registry::instance().table(table);
-    QStringList cols;
-    QVariantList vals;
-    for (const schema::Column& col : t.columns) {
-        if (values.contains(col.name.toLower())) {
-            cols << col.name;
-            vals << values.value(col.name.toLower());
-        } else if (col.notNull && col.defaultValue.isEmpty() && !col.identity) {
-            cols << col.name;
-            vals << (col.isText() ? QVariant(QStringLiteral("")) : QVariant(0));
-        }
-    }
-    c.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(t.name, cols.join(','), QStringList(cols.size(), "?").join(',')),
-              vals);
-}
-
-class CompanyTransferBankTest : public TransferPairTest {
-protected:
-    void empty(const QStringList& tables) {
-        for (Connection* c : {&src(), &dst()})
-            for (const QString& t : tables) c->Execute(QStringLiteral("DELETE FROM ") + t);
-    }
-
-    QVector<ItemOutcome> runItems(const QStringList& items, const QString& option, bool link, QDate from = {},
-                                  QDate to = {}) {
-        QVector<TransferRow> rows = initialTransferRows();
-        for (TransferRow& r : rows)
-            if (items.contains(r.key)) {
-                r.ticked = true;
-                r.option = option;
-                if (from.isValid()) r.from = from;
-                if (to.isValid()) r.to = to;
-            }
-        return runTransfer(rows, link);
-    }
-
-    QStringList rows(const char* tag, const QString& sql) {
-        QStringList out;
-        QSqlQuery q = dst().Query(sql);
-        while (q.next()) {
-            QStringList f{QLatin1String(tag)};
-            for (int i = 0; i < q.record().count(); ++i) f << (q.isNull(i) ? QString() : q.value(i).toString());
-            out << f.join(QLatin1Char('|'));
-        }
-        out.sort();
-        return out;
-    }
-};
+class CompanyTransferBankTest : public TransferPairTest {};
 
 const QDate kMarch1(2024, 3, 1), kMarch31(2024, 3, 31), kJune1(2024, 6, 1), kJune30(2024, 6, 30);
 
@@ -102,13 +51,13 @@ TEST_P(CompanyTransferBankTest, EveryStepUnderEachOption) {
                 v["docdate"] = at(date);
                 v["emprec"] = whose;
                 if (s.table == "tb_chq_chequetrans") v["chqno"] = QStringLiteral("Q%1").arg(docno), v["bookid"] = "";
-                insert(c, t.name, v);
+                putRow(c, t.name, v);
                 for (const LinkedRows& l : s.children) {
                     QVariantMap lv = fixed;
                     lv["docno"] = docno;
                     lv["rowitem"] = 1;
                     lv["chqno"] = "Q";
-                    insert(c, l.table, lv);
+                    putRow(c, l.table, lv);
                 }
                 if (staged) {
                     // The staged voucher under the document's source: the condition's module
@@ -120,7 +69,7 @@ TEST_P(CompanyTransferBankTest, EveryStepUnderEachOption) {
                         {"bookid", "GJ"},
                         {"docno", QStringLiteral("J%1").arg(docno)},
                         {"description", whose}};
-                    insert(c, "tb_gl_trans2plm", sv);
+                    putRow(c, "tb_gl_trans2plm", sv);
                 }
             };
             for (const char* option : {"N", "S", "R"})
@@ -137,10 +86,10 @@ TEST_P(CompanyTransferBankTest, EveryStepUnderEachOption) {
                         document(dst(), "X9", "2024-03-20", "dst");
                         document(dst(), "X8", "2024-01-05", "dst");
                         auto state = [&] {
-                            QStringList out = rows("H", QStringLiteral("SELECT docno, emprec FROM %1").arg(t.name));
+                            QStringList out = destRows("H", QStringLiteral("SELECT docno, emprec FROM %1").arg(t.name));
                             for (const LinkedRows& l : s.children)
-                                out += rows("L", QStringLiteral("SELECT docno, rowitem FROM %1").arg(l.table));
-                            out += rows("S", "SELECT docno_ref, description FROM tb_gl_trans2plm");
+                                out += destRows("L", QStringLiteral("SELECT docno, rowitem FROM %1").arg(l.table));
+                            out += destRows("S", "SELECT docno_ref, description FROM tb_gl_trans2plm");
                             out.sort();
                             return out;
                         };
@@ -156,17 +105,9 @@ TEST_P(CompanyTransferBankTest, EveryStepUnderEachOption) {
                             if (staged) r << QStringLiteral("S|%1|%2").arg(docno, whose);
                             return r;
                         };
-                        QStringList expected;
-                        if (!inside) {
-                            expected = before;
-                        } else {
-                            for (const QString& r : before)
-                                if (!doc("X1", "dst").contains(r) && !(o == "N" && doc("X9", "dst").contains(r)))
-                                    expected << r;
-                            expected += (o == "S" && present) ? doc("X1", "dst") : doc("X1", "src");
-                            expected.sort();
-                        }
-                        EXPECT_EQ(state(), expected);
+                        EXPECT_EQ(state(), inside ? afterOption(before, o, present, false, {doc("X1", "dst"), {}},
+                                                                {doc("X1", "src"), {}}, {doc("X9", "dst"), {}})
+                                                  : before);
                     }
         }
     }
@@ -175,16 +116,16 @@ TEST_P(CompanyTransferBankTest, EveryStepUnderEachOption) {
 // A cleared and a returned result under one number are two documents, each with its own
 // staged voucher.
 TEST_P(CompanyTransferBankTest, ClearedAndReturnedResultsApart) {
-    insert(src(), "tb_chq_chequeresult", {{"docno", "R1"}, {"doctype", "IP"}, {"docdate", at("2024-03-10")}});
-    insert(src(), "tb_gl_trans2plm",
+    putRow(src(), "tb_chq_chequeresult", {{"docno", "R1"}, {"doctype", "IP"}, {"docdate", at("2024-03-10")}});
+    putRow(src(), "tb_gl_trans2plm",
            {{"app_rec", "CHQ"}, {"doctype", "IP"}, {"docno_ref", "R1"}, {"bookid", "GJ"}, {"docno", "J1"}});
-    insert(dst(), "tb_chq_chequeresult", {{"docno", "R1"}, {"doctype", "IR"}, {"docdate", at("2024-03-11")}});
-    insert(dst(), "tb_gl_trans2plm",
+    putRow(dst(), "tb_chq_chequeresult", {{"docno", "R1"}, {"doctype", "IR"}, {"docdate", at("2024-03-11")}});
+    putRow(dst(), "tb_gl_trans2plm",
            {{"app_rec", "CHQ"}, {"doctype", "IR"}, {"docno_ref", "R1"}, {"bookid", "GJ"}, {"docno", "J2"}});
     const QVector<ItemOutcome> out = runItems({"D7"}, "R", true);
     ASSERT_EQ(out[6].status, ItemOutcome::Status::Copied) << out[6].text().toStdString();
-    EXPECT_EQ(rows("R", "SELECT docno, doctype FROM tb_chq_chequeresult"), (QStringList{"R|R1|IP", "R|R1|IR"}));
-    EXPECT_EQ(rows("S", "SELECT doctype, docno FROM tb_gl_trans2plm"), (QStringList{"S|IP|J1", "S|IR|J2"}));
+    EXPECT_EQ(destRows("R", "SELECT docno, doctype FROM tb_chq_chequeresult"), (QStringList{"R|R1|IP", "R|R1|IR"}));
+    EXPECT_EQ(destRows("S", "SELECT doctype, docno FROM tb_gl_trans2plm"), (QStringList{"S|IP|J1", "S|IR|J2"}));
 }
 
 // With links a payment's cheques come once, with the payment, and the register leaves
@@ -193,9 +134,9 @@ TEST_P(CompanyTransferBankTest, APaymentsChequesArriveOnce) {
     for (bool link : {true, false}) {
         SCOPED_TRACE(link ? "link" : "no link");
         empty({"tb_ap_payment", "tb_chq_chequetrans", "tb_gl_trans2plm"});
-        insert(src(), "tb_ap_payment", {{"docno", "P1"}, {"docdate", at("2024-03-10")}});
+        putRow(src(), "tb_ap_payment", {{"docno", "P1"}, {"docdate", at("2024-03-10")}});
         for (int r : {1, 2})
-            insert(src(), "tb_chq_chequetrans",
+            putRow(src(), "tb_chq_chequetrans",
                    {{"apprecord", "AP"},
                     {"doctype", "PY"},
                     {"docno", "P1"},
@@ -204,7 +145,7 @@ TEST_P(CompanyTransferBankTest, APaymentsChequesArriveOnce) {
                     {"chqno", QStringLiteral("Q%1").arg(r)},
                     {"inout", "O"},
                     {"docdate", at("2024-03-10")}});
-        insert(dst(), "tb_chq_chequetrans",
+        putRow(dst(), "tb_chq_chequetrans",
                {{"apprecord", "AP"},
                 {"doctype", "PY"},
                 {"docno", "P1"},
@@ -217,7 +158,7 @@ TEST_P(CompanyTransferBankTest, APaymentsChequesArriveOnce) {
         ASSERT_EQ(out[4].status, ItemOutcome::Status::Copied) << out[4].text().toStdString();
         ASSERT_EQ(out[6].status, ItemOutcome::Status::Copied) << out[6].text().toStdString();
         EXPECT_EQ(out[6].count, link ? 0 : 2);  // the register's rows
-        EXPECT_EQ(rows("C", "SELECT docno, rowitem, chqno, acc_id, acc_type, depositchq FROM tb_chq_chequetrans"),
+        EXPECT_EQ(destRows("C", "SELECT docno, rowitem, chqno, acc_id, acc_type, depositchq FROM tb_chq_chequetrans"),
                   (QStringList{"C|P1|1|Q1|||N", "C|P1|2|Q2|||N"}));
         EXPECT_EQ(
             dst().Scalar("SELECT COUNT(*) FROM tb_chq_chequetrans WHERE acc_id IS NULL OR depositchq IS NULL").toInt(),

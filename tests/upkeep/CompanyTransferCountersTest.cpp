@@ -28,24 +28,6 @@ using namespace transfer;
 
 namespace {
 
-void insert(Connection& c, const QString& table, const QVariantMap& values) {
-    const schema::Table& t = *schema::Registry::instance().table(table);
-    QStringList cols;
-    QVariantList vals;
-    for (const schema::Column& col : t.columns) {
-        if (values.contains(col.name.toLower())) {
-            cols << col.name;
-            vals << values.value(col.name.toLower());
-        } else if (col.notNull && col.defaultValue.isEmpty() && !col.identity) {
-            cols << col.name;
-            vals << (col.isText() ? QVariant(QStringLiteral("")) : QVariant(0));
-        }
-    }
-    c.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(t.name, cols.join(','), QStringList(cols.size(), "?").join(',')),
-              vals);
-}
-
 // A family: the table its documents are stored in with the columns telling its kind, its
 // series, and how a new document of it takes its number (the family's own number source).
 // A kind row's series, which every family here has.
@@ -214,7 +196,7 @@ TEST_P(CompanyTransferCountersTest, NewDocumentsTakeFreeNumbersAfterTheTransfer)
                 row["docno"] = prefix + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
                 row["docdate"] = QDateTime(QDate(2024, 3, n), QTime(9, 0));
                 if (f.table == "tb_chq_chequetrans") row["chqno"] = QStringLiteral("Q%1").arg(n);
-                insert(src(), f.table, row);
+                putRow(src(), f.table, row);
             }
         }
         // The cash sales' staged vouchers, posted in the book GS.
@@ -224,13 +206,13 @@ TEST_P(CompanyTransferCountersTest, NewDocumentsTakeFreeNumbersAfterTheTransfer)
         for (int n = 1; n <= 5; ++n) {
             const QString docno = QStringLiteral("K%1-%2").arg(cashSale).arg(n, 4, 10, QLatin1Char('0'));
             const QString voucher = QStringLiteral("SV%1").arg(n, 2, 10, QLatin1Char('0'));
-            insert(src(), "tb_gl_trans2plm",
+            putRow(src(), "tb_gl_trans2plm",
                    {{"app_rec", "SAL"},
                     {"doctype", tradingKind(TradingKind::CashSale).stockType},
                     {"docno_ref", docno},
                     {"bookid", "GS"},
                     {"docno", voucher}});
-            insert(src(), "tb_gl_trans",
+            putRow(src(), "tb_gl_trans",
                    {{"apprecord", "SAL"}, {"bookid", "GS"}, {"docno", voucher}, {"docdate", QDate(2024, 3, n)}});
         }
 

@@ -34,34 +34,6 @@ const SideNames kReceivable{"D6", "AR", "tb_ar_receipt", "tb_ar_receipt_sub", "R
 
 class CompanyTransferDebtsTest : public TransferPairTest {
 protected:
-    void empty(const QStringList& tables) {
-        for (Connection* c : {&src(), &dst()})
-            for (const QString& t : tables) c->Execute(QStringLiteral("DELETE FROM ") + t);
-    }
-
-    QVector<ItemOutcome> runItem(const QString& item, const QString& option, bool link, QDate from, QDate to) {
-        QVector<TransferRow> rows = initialTransferRows();
-        for (TransferRow& r : rows)
-            if (r.key == item) {
-                r.ticked = true;
-                r.option = option;
-                r.from = from;
-                r.to = to;
-            }
-        return runTransfer(rows, link);
-    }
-
-    QStringList rows(const char* tag, const QString& sql) {
-        QStringList out;
-        QSqlQuery q = dst().Query(sql);
-        while (q.next()) {
-            QStringList f{QLatin1String(tag)};
-            for (int i = 0; i < q.record().count(); ++i) f << (q.isNull(i) ? QString() : q.value(i).toString());
-            out << f.join(QLatin1Char('|'));
-        }
-        return out;
-    }
-
     // A settlement with its lines and what it owns, as the posting writers file them.
     void settlement(Connection& c, const SideNames& n, const char* docno, const char* date, const char* whose,
                     std::initializer_list<int> lines, bool owned, const char* journalNo) {
@@ -103,24 +75,19 @@ protected:
 
     QStringList settlementState(const SideNames& n) {
         QStringList out;
-        out += rows("H", QStringLiteral("SELECT docno, description, postgl FROM %1").arg(n.header));
-        out += rows("HL", QStringLiteral("SELECT docno, rowitem FROM %1").arg(n.lines));
-        out += rows("S", "SELECT app_rec, doctype, docno_ref, bookid, docno, description FROM tb_gl_trans2plm");
-        out += rows("SL", "SELECT app_rec, doctype, docno_ref, docno, rowitem FROM tb_gl_transsub2plm");
-        out += rows("J", "SELECT apprecord, bookid, docno, description FROM tb_gl_trans");
-        out += rows("JL", "SELECT apprecord, bookid, docno, rowitem FROM tb_gl_transsub");
-        out += rows("X", "SELECT apprecord, doctype, docno_ref, taxno, personid, statustax FROM tb_vat_doctax");
-        out += rows("C", "SELECT apprecord, doctype, docno, bookid, chqno FROM tb_chq_chequetrans");
-        out += rows("T", "SELECT apprecord, doctype, docno_ref, acc_bookid FROM tb_Sys_TransferMoney");
+        out += destRows("H", QStringLiteral("SELECT docno, description, postgl FROM %1").arg(n.header));
+        out += destRows("HL", QStringLiteral("SELECT docno, rowitem FROM %1").arg(n.lines));
+        out += destRows("S", "SELECT app_rec, doctype, docno_ref, bookid, docno, description FROM tb_gl_trans2plm");
+        out += destRows("SL", "SELECT app_rec, doctype, docno_ref, docno, rowitem FROM tb_gl_transsub2plm");
+        out += destRows("J", "SELECT apprecord, bookid, docno, description FROM tb_gl_trans");
+        out += destRows("JL", "SELECT apprecord, bookid, docno, rowitem FROM tb_gl_transsub");
+        out += destRows("X", "SELECT apprecord, doctype, docno_ref, taxno, personid, statustax FROM tb_vat_doctax");
+        out += destRows("C", "SELECT apprecord, doctype, docno, bookid, chqno FROM tb_chq_chequetrans");
+        out += destRows("T", "SELECT apprecord, doctype, docno_ref, acc_bookid FROM tb_Sys_TransferMoney");
         out.sort();
         return out;
     }
 };
-
-QStringList sorted(QStringList l) {
-    l.sort();
-    return l;
-}
 
 const QDate kMarch1(2024, 3, 1), kMarch31(2024, 3, 31), kJune1(2024, 6, 1), kJune30(2024, 6, 30);
 
@@ -160,8 +127,8 @@ TEST_P(CompanyTransferDebtsTest, SettlementsWithWhatTheyOwn) {
 
                         const QString o = QString::fromLatin1(option);
                         const QStringList before = settlementState(*n);
-                        const QVector<ItemOutcome> out = inside ? runItem(n->item, o, link, kMarch1, kMarch31)
-                                                                : runItem(n->item, o, link, kJune1, kJune30);
+                        const QVector<ItemOutcome> out = inside ? runItems({n->item}, o, link, kMarch1, kMarch31)
+                                                                : runItems({n->item}, o, link, kJune1, kJune30);
                         ASSERT_EQ(out[n->outcome].status, ItemOutcome::Status::Copied)
                             << out[n->outcome].text().toStdString();
                         const QStringList got = settlementState(*n);
@@ -242,17 +209,17 @@ TEST_P(CompanyTransferDebtsTest, EveryOtherDebtStepUnderEachOption) {
                         insert(dst(), module, "X8", "2024-01-05", "dst");
                         if (moduled) insert(dst(), foreign, "X1", "2024-01-06", "dst");
                         auto state = [&] {
-                            QStringList out = rows("H", QStringLiteral("SELECT %1 docno, emprec FROM %2")
-                                                            .arg(moduled ? "apprecord," : "", t.name));
+                            QStringList out = destRows("H", QStringLiteral("SELECT %1 docno, emprec FROM %2")
+                                                                .arg(moduled ? "apprecord," : "", t.name));
                             for (const LinkedRows& l : s.children)
-                                out += rows("L", QStringLiteral("SELECT docno, rowitem FROM %1").arg(l.table));
+                                out += destRows("L", QStringLiteral("SELECT docno, rowitem FROM %1").arg(l.table));
                             out.sort();
                             return out;
                         };
                         const QStringList before = state();
                         const QString o = QString::fromLatin1(option);
-                        const QVector<ItemOutcome> out = inside ? runItem(item, o, true, kMarch1, kMarch31)
-                                                                : runItem(item, o, true, kJune1, kJune30);
+                        const QVector<ItemOutcome> out = inside ? runItems({item}, o, true, kMarch1, kMarch31)
+                                                                : runItems({item}, o, true, kJune1, kJune30);
                         ASSERT_EQ(out[item == "D5" ? 4 : 5].status, ItemOutcome::Status::Copied);
                         const QString pre = moduled ? module + "|" : QString();
                         auto doc = [&](const char* docno, const char* whose) {
@@ -260,16 +227,9 @@ TEST_P(CompanyTransferDebtsTest, EveryOtherDebtStepUnderEachOption) {
                             if (!s.children.isEmpty()) r << QStringLiteral("L|%1|1").arg(QLatin1String(docno));
                             return r;
                         };
-                        QStringList expected;
-                        if (!inside) {
-                            expected = before;
-                        } else {
-                            for (const QString& r : before)
-                                if (!doc("X1", "dst").contains(r) && !(o == "N" && doc("X9", "dst").contains(r)))
-                                    expected << r;
-                            expected += (o == "S" && present) ? doc("X1", "dst") : doc("X1", "src");
-                        }
-                        EXPECT_EQ(state(), sorted(expected));
+                        EXPECT_EQ(state(), inside ? afterOption(before, o, present, false, {doc("X1", "dst"), {}},
+                                                                {doc("X1", "src"), {}}, {doc("X9", "dst"), {}})
+                                                  : before);
                     }
         }
     }

@@ -1,10 +1,13 @@
 // The company transfer's document items on the four engine pairs: the ledger's vouchers
-// with their lines and the cheques, transfers and tax rows filed under them, and the tax
-// register, under N, S and R, the range inside or outside, the key present or absent,
-// links on or off, other sources' rows under the same numbers kept apart; the shared-table
-// rule; a failure in each owned table taking back its item alone.
+// with their lines and the cheques, transfers and tax rows filed under them, the tax
+// register, and every other document that owns rows by its source (debt documents,
+// settlements, cheque results, bank documents, other income), under N, S and R, the range
+// inside or outside, the key present or absent, links on or off, other sources' rows under
+// the same numbers kept apart; the shared-table rule; a failure in each owned table taking
+// back its item alone.
 #include "core/SvError.h"
 #include "schema/CompanySchema.h"
+#include "schema/SchemaRegistry.h"
 #include "support/OtherDb.h"
 #include "support/TestDb.h"
 #include "upkeep/CompanyTransfer.h"
@@ -64,20 +67,6 @@ protected:
                 c->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
     }
 
-    QVector<ItemOutcome> runItems(const QVector<std::pair<QString, QString>>& items, bool link,
-                                  std::optional<QDate> from = {}, std::optional<QDate> to = {}) {
-        QVector<TransferRow> rows = initialTransferRows();
-        for (TransferRow& r : rows)
-            for (const auto& [key, option] : items)
-                if (r.key == key) {
-                    r.ticked = true;
-                    r.option = option;
-                    r.from = from;
-                    r.to = to;
-                }
-        return runTransfer(rows, link);
-    }
-
     // What the destination's journal, cheque, transfer and tax tables hold, a line a row.
     QStringList state() {
         QStringList out;
@@ -99,14 +88,60 @@ protected:
     }
 };
 
-QStringList sorted(QStringList l) {
-    l.sort();
-    return l;
-}
-
 const QDate kMarch1(2024, 3, 1), kMarch31(2024, 3, 31), kJune1(2024, 6, 1), kJune30(2024, 6, 30);
 
 }  // namespace
+
+// What one step's document with the number owns under its source (module, kind): its
+// staged voucher with a line always; with links the voucher's journal copy with a line,
+// a tax row, a cheque and a transfer. `whose` tells the rows of each company apart; the
+// rows as ownedState() shows them.
+DocRows ownedRows(Connection& c, const QString& module, const QString& kind, const QString& docno,
+                  const QString& whose) {
+    DocRows o;
+    const QString journal = QStringLiteral("J-") + module + kind + docno + whose;
+    const QVariantMap staged{
+        {"app_rec", module}, {"doctype", kind}, {"docno_ref", docno}, {"bookid", "GJ"}, {"docno", journal}};
+    putRow(c, "tb_gl_trans2plm", staged);
+    QVariantMap line = staged;
+    line["rowitem"] = 1;
+    putRow(c, "tb_gl_transsub2plm", line);
+    o.always << "S|" + module + "|" + kind + "|" + docno + "|" + journal
+             << "SL|" + module + "|" + kind + "|" + docno + "|" + journal;
+    putRow(c, "tb_gl_trans", {{"apprecord", module}, {"bookid", "GJ"}, {"docno", journal}});
+    putRow(c, "tb_gl_transsub", {{"apprecord", module}, {"bookid", "GJ"}, {"docno", journal}, {"rowitem", 1}});
+    o.linked << "J|" + module + "|" + journal << "JL|" + module + "|" + journal;
+    const QString tag = module + kind + docno + whose;
+    putRow(c, "tb_vat_doctax",
+           {{"apprecord", module},
+            {"doctype", kind},
+            {"docno_ref", docno},
+            {"bookid", ""},
+            {"taxno", tag},
+            {"personid", "P1"},
+            {"statustax", "S"}});
+    putRow(c, "tb_chq_chequetrans",
+           {{"apprecord", module},
+            {"doctype", kind},
+            {"docno", docno},
+            {"bookid", ""},
+            {"rowitem", 1},
+            {"bankid", "BK"},
+            {"chqno", tag},
+            {"inout", "I"}});
+    putRow(c, "tb_Sys_TransferMoney",
+           {{"apprecord", module},
+            {"doctype", kind},
+            {"docno_ref", docno},
+            {"bookid", ""},
+            {"rowitem", 1},
+            {"acc_bookid", tag},
+            {"flagstatus", "+"}});
+    o.linked << "X|" + module + "|" + kind + "|" + docno + "|" + tag
+             << "C|" + module + "|" + kind + "|" + docno + "|" + tag
+             << "T|" + module + "|" + kind + "|" + docno + "|" + tag;
+    return o;
+}
 
 // The ledger item: a voucher brings its lines and the cheques, transfers and tax rows
 // under its own source; N removes the destination's vouchers inside the range only; a
@@ -283,6 +318,109 @@ TEST_P(CompanyTransferDocumentsTest, TheLedgerMovesItsBooksCounters) {
     ASSERT_EQ(out[9].status, ItemOutcome::Status::Copied) << out[9].text().toStdString();
     EXPECT_EQ(dst().Scalar("SELECT docno FROM tb_gl_book WHERE bookid = 'GJ'").toString(), QStringLiteral("3"));
     EXPECT_EQ(dst().Scalar("SELECT docno FROM tb_gl_book WHERE bookid = 'GK'").toString(), QStringLiteral("1"));
+}
+
+// Every document step that owns rows by its source (the debt documents and settlements,
+// the cheque results and bank documents, other income and expense), under each option,
+// the key present or absent, links on or off: the step's document brings its lines and
+// staged voucher always, and with links the journal copy, tax row, cheque and transfer;
+// the destination's document goes with what it owns; N removes only inside the range;
+// the rows another module or another kind files under the same number stay.
+TEST_P(CompanyTransferDocumentsTest, EveryDocumentStepWithWhatItOwns) {
+    const QStringList kOwnedTables{"tb_gl_trans2plm", "tb_gl_transsub2plm", "tb_gl_trans",         "tb_gl_transsub",
+                                   "tb_vat_doctax",   "tb_chq_chequetrans", "tb_Sys_TransferMoney"};
+    for (const char* item : {"D5", "D6", "D7", "D9"}) {
+        for (const TransferStep& s : stepsOf(QLatin1String(item))) {
+            const LinkedRows* staged = nullptr;
+            for (const LinkedRows& l : s.owned)
+                if (l.table == QLatin1String("tb_gl_trans2plm")) staged = &l;
+            if (!staged) continue;
+            const schema::Table& t = *schema::Registry::instance().table(s.table);
+            const QStringList key = s.key.isEmpty() ? t.key : s.key;
+            // The document's source: the staged voucher's module, its kind the condition's
+            // first or the row's own where the key holds it.
+            const QString module = staged->where.values[0].toString();
+            const QString kind =
+                staged->where.values.size() > 1 ? staged->where.values[1].toString() : QStringLiteral("K1");
+            const QString whoColumn =
+                t.column(QStringLiteral("emprec")) ? QStringLiteral("emprec") : QStringLiteral("description");
+            auto document = [&](Connection& c, const char* docno, const char* date, const QString& whose) {
+                QVariantMap v{{"docno", docno},
+                              {"docdate", QDateTime(QDate::fromString(date, Qt::ISODate), QTime(9, 0))},
+                              {whoColumn, whose}};
+                if (key.contains(QStringLiteral("apprecord"))) v["apprecord"] = module;
+                if (key.contains(QStringLiteral("doctype"))) v["doctype"] = kind;
+                putRow(c, t.name, v);
+                DocRows o;
+                o.always << QStringLiteral("H|%1|%2").arg(QLatin1String(docno), whose);
+                for (const LinkedRows& l : s.children) {
+                    QVariantMap lv{{"docno", docno}, {"rowitem", 1}};
+                    if (key.contains(QStringLiteral("doctype"))) lv["doctype"] = kind;
+                    putRow(c, l.table, lv);
+                    o.always << QStringLiteral("L|%1").arg(QLatin1String(docno));
+                }
+                const DocRows r = ownedRows(c, module, kind, QLatin1String(docno), whose);
+                o.always += r.always;
+                o.linked += r.linked;
+                return o;
+            };
+            for (const char* option : {"N", "S", "R"})
+                for (bool present : {false, true})
+                    for (bool link : {false, true}) {
+                        SCOPED_TRACE((s.procedure + " " + option).toStdString() + (present ? " present" : " absent") +
+                                     (link ? " link" : " no link"));
+                        QStringList tables = kOwnedTables;
+                        tables << t.name;
+                        for (const LinkedRows& l : s.children) tables << l.table;
+                        // The companies made in one transaction each.
+                        Transaction srcMade(src()), dstMade(dst());
+                        for (Connection* c : {&src(), &dst()})
+                            for (const QString& table : tables) c->Execute(QStringLiteral("DELETE FROM ") + table);
+                        const DocRows srcX1 = document(src(), "X1", "2024-03-10", "src");
+                        document(src(), "X2", "2024-05-10", "src");
+                        const DocRows dstX1 = present ? document(dst(), "X1", "2024-03-15", "dst") : DocRows{};
+                        const DocRows dstX9 = document(dst(), "X9", "2024-03-20", "dst");
+                        document(dst(), "X8", "2024-01-05", "dst");
+                        // Another module's and another kind's rows under the number.
+                        ownedRows(dst(), QStringLiteral("ZZ"), kind, QStringLiteral("X1"), "oth");
+                        ownedRows(dst(), module, QStringLiteral("ZZ"), QStringLiteral("X1"), "oth");
+                        srcMade.commit();
+                        dstMade.commit();
+                        auto ownedState = [&] {
+                            QStringList out;
+                            auto add = [&](const char* tag, const QString& sql) {
+                                QSqlQuery q = dst().Query(sql);
+                                while (q.next()) {
+                                    QStringList f{QLatin1String(tag)};
+                                    for (int i = 0; i < q.record().count(); ++i) f << q.value(i).toString();
+                                    out << f.join(QLatin1Char('|'));
+                                }
+                            };
+                            add("H", QStringLiteral("SELECT docno, %1 FROM %2").arg(whoColumn, t.name));
+                            for (const LinkedRows& l : s.children)
+                                add("L", QStringLiteral("SELECT docno FROM %1").arg(l.table));
+                            add("S", "SELECT app_rec, doctype, docno_ref, docno FROM tb_gl_trans2plm");
+                            add("SL", "SELECT app_rec, doctype, docno_ref, docno FROM tb_gl_transsub2plm");
+                            add("J", "SELECT apprecord, docno FROM tb_gl_trans");
+                            add("JL", "SELECT apprecord, docno FROM tb_gl_transsub");
+                            add("X", "SELECT apprecord, doctype, docno_ref, taxno FROM tb_vat_doctax");
+                            add("C", "SELECT apprecord, doctype, docno, chqno FROM tb_chq_chequetrans");
+                            add("T", "SELECT apprecord, doctype, docno_ref, acc_bookid FROM tb_Sys_TransferMoney");
+                            out.sort();
+                            return out;
+                        };
+                        const QStringList before = ownedState();
+                        const QString o = QString::fromLatin1(option);
+                        const QVector<ItemOutcome> out = runItems({{QLatin1String(item), o}}, link, kMarch1, kMarch31);
+                        for (const ItemOutcome& r : out) {
+                            if (r.key == QLatin1String(item)) {
+                                ASSERT_EQ(r.status, ItemOutcome::Status::Copied) << r.text().toStdString();
+                            }
+                        }
+                        EXPECT_EQ(ownedState(), afterOption(before, o, present, link, dstX1, srcX1, dstX9));
+                    }
+        }
+    }
 }
 
 INSTANTIATE_TRANSFER_PAIRS(CompanyTransferDocumentsTest);

@@ -31,16 +31,6 @@ QDateTime at(const char* date) { return QDateTime(QDate::fromString(date, Qt::IS
 
 const QDate kMarch1(2024, 3, 1), kMarch31(2024, 3, 31), kJune1(2024, 6, 1), kJune30(2024, 6, 30);
 
-QStringList sorted(QStringList l) {
-    l.sort();
-    return l;
-}
-
-// The rows one document stands for: those it always owns and those that travel with links.
-struct DocRows {
-    QStringList always, linked;
-};
-
 const QStringList kOwnedTables{"tb_gl_trans2plm",     "tb_gl_transsub2plm", "tb_gl_trans",          "tb_gl_transsub",
                                "tb_vat_doctax",       "tb_chq_chequetrans", "tb_Sys_TransferMoney", "tb_ic_warehouse",
                                "tb_ic_warehouse_sub", "tb_ap_createap",     "tb_ap_adjustap",       "tb_ar_createar",
@@ -48,34 +38,6 @@ const QStringList kOwnedTables{"tb_gl_trans2plm",     "tb_gl_transsub2plm", "tb_
 
 class CompanyTransferTradingTest : public TransferPairTest {
 protected:
-    void empty(const QStringList& tables) {
-        for (Connection* c : {&src(), &dst()})
-            for (const QString& t : tables) c->Execute(QStringLiteral("DELETE FROM ") + t);
-    }
-
-    QVector<ItemOutcome> runItems(const QStringList& items, const QString& option, bool link, QDate from, QDate to) {
-        QVector<TransferRow> rows = initialTransferRows();
-        for (TransferRow& r : rows)
-            if (items.contains(r.key)) {
-                r.ticked = true;
-                r.option = option;
-                r.from = from;
-                r.to = to;
-            }
-        return runTransfer(rows, link);
-    }
-
-    QStringList rows(const QString& tag, const QString& sql) {
-        QStringList out;
-        QSqlQuery q = dst().Query(sql);
-        while (q.next()) {
-            QStringList f{tag};
-            for (int i = 0; i < q.record().count(); ++i) f << (q.isNull(i) ? QString() : q.value(i).toString());
-            out << f.join(QLatin1Char('|'));
-        }
-        return out;
-    }
-
     // A trading document of the kind with its lines and everything it owns, as the posting
     // writers file them; the rows it stands for, as state() shows them.
     DocRows trading(Connection& c, const TradingKindRow& k, const QString& docno, const char* date,
@@ -144,24 +106,24 @@ protected:
     QStringList state() {
         QStringList out;
         for (const TradingKindRow& k : tradingKinds()) {
-            out += rows("H|" + k.table, QStringLiteral("SELECT docno, emprec FROM %1").arg(k.table));
-            out += rows("L|" + k.lineTable(), QStringLiteral("SELECT docno, rowitem FROM %1").arg(k.lineTable()));
+            out += destRows("H|" + k.table, QStringLiteral("SELECT docno, emprec FROM %1").arg(k.table));
+            out += destRows("L|" + k.lineTable(), QStringLiteral("SELECT docno, rowitem FROM %1").arg(k.lineTable()));
         }
-        out += rows("S", "SELECT app_rec, doctype, docno_ref, docno FROM tb_gl_trans2plm");
-        out += rows("SL", "SELECT app_rec, doctype, docno_ref, docno FROM tb_gl_transsub2plm");
-        out += rows("J", "SELECT apprecord, docno FROM tb_gl_trans");
-        out += rows("JL", "SELECT apprecord, docno FROM tb_gl_transsub");
-        out += rows("X", "SELECT apprecord, doctype, docno_ref, taxno FROM tb_vat_doctax");
-        out += rows("C", "SELECT apprecord, doctype, docno, chqno FROM tb_chq_chequetrans");
-        out += rows("T", "SELECT apprecord, doctype, docno_ref, acc_bookid FROM tb_Sys_TransferMoney");
-        out += rows("W", "SELECT docno, doctype, emprec FROM tb_ic_warehouse");
-        out += rows("WL", "SELECT docno, doctype, rowitem FROM tb_ic_warehouse_sub");
+        out += destRows("S", "SELECT app_rec, doctype, docno_ref, docno FROM tb_gl_trans2plm");
+        out += destRows("SL", "SELECT app_rec, doctype, docno_ref, docno FROM tb_gl_transsub2plm");
+        out += destRows("J", "SELECT apprecord, docno FROM tb_gl_trans");
+        out += destRows("JL", "SELECT apprecord, docno FROM tb_gl_transsub");
+        out += destRows("X", "SELECT apprecord, doctype, docno_ref, taxno FROM tb_vat_doctax");
+        out += destRows("C", "SELECT apprecord, doctype, docno, chqno FROM tb_chq_chequetrans");
+        out += destRows("T", "SELECT apprecord, doctype, docno_ref, acc_bookid FROM tb_Sys_TransferMoney");
+        out += destRows("W", "SELECT docno, doctype, emprec FROM tb_ic_warehouse");
+        out += destRows("WL", "SELECT docno, doctype, rowitem FROM tb_ic_warehouse_sub");
         for (const char* d : {"tb_ap_createap", "tb_ar_createar"})
-            out += rows(QStringLiteral("D|") + d,
-                        QStringLiteral("SELECT apprecord, docno, '', emprec FROM %1").arg(QLatin1String(d)));
+            out += destRows(QStringLiteral("D|") + d,
+                            QStringLiteral("SELECT apprecord, docno, '', emprec FROM %1").arg(QLatin1String(d)));
         for (const char* d : {"tb_ap_adjustap", "tb_ar_adjustar"})
-            out += rows(QStringLiteral("D|") + d,
-                        QStringLiteral("SELECT apprecord, docno, doctype, emprec FROM %1").arg(QLatin1String(d)));
+            out += destRows(QStringLiteral("D|") + d,
+                            QStringLiteral("SELECT apprecord, docno, doctype, emprec FROM %1").arg(QLatin1String(d)));
         out.sort();
         return out;
     }
@@ -232,23 +194,8 @@ TEST_P(CompanyTransferTradingTest, TradingDocumentsWithWhatTheyOwn) {
                             EXPECT_EQ(out[at].count, 0);
                             continue;
                         }
-                        QStringList gone, come;
-                        if (!(o == "S" && present)) {
-                            gone += dstX1.always;
-                            if (link) gone += dstX1.linked;
-                            come += srcX1.always;
-                            if (link) come += srcX1.linked;
-                        }
-                        if (o == "N") {
-                            gone += dstX9.always;
-                            if (link) gone += dstX9.linked;
-                        }
-                        QStringList expected;
-                        for (const QString& r : before)
-                            if (!gone.contains(r)) expected << r;
-                        expected += come;
                         EXPECT_EQ(out[at].count, o == "S" && present ? 0 : 4);
-                        EXPECT_EQ(got, sorted(expected));
+                        EXPECT_EQ(got, afterOption(before, o, present, link, dstX1, srcX1, dstX9));
                     }
 }
 
@@ -391,8 +338,8 @@ TEST_P(CompanyTransferTradingTest, OrdersAndStockDocumentsOnTheirKeys) {
                     const QString fsel = flag.isEmpty() ? QStringLiteral("''") : flag;
                     auto state = [&] {
                         QStringList out =
-                            rows("H", QStringLiteral("SELECT docno, %1, emprec FROM %2").arg(fsel, t.name));
-                        out += rows(
+                            destRows("H", QStringLiteral("SELECT docno, %1, emprec FROM %2").arg(fsel, t.name));
+                        out += destRows(
                             "L",
                             QStringLiteral("SELECT docno, %1, rowitem FROM %2").arg(fsel, s.children.first().table));
                         out.sort();

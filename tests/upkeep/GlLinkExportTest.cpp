@@ -6,9 +6,8 @@
 #include "core/SvError.h"
 #include "db/DbValue.h"
 #include "db/OutsideSource.h"
-#include "support/CompanyDbFixture.h"
-#include "support/OutsideLedgers.h"
 #include "upkeep/GlLinkExport.h"
+#include "upkeep/GlLinkFixture.h"
 #include "upkeep/LedgerRun.h"
 
 #include <QDateTime>
@@ -30,20 +29,8 @@ struct Line {
     const char* amount;
 };
 
-class GlLinkExportTest : public CompanyDbTest {
+class GlLinkExportTest : public GlLinkTest {
 protected:
-    void SetUp() override {
-        CompanyDbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        buildCompany();
-    }
-    void TearDown() override {
-        LedgerRun::stepHook = nullptr;
-        worker.reset();
-        ledger.reset();
-        CompanyDbTest::TearDown();
-    }
-
     // An outside ledger of the kind holding the fixture's rows; false when it cannot be set up.
     bool openLedger(OutsideKind kind) {
         ledger.reset();
@@ -174,9 +161,7 @@ protected:
         stage("AP", "PS", "PY001", "PV", "PV6701-0001", QDate(2025, 3, 1), 0, {{"2100-01", 1, "12.50"}});
     }
 
-    std::unique_ptr<OutsideLedger> ledger;
     outside::Target target;
-    std::unique_ptr<LedgerRunWorker> worker;
     GlExportResult result;
 };
 

@@ -4,8 +4,7 @@
 #include "core/SvError.h"
 #include "db/DbValue.h"
 #include "db/OutsideSource.h"
-#include "support/CompanyDbFixture.h"
-#include "support/OutsideLedgers.h"
+#include "upkeep/GlLinkFixture.h"
 #include "upkeep/GlLinkImport.h"
 #include "upkeep/LedgerRun.h"
 #include "upkeep/PeriodBalances.h"
@@ -19,17 +18,12 @@ namespace {
 
 enum Item { Chart, Books, Groups, Products, Stores, Banks, Branches, Suppliers, Customers, Journal };
 
-class GlLinkImportTest : public CompanyDbTest {
+class GlLinkImportTest : public GlLinkTest {
 protected:
-    void SetUp() override {
-        CompanyDbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        buildCompany();
-    }
+    // The source reads the ledger: it goes first.
     void TearDown() override {
-        LedgerRun::stepHook = nullptr;
-        worker.reset();
-        CompanyDbTest::TearDown();
+        source.reset();
+        GlLinkTest::TearDown();
     }
 
     // Opens a source of the kind holding the fixture's rows; false (with the reason) when
@@ -95,9 +89,7 @@ protected:
         return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(where)));
     }
 
-    std::unique_ptr<OutsideLedger> ledger;
     std::unique_ptr<outside::Source> source;
-    std::unique_ptr<LedgerRunWorker> worker;
     GlLinkResult result;
     QString why;
 };

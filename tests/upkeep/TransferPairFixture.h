@@ -1,21 +1,81 @@
 #pragma once
 // The company transfer's tests run on the four engine pairs: a source and a destination
-// company, each on its own engine, with the schema made.
+// company, each on its own engine, with the schema made; with the rows they write and read
+// and the items they run.
 #include "schema/CompanySchema.h"
+#include "schema/SchemaRegistry.h"
 #include "support/OtherDb.h"
 #include "support/TestDb.h"
 #include "upkeep/CompanyTransfer.h"
 #include "upkeep/LedgerRun.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 using Pair = std::tuple<DbEngine, DbEngine>;
+
+// A row of a table with the values given (by column name in lower case), every other
+// column that may not be NULL and has no default given a blank of its type.
+inline void putRow(Connection& c, const QString& table, const QVariantMap& values) {
+    const schema::Table& t = *schema::Registry::instance().table(table);
+    QStringList names;
+    QVariantList row;
+    for (const schema::Column& col : t.columns) {
+        if (values.contains(col.name.toLower())) {
+            names << col.name;
+            row << values.value(col.name.toLower());
+        } else if (col.notNull && col.defaultValue.isEmpty() && !col.identity) {
+            names << col.name;
+            row << (col.isText() ? QVariant(QStringLiteral("")) : QVariant(0));
+        }
+    }
+    c.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(t.name, names.join(','), QStringList(names.size(), QStringLiteral("?")).join(',')),
+              row);
+}
+
+inline QStringList sorted(QStringList l) {
+    l.sort();
+    return l;
+}
+
+// The rows one document stands for in the destination: those it always owns and those
+// that travel with links.
+struct DocRows {
+    QStringList always, linked;
+};
+
+// What an item under `option` leaves of `before` for the number X1 (in the range): the
+// destination's document goes with what it owns and the source's comes, but under S when
+// the destination holds it; under N the destination's other document in the range (X9)
+// goes too. Sorted.
+inline QStringList afterOption(const QStringList& before, const QString& option, bool present, bool link,
+                               const DocRows& dstX1, const DocRows& srcX1, const DocRows& dstX9) {
+    QStringList gone, come;
+    if (!(option == QLatin1String("S") && present)) {
+        gone += dstX1.always;
+        if (link) gone += dstX1.linked;
+        come += srcX1.always;
+        if (link) come += srcX1.linked;
+    }
+    if (option == QLatin1String("N")) {
+        gone += dstX9.always;
+        if (link) gone += dstX9.linked;
+    }
+    QStringList expected;
+    for (const QString& r : before)
+        if (!gone.contains(r)) expected << r;
+    return sorted(expected + come);
+}
 
 class TransferPairTest : public ::testing::TestWithParam<Pair> {
 protected:
@@ -32,6 +92,24 @@ protected:
     }
     void TearDown() override { transfer::CompanyTransfer::stepHook = nullptr; }
 
+    void empty(const QStringList& tables) {
+        for (Connection* c : {&src(), &dst()})
+            for (const QString& t : tables) c->Execute(QStringLiteral("DELETE FROM ") + t);
+    }
+
+    // The destination's rows of the query, each as its tag and values ("" for NULL), sorted.
+    QStringList destRows(const QString& tag, const QString& sql) {
+        QStringList out;
+        QSqlQuery q = dst().Query(sql);
+        while (q.next()) {
+            QStringList f{tag};
+            for (int i = 0; i < q.record().count(); ++i) f << (q.isNull(i) ? QString() : q.value(i).toString());
+            out << f.join(QLatin1Char('|'));
+        }
+        out.sort();
+        return out;
+    }
+
     Connection& src() { return m_src.conn; }
     Connection& dst() { return m_dst.conn; }
 
@@ -47,6 +125,27 @@ protected:
         });
         EXPECT_EQ(o, RunOutcome::Done) << run.message().toStdString();
         return out;
+    }
+
+    // The items ticked with their options, each over the range given, run as above.
+    QVector<transfer::ItemOutcome> runItems(const QVector<std::pair<QString, QString>>& items, bool link,
+                                            std::optional<QDate> from = {}, std::optional<QDate> to = {}) {
+        QVector<TransferRow> rows = initialTransferRows();
+        for (TransferRow& r : rows)
+            for (const auto& [key, option] : items)
+                if (r.key == key) {
+                    r.ticked = true;
+                    r.option = option;
+                    r.from = from;
+                    r.to = to;
+                }
+        return runTransfer(rows, link);
+    }
+    QVector<transfer::ItemOutcome> runItems(const QStringList& items, const QString& option, bool link,
+                                            std::optional<QDate> from = {}, std::optional<QDate> to = {}) {
+        QVector<std::pair<QString, QString>> ticked;
+        for (const QString& i : items) ticked.append({i, option});
+        return runItems(ticked, link, from, to);
     }
 
 private:

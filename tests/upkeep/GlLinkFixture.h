@@ -1,0 +1,27 @@
+#pragma once
+// The outside-ledger tests: a company built on each engine, the outside ledger holding the
+// fixture's rows and the worker of the run, both given up after each test with the step
+// hook.
+#include "support/CompanyDbFixture.h"
+#include "support/OutsideLedgers.h"
+#include "upkeep/LedgerRun.h"
+
+#include <memory>
+
+class GlLinkTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+    }
+    void TearDown() override {
+        LedgerRun::stepHook = nullptr;
+        worker.reset();
+        ledger.reset();
+        CompanyDbTest::TearDown();
+    }
+
+    std::unique_ptr<OutsideLedger> ledger;
+    std::unique_ptr<LedgerRunWorker> worker;
+};
