@@ -9,7 +9,7 @@
 #include "db/DbValue.h"
 #include "documents/cheques/ChequeDeposit.h"
 #include "documents/debts/OpenDebts.h"
-#include "documents/debts/Settlement.h"
+#include "documents/debts/SettlementStore.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/ledger/LedgerLines.h"
 #include "documents/stock/StockByStore.h"

@@ -7,11 +7,13 @@
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "documents/cheques/ChequeRegister.h"
+#include "documents/cheques/ChequeResultKinds.h"
 #include "documents/debts/DebtKinds.h"
 #include "documents/debts/Settlement.h"
 #include "documents/stock/StockCosting.h"
 #include "documents/trading/TradingKinds.h"
 #include "reports/bank/BankMovements.h"
+#include "reports/bank/ChequeLayouts.h"
 #include "reports/bank/ChequeReportDialogs.h"
 #include "reports/debts/DebtStatements.h"
 #include "reports/ledger/LedgerQueries.h"
@@ -390,8 +392,9 @@ TEST_P(TransferredReportsTest, ChequeRegistersAndBankBooksAsTheSources) {
                               {"rowitem", 1}};
         putRow(s, "tb_chq_chequetrans", row);
         if (QLatin1String(q.state) == QLatin1String("P")) {
-            const QString kind = reports::ChequeResultDialog::docType(*q.inout == 'I' ? Side::Sales : Side::Purchase,
-                                                                      reports::ChequeResultKind::Clearing);
+            const QString kind = chequeResultKind(*q.inout == 'I' ? ChequeResultDocKind::ReceivedCleared
+                                                                  : ChequeResultDocKind::IssuedCleared)
+                                     .doctype;
             const QString docno = QStringLiteral("R") + QLatin1String(q.chqno);
             putRow(s, "tb_chq_chequeresult",
                    {{"docno", docno}, {"doctype", kind}, {"docdate", at.addDays(20)}, {"acc_id", "B1"}});
@@ -443,9 +446,10 @@ TEST_P(TransferredReportsTest, ChequeRegistersAndBankBooksAsTheSources) {
                             }});
         queries.append(
             {"states", [=](Connection&) { return reports::ChequeStatusDialog::statusQuery(side, 3, none); }});
-        for (reports::ChequeResultKind kind : {reports::ChequeResultKind::Clearing, reports::ChequeResultKind::Return})
-            queries.append(
-                {"results", [=](Connection&) { return reports::ChequeResultDialog::resultQuery(side, kind, none); }});
+        for (const reports::ChequeResultListingDecl& decl : reports::chequeResultListings())
+            if (decl.row().side == side)
+                queries.append(
+                    {"results", [=](Connection&) { return reports::ChequeResultDialog::resultQuery(decl, none); }});
     }
     for (bool byBook : {false, true})
         queries.append(
