@@ -9,6 +9,7 @@
 #include "core/MsgBox.h"
 #include "core/mUtil.h"
 #include "db/DbValue.h"
+#include "forms/AccountAmountGrid.h"
 #include "forms/AccountGridLines.h"
 #include "forms/LineGrid.h"
 #include "ledger/frm_Gl_Trans.h"
@@ -21,6 +22,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <memory>
@@ -226,6 +228,47 @@ private:
     QVector<QSqlQuery> m_reads;
 };
 
+// The floor of the form's own widgets: a bare window of the form's size holding the grids the
+// voucher shows (the ledger lines' grid and each tab's), given the lines a show gives them,
+// and emptied as a delete leaves them for the next voucher.
+class BareWindow {
+public:
+    explicit BareWindow(const QSize& size) {
+        m_window.resize(size);
+        auto* tabs = new QTabWidget(&m_window);
+        tabs->resize(size);
+        auto* page = new QWidget(tabs);
+        AccountAmountGrid::Options options;
+        options.rows = T::kLedgerLines;
+        options.balanceCommand = true;
+        options.showDescription = true;
+        auto* grid = new AccountAmountGrid(options, page);
+        grid->resize(size);
+        tabs->addTab(page, QStringLiteral("ledger"));
+        m_ledger = std::make_unique<AccountGridLines>(grid);
+        for (int l = 1; l < JournalVoucher::kListCount; ++l) {
+            auto* g = new LineGrid(JournalVoucher::descriptor(JournalVoucher::List(l)), QStringLiteral("grid%1").arg(l),
+                                   tabs);
+            tabs->addTab(g, QStringLiteral("tab %1").arg(l));
+            m_tabs << g;
+        }
+        m_window.show();
+        QApplication::processEvents();
+    }
+
+    // Each list into its grid (the ledger's first), as a show writes them.
+    void show(const QVector<DocumentLines>& lists) {
+        m_ledger->setLines(lists.value(0));
+        for (int t = 0; t < m_tabs.size(); ++t) m_tabs[t]->setLines(lists.value(t + 1));
+    }
+    void clear() { show({}); }
+
+private:
+    QWidget m_window;
+    std::unique_ptr<AccountGridLines> m_ledger;
+    QVector<LineGrid*> m_tabs;
+};
+
 int rowsOf(Connection& conn, const char* table, const char* column, const QString& docno) {
     return int(toInteger(conn.Scalar(
         QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(column)),
@@ -299,6 +342,11 @@ Result run(BenchDatabase& db, Size size) {
     const DocumentLines lines = ledgerLines(count);
     const int tabRows = (f->lineSetCount() - 1) * kTabRows;
     BareVoucher bare(conn);
+    // The lists a show gives the grids: the ledger lines and every tab's rows.
+    QVector<DocumentLines> shown{lines};
+    for (int s = 1; s < f->lineSetCount(); ++s) shown << tabLines(dynamic_cast<LineGrid*>(f->lineSet(s).editor));
+    BareWindow window(f->size());
+    double windowShow = 1e9, windowClear = 1e9;
     // Both sides past their first plans and caches; each step its fastest run.
     const auto [form, engine] = steadyFastest<StoreSteps>(
         3, [&] { return formCycle(*f, gobjConnection(), lines, tabRows); },
@@ -307,6 +355,8 @@ Result run(BenchDatabase& db, Size size) {
             s.save = msOf([&] { bare.insert(lines, tabRows / 3); });
             s.show = msOf([&] { bare.read(); });
             s.remove = msOf([&] { bare.remove(); });
+            windowShow = std::min(windowShow, msOf([&] { window.show(shown); }));
+            windowClear = std::min(windowClear, msOf([&] { window.clear(); }));
             return s;
         });
     f.reset();
@@ -318,15 +368,17 @@ Result run(BenchDatabase& db, Size size) {
                    "that warm up")
                    .arg(count)
                    .arg(tabRows);
-    r.figures << Figure{QStringLiteral("save"),
-                        form.save,
-                        {{QStringLiteral("bare INSERTs of the same rows"), engine.save}}}
-              << Figure{QStringLiteral("show again"),
-                        form.show,
-                        {{QStringLiteral("bare reads of the rows and names"), engine.show}}}
-              << Figure{QStringLiteral("delete"),
-                        form.remove,
-                        {{QStringLiteral("bare DELETEs of the same rows"), engine.remove}}};
+    r.figures
+        << Figure{QStringLiteral("save"), form.save, {{QStringLiteral("bare INSERTs of the same rows"), engine.save}}}
+        << Figure{QStringLiteral("show again"),
+                  form.show,
+                  {{QStringLiteral("bare reads of the rows and names"), engine.show},
+                   {QStringLiteral("bare reads and a bare window of its grids filled"), engine.show + windowShow}}}
+        << Figure{
+               QStringLiteral("delete"),
+               form.remove,
+               {{QStringLiteral("bare DELETEs of the same rows"), engine.remove},
+                {QStringLiteral("bare DELETEs and a bare window of its grids emptied"), engine.remove + windowClear}}};
     gobjConnection().Close();
     return r;
 }
