@@ -233,23 +233,23 @@ private:
 // and emptied as a delete leaves them for the next voucher.
 class BareWindow {
 public:
-    explicit BareWindow(const QSize& size) {
+    // `tabs`: the descriptors of the form's tab grids, in the order of its line sets.
+    BareWindow(const QSize& size, const QVector<LineDescriptor>& tabs) {
         m_window.resize(size);
-        auto* tabs = new QTabWidget(&m_window);
-        tabs->resize(size);
-        auto* page = new QWidget(tabs);
+        auto* pages = new QTabWidget(&m_window);
+        pages->resize(size);
+        auto* page = new QWidget(pages);
         AccountAmountGrid::Options options;
         options.rows = T::kLedgerLines;
         options.balanceCommand = true;
         options.showDescription = true;
         auto* grid = new AccountAmountGrid(options, page);
         grid->resize(size);
-        tabs->addTab(page, QStringLiteral("ledger"));
+        pages->addTab(page, QStringLiteral("ledger"));
         m_ledger = std::make_unique<AccountGridLines>(grid);
-        for (int l = 1; l < JournalVoucher::kListCount; ++l) {
-            auto* g = new LineGrid(JournalVoucher::descriptor(JournalVoucher::List(l)), QStringLiteral("grid%1").arg(l),
-                                   tabs);
-            tabs->addTab(g, QStringLiteral("tab %1").arg(l));
+        for (int t = 0; t < tabs.size(); ++t) {
+            auto* g = new LineGrid(tabs[t], QStringLiteral("grid%1").arg(t + 1), pages);
+            pages->addTab(g, QStringLiteral("tab %1").arg(t + 1));
             m_tabs << g;
         }
         m_window.show();
@@ -262,8 +262,24 @@ public:
         for (int t = 0; t < m_tabs.size(); ++t) m_tabs[t]->setLines(lists.value(t + 1));
     }
     void clear() { show({}); }
+    // Every grid's lines read back as a save reads them, then emptied for the next voucher.
+    int readAndClear() {
+        int count = 0;
+        for (LineEditor* e : editors()) {
+            e->commit();
+            count += int(e->lines().size());
+        }
+        clear();
+        return count;
+    }
 
 private:
+    QVector<LineEditor*> editors() {
+        QVector<LineEditor*> all{m_ledger.get()};
+        for (LineGrid* g : m_tabs) all << g;
+        return all;
+    }
+
     QWidget m_window;
     std::unique_ptr<AccountGridLines> m_ledger;
     QVector<LineGrid*> m_tabs;
@@ -344,9 +360,14 @@ Result run(BenchDatabase& db, Size size) {
     BareVoucher bare(conn);
     // The lists a show gives the grids: the ledger lines and every tab's rows.
     QVector<DocumentLines> shown{lines};
-    for (int s = 1; s < f->lineSetCount(); ++s) shown << tabLines(dynamic_cast<LineGrid*>(f->lineSet(s).editor));
-    BareWindow window(f->size());
-    double windowShow = 1e9, windowClear = 1e9;
+    QVector<LineDescriptor> tabGrids;
+    for (int s = 1; s < f->lineSetCount(); ++s) {
+        const auto* grid = dynamic_cast<LineGrid*>(f->lineSet(s).editor);
+        shown << tabLines(grid);
+        tabGrids << grid->descriptor();
+    }
+    BareWindow window(f->size(), tabGrids);
+    double windowSave = 1e9, windowShow = 1e9, windowClear = 1e9;
     // Both sides past their first plans and caches; each step its fastest run.
     const auto [form, engine] = steadyFastest<StoreSteps>(
         3, [&] { return formCycle(*f, gobjConnection(), lines, tabRows); },
@@ -355,6 +376,8 @@ Result run(BenchDatabase& db, Size size) {
             s.save = msOf([&] { bare.insert(lines, tabRows / 3); });
             s.show = msOf([&] { bare.read(); });
             s.remove = msOf([&] { bare.remove(); });
+            window.show(shown);
+            windowSave = std::min(windowSave, msOf([&] { window.readAndClear(); }));
             windowShow = std::min(windowShow, msOf([&] { window.show(shown); }));
             windowClear = std::min(windowClear, msOf([&] { window.clear(); }));
             return s;
@@ -365,20 +388,24 @@ Result run(BenchDatabase& db, Size size) {
     Result r;
     r.notes << QStringLiteral(
                    "%1 ledger lines, %2 rows on the tabs; each step the fastest of 3 runs after 6 "
-                   "that warm up")
+                   "that warm up; the bare window holds the form's grids, filled as a show fills them")
                    .arg(count)
                    .arg(tabRows);
-    r.figures
-        << Figure{QStringLiteral("save"), form.save, {{QStringLiteral("bare INSERTs of the same rows"), engine.save}}}
-        << Figure{QStringLiteral("show again"),
-                  form.show,
-                  {{QStringLiteral("bare reads of the rows and names"), engine.show},
-                   {QStringLiteral("bare reads and a bare window of its grids filled"), engine.show + windowShow}}}
-        << Figure{
-               QStringLiteral("delete"),
-               form.remove,
-               {{QStringLiteral("bare DELETEs of the same rows"), engine.remove},
-                {QStringLiteral("bare DELETEs and a bare window of its grids emptied"), engine.remove + windowClear}}};
+    r.figures << Figure{QStringLiteral("save"),
+                        form.save,
+                        {{QStringLiteral("bare INSERTs of the same rows"), engine.save},
+                         {QStringLiteral("bare INSERTs and a bare window of its grids read and emptied"),
+                          engine.save + windowSave}}}
+              << Figure{QStringLiteral("show again"),
+                        form.show,
+                        {{QStringLiteral("bare reads of the rows and names"), engine.show},
+                         {QStringLiteral("bare reads and a bare window of its grids filled"),
+                          engine.show + windowShow}}}
+              << Figure{QStringLiteral("delete"),
+                        form.remove,
+                        {{QStringLiteral("bare DELETEs of the same rows"), engine.remove},
+                         {QStringLiteral("bare DELETEs and a bare window of its grids emptied"),
+                          engine.remove + windowClear}}};
     gobjConnection().Close();
     return r;
 }
