@@ -175,6 +175,30 @@ public:
               "LEFT OUTER JOIN tb_ar_person c ON c.id = x.personid AND x.statustax = 'S' "
               "WHERE x.apprecord = 'GL' AND x.docno_ref = ? ORDER BY x.rowitem"})
             m_reads << conn.Prepare(QLatin1String(sql));
+        // What a delete asks besides its statement: the cheques held by a later document and
+        // the period's lock (one read, before the question), the header locked in the
+        // transaction, and after it the neighbour to show.
+        QStringList numbers;
+        for (int i = 0; i < 2 * kTabRows; ++i) numbers << QStringLiteral("?");
+        const QString in = numbers.join(QLatin1Char(','));
+        m_held = conn.Prepare(
+            QStringLiteral("SELECT chqno, bankid, inout, depositchq, chqstatus, 0 FROM tb_chq_chequetrans WHERE chqno "
+                           "IN (%1) UNION ALL SELECT chqno, bankid, '', '', '', 1 FROM tb_chq_chequeresult_sub WHERE "
+                           "chqno IN (%1) UNION ALL SELECT '', '', '', '', '', 2 WHERE (SELECT COUNT(glperiod) FROM "
+                           "v_gl_listperiod WHERE gllock = 1 AND ? BETWEEN bdate AND ndate) > 0")
+                .arg(in));
+        m_lockedHeader = conn.Prepare(
+            QStringLiteral("SELECT apprecord, COALESCE(postgl, 0) FROM tb_gl_trans WHERE bookid = 'JV' AND docno = ?") +
+            conn.dialect().lockRowsClause());
+        const QString near = QStringLiteral(
+            "SELECT %1 AS near_side, bookid, docno, docdate, docno_ref, docdate_ref, description, patterngl, "
+            "apprecord, total, postgl, recdate, emprec, docversion FROM tb_gl_trans WHERE COALESCE(postgl, 0) = 0 AND "
+            "(bookid, docno) %2 ('JV', ?) ORDER BY bookid %3, docno %3 LIMIT 1");
+        m_neighbour = conn.Prepare(
+            QStringLiteral("SELECT * FROM (SELECT * FROM (%1) s0 UNION ALL SELECT * FROM (%2) s1) n ORDER BY "
+                           "near_side LIMIT 1")
+                .arg(near.arg(QStringLiteral("0"), QStringLiteral("<"), QStringLiteral("DESC")),
+                     near.arg(QStringLiteral("1"), QStringLiteral(">"), QString())));
     }
 
     void insert(const DocumentLines& lines, int tabRows) {
@@ -220,9 +244,30 @@ public:
         tx.commit();
     }
 
+    // The delete with the reads it asks: the held cheques and the lock, the locked header, the
+    // statements, the neighbour.
+    void removeAsked(int cheques) {
+        QVariantList held;
+        for (int i = 0; i < 2 * kTabRows; ++i) held << QStringLiteral("B%1").arg(i % cheques);
+        readAll(m_held, held + held + QVariantList{QDate(2024, 3, 15)});
+        Transaction tx(m_conn);
+        readAll(m_lockedHeader, {QStringLiteral("B-1")});
+        m_deletes.run({QStringLiteral("B-1")});
+        tx.commit();
+        readAll(m_neighbour, {QStringLiteral("B-1"), QStringLiteral("B-1")});
+    }
+
 private:
+    static void readAll(QSqlQuery& q, const QVariantList& values) {
+        for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+        require(q.exec(), [&] { return q.lastError().text(); });
+        const int columns = q.record().count();
+        while (q.next())
+            for (int c = 0; c < columns; ++c) (void)q.value(c);
+    }
+
     Connection& m_conn;
-    QSqlQuery m_header;
+    QSqlQuery m_header, m_held, m_lockedHeader, m_neighbour;
     BareRows m_lines, m_transfers, m_cheques, m_taxes;
     BareDeletes m_deletes;
     QVector<QSqlQuery> m_reads;
@@ -367,7 +412,7 @@ Result run(BenchDatabase& db, Size size) {
         tabGrids << grid->descriptor();
     }
     BareWindow window(f->size(), tabGrids);
-    double windowSave = 1e9, windowShow = 1e9, windowClear = 1e9;
+    double windowSave = 1e9, windowShow = 1e9, windowClear = 1e9, removeAsked = 1e9;
     // Both sides past their first plans and caches; each step its fastest run.
     const auto [form, engine] = steadyFastest<StoreSteps>(
         3, [&] { return formCycle(*f, gobjConnection(), lines, tabRows); },
@@ -376,6 +421,8 @@ Result run(BenchDatabase& db, Size size) {
             s.save = msOf([&] { bare.insert(lines, tabRows / 3); });
             s.show = msOf([&] { bare.read(); });
             s.remove = msOf([&] { bare.remove(); });
+            bare.insert(lines, tabRows / 3);
+            removeAsked = std::min(removeAsked, msOf([&] { bare.removeAsked(tabRows / 3); }));
             window.show(shown);
             windowSave = std::min(windowSave, msOf([&] { window.readAndClear(); }));
             windowShow = std::min(windowShow, msOf([&] { window.show(shown); }));
@@ -391,21 +438,23 @@ Result run(BenchDatabase& db, Size size) {
                    "that warm up; the bare window holds the form's grids, filled as a show fills them")
                    .arg(count)
                    .arg(tabRows);
-    r.figures << Figure{QStringLiteral("save"),
-                        form.save,
-                        {{QStringLiteral("bare INSERTs of the same rows"), engine.save},
-                         {QStringLiteral("bare INSERTs and a bare window of its grids read and emptied"),
-                          engine.save + windowSave}}}
-              << Figure{QStringLiteral("show again"),
-                        form.show,
-                        {{QStringLiteral("bare reads of the rows and names"), engine.show},
-                         {QStringLiteral("bare reads and a bare window of its grids filled"),
-                          engine.show + windowShow}}}
-              << Figure{QStringLiteral("delete"),
-                        form.remove,
-                        {{QStringLiteral("bare DELETEs of the same rows"), engine.remove},
-                         {QStringLiteral("bare DELETEs and a bare window of its grids emptied"),
-                          engine.remove + windowClear}}};
+    r.figures
+        << Figure{QStringLiteral("save"),
+                  form.save,
+                  {{QStringLiteral("bare INSERTs of the same rows"), engine.save},
+                   {QStringLiteral("bare INSERTs and a bare window of its grids read and emptied"),
+                    engine.save + windowSave}}}
+        << Figure{QStringLiteral("show again"),
+                  form.show,
+                  {{QStringLiteral("bare reads of the rows and names"), engine.show},
+                   {QStringLiteral("bare reads and a bare window of its grids filled"), engine.show + windowShow}}}
+        << Figure{QStringLiteral("delete"),
+                  form.remove,
+                  {{QStringLiteral("bare DELETEs of the same rows"), engine.remove},
+                   {QStringLiteral("bare DELETEs and a bare window of its grids emptied"), engine.remove + windowClear},
+                   {QStringLiteral("the same with the reads a delete asks (held cheques and lock, locked "
+                                   "header, neighbour)"),
+                    removeAsked + windowClear}}};
     gobjConnection().Close();
     return r;
 }
