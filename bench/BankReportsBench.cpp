@@ -207,18 +207,7 @@ rpt::ReportQuery bareFirstStatement(const Dialect& d, const QDate& from, const Q
                 .arg(kinds),
             {from, from, from, to}};
 }
-rpt::ReportQuery bareBalances(const Dialect& d, const QDate& at) {
-    // SQLite: each book's lines summed as the book is reached, each kind searched through its
-    // book and date index, the dated and the undated apart.
-    if (!d.lateralJoins())
-        return {QStringLiteral("SELECT b.acc_id, b.acc_name, k.bankname, r.bankbranchname, b.bf_term, (SELECT "
-                               "SUM(amountin) - SUM(amountout) FROM (SELECT amountin, amountout FROM "
-                               "v_chq_bankstatement WHERE acc_id = b.acc_id AND docdate <= ? UNION ALL SELECT "
-                               "amountin, amountout FROM v_chq_bankstatement WHERE acc_id = b.acc_id AND docdate IS "
-                               "NULL) y) AS moved FROM tb_sys_bankbook b LEFT JOIN tb_sys_bank k ON k.bankid = "
-                               "b.bankid LEFT JOIN tb_sys_bankbranch r ON r.bankbranchid = b.bankbranchid ORDER BY "
-                               "b.acc_id"),
-                {at}};
+rpt::ReportQuery bareBalances(const QDate& at) {
     // The lines summed per book on their own, then joined to the books: the engine reads the
     // union of the line kinds once instead of once per book.
     return {QStringLiteral("SELECT b.acc_id, b.acc_name, k.bankname, r.bankbranchname, b.bf_term, m.moved FROM "
@@ -577,9 +566,9 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
     const double bareXlsxStatement = stmt::xlsx(conn, bareStatement(kFrom, kTo), dir + QStringLiteral("bare-stmt.xlsx"),
                                                 statementHeads, statementPages);
     const double barePdfBalances =
-        bal::pdf(conn, bareBalances(d, kTo), dir + QStringLiteral("bare-bal.pdf"), balancesHeads);
+        bal::pdf(conn, bareBalances(kTo), dir + QStringLiteral("bare-bal.pdf"), balancesHeads);
     const double bareXlsxBalances =
-        bal::xlsx(conn, bareBalances(d, kTo), dir + QStringLiteral("bare-bal.xlsx"), balancesHeads);
+        bal::xlsx(conn, bareBalances(kTo), dir + QStringLiteral("bare-bal.xlsx"), balancesHeads);
     rpt::ReportQuery firstStatement = bareFirstStatement(d, kFrom, kTo);
     firstStatement.sql += QStringLiteral(" LIMIT 40");
     const double firstRows = bareFirstPage(conn, firstStatement, 40);

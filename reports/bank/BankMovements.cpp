@@ -103,25 +103,14 @@ private:
     bool m_shown = false;    // it has given a line
 };
 
-QString linesBroughtForward(const QString& book, const QDate& from, QVariantList& values,
-                            const QString& bound = QString());
-
 }  // namespace
 
+// Every line up to the day is summed in one grouped pass over the line kinds. A balance late
+// in a book's history counts nearly all of its lines, and summing each book through its book
+// and date index looks every line up by its row instead: on SQLite at a million lines that
+// took more than twice as long as the one pass.
 ReportQuery balanceQuery(const Dialect& d, const QDate& asAt, const BookRange& books) {
     ReportQuery q;
-    if (!d.lateralJoins()) {
-        // Each book's lines summed when the book is reached, every kind read through its book
-        // and date index (the statement's brought-forward up to the next day), rather than
-        // every line of every book grouped before the first book.
-        const QString moved = QStringLiteral("COALESCE((SELECT %1 FROM (%2) x), 0)")
-                                  .arg(d.netSum(QStringLiteral("amountin"), QStringLiteral("amountout")),
-                                       linesBroughtForward(QStringLiteral("b.acc_id"), asAt.addDays(1), q.values));
-        q.sql = kBooks + QStringLiteral(", %1 AS moved FROM v_chq_bankbooknumber b").arg(moved) +
-                whereOf({bookCondition(QStringLiteral("b.acc_id"), books, q.values)}) +
-                QStringLiteral(" ORDER BY b.acc_id");
-        return q;
-    }
     // Lines of the day itself count: dated before the next day.
     q.values << asAt.addDays(1);
     const QString lineBooks = bookCondition(QStringLiteral("acc_id"), books, q.values);
@@ -139,7 +128,8 @@ namespace {
 // The lines of the book `book` names (a column, or "?" with `bound` its code) before the
 // first date and its undated ones, every kind read through its book index: a union of their
 // amounts in and out.
-QString linesBroughtForward(const QString& book, const QDate& from, QVariantList& values, const QString& bound) {
+QString linesBroughtForward(const QString& book, const QDate& from, QVariantList& values,
+                            const QString& bound = QString()) {
     QStringList before;
     for (const QString& v : schema::bankStatementLineViews())
         for (const QString& dated : {QStringLiteral("l.docdate < ?"), QStringLiteral("l.docdate IS NULL")}) {

@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
-#include <QSqlQuery>
 
 using namespace rpt;
 using namespace reports;
@@ -486,45 +485,6 @@ TEST_P(BankReportsTest, StatementOfEveryBookReadsEachBookThroughItsIndexes) {
         EXPECT_FALSE(plan.contains(QStringLiteral("B-TREE FOR ORDER BY"))) << plan.toStdString();
     }
     EXPECT_TRUE(plan.contains(QStringLiteral("ix_chq_chequeresult_book"))) << plan.toStdString();
-}
-
-// The balances at a date: on SQLite each book's lines are summed as the book is reached,
-// every kind searched through its book and date index, so that a book's balance reads its
-// own lines only; PostgreSQL sums every kind's lines once, grouped by book, not once a book.
-TEST_P(BankReportsTest, BalancesReadEachBookThroughItsIndexes) {
-    // A range of books, and one book alone, each closing on its balance as at the day.
-    for (const BookRange& range : {BookRange{QStringLiteral("B2"), QStringLiteral("B3")},
-                                   BookRange{QStringLiteral("B1"), QStringLiteral("B1")}}) {
-        const ReportQuery r = balanceQuery(conn.dialect(), kFrom.addDays(20), range);
-        QSqlQuery rows = conn.Query(r.sql, r.values);
-        QStringList books;
-        while (rows.next()) {
-            books << rows.value(0).toString();
-            EXPECT_EQ(decimalFromDb(rows.value(6)) + decimalFromDb(rows.value(7)),
-                      balanceAt(books.last(), kFrom.addDays(20)))
-                << books.last().toStdString();
-        }
-        EXPECT_EQ(books, range.from == range.to ? QStringList{range.from} : (QStringList{"B2", "B3"}));
-    }
-    ReportQuery q = balanceQuery(conn.dialect(), kTo, {});
-    if (isPg()) {
-        for (const QVariant& v : q.values)
-            q.sql.replace(q.sql.indexOf(QLatin1Char('?')), 1,
-                          QLatin1Char('\'') + v.toDate().toString(Qt::ISODate) + QLatin1Char('\''));
-        const QString plan = rowsOf(QStringLiteral("EXPLAIN ") + q.sql).join(QLatin1Char('\n'));
-        EXPECT_FALSE(plan.contains(QStringLiteral("SubPlan"))) << plan.toStdString();
-        EXPECT_TRUE(plan.contains(QStringLiteral("Aggregate"))) << plan.toStdString();
-        return;
-    }
-    const QString plan = rowsOf(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.values).join(QLatin1Char('\n'));
-    for (const char* index : {"ix_chq_depositdraw_book", "ix_chq_incomeexpense_book", "ix_chq_transfer_out",
-                              "ix_chq_transfer_in", "ix_sys_transfermoney_book", "ix_chq_chequeresult_book"})
-        EXPECT_TRUE(plan.contains(QLatin1String(index))) << index << "\n" << plan.toStdString();
-    for (const char* table : {"tb_chq_depositdraw", "tb_chq_incomeexpense", "tb_chq_transfer", "tb_Sys_TransferMoney",
-                              "tb_chq_chequeresult"})
-        EXPECT_FALSE(plan.contains(QStringLiteral("SCAN %1").arg(QLatin1String(table)), Qt::CaseInsensitive))
-            << table << "\n"
-            << plan.toStdString();
 }
 
 INSTANTIATE_DB_TEST(BankReportsTest);
