@@ -9,6 +9,7 @@
 #include "core/MsgBox.h"
 #include "core/mUtil.h"
 #include "db/DbValue.h"
+#include "forms/AccountAmountGrid.h"
 #include "forms/AccountGridLines.h"
 #include "forms/LineGrid.h"
 #include "ledger/frm_Gl_Trans.h"
@@ -21,6 +22,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <memory>
@@ -173,6 +175,30 @@ public:
               "LEFT OUTER JOIN tb_ar_person c ON c.id = x.personid AND x.statustax = 'S' "
               "WHERE x.apprecord = 'GL' AND x.docno_ref = ? ORDER BY x.rowitem"})
             m_reads << conn.Prepare(QLatin1String(sql));
+        // What a delete asks besides its statement: the cheques held by a later document and
+        // the period's lock (one read, before the question), the header locked in the
+        // transaction, and after it the neighbour to show.
+        QStringList numbers;
+        for (int i = 0; i < 2 * kTabRows; ++i) numbers << QStringLiteral("?");
+        const QString in = numbers.join(QLatin1Char(','));
+        m_held = conn.Prepare(
+            QStringLiteral("SELECT chqno, bankid, inout, depositchq, chqstatus, 0 FROM tb_chq_chequetrans WHERE chqno "
+                           "IN (%1) UNION ALL SELECT chqno, bankid, '', '', '', 1 FROM tb_chq_chequeresult_sub WHERE "
+                           "chqno IN (%1) UNION ALL SELECT '', '', '', '', '', 2 WHERE (SELECT COUNT(glperiod) FROM "
+                           "v_gl_listperiod WHERE gllock = 1 AND ? BETWEEN bdate AND ndate) > 0")
+                .arg(in));
+        m_lockedHeader = conn.Prepare(
+            QStringLiteral("SELECT apprecord, COALESCE(postgl, 0) FROM tb_gl_trans WHERE bookid = 'JV' AND docno = ?") +
+            conn.dialect().lockRowsClause());
+        const QString near = QStringLiteral(
+            "SELECT %1 AS near_side, bookid, docno, docdate, docno_ref, docdate_ref, description, patterngl, "
+            "apprecord, total, postgl, recdate, emprec, docversion FROM tb_gl_trans WHERE COALESCE(postgl, 0) = 0 AND "
+            "(bookid, docno) %2 ('JV', ?) ORDER BY bookid %3, docno %3 LIMIT 1");
+        m_neighbour = conn.Prepare(
+            QStringLiteral("SELECT * FROM (SELECT * FROM (%1) s0 UNION ALL SELECT * FROM (%2) s1) n ORDER BY "
+                           "near_side LIMIT 1")
+                .arg(near.arg(QStringLiteral("0"), QStringLiteral("<"), QStringLiteral("DESC")),
+                     near.arg(QStringLiteral("1"), QStringLiteral(">"), QString())));
     }
 
     void insert(const DocumentLines& lines, int tabRows) {
@@ -218,12 +244,90 @@ public:
         tx.commit();
     }
 
+    // The delete with the reads it asks: the held cheques and the lock, the locked header, the
+    // statements, the neighbour.
+    void removeAsked(int cheques) {
+        QVariantList held;
+        for (int i = 0; i < 2 * kTabRows; ++i) held << QStringLiteral("B%1").arg(i % cheques);
+        readAll(m_held, held + held + QVariantList{QDate(2024, 3, 15)});
+        Transaction tx(m_conn);
+        readAll(m_lockedHeader, {QStringLiteral("B-1")});
+        m_deletes.run({QStringLiteral("B-1")});
+        tx.commit();
+        readAll(m_neighbour, {QStringLiteral("B-1"), QStringLiteral("B-1")});
+    }
+
 private:
+    static void readAll(QSqlQuery& q, const QVariantList& values) {
+        for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+        require(q.exec(), [&] { return q.lastError().text(); });
+        const int columns = q.record().count();
+        while (q.next())
+            for (int c = 0; c < columns; ++c) (void)q.value(c);
+    }
+
     Connection& m_conn;
-    QSqlQuery m_header;
+    QSqlQuery m_header, m_held, m_lockedHeader, m_neighbour;
     BareRows m_lines, m_transfers, m_cheques, m_taxes;
     BareDeletes m_deletes;
     QVector<QSqlQuery> m_reads;
+};
+
+// The floor of the form's own widgets: a bare window of the form's size holding the grids the
+// voucher shows (the ledger lines' grid and each tab's), given the lines a show gives them,
+// and emptied as a delete leaves them for the next voucher.
+class BareWindow {
+public:
+    // `tabs`: the descriptors of the form's tab grids, in the order of its line sets.
+    BareWindow(const QSize& size, const QVector<LineDescriptor>& tabs) {
+        m_window.resize(size);
+        auto* pages = new QTabWidget(&m_window);
+        pages->resize(size);
+        auto* page = new QWidget(pages);
+        AccountAmountGrid::Options options;
+        options.rows = T::kLedgerLines;
+        options.balanceCommand = true;
+        options.showDescription = true;
+        auto* grid = new AccountAmountGrid(options, page);
+        grid->resize(size);
+        pages->addTab(page, QStringLiteral("ledger"));
+        m_ledger = std::make_unique<AccountGridLines>(grid);
+        for (int t = 0; t < tabs.size(); ++t) {
+            auto* g = new LineGrid(tabs[t], QStringLiteral("grid%1").arg(t + 1), pages);
+            pages->addTab(g, QStringLiteral("tab %1").arg(t + 1));
+            m_tabs << g;
+        }
+        m_window.show();
+        QApplication::processEvents();
+    }
+
+    // Each list into its grid (the ledger's first), as a show writes them.
+    void show(const QVector<DocumentLines>& lists) {
+        m_ledger->setLines(lists.value(0));
+        for (int t = 0; t < m_tabs.size(); ++t) m_tabs[t]->setLines(lists.value(t + 1));
+    }
+    void clear() { show({}); }
+    // Every grid's lines read back as a save reads them, then emptied for the next voucher.
+    int readAndClear() {
+        int count = 0;
+        for (LineEditor* e : editors()) {
+            e->commit();
+            count += int(e->lines().size());
+        }
+        clear();
+        return count;
+    }
+
+private:
+    QVector<LineEditor*> editors() {
+        QVector<LineEditor*> all{m_ledger.get()};
+        for (LineGrid* g : m_tabs) all << g;
+        return all;
+    }
+
+    QWidget m_window;
+    std::unique_ptr<AccountGridLines> m_ledger;
+    QVector<LineGrid*> m_tabs;
 };
 
 int rowsOf(Connection& conn, const char* table, const char* column, const QString& docno) {
@@ -299,6 +403,16 @@ Result run(BenchDatabase& db, Size size) {
     const DocumentLines lines = ledgerLines(count);
     const int tabRows = (f->lineSetCount() - 1) * kTabRows;
     BareVoucher bare(conn);
+    // The lists a show gives the grids: the ledger lines and every tab's rows.
+    QVector<DocumentLines> shown{lines};
+    QVector<LineDescriptor> tabGrids;
+    for (int s = 1; s < f->lineSetCount(); ++s) {
+        const auto* grid = dynamic_cast<LineGrid*>(f->lineSet(s).editor);
+        shown << tabLines(grid);
+        tabGrids << grid->descriptor();
+    }
+    BareWindow window(f->size(), tabGrids);
+    double windowSave = 1e9, windowShow = 1e9, windowClear = 1e9, removeAsked = 1e9;
     // Both sides past their first plans and caches; each step its fastest run.
     const auto [form, engine] = steadyFastest<StoreSteps>(
         3, [&] { return formCycle(*f, gobjConnection(), lines, tabRows); },
@@ -307,6 +421,12 @@ Result run(BenchDatabase& db, Size size) {
             s.save = msOf([&] { bare.insert(lines, tabRows / 3); });
             s.show = msOf([&] { bare.read(); });
             s.remove = msOf([&] { bare.remove(); });
+            bare.insert(lines, tabRows / 3);
+            removeAsked = std::min(removeAsked, msOf([&] { bare.removeAsked(tabRows / 3); }));
+            window.show(shown);
+            windowSave = std::min(windowSave, msOf([&] { window.readAndClear(); }));
+            windowShow = std::min(windowShow, msOf([&] { window.show(shown); }));
+            windowClear = std::min(windowClear, msOf([&] { window.clear(); }));
             return s;
         });
     f.reset();
@@ -315,18 +435,26 @@ Result run(BenchDatabase& db, Size size) {
     Result r;
     r.notes << QStringLiteral(
                    "%1 ledger lines, %2 rows on the tabs; each step the fastest of 3 runs after 6 "
-                   "that warm up")
+                   "that warm up; the bare window holds the form's grids, filled as a show fills them")
                    .arg(count)
                    .arg(tabRows);
-    r.figures << Figure{QStringLiteral("save"),
-                        form.save,
-                        {{QStringLiteral("bare INSERTs of the same rows"), engine.save}}}
-              << Figure{QStringLiteral("show again"),
-                        form.show,
-                        {{QStringLiteral("bare reads of the rows and names"), engine.show}}}
-              << Figure{QStringLiteral("delete"),
-                        form.remove,
-                        {{QStringLiteral("bare DELETEs of the same rows"), engine.remove}}};
+    r.figures
+        << Figure{QStringLiteral("save"),
+                  form.save,
+                  {{QStringLiteral("bare INSERTs of the same rows"), engine.save},
+                   {QStringLiteral("bare INSERTs and a bare window of its grids read and emptied"),
+                    engine.save + windowSave}}}
+        << Figure{QStringLiteral("show again"),
+                  form.show,
+                  {{QStringLiteral("bare reads of the rows and names"), engine.show},
+                   {QStringLiteral("bare reads and a bare window of its grids filled"), engine.show + windowShow}}}
+        << Figure{QStringLiteral("delete"),
+                  form.remove,
+                  {{QStringLiteral("bare DELETEs of the same rows"), engine.remove},
+                   {QStringLiteral("bare DELETEs and a bare window of its grids emptied"), engine.remove + windowClear},
+                   {QStringLiteral("the same with the reads a delete asks (held cheques and lock, locked "
+                                   "header, neighbour)"),
+                    removeAsked + windowClear}}};
     gobjConnection().Close();
     return r;
 }

@@ -413,9 +413,10 @@ std::optional<DocumentFault> unstorableValue(const QString& headerTable, const Q
             const LineColumn& col = d.columns[c];
             QVariant v = lines[r].values.value(c);
             if (col.kind == LineKind::Code) v = lines[r].text(c).trimmed();
+            // The caption is made only for a value refused: most cells hold what they may.
+            if (unstorable(stored[c], v, QString()).isEmpty()) continue;
             const QString caption = QStringLiteral("%1 ลำดับที่ %2 %3").arg(rowsName).arg(r + 1).arg(captions[c]);
             const QString why = unstorable(stored[c], v, caption);
-            if (why.isEmpty()) continue;
             DocumentFault f = DocumentFault::line(why, r + 1, c, page);
             return f;
         }

@@ -105,6 +105,10 @@ private:
 
 }  // namespace
 
+// Every line up to the day is summed in one grouped pass over the line kinds. A balance late
+// in a book's history counts nearly all of its lines, and summing each book through its book
+// and date index looks every line up by its row instead: on SQLite at a million lines that
+// took more than twice as long as the one pass.
 ReportQuery balanceQuery(const Dialect& d, const QDate& asAt, const BookRange& books) {
     ReportQuery q;
     // Lines of the day itself count: dated before the next day.
