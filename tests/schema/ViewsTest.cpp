@@ -552,6 +552,32 @@ TEST_P(ViewsDb, ViewsAddAmountsOfARowExactly) {
     EXPECT_EQ(figure("SELECT amount FROM v_chq_accremain WHERE docno = 'BI1'"), less);
 }
 
+// A net purchase line's share of its document's discount is worked exactly to the satang:
+// a share of exactly half a satang goes up, and a line at full size keeps every digit
+// (doubles would give 10,000,000,000,000.02).
+TEST_P(ViewsDb, ANetPurchaseLinesDiscountShareIsExact) {
+    createSchema(conn);
+    const auto money = [](const char* v) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(v))); };
+    const struct {
+        const char *docno, *total, *discount, *afterdiscount, *share;
+    } cases[] = {{"PH", "201", "1.005", "201", "1.01"}, {"PF", "10000000000000.0149", "5", "5", "10000000000000.01"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.docno);
+        put(QStringLiteral("tb_pur_purchase_cash"), {{"docno", QLatin1String(c.docno)},
+                                                     {"discount", money(c.discount)},
+                                                     {"afterdiscount", money(c.afterdiscount)},
+                                                     {"amountvat", money("0")}});
+        put(QStringLiteral("tb_pur_purchase_cash_sub"), {{"docno", QLatin1String(c.docno)},
+                                                         {"productid", QStringLiteral("P1")},
+                                                         {"total", money(c.total)},
+                                                         {"rowitem", 1}});
+        EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT avgdiscount FROM v_po_rep_netpurchase WHERE "
+                                                           "docno = ?"),
+                                            {QLatin1String(c.docno)})),
+                  Decimal::parse(QString::fromLatin1(c.share)).value());
+    }
+}
+
 TEST_P(ViewsDb, SalesUnionsKeepSignsAndKinds) {
     createSchema(conn);
     fixture();
