@@ -578,6 +578,35 @@ TEST_P(ViewsDb, ANetPurchaseLinesDiscountShareIsExact) {
     }
 }
 
+// An amount a view negates on its own (a return's figures, a tax row that takes off, a
+// return's transport charge) keeps every digit at full size: SQLite would negate an amount
+// kept as text through a double (10,000,000,000,000.0149 would read ...0.0156).
+TEST_P(ViewsDb, ViewsNegateAmountsExactly) {
+    createSchema(conn);
+    const Decimal big = Decimal::parse(u"10000000000000.0149").value();
+    const QVariant v = QVariant::fromValue(big);
+    put("tb_sal_salereturn", {{"docno", "SR1"}, {"amount", v}, {"taxno_ref", "IV-1"}, {"transport_value", v}});
+    put("tb_sal_salereturn_sub", {{"docno", "SR1"}, {"productid", "P1"}, {"total", v}, {"rowitem", 1}});
+    put("tb_pur_purchase_return", {{"docno", "PR1"}, {"amount", v}});
+    put("tb_pur_purchase_return_sub", {{"docno", "PR1"}, {"productid", "P1"}, {"total", v}, {"rowitem", 1}});
+    put("tb_sal_saledebit", {{"docno", "SD1"}, {"taxno", "IV-1"}, {"transport_value", 0}});
+    put("tb_vat_doctax",
+        {{"taxno", "T1"}, {"statustax", "S"}, {"effact_tax", "-"}, {"amount", v}, {"vat", v}, {"totalamount", v}});
+    const struct {
+        const char* sql;
+    } cases[] = {{"SELECT afterdiscount FROM v_sal_unionall WHERE docno = 'SR1'"},
+                 {"SELECT total FROM v_sal_unionall_sub WHERE docno = 'SR1'"},
+                 {"SELECT afterdiscount FROM v_pur_unionall WHERE docno = 'PR1'"},
+                 {"SELECT total FROM v_pur_unionall_sub WHERE docno = 'PR1'"},
+                 {"SELECT amount FROM v_vat_listtax WHERE taxno = 'T1'"},
+                 {"SELECT totalamount FROM v_vat_listtax WHERE taxno = 'T1'"},
+                 {"SELECT transport_value FROM v_sal_rep_sumtransport WHERE docno = 'SD1'"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(decimalFromDb(conn.Scalar(QString::fromLatin1(c.sql))), -big);
+    }
+}
+
 TEST_P(ViewsDb, SalesUnionsKeepSignsAndKinds) {
     createSchema(conn);
     fixture();
