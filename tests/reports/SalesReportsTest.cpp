@@ -684,7 +684,8 @@ TEST_P(SalesReportsTest, NetSalesCountReturnsAgainstSalesAlikeByLineAndPerProduc
 }
 
 // The net purchase lines by date share the document discount exactly to the satang, as
-// the net lines view does: a line at full size keeps every digit (doubles give .02).
+// the net lines view does: a line at full size keeps every digit (doubles give .02), and
+// a grand total at full size is added exactly (doubles give PG's share as .00).
 TEST_P(SalesReportsTest, NetPurchaseLinesByDateShareTheDiscountExactly) {
     const auto money = [](const char* v) {
         return QVariant::fromValue(Decimal::parse(QString::fromLatin1(v)).value());
@@ -693,15 +694,21 @@ TEST_P(SalesReportsTest, NetPurchaseLinesByDateShareTheDiscountExactly) {
     insert(
         QStringLiteral("INSERT INTO tb_pur_purchase_cash (docno, docdate, personid, discount, afterdiscount, "
                        "amountvat) VALUES (?, ?, ?, ?, ?, ?)"),
-        {{"PF", QDate(2024, 1, 5), "V1", "5", "5", "0"}, {"PH", QDate(2024, 1, 6), "V1", money("1.005"), "201", "0"}});
+        {{"PF", QDate(2024, 1, 5), "V1", "5", "5", "0"},
+         {"PH", QDate(2024, 1, 6), "V1", money("1.005"), "201", "0"},
+         {"PG", QDate(2024, 1, 7), "V1", money("10000000000000.0050"), money("10000000000000.0049"), money("0.0001")}});
     insert(QStringLiteral("INSERT INTO tb_pur_purchase_cash_sub (docno, productid, productname, storeid, quantity, "
                           "priceperunit, discount, total, unit, rowitem) VALUES (?, 'P1', 'A', 'S', 1, ?, 0, ?, "
                           "'U1', 1)"),
-           {{"PF", money("10000000000000.0149"), money("10000000000000.0149")}, {"PH", "201", "201"}});
+           {{"PF", money("10000000000000.0149"), money("10000000000000.0149")},
+            {"PH", "201", "201"},
+            {"PG", money("10000000000000.005"), money("10000000000000.005")}});
     const ReportQuery q =
         reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::DocDate, false, ReportParams(), Side::Purchase);
     const QString share = QStringLiteral("SELECT avgdiscount FROM (%1) t WHERE docno = ?").arg(q.sql);
-    const struct { const char *docno, *share; } cases[] = {{"PF", "10000000000000.01"}, {"PH", "1.01"}};
+    const struct {
+        const char *docno, *share;
+    } cases[] = {{"PF", "10000000000000.01"}, {"PH", "1.01"}, {"PG", "10000000000000.01"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.docno);
         EXPECT_EQ(decimalFromDb(conn.Scalar(share, QVariantList(q.values) << QLatin1String(c.docno))),
