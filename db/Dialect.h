@@ -247,6 +247,9 @@ public:
     virtual QString exactNegate(const QString& amount) const = 0;
     // The exact product of two amounts within a row (NULL when one is NULL).
     virtual QString exactMultiply(const QString& a, const QString& b) const = 0;
+    // amount × part ÷ whole, rounded half away from zero to `places` places, worked exactly
+    // (a share of a whole); NULL when one is NULL or the whole is 0.
+    virtual QString exactShare(const QString& amount, const QString& part, const QString& whole, int places) const = 0;
     // The value column of the row of a small table whose key equals `key` (case-blind),
     // `missing` when there is none, NULL for a NULL key: a function that holds the table in
     // memory for the statement's run. Empty when the engine has none and a join serves

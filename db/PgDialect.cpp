@@ -568,6 +568,16 @@ public:
     QString exactMultiply(const QString& a, const QString& b) const override {
         return QStringLiteral("((%1) * (%2))").arg(a, b);
     }
+    // |n| / |d| rounded half away at p places is the whole part of (2·10^p·|n| + |d|) / (2|d|):
+    // DIV() keeps it exact whatever scale the engine would give a quotient.
+    QString exactShare(const QString& amount, const QString& part, const QString& whole, int places) const override {
+        const QString n = QStringLiteral("((%1) * (%2))").arg(amount, part);
+        const QString d = QStringLiteral("(%1)").arg(whole);
+        return QStringLiteral("(SIGN(%1) * SIGN(%2) * DIV(ABS(%1) * %3 + ABS(%2), NULLIF(2 * ABS(%2), 0)) * %4)")
+            .arg(n, d, QStringLiteral("2") + QString(places, QLatin1Char('0')),
+                 places > 0 ? QStringLiteral("0.") + QString(places - 1, QLatin1Char('0')) + QLatin1Char('1')
+                            : QStringLiteral("1"));
+    }
     // A hash join of the table does as well.
     QString keyedValue(const QString&, const QString&, const QString&, const QString&, const QString&) const override {
         return QString();

@@ -489,6 +489,9 @@ public:
     QString exactMultiply(const QString& a, const QString& b) const override {
         return QStringLiteral("exact_mul(%1, %2)").arg(a, b);
     }
+    QString exactShare(const QString& amount, const QString& part, const QString& whole, int places) const override {
+        return QStringLiteral("exact_share(%1, %2, %3, %4)").arg(amount, part, whole).arg(places);
+    }
     QString keyedValue(const QString& table, const QString& keyColumn, const QString& valueColumn, const QString& key,
                        const QString& missing) const override {
         return QStringLiteral("keyed_value('%1', '%2', '%3', %4, %5)").arg(table, keyColumn, valueColumn, key, missing);

@@ -333,6 +333,54 @@ void exactMul(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 void exactNeg(sqlite3_context* ctx, int argc, sqlite3_value** argv) { scalarSum(ctx, argc, argv, -1); }
 
+// exact_share(a, b, c, places): a * b / c rounded half away from zero to `places`, NULL when
+// one is NULL or c is 0, in SUM()'s forms; what no 128-bit count holds is left to doubles.
+void exactShare(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    for (int i = 0; i < 3; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    const int places = std::clamp(sqlite3_value_int(argv[3]), 0, kScale);
+    const double whole = sqlite3_value_double(argv[2]);
+    Int128 a = 0, b = 0, c = 0;
+    int pa = 0, pb = 0, pc = 0;
+    const bool read = unscaled(argv[0], &a, &pa) && unscaled(argv[1], &b, &pb) && unscaled(argv[2], &c, &pc);
+    if (read ? c == 0 : whole == 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    SumState state{};
+    state.count = 1;
+    state.fractional = true;
+    const double unit = std::pow(10.0, places);
+    state.approx = std::round(sqlite3_value_double(argv[0]) * sqlite3_value_double(argv[1]) / whole * unit) / unit;
+    // a·b / c = (a·b·10^pc) / (c·10^(pa+pb)), the common places taken out of both, then long
+    // division to `places` places.
+    const int shift = pc - pa - pb;
+    Int128 n = 0, d = 0;
+    bool exact = read && !__builtin_mul_overflow(a, b, &n) &&
+                 !__builtin_mul_overflow(n, pow10(std::max(shift, 0)), &n) &&
+                 !__builtin_mul_overflow(c, pow10(std::max(-shift, 0)), &d);
+    if (exact) {
+        const bool negative = (n < 0) != (d < 0);
+        const Int128 an = n < 0 ? -n : n;
+        const Int128 ad = d < 0 ? -d : d;
+        Int128 q = an / ad, r = an % ad;
+        for (int i = 0; exact && i < places; ++i) {
+            exact = !__builtin_mul_overflow(q, 10, &q) && !__builtin_mul_overflow(r, 10, &r) &&
+                    !__builtin_add_overflow(q, r / ad, &q);
+            r %= ad;
+        }
+        if (exact) {
+            if (r >= ad - r) ++q;
+            exact = !__builtin_mul_overflow(negative ? -q : q, pow10(kScale - places), &state.exact);
+        }
+    }
+    state.inexact = !exact;
+    resultOf(ctx, &state);
+}
+
 void resultOf(sqlite3_context* ctx, const SumState* s) {
     if (!s->fractional) {
         if (s->whole > INT64_MAX || s->whole < INT64_MIN)
@@ -389,7 +437,8 @@ bool registerFunctions(QSqlDatabase& db) {
            sqlite3_create_function(h, "netsum", 2, flags, nullptr, nullptr, netStep, sumFinal) == SQLITE_OK &&
            sqlite3_create_function(h, "exact_add", -1, flags, nullptr, exactAdd, nullptr, nullptr) == SQLITE_OK &&
            sqlite3_create_function(h, "exact_neg", 1, flags, nullptr, exactNeg, nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_create_function(h, "exact_mul", 2, flags, nullptr, exactMul, nullptr, nullptr) == SQLITE_OK;
+           sqlite3_create_function(h, "exact_mul", 2, flags, nullptr, exactMul, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function(h, "exact_share", 4, flags, nullptr, exactShare, nullptr, nullptr) == SQLITE_OK;
 }
 
 }  // namespace sqliteexact

@@ -487,6 +487,10 @@ QString chequeSettledMessage(const QString& chqno, const QString& holder) {
         .arg(chqno.trimmed(), holder.trimmed());
 }
 
+QString taxMonthMessage(int month) {
+    return QStringLiteral("เดือนภาษี [%1] ไม่ถูกต้อง ต้องเป็นเดือนที่ 1 ถึง 12 โปรดระบุใหม่").arg(month);
+}
+
 qint64 voucherNumberUses(Connection& conn, const QString& book, const QString& number,
                          const postings::PostingSource& own, const QString& storedNumber) {
     LookUps ask;

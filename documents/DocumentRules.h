@@ -202,4 +202,7 @@ QString chequeSettledBy(Connection& conn, const QString& chqno, const QString& b
 // "เช็คเลขที่ ... ผ่านหรือคืนแล้ว ..." for a cheque chequeSettledBy() finds.
 QString chequeSettledMessage(const QString& chqno, const QString& holder);
 
+// "เดือนภาษี [13] ไม่ถูกต้อง ..." for a filing month outside 1 to 12.
+QString taxMonthMessage(int month);
+
 }  // namespace rules

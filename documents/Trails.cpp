@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -11,7 +12,8 @@ namespace trails {
 namespace {
 
 // One SELECT of a trail: the referring table (with its lines when the reference sits on
-// them), the kind label, the amount and the column that holds the referred number.
+// them), the kind label, the amount (none: the header's amount after discount plus its VAT)
+// and the column that holds the referred number.
 struct TrailSource {
     const char* from;
     const char* label;
@@ -19,12 +21,10 @@ struct TrailSource {
     const char* refColumn;
 };
 
-constexpr TrailSource kPurchases[] = {
-    {"tb_pur_purchase_cash h", "ซื้อสด", "COALESCE(h.afterdiscount, 0) + COALESCE(h.amountvat, 0)", "h.docno_po"},
-    {"tb_pur_purchase_debit h", "ซื้อเชื่อ", "COALESCE(h.afterdiscount, 0) + COALESCE(h.amountvat, 0)", "h.docno_po"}};
-constexpr TrailSource kSales[] = {
-    {"tb_sal_salecash h", "ขายสด", "COALESCE(h.afterdiscount, 0) + COALESCE(h.amountvat, 0)", "h.docno_ref"},
-    {"tb_sal_saledebit h", "ขายเชื่อ", "COALESCE(h.afterdiscount, 0) + COALESCE(h.amountvat, 0)", "h.docno_ref"}};
+constexpr TrailSource kPurchases[] = {{"tb_pur_purchase_cash h", "ซื้อสด", nullptr, "h.docno_po"},
+                                      {"tb_pur_purchase_debit h", "ซื้อเชื่อ", nullptr, "h.docno_po"}};
+constexpr TrailSource kSales[] = {{"tb_sal_salecash h", "ขายสด", nullptr, "h.docno_ref"},
+                                  {"tb_sal_saledebit h", "ขายเชื่อ", nullptr, "h.docno_ref"}};
 constexpr TrailSource kPayable[] = {
     {"tb_ap_bill h INNER JOIN tb_ap_bill_sub s ON s.docno = h.docno", "รับวางบิล", "s.holdbill", "s.docno_ref"},
     {"tb_ap_payment h INNER JOIN tb_ap_payment_sub s ON s.docno = h.docno", "จ่ายชำระ", "s.payment", "s.docno_ref"}};
@@ -76,11 +76,14 @@ std::optional<TrailKind> trailKindOf(const QString& code) {
 QVector<DocumentTrailRow> documentTrail(Connection& conn, TrailKind kind, const QString& docNo) {
     QStringList parts;
     QVariantList values;
+    // Added exactly: SQLite would add the stored amounts as doubles.
+    const QString grandTotal = conn.dialect().exactAdd(
+        {QStringLiteral("COALESCE(h.afterdiscount, 0)"), QStringLiteral("COALESCE(h.amountvat, 0)")});
     for (const TrailSource& s : sourcesOf(kind)) {
         parts << QStringLiteral(
                      "SELECT h.docno, h.docdate, '%1' AS kind, h.description, %2 AS amount FROM %3 WHERE %4 = ?")
-                     .arg(QString::fromUtf8(s.label), QLatin1String(s.amount), QLatin1String(s.from),
-                          QLatin1String(s.refColumn));
+                     .arg(QString::fromUtf8(s.label), s.amount ? QLatin1String(s.amount) : grandTotal,
+                          QLatin1String(s.from), QLatin1String(s.refColumn));
         values << docNo;
     }
     QSqlQuery q = conn.Query(parts.join(QStringLiteral(" UNION ALL ")), values);

@@ -189,7 +189,13 @@ OtherIncomeExpenseForm::OtherIncomeExpenseForm(OtherKind kind, QWidget* parent)
     for (const auto& [field, control] : {std::pair<const char*, QWidget*>{"docdate", txtDocdate},
                                          {"docno", txtDocno},
                                          {"taxno", txtTaxno},
+                                         {"taxdate", txtTaxdate},
+                                         {"taxmonth", cboTaxmonth},
                                          {"personid", txtPersonid},
+                                         {"description", txtDescription},
+                                         {"total", txtDoc_Total},
+                                         {"calvat", txtDoc_CalVat},
+                                         {"discount", txtdiscount},
                                          {"vatrate", txtvatrate},
                                          {"taxtype_percent", txttaxtype_percent},
                                          {"tempid", txtTempID}})

@@ -117,7 +117,19 @@ QString exactRowSums(const Dialect& d, const QString& select) {
         }
         return out + text.mid(at);
     };
-    return rewrite(rewrite(select, negated, true), pair, false);
+    // Then an amount negated on its own ("-total", "-COALESCE(a, 0)"): SQLite negates a value
+    // kept as text through a double.
+    static const QRegularExpression minus(
+        QStringLiteral(R"((?<=[\s,(=])-(COALESCE\([\w.%]+, 0\)|[A-Za-z_][\w.%]*)(?![\w.%(]))"));
+    const QString sums = rewrite(rewrite(select, negated, true), pair, false);
+    QString out;
+    qsizetype at = 0;
+    for (QRegularExpressionMatchIterator it = minus.globalMatch(sums); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += sums.mid(at, m.capturedStart() - at) + d.exactNegate(m.captured(1));
+        at = m.capturedEnd();
+    }
+    return out + sums.mid(at);
 }
 
 void Builder::view(const QString& name, std::function<QString(const Dialect&)> select) {

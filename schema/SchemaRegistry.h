@@ -59,8 +59,9 @@ struct SearchIndex {
 };
 
 // A view's text with the sums and differences of two amounts of a row written as
-// "COALESCE(a, 0) + COALESCE(b, 0)" (and "-(...)") worked out exactly by the dialect:
-// every view is declared through it.
+// "COALESCE(a, 0) + COALESCE(b, 0)" (and "-(...)"), and an amount negated on its own
+// ("-total", "-COALESCE(a, 0)"), worked out exactly by the dialect: every view is declared
+// through it.
 QString exactRowSums(const Dialect& d, const QString& select);
 
 // Fluent declaration of tables, views and indexes.

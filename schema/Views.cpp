@@ -202,6 +202,12 @@ QString linesSelect(const QString& kind, const QString& table, bool withDescript
              withDescriptions ? QStringLiteral(", desc_1, desc_2, desc_3, desc_4, desc_5, rowitem") : QString());
 }
 
+// A line's share of its document's discount: the line total times the discount over the
+// grand total, to the satang, worked exactly (never through doubles).
+QString discountShare(const Dialect& d) {
+    return d.exactShare(QStringLiteral("s.total"), QStringLiteral("h.discount"), QStringLiteral("h.grandtotal"), 2);
+}
+
 // ---- Sales ------------------------------------------------------------------------------
 
 // The lines of the four document kinds of one side (sales or purchases) for the net
@@ -330,18 +336,22 @@ void salesViews(Builder& b) {
                                                                     {"B_CREDIT", "tb_sal_saledebit_sub"},
                                                                     {"C_INC", "tb_sal_saleinc_sub"},
                                                                     {"D_DEC", "tb_sal_salereturn_sub"}}));
-    b.view(
-        QStringLiteral("v_sal_rep_netsales"),
-        QStringLiteral(
-            "SELECT h.doctype, h.docno, h.docdate, h.docno_ref, h.docdate_ref, h.taxno, h.duedate, h.credit_term,\n"
-            "  h.personid, h.personname, h.transportid, h.saleid, h.product_type, h.vattype, h.vatrate, h.grandtotal,\n"
-            "  h.discount, h.discount_percent, h.afterdiscount, h.amountvat, s.groupid, s.productid, s.productname,\n"
-            "  s.storeid, s.quantity, s.priceperunit, s.discount AS discount_sub, s.total, s.unit,\n"
-            "  CASE WHEN COALESCE(h.grandtotal, 0) = 0 THEN 0\n"
-            "       ELSE ROUND(s.total * h.discount / h.grandtotal, 2) END AS avgdiscount,\n"
-            "  s.rowitem\n"
-            "FROM v_sal_rep_sales h LEFT OUTER JOIN v_sal_rep_sales_sub s ON h.doctype = s.doctype AND h.docno = "
-            "s.docno"));
+    b.view(QStringLiteral("v_sal_rep_netsales"), [](const Dialect& d) {
+        return QStringLiteral(
+                   "SELECT h.doctype, h.docno, h.docdate, h.docno_ref, h.docdate_ref, h.taxno, h.duedate, "
+                   "h.credit_term,\n"
+                   "  h.personid, h.personname, h.transportid, h.saleid, h.product_type, h.vattype, h.vatrate, "
+                   "h.grandtotal,\n"
+                   "  h.discount, h.discount_percent, h.afterdiscount, h.amountvat, s.groupid, s.productid, "
+                   "s.productname,\n"
+                   "  s.storeid, s.quantity, s.priceperunit, s.discount AS discount_sub, s.total, s.unit,\n"
+                   "  CASE WHEN COALESCE(h.grandtotal, 0) = 0 THEN 0\n"
+                   "       ELSE %1 END AS avgdiscount,\n"
+                   "  s.rowitem\n"
+                   "FROM v_sal_rep_sales h LEFT OUTER JOIN v_sal_rep_sales_sub s ON h.doctype = s.doctype AND "
+                   "h.docno = s.docno")
+            .arg(discountShare(d));
+    });
 }
 
 // ---- Purchases --------------------------------------------------------------------------
@@ -447,17 +457,19 @@ void purchaseViews(Builder& b) {
                                                                        {"B_CREDIT", "tb_pur_purchase_debit_sub"},
                                                                        {"C_INC", "tb_pur_purchase_inc_sub"},
                                                                        {"D_DEC", "tb_pur_purchase_return_sub"}}));
-    b.view(QStringLiteral("v_po_rep_netpurchase"),
-           QStringLiteral(
-               "SELECT h.doctype, h.docno, h.docdate, h.taxno, h.personid, h.vattype, h.vatrate, h.grandtotal,\n"
-               "  h.discount, h.afterdiscount, h.amountvat, s.productid, s.groupid, s.quantity, s.priceperunit,\n"
-               "  s.discount AS discount_sub, s.total, s.unit,\n"
-               // 1.0: SQLite keeps whole amounts as integers and would divide them as such.
-               "  CASE WHEN COALESCE(h.grandtotal, 0) = 0 THEN 0\n"
-               "       ELSE ROUND(s.total * h.discount * 1.0 / h.grandtotal, 2) END AS avgdiscount,\n"
-               "  h.personname\n"
-               "FROM v_po_rep_purchases h LEFT OUTER JOIN v_po_rep_purchases_sub s ON h.doctype = s.doctype AND "
-               "h.docno = s.docno"));
+    b.view(QStringLiteral("v_po_rep_netpurchase"), [](const Dialect& d) {
+        return QStringLiteral(
+                   "SELECT h.doctype, h.docno, h.docdate, h.taxno, h.personid, h.vattype, h.vatrate, h.grandtotal,\n"
+                   "  h.discount, h.afterdiscount, h.amountvat, s.productid, s.groupid, s.quantity, "
+                   "s.priceperunit,\n"
+                   "  s.discount AS discount_sub, s.total, s.unit,\n"
+                   "  CASE WHEN COALESCE(h.grandtotal, 0) = 0 THEN 0\n"
+                   "       ELSE %1 END AS avgdiscount,\n"
+                   "  h.personname\n"
+                   "FROM v_po_rep_purchases h LEFT OUTER JOIN v_po_rep_purchases_sub s ON h.doctype = s.doctype "
+                   "AND h.docno = s.docno")
+            .arg(discountShare(d));
+    });
 }
 
 // ---- Costing input ----------------------------------------------------------------------

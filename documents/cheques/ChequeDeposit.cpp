@@ -100,8 +100,18 @@ QVector<ChequeDepositLine> from(const DocumentLines& lines) { return chequelines
 }  // namespace depositline
 
 std::optional<DocumentFault> checkChequeDeposit(Connection& conn, const ChequeDeposit& doc, bool numberFromSeries) {
-    if (const QString far = gobjKeelwork().DateOutOfRange(u8("วันที่เอกสาร"), doc.docdate); !far.isEmpty())
-        return fault(far, u8("docdate"));
+    // Values the tables cannot hold are refused before any rule reads them.
+    const QHash<QString, QVariant> header{{u8("docno"), doc.docno.trimmed()},
+                                          {u8("docdate"), doc.docdate},
+                                          {u8("acc_id"), doc.bookId.trimmed()},
+                                          {u8("description"), doc.description.trimmed()},
+                                          {u8("emprec"), doc.emprec}};
+    DocumentLines lines;
+    for (const ChequeDepositLine& l : doc.lines) lines << chequelines::of(depositline::descriptor(), l, std::nullopt);
+    if (std::optional<DocumentFault> f =
+            unstorableValue(QStringLiteral("tb_chq_depositchq"), header, QStringLiteral("tb_chq_depositchq_sub"),
+                            depositline::descriptor(), lines, u8("รายการเช็ครับ")))
+        return f;
     if (!doc.docdate.isValid() || rules::outsideAccountingPeriods(conn, doc.docdate))
         return fault(u8("วันที่เอกสาร  [") + dateText(doc.docdate) + u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
                      QStringLiteral("docdate"), true);

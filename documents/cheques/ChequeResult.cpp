@@ -153,8 +153,19 @@ ChequeInHandSearch chequeResultInHandSearch(ChequeResultDocKind kind, const QStr
 std::optional<DocumentFault> checkChequeResult(Connection& conn, const ChequeResultDocument& doc,
                                                bool numberFromSeries) {
     const ChequeResultKindRow& k = doc.row();
-    if (const QString far = gobjKeelwork().DateOutOfRange(u8("วันที่เอกสาร"), doc.docdate); !far.isEmpty())
-        return fault(far, u8("docdate"));
+    // Values the tables cannot hold are refused before any rule reads them.
+    const QHash<QString, QVariant> header{{u8("docno"), doc.docno.trimmed()},
+                                          {u8("docdate"), doc.docdate},
+                                          {u8("acc_id"), doc.bookId.trimmed()},
+                                          {u8("description"), doc.description.trimmed()},
+                                          {u8("emprec"), doc.emprec}};
+    const LineDescriptor descriptor = resultline::descriptor(doc.kind);
+    DocumentLines lines;
+    for (const ChequeResultLine& l : doc.lines) lines << chequelines::of(descriptor, l, std::nullopt);
+    if (std::optional<DocumentFault> f =
+            unstorableValue(QStringLiteral("tb_chq_chequeresult"), header, QStringLiteral("tb_chq_chequeresult_sub"),
+                            descriptor, lines, u8("รายการ") + k.amountCaption))
+        return f;
     if (!doc.docdate.isValid() || rules::outsideAccountingPeriods(conn, doc.docdate))
         return fault(u8("วันที่เอกสาร  [") + dateText(doc.docdate) + u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
                      QStringLiteral("docdate"), true);

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/DeclaredPostings.h"
+#include "documents/DocumentLines.h"
 #include "documents/DocumentRules.h"
 #include "documents/DocumentVersion.h"
 #include "documents/PostedState.h"
@@ -132,6 +133,25 @@ std::optional<DocumentFault> firstFault(Connection& conn, const OtherIncomeExpen
     const QString docno = doc.docno.trimmed();
     const QString taxno = doc.taxno.trimmed();
     const QString person = doc.personid.trimmed();
+    // Values the table cannot hold are refused before any rule reads them.
+    const auto amount = [](const Decimal& d) { return QVariant::fromValue(d); };
+    const QHash<QString, QVariant> header{{u8("docno"), docno},
+                                          {u8("docdate"), doc.docdate},
+                                          {u8("taxno"), taxno},
+                                          {u8("taxdate"), doc.taxdate},
+                                          {u8("personid"), person},
+                                          {u8("description"), doc.description.trimmed()},
+                                          {u8("taxtype_percent"), amount(doc.amounts.withholdingPercent)},
+                                          {u8("taxtype_value"), amount(doc.amounts.withholding)},
+                                          {u8("total"), amount(doc.amounts.total)},
+                                          {u8("calvat"), amount(doc.amounts.calvat)},
+                                          {u8("vatrate"), amount(doc.amounts.vatRate)},
+                                          {u8("discount"), amount(doc.amounts.discount.value)},
+                                          {u8("tempid"), doc.tempid.trimmed()},
+                                          {u8("emprec"), doc.emprec.trimmed()}};
+    if (std::optional<DocumentFault> f = unstorableValue(k.table, header, QString(), LineDescriptor{}, {}, QString()))
+        return f;
+    if (doc.taxMonth < 0 || doc.taxMonth > 12) return fault(rules::taxMonthMessage(doc.taxMonth), u8("taxmonth"));
     QVector<std::pair<CodeKind, QString>> codes{{k.person, person}, {CodeKind::PostingTemplate, doc.tempid.trimmed()}};
     if (doc.postgl)
         codes << std::pair{CodeKind::Book, doc.bookid.trimmed()} << std::pair{CodeKind::Branch, doc.branchid.trimmed()};
@@ -156,7 +176,15 @@ std::optional<DocumentFault> firstFault(Connection& conn, const OtherIncomeExpen
     const Decimal& taxable = doc.amounts.calvat;
     if (total.isNegative() ? (taxable < total || taxable > Decimal()) : (taxable.isNegative() || taxable > total))
         return fault(u8("ยอดคำนวนภาษี ต้องอยู่ระหว่าง 0 ถึง ยอดเงิน โปรดตรวจสอบอีกครั้ง.."), u8("calvat"));
-    const Decimal discount = doc.totals().discount;
+    // Figures whose totals are past an amount are refused, not stored cut.
+    OtherTotals totals;
+    try {
+        totals = doc.totals();
+    } catch (const SvError& e) {
+        if (e.number() != SvError::Overflow) throw;
+        return fault(decimalOutOfRangeMessage(), u8("total"));
+    }
+    const Decimal discount = totals.discount;
     if (discount.isNegative()) return fault(u8("ส่วนลด ติดลบไม่ได้"), u8("discount"));
     if (!total.isNegative() && discount > total)
         return fault(u8("ส่วนลด ต้องไม่เกินยอดเงิน ") + total.format(2), u8("discount"));

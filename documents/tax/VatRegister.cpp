@@ -18,8 +18,6 @@ namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 
-QString taxMonthMessage(int month) { return u8("เดือนภาษี [%1] ไม่ถูกต้อง ต้องเป็นเดือนที่ 1 ถึง 12 โปรดระบุใหม่").arg(month); }
-
 const QString kNegativeRate = QString::fromUtf8("อัตราภาษีต้องไม่ติดลบ โปรดระบุใหม่..");
 
 const QString kColumns = QStringLiteral(
@@ -245,7 +243,7 @@ const QVector<VatRule>& vatRules() {
          }},
         {QStringLiteral("taxmonth"),
          [](Connection&, const VatInvoice& v, const VatCheckContext&) -> std::optional<QString> {
-             if (v.taxMonth < 0 || v.taxMonth > 12) return taxMonthMessage(v.taxMonth);
+             if (v.taxMonth < 0 || v.taxMonth > 12) return rules::taxMonthMessage(v.taxMonth);
              return std::nullopt;
          }},
         {QStringLiteral("taxyear"),
@@ -413,7 +411,7 @@ QString lockedMonthMessage(const VatPeriod& p) {
 // than the year after its open one, in no locked period.
 void requirePeriod(Connection& conn, const VatPeriod& to) {
     if (to.year < 1900) throw periodRefusal(u8("ไม่มีการระบุ ปีภาษี.."), "taxyear");
-    if (to.month < 1 || to.month > 12) throw periodRefusal(taxMonthMessage(to.month), "taxmonth");
+    if (to.month < 1 || to.month > 12) throw periodRefusal(rules::taxMonthMessage(to.month), "taxmonth");
     QSqlQuery q = conn.Query(
         QStringLiteral("SELECT MIN(y), MAX(o) FROM (SELECT glyear AS y, glyear AS o FROM tb_gl_period UNION ALL "
                        "SELECT glyear, NULL FROM tb_gl_accum_year) a"));

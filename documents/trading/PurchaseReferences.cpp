@@ -76,10 +76,9 @@ QVector<OrderLine> orderLines(Connection& conn, const QString& number) {
 // ---- purchase orders ---------------------------------------------------------------------------
 
 CodeSearch orderSearch() {
-    return CodeSearch{QStringLiteral("select h.docno, h.docdate, h.personid, p.name as personname, h.description, "
-                                     "COALESCE(h.afterdiscount, 0) + COALESCE(h.amountvat, 0) as total "
-                                     "from tb_pur_purchase_sheet h left outer join tb_ap_person p on h.personid = p.id "
-                                     "WHERE COALESCE(h.iscancel, 0) = 0"),
+    // The view adds the amount and its VAT exactly.
+    return CodeSearch{QStringLiteral("select docno,docdate,personid,personname,description,total from "
+                                     "v_pur_spurchase_sheet WHERE COALESCE(iscancel, 0) = 0"),
                       QStringLiteral("docno"),
                       QStringLiteral("เลขที่เอกสาร,วันที่เอกสาร,รหัสผู้ขาย,ชื่อผู้ขาย,อธิบาย,จำนวนเงิน|"
                                      "docno,docdate,personid,personname,description,total"),

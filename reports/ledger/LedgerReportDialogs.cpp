@@ -526,8 +526,13 @@ Rep_Gl_Beginterm::Rep_Gl_Beginterm()
 
 ReportQuery Rep_Gl_Beginterm::query(const ReportParams& p) const {
     Criteria c;
-    if (!p.option(QStringLiteral("chkMovementOnly")).toBool())
-        c.add(QStringLiteral("ROUND(COALESCE(b.amountdr, 0) + COALESCE(b.amountcr, 0), 2) <> 0"));
+    if (!p.option(QStringLiteral("chkMovementOnly")).toBool()) {
+        // Debit plus credit not 0 at two places, that is at least half a satang either way,
+        // added exactly (doubles would round 10,000,000,000,000.0049 - 10,000,000,000,000 up).
+        const QString sum = gobjConnection().dialect().exactAdd(
+            {QStringLiteral("COALESCE(b.amountdr, 0)"), QStringLiteral("COALESCE(b.amountcr, 0)")});
+        c.add(QStringLiteral("NOT (%1 > -0.005 AND %1 < 0.005)").arg(sum));
+    }
     const int type = p.option(QStringLiteral("cboTypeid")).toInt();
     if (type > 0) c.add(QStringLiteral("a.typeid = ?"), {type});
     p.addRange(c, QStringLiteral("txtAccno"), QStringLiteral("b.accno"));

@@ -5,6 +5,7 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 #include "documents/CompanySettings.h"
 #include "forms/mPeriod.h"
 #include "widgets/mFormUtil.h"
@@ -22,7 +23,19 @@ QString t(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
 
-ReportQuery vatRegisterQuery(Side side, Criteria c, bool byNumber) {
+namespace {
+
+// A tax row's amount with the sign of its effect, negated exactly where the dialect is
+// given (SQLite would negate an amount kept as text through a double).
+QString signedAmount(const Dialect* d, const QString& column) {
+    const QString stored = QStringLiteral("t.") + column;
+    return QStringLiteral("CASE WHEN t.effact_tax = '-' THEN %1 ELSE %2 END AS %3")
+        .arg(d ? d->exactNegate(stored) : QStringLiteral("-") + stored, stored, column);
+}
+
+}  // namespace
+
+ReportQuery vatRegisterQuery(Side side, Criteria c, bool byNumber, const Dialect* dialect) {
     Criteria all;
     all.add(QStringLiteral("t.statustax = ?"), {statusTaxCode(side)});
     // A cancelled tax row counts nowhere.
@@ -32,14 +45,14 @@ ReportQuery vatRegisterQuery(Side side, Criteria c, bool byNumber) {
         QStringLiteral(
             "SELECT t.taxmonth, t.taxyear, t.taxdate, t.taxno, t.docno_ref, "
             "LTRIM(COALESCE(COALESCE(x.prefixname, '') || ' ' || p.name, '-')) AS description, t.vatrate, "
-            "CASE WHEN t.effact_tax = '-' THEN -t.amount ELSE t.amount END AS amount, "
-            "CASE WHEN t.effact_tax = '-' THEN -t.vat ELSE t.vat END AS vat, "
-            "CASE WHEN t.effact_tax = '-' THEN -t.totalamount ELSE t.totalamount END AS totalamount, "
+            "%3, %4, %5, "
             "p.tax_no AS %1, CASE p.IsHeadOffice WHEN 'N' THEN '' ELSE 'X' END AS IsHeadOffice, "
             "CASE p.IsHeadOffice WHEN 'N' THEN p.BranchID ELSE '' END AS BranchID "
             "FROM tb_vat_doctax t LEFT OUTER JOIN %2 p ON t.personid = p.id "
             "LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
-            .arg(side == Side::Sales ? QStringLiteral("CustTaxID") : QStringLiteral("VenderTaxID"), personTable(side));
+            .arg(side == Side::Sales ? QStringLiteral("CustTaxID") : QStringLiteral("VenderTaxID"), personTable(side),
+                 signedAmount(dialect, QStringLiteral("amount")), signedAmount(dialect, QStringLiteral("vat")),
+                 signedAmount(dialect, QStringLiteral("totalamount")));
     return buildQuery(
         select, all,
         byNumber ? QStringLiteral("ORDER BY t.taxno, t.taxdate") : QStringLiteral("ORDER BY t.taxdate, t.taxno"));
@@ -110,7 +123,7 @@ ReportQuery VatRegisterDialog::query(const ReportParams& p) const {
     c.add(QStringLiteral("t.taxyear = ?"),
           {gobjKeelwork().Year2Eng(p.option(QStringLiteral("cboTaxYear.text")).toString())});
     p.addRange(c, QStringLiteral("txtDate"), QStringLiteral("t.taxdate"));
-    return vatRegisterQuery(m_side, c, p.option(QStringLiteral("optShow")).toInt() == 1);
+    return vatRegisterQuery(m_side, c, p.option(QStringLiteral("optShow")).toInt() == 1, &gobjConnection().dialect());
 }
 
 std::unique_ptr<Report> VatRegisterDialog::makeReport(const ReportParams& p) const {

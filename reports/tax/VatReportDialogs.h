@@ -8,12 +8,15 @@
 class Connection;
 class QComboBox;
 
+class Dialect;
+
 namespace reports {
 
 // A register side's uncancelled tax rows as the tax registers list them (amounts negated
 // for a "-" row, the counterparty's name, tax number and head office or branch), under
-// further criteria on the tax row `t`, by date and number or by number and date.
-rpt::ReportQuery vatRegisterQuery(Side side, rpt::Criteria c, bool byNumber);
+// further criteria on the tax row `t`, by date and number or by number and date. With the
+// engine's dialect a "-" row is negated exactly; without it, in SQL both engines read alike.
+rpt::ReportQuery vatRegisterQuery(Side side, rpt::Criteria c, bool byNumber, const Dialect* dialect = nullptr);
 
 // The operator's heading of the tax registers from the company's settings row, in one
 // read; empty texts without a row.

@@ -53,21 +53,20 @@ struct NetKind {
     const char* lines;
     const char* amount;  // the header's amount before tax
 };
-QString netKindLines(const NetKind& k, Side side) {
+QString netKindLines(const NetKind& k, Side side, const Dialect& d) {
     const bool purchase = side == Side::Purchase;
     // A sale's apportioned discount is 0 (its view's grandtotal is 0); a purchase's is the
     // line's share of its header's total.
-    const QString grand =
-        purchase ? QStringLiteral("(COALESCE(h.%1, 0) + COALESCE(h.amountvat, 0))").arg(QLatin1String(k.amount))
-                 : QStringLiteral("0");
-    const QString share = purchase ? QStringLiteral("s.total * h.discount * 1.0 / %1").arg(grand)
-                                   : QStringLiteral("s.total * h.discount / %1").arg(grand);
+    const QString grand = purchase ? d.exactAdd({QStringLiteral("COALESCE(h.%1, 0)").arg(QLatin1String(k.amount)),
+                                                 QStringLiteral("COALESCE(h.amountvat, 0)")})
+                                   : QStringLiteral("0");
+    const QString share = d.exactShare(QStringLiteral("s.total"), QStringLiteral("h.discount"), grand, 2);
     // CROSS JOIN keeps SQLite reading the headers first, in their date order.
     return QStringLiteral(
                "SELECT '%1' AS doctype, h.docno, h.docdate, h.taxno, h.personid, "
                "LTRIM(COALESCE(x.prefixname, '') || ' ' || hp.name) AS personname, %2h.discount, s.productid, "
                "s.quantity, s.priceperunit, s.discount AS discount_sub, s.total, s.unit, "
-               "CASE WHEN COALESCE(%3, 0) = 0 THEN 0 ELSE ROUND(%4, 2) END AS avgdiscount, s.rowitem "
+               "CASE WHEN COALESCE(%3, 0) = 0 THEN 0 ELSE %4 END AS avgdiscount, s.rowitem "
                "FROM %5 h CROSS JOIN %6 s LEFT OUTER JOIN %7 hp ON h.personid = hp.id "
                "LEFT OUTER JOIN tb_sys_prefix x ON hp.prefixid = x.prefixid WHERE s.docno = h.docno")
         .arg(QLatin1String(k.doctype), purchase ? QString() : QStringLiteral("h.saleid, "), grand, share,
@@ -577,7 +576,7 @@ ReportQuery netSalesByDateQuery(const Dialect& d, const ReportParams& p, Side si
     ReportQuery q;
     for (const NetKind& k : purchase ? purchases : sales) {
         dates << QStringLiteral("SELECT docdate FROM %1").arg(QLatin1String(k.header));
-        QString branch = netLineColumns(side) + QStringLiteral(", v.rowitem FROM (") + netKindLines(k, side) +
+        QString branch = netLineColumns(side) + QStringLiteral(", v.rowitem FROM (") + netKindLines(k, side, d) +
                          dayCondition +
                          QStringLiteral(
                              ") v LEFT OUTER JOIN tb_ic_product p ON v.productid = p.productid"

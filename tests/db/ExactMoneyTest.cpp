@@ -255,4 +255,38 @@ TEST_P(ExactMoney, ProductsAreExact) {
     EXPECT_TRUE(conn.Scalar(QStringLiteral("SELECT %1 FROM tb_exact WHERE id = 5").arg(product)).isNull());
 }
 
+// A share of a whole, amount × part ÷ whole to the satang, is worked exactly and rounded
+// half away from zero, also where a double lands just below the half and at full size; a
+// NULL or a whole of 0 gives NULL.
+TEST_P(ExactMoney, SharesAreExactAndRoundHalfAway) {
+    const Dialect& d = conn.dialect();
+    conn.Execute(QStringLiteral("CREATE TABLE tb_share (id INTEGER PRIMARY KEY, a %1, b %1, c %1)")
+                     .arg(d.columnType(ColumnType::Money, 18, 4)));
+    const struct {
+        int id;
+        const char *a, *b, *c, *share;  // share: empty for NULL
+    } rows[] = {{1, "201", "1.005", "201", "1.01"},
+                {2, "-201", "1.005", "201", "-1.01"},
+                {3, "1", "0.015", "1", "0.02"},
+                {4, "300", "30", "321", "28.04"},
+                {5, "10000000000000.0149", "5", "5", "10000000000000.01"},
+                {6, "99999999999999.9949", "99999999999999.9999", "99999999999999.9999", "99999999999999.99"},
+                {7, "5", "0", "7", "0"},
+                {8, "5", "1", "0", nullptr},
+                {9, nullptr, "1", "1", nullptr}};
+    const QString share = d.exactShare(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), 2);
+    const auto value = [](const char* v) { return v ? QVariant::fromValue(dec(v)) : QVariant(); };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        conn.Execute(QStringLiteral("INSERT INTO tb_share (id, a, b, c) VALUES (?, ?, ?, ?)"),
+                     {r.id, value(r.a), value(r.b), value(r.c)});
+        const QVariant got = conn.Scalar(QStringLiteral("SELECT %1 FROM tb_share WHERE id = ?").arg(share), {r.id});
+        if (!r.share) {
+            EXPECT_TRUE(got.isNull()) << got.toString().toStdString();
+            continue;
+        }
+        EXPECT_EQ(decimalFromDb(got), dec(r.share));
+    }
+}
+
 INSTANTIATE_DB_TEST(ExactMoney);

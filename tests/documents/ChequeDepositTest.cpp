@@ -3,6 +3,7 @@
 // cheque in hand on no other deposit; a deposit holding a cleared cheque is frozen; a
 // failure anywhere stores nothing; two workstations depositing one cheque: one is refused.
 // Also the cheque states and the views on the cheque rows.
+#include "core/cKeelwork.h"
 #include "documents/cheques/ChequeDeposit.h"
 #include "documents/cheques/ChequeStates.h"
 #include "support/CompanyDbFixture.h"
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -487,6 +489,46 @@ TEST_P(ChequeDepositTest, TheSecondOfTwoWorkstationsChangingOneDepositIsRefusedN
     EXPECT_EQ(stored.description, QStringLiteral("theirs"));
     stored.description = QStringLiteral("mine");
     EXPECT_EQ(refusal(stored, QStringLiteral("V-1")), QString());
+}
+
+// Values the tables cannot hold are refused before the engine sees them, each naming its
+// field or its line and column in Thai; nothing is written, no cheque marked.
+TEST_P(ChequeDepositTest, ValuesItsTablesCannotHoldAreRefusedNamingTheField) {
+    cheque("CHQ", "R1", "111", "BBL", "I", "500");
+    cheque("CHQ", "R2", "222", "KTB", "I", "700");
+    const QString far = gobjKeelwork().DateOutOfRange(u8("วันที่เอกสาร"), QDate(9999, 12, 31));
+    struct Case {
+        const char* what;
+        std::function<void(ChequeDeposit&)> change;
+        QString message;  // the refusal starts with it
+        int row;
+    };
+    const Case cases[] = {
+        {"number", [](ChequeDeposit& d) { d.docno = QString(21, QLatin1Char('N')); },
+         u8("เลขที่เอกสาร ยาว 21 ตัวอักษร เกินกว่าที่เก็บได้ 20 ตัวอักษร"), 0},
+        {"date", [](ChequeDeposit& d) { d.docdate = QDate(9999, 12, 31); }, far, 0},
+        {"bank book", [](ChequeDeposit& d) { d.bookId = QString(21, QLatin1Char('B')); },
+         u8("เลขที่สมุดเงินฝาก ยาว 21 ตัวอักษร เกินกว่าที่เก็บได้ 20 ตัวอักษร"), 0},
+        {"description", [](ChequeDeposit& d) { d.description = QString(201, QLatin1Char('d')); },
+         u8("อธิบาย ยาว 201 ตัวอักษร เกินกว่าที่เก็บได้ 200 ตัวอักษร"), 0},
+        {"cheque number", [](ChequeDeposit& d) { d.lines[1].chqno = QString(21, QLatin1Char('9')); },
+         u8("รายการเช็ครับ ลำดับที่ 2 เลขที่เช็ค ยาว 21 ตัวอักษร เกินกว่าที่เก็บได้ 20 ตัวอักษร"), 2},
+        {"bank", [](ChequeDeposit& d) { d.lines[0].bankid = QStringLiteral("BBLBBL"); },
+         u8("รายการเช็ครับ ลำดับที่ 1 ธนาคาร ยาว 6 ตัวอักษร เกินกว่าที่เก็บได้ 5 ตัวอักษร"), 1},
+        {"fees past an amount", [](ChequeDeposit& d) { d.lines[0].fee = d.lines[1].fee = dec("99999999999999.9999"); },
+         decimalOutOfRangeMessage(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChequeDeposit d = deposit({line("111", "BBL"), line("222", "KTB")}, QStringLiteral("V-1"));
+        c.change(d);
+        int row = -1;
+        const QString message = refusal(d, {}, &row);
+        EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_chq_depositchq")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequetrans WHERE depositchq = 'Y'")), 0);
+    }
 }
 
 INSTANTIATE_DB_TEST(ChequeDepositTest);

@@ -3,6 +3,7 @@
 // own direction and staging its voucher under its own source; the rules refuse in order;
 // a posted voucher and a locked period are refused; a failure anywhere stores nothing;
 // two workstations taking one cheque at once: one is refused.
+#include "core/cKeelwork.h"
 #include "documents/PostedState.h"
 #include "documents/cheques/ChequeResult.h"
 #include "documents/trading/TradingVoucher.h"
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -586,6 +588,47 @@ TEST_P(ChequeResultTest, TheSecondOfTwoWorkstationsChangingOneDocumentIsRefusedN
     EXPECT_EQ(stored.description, QStringLiteral("theirs"));
     stored.description = QStringLiteral("mine");
     EXPECT_EQ(refusal(stored, QStringLiteral("V-1")), QString());
+}
+
+// Values the tables cannot hold are refused before the engine sees them, each naming its
+// field or its line and column in Thai; nothing is written, no cheque's state moved.
+TEST_P(ChequeResultTest, ValuesItsTablesCannotHoldAreRefusedNamingTheField) {
+    const QStringList before = states();
+    const QString far = gobjKeelwork().DateOutOfRange(u8("วันที่เอกสาร"), QDate(9999, 12, 31));
+    struct Case {
+        const char* what;
+        std::function<void(ChequeResultDocument&)> change;
+        QString message;  // the refusal starts with it
+        int row;
+    };
+    const Case cases[] = {
+        {"number", [](ChequeResultDocument& d) { d.docno = QString(21, QLatin1Char('N')); },
+         u8("เลขที่เอกสาร ยาว 21 ตัวอักษร เกินกว่าที่เก็บได้ 20 ตัวอักษร"), 0},
+        {"date", [](ChequeResultDocument& d) { d.docdate = QDate(9999, 12, 31); }, far, 0},
+        {"bank book", [](ChequeResultDocument& d) { d.bookId = QString(21, QLatin1Char('B')); },
+         u8("เลขที่สมุดเงินฝาก ยาว 21 ตัวอักษร เกินกว่าที่เก็บได้ 20 ตัวอักษร"), 0},
+        {"description", [](ChequeResultDocument& d) { d.description = QString(201, QLatin1Char('d')); },
+         u8("อธิบาย ยาว 201 ตัวอักษร เกินกว่าที่เก็บได้ 200 ตัวอักษร"), 0},
+        {"cheque number", [](ChequeResultDocument& d) { d.lines[1].chqno = QString(21, QLatin1Char('9')); },
+         u8("รายการเช็ครับ ลำดับที่ 2 เลขที่เช็ค ยาว 21 ตัวอักษร เกินกว่าที่เก็บได้ 20 ตัวอักษร"), 2},
+        {"bank", [](ChequeResultDocument& d) { d.lines[0].bankid = QStringLiteral("KTBKTB"); },
+         u8("รายการเช็ครับ ลำดับที่ 1 ธนาคาร ยาว 6 ตัวอักษร เกินกว่าที่เก็บได้ 5 ตัวอักษร"), 1},
+        {"fees past an amount",
+         [](ChequeResultDocument& d) { d.lines[0].fee = d.lines[1].fee = dec("99999999999999.9999"); },
+         decimalOutOfRangeMessage(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChequeResultDocument d =
+            document(K::ReceivedCleared, {line("102", "KTB"), line("103", "BBL")}, QStringLiteral("R-1"));
+        c.change(d);
+        int row = -1;
+        const QString message = refusal(d, {}, std::nullopt, &row);
+        EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequeresult")), 0);
+        EXPECT_EQ(states(), before);
+    }
 }
 
 INSTANTIATE_DB_TEST(ChequeResultTest);

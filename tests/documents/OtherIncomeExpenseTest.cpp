@@ -5,6 +5,7 @@
 // storing nothing, three documents of three kinds sharing a number, a posted voucher and
 // a locked period refused, the tax invoice checked without its own rows.
 #include "core/SvError.h"
+#include "core/cKeelwork.h"
 #include "documents/PostedState.h"
 #include "documents/otherincome/OtherIncomeExpense.h"
 #include "postings/StagedVoucherWriter.h"
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -572,6 +574,56 @@ TEST_P(OtherIncomeExpenseStoreTest, AmountsThatDisagreeAreRefusedNamingTheField)
         EXPECT_EQ(refusal(d).isEmpty(), !*c.field);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_income")), *c.field ? 0 : 1);
         if (!*c.field) remove(OtherKind::Income, QStringLiteral("A-1"));
+    }
+}
+
+// Values the table cannot hold are refused before the engine sees them, in the check and
+// in the save alike, each naming its field in Thai: texts longer than their columns, a
+// date past the last one the era shows, month 13, figures whose totals pass an amount.
+TEST_P(OtherIncomeExpenseStoreTest, ValuesTheTableCannotHoldAreRefusedNamingTheField) {
+    const auto far = [](const char* caption) {
+        return gobjKeelwork().DateOutOfRange(u8(caption), QDate(9999, 12, 31));
+    };
+    struct Case {
+        const char* what;
+        std::function<void(OtherIncomeExpense&)> change;
+        QString message;  // the refusal starts with it
+        const char* field;
+    };
+    const Case cases[] = {
+        {"number", [](OtherIncomeExpense& d) { d.docno = QString(21, QLatin1Char('N')); },
+         u8("เลขที่เอกสาร ยาว 21 ตัวอักษร เกินกว่าที่เก็บได้ 20 ตัวอักษร"), "docno"},
+        {"date", [](OtherIncomeExpense& d) { d.docdate = QDate(9999, 12, 31); }, far("วันที่เอกสาร"), "docdate"},
+        {"tax invoice", [](OtherIncomeExpense& d) { d.taxno = QString(21, QLatin1Char('T')); },
+         u8("เลขที่ใบกำกับ ยาว 21 ตัวอักษร เกินกว่าที่เก็บได้ 20 ตัวอักษร"), "taxno"},
+        {"tax date", [](OtherIncomeExpense& d) { d.taxdate = QDate(9999, 12, 31); }, far("วันที่ใบกำกับ"), "taxdate"},
+        {"person", [](OtherIncomeExpense& d) { d.personid = QString(11, QLatin1Char('C')); },
+         u8("รหัสบุคคล ยาว 11 ตัวอักษร เกินกว่าที่เก็บได้ 10 ตัวอักษร"), "personid"},
+        {"description", [](OtherIncomeExpense& d) { d.description = QString(201, QLatin1Char('d')); },
+         u8("อธิบาย ยาว 201 ตัวอักษร เกินกว่าที่เก็บได้ 200 ตัวอักษร"), "description"},
+        {"template", [](OtherIncomeExpense& d) { d.tempid = QString(11, QLatin1Char('T')); },
+         u8("รหัสรูปแบบ ยาว 11 ตัวอักษร เกินกว่าที่เก็บได้ 10 ตัวอักษร"), "tempid"},
+        {"month 13", [](OtherIncomeExpense& d) { d.taxMonth = 13; },
+         u8("เดือนภาษี [13] ไม่ถูกต้อง ต้องเป็นเดือนที่ 1 ถึง 12 โปรดระบุใหม่"), "taxmonth"},
+        {"total past an amount",
+         [](OtherIncomeExpense& d) { d.amounts.total = d.amounts.calvat = dec("99999999999999.9999"); },
+         decimalOutOfRangeMessage(), "total"},
+    };
+    for (const OtherKind kind : {OtherKind::Income, OtherKind::Expense}) {
+        const QString table = otherKind(kind).table;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (kind == OtherKind::Income ? " income" : " expense"));
+            OtherIncomeExpense d = document(kind, QStringLiteral("A-1"));
+            c.change(d);
+            const std::optional<DocumentFault> f = checkOtherIncomeExpense(conn, d, QString());
+            ASSERT_TRUE(f);
+            EXPECT_TRUE(f->message.startsWith(c.message)) << f->message.toStdString();
+            EXPECT_EQ(f->field, QLatin1String(c.field));
+            const QString message = refusal(d);
+            EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax")), 0);
+        }
     }
 }
 

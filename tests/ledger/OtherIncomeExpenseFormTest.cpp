@@ -346,6 +346,27 @@ TEST_P(OtherIncomeExpenseFormCases, AStoredRowShowsItsOwnFigures) {
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
+// Figures whose totals pass an amount are refused through the window with the Thai message
+// on the amount typed, nothing stored, the typed document kept.
+TEST_P(OtherIncomeExpenseFormCases, TotalsPastAnAmountAreRefusedOnTheAmount) {
+    setAutomatic(OtherKind::Expense, false);
+    OtherIncomeExpenseForm* f = open(OtherKind::Expense);
+    type(f->txtDocno, QStringLiteral("EX-1"));
+    type(f->txtTaxno, QStringLiteral("TX-1"));
+    type(f->txtPersonid, QStringLiteral("S1"));
+    f->cboVatType->setCurrentIndex(int(VatMode::Exclusive));
+    typeNumber(f->txtDoc_Total, "99999999999999.99");
+    typeNumber(f->txtDoc_CalVat, "99999999999999.99");
+    shown.clear();
+    EXPECT_FALSE(f->cmdSave_Click());
+    EXPECT_EQ(shownTexts(), QStringList{decimalOutOfRangeMessage()});
+    EXPECT_EQ(f->focusWidget(), f->txtDoc_Total->focusProxy() ? f->txtDoc_Total->focusProxy() : f->txtDoc_Total);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_expense")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax")), 0);
+    EXPECT_EQ(f->txtDoc_Total->Value(), dec("99999999999999.99"));
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
 INSTANTIATE_DB_TEST(OtherIncomeExpenseFormCases);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/Maincode.h"
 #include "core/cKeelwork.h"
 #include "documents/stock/StockByStore.h"
+#include "documents/trading/PurchaseReferences.h"
 #include "popups/frm_Sys_IsChqRef.h"
 #include "popups/frm_Sys_IsDocRef.h"
 #include "popups/frm_Sys_Lastprice.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTimer>
 
 using namespace priceHistory;
@@ -255,6 +257,28 @@ TEST_P(PopupListsTest, DocumentTrailsByKind) {
     w.us_move2fm();
     EXPECT_EQ(w.lblAmount->text(), QStringLiteral("จำนวนเอกสาร     0    รายการ"));
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.value(0).toStdString();
+}
+
+// A document's trail and the purchase orders' find list add an amount and its VAT exactly
+// at full size (doubles would show 10,000,000,000,000.02).
+TEST_P(PopupListsTest, TrailAndOrderFindAddAmountsExactly) {
+    const QVariant big = QVariant::fromValue(dec("10000000000000.0149"));
+    const QVariant vat = QVariant::fromValue(dec("0.0001"));
+    exec(
+        "INSERT INTO tb_pur_purchase_sheet (docno, docdate, afterdiscount, amountvat, iscancel) VALUES ('PO9', ?, ?, "
+        "?, 0)",
+        {QDate(2026, 1, 2), big, vat});
+    exec(
+        "INSERT INTO tb_pur_purchase_cash (docno, docdate, docno_po, afterdiscount, amountvat) VALUES ('PC9', ?, "
+        "'PO9', ?, ?)",
+        {QDate(2026, 1, 3), big, vat});
+    const Decimal sum = dec("10000000000000.0150");
+    const QVector<DocumentTrailRow> trail = documentTrail(conn, TrailKind::PurchaseOrder, QStringLiteral("PO9"));
+    ASSERT_EQ(trail.size(), 1);
+    EXPECT_EQ(trail[0].amount, sum);
+    QSqlQuery q = conn.Query(purchaseref::orderSearch().sql + QStringLiteral(" AND docno = 'PO9'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(decimalFromDb(q.value(QStringLiteral("total"))), sum);
 }
 
 TEST_P(PopupListsTest, ChequeTrailDepositsBeforeClearingsAndReturns) {

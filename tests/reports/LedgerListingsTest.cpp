@@ -265,6 +265,27 @@ TEST_P(LedgerListingsTest, OpeningBalancesListEachSideAsStoredByCategory) {
     EXPECT_EQ(texts("labBetCode").value(0), u8("จาก รหัสหมวด สินทรัพย์ //  รหัสผังบัญชี ทั้งหมด "));
 }
 
+// The rows left out as 0 at two places are found by an exact sum at full size too: half a
+// satang either way shows, less does not.
+TEST_P(LedgerListingsTest, OpeningBalancesOfZeroAtTwoPlacesAreFoundExactly) {
+    const struct {
+        const char *accno, *dr, *cr;
+    } rows[] = {{"5101", "10000000000000.0049", "-10000000000000"},
+                {"5102", "10000000000000.0050", "-10000000000000"},
+                {"5103", "-10000000000000.0050", "10000000000000"},
+                {"5104", "99999999999999.9999", "-99999999999999.9950"}};
+    int rowitem = 100;
+    for (const auto& r : rows)
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, "
+                                    "rowitem) VALUES (?, '-', '-', ?, ?, ?)"),
+                     {QLatin1String(r.accno), QVariant::fromValue(*Decimal::parse(QString::fromLatin1(r.dr))),
+                      QVariant::fromValue(*Decimal::parse(QString::fromLatin1(r.cr))), ++rowitem});
+    open(QStringLiteral("Rep_Gl_Beginterm"));
+    setRange(QStringLiteral("txtAccno"), QStringLiteral("5101"), QStringLiteral("5104"));
+    preview();
+    EXPECT_EQ(texts("txtAccno"), (QStringList{"5102", "5103"}));
+}
+
 TEST_P(LedgerListingsTest, JournalBooksListInTheirRange) {
     exec(
         "INSERT INTO tb_gl_book (bookid, bookname, prefix, docno) VALUES ('GV', ?, 'GV', '0002'), ('JV', ?, 'JV', "

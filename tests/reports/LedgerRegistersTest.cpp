@@ -2,6 +2,7 @@
 // through the layouts, on both engines, over the small ledger of LedgerReportFixture
 // with patterns of each kind and tax rows of both sides.
 #include "reportengine/ReportOutput.h"
+#include "reports/tax/VatReportDialogs.h"
 #include "support/LedgerReportFixture.h"
 #include "support/PdfText.h"
 #include "widgets/modCommonDlg.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
 #include <QtMath>
@@ -321,6 +323,16 @@ TEST_P(TaxRegisterTest, RegisterListsTheUncancelledRowsOfTheFilingMonthNumberedA
         EXPECT_FALSE(dialog->lastRunDone());
         EXPECT_EQ(prompts, QStringList{u8("ไม่มีการระบุ ปีภาษี..")});
     }
+}
+
+// A row that takes off is negated exactly at full size by the register's query.
+TEST_P(TaxRegisterTest, ARowThatTakesOffIsNegatedExactly) {
+    tax("S", "T09", {2024, 5, 2}, 5, "S1", "7", "10000000000000.0149", "0.0001", "-");
+    const ReportQuery q = reports::vatRegisterQuery(Side::Sales, {}, true, &conn.dialect());
+    QSqlQuery r = conn.Query(q.sql, q.values);
+    ASSERT_TRUE(r.next());
+    EXPECT_EQ(decimalFromDb(r.value(QStringLiteral("amount"))), -D("10000000000000.0149"));
+    EXPECT_EQ(decimalFromDb(r.value(QStringLiteral("totalamount"))), -D("10000000000000.0150"));
 }
 
 // The heading's "แผ่นที่ n / m": the slash on the page number's row, in its size, clear of

@@ -683,6 +683,43 @@ TEST_P(SalesReportsTest, NetSalesCountReturnsAgainstSalesAlikeByLineAndPerProduc
     EXPECT_TRUE(one("labBetCode").contains(u8("รหัสพนักงานขาย ทั้งหมด")));
 }
 
+// The net purchase lines by date share the document discount exactly to the satang, as
+// the net lines view does: a line at full size keeps every digit (doubles give .02), and
+// a grand total at full size is added exactly (doubles give PG's share as .00).
+TEST_P(SalesReportsTest, NetPurchaseLinesByDateShareTheDiscountExactly) {
+    const auto money = [](const char* v) {
+        return QVariant::fromValue(Decimal::parse(QString::fromLatin1(v)).value());
+    };
+    insert(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES (?, ?)"), {{"V1", u8("ผู้ขายหนึ่ง")}});
+    insert(
+        QStringLiteral("INSERT INTO tb_pur_purchase_cash (docno, docdate, personid, discount, afterdiscount, "
+                       "amountvat) VALUES (?, ?, ?, ?, ?, ?)"),
+        {{"PF", QDate(2024, 1, 5), "V1", "5", "5", "0"},
+         {"PH", QDate(2024, 1, 6), "V1", money("1.005"), "201", "0"},
+         {"PG", QDate(2024, 1, 7), "V1", money("10000000000000.0050"), money("10000000000000.0049"), money("0.0001")}});
+    insert(QStringLiteral("INSERT INTO tb_pur_purchase_cash_sub (docno, productid, productname, storeid, quantity, "
+                          "priceperunit, discount, total, unit, rowitem) VALUES (?, 'P1', 'A', 'S', 1, ?, 0, ?, "
+                          "'U1', 1)"),
+           {{"PF", money("10000000000000.0149"), money("10000000000000.0149")},
+            {"PH", "201", "201"},
+            {"PG", money("10000000000000.005"), money("10000000000000.005")}});
+    const ReportQuery q =
+        reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::DocDate, false, ReportParams(), Side::Purchase);
+    const QString share = QStringLiteral("SELECT avgdiscount FROM (%1) t WHERE docno = ?").arg(q.sql);
+    const struct {
+        const char *docno, *share;
+    } cases[] = {{"PF", "10000000000000.01"}, {"PH", "1.01"}, {"PG", "10000000000000.01"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.docno);
+        EXPECT_EQ(decimalFromDb(conn.Scalar(share, QVariantList(q.values) << QLatin1String(c.docno))),
+                  Decimal::parse(QString::fromLatin1(c.share)).value());
+        EXPECT_EQ(
+            decimalFromDb(conn.Scalar(QStringLiteral("SELECT avgdiscount FROM v_po_rep_netpurchase WHERE docno = ?"),
+                                      {QLatin1String(c.docno)})),
+            Decimal::parse(QString::fromLatin1(c.share)).value());
+    }
+}
+
 // Net sales and purchases by date read each kind's documents through their date index and
 // merge the kinds in the report's order: the same rows, in the same order, as the net lines
 // view sorted whole.

@@ -552,6 +552,61 @@ TEST_P(ViewsDb, ViewsAddAmountsOfARowExactly) {
     EXPECT_EQ(figure("SELECT amount FROM v_chq_accremain WHERE docno = 'BI1'"), less);
 }
 
+// A net purchase line's share of its document's discount is worked exactly to the satang:
+// a share of exactly half a satang goes up, and a line at full size keeps every digit
+// (doubles would give 10,000,000,000,000.02).
+TEST_P(ViewsDb, ANetPurchaseLinesDiscountShareIsExact) {
+    createSchema(conn);
+    const auto money = [](const char* v) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(v))); };
+    const struct {
+        const char *docno, *total, *discount, *afterdiscount, *share;
+    } cases[] = {{"PH", "201", "1.005", "201", "1.01"}, {"PF", "10000000000000.0149", "5", "5", "10000000000000.01"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.docno);
+        put(QStringLiteral("tb_pur_purchase_cash"), {{"docno", QLatin1String(c.docno)},
+                                                     {"discount", money(c.discount)},
+                                                     {"afterdiscount", money(c.afterdiscount)},
+                                                     {"amountvat", money("0")}});
+        put(QStringLiteral("tb_pur_purchase_cash_sub"), {{"docno", QLatin1String(c.docno)},
+                                                         {"productid", QStringLiteral("P1")},
+                                                         {"total", money(c.total)},
+                                                         {"rowitem", 1}});
+        EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT avgdiscount FROM v_po_rep_netpurchase WHERE "
+                                                           "docno = ?"),
+                                            {QLatin1String(c.docno)})),
+                  Decimal::parse(QString::fromLatin1(c.share)).value());
+    }
+}
+
+// An amount a view negates on its own (a return's figures, a tax row that takes off, a
+// return's transport charge) keeps every digit at full size: SQLite would negate an amount
+// kept as text through a double (10,000,000,000,000.0149 would read ...0.0156).
+TEST_P(ViewsDb, ViewsNegateAmountsExactly) {
+    createSchema(conn);
+    const Decimal big = Decimal::parse(u"10000000000000.0149").value();
+    const QVariant v = QVariant::fromValue(big);
+    put("tb_sal_salereturn", {{"docno", "SR1"}, {"amount", v}, {"taxno_ref", "IV-1"}, {"transport_value", v}});
+    put("tb_sal_salereturn_sub", {{"docno", "SR1"}, {"productid", "P1"}, {"total", v}, {"rowitem", 1}});
+    put("tb_pur_purchase_return", {{"docno", "PR1"}, {"amount", v}});
+    put("tb_pur_purchase_return_sub", {{"docno", "PR1"}, {"productid", "P1"}, {"total", v}, {"rowitem", 1}});
+    put("tb_sal_saledebit", {{"docno", "SD1"}, {"taxno", "IV-1"}, {"transport_value", 0}});
+    put("tb_vat_doctax",
+        {{"taxno", "T1"}, {"statustax", "S"}, {"effact_tax", "-"}, {"amount", v}, {"vat", v}, {"totalamount", v}});
+    const struct {
+        const char* sql;
+    } cases[] = {{"SELECT afterdiscount FROM v_sal_unionall WHERE docno = 'SR1'"},
+                 {"SELECT total FROM v_sal_unionall_sub WHERE docno = 'SR1'"},
+                 {"SELECT afterdiscount FROM v_pur_unionall WHERE docno = 'PR1'"},
+                 {"SELECT total FROM v_pur_unionall_sub WHERE docno = 'PR1'"},
+                 {"SELECT amount FROM v_vat_listtax WHERE taxno = 'T1'"},
+                 {"SELECT totalamount FROM v_vat_listtax WHERE taxno = 'T1'"},
+                 {"SELECT transport_value FROM v_sal_rep_sumtransport WHERE docno = 'SD1'"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(decimalFromDb(conn.Scalar(QString::fromLatin1(c.sql))), -big);
+    }
+}
+
 TEST_P(ViewsDb, SalesUnionsKeepSignsAndKinds) {
     createSchema(conn);
     fixture();
