@@ -19,6 +19,7 @@
 #include "trading/TradingForms.h"
 #include "trading/TradingWindows.h"
 #include "widgets/Matrixpad.h"
+#include "widgets/TallyField.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -243,21 +244,19 @@ TEST_P(DocumentWindowSizeTest, SettlementPaymentsStayInViewAt1366) {
 }
 
 // At 1366x768 the money windows whose header is tall lay it in two columns: the lines'
-// grid shows ten rows to the user, with its totals and the means of payment in view,
-// without a scroll.
+// grid shows ten rows to the user, with its totals (and a settlement's means of payment)
+// in view, without a scroll.
 TEST_P(DocumentWindowSizeTest, MoneyWindowsShowTenLinesWithTheirTotalsAt1366) {
-    const struct {
+    struct Case {
         QString window;
-        const char* grid;
         QVector<const char*> boxes;
-    } cases[] = {
-        {settlementKind(Side::Sales).windowName,
-         "Matrixpad1",
-         {"txttotal", "txtGrandTotal", "txtpay_chash", "txtpay_other"}},
-        {settlementKind(Side::Purchase).windowName,
-         "Matrixpad1",
-         {"txttotal", "txtGrandTotal", "txtpay_chash", "txtpay_other"}},
     };
+    QVector<Case> cases;
+    for (Side side : {Side::Sales, Side::Purchase})
+        cases.push_back(
+            {settlementKind(side).windowName, {"txttotal", "txtGrandTotal", "txtpay_chash", "txtpay_other"}});
+    cases.push_back({QStringLiteral("frm_Chq_Cheque_Deposit"), {}});
+    for (ChequeResultDocKind k : chequeResultKinds()) cases.push_back({chequeResultKind(k).windowName, {}});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window.toStdString());
         QMdiArea area;
@@ -269,7 +268,7 @@ TEST_P(DocumentWindowSizeTest, MoneyWindowsShowTenLinesWithTheirTotalsAt1366) {
         sub->show();
         sub->resize(area.viewport()->size());
         QApplication::processEvents();
-        auto* pad = f->findChild<Matrixpad*>(QLatin1String(c.grid));
+        auto* pad = f->findChild<Matrixpad*>(QStringLiteral("Matrixpad1"));
         ASSERT_NE(pad, nullptr);
         QTableWidget* t = pad->table();
         int rows = 0;
@@ -279,11 +278,16 @@ TEST_P(DocumentWindowSizeTest, MoneyWindowsShowTenLinesWithTheirTotalsAt1366) {
                            QSize(t->columnWidth(0), t->rowHeight(r)))))
                 ++rows;
         EXPECT_GE(rows, 10);
+        // The named boxes and the totals beside the grid.
+        QVector<QWidget*> boxes;
         for (const char* name : c.boxes) {
-            auto* box = f->findChild<QWidget*>(QLatin1String(name));
-            ASSERT_NE(box, nullptr) << name;
-            EXPECT_TRUE(seen(f, box, box->rect())) << name;
+            boxes << f->findChild<QWidget*>(QLatin1String(name));
+            ASSERT_NE(boxes.last(), nullptr) << name;
         }
+        for (TallyField* total : pad->parentWidget()->findChildren<TallyField*>(Qt::FindDirectChildrenOnly))
+            boxes << total;
+        EXPECT_GE(boxes.size(), c.boxes.size() + 1);
+        for (QWidget* box : boxes) EXPECT_TRUE(seen(f, box, box->rect())) << box->objectName().toStdString();
         delete sub;
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u", ").toStdString();
