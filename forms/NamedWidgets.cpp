@@ -23,6 +23,11 @@ QLineEdit* namedShownBox(QWidget* parent, const char* name) {
     QLineEdit* e = namedTextBox(parent, name);
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
+    // A long text shows from its start, and whole as the box's tool tip.
+    QObject::connect(e, &QLineEdit::textChanged, e, [e](const QString& text) {
+        e->setCursorPosition(0);
+        e->setToolTip(text);
+    });
     return e;
 }
 

@@ -324,9 +324,4 @@ void TradingLineGrid::showRow(int row) {
         // A store that cannot be named shows none.
     }
     txtLine_Description->setText(l.text(Desc1));
-    // A long text shows from its start, and whole as the box's tool tip.
-    for (QLineEdit* e : {txtProductName, txtStoreName, txtLine_Description}) {
-        e->setCursorPosition(0);
-        e->setToolTip(e->text());
-    }
 }
