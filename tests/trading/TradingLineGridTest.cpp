@@ -166,6 +166,9 @@ TEST_P(TradingLineGridTest, TypedQuantitiesPriceTheLineAndTheTotalsFollow) {
         EXPECT_EQ(grid->txtProductName->text(), longName) << c.form;
         EXPECT_EQ(grid->txtProductName->cursorPosition(), 0) << c.form;
         EXPECT_EQ(grid->txtProductName->toolTip(), longName) << c.form;
+        // Written again unchanged, as a form does on every move in the line.
+        grid->txtProductName->setText(longName);
+        EXPECT_EQ(grid->txtProductName->cursorPosition(), 0) << c.form;
     }
 }
 
