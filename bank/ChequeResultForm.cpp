@@ -60,6 +60,8 @@ ChequeResultForm::ChequeResultForm(ChequeResultDocKind kind, QWidget* parent)
     Label1 = lblHeading;
     cmdPrintForm->setText(u8("พิมพ์ Voucher"));
 
+    // The number and date, the bank book and description in two columns: more cheques show.
+    BeginTwoColumns();
     txtDocno = AddTextField(u8("เลขที่เอกสาร"), u8("txtDocno"), u8("docno"));
     txtDocno->setMaxLength(15);
     useSeries(txtDocno, [this] { return ChequeResultStore(conn()).numberSource(m_kind); });

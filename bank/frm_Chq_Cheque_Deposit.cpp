@@ -52,6 +52,8 @@ RecordFormDescriptor frm_Chq_Cheque_Deposit::Descriptor() {
 }
 
 frm_Chq_Cheque_Deposit::frm_Chq_Cheque_Deposit(QWidget* parent) : DocumentForm(Descriptor(), parent) {
+    // The number and date, the bank book and description in two columns: more cheques show.
+    BeginTwoColumns();
     txtDocno = AddTextField(u8("เลขที่เอกสาร"), u8("txtDocno"), u8("docno"));
     txtDocno->setMaxLength(15);
     cmdPrintForm->hide();  // the deposit has no paper form

@@ -56,32 +56,46 @@ SettlementForm::SettlementForm(Side side, QWidget* parent)
     const SettlementKind& k = kind();
     const bool ar = side == Side::Sales;
 
-    txtDocno = new QLineEdit(Body());
-    txtDocno->setObjectName(u8("txtDocno"));
-    txtDocno->setMaxLength(15);
-    AddField(u8("เลขที่เอกสาร"), txtDocno);
-    Bind(u8("docno"), txtDocno);
-    useSeries(txtDocno, [this] { return SettlementStore(conn(), m_side).numberSource(); });
-
+    // The header in two columns, so that ten lines and the payment fit a 768-pixel screen:
+    // the number and its date, the person; the tax invoice and types, the description;
+    // the bill, the range of debt dates with what fills the lines.
+    BeginTwoColumns();
     auto date = [this](const char* name) {
         auto* box = new DateBox(Body());
         box->setObjectName(QString::fromLatin1(name));
         return box;
     };
+    const auto rowBox = [this](QHBoxLayout*& row) {
+        auto* box = new QWidget(Body());
+        row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        return box;
+    };
+    QHBoxLayout* docRow = nullptr;
+    QWidget* docBox = rowBox(docRow);
+    txtDocno = new QLineEdit(docBox);
+    txtDocno->setObjectName(u8("txtDocno"));
+    txtDocno->setMaxLength(15);
     txtDocdate = date("txtDocdate");
-    AddField(u8("วันที่เอกสาร"), txtDocdate);
+    auto* dateCaption = new QLabel(u8("วันที่เอกสาร"), docBox);
+    dateCaption->setBuddy(txtDocdate);
+    docRow->addWidget(txtDocno);
+    docRow->addSpacing(12);
+    docRow->addWidget(dateCaption);
+    docRow->addWidget(txtDocdate);
+    docRow->addStretch();
+    AddField(u8("เลขที่เอกสาร"), docBox);
+    Bind(u8("docno"), txtDocno);
     Bind(u8("docdate"), txtDocdate);
+    useSeries(txtDocno, [this] { return SettlementStore(conn(), m_side).numberSource(); });
     txtPersonid = AddLookupField(k.personCaption, u8("txtPersonid"), u8("lblPersonname"), k.person, u8("personid"));
     txtPersonid->setTitled(true);
-    txtTaxno = new QLineEdit(Body());
+
+    QHBoxLayout* typeRow = nullptr;
+    QWidget* typeBox = rowBox(typeRow);
+    txtTaxno = new QLineEdit(typeBox);
     txtTaxno->setObjectName(u8("txtTaxno"));
     txtTaxno->setMaxLength(20);
-    // The tax number and the types share a row, and the bill its row with the range of
-    // debt dates, so that the lines and the payment fit a 768-pixel screen.
-    auto* typeBox = new QWidget(Body());
-    auto* typeRow = new QHBoxLayout(typeBox);
-    typeRow->setContentsMargins(0, 0, 0, 0);
-    txtTaxno->setParent(typeBox);
     typeRow->addWidget(txtTaxno);
     typeRow->addSpacing(12);
     typeRow->addWidget(new QLabel(u8("ประเภท"), typeBox));
@@ -99,53 +113,55 @@ SettlementForm::SettlementForm(Side side, QWidget* parent)
     txtDescription->setObjectName(u8("txtDescription"));
     txtDescription->setMaxLength(200);
     AddField(u8("อธิบาย"), txtDescription);
+    FillField(txtDescription);
 
-    auto* billRow = new QHBoxLayout;
-    billRow->setContentsMargins(0, 0, 0, 0);
-    txtHoldBill = new Inkfield(Body());
+    QHBoxLayout* billRow = nullptr;
+    QWidget* billBox = rowBox(billRow);
+    txtHoldBill = new Inkfield(billBox);
     txtHoldBill->setObjectName(u8("txtHoldBill"));
     txtHoldBill->setMaxLength(20);
     connect(txtHoldBill, &Inkfield::cmdFindClick, this, &SettlementForm::findBill);
     connect(txtHoldBill, &Inkfield::cmdAddClick, this, [this] { showMasterForm(kind().billWindow); });
-    cmdHoldBill = new QPushButton(u8("แสดง"), Body());
+    cmdHoldBill = new QPushButton(u8("แสดง"), billBox);
     cmdHoldBill->setObjectName(u8("cmdHoldBill"));
     billRow->addWidget(txtHoldBill);
     billRow->addWidget(cmdHoldBill);
-    billRow->addSpacing(12);
-    billRow->addWidget(new QLabel(u8("วันที่ตั้งหนี้"), Body()));
-    auto* range = billRow;
-    txtSaledate[0] = date("txtSaledate_0");
-    txtSaledate[1] = date("txtSaledate_1");
-    cmdShowlist = new QPushButton(u8("แสดง"), Body());
-    cmdShowlist->setObjectName(u8("cmdShowlist"));
-    range->addWidget(txtSaledate[0]);
-    range->addWidget(new QLabel(u8("ถึง"), Body()));
-    range->addWidget(txtSaledate[1]);
-    range->addWidget(cmdShowlist);
-    cmdAr_remain = new QPushButton(ar ? u8("ลูกหนี้ค้างชำระ") : u8("เจ้าหนี้ค้างชำระ"), Body());
-    cmdAr_remain->setObjectName(ar ? u8("cmdAr_remain") : u8("cmdAp_remain"));
-    range->addWidget(cmdAr_remain);
-    cmdCalc = new QPushButton(u8("คำนวน"), Body());
-    cmdCalc->setObjectName(u8("cmdCalc"));
-    cmdCalc->setToolTip(ar ? u8("คำนวน รายการรับชำระ") : u8("คำนวน รายการจ่ายชำระ"));
-    range->addWidget(cmdCalc);
-    range->addStretch();
-    auto* rangeBox = new QWidget(Body());
-    rangeBox->setLayout(range);
     if (ar) {
-        chkDetail = new QCheckBox(u8("พิมพ์ฟอร์มเหมือนใบส่งของ"), Body());
+        chkDetail = new QCheckBox(u8("พิมพ์ฟอร์มเหมือนใบส่งของ"), billBox);
         chkDetail->setObjectName(u8("chkDetail"));
-        range->addWidget(chkDetail);
+        billRow->addSpacing(12);
+        billRow->addWidget(chkDetail);
         IgnoreChanges(chkDetail);
         connect(chkDetail, &QCheckBox::toggled, this, [this](bool on) {
             if (ready()) SaveSetting(kAppTitle, kind().windowName, u8("ROWDESC"), on ? u8("1") : u8("0"));
         });
     }
+    billRow->addStretch();
+    AddField(k.billCaption, billBox);
+
+    QHBoxLayout* range = nullptr;
+    QWidget* rangeBox = rowBox(range);
+    txtSaledate[0] = date("txtSaledate_0");
+    txtSaledate[1] = date("txtSaledate_1");
+    cmdShowlist = new QPushButton(u8("แสดง"), rangeBox);
+    cmdShowlist->setObjectName(u8("cmdShowlist"));
+    range->addWidget(txtSaledate[0]);
+    range->addWidget(new QLabel(u8("ถึง"), rangeBox));
+    range->addWidget(txtSaledate[1]);
+    range->addWidget(cmdShowlist);
+    cmdAr_remain = new QPushButton(ar ? u8("ลูกหนี้ค้างชำระ") : u8("เจ้าหนี้ค้างชำระ"), rangeBox);
+    cmdAr_remain->setObjectName(ar ? u8("cmdAr_remain") : u8("cmdAp_remain"));
+    range->addWidget(cmdAr_remain);
+    cmdCalc = new QPushButton(u8("คำนวน"), rangeBox);
+    cmdCalc->setObjectName(u8("cmdCalc"));
+    cmdCalc->setToolTip(ar ? u8("คำนวน รายการรับชำระ") : u8("คำนวน รายการจ่ายชำระ"));
+    range->addWidget(cmdCalc);
+    range->addStretch();
     // A full row keeps each box at its own width.
     for (QWidget* w : {static_cast<QWidget*>(txtHoldBill), static_cast<QWidget*>(txtSaledate[0]),
                        static_cast<QWidget*>(txtSaledate[1])})
         w->setMinimumWidth(w->sizeHint().width());
-    AddField(k.billCaption, rangeBox);
+    AddField(u8("วันที่ตั้งหนี้"), rangeBox);
     for (DateBox* b : txtSaledate) IgnoreChanges(b);
 
     SSTab1 = new QTabWidget(Body());
@@ -154,7 +170,6 @@ SettlementForm::SettlementForm(Side side, QWidget* parent)
     auto* lg = new QGridLayout(linesPage);
     lg->setContentsMargins(4, 4, 4, 4);
     Matrixpad1 = new LineGrid(Settlement::lineDescriptor(), u8("Matrixpad1"), linesPage);
-    Matrixpad1->setMinimumHeight(200);
     lg->addWidget(Matrixpad1, 0, 0, 1, 4);
     txttotal = Matrixpad1->totalBox(settleline::Payment);
     txttotal->setObjectName(u8("txttotal"));
@@ -186,29 +201,30 @@ SettlementForm::SettlementForm(Side side, QWidget* parent)
     dl->addWidget(txtDiscount_percent);
     dl->addWidget(new QLabel(u8("%"), discountBox));
     dl->addWidget(txtdiscount, 1);
-    int row = 0;
-    const auto place = [&row](QGridLayout* g, QWidget* page, const QString& caption, QWidget* box, int column) {
+    // Three columns of three rows: what is due, how it is paid, and the rest.
+    const auto place = [](QGridLayout* g, QWidget* page, const QString& caption, QWidget* box, int row, int column) {
         g->addWidget(new QLabel(caption, page), row, column * 2);
         g->addWidget(box, row, column * 2 + 1);
-        if (column == 1) ++row;
     };
-    place(pg, payPage, u8("หัก ส่วนลด (%)"), discountBox, 0);
+    place(pg, payPage, u8("หัก ส่วนลด (%)"), discountBox, 0, 0);
     auto* cashBox = new QWidget(payPage);  // its "<--" joins it once the pages exist
     auto* cashRow = new QHBoxLayout(cashBox);
     cashRow->setContentsMargins(0, 0, 0, 0);
     cashRow->addWidget(txtpay_chash, 1);
-    place(pg, payPage, u8("เงินสด"), cashBox, 1);
-    place(pg, payPage, u8("ยอดรวมทั้งสิ้น"), txtGrandTotal, 0);
-    place(pg, payPage, ar ? u8("เช็ครับ") : u8("เช็คจ่าย"), txtpay_cheque, 1);
-    place(pg, payPage, ar ? u8("ภาษีถูกหัก ณ  ที่จ่าย") : u8("ภาษีหัก ณ  ที่จ่าย"), txtpay_psd, 0);
-    place(pg, payPage, u8("เงินโอน"), txtpay_transfer, 1);
-    place(pg, payPage, u8("รายได้อื่น ๆ"), txtincome_other, 0);
-    place(pg, payPage, u8("ค่าใช้จ่ายอื่น ๆ"), txtpay_other, 1);
+    place(pg, payPage, u8("เงินสด"), cashBox, 0, 1);
+    place(pg, payPage, u8("ยอดรวมทั้งสิ้น"), txtGrandTotal, 1, 0);
+    place(pg, payPage, ar ? u8("เช็ครับ") : u8("เช็คจ่าย"), txtpay_cheque, 1, 1);
+    place(pg, payPage, ar ? u8("ภาษีถูกหัก ณ  ที่จ่าย") : u8("ภาษีหัก ณ  ที่จ่าย"), txtpay_psd, 2, 0);
+    place(pg, payPage, u8("เงินโอน"), txtpay_transfer, 2, 1);
+    place(pg, payPage, u8("รายได้อื่น ๆ"), txtincome_other, 0, 2);
+    place(pg, payPage, u8("ค่าใช้จ่ายอื่น ๆ"), txtpay_other, 1, 2);
+    for (int c : {1, 3, 5}) pg->setColumnStretch(c, 1);
     SSTab2->addTab(payPage, u8("  การชำระ  "));
 
     auto* vatPage = new QWidget(SSTab2);
     auto* vg = new QGridLayout(vatPage);
     vg->setContentsMargins(4, 2, 4, 2);
+    vg->setVerticalSpacing(2);
     chkMasVat = namedCheckBox(vatPage, "chkMasVat", u8("Ref. ภาษีเดิม"));
     cboVatType = new QComboBox(vatPage);
     cboVatType->setObjectName(u8("cboVatType"));
@@ -227,20 +243,21 @@ SettlementForm::SettlementForm(Side side, QWidget* parent)
     bl->setContentsMargins(0, 0, 0, 0);
     bl->addWidget(txtBaseVat, 1);
     bl->addWidget(cmdCalVat);
-    row = 0;
-    place(vg, vatPage, QString(), chkMasVat, 0);
-    place(vg, vatPage, u8("วันที่ใบกำกับ"), txtTaxdate, 1);
-    place(vg, vatPage, u8("ประเภทภาษี"), cboVatType, 0);
-    place(vg, vatPage, u8("อัตราภาษี (%)"), txtvatrate, 1);
-    place(vg, vatPage, u8("ยอดคำนวนภาษี"), txtbasecal, 0);
-    place(vg, vatPage, u8("ฐานภาษี"), baseBox, 1);
-    place(vg, vatPage, u8("ภาษี"), txtAmountvat, 0);
-    vg->setRowStretch(row + 1, 1);
+    place(vg, vatPage, QString(), chkMasVat, 0, 0);
+    place(vg, vatPage, u8("ประเภทภาษี"), cboVatType, 1, 0);
+    place(vg, vatPage, u8("อัตราภาษี (%)"), txtvatrate, 2, 0);
+    place(vg, vatPage, u8("ยอดคำนวนภาษี"), txtbasecal, 0, 1);
+    place(vg, vatPage, u8("ฐานภาษี"), baseBox, 1, 1);
+    place(vg, vatPage, u8("ภาษี"), txtAmountvat, 2, 1);
+    place(vg, vatPage, u8("วันที่ใบกำกับ"), txtTaxdate, 0, 2);
+    for (int c : {1, 3, 5}) vg->setColumnStretch(c, 1);
+    vg->setRowStretch(3, 1);
     SSTab2->addTab(vatPage, u8("  ภาษีมูลค่าเพิ่ม  "));
 
     auto* remarkPage = new QWidget(SSTab2);
     auto* rl = new QVBoxLayout(remarkPage);
     rl->setContentsMargins(4, 2, 4, 2);
+    rl->setSpacing(2);
     for (int i = 0; i < 3; ++i) {
         txtRemark[i] = new QLineEdit(remarkPage);
         txtRemark[i]->setObjectName(QStringLiteral("txtRemark_%1").arg(i + 1));

@@ -56,6 +56,9 @@ struct LineDescriptor {
     // A row counts as a line (totalled, stored) only when this column, trimmed, holds text;
     // -1: every row does.
     int lineColumn = -1;
+    // The column (a name) that takes the width the grid has beyond the other columns; it
+    // is never narrower than its own width. -1: none.
+    int fillColumn = -1;
 
     int index(const QString& column) const;  // -1 when no column has the name
 };

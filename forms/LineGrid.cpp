@@ -10,9 +10,12 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtMath>
 
@@ -127,6 +130,7 @@ LineGrid::LineGrid(LineDescriptor descriptor, const QString& gridName, QWidget* 
     connect(grid, &Matrixpad::CellDateClick, this, &LineGrid::onDate);
     connect(grid, &Matrixpad::EditChange, this, &LineGrid::calcTotals);
     connect(grid, &Matrixpad::GridKeyDown, this, &LineGrid::onKeyDown);
+    grid->table()->viewport()->installEventFilter(this);
 }
 
 // A cell editor still open commits when the window goes; this grid no longer listens.
@@ -181,6 +185,7 @@ void LineGrid::fitDateColumns() {
         if (m_d.columns[c].kind != LineKind::Date || m_d.columns[c].width == 0) continue;
         if (grid->table()->columnWidth(c) < needPx) grid->setColWidth(c + 1, qCeil(needPx * 1440.0 / dpi));
     }
+    fitFillColumn();
 }
 
 // A code or amount column widens to its widest text (a code's beside its two buttons), so
@@ -199,6 +204,46 @@ void LineGrid::fitTexts(int firstRow, int lastRow) {
         const int needPx = widest + (col.kind == LineKind::Code ? 2 * rowPx : 0) + 12;
         if (grid->table()->columnWidth(c) < needPx) grid->setColWidth(c + 1, qCeil(needPx * 1440.0 / dpi));
     }
+    fitFillColumn();
+}
+
+// The fill column takes what the view has beyond the other columns, never less than its
+// own width; the columns then end at the view's edge.
+void LineGrid::fitFillColumn() {
+    const int fill = m_d.fillColumn;
+    if (fill < 0 || fill >= m_d.columns.size() || m_d.columns[fill].width <= 0) return;
+    QTableWidget* t = grid->table();
+    const int dpi = grid->logicalDpiX() > 0 ? grid->logicalDpiX() : 96;
+    int others = 0;
+    for (int c = 0; c < t->columnCount(); ++c)
+        if (c != fill && !t->isColumnHidden(c)) others += t->columnWidth(c);
+    const int ownPx = qRound(m_d.columns[fill].width * double(dpi) / 1440);
+    const int wantPx = qMax(ownPx, t->viewport()->width() - others);
+    if (t->columnWidth(fill) == wantPx) return;
+    // Rounded down, so that the columns never pass the edge and call up a scroll bar.
+    grid->setColWidth(fill + 1, wantPx == ownPx ? m_d.columns[fill].width : int(wantPx * 1440.0 / dpi));
+}
+
+bool LineGrid::eventFilter(QObject* watched, QEvent* event) {
+    QTableWidget* t = grid->table();
+    if (watched == t->viewport()) {
+        if (event->type() == QEvent::Resize) {
+            fitFillColumn();
+        } else if (event->type() == QEvent::ToolTip) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            const QModelIndex at = t->indexAt(help->pos());
+            const QString text = at.isValid() ? at.data().toString() : QString();
+            const QRect cell = t->visualRect(at);
+            // The cell's text with its margins as the grid draws it.
+            const int textPx = t->fontMetrics().horizontalAdvance(text) +
+                               2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+            if (!text.isEmpty() && textPx > cell.width()) {
+                QToolTip::showText(help->globalPos(), text, t->viewport(), cell);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int LineGrid::gridRows() const { return grid->Rows() - 1; }

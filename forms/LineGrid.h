@@ -94,6 +94,11 @@ public:
     // Where a form adds its own controls of the tab (a check box, a status list).
     QHBoxLayout* tools;
 
+protected:
+    // The grid's view resized: the fill column follows. A cell shown cut tells its whole
+    // text as its tool tip.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // A value of the lines changed (committed, picked, written by setValue, a row command).
     void changed();
@@ -121,6 +126,7 @@ private:
     void edited();
     void fitDateColumns();
     void fitTexts(int firstRow, int lastRow);
+    void fitFillColumn();
 
     LineDescriptor m_d;
     DocumentLines m_lines;  // one per grid row, as committed

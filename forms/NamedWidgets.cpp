@@ -23,6 +23,15 @@ QLineEdit* namedShownBox(QWidget* parent, const char* name) {
     QLineEdit* e = namedTextBox(parent, name);
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
+    // A long text shows from its start (a text written again, even unchanged, puts the
+    // cursor at its end), and whole as the box's tool tip.
+    QObject::connect(e, &QLineEdit::cursorPositionChanged, e, [e](int, int now) {
+        if (now != 0 && !e->hasSelectedText()) e->setCursorPosition(0);
+    });
+    QObject::connect(e, &QLineEdit::textChanged, e, [e](const QString& text) {
+        e->setCursorPosition(0);
+        e->setToolTip(text);
+    });
     return e;
 }
 

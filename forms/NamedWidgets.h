@@ -13,7 +13,8 @@ class TallyField;
 
 QLineEdit* namedTextBox(QWidget* parent, const char* name);
 // A text box that only shows what the form writes into it (the names of a grid's current
-// line): read-only and taking no focus.
+// line): read-only and taking no focus; a long text shows from its start, and whole as
+// the box's tool tip.
 QLineEdit* namedShownBox(QWidget* parent, const char* name);
 TallyField* namedNumberBox(QWidget* parent, const char* name, int places = 2);
 DateBox* namedDateBox(QWidget* parent, const char* name);

@@ -199,6 +199,14 @@ QLabel* RecordForm::AddField(const QString& caption, QWidget* control) {
     label->setBuddy(control);
     // A list filled after the form is shown still fits its longest item.
     if (auto* list = qobject_cast<QComboBox*>(control)) list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    if (m_columns) {
+        const int row = m_columnFields / 2;
+        const int column = m_columnFields % 2 * 2;
+        m_columns->addWidget(label, row, column, Qt::AlignLeft | Qt::AlignVCenter);
+        m_columns->addWidget(control, row, column + 1, Qt::AlignLeft | Qt::AlignVCenter);
+        ++m_columnFields;
+        return label;
+    }
     m_grid->addWidget(label, m_gridRows, 0, Qt::AlignLeft | Qt::AlignVCenter);
     m_grid->addWidget(control, m_gridRows, 1, 1, 2, Qt::AlignLeft | Qt::AlignVCenter);
     // The last row takes the height left over, so the rows stay together at the top.
@@ -206,12 +214,35 @@ QLabel* RecordForm::AddField(const QString& caption, QWidget* control) {
     return label;
 }
 
+// The columns are one row of the body: a caption and a box on each side, the boxes
+// sharing the width left over.
+void RecordForm::BeginTwoColumns() {
+    m_columns = new QGridLayout;
+    m_columns->setContentsMargins(0, 0, 0, 0);
+    m_columns->setHorizontalSpacing(m_grid->horizontalSpacing());
+    m_columns->setVerticalSpacing(m_grid->verticalSpacing());
+    m_columns->setColumnStretch(1, 1);
+    m_columns->setColumnStretch(3, 1);
+    m_columnFields = 0;
+    m_columnGrids.append(m_columns);
+    m_grid->addLayout(m_columns, m_gridRows, 0, 1, 4);
+    EndRow(false);
+}
+
+void RecordForm::FillField(QWidget* control) {
+    if (m_grid->setAlignment(control, Qt::AlignVCenter)) return;
+    for (QGridLayout* columns : std::as_const(m_columnGrids))
+        if (columns->setAlignment(control, Qt::AlignVCenter)) return;
+}
+
 void RecordForm::AddRow(QWidget* control, bool grows) {
+    m_columns = nullptr;
     m_grid->addWidget(control, m_gridRows, 0, 1, 4);
     EndRow(grows);
 }
 
 void RecordForm::AddRow(QLayout* layout, bool grows) {
+    m_columns = nullptr;
     m_grid->addLayout(layout, m_gridRows, 0, 1, 4);
     EndRow(grows);
 }
@@ -247,7 +278,7 @@ void RecordForm::Bind(const QString& column, QWidget* control) {
                       QStringLiteral("%1: table %2 has no column \"%3\" to bind").arg(m_d.formName, m_d.table, column));
     m_bindings.append({column, control});
     // A long text fills its row, growing with the window; the others keep their widths.
-    if (fitToColumn(control, m_d.table, column)) m_grid->setAlignment(control, Qt::AlignVCenter);
+    if (fitToColumn(control, m_d.table, column)) FillField(control);
 }
 
 QString RecordForm::rightsKey() const {

@@ -114,6 +114,13 @@ public:
     void ScrollBody();
     // A captioned row of the body; returns the caption.
     QLabel* AddField(const QString& caption, QWidget* control);
+    // Lays the captioned fields added next (AddField and the fields built on it) in two
+    // columns, row by row: the first on the left, the next on the right, and so on, so that
+    // a tall header leaves the rows below it more of the window. AddRow ends the columns.
+    void BeginTwoColumns();
+    // The box of a captioned field takes the width its column has (a long text does so
+    // when it is bound).
+    void FillField(QWidget* control);
     // A row of the body across both columns (a grid, a legend, a row of buttons).
     // A row that grows takes the height the window has beyond what the form needs.
     void AddRow(QWidget* control, bool grows = false);
@@ -334,6 +341,9 @@ private:
     bool m_rightsGiven = false;  // handed by setRights, not read at load
     QGridLayout* m_grid = nullptr;
     int m_gridRows = 0;
+    QGridLayout* m_columns = nullptr;  // the two columns being filled; none: one column
+    int m_columnFields = 0;            // the fields laid in them so far
+    QVector<QGridLayout*> m_columnGrids;
     bool m_growingRows = false;  // a row takes the height left over
     QVector<QWidget*> m_ignored;
     bool m_watching = false;    // the body's inputs are watched for changes

@@ -58,6 +58,7 @@ LineDescriptor CountDocument::lineDescriptor(CountKind kind) {
             lineColumn("qty", "คงเหลือ", 1020, amount),      lineColumn("countst", "ตรวจนับ", 1020, amount, true),
             lineColumn("diffst", "ผลต่าง", 1020, amount),    lineColumn("description", "หมายเหตุ", 1725, text, true)};
     }
+    d.fillColumn = countline::Name;
     return d;
 }
 

@@ -190,6 +190,7 @@ LineDescriptor StockDocument::lineDescriptor(StockKind kind) {
         d.columns[stockline::Amount].summed = true;
     }
     d.lineColumn = stockline::Name;  // the transfer's name is its second column too
+    d.fillColumn = stockline::Name;
     d.rows = 15;
     return d;
 }

@@ -17,6 +17,7 @@ LineDescriptor salesLineDescriptor(bool editName, bool editAmount) {
     d.columns[ProductCode].code = CodeKind::Product;
     set(Name, "productname", QStringLiteral("รายการ"), LineKind::Text, 3105);
     d.columns[Name].editable = editName;
+    d.fillColumn = Name;  // a long name shows whole as far as the grid is wide
     set(VatMark, "vattype", QStringLiteral("V"), LineKind::Text, 375);
     d.columns[VatMark].upper = true;
     d.columns[VatMark].editable = false;

@@ -6,12 +6,14 @@
 #include "widgets/frmCalendar.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -371,6 +373,58 @@ TEST_F(LineGridTest, AmountsShowWholeWrittenOrTyped) {
     EXPECT_GE(table()->columnWidth(cAmount), fm.horizontalAdvance(QStringLiteral("1,234,567,890.12")));
     typeInto(2, cQty, QStringLiteral("98765432109.5"));
     EXPECT_GE(table()->columnWidth(cQty), fm.horizontalAdvance(QStringLiteral("98,765,432,109.50")));
+}
+
+// The name column takes the width the grid has beyond the other columns, never less than
+// its own; a name still too long for it, written or typed, is told whole by its tool tip.
+TEST_F(LineGridTest, TheNameColumnTakesTheWidthLeftAndACutNameShowsWhole) {
+    LineDescriptor d = orderLines(15);
+    d.fillColumn = cNote;
+    LineGrid g(d, QStringLiteral("grdNames"));
+    QTableWidget* t = g.grid->table();
+    const int ownPx = qRound(d.columns[cNote].width * double(g.grid->logicalDpiX()) / 1440);
+    const auto others = [&] {
+        int px = 0;
+        for (int c = 0; c < t->columnCount(); ++c)
+            if (c != cNote) px += t->columnWidth(c);
+        return px;
+    };
+    for (int width : {900, 1300, 300}) {
+        SCOPED_TRACE(width);
+        g.resize(width, 400);
+        g.show();
+        QApplication::processEvents();
+        EXPECT_EQ(t->columnWidth(cNote), qMax(ownPx, t->viewport()->width() - others()));
+        EXPECT_GE(others() + t->columnWidth(cNote), qMin(t->viewport()->width(), others() + ownPx));
+        EXPECT_LE(others() + t->columnWidth(cNote), qMax(t->viewport()->width(), others() + ownPx));
+    }
+    g.resize(900, 400);
+    QApplication::processEvents();
+    EXPECT_GT(t->columnWidth(cNote), ownPx);
+
+    const QString written =
+        QStringLiteral("ห้างหุ้นส่วนจำกัด สมใจการค้า สาขาถนนพระรามที่เก้า กรุงเทพมหานคร ") + QString(40, u'ก');
+    const QString typed =
+        QStringLiteral("Somjai Trading Limited Partnership, Rama IX Road branch, Bangkok ") + QString(60, u'x');
+    DocumentLines lines(1, blankLine(d));
+    lines[0].setText(cNote, written);
+    g.setLines(lines);
+    QApplication::setActiveWindow(&g);
+    g.goToRow(2, cNote);
+    for (QChar ch : typed) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(g.lines().value(1).text(cNote), typed);
+    for (int row : {0, 1}) {
+        const QString whole = row == 0 ? written : typed;
+        const QRect cell = t->visualRect(t->model()->index(row, cNote));
+        EXPECT_EQ(t->model()->index(row, cNote).data().toString(), whole);
+        EXPECT_LT(cell.width(), t->fontMetrics().horizontalAdvance(whole));
+        QHelpEvent help(QEvent::ToolTip, cell.center(), t->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(t->viewport(), &help);
+        EXPECT_TRUE(QToolTip::isVisible()) << row;
+        EXPECT_EQ(QToolTip::text(), whole);
+        QToolTip::hideText();
+    }
 }
 
 TEST_F(LineGridTest, DateCellsAreMaskedStrictAndOpenTheCalendar) {

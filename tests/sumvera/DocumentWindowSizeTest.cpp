@@ -19,6 +19,7 @@
 #include "trading/TradingForms.h"
 #include "trading/TradingWindows.h"
 #include "widgets/Matrixpad.h"
+#include "widgets/TallyField.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -47,6 +49,16 @@ int shownRows(const QTableWidget* t) {
         if (top + t->rowHeight(r) <= t->viewport()->height()) ++n;
     }
     return n;
+}
+
+// Whether the user sees the rectangle of the widget in the window: its corners lie on the
+// widget itself (or a child of it), not cut by a scroll area nor covered by another widget.
+bool seen(QWidget* window, QWidget* w, const QRect& r) {
+    for (const QPoint& p : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+        QWidget* at = window->childAt(w->mapTo(window, p));
+        if (at != w && !w->isAncestorOf(at)) return false;
+    }
+    return true;
 }
 
 // Brings the pages that hold the widget forward.
@@ -69,7 +81,9 @@ int cashGrids(const TradingFormKind& f) {
 struct Shown {
     int least = 0;  // rows of the grid that shows fewest
     int grids = 0;
-    bool allShown = false;  // that grid shows every row it has
+    // Each grid's rows, and whether it shows every row it has, in the window's order.
+    QVector<int> rows;
+    QVector<bool> whole;
 };
 
 struct Window {
@@ -118,10 +132,9 @@ protected:
             SCOPED_TRACE(pad->objectName().toStdString());
             ++shown.grids;
             const int rows = shownRows(t);
-            if (rows < shown.least) {
-                shown.least = rows;
-                shown.allShown = rows == t->rowCount() - 1;
-            }
+            shown.rows.append(rows);
+            shown.whole.append(rows == t->rowCount() - 1);
+            shown.least = std::min(shown.least, rows);
             if (scroll) {
                 EXPECT_LE(t->height(), scroll->viewport()->height());
             }
@@ -151,8 +164,11 @@ TEST_P(DocumentWindowSizeTest, EveryGridShowsEightRowsAt1366AndMoreAt1920) {
         EXPECT_GE(small.least, DocumentForm::kShownRows);
         const Shown large = leastRows(w.name, kRoom1920);
         EXPECT_EQ(large.grids, small.grids);
-        // A grid grows with the window unless it shows all its rows already.
-        EXPECT_TRUE(large.least > small.least || small.allShown) << large.least << " " << small.least;
+        // Each grid grows with the window unless it shows all its rows already.
+        ASSERT_EQ(large.rows.size(), small.rows.size());
+        for (int g = 0; g < small.rows.size(); ++g)
+            EXPECT_TRUE(large.rows[g] > small.rows[g] || small.whole[g])
+                << "grid " << g << ": " << large.rows[g] << " " << small.rows[g];
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u", ").toStdString();
 }
@@ -225,6 +241,56 @@ TEST_P(DocumentWindowSizeTest, SettlementPaymentsStayInViewAt1366) {
         }
         delete sub;
     }
+}
+
+// At 1366x768 the money windows whose header is tall lay it in two columns: the lines'
+// grid shows ten rows to the user, with its totals (and a settlement's means of payment)
+// in view, without a scroll.
+TEST_P(DocumentWindowSizeTest, MoneyWindowsShowTenLinesWithTheirTotalsAt1366) {
+    struct Case {
+        QString window;
+        QVector<const char*> boxes;
+    };
+    QVector<Case> cases;
+    for (Side side : {Side::Sales, Side::Purchase})
+        cases.push_back(
+            {settlementKind(side).windowName, {"txttotal", "txtGrandTotal", "txtpay_chash", "txtpay_other"}});
+    cases.push_back({QStringLiteral("frm_Chq_Cheque_Deposit"), {}});
+    for (ChequeResultDocKind k : chequeResultKinds()) cases.push_back({chequeResultKind(k).windowName, {}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.toStdString());
+        QMdiArea area;
+        area.resize(kRoom1366);
+        area.show();
+        QWidget* f = windowFactory(c.window)();
+        ASSERT_NE(f, nullptr);
+        QMdiSubWindow* sub = area.addSubWindow(f);
+        sub->show();
+        sub->resize(area.viewport()->size());
+        QApplication::processEvents();
+        auto* pad = f->findChild<Matrixpad*>(QStringLiteral("Matrixpad1"));
+        ASSERT_NE(pad, nullptr);
+        QTableWidget* t = pad->table();
+        int rows = 0;
+        for (int r = 0; r < t->rowCount(); ++r)
+            if (seen(f, t->viewport(),
+                     QRect(QPoint(t->columnViewportPosition(0), t->rowViewportPosition(r)),
+                           QSize(t->columnWidth(0), t->rowHeight(r)))))
+                ++rows;
+        EXPECT_GE(rows, 10);
+        // The named boxes and the totals beside the grid.
+        QVector<QWidget*> boxes;
+        for (const char* name : c.boxes) {
+            boxes << f->findChild<QWidget*>(QLatin1String(name));
+            ASSERT_NE(boxes.last(), nullptr) << name;
+        }
+        for (TallyField* total : pad->parentWidget()->findChildren<TallyField*>(Qt::FindDirectChildrenOnly))
+            boxes << total;
+        EXPECT_GE(boxes.size(), c.boxes.size() + 1);
+        for (QWidget* box : boxes) EXPECT_TRUE(seen(f, box, box->rect())) << box->objectName().toStdString();
+        delete sub;
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u", ").toStdString();
 }
 
 INSTANTIATE_DB_TEST(DocumentWindowSizeTest);

@@ -160,6 +160,15 @@ TEST_P(TradingLineGridTest, TypedQuantitiesPriceTheLineAndTheTotalsFollow) {
         // The detail boxes show the current line.
         EXPECT_EQ(grid->txtProductName->text(), QStringLiteral("สินค้า สอง")) << c.form;
         EXPECT_EQ(grid->txtStoreName->text(), QStringLiteral("คลังหลัก")) << c.form;
+        // A long name shows from its start, and whole as the box's tool tip.
+        const QString longName = QStringLiteral("สินค้า สอง ") + QString(120, u'ก');
+        grid->Matrixpad1->setValue(2, Name, longName);
+        EXPECT_EQ(grid->txtProductName->text(), longName) << c.form;
+        EXPECT_EQ(grid->txtProductName->cursorPosition(), 0) << c.form;
+        EXPECT_EQ(grid->txtProductName->toolTip(), longName) << c.form;
+        // Written again unchanged, as a form does on every move in the line.
+        grid->txtProductName->setText(longName);
+        EXPECT_EQ(grid->txtProductName->cursorPosition(), 0) << c.form;
     }
 }
 
