@@ -1,21 +1,14 @@
-#include "core/Decimal.h"
+#include "db/KeyedPager.h"
+
 #include "core/SvError.h"
 #include "core/TextOrder.h"
-#include "core/cKeelwork.h"
-#include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
-#include "widgets/QuerySource.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlRecord>
-#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -30,18 +23,6 @@ constexpr int kMarkRows = 1000;
 constexpr int kRowsAfterFound = 50;
 // Rows a find counts past the rows walked; a row further down floats until the walk passes it.
 constexpr int kCountAtMost = 1000;
-
-QString quotedName(QString name) {
-    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
-// A letter with a case outside ASCII: the engines' LOWER() may leave it as it is.
-bool hasCasedNonAscii(const QString& text) {
-    for (const QChar c : text)
-        if (c.unicode() > 0x7f && c.toLower() != c.toUpper()) return true;
-    return false;
-}
 
 // เ แ โ ใ ไ: written before the consonant they follow in speech.
 bool isThaiLeadingVowel(QChar c) { return c.unicode() >= 0x0E40 && c.unicode() <= 0x0E44; }
@@ -73,30 +54,77 @@ QString keyChain(const QStringList& exprs, const QVariantList& anchor, const QSt
 
 }  // namespace
 
-// ---- paging --------------------------------------------------------------------------
-
-bool QuerySource::canPage(int col) const {
-    if (!m_conn || m_keyFields.isEmpty() || FieldType(col) != adVarChar) return false;
-    auto once = [this](const QString& name) {
-        return !name.isEmpty() && std::count_if(m_fields.cbegin(), m_fields.cend(), [&](const QString& f) {
-                                      return f.compare(name, Qt::CaseInsensitive) == 0;
-                                  }) == 1;
-    };
-    if (!once(m_fields.value(col))) return false;
-    return std::all_of(m_keyFields.cbegin(), m_keyFields.cend(), once);
+QString KeyedPager::quotedName(QString name) {
+    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-QString QuerySource::pagedSelect() const {
+QString KeyedPager::countOf(const Dialect& dialect, const QString& select) {
+    // SQLite leaves out a join that cannot change the rows (a view's look-up of a name) only
+    // from a query that is no aggregate: the rows are counted outside it.
+    if (dialect.engine() == DbEngine::SQLite)
+        return QStringLiteral("SELECT COUNT(*) FROM (%1 LIMIT -1) sv_counted").arg(select);
+    return QStringLiteral("SELECT COUNT(*) FROM (%1) sv_counted").arg(select);
+}
+
+QString KeyedPager::countOf(const QString& select) const { return countOf(m_conn.dialect(), select); }
+
+bool KeyedPager::readInto(QSqlQuery& q, QVector<Row>& rows, int count, bool& ended, QString& error) {
+    const int cols = q.record().count();
+    for (int n = 0; n < count; ++n) {
+        if (!q.next()) {
+            // A query that stops with an error was cut off, not finished.
+            if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
+                error = q.lastError().text();
+            else
+                ended = true;
+            return false;
+        }
+        Row r(cols);
+        for (int c = 0; c < cols; ++c) r[c] = q.value(c);
+        rows.append(std::move(r));
+    }
+    return true;
+}
+
+QVector<KeyedPager::Row> KeyedPager::readPage(QSqlQuery& q, int count) {
+    QVector<Row> rows;
+    bool ended = false;
+    QString error;
+    readInto(q, rows, count, ended, error);
+    if (!error.isEmpty()) throw SvError(-1, error, QStringLiteral("QuerySource"));
+    return rows;
+}
+
+// ---- the order and its ranges ----------------------------------------------------------
+
+QString KeyedPager::pagedSelect() const {
     return QStringLiteral("SELECT sv_sort.*, %1 AS sv_sortkey FROM (\n%2\n) sv_sort")
         .arg(m_order.sortKey, m_order.base);
 }
 
-QString QuerySource::pagedOrder(bool forward, bool scan) const {
-    const QString dir = forward == m_order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+namespace {
+
+// The sort key then the key fields, each with its direction.
+QStringList orderParts(const KeyedPager::Order& order, bool forward, bool scan) {
+    const QString dir = forward == order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     // The same order through an expression that no index holds: the rows are then read
     // in table order, not each one fetched as the index is walked.
-    QStringList parts{(scan ? QStringLiteral("(%1 || '')").arg(m_order.sortKey) : m_order.sortKey) + dir};
-    for (const QString& k : m_order.keys) parts << k + dir;
+    QStringList parts{(scan ? QStringLiteral("(%1 || '')").arg(order.sortKey) : order.sortKey) + dir};
+    for (const QString& k : order.keys) parts << k + dir;
+    return parts;
+}
+
+}  // namespace
+
+QString KeyedPager::sortedSelect(const Order& order) {
+    return QStringLiteral("SELECT * FROM (\n%1\n) sv_sort ORDER BY %2")
+        .arg(order.base, orderParts(order, true, false).join(QStringLiteral(", ")));
+}
+
+QString KeyedPager::pagedOrder(bool forward, bool scan) const {
+    const QString dir = forward == m_order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    QStringList parts = orderParts(m_order, forward, scan);
     // Keys that repeat: every column settles the order, so that pages read by position
     // meet; rows alike in every column may trade places unseen.
     if (!m_keysUnique)
@@ -104,8 +132,8 @@ QString QuerySource::pagedOrder(bool forward, bool scan) const {
     return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }
 
-QString QuerySource::beyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
-                            bool inclusive) const {
+QString KeyedPager::beyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
+                           bool inclusive) const {
     const bool greater = forward == m_order.ascending;
     QStringList exprs{m_order.sortKey};
     exprs << m_order.keys;
@@ -114,7 +142,7 @@ QString QuerySource::beyond(bool forward, QVariantList& values, const QVariant& 
     // PostgreSQL estimates (key, k1, ...) > (a, b, ...) by its first column; the OR below it
     // takes for a few rows, and then sorts every row of the range instead of reading the index
     // in order.
-    if (m_conn->dialect().engine() == DbEngine::PostgreSQL && exprs.size() > 1)
+    if (m_conn.dialect().engine() == DbEngine::PostgreSQL && exprs.size() > 1)
         return keyRange(forward, values, sortKey, keys, inclusive);
     const QString op = greater ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
     // key >= a AND (key > a OR (key = a AND ...)): the first part bounds an index range,
@@ -125,8 +153,8 @@ QString QuerySource::beyond(bool forward, QVariantList& values, const QVariant& 
         .arg(m_order.sortKey, greater ? QStringLiteral(" >") : QStringLiteral(" <"), chain);
 }
 
-QString QuerySource::keyRange(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
-                              bool inclusive) const {
+QString KeyedPager::keyRange(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
+                             bool inclusive) const {
     const bool greater = forward == m_order.ascending;
     QStringList exprs{m_order.sortKey};
     exprs << m_order.keys;
@@ -138,8 +166,8 @@ QString QuerySource::keyRange(bool forward, QVariantList& values, const QVariant
              inclusive ? QStringLiteral("=") : QString(), marks.join(QStringLiteral(", ")));
 }
 
-int QuerySource::countBefore(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const {
-    const Dialect& d = m_conn->dialect();
+int KeyedPager::countBefore(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const {
+    const Dialect& d = m_conn.dialect();
     if (d.engine() == DbEngine::PostgreSQL) {
         // One range of the index, (key, k1, ...) from the mark to the row, read in its order.
         QVariantList values;
@@ -167,14 +195,14 @@ int QuerySource::countBefore(const Mark* mark, const QVariant& sortKey, const QV
         SqlCondition greater;
         greater.text = keyBeyond(true, greater.values, sortKey);
         ties.text = tiesBeyond(true, ties.values, sortKey, keys, true);
-        QVariantList values = m_values;
+        QVariantList values = m_order.values;
         QString sql = QStringLiteral("SELECT (SELECT COUNT(*) FROM (\n%1\n) sv_all)").arg(m_order.base);
         for (const SqlCondition& w : {greater, ties}) {
             sql += QStringLiteral(" - (%1)").arg(
                 countOf(QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2").arg(m_order.base, w.text)));
-            values << m_values << w.values;
+            values << m_order.values << w.values;
         }
-        return static_cast<int>(toInteger(m_conn->Scalar(sql, values))) - (mark ? mark->pos : 0);
+        return static_cast<int>(toInteger(m_conn.Scalar(sql, values))) - (mark ? mark->pos : 0);
     }
     // Within the rows walked: from the mark, the rows of a sort key between, then those of the
     // mark's sort key from it on and of the row's before it.
@@ -188,23 +216,23 @@ int QuerySource::countBefore(const Mark* mark, const QVariant& sortKey, const QV
     return countWhere({markTies, between, ties});
 }
 
-QVariant QuerySource::scalarOnIndex(const QString& sql, const QVariantList& values) const {
-    const Dialect& d = m_conn->dialect();
-    if (d.engine() != DbEngine::PostgreSQL) return m_conn->Scalar(sql, values);
-    m_conn->Execute(d.indexRangePlanning(true));
+QVariant KeyedPager::scalarOnIndex(const QString& sql, const QVariantList& values) const {
+    const Dialect& d = m_conn.dialect();
+    if (d.engine() != DbEngine::PostgreSQL) return m_conn.Scalar(sql, values);
+    m_conn.Execute(d.indexRangePlanning(true));
     QVariant v;
     try {
-        v = m_conn->Scalar(sql, values);
+        v = m_conn.Scalar(sql, values);
     } catch (...) {
-        m_conn->Execute(d.indexRangePlanning(false));
+        m_conn.Execute(d.indexRangePlanning(false));
         throw;
     }
-    m_conn->Execute(d.indexRangePlanning(false));
+    m_conn.Execute(d.indexRangePlanning(false));
     return v;
 }
 
-QuerySource::BoundedCount QuerySource::countBeforeUpTo(const Mark* mark, const QVariant& sortKey,
-                                                       const QVariantList& keys, int cap) const {
+KeyedPager::BoundedCount KeyedPager::countBeforeUpTo(const Mark* mark, const QVariant& sortKey,
+                                                     const QVariantList& keys, int cap) const {
     // Each range read in the order of the index and left after `cap` rows.
     auto counted = [&](const QString& where, const QString& order) {
         return QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM (\n%1\n) sv_sort WHERE %2%3 LIMIT %4) sv_counted)")
@@ -212,13 +240,13 @@ QuerySource::BoundedCount QuerySource::countBeforeUpTo(const Mark* mark, const Q
             .arg(cap);
     };
     BoundedCount out;
-    if (m_conn->dialect().engine() == DbEngine::PostgreSQL) {
+    if (m_conn.dialect().engine() == DbEngine::PostgreSQL) {
         QVariantList values;
         QString where;
         if (mark) where = keyRange(true, values, mark->sortKey, mark->keys, true) + QStringLiteral(" AND ");
         where += keyRange(false, values, sortKey, keys);
         out.rows = static_cast<int>(
-            toInteger(m_conn->Scalar(QStringLiteral("SELECT ") + counted(where, pagedOrder(true)), withBase(values))));
+            toInteger(m_conn.Scalar(QStringLiteral("SELECT ") + counted(where, pagedOrder(true)), withBase(values))));
         out.exact = out.rows < cap;
         return out;
     }
@@ -241,10 +269,10 @@ QuerySource::BoundedCount QuerySource::countBeforeUpTo(const Mark* mark, const Q
         ranges << c;
         for (const SqlCondition& r : ranges) {
             parts << counted(r.text, QString());
-            values << m_values << r.values;
+            values << m_order.values << r.values;
         }
     }
-    QSqlQuery q = m_conn->Query(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), values);
+    QSqlQuery q = m_conn.Query(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), values);
     if (!q.next()) throw SvError(-1, QStringLiteral("no count"), QStringLiteral("QuerySource"));
     for (int i = 0; i < parts.size(); ++i) {
         const int n = static_cast<int>(toInteger(q.value(i)));
@@ -255,9 +283,9 @@ QuerySource::BoundedCount QuerySource::countBeforeUpTo(const Mark* mark, const Q
     return out;
 }
 
-bool QuerySource::sameKeys(const Row& read, int anchor) const {
+bool KeyedPager::sameKeys(const Row& read, int anchor) const {
     if (textFromDb(read.value(m_fields.size())) != textFromDb(m_sortKeys[anchor])) return false;
-    for (int c : m_order.keyCols) {
+    for (int c : m_keyCols) {
         const QVariant a = read.value(c);
         const QVariant b = m_rows[anchor].value(c);
         if (a.isNull() != b.isNull()) return false;
@@ -267,57 +295,54 @@ bool QuerySource::sameKeys(const Row& read, int anchor) const {
     return true;
 }
 
-QVariantList QuerySource::rowKeys(int row) const {
+QVariantList KeyedPager::rowKeys(int row) const {
     QVariantList keys;
-    for (int c : m_order.keyCols) keys << m_rows[row].value(c);
+    for (int c : m_keyCols) keys << m_rows[row].value(c);
     return keys;
 }
 
-void QuerySource::openPaged() {
-    m_keysUnique = true;
+KeyedPager::KeyedPager(Connection& conn, Order order, Listener& listener, int pageRows)
+    : m_conn(conn), m_order(std::move(order)), m_listener(listener), m_batch(std::max(pageRows, 1)) {}
+
+KeyedPager::~KeyedPager() = default;
+
+KeyedPager::FirstPage KeyedPager::readFirstPage(const QStringList& keyFields) {
     // One row past the first page tells whether there are more.
     QSqlQuery q =
-        m_conn->Query(pagedSelect() + pagedOrder(true) + QStringLiteral(" LIMIT %1").arg(m_batch + 1), m_values);
-    const QSqlRecord rec = q.record();
-    QStringList fields;
-    for (int i = 0; i + 1 < rec.count(); ++i) fields << rec.fieldName(i);
-    QVector<Row> first = readPage(q, m_batch + 1);
-    QVector<int> types = judgeTypes(q, first);
+        m_conn.Query(pagedSelect() + pagedOrder(true) + QStringLiteral(" LIMIT %1").arg(m_batch + 1), m_order.values);
+    FirstPage page;
+    page.record = q.record();
+    for (int i = 0; i + 1 < page.record.count(); ++i) page.fields << page.record.fieldName(i);
+    m_first = readPage(q, m_batch + 1);
     q.finish();
-    types.resize(fields.size());
+    page.record.remove(page.record.count() - 1);
     QVector<int> keyCols;
-    for (const QString& k : m_keyFields) {
-        const int c = fields.indexOf(QRegularExpression(QStringLiteral("^%1$").arg(QRegularExpression::escape(k)),
-                                                        QRegularExpression::CaseInsensitiveOption));
-        if (c < 0) throw SvError(ItemNotFound, QStringLiteral("no key field %1").arg(k), QStringLiteral("QuerySource"));
+    for (const QString& k : keyFields) {
+        const int c = int(page.fields.indexOf(QRegularExpression(
+            QStringLiteral("^%1$").arg(QRegularExpression::escape(k)), QRegularExpression::CaseInsensitiveOption)));
+        if (c < 0) throw SvError(3265, QStringLiteral("no key field %1").arg(k), QStringLiteral("QuerySource"));
         keyCols << c;
     }
+    m_fields = page.fields;
+    m_keyCols = keyCols;
+    page.rows.reserve(m_first.size());
+    for (const Row& r : m_first) page.rows << r.mid(0, r.size() - 1);
+    return page;
+}
 
-    const bool sameColumns = fields == m_fields;
-    beginResetModel();
-    releaseRows();
-    const int count = first.size();
+void KeyedPager::start() {
+    const int count = int(m_first.size());
     m_rows = QVector<Row>(count);
     m_sortKeys.clear();
     m_sortKeys.resize(count);
     for (int i = 0; i < count; ++i) {
-        m_sortKeys[i] = first[i].last();
-        first[i].removeLast();
-        m_rows[i] = std::move(first[i]);
+        m_sortKeys[i] = m_first[i].last();
+        m_first[i].removeLast();
+        m_rows[i] = std::move(m_first[i]);
     }
-    m_fields = fields;
-    m_types = types;
-    if (!sameColumns) {
-        m_captions = fields;
-        m_display = QVector<CellDisplay>(fields.size(), DisplayValue);
-    }
-    m_order.keyCols = keyCols;
-    m_runSql = m_sql;
-    m_open = true;
-    m_paged = true;
+    m_first.clear();
     m_pageFailed = false;
     m_keysUnique = true;
-    m_preview = false;
     m_marks.clear();
     m_floatTop = -1;
     m_walkDone = count <= m_batch;
@@ -325,12 +350,10 @@ void QuerySource::openPaged() {
     m_countAnnounced = false;
     if (!m_walkDone)
         m_marks << Mark{0, m_sortKeys[0], rowKeys(0), textFromDb(m_sortKeys[1]) != textFromDb(m_sortKeys[0])};
-    m_count = count;
-    m_pos = count > 0 ? 0 : -1;
-    m_eof = false;
-    endResetModel();
-    if (!sameColumns) emit ColumnsBuilt();
-    emit CurrentRowChanged(CurrentRow());
+}
+
+void KeyedPager::checkFirstPage() {
+    const int count = size();
     // Marks need keys that tell every row apart: a first page whose keys hold a null or
     // repeat shows that they do not.
     bool nulls = false, repeats = false;
@@ -342,21 +365,21 @@ void QuerySource::openPaged() {
     if (repeats) keysRepeat();
     if (nulls || repeats) countInstead();
     publishPlaced();
-    scheduleBackground();
+    if (!m_walkDone) m_listener.walkPending();
 }
 
-QString QuerySource::walkSelect() const {
+QString KeyedPager::walkSelect() const {
     return QStringLiteral("SELECT %1 AS sv_sortkey, %2 FROM (\n%3\n) sv_sort")
         .arg(m_order.sortKey, m_order.keys.join(QStringLiteral(", ")), m_order.base);
 }
 
-QString QuerySource::keyBeyond(bool forward, QVariantList& values, const QVariant& sortKey) const {
+QString KeyedPager::keyBeyond(bool forward, QVariantList& values, const QVariant& sortKey) const {
     values << sortKey;
     return m_order.sortKey + (forward == m_order.ascending ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
 }
 
-QString QuerySource::tiesBeyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
-                                bool inclusive) const {
+QString KeyedPager::tiesBeyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
+                               bool inclusive) const {
     const bool greater = forward == m_order.ascending;
     const QString op = greater ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
     values << sortKey;
@@ -364,20 +387,20 @@ QString QuerySource::tiesBeyond(bool forward, QVariantList& values, const QVaria
     return QStringLiteral("%1 = ? AND (%2)").arg(m_order.sortKey, chain);
 }
 
-int QuerySource::countWhere(const QVector<SqlCondition>& parts) const {
+int KeyedPager::countWhere(const QVector<SqlCondition>& parts) const {
     QStringList counts;
     QVariantList values;
     for (const SqlCondition& w : parts) {
         counts << QStringLiteral("(%1)").arg(
             countOf(QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2").arg(m_order.base, w.text)));
-        values << m_values << w.values;
+        values << m_order.values << w.values;
     }
     return static_cast<int>(
-        toInteger(m_conn->Scalar(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), values)));
+        toInteger(m_conn.Scalar(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), values)));
 }
 
-bool QuerySource::walkStep() {
-    if (!m_paged || m_walkDone) return false;
+bool KeyedPager::walkStep() {
+    if (m_walkDone) return false;
     if (m_marks.isEmpty()) {
         // Keys found repeating since: the rows are counted.
         countInstead();
@@ -403,17 +426,17 @@ bool QuerySource::walkStep() {
             if (!m_walkStatement) {
                 QVariantList none;
                 m_walkStatement = std::make_unique<QSqlQuery>(
-                    m_conn->Prepare(walkSelect() + QStringLiteral(" WHERE ") + keyBeyond(true, none, QVariant()) +
-                                    pagedOrder(true) + QStringLiteral(" LIMIT 3 OFFSET ?")));
+                    m_conn.Prepare(walkSelect() + QStringLiteral(" WHERE ") + keyBeyond(true, none, QVariant()) +
+                                   pagedOrder(true) + QStringLiteral(" LIMIT 3 OFFSET ?")));
             }
-            m_conn->ExecutePrepared(*m_walkStatement, withBase({last.sortKey, skip}));
+            m_conn.ExecutePrepared(*m_walkStatement, withBase({last.sortKey, skip}));
             step = m_walkStatement.get();
         } else {
             QVariantList values;
             const QString where = beyond(true, values, last.sortKey, last.keys);
-            chained = m_conn->Query(walkSelect() + QStringLiteral(" WHERE ") + where + pagedOrder(true) +
-                                        QStringLiteral(" LIMIT 3 OFFSET %1").arg(kMarkRows - 2),
-                                    withBase(values));
+            chained = m_conn.Query(walkSelect() + QStringLiteral(" WHERE ") + where + pagedOrder(true) +
+                                       QStringLiteral(" LIMIT 3 OFFSET %1").arg(kMarkRows - 2),
+                                   withBase(values));
             step = &chained;
         }
         const QVector<Row> rows = readPage(*step, 3);
@@ -454,20 +477,18 @@ bool QuerySource::walkStep() {
     return false;
 }
 
-void QuerySource::publishPlaced() {
-    if (!m_paged) return;
+void KeyedPager::publishPlaced() {
     // The walk ended short of a floating part: counted from the marks laid.
     if (m_walkDone) settleFloating();
     // Rows placed past a floating part wait for it: its rows stand for theirs until then.
     if (!isFloating()) setRowTotal(m_placed);
     if (m_walkDone && !m_countAnnounced) {
         m_countAnnounced = true;
-        m_count = m_rows.size();
-        emit RecordCountKnown(m_count);
+        m_listener.countKnown(size());
     }
 }
 
-bool QuerySource::walkTo(int row) {
+bool KeyedPager::walkTo(int row) {
     publishPlaced();
     // Rows a little past a floating part are read on from its last row.
     if (isFloating() && row >= m_rows.size() && row - int(m_rows.size()) < kSeekRows) extendFloating(row);
@@ -478,12 +499,38 @@ bool QuerySource::walkTo(int row) {
     return row >= 0 && row < m_rows.size();
 }
 
-void QuerySource::finishWalk() {
+void KeyedPager::fetchMore() {
+    if (isFloating() && !m_floatAtEnd)
+        extendFloating(size() + kRowsAfterFound - 1);
+    else
+        walkStep();
+    publishPlaced();
+}
+
+bool KeyedPager::ensureRow(int row) {
+    if (row < 0 || !walkTo(row)) return false;
+    // A row read already (a find reads its row) leaves its page to be read as it is shown.
+    if (!isRead(row)) ensurePage(row);
+    return true;
+}
+
+int KeyedPager::findRow(int col, const std::function<bool(const QVariant&)>& test, int from) {
+    // Row by row from the top: the rows of a floating part first take their places, so
+    // that none comes in behind the rows tested.
+    settleFloating();
+    for (int i = std::max(from, 0); walkTo(i); ++i) {
+        if (!isRead(i)) ensureRows(i, std::min<int>(i + kSeekRows, size()));
+        if (test(rowAt(i).value(col))) return i;
+    }
+    return -1;
+}
+
+void KeyedPager::finishWalk() {
     while (walkStep()) {}
     publishPlaced();
 }
 
-void QuerySource::keysRepeat() {
+void KeyedPager::keysRepeat() {
     // The rows read so far may follow another order among the repeated keys: they are read
     // again in the full order as they are needed.
     m_keysUnique = false;
@@ -494,16 +541,15 @@ void QuerySource::keysRepeat() {
         m_rows[i] = Row();
         m_sortKeys[i] = QVariant();
     }
-    if (!m_rows.isEmpty())
-        emit dataChanged(index(0, 0), index(m_rows.size() - 1, std::max(0, int(m_fields.size()) - 1)));
+    if (!m_rows.isEmpty()) m_listener.rowsReadAgain(0, size() - 1);
 }
 
-void QuerySource::countInstead() {
+void KeyedPager::countInstead() {
     dropFloating();
     m_marks.clear();
     int count = m_rows.size();
     try {
-        count = static_cast<int>(toInteger(m_conn->Scalar(countOf(m_order.base), m_values)));
+        count = static_cast<int>(toInteger(m_conn.Scalar(countOf(m_order.base), m_order.values)));
     } catch (const SvError& e) {
         reportPageFailure(e.description());
     }
@@ -511,59 +557,51 @@ void QuerySource::countInstead() {
     m_placed = count;
 }
 
-void QuerySource::setRowTotal(int n) {
+// A page or the walk that could not be read, reported once until the next query.
+void KeyedPager::reportPageFailure(const QString& error) {
+    if (m_pageFailed) return;
+    m_pageFailed = true;
+    m_listener.pageFailed(error);
+}
+
+void KeyedPager::setRowTotal(int n) {
     n = std::max(n, 0);
     const int had = m_rows.size();
     if (n > had) {
-        beginInsertRows(QModelIndex(), had, n - 1);
+        m_listener.rowsToInsert(had, n - 1);
         m_rows.resize(n);
         m_sortKeys.resize(n);
-        m_count = n;
-        endInsertRows();
+        m_listener.rowsInserted();
     } else if (n < had) {
-        beginRemoveRows(QModelIndex(), n, had - 1);
+        m_listener.rowsToRemove(n, had - 1);
         m_rows.resize(n);
         m_sortKeys.resize(n);
-        m_count = n;
-        if (m_pos >= n) {
-            m_pos = -1;
-            m_eof = n > 0;
-        }
-        endRemoveRows();
+        m_listener.rowsRemoved();
     }
 }
 
-void QuerySource::shiftFloating(int by) {
+void KeyedPager::shiftFloating(int by) {
     const int top = m_floatTop;
     if (by == 0 || top < 0) return;
-    const int was = m_pos;
     if (by > 0) {
-        beginInsertRows(QModelIndex(), top, top + by - 1);
+        m_listener.rowsToInsert(top, top + by - 1);
         m_rows.insertEmpty(top, by);
         m_sortKeys.insertEmpty(top, by);
-        if (m_pos >= top) m_pos += by;
-        m_count = m_rows.size();
-        endInsertRows();
+        m_listener.rowsInserted();
     } else {
         // Fewer rows before it than it was shown after (rows gone since): those before it go.
         const int n = std::min(-by, top);
         if (n == 0) return;
-        beginRemoveRows(QModelIndex(), top - n, top - 1);
+        m_listener.rowsToRemove(top - n, top - 1);
         m_rows.remove(top - n, n);
         m_sortKeys.remove(top - n, n);
-        if (m_pos >= top)
-            m_pos -= n;
-        else if (m_pos >= top - n)
-            m_pos = top - n;
-        m_count = m_rows.size();
-        endRemoveRows();
+        m_listener.rowsRemoved();
         by = -n;
     }
     m_floatTop = top + by;
-    if (m_pos != was) emit CurrentRowChanged(CurrentRow());
 }
 
-void QuerySource::placeFloating() {
+void KeyedPager::placeFloating() {
     if (!isFloating()) return;
     const int top = m_floatTop;
     const QVariant sortKey = m_sortKeys[top];
@@ -576,7 +614,7 @@ void QuerySource::placeFloating() {
     m_placed = std::max<int>(m_placed, int(m_rows.size()));
 }
 
-void QuerySource::settleFloating() {
+void KeyedPager::settleFloating() {
     if (!isFloating()) return;
     try {
         placeFloating();
@@ -586,12 +624,12 @@ void QuerySource::settleFloating() {
     }
 }
 
-void QuerySource::floatPastMark(const Mark& mark) {
+void KeyedPager::floatPastMark(const Mark& mark) {
     // Passed: counted from the mark before it, within a mark's step.
     if (isFloating() && !sortsBefore(mark.sortKey, m_sortKeys[m_floatTop])) placeFloating();
 }
 
-void QuerySource::dropFloating() {
+void KeyedPager::dropFloating() {
     if (!isFloating()) return;
     const int top = m_floatTop;
     m_floatTop = -1;
@@ -602,14 +640,13 @@ void QuerySource::dropFloating() {
         m_sortKeys[i] = QVariant();
     }
     m_placed = std::max<int>(m_placed, int(m_rows.size()));
-    if (top < m_rows.size())
-        emit dataChanged(index(top, 0), index(int(m_rows.size()) - 1, std::max(0, int(m_fields.size()) - 1)));
+    if (top < m_rows.size()) m_listener.rowsReadAgain(top, size() - 1);
 }
 
-QVector<QuerySource::Row> QuerySource::rowsAfter(const QVariant& sortKey, const QVariantList& keys, int n) {
+QVector<KeyedPager::Row> KeyedPager::rowsAfter(const QVariant& sortKey, const QVariantList& keys, int n) {
     QVariantList values;
     const QString past = beyond(true, values, sortKey, keys);
-    QSqlQuery q = m_conn->Query(
+    QSqlQuery q = m_conn.Query(
         pagedSelect() + QStringLiteral(" WHERE ") + past + pagedOrder(true) + QStringLiteral(" LIMIT %1").arg(n),
         withBase(values));
     QVector<Row> rows = readPage(q, n);
@@ -617,7 +654,7 @@ QVector<QuerySource::Row> QuerySource::rowsAfter(const QVariant& sortKey, const 
     return rows;
 }
 
-bool QuerySource::extendFloating(int row) {
+bool KeyedPager::extendFloating(int row) {
     try {
         while (isFloating() && !m_floatAtEnd && row >= m_rows.size()) {
             const int last = int(m_rows.size()) - 1;
@@ -636,30 +673,30 @@ bool QuerySource::extendFloating(int row) {
     return row < m_rows.size();
 }
 
-bool QuerySource::sortsBefore(const QVariant& a, const QVariant& b) const {
+bool KeyedPager::sortsBefore(const QVariant& a, const QVariant& b) const {
     // Sort keys compare in the program's order of texts on both engines, as they do here.
     const int c = compareText(textFromDb(a), textFromDb(b));
     return m_order.ascending ? c < 0 : c > 0;
 }
 
-const QuerySource::Mark* QuerySource::markBefore(const QVariant& sortKey) const {
+const KeyedPager::Mark* KeyedPager::markBefore(const QVariant& sortKey) const {
     const auto it = std::partition_point(m_marks.cbegin(), m_marks.cend(),
                                          [&](const Mark& m) { return sortsBefore(m.sortKey, sortKey); });
     return it == m_marks.cbegin() ? nullptr : &*(it - 1);
 }
 
-const QuerySource::Mark* QuerySource::markAtOrBefore(int row) const {
+const KeyedPager::Mark* KeyedPager::markAtOrBefore(int row) const {
     const auto it =
         std::partition_point(m_marks.cbegin(), m_marks.cend(), [row](const Mark& m) { return m.pos <= row; });
     return it == m_marks.cbegin() ? nullptr : &*(it - 1);
 }
 
-void QuerySource::ensurePage(int row) {
+void KeyedPager::ensurePage(int row) {
     const int from = row / m_batch * m_batch;
     ensureRows(from, std::min<int>(from + m_batch, m_rows.size()));
 }
 
-void QuerySource::ensureRows(int from, int to) {
+void KeyedPager::ensureRows(int from, int to) {
     from = std::max(from, 0);
     to = std::min<int>(to, m_rows.size());
     for (int i = from; i < to;) {
@@ -674,7 +711,7 @@ void QuerySource::ensureRows(int from, int to) {
     }
 }
 
-void QuerySource::readGap(int from, int to) {
+void KeyedPager::readGap(int from, int to) {
     const int n = to - from;
     QVector<Row> rows;
     bool backward = false;
@@ -682,7 +719,7 @@ void QuerySource::readGap(int from, int to) {
     QString error;
     auto read = [&](const QString& sql, const QVariantList& values, int limit) {
         rows.clear();
-        QSqlQuery q = m_conn->Query(sql, withBase(values));
+        QSqlQuery q = m_conn.Query(sql, withBase(values));
         bool ended = false;
         readInto(q, rows, limit, ended, error);
         q.finish();
@@ -711,7 +748,7 @@ void QuerySource::readGap(int from, int to) {
                 // Marks cannot place such rows: they are counted instead, out of this read.
                 rows.clear();
                 keysRepeat();
-                if (!m_walkDone) scheduleBackground();
+                if (!m_walkDone) m_listener.walkPending();
             } else {
                 rows.remove(0, lead);
                 if (rows.size() > n) rows.resize(n);
@@ -757,24 +794,18 @@ void QuerySource::readGap(int from, int to) {
     if (extendsFloat) m_floatTop = from;
 }
 
-const QuerySource::Row& QuerySource::rowAt(int row) const {
+const KeyedPager::Row& KeyedPager::rowAt(int row) {
     static const Row none;
     if (row < 0 || row >= m_rows.size()) return none;
-    if (m_paged && !isRead(row)) const_cast<QuerySource*>(this)->ensurePage(row);
+    if (!isRead(row)) ensurePage(row);
     return m_rows[row];
 }
 
-int QuerySource::FindText(int col, const QString& text, bool anywhere) {
-    const auto test = [text, anywhere](const QVariant& v) {
-        if (v.isNull()) return false;
-        const QString s = textFromDb(v);
-        return anywhere ? s.contains(text, Qt::CaseInsensitive) : s.startsWith(text, Qt::CaseInsensitive);
-    };
-    if (!m_paged || col != m_order.column || hasCasedNonAscii(text)) return FindRow(col, test, 0);
-
-    const Dialect& d = m_conn->dialect();
+int KeyedPager::findText(const QString& text, bool anywhere, const std::function<bool(const QVariant&)>& test) {
+    const int col = m_order.column;
+    const Dialect& d = m_conn.dialect();
     const QString lowered =
-        textFromDb(m_conn->Scalar(QStringLiteral("SELECT ") + d.textSortKey(QStringLiteral("?")), {text}));
+        textFromDb(m_conn.Scalar(QStringLiteral("SELECT ") + d.textSortKey(QStringLiteral("?")), {text}));
     QVariantList values;
     QString where;
     // A text held anywhere is looked for in every row. PostgreSQL reads them faster in table
@@ -794,9 +825,9 @@ int QuerySource::FindText(int col, const QString& text, bool anywhere) {
         where = QStringLiteral("%1 >= ? AND %1 < ? AND %1 LIKE ? ESCAPE '\\'").arg(m_order.sortKey);
         values << from << from + textOrderTop() << likeEscaped(lowered) + QStringLiteral("%");
     }
-    QSqlQuery q = m_conn->Query(pagedSelect() + QStringLiteral(" WHERE ") + where +
-                                    pagedOrder(true, anywhere && scanBeatsIndex) + QStringLiteral(" LIMIT 1"),
-                                withBase(values));
+    QSqlQuery q = m_conn.Query(pagedSelect() + QStringLiteral(" WHERE ") + where +
+                                   pagedOrder(true, anywhere && scanBeatsIndex) + QStringLiteral(" LIMIT 1"),
+                               withBase(values));
     const QVector<Row> found = readPage(q, 1);
     q.finish();
     if (found.isEmpty()) return -1;
@@ -804,7 +835,7 @@ int QuerySource::FindText(int col, const QString& text, bool anywhere) {
     const QVariant sortKey = row.value(m_fields.size());
     if (!anywhere && !textFromDb(sortKey).startsWith(lowered)) return -1;
     QVariantList keys;
-    for (int c : m_order.keyCols) keys << row.value(c);
+    for (int c : m_keyCols) keys << row.value(c);
 
     // A row among the first rows read, or among those of a floating part, is found there,
     // counting nothing.
@@ -864,12 +895,12 @@ int QuerySource::FindText(int col, const QString& text, bool anywhere) {
         publishPlaced();
         for (int i = 0; i < after.size() && at + 1 + i < m_rows.size(); ++i) storeRead(at + 1 + i, std::move(after[i]));
     }
-    if (at >= m_rows.size()) return FindRow(col, test, 0);  // rows added since the count
+    if (at >= m_rows.size()) return findRow(col, test, 0);  // rows added since the count
     storeRead(at, std::move(row));
     return at;
 }
 
-void QuerySource::storeRead(int at, Row read) {
+void KeyedPager::storeRead(int at, Row read) {
     if (isRead(at)) return;
     m_sortKeys[at] = read.value(m_fields.size());
     read.resize(m_fields.size());
