@@ -36,22 +36,6 @@ QString likeEscaped(const QString& text) {
     return out;
 }
 
-// e1 op ? OR (e1 = ? AND (e2 op ? OR ...)), the last one compared by lastOp; the values
-// for its marks are added to `values`.
-QString keyChain(const QStringList& exprs, const QVariantList& anchor, const QString& op, const QString& lastOp,
-                 QVariantList& values) {
-    QString chain = exprs.last() + lastOp;
-    QVariantList chainValues{anchor.last()};
-    for (int i = int(exprs.size()) - 2; i >= 0; --i) {
-        chain = QStringLiteral("%1%2 OR (%1 = ? AND (%3))").arg(exprs[i], op, chain);
-        QVariantList v{anchor[i], anchor[i]};
-        v << chainValues;
-        chainValues = v;
-    }
-    values << chainValues;
-    return chain;
-}
-
 }  // namespace
 
 QString KeyedPager::quotedName(QString name) {
@@ -94,193 +78,6 @@ QVector<KeyedPager::Row> KeyedPager::readPage(QSqlQuery& q, int count) {
     readInto(q, rows, count, ended, error);
     if (!error.isEmpty()) throw SvError(-1, error, QStringLiteral("QuerySource"));
     return rows;
-}
-
-// ---- the order and its ranges ----------------------------------------------------------
-
-QString KeyedPager::pagedSelect() const {
-    return QStringLiteral("SELECT sv_sort.*, %1 AS sv_sortkey FROM (\n%2\n) sv_sort")
-        .arg(m_order.sortKey, m_order.base);
-}
-
-namespace {
-
-// The sort key then the key fields, each with its direction.
-QStringList orderParts(const KeyedPager::Order& order, bool forward, bool scan) {
-    const QString dir = forward == order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
-    // The same order through an expression that no index holds: the rows are then read
-    // in table order, not each one fetched as the index is walked.
-    QStringList parts{(scan ? QStringLiteral("(%1 || '')").arg(order.sortKey) : order.sortKey) + dir};
-    for (const QString& k : order.keys) parts << k + dir;
-    return parts;
-}
-
-}  // namespace
-
-QString KeyedPager::sortedSelect(const Order& order) {
-    return QStringLiteral("SELECT * FROM (\n%1\n) sv_sort ORDER BY %2")
-        .arg(order.base, orderParts(order, true, false).join(QStringLiteral(", ")));
-}
-
-QString KeyedPager::pagedOrder(bool forward, bool scan) const {
-    const QString dir = forward == m_order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
-    QStringList parts = orderParts(m_order, forward, scan);
-    // Keys that repeat: every column settles the order, so that pages read by position
-    // meet; rows alike in every column may trade places unseen.
-    if (!m_keysUnique)
-        for (const QString& f : m_fields) parts << QStringLiteral("sv_sort.") + quotedName(f) + dir;
-    return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
-}
-
-QString KeyedPager::beyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
-                           bool inclusive) const {
-    const bool greater = forward == m_order.ascending;
-    QStringList exprs{m_order.sortKey};
-    exprs << m_order.keys;
-    QVariantList anchor{sortKey};
-    anchor << keys;
-    // PostgreSQL estimates (key, k1, ...) > (a, b, ...) by its first column; the OR below it
-    // takes for a few rows, and then sorts every row of the range instead of reading the index
-    // in order.
-    if (m_conn.dialect().engine() == DbEngine::PostgreSQL && exprs.size() > 1)
-        return keyRange(forward, values, sortKey, keys, inclusive);
-    const QString op = greater ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
-    // key >= a AND (key > a OR (key = a AND ...)): the first part bounds an index range,
-    // the rest tells the ties apart.
-    values << sortKey;
-    const QString chain = keyChain(exprs, anchor, op, inclusive ? op.left(2) + QStringLiteral("= ?") : op, values);
-    return QStringLiteral("%1%2= ? AND (%3)")
-        .arg(m_order.sortKey, greater ? QStringLiteral(" >") : QStringLiteral(" <"), chain);
-}
-
-QString KeyedPager::keyRange(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
-                             bool inclusive) const {
-    const bool greater = forward == m_order.ascending;
-    QStringList exprs{m_order.sortKey};
-    exprs << m_order.keys;
-    QStringList marks;
-    for (qsizetype i = 0; i < exprs.size(); ++i) marks << QStringLiteral("?");
-    values << sortKey << keys;
-    return QStringLiteral("(%1) %2%3 (%4)")
-        .arg(exprs.join(QStringLiteral(", ")), greater ? QStringLiteral(">") : QStringLiteral("<"),
-             inclusive ? QStringLiteral("=") : QString(), marks.join(QStringLiteral(", ")));
-}
-
-int KeyedPager::countBefore(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const {
-    const Dialect& d = m_conn.dialect();
-    if (d.engine() == DbEngine::PostgreSQL) {
-        // One range of the index, (key, k1, ...) from the mark to the row, read in its order.
-        QVariantList values;
-        QString where;
-        if (mark) where = keyRange(true, values, mark->sortKey, mark->keys, true) + QStringLiteral(" AND ");
-        where += keyRange(false, values, sortKey, keys);
-        const QString count = countOf(
-            QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2%3").arg(m_order.base, where, pagedOrder(true)));
-        return static_cast<int>(toInteger(scalarOnIndex(count, withBase(values))));
-    }
-    // SQLite bounds a range by its first column alone, and compares every row of a range
-    // with its end (a call of the collation each), but none of a range that runs to the end
-    // of the index. Past the rows walked, the rows of greater sort keys are counted so: those
-    // after the row going up (their count taken from all of them), those before it going down.
-    SqlCondition ties;
-    if (!mark || (mark == &m_marks.last() && !m_walkDone)) {
-        if (!m_order.ascending) {
-            SqlCondition greater;
-            greater.text = keyBeyond(false, greater.values, sortKey);
-            ties.text = tiesBeyond(false, ties.values, sortKey, keys);
-            return countWhere({greater, ties}) - (mark ? mark->pos : 0);
-        }
-        // Every row less those after it, in one statement; every row is a count of the table
-        // itself when the query is one, which SQLite takes from its pages without the rows.
-        SqlCondition greater;
-        greater.text = keyBeyond(true, greater.values, sortKey);
-        ties.text = tiesBeyond(true, ties.values, sortKey, keys, true);
-        QVariantList values = m_order.values;
-        QString sql = QStringLiteral("SELECT (SELECT COUNT(*) FROM (\n%1\n) sv_all)").arg(m_order.base);
-        for (const SqlCondition& w : {greater, ties}) {
-            sql += QStringLiteral(" - (%1)").arg(
-                countOf(QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2").arg(m_order.base, w.text)));
-            values << m_order.values << w.values;
-        }
-        return static_cast<int>(toInteger(m_conn.Scalar(sql, values))) - (mark ? mark->pos : 0);
-    }
-    // Within the rows walked: from the mark, the rows of a sort key between, then those of the
-    // mark's sort key from it on and of the row's before it.
-    SqlCondition markTies;
-    markTies.text = tiesBeyond(true, markTies.values, mark->sortKey, mark->keys, true);
-    SqlCondition between;
-    // The values follow the text: each half is made in turn.
-    between.text = keyBeyond(true, between.values, mark->sortKey) + QStringLiteral(" AND ");
-    between.text += keyBeyond(false, between.values, sortKey);
-    ties.text = tiesBeyond(false, ties.values, sortKey, keys);
-    return countWhere({markTies, between, ties});
-}
-
-QVariant KeyedPager::scalarOnIndex(const QString& sql, const QVariantList& values) const {
-    const Dialect& d = m_conn.dialect();
-    if (d.engine() != DbEngine::PostgreSQL) return m_conn.Scalar(sql, values);
-    m_conn.Execute(d.indexRangePlanning(true));
-    QVariant v;
-    try {
-        v = m_conn.Scalar(sql, values);
-    } catch (...) {
-        m_conn.Execute(d.indexRangePlanning(false));
-        throw;
-    }
-    m_conn.Execute(d.indexRangePlanning(false));
-    return v;
-}
-
-KeyedPager::BoundedCount KeyedPager::countBeforeUpTo(const Mark* mark, const QVariant& sortKey,
-                                                     const QVariantList& keys, int cap) const {
-    // Each range read in the order of the index and left after `cap` rows.
-    auto counted = [&](const QString& where, const QString& order) {
-        return QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM (\n%1\n) sv_sort WHERE %2%3 LIMIT %4) sv_counted)")
-            .arg(m_order.base, where, order)
-            .arg(cap);
-    };
-    BoundedCount out;
-    if (m_conn.dialect().engine() == DbEngine::PostgreSQL) {
-        QVariantList values;
-        QString where;
-        if (mark) where = keyRange(true, values, mark->sortKey, mark->keys, true) + QStringLiteral(" AND ");
-        where += keyRange(false, values, sortKey, keys);
-        out.rows = static_cast<int>(
-            toInteger(m_conn.Scalar(QStringLiteral("SELECT ") + counted(where, pagedOrder(true)), withBase(values))));
-        out.exact = out.rows < cap;
-        return out;
-    }
-    QStringList parts;
-    QVariantList values;
-    {
-        // As countBefore within the rows walked: a range each of whose ends is one sort key.
-        QVector<SqlCondition> ranges;
-        SqlCondition c;
-        if (mark) {
-            c.text = tiesBeyond(true, c.values, mark->sortKey, mark->keys, true);
-            ranges << c;
-            c = SqlCondition();
-            c.text = keyBeyond(true, c.values, mark->sortKey) + QStringLiteral(" AND ");
-        }
-        c.text += keyBeyond(false, c.values, sortKey);
-        ranges << c;
-        c = SqlCondition();
-        c.text = tiesBeyond(false, c.values, sortKey, keys);
-        ranges << c;
-        for (const SqlCondition& r : ranges) {
-            parts << counted(r.text, QString());
-            values << m_order.values << r.values;
-        }
-    }
-    QSqlQuery q = m_conn.Query(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), values);
-    if (!q.next()) throw SvError(-1, QStringLiteral("no count"), QStringLiteral("QuerySource"));
-    for (int i = 0; i < parts.size(); ++i) {
-        const int n = static_cast<int>(toInteger(q.value(i)));
-        out.rows += n;
-        if (n >= cap) out.exact = false;
-    }
-    q.finish();
-    return out;
 }
 
 bool KeyedPager::sameKeys(const Row& read, int anchor) const {
@@ -366,37 +163,6 @@ void KeyedPager::checkFirstPage() {
     if (nulls || repeats) countInstead();
     publishPlaced();
     if (!m_walkDone) m_listener.walkPending();
-}
-
-QString KeyedPager::walkSelect() const {
-    return QStringLiteral("SELECT %1 AS sv_sortkey, %2 FROM (\n%3\n) sv_sort")
-        .arg(m_order.sortKey, m_order.keys.join(QStringLiteral(", ")), m_order.base);
-}
-
-QString KeyedPager::keyBeyond(bool forward, QVariantList& values, const QVariant& sortKey) const {
-    values << sortKey;
-    return m_order.sortKey + (forward == m_order.ascending ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
-}
-
-QString KeyedPager::tiesBeyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
-                               bool inclusive) const {
-    const bool greater = forward == m_order.ascending;
-    const QString op = greater ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
-    values << sortKey;
-    const QString chain = keyChain(m_order.keys, keys, op, inclusive ? op.left(2) + QStringLiteral("= ?") : op, values);
-    return QStringLiteral("%1 = ? AND (%2)").arg(m_order.sortKey, chain);
-}
-
-int KeyedPager::countWhere(const QVector<SqlCondition>& parts) const {
-    QStringList counts;
-    QVariantList values;
-    for (const SqlCondition& w : parts) {
-        counts << QStringLiteral("(%1)").arg(
-            countOf(QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2").arg(m_order.base, w.text)));
-        values << m_order.values << w.values;
-    }
-    return static_cast<int>(
-        toInteger(m_conn.Scalar(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), values)));
 }
 
 bool KeyedPager::walkStep() {
@@ -805,7 +571,7 @@ int KeyedPager::findText(const QString& text, bool anywhere, const std::function
     const int col = m_order.column;
     const Dialect& d = m_conn.dialect();
     const QString lowered =
-        textFromDb(m_conn.Scalar(QStringLiteral("SELECT ") + d.textSortKey(QStringLiteral("?")), {text}));
+        textFromDb(scalarKept(QStringLiteral("SELECT ") + d.textSortKey(QStringLiteral("?")), {text}));
     QVariantList values;
     QString where;
     // A text held anywhere is looked for in every row. PostgreSQL reads them faster in table
@@ -825,13 +591,38 @@ int KeyedPager::findText(const QString& text, bool anywhere, const std::function
         where = QStringLiteral("%1 >= ? AND %1 < ? AND %1 LIKE ? ESCAPE '\\'").arg(m_order.sortKey);
         values << from << from + textOrderTop() << likeEscaped(lowered) + QStringLiteral("%");
     }
-    QSqlQuery q = m_conn.Query(pagedSelect() + QStringLiteral(" WHERE ") + where +
-                                   pagedOrder(true, anywhere && scanBeatsIndex) + QStringLiteral(" LIMIT 1"),
-                               withBase(values));
-    const QVector<Row> found = readPage(q, 1);
-    q.finish();
+    QString sql = pagedSelect() + QStringLiteral(" WHERE ") + where + pagedOrder(true, anywhere && scanBeatsIndex) +
+                  QStringLiteral(" LIMIT 1");
+    values = withBase(values);
+    // Past the first rows read, the same statement counts the rows before the row it finds
+    // from the last mark before the text, a range of the index read in its order, so that a
+    // find costs one statement at any length of the list (a count that reaches its bound is
+    // made again below).
+    int counted = 0;
+    int countedFrom = 0;
+    const Mark* countMark = nullptr;
+    if (!anywhere && m_keysUnique && !m_marks.isEmpty()) {
+        // The row lies within [from, to) of the sort key: the mark before the range's first
+        // end in the present order is before it.
+        countMark = markBefore(values[m_order.values.size() + (m_order.ascending ? 0 : 1)]);
+        if (countMark && countMark->pos == 0) countMark = nullptr;
+        countedFrom = countMark ? countMark->pos : 0;
+        // The counts come first in the text, and their values first.
+        QVariantList countValues;
+        const QStringList counts = countsBeforeFound(countMark, kMarkRows + 1, countValues);
+        values = countValues + values;
+        sql =
+            QStringLiteral("SELECT sv_found.*, %1 FROM (\n%2\n) sv_found").arg(counts.join(QStringLiteral(", ")), sql);
+        counted = int(counts.size());
+    }
+    ReusedQuery q = m_conn.QueryReused(sql, values);
+    QVector<Row> found = readPage(*q, 1);
+    BoundedCount before;
+    if (!found.isEmpty() && counted > 0) before = boundedCount(*q, m_fields.size() + 1, counted, kMarkRows + 1);
+    q->finish();
     if (found.isEmpty()) return -1;
     Row row = found.first();
+    row.resize(m_fields.size() + 1);
     const QVariant sortKey = row.value(m_fields.size());
     if (!anywhere && !textFromDb(sortKey).startsWith(lowered)) return -1;
     QVariantList keys;
@@ -861,12 +652,18 @@ int KeyedPager::findText(const QString& text, bool anywhere, const std::function
         const Mark* m = markBefore(sortKey);
         const bool pastWalk = !m_walkDone && (!m || m == &m_marks.last());
         if (m && m->pos == 0) m = nullptr;
-        if (pastWalk) {
+        if (counted > 0 && before.exact) {
+            at = countedFrom + before.rows;
+        } else if (pastWalk) {
             const BoundedCount c = countBeforeUpTo(m, sortKey, keys, kCountAtMost);
             at = (m ? m->pos : 0) + c.rows;
             floats = !c.exact;
         } else {
-            at = (m ? m->pos : 0) + countBefore(m, sortKey, keys);
+            // Within the rows walked the row is seldom more than a mark's step from the mark:
+            // counted so in one statement read in the order of the index; the exact count on
+            // the index only past it (a sort key that many rows share).
+            const BoundedCount c = countBeforeUpTo(m, sortKey, keys, kMarkRows + 1);
+            at = (m ? m->pos : 0) + (c.exact ? c.rows : countBefore(m, sortKey, keys));
         }
     } else {
         SqlCondition before;

@@ -171,6 +171,20 @@ private:
     // and keys, counted on the index in one statement.
     int countBefore(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const;
     BoundedCount countBeforeUpTo(const Mark* mark, const QVariant& sortKey, const QVariantList& keys, int cap) const;
+    // The ranges of the index that hold the rows from the mark (from the first row without
+    // one) up to the row of the sort key and keys.
+    QVector<SqlCondition> rangesBefore(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const;
+    // A count of each range that stops after `cap` rows, as expressions; their values are
+    // added to `values`.
+    QStringList boundedCounts(const QVector<SqlCondition>& ranges, int cap, QVariantList& values) const;
+    // boundedCounts of the rows from the mark up to the row found, for a statement that reads
+    // the row it finds as sv_found: its sort key (sv_sortkey) and key fields.
+    QStringList countsBeforeFound(const Mark* mark, int cap, QVariantList& values) const;
+    // The counts read from columns [from, from + parts) of a row.
+    static BoundedCount boundedCount(const QSqlQuery& q, int from, int parts, int cap);
+    // The first value of a statement whose text comes again with other values (a find's, a
+    // count's), kept prepared on the connection.
+    QVariant scalarKept(const QString& sql, const QVariantList& values) const;
     // A statement run with the planner made to walk an index range in its order (PostgreSQL).
     QVariant scalarOnIndex(const QString& sql, const QVariantList& values) const;
 

@@ -150,12 +150,13 @@ QuerySource::~QuerySource() {
 }
 
 void QuerySource::releaseRows() {
-    if (m_pager) m_pager->releaseStatements();
-    // A long list is freed in idle time: the window goes on at once.
+    // A long list is freed in idle time: the window goes on at once. The pager goes then too,
+    // whatever its length: a slot of a signal it caused may run the query again while it works.
     constexpr int kFreeLater = 5000;
-    if (rowTotal() >= kFreeLater && QCoreApplication::instance()) {
-        auto held = std::make_shared<std::pair<RowBlocks<Row>, std::unique_ptr<KeyedPager>>>(std::move(m_rows),
-                                                                                             std::move(m_pager));
+    if (m_pager) m_pager->releaseStatements();
+    if ((m_pager || m_rows.size() >= kFreeLater) && QCoreApplication::instance()) {
+        auto held = std::make_shared<std::pair<RowBlocks<Row>, std::unique_ptr<KeyedPager>>>(
+            m_rows.size() >= kFreeLater ? std::move(m_rows) : RowBlocks<Row>(), std::move(m_pager));
         QTimer::singleShot(0, QCoreApplication::instance(), [held] {
             held->first.clear();
             held->second.reset();

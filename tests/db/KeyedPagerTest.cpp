@@ -105,7 +105,7 @@ TEST_P(KeyedPagerTest, PagesForwardAndBackOverTiesGiveTheEngineOrder) {
 TEST_P(KeyedPagerTest, AFindByKeyPlacesTheFirstTheLastOrNoRowWithAFilterOrWithout) {
     const QString filter = QStringLiteral(" WHERE id >= ?");
     const QVariantList from{QStringLiteral("R01300")};
-    enum Where { First, LastTie, None };
+    enum Where { First, LastTie, None, Within };
     struct Case {
         const char* name;
         bool filtered;
@@ -118,6 +118,9 @@ TEST_P(KeyedPagerTest, AFindByKeyPlacesTheFirstTheLastOrNoRowWithAFilterOrWithou
         {"last row", false, true, QStringLiteral("NAME 999"), LastTie},
         {"last row, descending", false, false, QStringLiteral("name 000"), LastTie},
         {"first row, descending", false, false, QStringLiteral("Name 999"), First},
+        {"a prefix many rows share", false, true, QStringLiteral("Name 5"), Within},
+        {"a prefix many rows share, descending", false, false, QStringLiteral("Name 5"), Within},
+        {"another, descending", false, false, QStringLiteral("name 2"), Within},
         {"missing", false, true, QStringLiteral("Name 9999"), None},
         {"first of a filter", true, true, QStringLiteral("Name 0"), First},
         {"only outside the filter", true, true, QStringLiteral("name 000"), None},
@@ -140,6 +143,10 @@ TEST_P(KeyedPagerTest, AFindByKeyPlacesTheFirstTheLastOrNoRowWithAFilterOrWithou
                 break;
             case None:
                 EXPECT_EQ(want, -1);
+                break;
+            case Within:
+                EXPECT_GT(want, 1000);
+                EXPECT_LT(want, ids.size() - 7);
                 break;
         }
         // Found before the walk (a far row at the least place it can have until the walk
@@ -165,18 +172,21 @@ TEST_P(KeyedPagerTest, AFindByKeyPlacesTheFirstTheLastOrNoRowWithAFilterOrWithou
             EXPECT_EQ(idAt(*p, want), ids[want]);
         }
     }
-    // A text that rows tie on lands on the first row of the tie.
-    const QStringList ids = expected(true);
-    std::unique_ptr<KeyedPager> p = open(true);
-    p->finishWalk();
-    const QString tied =
-        textFromDb(conn.Scalar(QStringLiteral("SELECT name FROM pager_rows WHERE id = ?"), {ids[1407]}));
-    const int at = p->findText(tied, false, [](const QVariant&) { return false; });
-    ASSERT_GT(at, 0);
-    EXPECT_LE(at, 1407);
-    EXPECT_EQ(idAt(*p, at), ids[at]);
-    EXPECT_EQ(textFromDb(p->rowAt(at).value(1)).toLower(), tied.toLower());
-    EXPECT_NE(textFromDb(p->rowAt(at - 1).value(1)).toLower(), tied.toLower());
+    // A text that rows tie on, far from both ends, lands on the first row of the tie.
+    for (bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "a tie, ascending" : "a tie, descending");
+        const QStringList ids = expected(ascending);
+        std::unique_ptr<KeyedPager> p = open(ascending);
+        p->finishWalk();
+        const QString tied =
+            textFromDb(conn.Scalar(QStringLiteral("SELECT name FROM pager_rows WHERE id = ?"), {ids[1407]}));
+        const int at = p->findText(tied, false, [](const QVariant&) { return false; });
+        ASSERT_GT(at, 0);
+        EXPECT_LE(at, 1407);
+        EXPECT_EQ(idAt(*p, at), ids[at]);
+        EXPECT_EQ(textFromDb(p->rowAt(at).value(1)).toLower(), tied.toLower());
+        EXPECT_NE(textFromDb(p->rowAt(at - 1).value(1)).toLower(), tied.toLower());
+    }
 }
 
 TEST_P(KeyedPagerTest, RowsAddedBetweenPagesAreShownOnceInTheirPlace) {
