@@ -138,6 +138,7 @@ void KeyedPager::start() {
         m_rows[i] = std::move(m_first[i]);
     }
     m_first.clear();
+    m_firstRows = count;
     m_pageFailed = false;
     m_keysUnique = true;
     m_marks.clear();
@@ -150,11 +151,12 @@ void KeyedPager::start() {
 }
 
 void KeyedPager::checkFirstPage() {
-    const int count = size();
+    // The first page's rows alone: a view may have had the walk place more (not read yet).
+    const int count = std::min(m_firstRows, size());
     // Marks need keys that tell every row apart: a first page whose keys hold a null or
     // repeat shows that they do not.
     bool nulls = false, repeats = false;
-    for (int i = 0; !m_walkDone && !nulls && !repeats && i < count; ++i) {
+    for (int i = 0; !m_walkDone && !nulls && !repeats && i < count && isRead(i); ++i) {
         const QVariantList keys = rowKeys(i);
         nulls = std::any_of(keys.cbegin(), keys.cend(), [](const QVariant& v) { return v.isNull(); });
         repeats = i > 0 && sameKeys(Row(m_rows[i]) << m_sortKeys[i], i - 1);

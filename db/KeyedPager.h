@@ -237,6 +237,7 @@ private:
     QStringList m_fields;
     QVector<int> m_keyCols;
     QVector<Row> m_first;  // the first page read, its sort keys last, until start
+    int m_firstRows = 0;   // the rows of the first page
     RowBlocks<Row> m_rows;
     RowBlocks<QVariant> m_sortKeys;  // each read row's sort key
     bool m_pageFailed = false;

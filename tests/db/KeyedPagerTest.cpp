@@ -45,7 +45,9 @@ protected:
     void add(const QString& id, const QString& name) {
         conn.Execute(QStringLiteral("INSERT INTO pager_rows (id, name) VALUES (?, ?)"), {id, name});
     }
-    std::unique_ptr<KeyedPager> open(bool ascending, const QString& where = {}, const QVariantList& values = {}) {
+    // checked: the first page's keys checked at once, as the owner does once it shows them.
+    std::unique_ptr<KeyedPager> open(bool ascending, const QString& where = {}, const QVariantList& values = {},
+                                     bool checked = true) {
         KeyedPager::Order order;
         order.base = QStringLiteral("SELECT id, name FROM pager_rows") + where;
         order.values = values;
@@ -58,7 +60,7 @@ protected:
         EXPECT_EQ(first.fields, (QStringList{QStringLiteral("id"), QStringLiteral("name")}));
         pager->start();
         heard.rows = pager->size();
-        pager->checkFirstPage();
+        if (checked) pager->checkFirstPage();
         return pager;
     }
     // The ids in the order the pager pages by, as the engine sorts them.
@@ -216,6 +218,23 @@ TEST_P(KeyedPagerTest, RowsAddedBetweenPagesAreShownOnceInTheirPlace) {
         }
     }
     EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(KeyedPagerTest, RowsAViewAsksForBeforeTheFirstPageIsCheckedKeepTheMarks) {
+    // A view shown the first page asks for more at once: the walk goes a step and the rows
+    // it places are not read yet when the first page's keys are checked.
+    std::unique_ptr<KeyedPager> p = open(true, {}, {}, false);
+    p->fetchMore();
+    ASSERT_GT(p->size(), kPage + 1);
+    p->checkFirstPage();
+    EXPECT_FALSE(p->isCountKnown());
+    EXPECT_TRUE(heard.counts.isEmpty());
+    // The marks stand: a find within them is placed by one bounded count.
+    while (p->walkStep()) {}
+    p->publishPlaced();
+    const QStringList ids = expected(true);
+    EXPECT_EQ(heard.counts, QVector<int>{int(ids.size())});
+    EXPECT_EQ(idAt(*p, 1999), ids[1999]);
 }
 
 TEST_P(KeyedPagerTest, AnEmptySetHasNoRowsAndFindsNone) {
