@@ -617,11 +617,22 @@ int KeyedPager::findText(const QString& text, bool anywhere, const std::function
             QStringLiteral("SELECT sv_found.*, %1 FROM (\n%2\n) sv_found").arg(counts.join(QStringLiteral(", ")), sql);
         counted = int(counts.size());
     }
-    ReusedQuery q = m_conn.QueryReused(sql, values);
-    QVector<Row> found = readPage(*q, 1);
+    // PostgreSQL plans the count's range by its first column and may sort the whole range
+    // instead of reading the index in its order: the planner is made to walk the index.
+    const bool onIndex = counted > 0 && d.engine() == DbEngine::PostgreSQL;
+    if (onIndex) m_conn.Execute(d.indexRangePlanning(true));
+    QVector<Row> found;
     BoundedCount before;
-    if (!found.isEmpty() && counted > 0) before = boundedCount(*q, m_fields.size() + 1, counted, kMarkRows + 1);
-    q->finish();
+    try {
+        ReusedQuery q = m_conn.QueryReused(sql, values);
+        found = readPage(*q, 1);
+        if (!found.isEmpty() && counted > 0) before = boundedCount(*q, m_fields.size() + 1, counted, kMarkRows + 1);
+        q->finish();
+    } catch (...) {
+        if (onIndex) m_conn.Execute(d.indexRangePlanning(false));
+        throw;
+    }
+    if (onIndex) m_conn.Execute(d.indexRangePlanning(false));
     if (found.isEmpty()) return -1;
     Row row = found.first();
     row.resize(m_fields.size() + 1);
@@ -661,11 +672,7 @@ int KeyedPager::findText(const QString& text, bool anywhere, const std::function
             at = (m ? m->pos : 0) + c.rows;
             floats = !c.exact;
         } else {
-            // Within the rows walked the row is seldom more than a mark's step from the mark:
-            // counted so in one statement read in the order of the index; the exact count on
-            // the index only past it (a sort key that many rows share).
-            const BoundedCount c = countBeforeUpTo(m, sortKey, keys, kMarkRows + 1);
-            at = (m ? m->pos : 0) + (c.exact ? c.rows : countBefore(m, sortKey, keys));
+            at = (m ? m->pos : 0) + countBefore(m, sortKey, keys);
         }
     } else {
         SqlCondition before;
