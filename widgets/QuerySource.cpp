@@ -31,8 +31,6 @@ constexpr int kBackgroundSliceMs = 8;
 constexpr int kSeekRows = 2000;
 // Times a held query is run again after another statement cut it off.
 constexpr int kMaxRestarts = 3;
-// Rows read after a row found past the rows placed: a screenful.
-constexpr int kRowsAfterFound = 50;
 
 const QRegularExpression& isoDateRx() {
     static const QRegularExpression rx(
@@ -96,11 +94,6 @@ QString trimmedNumber(const Decimal& d) {
     return s;
 }
 
-QString quotedName(QString name) {
-    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
 bool isIntegerType(int id) {
     switch (id) {
         case QMetaType::Int:
@@ -135,6 +128,13 @@ bool declaredExact(const QString& name) {
     return exact.value(name.toLower(), false);
 }
 
+// A letter with a case outside ASCII: the engines' LOWER() may leave it as it is.
+bool hasCasedNonAscii(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() > 0x7f && c.toLower() != c.toUpper()) return true;
+    return false;
+}
+
 }  // namespace
 
 QuerySource::QuerySource(QObject* parent) : QAbstractTableModel(parent) {
@@ -150,16 +150,20 @@ QuerySource::~QuerySource() {
 }
 
 void QuerySource::releaseRows() {
-    m_walkStatement.reset();
-    // A long list is freed in idle time: the window goes on at once.
+    // A long list is freed in idle time: the window goes on at once. The pager goes then too,
+    // whatever its length: a slot of a signal it caused may run the query again while it works.
     constexpr int kFreeLater = 5000;
-    if (m_rows.size() >= kFreeLater && QCoreApplication::instance()) {
-        auto held =
-            std::make_shared<std::pair<Blocks<Row>, Blocks<QVariant>>>(std::move(m_rows), std::move(m_sortKeys));
-        QTimer::singleShot(0, QCoreApplication::instance(), [held] { held->first.clear(); });
+    if (m_pager) m_pager->releaseStatements();
+    if ((m_pager || m_rows.size() >= kFreeLater) && QCoreApplication::instance()) {
+        auto held = std::make_shared<std::pair<RowBlocks<Row>, std::unique_ptr<KeyedPager>>>(
+            m_rows.size() >= kFreeLater ? std::move(m_rows) : RowBlocks<Row>(), std::move(m_pager));
+        QTimer::singleShot(0, QCoreApplication::instance(), [held] {
+            held->first.clear();
+            held->second.reset();
+        });
     }
     m_rows.clear();
-    m_sortKeys.clear();
+    m_pager.reset();
 }
 
 void QuerySource::setConnection(Connection* conn) {
@@ -218,13 +222,7 @@ QString QuerySource::countSql() const {
     return countOf(QStringLiteral("SELECT 1 FROM (\n%1\n) sv_count").arg(inner));
 }
 
-QString QuerySource::countOf(const QString& select) const {
-    // SQLite leaves out a join that cannot change the rows (a view's look-up of a name) only
-    // from a query that is no aggregate: the rows are counted outside it.
-    if (m_conn && m_conn->dialect().engine() == DbEngine::SQLite)
-        return QStringLiteral("SELECT COUNT(*) FROM (%1 LIMIT -1) sv_counted").arg(select);
-    return QStringLiteral("SELECT COUNT(*) FROM (%1) sv_counted").arg(select);
-}
+QString QuerySource::countOf(const QString& select) const { return KeyedPager::countOf(m_conn->dialect(), select); }
 
 void QuerySource::Refresh() { open(false); }
 
@@ -281,9 +279,9 @@ void QuerySource::open(bool firstRowsOnly) {
         const QSqlRecord rec = query->record();
         for (int i = 0; i < rec.count(); ++i) fields << rec.fieldName(i);
         QString error;
-        readInto(*query, rows, preview ? m_batch + 1 : m_batch, ended, error);
+        KeyedPager::readInto(*query, rows, preview ? m_batch + 1 : m_batch, ended, error);
         if (!error.isEmpty()) throw SvError(-1, error, QStringLiteral("QuerySource"));
-        types = judgeTypes(*query, rows);
+        types = judgeTypes(query->record(), rows);
     } catch (...) {
         query.reset();
         Close();
@@ -301,10 +299,6 @@ void QuerySource::open(bool firstRowsOnly) {
     const bool sameColumns = fields == m_fields;
     beginResetModel();
     releaseRows();
-    m_paged = false;
-    m_marks.clear();
-    m_walkDone = true;
-    m_floatTop = -1;
     m_rows = std::move(rows);
     m_fields = fields;
     m_types = types;
@@ -332,7 +326,7 @@ void QuerySource::Close() {
     m_timer->stop();
     endQuery();
     m_preview = false;
-    const bool had = !m_rows.isEmpty() || !m_fields.isEmpty();
+    const bool had = rowTotal() > 0 || !m_fields.isEmpty();
     if (had) beginResetModel();
     releaseRows();
     m_fields.clear();
@@ -344,12 +338,7 @@ void QuerySource::Close() {
     m_eof = false;
     m_open = false;
     m_counted = -1;
-    m_paged = false;
-    m_sortKeys.clear();
-    m_marks.clear();
-    m_walkDone = true;
-    m_floatTop = -1;
-    m_order = PageOrder();
+    m_order = KeyedPager::Order();
     m_pagedSql.clear();
     if (had) endResetModel();
 }
@@ -358,41 +347,6 @@ void QuerySource::endQuery() {
     if (!m_query) return;
     m_query->finish();
     m_query.reset();
-}
-
-bool QuerySource::readInto(QSqlQuery& q, QVector<Row>& rows, int count, bool& ended, QString& error) {
-    const int cols = q.record().count();
-    for (int n = 0; n < count; ++n) {
-        if (!q.next()) {
-            // A query that stops with an error was cut off, not finished.
-            if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
-                error = q.lastError().text();
-            else
-                ended = true;
-            return false;
-        }
-        Row r(cols);
-        for (int c = 0; c < cols; ++c) r[c] = q.value(c);
-        rows.append(std::move(r));
-    }
-    return true;
-}
-
-QVector<QuerySource::Row> QuerySource::readPage(QSqlQuery& q, int count) {
-    QVector<Row> rows;
-    bool ended = false;
-    QString error;
-    readInto(q, rows, count, ended, error);
-    if (!error.isEmpty()) throw SvError(-1, error, QStringLiteral("QuerySource"));
-    return rows;
-}
-
-// A page or the walk that could not be read, reported once until the next query.
-void QuerySource::reportPageFailure(const QString& error) {
-    if (m_pageFailed) return;
-    m_pageFailed = true;
-    us_show_error(objectName().isEmpty() ? QStringLiteral("QuerySource") : objectName(), error);
-    emit FetchFailed(error);
 }
 
 void QuerySource::failFetch(const QString& error) {
@@ -411,7 +365,7 @@ bool QuerySource::promote() {
     QString error;
     try {
         q = std::make_unique<QSqlQuery>(m_conn->Query(m_runSql, m_values));
-        readInto(*q, again, m_rows.size(), ended, error);
+        KeyedPager::readInto(*q, again, m_rows.size(), ended, error);
     } catch (const SvError& e) {
         error = e.description();
     }
@@ -446,7 +400,7 @@ bool QuerySource::fetchRows(int count) {
     QVector<Row> fresh;
     bool ended = false;
     QString error;
-    readInto(*m_query, fresh, count, ended, error);
+    KeyedPager::readInto(*m_query, fresh, count, ended, error);
     while (!error.isEmpty()) {
         // Another statement on the connection ended the held query: run it again and
         // pass over the rows already held.
@@ -472,7 +426,7 @@ bool QuerySource::fetchRows(int count) {
             ended = true;
             break;
         }
-        readInto(*m_query, fresh, count - fresh.size(), ended, error);
+        KeyedPager::readInto(*m_query, fresh, count - fresh.size(), ended, error);
     }
     if (!fresh.isEmpty()) {
         beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size() + fresh.size() - 1);
@@ -492,36 +446,31 @@ bool QuerySource::fetchRows(int count) {
 }
 
 bool QuerySource::EnsureRow(int row) {
-    if (m_paged) {
-        if (row < 0 || !walkTo(row)) return false;
-        // A row read already (a find reads its row) leaves its page to be read as it is shown.
-        if (!isRead(row)) ensurePage(row);
-        return true;
-    }
+    if (m_pager) return m_pager->ensureRow(row);
     while (row >= m_rows.size() && hasMore())
         fetchRows(std::max(m_batch, std::min(row - int(m_rows.size()) + 1, kSeekRows)));
     return row >= 0 && row < m_rows.size();
 }
 
 void QuerySource::FetchAll() {
-    if (m_paged) {
-        finishWalk();
+    if (m_pager) {
+        m_pager->finishWalk();
         return;
     }
     while (hasMore()) fetchRows(kSeekRows);
 }
 
 int QuerySource::RecordCount() {
-    if (m_paged) {
-        finishWalk();
-        return m_rows.size();
+    if (m_pager) {
+        m_pager->finishWalk();
+        return m_pager->size();
     }
     if (m_count < 0 && m_preview) m_count = countRows();  // only the first rows were read
     if (m_count < 0) FetchAll();
     return m_count;
 }
 
-bool QuerySource::IsCountKnown() const { return m_paged ? m_countAnnounced : m_count >= 0; }
+bool QuerySource::IsCountKnown() const { return m_pager ? m_pager->isCountKnown() : m_count >= 0; }
 
 void QuerySource::scheduleBackground() {
     if (m_background && hasMore()) m_timer->start();
@@ -535,16 +484,15 @@ void QuerySource::backgroundStep() {
     }
     QElapsedTimer t;
     t.start();
-    if (m_paged) {
-        while (t.elapsed() < kBackgroundSliceMs && walkStep()) {}
-        publishPlaced();
+    if (m_pager) {
+        while (t.elapsed() < kBackgroundSliceMs && m_pager && m_pager->walkStep()) {}
+        if (m_pager) m_pager->publishPlaced();
     } else
         while (hasMore() && t.elapsed() < kBackgroundSliceMs) fetchRows(kBackgroundRows);
     scheduleBackground();
 }
 
-QVector<int> QuerySource::judgeTypes(const QSqlQuery& q, const QVector<Row>& rows) {
-    const QSqlRecord rec = q.record();
+QVector<int> QuerySource::judgeTypes(const QSqlRecord& rec, const QVector<Row>& rows) {
     QVector<int> types(rec.count(), adVarChar);
     for (int c = 0; c < rec.count(); ++c) {
         const int declared = rec.field(c).metaType().id();
@@ -614,18 +562,18 @@ void QuerySource::setCurrentRow(int row) {
 }
 
 void QuerySource::MoveFirst() {
-    if (m_rows.isEmpty())
+    if (rowTotal() == 0)
         moveTo(-1, false);
     else
         moveTo(0, false);
 }
 
-void QuerySource::MovePastLast() { moveTo(-1, !m_rows.isEmpty()); }
+void QuerySource::MovePastLast() { moveTo(-1, rowTotal() > 0); }
 
 void QuerySource::MoveLast() {
     FetchAll();
-    if (m_paged && !m_rows.isEmpty()) ensurePage(m_rows.size() - 1);
-    moveTo(m_rows.size() - 1, false);
+    if (m_pager && m_pager->size() > 0) m_pager->ensurePage(m_pager->size() - 1);
+    moveTo(rowTotal() - 1, false);
 }
 
 void QuerySource::MoveNext() {
@@ -650,7 +598,7 @@ void QuerySource::MovePrevious() {
     if (IsEOF()) {
         MoveLast();
     } else {
-        if (m_paged && m_pos > 0) ensurePage(m_pos - 1);
+        if (m_pager && m_pos > 0) m_pager->ensurePage(m_pos - 1);
         moveTo(m_pos - 1, false);
     }
 }
@@ -680,23 +628,14 @@ QVariant QuerySource::Value(const QString& name) const {
 }
 
 QVariant QuerySource::ValueAt(int row, int col) const {
-    if (row < 0 || row >= m_rows.size() || col < 0 || col >= m_fields.size()) return QVariant();
+    if (row < 0 || row >= rowTotal() || col < 0 || col >= m_fields.size()) return QVariant();
     return rowAt(row).value(col);
 }
 
 int QuerySource::FindRow(int col, const std::function<bool(const QVariant&)>& test, int from) {
     if (col < 0 || col >= m_fields.size()) return -1;
+    if (m_pager) return m_pager->findRow(col, test, from);
     int i = std::max(from, 0);
-    if (m_paged) {
-        // Row by row from the top: the rows of a floating part first take their places, so
-        // that none comes in behind the rows tested.
-        settleFloating();
-        for (; walkTo(i); ++i) {
-            if (!isRead(i)) ensureRows(i, std::min<int>(i + kSeekRows, m_rows.size()));
-            if (test(rowAt(i).value(col))) return i;
-        }
-        return -1;
-    }
     for (;;) {
         for (; i < m_rows.size(); ++i)
             if (test(m_rows[i][col])) return i;
@@ -713,15 +652,17 @@ void QuerySource::Sort(int col, bool ascending) {
     // clauses added start on a new line, after any comment that ends the text.
     const QString base = !m_sortedSql.isEmpty() && m_sql == m_sortedSql ? m_sortBase : cutOrderBy(m_sql);
     if (canPage(col)) {
-        PageOrder order;
+        KeyedPager::Order order;
         order.column = col;
         order.ascending = ascending;
         order.base = base;
-        order.sortKey = m_conn->dialect().textSortKey(QStringLiteral("sv_sort.") + quotedName(m_fields[col]));
+        order.values = m_values;
+        order.sortKey =
+            m_conn->dialect().textSortKey(QStringLiteral("sv_sort.") + KeyedPager::quotedName(m_fields[col]));
         for (const QString& k : m_keyFields)
-            order.keys << QStringLiteral("sv_sort.") + quotedName(m_fields[FieldIndex(k)]);
+            order.keys << QStringLiteral("sv_sort.") + KeyedPager::quotedName(m_fields[FieldIndex(k)]);
         m_order = order;
-        m_pagedSql = QStringLiteral("SELECT * FROM (\n%1\n) sv_sort%2").arg(base, pagedOrder(true));
+        m_pagedSql = KeyedPager::sortedSelect(order);
         m_sortBase = base;
         m_sortedSql = m_pagedSql;
         m_sql = m_pagedSql;
@@ -734,7 +675,7 @@ void QuerySource::Sort(int col, bool ascending) {
             // Sorted as any other column below.
         }
         m_sorting = false;
-        m_order = PageOrder();
+        m_order = KeyedPager::Order();
         m_pagedSql.clear();
     }
     const QString direction = ascending ? QStringLiteral(" ASC ") : QStringLiteral(" DESC ");
@@ -748,7 +689,8 @@ void QuerySource::Sort(int col, bool ascending) {
                                       [&](const QString& f) { return f.compare(name, Qt::CaseInsensitive) == 0; }) == 1;
     if (FieldType(col) == adVarChar && unique && !name.isEmpty()) {
         sql = QStringLiteral("SELECT * FROM (\n%1\n) sv_sort ORDER BY %2%3")
-                  .arg(base, m_conn->dialect().textSortKey(QStringLiteral("sv_sort.") + quotedName(name)), direction);
+                  .arg(base, m_conn->dialect().textSortKey(QStringLiteral("sv_sort.") + KeyedPager::quotedName(name)),
+                       direction);
     }
     m_sortBase = base;
     m_sortedSql = sql;
@@ -773,6 +715,122 @@ void QuerySource::Sort(int col, bool ascending) {
     m_sorting = false;
 }
 
+// ---- paging ----------------------------------------------------------------------------
+
+bool QuerySource::canPage(int col) const {
+    if (!m_conn || m_keyFields.isEmpty() || FieldType(col) != adVarChar) return false;
+    auto once = [this](const QString& name) {
+        return !name.isEmpty() && std::count_if(m_fields.cbegin(), m_fields.cend(), [&](const QString& f) {
+                                      return f.compare(name, Qt::CaseInsensitive) == 0;
+                                  }) == 1;
+    };
+    if (!once(m_fields.value(col))) return false;
+    return std::all_of(m_keyFields.cbegin(), m_keyFields.cend(), once);
+}
+
+void QuerySource::openPaged() {
+    KeyedPager::Order order = m_order;
+    order.values = m_values;
+    KeyedPager::Listener& listener = *this;
+    auto pager = std::make_unique<KeyedPager>(*m_conn, order, listener, m_batch);
+    const KeyedPager::FirstPage first = pager->readFirstPage(m_keyFields);
+    const QVector<int> types = judgeTypes(first.record, first.rows);
+
+    const bool sameColumns = first.fields == m_fields;
+    beginResetModel();
+    releaseRows();
+    m_pager = std::move(pager);
+    m_pager->start();
+    m_fields = first.fields;
+    m_types = types;
+    if (!sameColumns) {
+        m_captions = first.fields;
+        m_display = QVector<CellDisplay>(first.fields.size(), DisplayValue);
+    }
+    m_runSql = m_sql;
+    m_open = true;
+    m_preview = false;
+    m_count = m_pager->size();
+    m_pos = m_count > 0 ? 0 : -1;
+    m_eof = false;
+    endResetModel();
+    if (!sameColumns) emit ColumnsBuilt();
+    emit CurrentRowChanged(CurrentRow());
+    m_pager->checkFirstPage();
+    scheduleBackground();
+}
+
+const QuerySource::Row& QuerySource::rowAt(int row) const {
+    static const Row none;
+    if (m_pager) return m_pager->rowAt(row);
+    if (row < 0 || row >= m_rows.size()) return none;
+    return m_rows[row];
+}
+
+int QuerySource::FindText(int col, const QString& text, bool anywhere) {
+    const auto test = [text, anywhere](const QVariant& v) {
+        if (v.isNull()) return false;
+        const QString s = textFromDb(v);
+        return anywhere ? s.contains(text, Qt::CaseInsensitive) : s.startsWith(text, Qt::CaseInsensitive);
+    };
+    if (!m_pager || col != m_pager->order().column || hasCasedNonAscii(text)) return FindRow(col, test, 0);
+    return m_pager->findText(text, anywhere, test);
+}
+
+void QuerySource::rowsToInsert(int first, int last) {
+    m_changeFirst = first;
+    m_changeRows = last - first + 1;
+    beginInsertRows(QModelIndex(), first, last);
+}
+
+void QuerySource::rowsInserted() {
+    const int was = m_pos;
+    if (m_pos >= m_changeFirst) m_pos += m_changeRows;
+    m_count = rowTotal();
+    endInsertRows();
+    if (m_pos != was) emit CurrentRowChanged(CurrentRow());
+}
+
+void QuerySource::rowsToRemove(int first, int last) {
+    m_changeFirst = first;
+    m_changeRows = last - first + 1;
+    beginRemoveRows(QModelIndex(), first, last);
+}
+
+void QuerySource::rowsRemoved() {
+    const int was = m_pos;
+    if (m_pos >= m_changeFirst + m_changeRows) {
+        m_pos -= m_changeRows;
+    } else if (m_pos >= m_changeFirst) {
+        // The current row went: the row that took its place, or past the last row.
+        if (m_changeFirst < rowTotal()) {
+            m_pos = m_changeFirst;
+        } else {
+            m_pos = -1;
+            m_eof = rowTotal() > 0;
+        }
+    }
+    m_count = rowTotal();
+    endRemoveRows();
+    if (m_pos != was) emit CurrentRowChanged(CurrentRow());
+}
+
+void QuerySource::rowsReadAgain(int first, int last) {
+    emit dataChanged(index(first, 0), index(last, std::max(0, int(m_fields.size()) - 1)));
+}
+
+void QuerySource::pageFailed(const QString& error) {
+    us_show_error(objectName().isEmpty() ? QStringLiteral("QuerySource") : objectName(), error);
+    emit FetchFailed(error);
+}
+
+void QuerySource::countKnown(int count) {
+    m_count = count;
+    emit RecordCountKnown(count);
+}
+
+void QuerySource::walkPending() { scheduleBackground(); }
+
 // ---- display ---------------------------------------------------------------------------
 
 void QuerySource::setCaption(int col, const QString& caption) {
@@ -784,7 +842,7 @@ void QuerySource::setCaption(int col, const QString& caption) {
 void QuerySource::setDisplay(int col, CellDisplay display) {
     if (col < 0 || col >= m_display.size()) return;
     m_display[col] = display;
-    if (!m_rows.isEmpty()) emit dataChanged(index(0, col), index(m_rows.size() - 1, col));
+    if (rowTotal() > 0) emit dataChanged(index(0, col), index(rowTotal() - 1, col));
 }
 
 QString QuerySource::valueText(const QVariant& value, int typeCode) {
@@ -825,12 +883,12 @@ QString QuerySource::DisplayText(int col, const QVariant& value) const {
 
 // ---- model -----------------------------------------------------------------------------
 
-int QuerySource::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows.size(); }
+int QuerySource::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rowTotal(); }
 
 int QuerySource::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_fields.size(); }
 
 QVariant QuerySource::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_fields.size()) return QVariant();
+    if (!index.isValid() || index.row() >= rowTotal() || index.column() >= m_fields.size()) return QVariant();
     switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
@@ -856,12 +914,8 @@ bool QuerySource::canFetchMore(const QModelIndex& parent) const { return !parent
 
 void QuerySource::fetchMore(const QModelIndex& parent) {
     if (parent.isValid()) return;
-    if (m_paged) {
-        if (isFloating() && !m_floatAtEnd)
-            extendFloating(int(m_rows.size()) + kRowsAfterFound - 1);
-        else
-            walkStep();
-        publishPlaced();
+    if (m_pager) {
+        m_pager->fetchMore();
     } else {
         fetchRows(m_batch);
     }

@@ -1,21 +1,14 @@
-#include "core/Decimal.h"
+#include "db/KeyedPager.h"
+
 #include "core/SvError.h"
 #include "core/TextOrder.h"
-#include "core/cKeelwork.h"
-#include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
-#include "widgets/QuerySource.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlRecord>
-#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -31,18 +24,6 @@ constexpr int kRowsAfterFound = 50;
 // Rows a find counts past the rows walked; a row further down floats until the walk passes it.
 constexpr int kCountAtMost = 1000;
 
-QString quotedName(QString name) {
-    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
-// A letter with a case outside ASCII: the engines' LOWER() may leave it as it is.
-bool hasCasedNonAscii(const QString& text) {
-    for (const QChar c : text)
-        if (c.unicode() > 0x7f && c.toLower() != c.toUpper()) return true;
-    return false;
-}
-
 // เ แ โ ใ ไ: written before the consonant they follow in speech.
 bool isThaiLeadingVowel(QChar c) { return c.unicode() >= 0x0E40 && c.unicode() <= 0x0E44; }
 
@@ -55,209 +36,53 @@ QString likeEscaped(const QString& text) {
     return out;
 }
 
-// e1 op ? OR (e1 = ? AND (e2 op ? OR ...)), the last one compared by lastOp; the values
-// for its marks are added to `values`.
-QString keyChain(const QStringList& exprs, const QVariantList& anchor, const QString& op, const QString& lastOp,
-                 QVariantList& values) {
-    QString chain = exprs.last() + lastOp;
-    QVariantList chainValues{anchor.last()};
-    for (int i = int(exprs.size()) - 2; i >= 0; --i) {
-        chain = QStringLiteral("%1%2 OR (%1 = ? AND (%3))").arg(exprs[i], op, chain);
-        QVariantList v{anchor[i], anchor[i]};
-        v << chainValues;
-        chainValues = v;
-    }
-    values << chainValues;
-    return chain;
-}
-
 }  // namespace
 
-// ---- paging --------------------------------------------------------------------------
-
-bool QuerySource::canPage(int col) const {
-    if (!m_conn || m_keyFields.isEmpty() || FieldType(col) != adVarChar) return false;
-    auto once = [this](const QString& name) {
-        return !name.isEmpty() && std::count_if(m_fields.cbegin(), m_fields.cend(), [&](const QString& f) {
-                                      return f.compare(name, Qt::CaseInsensitive) == 0;
-                                  }) == 1;
-    };
-    if (!once(m_fields.value(col))) return false;
-    return std::all_of(m_keyFields.cbegin(), m_keyFields.cend(), once);
+QString KeyedPager::quotedName(QString name) {
+    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-QString QuerySource::pagedSelect() const {
-    return QStringLiteral("SELECT sv_sort.*, %1 AS sv_sortkey FROM (\n%2\n) sv_sort")
-        .arg(m_order.sortKey, m_order.base);
+QString KeyedPager::countOf(const Dialect& dialect, const QString& select) {
+    // SQLite leaves out a join that cannot change the rows (a view's look-up of a name) only
+    // from a query that is no aggregate: the rows are counted outside it.
+    if (dialect.engine() == DbEngine::SQLite)
+        return QStringLiteral("SELECT COUNT(*) FROM (%1 LIMIT -1) sv_counted").arg(select);
+    return QStringLiteral("SELECT COUNT(*) FROM (%1) sv_counted").arg(select);
 }
 
-QString QuerySource::pagedOrder(bool forward, bool scan) const {
-    const QString dir = forward == m_order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
-    // The same order through an expression that no index holds: the rows are then read
-    // in table order, not each one fetched as the index is walked.
-    QStringList parts{(scan ? QStringLiteral("(%1 || '')").arg(m_order.sortKey) : m_order.sortKey) + dir};
-    for (const QString& k : m_order.keys) parts << k + dir;
-    // Keys that repeat: every column settles the order, so that pages read by position
-    // meet; rows alike in every column may trade places unseen.
-    if (!m_keysUnique)
-        for (const QString& f : m_fields) parts << QStringLiteral("sv_sort.") + quotedName(f) + dir;
-    return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
-}
+QString KeyedPager::countOf(const QString& select) const { return countOf(m_conn.dialect(), select); }
 
-QString QuerySource::beyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
-                            bool inclusive) const {
-    const bool greater = forward == m_order.ascending;
-    QStringList exprs{m_order.sortKey};
-    exprs << m_order.keys;
-    QVariantList anchor{sortKey};
-    anchor << keys;
-    // PostgreSQL estimates (key, k1, ...) > (a, b, ...) by its first column; the OR below it
-    // takes for a few rows, and then sorts every row of the range instead of reading the index
-    // in order.
-    if (m_conn->dialect().engine() == DbEngine::PostgreSQL && exprs.size() > 1)
-        return keyRange(forward, values, sortKey, keys, inclusive);
-    const QString op = greater ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
-    // key >= a AND (key > a OR (key = a AND ...)): the first part bounds an index range,
-    // the rest tells the ties apart.
-    values << sortKey;
-    const QString chain = keyChain(exprs, anchor, op, inclusive ? op.left(2) + QStringLiteral("= ?") : op, values);
-    return QStringLiteral("%1%2= ? AND (%3)")
-        .arg(m_order.sortKey, greater ? QStringLiteral(" >") : QStringLiteral(" <"), chain);
-}
-
-QString QuerySource::keyRange(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
-                              bool inclusive) const {
-    const bool greater = forward == m_order.ascending;
-    QStringList exprs{m_order.sortKey};
-    exprs << m_order.keys;
-    QStringList marks;
-    for (qsizetype i = 0; i < exprs.size(); ++i) marks << QStringLiteral("?");
-    values << sortKey << keys;
-    return QStringLiteral("(%1) %2%3 (%4)")
-        .arg(exprs.join(QStringLiteral(", ")), greater ? QStringLiteral(">") : QStringLiteral("<"),
-             inclusive ? QStringLiteral("=") : QString(), marks.join(QStringLiteral(", ")));
-}
-
-int QuerySource::countBefore(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const {
-    const Dialect& d = m_conn->dialect();
-    if (d.engine() == DbEngine::PostgreSQL) {
-        // One range of the index, (key, k1, ...) from the mark to the row, read in its order.
-        QVariantList values;
-        QString where;
-        if (mark) where = keyRange(true, values, mark->sortKey, mark->keys, true) + QStringLiteral(" AND ");
-        where += keyRange(false, values, sortKey, keys);
-        const QString count = countOf(
-            QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2%3").arg(m_order.base, where, pagedOrder(true)));
-        return static_cast<int>(toInteger(scalarOnIndex(count, withBase(values))));
-    }
-    // SQLite bounds a range by its first column alone, and compares every row of a range
-    // with its end (a call of the collation each), but none of a range that runs to the end
-    // of the index. Past the rows walked, the rows of greater sort keys are counted so: those
-    // after the row going up (their count taken from all of them), those before it going down.
-    SqlCondition ties;
-    if (!mark || (mark == &m_marks.last() && !m_walkDone)) {
-        if (!m_order.ascending) {
-            SqlCondition greater;
-            greater.text = keyBeyond(false, greater.values, sortKey);
-            ties.text = tiesBeyond(false, ties.values, sortKey, keys);
-            return countWhere({greater, ties}) - (mark ? mark->pos : 0);
+bool KeyedPager::readInto(QSqlQuery& q, QVector<Row>& rows, int count, bool& ended, QString& error) {
+    const int cols = q.record().count();
+    for (int n = 0; n < count; ++n) {
+        if (!q.next()) {
+            // A query that stops with an error was cut off, not finished.
+            if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
+                error = q.lastError().text();
+            else
+                ended = true;
+            return false;
         }
-        // Every row less those after it, in one statement; every row is a count of the table
-        // itself when the query is one, which SQLite takes from its pages without the rows.
-        SqlCondition greater;
-        greater.text = keyBeyond(true, greater.values, sortKey);
-        ties.text = tiesBeyond(true, ties.values, sortKey, keys, true);
-        QVariantList values = m_values;
-        QString sql = QStringLiteral("SELECT (SELECT COUNT(*) FROM (\n%1\n) sv_all)").arg(m_order.base);
-        for (const SqlCondition& w : {greater, ties}) {
-            sql += QStringLiteral(" - (%1)").arg(
-                countOf(QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2").arg(m_order.base, w.text)));
-            values << m_values << w.values;
-        }
-        return static_cast<int>(toInteger(m_conn->Scalar(sql, values))) - (mark ? mark->pos : 0);
+        Row r(cols);
+        for (int c = 0; c < cols; ++c) r[c] = q.value(c);
+        rows.append(std::move(r));
     }
-    // Within the rows walked: from the mark, the rows of a sort key between, then those of the
-    // mark's sort key from it on and of the row's before it.
-    SqlCondition markTies;
-    markTies.text = tiesBeyond(true, markTies.values, mark->sortKey, mark->keys, true);
-    SqlCondition between;
-    // The values follow the text: each half is made in turn.
-    between.text = keyBeyond(true, between.values, mark->sortKey) + QStringLiteral(" AND ");
-    between.text += keyBeyond(false, between.values, sortKey);
-    ties.text = tiesBeyond(false, ties.values, sortKey, keys);
-    return countWhere({markTies, between, ties});
+    return true;
 }
 
-QVariant QuerySource::scalarOnIndex(const QString& sql, const QVariantList& values) const {
-    const Dialect& d = m_conn->dialect();
-    if (d.engine() != DbEngine::PostgreSQL) return m_conn->Scalar(sql, values);
-    m_conn->Execute(d.indexRangePlanning(true));
-    QVariant v;
-    try {
-        v = m_conn->Scalar(sql, values);
-    } catch (...) {
-        m_conn->Execute(d.indexRangePlanning(false));
-        throw;
-    }
-    m_conn->Execute(d.indexRangePlanning(false));
-    return v;
+QVector<KeyedPager::Row> KeyedPager::readPage(QSqlQuery& q, int count) {
+    QVector<Row> rows;
+    bool ended = false;
+    QString error;
+    readInto(q, rows, count, ended, error);
+    if (!error.isEmpty()) throw SvError(-1, error, QStringLiteral("QuerySource"));
+    return rows;
 }
 
-QuerySource::BoundedCount QuerySource::countBeforeUpTo(const Mark* mark, const QVariant& sortKey,
-                                                       const QVariantList& keys, int cap) const {
-    // Each range read in the order of the index and left after `cap` rows.
-    auto counted = [&](const QString& where, const QString& order) {
-        return QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM (\n%1\n) sv_sort WHERE %2%3 LIMIT %4) sv_counted)")
-            .arg(m_order.base, where, order)
-            .arg(cap);
-    };
-    BoundedCount out;
-    if (m_conn->dialect().engine() == DbEngine::PostgreSQL) {
-        QVariantList values;
-        QString where;
-        if (mark) where = keyRange(true, values, mark->sortKey, mark->keys, true) + QStringLiteral(" AND ");
-        where += keyRange(false, values, sortKey, keys);
-        out.rows = static_cast<int>(
-            toInteger(m_conn->Scalar(QStringLiteral("SELECT ") + counted(where, pagedOrder(true)), withBase(values))));
-        out.exact = out.rows < cap;
-        return out;
-    }
-    QStringList parts;
-    QVariantList values;
-    {
-        // As countBefore within the rows walked: a range each of whose ends is one sort key.
-        QVector<SqlCondition> ranges;
-        SqlCondition c;
-        if (mark) {
-            c.text = tiesBeyond(true, c.values, mark->sortKey, mark->keys, true);
-            ranges << c;
-            c = SqlCondition();
-            c.text = keyBeyond(true, c.values, mark->sortKey) + QStringLiteral(" AND ");
-        }
-        c.text += keyBeyond(false, c.values, sortKey);
-        ranges << c;
-        c = SqlCondition();
-        c.text = tiesBeyond(false, c.values, sortKey, keys);
-        ranges << c;
-        for (const SqlCondition& r : ranges) {
-            parts << counted(r.text, QString());
-            values << m_values << r.values;
-        }
-    }
-    QSqlQuery q = m_conn->Query(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), values);
-    if (!q.next()) throw SvError(-1, QStringLiteral("no count"), QStringLiteral("QuerySource"));
-    for (int i = 0; i < parts.size(); ++i) {
-        const int n = static_cast<int>(toInteger(q.value(i)));
-        out.rows += n;
-        if (n >= cap) out.exact = false;
-    }
-    q.finish();
-    return out;
-}
-
-bool QuerySource::sameKeys(const Row& read, int anchor) const {
+bool KeyedPager::sameKeys(const Row& read, int anchor) const {
     if (textFromDb(read.value(m_fields.size())) != textFromDb(m_sortKeys[anchor])) return false;
-    for (int c : m_order.keyCols) {
+    for (int c : m_keyCols) {
         const QVariant a = read.value(c);
         const QVariant b = m_rows[anchor].value(c);
         if (a.isNull() != b.isNull()) return false;
@@ -267,57 +92,55 @@ bool QuerySource::sameKeys(const Row& read, int anchor) const {
     return true;
 }
 
-QVariantList QuerySource::rowKeys(int row) const {
+QVariantList KeyedPager::rowKeys(int row) const {
     QVariantList keys;
-    for (int c : m_order.keyCols) keys << m_rows[row].value(c);
+    for (int c : m_keyCols) keys << m_rows[row].value(c);
     return keys;
 }
 
-void QuerySource::openPaged() {
-    m_keysUnique = true;
+KeyedPager::KeyedPager(Connection& conn, Order order, Listener& listener, int pageRows)
+    : m_conn(conn), m_order(std::move(order)), m_listener(listener), m_batch(std::max(pageRows, 1)) {}
+
+KeyedPager::~KeyedPager() = default;
+
+KeyedPager::FirstPage KeyedPager::readFirstPage(const QStringList& keyFields) {
     // One row past the first page tells whether there are more.
     QSqlQuery q =
-        m_conn->Query(pagedSelect() + pagedOrder(true) + QStringLiteral(" LIMIT %1").arg(m_batch + 1), m_values);
-    const QSqlRecord rec = q.record();
-    QStringList fields;
-    for (int i = 0; i + 1 < rec.count(); ++i) fields << rec.fieldName(i);
-    QVector<Row> first = readPage(q, m_batch + 1);
-    QVector<int> types = judgeTypes(q, first);
+        m_conn.Query(pagedSelect() + pagedOrder(true) + QStringLiteral(" LIMIT %1").arg(m_batch + 1), m_order.values);
+    FirstPage page;
+    page.record = q.record();
+    for (int i = 0; i + 1 < page.record.count(); ++i) page.fields << page.record.fieldName(i);
+    m_first = readPage(q, m_batch + 1);
     q.finish();
-    types.resize(fields.size());
+    page.record.remove(page.record.count() - 1);
     QVector<int> keyCols;
-    for (const QString& k : m_keyFields) {
-        const int c = fields.indexOf(QRegularExpression(QStringLiteral("^%1$").arg(QRegularExpression::escape(k)),
-                                                        QRegularExpression::CaseInsensitiveOption));
-        if (c < 0) throw SvError(ItemNotFound, QStringLiteral("no key field %1").arg(k), QStringLiteral("QuerySource"));
+    for (const QString& k : keyFields) {
+        const int c = int(page.fields.indexOf(QRegularExpression(
+            QStringLiteral("^%1$").arg(QRegularExpression::escape(k)), QRegularExpression::CaseInsensitiveOption)));
+        if (c < 0) throw SvError(3265, QStringLiteral("no key field %1").arg(k), QStringLiteral("QuerySource"));
         keyCols << c;
     }
+    m_fields = page.fields;
+    m_keyCols = keyCols;
+    page.rows.reserve(m_first.size());
+    for (const Row& r : m_first) page.rows << r.mid(0, r.size() - 1);
+    return page;
+}
 
-    const bool sameColumns = fields == m_fields;
-    beginResetModel();
-    releaseRows();
-    const int count = first.size();
+void KeyedPager::start() {
+    const int count = int(m_first.size());
     m_rows = QVector<Row>(count);
     m_sortKeys.clear();
     m_sortKeys.resize(count);
     for (int i = 0; i < count; ++i) {
-        m_sortKeys[i] = first[i].last();
-        first[i].removeLast();
-        m_rows[i] = std::move(first[i]);
+        m_sortKeys[i] = m_first[i].last();
+        m_first[i].removeLast();
+        m_rows[i] = std::move(m_first[i]);
     }
-    m_fields = fields;
-    m_types = types;
-    if (!sameColumns) {
-        m_captions = fields;
-        m_display = QVector<CellDisplay>(fields.size(), DisplayValue);
-    }
-    m_order.keyCols = keyCols;
-    m_runSql = m_sql;
-    m_open = true;
-    m_paged = true;
+    m_first.clear();
+    m_firstRows = count;
     m_pageFailed = false;
     m_keysUnique = true;
-    m_preview = false;
     m_marks.clear();
     m_floatTop = -1;
     m_walkDone = count <= m_batch;
@@ -325,16 +148,15 @@ void QuerySource::openPaged() {
     m_countAnnounced = false;
     if (!m_walkDone)
         m_marks << Mark{0, m_sortKeys[0], rowKeys(0), textFromDb(m_sortKeys[1]) != textFromDb(m_sortKeys[0])};
-    m_count = count;
-    m_pos = count > 0 ? 0 : -1;
-    m_eof = false;
-    endResetModel();
-    if (!sameColumns) emit ColumnsBuilt();
-    emit CurrentRowChanged(CurrentRow());
+}
+
+void KeyedPager::checkFirstPage() {
+    // The first page's rows alone: a view may have had the walk place more (not read yet).
+    const int count = std::min(m_firstRows, size());
     // Marks need keys that tell every row apart: a first page whose keys hold a null or
     // repeat shows that they do not.
     bool nulls = false, repeats = false;
-    for (int i = 0; !m_walkDone && !nulls && !repeats && i < count; ++i) {
+    for (int i = 0; !m_walkDone && !nulls && !repeats && i < count && isRead(i); ++i) {
         const QVariantList keys = rowKeys(i);
         nulls = std::any_of(keys.cbegin(), keys.cend(), [](const QVariant& v) { return v.isNull(); });
         repeats = i > 0 && sameKeys(Row(m_rows[i]) << m_sortKeys[i], i - 1);
@@ -342,42 +164,11 @@ void QuerySource::openPaged() {
     if (repeats) keysRepeat();
     if (nulls || repeats) countInstead();
     publishPlaced();
-    scheduleBackground();
+    if (!m_walkDone) m_listener.walkPending();
 }
 
-QString QuerySource::walkSelect() const {
-    return QStringLiteral("SELECT %1 AS sv_sortkey, %2 FROM (\n%3\n) sv_sort")
-        .arg(m_order.sortKey, m_order.keys.join(QStringLiteral(", ")), m_order.base);
-}
-
-QString QuerySource::keyBeyond(bool forward, QVariantList& values, const QVariant& sortKey) const {
-    values << sortKey;
-    return m_order.sortKey + (forward == m_order.ascending ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
-}
-
-QString QuerySource::tiesBeyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
-                                bool inclusive) const {
-    const bool greater = forward == m_order.ascending;
-    const QString op = greater ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
-    values << sortKey;
-    const QString chain = keyChain(m_order.keys, keys, op, inclusive ? op.left(2) + QStringLiteral("= ?") : op, values);
-    return QStringLiteral("%1 = ? AND (%2)").arg(m_order.sortKey, chain);
-}
-
-int QuerySource::countWhere(const QVector<SqlCondition>& parts) const {
-    QStringList counts;
-    QVariantList values;
-    for (const SqlCondition& w : parts) {
-        counts << QStringLiteral("(%1)").arg(
-            countOf(QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2").arg(m_order.base, w.text)));
-        values << m_values << w.values;
-    }
-    return static_cast<int>(
-        toInteger(m_conn->Scalar(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), values)));
-}
-
-bool QuerySource::walkStep() {
-    if (!m_paged || m_walkDone) return false;
+bool KeyedPager::walkStep() {
+    if (m_walkDone) return false;
     if (m_marks.isEmpty()) {
         // Keys found repeating since: the rows are counted.
         countInstead();
@@ -403,17 +194,17 @@ bool QuerySource::walkStep() {
             if (!m_walkStatement) {
                 QVariantList none;
                 m_walkStatement = std::make_unique<QSqlQuery>(
-                    m_conn->Prepare(walkSelect() + QStringLiteral(" WHERE ") + keyBeyond(true, none, QVariant()) +
-                                    pagedOrder(true) + QStringLiteral(" LIMIT 3 OFFSET ?")));
+                    m_conn.Prepare(walkSelect() + QStringLiteral(" WHERE ") + keyBeyond(true, none, QVariant()) +
+                                   pagedOrder(true) + QStringLiteral(" LIMIT 3 OFFSET ?")));
             }
-            m_conn->ExecutePrepared(*m_walkStatement, withBase({last.sortKey, skip}));
+            m_conn.ExecutePrepared(*m_walkStatement, withBase({last.sortKey, skip}));
             step = m_walkStatement.get();
         } else {
             QVariantList values;
             const QString where = beyond(true, values, last.sortKey, last.keys);
-            chained = m_conn->Query(walkSelect() + QStringLiteral(" WHERE ") + where + pagedOrder(true) +
-                                        QStringLiteral(" LIMIT 3 OFFSET %1").arg(kMarkRows - 2),
-                                    withBase(values));
+            chained = m_conn.Query(walkSelect() + QStringLiteral(" WHERE ") + where + pagedOrder(true) +
+                                       QStringLiteral(" LIMIT 3 OFFSET %1").arg(kMarkRows - 2),
+                                   withBase(values));
             step = &chained;
         }
         const QVector<Row> rows = readPage(*step, 3);
@@ -454,20 +245,18 @@ bool QuerySource::walkStep() {
     return false;
 }
 
-void QuerySource::publishPlaced() {
-    if (!m_paged) return;
+void KeyedPager::publishPlaced() {
     // The walk ended short of a floating part: counted from the marks laid.
     if (m_walkDone) settleFloating();
     // Rows placed past a floating part wait for it: its rows stand for theirs until then.
     if (!isFloating()) setRowTotal(m_placed);
     if (m_walkDone && !m_countAnnounced) {
         m_countAnnounced = true;
-        m_count = m_rows.size();
-        emit RecordCountKnown(m_count);
+        m_listener.countKnown(size());
     }
 }
 
-bool QuerySource::walkTo(int row) {
+bool KeyedPager::walkTo(int row) {
     publishPlaced();
     // Rows a little past a floating part are read on from its last row.
     if (isFloating() && row >= m_rows.size() && row - int(m_rows.size()) < kSeekRows) extendFloating(row);
@@ -478,12 +267,38 @@ bool QuerySource::walkTo(int row) {
     return row >= 0 && row < m_rows.size();
 }
 
-void QuerySource::finishWalk() {
+void KeyedPager::fetchMore() {
+    if (isFloating() && !m_floatAtEnd)
+        extendFloating(size() + kRowsAfterFound - 1);
+    else
+        walkStep();
+    publishPlaced();
+}
+
+bool KeyedPager::ensureRow(int row) {
+    if (row < 0 || !walkTo(row)) return false;
+    // A row read already (a find reads its row) leaves its page to be read as it is shown.
+    if (!isRead(row)) ensurePage(row);
+    return true;
+}
+
+int KeyedPager::findRow(int col, const std::function<bool(const QVariant&)>& test, int from) {
+    // Row by row from the top: the rows of a floating part first take their places, so
+    // that none comes in behind the rows tested.
+    settleFloating();
+    for (int i = std::max(from, 0); walkTo(i); ++i) {
+        if (!isRead(i)) ensureRows(i, std::min<int>(i + kSeekRows, size()));
+        if (test(rowAt(i).value(col))) return i;
+    }
+    return -1;
+}
+
+void KeyedPager::finishWalk() {
     while (walkStep()) {}
     publishPlaced();
 }
 
-void QuerySource::keysRepeat() {
+void KeyedPager::keysRepeat() {
     // The rows read so far may follow another order among the repeated keys: they are read
     // again in the full order as they are needed.
     m_keysUnique = false;
@@ -494,16 +309,15 @@ void QuerySource::keysRepeat() {
         m_rows[i] = Row();
         m_sortKeys[i] = QVariant();
     }
-    if (!m_rows.isEmpty())
-        emit dataChanged(index(0, 0), index(m_rows.size() - 1, std::max(0, int(m_fields.size()) - 1)));
+    if (!m_rows.isEmpty()) m_listener.rowsReadAgain(0, size() - 1);
 }
 
-void QuerySource::countInstead() {
+void KeyedPager::countInstead() {
     dropFloating();
     m_marks.clear();
     int count = m_rows.size();
     try {
-        count = static_cast<int>(toInteger(m_conn->Scalar(countOf(m_order.base), m_values)));
+        count = static_cast<int>(toInteger(m_conn.Scalar(countOf(m_order.base), m_order.values)));
     } catch (const SvError& e) {
         reportPageFailure(e.description());
     }
@@ -511,59 +325,51 @@ void QuerySource::countInstead() {
     m_placed = count;
 }
 
-void QuerySource::setRowTotal(int n) {
+// A page or the walk that could not be read, reported once until the next query.
+void KeyedPager::reportPageFailure(const QString& error) {
+    if (m_pageFailed) return;
+    m_pageFailed = true;
+    m_listener.pageFailed(error);
+}
+
+void KeyedPager::setRowTotal(int n) {
     n = std::max(n, 0);
     const int had = m_rows.size();
     if (n > had) {
-        beginInsertRows(QModelIndex(), had, n - 1);
+        m_listener.rowsToInsert(had, n - 1);
         m_rows.resize(n);
         m_sortKeys.resize(n);
-        m_count = n;
-        endInsertRows();
+        m_listener.rowsInserted();
     } else if (n < had) {
-        beginRemoveRows(QModelIndex(), n, had - 1);
+        m_listener.rowsToRemove(n, had - 1);
         m_rows.resize(n);
         m_sortKeys.resize(n);
-        m_count = n;
-        if (m_pos >= n) {
-            m_pos = -1;
-            m_eof = n > 0;
-        }
-        endRemoveRows();
+        m_listener.rowsRemoved();
     }
 }
 
-void QuerySource::shiftFloating(int by) {
+void KeyedPager::shiftFloating(int by) {
     const int top = m_floatTop;
     if (by == 0 || top < 0) return;
-    const int was = m_pos;
     if (by > 0) {
-        beginInsertRows(QModelIndex(), top, top + by - 1);
+        m_listener.rowsToInsert(top, top + by - 1);
         m_rows.insertEmpty(top, by);
         m_sortKeys.insertEmpty(top, by);
-        if (m_pos >= top) m_pos += by;
-        m_count = m_rows.size();
-        endInsertRows();
+        m_listener.rowsInserted();
     } else {
         // Fewer rows before it than it was shown after (rows gone since): those before it go.
         const int n = std::min(-by, top);
         if (n == 0) return;
-        beginRemoveRows(QModelIndex(), top - n, top - 1);
+        m_listener.rowsToRemove(top - n, top - 1);
         m_rows.remove(top - n, n);
         m_sortKeys.remove(top - n, n);
-        if (m_pos >= top)
-            m_pos -= n;
-        else if (m_pos >= top - n)
-            m_pos = top - n;
-        m_count = m_rows.size();
-        endRemoveRows();
+        m_listener.rowsRemoved();
         by = -n;
     }
     m_floatTop = top + by;
-    if (m_pos != was) emit CurrentRowChanged(CurrentRow());
 }
 
-void QuerySource::placeFloating() {
+void KeyedPager::placeFloating() {
     if (!isFloating()) return;
     const int top = m_floatTop;
     const QVariant sortKey = m_sortKeys[top];
@@ -576,7 +382,7 @@ void QuerySource::placeFloating() {
     m_placed = std::max<int>(m_placed, int(m_rows.size()));
 }
 
-void QuerySource::settleFloating() {
+void KeyedPager::settleFloating() {
     if (!isFloating()) return;
     try {
         placeFloating();
@@ -586,12 +392,12 @@ void QuerySource::settleFloating() {
     }
 }
 
-void QuerySource::floatPastMark(const Mark& mark) {
+void KeyedPager::floatPastMark(const Mark& mark) {
     // Passed: counted from the mark before it, within a mark's step.
     if (isFloating() && !sortsBefore(mark.sortKey, m_sortKeys[m_floatTop])) placeFloating();
 }
 
-void QuerySource::dropFloating() {
+void KeyedPager::dropFloating() {
     if (!isFloating()) return;
     const int top = m_floatTop;
     m_floatTop = -1;
@@ -602,14 +408,13 @@ void QuerySource::dropFloating() {
         m_sortKeys[i] = QVariant();
     }
     m_placed = std::max<int>(m_placed, int(m_rows.size()));
-    if (top < m_rows.size())
-        emit dataChanged(index(top, 0), index(int(m_rows.size()) - 1, std::max(0, int(m_fields.size()) - 1)));
+    if (top < m_rows.size()) m_listener.rowsReadAgain(top, size() - 1);
 }
 
-QVector<QuerySource::Row> QuerySource::rowsAfter(const QVariant& sortKey, const QVariantList& keys, int n) {
+QVector<KeyedPager::Row> KeyedPager::rowsAfter(const QVariant& sortKey, const QVariantList& keys, int n) {
     QVariantList values;
     const QString past = beyond(true, values, sortKey, keys);
-    QSqlQuery q = m_conn->Query(
+    QSqlQuery q = m_conn.Query(
         pagedSelect() + QStringLiteral(" WHERE ") + past + pagedOrder(true) + QStringLiteral(" LIMIT %1").arg(n),
         withBase(values));
     QVector<Row> rows = readPage(q, n);
@@ -617,7 +422,7 @@ QVector<QuerySource::Row> QuerySource::rowsAfter(const QVariant& sortKey, const 
     return rows;
 }
 
-bool QuerySource::extendFloating(int row) {
+bool KeyedPager::extendFloating(int row) {
     try {
         while (isFloating() && !m_floatAtEnd && row >= m_rows.size()) {
             const int last = int(m_rows.size()) - 1;
@@ -636,30 +441,30 @@ bool QuerySource::extendFloating(int row) {
     return row < m_rows.size();
 }
 
-bool QuerySource::sortsBefore(const QVariant& a, const QVariant& b) const {
+bool KeyedPager::sortsBefore(const QVariant& a, const QVariant& b) const {
     // Sort keys compare in the program's order of texts on both engines, as they do here.
     const int c = compareText(textFromDb(a), textFromDb(b));
     return m_order.ascending ? c < 0 : c > 0;
 }
 
-const QuerySource::Mark* QuerySource::markBefore(const QVariant& sortKey) const {
+const KeyedPager::Mark* KeyedPager::markBefore(const QVariant& sortKey) const {
     const auto it = std::partition_point(m_marks.cbegin(), m_marks.cend(),
                                          [&](const Mark& m) { return sortsBefore(m.sortKey, sortKey); });
     return it == m_marks.cbegin() ? nullptr : &*(it - 1);
 }
 
-const QuerySource::Mark* QuerySource::markAtOrBefore(int row) const {
+const KeyedPager::Mark* KeyedPager::markAtOrBefore(int row) const {
     const auto it =
         std::partition_point(m_marks.cbegin(), m_marks.cend(), [row](const Mark& m) { return m.pos <= row; });
     return it == m_marks.cbegin() ? nullptr : &*(it - 1);
 }
 
-void QuerySource::ensurePage(int row) {
+void KeyedPager::ensurePage(int row) {
     const int from = row / m_batch * m_batch;
     ensureRows(from, std::min<int>(from + m_batch, m_rows.size()));
 }
 
-void QuerySource::ensureRows(int from, int to) {
+void KeyedPager::ensureRows(int from, int to) {
     from = std::max(from, 0);
     to = std::min<int>(to, m_rows.size());
     for (int i = from; i < to;) {
@@ -674,7 +479,7 @@ void QuerySource::ensureRows(int from, int to) {
     }
 }
 
-void QuerySource::readGap(int from, int to) {
+void KeyedPager::readGap(int from, int to) {
     const int n = to - from;
     QVector<Row> rows;
     bool backward = false;
@@ -682,7 +487,7 @@ void QuerySource::readGap(int from, int to) {
     QString error;
     auto read = [&](const QString& sql, const QVariantList& values, int limit) {
         rows.clear();
-        QSqlQuery q = m_conn->Query(sql, withBase(values));
+        QSqlQuery q = m_conn.Query(sql, withBase(values));
         bool ended = false;
         readInto(q, rows, limit, ended, error);
         q.finish();
@@ -711,7 +516,7 @@ void QuerySource::readGap(int from, int to) {
                 // Marks cannot place such rows: they are counted instead, out of this read.
                 rows.clear();
                 keysRepeat();
-                if (!m_walkDone) scheduleBackground();
+                if (!m_walkDone) m_listener.walkPending();
             } else {
                 rows.remove(0, lead);
                 if (rows.size() > n) rows.resize(n);
@@ -757,24 +562,18 @@ void QuerySource::readGap(int from, int to) {
     if (extendsFloat) m_floatTop = from;
 }
 
-const QuerySource::Row& QuerySource::rowAt(int row) const {
+const KeyedPager::Row& KeyedPager::rowAt(int row) {
     static const Row none;
     if (row < 0 || row >= m_rows.size()) return none;
-    if (m_paged && !isRead(row)) const_cast<QuerySource*>(this)->ensurePage(row);
+    if (!isRead(row)) ensurePage(row);
     return m_rows[row];
 }
 
-int QuerySource::FindText(int col, const QString& text, bool anywhere) {
-    const auto test = [text, anywhere](const QVariant& v) {
-        if (v.isNull()) return false;
-        const QString s = textFromDb(v);
-        return anywhere ? s.contains(text, Qt::CaseInsensitive) : s.startsWith(text, Qt::CaseInsensitive);
-    };
-    if (!m_paged || col != m_order.column || hasCasedNonAscii(text)) return FindRow(col, test, 0);
-
-    const Dialect& d = m_conn->dialect();
+int KeyedPager::findText(const QString& text, bool anywhere, const std::function<bool(const QVariant&)>& test) {
+    const int col = m_order.column;
+    const Dialect& d = m_conn.dialect();
     const QString lowered =
-        textFromDb(m_conn->Scalar(QStringLiteral("SELECT ") + d.textSortKey(QStringLiteral("?")), {text}));
+        textFromDb(scalarKept(QStringLiteral("SELECT ") + d.textSortKey(QStringLiteral("?")), {text}));
     QVariantList values;
     QString where;
     // A text held anywhere is looked for in every row. PostgreSQL reads them faster in table
@@ -794,17 +593,53 @@ int QuerySource::FindText(int col, const QString& text, bool anywhere) {
         where = QStringLiteral("%1 >= ? AND %1 < ? AND %1 LIKE ? ESCAPE '\\'").arg(m_order.sortKey);
         values << from << from + textOrderTop() << likeEscaped(lowered) + QStringLiteral("%");
     }
-    QSqlQuery q = m_conn->Query(pagedSelect() + QStringLiteral(" WHERE ") + where +
-                                    pagedOrder(true, anywhere && scanBeatsIndex) + QStringLiteral(" LIMIT 1"),
-                                withBase(values));
-    const QVector<Row> found = readPage(q, 1);
-    q.finish();
+    QString sql = pagedSelect() + QStringLiteral(" WHERE ") + where + pagedOrder(true, anywhere && scanBeatsIndex) +
+                  QStringLiteral(" LIMIT 1");
+    values = withBase(values);
+    // Past the first rows read, the same statement counts the rows before the row it finds
+    // from the last mark before the text, a range of the index read in its order, so that a
+    // find costs one statement at any length of the list (a count that reaches its bound is
+    // made again below).
+    int counted = 0;
+    int countedFrom = 0;
+    const Mark* countMark = nullptr;
+    if (!anywhere && m_keysUnique && !m_marks.isEmpty()) {
+        // The row lies within [from, to) of the sort key: the mark before the range's first
+        // end in the present order is before it.
+        countMark = markBefore(values[m_order.values.size() + (m_order.ascending ? 0 : 1)]);
+        if (countMark && countMark->pos == 0) countMark = nullptr;
+        countedFrom = countMark ? countMark->pos : 0;
+        // The counts come first in the text, and their values first.
+        QVariantList countValues;
+        const QStringList counts = countsBeforeFound(countMark, kMarkRows + 1, countValues);
+        values = countValues + values;
+        sql =
+            QStringLiteral("SELECT sv_found.*, %1 FROM (\n%2\n) sv_found").arg(counts.join(QStringLiteral(", ")), sql);
+        counted = int(counts.size());
+    }
+    // PostgreSQL plans the count's range by its first column and may sort the whole range
+    // instead of reading the index in its order: the planner is made to walk the index.
+    const bool onIndex = counted > 0 && d.engine() == DbEngine::PostgreSQL;
+    if (onIndex) m_conn.Execute(d.indexRangePlanning(true));
+    QVector<Row> found;
+    BoundedCount before;
+    try {
+        ReusedQuery q = m_conn.QueryReused(sql, values);
+        found = readPage(*q, 1);
+        if (!found.isEmpty() && counted > 0) before = boundedCount(*q, m_fields.size() + 1, counted, kMarkRows + 1);
+        q->finish();
+    } catch (...) {
+        if (onIndex) m_conn.Execute(d.indexRangePlanning(false));
+        throw;
+    }
+    if (onIndex) m_conn.Execute(d.indexRangePlanning(false));
     if (found.isEmpty()) return -1;
     Row row = found.first();
+    row.resize(m_fields.size() + 1);
     const QVariant sortKey = row.value(m_fields.size());
     if (!anywhere && !textFromDb(sortKey).startsWith(lowered)) return -1;
     QVariantList keys;
-    for (int c : m_order.keyCols) keys << row.value(c);
+    for (int c : m_keyCols) keys << row.value(c);
 
     // A row among the first rows read, or among those of a floating part, is found there,
     // counting nothing.
@@ -830,7 +665,9 @@ int QuerySource::FindText(int col, const QString& text, bool anywhere) {
         const Mark* m = markBefore(sortKey);
         const bool pastWalk = !m_walkDone && (!m || m == &m_marks.last());
         if (m && m->pos == 0) m = nullptr;
-        if (pastWalk) {
+        if (counted > 0 && before.exact) {
+            at = countedFrom + before.rows;
+        } else if (pastWalk) {
             const BoundedCount c = countBeforeUpTo(m, sortKey, keys, kCountAtMost);
             at = (m ? m->pos : 0) + c.rows;
             floats = !c.exact;
@@ -864,12 +701,12 @@ int QuerySource::FindText(int col, const QString& text, bool anywhere) {
         publishPlaced();
         for (int i = 0; i < after.size() && at + 1 + i < m_rows.size(); ++i) storeRead(at + 1 + i, std::move(after[i]));
     }
-    if (at >= m_rows.size()) return FindRow(col, test, 0);  // rows added since the count
+    if (at >= m_rows.size()) return findRow(col, test, 0);  // rows added since the count
     storeRead(at, std::move(row));
     return at;
 }
 
-void QuerySource::storeRead(int at, Row read) {
+void KeyedPager::storeRead(int at, Row read) {
     if (isRead(at)) return;
     m_sortKeys[at] = read.value(m_fields.size());
     read.resize(m_fields.size());

@@ -1,0 +1,252 @@
+#pragma once
+// The rows of a query sorted by a text column, read a page at a time as they are shown or
+// moved to, by key from a neighbouring row or from a mark (WHERE key >= ? ORDER BY key
+// LIMIT n OFFSET k). The rows are told apart by key fields; the order is the case-blind
+// sort key of the dialect, then the key fields, so an index on that key serves every page.
+//
+// A mark is every thousandth row of the order with its place; the marks are laid in idle
+// time (walkStep), or as far as a move needs them, and the last one gives the count. A find
+// places a row among the first rows read where it is, and any other by one count on the
+// index from the nearest mark before it within the rows walked. Past them the count stops
+// after a bounded number of rows: a row nearer than that is placed exactly; a row further
+// down floats: it is shown at the least place it can have, with the rows after it read by
+// key from it and those before it read by key backwards as they are shown, and when the
+// walk passes it rows are inserted before it so that it stands at its exact place.
+//
+// Widget-free: the owner (a model) is told of rows inserted, removed and read again through
+// a Listener, and runs walkStep in its idle time when told there is work.
+#include "core/SqlCondition.h"
+#include "db/RowBlocks.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class Connection;
+class Dialect;
+
+class KeyedPager {
+public:
+    using Row = QVector<QVariant>;
+
+    // What the owner hears of the rows: each insert or remove comes as a pair around the
+    // change, as a model announces it.
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        virtual void rowsToInsert(int first, int last) = 0;
+        virtual void rowsInserted() = 0;
+        virtual void rowsToRemove(int first, int last) = 0;
+        virtual void rowsRemoved() = 0;
+        // Rows already shown are read again as they are next shown.
+        virtual void rowsReadAgain(int first, int last) = 0;
+        // A page or the walk could not be read; said once until the next query.
+        virtual void pageFailed(const QString& error) = 0;
+        // Every row is placed: the count.
+        virtual void countKnown(int count) = 0;
+        // There is walking to do in idle time.
+        virtual void walkPending() = 0;
+    };
+
+    // The sorted query: the text without its order and the values of its marks, the sort
+    // column's case-blind key and the key fields (expressions on sv_sort), the direction.
+    struct Order {
+        QString base;
+        QVariantList values;
+        int column = -1;   // the sorted column among the fields
+        QString sortKey;   // the column's sort key, on sv_sort
+        QStringList keys;  // the key fields, on sv_sort
+        bool ascending = true;
+    };
+
+    // The first page read: the fields and their rows, the record that typed them.
+    struct FirstPage {
+        QStringList fields;
+        QSqlRecord record;
+        QVector<Row> rows;  // without their sort keys
+    };
+
+    KeyedPager(Connection& conn, Order order, Listener& listener, int pageRows);
+    ~KeyedPager();
+
+    // The first page and one row more, which tells whether there are more; throws SvError.
+    // The key fields not among the fields throw too.
+    FirstPage readFirstPage(const QStringList& keyFields);
+    // The rows of the first page become the rows (call after readFirstPage), then their
+    // keys tell whether marks can place the others (checkFirstPage, when the owner shows
+    // the rows).
+    void start();
+    void checkFirstPage();
+    // The statement kept for the walk is let go (before the pager is dropped later).
+    void releaseStatements() { m_walkStatement.reset(); }
+
+    // ---- the rows ----
+    int size() const { return int(m_rows.size()); }
+    bool isRead(int row) const { return row >= 0 && row < m_rows.size() && !m_rows[row].isEmpty(); }
+    // The row, read first with its page when it is not; an empty row outside the rows.
+    const Row& rowAt(int row);
+    // Reads the rows of [from, to) not read yet; a failure is reported once and leaves
+    // empty values.
+    void ensureRows(int from, int to);
+    // The page of the row read.
+    void ensurePage(int row);
+    // Lays marks until the row exists, and reads its page; false when there are fewer rows.
+    bool ensureRow(int row);
+
+    // ---- the walk and the count ----
+    // Lays the next mark, or counts the last rows; false once every row is placed.
+    bool walkStep();
+    // The rows placed become rows; the count is told once every row is placed.
+    void publishPlaced();
+    // Lays marks until the row exists; false when the query has fewer rows.
+    bool walkTo(int row);
+    void finishWalk();
+    bool isCountKnown() const { return m_countAnnounced; }
+    // The view asks for more rows: a floating part is read on, else the walk goes a step.
+    void fetchMore();
+
+    // ---- finds ----
+    // The first row from `from` on whose value in the column meets the test, row by row
+    // from the top; -1 when none does.
+    int findRow(int col, const std::function<bool(const QVariant&)>& test, int from);
+    // The first row in the order whose sort key starts with `text` (with `anywhere`: holds
+    // it), asked of the database; the test is the same find row by row, for rows added
+    // since the count. -1 when none does.
+    int findText(const QString& text, bool anywhere, const std::function<bool(const QVariant&)>& test);
+
+    const Order& order() const { return m_order; }
+
+    // Every row of the base in the order.
+    static QString sortedSelect(const Order& order);
+    // SELECT COUNT(*) of the rows of a SELECT.
+    static QString countOf(const Dialect& dialect, const QString& select);
+    // A name as a quoted identifier.
+    static QString quotedName(QString name);
+    // Reads up to `count` rows of the query into rows; false once it has ended (ended) or
+    // stopped with an error (error).
+    static bool readInto(QSqlQuery& q, QVector<Row>& rows, int count, bool& ended, QString& error);
+    // Up to count rows of a short query; throws SvError when they cannot be read.
+    static QVector<Row> readPage(QSqlQuery& q, int count);
+
+private:
+    // A row of the order and its place: the rows before it in the order.
+    struct Mark {
+        int pos = 0;
+        QVariant sortKey;
+        QVariantList keys;
+        bool lastOfKey = false;  // the next row has another sort key
+    };
+    // The same count stopped after `cap` rows: exact, or the least the count can be.
+    struct BoundedCount {
+        int rows = 0;
+        bool exact = true;
+    };
+
+    QString countOf(const QString& select) const;
+    QString pagedSelect() const;
+    QString pagedOrder(bool forward, bool scan = false) const;
+    QString walkSelect() const;
+    // Rows of a greater sort key in the present order (forward), or of a lesser one.
+    QString keyBeyond(bool forward, QVariantList& values, const QVariant& sortKey) const;
+    // Rows of the same sort key past the keys (forward), or before them.
+    QString tiesBeyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
+                       bool inclusive = false) const;
+    // Rows past (forward) or before the anchor in the present order; inclusive: the rows
+    // of the anchor's keys too.
+    QString beyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
+                   bool inclusive = false) const;
+    // (sort key, key fields) past (forward) or before the anchor in the present order: one
+    // range of the index on both engines.
+    QString keyRange(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
+                     bool inclusive = false) const;
+    // The rows meeting each condition, added up.
+    int countWhere(const QVector<SqlCondition>& parts) const;
+    // The rows from the mark (from the first row without one) up to the row of the sort key
+    // and keys, counted on the index in one statement.
+    int countBefore(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const;
+    BoundedCount countBeforeUpTo(const Mark* mark, const QVariant& sortKey, const QVariantList& keys, int cap) const;
+    // The ranges of the index that hold the rows from the mark (from the first row without
+    // one) up to the row of the sort key and keys.
+    QVector<SqlCondition> rangesBefore(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const;
+    // A count of each range that stops after `cap` rows, as expressions; their values are
+    // added to `values`.
+    QStringList boundedCounts(const QVector<SqlCondition>& ranges, int cap, QVariantList& values) const;
+    // boundedCounts of the rows from the mark up to the row found, for a statement that reads
+    // the row it finds as sv_found: its sort key (sv_sortkey) and key fields.
+    QStringList countsBeforeFound(const Mark* mark, int cap, QVariantList& values) const;
+    // The counts read from columns [from, from + parts) of a row.
+    static BoundedCount boundedCount(const QSqlQuery& q, int from, int parts, int cap);
+    // The first value of a statement whose text comes again with other values (a find's, a
+    // count's), kept prepared on the connection.
+    QVariant scalarKept(const QString& sql, const QVariantList& values) const;
+    // A statement run with the planner made to walk an index range in its order (PostgreSQL).
+    QVariant scalarOnIndex(const QString& sql, const QVariantList& values) const;
+
+    // Keys that repeat: the rows are read again in the order of every column.
+    void keysRepeat();
+    // Marks cannot place the rows (keys that repeat or hold nulls): the rows are counted
+    // and read by position.
+    void countInstead();
+    void reportPageFailure(const QString& error);
+    // The number of rows becomes n, read rows kept.
+    void setRowTotal(int n);
+    // The last mark before a sort key in the present order; nullptr when none is.
+    const Mark* markBefore(const QVariant& sortKey) const;
+    // The last mark at or before a row; nullptr when none is.
+    const Mark* markAtOrBefore(int row) const;
+    bool sortsBefore(const QVariant& a, const QVariant& b) const;
+
+    // ---- a row found past the rows walked, not yet at its exact place ----
+    // The rows from m_floatTop on: read, in order, from a found row; its place is the least it
+    // can be, and the rows of the order before it may be more than those shown before it.
+    bool isFloating() const { return m_floatTop >= 0; }
+    // The rows of the floating part move by `by` rows (more rows before it, or fewer).
+    void shiftFloating(int by);
+    // The floating part at its exact place: counted from the nearest mark before its first row.
+    void placeFloating();
+    // placeFloating, and a count that fails reported once and the floating part dropped.
+    void settleFloating();
+    // A mark just laid at or past the floating part places it.
+    void floatPastMark(const Mark& mark);
+    // The floating part dropped (a new find, keys found repeating).
+    void dropFloating();
+    // Up to n rows past the row of the sort key and keys in the present order, each with its
+    // sort key last.
+    QVector<Row> rowsAfter(const QVariant& sortKey, const QVariantList& keys, int n);
+    // Rows read by key after the last row of the floating part until the row exists.
+    bool extendFloating(int row);
+    // A read row (its sort key last) has the keys of the row at `anchor`.
+    bool sameKeys(const Row& read, int anchor) const;
+    QVariantList rowKeys(int row) const;
+    void readGap(int from, int to);
+    // A row read with its sort key last becomes the row at `at`, unless that one is read.
+    void storeRead(int at, Row read);
+    // The values of the record source's marks, then those of the clauses that follow it.
+    QVariantList withBase(const QVariantList& values = {}) const { return m_order.values + values; }
+
+    Connection& m_conn;
+    Order m_order;
+    Listener& m_listener;
+    int m_batch = 200;
+    QStringList m_fields;
+    QVector<int> m_keyCols;
+    QVector<Row> m_first;  // the first page read, its sort keys last, until start
+    int m_firstRows = 0;   // the rows of the first page
+    RowBlocks<Row> m_rows;
+    RowBlocks<QVariant> m_sortKeys;  // each read row's sort key
+    bool m_pageFailed = false;
+    bool m_keysUnique = true;                    // no two rows were seen with the same keys
+    QVector<Mark> m_marks;                       // every kMarkRows-th row of the order, from the first
+    bool m_walkDone = true;                      // every row is placed: the rows are counted
+    int m_placed = 0;                            // rows placed by the marks
+    std::unique_ptr<QSqlQuery> m_walkStatement;  // the step from one mark to the next
+    bool m_countAnnounced = false;
+    int m_floatTop = -1;        // the first row of the floating part; -1: none
+    bool m_floatAtEnd = false;  // the floating part reaches the last row of the order
+};

@@ -1,0 +1,258 @@
+#include "db/DbValue.h"
+#include "db/Dialect.h"
+#include "db/KeyedPager.h"
+#include "support/TestDb.h"
+
+#include <QSqlQuery>
+
+#include <memory>
+
+namespace {
+
+// What the pager told its owner.
+struct Heard : KeyedPager::Listener {
+    int rows = 0;  // the rows the owner would show
+    int pending = 0;
+    QVector<int> counts;
+    QStringList failures;
+    void rowsToInsert(int first, int last) override { rows += last - first + 1; }
+    void rowsInserted() override {}
+    void rowsToRemove(int first, int last) override { rows -= last - first + 1; }
+    void rowsRemoved() override {}
+    void rowsReadAgain(int, int) override {}
+    void pageFailed(const QString& error) override { failures << error; }
+    void countKnown(int count) override { counts << count; }
+    void walkPending() override { ++pending; }
+};
+
+constexpr int kPage = 50;
+
+class KeyedPagerTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        conn.Execute(QStringLiteral("CREATE TABLE pager_rows (id VARCHAR(10) NOT NULL PRIMARY KEY, name VARCHAR(40))"));
+        // Names in runs of seven alike but for their case, so that most sort keys tie.
+        Transaction t(conn);
+        for (int i = 0; i < 2600; ++i) add(QStringLiteral("R%1").arg(i, 5, 10, QLatin1Char('0')), nameOf(i));
+        t.commit();
+    }
+    static QString nameOf(int i) {
+        const QString name = QStringLiteral("Name %1").arg(i / 7 * 37 % 1000, 3, 10, QLatin1Char('0'));
+        return i % 2 ? name.toUpper() : name;
+    }
+    void add(const QString& id, const QString& name) {
+        conn.Execute(QStringLiteral("INSERT INTO pager_rows (id, name) VALUES (?, ?)"), {id, name});
+    }
+    // checked: the first page's keys checked at once, as the owner does once it shows them.
+    std::unique_ptr<KeyedPager> open(bool ascending, const QString& where = {}, const QVariantList& values = {},
+                                     bool checked = true) {
+        KeyedPager::Order order;
+        order.base = QStringLiteral("SELECT id, name FROM pager_rows") + where;
+        order.values = values;
+        order.column = 1;
+        order.sortKey = conn.dialect().textSortKey(QStringLiteral("sv_sort.\"name\""));
+        order.keys = {QStringLiteral("sv_sort.\"id\"")};
+        order.ascending = ascending;
+        auto pager = std::make_unique<KeyedPager>(conn, order, heard, kPage);
+        const KeyedPager::FirstPage first = pager->readFirstPage({QStringLiteral("ID")});
+        EXPECT_EQ(first.fields, (QStringList{QStringLiteral("id"), QStringLiteral("name")}));
+        pager->start();
+        heard.rows = pager->size();
+        if (checked) pager->checkFirstPage();
+        return pager;
+    }
+    // The ids in the order the pager pages by, as the engine sorts them.
+    QStringList expected(bool ascending, const QString& where = {}, const QVariantList& values = {}) {
+        const QString dir = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT id FROM pager_rows%1 ORDER BY %2%3, id%3")
+                                     .arg(where, conn.dialect().textSortKey(QStringLiteral("name")), dir),
+                                 values);
+        QStringList ids;
+        while (q.next()) ids << textFromDb(q.value(0));
+        return ids;
+    }
+    QString idAt(KeyedPager& p, int row) { return textFromDb(p.rowAt(row).value(0)); }
+
+    Heard heard;
+};
+
+TEST_P(KeyedPagerTest, PagesForwardAndBackOverTiesGiveTheEngineOrder) {
+    for (bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "ascending" : "descending");
+        const QStringList ids = expected(ascending);
+        // Forward, each row reached by a move before the walk has laid the marks past it.
+        std::unique_ptr<KeyedPager> p = open(ascending);
+        EXPECT_EQ(p->size(), kPage + 1);
+        EXPECT_FALSE(p->isCountKnown());
+        QStringList forward;
+        for (int r = 0; p->ensureRow(r); ++r) forward << idAt(*p, r);
+        EXPECT_EQ(forward, ids);
+        // Backward, after the walk in idle time: pages read from their marks, and by key from
+        // the row after them.
+        heard.counts.clear();
+        p = open(ascending);
+        while (p->walkStep()) {}
+        p->publishPlaced();
+        EXPECT_EQ(heard.counts, QVector<int>{int(ids.size())});
+        EXPECT_EQ(heard.rows, ids.size());
+        QStringList backward;
+        for (int r = p->size() - 1; r >= 0; --r) backward.prepend(idAt(*p, r));
+        EXPECT_EQ(backward, ids);
+    }
+    EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(KeyedPagerTest, AFindByKeyPlacesTheFirstTheLastOrNoRowWithAFilterOrWithout) {
+    const QString filter = QStringLiteral(" WHERE id >= ?");
+    const QVariantList from{QStringLiteral("R01300")};
+    enum Where { First, LastTie, None, Within };
+    struct Case {
+        const char* name;
+        bool filtered;
+        bool ascending;
+        QString text;
+        Where where;
+    };
+    const Case cases[] = {
+        {"first row", false, true, QStringLiteral("name 000"), First},
+        {"last row", false, true, QStringLiteral("NAME 999"), LastTie},
+        {"last row, descending", false, false, QStringLiteral("name 000"), LastTie},
+        {"first row, descending", false, false, QStringLiteral("Name 999"), First},
+        {"a prefix many rows share", false, true, QStringLiteral("Name 5"), Within},
+        {"a prefix many rows share, descending", false, false, QStringLiteral("Name 5"), Within},
+        {"another, descending", false, false, QStringLiteral("name 2"), Within},
+        {"missing", false, true, QStringLiteral("Name 9999"), None},
+        {"first of a filter", true, true, QStringLiteral("Name 0"), First},
+        {"only outside the filter", true, true, QStringLiteral("name 000"), None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString where = c.filtered ? filter : QString();
+        const QVariantList values = c.filtered ? from : QVariantList();
+        const QStringList ids = expected(c.ascending, where, values);
+        const auto test = [&](const QVariant& v) { return textFromDb(v).startsWith(c.text, Qt::CaseInsensitive); };
+        int want = -1;
+        for (int r = 0; want < 0 && r < ids.size(); ++r)
+            if (test(conn.Scalar(QStringLiteral("SELECT name FROM pager_rows WHERE id = ?"), {ids[r]}))) want = r;
+        switch (c.where) {
+            case First:
+                EXPECT_EQ(want, 0);
+                break;
+            case LastTie:
+                EXPECT_GE(want, ids.size() - 7);
+                break;
+            case None:
+                EXPECT_EQ(want, -1);
+                break;
+            case Within:
+                EXPECT_GT(want, 1000);
+                EXPECT_LT(want, ids.size() - 7);
+                break;
+        }
+        // Found before the walk (a far row at the least place it can have until the walk
+        // passes it), and once every mark is laid.
+        for (bool walked : {false, true}) {
+            SCOPED_TRACE(walked ? "walked" : "before the walk");
+            std::unique_ptr<KeyedPager> p = open(c.ascending, where, values);
+            if (walked) p->finishWalk();
+            const int at = p->findText(c.text, false, test);
+            if (want < 0) {
+                EXPECT_EQ(at, -1);
+                continue;
+            }
+            ASSERT_GE(at, 0);
+            EXPECT_EQ(idAt(*p, at), ids[want]);
+            if (walked) {
+                EXPECT_EQ(at, want);
+            } else {
+                EXPECT_LE(at, want);
+            }
+            p->finishWalk();
+            EXPECT_EQ(p->size(), ids.size());
+            EXPECT_EQ(idAt(*p, want), ids[want]);
+        }
+    }
+    // A text that rows tie on, far from both ends, lands on the first row of the tie.
+    for (bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "a tie, ascending" : "a tie, descending");
+        const QStringList ids = expected(ascending);
+        std::unique_ptr<KeyedPager> p = open(ascending);
+        p->finishWalk();
+        const QString tied =
+            textFromDb(conn.Scalar(QStringLiteral("SELECT name FROM pager_rows WHERE id = ?"), {ids[1407]}));
+        const int at = p->findText(tied, false, [](const QVariant&) { return false; });
+        ASSERT_GT(at, 0);
+        EXPECT_LE(at, 1407);
+        EXPECT_EQ(idAt(*p, at), ids[at]);
+        EXPECT_EQ(textFromDb(p->rowAt(at).value(1)).toLower(), tied.toLower());
+        EXPECT_NE(textFromDb(p->rowAt(at - 1).value(1)).toLower(), tied.toLower());
+    }
+}
+
+TEST_P(KeyedPagerTest, RowsAddedBetweenPagesAreShownOnceInTheirPlace) {
+    std::unique_ptr<KeyedPager> p = open(true);
+    const QStringList firstPage = [&] {
+        QStringList ids;
+        for (int r = 0; r < p->size(); ++r) ids << idAt(*p, r);
+        return ids;
+    }();
+    // Past the first page: read on by key and counted by the walk. Before it: the list
+    // keeps the rows it shows, and the row waits for the next query.
+    add(QStringLiteral("N00001"), QStringLiteral("name 500"));
+    add(QStringLiteral("N00002"), QStringLiteral("Name 999 z"));
+    add(QStringLiteral("A00001"), QStringLiteral("aaa"));
+    for (bool walked : {false, true}) {
+        SCOPED_TRACE(walked ? "walked" : "moved to");
+        if (walked) p = open(true);
+        QStringList ids = expected(true);
+        if (!walked) ids.removeOne(QStringLiteral("A00001"));
+        if (walked) p->finishWalk();
+        QStringList shown;
+        for (int r = 0; p->ensureRow(r); ++r) shown << idAt(*p, r);
+        EXPECT_EQ(shown, ids);
+        EXPECT_EQ(p->size(), ids.size());
+        if (!walked) {
+            EXPECT_EQ(shown.mid(0, firstPage.size()), firstPage);
+        }
+    }
+    EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(KeyedPagerTest, RowsAViewAsksForBeforeTheFirstPageIsCheckedKeepTheMarks) {
+    // A view shown the first page asks for more at once: the walk goes a step and the rows
+    // it places are not read yet when the first page's keys are checked.
+    std::unique_ptr<KeyedPager> p = open(true, {}, {}, false);
+    p->fetchMore();
+    ASSERT_GT(p->size(), kPage + 1);
+    p->checkFirstPage();
+    EXPECT_FALSE(p->isCountKnown());
+    EXPECT_TRUE(heard.counts.isEmpty());
+    // The marks stand: a find within them is placed by one bounded count.
+    while (p->walkStep()) {}
+    p->publishPlaced();
+    const QStringList ids = expected(true);
+    EXPECT_EQ(heard.counts, QVector<int>{int(ids.size())});
+    EXPECT_EQ(idAt(*p, 1999), ids[1999]);
+}
+
+TEST_P(KeyedPagerTest, AnEmptySetHasNoRowsAndFindsNone) {
+    std::unique_ptr<KeyedPager> p = open(true, QStringLiteral(" WHERE id = ?"), {QStringLiteral("none")});
+    EXPECT_EQ(p->size(), 0);
+    EXPECT_TRUE(p->isCountKnown());
+    EXPECT_EQ(heard.counts, QVector<int>{0});
+    EXPECT_EQ(heard.pending, 0);
+    EXPECT_FALSE(p->walkStep());
+    EXPECT_FALSE(p->ensureRow(0));
+    EXPECT_TRUE(p->rowAt(0).isEmpty());
+    EXPECT_EQ(p->findText(QStringLiteral("Name"), false, [](const QVariant&) { return true; }), -1);
+    EXPECT_EQ(p->findRow(
+                  1, [](const QVariant&) { return true; }, 0),
+              -1);
+    EXPECT_TRUE(heard.failures.isEmpty());
+}
+
+}  // namespace
+
+INSTANTIATE_DB_TEST(KeyedPagerTest);
