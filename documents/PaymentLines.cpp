@@ -89,6 +89,35 @@ const P::ChequeColumns& PaymentLines::chequeColumns(ChequeDirection direction) {
     return direction == ChequeDirection::Received ? kChequesIn : kChequesOut;
 }
 
+postings::ChequeRow PaymentLines::chequeRow(const DocumentLine& line, ChequeDirection direction, const QDate& docdate,
+                                            const QString& personid, const QString& description,
+                                            const QString& emprec) {
+    const ChequeColumns& c = chequeColumns(direction);
+    postings::ChequeRow q;
+    q.direction = direction;
+    q.docdate = storedDate(docdate);
+    q.personid = personid.trimmed();
+    if (direction == ChequeDirection::Issued) {
+        // An issued cheque is drawn on the company's bank book; it is never deposited.
+        q.bankBook = line.text(coBook).trimmed();
+        q.accType = line.text(coAccType).trimmed();
+        q.depositchq = QString();
+    }
+    q.bankid = line.text(c.bank).trimmed();
+    q.bankBranchid = line.text(c.branch).trimmed();
+    q.chqno = line.text(c.chqno).trimmed();
+    q.chqdate = storedDate(line.date(c.date));
+    q.amount = line.amount(c.amount);
+    q.remain = line.amount(c.remain);
+    q.payment = line.amount(c.paid);
+    q.description = description.trimmed();
+    q.paydesc = QStringLiteral("-");
+    const QString kind = line.text(c.kind).trimmed();
+    q.status = kind.isEmpty() ? QStringLiteral("N") : kind;
+    q.emprec = emprec;
+    return q;
+}
+
 LineDescriptor PaymentLines::transfers() {
     LineDescriptor d;
     d.rows = kRows;

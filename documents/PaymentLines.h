@@ -50,6 +50,11 @@ struct PaymentLines {
         int bank, branch, kind, chqno, date, amount, remain, paid;
     };
     static const ChequeColumns& chequeColumns(postings::ChequeDirection direction);
+    // The register row of a numbered cheque line, under its document's date, person,
+    // description and user.
+    static postings::ChequeRow chequeRow(const DocumentLine& line, postings::ChequeDirection direction,
+                                         const QDate& docdate, const QString& personid, const QString& description,
+                                         const QString& emprec);
 
     static LineDescriptor transfers();
     static LineDescriptor cheques(postings::ChequeDirection direction);

@@ -93,14 +93,12 @@ QString identity(const DebtKey& k) {
     return std::move(id).toUpper();
 }
 
-ChequeCols chequeCols(Side side) {
-    if (side == Side::Sales)
-        return {J::ciBank, J::ciKind, J::ciChqno, J::ciDate, J::ciBranch, J::ciAmount, J::ciRemain, J::ciPaid};
-    return {J::coBank, J::coKind, J::coChqno, J::coDate, J::coBranch, J::coAmount, J::coRemain, J::coPaid};
+const PaymentLines::ChequeColumns& chequeCols(Side side) {
+    return PaymentLines::chequeColumns(settlementKind(side).cheques);
 }
 
 DocumentLines numberedCheques(const Settlement& s) {
-    const ChequeCols c = chequeCols(s.side);
+    const PaymentLines::ChequeColumns& c = chequeCols(s.side);
     DocumentLines out;
     for (const DocumentLine& l : s.cheques)
         if (!l.text(c.chqno).trimmed().isEmpty()) out << l;
@@ -343,7 +341,7 @@ SettlementCheckParts askSettlementChecks(rules::LookUps& ask, const Settlement& 
     if (!s.transferBookId.trimmed().isEmpty())
         p.bankBook = ask.add(rules::codeOnFilePart(CodeKind::BankBook, s.transferBookId.trimmed()));
     if (!s.receives()) {
-        const ChequeCols cc = chequeCols(s.side);
+        const PaymentLines::ChequeColumns& cc = chequeCols(s.side);
         for (int i = 0; i < s.cheques.size(); ++i) {
             const QString book = s.cheques[i].text(J::coBook).trimmed();
             if (!s.cheques[i].text(cc.chqno).trimmed().isEmpty() && !book.isEmpty())
@@ -423,7 +421,7 @@ std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFro
         return headerFault(u8("อัตราภาษี ต้องอยู่ระหว่าง 0 ถึง 100"), "vatrate");
     if (s.discountPercent < Decimal() || s.discountPercent > Decimal(100))
         return headerFault(u8("ส่วนลด (%) ต้องอยู่ระหว่าง 0 ถึง 100"), "discount_percent");
-    const ChequeCols cc = chequeCols(s.side);
+    const PaymentLines::ChequeColumns& cc = chequeCols(s.side);
     for (int i = 0; i < s.cheques.size(); ++i)
         if (s.cheques[i].text(cc.chqno).trimmed().isEmpty() && !s.cheques[i].amount(cc.paid).isZero()) {
             DocumentFault f;

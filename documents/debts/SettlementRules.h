@@ -3,6 +3,7 @@
 // outside documents/debts/Settlement*.cpp includes it.
 #include "documents/DocumentFault.h"
 #include "documents/DocumentRules.h"
+#include "documents/PaymentLines.h"
 #include "documents/debts/Settlement.h"
 
 #include <QString>
@@ -30,10 +31,7 @@ QString lineName(int row);
 QString identity(const DebtKey& k);
 
 // The columns of the side's cheque lines.
-struct ChequeCols {
-    int bank, kind, chqno, date, branch, amount, remain, paid;
-};
-ChequeCols chequeCols(Side side);
+const PaymentLines::ChequeColumns& chequeCols(Side side);
 
 // The cheque lines holding a number: what is stored.
 DocumentLines numberedCheques(const Settlement& s);

@@ -129,7 +129,7 @@ void SettlementStore::refuseFrozen(const Settlement& stored, bool deleting) {
     // The stored cheques, not the grid: a cheque removed from the grid is still the document's.
     QVector<std::pair<QString, QString>> numbers;
     for (const DocumentLine& l : stored.cheques) {
-        const ChequeCols c = chequeCols(m_side);
+        const PaymentLines::ChequeColumns& c = chequeCols(m_side);
         numbers.push_back({l.text(c.chqno), l.text(c.bank)});
     }
     const rules::LaterCheques later = rules::laterCheques(m_conn, numbers, QDate(), settlementKind(m_side).cheques);
@@ -243,30 +243,8 @@ DeclaredPostings SettlementStore::postingsOf(const Settlement& s,
                                            in == s.feeBySeller};
     p.transfers.set(transfers);
     QVector<postings::ChequeRow> cheques;
-    const ChequeCols c = chequeCols(s.side);
-    for (const DocumentLine& l : numberedCheques(s)) {
-        postings::ChequeRow q;
-        q.direction = k.cheques;
-        q.docdate = storedDate(s.docdate);
-        q.personid = s.personid.trimmed();
-        if (!in) {
-            q.bankBook = l.text(J::coBook).trimmed();
-            q.accType = l.text(J::coAccType).trimmed();
-            q.depositchq = QString();
-        }
-        q.bankid = l.text(c.bank).trimmed();
-        q.bankBranchid = l.text(c.branch).trimmed();
-        q.chqno = l.text(c.chqno).trimmed();
-        q.chqdate = storedDate(l.date(c.date));
-        q.amount = l.amount(c.amount);
-        q.remain = l.amount(c.remain);
-        q.payment = l.amount(c.paid);
-        q.description = s.description.trimmed();
-        q.paydesc = QStringLiteral("-");
-        q.status = l.text(c.kind).trimmed().isEmpty() ? QStringLiteral("N") : l.text(c.kind).trimmed();
-        q.emprec = s.emprec;
-        cheques << q;
-    }
+    for (const DocumentLine& l : numberedCheques(s))
+        cheques << PaymentLines::chequeRow(l, k.cheques, s.docdate, s.personid, s.description, s.emprec);
     p.cheques.set(cheques);
     QVector<postings::TaxRow> tax;
     if (s.recordsTaxInvoice()) {
@@ -580,7 +558,7 @@ void SettlementStore::checkCheques(Saving& w) {
     const Settlement& s = w.s;
     const QString& person = w.person;
     // Every other use of the cheques read at once.
-    const ChequeCols cc = chequeCols(m_side);
+    const PaymentLines::ChequeColumns& cc = chequeCols(m_side);
     const DocumentLines cheques = numberedCheques(s);
     struct Use {
         QStringList holders;

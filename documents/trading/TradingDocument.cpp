@@ -354,28 +354,9 @@ DeclaredPostings tradingPostings(const TradingDocument& d, const DocumentLines& 
         const LineDescriptor cd = cashpayment::chequeDescriptor(d.kind);
         for (const DocumentLine& l : d.cheques) {
             if (l.isBlank(cd) || l.text(col.chqno).trimmed().isEmpty()) continue;
-            postings::ChequeRow q;
-            q.direction = in ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued;
-            q.docdate = storedDate(d.docdate);
-            q.personid = d.personid.trimmed();
-            if (!in) {
-                // An issued cheque is drawn on the company's bank book; it is never deposited.
-                q.bankBook = l.text(J::coBook).trimmed();
-                q.accType = l.text(J::coAccType).trimmed();
-                q.depositchq = QString();
-            }
-            q.bankid = l.text(col.bank).trimmed();
-            q.bankBranchid = l.text(in ? int(J::ciBranch) : int(J::coBranch)).trimmed();
-            q.chqno = l.text(col.chqno).trimmed();
-            q.chqdate = storedDate(l.date(in ? int(J::ciDate) : int(J::coDate)));
-            q.amount = l.amount(col.amount);
-            q.remain = l.amount(col.remain);
-            q.payment = l.amount(col.paid);
-            q.description = d.description.trimmed();
-            q.paydesc = QStringLiteral("-");
-            q.status = l.text(col.kind).trimmed().isEmpty() ? QStringLiteral("N") : l.text(col.kind).trimmed();
-            q.emprec = d.emprec;
-            cheques << q;
+            cheques << PaymentLines::chequeRow(
+                l, in ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued, d.docdate, d.personid,
+                d.description, d.emprec);
         }
         p.cheques.set(cheques);
     }
