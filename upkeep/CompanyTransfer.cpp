@@ -279,20 +279,22 @@ std::optional<SqlColumns> sqlColumnsOf(const Table& t, const QVector<NamedRule>&
 }
 
 // Copies the rows of the attached source that `from` names (" FROM ... WHERE ...", each
-// row under `alias`) into the destination's table by INSERT ... SELECT, in the source's
-// row order, a batch of rows at a time; the run's cancel is seen between batches. Returns
-// the rows written.
-qint64 copyBySql(Connection& dest, LedgerRun& run, const QString& table, const SqlColumns& cols, const QString& alias,
-                 const QString& from, const QVariantList& values, qint64 total) {
+// row of the table `scanned` under `alias`) into the destination's table by INSERT ...
+// SELECT, in the source's row order, a batch of rows at a time; the run's cancel is seen
+// between batches. Returns the rows written.
+qint64 copyBySql(Connection& dest, LedgerRun& run, const QString& table, const SqlColumns& cols, const QString& scanned,
+                 const QString& alias, const QString& from, const QVariantList& values, qint64 total) {
     const QString rowid = alias + QStringLiteral(".rowid");
-    const QString endOf =
-        QStringLiteral("SELECT %1%2 AND %1 > ? ORDER BY %1 LIMIT 1 OFFSET %3").arg(rowid, from).arg(kRowsPerBatch - 1);
+    // A batch is a run of the scanned table's rows, of which those `from` names are written.
+    const QString endOf = QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET %2")
+                              .arg(scanned)
+                              .arg(kRowsPerBatch - 1);
     const QString insert =
         QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3%4 AND %5 > ? AND %5 <= ? ORDER BY %5")
             .arg(table, cols.names.join(QStringLiteral(", ")), cols.exprs.join(QStringLiteral(", ")), from, rowid);
     qint64 last = std::numeric_limits<qint64>::min(), written = 0;
     for (bool more = true; more;) {
-        const QVariant end = dest.Scalar(endOf, values + QVariantList{last});
+        const QVariant end = dest.Scalar(endOf, {last});
         more = !end.isNull();
         const qint64 upTo = more ? end.toLongLong() : std::numeric_limits<qint64>::max();
         written += dest.ExecuteReused(insert, cols.values + values + QVariantList{last, upTo});
@@ -704,6 +706,7 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
     // names the row to blame. The bookid of every row written into *books where asked.
     auto bySql = [&](const QString& t, const SqlColumns& cols, const QString& alias, const QString& from,
                      const QVariantList& values, qint64 total, qint64* written, QVector<QVariant>* books) {
+        const QString scanned = attached + QLatin1Char('.') + t;
         std::optional<sqlitefunctions::ValueFunction> rules;
         if (!cols.mapped.isEmpty())
             rules.emplace(m_dest.database(), [&cols, &dialect = m_dest.dialect()](int n, const QByteArray* stored) {
@@ -712,7 +715,7 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
         Transaction savepoint(m_dest);
         qint64 n = 0;
         try {
-            n = copyBySql(m_dest, m_run, t, cols, alias, from, values, total);
+            n = copyBySql(m_dest, m_run, t, cols, scanned, alias, from, values, total);
         } catch (const SvError&) {
             if (!refusalLeavesTransaction(m_dest.lastErrorCode())) throw;
             return false;
