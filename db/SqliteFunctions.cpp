@@ -1,5 +1,6 @@
 #include "db/SqliteFunctions.h"
 
+#include "core/SvError.h"
 #include "core/TextOrder.h"
 #include "db/SqliteExact.h"
 
@@ -143,7 +144,65 @@ int thaiCollation(void*, int na, const void* a, int nb, const void* b) {
                            QByteArrayView(static_cast<const char*>(b), nb));
 }
 
+// ---- value_rule() -----------------------------------------------------------------------
+
+void resultOf(sqlite3_context* ctx, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return sqlite3_result_null(ctx);
+    switch (v.typeId()) {
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            return sqlite3_result_blob(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::LongLong:
+        case QMetaType::Bool:
+            return sqlite3_result_int64(ctx, v.toLongLong());
+        case QMetaType::Double:
+            return sqlite3_result_double(ctx, v.toDouble());
+        default: {
+            const QByteArray text = v.toString().toUtf8();
+            return sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+    }
+}
+
+void valueRule(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto& apply = *static_cast<const ValueFunction::Apply*>(sqlite3_user_data(ctx));
+    try {
+        QVariant out;
+        if (sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+            out = apply(sqlite3_value_int(argv[0]), nullptr);
+        } else {
+            const bool blob = sqlite3_value_type(argv[1]) == SQLITE_BLOB;
+            const char* p = blob ? static_cast<const char*>(sqlite3_value_blob(argv[1]))
+                                 : reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+            const QByteArray value = QByteArray::fromRawData(p ? p : "", sqlite3_value_bytes(argv[1]));
+            out = apply(sqlite3_value_int(argv[0]), &value);
+        }
+        resultOf(ctx, out);
+    } catch (const SvError& e) {
+        const QByteArray text = e.description().toUtf8();
+        sqlite3_result_error(ctx, text.constData(), int(text.size()));
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
 }  // namespace
+
+ValueFunction::ValueFunction(QSqlDatabase& db, Apply apply)
+    : m_db(sqliteexact::handleOf(db)), m_apply(std::move(apply)) {
+    if (!m_db ||
+        sqlite3_create_function(m_db, "value_rule", 2, SQLITE_UTF8, &m_apply, valueRule, nullptr, nullptr) != SQLITE_OK)
+        throw SvError(-2147217900, QStringLiteral("value_rule() could not be set up on the SQLite connection"),
+                      QStringLiteral("SQLITE"));
+}
+
+ValueFunction::~ValueFunction() {
+    sqlite3_create_function(m_db, "value_rule", 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+}
 
 bool registerFunctions(QSqlDatabase& db) {
     sqlite3* h = sqliteexact::handleOf(db);

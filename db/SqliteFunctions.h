@@ -9,11 +9,37 @@
 // - bit_or(x): the aggregate bitwise OR of the whole numbers of a group, NULL for none, as
 //   PostgreSQL has it.
 // - the collation THAI: the program's order of texts (core/TextOrder.h).
+// And, for as long as a ValueFunction object lives, value_rule(n, value): a function of
+// ours on a value of a statement's row (a copy's named rule).
+#include <QByteArray>
+#include <QVariant>
+
+#include <functional>
+
 class QSqlDatabase;
+struct sqlite3;
 
 namespace sqlitefunctions {
 
 // Registers them on the connection; false when it is not an open SQLite one.
 bool registerFunctions(QSqlDatabase& db);
+
+// value_rule(n, value) on the connection while the object lives: `apply` gets n and the
+// value as stored (null for NULL; a blob's bytes, else its text as the engine gives it)
+// and gives the value to store, as Dialect::toParam gives a parameter (NULL, a text, a
+// whole number, a real or bytes). An SvError it throws fails the statement with its text.
+class ValueFunction {
+public:
+    using Apply = std::function<QVariant(int n, const QByteArray* value)>;
+    // Throws SvError when the connection is not an open SQLite one.
+    ValueFunction(QSqlDatabase& db, Apply apply);
+    ~ValueFunction();
+    ValueFunction(const ValueFunction&) = delete;
+    ValueFunction& operator=(const ValueFunction&) = delete;
+
+private:
+    sqlite3* m_db = nullptr;
+    Apply m_apply;
+};
 
 }  // namespace sqlitefunctions

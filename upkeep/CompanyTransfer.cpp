@@ -4,8 +4,11 @@
 #include "core/SvError.h"
 #include "db/BoundRead.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
+#include "db/SqliteFunctions.h"
 #include "documents/DocumentNumbering.h"
 #include "documents/cRuning.h"
+#include "upkeep/ColumnValue.h"
 #include "upkeep/CopyEngine.h"
 #include "upkeep/DumpCodec.h"
 #include "upkeep/LedgerRun.h"
@@ -15,10 +18,12 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVersionNumber>
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 using schema::Column;
 using schema::Table;
@@ -35,6 +40,17 @@ constexpr qsizetype kRowsPerBatch = CopyEngine::kBatchRows;
 // The destination's scratch table of the keys a step names (the source's, and those of the
 // destination's documents it removes), loaded by the engine's bulk load.
 const QString kKeys = QStringLiteral("tt_transfer_keys");
+
+// The schema name the source goes under when attached to the destination's connection.
+const QString kSourceSchema = QStringLiteral("tt_transfer_source");
+
+// The file of an SQLite connection's schema (empty: none, or in memory).
+QString sqliteFile(Connection& c, const QString& schema = QStringLiteral("main")) {
+    QSqlQuery q = c.Query(QStringLiteral("PRAGMA database_list"));
+    while (q.next())
+        if (q.value(1).toString() == schema) return q.value(2).toString();
+    return QString();
+}
 
 const Table& tableOf(const schema::Registry& reg, const QString& name) {
     const Table* t = reg.table(name);
@@ -211,6 +227,114 @@ CopyMapping mappingOf(const QString& caption, const Table& t, const QVector<Name
     return m;
 }
 
+// A table's columns as mappingOf() writes them, given by SQL over the source's row under
+// `alias`: the destination's columns, the select list and its bound values. A rule that
+// maps values through a function of ours goes through value_rule(n, value), the n-th of
+// `mapped`; none where it maps a number column (such rows go by the per-row road).
+struct SqlColumns {
+    QStringList names;
+    QStringList exprs;
+    QVariantList values;
+    QVector<QPair<const Column*, std::function<QVariant(const QVariant&)>>> mapped;
+};
+std::optional<SqlColumns> sqlColumnsOf(const Table& t, const QVector<NamedRule>& rules, const QString& alias) {
+    SqlColumns out;
+    for (const Column& c : t.columns) {
+        const NamedRule* r = nullptr;
+        for (const NamedRule& nr : rules)
+            if (nr.column.compare(c.name, Qt::CaseInsensitive) == 0) r = &nr;
+        const QVariant zero = c.isExactNumber() ? QVariant::fromValue(Decimal()) : QVariant(qlonglong(0));
+        const QString value = alias + QLatin1Char('.') + c.name;
+        if (!r) {
+            out.names << c.name;
+            out.exprs << value;
+            continue;
+        }
+        switch (r->rule) {
+            case ColumnRule::TableDefault:
+                break;
+            case ColumnRule::LeftNull:
+                out.names << c.name;
+                out.exprs << QStringLiteral("NULL");
+                break;
+            case ColumnRule::Zero:
+                out.names << c.name;
+                out.exprs << QStringLiteral("?");
+                out.values << zero;
+                break;
+            case ColumnRule::NullAsZero:
+                out.names << c.name;
+                out.exprs << QStringLiteral("COALESCE(%1, ?)").arg(value);
+                out.values << zero;
+                break;
+            case ColumnRule::Mapped:
+                if (!c.isText() && c.type != schema::Type::DateTime) return std::nullopt;
+                out.names << c.name;
+                out.exprs << QStringLiteral("value_rule(%1, %2)").arg(out.mapped.size()).arg(value);
+                out.mapped.push_back({&c, r->map});
+                break;
+        }
+    }
+    return out;
+}
+
+// Copies the rows of the attached source that `from` names (" FROM ... WHERE ...", each
+// row of the table `scanned` under `alias`) into the destination's table by INSERT ...
+// SELECT, in the source's row order, a batch of rows at a time; the run's cancel is seen
+// between batches. Returns the rows written.
+qint64 copyBySql(Connection& dest, LedgerRun& run, const QString& table, const SqlColumns& cols, const QString& scanned,
+                 const QString& alias, const QString& from, const QVariantList& values, qint64 total) {
+    const QString rowid = alias + QStringLiteral(".rowid");
+    // A batch is a run of the scanned table's rows, of which those `from` names are written.
+    const QString endOf = QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET %2")
+                              .arg(scanned)
+                              .arg(kRowsPerBatch - 1);
+    const QString insert =
+        QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3%4 AND %5 > ? AND %5 <= ? ORDER BY %5")
+            .arg(table, cols.names.join(QStringLiteral(", ")), cols.exprs.join(QStringLiteral(", ")), from, rowid);
+    qint64 last = std::numeric_limits<qint64>::min(), written = 0;
+    for (bool more = true; more;) {
+        const QVariant end = dest.Scalar(endOf, {last});
+        more = !end.isNull();
+        const qint64 upTo = more ? end.toLongLong() : std::numeric_limits<qint64>::max();
+        written += dest.ExecuteReused(insert, cols.values + values + QVariantList{last, upTo});
+        last = upTo;
+        run.rows(written, total);
+        run.checkCancel();
+    }
+    return written;
+}
+
+// A stored value of a column read as the per-row road reads it, through a named rule and
+// checked as the copy engine checks a ruled value, as the destination binds it. Throws
+// SvError where the per-row road would refuse it (it then names the row).
+QVariant ruledValue(const Column& c, const std::function<QVariant(const QVariant&)>& map, const QByteArray* stored,
+                    const Dialect& dialect) {
+    QVariant v;
+    QString why;
+    if (stored) {
+        dump::Field f;
+        f.v = c.isText() ? QByteArrayView(*stored) : QByteArrayView(*stored).trimmed();
+        v = dump::readValue(f, c, &why);
+        if (!why.isEmpty()) throw SvError(5, why, QStringLiteral("CompanyTransfer"));
+    }
+    v = map(v);
+    SourceValue sv = sourceValue(v);
+    if (sv.kind == SourceValue::Text && !c.isText())
+        sv.kind = c.type == schema::Type::DateTime ? SourceValue::Date : SourceValue::Number;
+    QVariant bound;
+    if (!columnValue(c, sv, &bound, &why)) throw SvError(5, why, QStringLiteral("CompanyTransfer"));
+    return dialect.toParam(bound);
+}
+
+// Whether an engine's refusal of a copy by SQL leaves its transaction standing (a
+// constraint, a value, a missing table), so that the per-row road may write the rows again.
+bool refusalLeavesTransaction(const QString& code) {
+    bool ok = false;
+    const int n = code.toInt(&ok) & 0xff;
+    return ok && (n == 1 || n == 18 || n == 19 || n == 20);  // ERROR, TOOBIG, CONSTRAINT, MISMATCH
+}
+
 // A key as compared: folded as codes compare (case-blind) on both engines.
 QString foldKey(const QVariantList& row, const QVector<int>& cols) {
     QString k;
@@ -368,6 +492,41 @@ ItemOutcome rolledBack(const QString& key, ItemOutcome::Status status) {
 
 }  // namespace
 
+QString CompanyTransfer::attachedSource() {
+    if (m_attachTried) return m_attached;
+    m_attachTried = true;
+    if (m_source.engine() != DbEngine::SQLite || m_dest.engine() != DbEngine::SQLite || !m_run.ownsTransaction())
+        return QString();
+    const QString file = sqliteFile(m_source);
+    if (file.isEmpty()) return QString();
+    // A name the destination lacks would be looked up in the attached source: a destination
+    // without every table of the registry takes the per-row road, where it fails as it is.
+    QSet<QString> made;
+    QSqlQuery q = m_dest.Query(QStringLiteral("SELECT lower(name) FROM main.sqlite_master WHERE type = 'table'"));
+    while (q.next()) made.insert(q.value(0).toString());
+    q.finish();
+    for (const Table& t : m_registry.tables())
+        if (!made.contains(t.name.toLower())) return QString();
+    // Read-only, inside the destination's transaction: the run's source transaction holds off
+    // every writer of the source, so both connections read the one snapshot. The attachment
+    // goes once the run's transaction has ended (a read schema cannot be detached before).
+    const QString held = sqliteFile(m_dest, kSourceSchema);
+    std::error_code ec;
+    try {
+        if (held.isEmpty() || !std::filesystem::equivalent(std::filesystem::path(held.toStdString()),
+                                                           std::filesystem::path(file.toStdString()), ec)) {
+            if (!held.isEmpty()) m_dest.Execute(QStringLiteral("DETACH DATABASE ") + kSourceSchema);
+            m_dest.Execute(QStringLiteral("ATTACH DATABASE ? AS ") + kSourceSchema,
+                           {QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro")});
+        }
+        m_attached = kSourceSchema;
+        m_run.atTransactionEnd([&dest = m_dest] { dest.Execute(QStringLiteral("DETACH DATABASE ") + kSourceSchema); });
+    } catch (const SvError&) {
+        // Not attached: the per-row road writes every row.
+    }
+    return m_attached;
+}
+
 StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, const std::optional<QDate>& from,
                                      const std::optional<QDate>& to, bool link) {
     CopyEngine engine(m_run, m_registry);
@@ -418,7 +577,18 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
         }
         if (load) load->finish();
     };
+    // Between two SQLite files the source is attached here, and rows go by SQL where they can.
+    const QString attached = attachedSource();
     auto sourceKeys = [&] {
+        if (!attached.isEmpty()) {
+            m_dest.Execute(
+                QStringLiteral("INSERT INTO temp.%1 (%2) SELECT %3 FROM %4.%5 p%6")
+                    .arg(kKeys, keyNames.join(QStringLiteral(", ")), qualified(QStringLiteral("p"), keyNames), attached,
+                         table.name, cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.text),
+                cond.values);
+            m_run.checkCancel();
+            return;
+        }
         stageKeys(m_source,
                   QStringLiteral("SELECT %1 FROM %2 p%3")
                       .arg(qualified(QStringLiteral("p"), keyNames), table.name,
@@ -531,15 +701,52 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
         m_dest.Execute(QStringLiteral("DROP TABLE ") + kKeys);
     }
 
+    // A table's rows by SQL from the attached source, behind a savepoint: false, with nothing
+    // written, where the engine refuses a batch, so that the per-row road writes them or
+    // names the row to blame. The bookid of every row written into *books where asked.
+    auto bySql = [&](const QString& t, const SqlColumns& cols, const QString& alias, const QString& from,
+                     const QVariantList& values, qint64 total, qint64* written, QVector<QVariant>* books) {
+        const QString scanned = attached + QLatin1Char('.') + t;
+        std::optional<sqlitefunctions::ValueFunction> rules;
+        if (!cols.mapped.isEmpty())
+            rules.emplace(m_dest.database(), [&cols, &dialect = m_dest.dialect()](int n, const QByteArray* stored) {
+                return ruledValue(*cols.mapped[n].first, cols.mapped[n].second, stored, dialect);
+            });
+        Transaction savepoint(m_dest);
+        qint64 n = 0;
+        try {
+            n = copyBySql(m_dest, m_run, t, cols, scanned, alias, from, values, total);
+        } catch (const SvError&) {
+            if (!refusalLeavesTransaction(m_dest.lastErrorCode())) throw;
+            return false;
+        }
+        if (books) {
+            QSqlQuery q = m_dest.Query(QStringLiteral("SELECT DISTINCT %1.bookid%2").arg(alias, from), values);
+            while (q.next())
+                if (!q.isNull(0) && !books->contains(q.value(0))) *books << q.value(0);
+        }
+        savepoint.commit();
+        if (n > 0) m_run.addRows(t, n);
+        if (written) *written += n;
+        return true;
+    };
+
     // Then the source's rows, a batch at a time, and the linked rows of those written.
     const CopyMapping mapping = mappingOf(step.caption, table, step.rules);
     QVector<QVariant> books;
-    {
+    const QString where = cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.text;
+    const qint64 count =
+        m_source.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 p%2").arg(table.name, where), cond.values).toLongLong();
+    bool copied = false;
+    if (!attached.isEmpty() && held.isEmpty() && step.counter != CounterRule::BookCounter)
+        if (const std::optional<SqlColumns> cols = sqlColumnsOf(table, step.rules, QStringLiteral("p")))
+            copied = bySql(table.name, *cols, QStringLiteral("p"),
+                           QStringLiteral(" FROM %1.%2 p WHERE %3")
+                               .arg(attached, table.name, cond.isEmpty() ? QStringLiteral("1 = 1") : cond.text),
+                           cond.values, count, &result.written,
+                           step.counter == CounterRule::VoucherBooks ? &books : nullptr);
+    if (!copied) {
         const QStringList names = mapping.sourceColumns();
-        const QString where = cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.text;
-        const qint64 count =
-            m_source.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 p%2").arg(table.name, where), cond.values)
-                .toLongLong();
         SourceRows rows(m_source, table, columnsOf(table, names),
                         QStringLiteral("SELECT %1 FROM %2 p%3 ORDER BY %4")
                             .arg(qualified(QStringLiteral("p"), names), table.name,
@@ -570,38 +777,51 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
         const CopyMapping lm = mappingOf(step.caption, lt, l->rules);
         const QStringList names = lm.sourceColumns();
         const QStringList on = onOf(*l);
-        // The linked rows whose parent the step reads: by their key, or through another table.
-        QString sql = QStringLiteral("SELECT %1 FROM %2 c WHERE ").arg(qualified(QStringLiteral("c"), names), lt.name);
+        // The linked rows whose parent the step reads: by their key, or through another table;
+        // the tables in `schema` (the source's own, or the source attached here).
+        auto fromOf = [&](const QString& schema) {
+            const QString in = schema.isEmpty() ? QString() : schema + QLatin1Char('.');
+            QString sql = QStringLiteral(" FROM %1%2 c WHERE ").arg(in, lt.name);
+            if (!l->where.isEmpty()) sql += QLatin1Char('(') + l->where.text + QStringLiteral(") AND ");
+            if (l->via.isEmpty())
+                return sql + QStringLiteral("EXISTS (SELECT 1 FROM %1%2 p WHERE %3%4)")
+                                 .arg(in, table.name, equal(QStringLiteral("p"), keyNames, QStringLiteral("c"), on),
+                                      andAlso(cond));
+            return sql + QStringLiteral(
+                             "EXISTS (SELECT 1 FROM %1%2 v WHERE %3%4 AND EXISTS (SELECT 1 FROM %1%5 p WHERE %6%7))")
+                             .arg(in, l->via, equal(QStringLiteral("v"), l->viaColumns, QStringLiteral("c"), l->on),
+                                  andAlso(l->viaWhere), table.name,
+                                  equal(QStringLiteral("p"), keyNames, QStringLiteral("v"), l->viaOn), andAlso(cond));
+        };
         QVariantList values = l->where.values;
-        if (!l->where.isEmpty()) sql += QLatin1Char('(') + l->where.text + QStringLiteral(") AND ");
+        if (!l->via.isEmpty()) values += l->viaWhere.values;
+        values += cond.values;
+        QVector<QVariant> linkedBooks;
+        QVector<QVariant>* booksAsked = l->counter == CounterRule::VoucherBooks ? &linkedBooks : nullptr;
+        if (!attached.isEmpty() && held.isEmpty())
+            if (const std::optional<SqlColumns> cols = sqlColumnsOf(lt, l->rules, QStringLiteral("c"));
+                cols && bySql(lt.name, *cols, QStringLiteral("c"), fromOf(attached), values, -1, nullptr, booksAsked)) {
+                if (booksAsked) moveVoucherBookCounters(m_dest, linkedBooks);
+                if (stepHook) stepHook(step.procedure + QLatin1Char('/') + l->table);
+                continue;
+            }
         QHash<QString, QString> parentOf;  // S through another table: a linked key's parent
-        if (l->via.isEmpty()) {
-            sql += QStringLiteral("EXISTS (SELECT 1 FROM %1 p WHERE %2%3)")
-                       .arg(table.name, equal(QStringLiteral("p"), keyNames, QStringLiteral("c"), on), andAlso(cond));
-        } else {
-            sql += QStringLiteral("EXISTS (SELECT 1 FROM %1 v WHERE %2%3 AND EXISTS (SELECT 1 FROM %4 p WHERE %5%6))")
-                       .arg(l->via, equal(QStringLiteral("v"), l->viaColumns, QStringLiteral("c"), l->on),
-                            andAlso(l->viaWhere), table.name,
-                            equal(QStringLiteral("p"), keyNames, QStringLiteral("v"), l->viaOn), andAlso(cond));
-            values += l->viaWhere.values;
-            if (!held.isEmpty()) {
-                QVector<int> viaKey, viaNamed;
-                for (int i = 0; i < l->viaOn.size(); ++i) viaKey << i;
-                for (int i = 0; i < l->viaColumns.size(); ++i) viaNamed << int(l->viaOn.size()) + i;
-                QString text = QStringLiteral("SELECT %1 FROM %2")
-                                   .arg((l->viaOn + l->viaColumns).join(QStringLiteral(", ")), l->via);
-                if (!l->viaWhere.isEmpty()) text += QStringLiteral(" WHERE ") + l->viaWhere.text;
-                QSqlQuery q = m_source.Query(text, l->viaWhere.values);
-                while (q.next()) {
-                    QVariantList r;
-                    for (int i = 0; i < viaKey.size() + viaNamed.size(); ++i) r << q.value(i);
-                    parentOf.insert(foldKey(r, viaNamed), foldKey(r, viaKey));
-                }
+        if (!l->via.isEmpty() && !held.isEmpty()) {
+            QVector<int> viaKey, viaNamed;
+            for (int i = 0; i < l->viaOn.size(); ++i) viaKey << i;
+            for (int i = 0; i < l->viaColumns.size(); ++i) viaNamed << int(l->viaOn.size()) + i;
+            QString text =
+                QStringLiteral("SELECT %1 FROM %2").arg((l->viaOn + l->viaColumns).join(QStringLiteral(", ")), l->via);
+            if (!l->viaWhere.isEmpty()) text += QStringLiteral(" WHERE ") + l->viaWhere.text;
+            QSqlQuery q = m_source.Query(text, l->viaWhere.values);
+            while (q.next()) {
+                QVariantList r;
+                for (int i = 0; i < viaKey.size() + viaNamed.size(); ++i) r << q.value(i);
+                parentOf.insert(foldKey(r, viaNamed), foldKey(r, viaKey));
             }
         }
-        values += cond.values;
-        SourceRows rows(m_source, lt, columnsOf(lt, names), sql, values);
-        QVector<QVariant> linkedBooks;
+        SourceRows rows(m_source, lt, columnsOf(lt, names),
+                        QStringLiteral("SELECT ") + qualified(QStringLiteral("c"), names) + fromOf(QString()), values);
         qint64 rowNo = 0;
         for (;;) {
             CopyRows batch = engine.readSome(lm, rows, kRowsPerBatch, &rowNo);
@@ -696,17 +916,6 @@ QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool
 }
 
 // ---- checks ---------------------------------------------------------------------------------
-
-namespace {
-
-QString sqliteFile(Connection& c) {
-    QSqlQuery q = c.Query(QStringLiteral("PRAGMA database_list"));
-    while (q.next())
-        if (q.value(1).toString() == QLatin1String("main")) return q.value(2).toString();
-    return QString();
-}
-
-}  // namespace
 
 bool sameDatabase(Connection& a, Connection& b) {
     if (a.engine() != b.engine()) return false;

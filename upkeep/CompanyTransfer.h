@@ -8,7 +8,10 @@
 // engine (upkeep/CopyEngine.h) checks and binds them from a declaration made of the step
 // and writes them through the engine's bulk load, a batch at a time: read, written,
 // dropped. The option's deletes are set statements joining the step's keys, staged in a
-// scratch table of the destination. The run goes inside a batch run of the run
+// scratch table of the destination. Between two SQLite files the source is attached
+// read-only to the destination's connection, and a table whose named rules SQL can give
+// goes by INSERT ... SELECT, a batch of the source's rows at a time; a batch the engine
+// refuses sends that table back to the per-row road, which names the row. The run goes inside a batch run of the run
 // frame (upkeep/LedgerRun.h) on the destination; each ticked item is a transaction of its
 // own within it: a failure or a cancel takes that item back whole, the items before it
 // stand.
@@ -89,11 +92,17 @@ public:
     void setItemsRun(const QStringList& items) { m_itemsRun = items; }
 
 private:
+    // The schema name of the source attached to the destination's connection, where both are
+    // SQLite files; empty where the rows go through the per-row road only.
+    QString attachedSource();
+
     Connection& m_source;
     LedgerRun& m_run;
     Connection& m_dest;
     const schema::Registry& m_registry;
     QStringList m_itemsRun;
+    bool m_attachTried = false;
+    QString m_attached;
 };
 
 // ---- the run's checks ---------------------------------------------------------------------

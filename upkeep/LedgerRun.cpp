@@ -120,6 +120,22 @@ RunOutcome LedgerRun::run(const std::function<void()>& body) {
 }
 
 void LedgerRun::attemptRun(const std::function<void()>& body, bool outer) {
+    m_outer = outer;
+    // The body's end actions once the transaction below has ended, however it ends.
+    struct EndActions {
+        LedgerRun& run;
+        ~EndActions() {
+            std::vector<std::function<void()>> actions;
+            actions.swap(run.m_atEnd);
+            for (const std::function<void()>& a : actions) {
+                try {
+                    a();
+                } catch (const std::exception&) {
+                    // Told nowhere: the run's outcome stands.
+                }
+            }
+        }
+    } endActions{*this};
     Transaction tx(m_conn);
     const QString snapshot = m_conn.dialect().snapshotSql();
     if (outer && !snapshot.isEmpty()) m_conn.Execute(snapshot);

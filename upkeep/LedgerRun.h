@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 class Connection;
 
@@ -106,6 +107,14 @@ public:
     void setCancelFlag(const std::atomic_bool* flag) { m_cancel = flag; }
     void setRowProgress(RowProgress progress) { m_rowProgress = std::move(progress); }
 
+    // Whether the run's transaction is the connection's own rather than a savepoint within
+    // the caller's one; as the body runs.
+    bool ownsTransaction() const { return m_outer; }
+    // An action for the run's connection once the run's transaction has ended, committed or
+    // rolled back (a setting the body made that a transaction holds in place); each try of
+    // the body runs its own. A failure of it is ignored.
+    void atTransactionEnd(std::function<void()> action) { m_atEnd.push_back(std::move(action)); }
+
     RunOutcome outcome() const { return m_outcome; }
     // What the user is told when the run did not commit (empty after Done).
     QString message() const { return m_message; }
@@ -131,6 +140,8 @@ private:
     const std::atomic_bool* m_cancel = nullptr;
     qint64 m_rowsTold = -1;
     TableCounts m_counts;
+    bool m_outer = false;
+    std::vector<std::function<void()>> m_atEnd;
 };
 
 // A run on a worker thread. The body gets the run, whose conn() is the run's own connection,

@@ -1,0 +1,96 @@
+// The company transfer on the four engine pairs, on what a run leaves of its connections
+// and on a row the destination refuses: the run ends with both connections as it found
+// them, and a refused row fails its item naming the row, whichever road the rows took.
+#include "support/TestDb.h"
+#include "upkeep/CompanyTransfer.h"
+#include "upkeep/TransferPairFixture.h"
+
+#include <QSqlQuery>
+
+using namespace transfer;
+
+namespace {
+
+class CompanyTransferConnectionsTest : public TransferPairTest {
+protected:
+    void SetUp() override {
+        TransferPairTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        src().Execute(
+            "INSERT INTO tb_ar_person (id, name) VALUES ('C1', 'ร้าน ก'), ('C2', 'ร้าน O''Brien'), ('C3', 'ร้าน ค')");
+    }
+
+    QVector<ItemOutcome> runT1(const QString& option) {
+        QVector<TransferRow> rows = initialTransferRows();
+        rows[0].ticked = true;
+        rows[0].option = option;
+        return runTransfer(rows, false);
+    }
+
+    QStringList names(Connection& conn) {
+        QStringList out;
+        QSqlQuery q = conn.Query("SELECT id FROM tb_ar_person ORDER BY id");
+        while (q.next()) out << q.value(0).toString();
+        return out;
+    }
+};
+
+}  // namespace
+
+// After a run the destination's connection reads no schema but its own, and the source
+// takes a writer again: a later transaction on either commits, one that reads the source
+// through the destination's connection too.
+TEST_P(CompanyTransferConnectionsTest, ARunLeavesBothConnectionsAsItFoundThem) {
+    for (const char* option : {"N", "R"}) {
+        SCOPED_TRACE(option);
+        const QVector<ItemOutcome> out = runT1(QString::fromLatin1(option));
+        ASSERT_EQ(out[0].status, ItemOutcome::Status::Copied) << out[0].text().toStdString();
+        EXPECT_EQ(names(dst()), (QStringList{"C1", "C2", "C3"}));
+        if (dst().engine() == DbEngine::SQLite) {
+            QSqlQuery q = dst().Query("PRAGMA database_list");
+            QStringList schemas;
+            while (q.next())
+                if (q.value(1).toString() != QLatin1String("temp")) schemas << q.value(1).toString();
+            EXPECT_EQ(schemas, QStringList{"main"});
+        }
+        {
+            Transaction tx(src());
+            src().Execute("UPDATE tb_ar_person SET name = 'ร้าน ข' WHERE id = 'C2'");
+            tx.commit();
+        }
+        if (src().engine() == DbEngine::SQLite && dst().engine() == DbEngine::SQLite) {
+            const QString file = src().Scalar("SELECT file FROM pragma_database_list WHERE name = 'main'").toString();
+            dst().Execute("ATTACH DATABASE ? AS other", {file});
+            {
+                Transaction tx(dst());
+                dst().Execute("DELETE FROM tb_ar_person WHERE id IN (SELECT id FROM other.tb_ar_person)");
+                dst().Execute("INSERT INTO tb_ar_person (id, name) SELECT id, name FROM other.tb_ar_person");
+                tx.commit();
+            }
+            dst().Execute("DETACH DATABASE other");
+            EXPECT_EQ(dst().Scalar("SELECT name FROM tb_ar_person WHERE id = 'C2'").toString(),
+                      QStringLiteral("ร้าน ข"));
+        }
+    }
+}
+
+// A row the destination refuses (here a rule of its own on the table) fails the item,
+// which names the row; nothing of the item stands.
+TEST_P(CompanyTransferConnectionsTest, ARefusedRowFailsItsItemNamingTheRow) {
+    dst().Execute("INSERT INTO tb_ar_person (id, name) VALUES ('D1', 'ของเดิม')");
+    if (dst().engine() == DbEngine::SQLite)
+        dst().Execute(
+            "CREATE TRIGGER tg_refuse BEFORE INSERT ON tb_ar_person WHEN NEW.id = 'C2' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    else
+        dst().Execute("ALTER TABLE tb_ar_person ADD CONSTRAINT ck_refuse CHECK (id <> 'C2')");
+    for (const char* option : {"N", "R"}) {
+        SCOPED_TRACE(option);
+        const QVector<ItemOutcome> out = runT1(QString::fromLatin1(option));
+        ASSERT_EQ(out[0].status, ItemOutcome::Status::RolledBack);
+        EXPECT_TRUE(out[0].text().contains(QStringLiteral("แถวที่ 2"))) << out[0].text().toStdString();
+        EXPECT_EQ(names(dst()), QStringList{"D1"});
+    }
+}
+
+INSTANTIATE_TRANSFER_PAIRS(CompanyTransferConnectionsTest);
