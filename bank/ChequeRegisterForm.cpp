@@ -5,6 +5,7 @@
 #include "core/MsgBox.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
+#include "documents/PaymentLines.h"
 #include "forms/LookupBox.h"
 #include "forms/NamedWidgets.h"
 #include "popups/frm_Chq_PrintCheque.h"
@@ -70,6 +71,21 @@ ChequeRegisterForm::ChequeRegisterForm(postings::ChequeDirection direction, QWid
     }
     txtbankid = lookup("รหัสธนาคาร", "txtbankid", "lblBankname", CodeKind::Bank);
     txtBankBranchID = lookup("รหัสสาขาธนาคาร", "txtBankBranchID", "lblBankbranchname", CodeKind::BankBranch);
+    if (issued()) {
+        // A bank book on file brings its type, bank and branch (a stored row sets its own after).
+        connect(txtacc_id->box(), &Inkfield::Change, this, [this] {
+            const QString code = txtacc_id->box()->Text().trimmed();
+            if (code.isEmpty()) return;
+            try {
+                const BankBookNames book = readBankBook(conn(), code);
+                if (!book.accType.isEmpty()) txtacc_type->box()->setText(book.accType);
+                if (!book.bankid.isEmpty()) txtbankid->box()->setText(book.bankid);
+                if (!book.branchid.isEmpty()) txtBankBranchID->box()->setText(book.branchid);
+            } catch (const std::exception& e) {
+                us_show_error(u8("us_fill_bookbank"), e);
+            }
+        });
+    }
     txtChqNo = new QLineEdit(Body());
     txtChqNo->setObjectName(u8("txtChqNo"));
     txtChqNo->setMaxLength(20);

@@ -10,7 +10,9 @@
 #include "formprint/AmountWords.h"
 #include "formprint/CompanyHeading.h"
 #include "formprint/CurrentPrinter.h"
+#include "formprint/FormPrintOutput.h"
 #include "forms/mLookup.h"
+#include "widgets/modCommonDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -153,6 +155,13 @@ std::array<QString, kChequeTexts> chequeTexts(Connection& conn, const ChequeToPr
     return t;
 }
 
+namespace {
+// The device would not start painting (no printer, or a file that cannot be written).
+struct PrinterNotReady : std::runtime_error {
+    PrinterNotReady() : std::runtime_error("ไม่สามารถเริ่มพิมพ์ได้") {}
+};
+}  // namespace
+
 frm_Chq_PrintCheque::frm_Chq_PrintCheque(Connection& conn, const ChequeToPrint& cheque, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("frm_Chq_PrintCheque"));
@@ -179,6 +188,8 @@ frm_Chq_PrintCheque::frm_Chq_PrintCheque(Connection& conn, const ChequeToPrint& 
     chkPayee->setObjectName(QStringLiteral("chkPayee"));
     cmdPrint = new QPushButton(QStringLiteral("พิมพ์"), this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPdf = new QPushButton(QStringLiteral("บันทึก PDF"), this);
+    cmdPdf->setObjectName(QStringLiteral("cmdPdf"));
     cmdClose = new QPushButton(QStringLiteral("ปิด"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
 
@@ -188,6 +199,7 @@ frm_Chq_PrintCheque::frm_Chq_PrintCheque(Connection& conn, const ChequeToPrint& 
     tools->addWidget(chkPayee);
     tools->addStretch(1);
     tools->addWidget(cmdPrint);
+    tools->addWidget(cmdPdf);
     tools->addWidget(cmdClose);
     auto* v = new QVBoxLayout(this);
     v->addWidget(picCheque);
@@ -195,6 +207,7 @@ frm_Chq_PrintCheque::frm_Chq_PrintCheque(Connection& conn, const ChequeToPrint& 
 
     connect(chkPayee, &QCheckBox::toggled, imgPayee, &QWidget::setVisible);
     connect(cmdPrint, &QPushButton::clicked, this, &frm_Chq_PrintCheque::cmdPrint_Click);
+    connect(cmdPdf, &QPushButton::clicked, this, &frm_Chq_PrintCheque::cmdPdf_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
 
     lblWhy = new QLabel(this);
@@ -203,6 +216,7 @@ frm_Chq_PrintCheque::frm_Chq_PrintCheque(Connection& conn, const ChequeToPrint& 
     v->addWidget(lblWhy);
     const auto refuse = [this](const QString& why) {
         cmdPrint->setEnabled(false);
+        cmdPdf->setEnabled(false);
         lblWhy->setText(why);
     };
     if (cheque.bankId.trimmed().isEmpty()) {
@@ -246,6 +260,7 @@ frm_Chq_PrintCheque::frm_Chq_PrintCheque(Connection& conn, const ChequeToPrint& 
                    .arg(number, file, m_layout.badKeys.join(QStringLiteral(", "))));
     else
         cmdPrint->setEnabled(true);
+    cmdPdf->setEnabled(true);
 }
 
 void frm_Chq_PrintCheque::open(Connection& conn, const ChequeToPrint& cheque, QWidget* parent) {
@@ -258,7 +273,7 @@ void frm_Chq_PrintCheque::paint(QPagedPaintDevice& device, double dpi) {
     device.setPageOrientation(cboOrientation->currentIndex() == 0 ? QPageLayout::Portrait : QPageLayout::Landscape);
     device.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter p;
-    if (!p.begin(&device)) throw std::runtime_error("the printer cannot be opened");
+    if (!p.begin(&device)) throw PrinterNotReady();
     const double cm = dpi / 2.54;
     if (chkPayee->isChecked()) paintCrossing(p, QPointF(m_layout.left * cm, m_layout.top * cm), cm);
     ShapedText glyphs;
@@ -274,14 +289,23 @@ void frm_Chq_PrintCheque::paint(QPagedPaintDevice& device, double dpi) {
 }
 
 void frm_Chq_PrintCheque::cmdPrint_Click() {
+    QPrinter& printer = formprint::currentPrinter();
     try {
-        QPrinter& printer = formprint::currentPrinter();
         printer.setFullPage(true);
         paint(printer, printer.resolution());
         accept();
+    } catch (const PrinterNotReady&) {
+        us_show_error(QStringLiteral("cmdPrint_Click"), formprint::printerNotReadyText(printer.printerName()));
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("cmdPrint_Click"), e);
     }
+}
+
+void frm_Chq_PrintCheque::cmdPdf_Click() {
+    const QString path =
+        chooseFile(this, QStringLiteral("บันทึกเป็นไฟล์ PDF"), QString(), QStringLiteral("PDF (*.pdf)"), FileChoice::Save);
+    if (path.isEmpty()) return;
+    printToPdf(path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".pdf"));
 }
 
 bool frm_Chq_PrintCheque::printToPdf(const QString& path) {
@@ -292,6 +316,9 @@ bool frm_Chq_PrintCheque::printToPdf(const QString& path) {
         writer.setTitle(windowTitle());
         paint(writer, writer.resolution());
         return true;
+    } catch (const PrinterNotReady&) {
+        us_show_error(QStringLiteral("cmdPrint_Click"), QStringLiteral("ไม่สามารถบันทึกไฟล์ %1").arg(path));
+        return false;
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("cmdPrint_Click"), e);
         return false;

@@ -77,6 +77,7 @@ public:
     QComboBox* cboOrientation;
     QCheckBox* chkPayee;
     QPushButton* cmdPrint;
+    QPushButton* cmdPdf;  // asks for a file and writes the cheque there as a PDF
     QPushButton* cmdClose;
     QLabel* lblWhy;  // why the cheque cannot be printed; empty when it can
 
@@ -85,6 +86,8 @@ public:
     void cmdPrint_Click();
     // The same page into a PDF file; true when written.
     bool printToPdf(const QString& path);
+    // Asks for the PDF file and writes it; the window stays open.
+    void cmdPdf_Click();
 
 private:
     void paint(QPagedPaintDevice& device, double dpi);

@@ -108,6 +108,30 @@ TEST_P(ChequeRegisterFormTest, BothRegistersSaveShowChangeRefuseAndDelete) {
     }
 }
 
+// An issued cheque's bank book brings the book's deposit type, bank and branch; a shown
+// entry keeps its own.
+TEST_P(ChequeRegisterFormTest, TheBankBookBringsItsTypeBankAndBranch) {
+    exec("INSERT INTO tb_sys_bankbranch (bankbranchid, bankbranchname) VALUES ('01', 'silom')");
+    exec(
+        "INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no, bankid, bankbranchid) "
+        "VALUES ('B2', 'CUR', 'current', '1120', 'BBL', '01')");
+    ChequeRegisterForm* f = open(kSides[1]);
+    const QString number = f->txtDocno->text();
+    type(f->txtPersonid->box(), QStringLiteral("S1"));
+    type(f->txtacc_id->box(), QStringLiteral("B2"));
+    EXPECT_EQ(f->txtacc_type->box()->Text(), QStringLiteral("CUR"));
+    EXPECT_EQ(f->txtbankid->box()->Text(), QStringLiteral("BBL"));
+    EXPECT_EQ(f->txtBankBranchID->box()->Text(), QStringLiteral("01"));
+    retype(f->txtacc_type->box()->Text1(), QStringLiteral("SAV"));
+    type(f->txtChqNo, QStringLiteral("222"));
+    type(f->txtAmount, QStringLiteral("10"));
+    ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+    f->cmdLast_Click();
+    EXPECT_EQ(f->txtDocno->text(), number);
+    EXPECT_EQ(f->txtacc_type->box()->Text(), QStringLiteral("SAV"));
+    EXPECT_EQ(f->txtBankBranchID->box()->Text(), QStringLiteral("01"));
+}
+
 // An issued cheque typed and not saved is saved first, then the stored cheque goes to the
 // print window; a save refused prints nothing.
 TEST_P(ChequeRegisterFormTest, AnIssuedChequePrintsOnlyOnceSaved) {

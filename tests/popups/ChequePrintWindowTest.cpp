@@ -2,13 +2,20 @@
 // an unknown bank, no layout file, no section for the bank's layout, a value that is no
 // number (the key named); a whole layout prints. Both engines.
 #include "core/Maincode.h"
+#include "core/frmErrDes.h"
+#include "core/mUtil.h"
 #include "popups/frm_Chq_PrintCheque.h"
 #include "support/CompanyDbFixture.h"
+#include "support/PdfText.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -66,6 +73,45 @@ TEST_P(ChequePrintWindowTest, PrintIsOfferedOnlyForAWholeLayout) {
             EXPECT_TRUE(w.lblWhy->text().contains(QString::fromUtf8(c.why))) << w.lblWhy->text().toStdString();
         }
     }
+}
+
+// The window's own PDF button: the chosen file holds the cheque's slots; a file that
+// cannot be written is told by name in Thai.
+TEST_P(ChequePrintWindowTest, PdfButtonWritesTheChequeToTheChosenFile) {
+    QFile ini(tempPath() + QStringLiteral("/config/printchq.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(
+        "[1]\r\nTopmargin=0\r\nLeftmargin=0\r\nDATE=Garuda,10,FALSE,12,1,TRUE\r\n"
+        "CUSTOMER=Garuda,10,FALSE,2,3,TRUE\r\nAMOUNT=Garuda,10,FALSE,12,5,TRUE\r\n");
+    ini.close();
+    QStringList errors;
+    gfnErrorWindowHook = [&](frmErrDes& w) {
+        errors << w.txtErrDesc->toPlainText();
+        return int(ErrWindowClose);
+    };
+    const auto answer = [](const QString& path) {
+        QTimer::singleShot(0, [path] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            d->selectFile(path);
+            QMetaObject::invokeMethod(d, "accept");
+        });
+    };
+    const popups::ChequeToPrint cheque{QStringLiteral("BBL"), QStringLiteral("20/03/2567"),
+                                       *Decimal::parse(QStringLiteral("1284.50")), QStringLiteral("S1")};
+    frm_Chq_PrintCheque w(conn, cheque);
+    ASSERT_TRUE(w.cmdPdf->isEnabled());
+    const QString pdf = tempPath() + QStringLiteral("/cheque");
+    answer(pdf);
+    w.cmdPdf->click();
+    const QString text = pdfText(pdf + QStringLiteral(".pdf"));
+    for (const char* slot : {"20/03/2567", "Acme", "==1,284.50=="})
+        EXPECT_TRUE(text.contains(QLatin1String(slot))) << slot << " in " << text.toStdString();
+    EXPECT_FALSE(w.printToPdf(tempPath() + QStringLiteral("/no-such-folder/cheque.pdf")));
+    gfnErrorWindowHook = nullptr;
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("ไม่สามารถบันทึกไฟล์ "))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("no-such-folder")));
 }
 
 INSTANTIATE_DB_TEST(ChequePrintWindowTest);
