@@ -21,11 +21,12 @@ bool lockedHeaderFrozen(Connection& conn, const FrozenHeader& header, const QVar
 namespace {
 
 // The journal's copies of the vouchers staged under the source, locked inside a transaction.
+// The staged rows lead, found by the source, and each copy by the journal's key.
 QString journalCopies(Connection& conn) {
     return QStringLiteral(
-               "SELECT j.postgl FROM tb_gl_trans j WHERE j.apprecord = ? AND EXISTS (SELECT 1 FROM "
-               "tb_gl_trans2plm s WHERE s.bookid = j.bookid AND s.docno = j.docno AND s.app_rec IN (?, '') "
-               "AND s.doctype IN (?, '') AND s.docno_ref = ?)%1")
+               "SELECT j.postgl FROM tb_gl_trans j WHERE j.apprecord = ? AND (j.bookid, j.docno) IN (SELECT "
+               "s.bookid, s.docno FROM tb_gl_trans2plm s WHERE s.app_rec IN (?, '') AND s.doctype IN (?, '') "
+               "AND s.docno_ref = ?)%1")
         .arg(conn.TransactionLevel() > 0 ? conn.dialect().lockRowsClause() : QString());
 }
 

@@ -48,14 +48,14 @@ QString where(const PostingSource& s, QVariantList& params, const QString& alias
 }
 
 // The journal's unposted copies of the source's staged vouchers, as a condition on the
-// journal header `alias`; params takes its values (the module first).
+// journal header `alias`; params takes its values (the module first). The staged rows lead,
+// found by the source, and each copy by the journal's key, not by a walk of the journal.
 QString unpostedCopies(const PostingSource& source, const QString& alias, QVariantList& params) {
     QVariantList staged;
     const QString condition = QStringLiteral(
-                                  "%1.apprecord = ? AND (%1.postgl IS NULL OR %1.postgl <> 1) AND EXISTS "
-                                  "(SELECT 1 FROM tb_gl_trans2plm s") +
-                              where(source, staged, QStringLiteral("s.")) +
-                              QStringLiteral(" AND s.bookid = %1.bookid AND s.docno = %1.docno)");
+                                  "%1.apprecord = ? AND (%1.postgl IS NULL OR %1.postgl <> 1) AND "
+                                  "(%1.bookid, %1.docno) IN (SELECT s.bookid, s.docno FROM tb_gl_trans2plm s") +
+                              where(source, staged, QStringLiteral("s.")) + QStringLiteral(")");
     params = QVariantList{source.module} + staged;
     return condition.arg(alias);
 }

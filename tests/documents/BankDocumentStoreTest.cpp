@@ -465,6 +465,33 @@ TEST_P(BankDocumentStoreTest, APostedVoucherALockedPeriodAndARowGoneAreRefused) 
 
 // A book kept under two deposit types: the find list shows each document once, and the
 // voucher takes the account of the first type.
+// Whether a source's voucher is posted is read through its staged rows and the journal's
+// key, never by a walk of the journal.
+TEST_P(BankDocumentStoreTest, APostedVoucherIsFoundByTheJournalsKey) {
+    const postings::PostingSource source{QStringLiteral("BK"), QStringLiteral("BT"), QStringLiteral("0007"), {}};
+    const QStringList values{source.module, source.module, source.kind, source.docno};
+    Transaction tx(conn);
+    QStringList sent;
+    conn.traceStatements(&sent);
+    EXPECT_FALSE(sourceVoucherPosted(conn, source));
+    conn.traceStatements(nullptr);
+    QString sql = sent.filter(QStringLiteral("tb_gl_trans j")).value(0).remove(QStringLiteral("prepare: "));
+    ASSERT_FALSE(sql.isEmpty()) << sent.join(u'\n').toStdString();
+    QString plan;
+    if (isPg()) {
+        // PostgreSQL plans no EXPLAIN with parameters: the values go in as literals.
+        for (const QString& v : values) sql.replace(sql.indexOf(u'?'), 1, u'\'' + v + u'\'');
+        conn.Execute(QStringLiteral("SET enable_seqscan = off"));
+        plan = rowsOf(QStringLiteral("EXPLAIN ") + sql).join(u'\n');
+        conn.Execute(QStringLiteral("SET enable_seqscan = on"));
+        EXPECT_FALSE(plan.contains(QStringLiteral("Seq Scan on tb_gl_trans "))) << plan.toStdString();
+    } else {
+        plan = rowsOf(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, {values[0], values[1], values[2], values[3]})
+                   .join(u'\n');
+        EXPECT_FALSE(plan.contains(QStringLiteral("SCAN j"))) << plan.toStdString();
+    }
+}
+
 TEST_P(BankDocumentStoreTest, ABookUnderTwoTypesCountsOnce) {
     exec("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no) VALUES ('B1', 'AAA', 'book one', '1150')");
     exec("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no) VALUES ('B1', 'ZZZ', 'other', '2150')");

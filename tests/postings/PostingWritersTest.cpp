@@ -7,6 +7,8 @@
 #include "postings/TransferWriter.h"
 #include "support/CompanyDbFixture.h"
 
+#include <QRegularExpression>
+
 #include <functional>
 #include <optional>
 
@@ -536,6 +538,60 @@ TEST_P(PostingWritersTest, StagedVouchersAreReadByTheirSourceInOneStatement) {
     EXPECT_EQ(old.first().lines[1].accno, QStringLiteral("1002"));
     EXPECT_EQ(old.first().lines[1].credit, money("7"));
     tx.commit();
+}
+
+// A source's removal finds the journal's copies of its staged vouchers through the staged
+// rows and the journal's key, never by a walk of the journal; another voucher's copy stays.
+TEST_P(PostingWritersTest, StagedVoucherRemovalFindsJournalCopiesByKey) {
+    const PostingSource own{module::Cheque, QStringLiteral("BT"), QStringLiteral("0007"), QStringLiteral("JV")};
+    Transaction tx(conn);
+    StagedVoucherWriter(conn).write(own, samplePostings(own, 2, false).voucher, Earlier::None);
+    const QString copy =
+        QStringLiteral("INSERT INTO tb_gl_trans (bookid, docno, docdate, apprecord, postgl) VALUES (?, ?, ?, ?, ?)");
+    const QString staged =
+        rowsOf(QStringLiteral("SELECT docno FROM tb_gl_trans2plm WHERE docno_ref = ?"), {own.docno}).value(0);
+    ASSERT_FALSE(staged.isEmpty());
+    conn.Execute(copy, {own.book, staged, QDate(2024, 3, 1), own.module, 0});
+    conn.Execute(copy, {own.book, QStringLiteral("OTHER"), QDate(2024, 3, 1), own.module, 0});
+
+    QStringList sent;
+    conn.traceStatements(&sent);
+    StagedVoucherWriter(conn).remove(own);
+    conn.traceStatements(nullptr);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM tb_gl_trans ORDER BY docno")),
+              QStringList{QStringLiteral("OTHER")});
+
+    const QVariantList values =
+        isPg() ? QVariantList{own.module, own.module, own.kind,   own.docno, own.book,  own.module, own.kind,
+                              own.docno,  own.book,   own.module, own.kind,  own.docno, own.book}
+               : QVariantList{own.module, own.module, own.kind, own.docno, own.book};
+    int journalReads = 0;
+    if (isPg()) conn.Execute(QStringLiteral("SET enable_seqscan = off"));
+    sent.replaceInStrings(QRegularExpression(QStringLiteral("^prepare: ")), QString());
+    sent.removeDuplicates();
+    for (const QString& sql : sent) {
+        if (!sql.contains(QStringLiteral("tb_gl_trans j")) && !sql.contains(QStringLiteral("tb_gl_trans WHERE")))
+            continue;
+        ++journalReads;
+        QString plan;
+        if (isPg()) {
+            // PostgreSQL plans no EXPLAIN with parameters: the values go in as literals.
+            QString literal = sql;
+            for (int i = 0, at = 0; (at = literal.indexOf(u'?', at)) >= 0; ++i) {
+                const QString v = u'\'' + values.value(i).toString() + u'\'';
+                literal.replace(at, 1, v);
+                at += v.size();
+            }
+            plan = rowsOf(QStringLiteral("EXPLAIN ") + literal).join(u'\n');
+        } else {
+            plan = rowsOf(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values.mid(0, sql.count(u'?'))).join(u'\n');
+        }
+        const QRegularExpression walk(isPg() ? QStringLiteral("Seq Scan on tb_gl_trans\\b")
+                                             : QStringLiteral("SCAN (j|tb_gl_trans)\\b"));
+        EXPECT_FALSE(plan.contains(walk)) << sql.toStdString() << "\n" << plan.toStdString();
+    }
+    if (isPg()) conn.Execute(QStringLiteral("SET enable_seqscan = on"));
+    EXPECT_EQ(journalReads, isPg() ? 1 : 2) << sent.join(u'\n').toStdString();
 }
 
 INSTANTIATE_DB_TEST(PostingWritersTest);
