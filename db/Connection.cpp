@@ -663,11 +663,14 @@ Connection& gobjConnection() {
 
 namespace {
 // Keys of a data group are read into 50-character buffers: at most 49 characters count.
+// A SQLite company's file is a path, read whole: cut short it would name another file.
 constexpr int kKeyBuffer = 50;
+constexpr int kPathBuffer = 4096;
 
-QString readKey(const QString& file, const QString& group, const QString& key, const QString& def, int* count) {
+QString readKey(const QString& file, const QString& group, const QString& key, const QString& def, int* count,
+                int buffer = kKeyBuffer) {
     QString value;
-    *count = Profile::GetString(group, key, def, value, kKeyBuffer, file);
+    *count = Profile::GetString(group, key, def, value, buffer, file);
     return value;
 }
 }  // namespace
@@ -683,7 +686,8 @@ QString uf_getconstring(const QString& iniPath, const QString& groupId) {
         int serverCount = 0;
         const QString server =
             readKey(iniPath, groupId, QStringLiteral("SERVERNAME"), QStringLiteral("(local)"), &serverCount);
-        const QString dbname = readKey(iniPath, groupId, QStringLiteral("DBNAME"), groupId, &count);
+        const QString dbname = readKey(iniPath, groupId, QStringLiteral("DBNAME"), groupId, &count,
+                                       t.engine == DbEngine::SQLite ? kPathBuffer : kKeyBuffer);
         if (t.engine == DbEngine::SQLite) {
             // No server: the database file stands where the server name would.
             if (!dbname.isEmpty()) {

@@ -101,6 +101,12 @@ TEST_F(DataGroupTest, ValuesCountUpTo49Characters) {
     write("[G]\r\nDBTYPE=PGSQL\r\nDBNAME=" + longName + "\r\n");
     const QString text = uf_getconstring(ini, QStringLiteral("G"));
     EXPECT_TRUE(text.contains(QStringLiteral("Initial Catalog=%1;").arg(QString(49, QLatin1Char('n')))));
+
+    // A SQLite company's file is a path, taken whole however long.
+    const QByteArray longPath = "/srv/" + QByteArray(80, 'p') + "/company.db";
+    write("[S]\r\nDBTYPE=SQLITE\r\nDBNAME=" + longPath + "\r\n");
+    uf_getconstring(ini, QStringLiteral("S"));
+    EXPECT_EQ(gs_servername, QString::fromLatin1(longPath));
 }
 
 TEST(SqlText, DoublesSingleQuotes) {
