@@ -78,17 +78,8 @@ TEST_P(TransferredStagedVoucherTest, ACopiedStagedVoucherPosts) {
         r.ticked = true;
         r.option = QStringLiteral("N");
     }
-    {
-        LedgerRun run(dst(), QStringLiteral("CompanyTransfer"), 1);
-        QVector<ItemOutcome> out;
-        ASSERT_EQ(run.run([&] {
-            CompanyTransfer t(src(), run);
-            out = t.run(items, true);
-        }),
-                  RunOutcome::Done)
-            << run.message().toStdString();
-        for (const ItemOutcome& o : out) ASSERT_EQ(o.status, ItemOutcome::Status::Copied) << o.text().toStdString();
-    }
+    for (const ItemOutcome& o : runTransfer(items, true))
+        ASSERT_EQ(o.status, ItemOutcome::Status::Copied) << o.text().toStdString();
 
     // The same runs on each company: the sales' staged vouchers into the journal, then posted.
     const auto postOn = [](Connection& c) {

@@ -181,15 +181,8 @@ TEST_P(TransferredReportsTest, BalancesTaxRegistersAndDebtsAsTheSources) {
         r.ticked = true;
         r.option = QStringLiteral("N");
     }
-    LedgerRun run(dst(), QStringLiteral("CompanyTransfer"), 1);
-    QVector<ItemOutcome> out;
-    ASSERT_EQ(run.run([&] {
-        CompanyTransfer t(src(), run);
-        out = t.run(items, true);
-    }),
-              RunOutcome::Done)
-        << run.message().toStdString();
-    for (const ItemOutcome& o : out) ASSERT_EQ(o.status, ItemOutcome::Status::Copied) << o.text().toStdString();
+    for (const ItemOutcome& o : runTransfer(items, true))
+        ASSERT_EQ(o.status, ItemOutcome::Status::Copied) << o.text().toStdString();
 
     for (reports::Posting posting : {reports::Posting::Unposted, reports::Posting::Posted, reports::Posting::All}) {
         SCOPED_TRACE(int(posting));
@@ -293,15 +286,8 @@ TEST_P(TransferredReportsTest, TheCostingRunGivesTheSourcesStockCards) {
         r.ticked = true;
         r.option = QStringLiteral("N");
     }
-    LedgerRun run(dst(), QStringLiteral("CompanyTransfer"), 1);
-    QVector<ItemOutcome> out;
-    ASSERT_EQ(run.run([&] {
-        CompanyTransfer t(src(), run);
-        out = t.run(items, true);
-    }),
-              RunOutcome::Done)
-        << run.message().toStdString();
-    for (const ItemOutcome& o : out) ASSERT_EQ(o.status, ItemOutcome::Status::Copied) << o.text().toStdString();
+    for (const ItemOutcome& o : runTransfer(items, true))
+        ASSERT_EQ(o.status, ItemOutcome::Status::Copied) << o.text().toStdString();
 
     // The cards' columns but the numbering one.
     const auto cards = [&](Connection& c) {
