@@ -320,107 +320,143 @@ TEST_P(CompanyTransferDocumentsTest, TheLedgerMovesItsBooksCounters) {
     EXPECT_EQ(dst().Scalar("SELECT docno FROM tb_gl_book WHERE bookid = 'GK'").toString(), QStringLiteral("1"));
 }
 
+namespace {
+
+// The staged voucher a step's documents own, if they own one.
+const LinkedRows* stagedOf(const TransferStep& s) {
+    for (const LinkedRows& l : s.owned)
+        if (l.table == QLatin1String("tb_gl_trans2plm")) return &l;
+    return nullptr;
+}
+
+// A document step of an item, named by its procedure.
+struct DocumentStep {
+    QString item, procedure;
+    const TransferStep* step() const {
+        for (const TransferStep& s : stepsOf(item))
+            if (s.procedure == procedure) return &s;
+        return nullptr;
+    }
+};
+void PrintTo(const DocumentStep& d, std::ostream* os) { *os << (d.item + ' ' + d.procedure).toStdString(); }
+std::string documentStepName(const DocumentStep& d) {
+    return (d.item + '_' + d.procedure.section(QStringLiteral("uf_transfer_"), 1)).toStdString();
+}
+
+// Every step of the debt documents and settlements, the cheque results and bank documents,
+// other income and expense, whose documents own a staged voucher.
+QVector<DocumentStep> documentSteps() {
+    QVector<DocumentStep> out;
+    for (const char* item : {"D5", "D6", "D7", "D9"})
+        for (const TransferStep& s : stepsOf(QLatin1String(item)))
+            if (stagedOf(s)) out.append({QLatin1String(item), s.procedure});
+    return out;
+}
+
+class CompanyTransferDocumentStepTest : public TransferPairCaseTest<DocumentStep> {};
+
+}  // namespace
+
 // Every document step that owns rows by its source (the debt documents and settlements,
 // the cheque results and bank documents, other income and expense), under each option,
 // the key present or absent, links on or off: the step's document brings its lines and
 // staged voucher always, and with links the journal copy, tax row, cheque and transfer;
 // the destination's document goes with what it owns; N removes only inside the range;
 // the rows another module or another kind files under the same number stay.
-TEST_P(CompanyTransferDocumentsTest, EveryDocumentStepWithWhatItOwns) {
+TEST_P(CompanyTransferDocumentStepTest, EveryDocumentStepWithWhatItOwns) {
     const QStringList kOwnedTables{"tb_gl_trans2plm", "tb_gl_transsub2plm", "tb_gl_trans",         "tb_gl_transsub",
                                    "tb_vat_doctax",   "tb_chq_chequetrans", "tb_Sys_TransferMoney"};
-    for (const char* item : {"D5", "D6", "D7", "D9"}) {
-        for (const TransferStep& s : stepsOf(QLatin1String(item))) {
-            const LinkedRows* staged = nullptr;
-            for (const LinkedRows& l : s.owned)
-                if (l.table == QLatin1String("tb_gl_trans2plm")) staged = &l;
-            if (!staged) continue;
-            const schema::Table& t = *schema::Registry::instance().table(s.table);
-            const QStringList key = s.key.isEmpty() ? t.key : s.key;
-            // The document's source: the staged voucher's module, its kind the condition's
-            // first or the row's own where the key holds it.
-            const QString module = staged->where.values[0].toString();
-            const QString kind =
-                staged->where.values.size() > 1 ? staged->where.values[1].toString() : QStringLiteral("K1");
-            const QString whoColumn =
-                t.column(QStringLiteral("emprec")) ? QStringLiteral("emprec") : QStringLiteral("description");
-            auto document = [&](Connection& c, const char* docno, const char* date, const QString& whose) {
-                QVariantMap v{{"docno", docno},
-                              {"docdate", QDateTime(QDate::fromString(date, Qt::ISODate), QTime(9, 0))},
-                              {whoColumn, whose}};
-                if (key.contains(QStringLiteral("apprecord"))) v["apprecord"] = module;
-                if (key.contains(QStringLiteral("doctype"))) v["doctype"] = kind;
-                putRow(c, t.name, v);
-                DocRows o;
-                o.always << QStringLiteral("H|%1|%2").arg(QLatin1String(docno), whose);
-                for (const LinkedRows& l : s.children) {
-                    QVariantMap lv{{"docno", docno}, {"rowitem", 1}};
-                    if (key.contains(QStringLiteral("doctype"))) lv["doctype"] = kind;
-                    putRow(c, l.table, lv);
-                    o.always << QStringLiteral("L|%1").arg(QLatin1String(docno));
-                }
-                const DocRows r = ownedRows(c, module, kind, QLatin1String(docno), whose);
-                o.always += r.always;
-                o.linked += r.linked;
-                return o;
-            };
-            for (const char* option : {"N", "S", "R"})
-                for (bool present : {false, true})
-                    for (bool link : {false, true}) {
-                        SCOPED_TRACE((s.procedure + " " + option).toStdString() + (present ? " present" : " absent") +
-                                     (link ? " link" : " no link"));
-                        QStringList tables = kOwnedTables;
-                        tables << t.name;
-                        for (const LinkedRows& l : s.children) tables << l.table;
-                        // The companies made in one transaction each.
-                        Transaction srcMade(src()), dstMade(dst());
-                        for (Connection* c : {&src(), &dst()})
-                            for (const QString& table : tables) c->Execute(QStringLiteral("DELETE FROM ") + table);
-                        const DocRows srcX1 = document(src(), "X1", "2024-03-10", "src");
-                        document(src(), "X2", "2024-05-10", "src");
-                        const DocRows dstX1 = present ? document(dst(), "X1", "2024-03-15", "dst") : DocRows{};
-                        const DocRows dstX9 = document(dst(), "X9", "2024-03-20", "dst");
-                        document(dst(), "X8", "2024-01-05", "dst");
-                        // Another module's and another kind's rows under the number.
-                        ownedRows(dst(), QStringLiteral("ZZ"), kind, QStringLiteral("X1"), "oth");
-                        ownedRows(dst(), module, QStringLiteral("ZZ"), QStringLiteral("X1"), "oth");
-                        srcMade.commit();
-                        dstMade.commit();
-                        auto ownedState = [&] {
-                            QStringList out;
-                            auto add = [&](const char* tag, const QString& sql) {
-                                QSqlQuery q = dst().Query(sql);
-                                while (q.next()) {
-                                    QStringList f{QLatin1String(tag)};
-                                    for (int i = 0; i < q.record().count(); ++i) f << q.value(i).toString();
-                                    out << f.join(QLatin1Char('|'));
-                                }
-                            };
-                            add("H", QStringLiteral("SELECT docno, %1 FROM %2").arg(whoColumn, t.name));
-                            for (const LinkedRows& l : s.children)
-                                add("L", QStringLiteral("SELECT docno FROM %1").arg(l.table));
-                            add("S", "SELECT app_rec, doctype, docno_ref, docno FROM tb_gl_trans2plm");
-                            add("SL", "SELECT app_rec, doctype, docno_ref, docno FROM tb_gl_transsub2plm");
-                            add("J", "SELECT apprecord, docno FROM tb_gl_trans");
-                            add("JL", "SELECT apprecord, docno FROM tb_gl_transsub");
-                            add("X", "SELECT apprecord, doctype, docno_ref, taxno FROM tb_vat_doctax");
-                            add("C", "SELECT apprecord, doctype, docno, chqno FROM tb_chq_chequetrans");
-                            add("T", "SELECT apprecord, doctype, docno_ref, acc_bookid FROM tb_Sys_TransferMoney");
-                            out.sort();
-                            return out;
-                        };
-                        const QStringList before = ownedState();
-                        const QString o = QString::fromLatin1(option);
-                        const QVector<ItemOutcome> out = runItems({{QLatin1String(item), o}}, link, kMarch1, kMarch31);
-                        for (const ItemOutcome& r : out) {
-                            if (r.key == QLatin1String(item)) {
-                                ASSERT_EQ(r.status, ItemOutcome::Status::Copied) << r.text().toStdString();
-                            }
-                        }
-                        EXPECT_EQ(ownedState(), afterOption(before, o, present, link, dstX1, srcX1, dstX9));
-                    }
+    const QString item = testCase().item;
+    const TransferStep* step = testCase().step();
+    ASSERT_NE(step, nullptr);
+    const TransferStep& s = *step;
+    const LinkedRows* staged = stagedOf(s);
+    ASSERT_NE(staged, nullptr);
+    const schema::Table& t = *schema::Registry::instance().table(s.table);
+    const QStringList key = s.key.isEmpty() ? t.key : s.key;
+    // The document's source: the staged voucher's module, its kind the condition's
+    // first or the row's own where the key holds it.
+    const QString module = staged->where.values[0].toString();
+    const QString kind = staged->where.values.size() > 1 ? staged->where.values[1].toString() : QStringLiteral("K1");
+    const QString whoColumn =
+        t.column(QStringLiteral("emprec")) ? QStringLiteral("emprec") : QStringLiteral("description");
+    auto document = [&](Connection& c, const char* docno, const char* date, const QString& whose) {
+        QVariantMap v{{"docno", docno},
+                      {"docdate", QDateTime(QDate::fromString(date, Qt::ISODate), QTime(9, 0))},
+                      {whoColumn, whose}};
+        if (key.contains(QStringLiteral("apprecord"))) v["apprecord"] = module;
+        if (key.contains(QStringLiteral("doctype"))) v["doctype"] = kind;
+        putRow(c, t.name, v);
+        DocRows o;
+        o.always << QStringLiteral("H|%1|%2").arg(QLatin1String(docno), whose);
+        for (const LinkedRows& l : s.children) {
+            QVariantMap lv{{"docno", docno}, {"rowitem", 1}};
+            if (key.contains(QStringLiteral("doctype"))) lv["doctype"] = kind;
+            putRow(c, l.table, lv);
+            o.always << QStringLiteral("L|%1").arg(QLatin1String(docno));
         }
-    }
+        const DocRows r = ownedRows(c, module, kind, QLatin1String(docno), whose);
+        o.always += r.always;
+        o.linked += r.linked;
+        return o;
+    };
+    for (const char* option : {"N", "S", "R"})
+        for (bool present : {false, true})
+            for (bool link : {false, true}) {
+                SCOPED_TRACE((s.procedure + " " + option).toStdString() + (present ? " present" : " absent") +
+                             (link ? " link" : " no link"));
+                QStringList tables = kOwnedTables;
+                tables << t.name;
+                for (const LinkedRows& l : s.children) tables << l.table;
+                // The companies made in one transaction each.
+                Transaction srcMade(src()), dstMade(dst());
+                for (Connection* c : {&src(), &dst()})
+                    for (const QString& table : tables) c->Execute(QStringLiteral("DELETE FROM ") + table);
+                const DocRows srcX1 = document(src(), "X1", "2024-03-10", "src");
+                document(src(), "X2", "2024-05-10", "src");
+                const DocRows dstX1 = present ? document(dst(), "X1", "2024-03-15", "dst") : DocRows{};
+                const DocRows dstX9 = document(dst(), "X9", "2024-03-20", "dst");
+                document(dst(), "X8", "2024-01-05", "dst");
+                // Another module's and another kind's rows under the number.
+                ownedRows(dst(), QStringLiteral("ZZ"), kind, QStringLiteral("X1"), "oth");
+                ownedRows(dst(), module, QStringLiteral("ZZ"), QStringLiteral("X1"), "oth");
+                srcMade.commit();
+                dstMade.commit();
+                auto ownedState = [&] {
+                    QStringList out;
+                    auto add = [&](const char* tag, const QString& sql) {
+                        QSqlQuery q = dst().Query(sql);
+                        while (q.next()) {
+                            QStringList f{QLatin1String(tag)};
+                            for (int i = 0; i < q.record().count(); ++i) f << q.value(i).toString();
+                            out << f.join(QLatin1Char('|'));
+                        }
+                    };
+                    add("H", QStringLiteral("SELECT docno, %1 FROM %2").arg(whoColumn, t.name));
+                    for (const LinkedRows& l : s.children)
+                        add("L", QStringLiteral("SELECT docno FROM %1").arg(l.table));
+                    add("S", "SELECT app_rec, doctype, docno_ref, docno FROM tb_gl_trans2plm");
+                    add("SL", "SELECT app_rec, doctype, docno_ref, docno FROM tb_gl_transsub2plm");
+                    add("J", "SELECT apprecord, docno FROM tb_gl_trans");
+                    add("JL", "SELECT apprecord, docno FROM tb_gl_transsub");
+                    add("X", "SELECT apprecord, doctype, docno_ref, taxno FROM tb_vat_doctax");
+                    add("C", "SELECT apprecord, doctype, docno, chqno FROM tb_chq_chequetrans");
+                    add("T", "SELECT apprecord, doctype, docno_ref, acc_bookid FROM tb_Sys_TransferMoney");
+                    out.sort();
+                    return out;
+                };
+                const QStringList before = ownedState();
+                const QString o = QString::fromLatin1(option);
+                const QVector<ItemOutcome> out = runItems({{item, o}}, link, kMarch1, kMarch31);
+                for (const ItemOutcome& r : out) {
+                    if (r.key == item) {
+                        ASSERT_EQ(r.status, ItemOutcome::Status::Copied) << r.text().toStdString();
+                    }
+                }
+                EXPECT_EQ(ownedState(), afterOption(before, o, present, link, dstX1, srcX1, dstX9));
+            }
 }
+
+INSTANTIATE_TRANSFER_PAIR_CASES(CompanyTransferDocumentStepTest, documentSteps(), documentStepName);
 
 INSTANTIATE_TRANSFER_PAIRS(CompanyTransferDocumentsTest);

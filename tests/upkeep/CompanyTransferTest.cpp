@@ -370,76 +370,80 @@ QMap<QString, QStringList> documentTables(Connection& conn) {
     return out;
 }
 
+namespace {
+
+// Every document item of the list, a case each.
+QStringList documentItems() {
+    QStringList out;
+    for (const TransferRow& r : initialTransferRows())
+        if (r.isDocument()) out << r.key;
+    return out;
+}
+std::string itemName(const QString& key) { return key.toStdString(); }
+
+class CompanyTransferItemFailureTest : public TransferPairCaseTest<QString> {};
+
+}  // namespace
+
 // A failure after any step of a document item, or after any table its steps own or hang
 // their lines on, takes back that item alone: the destination's document tables stand as
 // before the run, the list names the step, and the master item run before it stands.
-TEST_P(CompanyTransferTest, AFailureAnywhereInADocumentItemTakesBackThatItemOnly) {
+TEST_P(CompanyTransferItemFailureTest, AFailureAnywhereInADocumentItemTakesBackThatItemOnly) {
+    const QString& itemKey = testCase();
     src().Execute("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'ชิ้น')");
-    for (const TransferRow& item : initialTransferRows()) {
-        if (!item.isDocument()) continue;
-        SCOPED_TRACE(item.key.toStdString());
-        // A document of each step's table in each company, with its lines; the points a
-        // failure is injected at: each step, and each table after its first write.
-        QSet<QString> seeded, tables;
-        QStringList points;
-        int n = 0;
-        for (const TransferStep& s : stepsOf(item.key)) {
-            const Table& t = *reg().table(s.table);
-            if (!seeded.contains(t.name)) {
-                seeded.insert(t.name);
-                insertRow(src(), t, ++n, Tag::A, {}, 1);
-                insertRow(dst(), t, n, Tag::C, {}, 1);
-                for (const LinkedRows& l : s.children) {
-                    const Table& lt = *reg().table(l.table);
-                    insertRow(src(), lt, n, Tag::A, linkedOn(s, l), 1);
-                    insertRow(dst(), lt, n, Tag::C, linkedOn(s, l), 1);
-                }
-            }
-            points << s.procedure;
-            for (const LinkedRows& l : s.children + s.owned)
-                if (!tables.contains(l.table)) {
-                    tables.insert(l.table);
-                    points << s.procedure + QLatin1Char('/') + l.table;
-                }
-        }
-        const QMap<QString, QStringList> before = documentTables(dst());
-        QVector<TransferRow> rows = initialTransferRows();
-        for (TransferRow& r : rows)
-            if (r.key == item.key || r.key == QLatin1String("T1")) {
-                r.ticked = true;
-                r.option = QStringLiteral("N");
-            }
-        const qsizetype at = rows.indexOf(
-            *std::find_if(rows.begin(), rows.end(), [&](const TransferRow& r) { return r.key == item.key; }));
-        for (const QString& failing : points) {
-            SCOPED_TRACE(failing.toStdString());
-            dst().Execute("DELETE FROM tb_ic_unit");
-            bool reached = false;
-            CompanyTransfer::stepHook = [&](const QString& p) {
-                if (p != failing) return;
-                reached = true;
-                throw SvError(5, QStringLiteral("ขัดข้องทดสอบ"));
-            };
-            const QVector<ItemOutcome> out = runRows(rows);
-            EXPECT_TRUE(reached);
-            EXPECT_EQ(out[0].status, ItemOutcome::Status::Copied);
-            EXPECT_EQ(dst().Scalar("SELECT COUNT(*) FROM tb_ic_unit").toInt(), 1);
-            ASSERT_EQ(out[at].status, ItemOutcome::Status::RolledBack);
-            EXPECT_TRUE(out[at].step.contains(failing.section(QLatin1Char('/'), 0, 0)));
-            EXPECT_EQ(documentTables(dst()), before);
-        }
-        CompanyTransfer::stepHook = nullptr;
-        for (const QString& t : seeded) {
-            src().Execute(QStringLiteral("DELETE FROM ") + t);
-            dst().Execute(QStringLiteral("DELETE FROM ") + t);
-        }
-        for (const TransferStep& s : stepsOf(item.key))
+    // A document of each step's table in each company, with its lines; the points a
+    // failure is injected at: each step, and each table after its first write.
+    QSet<QString> seeded, tables;
+    QStringList points;
+    int n = 0;
+    for (const TransferStep& s : stepsOf(itemKey)) {
+        const Table& t = *reg().table(s.table);
+        if (!seeded.contains(t.name)) {
+            seeded.insert(t.name);
+            insertRow(src(), t, ++n, Tag::A, {}, 1);
+            insertRow(dst(), t, n, Tag::C, {}, 1);
             for (const LinkedRows& l : s.children) {
-                src().Execute(QStringLiteral("DELETE FROM ") + l.table);
-                dst().Execute(QStringLiteral("DELETE FROM ") + l.table);
+                const Table& lt = *reg().table(l.table);
+                insertRow(src(), lt, n, Tag::A, linkedOn(s, l), 1);
+                insertRow(dst(), lt, n, Tag::C, linkedOn(s, l), 1);
+            }
+        }
+        points << s.procedure;
+        for (const LinkedRows& l : s.children + s.owned)
+            if (!tables.contains(l.table)) {
+                tables.insert(l.table);
+                points << s.procedure + QLatin1Char('/') + l.table;
             }
     }
+    const QMap<QString, QStringList> before = documentTables(dst());
+    QVector<TransferRow> rows = initialTransferRows();
+    for (TransferRow& r : rows)
+        if (r.key == itemKey || r.key == QLatin1String("T1")) {
+            r.ticked = true;
+            r.option = QStringLiteral("N");
+        }
+    const qsizetype at =
+        rows.indexOf(*std::find_if(rows.begin(), rows.end(), [&](const TransferRow& r) { return r.key == itemKey; }));
+    for (const QString& failing : points) {
+        SCOPED_TRACE(failing.toStdString());
+        dst().Execute("DELETE FROM tb_ic_unit");
+        bool reached = false;
+        CompanyTransfer::stepHook = [&](const QString& p) {
+            if (p != failing) return;
+            reached = true;
+            throw SvError(5, QStringLiteral("ขัดข้องทดสอบ"));
+        };
+        const QVector<ItemOutcome> out = runTransfer(rows, true);
+        EXPECT_TRUE(reached);
+        EXPECT_EQ(out[0].status, ItemOutcome::Status::Copied);
+        EXPECT_EQ(dst().Scalar("SELECT COUNT(*) FROM tb_ic_unit").toInt(), 1);
+        ASSERT_EQ(out[at].status, ItemOutcome::Status::RolledBack);
+        EXPECT_TRUE(out[at].step.contains(failing.section(QLatin1Char('/'), 0, 0)));
+        EXPECT_EQ(documentTables(dst()), before);
+    }
 }
+
+INSTANTIATE_TRANSFER_PAIR_CASES(CompanyTransferItemFailureTest, documentItems(), itemName);
 
 // N keeps a destination code still in use that the source lacks, and counts it.
 TEST_P(CompanyTransferTest, ClearKeepsCodesStillInUse) {

@@ -36,7 +36,8 @@ const QStringList kOwnedTables{"tb_gl_trans2plm",     "tb_gl_transsub2plm", "tb_
                                "tb_ic_warehouse_sub", "tb_ap_createap",     "tb_ap_adjustap",       "tb_ar_createar",
                                "tb_ar_adjustar"};
 
-class CompanyTransferTradingTest : public TransferPairTest {
+// The trading documents as the engine pair's companies hold them.
+class TradingPairFixture : public TransferPairFixture {
 protected:
     // A trading document of the kind with its lines and everything it owns, as the posting
     // writers file them; the rows it stands for, as state() shows them.
@@ -135,69 +136,84 @@ protected:
     }
 };
 
+class CompanyTransferTradingTest : public TransferPairTestOf<TradingPairFixture> {};
+
+// A side's item under one option, a case each.
+struct SideOption {
+    bool sales;
+    const char* option;
+};
+void PrintTo(const SideOption& c, std::ostream* os) { *os << (c.sales ? "D3 " : "D2 ") << c.option; }
+std::string sideOptionName(const SideOption& c) { return std::string(c.sales ? "D3_" : "D2_") + c.option; }
+const SideOption kSideOptions[] = {{true, "N"}, {true, "S"}, {true, "R"}, {false, "N"}, {false, "S"}, {false, "R"}};
+
+class CompanyTransferTradingSideTest : public TransferPairCaseTest<SideOption, TradingPairFixture> {};
+
 }  // namespace
 
 // The four kinds of a side, all numbered X1, each bring their own lines and owned rows; the
 // destination's document goes with what it owns; N removes only inside the range; the
 // other side's documents numbered X1, another kind's movement and another module's debt
 // row under X1 stay.
-TEST_P(CompanyTransferTradingTest, TradingDocumentsWithWhatTheyOwn) {
-    for (bool sales : {true, false})
-        for (const char* option : {"N", "S", "R"})
-            for (bool inside : {true, false})
-                for (bool present : {false, true})
-                    for (bool link : {false, true}) {
-                        const QString item = sales ? QStringLiteral("D3") : QStringLiteral("D2");
-                        SCOPED_TRACE((item + " " + option).toStdString() + (inside ? " inside" : " outside") +
-                                     (present ? " present" : " absent") + (link ? " link" : " no link"));
-                        DocRows srcX1, dstX1, dstX9;
-                        // The companies made in one transaction each.
-                        Transaction srcMade(src()), dstMade(dst());
-                        emptyTrading();
-                        for (const TradingKindRow& k : tradingKinds()) {
-                            if (k.isSale() != sales) {
-                                // The other side under the same number: never touched.
-                                trading(dst(), k, "X1", "2024-03-12", "oth", {1});
-                                continue;
-                            }
-                            const DocRows s = trading(src(), k, "X1", "2024-03-10", "src", {1, 2});
-                            srcX1.always += s.always;
-                            srcX1.linked += s.linked;
-                            trading(src(), k, "X2", "2024-05-10", "src", {1});
-                            if (present) {
-                                const DocRows d = trading(dst(), k, "X1", "2024-03-15", "dst", {3});
-                                dstX1.always += d.always;
-                                dstX1.linked += d.linked;
-                            }
-                            const DocRows d9 = trading(dst(), k, "X9", "2024-03-20", "dst", {1});
-                            dstX9.always += d9.always;
-                            dstX9.linked += d9.linked;
-                            trading(dst(), k, "X8", "2024-01-05", "dst", {1});
-                        }
-                        dst().Execute("INSERT INTO tb_ic_warehouse (docno, doctype, emprec) VALUES ('X1', 'ZZ', 'z')");
-                        dst().Execute("INSERT INTO tb_ap_createap (apprecord, docno, emprec) VALUES ('AP', 'X1', 'z')");
-                        dst().Execute(
-                            "INSERT INTO tb_ar_adjustar (apprecord, doctype, docno, emprec) VALUES ('SAL', 'ZZ', "
-                            "'X1', 'z')");
-                        srcMade.commit();
-                        dstMade.commit();
-
-                        const QString o = QString::fromLatin1(option);
-                        const QStringList before = state();
-                        const QVector<ItemOutcome> out = inside ? runItems({item}, o, link, kMarch1, kMarch31)
-                                                                : runItems({item}, o, link, kJune1, kJune30);
-                        const int at = sales ? 2 : 1;
-                        ASSERT_EQ(out[at].status, ItemOutcome::Status::Copied) << out[at].text().toStdString();
-                        const QStringList got = state();
-                        if (!inside) {
-                            EXPECT_EQ(got, before);
-                            EXPECT_EQ(out[at].count, 0);
-                            continue;
-                        }
-                        EXPECT_EQ(out[at].count, o == "S" && present ? 0 : 4);
-                        EXPECT_EQ(got, afterOption(before, o, present, link, dstX1, srcX1, dstX9));
+TEST_P(CompanyTransferTradingSideTest, TradingDocumentsWithWhatTheyOwn) {
+    const bool sales = testCase().sales;
+    const char* option = testCase().option;
+    for (bool inside : {true, false})
+        for (bool present : {false, true})
+            for (bool link : {false, true}) {
+                const QString item = sales ? QStringLiteral("D3") : QStringLiteral("D2");
+                SCOPED_TRACE((item + " " + option).toStdString() + (inside ? " inside" : " outside") +
+                             (present ? " present" : " absent") + (link ? " link" : " no link"));
+                DocRows srcX1, dstX1, dstX9;
+                // The companies made in one transaction each.
+                Transaction srcMade(src()), dstMade(dst());
+                emptyTrading();
+                for (const TradingKindRow& k : tradingKinds()) {
+                    if (k.isSale() != sales) {
+                        // The other side under the same number: never touched.
+                        trading(dst(), k, "X1", "2024-03-12", "oth", {1});
+                        continue;
                     }
+                    const DocRows s = trading(src(), k, "X1", "2024-03-10", "src", {1, 2});
+                    srcX1.always += s.always;
+                    srcX1.linked += s.linked;
+                    trading(src(), k, "X2", "2024-05-10", "src", {1});
+                    if (present) {
+                        const DocRows d = trading(dst(), k, "X1", "2024-03-15", "dst", {3});
+                        dstX1.always += d.always;
+                        dstX1.linked += d.linked;
+                    }
+                    const DocRows d9 = trading(dst(), k, "X9", "2024-03-20", "dst", {1});
+                    dstX9.always += d9.always;
+                    dstX9.linked += d9.linked;
+                    trading(dst(), k, "X8", "2024-01-05", "dst", {1});
+                }
+                dst().Execute("INSERT INTO tb_ic_warehouse (docno, doctype, emprec) VALUES ('X1', 'ZZ', 'z')");
+                dst().Execute("INSERT INTO tb_ap_createap (apprecord, docno, emprec) VALUES ('AP', 'X1', 'z')");
+                dst().Execute(
+                    "INSERT INTO tb_ar_adjustar (apprecord, doctype, docno, emprec) VALUES ('SAL', 'ZZ', "
+                    "'X1', 'z')");
+                srcMade.commit();
+                dstMade.commit();
+
+                const QString o = QString::fromLatin1(option);
+                const QStringList before = state();
+                const QVector<ItemOutcome> out =
+                    inside ? runItems({item}, o, link, kMarch1, kMarch31) : runItems({item}, o, link, kJune1, kJune30);
+                const int at = sales ? 2 : 1;
+                ASSERT_EQ(out[at].status, ItemOutcome::Status::Copied) << out[at].text().toStdString();
+                const QStringList got = state();
+                if (!inside) {
+                    EXPECT_EQ(got, before);
+                    EXPECT_EQ(out[at].count, 0);
+                    continue;
+                }
+                EXPECT_EQ(out[at].count, o == "S" && present ? 0 : 4);
+                EXPECT_EQ(got, afterOption(before, o, present, link, dstX1, srcX1, dstX9));
+            }
 }
+
+INSTANTIATE_TRANSFER_PAIR_CASES(CompanyTransferTradingSideTest, kSideOptions, sideOptionName);
 
 // A document's owned rows keep their exact amounts, the smallest and the largest alike,
 // whatever form the source engine keeps them in.

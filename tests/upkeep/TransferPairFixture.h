@@ -1,7 +1,7 @@
 #pragma once
 // The company transfer's tests run on the four engine pairs: a source and a destination
 // company, each on its own engine, with the schema made; with the rows they write and read
-// and the items they run.
+// and the items they run. A suite whose cases take long runs each case as a test of its own.
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
 #include "support/OtherDb.h"
@@ -77,13 +77,17 @@ inline QStringList afterOption(const QStringList& before, const QString& option,
     return sorted(expected + come);
 }
 
-class TransferPairTest : public ::testing::TestWithParam<Pair> {
+// The two companies of an engine pair with the rows they write and read and the items
+// they run; the suites below say which pair (and which case) a test runs on.
+class TransferPairFixture : public ::testing::Test {
 protected:
+    virtual Pair pair() const = 0;
+
     void SetUp() override {
         ensureApplication();
         QString why;
-        if (!m_src.open(std::get<0>(GetParam()), m_dirA.path(), &why) ||
-            !m_dst.open(std::get<1>(GetParam()), m_dirB.path(), &why)) {
+        if (!m_src.open(std::get<0>(pair()), m_dirA.path(), &why) ||
+            !m_dst.open(std::get<1>(pair()), m_dirB.path(), &why)) {
             if (qEnvironmentVariableIsSet("CI")) FAIL() << why.toStdString();
             GTEST_SKIP() << why.toStdString();
         }
@@ -153,15 +157,40 @@ private:
     QTemporaryDir m_dirA, m_dirB;
 };
 
-inline std::string transferPairName(const ::testing::TestParamInfo<Pair>& info) {
+// A suite run on each engine pair (over the fixture given, one with helpers of its own).
+template <class Fixture = TransferPairFixture>
+class TransferPairTestOf : public Fixture, public ::testing::WithParamInterface<Pair> {
+protected:
+    Pair pair() const override { return GetParam(); }
+};
+using TransferPairTest = TransferPairTestOf<>;
+
+// A suite run on each engine pair for each of its cases (an item, a step, an option), every
+// case a test of its own so that they run side by side.
+template <class Case, class Fixture = TransferPairFixture>
+class TransferPairCaseTest : public Fixture, public ::testing::WithParamInterface<std::tuple<Pair, Case>> {
+protected:
+    Pair pair() const override { return std::get<0>(this->GetParam()); }
+    const Case& testCase() const { return std::get<1>(this->GetParam()); }
+};
+
+inline std::string pairName(const Pair& p) {
     auto n = [](DbEngine e) { return e == DbEngine::SQLite ? std::string("SQLite") : std::string("PG"); };
-    return n(std::get<0>(info.param)) + "To" + n(std::get<1>(info.param));
+    return n(std::get<0>(p)) + "To" + n(std::get<1>(p));
+}
+inline std::string transferPairName(const ::testing::TestParamInfo<Pair>& info) { return pairName(info.param); }
+
+inline auto transferPairs() {
+    return ::testing::Values(Pair{DbEngine::SQLite, DbEngine::SQLite}, Pair{DbEngine::SQLite, DbEngine::PostgreSQL},
+                             Pair{DbEngine::PostgreSQL, DbEngine::SQLite},
+                             Pair{DbEngine::PostgreSQL, DbEngine::PostgreSQL});
 }
 
-#define INSTANTIATE_TRANSFER_PAIRS(Suite)                                                                         \
-    INSTANTIATE_TEST_SUITE_P(                                                                                     \
-        Pairs, Suite,                                                                                             \
-        ::testing::Values(Pair{DbEngine::SQLite, DbEngine::SQLite}, Pair{DbEngine::SQLite, DbEngine::PostgreSQL}, \
-                          Pair{DbEngine::PostgreSQL, DbEngine::SQLite},                                           \
-                          Pair{DbEngine::PostgreSQL, DbEngine::PostgreSQL}),                                      \
-        transferPairName)
+#define INSTANTIATE_TRANSFER_PAIRS(Suite) INSTANTIATE_TEST_SUITE_P(Pairs, Suite, transferPairs(), transferPairName)
+
+// The suite over every pair and every case of `cases`, each test named by its case (letters,
+// digits and underscores, from caseName) and its pair.
+#define INSTANTIATE_TRANSFER_PAIR_CASES(Suite, cases, caseName)                        \
+    INSTANTIATE_TEST_SUITE_P(                                                          \
+        Pairs, Suite, ::testing::Combine(transferPairs(), ::testing::ValuesIn(cases)), \
+        [](const auto& info) { return caseName(std::get<1>(info.param)) + "_" + pairName(std::get<0>(info.param)); })
