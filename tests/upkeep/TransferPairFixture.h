@@ -4,6 +4,7 @@
 // and the items they run. A suite whose cases take long runs each case as a test of its own.
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
+#include "support/FreshCompany.h"
 #include "support/OtherDb.h"
 #include "support/TestDb.h"
 #include "upkeep/CompanyTransfer.h"
@@ -91,8 +92,6 @@ protected:
             if (qEnvironmentVariableIsSet("CI")) FAIL() << why.toStdString();
             GTEST_SKIP() << why.toStdString();
         }
-        schema::createSchema(m_src.conn);
-        schema::createSchema(m_dst.conn);
     }
     void TearDown() override { transfer::CompanyTransfer::stepHook = nullptr; }
 
@@ -114,8 +113,8 @@ protected:
         return out;
     }
 
-    Connection& src() { return m_src.conn; }
-    Connection& dst() { return m_dst.conn; }
+    Connection& src() { return m_src.conn(); }
+    Connection& dst() { return m_dst.conn(); }
 
     // The rows run as the window runs them: in a batch run of its own on the destination.
     QVector<transfer::ItemOutcome> runTransfer(const QVector<TransferRow>& rows, bool link,
@@ -153,8 +152,8 @@ protected:
     }
 
 private:
-    OtherDb m_src, m_dst;
     QTemporaryDir m_dirA, m_dirB;
+    FreshCompany m_src, m_dst;
 };
 
 // A suite run on each engine pair (over the fixture given, one with helpers of its own).
