@@ -23,6 +23,7 @@ namespace {
 QDateTime at(const char* date) { return QDateTime(QDate::fromString(date, Qt::ISODate), QTime(8, 15)); }
 
 class CompanyTransferBankTest : public TransferPairTest {};
+class CompanyTransferBankStepTest : public TransferPairCaseTest<ItemStep> {};
 
 const QDate kMarch1(2024, 3, 1), kMarch31(2024, 3, 31), kJune1(2024, 6, 1), kJune30(2024, 6, 30);
 
@@ -31,87 +32,85 @@ const QDate kMarch1(2024, 3, 1), kMarch31(2024, 3, 31), kJune1(2024, 6, 1), kJun
 // Every step of both items under each option, the range inside or outside, the key present
 // or absent: N removes inside the range only; a document's lines and staged voucher go
 // with it.
-TEST_P(CompanyTransferBankTest, EveryStepUnderEachOption) {
-    for (const QString& item : {QStringLiteral("D7"), QStringLiteral("D9")}) {
-        const QVector<TransferStep>& steps = stepsOf(item);
-        ASSERT_EQ(steps.size(), item == "D7" ? 6 : 2);
-        for (const TransferStep& s : steps) {
-            const schema::Table& t = *schema::Registry::instance().table(s.table);
-            // The fixed parts of a document's source, from the step's owned staged voucher.
-            QVariantMap fixed;
-            if (t.key.contains("apprecord")) fixed["apprecord"] = item == "D7" ? "CHQ" : "SYS";
-            if (t.key.contains("doctype"))
-                fixed["doctype"] = item == "D7" && s.table != "tb_chq_chequetrans" ? "IP" : "CQ";
-            const LinkedRows* staged = nullptr;
-            for (const LinkedRows& l : s.owned)
-                if (l.table == "tb_gl_trans2plm") staged = &l;
-            auto document = [&](Connection& c, const char* docno, const char* date, const char* whose) {
-                QVariantMap v = fixed;
-                v["docno"] = docno;
-                v["docdate"] = at(date);
-                v["emprec"] = whose;
-                if (s.table == "tb_chq_chequetrans") v["chqno"] = QStringLiteral("Q%1").arg(docno), v["bookid"] = "";
-                putRow(c, t.name, v);
-                for (const LinkedRows& l : s.children) {
-                    QVariantMap lv = fixed;
-                    lv["docno"] = docno;
-                    lv["rowitem"] = 1;
-                    lv["chqno"] = "Q";
-                    putRow(c, l.table, lv);
-                }
-                if (staged) {
-                    // The staged voucher under the document's source: the condition's module
-                    // and first kind, or the row's kind.
-                    QVariantMap sv{
-                        {"app_rec", staged->where.values[0]},
-                        {"doctype", staged->where.values.size() > 1 ? staged->where.values[1] : fixed["doctype"]},
-                        {"docno_ref", docno},
-                        {"bookid", "GJ"},
-                        {"docno", QStringLiteral("J%1").arg(docno)},
-                        {"description", whose}};
-                    putRow(c, "tb_gl_trans2plm", sv);
-                }
-            };
-            for (const char* option : {"N", "S", "R"})
-                for (bool inside : {true, false})
-                    for (bool present : {false, true}) {
-                        SCOPED_TRACE((s.procedure + " " + option).toStdString() + (inside ? " inside" : " outside") +
-                                     (present ? " present" : " absent"));
-                        QStringList tables{t.name, "tb_gl_trans2plm"};
-                        for (const LinkedRows& l : s.children) tables << l.table;
-                        empty(tables);
-                        document(src(), "X1", "2024-03-10", "src");
-                        document(src(), "X2", "2024-05-10", "src");
-                        if (present) document(dst(), "X1", "2024-03-15", "dst");
-                        document(dst(), "X9", "2024-03-20", "dst");
-                        document(dst(), "X8", "2024-01-05", "dst");
-                        auto state = [&] {
-                            QStringList out = destRows("H", QStringLiteral("SELECT docno, emprec FROM %1").arg(t.name));
-                            for (const LinkedRows& l : s.children)
-                                out += destRows("L", QStringLiteral("SELECT docno, rowitem FROM %1").arg(l.table));
-                            out += destRows("S", "SELECT docno_ref, description FROM tb_gl_trans2plm");
-                            out.sort();
-                            return out;
-                        };
-                        const QStringList before = state();
-                        const QString o = QString::fromLatin1(option);
-                        const QVector<ItemOutcome> out = inside ? runItems({item}, o, false, kMarch1, kMarch31)
-                                                                : runItems({item}, o, false, kJune1, kJune30);
-                        ASSERT_EQ(out[item == "D7" ? 6 : 8].status, ItemOutcome::Status::Copied)
-                            << out[item == "D7" ? 6 : 8].text().toStdString();
-                        auto doc = [&](const char* docno, const char* whose) {
-                            QStringList r{QStringLiteral("H|%1|%2").arg(docno, whose)};
-                            if (!s.children.isEmpty()) r << QStringLiteral("L|%1|1").arg(docno);
-                            if (staged) r << QStringLiteral("S|%1|%2").arg(docno, whose);
-                            return r;
-                        };
-                        EXPECT_EQ(state(), inside ? afterOption(before, o, present, false, {doc("X1", "dst"), {}},
-                                                                {doc("X1", "src"), {}}, {doc("X9", "dst"), {}})
-                                                  : before);
-                    }
+TEST_P(CompanyTransferBankStepTest, EveryStepUnderEachOption) {
+    const QString item = testCase().item;
+    const QVector<TransferStep>& steps = stepsOf(item);
+    ASSERT_EQ(steps.size(), item == "D7" ? 6 : 2);
+    const TransferStep& s = testCase().step();
+    const schema::Table& t = *schema::Registry::instance().table(s.table);
+    // The fixed parts of a document's source, from the step's owned staged voucher.
+    QVariantMap fixed;
+    if (t.key.contains("apprecord")) fixed["apprecord"] = item == "D7" ? "CHQ" : "SYS";
+    if (t.key.contains("doctype")) fixed["doctype"] = item == "D7" && s.table != "tb_chq_chequetrans" ? "IP" : "CQ";
+    const LinkedRows* staged = nullptr;
+    for (const LinkedRows& l : s.owned)
+        if (l.table == "tb_gl_trans2plm") staged = &l;
+    auto document = [&](Connection& c, const char* docno, const char* date, const char* whose) {
+        QVariantMap v = fixed;
+        v["docno"] = docno;
+        v["docdate"] = at(date);
+        v["emprec"] = whose;
+        if (s.table == "tb_chq_chequetrans") v["chqno"] = QStringLiteral("Q%1").arg(docno), v["bookid"] = "";
+        putRow(c, t.name, v);
+        for (const LinkedRows& l : s.children) {
+            QVariantMap lv = fixed;
+            lv["docno"] = docno;
+            lv["rowitem"] = 1;
+            lv["chqno"] = "Q";
+            putRow(c, l.table, lv);
         }
-    }
+        if (staged) {
+            // The staged voucher under the document's source: the condition's module
+            // and first kind, or the row's kind.
+            QVariantMap sv{{"app_rec", staged->where.values[0]},
+                           {"doctype", staged->where.values.size() > 1 ? staged->where.values[1] : fixed["doctype"]},
+                           {"docno_ref", docno},
+                           {"bookid", "GJ"},
+                           {"docno", QStringLiteral("J%1").arg(docno)},
+                           {"description", whose}};
+            putRow(c, "tb_gl_trans2plm", sv);
+        }
+    };
+    for (const char* option : {"N", "S", "R"})
+        for (bool inside : {true, false})
+            for (bool present : {false, true}) {
+                SCOPED_TRACE((s.procedure + " " + option).toStdString() + (inside ? " inside" : " outside") +
+                             (present ? " present" : " absent"));
+                QStringList tables{t.name, "tb_gl_trans2plm"};
+                for (const LinkedRows& l : s.children) tables << l.table;
+                empty(tables);
+                document(src(), "X1", "2024-03-10", "src");
+                document(src(), "X2", "2024-05-10", "src");
+                if (present) document(dst(), "X1", "2024-03-15", "dst");
+                document(dst(), "X9", "2024-03-20", "dst");
+                document(dst(), "X8", "2024-01-05", "dst");
+                auto state = [&] {
+                    QStringList out = destRows("H", QStringLiteral("SELECT docno, emprec FROM %1").arg(t.name));
+                    for (const LinkedRows& l : s.children)
+                        out += destRows("L", QStringLiteral("SELECT docno, rowitem FROM %1").arg(l.table));
+                    out += destRows("S", "SELECT docno_ref, description FROM tb_gl_trans2plm");
+                    out.sort();
+                    return out;
+                };
+                const QStringList before = state();
+                const QString o = QString::fromLatin1(option);
+                const QVector<ItemOutcome> out = inside ? runItems({item}, o, false, kMarch1, kMarch31)
+                                                        : runItems({item}, o, false, kJune1, kJune30);
+                ASSERT_EQ(out[item == "D7" ? 6 : 8].status, ItemOutcome::Status::Copied)
+                    << out[item == "D7" ? 6 : 8].text().toStdString();
+                auto doc = [&](const char* docno, const char* whose) {
+                    QStringList r{QStringLiteral("H|%1|%2").arg(docno, whose)};
+                    if (!s.children.isEmpty()) r << QStringLiteral("L|%1|1").arg(docno);
+                    if (staged) r << QStringLiteral("S|%1|%2").arg(docno, whose);
+                    return r;
+                };
+                EXPECT_EQ(state(), inside ? afterOption(before, o, present, false, {doc("X1", "dst"), {}},
+                                                        {doc("X1", "src"), {}}, {doc("X9", "dst"), {}})
+                                          : before);
+            }
 }
+
+INSTANTIATE_TRANSFER_PAIR_CASES(CompanyTransferBankStepTest, itemSteps("D7") + itemSteps("D9"), itemStepName);
 
 // A cleared and a returned result under one number are two documents, each with its own
 // staged voucher.

@@ -32,7 +32,8 @@ struct SideNames {
 const SideNames kPayable{"D5", "AP", "tb_ap_payment", "tb_ap_payment_sub", "PY", "P", 4};
 const SideNames kReceivable{"D6", "AR", "tb_ar_receipt", "tb_ar_receipt_sub", "RC", "S", 5};
 
-class CompanyTransferDebtsTest : public TransferPairTest {
+// The settlements as the engine pair's companies hold them.
+class DebtsPairFixture : public TransferPairFixture {
 protected:
     // A settlement with its lines and what it owns, as the posting writers file them.
     void settlement(Connection& c, const SideNames& n, const char* docno, const char* date, const char* whose,
@@ -89,6 +90,10 @@ protected:
     }
 };
 
+class CompanyTransferDebtsTest : public TransferPairTestOf<DebtsPairFixture> {};
+class CompanyTransferSettlementTest : public TransferPairCaseTest<ItemOption, DebtsPairFixture> {};
+class CompanyTransferDebtStepTest : public TransferPairCaseTest<ItemStep> {};
+
 const QDate kMarch1(2024, 3, 1), kMarch31(2024, 3, 31), kJune1(2024, 6, 1), kJune30(2024, 6, 30);
 
 }  // namespace
@@ -98,142 +103,142 @@ const QDate kMarch1(2024, 3, 1), kMarch31(2024, 3, 31), kJune1(2024, 6, 1), kJun
 // the destination's document goes with what it owns (its staged voucher always, the rest
 // with links); a journal voucher's cheque, another kind's staged voucher and another
 // module's tax row under the same number stay.
-TEST_P(CompanyTransferDebtsTest, SettlementsWithWhatTheyOwn) {
-    for (const SideNames* n : {&kPayable, &kReceivable})
-        for (const char* option : {"N", "S", "R"})
-            for (bool inside : {true, false})
-                for (bool present : {false, true})
-                    for (bool link : {false, true}) {
-                        SCOPED_TRACE((n->item + " " + option).toStdString() + (inside ? " inside" : " outside") +
-                                     (present ? " present" : " absent") + (link ? " link" : " no link"));
-                        empty({n->header, n->lines, "tb_gl_trans2plm", "tb_gl_transsub2plm", "tb_gl_trans",
-                               "tb_gl_transsub", "tb_vat_doctax", "tb_chq_chequetrans", "tb_Sys_TransferMoney"});
-                        settlement(src(), *n, "X1", "2024-03-10", "src", {1, 2}, true, "J1");
-                        settlement(src(), *n, "X2", "2024-05-10", "src", {1}, true, "J2");
-                        if (present) settlement(dst(), *n, "X1", "2024-03-15", "dst", {3}, true, "J0");
-                        settlement(dst(), *n, "X9", "2024-03-20", "dst", {1}, false, "J9");
-                        settlement(dst(), *n, "X8", "2024-01-05", "dst", {1}, false, "J8");
-                        // Other sources under the same number.
-                        dst().Execute(
-                            "INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, bookid, bankid, chqno, inout) "
-                            "VALUES ('GL', '', 'X1', 'GJ', 'BK', 'Q5', 'O')");
-                        dst().Execute(
-                            "INSERT INTO tb_gl_trans2plm (app_rec, doctype, docno_ref, bookid, docno) VALUES (?, "
-                            "'OTHER', 'X1', 'GJ', 'K1')",
-                            {n->module});
-                        dst().Execute(
-                            "INSERT INTO tb_vat_doctax (apprecord, doctype, docno_ref, taxno, personid, statustax) "
-                            "VALUES ('SYS', '', 'X1', 'T-src', 'S1', 'X')");
+TEST_P(CompanyTransferSettlementTest, SettlementsWithWhatTheyOwn) {
+    const SideNames* n = testCase().item == kPayable.item ? &kPayable : &kReceivable;
+    const QString o = testCase().option;
+    for (bool inside : {true, false})
+        for (bool present : {false, true})
+            for (bool link : {false, true}) {
+                SCOPED_TRACE((n->item + " " + o).toStdString() + (inside ? " inside" : " outside") +
+                             (present ? " present" : " absent") + (link ? " link" : " no link"));
+                empty({n->header, n->lines, "tb_gl_trans2plm", "tb_gl_transsub2plm", "tb_gl_trans", "tb_gl_transsub",
+                       "tb_vat_doctax", "tb_chq_chequetrans", "tb_Sys_TransferMoney"});
+                settlement(src(), *n, "X1", "2024-03-10", "src", {1, 2}, true, "J1");
+                settlement(src(), *n, "X2", "2024-05-10", "src", {1}, true, "J2");
+                if (present) settlement(dst(), *n, "X1", "2024-03-15", "dst", {3}, true, "J0");
+                settlement(dst(), *n, "X9", "2024-03-20", "dst", {1}, false, "J9");
+                settlement(dst(), *n, "X8", "2024-01-05", "dst", {1}, false, "J8");
+                // Other sources under the same number.
+                dst().Execute(
+                    "INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, bookid, bankid, chqno, inout) "
+                    "VALUES ('GL', '', 'X1', 'GJ', 'BK', 'Q5', 'O')");
+                dst().Execute(
+                    "INSERT INTO tb_gl_trans2plm (app_rec, doctype, docno_ref, bookid, docno) VALUES (?, "
+                    "'OTHER', 'X1', 'GJ', 'K1')",
+                    {n->module});
+                dst().Execute(
+                    "INSERT INTO tb_vat_doctax (apprecord, doctype, docno_ref, taxno, personid, statustax) "
+                    "VALUES ('SYS', '', 'X1', 'T-src', 'S1', 'X')");
 
-                        const QString o = QString::fromLatin1(option);
-                        const QStringList before = settlementState(*n);
-                        const QVector<ItemOutcome> out = inside ? runItems({n->item}, o, link, kMarch1, kMarch31)
-                                                                : runItems({n->item}, o, link, kJune1, kJune30);
-                        ASSERT_EQ(out[n->outcome].status, ItemOutcome::Status::Copied)
-                            << out[n->outcome].text().toStdString();
-                        const QStringList got = settlementState(*n);
-                        if (!inside) {
-                            EXPECT_EQ(got, before);
-                            EXPECT_EQ(out[n->outcome].count, 0);
-                            continue;
-                        }
-                        const QString m = n->module, k = n->kind;
-                        QStringList srcRows{"H|X1|src|0", "HL|X1|1", "HL|X1|2", "S|" + m + "|" + k + "|X1|GJ|J1|src",
-                                            "SL|" + m + "|" + k + "|X1|J1|1"};
-                        if (link)
-                            srcRows += QStringList{"J|" + m + "|GJ|J1|src", "JL|" + m + "|GJ|J1|1",
-                                                   "X|" + m + "|" + k + "|X1|T-X1src|S1|" + n->taxSide,
-                                                   "C|" + m + "|" + k + "|X1||Q-src", "T|" + m + "|" + k + "|X1|src"};
-                        // The destination's X1 without what it owns: those rows stay without links.
-                        const QStringList dstOwnedByLink{"J|" + m + "|GJ|J0|dst", "JL|" + m + "|GJ|J0|1",
-                                                         "X|" + m + "|" + k + "|X1|T-X1dst|S1|" + n->taxSide,
-                                                         "C|" + m + "|" + k + "|X1||Q-dst",
-                                                         "T|" + m + "|" + k + "|X1|dst"};
-                        const QStringList dstX1{"H|X1|dst|", "HL|X1|3", "S|" + m + "|" + k + "|X1|GJ|J0|dst",
-                                                "SL|" + m + "|" + k + "|X1|J0|1"};
-                        const QStringList x9{"H|X9|dst|", "HL|X9|1", "S|" + m + "|" + k + "|X9|GJ|J9|dst",
-                                             "SL|" + m + "|" + k + "|X9|J9|1"};
-                        QStringList expected;
-                        for (const QString& r : before)
-                            if (!dstX1.contains(r) && !dstOwnedByLink.contains(r) && !x9.contains(r)) expected << r;
-                        if (o == "S" && present) {
-                            expected += dstX1 + dstOwnedByLink;
-                        } else {
-                            expected += srcRows;
-                            if (present && !link) expected += dstOwnedByLink;
-                        }
-                        if (o != "N") expected += x9;
-                        EXPECT_EQ(out[n->outcome].count, o == "S" && present ? 0 : 1);
-                        EXPECT_EQ(got, sorted(expected));
-                    }
+                const QStringList before = settlementState(*n);
+                const QVector<ItemOutcome> out = inside ? runItems({n->item}, o, link, kMarch1, kMarch31)
+                                                        : runItems({n->item}, o, link, kJune1, kJune30);
+                ASSERT_EQ(out[n->outcome].status, ItemOutcome::Status::Copied) << out[n->outcome].text().toStdString();
+                const QStringList got = settlementState(*n);
+                if (!inside) {
+                    EXPECT_EQ(got, before);
+                    EXPECT_EQ(out[n->outcome].count, 0);
+                    continue;
+                }
+                const QString m = n->module, k = n->kind;
+                QStringList srcRows{"H|X1|src|0", "HL|X1|1", "HL|X1|2", "S|" + m + "|" + k + "|X1|GJ|J1|src",
+                                    "SL|" + m + "|" + k + "|X1|J1|1"};
+                if (link)
+                    srcRows += QStringList{"J|" + m + "|GJ|J1|src", "JL|" + m + "|GJ|J1|1",
+                                           "X|" + m + "|" + k + "|X1|T-X1src|S1|" + n->taxSide,
+                                           "C|" + m + "|" + k + "|X1||Q-src", "T|" + m + "|" + k + "|X1|src"};
+                // The destination's X1 without what it owns: those rows stay without links.
+                const QStringList dstOwnedByLink{"J|" + m + "|GJ|J0|dst", "JL|" + m + "|GJ|J0|1",
+                                                 "X|" + m + "|" + k + "|X1|T-X1dst|S1|" + n->taxSide,
+                                                 "C|" + m + "|" + k + "|X1||Q-dst", "T|" + m + "|" + k + "|X1|dst"};
+                const QStringList dstX1{"H|X1|dst|", "HL|X1|3", "S|" + m + "|" + k + "|X1|GJ|J0|dst",
+                                        "SL|" + m + "|" + k + "|X1|J0|1"};
+                const QStringList x9{"H|X9|dst|", "HL|X9|1", "S|" + m + "|" + k + "|X9|GJ|J9|dst",
+                                     "SL|" + m + "|" + k + "|X9|J9|1"};
+                QStringList expected;
+                for (const QString& r : before)
+                    if (!dstX1.contains(r) && !dstOwnedByLink.contains(r) && !x9.contains(r)) expected << r;
+                if (o == "S" && present) {
+                    expected += dstX1 + dstOwnedByLink;
+                } else {
+                    expected += srcRows;
+                    if (present && !link) expected += dstOwnedByLink;
+                }
+                if (o != "N") expected += x9;
+                EXPECT_EQ(out[n->outcome].count, o == "S" && present ? 0 : 1);
+                EXPECT_EQ(got, sorted(expected));
+            }
 }
+
+INSTANTIATE_TRANSFER_PAIR_CASES(CompanyTransferSettlementTest, itemOptions({"D5", "D6"}), itemOptionName);
 
 // Every other step of both items under each option: N removes inside the range only; the
 // key is the registry's, so a trading module's creation or adjustment row under the same
 // number stays where the option keeps it; a bill's lines go with it.
-TEST_P(CompanyTransferDebtsTest, EveryOtherDebtStepUnderEachOption) {
-    for (const QString& item : {QStringLiteral("D5"), QStringLiteral("D6")}) {
-        const QVector<TransferStep>& steps = stepsOf(item);
-        ASSERT_EQ(steps.size(), 5);
-        for (int n = 0; n < 4; ++n) {
-            const TransferStep& s = steps[n];
-            const schema::Table& t = *schema::Registry::instance().table(s.table);
-            const bool moduled = t.key.contains(QStringLiteral("apprecord"));
-            const bool kinded = t.key.contains(QStringLiteral("doctype"));
-            const QString module = item == "D5" ? QStringLiteral("AP") : QStringLiteral("AR");
-            const QString foreign = item == "D5" ? QStringLiteral("PUR") : QStringLiteral("SAL");
-            auto insert = [&](Connection& c, const QString& mod, const char* docno, const char* date,
-                              const char* whose) {
-                QStringList cols{"docno", "docdate", "emprec"};
-                QVariantList vals{docno, at(date), whose};
-                if (moduled) cols << "apprecord", vals << mod;
-                if (kinded) cols << "doctype", vals << QStringLiteral("IN");
-                c.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(t.name, cols.join(','), QStringList(cols.size(), "?").join(',')),
-                          vals);
-                for (const LinkedRows& l : s.children)
-                    c.Execute(QStringLiteral("INSERT INTO %1 (docno, rowitem) VALUES (?, 1)").arg(l.table), {docno});
-            };
-            for (const char* option : {"N", "S", "R"})
-                for (bool inside : {true, false})
-                    for (bool present : {false, true}) {
-                        SCOPED_TRACE((s.procedure + " " + option).toStdString() + (inside ? " inside" : " outside") +
-                                     (present ? " present" : " absent"));
-                        QStringList tables{t.name};
-                        for (const LinkedRows& l : s.children) tables << l.table;
-                        empty(tables);
-                        insert(src(), module, "X1", "2024-03-10", "src");
-                        insert(src(), module, "X2", "2024-05-10", "src");
-                        if (present) insert(dst(), module, "X1", "2024-03-15", "dst");
-                        insert(dst(), module, "X9", "2024-03-20", "dst");
-                        insert(dst(), module, "X8", "2024-01-05", "dst");
-                        if (moduled) insert(dst(), foreign, "X1", "2024-01-06", "dst");
-                        auto state = [&] {
-                            QStringList out = destRows("H", QStringLiteral("SELECT %1 docno, emprec FROM %2")
-                                                                .arg(moduled ? "apprecord," : "", t.name));
-                            for (const LinkedRows& l : s.children)
-                                out += destRows("L", QStringLiteral("SELECT docno, rowitem FROM %1").arg(l.table));
-                            out.sort();
-                            return out;
-                        };
-                        const QStringList before = state();
-                        const QString o = QString::fromLatin1(option);
-                        const QVector<ItemOutcome> out = inside ? runItems({item}, o, true, kMarch1, kMarch31)
-                                                                : runItems({item}, o, true, kJune1, kJune30);
-                        ASSERT_EQ(out[item == "D5" ? 4 : 5].status, ItemOutcome::Status::Copied);
-                        const QString pre = moduled ? module + "|" : QString();
-                        auto doc = [&](const char* docno, const char* whose) {
-                            QStringList r{"H|" + pre + docno + "|" + whose};
-                            if (!s.children.isEmpty()) r << QStringLiteral("L|%1|1").arg(QLatin1String(docno));
-                            return r;
-                        };
-                        EXPECT_EQ(state(), inside ? afterOption(before, o, present, false, {doc("X1", "dst"), {}},
-                                                                {doc("X1", "src"), {}}, {doc("X9", "dst"), {}})
-                                                  : before);
-                    }
-        }
-    }
+TEST_P(CompanyTransferDebtStepTest, EveryOtherDebtStepUnderEachOption) {
+    const QString item = testCase().item;
+    const QVector<TransferStep>& steps = stepsOf(item);
+    ASSERT_EQ(steps.size(), 5);
+    const TransferStep& s = testCase().step();
+    const schema::Table& t = *schema::Registry::instance().table(s.table);
+    const bool moduled = t.key.contains(QStringLiteral("apprecord"));
+    const bool kinded = t.key.contains(QStringLiteral("doctype"));
+    const QString module = item == "D5" ? QStringLiteral("AP") : QStringLiteral("AR");
+    const QString foreign = item == "D5" ? QStringLiteral("PUR") : QStringLiteral("SAL");
+    auto insert = [&](Connection& c, const QString& mod, const char* docno, const char* date, const char* whose) {
+        QStringList cols{"docno", "docdate", "emprec"};
+        QVariantList vals{docno, at(date), whose};
+        if (moduled) cols << "apprecord", vals << mod;
+        if (kinded) cols << "doctype", vals << QStringLiteral("IN");
+        c.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(t.name, cols.join(','), QStringList(cols.size(), "?").join(',')),
+                  vals);
+        for (const LinkedRows& l : s.children)
+            c.Execute(QStringLiteral("INSERT INTO %1 (docno, rowitem) VALUES (?, 1)").arg(l.table), {docno});
+    };
+    for (const char* option : {"N", "S", "R"})
+        for (bool inside : {true, false})
+            for (bool present : {false, true}) {
+                SCOPED_TRACE((s.procedure + " " + option).toStdString() + (inside ? " inside" : " outside") +
+                             (present ? " present" : " absent"));
+                QStringList tables{t.name};
+                for (const LinkedRows& l : s.children) tables << l.table;
+                empty(tables);
+                insert(src(), module, "X1", "2024-03-10", "src");
+                insert(src(), module, "X2", "2024-05-10", "src");
+                if (present) insert(dst(), module, "X1", "2024-03-15", "dst");
+                insert(dst(), module, "X9", "2024-03-20", "dst");
+                insert(dst(), module, "X8", "2024-01-05", "dst");
+                if (moduled) insert(dst(), foreign, "X1", "2024-01-06", "dst");
+                auto state = [&] {
+                    QStringList out = destRows(
+                        "H",
+                        QStringLiteral("SELECT %1 docno, emprec FROM %2").arg(moduled ? "apprecord," : "", t.name));
+                    for (const LinkedRows& l : s.children)
+                        out += destRows("L", QStringLiteral("SELECT docno, rowitem FROM %1").arg(l.table));
+                    out.sort();
+                    return out;
+                };
+                const QStringList before = state();
+                const QString o = QString::fromLatin1(option);
+                const QVector<ItemOutcome> out =
+                    inside ? runItems({item}, o, true, kMarch1, kMarch31) : runItems({item}, o, true, kJune1, kJune30);
+                ASSERT_EQ(out[item == "D5" ? 4 : 5].status, ItemOutcome::Status::Copied);
+                const QString pre = moduled ? module + "|" : QString();
+                auto doc = [&](const char* docno, const char* whose) {
+                    QStringList r{"H|" + pre + docno + "|" + whose};
+                    if (!s.children.isEmpty()) r << QStringLiteral("L|%1|1").arg(QLatin1String(docno));
+                    return r;
+                };
+                EXPECT_EQ(state(), inside ? afterOption(before, o, present, false, {doc("X1", "dst"), {}},
+                                                        {doc("X1", "src"), {}}, {doc("X9", "dst"), {}})
+                                          : before);
+            }
 }
+
+// The payable's and the receivable's steps but their last (the settlement).
+QVector<ItemStep> otherDebtSteps() { return itemSteps("D5", 0, 4) + itemSteps("D6", 0, 4); }
+INSTANTIATE_TRANSFER_PAIR_CASES(CompanyTransferDebtStepTest, otherDebtSteps(), itemStepName);
 
 // A failure in each owned table of the payment step takes back the payable item alone.
 TEST_P(CompanyTransferDebtsTest, AFailureInAnOwnedTableTakesBackItsItemOnly) {

@@ -329,31 +329,17 @@ const LinkedRows* stagedOf(const TransferStep& s) {
     return nullptr;
 }
 
-// A document step of an item, named by its procedure.
-struct DocumentStep {
-    QString item, procedure;
-    const TransferStep* step() const {
-        for (const TransferStep& s : stepsOf(item))
-            if (s.procedure == procedure) return &s;
-        return nullptr;
-    }
-};
-void PrintTo(const DocumentStep& d, std::ostream* os) { *os << (d.item + ' ' + d.procedure).toStdString(); }
-std::string documentStepName(const DocumentStep& d) {
-    return (d.item + '_' + d.procedure.section(QStringLiteral("uf_transfer_"), 1)).toStdString();
-}
-
 // Every step of the debt documents and settlements, the cheque results and bank documents,
 // other income and expense, whose documents own a staged voucher.
-QVector<DocumentStep> documentSteps() {
-    QVector<DocumentStep> out;
+QVector<ItemStep> documentSteps() {
+    QVector<ItemStep> out;
     for (const char* item : {"D5", "D6", "D7", "D9"})
-        for (const TransferStep& s : stepsOf(QLatin1String(item)))
-            if (stagedOf(s)) out.append({QLatin1String(item), s.procedure});
+        for (const ItemStep& c : itemSteps(QLatin1String(item)))
+            if (stagedOf(c.step())) out << c;
     return out;
 }
 
-class CompanyTransferDocumentStepTest : public TransferPairCaseTest<DocumentStep> {};
+class CompanyTransferDocumentStepTest : public TransferPairCaseTest<ItemStep> {};
 
 }  // namespace
 
@@ -367,9 +353,7 @@ TEST_P(CompanyTransferDocumentStepTest, EveryDocumentStepWithWhatItOwns) {
     const QStringList kOwnedTables{"tb_gl_trans2plm", "tb_gl_transsub2plm", "tb_gl_trans",         "tb_gl_transsub",
                                    "tb_vat_doctax",   "tb_chq_chequetrans", "tb_Sys_TransferMoney"};
     const QString item = testCase().item;
-    const TransferStep* step = testCase().step();
-    ASSERT_NE(step, nullptr);
-    const TransferStep& s = *step;
+    const TransferStep& s = testCase().step();
     const LinkedRows* staged = stagedOf(s);
     ASSERT_NE(staged, nullptr);
     const schema::Table& t = *schema::Registry::instance().table(s.table);
@@ -457,6 +441,6 @@ TEST_P(CompanyTransferDocumentStepTest, EveryDocumentStepWithWhatItOwns) {
             }
 }
 
-INSTANTIATE_TRANSFER_PAIR_CASES(CompanyTransferDocumentStepTest, documentSteps(), documentStepName);
+INSTANTIATE_TRANSFER_PAIR_CASES(CompanyTransferDocumentStepTest, documentSteps(), itemStepName);
 
 INSTANTIATE_TRANSFER_PAIRS(CompanyTransferDocumentsTest);

@@ -138,16 +138,8 @@ protected:
 
 class CompanyTransferTradingTest : public TransferPairTestOf<TradingPairFixture> {};
 
-// A side's item under one option, a case each.
-struct SideOption {
-    bool sales;
-    const char* option;
-};
-void PrintTo(const SideOption& c, std::ostream* os) { *os << (c.sales ? "D3 " : "D2 ") << c.option; }
-std::string sideOptionName(const SideOption& c) { return std::string(c.sales ? "D3_" : "D2_") + c.option; }
-const SideOption kSideOptions[] = {{true, "N"}, {true, "S"}, {true, "R"}, {false, "N"}, {false, "S"}, {false, "R"}};
-
-class CompanyTransferTradingSideTest : public TransferPairCaseTest<SideOption, TradingPairFixture> {};
+class CompanyTransferTradingSideTest : public TransferPairCaseTest<ItemOption, TradingPairFixture> {};
+class CompanyTransferOrderStockStepTest : public TransferPairCaseTest<ItemStep> {};
 
 }  // namespace
 
@@ -156,13 +148,13 @@ class CompanyTransferTradingSideTest : public TransferPairCaseTest<SideOption, T
 // other side's documents numbered X1, another kind's movement and another module's debt
 // row under X1 stay.
 TEST_P(CompanyTransferTradingSideTest, TradingDocumentsWithWhatTheyOwn) {
-    const bool sales = testCase().sales;
-    const char* option = testCase().option;
+    const QString item = testCase().item;
+    const bool sales = item == QLatin1String("D3");
+    const QString o = testCase().option;
     for (bool inside : {true, false})
         for (bool present : {false, true})
             for (bool link : {false, true}) {
-                const QString item = sales ? QStringLiteral("D3") : QStringLiteral("D2");
-                SCOPED_TRACE((item + " " + option).toStdString() + (inside ? " inside" : " outside") +
+                SCOPED_TRACE((item + " " + o).toStdString() + (inside ? " inside" : " outside") +
                              (present ? " present" : " absent") + (link ? " link" : " no link"));
                 DocRows srcX1, dstX1, dstX9;
                 // The companies made in one transaction each.
@@ -196,7 +188,6 @@ TEST_P(CompanyTransferTradingSideTest, TradingDocumentsWithWhatTheyOwn) {
                 srcMade.commit();
                 dstMade.commit();
 
-                const QString o = QString::fromLatin1(option);
                 const QStringList before = state();
                 const QVector<ItemOutcome> out =
                     inside ? runItems({item}, o, link, kMarch1, kMarch31) : runItems({item}, o, link, kJune1, kJune30);
@@ -213,7 +204,7 @@ TEST_P(CompanyTransferTradingSideTest, TradingDocumentsWithWhatTheyOwn) {
             }
 }
 
-INSTANTIATE_TRANSFER_PAIR_CASES(CompanyTransferTradingSideTest, kSideOptions, sideOptionName);
+INSTANTIATE_TRANSFER_PAIR_CASES(CompanyTransferTradingSideTest, itemOptions({"D2", "D3"}), itemOptionName);
 
 // A document's owned rows keep their exact amounts, the smallest and the largest alike,
 // whatever form the source engine keeps them in.
@@ -312,85 +303,85 @@ TEST_P(CompanyTransferTradingTest, NamedRules) {
 // The orders and every stock document on their declared keys under each option: N removes
 // inside the range only; an adjustment up and one down of one number, a receipt and its
 // return of one number, stay apart; lines go with their header.
-TEST_P(CompanyTransferTradingTest, OrdersAndStockDocumentsOnTheirKeys) {
-    QVector<std::pair<QString, TransferStep>> steps{{"D2", stepsOf("D2").first()}, {"D3", stepsOf("D3").first()}};
-    for (const TransferStep& s : stepsOf("D4")) steps << std::pair{QStringLiteral("D4"), s};
+TEST_P(CompanyTransferOrderStockStepTest, OrdersAndStockDocumentsOnTheirKeys) {
     ASSERT_EQ(stepsOf("D4").size(), 7);
-    for (const auto& [item, s] : steps) {
-        const schema::Table& t = *schema::Registry::instance().table(s.table);
-        QString flag;
-        for (const char* f : {"doctype", "flagdraw"})
-            if (t.key.contains(QLatin1String(f))) flag = QLatin1String(f);
-        auto insert = [&](Connection& c, const char* docno, const char* date, const char* whose, const char* f) {
-            QStringList cols{"docno", "docdate", "emprec"};
-            QVariantList vals{docno, at(date), whose};
-            if (!flag.isEmpty()) cols << flag, vals << QLatin1String(f);
-            c.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(t.name, cols.join(','), QStringList(cols.size(), "?").join(',')),
-                      vals);
-            cols = QStringList{"docno", "rowitem"};
-            vals = QVariantList{docno, 1};
-            if (schema::Registry::instance().table(s.children.first().table)->column(QStringLiteral("productid")))
-                cols << "productid", vals << QStringLiteral("P1");
-            if (!flag.isEmpty()) cols << flag, vals << QLatin1String(f);
-            c.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(s.children.first().table, cols.join(','), QStringList(cols.size(), "?").join(',')),
-                      vals);
-        };
-        for (const char* option : {"N", "S", "R"})
-            for (bool inside : {true, false})
-                for (bool present : {false, true}) {
-                    SCOPED_TRACE((s.procedure + " " + option).toStdString() + (inside ? " inside" : " outside") +
-                                 (present ? " present" : " absent"));
-                    empty({t.name, s.children.first().table});
-                    insert(src(), "X1", "2024-03-10", "src", "I");
-                    if (!flag.isEmpty()) insert(src(), "X1", "2024-03-11", "srcO", "O");
-                    insert(src(), "X2", "2024-05-10", "src", "I");
-                    if (present) insert(dst(), "X1", "2024-03-15", "dst", "I");
-                    insert(dst(), "X9", "2024-03-20", "dst", "I");
-                    insert(dst(), "X8", "2024-01-05", "dst", "I");
-                    // The other kind (direction) of the same number, outside the range: kept by S.
-                    if (!flag.isEmpty()) insert(dst(), "X1", "2024-01-07", "dstO", "O");
-                    const QString fsel = flag.isEmpty() ? QStringLiteral("''") : flag;
-                    auto state = [&] {
-                        QStringList out =
-                            destRows("H", QStringLiteral("SELECT docno, %1, emprec FROM %2").arg(fsel, t.name));
-                        out += destRows(
-                            "L",
-                            QStringLiteral("SELECT docno, %1, rowitem FROM %2").arg(fsel, s.children.first().table));
-                        out.sort();
-                        return out;
-                    };
-                    const QStringList before = state();
-                    const QString o = QString::fromLatin1(option);
-                    const QVector<ItemOutcome> out = inside ? runItems({item}, o, true, kMarch1, kMarch31)
-                                                            : runItems({item}, o, true, kJune1, kJune30);
-                    const int at = item == "D2" ? 1 : item == "D3" ? 2 : 3;
-                    ASSERT_EQ(out[at].status, ItemOutcome::Status::Copied) << out[at].text().toStdString();
-                    const QString fI = flag.isEmpty() ? QString() : QStringLiteral("I");
-                    const QString fO = flag.isEmpty() ? QString() : QStringLiteral("O");
-                    auto doc = [&](const char* docno, const QString& f, const char* whose) {
-                        return QStringList{
-                            QStringLiteral("H|%1|%2|%3").arg(QLatin1String(docno), f, QLatin1String(whose)),
-                            QStringLiteral("L|%1|%2|1").arg(QLatin1String(docno), f)};
-                    };
-                    QStringList expected;
-                    if (!inside) {
-                        expected = before;
-                    } else {
-                        QStringList gone;
-                        if (!(o == "S" && present)) gone += doc("X1", fI, "dst");
-                        if (o == "N") gone += doc("X9", fI, "dst");
-                        // A key the source writes held outside the range goes as under R.
-                        if (!flag.isEmpty() && o != "S") gone += doc("X1", fO, "dstO");
-                        for (const QString& r : before)
-                            if (!gone.contains(r)) expected << r;
-                        if (!(o == "S" && present)) expected += doc("X1", fI, "src");
-                        if (!flag.isEmpty()) expected += o == "S" ? QStringList{} : doc("X1", fO, "srcO");
-                    }
-                    EXPECT_EQ(state(), sorted(expected));
+    const QString item = testCase().item;
+    const TransferStep& s = testCase().step();
+    const schema::Table& t = *schema::Registry::instance().table(s.table);
+    QString flag;
+    for (const char* f : {"doctype", "flagdraw"})
+        if (t.key.contains(QLatin1String(f))) flag = QLatin1String(f);
+    auto insert = [&](Connection& c, const char* docno, const char* date, const char* whose, const char* f) {
+        QStringList cols{"docno", "docdate", "emprec"};
+        QVariantList vals{docno, at(date), whose};
+        if (!flag.isEmpty()) cols << flag, vals << QLatin1String(f);
+        c.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(t.name, cols.join(','), QStringList(cols.size(), "?").join(',')),
+                  vals);
+        cols = QStringList{"docno", "rowitem"};
+        vals = QVariantList{docno, 1};
+        if (schema::Registry::instance().table(s.children.first().table)->column(QStringLiteral("productid")))
+            cols << "productid", vals << QStringLiteral("P1");
+        if (!flag.isEmpty()) cols << flag, vals << QLatin1String(f);
+        c.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(s.children.first().table, cols.join(','), QStringList(cols.size(), "?").join(',')),
+                  vals);
+    };
+    for (const char* option : {"N", "S", "R"})
+        for (bool inside : {true, false})
+            for (bool present : {false, true}) {
+                SCOPED_TRACE((s.procedure + " " + option).toStdString() + (inside ? " inside" : " outside") +
+                             (present ? " present" : " absent"));
+                empty({t.name, s.children.first().table});
+                insert(src(), "X1", "2024-03-10", "src", "I");
+                if (!flag.isEmpty()) insert(src(), "X1", "2024-03-11", "srcO", "O");
+                insert(src(), "X2", "2024-05-10", "src", "I");
+                if (present) insert(dst(), "X1", "2024-03-15", "dst", "I");
+                insert(dst(), "X9", "2024-03-20", "dst", "I");
+                insert(dst(), "X8", "2024-01-05", "dst", "I");
+                // The other kind (direction) of the same number, outside the range: kept by S.
+                if (!flag.isEmpty()) insert(dst(), "X1", "2024-01-07", "dstO", "O");
+                const QString fsel = flag.isEmpty() ? QStringLiteral("''") : flag;
+                auto state = [&] {
+                    QStringList out =
+                        destRows("H", QStringLiteral("SELECT docno, %1, emprec FROM %2").arg(fsel, t.name));
+                    out += destRows(
+                        "L", QStringLiteral("SELECT docno, %1, rowitem FROM %2").arg(fsel, s.children.first().table));
+                    out.sort();
+                    return out;
+                };
+                const QStringList before = state();
+                const QString o = QString::fromLatin1(option);
+                const QVector<ItemOutcome> out =
+                    inside ? runItems({item}, o, true, kMarch1, kMarch31) : runItems({item}, o, true, kJune1, kJune30);
+                const int at = item == "D2" ? 1 : item == "D3" ? 2 : 3;
+                ASSERT_EQ(out[at].status, ItemOutcome::Status::Copied) << out[at].text().toStdString();
+                const QString fI = flag.isEmpty() ? QString() : QStringLiteral("I");
+                const QString fO = flag.isEmpty() ? QString() : QStringLiteral("O");
+                auto doc = [&](const char* docno, const QString& f, const char* whose) {
+                    return QStringList{QStringLiteral("H|%1|%2|%3").arg(QLatin1String(docno), f, QLatin1String(whose)),
+                                       QStringLiteral("L|%1|%2|1").arg(QLatin1String(docno), f)};
+                };
+                QStringList expected;
+                if (!inside) {
+                    expected = before;
+                } else {
+                    QStringList gone;
+                    if (!(o == "S" && present)) gone += doc("X1", fI, "dst");
+                    if (o == "N") gone += doc("X9", fI, "dst");
+                    // A key the source writes held outside the range goes as under R.
+                    if (!flag.isEmpty() && o != "S") gone += doc("X1", fO, "dstO");
+                    for (const QString& r : before)
+                        if (!gone.contains(r)) expected << r;
+                    if (!(o == "S" && present)) expected += doc("X1", fI, "src");
+                    if (!flag.isEmpty()) expected += o == "S" ? QStringList{} : doc("X1", fO, "srcO");
                 }
-    }
+                EXPECT_EQ(state(), sorted(expected));
+            }
 }
+
+// The purchase order's and the quotation's steps (each side's first) and every stock step.
+QVector<ItemStep> orderAndStockSteps() { return itemSteps("D2", 0, 1) + itemSteps("D3", 0, 1) + itemSteps("D4"); }
+INSTANTIATE_TRANSFER_PAIR_CASES(CompanyTransferOrderStockStepTest, orderAndStockSteps(), itemStepName);
 
 INSTANTIATE_TRANSFER_PAIRS(CompanyTransferTradingTest);

@@ -185,6 +185,40 @@ inline auto transferPairs() {
                              Pair{DbEngine::PostgreSQL, DbEngine::PostgreSQL});
 }
 
+// The cases of a suite split by item: an item under one option, or one step of an item
+// (by its place among the item's steps).
+struct ItemOption {
+    QString item, option;
+};
+inline void PrintTo(const ItemOption& c, std::ostream* os) { *os << (c.item + ' ' + c.option).toStdString(); }
+inline std::string itemOptionName(const ItemOption& c) { return (c.item + '_' + c.option).toStdString(); }
+inline QVector<ItemOption> itemOptions(const QStringList& items) {
+    QVector<ItemOption> out;
+    for (const QString& item : items)
+        for (const char* option : {"N", "S", "R"}) out.append({item, QLatin1String(option)});
+    return out;
+}
+
+struct ItemStep {
+    QString item;
+    int index = 0;
+    const transfer::TransferStep& step() const { return transfer::stepsOf(item).at(index); }
+};
+inline void PrintTo(const ItemStep& c, std::ostream* os) { *os << (c.item + ' ' + c.step().procedure).toStdString(); }
+inline std::string itemStepName(const ItemStep& c) {
+    QString n = c.item + '_' + c.step().procedure.section(QStringLiteral("uf_transfer_"), 1);
+    for (QChar& ch : n)
+        if (!ch.isLetterOrNumber() || ch.unicode() > 0x7f) ch = u'_';
+    return n.toStdString();
+}
+// The item's steps from `first` on, `count` of them (every one that follows when negative).
+inline QVector<ItemStep> itemSteps(const QString& item, int first = 0, int count = -1) {
+    QVector<ItemStep> out;
+    const int size = int(transfer::stepsOf(item).size());
+    for (int i = first; i < size && (count < 0 || i < first + count); ++i) out.append({item, i});
+    return out;
+}
+
 #define INSTANTIATE_TRANSFER_PAIRS(Suite) INSTANTIATE_TEST_SUITE_P(Pairs, Suite, transferPairs(), transferPairName)
 
 // The suite over every pair and every case of `cases`, each test named by its case (letters,
