@@ -5,7 +5,11 @@
 #include "schema/SchemaRegistry.h"
 #include "schema/ViewsBank.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QSqlQuery>
+
+#include <algorithm>
 
 namespace schema {
 
@@ -69,11 +73,15 @@ QString linesOf(const Dialect& d, const Source& source, const QString& rows, boo
     return parts.join(QStringLiteral(" UNION ALL "));
 }
 
-// A row of a SQLite trigger (NEW or OLD) as a one-row table of the table's columns.
-QString rowOf(const QString& table, const QString& which) {
+// A row of a SQLite trigger (NEW or OLD) as a one-row table of the columns `source`'s views
+// name (only those: a trigger naming a column the table lacks would refuse every write).
+QString rowOf(const Dialect& d, const Source& source, const QString& which) {
+    const Registry& reg = Registry::instance();
+    QString texts;
+    for (const QString& v : source.views) texts += reg.view(v)->select(d);
     QStringList cols;
-    for (const Column& c : Registry::instance().table(table)->columns)
-        cols << QStringLiteral("%1.%2 AS %2").arg(which, c.name);
+    for (const Column& c : reg.table(source.table)->columns)
+        if (texts.contains(tableName(c.name))) cols << QStringLiteral("%1.%2 AS %2").arg(which, c.name);
     return QStringLiteral("(SELECT %1)").arg(cols.join(QStringLiteral(", ")));
 }
 
@@ -140,8 +148,8 @@ QStringList bookMonthStatements(const Dialect& d, bool fresh) {
     if (!pg) {
         for (const Source& s : sources(d)) {
             const QString base = kPrefix + s.table.toLower();
-            const QString newRow = rowOf(s.table, QStringLiteral("NEW"));
-            const QString oldRow = rowOf(s.table, QStringLiteral("OLD"));
+            const QString newRow = rowOf(d, s, QStringLiteral("NEW"));
+            const QString oldRow = rowOf(d, s, QStringLiteral("OLD"));
             const struct {
                 const char* op;
                 const char* event;
@@ -210,27 +218,75 @@ QStringList bookMonthStatements(const Dialect& d, bool fresh) {
     return out;
 }
 
+namespace {
+
+// The mark of this release's triggers: on SQLite their own kept text, on PostgreSQL a
+// fingerprint of the statements in the table's comment.
+QString fingerprint(const Dialect& d) {
+    return QStringLiteral("sv:") +
+           QString::fromLatin1(QCryptographicHash::hash(bookMonthStatements(d, true).join(QLatin1Char('\n')).toUtf8(),
+                                                        QCryptographicHash::Sha1)
+                                   .toHex());
+}
+
+}  // namespace
+
+QStringList bookMonthMark(const Dialect& d) {
+    if (d.engine() != DbEngine::PostgreSQL) return {};
+    return {QStringLiteral("COMMENT ON TABLE %1 IS '%2'").arg(kBookMonthTable, fingerprint(d))};
+}
+
 bool bookMonthsCurrent(Connection& conn) {
     const Dialect& d = conn.dialect();
     if (!conn.TableExists(kBookMonthTable)) return false;
-    const QStringList names = triggerNames(d);
-    QVariantList values;
-    QStringList marks;
-    for (const QString& n : names) {
-        values << n;
-        marks << QStringLiteral("?");
+    if (d.engine() == DbEngine::PostgreSQL) {
+        if (conn.Scalar(QStringLiteral("SELECT obj_description(CAST(? AS regclass), 'pg_class')"),
+                        {kBookMonthTable.toLower()})
+                .toString() != fingerprint(d))
+            return false;
+        // Every trigger still there: a table made again loses its own.
+        const QStringList names = triggerNames(d);
+        QVariantList values;
+        QStringList marks;
+        for (const QString& n : names) {
+            values << n;
+            marks << QStringLiteral("?");
+        }
+        return conn.Scalar(
+                       QStringLiteral("SELECT COUNT(DISTINCT t.tgname) FROM pg_trigger t JOIN pg_class c ON c.oid = "
+                                      "t.tgrelid WHERE c.relnamespace = CAST(current_schema() AS regnamespace) AND "
+                                      "t.tgname IN (%1)")
+                           .arg(marks.join(QStringLiteral(", "))),
+                       values)
+                   .toLongLong() == names.size();
     }
-    const QString sql =
-        d.engine() == DbEngine::PostgreSQL
-            ? QStringLiteral(
-                  "SELECT COUNT(DISTINCT t.tgname) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
-                  "WHERE c.relnamespace = CAST(current_schema() AS regnamespace) AND t.tgname IN (%1)")
-            : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name IN (%1)");
-    return conn.Scalar(sql.arg(marks.join(QStringLiteral(", "))), values).toLongLong() == names.size();
+    QStringList wanted;
+    for (const QString& sql : bookMonthStatements(d, true))
+        if (sql.startsWith(QLatin1String("CREATE TRIGGER"))) wanted << sql;
+    QStringList held;
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE ? "
+                                            "ORDER BY name"),
+                             {kPrefix + QLatin1Char('%')});
+    while (q.next()) held << q.value(0).toString();
+    std::sort(wanted.begin(), wanted.end());
+    std::sort(held.begin(), held.end());
+    return held == wanted;
 }
 
 void installBookMonths(Connection& conn) {
-    conn.ExecuteAll(bookMonthStatements(conn.dialect()));
+    const Dialect& d = conn.dialect();
+    if (!bookMonthsCurrent(conn)) {
+        if (d.engine() != DbEngine::PostgreSQL) {
+            // Triggers of another release go first.
+            QStringList names;
+            QSqlQuery q =
+                conn.Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE ?"),
+                           {kPrefix + QLatin1Char('%')});
+            while (q.next()) names << q.value(0).toString();
+            for (const QString& n : names) conn.Execute(QStringLiteral("DROP TRIGGER %1").arg(n));
+        }
+        conn.ExecuteAll(bookMonthStatements(d) + bookMonthMark(d));
+    }
     rebuildBookMonths(conn);
 }
 

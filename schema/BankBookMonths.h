@@ -25,10 +25,15 @@ int bookMonthOf(const QDate& day);
 // schema); no rows.
 QStringList bookMonthStatements(const Dialect& d, bool fresh = false);
 
+// The statement that marks the triggers just made by bookMonthStatements as this release's
+// (none on SQLite, which keeps their text).
+QStringList bookMonthMark(const Dialect& d);
+
 // Whether the database holds the table and every trigger of this release.
 bool bookMonthsCurrent(Connection& conn);
 
-// Makes the table and triggers where they are missing or stale and rebuilds the rows from the
+// Makes the table and triggers where they are missing or stale (a current database's schema
+// is left as it is) and rebuilds the rows from the
 // statement lines, inside the caller's transaction.
 void installBookMonths(Connection& conn);
 
