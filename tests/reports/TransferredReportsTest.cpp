@@ -18,7 +18,7 @@
 #include "reports/debts/DebtStatements.h"
 #include "reports/ledger/LedgerQueries.h"
 #include "reports/tax/VatReportDialogs.h"
-#include "schema/BankBookMonths.h"
+#include "support/KeptBankMonths.h"
 #include "upkeep/CompanyTransfer.h"
 #include "upkeep/LedgerRun.h"
 #include "upkeep/TransferPairFixture.h"
@@ -461,14 +461,9 @@ TEST_P(TransferredReportsTest, ChequeRegistersAndBankBooksAsTheSources) {
     EXPECT_EQ(rowsOf(dst(), reports::ChequeStatusDialog::statusQuery(Side::Sales, 3, none)).size(), 3);
     EXPECT_EQ(rowsOf(dst(), reports::balanceQuery(dst().dialect(), QDate(2024, 12, 31), {})).size(), 2);
     // The destination's kept bank months are its lines' own: as a rebuild from them makes them.
-    rpt::ReportQuery months;
-    months.sql =
-        QStringLiteral("SELECT UPPER(acc_id), monthno, amount FROM tb_chq_bookmonth WHERE amount <> 0 ORDER BY 1, 2");
-    const QStringList kept = rowsOf(dst(), months);
+    const auto [kept, rebuilt] = keptAndRebuiltBankMonths(dst());
+    EXPECT_EQ(kept, rebuilt);
     EXPECT_FALSE(kept.isEmpty());
-    Transaction rebuild(dst());
-    schema::rebuildBookMonths(dst());
-    EXPECT_EQ(rowsOf(dst(), months), kept);
 }
 
 INSTANTIATE_TRANSFER_PAIRS(TransferredReportsTest);

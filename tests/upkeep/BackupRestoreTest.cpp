@@ -7,6 +7,7 @@
 #include "db/clsDatabase.h"
 #include "forms/Shell.h"
 #include "support/CompanyDbFixture.h"
+#include "support/KeptBankMonths.h"
 #include "support/OtherDb.h"
 #include "support/TestDataGroup.h"
 #include "upkeep/BackupRestore.h"
@@ -927,15 +928,7 @@ TEST_P(BackupWindowTest, WholeCompanyRoundTripThroughTheRegistry) {
 // A restore brings the bank books' kept months back with the lines, whatever the company
 // held in between (PostgreSQL empties tables without telling their triggers).
 TEST_P(BackupWindowTest, RestoredBankLinesBringTheirKeptMonthsBack) {
-    const auto months = [&] {
-        QStringList out;
-        QSqlQuery q = conn.Query(QStringLiteral(
-            "SELECT UPPER(acc_id), monthno, amount FROM tb_chq_bookmonth WHERE amount <> 0 ORDER BY 1, 2"));
-        while (q.next())
-            out << QStringLiteral("%1 %2 %3")
-                       .arg(q.value(0).toString(), q.value(1).toString(), decimalFromDb(q.value(2)).toString());
-        return out;
-    };
+    const auto months = [&] { return keptBankMonths(conn); };
     const QString insert = QStringLiteral(
         "INSERT INTO tb_chq_depositdraw (docno, docdate, acc_id, amount, flagstatus) VALUES (?, ?, 'B1', ?, ?)");
     conn.Execute(insert, {QStringLiteral("D1"), QDate(2024, 1, 15), QVariant::fromValue(*Decimal::parse(u"100.5")),
