@@ -17,6 +17,7 @@
 #include "reportengine/ReportOutput.h"
 #include "reports/bank/BankLayouts.h"
 #include "reports/bank/BankMovements.h"
+#include "schema/BankBookMonths.h"
 #include "schema/CompanySchema.h"
 #include "schema/ViewsBank.h"
 
@@ -208,14 +209,26 @@ rpt::ReportQuery bareFirstStatement(const Dialect& d, const QDate& from, const Q
             {from, from, from, to}};
 }
 rpt::ReportQuery bareBalances(const QDate& at) {
-    // The lines summed per book on their own, then joined to the books: the engine reads the
-    // union of the line kinds once instead of once per book.
-    return {QStringLiteral("SELECT b.acc_id, b.acc_name, k.bankname, r.bankbranchname, b.bf_term, m.moved FROM "
+    // Each book's kept months before the next day's month and that month's lines up to the
+    // day, read through the book's keys: the engine's best road once the months are kept.
+    const QDate next = at.addDays(1);
+    const QDate monthStart(next.year(), next.month(), 1);
+    QString lines;
+    QVariantList values{schema::bookMonthOf(next)};
+    for (const QString& v : schema::bankStatementLineViews()) {
+        lines += QStringLiteral(
+                     " UNION ALL SELECT amountin, amountout FROM %1 WHERE acc_id = b.acc_id AND docdate >= "
+                     "? AND docdate < ?")
+                     .arg(v);
+        values << monthStart << next;
+    }
+    return {QStringLiteral("SELECT b.acc_id, b.acc_name, k.bankname, r.bankbranchname, b.bf_term, (SELECT "
+                           "SUM(amountin) - SUM(amountout) FROM (SELECT amount AS amountin, 0 AS amountout FROM "
+                           "tb_chq_bookmonth WHERE acc_id = b.acc_id AND monthno < ?%1) x) AS moved FROM "
                            "tb_sys_bankbook b LEFT JOIN tb_sys_bank k ON k.bankid = b.bankid LEFT JOIN "
-                           "tb_sys_bankbranch r ON r.bankbranchid = b.bankbranchid LEFT JOIN (SELECT acc_id, "
-                           "SUM(amountin) - SUM(amountout) AS moved FROM v_chq_bankstatement WHERE docdate <= ? OR "
-                           "docdate IS NULL GROUP BY acc_id) m ON m.acc_id = b.acc_id ORDER BY b.acc_id"),
-            {at}};
+                           "tb_sys_bankbranch r ON r.bankbranchid = b.bankbranchid ORDER BY b.acc_id")
+                .arg(lines),
+            values};
 }
 
 // Where the reports print their texts, in twips from the paper's edge.

@@ -1,5 +1,6 @@
 #include "schema/CompanySchema.h"
 
+#include "schema/BankBookMonths.h"
 #include "schema/SchemaRegistry.h"
 #include "schema/StructureUpkeep.h"
 
@@ -30,6 +31,7 @@ void createSchema(Connection& conn, const std::function<void(int)>& progress) {
     for (const Table& t : r.tables()) add(r.createTableStatements(t, d));
     for (const View& v : r.views()) add(createViewStatements(r, v, d));
     for (const SearchIndex& i : r.searchIndexes()) pending << r.createIndexSql(i, d);
+    pending << bookMonthStatements(d, true) << bookMonthMark(d);
     conn.ExecuteAll(pending);
     for (; pendingItems > 0; --pendingItems) step();
     conn.Execute(QStringLiteral("DELETE FROM tb_sys_version"));

@@ -2,6 +2,7 @@
 
 #include "core/SvError.h"
 #include "db/CompanyUse.h"
+#include "schema/BankBookMonths.h"
 #include "upkeep/BackupArchive.h"
 #include "upkeep/DumpCodec.h"
 #include "upkeep/DumpHash.h"
@@ -864,6 +865,8 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
                 StatementSink sink(conn, m_lockTimeoutMs);
                 readArchive(m_registry, zipPath, &plan, &sink, progress, 0, 99);
             }
+            // The bank books' kept months follow the restored movements.
+            if (conn.TableExists(schema::kBookMonthTable)) schema::rebuildBookMonths(conn);
             // Numbering goes on after the largest restored number.
             for (const Table& t : m_registry.tables())
                 for (const Column& c : t.columns)

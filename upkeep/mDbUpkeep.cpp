@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/stock/StockCosting.h"
+#include "schema/BankBookMonths.h"
 #include "schema/CompanySchema.h"
 #include "schema/StructureUpkeep.h"
 #include "upkeep/DebtSourceColumns.h"
@@ -173,6 +174,8 @@ bool uf_verify_db_v4(Connection& conn, const Registry& reg) {
         addSearchIndexes(conn, reg);
         // Every registry view whose text is not this release's, with the views that read it.
         schema::refreshViews(conn, reg);
+        // The bank books' kept months, their triggers made from this release's views.
+        schema::installBookMonths(conn);
         // System patterns a later release delivers; the company's own are left alone.
         schema::insertMissingSystemPatterns(conn);
 
@@ -212,7 +215,7 @@ bool structureIsCurrent(Connection& conn, const Registry& reg) {
     const Dialect& d = conn.dialect();
     return conn.Scalar(d.columnsPresentSql(columns.size()), columns).toLongLong() == columns.size() &&
            conn.Scalar(d.indexesPresentSql(indexes.size()), indexes).toLongLong() == indexes.size() &&
-           schema::staleViews(conn, reg).isEmpty();
+           schema::staleViews(conn, reg).isEmpty() && schema::bookMonthsCurrent(conn);
 }
 
 bool updateSearchIndexes(Connection& conn, const Registry& reg) {

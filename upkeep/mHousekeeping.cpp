@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "postings/JournalLock.h"
+#include "schema/BankBookMonths.h"
 #include "session/cUser.h"
 
 #include <QComboBox>
@@ -185,6 +186,8 @@ void clearData(Connection& conn, bool delMaster, bool delPatternGL) {
         conn.Execute(s.update.isEmpty() ? conn.dialect().truncateSql(s.table) : s.update);
         step(s.table);
     }
+    // Emptied tables on PostgreSQL tell no trigger: the kept months are made again.
+    if (conn.TableExists(schema::kBookMonthTable)) schema::rebuildBookMonths(conn);
     tx.commit();
 }
 

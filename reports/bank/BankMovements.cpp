@@ -3,6 +3,7 @@
 #include "core/cKeelwork.h"
 #include "db/Dialect.h"
 #include "reportengine/ReportData.h"
+#include "schema/BankBookMonths.h"
 #include "schema/ViewsBank.h"
 
 using namespace rpt;
@@ -103,43 +104,47 @@ private:
     bool m_shown = false;    // it has given a line
 };
 
+// What the book `book` names (a column, or "?" with `bound` its code) brings forward to the
+// first date: its kept months before the date's month (the undated lines among them), and the
+// lines of that month before the date, every kind read through its book and date index; a union
+// of amounts in and out. However long the book's history, a month's lines at most are read.
+QString linesBroughtForward(const QString& book, const QDate& from, QVariantList& values,
+                            const QString& bound = QString()) {
+    QStringList before{QStringLiteral("SELECT m.amount AS amountin, 0 AS amountout FROM %1 m WHERE m.acc_id = %2 AND "
+                                      "m.monthno < ?")
+                           .arg(schema::kBookMonthTable, book)};
+    if (!bound.isNull()) values << bound;
+    values << schema::bookMonthOf(from);
+    const QDate monthStart(from.year(), from.month(), 1);
+    for (const QString& v : schema::bankStatementLineViews()) {
+        before << QStringLiteral(
+                      "SELECT l.amountin, l.amountout FROM %1 l WHERE l.acc_id = %2 AND l.docdate >= ? AND "
+                      "l.docdate < ?")
+                      .arg(v, book);
+        if (!bound.isNull()) values << bound;
+        values << monthStart << from;
+    }
+    return before.join(QStringLiteral(" UNION ALL "));
+}
+
 }  // namespace
 
-// Every line up to the day is summed in one grouped pass over the line kinds. A balance late
-// in a book's history counts nearly all of its lines, and summing each book through its book
-// and date index looks every line up by its row instead: on SQLite at a million lines that
-// took more than twice as long as the one pass.
+// Each book's balance is what it brings forward to the next day: its kept months and the
+// lines of the day's month up to the day, so that a balance late in a long history reads a
+// month's lines per book, not every line.
 ReportQuery balanceQuery(const Dialect& d, const QDate& asAt, const BookRange& books) {
     ReportQuery q;
     // Lines of the day itself count: dated before the next day.
-    q.values << asAt.addDays(1);
-    const QString lineBooks = bookCondition(QStringLiteral("acc_id"), books, q.values);
-    const QString moved = QStringLiteral("SELECT acc_id, %1 AS moved FROM v_chq_bankstatement%2 GROUP BY acc_id")
+    const QString moved = QStringLiteral("COALESCE((SELECT %1 FROM (%2) x), 0)")
                               .arg(d.netSum(QStringLiteral("amountin"), QStringLiteral("amountout")),
-                                   whereOf({QStringLiteral("(docdate < ? OR docdate IS NULL)"), lineBooks}));
+                                   linesBroughtForward(QStringLiteral("b.acc_id"), asAt.addDays(1), q.values));
     const QString where = whereOf({bookCondition(QStringLiteral("b.acc_id"), books, q.values)});
-    q.sql = kBooks + QStringLiteral(", COALESCE(m.moved, 0) AS moved FROM v_chq_bankbooknumber b LEFT OUTER JOIN (") +
-            moved + QStringLiteral(") m ON m.acc_id = b.acc_id") + where + QStringLiteral(" ORDER BY b.acc_id");
+    q.sql = kBooks + QStringLiteral(", %1 AS moved FROM v_chq_bankbooknumber b").arg(moved) + where +
+            QStringLiteral(" ORDER BY b.acc_id");
     return q;
 }
 
 namespace {
-
-// The lines of the book `book` names (a column, or "?" with `bound` its code) before the
-// first date and its undated ones, every kind read through its book index: a union of their
-// amounts in and out.
-QString linesBroughtForward(const QString& book, const QDate& from, QVariantList& values,
-                            const QString& bound = QString()) {
-    QStringList before;
-    for (const QString& v : schema::bankStatementLineViews())
-        for (const QString& dated : {QStringLiteral("l.docdate < ?"), QStringLiteral("l.docdate IS NULL")}) {
-            before << QStringLiteral("SELECT l.amountin, l.amountout FROM %1 l WHERE l.acc_id = %2 AND ").arg(v, book) +
-                          dated;
-            if (!bound.isNull()) values << bound;
-            if (dated.endsWith(QLatin1Char('?'))) values << from;
-        }
-    return before.join(QStringLiteral(" UNION ALL "));
-}
 
 // The statement of more than one book without lateral joins: the books in code order, each
 // with its brought-forward read through its own code when the book is reached, and every

@@ -5,7 +5,9 @@
 // its brought-forward amount (NULL as 0) plus money in less money out of its lines dated
 // on or before that day, or undated; a statement brings forward the balance as at the day
 // before its first date and lists the lines of its range, so that it closes on the
-// balance as at its last date. Each report is one bound query.
+// balance as at its last date. A balance is read from the book's kept months before the
+// day's month (schema/BankBookMonths.h) and that month's lines, never its whole history.
+// Each report is one bound query.
 #include "reportengine/Criteria.h"
 
 #include <QDate>

@@ -7,6 +7,7 @@
 #include "documents/bank/BankVoucher.h"
 #include "documents/trading/TradingVoucher.h"
 #include "support/CompanyDbFixture.h"
+#include "support/KeptBankMonths.h"
 #include "support/SentStatements.h"
 
 #include <QSqlQuery>
@@ -205,6 +206,10 @@ TEST_P(BankDocumentStoreTest, EveryKindSavesReadsBackChangesAndDeletes) {
         EXPECT_EQ(voucher->book, QStringLiteral("JV"));
         EXPECT_EQ(voucher->docno, d.docno);
 
+        const auto [kept, rebuilt] = keptAndRebuiltBankMonths(conn);
+        EXPECT_EQ(kept, rebuilt);
+        EXPECT_FALSE(kept.isEmpty());
+
         // Changed and renumbered by hand: the voucher follows, nothing stays under the old number.
         BankDocument changed = *back;
         changed.amount = dec("2000");
@@ -219,8 +224,13 @@ TEST_P(BankDocumentStoreTest, EveryKindSavesReadsBackChangesAndDeletes) {
         save(changed, changed.docno);
         EXPECT_TRUE(staged(changed.postingSource()).isEmpty());
 
+        const auto [keptChanged, rebuiltChanged] = keptAndRebuiltBankMonths(conn);
+        EXPECT_EQ(keptChanged, rebuiltChanged);
+        EXPECT_NE(keptChanged, kept);
+
         remove(c.kind, changed.docno);
         EXPECT_FALSE(BankDocumentStore(conn).load(c.kind, changed.docno));
+        EXPECT_TRUE(keptAndRebuiltBankMonths(conn).first.isEmpty());
     }
     EXPECT_EQ(stagedHeaders(), 0);
 }

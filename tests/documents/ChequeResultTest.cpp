@@ -8,6 +8,7 @@
 #include "documents/cheques/ChequeResult.h"
 #include "documents/trading/TradingVoucher.h"
 #include "support/CompanyDbFixture.h"
+#include "support/KeptBankMonths.h"
 
 #include <QSqlQuery>
 
@@ -272,6 +273,8 @@ TEST_P(ChequeResultTest, EveryKindSavesReadsBackChangesAndDeletes) {
                                             {k.doctype})),
                   dec(c.total));
         EXPECT_EQ(staged(d.postingSource()), c.voucher);
+        const auto [kept, rebuilt] = keptAndRebuiltBankMonths(conn);
+        EXPECT_EQ(kept, rebuilt);
 
         // The second cheque taken off: back in hand; the first stays with the document.
         ChequeResultDocument changed = *back;
@@ -279,11 +282,14 @@ TEST_P(ChequeResultTest, EveryKindSavesReadsBackChangesAndDeletes) {
         save(changed, d.docno);
         EXPECT_EQ(ChequeResultStore(conn).load(c.kind, d.docno)->lines.size(), 1);
         EXPECT_NE(states(), kAllInHand);
+        const auto [keptChanged, rebuiltChanged] = keptAndRebuiltBankMonths(conn);
+        EXPECT_EQ(keptChanged, rebuiltChanged);
 
         remove(c.kind, d.docno);
         EXPECT_FALSE(ChequeResultStore(conn).load(c.kind, d.docno));
         EXPECT_EQ(states(), kAllInHand);
         EXPECT_TRUE(staged(d.postingSource()).isEmpty());
+        EXPECT_TRUE(keptBankMonths(conn).isEmpty());
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequeresult_sub")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm")), 0);

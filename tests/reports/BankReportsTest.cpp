@@ -470,7 +470,9 @@ TEST_P(BankReportsTest, StatementOfEveryBookReadsEachBookThroughItsIndexes) {
         // PostgreSQL explains no prepared statement: the values go in as literals.
         for (const QVariant& v : q.values)
             q.sql.replace(q.sql.indexOf(QLatin1Char('?')), 1,
-                          QLatin1Char('\'') + v.toDate().toString(Qt::ISODate) + QLatin1Char('\''));
+                          v.typeId() == QMetaType::Int
+                              ? QString::number(v.toInt())
+                              : QLatin1Char('\'') + v.toDate().toString(Qt::ISODate) + QLatin1Char('\''));
         conn.Execute(QStringLiteral("SET enable_seqscan = off"));  // a few rows only
         plan = rowsOf(QStringLiteral("EXPLAIN ") + q.sql).join(QLatin1Char('\n'));
         conn.Execute(QStringLiteral("SET enable_seqscan = on"));

@@ -18,6 +18,7 @@
 #include "reports/debts/DebtStatements.h"
 #include "reports/ledger/LedgerQueries.h"
 #include "reports/tax/VatReportDialogs.h"
+#include "support/KeptBankMonths.h"
 #include "upkeep/CompanyTransfer.h"
 #include "upkeep/LedgerRun.h"
 #include "upkeep/TransferPairFixture.h"
@@ -459,6 +460,10 @@ TEST_P(TransferredReportsTest, ChequeRegistersAndBankBooksAsTheSources) {
     // Nothing compared empty: every cheque, the books and their lines are there.
     EXPECT_EQ(rowsOf(dst(), reports::ChequeStatusDialog::statusQuery(Side::Sales, 3, none)).size(), 3);
     EXPECT_EQ(rowsOf(dst(), reports::balanceQuery(dst().dialect(), QDate(2024, 12, 31), {})).size(), 2);
+    // The destination's kept bank months are its lines' own: as a rebuild from them makes them.
+    const auto [kept, rebuilt] = keptAndRebuiltBankMonths(dst());
+    EXPECT_EQ(kept, rebuilt);
+    EXPECT_FALSE(kept.isEmpty());
 }
 
 INSTANTIATE_TRANSFER_PAIRS(TransferredReportsTest);

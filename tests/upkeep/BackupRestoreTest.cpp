@@ -3,9 +3,11 @@
 #include "core/cKeelwork.h"
 #include "core/clsIniFiles.h"
 #include "db/CompanyUse.h"
+#include "db/DbValue.h"
 #include "db/clsDatabase.h"
 #include "forms/Shell.h"
 #include "support/CompanyDbFixture.h"
+#include "support/KeptBankMonths.h"
 #include "support/OtherDb.h"
 #include "support/TestDataGroup.h"
 #include "upkeep/BackupRestore.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QSqlQuery>
 #include <QUuid>
 
 #include <functional>
@@ -920,6 +923,29 @@ TEST_P(BackupWindowTest, WholeCompanyRoundTripThroughTheRegistry) {
     ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
     EXPECT_EQ(snapshot(conn, reg), before);
     EXPECT_EQ(uf_get_dbversion(conn), schema::kStructureVersion);
+}
+
+// A restore brings the bank books' kept months back with the lines, whatever the company
+// held in between (PostgreSQL empties tables without telling their triggers).
+TEST_P(BackupWindowTest, RestoredBankLinesBringTheirKeptMonthsBack) {
+    const auto months = [&] { return keptBankMonths(conn); };
+    const QString insert = QStringLiteral(
+        "INSERT INTO tb_chq_depositdraw (docno, docdate, acc_id, amount, flagstatus) VALUES (?, ?, 'B1', ?, ?)");
+    conn.Execute(insert, {QStringLiteral("D1"), QDate(2024, 1, 15), QVariant::fromValue(*Decimal::parse(u"100.5")),
+                          QStringLiteral("+")});
+    conn.Execute(insert, {QStringLiteral("D2"), QDate(2024, 2, 1), QVariant::fromValue(*Decimal::parse(u"40")),
+                          QStringLiteral("-")});
+    const QStringList before = months();
+    ASSERT_EQ(before, (QStringList{"B1 202401 100.5000", "B1 202402 -40.0000"}));
+    BackupRestore br;
+    QString error;
+    ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    conn.Execute(QStringLiteral("DELETE FROM tb_chq_depositdraw WHERE docno = 'D1'"));
+    conn.Execute(insert, {QStringLiteral("D3"), QDate(2024, 2, 9), QVariant::fromValue(*Decimal::parse(u"7")),
+                          QStringLiteral("+")});
+    ASSERT_NE(months(), before);
+    ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_EQ(months(), before);
 }
 
 TEST_P(BackupWindowTest, BackupWindowWritesTheArchiveOfTheChosenGroup) {

@@ -1,0 +1,202 @@
+// The bank books' kept months follow every write of the statement lines' tables, whoever
+// writes, and equal the months summed from the lines themselves.
+#include "core/Decimal.h"
+#include "db/DbValue.h"
+#include "schema/BankBookMonths.h"
+#include "schema/CompanySchema.h"
+#include "support/TestDb.h"
+
+#include <QMap>
+#include <QSqlQuery>
+
+using namespace schema;
+
+namespace {
+
+QVariant day(int y, int m, int d) { return QDate(y, m, d); }
+QVariant amt(const char* a) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(a))); }
+
+using Months = QMap<QPair<QString, int>, Decimal>;
+
+Months monthsOf(Connection& conn, const QString& select) {
+    Months out;
+    QSqlQuery q = conn.Query(select);
+    while (q.next()) {
+        const Decimal v = decimalFromDb(q.value(2));
+        const QPair<QString, int> key{q.value(0).toString().toUpper(), q.value(1).toInt()};
+        out[key] = out.value(key) + v;
+        if (out[key].isZero()) out.remove(key);
+    }
+    return out;
+}
+
+Months kept(Connection& conn) {
+    return monthsOf(conn, QStringLiteral("SELECT acc_id, monthno, amount FROM tb_chq_bookmonth"));
+}
+
+// The months summed in C++ from the statement lines, each line's own date.
+Months fromLines(Connection& conn) {
+    Months out;
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT acc_id, docdate, amountin, amountout FROM v_chq_bankstatement"));
+    while (q.next()) {
+        if (q.value(0).isNull()) continue;
+        const QDate d = q.value(1).isNull() ? QDate() : toDatetime(q.value(1)).date();
+        const QPair<QString, int> key{q.value(0).toString().toUpper(), bookMonthOf(d)};
+        out[key] = out.value(key) + decimalFromDb(q.value(2)) - decimalFromDb(q.value(3));
+        if (out[key].isZero()) out.remove(key);
+    }
+    return out;
+}
+
+std::string shown(const Months& m) {
+    std::string s;
+    for (auto it = m.begin(); it != m.end(); ++it)
+        s += it.key().first.toStdString() + "/" + std::to_string(it.key().second) + "=" +
+             it.value().toString().toStdString() + " ";
+    return s;
+}
+
+class BankBookMonthsTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        createSchema(conn);
+        for (const char* b : {"B1", "B2", "B3"})
+            conn.Execute(
+                QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name) VALUES (?, 'SAV', ?)"),
+                {QLatin1String(b), QLatin1String(b)});
+    }
+};
+
+struct Step {
+    const char* what;
+    QString sql;
+    QVariantList values;
+};
+
+// Inserts, edits of amount, date, book and direction, deletes, a cheque returned and cleared
+// again, a clearing's line and document removed, a bulk delete: after each, the kept months
+// are the lines' own.
+TEST_P(BankBookMonthsTest, KeptMonthsFollowEveryWriteOfTheLines) {
+    const QVector<Step> steps{
+        {"cash in and out",
+         "INSERT INTO tb_chq_depositdraw (docno, docdate, acc_id, amount, flagstatus) VALUES ('D1', ?, 'B1', ?, '+'), "
+         "('D2', ?, 'b1', ?, '-'), ('D3', NULL, 'B2', ?, '+')",
+         {day(2024, 1, 15), amt("100.1234"), day(2024, 2, 3), amt("30"), amt("5")}},
+        {"amount edited", "UPDATE tb_chq_depositdraw SET amount = ? WHERE docno = 'D1'", {amt("12345678901234.5678")}},
+        {"moved to another month", "UPDATE tb_chq_depositdraw SET docdate = ? WHERE docno = 'D2'", {day(2024, 3, 31)}},
+        {"moved to another book and direction",
+         "UPDATE tb_chq_depositdraw SET acc_id = 'B3', flagstatus = '-' WHERE docno = 'D3'",
+         {}},
+        {"transfer with its fee",
+         "INSERT INTO tb_chq_transfer (docno, docdate, acc_id_out, acc_id_in, amount, fee_account, fee_cash, chqno) "
+         "VALUES ('T1', ?, 'B1', 'B2', ?, ?, 1, '')",
+         {day(2024, 2, 29), amt("250.5"), amt("2.25")}},
+        {"transfer edited", "UPDATE tb_chq_transfer SET acc_id_in = 'B3', amount = ? WHERE docno = 'T1'", {amt("99")}},
+        {"income less its tax",
+         "INSERT INTO tb_chq_incomeexpense (docno, docdate, acc_id, amount, amountpsd, flagstatus, description) "
+         "VALUES ('I1', ?, 'B2', ?, ?, '+', 'x'), ('E1', ?, 'B2', ?, 0, '-', 'y')",
+         {day(2024, 4, 1), amt("1000"), amt("30"), day(2024, 4, 2), amt("7.77")}},
+        {"a receipt's bank transfer",
+         "INSERT INTO tb_Sys_TransferMoney (docno_ref, docdate_ref, acc_bookid, amount, amount_Cenvention, flagstatus, "
+         "feeeffact, apprecord, doctype) VALUES ('RE1', ?, 'B1', ?, ?, '+', 'Y', 'AR', 'RE'), ('PS1', ?, 'B2', ?, 0, "
+         "'-', 'N', 'AP', 'PS')",
+         {day(2024, 5, 5), amt("500"), amt("10"), day(2024, 5, 6), amt("40")}},
+        {"its fee no longer charged", "UPDATE tb_Sys_TransferMoney SET feeeffact = 'N' WHERE docno_ref = 'RE1'", {}},
+        {"cheques received and issued",
+         "INSERT INTO tb_chq_chequetrans (apprecord, docno, docdate, bankid, chqno, amount, inout, status, doctype, "
+         "paydesc) VALUES ('AR', 'C1', ?, 'K1', 'Q1', ?, 'I', 'N', 'RE', 'p'), ('AP', 'C2', ?, 'K1', 'Q2', ?, 'O', "
+         "'N', 'PS', 'q')",
+         {day(2024, 5, 1), amt("800"), day(2024, 5, 1), amt("60")}},
+        {"cleared",
+         "INSERT INTO tb_chq_chequeresult (docno, doctype, docdate, acc_id) VALUES ('R1', 'IP', ?, 'B1'), ('R2', 'OP', "
+         "?, 'B2')",
+         {day(2024, 6, 10), day(2024, 6, 11)}},
+        {"their lines",
+         "INSERT INTO tb_chq_chequeresult_sub (docno, doctype, chqno, bankid, amount, feeamount, rowitem) VALUES "
+         "('R1', 'IP', 'Q1', 'K1', 800, ?, 1), ('R2', 'OP', 'Q2', 'K1', 60, 0, 1)",
+         {amt("0.5")}},
+        {"a cheque's amount corrected", "UPDATE tb_chq_chequetrans SET amount = ? WHERE chqno = 'Q1'", {amt("810")}},
+        {"returned", "UPDATE tb_chq_chequetrans SET status = 'R' WHERE chqno = 'Q1'", {}},
+        {"taken again", "UPDATE tb_chq_chequetrans SET status = 'N' WHERE chqno = 'Q1'", {}},
+        {"clearing redated", "UPDATE tb_chq_chequeresult SET docdate = ? WHERE docno = 'R1'", {day(2024, 7, 1)}},
+        {"a clearing's line removed", "DELETE FROM tb_chq_chequeresult_sub WHERE docno = 'R2'", {}},
+        {"a clearing removed", "DELETE FROM tb_chq_chequeresult WHERE docno = 'R1'", {}},
+        {"a cheque removed under its clearing", "DELETE FROM tb_chq_chequetrans WHERE chqno = 'Q2'", {}},
+        {"a document deleted", "DELETE FROM tb_chq_transfer WHERE docno = 'T1'", {}},
+        {"every cash document deleted", "DELETE FROM tb_chq_depositdraw", {}},
+    };
+    for (const Step& s : steps) {
+        conn.Execute(s.sql, s.values);
+        const Months want = fromLines(conn);
+        EXPECT_EQ(kept(conn), want) << s.what << ": " << shown(kept(conn)) << "| want " << shown(want);
+    }
+    EXPECT_FALSE(fromLines(conn).isEmpty());
+}
+
+// A save rolled back leaves the months as they were; the rebuild and the upgrade's install
+// give the same months as the writes kept, also where the table was missing.
+TEST_P(BankBookMonthsTest, RollbackRebuildAndInstallAgree) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_chq_depositdraw (docno, docdate, acc_id, amount, flagstatus) VALUES "
+                                "('D1', ?, 'B1', ?, '+')"),
+                 {day(2023, 12, 31), amt("12345678901234.5678")});
+    const Months before = kept(conn);
+    ASSERT_EQ(before, fromLines(conn));
+    {
+        Transaction tx(conn);
+        conn.Execute(QStringLiteral("INSERT INTO tb_chq_depositdraw (docno, docdate, acc_id, amount, flagstatus) "
+                                    "VALUES ('D2', ?, 'B1', 7, '-')"),
+                     {day(2023, 12, 1)});
+    }
+    EXPECT_EQ(kept(conn), before);
+    {
+        Transaction tx(conn);
+        rebuildBookMonths(conn);
+        tx.commit();
+    }
+    EXPECT_EQ(kept(conn), before);
+    ASSERT_TRUE(bookMonthsCurrent(conn));
+    conn.Execute(QStringLiteral("DROP TABLE tb_chq_bookmonth"));
+    EXPECT_FALSE(bookMonthsCurrent(conn));
+    {
+        Transaction tx(conn);
+        installBookMonths(conn);
+        tx.commit();
+    }
+    EXPECT_TRUE(bookMonthsCurrent(conn));
+    EXPECT_EQ(kept(conn), before);
+    conn.Execute(QStringLiteral("INSERT INTO tb_chq_depositdraw (docno, docdate, acc_id, amount, flagstatus) VALUES "
+                                "('D3', ?, 'B1', 1, '+')"),
+                 {day(2024, 1, 2)});
+    EXPECT_EQ(kept(conn), fromLines(conn));
+}
+
+// Two workstations each writing two books in opposite orders both commit: no month row is
+// locked before a commit, so neither waits on the other.
+TEST_P(BankBookMonthsTest, TwoWorkstationsWritingBooksInOppositeOrdersBothCommit) {
+    if (!isPg()) GTEST_SKIP() << "one writer at a time on SQLite";
+    conn.Execute(QStringLiteral("INSERT INTO tb_chq_depositdraw (docno, docdate, acc_id, amount, flagstatus) VALUES "
+                                "('D0', ?, 'B1', 1, '+'), ('D00', ?, 'B2', 1, '+')"),
+                 {day(2024, 1, 1), day(2024, 1, 1)});
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText()));
+    conn.setLockTimeout(3000);
+    other.setLockTimeout(3000);
+    const QString insert = QStringLiteral(
+        "INSERT INTO tb_chq_depositdraw (docno, docdate, acc_id, amount, flagstatus) VALUES (?, ?, ?, 10, '+')");
+    auto a = std::make_unique<Transaction>(conn);
+    auto b = std::make_unique<Transaction>(other);
+    conn.Execute(insert, {QStringLiteral("A1"), day(2024, 1, 5), QStringLiteral("B1")});
+    other.Execute(insert, {QStringLiteral("B1"), day(2024, 1, 5), QStringLiteral("B2")});
+    conn.Execute(insert, {QStringLiteral("A2"), day(2024, 1, 6), QStringLiteral("B2")});
+    other.Execute(insert, {QStringLiteral("B2"), day(2024, 1, 6), QStringLiteral("B1")});
+    EXPECT_NO_THROW(a->commit());
+    EXPECT_NO_THROW(b->commit());
+    EXPECT_EQ(kept(conn), fromLines(conn));
+    EXPECT_EQ(kept(conn).value({QStringLiteral("B1"), 202401}).toString(), QStringLiteral("21.0000"));
+}
+
+INSTANTIATE_DB_TEST(BankBookMonthsTest);
+
+}  // namespace
