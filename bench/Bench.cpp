@@ -92,6 +92,21 @@ double fastestMsOf(const std::function<void()>& call, int runs) {
     return best;
 }
 
+double percentile(QVector<double> values, double at) {
+    if (values.isEmpty()) return 0;
+    std::sort(values.begin(), values.end());
+    // Between the two nearest runs, as a median of an even count is.
+    const double place = at * double(values.size() - 1);
+    const auto below = qsizetype(place);
+    const qsizetype above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (place - double(below));
+}
+
+void openShared(const BenchDatabase& db) {
+    gobjConnection().Close();
+    require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });
+}
+
 QString count(qint64 n) { return QLocale(QLocale::English).toString(n); }
 
 double userPause(const std::function<bool()>& done) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 namespace bench {
@@ -114,45 +115,77 @@ QString count(qint64 n);
 // to the next key, until done() holds; the milliseconds it took.
 double userPause(const std::function<bool()>& done);
 
+// The middle value of `values` at the fraction `at` of their order (0.5: the median).
+double percentile(QVector<double> values, double at);
+
 // A form timed step by step on a table of `rows` against the same steps on a small
-// table, and against the engine alone where engineSteps is given. The small table is
-// filled and the shared connection open before the call; the first small run only warms
-// up what every form shares. At each size the form runs `runs` times and each step counts
-// its fastest run: a step of a few milliseconds swings more between runs than it costs.
-// Steps is a struct of step times in ms.
+// table, and against the engine alone where engineSteps is given. Each size is a company
+// of its own (the benchmark's database the small one), so that the two sizes run in turn:
+// a machine that others share slows both alike, not one size's runs more than the
+// other's. Each turn opens the shared connection on its company and runs the form once to
+// warm up and `runsPerTurn` times timed; each step counts the median of its timed runs, and
+// the notes give each step's spread (its quartiles at each size and those of the ratio of
+// the runs that ran side by side). Steps is a struct of step times in ms.
 template <class Steps>
 struct FormSteps {
     int smallRows = 0;
-    QString smallName;                           // "100 rows"
-    std::function<void(int from, int to)> fill;  // adds rows [from, to)
+    QString smallName;                                             // "100 rows"
+    std::function<void(Connection& conn)> setUp;                   // a new company's schema and shared rows
+    std::function<void(Connection& conn, int from, int to)> fill;  // adds rows [from, to)
     std::function<QString(int rows, double ms)> fillNote;
-    std::function<Steps(int rows)> formSteps;
-    std::function<Steps(int rows)> engineSteps;  // empty: no engine baseline
+    std::function<Steps(Connection& conn, int rows)> formSteps;
+    std::function<Steps(Connection& conn, int rows)> engineSteps;  // empty: no engine baseline
     QVector<std::pair<QString, double Steps::*>> figures;
-    int runs = 3;
+    int turns = 5;  // each size's
+    int runsPerTurn = 2;
 };
 
+// Opens the shared connection (gobjConnection) on the company, closing it first.
+void openShared(const BenchDatabase& db);
+
 template <class Steps>
-Result runFormSteps(const FormSteps<Steps>& b, int rows) {
-    auto fastest = [&](int n) {
-        Steps s = b.formSteps(n);
-        for (int i = 1; i < b.runs; ++i) {
-            const Steps again = b.formSteps(n);
-            for (const auto& figure : b.figures) s.*figure.second = std::min(s.*figure.second, again.*figure.second);
-        }
-        return s;
-    };
-    b.formSteps(b.smallRows);
-    const Steps small = fastest(b.smallRows);
+Result runFormSteps(const FormSteps<Steps>& b, BenchDatabase& db, int rows) {
+    BenchDatabase large(db.engine());
+    b.setUp(db.conn);
+    b.fill(db.conn, 0, b.smallRows);
+    b.setUp(large.conn);
     Result r;
-    const double fill = msOf([&] { b.fill(b.smallRows, rows); });
-    r.notes << b.fillNote(rows, fill);
-    const Steps full = fastest(rows);
-    const Steps bare = b.engineSteps ? b.engineSteps(rows) : Steps{};
+    r.notes << b.fillNote(rows, msOf([&] { b.fill(large.conn, 0, rows); }));
+    QVector<Steps> small, full;
+    for (int turn = 0; turn < b.turns; ++turn)
+        for (auto [company, n, runs] : {std::tuple{&db, b.smallRows, &small}, std::tuple{&large, rows, &full}}) {
+            openShared(*company);
+            b.formSteps(company->conn, n);
+            for (int i = 0; i < b.runsPerTurn; ++i) *runs << b.formSteps(company->conn, n);
+        }
+    const Steps bare = b.engineSteps ? b.engineSteps(large.conn, rows) : Steps{};
+    gobjConnection().Close();
+    r.notes << QStringLiteral(
+                   "each step the median of %1 runs at each size, the sizes in turn (%2 turns of %3 "
+                   "runs after one that warms up); spread: quartiles at %4 / %5 rows, and of the "
+                   "ratio of the runs side by side")
+                   .arg(full.size())
+                   .arg(b.turns)
+                   .arg(b.runsPerTurn)
+                   .arg(count(rows), count(b.smallRows));
     for (const auto& [name, step] : b.figures) {
-        Figure f{name, full.*step, {{b.smallName, small.*step}}};
+        QVector<double> at, atSmall, ratios;
+        for (qsizetype i = 0; i < full.size(); ++i) {
+            at << full[i].*step;
+            atSmall << small[i].*step;
+            if (small[i].*step > 0) ratios << full[i].*step / small[i].*step;
+        }
+        Figure f{name, percentile(at, 0.5), {{b.smallName, percentile(atSmall, 0.5)}}};
         if (b.engineSteps) f.baselines.append({QStringLiteral("engine alone"), bare.*step});
         r.figures << f;
+        r.notes << QStringLiteral("%1: %2-%3 ms / %4-%5 ms, ratio %6-%7x")
+                       .arg(name.trimmed())
+                       .arg(percentile(at, 0.25), 0, 'f', 2)
+                       .arg(percentile(at, 0.75), 0, 'f', 2)
+                       .arg(percentile(atSmall, 0.25), 0, 'f', 2)
+                       .arg(percentile(atSmall, 0.75), 0, 'f', 2)
+                       .arg(percentile(ratios, 0.25), 0, 'f', 2)
+                       .arg(percentile(ratios, 0.75), 0, 'f', 2);
     }
     return r;
 }

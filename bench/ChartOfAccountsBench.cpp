@@ -123,19 +123,15 @@ Steps formSteps(Connection& conn, int accounts) {
 
 Result run(BenchDatabase& db, Size size) {
     const int accounts = size == Size::Full ? 5000 : 1000;
-    Connection& conn = db.conn;
-    schema::createSchema(conn);
-    fillChart(conn, 0, kSmallChart);
-    require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });
-
     FormSteps<Steps> b;
     b.smallRows = kSmallChart;
     b.smallName = QStringLiteral("%1 accounts").arg(kSmallChart);
-    b.fill = [&](int from, int to) { fillChart(conn, from, to); };
+    b.setUp = [](Connection& conn) { schema::createSchema(conn); };
+    b.fill = fillChart;
     b.fillNote = [](int n, double ms) {
         return QStringLiteral("%1 accounts written in %2 ms").arg(count(n)).arg(ms, 0, 'f', 0);
     };
-    b.formSteps = [&](int n) { return formSteps(conn, n); };
+    b.formSteps = formSteps;
     b.figures = {{QStringLiteral("open the chart"), &Steps::open},
                  {QStringLiteral("last"), &Steps::last},
                  {QStringLiteral("first"), &Steps::first},
@@ -146,9 +142,7 @@ Result run(BenchDatabase& db, Size size) {
                       .arg(std::min(frm_Gl_Beginterm::kRows, accounts - accounts / 100 - 1))
                       .arg(kSmallChart - 1),
                   &Steps::balances}};
-    const Result r = runFormSteps(b, accounts);
-    gobjConnection().Close();
-    return r;
+    return runFormSteps(b, db, accounts);
 }
 
 }  // namespace

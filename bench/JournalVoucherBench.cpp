@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <array>
 #include <memory>
 
 namespace bench {
@@ -336,8 +337,12 @@ int rowsOf(Connection& conn, const char* table, const char* column, const QStrin
         {docno})));
 }
 
-// One voucher typed in, saved, shown again and deleted through the form, each step timed.
-StoreSteps formCycle(T& f, Connection& conn, const DocumentLines& lines, int tabRows) {
+// The statements each step sent: save, show, delete.
+using StepStatements = std::array<qint64, 3>;
+
+// One voucher typed in, saved, shown again and deleted through the form, each step timed;
+// `sent` takes the statements of each step.
+StoreSteps formCycle(T& f, Connection& conn, const DocumentLines& lines, int tabRows, StepStatements* sent = nullptr) {
     if (!f.IsAddNew()) f.cmdAddNew->click();
     f.txtBookID->setText(QStringLiteral("JV"));
     f.txtDescription->setText(QStringLiteral("benchmark"));
@@ -348,9 +353,12 @@ StoreSteps formCycle(T& f, Connection& conn, const DocumentLines& lines, int tab
         grid->setLines(tabRows ? tabLines(grid) : DocumentLines());
     }
     StoreSteps steps;
+    const auto statements = [&conn] { return conn.statementCounts().executed; };
+    qint64 before = statements();
     Stopwatch t;
     f.cmdSave->click();
     steps.save = t.lap();
+    if (sent) (*sent)[0] = statements() - before;
     const QString docno =
         textFromDb(conn.Scalar(QStringLiteral("SELECT MAX(docno) FROM tb_gl_trans WHERE bookid = 'JV'")));
     require(rowsOf(conn, "tb_gl_transsub", "docno", docno) == lines.size(),
@@ -370,13 +378,17 @@ StoreSteps formCycle(T& f, Connection& conn, const DocumentLines& lines, int tab
     }
     require(rowsOf(conn, "tb_Sys_TransferMoney", "docno_ref", docno) == (tabRows ? 2 * kTabRows : 0),
             QStringLiteral("the save did not store the transfers"));
+    before = statements();
     t.lap();
     require(f.showKey({QStringLiteral("JV"), docno}), QStringLiteral("the voucher did not show"));
     steps.show = t.lap();
+    if (sent) (*sent)[1] = statements() - before;
     require(f.lines(0).size() == lines.size(), QStringLiteral("the voucher showed %1 lines").arg(f.lines(0).size()));
+    before = statements();
     t.lap();
     f.cmdDelete->click();
     steps.remove = t.lap();
+    if (sent) (*sent)[2] = statements() - before;
     require(rowsOf(conn, "tb_gl_trans", "docno", docno) == 0 && rowsOf(conn, "tb_gl_transsub", "docno", docno) == 0 &&
                 rowsOf(conn, "tb_chq_chequetrans", "docno", docno) == 0,
             QStringLiteral("the delete left rows of the voucher"));
@@ -429,6 +441,8 @@ Result run(BenchDatabase& db, Size size) {
             windowClear = std::min(windowClear, msOf([&] { window.clear(); }));
             return s;
         });
+    StepStatements sent{};
+    formCycle(*f, gobjConnection(), lines, tabRows, &sent);
     f.reset();
     gfnMsgBoxHook = previous;
 
@@ -437,7 +451,8 @@ Result run(BenchDatabase& db, Size size) {
                    "%1 ledger lines, %2 rows on the tabs; each step the fastest of 3 runs after 6 "
                    "that warm up; the bare window holds the form's grids, filled as a show fills them")
                    .arg(count)
-                   .arg(tabRows);
+                   .arg(tabRows)
+            << QStringLiteral("statements sent: save %1, show %2, delete %3").arg(sent[0]).arg(sent[1]).arg(sent[2]);
     r.figures
         << Figure{QStringLiteral("save"),
                   form.save,

@@ -88,7 +88,10 @@ Steps formSteps(Connection& conn, int rows) {
     shows(byName, "find by name");
 
     const QString key = customerKey(byName);
-    const QString name = f->txtName->text() + QStringLiteral(" (renamed)");
+    // Renamed and back again in turn: a name that grew with every run would outgrow its column.
+    const QString renamed = QStringLiteral(" (renamed)");
+    const QString was = f->txtName->text();
+    const QString name = was.endsWith(renamed) ? was.chopped(renamed.size()) : was + renamed;
     f->txtName->setText(name);
     t.lap();
     f->cmdSave->click();
@@ -157,22 +160,19 @@ Steps engineSteps(Connection& conn, int rows) {
 
 Result run(BenchDatabase& db, Size size) {
     const int rows = size == Size::Full ? 100000 : 2000;
-    Connection& conn = db.conn;
-    schema::createSchema(conn);  // the whole company database: the form reads its views
-    fillCustomers(conn, 0, kSmallTable);
-    require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });
-
     FormSteps<Steps> b;
     b.smallRows = kSmallTable;
     b.smallName = QStringLiteral("%1 rows").arg(kSmallTable);
-    b.fill = [&](int from, int to) { fillCustomers(conn, from, to); };
+    // The whole company database: the form reads its views.
+    b.setUp = [](Connection& conn) { schema::createSchema(conn); };
+    b.fill = fillCustomers;
     b.fillNote = [](int n, double ms) {
         return QStringLiteral("%1 customers written in %2 ms (one transaction, prepared insert)")
             .arg(count(n))
             .arg(ms, 0, 'f', 0);
     };
-    b.formSteps = [&](int n) { return formSteps(conn, n); };
-    b.engineSteps = [&](int n) { return engineSteps(conn, n); };
+    b.formSteps = formSteps;
+    b.engineSteps = engineSteps;
     b.figures = {{QStringLiteral("open the form"), &Steps::open},
                  {QStringLiteral("last"), &Steps::last},
                  {QStringLiteral("first"), &Steps::first},
@@ -181,9 +181,7 @@ Result run(BenchDatabase& db, Size size) {
                  {QStringLiteral("find by name (search window)"), &Steps::findName},
                  {QStringLiteral("  both finds: work in idle time"), &Steps::findIdle},
                  {QStringLiteral("save one record"), &Steps::save}};
-    const Result r = runFormSteps(b, rows);
-    gobjConnection().Close();
-    return r;
+    return runFormSteps(b, db, rows);
 }
 
 }  // namespace

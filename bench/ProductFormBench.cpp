@@ -162,7 +162,10 @@ Steps formSteps(Connection& conn, int rows) {
     gfnSearchWindowHook = nullptr;
     shows(rows / 2, "find");
 
-    const QString name = f->txtProductName->text() + QStringLiteral(" (renamed)");
+    // Renamed and back again in turn: a name that grew with every run would outgrow its column.
+    const QString renamed = QStringLiteral(" (renamed)");
+    const QString was = f->txtProductName->text();
+    const QString name = was.endsWith(renamed) ? was.chopped(renamed.size()) : was + renamed;
     f->txtProductName->setText(name);
     t.lap();
     f->cmdSave->click();
@@ -266,25 +269,23 @@ Steps engineSteps(Connection& conn, int rows) {
 
 Result run(BenchDatabase& db, Size size) {
     const int rows = size == Size::Full ? 100000 : 2000;
-    Connection& conn = db.conn;
-    schema::createSchema(conn);  // the whole company database: the form reads its views
-    for (const char* unit : {"PCS", "BOX", "CTN", "PAL"})
-        conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES (?, ?)"),
-                     {QLatin1String(unit), QLatin1String(unit)});
-    fillProducts(conn, 0, kSmallTable);
-    require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });
-
     FormSteps<Steps> b;
     b.smallRows = kSmallTable;
     b.smallName = QStringLiteral("%1 rows").arg(kSmallTable);
-    b.fill = [&](int from, int to) { fillProducts(conn, from, to); };
+    b.setUp = [](Connection& conn) {
+        schema::createSchema(conn);  // the whole company database: the form reads its views
+        for (const char* unit : {"PCS", "BOX", "CTN", "PAL"})
+            conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES (?, ?)"),
+                         {QLatin1String(unit), QLatin1String(unit)});
+    };
+    b.fill = fillProducts;
     b.fillNote = [](int n, double ms) {
         return QStringLiteral("%1 products with a detail row and 3 units each written in %2 ms (one transaction)")
             .arg(count(n))
             .arg(ms, 0, 'f', 0);
     };
-    b.formSteps = [&](int n) { return formSteps(conn, n); };
-    b.engineSteps = [&](int n) { return engineSteps(conn, n); };
+    b.formSteps = formSteps;
+    b.engineSteps = engineSteps;
     b.figures = {{QStringLiteral("open the form"), &Steps::open},
                  {QStringLiteral("last"), &Steps::last},
                  {QStringLiteral("first"), &Steps::first},
@@ -292,9 +293,7 @@ Result run(BenchDatabase& db, Size size) {
                  {QStringLiteral("find by key (search window)"), &Steps::find},
                  {QStringLiteral("  find: work in idle time"), &Steps::findIdle},
                  {QStringLiteral("save one product"), &Steps::save}};
-    const Result r = runFormSteps(b, rows);
-    gobjConnection().Close();
-    return r;
+    return runFormSteps(b, db, rows);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -50,6 +51,39 @@ struct DateParts {
 
 // "dd/mm/yyyy", also "d/m/yyyy" and '.' or '-' between the parts.
 std::optional<DateParts> splitDateText(const QString& text) {
+    // Plain ASCII (what a date box and the grids hold) is read by hand; other texts (other
+    // digits or blanks) by the expression.
+    const auto isAscii = [](QChar c) { return c.unicode() < 0x80; };
+    if (std::all_of(text.cbegin(), text.cend(), isAscii)) {
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        const auto blank = [&](qsizetype at) {
+            const char16_t c = text[at].unicode();
+            return c == u' ' || (c >= u'\t' && c <= u'\r');
+        };
+        const auto digits = [&](int least, int most, int* value) {
+            int count = 0;
+            *value = 0;
+            while (i < n && count < most && text[i] >= u'0' && text[i] <= u'9') {
+                *value = *value * 10 + (text[i].unicode() - u'0');
+                ++i;
+                ++count;
+            }
+            return count >= least;
+        };
+        const auto separator = [&] {
+            if (i >= n || (text[i] != u'/' && text[i] != u'.' && text[i] != u'-')) return false;
+            ++i;
+            return true;
+        };
+        while (i < n && blank(i)) ++i;
+        DateParts p;
+        if (!digits(1, 2, &p.day) || !separator() || !digits(1, 2, &p.month) || !separator() || !digits(4, 4, &p.year))
+            return std::nullopt;
+        while (i < n && blank(i)) ++i;
+        if (i != n) return std::nullopt;
+        return p;
+    }
     static const QRegularExpression dmy(QStringLiteral("^\\s*(\\d{1,2})[/.\\-](\\d{1,2})[/.\\-](\\d{4})\\s*$"));
     const QRegularExpressionMatch m = dmy.match(text);
     if (!m.hasMatch()) return std::nullopt;
@@ -104,7 +138,14 @@ bool isEmptyDay(int day, int month, int year) { return day == 1 && month == 1 &&
     throw SvError(SvError::TypeMismatch, QStringLiteral("Type mismatch: %1").arg(what), QStringLiteral("cKeelwork"));
 }
 
-QString padLeft(int value, int width) { return (QString(width, u'0') + QString::number(value)).right(width); }
+QString padLeft(int value, int width) {
+    if (value >= 0 && width <= 9) {
+        QString out(width, u'0');
+        for (qsizetype at = width - 1; at >= 0 && value > 0; --at, value /= 10) out[at] = QChar(u'0' + value % 10);
+        return out;
+    }
+    return (QString(width, u'0') + QString::number(value)).right(width);
+}
 
 }  // namespace
 

@@ -416,6 +416,12 @@ std::optional<DocumentFault> unstorableValue(const QString& headerTable, const Q
             const LineColumn& col = d.columns[c];
             QVariant v = lines[r].values.value(c);
             if (col.kind == LineKind::Code) v = lines[r].text(c).trimmed();
+            // Empty texts, zero amounts and no date fit every column: most cells of a line.
+            if (!v.isValid() || v.isNull() ||
+                (v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->isEmpty()) ||
+                (v.metaType() == QMetaType::fromType<Decimal>() &&
+                 static_cast<const Decimal*>(v.constData())->isZero()))
+                continue;
             // The caption is made only for a value refused: most cells hold what they may.
             if (unstorable(stored[c], v, QString()).isEmpty()) continue;
             const QString caption = QStringLiteral("%1 ลำดับที่ %2 %3").arg(rowsName).arg(r + 1).arg(captions[c]);

@@ -704,7 +704,10 @@ RecordChecks RecordForm::StoredValueChecks() {
         const auto why = [this, b] {
             return unstorableText(m_d.table, b.column, getControlValue(b.widget), captionOf(b.widget, b.column));
         };
-        rule.holds = [why] { return why().isEmpty(); };
+        // The caption is looked for only for a value refused: most values fit.
+        rule.holds = [this, b] {
+            return unstorableText(m_d.table, b.column, getControlValue(b.widget), QString()).isEmpty();
+        };
         rule.messageText = why;
         rule.focus = b.widget;
         rules.append(rule);

@@ -6,9 +6,11 @@
 #include "db/DbValue.h"
 
 QDate closedThrough(Connection& conn) {
-    return dateFromDb(
-        conn.Scalar(QStringLiteral("SELECT MAX(ndate) FROM tb_gl_accum_year WHERE glyear = "
-                                   "(SELECT MAX(glyear) FROM tb_gl_accum_year)")));
+    // Kept prepared: every voucher's save and deletion asks it.
+    ReusedQuery q = conn.QueryReused(QStringLiteral("SELECT MAX(ndate) FROM tb_gl_accum_year WHERE glyear = "
+                                                    "(SELECT MAX(glyear) FROM tb_gl_accum_year)"),
+                                     {});
+    return q->next() ? dateFromDb(q->value(0)) : QDate();
 }
 
 QString closedYearText(const QDate& closedThrough) {

@@ -31,6 +31,7 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include <cstring>
 #include <exception>
 
 std::function<QString()> gfnBrowseFolderHook;
@@ -48,6 +49,13 @@ const char* const kMonthThaiShort[12] = {"มค.", "กพ.", "มีค.", "�
 QString className(const QObject* o) {
     const QString name = QString::fromLatin1(o->metaObject()->className());
     return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1).toLower();
+}
+
+// The same test of className() without a copy: every control of a form is asked when it clears.
+bool isClassNamed(const QObject* o, const char* lowerName) {
+    const char* full = o->metaObject()->className();
+    const char* colon = std::strrchr(full, ':');
+    return qstricmp(colon ? colon + 1 : full, lowerName) == 0;
 }
 
 bool isTxtFind(const QObject* o) { return o->objectName().compare(QLatin1String("txtfind"), Qt::CaseInsensitive) == 0; }
@@ -142,7 +150,7 @@ void clearControls(QWidget* parent) {
             tally->setValue(Decimal());
         } else if (auto* date = qobject_cast<DateBox*>(w)) {
             date->setText(DateBox::EmptyText());
-        } else if (className(w) == QLatin1String("inkfield")) {
+        } else if (isClassNamed(w, "inkfield")) {
             if (!isTxtFind(w)) setControlText(w, QString());
         } else if (auto* grid = qobject_cast<Matrixpad*>(w)) {
             if (!grid->ownerClears()) grid->Clear();

@@ -256,6 +256,16 @@ TEST_F(KeelworkTest, Str2DateIsStrict) {
         {"1_/03/2549", QDate()},
         {"abc", QDate()},
         {"15/03/25491", QDate()},
+        // blanks around, and '-' or '.' between the parts, also mixed
+        {" 15/03/2549 ", QDate(2006, 3, 15)},
+        {"\t5/3/2549\r\n", QDate(2006, 3, 5)},
+        {"15-03-2549", QDate(2006, 3, 15)},
+        {"15.03.2549", QDate(2006, 3, 15)},
+        {"15/03-2549", QDate(2006, 3, 15)},
+        {"015/03/2549", QDate()},
+        {"15//03/2549", QDate()},
+        {"15/03/2549x", QDate()},
+        {"15 /03/2549", QDate()},
     };
     for (const Case& c : cases) {
         const QDate got = gobjKeelwork().Str2Date(QString::fromUtf8(c.text));
