@@ -10,7 +10,8 @@
 // same run (the same engine: INSERT ... SELECT through an attached database on SQLite,
 // psql's \copy out and in on PostgreSQL; across engines: a bulk read and multi-row
 // inserts), each in one transaction, and against the smaller size times the sizes' ratio
-// (flat). The process's peak memory of each program run is noted beside it.
+// (flat). The process's peak memory of each program run is noted beside it, and the time a
+// cancel of the whole company's N at the larger size takes to end the run, asked half way.
 // SUMVERA_BENCH_TRANSFER_LINES sets the larger size of the document companies (a tenth
 // of it the smaller) for a run between small and full.
 #include "bench/BareRows.h"
@@ -31,6 +32,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+
+#include <atomic>
+#include <thread>
 
 namespace bench {
 
@@ -247,6 +251,50 @@ double programRun(Connection& source, Connection& dest, const QStringList& items
     return ms;
 }
 
+// The program's N into an empty destination, cancelled `afterMs` into the run: the time
+// from the cancel to the run's end, and the item it took back.
+struct Cancel {
+    double ms = 0;
+    QString item;
+};
+Cancel cancelledRun(Connection& source, Connection& dest, const QStringList& items, bool link, double afterMs) {
+    QVector<TransferRow> rows = initialTransferRows();
+    for (TransferRow& r : rows)
+        if (items.contains(r.key)) {
+            r.ticked = true;
+            r.option = QStringLiteral("N");
+        }
+    QVector<transfer::ItemOutcome> out;
+    std::atomic_bool cancel{false};
+    std::atomic<qint64> askedAt{-1};
+    QElapsedTimer clock;
+    LedgerRun run(dest, QStringLiteral("CompanyTransfer"), 1);
+    run.setCancelFlag(&cancel);
+    clock.start();
+    std::thread asker([&] {
+        std::this_thread::sleep_for(std::chrono::microseconds(qint64(afterMs * 1000)));
+        askedAt = clock.nsecsElapsed();
+        cancel = true;
+    });
+    const RunOutcome o = run.run([&] {
+        transfer::CompanyTransfer t(source, run);
+        out = t.run(rows, link);
+    });
+    const qint64 end = clock.nsecsElapsed();
+    asker.join();
+    require(o == RunOutcome::Done || o == RunOutcome::Cancelled,
+            [&] { return QStringLiteral("the cancelled transfer failed: ") + run.message(); });
+    require(askedAt >= 0 && askedAt < end, QStringLiteral("the transfer ended before its cancel"));
+    const auto taken = std::find_if(out.cbegin(), out.cend(), [](const transfer::ItemOutcome& i) {
+        return i.status == transfer::ItemOutcome::Status::Cancelled;
+    });
+    require(taken != out.cend(), QStringLiteral("no item was cancelled"));
+    for (auto i = taken + 1; i != out.cend(); ++i)
+        require(i->status == transfer::ItemOutcome::Status::NotRun,
+                [&] { return QStringLiteral("%1 ran after the cancel").arg(i->key); });
+    return {double(end - askedAt) / 1e6, taken->key};
+}
+
 // The engine's program (psql).
 QString program(const QString& name) {
     QString path = QStandardPaths::findExecutable(name);
@@ -407,6 +455,7 @@ struct BareCopy {
 
 struct Times {
     double n = 0, bareN = 0, r = 0, bareR = 0, mbN = 0, mbR = 0;
+    Cancel cancel;  // where asked for
 };
 
 // A company the benchmark copies: its items, its tables and its two sizes in codes.
@@ -420,7 +469,7 @@ struct Company {
     QString units;             // "lines"; empty: the codes themselves
 };
 
-Times timesAt(BenchDatabase& source, BenchDatabase& dest, const Company& c, qint64 rows) {
+Times timesAt(BenchDatabase& source, BenchDatabase& dest, const Company& c, qint64 rows, bool cancel = false) {
     Times t;
     BareCopy bare{source, dest, source.tempPath(), c.tables};
     Connection& d = dest.conn;
@@ -449,6 +498,10 @@ Times timesAt(BenchDatabase& source, BenchDatabase& dest, const Company& c, qint
     check("R left");
     t.bareR = bare.run(true);
     check("the bare replace left");
+    if (cancel) {
+        empty(d, c.tables);
+        t.cancel = cancelledRun(source.conn, d, c.items, c.link, t.n / 2);
+    }
     return t;
 }
 
@@ -515,7 +568,8 @@ Result run(BenchDatabase& db, Size size) {
         r.notes << QStringLiteral("%1: up to %2 (%3 rows) in %4 ms")
                        .arg(c.name, sizeText(c.large), count(qint64(c.large) * perCode))
                        .arg(ms, 0, 'f', 0);
-        for (auto& d : dests) b << timesAt(db, *d, c, c.large * perCode);
+        const bool cancel = c.items.size() == initialTransferRows().size();
+        for (auto& d : dests) b << timesAt(db, *d, c, c.large * perCode, cancel);
 
         const QString big = sizeText(c.large), less = sizeText(c.small);
         const double ratio = double(c.large) / double(c.small);
@@ -534,6 +588,11 @@ Result run(BenchDatabase& db, Size size) {
                            .arg(big)
                            .arg(a[i].mbR, 0, 'f', 0)
                            .arg(b[i].mbR, 0, 'f', 0);
+            if (!b[i].cancel.item.isEmpty())
+                r.notes << QStringLiteral(
+                               "%1 %2: N at %3 cancelled half way, in %4: the run ended %5 ms after the cancel")
+                               .arg(c.name, pair, big, b[i].cancel.item)
+                               .arg(b[i].cancel.ms, 0, 'f', 0);
             auto figure = [&](const QString& what, double Times::*program, double Times::*bareTime) {
                 r.figures.push_back({QStringLiteral("%1 %2 %3, %4").arg(c.name, what, pair, big),
                                      b[i].*program,
