@@ -34,6 +34,9 @@ namespace {
 
 using T = frm_Gl_Trans;
 constexpr int kTabRows = 10;
+// Timed runs of each side, after the six that warm up: on a machine that others share the
+// fastest of a few runs swings with the load.
+constexpr int kRuns = 9;
 
 void fillMasters(Connection& conn) {
     Transaction tx(conn);
@@ -427,7 +430,7 @@ Result run(BenchDatabase& db, Size size) {
     double windowSave = 1e9, windowShow = 1e9, windowClear = 1e9, removeAsked = 1e9;
     // Both sides past their first plans and caches; each step its fastest run.
     const auto [form, engine] = steadyFastest<StoreSteps>(
-        3, [&] { return formCycle(*f, gobjConnection(), lines, tabRows); },
+        kRuns, [&] { return formCycle(*f, gobjConnection(), lines, tabRows); },
         [&] {
             StoreSteps s;
             s.save = msOf([&] { bare.insert(lines, tabRows / 3); });
@@ -448,10 +451,11 @@ Result run(BenchDatabase& db, Size size) {
 
     Result r;
     r.notes << QStringLiteral(
-                   "%1 ledger lines, %2 rows on the tabs; each step the fastest of 3 runs after 6 "
+                   "%1 ledger lines, %2 rows on the tabs; each step the fastest of %3 runs after 6 "
                    "that warm up; the bare window holds the form's grids, filled as a show fills them")
                    .arg(count)
                    .arg(tabRows)
+                   .arg(kRuns)
             << QStringLiteral("statements sent: save %1, show %2, delete %3").arg(sent[0]).arg(sent[1]).arg(sent[2]);
     r.figures
         << Figure{QStringLiteral("save"),

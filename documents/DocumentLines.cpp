@@ -170,28 +170,35 @@ DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTab
                                      keyParams(t, key));
     DocumentLines lines;
     const DocumentLine blank = blankLine(d);
+    const int columns = int(d.columns.size());
+    const QDate emptyDate = gobjKeelwork().EmptyDate();
+    // Each line's values made in place, in column order: no blank line copied and overwritten.
     while (q->next()) {
-        DocumentLine l = blank;
-        for (int c = 0; c < d.columns.size(); ++c) {
-            if (fieldOf[c] < 0) continue;
+        DocumentLine l;
+        l.values.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            if (fieldOf[c] < 0) {
+                l.values.append(blank.values.value(c));
+                continue;
+            }
             const QVariant v = q->value(fieldOf[c]);
             switch (d.columns[c].kind) {
                 case LineKind::Amount:
-                    l.setAmount(c, decimalFromDb(v));
+                    l.values.append(QVariant::fromValue(decimalFromDb(v)));
                     break;
                 case LineKind::Date: {
                     const QDate day = dateFromDb(v);
-                    l.setDate(c, day == gobjKeelwork().EmptyDate() ? QDate() : day);
+                    l.values.append(day == emptyDate ? QDate() : day);
                     break;
                 }
                 case LineKind::Code:
-                    l.setText(c, textFromDb(v).trimmed());
+                    l.values.append(textFromDb(v).trimmed());
                     break;
                 default:
-                    l.setText(c, textFromDb(v));  // a name or description as typed, its blanks kept
+                    l.values.append(textFromDb(v));  // a name or description as typed, its blanks kept
             }
         }
-        lines << l;
+        lines.append(std::move(l));
     }
     return lines;
 }
@@ -410,18 +417,18 @@ std::optional<DocumentFault> unstorableValue(const QString& headerTable, const Q
              : col.column.startsWith(QStringLiteral("desc_")) ? QStringLiteral("อธิบายรายการ ") + col.column.mid(5)
                                                               : col.column);
     }
-    for (int r = 0; r < lines.size(); ++r)
-        for (int c = 0; c < d.columns.size(); ++c) {
+    for (int r = 0; r < lines.size(); ++r) {
+        const QVector<QVariant>& values = lines[r].values;
+        for (int c = 0; c < d.columns.size() && c < values.size(); ++c) {
             if (!stored[c]) continue;
-            const LineColumn& col = d.columns[c];
-            QVariant v = lines[r].values.value(c);
-            if (col.kind == LineKind::Code) v = lines[r].text(c).trimmed();
-            // Empty texts, zero amounts and no date fit every column: most cells of a line.
-            if (!v.isValid() || v.isNull() ||
-                (v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->isEmpty()) ||
-                (v.metaType() == QMetaType::fromType<Decimal>() &&
-                 static_cast<const Decimal*>(v.constData())->isZero()))
+            // Empty texts, zero amounts and no value fit every column: most cells of a line.
+            const QVariant& cell = values[c];
+            if (!cell.isValid() || cell.isNull() ||
+                (cell.typeId() == QMetaType::QString && static_cast<const QString*>(cell.constData())->isEmpty()) ||
+                (cell.metaType() == QMetaType::fromType<Decimal>() &&
+                 static_cast<const Decimal*>(cell.constData())->isZero()))
                 continue;
+            const QVariant v = d.columns[c].kind == LineKind::Code ? QVariant(lines[r].text(c).trimmed()) : cell;
             // The caption is made only for a value refused: most cells hold what they may.
             if (unstorable(stored[c], v, QString()).isEmpty()) continue;
             const QString caption = QStringLiteral("%1 ลำดับที่ %2 %3").arg(rowsName).arg(r + 1).arg(captions[c]);
@@ -429,6 +436,7 @@ std::optional<DocumentFault> unstorableValue(const QString& headerTable, const Q
             DocumentFault f = DocumentFault::line(why, r + 1, c, page);
             return f;
         }
+    }
     // A column's total must be an amount too.
     for (int c = 0; c < d.columns.size(); ++c) {
         if (d.columns[c].kind != LineKind::Amount || d.columns[c].column.isEmpty()) continue;
