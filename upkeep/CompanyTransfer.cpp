@@ -527,6 +527,19 @@ QString CompanyTransfer::attachedSource() {
     return m_attached;
 }
 
+void CompanyTransfer::freshenStatistics(const QStringList& tables) {
+    const Dialect& d = m_dest.dialect();
+    const QString stale = d.staleStatisticsSql();
+    if (stale.isEmpty()) return;
+    for (const QString& t : tables) {
+        if (m_statisticsSeen.contains(t.toLower())) continue;
+        m_statisticsSeen.insert(t.toLower());
+        // Planned for an empty table, a delete joining the staged keys would compare every
+        // row with every key.
+        if (m_dest.Query(stale, {t}).next()) m_dest.Execute(d.gatherStatisticsSql(t));
+    }
+}
+
 StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, const std::optional<QDate>& from,
                                      const std::optional<QDate>& to, bool link) {
     CopyEngine engine(m_run, m_registry);
@@ -625,6 +638,12 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
 
     QSet<QString> held;  // S: the keys the destination holds, passed over with their rows
     if (holds) {
+        QStringList joined{table.name};
+        for (const LinkedRows* l : linked) {
+            joined << l->table;
+            if (!l->via.isEmpty()) joined << l->via;
+        }
+        freshenStatistics(joined);
         m_dest.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + kKeys);
         QStringList cols;
         for (const Column* c : columnsOf(table, keyNames))
@@ -883,6 +902,7 @@ QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool
             try {
                 // The item's own transaction within the run's: it stands or goes whole.
                 Transaction tx(m_dest);
+                m_statisticsSeen.clear();
                 for (const TransferStep& s : steps) {
                     current = &s;
                     m_run.checkCancel();
