@@ -153,9 +153,9 @@ public:
     // another transaction was still loading it, say), so that a statement joining it would
     // be planned for an empty table. Empty where the engine keeps no such statistics.
     virtual QString staleStatisticsSql() const = 0;
-    // Gathers a table's statistics for the planner anew, inside the caller's transaction;
-    // empty where the engine keeps none.
-    virtual QString gatherStatisticsSql(const QString& table) const = 0;
+    // Gathers a table's statistics for the planner anew (its rows, and the columns named),
+    // inside the caller's transaction; empty where the engine keeps none.
+    virtual QString gatherStatisticsSql(const QString& table, const QStringList& columns) const = 0;
     // The engine's bulk path out of a SELECT whose columns are of the kinds given
     // (PostgreSQL's COPY; SQLite's own statement on the connection's handle), or nullptr
     // when it has none and rows are read by a query.

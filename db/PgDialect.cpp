@@ -609,7 +609,10 @@ public:
             "OR COALESCE(s.n_live_tup, 0) > 1000 + 2 * c.reltuples / c.relpages * "
             "(pg_relation_size(c.oid) / current_setting('block_size')::float8))");
     }
-    QString gatherStatisticsSql(const QString& table) const override { return QStringLiteral("ANALYZE ") + table; }
+    // Only the columns named: a wide table's every text column would take far longer.
+    QString gatherStatisticsSql(const QString& table, const QStringList& columns) const override {
+        return QStringLiteral("ANALYZE %1 (%2)").arg(table, columns.join(QStringLiteral(", ")));
+    }
     std::unique_ptr<BulkRead> bulkRead(QSqlDatabase& db, const QString& select,
                                        const QVector<BulkRead::Kind>& kinds) const override {
         return std::make_unique<PgCopyRead>(db, select, kinds);

@@ -412,7 +412,7 @@ public:
     QString resetIdentitySql(const QString&, const QString&) const override { return QString(); }
     // The planner works from the indexes alone while no ANALYZE has been run.
     QString staleStatisticsSql() const override { return QString(); }
-    QString gatherStatisticsSql(const QString&) const override { return QString(); }
+    QString gatherStatisticsSql(const QString&, const QStringList&) const override { return QString(); }
     QString columnType(ColumnType type, int length, int scale) const override {
         switch (type) {
             case ColumnType::VarChar:

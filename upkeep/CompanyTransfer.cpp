@@ -527,16 +527,24 @@ QString CompanyTransfer::attachedSource() {
     return m_attached;
 }
 
-void CompanyTransfer::freshenStatistics(const QStringList& tables) {
+void CompanyTransfer::freshenStatistics(const QVector<QPair<QString, QStringList>>& tables) {
     const Dialect& d = m_dest.dialect();
     const QString stale = d.staleStatisticsSql();
     if (stale.isEmpty()) return;
-    for (const QString& t : tables) {
-        if (m_statisticsSeen.contains(t.toLower())) continue;
+    QHash<QString, QStringList> columns;  // each table once, with every column named
+    QStringList order;
+    for (const auto& [t, named] : tables) {
+        const QString k = t.toLower();
+        if (m_statisticsSeen.contains(k)) continue;
+        if (!columns.contains(k)) order << t;
+        for (const QString& c : named)
+            if (!columns[k].contains(c, Qt::CaseInsensitive)) columns[k] << c;
+    }
+    for (const QString& t : order) {
         m_statisticsSeen.insert(t.toLower());
         // Planned for an empty table, a delete joining the staged keys would compare every
         // row with every key.
-        if (m_dest.Query(stale, {t}).next()) m_dest.Execute(d.gatherStatisticsSql(t));
+        if (m_dest.Query(stale, {t}).next()) m_dest.Execute(d.gatherStatisticsSql(t, columns.value(t.toLower())));
     }
 }
 
@@ -638,10 +646,10 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
 
     QSet<QString> held;  // S: the keys the destination holds, passed over with their rows
     if (holds) {
-        QStringList joined{table.name};
+        QVector<QPair<QString, QStringList>> joined{{table.name, keyNames}};
         for (const LinkedRows* l : linked) {
-            joined << l->table;
-            if (!l->via.isEmpty()) joined << l->via;
+            joined.append({l->table, onOf(*l)});
+            if (!l->via.isEmpty()) joined.append({l->via, l->viaOn + l->viaColumns});
         }
         freshenStatistics(joined);
         m_dest.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + kKeys);

@@ -96,9 +96,10 @@ private:
     // The schema name of the source attached to the destination's connection, where both are
     // SQLite files; empty where the rows go through the per-row road only.
     QString attachedSource();
-    // Gathers the planner's statistics of each table whose statistics the destination
-    // holds stale, once an item, before the item's set deletes join it.
-    void freshenStatistics(const QStringList& tables);
+    // Gathers the planner's statistics of each table (with the columns the deletes join it
+    // by) whose statistics the destination holds stale, once an item, before the item's
+    // set deletes join it.
+    void freshenStatistics(const QVector<QPair<QString, QStringList>>& tables);
 
     Connection& m_source;
     LedgerRun& m_run;
