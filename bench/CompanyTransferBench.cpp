@@ -496,6 +496,11 @@ Times timesAt(BenchDatabase& source, BenchDatabase& dest, const Company& c, qint
     check("N wrote");
     t.r = programRun(source.conn, d, c.items, c.link, QStringLiteral("R"), &t.mbR);
     check("R left");
+    // The bare deletes are planned on statistics that count the destination's rows, not on
+    // those the server gathered while a copy was loading it (the program gathers them
+    // again where it finds them so).
+    if (d.engine() == DbEngine::PostgreSQL)
+        for (const Filled& f : c.tables) d.Execute(QStringLiteral("ANALYZE ") + f.table);
     t.bareR = bare.run(true);
     check("the bare replace left");
     if (cancel) {

@@ -148,6 +148,14 @@ public:
     // Moves the numbering of an identity column past its largest value (never back);
     // empty when the engine numbers from the largest value by itself.
     virtual QString resetIdentitySql(const QString& table, const QString& column) const = 0;
+    // A query of one bound value, a table's name, that gives a row when the planner's
+    // statistics of the table count none or far fewer rows than it holds (gathered while
+    // another transaction was still loading it, say), so that a statement joining it would
+    // be planned for an empty table. Empty where the engine keeps no such statistics.
+    virtual QString staleStatisticsSql() const = 0;
+    // Gathers a table's statistics for the planner anew (its rows, and the columns named),
+    // inside the caller's transaction; empty where the engine keeps none.
+    virtual QString gatherStatisticsSql(const QString& table, const QStringList& columns) const = 0;
     // The engine's bulk path out of a SELECT whose columns are of the kinds given
     // (PostgreSQL's COPY; SQLite's own statement on the connection's handle), or nullptr
     // when it has none and rows are read by a query.

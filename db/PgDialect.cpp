@@ -599,6 +599,20 @@ public:
                    " COALESCE(pg_sequence_last_value(CAST(%1 AS regclass)), 0)) + 1, false)")
             .arg(seq, column, table);
     }
+    // Rows held (the table's pages now, at the density its statistics give) against those
+    // the statistics collector counts: a table with pages whose statistics count no row, or
+    // one holding more than twice what they count.
+    QString staleStatisticsSql() const override {
+        return QStringLiteral(
+            "SELECT 1 FROM pg_class c LEFT JOIN pg_stat_all_tables s ON s.relid = c.oid "
+            "WHERE c.oid = to_regclass(?) AND pg_relation_size(c.oid) > 0 AND (c.reltuples <= 0 OR c.relpages <= 0 "
+            "OR COALESCE(s.n_live_tup, 0) > 1000 + 2 * c.reltuples / c.relpages * "
+            "(pg_relation_size(c.oid) / current_setting('block_size')::float8))");
+    }
+    // Only the columns named: a wide table's every text column would take far longer.
+    QString gatherStatisticsSql(const QString& table, const QStringList& columns) const override {
+        return QStringLiteral("ANALYZE %1 (%2)").arg(table, columns.join(QStringLiteral(", ")));
+    }
     std::unique_ptr<BulkRead> bulkRead(QSqlDatabase& db, const QString& select,
                                        const QVector<BulkRead::Kind>& kinds) const override {
         return std::make_unique<PgCopyRead>(db, select, kinds);

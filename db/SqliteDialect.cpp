@@ -410,6 +410,9 @@ public:
     QString largeWorkEndSql() const override { return QStringLiteral("PRAGMA threads = 0"); }
     // An INTEGER key column numbers from the largest value present.
     QString resetIdentitySql(const QString&, const QString&) const override { return QString(); }
+    // The planner works from the indexes alone while no ANALYZE has been run.
+    QString staleStatisticsSql() const override { return QString(); }
+    QString gatherStatisticsSql(const QString&, const QStringList&) const override { return QString(); }
     QString columnType(ColumnType type, int length, int scale) const override {
         switch (type) {
             case ColumnType::VarChar:

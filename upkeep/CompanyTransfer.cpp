@@ -527,6 +527,27 @@ QString CompanyTransfer::attachedSource() {
     return m_attached;
 }
 
+void CompanyTransfer::freshenStatistics(const QVector<QPair<QString, QStringList>>& tables) {
+    const Dialect& d = m_dest.dialect();
+    const QString stale = d.staleStatisticsSql();
+    if (stale.isEmpty()) return;
+    QHash<QString, QStringList> columns;  // each table once, with every column named
+    QStringList order;
+    for (const auto& [t, named] : tables) {
+        const QString k = t.toLower();
+        if (m_statisticsSeen.contains(k)) continue;
+        if (!columns.contains(k)) order << t;
+        for (const QString& c : named)
+            if (!columns[k].contains(c, Qt::CaseInsensitive)) columns[k] << c;
+    }
+    for (const QString& t : order) {
+        m_statisticsSeen.insert(t.toLower());
+        // Planned for an empty table, a delete joining the staged keys would compare every
+        // row with every key.
+        if (m_dest.Query(stale, {t}).next()) m_dest.Execute(d.gatherStatisticsSql(t, columns.value(t.toLower())));
+    }
+}
+
 StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, const std::optional<QDate>& from,
                                      const std::optional<QDate>& to, bool link) {
     CopyEngine engine(m_run, m_registry);
@@ -625,6 +646,12 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
 
     QSet<QString> held;  // S: the keys the destination holds, passed over with their rows
     if (holds) {
+        QVector<QPair<QString, QStringList>> joined{{table.name, keyNames}};
+        for (const LinkedRows* l : linked) {
+            joined.append({l->table, onOf(*l)});
+            if (!l->via.isEmpty()) joined.append({l->via, l->viaOn + l->viaColumns});
+        }
+        freshenStatistics(joined);
         m_dest.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + kKeys);
         QStringList cols;
         for (const Column* c : columnsOf(table, keyNames))
@@ -883,6 +910,7 @@ QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool
             try {
                 // The item's own transaction within the run's: it stands or goes whole.
                 Transaction tx(m_dest);
+                m_statisticsSeen.clear();
                 for (const TransferStep& s : steps) {
                     current = &s;
                     m_run.checkCancel();

@@ -20,6 +20,7 @@
 #include "upkeep/TransferSetup.h"
 #include "upkeep/TransferSteps.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -95,6 +96,10 @@ private:
     // The schema name of the source attached to the destination's connection, where both are
     // SQLite files; empty where the rows go through the per-row road only.
     QString attachedSource();
+    // Gathers the planner's statistics of each table (with the columns the deletes join it
+    // by) whose statistics the destination holds stale, once an item, before the item's
+    // set deletes join it.
+    void freshenStatistics(const QVector<QPair<QString, QStringList>>& tables);
 
     Connection& m_source;
     LedgerRun& m_run;
@@ -102,6 +107,7 @@ private:
     const schema::Registry& m_registry;
     QStringList m_itemsRun;
     bool m_attachTried = false;
+    QSet<QString> m_statisticsSeen;  // tables checked in the item under way
     QString m_attached;
 };
 

@@ -1,6 +1,8 @@
-// The company transfer on the four engine pairs, on what a run leaves of its connections
-// and on a row the destination refuses: the run ends with both connections as it found
-// them, and a refused row fails its item naming the row, whichever road the rows took.
+// The company transfer on the four engine pairs, on what a run leaves of its connections,
+// on a row the destination refuses and on a destination's stale planner statistics: the
+// run ends with both connections as it found them, a refused row fails its item naming the
+// row, whichever road the rows took, and statistics that count none of a destination's rows
+// are gathered again before the deletes join it.
 #include "support/TestDb.h"
 #include "upkeep/CompanyTransfer.h"
 #include "upkeep/TransferPairFixture.h"
@@ -90,6 +92,38 @@ TEST_P(CompanyTransferConnectionsTest, ARefusedRowFailsItsItemNamingTheRow) {
         ASSERT_EQ(out[0].status, ItemOutcome::Status::RolledBack);
         EXPECT_TRUE(out[0].text().contains(QStringLiteral("แถวที่ 2"))) << out[0].text().toStdString();
         EXPECT_EQ(names(dst()), QStringList{"D1"});
+    }
+}
+
+// Statistics gathered after a table's rows went and before they came back count none of
+// them: a delete joining the staged keys, planned for an empty table, would compare every
+// row with every key. The replace gathers them again before its deletes.
+TEST_P(CompanyTransferConnectionsTest, AReplaceGathersStatisticsThatCountNoneOfTheDestinationsRows) {
+    const bool pg = dst().engine() == DbEngine::PostgreSQL;
+    auto putPeople = [&](int count) {
+        for (int i = 1; i <= count; ++i)
+            dst().Execute("INSERT INTO tb_ar_person (id, name) VALUES (?, 'ของเดิม')", {QStringLiteral("D%1").arg(i)});
+    };
+    putPeople(300);
+    dst().Execute("DELETE FROM tb_ar_person");
+    if (pg) dst().Execute("ANALYZE tb_ar_person");
+    putPeople(50);
+    dst().Execute("INSERT INTO tb_ar_person (id, name) VALUES ('C1', 'เดิม'), ('C2', 'เดิม')");
+    const QString counted = QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass('tb_ar_person')");
+    if (pg) {
+        ASSERT_EQ(dst().Scalar(counted).toDouble(), 0.0);
+    }
+    double countedInRun = -1;
+    CompanyTransfer::stepHook = [&](const QString& procedure) {
+        if (pg && procedure == QLatin1String("uf_transfer_tb_ar_person"))
+            countedInRun = dst().Scalar(counted).toDouble();
+    };
+    const QVector<ItemOutcome> out = runT1("R");
+    ASSERT_EQ(out[0].status, ItemOutcome::Status::Copied) << out[0].text().toStdString();
+    EXPECT_EQ(dst().Scalar("SELECT COUNT(*) FROM tb_ar_person").toInt(), 53);
+    EXPECT_EQ(dst().Scalar("SELECT name FROM tb_ar_person WHERE id = 'C2'").toString(), QStringLiteral("ร้าน O'Brien"));
+    if (pg) {
+        EXPECT_GT(countedInRun, 0.0);
     }
 }
 
