@@ -265,6 +265,13 @@ public:
     // per key rather than reading the whole large table into a hash or a merge; empty
     // where the engine needs none.
     virtual QString keyProbePlanning(bool on) const = 0;
+    // A query of the tables among a list of names (textListParam) whose row counts the
+    // planner holds are far behind the table: more rows changed since they were last
+    // counted than were counted then (a table counted while another transaction was still
+    // filling it holds for an empty one). A statement joining such a table by sets would be
+    // planned row by row against every row of the other side; its rows are counted again
+    // (ANALYZE) first. Empty where the engine plans without such counts.
+    virtual QString staleRowCountsSql() const { return QString(); }
     // Asks the engine to stop the statement still sending rows on the connection, so that
     // letting go of a read left half-way does not first fetch the rest of its rows. Only
     // outside a transaction: a cancelled statement ends the transaction it runs in.

@@ -553,6 +553,13 @@ public:
                         "SELECT set_config(name, reset_val, false) FROM pg_settings "
                         "WHERE name IN ('enable_hashjoin', 'enable_mergejoin')");
     }
+    QString staleRowCountsSql() const override {
+        return QStringLiteral(
+            "SELECT c.relname FROM unnest(CAST(? AS text[])) AS t(value) "
+            "JOIN pg_class c ON c.oid = to_regclass(t.value) "
+            "JOIN pg_stat_all_tables s ON s.relid = c.oid "
+            "WHERE s.n_mod_since_analyze > 50 + GREATEST(c.reltuples, 0)");
+    }
     bool groupsSumsBeforeJoin() const override { return true; }
     QString bytewiseText(const QString& expr) const override { return QStringLiteral("(%1) COLLATE \"C\"").arg(expr); }
     QString storedText(const QString& expr) const override {

@@ -482,6 +482,19 @@ void collectBooks(const CopyRows& batch, QVector<QVariant>& books) {
         if (!r[at].isNull() && !books.contains(r[at])) books << r[at];
 }
 
+// The destination's tables a step's set statements join, counted again where the
+// planner's counts of them are far behind their rows (Dialect::staleRowCountsSql).
+void recountStale(Connection& dest, QStringList tables) {
+    const QString sql = dest.dialect().staleRowCountsSql();
+    if (sql.isEmpty()) return;
+    tables.removeDuplicates();
+    QStringList stale;
+    QSqlQuery q = dest.Query(sql, {dest.dialect().textListParam(tables)});
+    while (q.next()) stale << q.value(0).toString();
+    q.finish();
+    for (const QString& t : stale) dest.Execute(QStringLiteral("ANALYZE ") + t);
+}
+
 // An outcome whose item left nothing: no counts.
 ItemOutcome rolledBack(const QString& key, ItemOutcome::Status status) {
     ItemOutcome o;
@@ -625,6 +638,12 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
 
     QSet<QString> held;  // S: the keys the destination holds, passed over with their rows
     if (holds) {
+        QStringList joined{table.name};
+        for (const LinkedRows* l : linked) {
+            joined << l->table;
+            if (!l->via.isEmpty()) joined << l->via;
+        }
+        recountStale(m_dest, joined);
         m_dest.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + kKeys);
         QStringList cols;
         for (const Column* c : columnsOf(table, keyNames))
