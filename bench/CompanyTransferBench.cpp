@@ -215,17 +215,20 @@ void resetPeak() {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
-double peakMb() {
+// A figure of /proc/self/status in MB: "VmHWM:" the peak, "VmRSS:" the memory now.
+double statusMb(const QByteArray& field) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+        if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').first().toDouble() / 1024;
     return 0;
 }
+double peakMb() { return statusMb("VmHWM:"); }
 
-// The program's items with the option letter, timed; its peak memory into *mb.
+// The program's items with the option letter, timed; the process's peak memory into *mb
+// and its memory as the run began into *fromMb.
 double programRun(Connection& source, Connection& dest, const QStringList& items, bool link, const QString& option,
-                  double* mb) {
+                  double* mb, double* fromMb) {
     QVector<TransferRow> rows = initialTransferRows();
     for (TransferRow& r : rows)
         if (items.contains(r.key)) {
@@ -234,6 +237,7 @@ double programRun(Connection& source, Connection& dest, const QStringList& items
         }
     QVector<transfer::ItemOutcome> out;
     resetPeak();
+    *fromMb = statusMb("VmRSS:");
     RunOutcome o = RunOutcome::Failed;
     LedgerRun run(dest, QStringLiteral("CompanyTransfer"), 1);
     const double ms = msOf([&] {
@@ -454,7 +458,7 @@ struct BareCopy {
 };
 
 struct Times {
-    double n = 0, bareN = 0, r = 0, bareR = 0, mbN = 0, mbR = 0;
+    double n = 0, bareN = 0, r = 0, bareR = 0, mbN = 0, mbR = 0, fromN = 0, fromR = 0;
     Cancel cancel;  // where asked for
 };
 
@@ -492,9 +496,9 @@ Times timesAt(BenchDatabase& source, BenchDatabase& dest, const Company& c, qint
     };
     check("the bare copy wrote");
     empty(d, c.tables);
-    t.n = programRun(source.conn, d, c.items, c.link, QStringLiteral("N"), &t.mbN);
+    t.n = programRun(source.conn, d, c.items, c.link, QStringLiteral("N"), &t.mbN, &t.fromN);
     check("N wrote");
-    t.r = programRun(source.conn, d, c.items, c.link, QStringLiteral("R"), &t.mbR);
+    t.r = programRun(source.conn, d, c.items, c.link, QStringLiteral("R"), &t.mbR, &t.fromR);
     check("R left");
     t.bareR = bare.run(true);
     check("the bare replace left");
@@ -580,14 +584,12 @@ Result run(BenchDatabase& db, Size size) {
             const QString bareName = same ? (db.isPg() ? QStringLiteral("psql \\copy out and in")
                                                        : QStringLiteral("INSERT ... SELECT, attached"))
                                           : QStringLiteral("bulk read, multi-row inserts");
-            r.notes << QStringLiteral("%1 %2: peak memory N %3 MB at %4, %5 MB at %6; R %7 MB at %4, %8 MB at %6")
-                           .arg(c.name, pair)
-                           .arg(a[i].mbN, 0, 'f', 0)
-                           .arg(less)
-                           .arg(b[i].mbN, 0, 'f', 0)
-                           .arg(big)
-                           .arg(a[i].mbR, 0, 'f', 0)
-                           .arg(b[i].mbR, 0, 'f', 0);
+            const auto mb = [](double peak, double from) {
+                return QStringLiteral("%1 MB (%2 as it began)").arg(peak, 0, 'f', 0).arg(from, 0, 'f', 0);
+            };
+            r.notes << QStringLiteral("%1 %2: peak memory N %3 at %4, %5 at %6; R %7 at %4, %8 at %6")
+                           .arg(c.name, pair, mb(a[i].mbN, a[i].fromN), less, mb(b[i].mbN, b[i].fromN), big,
+                                mb(a[i].mbR, a[i].fromR), mb(b[i].mbR, b[i].fromR));
             if (!b[i].cancel.item.isEmpty())
                 r.notes << QStringLiteral(
                                "%1 %2: N at %3 cancelled half way, in %4: the run ended %5 ms after the cancel")
