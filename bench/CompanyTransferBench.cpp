@@ -34,6 +34,7 @@
 #include <QStandardPaths>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace bench {
@@ -256,12 +257,14 @@ double programRun(Connection& source, Connection& dest, const QStringList& items
 }
 
 // The program's N into an empty destination, cancelled `afterMs` into the run: the time
-// from the cancel to the run's end, and the item it took back.
+// from the cancel to the run's end, and the item it took back; none where the run ended
+// before the cancel was asked.
 struct Cancel {
     double ms = 0;
     QString item;
 };
-Cancel cancelledRun(Connection& source, Connection& dest, const QStringList& items, bool link, double afterMs) {
+std::optional<Cancel> cancelledRun(Connection& source, Connection& dest, const QStringList& items, bool link,
+                                   double afterMs) {
     QVector<TransferRow> rows = initialTransferRows();
     for (TransferRow& r : rows)
         if (items.contains(r.key)) {
@@ -288,7 +291,7 @@ Cancel cancelledRun(Connection& source, Connection& dest, const QStringList& ite
     asker.join();
     require(o == RunOutcome::Done || o == RunOutcome::Cancelled,
             [&] { return QStringLiteral("the cancelled transfer failed: ") + run.message(); });
-    require(askedAt >= 0 && askedAt < end, QStringLiteral("the transfer ended before its cancel"));
+    if (askedAt < 0 || askedAt >= end) return std::nullopt;
     const auto taken = std::find_if(out.cbegin(), out.cend(), [](const transfer::ItemOutcome& i) {
         return i.status == transfer::ItemOutcome::Status::Cancelled;
     });
@@ -296,7 +299,7 @@ Cancel cancelledRun(Connection& source, Connection& dest, const QStringList& ite
     for (auto i = taken + 1; i != out.cend(); ++i)
         require(i->status == transfer::ItemOutcome::Status::NotRun,
                 [&] { return QStringLiteral("%1 ran after the cancel").arg(i->key); });
-    return {double(end - askedAt) / 1e6, taken->key};
+    return Cancel{double(end - askedAt) / 1e6, taken->key};
 }
 
 // The engine's program (psql).
@@ -502,9 +505,14 @@ Times timesAt(BenchDatabase& source, BenchDatabase& dest, const Company& c, qint
     check("R left");
     t.bareR = bare.run(true);
     check("the bare replace left");
-    if (cancel) {
+    // Asked half way, or sooner where a late wake-up found the run ended.
+    for (double after = t.n / 2; cancel; after /= 2) {
         empty(d, c.tables);
-        t.cancel = cancelledRun(source.conn, d, c.items, c.link, t.n / 2);
+        if (const std::optional<Cancel> k = cancelledRun(source.conn, d, c.items, c.link, after)) {
+            t.cancel = *k;
+            break;
+        }
+        require(after > 1, QStringLiteral("%1: every run ended before its cancel").arg(c.name));
     }
     return t;
 }
