@@ -11,7 +11,8 @@
 // psql's \copy out and in on PostgreSQL; across engines: a bulk read and multi-row
 // inserts), each in one transaction, and against the smaller size times the sizes' ratio
 // (flat). The process's peak memory of each program run is noted beside it, and the time a
-// cancel of the whole company's N at the larger size takes to end the run, asked half way.
+// cancel of the whole company's N at the larger size takes to end the run, asked half way
+// through it.
 // SUMVERA_BENCH_TRANSFER_LINES sets the larger size of the document companies (a tenth
 // of it the smaller) for a run between small and full.
 #include "bench/BareRows.h"
@@ -262,6 +263,7 @@ double programRun(Connection& source, Connection& dest, const QStringList& items
 struct Cancel {
     double ms = 0;
     QString item;
+    double askedMs = 0;  // into the run
 };
 std::optional<Cancel> cancelledRun(Connection& source, Connection& dest, const QStringList& items, bool link,
                                    double afterMs) {
@@ -299,7 +301,7 @@ std::optional<Cancel> cancelledRun(Connection& source, Connection& dest, const Q
     for (auto i = taken + 1; i != out.cend(); ++i)
         require(i->status == transfer::ItemOutcome::Status::NotRun,
                 [&] { return QStringLiteral("%1 ran after the cancel").arg(i->key); });
-    return Cancel{double(end - askedAt) / 1e6, taken->key};
+    return Cancel{double(end - askedAt) / 1e6, taken->key, double(askedAt) / 1e6};
 }
 
 // The engine's program (psql).
@@ -600,8 +602,12 @@ Result run(BenchDatabase& db, Size size) {
                                 mb(a[i].mbR, a[i].fromR), mb(b[i].mbR, b[i].fromR));
             if (!b[i].cancel.item.isEmpty())
                 r.notes << QStringLiteral(
-                               "%1 %2: N at %3 cancelled half way, in %4: the run ended %5 ms after the cancel")
-                               .arg(c.name, pair, big, b[i].cancel.item)
+                               "%1 %2: N at %3 cancelled %4 ms into the run (N: %5 ms), in %6: the run "
+                               "ended %7 ms after the cancel")
+                               .arg(c.name, pair, big)
+                               .arg(b[i].cancel.askedMs, 0, 'f', 0)
+                               .arg(b[i].n, 0, 'f', 0)
+                               .arg(b[i].cancel.item)
                                .arg(b[i].cancel.ms, 0, 'f', 0);
             auto figure = [&](const QString& what, double Times::*program, double Times::*bareTime) {
                 r.figures.push_back({QStringLiteral("%1 %2 %3, %4").arg(c.name, what, pair, big),
