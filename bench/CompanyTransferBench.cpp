@@ -11,7 +11,8 @@
 // psql's \copy out and in on PostgreSQL; across engines: a bulk read and multi-row
 // inserts), each in one transaction, and against the smaller size times the sizes' ratio
 // (flat). The process's peak memory of each program run is noted beside it, and the time a
-// cancel of the whole company's N at the larger size takes to end the run, asked half way.
+// cancel of the whole company's N at the larger size takes to end the run, asked half way
+// through it.
 // SUMVERA_BENCH_TRANSFER_LINES sets the larger size of the document companies (a tenth
 // of it the smaller) for a run between small and full.
 #include "bench/BareRows.h"
@@ -34,6 +35,7 @@
 #include <QStandardPaths>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace bench {
@@ -215,17 +217,20 @@ void resetPeak() {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
-double peakMb() {
+// A figure of /proc/self/status in MB: "VmHWM:" the peak, "VmRSS:" the memory now.
+double statusMb(const QByteArray& field) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+        if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').first().toDouble() / 1024;
     return 0;
 }
+double peakMb() { return statusMb("VmHWM:"); }
 
-// The program's items with the option letter, timed; its peak memory into *mb.
+// The program's items with the option letter, timed; the process's peak memory into *mb
+// and its memory as the run began into *fromMb.
 double programRun(Connection& source, Connection& dest, const QStringList& items, bool link, const QString& option,
-                  double* mb) {
+                  double* mb, double* fromMb) {
     QVector<TransferRow> rows = initialTransferRows();
     for (TransferRow& r : rows)
         if (items.contains(r.key)) {
@@ -234,6 +239,7 @@ double programRun(Connection& source, Connection& dest, const QStringList& items
         }
     QVector<transfer::ItemOutcome> out;
     resetPeak();
+    *fromMb = statusMb("VmRSS:");
     RunOutcome o = RunOutcome::Failed;
     LedgerRun run(dest, QStringLiteral("CompanyTransfer"), 1);
     const double ms = msOf([&] {
@@ -252,12 +258,15 @@ double programRun(Connection& source, Connection& dest, const QStringList& items
 }
 
 // The program's N into an empty destination, cancelled `afterMs` into the run: the time
-// from the cancel to the run's end, and the item it took back.
+// from the cancel to the run's end, and the item it took back; none where the run ended
+// before the cancel was asked.
 struct Cancel {
     double ms = 0;
     QString item;
+    double askedMs = 0;  // into the run
 };
-Cancel cancelledRun(Connection& source, Connection& dest, const QStringList& items, bool link, double afterMs) {
+std::optional<Cancel> cancelledRun(Connection& source, Connection& dest, const QStringList& items, bool link,
+                                   double afterMs) {
     QVector<TransferRow> rows = initialTransferRows();
     for (TransferRow& r : rows)
         if (items.contains(r.key)) {
@@ -284,7 +293,7 @@ Cancel cancelledRun(Connection& source, Connection& dest, const QStringList& ite
     asker.join();
     require(o == RunOutcome::Done || o == RunOutcome::Cancelled,
             [&] { return QStringLiteral("the cancelled transfer failed: ") + run.message(); });
-    require(askedAt >= 0 && askedAt < end, QStringLiteral("the transfer ended before its cancel"));
+    if (askedAt < 0 || askedAt >= end) return std::nullopt;
     const auto taken = std::find_if(out.cbegin(), out.cend(), [](const transfer::ItemOutcome& i) {
         return i.status == transfer::ItemOutcome::Status::Cancelled;
     });
@@ -292,7 +301,7 @@ Cancel cancelledRun(Connection& source, Connection& dest, const QStringList& ite
     for (auto i = taken + 1; i != out.cend(); ++i)
         require(i->status == transfer::ItemOutcome::Status::NotRun,
                 [&] { return QStringLiteral("%1 ran after the cancel").arg(i->key); });
-    return {double(end - askedAt) / 1e6, taken->key};
+    return Cancel{double(end - askedAt) / 1e6, taken->key, double(askedAt) / 1e6};
 }
 
 // The engine's program (psql).
@@ -454,7 +463,7 @@ struct BareCopy {
 };
 
 struct Times {
-    double n = 0, bareN = 0, r = 0, bareR = 0, mbN = 0, mbR = 0;
+    double n = 0, bareN = 0, r = 0, bareR = 0, mbN = 0, mbR = 0, fromN = 0, fromR = 0;
     Cancel cancel;  // where asked for
 };
 
@@ -492,9 +501,9 @@ Times timesAt(BenchDatabase& source, BenchDatabase& dest, const Company& c, qint
     };
     check("the bare copy wrote");
     empty(d, c.tables);
-    t.n = programRun(source.conn, d, c.items, c.link, QStringLiteral("N"), &t.mbN);
+    t.n = programRun(source.conn, d, c.items, c.link, QStringLiteral("N"), &t.mbN, &t.fromN);
     check("N wrote");
-    t.r = programRun(source.conn, d, c.items, c.link, QStringLiteral("R"), &t.mbR);
+    t.r = programRun(source.conn, d, c.items, c.link, QStringLiteral("R"), &t.mbR, &t.fromR);
     check("R left");
     // The bare deletes are planned on statistics that count the destination's rows, not on
     // those the server gathered while a copy was loading it (the program gathers them
@@ -503,9 +512,14 @@ Times timesAt(BenchDatabase& source, BenchDatabase& dest, const Company& c, qint
         for (const Filled& f : c.tables) d.Execute(QStringLiteral("ANALYZE ") + f.table);
     t.bareR = bare.run(true);
     check("the bare replace left");
-    if (cancel) {
+    // Asked half way, or sooner where a late wake-up found the run ended.
+    for (double after = t.n / 2; cancel; after /= 2) {
         empty(d, c.tables);
-        t.cancel = cancelledRun(source.conn, d, c.items, c.link, t.n / 2);
+        if (const std::optional<Cancel> k = cancelledRun(source.conn, d, c.items, c.link, after)) {
+            t.cancel = *k;
+            break;
+        }
+        require(after > 1, QStringLiteral("%1: every run ended before its cancel").arg(c.name));
     }
     return t;
 }
@@ -585,18 +599,20 @@ Result run(BenchDatabase& db, Size size) {
             const QString bareName = same ? (db.isPg() ? QStringLiteral("psql \\copy out and in")
                                                        : QStringLiteral("INSERT ... SELECT, attached"))
                                           : QStringLiteral("bulk read, multi-row inserts");
-            r.notes << QStringLiteral("%1 %2: peak memory N %3 MB at %4, %5 MB at %6; R %7 MB at %4, %8 MB at %6")
-                           .arg(c.name, pair)
-                           .arg(a[i].mbN, 0, 'f', 0)
-                           .arg(less)
-                           .arg(b[i].mbN, 0, 'f', 0)
-                           .arg(big)
-                           .arg(a[i].mbR, 0, 'f', 0)
-                           .arg(b[i].mbR, 0, 'f', 0);
+            const auto mb = [](double peak, double from) {
+                return QStringLiteral("%1 MB (%2 as it began)").arg(peak, 0, 'f', 0).arg(from, 0, 'f', 0);
+            };
+            r.notes << QStringLiteral("%1 %2: peak memory N %3 at %4, %5 at %6; R %7 at %4, %8 at %6")
+                           .arg(c.name, pair, mb(a[i].mbN, a[i].fromN), less, mb(b[i].mbN, b[i].fromN), big,
+                                mb(a[i].mbR, a[i].fromR), mb(b[i].mbR, b[i].fromR));
             if (!b[i].cancel.item.isEmpty())
                 r.notes << QStringLiteral(
-                               "%1 %2: N at %3 cancelled half way, in %4: the run ended %5 ms after the cancel")
-                               .arg(c.name, pair, big, b[i].cancel.item)
+                               "%1 %2: N at %3 cancelled %4 ms into the run (N: %5 ms), in %6: the run "
+                               "ended %7 ms after the cancel")
+                               .arg(c.name, pair, big)
+                               .arg(b[i].cancel.askedMs, 0, 'f', 0)
+                               .arg(b[i].n, 0, 'f', 0)
+                               .arg(b[i].cancel.item)
                                .arg(b[i].cancel.ms, 0, 'f', 0);
             auto figure = [&](const QString& what, double Times::*program, double Times::*bareTime) {
                 r.figures.push_back({QStringLiteral("%1 %2 %3, %4").arg(c.name, what, pair, big),

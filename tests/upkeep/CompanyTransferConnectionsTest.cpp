@@ -127,4 +127,37 @@ TEST_P(CompanyTransferConnectionsTest, AReplaceGathersStatisticsThatCountNoneOfT
     }
 }
 
+// A destination table whose rows were counted while another transaction was still writing
+// them holds for an empty one on PostgreSQL, and a set delete joining it would be planned
+// row by row against every staged key: a replace counts its rows again first.
+TEST_P(CompanyTransferConnectionsTest, AReplaceCountsAgainATableCountedWhileItWasFilled) {
+    const bool pg = dst().engine() == DbEngine::PostgreSQL;
+    const QString counted = QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass('tb_ar_person')");
+    QStringList expected{"C1", "C2", "C3"};
+    {
+        Transaction tx(dst());
+        for (int i = 4; i <= 300; ++i) {
+            const QString id = QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'));
+            dst().Execute("INSERT INTO tb_ar_person (id, name) VALUES (?, 'ของเดิม')", {id});
+            expected << id;
+        }
+        if (pg) {
+            Connection other;
+            ASSERT_TRUE(other.Open(dst().reopenText())) << other.lastError().toStdString();
+            other.Execute("ANALYZE tb_ar_person");
+        }
+        tx.commit();
+    }
+    if (pg) {
+        dst().Execute("SELECT pg_stat_force_next_flush()");
+        ASSERT_EQ(dst().Scalar(counted).toDouble(), 0);
+    }
+    const QVector<ItemOutcome> out = runT1(QStringLiteral("R"));
+    ASSERT_EQ(out[0].status, ItemOutcome::Status::Copied) << out[0].text().toStdString();
+    EXPECT_EQ(names(dst()), sorted(expected));
+    if (pg) {
+        EXPECT_GE(dst().Scalar(counted).toDouble(), 297);
+    }
+}
+
 INSTANTIATE_TRANSFER_PAIRS(CompanyTransferConnectionsTest);
