@@ -107,6 +107,16 @@ void openShared(const BenchDatabase& db) {
     require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });
 }
 
+QString searchWindowFindNote() {
+    return QStringLiteral(
+        "a find at 100 rows is no floor of a seek: the search window's first read (201 rows) holds the "
+        "whole list, so the find sends its one statement for the row (LIMIT 1) and takes the row's place "
+        "from the rows held, counting nothing; from 1,000 rows on the same statement also counts the rows "
+        "before the row found, two counts each bounded to 1,001 rows from the nearest mark (on PostgreSQL "
+        "between two statements that set and reset the planner's settings). The find at 1,000 rows is the "
+        "floor of a seek: its ratio shows whether a seek grows with the list");
+}
+
 QString count(qint64 n) { return QLocale(QLocale::English).toString(n); }
 
 double userPause(const std::function<bool()>& done) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -126,16 +127,25 @@ double percentile(QVector<double> values, double at);
 // warm up and `runsPerTurn` times timed; each step counts the median of its timed runs, and
 // the notes give each step's spread (its quartiles at each size and those of the ratio of
 // the runs that ran side by side). Steps is a struct of step times in ms.
+//
+// A middle size (middleRows > 0) runs in turn with the other two, and each step is also
+// compared with it: the smallest list long enough that its steps read from the database
+// where the small list's are served from the rows it read first, so that the ratio of the
+// full size against it shows whether those reads grow with the list.
 template <class Steps>
 struct FormSteps {
     int smallRows = 0;
-    QString smallName;                                             // "100 rows"
+    QString smallName;   // "100 rows"
+    int middleRows = 0;  // none
+    QString middleName;
     std::function<void(Connection& conn)> setUp;                   // a new company's schema and shared rows
     std::function<void(Connection& conn, int from, int to)> fill;  // adds rows [from, to)
     std::function<QString(int rows, double ms)> fillNote;
     std::function<Steps(Connection& conn, int rows)> formSteps;
     std::function<Steps(Connection& conn, int rows)> engineSteps;  // empty: no engine baseline
     QVector<std::pair<QString, double Steps::*>> figures;
+    // Counts a step keeps beside its times (statements sent, say), printed per size as medians.
+    QVector<std::pair<QString, double Steps::*>> counts;
     int turns = 5;  // each size's
     int runsPerTurn = 2;
 };
@@ -151,44 +161,75 @@ Result runFormSteps(const FormSteps<Steps>& b, BenchDatabase& db, int rows) {
     b.setUp(large.conn);
     Result r;
     r.notes << b.fillNote(rows, msOf([&] { b.fill(large.conn, 0, rows); }));
-    QVector<Steps> small, full;
+    const bool hasMiddle = b.middleRows > 0;
+    std::unique_ptr<BenchDatabase> middle;
+    if (hasMiddle) {
+        middle = std::make_unique<BenchDatabase>(db.engine());
+        b.setUp(middle->conn);
+        b.fill(middle->conn, 0, b.middleRows);
+    }
+    QVector<Steps> small, mid, full;
+    QVector<std::tuple<BenchDatabase*, int, QVector<Steps>*>> sizes{{&db, b.smallRows, &small}};
+    if (hasMiddle) sizes.append({middle.get(), b.middleRows, &mid});
+    sizes.append({&large, rows, &full});
     for (int turn = 0; turn < b.turns; ++turn)
-        for (auto [company, n, runs] : {std::tuple{&db, b.smallRows, &small}, std::tuple{&large, rows, &full}}) {
+        for (auto [company, n, runs] : sizes) {
             openShared(*company);
             b.formSteps(company->conn, n);
             for (int i = 0; i < b.runsPerTurn; ++i) *runs << b.formSteps(company->conn, n);
         }
     const Steps bare = b.engineSteps ? b.engineSteps(large.conn, rows) : Steps{};
     gobjConnection().Close();
+    const QString sizeNames =
+        hasMiddle ? QStringLiteral("%1 / %2 / %3 rows").arg(count(rows), count(b.middleRows), count(b.smallRows))
+                  : QStringLiteral("%1 / %2 rows").arg(count(rows), count(b.smallRows));
     r.notes << QStringLiteral(
                    "each step the median of %1 runs at each size, the sizes in turn (%2 turns of %3 "
-                   "runs after one that warms up); spread: quartiles at %4 / %5 rows, and of the "
-                   "ratio of the runs side by side")
+                   "runs after one that warms up); spread: quartiles at %4, and of the "
+                   "ratio of the runs side by side%5")
                    .arg(full.size())
                    .arg(b.turns)
                    .arg(b.runsPerTurn)
-                   .arg(count(rows), count(b.smallRows));
+                   .arg(sizeNames, hasMiddle ? QStringLiteral(" (%1 against %2, then against %3)")
+                                                   .arg(count(rows), count(b.smallRows), count(b.middleRows))
+                                             : QString());
+    auto quartiles = [](const QVector<double>& v) {
+        return QStringLiteral("%1-%2").arg(percentile(v, 0.25), 0, 'f', 2).arg(percentile(v, 0.75), 0, 'f', 2);
+    };
+    auto ratioSpread = [&](double Steps::*step, const QVector<Steps>& against) {
+        QVector<double> ratios;
+        for (qsizetype i = 0; i < full.size(); ++i)
+            if (against[i].*step > 0) ratios << full[i].*step / against[i].*step;
+        return quartiles(ratios) + QLatin1Char('x');
+    };
+    auto values = [](double Steps::*step, const QVector<Steps>& runs) {
+        QVector<double> v;
+        for (const Steps& s : runs) v << s.*step;
+        return v;
+    };
     for (const auto& [name, step] : b.figures) {
-        QVector<double> at, atSmall, ratios;
-        for (qsizetype i = 0; i < full.size(); ++i) {
-            at << full[i].*step;
-            atSmall << small[i].*step;
-            if (small[i].*step > 0) ratios << full[i].*step / small[i].*step;
-        }
+        const QVector<double> at = values(step, full), atSmall = values(step, small), atMiddle = values(step, mid);
         Figure f{name, percentile(at, 0.5), {{b.smallName, percentile(atSmall, 0.5)}}};
+        if (hasMiddle) f.baselines.append({b.middleName, percentile(atMiddle, 0.5)});
         if (b.engineSteps) f.baselines.append({QStringLiteral("engine alone"), bare.*step});
         r.figures << f;
-        r.notes << QStringLiteral("%1: %2-%3 ms / %4-%5 ms, ratio %6-%7x")
-                       .arg(name.trimmed())
-                       .arg(percentile(at, 0.25), 0, 'f', 2)
-                       .arg(percentile(at, 0.75), 0, 'f', 2)
-                       .arg(percentile(atSmall, 0.25), 0, 'f', 2)
-                       .arg(percentile(atSmall, 0.75), 0, 'f', 2)
-                       .arg(percentile(ratios, 0.25), 0, 'f', 2)
-                       .arg(percentile(ratios, 0.75), 0, 'f', 2);
+        QString note = QStringLiteral("%1: %2 ms").arg(name.trimmed(), quartiles(at));
+        if (hasMiddle) note += QStringLiteral(" / ") + quartiles(atMiddle) + QStringLiteral(" ms");
+        note += QStringLiteral(" / %1 ms, ratio %2").arg(quartiles(atSmall), ratioSpread(step, small));
+        if (hasMiddle) note += QStringLiteral(", %1").arg(ratioSpread(step, mid));
+        r.notes << note;
+    }
+    for (const auto& [name, step] : b.counts) {
+        QStringList medians;
+        for (const auto& [company, n, runs] : sizes)
+            medians.prepend(QString::number(percentile(values(step, *runs), 0.5)));
+        r.notes << QStringLiteral("%1: %2 at %3").arg(name, medians.join(QStringLiteral(" / ")), sizeNames);
     }
     return r;
 }
+
+// Why the find at 100 rows is no floor of a seek, for the form benchmarks' notes.
+QString searchWindowFindNote();
 
 // A store's save, show and delete of one document, each the fastest kept.
 struct StoreSteps {

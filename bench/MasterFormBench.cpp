@@ -25,12 +25,16 @@ namespace bench {
 namespace {
 
 constexpr int kSmallTable = 100;
+// The smallest list whose finds seek: longer than the search window's first read (201 rows),
+// which serves a find among its rows without a statement.
+constexpr int kMiddleTable = 1000;
 constexpr int kMoves = 100;
 const QString kColumns = QStringLiteral("id, name, telephone, province");
 
 struct Steps {
     double open = 0, last = 0, first = 0, next = 0, findKey = 0, findName = 0, save = 0;  // next: one move
-    double findIdle = 0;  // both finds: the search window's work in idle time
+    double findIdle = 0;                                   // both finds: the search window's work in idle time
+    double findKeyStatements = 0, findNameStatements = 0;  // sent by each find, outside idle time
 };
 
 // The steps through the form's toolbar on a table of `rows` customers, each one checked.
@@ -63,28 +67,36 @@ Steps formSteps(Connection& conn, int rows) {
     // Find through the search window: the column chosen by its heading, the text typed
     // into its find box, OK. The user looks at the window before each action: the work the
     // window does in idle time meanwhile is timed apart.
-    auto find = [&](int column, const QString& text) {
+    auto find = [&](int column, const QString& text, double& statements) {
         double idle = 0;
+        QStringList sent;
         gfnSearchWindowHook = [&](frmSearch& w) {
-            auto look = [&] { idle += userPause([&] { return w.Adodc1->IsComplete(); }); };
+            auto look = [&] {
+                gobjConnection().traceStatements(nullptr);
+                idle += userPause([&] { return w.Adodc1->IsComplete(); });
+                gobjConnection().traceStatements(&sent);
+            };
             look();
             w.DataGrid_HeadClick(column);
             look();
             w.txtFind->setText(text);
             w.cmdOk->click();
         };
+        gobjConnection().traceStatements(&sent);
         Stopwatch step;
         f->cmdFind->click();
         const double ms = step.lap();
+        gobjConnection().traceStatements(nullptr);
+        statements = double(sent.size());
         gfnSearchWindowHook = nullptr;
         s.findIdle += idle;
         return ms - idle;
     };
     const int byKey = rows / 2;
-    s.findKey = find(0, customerKey(byKey));
+    s.findKey = find(0, customerKey(byKey), s.findKeyStatements);
     shows(byKey, "find by key");
     const int byName = rows / 3;
-    s.findName = find(2, customerName(byName));
+    s.findName = find(2, customerName(byName), s.findNameStatements);
     shows(byName, "find by name");
 
     const QString key = customerKey(byName);
@@ -163,6 +175,8 @@ Result run(BenchDatabase& db, Size size) {
     FormSteps<Steps> b;
     b.smallRows = kSmallTable;
     b.smallName = QStringLiteral("%1 rows").arg(kSmallTable);
+    b.middleRows = kMiddleTable;
+    b.middleName = QStringLiteral("%1 rows").arg(count(kMiddleTable));
     // The whole company database: the form reads its views.
     b.setUp = [](Connection& conn) { schema::createSchema(conn); };
     b.fill = fillCustomers;
@@ -181,7 +195,11 @@ Result run(BenchDatabase& db, Size size) {
                  {QStringLiteral("find by name (search window)"), &Steps::findName},
                  {QStringLiteral("  both finds: work in idle time"), &Steps::findIdle},
                  {QStringLiteral("save one record"), &Steps::save}};
-    return runFormSteps(b, db, rows);
+    b.counts = {{QStringLiteral("find by key: statements sent outside idle time"), &Steps::findKeyStatements},
+                {QStringLiteral("find by name: statements sent outside idle time"), &Steps::findNameStatements}};
+    Result r = runFormSteps(b, db, rows);
+    r.notes << searchWindowFindNote();
+    return r;
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ namespace bench {
 namespace {
 
 constexpr int kSmallTable = 100;
+// The smallest list whose find seeks: longer than the search window's first read (201 rows),
+// which serves a find among its rows without a statement.
+constexpr int kMiddleTable = 1000;
 constexpr int kMoves = 100;
 constexpr int kRowsPerInsert = 100;
 const char* const kUnits[] = {"BOX", "CTN", "PAL"};
@@ -119,6 +122,7 @@ void fillProducts(Connection& conn, int from, int to) {
 struct Steps {
     double open = 0, last = 0, first = 0, next = 0, find = 0, save = 0;  // next: one move
     double findIdle = 0;                                                 // the search window's work in idle time
+    double findStatements = 0;                                           // sent by the find, outside idle time
 };
 
 // The steps through the form's toolbar on a table of `rows` products, each one checked.
@@ -154,17 +158,25 @@ Steps formSteps(Connection& conn, int rows) {
     // into its find box, OK. The user looks at the window before each action: the work the
     // window does in idle time meanwhile is timed apart.
     const QString key = productKey(rows / 2);
+    QStringList sent;
     gfnSearchWindowHook = [&](frmSearch& w) {
-        auto look = [&] { s.findIdle += userPause([&] { return w.Adodc1->IsComplete(); }); };
+        auto look = [&] {
+            gobjConnection().traceStatements(nullptr);
+            s.findIdle += userPause([&] { return w.Adodc1->IsComplete(); });
+            gobjConnection().traceStatements(&sent);
+        };
         look();
         w.DataGrid_HeadClick(0);
         look();
         w.txtFind->setText(key);
         w.cmdOk->click();
     };
+    gobjConnection().traceStatements(&sent);
     t.lap();
     f->cmdFind->click();
     s.find = t.lap() - s.findIdle;
+    gobjConnection().traceStatements(nullptr);
+    s.findStatements = double(sent.size());
     gfnSearchWindowHook = nullptr;
     shows(rows / 2, "find");
 
@@ -278,6 +290,8 @@ Result run(BenchDatabase& db, Size size) {
     FormSteps<Steps> b;
     b.smallRows = kSmallTable;
     b.smallName = QStringLiteral("%1 rows").arg(kSmallTable);
+    b.middleRows = kMiddleTable;
+    b.middleName = QStringLiteral("%1 rows").arg(count(kMiddleTable));
     b.setUp = [](Connection& conn) {
         schema::createSchema(conn);  // the whole company database: the form reads its views
         for (const char* unit : {"PCS", "BOX", "CTN", "PAL"})
@@ -299,7 +313,10 @@ Result run(BenchDatabase& db, Size size) {
                  {QStringLiteral("find by key (search window)"), &Steps::find},
                  {QStringLiteral("  find: work in idle time"), &Steps::findIdle},
                  {QStringLiteral("save one product"), &Steps::save}};
-    return runFormSteps(b, db, rows);
+    b.counts = {{QStringLiteral("find by key: statements sent outside idle time"), &Steps::findStatements}};
+    Result r = runFormSteps(b, db, rows);
+    r.notes << searchWindowFindNote();
+    return r;
 }
 
 }  // namespace
