@@ -92,6 +92,17 @@ QString rowOf(const Dialect& d, const Source& source, const QString& which) {
     return QStringLiteral("(SELECT %1)").arg(cols.join(QStringLiteral(", ")));
 }
 
+// An update's rows that differ in the columns the lines read, before (changed_old) and after
+// (changed_new): rows alike on both sides move nothing and are never joined, so that a bulk
+// change of a cheque's state costs a set difference, not a join of every row.
+QString changedRows(const Dialect& d, const Source& source) {
+    const QString cols = columnsRead(d, source).join(QStringLiteral(", "));
+    return QStringLiteral(
+               "WITH changed_new AS MATERIALIZED (SELECT %1 FROM new_rows EXCEPT ALL SELECT %1 FROM old_rows), "
+               "changed_old AS MATERIALIZED (SELECT %1 FROM old_rows EXCEPT ALL SELECT %1 FROM new_rows) ")
+        .arg(cols);
+}
+
 // The changes `lines` give, summed per book and month, into `target`.
 QString addLines(const Dialect& d, const QString& target, const QString& lines) {
     QString sql = QStringLiteral(
@@ -202,9 +213,10 @@ QStringList bookMonthStatements(const Dialect& d, bool fresh) {
                    "RETURN NULL; END $body$")
                    .arg(base, addLines(d, kPendingTable, linesOf(d, s, QStringLiteral("new_rows"), false)),
                         addLines(d, kPendingTable, linesOf(d, s, QStringLiteral("old_rows"), true)),
-                        addLines(d, kPendingTable,
-                                 linesOf(d, s, QStringLiteral("new_rows"), false) + QStringLiteral(" UNION ALL ") +
-                                     linesOf(d, s, QStringLiteral("old_rows"), true)));
+                        changedRows(d, s) + addLines(d, kPendingTable,
+                                                     linesOf(d, s, QStringLiteral("changed_new"), false) +
+                                                         QStringLiteral(" UNION ALL ") +
+                                                         linesOf(d, s, QStringLiteral("changed_old"), true)));
         const struct {
             const char* op;
             const char* event;
