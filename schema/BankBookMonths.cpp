@@ -73,16 +73,34 @@ QString linesOf(const Dialect& d, const Source& source, const QString& rows, boo
     return parts.join(QStringLiteral(" UNION ALL "));
 }
 
-// A row of a SQLite trigger (NEW or OLD) as a one-row table of the columns `source`'s views
-// name (only those: a trigger naming a column the table lacks would refuse every write).
-QString rowOf(const Dialect& d, const Source& source, const QString& which) {
+// The columns of `source`'s table that its views name.
+QStringList columnsRead(const Dialect& d, const Source& source) {
     const Registry& reg = Registry::instance();
     QString texts;
     for (const QString& v : source.views) texts += reg.view(v)->select(d);
     QStringList cols;
     for (const Column& c : reg.table(source.table)->columns)
-        if (texts.contains(tableName(c.name))) cols << QStringLiteral("%1.%2 AS %2").arg(which, c.name);
+        if (texts.contains(tableName(c.name))) cols << c.name;
+    return cols;
+}
+
+// A row of a SQLite trigger (NEW or OLD) as a one-row table of the columns the views read
+// (only those: a trigger naming a column the table lacks would refuse every write).
+QString rowOf(const Dialect& d, const Source& source, const QString& which) {
+    QStringList cols;
+    for (const QString& c : columnsRead(d, source)) cols << QStringLiteral("%1.%2 AS %2").arg(which, c);
     return QStringLiteral("(SELECT %1)").arg(cols.join(QStringLiteral(", ")));
+}
+
+// An update's rows that differ in the columns the lines read, before (changed_old) and after
+// (changed_new): rows alike on both sides move nothing and are never joined, so that a bulk
+// change of a cheque's state costs a set difference, not a join of every row.
+QString changedRows(const Dialect& d, const Source& source) {
+    const QString cols = columnsRead(d, source).join(QStringLiteral(", "));
+    return QStringLiteral(
+               "WITH changed_new AS MATERIALIZED (SELECT %1 FROM new_rows EXCEPT ALL SELECT %1 FROM old_rows), "
+               "changed_old AS MATERIALIZED (SELECT %1 FROM old_rows EXCEPT ALL SELECT %1 FROM new_rows) ")
+        .arg(cols);
 }
 
 // The changes `lines` give, summed per book and month, into `target`.
@@ -152,19 +170,20 @@ QStringList bookMonthStatements(const Dialect& d, bool fresh) {
             const QString oldRow = rowOf(d, s, QStringLiteral("OLD"));
             const struct {
                 const char* op;
-                const char* event;
+                QString event;
                 QString lines;
             } triggers[] = {
-                {"ins", "INSERT", linesOf(d, s, newRow, false)},
-                {"upd", "UPDATE",
+                {"ins", QStringLiteral("INSERT"), linesOf(d, s, newRow, false)},
+                // An update of columns the lines do not read (a cheque's state) moves nothing.
+                {"upd", QStringLiteral("UPDATE OF ") + columnsRead(d, s).join(QStringLiteral(", ")),
                  linesOf(d, s, newRow, false) + QStringLiteral(" UNION ALL ") + linesOf(d, s, oldRow, true)},
-                {"del", "DELETE", linesOf(d, s, oldRow, true)},
+                {"del", QStringLiteral("DELETE"), linesOf(d, s, oldRow, true)},
             };
             for (const auto& t : triggers) {
                 const QString name = base + QLatin1Char('_') + QLatin1String(t.op);
                 if (!fresh) out << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name);
                 out << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW BEGIN %4; END")
-                           .arg(name, QLatin1String(t.event), s.table, addLines(d, kBookMonthTable, t.lines));
+                           .arg(name, t.event, s.table, addLines(d, kBookMonthTable, t.lines));
             }
         }
         return out;
@@ -194,9 +213,10 @@ QStringList bookMonthStatements(const Dialect& d, bool fresh) {
                    "RETURN NULL; END $body$")
                    .arg(base, addLines(d, kPendingTable, linesOf(d, s, QStringLiteral("new_rows"), false)),
                         addLines(d, kPendingTable, linesOf(d, s, QStringLiteral("old_rows"), true)),
-                        addLines(d, kPendingTable,
-                                 linesOf(d, s, QStringLiteral("new_rows"), false) + QStringLiteral(" UNION ALL ") +
-                                     linesOf(d, s, QStringLiteral("old_rows"), true)));
+                        changedRows(d, s) + addLines(d, kPendingTable,
+                                                     linesOf(d, s, QStringLiteral("changed_new"), false) +
+                                                         QStringLiteral(" UNION ALL ") +
+                                                         linesOf(d, s, QStringLiteral("changed_old"), true)));
         const struct {
             const char* op;
             const char* event;
