@@ -11,6 +11,7 @@
 #include "schema/SchemaRegistry.h"
 #include "schema/StructureUpkeep.h"
 #include "support/OtherDb.h"
+#include "support/TestDb.h"
 
 #include <QCryptographicHash>
 #include <QUuid>
@@ -62,16 +63,10 @@ private:
     bool openCopy(QString* why) {
         ConnectionText t;
         t.engine = DbEngine::PostgreSQL;
-        const QString host = qEnvironmentVariable("SUMVERA_TEST_PGHOST");
-        if (host.isEmpty()) {
+        if (!testServerText(t)) {
             *why = QStringLiteral("SUMVERA_TEST_PGHOST is not set");
             return false;
         }
-        const QString port = qEnvironmentVariable("SUMVERA_TEST_PGPORT");
-        t.dataSource = host + QLatin1Char(':') + (port.isEmpty() ? QStringLiteral("5432") : port);
-        t.catalog = qEnvironmentVariable("SUMVERA_TEST_PGDATABASE", QStringLiteral("sumvera_test"));
-        t.userId = qEnvironmentVariable("SUMVERA_TEST_PGUSER", QStringLiteral("sumvera_test"));
-        t.password = qEnvironmentVariable("SUMVERA_TEST_PGPASSWORD");
         Connection admin;
         if (!admin.Open(t.toString())) {
             *why = admin.lastError();

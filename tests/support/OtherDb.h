@@ -2,6 +2,7 @@
 // A fresh empty database of an engine beside the test's own: an SQLite file in the folder, or
 // a schema of its own in the test PostgreSQL database (dropped again at the end).
 #include "db/Connection.h"
+#include "support/TestDb.h"
 
 #include <QUuid>
 
@@ -14,16 +15,10 @@ public:
             t.dataSource = folder + QStringLiteral("/other.db");
             conn.CreateIfMissing = true;
         } else {
-            const QString host = qEnvironmentVariable("SUMVERA_TEST_PGHOST");
-            if (host.isEmpty()) {
+            if (!testServerText(t)) {
                 *why = QStringLiteral("SUMVERA_TEST_PGHOST is not set");
                 return false;
             }
-            const QString port = qEnvironmentVariable("SUMVERA_TEST_PGPORT");
-            t.dataSource = host + QLatin1Char(':') + (port.isEmpty() ? QStringLiteral("5432") : port);
-            t.catalog = qEnvironmentVariable("SUMVERA_TEST_PGDATABASE", QStringLiteral("sumvera_test"));
-            t.userId = qEnvironmentVariable("SUMVERA_TEST_PGUSER", QStringLiteral("sumvera_test"));
-            t.password = qEnvironmentVariable("SUMVERA_TEST_PGPASSWORD");
             m_admin = t;
             Connection admin;
             if (!admin.Open(t.toString())) {

@@ -26,6 +26,17 @@ QString env(const char* name, const char* def = "") {
 }
 }  // namespace
 
+bool testServerText(ConnectionText& t) {
+    const QString host = env("SUMVERA_TEST_PGHOST");
+    if (host.isEmpty()) return false;
+    t.engine = DbEngine::PostgreSQL;
+    t.dataSource = host + QLatin1Char(':') + env("SUMVERA_TEST_PGPORT", "5432");
+    t.catalog = env("SUMVERA_TEST_PGDATABASE", "sumvera_test");
+    t.userId = env("SUMVERA_TEST_PGUSER", "sumvera_test");
+    t.password = env("SUMVERA_TEST_PGPASSWORD");
+    return true;
+}
+
 void DbTest::SetUp() {
     ensureApplication();
     ASSERT_TRUE(m_dir.isValid());
@@ -35,16 +46,11 @@ void DbTest::SetUp() {
         t.dataSource = m_dir.filePath(QStringLiteral("test.db"));
         conn.CreateIfMissing = true;
     } else {
-        const QString host = env("SUMVERA_TEST_PGHOST");
-        if (host.isEmpty()) {
+        if (!testServerText(t)) {
             if (!qEnvironmentVariableIsEmpty("CI"))
                 FAIL() << "SUMVERA_TEST_PGHOST is not set: the test command must start PostgreSQL";
             GTEST_SKIP() << "no test PostgreSQL server (SUMVERA_TEST_PGHOST unset)";
         }
-        t.dataSource = host + QLatin1Char(':') + env("SUMVERA_TEST_PGPORT", "5432");
-        t.catalog = env("SUMVERA_TEST_PGDATABASE", "sumvera_test");
-        t.userId = env("SUMVERA_TEST_PGUSER", "sumvera_test");
-        t.password = env("SUMVERA_TEST_PGPASSWORD");
         // A fresh schema per test keeps parallel tests apart.
         Connection admin;
         ASSERT_TRUE(admin.Open(t.toString())) << admin.lastError().toStdString();

@@ -13,6 +13,10 @@
 // Creates the Qt application object the drivers and widgets need (once per process).
 void ensureApplication();
 
+// The test PostgreSQL server's database and login from the SUMVERA_TEST_PG* variables;
+// false where SUMVERA_TEST_PGHOST is unset.
+bool testServerText(ConnectionText& t);
+
 class DbTest : public ::testing::TestWithParam<DbEngine> {
 protected:
     void SetUp() override;
