@@ -35,6 +35,15 @@ struct NumberSource {
     // The series row as the save's look-ups read it in its transaction (askSeriesRow), for
     // the take to start from; read by the take when unset.
     std::optional<SeriesRowRead> seriesRow;
+
+    // Numbers from a series, stored in the "docno" column of `table`.
+    static NumberSource inSeries(std::optional<RuningKind> series, const QString& table) {
+        NumberSource s;
+        s.series = series;
+        s.table = table;
+        s.numberColumn = QStringLiteral("docno");
+        return s;
+    }
 };
 
 // The series row asked among a save's other look-ups, in the same statement: hand the

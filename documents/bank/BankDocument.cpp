@@ -200,11 +200,7 @@ postings::StagedVoucher checkedBankVoucher(Connection& conn, const postings::Sta
 
 NumberSource BankDocumentStore::numberSource(BankKind kind) {
     const BankKindRow& k = bankKind(kind);
-    NumberSource s;
-    s.series = k.series;
-    s.table = k.table;
-    s.numberColumn = QStringLiteral("docno");
-    return s;
+    return NumberSource::inSeries(k.series, k.table);
 }
 
 namespace {

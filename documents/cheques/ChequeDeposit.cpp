@@ -140,11 +140,7 @@ std::optional<DocumentFault> checkChequeDeposit(Connection& conn, const ChequeDe
 // ---- the store --------------------------------------------------------------------------------
 
 NumberSource ChequeDepositStore::numberSource() {
-    NumberSource s;
-    s.series = rkCHQ01;
-    s.table = QStringLiteral("tb_chq_depositchq");
-    s.numberColumn = QStringLiteral("docno");
-    return s;
+    return NumberSource::inSeries(rkCHQ01, QStringLiteral("tb_chq_depositchq"));
 }
 
 QStringList ChequeDepositStore::numbers() {

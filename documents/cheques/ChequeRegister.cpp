@@ -59,10 +59,8 @@ std::optional<DocumentFault> checkChequeRegister(Connection& conn, const ChequeR
 }
 
 NumberSource ChequeRegisterStore::numberSource() {
-    NumberSource s;
-    s.series = issued(m_direction) ? rkCHQ05 : rkCHQ02;
-    s.table = QStringLiteral("tb_chq_chequetrans");
-    s.numberColumn = QStringLiteral("docno");
+    NumberSource s =
+        NumberSource::inSeries(issued(m_direction) ? rkCHQ05 : rkCHQ02, QStringLiteral("tb_chq_chequetrans"));
     Connection* conn = &m_conn;
     s.holds = [conn](const QString& number) {
         return toInteger(conn->Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequetrans WHERE apprecord = ? "

@@ -288,10 +288,7 @@ std::optional<postings::ProposedVoucher> proposedVoucher(ChequeResultProposer& p
 
 NumberSource ChequeResultStore::numberSource(ChequeResultDocKind kind) {
     const ChequeResultKindRow& k = chequeResultKind(kind);
-    NumberSource s;
-    s.series = k.series;
-    s.table = QStringLiteral("tb_chq_chequeresult");
-    s.numberColumn = QStringLiteral("docno");
+    NumberSource s = NumberSource::inSeries(k.series, QStringLiteral("tb_chq_chequeresult"));
     Connection* conn = &m_conn;
     const QString doctype = k.doctype;
     s.holds = [conn, doctype](const QString& number) {

@@ -262,11 +262,7 @@ std::optional<DocumentFault> checkBill(Connection& conn, const BillDocument& bil
 
 NumberSource BillStore::numberSource() const {
     const BillKind& k = billKind(m_side);
-    NumberSource s;
-    s.series = k.series;
-    s.table = k.table;
-    s.numberColumn = u8("docno");
-    return s;
+    return NumberSource::inSeries(k.series, k.table);
 }
 
 int BillStore::holders(const QString& docno, bool lock) {

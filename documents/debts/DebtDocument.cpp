@@ -457,10 +457,7 @@ QVector<DebtReference> debtReferences(Connection& conn, DebtKind kind, const QSt
 
 NumberSource DebtDocumentStore::numberSource(DebtKind kind) {
     const DebtKindRow& k = debtKind(kind);
-    NumberSource s;
-    s.series = k.series;
-    s.table = k.table;
-    s.numberColumn = QStringLiteral("docno");
+    NumberSource s = NumberSource::inSeries(k.series, k.table);
     const QString table = k.table;
     const QString module = k.module;
     s.holds = [this, table, module](const QString& number) {

@@ -30,11 +30,7 @@ const QString kPostedDelete = u8("เอกสารนี้ผ่านรา�
 
 NumberSource SettlementStore::numberSource() const {
     const SettlementKind& k = settlementKind(m_side);
-    NumberSource s;
-    s.series = k.series;
-    s.table = k.table;
-    s.numberColumn = u8("docno");
-    return s;
+    return NumberSource::inSeries(k.series, k.table);
 }
 
 std::optional<Settlement> SettlementStore::read(const QString& docno, bool lock) {

@@ -185,11 +185,7 @@ std::optional<DocumentFault> checkOrderDocument(Connection& conn, const OrderDoc
 
 NumberSource OrderDocumentStore::numberSource(OrderKind kind) const {
     const OrderKindRow& k = orderKind(kind);
-    NumberSource s;
-    s.series = k.series;
-    s.table = k.table;
-    s.numberColumn = u8("docno");
-    return s;
+    return NumberSource::inSeries(k.series, k.table);
 }
 
 std::optional<OrderDocument> OrderDocumentStore::readHeader(OrderKind kind, const QString& docno, bool lock) {

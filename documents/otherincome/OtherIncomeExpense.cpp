@@ -336,10 +336,7 @@ std::optional<OtherIncomeExpense> OtherIncomeExpenseStore::load(OtherKind kind, 
 
 NumberSource OtherIncomeExpenseStore::numberSource(OtherKind kind) const {
     const OtherKindRow& k = otherKind(kind);
-    NumberSource s;
-    s.series = k.series;
-    s.table = k.table;
-    s.numberColumn = u8("docno");
+    NumberSource s = NumberSource::inSeries(k.series, k.table);
     Connection* conn = &m_conn;
     const QString table = k.table;
     s.holds = [conn, table](const QString& number) {

@@ -109,11 +109,7 @@ std::optional<DocumentFault> checkCountDocument(Connection& conn, const CountDoc
 // ---- the store ------------------------------------------------------------------------------
 
 NumberSource CountDocumentStore::numberSource(CountKind kind) {
-    NumberSource s;
-    s.series = countKind(kind).series;
-    s.table = countKind(kind).table;
-    s.numberColumn = u8("docno");
-    return s;
+    return NumberSource::inSeries(countKind(kind).series, countKind(kind).table);
 }
 
 std::optional<CountDocument> CountDocumentStore::load(CountKind kind, const QString& docno) {

@@ -356,10 +356,7 @@ std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDoc
 
 NumberSource StockDocumentStore::numberSource(StockKind kind, const QString& sign) {
     const StockKindRow& k = stockKind(kind);
-    NumberSource s;
-    s.series = k.series;
-    s.table = k.table;
-    s.numberColumn = u8("docno");
+    NumberSource s = NumberSource::inSeries(k.series, k.table);
     s.holds = [this, kind, sign](const QString& number) {
         const KeyCondition c = headerCondition(stockKind(kind), keyOf(kind, number, sign), false);
         return toInteger(m_conn.Scalar(

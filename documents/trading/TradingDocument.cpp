@@ -47,13 +47,7 @@ private:
 
 }  // namespace
 
-NumberSource TradingDocument::numberSource() const {
-    NumberSource s;
-    s.series = row().series;
-    s.table = row().table;
-    s.numberColumn = QStringLiteral("docno");
-    return s;
-}
+NumberSource TradingDocument::numberSource() const { return NumberSource::inSeries(row().series, row().table); }
 
 postings::PostingSource TradingDocument::postingSource() const {
     return postings::PostingSource{row().isSale() ? postings::module::Sales : postings::module::Purchase,
