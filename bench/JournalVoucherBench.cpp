@@ -120,6 +120,13 @@ DocumentLines tabLines(const LineGrid* grid) {
     return lines;
 }
 
+// The header last, as the program's one statement on PostgreSQL ends.
+constexpr std::array<const char*, 5> kBareDeletes{"DELETE FROM tb_gl_transsub WHERE bookid = 'JV' AND docno = ?",
+                                                  "DELETE FROM tb_Sys_TransferMoney WHERE docno_ref = ?",
+                                                  "DELETE FROM tb_chq_chequetrans WHERE apprecord = 'GL' AND docno = ?",
+                                                  "DELETE FROM tb_vat_doctax WHERE apprecord = 'GL' AND docno_ref = ?",
+                                                  "DELETE FROM tb_gl_trans WHERE bookid = 'JV' AND docno = ?"};
+
 // The same rows as the engine alone writes, reads and deletes them, each in one
 // transaction: the header, the lines, and tabRows transfers, cheques and tax rows; every
 // statement prepared once and kept, each table's rows sent as the program sends them
@@ -146,12 +153,11 @@ public:
                                        "personid, description, taxmonth, taxyear, vatrate, amount, vat, totalamount, "
                                        "statustax, rowitem) VALUES ('GL', ?, ?, 'B-1', '+', ?, 'tax', 3, 2024, 7, "
                                        "1000, 70, 1070, ?, ?)")),
-          // The header last, as the program's one statement on PostgreSQL ends.
-          m_deletes(conn, {QStringLiteral("DELETE FROM tb_gl_transsub WHERE bookid = 'JV' AND docno = ?"),
-                           QStringLiteral("DELETE FROM tb_Sys_TransferMoney WHERE docno_ref = ?"),
-                           QStringLiteral("DELETE FROM tb_chq_chequetrans WHERE apprecord = 'GL' AND docno = ?"),
-                           QStringLiteral("DELETE FROM tb_vat_doctax WHERE apprecord = 'GL' AND docno_ref = ?"),
-                           QStringLiteral("DELETE FROM tb_gl_trans WHERE bookid = 'JV' AND docno = ?")}) {
+          m_deletes(conn, [] {
+              QStringList all;
+              for (const char* d : kBareDeletes) all << QLatin1String(d);
+              return all;
+          }()) {
         // The columns the form shows, with the names it shows beside their codes.
         for (const char* sql :
              {"SELECT h.bookid, h.docno, h.docdate, h.docno_ref, h.docdate_ref, h.description, h.patterngl, "
@@ -194,6 +200,25 @@ public:
         m_lockedHeader = conn.Prepare(
             QStringLiteral("SELECT apprecord, COALESCE(postgl, 0) FROM tb_gl_trans WHERE bookid = 'JV' AND docno = ?") +
             conn.dialect().lockRowsClause());
+        // On PostgreSQL the fewest a delete checked on its locked row can send: one statement
+        // in autocommit, its own transaction, that locks the header, compares it with the
+        // row its snapshot holds, and deletes the rows after the check.
+        if (conn.engine() == DbEngine::PostgreSQL) {
+            QStringList with{
+                QStringLiteral(
+                    "seen_row AS (SELECT ctid AS row_id FROM tb_gl_trans WHERE bookid = 'JV' AND docno = ?)"),
+                QStringLiteral("locked_row AS (SELECT ctid AS row_id, COALESCE(postgl, 0) <> 0 AS frozen FROM "
+                               "tb_gl_trans WHERE bookid = 'JV' AND docno = ? FOR UPDATE)"),
+                QStringLiteral("clear_to_delete AS (SELECT 1 FROM locked_row l JOIN seen_row s ON s.row_id = l.row_id "
+                               "WHERE NOT l.frozen)")};
+            for (std::size_t i = 0; i < kBareDeletes.size(); ++i)
+                with << QStringLiteral("d%1 AS (%2 AND EXISTS (SELECT 1 FROM clear_to_delete))")
+                            .arg(i)
+                            .arg(QLatin1String(kBareDeletes[i]));
+            m_atOnce = conn.Prepare(QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) +
+                                    QStringLiteral(" SELECT (SELECT COUNT(*) FROM clear_to_delete)"));
+            m_oneStatement = true;
+        }
         const QString near = QStringLiteral(
             "SELECT %1 AS near_side, bookid, docno, docdate, docno_ref, docdate_ref, description, patterngl, "
             "apprecord, total, postgl, recdate, emprec, docversion FROM tb_gl_trans WHERE COALESCE(postgl, 0) = 0 AND "
@@ -248,16 +273,23 @@ public:
         tx.commit();
     }
 
-    // The delete with the reads it asks: the held cheques and the lock, the locked header, the
-    // statements, the neighbour.
+    // The delete with the reads it asks: the held cheques and the lock, the header locked and
+    // checked with the deletes (on PostgreSQL one statement, elsewhere BEGIN, the locked
+    // header, the statements, COMMIT), the neighbour.
     void removeAsked(int cheques) {
         QVariantList held;
         for (int i = 0; i < 2 * kTabRows; ++i) held << QStringLiteral("B%1").arg(i % cheques);
         readAll(m_held, held + held + QVariantList{QDate(2024, 3, 15)});
-        Transaction tx(m_conn);
-        readAll(m_lockedHeader, {QStringLiteral("B-1")});
-        m_deletes.run({QStringLiteral("B-1")});
-        tx.commit();
+        if (m_oneStatement) {
+            QVariantList key;
+            for (std::size_t i = 0; i < kBareDeletes.size() + 2; ++i) key << QStringLiteral("B-1");
+            readAll(m_atOnce, key);
+        } else {
+            Transaction tx(m_conn);
+            readAll(m_lockedHeader, {QStringLiteral("B-1")});
+            m_deletes.run({QStringLiteral("B-1")});
+            tx.commit();
+        }
         readAll(m_neighbour, {QStringLiteral("B-1"), QStringLiteral("B-1")});
     }
 
@@ -272,6 +304,8 @@ private:
 
     Connection& m_conn;
     QSqlQuery m_header, m_held, m_lockedHeader, m_neighbour;
+    QSqlQuery m_atOnce;  // PostgreSQL only
+    bool m_oneStatement = false;
     BareRows m_lines, m_transfers, m_cheques, m_taxes;
     BareDeletes m_deletes;
     QVector<QSqlQuery> m_reads;
@@ -471,8 +505,8 @@ Result run(BenchDatabase& db, Size size) {
                   form.remove,
                   {{QStringLiteral("bare DELETEs of the same rows"), engine.remove},
                    {QStringLiteral("bare DELETEs and a bare window of its grids emptied"), engine.remove + windowClear},
-                   {QStringLiteral("the same with the reads a delete asks (held cheques and lock, locked "
-                                   "header, neighbour)"),
+                   {QStringLiteral("the same with the reads a delete asks (held cheques and lock, header "
+                                   "locked and checked, neighbour)"),
                     removeAsked + windowClear}}};
     gobjConnection().Close();
     return r;

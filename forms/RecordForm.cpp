@@ -973,6 +973,16 @@ void RecordForm::unstoreDocument(RecordWrite& write) {
     }
 }
 
+bool RecordForm::unstoreDocumentAtOnce(RecordWrite& write) {
+    try {
+        return removeDocumentAtOnce(write);
+    } catch (const DocumentFault& fault) {
+        throw SaveRefused{fault.message, fault.warning};
+    } catch (const NumberRefused& refused) {
+        throw SaveRefused{refused.message, refused.warning};
+    }
+}
+
 void RecordForm::refuseSave(const DocumentFault& fault) { throw SaveRefused{fault.message, fault.warning}; }
 
 void RecordForm::ShowRefusal(const SaveRefused& refused) {
@@ -1020,15 +1030,17 @@ void RecordForm::cmdDelete_Click() {
         {
             WaitCursor wait;
             try {
-                Transaction tx(*m_conn);
                 RecordWrite write{*m_conn, false, key, key};
-                if (StoresDocument()) {
-                    unstoreDocument(write);
-                } else {
-                    deleteDetails(write);
-                    rs.Delete();
+                if (!StoresDocument() || !unstoreDocumentAtOnce(write)) {
+                    Transaction tx(*m_conn);
+                    if (StoresDocument()) {
+                        unstoreDocument(write);
+                    } else {
+                        deleteDetails(write);
+                        rs.Delete();
+                    }
+                    tx.commit();
                 }
-                tx.commit();
             } catch (const SaveRefused& refused) {
                 refusal = refused;
             } catch (const std::exception& e) {

@@ -254,6 +254,13 @@ protected:
     // either end the save or delete as a SaveRefused; the base turns them so once.
     virtual QVariantList writeDocument(RecordWrite& write) { return write.newKey; }
     virtual void removeDocument(RecordWrite& write) { Q_UNUSED(write); }
+    // The delete as one statement, its own transaction, where the store can: asked first,
+    // outside any transaction; true when done (or a SaveRefused thrown), false when nothing
+    // changed and removeDocument is to run in the delete's transaction.
+    virtual bool removeDocumentAtOnce(RecordWrite& write) {
+        Q_UNUSED(write);
+        return false;
+    }
     // How a save refused by the store's fault is told (by default its message only).
     [[noreturn]] virtual void refuseSave(const DocumentFault& fault);
     // The control that takes the focus when the key box is locked; by default the first
@@ -305,9 +312,10 @@ private:
     void ShowSingleRow();
     void DeleteSingleRow();
     void TakeNumber();
-    // writeDocument and removeDocument, their refusals turned into SaveRefused.
+    // writeDocument, removeDocument and removeDocumentAtOnce, their refusals turned into SaveRefused.
     QVariantList storeDocument(RecordWrite& write);
     void unstoreDocument(RecordWrite& write);
+    bool unstoreDocumentAtOnce(RecordWrite& write);
     NumberSource keyNumbers() const;
     void RecoverRecord(bool isNew, const QVariantList& oldKey);
     void WatchChanges(QWidget* parent);

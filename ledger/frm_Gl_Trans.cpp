@@ -838,6 +838,15 @@ void frm_Gl_Trans::removeDocument(RecordWrite& write) {
     }
 }
 
+bool frm_Gl_Trans::removeDocumentAtOnce(RecordWrite& write) {
+    if (isReadOnly()) throw SaveRefused{};
+    try {
+        return JournalVoucherStore(write.conn).removeAtOnce(write.oldKey);
+    } catch (const DocumentRefused& refused) {
+        throw SaveRefused{refused.message};
+    }
+}
+
 // ---- pattern fill -------------------------------------------------------------------------------
 
 // The book, description and lines of the pattern; a percentage pattern spreads an amount

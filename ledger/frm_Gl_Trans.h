@@ -139,6 +139,7 @@ protected:
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
+    bool removeDocumentAtOnce(RecordWrite& write) override;
     void AfterFailedSave() override;
     void AfterSave() override;
     void AfterAddNew() override;

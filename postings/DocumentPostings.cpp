@@ -20,23 +20,26 @@ void removeDocumentPostings(Connection& conn, const PostingSource& source, const
     if (kinds.stockMovement) StockMovementWriter(conn).remove(source);
 }
 
-void removeDocumentPostings(Connection& conn, const PostingSource& source, const PostingKinds& kinds,
-                            const QVector<SqlPart>& then) {
-    if (then.isEmpty()) return removeDocumentPostings(conn, source, kinds);
-    if (conn.engine() != DbEngine::PostgreSQL || kinds.debtParty || kinds.stockMovement) {
-        removeDocumentPostings(conn, source, kinds);
-        for (const SqlPart& p : then) conn.ExecuteReused(p.sql, p.params);
-        return;
-    }
-    requireSource(source);
-    if (conn.TransactionLevel() == 0) throw std::logic_error("postings are removed inside the document's transaction");
-    // Every part reads the snapshot the statement began with, and no two change one table.
+namespace {
+
+// Whether the kinds' removals and a document's own can run as parts of one statement.
+bool oneStatement(const Connection& conn, const PostingKinds& kinds) {
+    return conn.engine() == DbEngine::PostgreSQL && !kinds.debtParty && !kinds.stockMovement;
+}
+
+// The kinds' removals followed by `then`, as parts of one statement.
+QVector<SqlPart> removalParts(Connection& conn, const PostingSource& source, const PostingKinds& kinds,
+                              const QVector<SqlPart>& then) {
     QVector<SqlPart> parts;
     if (kinds.cheques) parts += ChequeWriter(conn).removalParts(source);
     if (kinds.stagedVoucher) parts += StagedVoucherWriter(conn).removalParts(source);
     if (kinds.transfers) parts += TransferWriter(conn).removalParts(source);
     if (kinds.taxRows) parts += TaxRowWriter(conn).removalParts(source);
-    parts += then;
+    return parts + then;
+}
+
+// The parts but the last as WITH queries of the last.
+std::pair<QString, QVariantList> withStatement(const QVector<SqlPart>& parts) {
     QStringList with;
     QVariantList params;
     for (int i = 0; i + 1 < parts.size(); ++i) {
@@ -46,7 +49,78 @@ void removeDocumentPostings(Connection& conn, const PostingSource& source, const
     const QString sql = with.isEmpty()
                             ? parts.last().sql
                             : QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + u' ' + parts.last().sql;
-    conn.ExecuteReused(sql, params + parts.last().params);
+    return {sql, params + parts.last().params};
+}
+
+// A removal that runs only when the header is clear to delete: its WHERE condition is
+// bracketed and the guard joins it, before any RETURNING.
+QString guarded(const QString& removal) {
+    static const QString where = QStringLiteral(" WHERE ");
+    static const QString returning = QStringLiteral(" RETURNING ");
+    const qsizetype from = removal.indexOf(where);
+    if (!removal.startsWith(QLatin1String("DELETE FROM ")) || from < 0)
+        throw std::logic_error("a removal in one statement is a DELETE with a WHERE");
+    const qsizetype to = removal.lastIndexOf(returning);
+    const qsizetype end = to > from ? to : removal.size();
+    const qsizetype start = from + where.size();
+    return removal.left(start) + u'(' + removal.mid(start, end - start) +
+           QStringLiteral(") AND EXISTS (SELECT 1 FROM clear_to_delete)") + removal.mid(end);
+}
+
+}  // namespace
+
+void removeDocumentPostings(Connection& conn, const PostingSource& source, const PostingKinds& kinds,
+                            const QVector<SqlPart>& then) {
+    if (then.isEmpty()) return removeDocumentPostings(conn, source, kinds);
+    if (!oneStatement(conn, kinds)) {
+        removeDocumentPostings(conn, source, kinds);
+        for (const SqlPart& p : then) conn.ExecuteReused(p.sql, p.params);
+        return;
+    }
+    requireSource(source);
+    if (conn.TransactionLevel() == 0) throw std::logic_error("postings are removed inside the document's transaction");
+    // Every part reads the snapshot the statement began with, and no two change one table.
+    const auto [sql, params] = withStatement(removalParts(conn, source, kinds, then));
+    conn.ExecuteReused(sql, params);
+}
+
+AtOnce removeDocumentAtOnce(Connection& conn, const LockedHeader& header, const PostingSource& source,
+                            const PostingKinds& kinds, const QVector<SqlPart>& own) {
+    if (own.isEmpty()) throw std::logic_error("a document's delete names its own removals");
+    if (conn.TransactionLevel() > 0 || !oneStatement(conn, kinds)) return AtOnce::NotRun;
+    requireSource(source);
+    QStringList where;
+    for (const QString& k : header.keyColumns) where << k + QStringLiteral(" = ?");
+    const QString keyed =
+        QStringLiteral(" FROM ") + header.table + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    // The row as the statement's snapshot holds it, and the row locked: when another
+    // transaction changed it and committed after the snapshot was taken, the lock gives its
+    // new version (another ctid), and the snapshot would miss what that transaction wrote
+    // beside it. Only the very row seen, not frozen, is clear to delete.
+    QVector<SqlPart> parts{
+        {QStringLiteral("seen_row"), QStringLiteral("SELECT ctid AS row_id") + keyed, header.key},
+        {QStringLiteral("locked_row"),
+         QStringLiteral("SELECT ctid AS row_id, COALESCE(%1, 0) <> 0 AS frozen, %2 AS fits")
+                 .arg(header.frozenColumn, header.fits.isEmpty() ? QStringLiteral("TRUE") : header.fits) +
+             keyed + conn.dialect().lockRowsClause(),
+         header.fitsParams + header.key},
+        {QStringLiteral("clear_to_delete"),
+         QStringLiteral("SELECT 1 FROM locked_row l JOIN seen_row s ON s.row_id = l.row_id WHERE NOT l.frozen AND "
+                        "l.fits"),
+         {}}};
+    for (SqlPart p : removalParts(conn, source, kinds, own)) {
+        p.sql = guarded(p.sql);
+        parts << p;
+    }
+    parts << SqlPart{QString(),
+                     QStringLiteral("SELECT (SELECT COUNT(*) FROM clear_to_delete), (SELECT COUNT(*) FROM locked_row "
+                                    "WHERE frozen)"),
+                     {}};
+    const auto [sql, params] = withStatement(parts);
+    ReusedQuery q = conn.QueryReused(sql, params);
+    if (!q->next()) throw std::logic_error("the delete in one statement answered no row");
+    if (q->value(0).toLongLong() > 0) return AtOnce::Removed;
+    return q->value(1).toLongLong() > 0 ? AtOnce::Frozen : AtOnce::NotRun;
 }
 
 }  // namespace postings

@@ -5,6 +5,9 @@
 #include "postings/DebtRowWriter.h"
 #include "postings/PostingSource.h"
 
+#include <QStringList>
+#include <QVariantList>
+
 #include <optional>
 
 class Connection;
@@ -27,5 +30,34 @@ void removeDocumentPostings(Connection& conn, const PostingSource& source, const
 // vouchers, tax rows, cheques and transfers only, else one after the other.
 void removeDocumentPostings(Connection& conn, const PostingSource& source, const PostingKinds& kinds,
                             const QVector<SqlPart>& then);
+
+// The header row a document's delete in one statement stands on.
+struct LockedHeader {
+    QString table;
+    QStringList keyColumns;
+    QVariantList key;
+    QString frozenColumn;  // a flag column: any value but 0 (or NULL) freezes the document
+    // A further condition the row must meet for these removals ("apprecord = ?"), or none.
+    QString fits;
+    QVariantList fitsParams;
+};
+
+enum class AtOnce {
+    Removed,  // the document's rows are gone
+    Frozen,   // refused on its locked row: nothing changed
+    NotRun,   // nothing changed: delete it in a transaction of its own
+};
+
+// A document's delete as one statement, its own transaction, on PostgreSQL outside any
+// transaction: the header row is locked first, and the kinds' removals and the document's
+// own (`own`, the header's among them) run only when the locked row is the row the
+// statement's snapshot holds, not frozen and fitting. It answers NotRun having sent nothing
+// on another engine, inside a transaction or for kinds that are not removed in one
+// statement, and having changed nothing when the row is gone, does not fit, or was
+// changed by a transaction that committed after the statement began (the delete in a
+// transaction then reads what that one wrote). Sound as long as every writer of the rows
+// a document owns changes its header row in the same transaction, as the saves do.
+AtOnce removeDocumentAtOnce(Connection& conn, const LockedHeader& header, const PostingSource& source,
+                            const PostingKinds& kinds, const QVector<SqlPart>& own);
 
 }  // namespace postings

@@ -672,6 +672,17 @@ TakenNumber JournalVoucherStore::save(const JournalVoucher& v, const QVariantLis
     return number;
 }
 
+namespace {
+
+// The voucher's own removals: its lines, then its header.
+QVector<postings::SqlPart> ownRemovals(const QVariantList& key) {
+    const auto [lines, lineKey] = linesRemoval(ledgerTable(), key);
+    return {{QStringLiteral("lines"), lines, lineKey},
+            {QStringLiteral("header"), QStringLiteral("DELETE FROM tb_gl_trans WHERE bookid = ? AND docno = ?"), key}};
+}
+
+}  // namespace
+
 void JournalVoucherStore::remove(const QVariantList& key) {
     if (m_conn.TransactionLevel() == 0) throw std::logic_error("a voucher is deleted inside the transaction");
     // The header locked and read once: its posted flag and what it declared.
@@ -679,15 +690,35 @@ void JournalVoucherStore::remove(const QVariantList& key) {
     if (!stored) return;
     if (stored->frozen) throw DocumentRefused{kPostedDelete};
     // The lines and the header after the postings, in one statement where the engine allows.
-    const auto [lines, lineKey] = linesRemoval(ledgerTable(), key);
-    const QVector<postings::SqlPart> own{
-        {QStringLiteral("lines"), lines, lineKey},
-        {QStringLiteral("header"), QStringLiteral("DELETE FROM tb_gl_trans WHERE bookid = ? AND docno = ?"), key}};
+    const QVector<postings::SqlPart> own = ownRemovals(key);
     if (stored->voucher.enteredInLedger()) {
         removeDeclaredPostings(m_conn, stored->voucher.postings(), own);
         return;
     }
     for (const postings::SqlPart& p : own) m_conn.ExecuteReused(p.sql, p.params);
+}
+
+bool JournalVoucherStore::removeAtOnce(const QVariantList& key) {
+    // What a voucher entered in the ledger declares under the key; a module's voucher (its
+    // postings are the module document's) does not fit and is deleted in a transaction.
+    J v;
+    v.source = J::kLedgerSource;
+    v.book = key.value(0).toString();
+    v.docno = key.value(1).toString();
+    const DeclaredPostings declared = v.postings();
+    const FrozenHeader frozen = J::frozenHeader();
+    const LockedHeader header{
+        frozen.table,      frozen.keyColumns, key, frozen.frozenColumn, QStringLiteral("TRIM(apprecord) = ?"),
+        {J::kLedgerSource}};
+    switch (removeDocumentAtOnce(m_conn, header, declared.source, declared.kinds(), ownRemovals(key))) {
+        case AtOnce::Removed:
+            return true;
+        case AtOnce::Frozen:
+            throw DocumentRefused{kPostedDelete};
+        case AtOnce::NotRun:
+            break;
+    }
+    return false;
 }
 
 // ---- helpers of the entry -------------------------------------------------------------------

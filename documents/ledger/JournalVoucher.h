@@ -155,6 +155,12 @@ public:
     // removes its lines, the postings of its tabs when it was entered in the ledger (those
     // of a module's voucher belong to the module's document) and its header.
     void remove(const QVariantList& key);
+    // The same delete as one statement, its own transaction, where the engine allows it
+    // (PostgreSQL, no transaction open): true when the voucher is deleted; DocumentRefused
+    // when it is posted, found on its locked row. False, nothing changed: delete it by
+    // remove inside a transaction (another engine, a module's voucher, a voucher gone or
+    // changed by another workstation meanwhile). Throws SvError on failure, nothing changed.
+    bool removeAtOnce(const QVariantList& key);
 
 private:
     void loadLists(JournalVoucher& v, std::initializer_list<JournalVoucher::List> lists,

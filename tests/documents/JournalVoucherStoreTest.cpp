@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <functional>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -229,6 +231,109 @@ TEST_P(JournalVoucherStoreTest, PostedDuringTheSaveOrDeleteStaysPosted) {
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT description, postgl FROM tb_gl_trans")), QStringList{u8("ค่าบริการ|1")});
         EXPECT_EQ(rowsByNumber().size(), 6);
     }
+}
+
+// The delete as the form sends it: in one statement where the store can, else in a
+// transaction. Another workstation changes the voucher and holds its transaction open
+// while the delete runs; the delete waits for it and then acts on what it committed.
+TEST_P(JournalVoucherStoreTest, DeleteActsOnWhatAnotherWorkstationCommitted) {
+    using Change = std::function<void(Connection&)>;
+    const auto post = [](Connection& c) {
+        c.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE bookid = 'JV' AND docno = 'A-1'"));
+    };
+    const auto addLine = [](Connection& c) {
+        J more = voucher(QStringLiteral("A-1"));
+        more.lines(J::Ledger) << ledgerLine("1100", "5", "0") << ledgerLine("2100", "0", "5");
+        JournalVoucherStore(c).save(more, more.key());
+    };
+    const auto drop = [](Connection& c) {
+        JournalVoucherStore(c).remove({QStringLiteral("JV"), QStringLiteral("A-1")});
+    };
+    struct Case {
+        const char* name;
+        Change before;  // committed before the delete
+        Change other;   // held open while the delete runs
+        bool commit;
+        bool refused;
+        QStringList left;  // rows left by the delete
+    };
+    const QStringList all{"cheque:A-1", "lines:A-1", "lines:A-1", "tax:A-1", "trans:A-1", "transfer:A-1"};
+    const QString posted = u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..");
+    const Case cases[] = {
+        {"posted before", post, {}, true, true, all},
+        {"posted meanwhile", {}, post, true, true, all},
+        {"posted meanwhile, rolled back", {}, post, false, false, {}},
+        // The lines written meanwhile are not in the delete's first snapshot; none stays.
+        {"lines added meanwhile", {}, addLine, true, false, {}},
+        {"deleted meanwhile", {}, drop, true, false, {}},
+        // A module's voucher: its postings are the module document's.
+        {"a module's voucher",
+         [](Connection& c) { c.Execute(QStringLiteral("UPDATE tb_gl_trans SET apprecord = 'AR'")); },
+         {},
+         true,
+         false,
+         {"cheque:A-1", "tax:A-1", "transfer:A-1"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const char* table :
+             {"tb_gl_transsub", "tb_gl_trans", "tb_Sys_TransferMoney", "tb_chq_chequetrans", "tb_vat_doctax"})
+            conn.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        const J v = voucher(QStringLiteral("A-1"));
+        save(v);
+        if (k.before) k.before(conn);
+        std::atomic<bool> holding{!k.other};
+        std::atomic<bool> failed{false};
+        std::thread run;
+        if (k.other)
+            run = std::thread([&] {
+                Connection other;
+                try {
+                    if (!other.Open(connectionText())) throw std::runtime_error("no second connection");
+                    Transaction tx(other);
+                    k.other(other);
+                    holding = true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the delete waits meanwhile
+                    if (k.commit) tx.commit();
+                } catch (const std::exception&) {
+                    failed = true;
+                    holding = true;
+                }
+            });
+        while (!holding) std::this_thread::yield();
+        QString refusal;
+        try {
+            if (!JournalVoucherStore(conn).removeAtOnce(v.key())) remove(v.key());
+        } catch (const DocumentRefused& r) {
+            refusal = r.message;
+        }
+        if (run.joinable()) run.join();
+        ASSERT_FALSE(failed);
+        EXPECT_EQ(refusal, k.refused ? posted : QString());
+        EXPECT_EQ(rowsByNumber(), k.left) << rowsByNumber().join(' ').toStdString();
+    }
+}
+
+// On PostgreSQL the delete is one statement; a statement that fails is told as a failure
+// and changes nothing, on either road.
+TEST_P(JournalVoucherStoreTest, DeleteInOneStatementOrNotAtAll) {
+    const J v = voucher(QStringLiteral("A-1"));
+    save(v);
+    const qint64 before = conn.statementCounts().executed;
+    EXPECT_EQ(JournalVoucherStore(conn).removeAtOnce(v.key()), isPg());
+    if (isPg()) {
+        EXPECT_EQ(conn.statementCounts().executed - before, 1);
+        EXPECT_TRUE(rowsByNumber().isEmpty()) << rowsByNumber().join(' ').toStdString();
+        save(v);
+    }
+    EXPECT_EQ(rowsByNumber().size(), 6);
+    conn.Execute(QStringLiteral("ALTER TABLE tb_vat_doctax RENAME TO tb_vat_doctax_gone"));
+    EXPECT_ANY_THROW({
+        if (!JournalVoucherStore(conn).removeAtOnce(v.key())) remove(v.key());
+    });
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans UNION ALL SELECT COUNT(*) FROM tb_gl_transsub "
+                                    "UNION ALL SELECT COUNT(*) FROM tb_chq_chequetrans")),
+              (QStringList{"1", "2", "1"}));
 }
 
 // The first rule broken is answered, with the place to mend it.
