@@ -586,8 +586,11 @@ int KeyedPager::findText(const QString& text, bool anywhere, const std::function
     // order than by the index, whose each entry costs a fetch of its row; on SQLite the walk
     // of the index is the faster.
     const bool scanBeatsIndex = d.engine() == DbEngine::PostgreSQL;
+    // The pattern is an expression, not a bare mark: SQLite compiles a kept statement again
+    // each time a mark it could plan a LIKE by is bound anew, and the range below (not the
+    // LIKE) bounds the rows read.
     if (anywhere) {
-        where = m_order.sortKey + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        where = m_order.sortKey + QStringLiteral(" LIKE CAST(? AS TEXT) ESCAPE '\\'");
         values << QStringLiteral("%") + likeEscaped(lowered) + QStringLiteral("%");
     } else {
         // The texts that start with it lie in one range of the order, from the text (less a
@@ -596,7 +599,7 @@ int KeyedPager::findText(const QString& text, bool anywhere, const std::function
         // starts with it is the row.
         QString from = lowered;
         while (!from.isEmpty() && isThaiLeadingVowel(from.back())) from.chop(1);
-        where = QStringLiteral("%1 >= ? AND %1 < ? AND %1 LIKE ? ESCAPE '\\'").arg(m_order.sortKey);
+        where = QStringLiteral("%1 >= ? AND %1 < ? AND %1 LIKE CAST(? AS TEXT) ESCAPE '\\'").arg(m_order.sortKey);
         values << from << from + textOrderTop() << likeEscaped(lowered) + QStringLiteral("%");
     }
     QString sql = pagedSelect() + QStringLiteral(" WHERE ") + where + pagedOrder(true, anywhere && scanBeatsIndex) +
