@@ -113,8 +113,18 @@ QString searchWindowFindNote() {
         "whole list, so the find sends its one statement for the row (LIMIT 1) and takes the row's place "
         "from the rows held, counting nothing; from 1,000 rows on the same statement also counts the rows "
         "before the row found, two counts each bounded to 1,001 rows from the nearest mark (on PostgreSQL "
-        "between two statements that set and reset the planner's settings). The find at 1,000 rows is the "
-        "floor of a seek: its ratio shows whether a seek grows with the list");
+        "the read of the typed text's sort key before it sets the planner's settings for them and the "
+        "find gives them back, so a seek sends as many statements as a find among the rows held). The "
+        "find at 1,000 rows is the floor of a seek: its ratio shows whether a seek grows with the list");
+}
+
+QString searchWindowFloorNote() {
+    return QStringLiteral(
+        "what is left against 100 rows is mostly the window reading and showing a full first read, not "
+        "the seek: a 200-row list, which that read holds whole and which sends no seek, finds by key in "
+        "about the time of 100,000 rows (ms at 200 / 100,000 / 100 rows, one Release run at full size: "
+        "SQLite master 7.72 / 7.93 / 5.55, product 7.05 / 7.12 / 5.13; PostgreSQL master 13.05 / 15.76 / "
+        "12.24, product 15.60 / 16.31 / 13.37)");
 }
 
 QString count(qint64 n) { return QLocale(QLocale::English).toString(n); }

@@ -230,6 +230,8 @@ Result runFormSteps(const FormSteps<Steps>& b, BenchDatabase& db, int rows) {
 
 // Why the find at 100 rows is no floor of a seek, for the form benchmarks' notes.
 QString searchWindowFindNote();
+// What a find at 100,000 rows costs over one at 100 that is not the seek, as measured.
+QString searchWindowFloorNote();
 
 // A store's save, show and delete of one document, each the fastest kept.
 struct StoreSteps {

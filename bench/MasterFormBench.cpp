@@ -198,7 +198,7 @@ Result run(BenchDatabase& db, Size size) {
     b.counts = {{QStringLiteral("find by key: statements sent outside idle time"), &Steps::findKeyStatements},
                 {QStringLiteral("find by name: statements sent outside idle time"), &Steps::findNameStatements}};
     Result r = runFormSteps(b, db, rows);
-    r.notes << searchWindowFindNote();
+    r.notes << searchWindowFindNote() << searchWindowFloorNote();
     return r;
 }
 

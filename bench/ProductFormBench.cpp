@@ -315,7 +315,7 @@ Result run(BenchDatabase& db, Size size) {
                  {QStringLiteral("save one product"), &Steps::save}};
     b.counts = {{QStringLiteral("find by key: statements sent outside idle time"), &Steps::findStatements}};
     Result r = runFormSteps(b, db, rows);
-    r.notes << searchWindowFindNote();
+    r.notes << searchWindowFindNote() << searchWindowFloorNote();
     return r;
 }
 

@@ -241,11 +241,17 @@ public:
     // range of it read the index alone (PostgreSQL reads an expression index alone only
     // when it also carries the columns the expression reads).
     virtual QString sortKeyIndexSuffix(const QStringList& columns) const = 0;
-    // Statements run before (on) and after (off) a count over a long range of such an index,
-    // so that the planner counts on the index in its order rather than reading the table and
-    // working out every row's sort key (its estimate takes no account of the collation's
-    // cost); empty where the engine needs none.
-    virtual QString indexRangePlanning(bool on) const = 0;
+    // A count over a long range of such an index runs with the planner made to walk the index
+    // in its order rather than read the table and work out every row's sort key (its estimate
+    // takes no account of the collation's cost). The settings ride on statements sent anyway:
+    // indexRangePlanningOn is a one-row SELECT of the columns (their marks first), then of the
+    // settings as they were and of the changes it makes to them for the statements after it;
+    // indexRangePlanningBack are select-list items that give them back (a mark each for the
+    // values read, in their order), for the statement planned with them, whose planning is
+    // done before they run. Where the engine needs none there are no items, and the SELECT
+    // reads the columns alone.
+    virtual QString indexRangePlanningOn(const QString& columns) const = 0;
+    virtual QStringList indexRangePlanningBack() const = 0;
     // The exact aggregate of debit less credit over a group, a NULL on either side counting
     // as zero (NULL for an empty group only).
     virtual QString netSum(const QString& debit, const QString& credit) const = 0;

@@ -572,16 +572,25 @@ const KeyedPager::Row& KeyedPager::rowAt(int row) {
 int KeyedPager::findText(const QString& text, bool anywhere, const std::function<bool(const QVariant&)>& test) {
     const int col = m_order.column;
     const Dialect& d = m_conn.dialect();
-    const QString lowered =
-        textFromDb(scalarKept(QStringLiteral("SELECT ") + d.textSortKey(QStringLiteral("?")), {text}));
+    // Past the first rows read the find counts the rows before its row too (below). PostgreSQL
+    // plans such a count's range by its first column and may sort the whole range instead of
+    // reading the index in its order: the statement that reads the text's sort key makes the
+    // planner walk the index, and the find's own statement gives the settings back.
+    const bool counts = !anywhere && m_keysUnique && !m_marks.isEmpty();
+    QVariantList read;
+    const QVariantList planning = planOnIndex(d.textSortKey(QStringLiteral("?")), {text}, counts, read);
+    const QString lowered = textFromDb(read.value(0));
     QVariantList values;
     QString where;
     // A text held anywhere is looked for in every row. PostgreSQL reads them faster in table
     // order than by the index, whose each entry costs a fetch of its row; on SQLite the walk
     // of the index is the faster.
     const bool scanBeatsIndex = d.engine() == DbEngine::PostgreSQL;
+    // The pattern is an expression, not a bare mark: SQLite compiles a kept statement again
+    // each time a mark it could plan a LIKE by is bound anew, and the range below (not the
+    // LIKE) bounds the rows read.
     if (anywhere) {
-        where = m_order.sortKey + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        where = m_order.sortKey + QStringLiteral(" LIKE CAST(? AS TEXT) ESCAPE '\\'");
         values << QStringLiteral("%") + likeEscaped(lowered) + QStringLiteral("%");
     } else {
         // The texts that start with it lie in one range of the order, from the text (less a
@@ -590,7 +599,7 @@ int KeyedPager::findText(const QString& text, bool anywhere, const std::function
         // starts with it is the row.
         QString from = lowered;
         while (!from.isEmpty() && isThaiLeadingVowel(from.back())) from.chop(1);
-        where = QStringLiteral("%1 >= ? AND %1 < ? AND %1 LIKE ? ESCAPE '\\'").arg(m_order.sortKey);
+        where = QStringLiteral("%1 >= ? AND %1 < ? AND %1 LIKE CAST(? AS TEXT) ESCAPE '\\'").arg(m_order.sortKey);
         values << from << from + textOrderTop() << likeEscaped(lowered) + QStringLiteral("%");
     }
     QString sql = pagedSelect() + QStringLiteral(" WHERE ") + where + pagedOrder(true, anywhere && scanBeatsIndex) +
@@ -603,24 +612,22 @@ int KeyedPager::findText(const QString& text, bool anywhere, const std::function
     int counted = 0;
     int countedFrom = 0;
     const Mark* countMark = nullptr;
-    if (!anywhere && m_keysUnique && !m_marks.isEmpty()) {
+    if (counts) {
         // The row lies within [from, to) of the sort key: the mark before the range's first
         // end in the present order is before it.
         countMark = markBefore(values[m_order.values.size() + (m_order.ascending ? 0 : 1)]);
         if (countMark && countMark->pos == 0) countMark = nullptr;
         countedFrom = countMark ? countMark->pos : 0;
-        // The counts come first in the text, and their values first.
+        // The counts come first in the text, and their values first; then the items that give
+        // the planner's settings back, which run only with the row found.
         QVariantList countValues;
-        const QStringList counts = countsBeforeFound(countMark, kMarkRows + 1, countValues);
-        values = countValues + values;
+        QStringList columns = countsBeforeFound(countMark, kMarkRows + 1, countValues);
+        counted = int(columns.size());
+        if (!planning.isEmpty()) columns << d.indexRangePlanningBack();
+        values = countValues + planning + values;
         sql =
-            QStringLiteral("SELECT sv_found.*, %1 FROM (\n%2\n) sv_found").arg(counts.join(QStringLiteral(", ")), sql);
-        counted = int(counts.size());
+            QStringLiteral("SELECT sv_found.*, %1 FROM (\n%2\n) sv_found").arg(columns.join(QStringLiteral(", ")), sql);
     }
-    // PostgreSQL plans the count's range by its first column and may sort the whole range
-    // instead of reading the index in its order: the planner is made to walk the index.
-    const bool onIndex = counted > 0 && d.engine() == DbEngine::PostgreSQL;
-    if (onIndex) m_conn.Execute(d.indexRangePlanning(true));
     QVector<Row> found;
     BoundedCount before;
     try {
@@ -629,11 +636,13 @@ int KeyedPager::findText(const QString& text, bool anywhere, const std::function
         if (!found.isEmpty() && counted > 0) before = boundedCount(*q, m_fields.size() + 1, counted, kMarkRows + 1);
         q->finish();
     } catch (...) {
-        if (onIndex) m_conn.Execute(d.indexRangePlanning(false));
+        givePlanningBack(planning);
         throw;
     }
-    if (onIndex) m_conn.Execute(d.indexRangePlanning(false));
-    if (found.isEmpty()) return -1;
+    if (found.isEmpty()) {
+        givePlanningBack(planning);
+        return -1;
+    }
     Row row = found.first();
     row.resize(m_fields.size() + 1);
     const QVariant sortKey = row.value(m_fields.size());

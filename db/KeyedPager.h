@@ -187,6 +187,13 @@ private:
     QVariant scalarKept(const QString& sql, const QVariantList& values) const;
     // A statement run with the planner made to walk an index range in its order (PostgreSQL).
     QVariant scalarOnIndex(const QString& sql, const QVariantList& values) const;
+    // One row of the columns (their values into `read`) by a kept statement that, with
+    // `onIndex`, also makes the planner walk an index range in its order for the statements
+    // after it (PostgreSQL); returns the settings as they were, to be given back by the
+    // planned statement's Dialect::indexRangePlanningBack items, or by givePlanningBack.
+    QVariantList planOnIndex(const QString& columns, const QVariantList& values, bool onIndex,
+                             QVariantList& read) const;
+    void givePlanningBack(const QVariantList& was) const;
 
     // Keys that repeat: the rows are read again in the order of every column.
     void keysRepeat();

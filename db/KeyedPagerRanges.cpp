@@ -184,18 +184,43 @@ QVariant KeyedPager::scalarKept(const QString& sql, const QVariantList& values) 
 }
 
 QVariant KeyedPager::scalarOnIndex(const QString& sql, const QVariantList& values) const {
-    const Dialect& d = m_conn.dialect();
-    if (d.engine() != DbEngine::PostgreSQL) return m_conn.Scalar(sql, values);
-    m_conn.Execute(d.indexRangePlanning(true));
-    QVariant v;
+    const QStringList back = m_conn.dialect().indexRangePlanningBack();
+    if (back.isEmpty()) return m_conn.Scalar(sql, values);
+    QVariantList read;
+    const QVariantList was = planOnIndex(QString(), {}, true, read);
+    // The count's own statement gives the settings back once it is planned.
     try {
-        v = m_conn.Scalar(sql, values);
+        return m_conn.Scalar(QStringLiteral("SELECT (%1), %2").arg(sql, back.join(QStringLiteral(", "))), values + was);
     } catch (...) {
-        m_conn.Execute(d.indexRangePlanning(false));
+        givePlanningBack(was);
         throw;
     }
-    m_conn.Execute(d.indexRangePlanning(false));
-    return v;
+}
+
+QVariantList KeyedPager::planOnIndex(const QString& columns, const QVariantList& values, bool onIndex,
+                                     QVariantList& read) const {
+    const Dialect& d = m_conn.dialect();
+    const int settings = onIndex ? int(d.indexRangePlanningBack().size()) : 0;
+    ReusedQuery q = m_conn.QueryReused(
+        settings > 0 ? d.indexRangePlanningOn(columns) : QStringLiteral("SELECT ") + columns, values);
+    read.clear();
+    QVariantList was;
+    if (q->next()) {
+        // The columns, the settings as they were, then the changes' own values.
+        const int n = q->record().count() - settings * 2;
+        for (int i = 0; i < n; ++i) read << q->value(i);
+        for (int i = 0; i < settings; ++i) was << q->value(n + i);
+    }
+    q->finish();
+    if (settings > 0 && was.size() < settings)
+        throw SvError(-1, QStringLiteral("the planner's settings were not read"), QStringLiteral("QuerySource"));
+    return was;
+}
+
+void KeyedPager::givePlanningBack(const QVariantList& was) const {
+    if (was.isEmpty()) return;
+    m_conn.Execute(QStringLiteral("SELECT ") + m_conn.dialect().indexRangePlanningBack().join(QStringLiteral(", ")),
+                   was);
 }
 
 QVector<SqlCondition> KeyedPager::rangesBefore(const Mark* mark, const QVariant& sortKey,

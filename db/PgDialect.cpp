@@ -473,14 +473,19 @@ public:
     QString sortKeyIndexSuffix(const QStringList& columns) const override {
         return columns.isEmpty() ? QString() : QStringLiteral(" INCLUDE (%1)").arg(columns.join(QStringLiteral(", ")));
     }
-    // Back to the connection's own settings afterwards, those of its connect options included.
-    QString indexRangePlanning(bool on) const override {
-        return on ? QStringLiteral(
-                        "SELECT set_config('enable_seqscan', 'off', false), "
-                        "set_config('enable_sort', 'off', false)")
-                  : QStringLiteral(
-                        "SELECT set_config(name, reset_val, false) FROM pg_settings "
-                        "WHERE name IN ('enable_seqscan', 'enable_sort')");
+    // The settings are read in a subquery, which runs before the changes in the outer select
+    // list; given back as they were, the connection's own (those of its connect options
+    // included).
+    QString indexRangePlanningOn(const QString& columns) const override {
+        return QStringLiteral(
+                   "SELECT %1%2sv_was.*, set_config('enable_seqscan', 'off', false), "
+                   "set_config('enable_sort', 'off', false) FROM (SELECT current_setting('enable_seqscan'), "
+                   "current_setting('enable_sort') OFFSET 0) sv_was")
+            .arg(columns, columns.isEmpty() ? QString() : QStringLiteral(", "));
+    }
+    QStringList indexRangePlanningBack() const override {
+        return {QStringLiteral("set_config('enable_seqscan', CAST(? AS TEXT), false)"),
+                QStringLiteral("set_config('enable_sort', CAST(? AS TEXT), false)")};
     }
     // An array literal of the texts, each quoted, read by unnest.
     QString textListTable(const QString& alias) const override {

@@ -453,7 +453,8 @@ public:
         return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE THAI)").arg(expr);
     }
     QString sortKeyIndexSuffix(const QStringList&) const override { return QString(); }
-    QString indexRangePlanning(bool) const override { return QString(); }
+    QString indexRangePlanningOn(const QString& columns) const override { return QStringLiteral("SELECT ") + columns; }
+    QStringList indexRangePlanningBack() const override { return {}; }
     QString keyProbePlanning(bool) const override { return QString(); }
     // A JSON array of the texts, read by json_each.
     QString textListTable(const QString& alias) const override {

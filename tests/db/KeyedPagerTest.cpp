@@ -1,6 +1,7 @@
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "db/KeyedPager.h"
+#include "support/SentStatements.h"
 #include "support/TestDb.h"
 
 #include <QSqlQuery>
@@ -189,6 +190,55 @@ TEST_P(KeyedPagerTest, AFindByKeyPlacesTheFirstTheLastOrNoRowWithAFilterOrWithou
         EXPECT_EQ(textFromDb(p->rowAt(at).value(1)).toLower(), tied.toLower());
         EXPECT_NE(textFromDb(p->rowAt(at - 1).value(1)).toLower(), tied.toLower());
     }
+}
+
+// A find that counts the rows before its row sends the read of the text's sort key and the
+// find itself, and leaves the planner's settings on PostgreSQL as the connection had them,
+// whether its row is found or not.
+TEST_P(KeyedPagerTest, AFindSendsTwoStatementsAndLeavesThePlannersSettingsAsTheyWere) {
+    const QStringList ids = expected(true);
+    struct Case {
+        const char* name;
+        QString text;
+        bool found;
+        int sent;
+    };
+    const Case cases[] = {
+        {"a row far down", QStringLiteral("Name 5"), true, 2},
+        {"a row of the first page", QStringLiteral("name 000"), true, 2},
+        // Nothing found gives the settings back in a statement of its own.
+        {"no row", QStringLiteral("Name 9999"), false, isPg() ? 3 : 2},
+    };
+    const auto settings = [&] {
+        return isPg() ? textFromDb(conn.Scalar(QStringLiteral(
+                            "SELECT current_setting('enable_seqscan') || current_setting('enable_sort')")))
+                      : QString();
+    };
+    SentStatements sent(conn);
+    for (bool sortOff : {false, true}) {
+        SCOPED_TRACE(sortOff ? "the connection's sort off" : "as connected");
+        if (isPg())
+            conn.Execute(sortOff ? QStringLiteral("SET enable_sort = off") : QStringLiteral("RESET enable_sort"));
+        const QString was = settings();
+        std::unique_ptr<KeyedPager> p = open(true);
+        p->finishWalk();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const auto test = [&](const QVariant& v) { return textFromDb(v).startsWith(c.text, Qt::CaseInsensitive); };
+            int at = -1;
+            EXPECT_EQ(sent.count([&] { at = p->findText(c.text, false, test); }), c.sent) << sent.told();
+            if (c.found) {
+                ASSERT_GE(at, 0);
+                EXPECT_TRUE(test(p->rowAt(at).value(1)));
+                EXPECT_EQ(idAt(*p, at), ids[at]);
+            } else {
+                EXPECT_EQ(at, -1);
+            }
+            EXPECT_EQ(settings(), was);
+        }
+    }
+    if (isPg()) conn.Execute(QStringLiteral("RESET enable_sort"));
+    EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(KeyedPagerTest, RowsAddedBetweenPagesAreShownOnceInTheirPlace) {
