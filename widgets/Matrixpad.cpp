@@ -126,19 +126,29 @@ public:
         m_measured = false;
         if (!model) return;
         const auto again = [this] { m_measured = false; };
-        m_watch << connect(model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int, int) {
-            if (o == orientation()) m_measured = false;
-        });
+        // Sections added or removed: only those of this heading's own direction count.
+        const auto sections = [this](Qt::Orientation o) {
+            return [this, o](const QModelIndex& parent, int first, int) {
+                if (o == orientation() && !parent.isValid() && measures(first)) m_measured = false;
+            };
+        };
+        m_watch << connect(model, &QAbstractItemModel::headerDataChanged, this,
+                           [this](Qt::Orientation o, int first, int) {
+                               if (o == orientation() && measures(first)) m_measured = false;
+                           });
         m_watch << connect(model, &QAbstractItemModel::modelReset, this, again)
                 << connect(model, &QAbstractItemModel::layoutChanged, this, again)
-                << connect(model, &QAbstractItemModel::rowsInserted, this, again)
-                << connect(model, &QAbstractItemModel::rowsRemoved, this, again)
-                << connect(model, &QAbstractItemModel::columnsInserted, this, again)
-                << connect(model, &QAbstractItemModel::columnsRemoved, this, again);
+                << connect(model, &QAbstractItemModel::rowsInserted, this, sections(Qt::Vertical))
+                << connect(model, &QAbstractItemModel::rowsRemoved, this, sections(Qt::Vertical))
+                << connect(model, &QAbstractItemModel::columnsInserted, this, sections(Qt::Horizontal))
+                << connect(model, &QAbstractItemModel::columnsRemoved, this, sections(Qt::Horizontal));
     }
     QSize sizeHint() const override {
-        const Shape now = shape();
+        Shape now = shape();
+        // A hint of the first section alone holds while there is one.
+        if (m_measured && m_firstOnly && now.count > 0 && m_shape.count > 0) now.count = m_shape.count;
         if (!m_measured || now != m_shape) {
+            m_firstOnly = false;
             m_hint = measure();
             m_shape = now;
             m_measured = true;
@@ -147,6 +157,10 @@ public:
     }
 
 protected:
+    // Set by a measure that read the first section alone: later sections then leave it be.
+    void measuredFirstOnly() const { m_firstOnly = true; }
+    bool measures(int first) const { return !(m_measured && m_firstOnly && first > 0); }
+
     // Headings of plain texts are measured once a process for each set of texts, fonts and
     // hidden sections, in the same style, font and resolution.
     virtual QSize measure() const {
@@ -199,6 +213,7 @@ private:
     }
     QList<QMetaObject::Connection> m_watch;
     mutable bool m_measured = false;
+    mutable bool m_firstOnly = false;
     mutable Shape m_shape;
     mutable QSize m_hint;
 };
@@ -212,6 +227,7 @@ public:
 protected:
     QSize measure() const override {
         if (minimumWidth() != maximumWidth() || count() == 0) return QHeaderView::sizeHint();
+        measuredFirstOnly();
         return QSize(maximumWidth(), sectionSizeFromContents(0).height());
     }
 };
@@ -739,10 +755,12 @@ bool Matrixpad::Impl::raiseKeys(QKeyEvent* e, QWidget* target) {
     return swallowed;
 }
 
+// While the grid is not redrawn its buttons are left as they are (nothing of the table is
+// painted meanwhile): turning the redraw on places them once for all the writes between.
 void Matrixpad::Impl::updateButtons() {
-    if (!findButton || buttonsHeld) return;
+    if (!findButton || buttonsHeld || !redraw) return;
     const int kind = buttonsWanted();
-    bool show = redraw && kind != KindText && table->currentIndex().isValid() && !table->isColumnHidden(col - 1);
+    bool show = kind != KindText && table->currentIndex().isValid() && !table->isColumnHidden(col - 1);
     QRect r;
     if (show) {
         r = table->visualRect(table->model()->index(row - 1, col - 1));

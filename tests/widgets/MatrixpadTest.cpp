@@ -480,6 +480,48 @@ TEST_F(MatrixpadTest, CodeCellButtonsNameTheirCell) {
     EXPECT_FALSE(find->isVisible());
 }
 
+// Rows counted and the current cell moved while the grid is not redrawn: turning the redraw
+// on puts the buttons on the current cell, or hides them off a code column.
+TEST_F(MatrixpadTest, CodeCellButtonsFollowWhatChangedWithoutRedraw) {
+    pad->setColKind(3, Matrixpad::KindCode);
+    QToolButton* find = button("cmdCellFind");
+    ASSERT_TRUE(find);
+    const auto onCurrentCell = [&] {
+        const QRect cell = pad->table()->visualRect(pad->table()->model()->index(pad->Row() - 1, pad->Col() - 1));
+        return find->isVisible() && cell.contains(find->geometry().center());
+    };
+    pad->GotoCell(4, 3);
+    ASSERT_TRUE(onCurrentCell());
+    pad->setRedraw(false);
+    pad->setRows(3);
+    pad->setRows(9);
+    pad->GotoCell(6, 3);
+    pad->setRedraw(true);
+    EXPECT_EQ(pad->Row(), 6);
+    EXPECT_TRUE(onCurrentCell());
+    pad->setRedraw(false);
+    pad->GotoCell(6, 1);
+    pad->setRedraw(true);
+    EXPECT_FALSE(find->isVisible());
+}
+
+// The headings' size hints follow their texts after rows come and go.
+TEST_F(MatrixpadTest, HeadingHintsFollowTheirTextsAfterRowsChange) {
+    QHeaderView* top = pad->table()->horizontalHeader();
+    QHeaderView* side = pad->table()->verticalHeader();
+    pad->setColWidth(0, 600);  // a fixed heading column
+    const int topHeight = top->sizeHint().height();
+    const int sideHeight = side->sizeHint().height();
+    pad->setRows(3);
+    pad->setTextMatrix(0, 2, QStringLiteral("two\nlines"));
+    EXPECT_GT(top->sizeHint().height(), topHeight);
+    pad->setRows(12);
+    pad->setTextMatrix(1, 0, QStringLiteral("1\n2\n3"));
+    EXPECT_GT(side->sizeHint().height(), sideHeight);
+    pad->setTextMatrix(1, 0, QStringLiteral("1"));
+    EXPECT_EQ(side->sizeHint().height(), sideHeight);
+}
+
 TEST_F(MatrixpadTest, ProgramWritesTellOnlyTheCurrentCellWhileDrawing) {
     pad->GotoCell(2, 1);
     log.clear();
