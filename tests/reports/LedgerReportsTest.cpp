@@ -153,6 +153,64 @@ TEST_P(LedgerReportsTest, GeneralLedgerReadsEachAccountThroughTheAccountIndex) {
     EXPECT_FALSE(plan.contains(QStringLiteral("B-TREE FOR ORDER BY"))) << plan.toStdString();
 }
 
+// Each account's brought-forward, read from the kept months and the start month's lines, is
+// the opening balance and every earlier line of the posting state and books asked for,
+// whichever day the range starts on.
+TEST_P(LedgerReportsTest, GeneralLedgerBringsForwardEveryEarlierLineOfItsPostingStateAndBooks) {
+    voucher("JV008", {2024, 5, 20}, 1, {{"1110", "-", "-", "7.07", "0"}, {"4100", "-", "-", "0", "7.07"}});
+    exec("UPDATE tb_gl_trans SET bookid = 'PV' WHERE docno = 'JV008'");
+    exec("UPDATE tb_gl_transsub SET bookid = 'PV' WHERE docno = 'JV008'");
+    exec("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) VALUES ('GL', 'JV', 'JV009', NULL, 1)");
+    exec(
+        "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, rowitem) VALUES "
+        "('GL', 'JV', 'JV009', '1110', 1000, 0, 1)");
+    const struct {
+        QDate from;
+        reports::Posting posting;
+        const char *bookFrom, *bookTo;
+    } cases[] = {
+        {{2024, 4, 1}, reports::Posting::Posted, "", ""}, {{2024, 4, 15}, reports::Posting::All, "", ""},
+        {{2024, 5, 5}, reports::Posting::Posted, "", ""}, {{2024, 5, 6}, reports::Posting::Unposted, "", ""},
+        {{2024, 5, 21}, reports::Posting::All, "PV", ""}, {{2024, 5, 21}, reports::Posting::Posted, "", "JV"},
+        {{2024, 6, 30}, reports::Posting::All, "A", "Z"}, {{2024, 7, 1}, reports::Posting::Posted, "", ""},
+        {{2025, 3, 10}, reports::Posting::All, "", ""},
+    };
+    for (const auto& c : cases) {
+        reports::LedgerBalanceOptions o;
+        o.from = c.from;
+        o.to = c.from.addMonths(1);
+        o.posting = c.posting;
+        o.bookFrom = QLatin1String(c.bookFrom);
+        o.bookTo = QLatin1String(c.bookTo);
+        // Summed here from the opening balances and the journal as the reports read it.
+        Criteria lines;
+        lines.add(QStringLiteral("accno IS NOT NULL AND docdate < ?"), {o.from});
+        if (o.posting != reports::Posting::All) lines.add(QStringLiteral("postgl = ?"), {static_cast<int>(o.posting)});
+        lines.textRange(QStringLiteral("bookid"), o.bookFrom, o.bookTo);
+        std::map<QString, Decimal> want;
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT accno, amountdr, amountcr FROM tb_gl_beginterm UNION ALL "
+                                                "SELECT accno, amountdr, amountcr FROM v_gl_listtrans WHERE ") +
+                                     lines.text,
+                                 lines.values);
+        while (q.next()) want[q.value(0).toString()] += decimalFromDb(q.value(1)) - decimalFromDb(q.value(2));
+        QueryRows rows(conn, reports::generalLedgerQuery(conn.dialect(), o, true));
+        std::map<QString, Decimal> got;
+        QVector<QVariant> row;
+        while (rows.next(row)) {
+            const Decimal bf = decimalFromDb(row[3]);
+            if (!bf.isZero()) got[row[0].toString()] = bf;
+        }
+        for (auto it = want.begin(); it != want.end();) it = it->second.isZero() ? want.erase(it) : std::next(it);
+        const auto text = [](const std::map<QString, Decimal>& m) {
+            QStringList out;
+            for (const auto& [accno, bf] : m) out << accno + QLatin1Char('=') + bf.toString();
+            return out.join(QLatin1Char(' ')).toStdString();
+        };
+        EXPECT_EQ(text(got), text(want)) << c.from.toString(Qt::ISODate).toStdString() << " posting "
+                                         << static_cast<int>(c.posting) << " books " << c.bookFrom << "-" << c.bookTo;
+    }
+}
+
 TEST_P(LedgerReportsTest, StatementsSplitBalancesAndCloseWithTheirDifference) {
     open(QStringLiteral("Rep_Gl_Profit_Lost"));
     dialog->dateBox(QStringLiteral("txtAtDate"), 0)->setDate(QDate(2024, 6, 30));
