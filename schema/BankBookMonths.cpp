@@ -41,6 +41,10 @@ struct Kept {
     QStringList selects;
     QString where;        // the lines that count
     QString rebuildFrom;  // a view of every line
+    // On PostgreSQL the changed rows themselves are set aside and the months worked out at
+    // commit: a statement may change several of the tables one line is read from (a voucher
+    // and its lines deleted together), which no statement's trigger alone can count.
+    bool atCommit = false;
 };
 
 const QVector<Kept>& keptTables() {
@@ -68,7 +72,8 @@ const QVector<Kept>& keptTables() {
                                     "FROM tb_gl_trans h INNER JOIN tb_gl_transsub s ON h.bookid = s.bookid AND "
                                     "h.docno = s.docno")},
                     QStringLiteral("q.accno IS NOT NULL"),
-                    QStringLiteral("v_gl_listtrans")};
+                    QStringLiteral("v_gl_listtrans"),
+                    true};
         return QVector<Kept>{bank, ledger};
     }();
     return kept;
@@ -247,6 +252,145 @@ QStringList triggerNames(const Dialect& d, const Kept& k) {
     return out;
 }
 
+// The rows set aside for the commit of `source`'s table: the columns the lines read and a
+// sign, 1 for a row that came, -1 for one that went.
+QString rowsTable(const Kept& k, const Source& source) { return k.table + QLatin1Char('_') + source.table.toLower(); }
+
+Table rowsTableOf(const Dialect& d, const Kept& k, const Source& source) {
+    const Registry& reg = Registry::instance();
+    Table t;
+    t.name = rowsTable(k, source);
+    const QStringList read = columnsRead(d, source);
+    for (const Column& c : reg.table(source.table)->columns)
+        if (read.contains(c.name)) {
+            Column copy = c;
+            copy.notNull = false;
+            copy.defaultValue.clear();
+            copy.identity = false;
+            copy.defaultNow = false;
+            t.columns << copy;
+        }
+    Column sign;
+    sign.name = QStringLiteral("sgn");
+    sign.type = Type::Int;
+    sign.notNull = true;
+    t.columns << sign;
+    return t;
+}
+
+// The months' change at commit, from the rows set aside (D, as d_<table>) and the tables as
+// the transaction leaves them (T): a line read from tables A and B changes by
+// L(DA, TB) + L(TA, DB) - L(DA, DB), and likewise for any number of tables, each set-aside
+// part split into the rows that came and the rows that went.
+QString changeAtCommit(const Dialect& d, const Kept& k, const QVector<Source>& all) {
+    QStringList terms;
+    for (const QString& select : k.selects) {
+        QVector<Source> in;
+        for (const Source& s : all)
+            if (s.selects.contains(select)) in << s;
+        const int n = int(in.size());
+        for (int subset = 1; subset < (1 << n); ++subset) {
+            QVector<int> members;
+            for (int i = 0; i < n; ++i)
+                if (subset & (1 << i)) members << i;
+            const bool odd = members.size() % 2 == 1;
+            for (int signs = 0; signs < (1 << members.size()); ++signs) {
+                QString text = selectText(d, select);
+                bool positive = odd;
+                for (int m = 0; m < members.size(); ++m) {
+                    const Source& s = in[members[m]];
+                    const bool went = signs & (1 << m);
+                    if (went) positive = !positive;
+                    text.replace(tableName(s.table),
+                                 QStringLiteral("(SELECT %1 FROM d_%2 WHERE sgn = %3)")
+                                     .arg(columnsRead(d, s).join(QStringLiteral(", ")), s.table.toLower(),
+                                          went ? QStringLiteral("-1") : QStringLiteral("1")));
+                }
+                terms << shaped(d, k, text, !positive);
+            }
+        }
+    }
+    return terms.join(QStringLiteral(" UNION ALL "));
+}
+
+QStringList capturedStatements(const Dialect& d, const Kept& k, bool fresh) {
+    const Registry& reg = Registry::instance();
+    const QVector<Source> all = sources(d, k);
+    QStringList out;
+    Table mark;
+    mark.name = k.pending;
+    Column c;
+    c.name = QStringLiteral("mark");
+    c.type = Type::Int;
+    mark.columns << c;
+    out << ifMissing(reg.createTableSql(mark, d));
+    for (const Source& s : all) out << ifMissing(reg.createTableSql(rowsTableOf(d, k, s), d));
+    // At commit the transaction's rows (only its own are visible to it: every other
+    // transaction takes its rows out before it commits) give the months' change, added in one
+    // statement in key order, the last thing the transaction locks.
+    QStringList taken;
+    for (const Source& s : all)
+        taken << QStringLiteral("d_%1 AS (DELETE FROM %2 RETURNING %3, sgn)")
+                     .arg(s.table.toLower(), rowsTable(k, s), columnsRead(d, s).join(QStringLiteral(", ")));
+    QStringList keys, sums, nonZero, added;
+    for (const QString& n : keyNames(k)) keys << QStringLiteral("z.") + n;
+    for (int i = 0; i < k.amounts.size(); ++i) {
+        const QString sum = d.netSum(QStringLiteral("z.p%1").arg(i), QStringLiteral("z.m%1").arg(i));
+        sums << sum;
+        nonZero << sum + QStringLiteral(" <> 0");
+        added << QStringLiteral("%1 = %2.%1 + EXCLUDED.%1").arg(k.amounts[i].name, k.table);
+    }
+    out << QStringLiteral(
+               "CREATE OR REPLACE FUNCTION %1fold() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+               "DELETE FROM %2; "
+               "WITH %3 INSERT INTO %4 (%5, %6) SELECT %7, %8 FROM (%9) z GROUP BY %7 HAVING %10 ORDER BY %7 "
+               "ON CONFLICT (%5) DO UPDATE SET %11; "
+               "RETURN NULL; END $body$")
+               .arg(k.prefix, k.pending, taken.join(QStringLiteral(", ")), k.table,
+                    keyNames(k).join(QStringLiteral(", ")), amountNames(k).join(QStringLiteral(", ")),
+                    keys.join(QStringLiteral(", ")), sums.join(QStringLiteral(", ")), changeAtCommit(d, k, all),
+                    nonZero.join(QStringLiteral(" OR ")), added.join(QStringLiteral(", ")))
+        << (fresh ? QString() : QStringLiteral("DROP TRIGGER IF EXISTS %1fold ON %2").arg(k.prefix, k.pending))
+        << QStringLiteral(
+               "CREATE CONSTRAINT TRIGGER %1fold AFTER INSERT ON %2 DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
+               "EXECUTE FUNCTION %1fold()")
+               .arg(k.prefix, k.pending);
+    for (const Source& s : all) {
+        const QString base = k.prefix + s.table.toLower();
+        const QString cols = columnsRead(d, s).join(QStringLiteral(", "));
+        const QString into = QStringLiteral("INSERT INTO %1 (%2, sgn) ").arg(rowsTable(k, s), cols);
+        // One mark a transaction: its fold runs once, at commit.
+        const QString marked =
+            QStringLiteral("IF FOUND AND NOT EXISTS (SELECT 1 FROM %1) THEN INSERT INTO %1 (mark) VALUES (1); END IF")
+                .arg(k.pending);
+        out << QStringLiteral(
+                   "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+                   "IF TG_OP = 'INSERT' THEN %2SELECT %3, 1 FROM new_rows; "
+                   "ELSIF TG_OP = 'DELETE' THEN %2SELECT %3, -1 FROM old_rows; "
+                   "ELSE %4%2SELECT %3, 1 FROM changed_new UNION ALL SELECT %3, -1 FROM changed_old; END IF; "
+                   "%5; RETURN NULL; END $body$")
+                   .arg(base, into, cols, changedRows(d, s), marked);
+        const struct {
+            const char* op;
+            const char* event;
+            const char* rows;
+        } triggers[] = {
+            {"ins", "INSERT", "NEW TABLE AS new_rows"},
+            {"upd", "UPDATE", "OLD TABLE AS old_rows NEW TABLE AS new_rows"},
+            {"del", "DELETE", "OLD TABLE AS old_rows"},
+        };
+        for (const auto& t : triggers) {
+            const QString name = base + QLatin1Char('_') + QLatin1String(t.op);
+            if (!fresh) out << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, s.table);
+            out << QStringLiteral(
+                       "CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING %4 FOR EACH STATEMENT EXECUTE FUNCTION %5()")
+                       .arg(name, QLatin1String(t.event), s.table, QLatin1String(t.rows), base);
+        }
+    }
+    out.removeAll(QString());
+    return out;
+}
+
 QStringList statements(const Dialect& d, const Kept& k, bool fresh) {
     const Registry& reg = Registry::instance();
     QStringList out{ifMissing(reg.createTableSql(keptTable(k, k.table, true), d))};
@@ -276,6 +420,7 @@ QStringList statements(const Dialect& d, const Kept& k, bool fresh) {
         }
         return out;
     }
+    if (k.atCommit) return out + capturedStatements(d, k, fresh);
     out << ifMissing(reg.createTableSql(keptTable(k, k.pending, false), d));
     // At commit, the transaction's changes (only its own rows are visible to it: every other
     // transaction takes its rows out before it commits) go into the months in one statement in
@@ -384,6 +529,8 @@ void rebuild(Connection& conn, const Kept& k) {
         // Held to the end: a workstation's changes are added at its commit, after this.
         conn.Execute(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(k.table));
         conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.pending));
+        if (k.atCommit)
+            for (const Source& s : sources(d, k)) conn.Execute(QStringLiteral("DELETE FROM %1").arg(rowsTable(k, s)));
     }
     conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.table));
     conn.Execute(addLines(d, k, k.table, shaped(d, k, QStringLiteral("SELECT * FROM ") + k.rebuildFrom, false)));

@@ -90,7 +90,7 @@ TEST_P(LedgerBookMonthsTest, KeptMonthsFollowEveryWriteOfTheJournal) {
     const QString lines = QStringLiteral(
         "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, amountcr, rowitem) "
         "VALUES ");
-    const QVector<Step> steps{
+    QVector<Step> steps{
         {"vouchers",
          header + "('GL', 'JV', 'V1', ?, 'a', 0, 1), ('GL', 'JV', 'V2', ?, 'b', 0, 0), "
                   "('GL', 'PV', 'V3', NULL, 'c', 0, NULL)",
@@ -122,6 +122,22 @@ TEST_P(LedgerBookMonthsTest, KeptMonthsFollowEveryWriteOfTheJournal) {
         {"a header back for lines already there", header + "('GL', 'PV', 'V3', ?, 'c', 0, 1)", {day(2024, 4, 4)}},
         {"every line of a book deleted", "DELETE FROM tb_gl_transsub WHERE bookid = 'PV'", {}},
     };
+    // PostgreSQL changes a voucher and its lines in one statement (as the stores delete them).
+    const QString v4 = QStringLiteral("('GL', 'PV', 'V4', ?, 'd', 0, 1)");
+    const QString v4Line = QStringLiteral("'GL', 'PV', 'V4', '1110', '-', '-', 3, 0, 1");
+    const QVector<Step> together =
+        isPg() ? QVector<Step>{{"a voucher and its lines added in one statement",
+                                QStringLiteral("WITH h AS (") + header + v4 + QStringLiteral(" RETURNING docno) ") +
+                                    lines.chopped(8) + QStringLiteral(" SELECT ") + v4Line + QStringLiteral(" FROM h"),
+                                {day(2024, 4, 9)}},
+                               {"a voucher and its lines deleted in one statement",
+                                "WITH l AS (DELETE FROM tb_gl_transsub WHERE docno = 'V3') DELETE FROM tb_gl_trans "
+                                "WHERE docno = 'V3'",
+                                {}}}
+               : QVector<Step>{{"a voucher", header + v4, {day(2024, 4, 9)}},
+                               {"its line", lines + QLatin1Char('(') + v4Line + QLatin1Char(')'), {}},
+                               {"a voucher deleted", "DELETE FROM tb_gl_trans WHERE docno = 'V3'", {}}};
+    for (const Step& t : together) steps.insert(steps.size() - 1, t);
     for (const Step& s : steps) {
         conn.Execute(s.sql, s.values);
         const Months want = fromLines(conn);
