@@ -57,17 +57,24 @@ Part ledgerRows(const LedgerBalanceOptions& o, bool period = true) {
     const bool range = o.lines == LedgerBalanceOptions::Lines::Range;
     if (o.broughtForward) {
         opening(0);
-        if (period && range && o.from.isValid()) {
-            // One pass over the journal: the earlier lines brought forward, the rest the period's.
-            Criteria dates;
-            dates.add(QStringLiteral("docdate IS NOT NULL"));
-            if (o.to.isValid()) dates.add(QStringLiteral("docdate <= ?"), {o.to});
-            lines(QStringLiteral("CASE WHEN docdate < ? THEN 0 ELSE 1 END"), {o.from}, dates);
-            return {parts.join(QStringLiteral(" UNION ALL ")), values};
+        // The earlier lines from the kept months before the first date's month
+        // (schema/BankBookMonths.h) and that month's lines before the date; nothing is dated
+        // before no date.
+        if (o.from.isValid()) {
+            Criteria months;
+            months.add(QStringLiteral("monthno > 0"));  // undated lines are never brought forward
+            months.add(QStringLiteral("monthno < ?"), {schema::bookMonthOf(o.from)});
+            if (o.posting != Posting::All) months.add(QStringLiteral("postgl = ?"), {static_cast<int>(o.posting)});
+            months.textRange(QStringLiteral("accno"), o.accountFrom, o.accountTo);
+            months.textRange(QStringLiteral("bookid"), o.bookFrom, o.bookTo);
+            parts << QStringLiteral("SELECT accno, 0 AS part, amountdr AS dr, amountcr AS cr FROM %1%2")
+                         .arg(schema::kLedgerMonthTable, whereOf(months));
+            values << months.values;
+            Criteria before;
+            before.add(QStringLiteral("docdate >= ?"), {QDate(o.from.year(), o.from.month(), 1)});
+            before.add(QStringLiteral("docdate < ?"), {o.from});
+            lines(QStringLiteral("0"), {}, before);
         }
-        Criteria before;
-        before.add(QStringLiteral("docdate < ?"), {o.from});
-        lines(QStringLiteral("0"), {}, before);
     } else if (o.opening) {
         opening(1);
     }

@@ -153,10 +153,11 @@ TEST_P(LedgerReportsTest, GeneralLedgerReadsEachAccountThroughTheAccountIndex) {
     EXPECT_FALSE(plan.contains(QStringLiteral("B-TREE FOR ORDER BY"))) << plan.toStdString();
 }
 
-// Each account's brought-forward, read from the kept months and the start month's lines, is
-// the opening balance and every earlier line of the posting state and books asked for,
-// whichever day the range starts on.
-TEST_P(LedgerReportsTest, GeneralLedgerBringsForwardEveryEarlierLineOfItsPostingStateAndBooks) {
+// Each account's brought-forward in the general ledger and the trial balance, read from the
+// kept months and the start month's lines, is the opening balance and every earlier line of
+// the posting state and books asked for, whichever day the range starts on; the trial
+// balance's period columns are the range's lines.
+TEST_P(LedgerReportsTest, LedgerAndTrialBalanceBringForwardEveryEarlierLineOfTheirPostingStateAndBooks) {
     voucher("JV008", {2024, 5, 20}, 1, {{"1110", "-", "-", "7.07", "0"}, {"4100", "-", "-", "0", "7.07"}});
     exec("UPDATE tb_gl_trans SET bookid = 'PV' WHERE docno = 'JV008'");
     exec("UPDATE tb_gl_transsub SET bookid = 'PV' WHERE docno = 'JV008'");
@@ -206,8 +207,32 @@ TEST_P(LedgerReportsTest, GeneralLedgerBringsForwardEveryEarlierLineOfItsPosting
             for (const auto& [accno, bf] : m) out << accno + QLatin1Char('=') + bf.toString();
             return out.join(QLatin1Char(' ')).toStdString();
         };
-        EXPECT_EQ(text(got), text(want)) << c.from.toString(Qt::ISODate).toStdString() << " posting "
-                                         << static_cast<int>(c.posting) << " books " << c.bookFrom << "-" << c.bookTo;
+        const std::string at = c.from.toString(Qt::ISODate).toStdString() + " posting " +
+                               std::to_string(static_cast<int>(c.posting)) + " books " + c.bookFrom + "-" + c.bookTo;
+        EXPECT_EQ(text(got), text(want)) << at;
+
+        Criteria period;
+        period.add(QStringLiteral("accno IS NOT NULL"));
+        period.dateRange(QStringLiteral("docdate"), o.from, o.to);
+        if (o.posting != reports::Posting::All) period.add(QStringLiteral("postgl = ?"), {static_cast<int>(o.posting)});
+        period.textRange(QStringLiteral("bookid"), o.bookFrom, o.bookTo);
+        std::map<QString, Decimal> moved;
+        QSqlQuery m = conn.Query(
+            QStringLiteral("SELECT accno, amountdr, amountcr FROM v_gl_listtrans WHERE ") + period.text, period.values);
+        while (m.next()) moved[m.value(0).toString()] += decimalFromDb(m.value(1)) - decimalFromDb(m.value(2));
+        for (auto it = moved.begin(); it != moved.end();) it = it->second.isZero() ? moved.erase(it) : std::next(it);
+        o.broughtForward = true;
+        o.accounts = reports::LedgerBalanceOptions::Accounts::Moved;
+        QueryRows trial(conn, reports::ledgerBalances(conn.dialect(), o));
+        std::map<QString, Decimal> trialBf, trialMoved;
+        while (trial.next(row)) {
+            const Decimal bf = decimalFromDb(row[4]) - decimalFromDb(row[5]);
+            const Decimal net = decimalFromDb(row[6]) - decimalFromDb(row[7]);
+            if (!bf.isZero()) trialBf[row[0].toString()] = bf;
+            if (!net.isZero()) trialMoved[row[0].toString()] = net;
+        }
+        EXPECT_EQ(text(trialBf), text(want)) << "trial balance " << at;
+        EXPECT_EQ(text(trialMoved), text(moved)) << "trial balance " << at;
     }
 }
 
