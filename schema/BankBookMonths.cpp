@@ -340,16 +340,25 @@ QStringList capturedStatements(const Dialect& d, const Kept& k, bool fresh) {
         nonZero << sum + QStringLiteral(" <> 0");
         added << QStringLiteral("%1 = %2.%1 + EXCLUDED.%1").arg(k.amounts[i].name, k.table);
     }
+    // The set-aside rows are joined with each other as well as with the tables; the planner
+    // cannot tell their number, and a nested loop over thousands of them on both sides would
+    // run without end, so many rows are hashed instead.
+    QStringList counted;
+    for (const Source& s : all) counted << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(rowsTable(k, s));
     out << QStringLiteral(
-               "CREATE OR REPLACE FUNCTION %1fold() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+               "CREATE OR REPLACE FUNCTION %1fold() RETURNS trigger LANGUAGE plpgsql AS $body$ "
+               "DECLARE loops text := current_setting('enable_nestloop'); BEGIN "
                "DELETE FROM %2; "
+               "IF %12 > 2000 THEN PERFORM set_config('enable_nestloop', 'off', true); END IF; "
                "WITH %3 INSERT INTO %4 (%5, %6) SELECT %7, %8 FROM (%9) z GROUP BY %7 HAVING %10 ORDER BY %7 "
                "ON CONFLICT (%5) DO UPDATE SET %11; "
+               "PERFORM set_config('enable_nestloop', loops, true); "
                "RETURN NULL; END $body$")
                .arg(k.prefix, k.pending, taken.join(QStringLiteral(", ")), k.table,
                     keyNames(k).join(QStringLiteral(", ")), amountNames(k).join(QStringLiteral(", ")),
                     keys.join(QStringLiteral(", ")), sums.join(QStringLiteral(", ")), changeAtCommit(d, k, all),
-                    nonZero.join(QStringLiteral(" OR ")), added.join(QStringLiteral(", ")))
+                    nonZero.join(QStringLiteral(" OR ")), added.join(QStringLiteral(", ")),
+                    counted.join(QStringLiteral(" + ")))
         << (fresh ? QString() : QStringLiteral("DROP TRIGGER IF EXISTS %1fold ON %2").arg(k.prefix, k.pending))
         << QStringLiteral(
                "CREATE CONSTRAINT TRIGGER %1fold AFTER INSERT ON %2 DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "

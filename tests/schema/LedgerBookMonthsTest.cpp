@@ -121,6 +121,18 @@ TEST_P(LedgerBookMonthsTest, KeptMonthsFollowEveryWriteOfTheJournal) {
         {"a header deleted before its lines", "DELETE FROM tb_gl_trans WHERE docno = 'V3'", {}},
         {"a header back for lines already there", header + "('GL', 'PV', 'V3', ?, 'c', 0, 1)", {day(2024, 4, 4)}},
         {"every line of a book deleted", "DELETE FROM tb_gl_transsub WHERE bookid = 'PV'", {}},
+        {"many vouchers at once",
+         "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 1499) " + header.chopped(8) +
+             " SELECT 'GL', 'MV', 'M' || x, ?, 'm', 0, 0 FROM n",
+         {day(2024, 5, 1)}},
+        {"with their lines",
+         "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 2999) " + lines.chopped(8) +
+             " SELECT 'GL', 'MV', 'M' || (x / 2), CASE WHEN x % 2 = 0 THEN '1110' ELSE '4100' END, '-', '-', "
+             "CASE WHEN x % 2 = 0 THEN 1.5 ELSE 0 END, CASE WHEN x % 2 = 1 THEN 1.5 ELSE 0 END, x % 2 FROM n",
+         {}},
+        {"posted and redated in bulk",
+         "UPDATE tb_gl_trans SET postgl = 1, docdate = ? WHERE bookid = 'MV'",
+         {day(2024, 6, 1)}},
     };
     // PostgreSQL changes a voucher and its lines in one statement (as the stores delete them).
     const QString v4 = QStringLiteral("('GL', 'PV', 'V4', ?, 'd', 0, 1)");
