@@ -34,8 +34,10 @@ struct Amount {
 // over the tables themselves, with docdate among its columns) and the lines it is rebuilt from.
 struct Kept {
     QString table;
-    QString pending;  // a statement's changes on PostgreSQL, added to the months at commit
-    QString prefix;   // of its triggers' names
+    // On PostgreSQL a statement's changes, added to the months at commit (with atCommit the
+    // mark that the transaction set rows aside).
+    QString pending;
+    QString prefix;  // of its triggers' names
     QVector<Key> keys;
     QVector<Amount> amounts;
     QStringList selects;
