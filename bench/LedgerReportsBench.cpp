@@ -120,16 +120,21 @@ const QString kJournal = QStringLiteral(
     "FROM tb_gl_trans h JOIN tb_gl_transsub s ON s.bookid = h.bookid AND s.docno = h.docno "
     "JOIN tb_gl_accchart a ON a.accno = s.accno WHERE h.postgl = 1 ");
 
-// The trial balance's lines summed per account on their own, then joined to the chart, as
-// the program groups before it joins.
+// The trial balance's rows summed per account on their own, then joined to the chart, as
+// the program groups before it joins: the brought-forward from the kept months of the posted
+// vouchers (tb_gl_bookmonth) before the first month, and that month's and the range's lines.
 rpt::ReportQuery bareTrial() {
-    return {QStringLiteral("SELECT a.accno, a.accname, t.bdr, t.bcr, t.dr, t.cr FROM (SELECT s.accno, SUM(CASE WHEN "
-                           "h.docdate < ? THEN s.amountdr END) AS bdr, SUM(CASE WHEN h.docdate < ? THEN s.amountcr "
-                           "END) AS bcr, SUM(CASE WHEN h.docdate >= ? THEN s.amountdr END) AS dr, SUM(CASE WHEN "
-                           "h.docdate >= ? THEN s.amountcr END) AS cr FROM tb_gl_trans h JOIN tb_gl_transsub s ON "
-                           "s.bookid = h.bookid AND s.docno = h.docno WHERE h.postgl = 1 AND h.docdate <= ? GROUP BY "
-                           "s.accno) t JOIN tb_gl_accchart a ON a.accno = t.accno ORDER BY a.accno"),
-            {kFrom, kFrom, kFrom, kFrom, kTo}};
+    const QDate monthStart(kFrom.year(), kFrom.month(), 1);
+    return {QStringLiteral(
+                "SELECT a.accno, a.accname, t.bdr, t.bcr, t.dr, t.cr FROM (SELECT u.accno, SUM(u.bdr) AS bdr, "
+                "SUM(u.bcr) AS bcr, SUM(u.dr) AS dr, SUM(u.cr) AS cr FROM (SELECT m.accno, m.amountdr AS bdr, "
+                "m.amountcr AS bcr, 0 AS dr, 0 AS cr FROM tb_gl_bookmonth m WHERE m.postgl = 1 AND m.monthno > 0 AND "
+                "m.monthno < ? UNION ALL SELECT s.accno, CASE WHEN h.docdate < ? THEN s.amountdr END, CASE WHEN "
+                "h.docdate < ? THEN s.amountcr END, CASE WHEN h.docdate >= ? THEN s.amountdr END, CASE WHEN "
+                "h.docdate >= ? THEN s.amountcr END FROM tb_gl_trans h JOIN tb_gl_transsub s ON s.bookid = h.bookid "
+                "AND s.docno = h.docno WHERE h.postgl = 1 AND h.docdate >= ? AND h.docdate <= ?) u GROUP BY "
+                "u.accno) t JOIN tb_gl_accchart a ON a.accno = t.accno ORDER BY a.accno"),
+            {schema::bookMonthOf(kFrom), kFrom, kFrom, kFrom, kFrom, monthStart, kTo}};
 }
 
 // The general ledger's rows: each account with lines in the range or a balance brought

@@ -47,6 +47,9 @@ struct Kept {
     // commit: a statement may change several of the tables one line is read from (a voucher
     // and its lines deleted together), which no statement's trigger alone can count.
     bool atCommit = false;
+    // On SQLite a table whose row holds the row triggers back while a run moves many rows
+    // in grouped statements of its own (writeJournalInBulk); empty for none.
+    QString hold;
 };
 
 const QVector<Kept>& keptTables() {
@@ -75,7 +78,8 @@ const QVector<Kept>& keptTables() {
                                     "h.docno = s.docno")},
                     QStringLiteral("q.accno IS NOT NULL"),
                     QStringLiteral("v_gl_listtrans"),
-                    true};
+                    true,
+                    QStringLiteral("tb_gl_bookmonth_hold")};
         return QVector<Kept>{bank, ledger};
     }();
     return kept;
@@ -407,6 +411,17 @@ QStringList statements(const Dialect& d, const Kept& k, bool fresh) {
     QStringList out{ifMissing(reg.createTableSql(keptTable(k, k.table, true), d))};
     const bool pg = d.engine() == DbEngine::PostgreSQL;
     if (!pg) {
+        QString when;
+        if (!k.hold.isEmpty()) {
+            Table hold;
+            hold.name = k.hold;
+            Column c;
+            c.name = QStringLiteral("mark");
+            c.type = Type::Int;
+            hold.columns << c;
+            out << ifMissing(reg.createTableSql(hold, d));
+            when = QStringLiteral(" WHEN NOT EXISTS (SELECT 1 FROM %1)").arg(k.hold);
+        }
         for (const Source& s : sources(d, k)) {
             const QString base = k.prefix + s.table.toLower();
             const QString newRow = rowOf(d, s, QStringLiteral("NEW"));
@@ -425,8 +440,8 @@ QStringList statements(const Dialect& d, const Kept& k, bool fresh) {
             for (const auto& t : triggers) {
                 const QString name = base + QLatin1Char('_') + QLatin1String(t.op);
                 if (!fresh) out << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name);
-                out << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW BEGIN %4; END")
-                           .arg(name, t.event, s.table, addLines(d, k, k.table, t.lines));
+                out << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW%4 BEGIN %5; END")
+                           .arg(name, t.event, s.table, when, addLines(d, k, k.table, t.lines));
             }
         }
         return out;
@@ -594,6 +609,30 @@ void installBookMonths(Connection& conn) {
         }
         rebuild(conn, k);
     }
+}
+
+void writeJournalInBulk(Connection& conn, const QString& keys, const QVariantList& values,
+                        const std::function<void()>& write) {
+    const Dialect& d = conn.dialect();
+    const Kept& k = keptTables()[1];
+    if (d.engine() == DbEngine::PostgreSQL || !current(conn, k)) {
+        write();
+        return;
+    }
+    const QVector<Source> all = sources(d, k);
+    const auto vouchers = std::find_if(all.begin(), all.end(), [](const Source& s) {
+        return s.table.compare(QLatin1String("tb_gl_trans"), Qt::CaseInsensitive) == 0;
+    });
+    conn.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.tmp_gl_bulk_keys"));
+    conn.Execute(QStringLiteral("CREATE TEMP TABLE tmp_gl_bulk_keys AS ") + keys, values);
+    const QString rows = QStringLiteral(
+        "(SELECT * FROM tb_gl_trans WHERE (bookid, docno) IN (SELECT bookid, docno FROM temp.tmp_gl_bulk_keys))");
+    conn.Execute(addLines(d, k, k.table, linesOf(d, k, *vouchers, rows, true)));
+    conn.Execute(QStringLiteral("INSERT INTO %1 (mark) VALUES (1)").arg(k.hold));
+    write();
+    conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.hold));
+    conn.Execute(addLines(d, k, k.table, linesOf(d, k, *vouchers, rows, false)));
+    conn.Execute(QStringLiteral("DROP TABLE temp.tmp_gl_bulk_keys"));
 }
 
 void rebuildBookMonths(Connection& conn) {

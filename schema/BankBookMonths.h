@@ -15,6 +15,8 @@
 #include <QDate>
 #include <QStringList>
 
+#include <functional>
+
 class Connection;
 class Dialect;
 
@@ -40,6 +42,15 @@ bool bookMonthsCurrent(Connection& conn);
 // Makes the tables and triggers where they are missing or stale (a current database's schema
 // is left as it is) and rebuilds the rows from the lines, inside the caller's transaction.
 void installBookMonths(Connection& conn);
+
+// Runs `write`, a bulk change of the vouchers whose keys (bookid, docno) the select `keys`
+// gives and of their lines, which leaves those keys as they are (a posting or its
+// cancellation, new copies of the same vouchers), inside the caller's transaction. On SQLite
+// the journal months' row triggers are held back meanwhile and the vouchers' lines are taken
+// out of the months before and put back after, in two grouped statements instead of a
+// trigger a row; on PostgreSQL the triggers are set-based already and `write` runs alone.
+void writeJournalInBulk(Connection& conn, const QString& keys, const QVariantList& values,
+                        const std::function<void()>& write);
 
 // Every kept row of every kept table present again from the lines, inside the caller's
 // transaction.
