@@ -15,6 +15,7 @@
 #include "reportengine/ReportOutput.h"
 #include "reports/ledger/LedgerLayouts.h"
 #include "reports/ledger/LedgerQueries.h"
+#include "schema/BankBookMonths.h"
 #include "schema/CompanySchema.h"
 
 namespace bench {
@@ -84,7 +85,8 @@ void fillVouchers(Connection& conn, qint64 from, qint64 to) {
                      .arg(periods.join(QStringLiteral(", ")), sums.join(QStringLiteral(", "))));
     tx.commit();
     if (conn.engine() == DbEngine::PostgreSQL)
-        for (const char* t : {"tb_gl_trans", "tb_gl_transsub", "tb_gl_accum", "tb_gl_beginterm", "tb_gl_accchart"})
+        for (const char* t :
+             {"tb_gl_trans", "tb_gl_transsub", "tb_gl_accum", "tb_gl_beginterm", "tb_gl_accchart", "tb_gl_bookmonth"})
             conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
 }
 
@@ -118,16 +120,21 @@ const QString kJournal = QStringLiteral(
     "FROM tb_gl_trans h JOIN tb_gl_transsub s ON s.bookid = h.bookid AND s.docno = h.docno "
     "JOIN tb_gl_accchart a ON a.accno = s.accno WHERE h.postgl = 1 ");
 
-// The trial balance's lines summed per account on their own, then joined to the chart, as
-// the program groups before it joins.
+// The trial balance's rows summed per account on their own, then joined to the chart, as
+// the program groups before it joins: the brought-forward from the kept months of the posted
+// vouchers (tb_gl_bookmonth) before the first month, and that month's and the range's lines.
 rpt::ReportQuery bareTrial() {
-    return {QStringLiteral("SELECT a.accno, a.accname, t.bdr, t.bcr, t.dr, t.cr FROM (SELECT s.accno, SUM(CASE WHEN "
-                           "h.docdate < ? THEN s.amountdr END) AS bdr, SUM(CASE WHEN h.docdate < ? THEN s.amountcr "
-                           "END) AS bcr, SUM(CASE WHEN h.docdate >= ? THEN s.amountdr END) AS dr, SUM(CASE WHEN "
-                           "h.docdate >= ? THEN s.amountcr END) AS cr FROM tb_gl_trans h JOIN tb_gl_transsub s ON "
-                           "s.bookid = h.bookid AND s.docno = h.docno WHERE h.postgl = 1 AND h.docdate <= ? GROUP BY "
-                           "s.accno) t JOIN tb_gl_accchart a ON a.accno = t.accno ORDER BY a.accno"),
-            {kFrom, kFrom, kFrom, kFrom, kTo}};
+    const QDate monthStart(kFrom.year(), kFrom.month(), 1);
+    return {QStringLiteral(
+                "SELECT a.accno, a.accname, t.bdr, t.bcr, t.dr, t.cr FROM (SELECT u.accno, SUM(u.bdr) AS bdr, "
+                "SUM(u.bcr) AS bcr, SUM(u.dr) AS dr, SUM(u.cr) AS cr FROM (SELECT m.accno, m.amountdr AS bdr, "
+                "m.amountcr AS bcr, 0 AS dr, 0 AS cr FROM tb_gl_bookmonth m WHERE m.postgl = 1 AND m.monthno > 0 AND "
+                "m.monthno < ? UNION ALL SELECT s.accno, CASE WHEN h.docdate < ? THEN s.amountdr END, CASE WHEN "
+                "h.docdate < ? THEN s.amountcr END, CASE WHEN h.docdate >= ? THEN s.amountdr END, CASE WHEN "
+                "h.docdate >= ? THEN s.amountcr END FROM tb_gl_trans h JOIN tb_gl_transsub s ON s.bookid = h.bookid "
+                "AND s.docno = h.docno WHERE h.postgl = 1 AND h.docdate >= ? AND h.docdate <= ?) u GROUP BY "
+                "u.accno) t JOIN tb_gl_accchart a ON a.accno = t.accno ORDER BY a.accno"),
+            {schema::bookMonthOf(kFrom), kFrom, kFrom, kFrom, kFrom, monthStart, kTo}};
 }
 
 // The general ledger's rows: each account with lines in the range or a balance brought
@@ -147,35 +154,42 @@ rpt::ReportQuery bareLedger() {
 }
 
 // The general ledger's first page by the engine's best bare way: the chart in key order,
-// each account's brought-forward sum (opening balances and earlier lines) read through
-// the account index, and its lines through the same index, voucher by key. PostgreSQL
-// runs both per account (lateral); SQLite merges the accounts with the lines in order.
+// each account's brought-forward sum (opening balances, the kept months of its posted
+// vouchers before the first month, tb_gl_bookmonth, and that month's earlier lines through
+// the vouchers' date index) read through the account's key, and its lines through the
+// account index, voucher by key. PostgreSQL runs both per account (lateral); SQLite merges
+// the accounts with the lines in order.
 rpt::ReportQuery bareLedgerFirstPage(DbEngine engine) {
+    const QDate monthStart(kFrom.year(), kFrom.month(), 1);
     if (engine == DbEngine::PostgreSQL)
         return {QStringLiteral(
                     "SELECT a.accno, a.accname, b.bf, l.docdate, l.docno, l.bookid, l.depid, l.projectid, "
                     "l.description, l.amountdr, l.amountcr FROM tb_gl_accchart a CROSS JOIN LATERAL (SELECT "
                     "SUM(r.dr) - SUM(r.cr) AS bf FROM (SELECT o.amountdr AS dr, o.amountcr AS cr FROM "
-                    "tb_gl_beginterm o WHERE o.accno = a.accno UNION ALL SELECT e.amountdr, e.amountcr FROM "
-                    "tb_gl_transsub e JOIN tb_gl_trans f ON f.bookid = e.bookid AND f.docno = e.docno WHERE "
-                    "e.accno = a.accno AND f.postgl = 1 AND f.docdate < ?) r) b LEFT JOIN LATERAL (SELECT s.accno, "
+                    "tb_gl_beginterm o WHERE o.accno = a.accno UNION ALL SELECT m.amountdr, m.amountcr FROM "
+                    "tb_gl_bookmonth m WHERE m.accno = a.accno AND m.monthno > 0 AND m.monthno < ? AND m.postgl = 1 "
+                    "UNION ALL SELECT e.amountdr, e.amountcr FROM tb_gl_trans f JOIN tb_gl_transsub e ON e.bookid = "
+                    "f.bookid AND e.docno = f.docno WHERE f.docdate >= ? AND f.docdate < ? AND f.postgl = 1 AND "
+                    "e.accno = a.accno) r) b LEFT JOIN LATERAL (SELECT s.accno, "
                     "h.docdate, h.docno, h.bookid, s.depid, s.projectid, h.description, s.amountdr, s.amountcr, "
                     "s.rowitem FROM tb_gl_transsub s JOIN tb_gl_trans h ON h.bookid = s.bookid AND h.docno = "
                     "s.docno WHERE s.accno = a.accno AND h.postgl = 1 AND h.docdate BETWEEN ? AND ? OFFSET 0) l "
                     "ON true WHERE a.flag = 0 AND (l.accno IS NOT NULL OR COALESCE(b.bf, 0) <> 0) ORDER BY "
                     "a.accno, l.depid, l.projectid, l.docdate, l.docno, l.rowitem LIMIT 40"),
-                {kFrom, kFrom, kTo}};
+                {schema::bookMonthOf(kFrom), monthStart, kFrom, kFrom, kTo}};
     return {QStringLiteral(
                 "SELECT a.accno, 0, a.accname, (SELECT SUM(r.dr) - SUM(r.cr) FROM (SELECT o.amountdr AS dr, "
-                "o.amountcr AS cr FROM tb_gl_beginterm o WHERE o.accno = a.accno UNION ALL SELECT e.amountdr, "
-                "e.amountcr FROM tb_gl_transsub e CROSS JOIN tb_gl_trans f WHERE e.accno = a.accno AND f.bookid = "
-                "e.bookid AND f.docno = e.docno AND f.postgl = 1 AND f.docdate < ?) r), NULL, NULL, NULL, NULL, "
+                "o.amountcr AS cr FROM tb_gl_beginterm o WHERE o.accno = a.accno UNION ALL SELECT m.amountdr, "
+                "m.amountcr FROM tb_gl_bookmonth m WHERE m.accno = a.accno AND m.monthno > 0 AND m.monthno < ? AND "
+                "m.postgl = 1 UNION ALL SELECT e.amountdr, e.amountcr FROM tb_gl_trans f CROSS JOIN tb_gl_transsub e "
+                "WHERE f.docdate >= ? AND f.docdate < ? AND f.postgl = 1 AND e.bookid = f.bookid AND e.docno = "
+                "f.docno AND e.accno = a.accno) r), NULL, NULL, NULL, NULL, "
                 "NULL, NULL, NULL, NULL, NULL FROM tb_gl_accchart a WHERE a.flag = 0 UNION ALL SELECT s.accno, 1, "
                 "NULL, NULL, h.docdate, h.docno, h.bookid, s.depid, s.projectid, h.description, s.amountdr, "
                 "s.amountcr, s.rowitem FROM tb_gl_transsub s CROSS JOIN tb_gl_trans h WHERE h.bookid = s.bookid "
                 "AND h.docno = s.docno AND h.postgl = 1 AND +h.docdate BETWEEN ? AND ? ORDER BY 1, 2, 8, 9, 5, 6, "
                 "13 LIMIT 40"),
-            {kFrom, kFrom, kTo}};
+            {schema::bookMonthOf(kFrom), monthStart, kFrom, kFrom, kTo}};
 }
 
 rpt::ReportQuery bareTwelve() {

@@ -7,6 +7,7 @@
 #include "ledger/LedgerRunRows.h"
 #include "ledger/LedgerRuns.h"
 #include "postings/JournalLock.h"
+#include "schema/BankBookMonths.h"
 #include "widgets/mFormUtil.h"
 
 #include <QSqlQuery>
@@ -160,7 +161,12 @@ int cancelPosting(LedgerRun& run, const VoucherRanges& r, const QString& reason)
     archiveHeaders(conn, posted, reason, std::nullopt);
     run.step(QStringLiteral("ยกเลิกรายการ..."));
     const SqlCondition unpost = journal(QStringLiteral("tb_gl_trans"));
-    return conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 0") + whereOf(unpost), unpost.values);
+    int n = 0;
+    schema::writeJournalInBulk(
+        conn, QStringLiteral("SELECT bookid, docno FROM tb_gl_trans") + whereOf(unpost), unpost.values, [&] {
+            n = conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 0") + whereOf(unpost), unpost.values);
+        });
+    return n;
 }
 
 void cancelPostedVoucher(LedgerRun& run, const QString& book, const QString& docno, const QString& reason,

@@ -5,6 +5,7 @@
 #include "ledger/LedgerRunRows.h"
 #include "ledger/LedgerRuns.h"
 #include "postings/JournalLock.h"
+#include "schema/BankBookMonths.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -145,53 +146,67 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
         return QStringLiteral("โอนรายการ (%1)").arg(m);
     };
     const bool postedNoted = noteStagedPosted(conn, o);
-    // Per module, its journal lines of the ranges go and its staged vouchers of the ranges
-    // are noted by book and number; then the noted vouchers' lines are copied at once.
+    // Every voucher the run replaces or copies, for the journal's kept months.
+    QStringList moved;
+    QVariantList movedValues;
     for (const QString& m : o.modules) {
-        run.step(captionOf(m));
         const SqlCondition journal = journalOfModule(o, m, QStringLiteral("j"));
-        // Found through their vouchers, so the run reads the vouchers of the ranges, not the whole journal.
-        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT j.bookid, j.docno "
-                                    "FROM tb_gl_trans j WHERE ") +
-                         journal.text + QStringLiteral(")"),
-                     journal.values);
+        moved << QStringLiteral("SELECT j.bookid, j.docno FROM tb_gl_trans j WHERE ") + journal.text;
+        movedValues << journal.values;
         const SqlCondition staged = stagedOfModule(o, m, postedNoted);
-        conn.Execute(QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno, apprecord) SELECT DISTINCT "
-                                    "s.bookid, s.docno, ? FROM tb_gl_trans2plm s") +
-                         whereOf(andAlso(staged, QStringLiteral(" s.bookid IS NOT NULL "))),
-                     QVariantList{m} + staged.values);
+        moved << QStringLiteral("SELECT s.bookid, s.docno FROM tb_gl_trans2plm s") +
+                     whereOf(andAlso(staged, QStringLiteral(" s.bookid IS NOT NULL ")));
+        movedValues << staged.values;
     }
-    // Journal lines without a header, looked for only among the vouchers about to be copied.
-    conn.Execute(
-        QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT k.bookid, k.docno FROM "
-                       "tmp_gl_staged_keys k WHERE NOT EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = k.bookid "
-                       "AND j.docno = k.docno))"));
-    run.step(QStringLiteral("โอนรายการ..."));
-    // Statistics of the scratch table, so the engine joins it by hashing or by its key; the
-    // CROSS JOIN keeps SQLite reading the keys in order and finding each voucher's lines by
-    // their index, so the lines reach the journal in the order of its key.
-    conn.Execute(QStringLiteral("ANALYZE tmp_gl_staged_keys"));
-    conn.Execute(
-        QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
-                       "amountdr, amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
-                       "SELECT k.apprecord, l.bookid, l.docno, l.accno, '-', '-', "
-                       "CASE WHEN l.drcr = 1 THEN l.amount ELSE 0 END, "
-                       "CASE WHEN l.drcr = 2 THEN l.amount ELSE 0 END, '', '', '', '', '', l.rowitem "
-                       "FROM tmp_gl_staged_keys k CROSS JOIN tb_gl_transsub2plm l "
-                       "WHERE k.bookid = l.bookid AND k.docno = l.docno"));
-    for (const QString& m : o.modules) {
-        run.step(captionOf(m));
-        const SqlCondition header = journalOfModule(o, m, QStringLiteral("tb_gl_trans"));
-        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans") + whereOf(header), header.values);
-        const SqlCondition staged = stagedOfModule(o, m, postedNoted);
-        counts[m] = conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
-                           "patterngl, description, total, postgl, recdate, emprec) "
-                           "SELECT s.app_rec, s.bookid, s.docno, s.docdate, '', ?, '', s.description, "
-                           "COALESCE(s.totalbalance, 0), 0, ?, ? FROM tb_gl_trans2plm s") +
-                whereOf(staged),
-            QVariantList{cKeelwork::EmptyDate(), today, o.employee} + staged.values);
-    }
+    schema::writeJournalInBulk(conn, moved.join(QStringLiteral(" UNION ")), movedValues, [&] {
+        // Per module, its journal lines of the ranges go and its staged vouchers of the ranges
+        // are noted by book and number; then the noted vouchers' lines are copied at once.
+        for (const QString& m : o.modules) {
+            run.step(captionOf(m));
+            const SqlCondition journal = journalOfModule(o, m, QStringLiteral("j"));
+            // Found through their vouchers, so the run reads the vouchers of the ranges, not the whole journal.
+            conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT j.bookid, j.docno "
+                                        "FROM tb_gl_trans j WHERE ") +
+                             journal.text + QStringLiteral(")"),
+                         journal.values);
+            const SqlCondition staged = stagedOfModule(o, m, postedNoted);
+            conn.Execute(QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno, apprecord) SELECT DISTINCT "
+                                        "s.bookid, s.docno, ? FROM tb_gl_trans2plm s") +
+                             whereOf(andAlso(staged, QStringLiteral(" s.bookid IS NOT NULL "))),
+                         QVariantList{m} + staged.values);
+        }
+        // Journal lines without a header, looked for only among the vouchers about to be copied.
+        conn.Execute(QStringLiteral(
+            "DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT k.bookid, k.docno FROM "
+            "tmp_gl_staged_keys k WHERE NOT EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = k.bookid "
+            "AND j.docno = k.docno))"));
+        run.step(QStringLiteral("โอนรายการ..."));
+        // Statistics of the scratch table, so the engine joins it by hashing or by its key; the
+        // CROSS JOIN keeps SQLite reading the keys in order and finding each voucher's lines by
+        // their index, so the lines reach the journal in the order of its key.
+        conn.Execute(QStringLiteral("ANALYZE tmp_gl_staged_keys"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                           "amountdr, amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
+                           "SELECT k.apprecord, l.bookid, l.docno, l.accno, '-', '-', "
+                           "CASE WHEN l.drcr = 1 THEN l.amount ELSE 0 END, "
+                           "CASE WHEN l.drcr = 2 THEN l.amount ELSE 0 END, '', '', '', '', '', l.rowitem "
+                           "FROM tmp_gl_staged_keys k CROSS JOIN tb_gl_transsub2plm l "
+                           "WHERE k.bookid = l.bookid AND k.docno = l.docno"));
+        for (const QString& m : o.modules) {
+            run.step(captionOf(m));
+            const SqlCondition header = journalOfModule(o, m, QStringLiteral("tb_gl_trans"));
+            conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans") + whereOf(header), header.values);
+            const SqlCondition staged = stagedOfModule(o, m, postedNoted);
+            counts[m] = conn.Execute(
+                QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
+                               "patterngl, description, total, postgl, recdate, emprec) "
+                               "SELECT s.app_rec, s.bookid, s.docno, s.docdate, '', ?, '', s.description, "
+                               "COALESCE(s.totalbalance, 0), 0, ?, ? FROM tb_gl_trans2plm s") +
+                    whereOf(staged),
+                QVariantList{cKeelwork::EmptyDate(), today, o.employee} + staged.values);
+        }
+    });
     conn.Execute(QStringLiteral("DROP TABLE tmp_gl_staged_keys"));
     if (postedNoted) conn.Execute(QStringLiteral("DROP TABLE %1").arg(kStagedPosted));
     return counts;

@@ -7,6 +7,7 @@
 #include "ledger/FlaggedVouchers.h"
 #include "ledger/LedgerRunRows.h"
 #include "ledger/LedgerRuns.h"
+#include "schema/BankBookMonths.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -102,7 +103,10 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
                                  whereOf(c) + QStringLiteral(" ORDER BY docdate, docno, bookid"),
                              c.values);
     run.step(QStringLiteral("ผ่านรายการแยกประเภท.. "));
-    result.posted = conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1") + whereOf(c), c.values);
+    schema::writeJournalInBulk(
+        conn, QStringLiteral("SELECT bookid, docno FROM tb_gl_trans") + whereOf(c), c.values, [&] {
+            result.posted = conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1") + whereOf(c), c.values);
+        });
     if (result.posted != result.passed.size())
         throw SvError(-2147217900, QStringLiteral("จำนวนเอกสารที่ผ่านรายการไม่ตรงกับรายการที่แสดง"), kSource);
     if (verify) conn.Execute(QStringLiteral("DROP TABLE tmp_gl_flagged"));

@@ -15,14 +15,86 @@ namespace schema {
 
 namespace {
 
-// Changes of one statement on PostgreSQL, added to the months at commit.
-const QString kPendingTable = QStringLiteral("tb_chq_bookmonth_moves");
-const QString kPrefix = QStringLiteral("tg_bookmonth_");
+// A key column of a kept table and what it is of a line (over the line's row `q`).
+struct Key {
+    QString name;
+    Type type;
+    QString expr;
+};
 
-// A table the statement lines are read from and the line views that read it.
+// An amount column: the sum of `plus` less the sum of `minus` over the lines (a removed
+// line swaps them).
+struct Amount {
+    QString name;
+    QString plus;
+    QString minus;
+};
+
+// One kept table: its keys and amounts, the line selects its triggers are made from (each
+// over the tables themselves, with docdate among its columns) and the lines it is rebuilt from.
+struct Kept {
+    QString table;
+    // On PostgreSQL a statement's changes, added to the months at commit (with atCommit the
+    // mark that the transaction set rows aside).
+    QString pending;
+    QString prefix;  // of its triggers' names
+    QVector<Key> keys;
+    QVector<Amount> amounts;
+    QStringList selects;
+    QString where;        // the lines that count
+    QString rebuildFrom;  // a view of every line
+    // On PostgreSQL the changed rows themselves are set aside and the months worked out at
+    // commit: a statement may change several of the tables one line is read from (a voucher
+    // and its lines deleted together), which no statement's trigger alone can count.
+    bool atCommit = false;
+    // On SQLite a table whose row holds the row triggers back while a run moves many rows
+    // in grouped statements of its own (writeJournalInBulk); empty for none.
+    QString hold;
+};
+
+const QVector<Kept>& keptTables() {
+    static const QVector<Kept> kept = [] {
+        // The bank's lines are its statement views, each engine's own text.
+        Kept bank{kBookMonthTable,
+                  QStringLiteral("tb_chq_bookmonth_moves"),
+                  QStringLiteral("tg_bookmonth_"),
+                  {{QStringLiteral("acc_id"), Type::Text, QStringLiteral("q.acc_id")}},
+                  {{QStringLiteral("amount"), QStringLiteral("q.amountin"), QStringLiteral("q.amountout")}},
+                  {},
+                  QStringLiteral("q.acc_id IS NOT NULL"),
+                  QStringLiteral("v_chq_bankstatement")};
+        for (const QString& v : bankStatementLineViews()) bank.selects << QStringLiteral("view:") + v;
+        // The journal lines with an account (v_gl_listtrans without its chart names).
+        Kept ledger{kLedgerMonthTable,
+                    QStringLiteral("tb_gl_bookmonth_moves"),
+                    QStringLiteral("tg_glmonth_"),
+                    {{QStringLiteral("accno"), Type::Text, QStringLiteral("q.accno")},
+                     {QStringLiteral("bookid"), Type::Text, QStringLiteral("COALESCE(q.bookid, '')")},
+                     {QStringLiteral("postgl"), Type::Int, QStringLiteral("COALESCE(q.postgl, -1)")}},
+                    {{QStringLiteral("amountdr"), QStringLiteral("q.amountdr"), QStringLiteral("0")},
+                     {QStringLiteral("amountcr"), QStringLiteral("q.amountcr"), QStringLiteral("0")}},
+                    {QStringLiteral("SELECT h.bookid, h.postgl, h.docdate, s.accno, s.amountdr, s.amountcr "
+                                    "FROM tb_gl_trans h INNER JOIN tb_gl_transsub s ON h.bookid = s.bookid AND "
+                                    "h.docno = s.docno")},
+                    QStringLiteral("q.accno IS NOT NULL"),
+                    QStringLiteral("v_gl_listtrans"),
+                    true,
+                    QStringLiteral("tb_gl_bookmonth_hold")};
+        return QVector<Kept>{bank, ledger};
+    }();
+    return kept;
+}
+
+// A line select's text on `d` (a registry view's own text for "view:" + its name).
+QString selectText(const Dialect& d, const QString& select) {
+    if (select.startsWith(QLatin1String("view:"))) return Registry::instance().view(select.mid(5))->select(d);
+    return select;
+}
+
+// A table the lines are read from and the line selects that read it.
 struct Source {
     QString table;
-    QStringList views;
+    QStringList selects;
 };
 
 QRegularExpression tableName(const QString& table) {
@@ -30,11 +102,11 @@ QRegularExpression tableName(const QString& table) {
                               QRegularExpression::CaseInsensitiveOption);
 }
 
-QVector<Source> sources(const Dialect& d) {
+QVector<Source> sources(const Dialect& d, const Kept& k) {
     const Registry& reg = Registry::instance();
     QVector<Source> out;
-    for (const QString& name : bankStatementLineViews()) {
-        const QString text = reg.view(name)->select(d);
+    for (const QString& select : k.selects) {
+        const QString text = selectText(d, select);
         static const QRegularExpression tables(QStringLiteral("\\btb_\\w+"), QRegularExpression::CaseInsensitiveOption);
         for (auto m = tables.globalMatch(text); m.hasNext();) {
             const schema::Table* t = reg.table(m.next().captured());
@@ -44,7 +116,7 @@ QVector<Source> sources(const Dialect& d) {
                 out.push_back({t->name, {}});
                 it = out.end() - 1;
             }
-            if (!it->views.contains(name)) it->views << name;
+            if (!it->selects.contains(select)) it->selects << select;
         }
     }
     return out;
@@ -55,36 +127,56 @@ QString monthExpr(const Dialect& d, const QString& date) {
         .arg(date, d.yearOf(date), d.monthOf(date));
 }
 
-// The lines of `source`'s views with the table's rows replaced by `rows` (a table name or a
-// row's values), as (acc_id, monthno, amountin, amountout); swapped in and out when `undo`.
-QString linesOf(const Dialect& d, const Source& source, const QString& rows, bool undo) {
-    const Registry& reg = Registry::instance();
+QStringList keyNames(const Kept& k) {
+    QStringList out;
+    for (const Key& key : k.keys) out << key.name;
+    return out << QStringLiteral("monthno");
+}
+
+QStringList amountNames(const Kept& k) {
+    QStringList out;
+    for (const Amount& a : k.amounts) out << a.name;
+    return out;
+}
+
+// The lines of `text` (as q) shaped as the kept keys, monthno and each amount's plus and
+// minus side (p0, m0, ...), swapped when `undo`.
+QString shaped(const Dialect& d, const Kept& k, const QString& text, bool undo) {
+    QStringList cols;
+    for (const Key& key : k.keys) cols << QStringLiteral("%1 AS %2").arg(key.expr, key.name);
+    cols << monthExpr(d, QStringLiteral("q.docdate")) + QStringLiteral(" AS monthno");
+    for (int i = 0; i < k.amounts.size(); ++i) {
+        const Amount& a = k.amounts[i];
+        cols << QStringLiteral("COALESCE(%1, 0) AS p%2").arg(undo ? a.minus : a.plus).arg(i)
+             << QStringLiteral("COALESCE(%1, 0) AS m%2").arg(undo ? a.plus : a.minus).arg(i);
+    }
+    return QStringLiteral("SELECT %1 FROM (%2) q WHERE %3").arg(cols.join(QStringLiteral(", ")), text, k.where);
+}
+
+// The lines of `source`'s selects with the table's rows replaced by `rows` (a table name or
+// a row's values); swapped in and out when `undo`.
+QString linesOf(const Dialect& d, const Kept& k, const Source& source, const QString& rows, bool undo) {
     QStringList parts;
-    for (const QString& v : source.views) {
-        QString text = reg.view(v)->select(d);
+    for (const QString& select : source.selects) {
+        QString text = selectText(d, select);
         text.replace(tableName(source.table), rows);
-        parts << QStringLiteral(
-                     "SELECT q.acc_id AS acc_id, %1 AS monthno, COALESCE(q.%2, 0) AS amountin, "
-                     "COALESCE(q.%3, 0) AS amountout FROM (%4) q WHERE q.acc_id IS NOT NULL")
-                     .arg(monthExpr(d, QStringLiteral("q.docdate")),
-                          undo ? QStringLiteral("amountout") : QStringLiteral("amountin"),
-                          undo ? QStringLiteral("amountin") : QStringLiteral("amountout"), text);
+        parts << shaped(d, k, text, undo);
     }
     return parts.join(QStringLiteral(" UNION ALL "));
 }
 
-// The columns of `source`'s table that its views name.
+// The columns of `source`'s table that its selects name.
 QStringList columnsRead(const Dialect& d, const Source& source) {
     const Registry& reg = Registry::instance();
     QString texts;
-    for (const QString& v : source.views) texts += reg.view(v)->select(d);
+    for (const QString& select : source.selects) texts += selectText(d, select);
     QStringList cols;
     for (const Column& c : reg.table(source.table)->columns)
         if (texts.contains(tableName(c.name))) cols << c.name;
     return cols;
 }
 
-// A row of a SQLite trigger (NEW or OLD) as a one-row table of the columns the views read
+// A row of a SQLite trigger (NEW or OLD) as a one-row table of the columns the lines read
 // (only those: a trigger naming a column the table lacks would refuse every write).
 QString rowOf(const Dialect& d, const Source& source, const QString& which) {
     QStringList cols;
@@ -94,7 +186,7 @@ QString rowOf(const Dialect& d, const Source& source, const QString& which) {
 
 // An update's rows that differ in the columns the lines read, before (changed_old) and after
 // (changed_new): rows alike on both sides move nothing and are never joined, so that a bulk
-// change of a cheque's state costs a set difference, not a join of every row.
+// change of a column no line reads costs a set difference, not a join of every row.
 QString changedRows(const Dialect& d, const Source& source) {
     const QString cols = columnsRead(d, source).join(QStringLiteral(", "));
     return QStringLiteral(
@@ -103,37 +195,51 @@ QString changedRows(const Dialect& d, const Source& source) {
         .arg(cols);
 }
 
-// The changes `lines` give, summed per book and month, into `target`.
-QString addLines(const Dialect& d, const QString& target, const QString& lines) {
-    QString sql = QStringLiteral(
-                      "INSERT INTO %1 (acc_id, monthno, amount) SELECT z.acc_id, z.monthno, %2 FROM (%3) z WHERE 1 = 1 "
-                      "GROUP BY z.acc_id, z.monthno")
-                      .arg(target, d.netSum(QStringLiteral("z.amountin"), QStringLiteral("z.amountout")), lines);
+// The changes `lines` give, summed per key and month, into `target`.
+QString addLines(const Dialect& d, const Kept& k, const QString& target, const QString& lines) {
+    QStringList keys;
+    for (const QString& n : keyNames(k)) keys << QStringLiteral("z.") + n;
+    QStringList sums, nonZero, added;
+    for (int i = 0; i < k.amounts.size(); ++i) {
+        const QString sum = d.netSum(QStringLiteral("z.p%1").arg(i), QStringLiteral("z.m%1").arg(i));
+        sums << sum;
+        nonZero << sum + QStringLiteral(" <> 0");
+        const QString& name = k.amounts[i].name;
+        added << QStringLiteral("%1 = %2").arg(name, d.exactAdd({name, QStringLiteral("excluded.") + name}));
+    }
+    QString sql = QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %4, %5 FROM (%6) z WHERE 1 = 1 GROUP BY %4")
+                      .arg(target, keyNames(k).join(QStringLiteral(", ")), amountNames(k).join(QStringLiteral(", ")),
+                           keys.join(QStringLiteral(", ")), sums.join(QStringLiteral(", ")), lines);
     if (d.engine() == DbEngine::PostgreSQL)
-        return sql + QStringLiteral(" HAVING %1 <> 0")
-                         .arg(d.netSum(QStringLiteral("z.amountin"), QStringLiteral("z.amountout")));
-    return sql + QStringLiteral(" ON CONFLICT (acc_id, monthno) DO UPDATE SET amount = %1")
-                     .arg(d.exactAdd({QStringLiteral("amount"), QStringLiteral("excluded.amount")}));
+        return sql + QStringLiteral(" HAVING ") + nonZero.join(QStringLiteral(" OR "));
+    return sql + QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2")
+                     .arg(keyNames(k).join(QStringLiteral(", ")), added.join(QStringLiteral(", ")));
 }
 
-Table keptTable(const QString& name, bool keyed) {
+Table keptTable(const Kept& k, const QString& name, bool keyed) {
     Table t;
     t.name = name;
-    Column book;
-    book.name = QStringLiteral("acc_id");
-    book.type = Type::Text;
-    book.notNull = true;
+    for (const Key& key : k.keys) {
+        Column c;
+        c.name = key.name;
+        c.type = key.type;
+        c.notNull = true;
+        t.columns << c;
+    }
     Column month;
     month.name = QStringLiteral("monthno");
     month.type = Type::Int;
     month.notNull = true;
-    Column amount;
-    amount.name = QStringLiteral("amount");
-    amount.type = Type::Money;
-    amount.notNull = true;
-    amount.defaultValue = QStringLiteral("0");
-    t.columns = {book, month, amount};
-    if (keyed) t.key = QStringList{QStringLiteral("acc_id"), QStringLiteral("monthno")};
+    t.columns << month;
+    for (const Amount& a : k.amounts) {
+        Column amount;
+        amount.name = a.name;
+        amount.type = Type::Money;
+        amount.notNull = true;
+        amount.defaultValue = QStringLiteral("0");
+        t.columns << amount;
+    }
+    if (keyed) t.key = keyNames(k);
     return t;
 }
 
@@ -143,80 +249,142 @@ QString ifMissing(const QString& create) {
     return out;
 }
 
-QStringList triggerNames(const Dialect& d) {
+QStringList triggerNames(const Dialect& d, const Kept& k) {
     QStringList out;
-    for (const Source& s : sources(d))
+    for (const Source& s : sources(d, k))
         for (const char* op : {"ins", "upd", "del"})
-            out << kPrefix + s.table.toLower() + QLatin1Char('_') + QLatin1String(op);
-    if (d.engine() == DbEngine::PostgreSQL) out << kPrefix + QStringLiteral("fold");
+            out << k.prefix + s.table.toLower() + QLatin1Char('_') + QLatin1String(op);
+    if (d.engine() == DbEngine::PostgreSQL) out << k.prefix + QStringLiteral("fold");
     return out;
 }
 
-}  // namespace
+// The rows set aside for the commit of `source`'s table: the columns the lines read and a
+// sign, 1 for a row that came, -1 for one that went.
+QString rowsTable(const Kept& k, const Source& source) { return k.table + QLatin1Char('_') + source.table.toLower(); }
 
-int bookMonthOf(const QDate& day) {
-    if (!day.isValid()) return 0;
-    return day.year() * 100 + day.month();
+Table rowsTableOf(const Dialect& d, const Kept& k, const Source& source) {
+    const Registry& reg = Registry::instance();
+    Table t;
+    t.name = rowsTable(k, source);
+    const QStringList read = columnsRead(d, source);
+    for (const Column& c : reg.table(source.table)->columns)
+        if (read.contains(c.name)) {
+            Column copy = c;
+            copy.notNull = false;
+            copy.defaultValue.clear();
+            copy.identity = false;
+            copy.defaultNow = false;
+            t.columns << copy;
+        }
+    Column sign;
+    sign.name = QStringLiteral("sgn");
+    sign.type = Type::Int;
+    sign.notNull = true;
+    t.columns << sign;
+    return t;
 }
 
-QStringList bookMonthStatements(const Dialect& d, bool fresh) {
-    const Registry& reg = Registry::instance();
-    QStringList out{ifMissing(reg.createTableSql(keptTable(kBookMonthTable, true), d))};
-    const bool pg = d.engine() == DbEngine::PostgreSQL;
-    if (!pg) {
-        for (const Source& s : sources(d)) {
-            const QString base = kPrefix + s.table.toLower();
-            const QString newRow = rowOf(d, s, QStringLiteral("NEW"));
-            const QString oldRow = rowOf(d, s, QStringLiteral("OLD"));
-            const struct {
-                const char* op;
-                QString event;
-                QString lines;
-            } triggers[] = {
-                {"ins", QStringLiteral("INSERT"), linesOf(d, s, newRow, false)},
-                // An update of columns the lines do not read (a cheque's state) moves nothing.
-                {"upd", QStringLiteral("UPDATE OF ") + columnsRead(d, s).join(QStringLiteral(", ")),
-                 linesOf(d, s, newRow, false) + QStringLiteral(" UNION ALL ") + linesOf(d, s, oldRow, true)},
-                {"del", QStringLiteral("DELETE"), linesOf(d, s, oldRow, true)},
-            };
-            for (const auto& t : triggers) {
-                const QString name = base + QLatin1Char('_') + QLatin1String(t.op);
-                if (!fresh) out << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name);
-                out << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW BEGIN %4; END")
-                           .arg(name, t.event, s.table, addLines(d, kBookMonthTable, t.lines));
+// The months' change at commit, from the rows set aside (D, as d_<table>) and the tables as
+// the transaction leaves them (T): a line read from tables A and B changes by
+// L(DA, TB) + L(TA, DB) - L(DA, DB), and likewise for any number of tables, each set-aside
+// part split into the rows that came and the rows that went.
+QString changeAtCommit(const Dialect& d, const Kept& k, const QVector<Source>& all) {
+    QStringList terms;
+    for (const QString& select : k.selects) {
+        QVector<Source> in;
+        for (const Source& s : all)
+            if (s.selects.contains(select)) in << s;
+        const int n = int(in.size());
+        for (int subset = 1; subset < (1 << n); ++subset) {
+            QVector<int> members;
+            for (int i = 0; i < n; ++i)
+                if (subset & (1 << i)) members << i;
+            const bool odd = members.size() % 2 == 1;
+            for (int signs = 0; signs < (1 << members.size()); ++signs) {
+                QString text = selectText(d, select);
+                bool positive = odd;
+                for (int m = 0; m < members.size(); ++m) {
+                    const Source& s = in[members[m]];
+                    const bool went = signs & (1 << m);
+                    if (went) positive = !positive;
+                    text.replace(tableName(s.table),
+                                 QStringLiteral("(SELECT %1 FROM d_%2 WHERE sgn = %3)")
+                                     .arg(columnsRead(d, s).join(QStringLiteral(", ")), s.table.toLower(),
+                                          went ? QStringLiteral("-1") : QStringLiteral("1")));
+                }
+                terms << shaped(d, k, text, !positive);
             }
         }
-        return out;
     }
-    out << ifMissing(reg.createTableSql(keptTable(kPendingTable, false), d));
-    // At commit, the transaction's changes (only its own rows are visible to it: every other
-    // transaction takes its rows out before it commits) go into the months in one statement in
-    // book and month order, the last thing the transaction locks.
+    return terms.join(QStringLiteral(" UNION ALL "));
+}
+
+QStringList capturedStatements(const Dialect& d, const Kept& k, bool fresh) {
+    const Registry& reg = Registry::instance();
+    const QVector<Source> all = sources(d, k);
+    QStringList out;
+    Table mark;
+    mark.name = k.pending;
+    Column c;
+    c.name = QStringLiteral("mark");
+    c.type = Type::Int;
+    mark.columns << c;
+    out << ifMissing(reg.createTableSql(mark, d));
+    for (const Source& s : all) out << ifMissing(reg.createTableSql(rowsTableOf(d, k, s), d));
+    // At commit the transaction's rows (only its own are visible to it: every other
+    // transaction takes its rows out before it commits) give the months' change, added in one
+    // statement in key order, the last thing the transaction locks.
+    QStringList taken;
+    for (const Source& s : all)
+        taken << QStringLiteral("d_%1 AS (DELETE FROM %2 RETURNING %3, sgn)")
+                     .arg(s.table.toLower(), rowsTable(k, s), columnsRead(d, s).join(QStringLiteral(", ")));
+    QStringList keys, sums, nonZero, added;
+    for (const QString& n : keyNames(k)) keys << QStringLiteral("z.") + n;
+    for (int i = 0; i < k.amounts.size(); ++i) {
+        const QString sum = d.netSum(QStringLiteral("z.p%1").arg(i), QStringLiteral("z.m%1").arg(i));
+        sums << sum;
+        nonZero << sum + QStringLiteral(" <> 0");
+        added << QStringLiteral("%1 = %2.%1 + EXCLUDED.%1").arg(k.amounts[i].name, k.table);
+    }
+    // The set-aside rows are joined with each other as well as with the tables; the planner
+    // cannot tell their number, and a nested loop over thousands of them on both sides would
+    // run without end, so many rows are hashed instead.
+    QStringList counted;
+    for (const Source& s : all) counted << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(rowsTable(k, s));
     out << QStringLiteral(
-               "CREATE OR REPLACE FUNCTION %1fold() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
-               "WITH m AS (DELETE FROM %2 RETURNING acc_id, monthno, amount) "
-               "INSERT INTO %3 (acc_id, monthno, amount) SELECT acc_id, monthno, SUM(amount) FROM m "
-               "GROUP BY acc_id, monthno ORDER BY acc_id, monthno "
-               "ON CONFLICT (acc_id, monthno) DO UPDATE SET amount = %3.amount + EXCLUDED.amount; "
+               "CREATE OR REPLACE FUNCTION %1fold() RETURNS trigger LANGUAGE plpgsql AS $body$ "
+               "DECLARE loops text := current_setting('enable_nestloop'); BEGIN "
+               "DELETE FROM %2; "
+               "IF %12 > 2000 THEN PERFORM set_config('enable_nestloop', 'off', true); END IF; "
+               "WITH %3 INSERT INTO %4 (%5, %6) SELECT %7, %8 FROM (%9) z GROUP BY %7 HAVING %10 ORDER BY %7 "
+               "ON CONFLICT (%5) DO UPDATE SET %11; "
+               "PERFORM set_config('enable_nestloop', loops, true); "
                "RETURN NULL; END $body$")
-               .arg(kPrefix, kPendingTable, kBookMonthTable)
-        << (fresh ? QString() : QStringLiteral("DROP TRIGGER IF EXISTS %1fold ON %2").arg(kPrefix, kPendingTable))
+               .arg(k.prefix, k.pending, taken.join(QStringLiteral(", ")), k.table,
+                    keyNames(k).join(QStringLiteral(", ")), amountNames(k).join(QStringLiteral(", ")),
+                    keys.join(QStringLiteral(", ")), sums.join(QStringLiteral(", ")), changeAtCommit(d, k, all),
+                    nonZero.join(QStringLiteral(" OR ")), added.join(QStringLiteral(", ")),
+                    counted.join(QStringLiteral(" + ")))
+        << (fresh ? QString() : QStringLiteral("DROP TRIGGER IF EXISTS %1fold ON %2").arg(k.prefix, k.pending))
         << QStringLiteral(
                "CREATE CONSTRAINT TRIGGER %1fold AFTER INSERT ON %2 DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
                "EXECUTE FUNCTION %1fold()")
-               .arg(kPrefix, kPendingTable);
-    for (const Source& s : sources(d)) {
-        const QString base = kPrefix + s.table.toLower();
+               .arg(k.prefix, k.pending);
+    for (const Source& s : all) {
+        const QString base = k.prefix + s.table.toLower();
+        const QString cols = columnsRead(d, s).join(QStringLiteral(", "));
+        const QString into = QStringLiteral("INSERT INTO %1 (%2, sgn) ").arg(rowsTable(k, s), cols);
+        // One mark a transaction: its fold runs once, at commit.
+        const QString marked =
+            QStringLiteral("IF FOUND AND NOT EXISTS (SELECT 1 FROM %1) THEN INSERT INTO %1 (mark) VALUES (1); END IF")
+                .arg(k.pending);
         out << QStringLiteral(
                    "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
-                   "IF TG_OP = 'INSERT' THEN %2; ELSIF TG_OP = 'DELETE' THEN %3; ELSE %4; END IF; "
-                   "RETURN NULL; END $body$")
-                   .arg(base, addLines(d, kPendingTable, linesOf(d, s, QStringLiteral("new_rows"), false)),
-                        addLines(d, kPendingTable, linesOf(d, s, QStringLiteral("old_rows"), true)),
-                        changedRows(d, s) + addLines(d, kPendingTable,
-                                                     linesOf(d, s, QStringLiteral("changed_new"), false) +
-                                                         QStringLiteral(" UNION ALL ") +
-                                                         linesOf(d, s, QStringLiteral("changed_old"), true)));
+                   "IF TG_OP = 'INSERT' THEN %2SELECT %3, 1 FROM new_rows; "
+                   "ELSIF TG_OP = 'DELETE' THEN %2SELECT %3, -1 FROM old_rows; "
+                   "ELSE %4%2SELECT %3, 1 FROM changed_new UNION ALL SELECT %3, -1 FROM changed_old; END IF; "
+                   "%5; RETURN NULL; END $body$")
+                   .arg(base, into, cols, changedRows(d, s), marked);
         const struct {
             const char* op;
             const char* event;
@@ -238,34 +406,122 @@ QStringList bookMonthStatements(const Dialect& d, bool fresh) {
     return out;
 }
 
-namespace {
+QStringList statements(const Dialect& d, const Kept& k, bool fresh) {
+    const Registry& reg = Registry::instance();
+    QStringList out{ifMissing(reg.createTableSql(keptTable(k, k.table, true), d))};
+    const bool pg = d.engine() == DbEngine::PostgreSQL;
+    if (!pg) {
+        QString when;
+        if (!k.hold.isEmpty()) {
+            Table hold;
+            hold.name = k.hold;
+            Column c;
+            c.name = QStringLiteral("mark");
+            c.type = Type::Int;
+            hold.columns << c;
+            out << ifMissing(reg.createTableSql(hold, d));
+            when = QStringLiteral(" WHEN NOT EXISTS (SELECT 1 FROM %1)").arg(k.hold);
+        }
+        for (const Source& s : sources(d, k)) {
+            const QString base = k.prefix + s.table.toLower();
+            const QString newRow = rowOf(d, s, QStringLiteral("NEW"));
+            const QString oldRow = rowOf(d, s, QStringLiteral("OLD"));
+            const struct {
+                const char* op;
+                QString event;
+                QString lines;
+            } triggers[] = {
+                {"ins", QStringLiteral("INSERT"), linesOf(d, k, s, newRow, false)},
+                // An update of columns the lines do not read (a cheque's state) moves nothing.
+                {"upd", QStringLiteral("UPDATE OF ") + columnsRead(d, s).join(QStringLiteral(", ")),
+                 linesOf(d, k, s, newRow, false) + QStringLiteral(" UNION ALL ") + linesOf(d, k, s, oldRow, true)},
+                {"del", QStringLiteral("DELETE"), linesOf(d, k, s, oldRow, true)},
+            };
+            for (const auto& t : triggers) {
+                const QString name = base + QLatin1Char('_') + QLatin1String(t.op);
+                if (!fresh) out << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name);
+                out << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW%4 BEGIN %5; END")
+                           .arg(name, t.event, s.table, when, addLines(d, k, k.table, t.lines));
+            }
+        }
+        return out;
+    }
+    if (k.atCommit) return out + capturedStatements(d, k, fresh);
+    out << ifMissing(reg.createTableSql(keptTable(k, k.pending, false), d));
+    // At commit, the transaction's changes (only its own rows are visible to it: every other
+    // transaction takes its rows out before it commits) go into the months in one statement in
+    // key order, the last thing the transaction locks.
+    const QString keys = keyNames(k).join(QStringLiteral(", "));
+    const QString amounts = amountNames(k).join(QStringLiteral(", "));
+    QStringList sums, added;
+    for (const QString& a : amountNames(k)) {
+        sums << QStringLiteral("SUM(%1)").arg(a);
+        added << QStringLiteral("%1 = %2.%1 + EXCLUDED.%1").arg(a, k.table);
+    }
+    out << QStringLiteral(
+               "CREATE OR REPLACE FUNCTION %1fold() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+               "WITH m AS (DELETE FROM %2 RETURNING %4, %5) "
+               "INSERT INTO %3 (%4, %5) SELECT %4, %6 FROM m GROUP BY %4 ORDER BY %4 "
+               "ON CONFLICT (%4) DO UPDATE SET %7; "
+               "RETURN NULL; END $body$")
+               .arg(k.prefix, k.pending, k.table, keys, amounts, sums.join(QStringLiteral(", ")),
+                    added.join(QStringLiteral(", ")))
+        << (fresh ? QString() : QStringLiteral("DROP TRIGGER IF EXISTS %1fold ON %2").arg(k.prefix, k.pending))
+        << QStringLiteral(
+               "CREATE CONSTRAINT TRIGGER %1fold AFTER INSERT ON %2 DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
+               "EXECUTE FUNCTION %1fold()")
+               .arg(k.prefix, k.pending);
+    for (const Source& s : sources(d, k)) {
+        const QString base = k.prefix + s.table.toLower();
+        out << QStringLiteral(
+                   "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+                   "IF TG_OP = 'INSERT' THEN %2; ELSIF TG_OP = 'DELETE' THEN %3; ELSE %4; END IF; "
+                   "RETURN NULL; END $body$")
+                   .arg(base, addLines(d, k, k.pending, linesOf(d, k, s, QStringLiteral("new_rows"), false)),
+                        addLines(d, k, k.pending, linesOf(d, k, s, QStringLiteral("old_rows"), true)),
+                        changedRows(d, s) + addLines(d, k, k.pending,
+                                                     linesOf(d, k, s, QStringLiteral("changed_new"), false) +
+                                                         QStringLiteral(" UNION ALL ") +
+                                                         linesOf(d, k, s, QStringLiteral("changed_old"), true)));
+        const struct {
+            const char* op;
+            const char* event;
+            const char* rows;
+        } triggers[] = {
+            {"ins", "INSERT", "NEW TABLE AS new_rows"},
+            {"upd", "UPDATE", "OLD TABLE AS old_rows NEW TABLE AS new_rows"},
+            {"del", "DELETE", "OLD TABLE AS old_rows"},
+        };
+        for (const auto& t : triggers) {
+            const QString name = base + QLatin1Char('_') + QLatin1String(t.op);
+            if (!fresh) out << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, s.table);
+            out << QStringLiteral(
+                       "CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING %4 FOR EACH STATEMENT EXECUTE FUNCTION %5()")
+                       .arg(name, QLatin1String(t.event), s.table, QLatin1String(t.rows), base);
+        }
+    }
+    out.removeAll(QString());
+    return out;
+}
 
 // The mark of this release's triggers: on SQLite their own kept text, on PostgreSQL a
 // fingerprint of the statements in the table's comment.
-QString fingerprint(const Dialect& d) {
+QString fingerprint(const Dialect& d, const Kept& k) {
     return QStringLiteral("sv:") +
-           QString::fromLatin1(QCryptographicHash::hash(bookMonthStatements(d, true).join(QLatin1Char('\n')).toUtf8(),
+           QString::fromLatin1(QCryptographicHash::hash(statements(d, k, true).join(QLatin1Char('\n')).toUtf8(),
                                                         QCryptographicHash::Sha1)
                                    .toHex());
 }
 
-}  // namespace
-
-QStringList bookMonthMark(const Dialect& d) {
-    if (d.engine() != DbEngine::PostgreSQL) return {};
-    return {QStringLiteral("COMMENT ON TABLE %1 IS '%2'").arg(kBookMonthTable, fingerprint(d))};
-}
-
-bool bookMonthsCurrent(Connection& conn) {
+bool current(Connection& conn, const Kept& k) {
     const Dialect& d = conn.dialect();
-    if (!conn.TableExists(kBookMonthTable)) return false;
+    if (!conn.TableExists(k.table)) return false;
     if (d.engine() == DbEngine::PostgreSQL) {
-        if (conn.Scalar(QStringLiteral("SELECT obj_description(CAST(? AS regclass), 'pg_class')"),
-                        {kBookMonthTable.toLower()})
-                .toString() != fingerprint(d))
+        if (conn.Scalar(QStringLiteral("SELECT obj_description(CAST(? AS regclass), 'pg_class')"), {k.table.toLower()})
+                .toString() != fingerprint(d, k))
             return false;
         // Every trigger still there: a table made again loses its own.
-        const QStringList names = triggerNames(d);
+        const QStringList names = triggerNames(d, k);
         QVariantList values;
         QStringList marks;
         for (const QString& n : names) {
@@ -281,47 +537,107 @@ bool bookMonthsCurrent(Connection& conn) {
                    .toLongLong() == names.size();
     }
     QStringList wanted;
-    for (const QString& sql : bookMonthStatements(d, true))
+    for (const QString& sql : statements(d, k, true))
         if (sql.startsWith(QLatin1String("CREATE TRIGGER"))) wanted << sql;
     QStringList held;
     QSqlQuery q = conn.Query(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE ? "
                                             "ORDER BY name"),
-                             {kPrefix + QLatin1Char('%')});
+                             {k.prefix + QLatin1Char('%')});
     while (q.next()) held << q.value(0).toString();
     std::sort(wanted.begin(), wanted.end());
     std::sort(held.begin(), held.end());
     return held == wanted;
 }
 
-void installBookMonths(Connection& conn) {
-    const Dialect& d = conn.dialect();
-    if (!bookMonthsCurrent(conn)) {
-        if (d.engine() != DbEngine::PostgreSQL) {
-            // Triggers of another release go first.
-            QStringList names;
-            QSqlQuery q =
-                conn.Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE ?"),
-                           {kPrefix + QLatin1Char('%')});
-            while (q.next()) names << q.value(0).toString();
-            for (const QString& n : names) conn.Execute(QStringLiteral("DROP TRIGGER %1").arg(n));
-        }
-        conn.ExecuteAll(bookMonthStatements(d) + bookMonthMark(d));
-    }
-    rebuildBookMonths(conn);
-}
-
-void rebuildBookMonths(Connection& conn) {
+void rebuild(Connection& conn, const Kept& k) {
     const Dialect& d = conn.dialect();
     if (d.engine() == DbEngine::PostgreSQL) {
         // Held to the end: a workstation's changes are added at its commit, after this.
-        conn.Execute(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(kBookMonthTable));
-        conn.Execute(QStringLiteral("DELETE FROM %1").arg(kPendingTable));
+        conn.Execute(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(k.table));
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.pending));
+        if (k.atCommit)
+            for (const Source& s : sources(d, k)) conn.Execute(QStringLiteral("DELETE FROM %1").arg(rowsTable(k, s)));
     }
-    conn.Execute(QStringLiteral("DELETE FROM %1").arg(kBookMonthTable));
-    conn.Execute(QStringLiteral("INSERT INTO %1 (acc_id, monthno, amount) SELECT acc_id, %2, %3 FROM "
-                                "v_chq_bankstatement WHERE acc_id IS NOT NULL GROUP BY acc_id, %2")
-                     .arg(kBookMonthTable, monthExpr(d, QStringLiteral("docdate")),
-                          d.netSum(QStringLiteral("amountin"), QStringLiteral("amountout"))));
+    conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.table));
+    conn.Execute(addLines(d, k, k.table, shaped(d, k, QStringLiteral("SELECT * FROM ") + k.rebuildFrom, false)));
+}
+
+}  // namespace
+
+int bookMonthOf(const QDate& day) {
+    if (!day.isValid()) return 0;
+    return day.year() * 100 + day.month();
+}
+
+QStringList bookMonthStatements(const Dialect& d, bool fresh) {
+    QStringList out;
+    for (const Kept& k : keptTables()) out << statements(d, k, fresh);
+    return out;
+}
+
+QStringList bookMonthMark(const Dialect& d) {
+    if (d.engine() != DbEngine::PostgreSQL) return {};
+    QStringList out;
+    for (const Kept& k : keptTables())
+        out << QStringLiteral("COMMENT ON TABLE %1 IS '%2'").arg(k.table, fingerprint(d, k));
+    return out;
+}
+
+bool bookMonthsCurrent(Connection& conn) {
+    for (const Kept& k : keptTables())
+        if (!current(conn, k)) return false;
+    return true;
+}
+
+void installBookMonths(Connection& conn) {
+    const Dialect& d = conn.dialect();
+    for (const Kept& k : keptTables()) {
+        if (!current(conn, k)) {
+            if (d.engine() != DbEngine::PostgreSQL) {
+                // Triggers of another release go first.
+                QStringList names;
+                QSqlQuery q =
+                    conn.Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE ?"),
+                               {k.prefix + QLatin1Char('%')});
+                while (q.next()) names << q.value(0).toString();
+                for (const QString& n : names) conn.Execute(QStringLiteral("DROP TRIGGER %1").arg(n));
+            }
+            QStringList mark;
+            if (d.engine() == DbEngine::PostgreSQL)
+                mark << QStringLiteral("COMMENT ON TABLE %1 IS '%2'").arg(k.table, fingerprint(d, k));
+            conn.ExecuteAll(statements(d, k, false) + mark);
+        }
+        rebuild(conn, k);
+    }
+}
+
+void writeJournalInBulk(Connection& conn, const QString& keys, const QVariantList& values,
+                        const std::function<void()>& write) {
+    const Dialect& d = conn.dialect();
+    const Kept& k = keptTables()[1];
+    if (d.engine() == DbEngine::PostgreSQL || !current(conn, k)) {
+        write();
+        return;
+    }
+    const QVector<Source> all = sources(d, k);
+    const auto vouchers = std::find_if(all.begin(), all.end(), [](const Source& s) {
+        return s.table.compare(QLatin1String("tb_gl_trans"), Qt::CaseInsensitive) == 0;
+    });
+    conn.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.tmp_gl_bulk_keys"));
+    conn.Execute(QStringLiteral("CREATE TEMP TABLE tmp_gl_bulk_keys AS ") + keys, values);
+    const QString rows = QStringLiteral(
+        "(SELECT * FROM tb_gl_trans WHERE (bookid, docno) IN (SELECT bookid, docno FROM temp.tmp_gl_bulk_keys))");
+    conn.Execute(addLines(d, k, k.table, linesOf(d, k, *vouchers, rows, true)));
+    conn.Execute(QStringLiteral("INSERT INTO %1 (mark) VALUES (1)").arg(k.hold));
+    write();
+    conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.hold));
+    conn.Execute(addLines(d, k, k.table, linesOf(d, k, *vouchers, rows, false)));
+    conn.Execute(QStringLiteral("DROP TABLE temp.tmp_gl_bulk_keys"));
+}
+
+void rebuildBookMonths(Connection& conn) {
+    for (const Kept& k : keptTables())
+        if (conn.TableExists(k.table)) rebuild(conn, k);
 }
 
 }  // namespace schema

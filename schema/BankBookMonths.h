@@ -1,15 +1,21 @@
 #pragma once
-// The kept monthly movements of the bank books (tb_chq_bookmonth): per book and month the
-// money in less the money out of its statement lines (v_chq_bankstatement), undated lines
-// under month 0, so that a brought-forward reads a book's earlier months instead of every
-// earlier line. The database keeps them: triggers on every table the statement lines are
-// read from add each change in the writing transaction, whoever writes. On PostgreSQL a
-// statement's changes are set aside and added at commit, in book and month order, so that
-// two workstations can never wait on each other's month rows. They are derived rows,
-// outside the registry's tables: backup, restore, exports and transfers carry the movements
-// only, and whatever loads the movements in bulk rebuilds them.
+// Kept monthly sums of the money movements, so that a brought-forward reads a book's or an
+// account's earlier months instead of every earlier line:
+// - tb_chq_bookmonth: per bank book and month the money in less the money out of its
+//   statement lines (v_chq_bankstatement);
+// - tb_gl_bookmonth: per account, journal book, posting state and month the debits and
+//   credits of the journal lines (v_gl_listtrans); a voucher without a posting state is kept
+//   under -1, which no posting filter asks for.
+// Undated lines are kept under month 0. The database keeps them: triggers on every table the
+// lines are read from add each change in the writing transaction, whoever writes. On
+// PostgreSQL a statement's changes are set aside and added at commit, in key order, so that
+// two workstations can never wait on each other's month rows. They are derived rows, outside
+// the registry's tables: backup, restore, exports and transfers carry the movements only,
+// and whatever loads the movements in bulk rebuilds them.
 #include <QDate>
 #include <QStringList>
+
+#include <functional>
 
 class Connection;
 class Dialect;
@@ -17,27 +23,37 @@ class Dialect;
 namespace schema {
 
 inline const QString kBookMonthTable = QStringLiteral("tb_chq_bookmonth");
+inline const QString kLedgerMonthTable = QStringLiteral("tb_gl_bookmonth");
 
 // A day's month as kept: year * 100 + month; 0 for no date.
 int bookMonthOf(const QDate& day);
 
-// The kept table and its triggers, made again where they are unless `fresh` (a new company's
-// schema); no rows.
+// The kept tables and their triggers, made again where they are unless `fresh` (a new
+// company's schema); no rows.
 QStringList bookMonthStatements(const Dialect& d, bool fresh = false);
 
-// The statement that marks the triggers just made by bookMonthStatements as this release's
+// The statements that mark the triggers just made by bookMonthStatements as this release's
 // (none on SQLite, which keeps their text).
 QStringList bookMonthMark(const Dialect& d);
 
-// Whether the database holds the table and every trigger of this release.
+// Whether the database holds every kept table and every trigger of this release.
 bool bookMonthsCurrent(Connection& conn);
 
-// Makes the table and triggers where they are missing or stale (a current database's schema
-// is left as it is) and rebuilds the rows from the
-// statement lines, inside the caller's transaction.
+// Makes the tables and triggers where they are missing or stale (a current database's schema
+// is left as it is) and rebuilds the rows from the lines, inside the caller's transaction.
 void installBookMonths(Connection& conn);
 
-// Every kept row again from the statement lines, inside the caller's transaction.
+// Runs `write`, a bulk change of the vouchers whose keys (bookid, docno) the select `keys`
+// gives and of their lines, which leaves those keys as they are (a posting or its
+// cancellation, new copies of the same vouchers), inside the caller's transaction. On SQLite
+// the journal months' row triggers are held back meanwhile and the vouchers' lines are taken
+// out of the months before and put back after, in two grouped statements instead of a
+// trigger a row; on PostgreSQL the triggers are set-based already and `write` runs alone.
+void writeJournalInBulk(Connection& conn, const QString& keys, const QVariantList& values,
+                        const std::function<void()>& write);
+
+// Every kept row of every kept table present again from the lines, inside the caller's
+// transaction.
 void rebuildBookMonths(Connection& conn);
 
 }  // namespace schema

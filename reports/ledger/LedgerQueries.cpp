@@ -6,6 +6,7 @@
 #include "documents/CompanySettings.h"
 #include "reportengine/ReportData.h"
 #include "reports/ledger/LedgerLayouts.h"
+#include "schema/BankBookMonths.h"
 
 #include <QSqlQuery>
 
@@ -56,17 +57,24 @@ Part ledgerRows(const LedgerBalanceOptions& o, bool period = true) {
     const bool range = o.lines == LedgerBalanceOptions::Lines::Range;
     if (o.broughtForward) {
         opening(0);
-        if (period && range && o.from.isValid()) {
-            // One pass over the journal: the earlier lines brought forward, the rest the period's.
-            Criteria dates;
-            dates.add(QStringLiteral("docdate IS NOT NULL"));
-            if (o.to.isValid()) dates.add(QStringLiteral("docdate <= ?"), {o.to});
-            lines(QStringLiteral("CASE WHEN docdate < ? THEN 0 ELSE 1 END"), {o.from}, dates);
-            return {parts.join(QStringLiteral(" UNION ALL ")), values};
+        // The earlier lines from the kept months before the first date's month
+        // (schema/BankBookMonths.h) and that month's lines before the date; nothing is dated
+        // before no date.
+        if (o.from.isValid()) {
+            Criteria months;
+            months.add(QStringLiteral("monthno > 0"));  // undated lines are never brought forward
+            months.add(QStringLiteral("monthno < ?"), {schema::bookMonthOf(o.from)});
+            if (o.posting != Posting::All) months.add(QStringLiteral("postgl = ?"), {static_cast<int>(o.posting)});
+            months.textRange(QStringLiteral("accno"), o.accountFrom, o.accountTo);
+            months.textRange(QStringLiteral("bookid"), o.bookFrom, o.bookTo);
+            parts << QStringLiteral("SELECT accno, 0 AS part, amountdr AS dr, amountcr AS cr FROM %1%2")
+                         .arg(schema::kLedgerMonthTable, whereOf(months));
+            values << months.values;
+            Criteria before;
+            before.add(QStringLiteral("docdate >= ?"), {QDate(o.from.year(), o.from.month(), 1)});
+            before.add(QStringLiteral("docdate < ?"), {o.from});
+            lines(QStringLiteral("0"), {}, before);
         }
-        Criteria before;
-        before.add(QStringLiteral("docdate < ?"), {o.from});
-        lines(QStringLiteral("0"), {}, before);
     } else if (o.opening) {
         opening(1);
     }
@@ -226,19 +234,44 @@ private:
 
 }  // namespace
 
+namespace {
+
+// What the account a.accno brings forward to the options' first date, as rows of (dr, cr):
+// its opening balances, its kept months of the posting state and books before the date's
+// month (schema/BankBookMonths.h) and the lines of that month before the date, read through
+// the account's key and the voucher date index. However long the journal's history, a
+// month's vouchers at most are read. `values` takes the statement's bound values.
+QString broughtForwardRows(const LedgerBalanceOptions& o, QVariantList& values) {
+    QStringList rows{
+        QStringLiteral("SELECT amountdr AS dr, amountcr AS cr FROM tb_gl_beginterm WHERE accno = a.accno")};
+    if (!o.from.isValid()) return rows.first();  // nothing is dated before no date
+    Criteria months;
+    months.add(QStringLiteral("m.accno = a.accno"));
+    months.add(QStringLiteral("m.monthno > 0"));  // undated lines are never brought forward
+    months.add(QStringLiteral("m.monthno < ?"), {schema::bookMonthOf(o.from)});
+    if (o.posting != Posting::All) months.add(QStringLiteral("m.postgl = ?"), {static_cast<int>(o.posting)});
+    months.textRange(QStringLiteral("m.bookid"), o.bookFrom, o.bookTo);
+    rows << QStringLiteral("SELECT m.amountdr, m.amountcr FROM %1 m WHERE %2")
+                .arg(schema::kLedgerMonthTable, months.text);
+    // The vouchers come first (CROSS JOIN keeps SQLite to that order): the account's lines
+    // would be every line of its history.
+    Criteria lines;
+    lines.add(QStringLiteral("h.docdate >= ?"), {QDate(o.from.year(), o.from.month(), 1)});
+    lines.add(QStringLiteral("h.docdate < ?"), {o.from});
+    if (o.posting != Posting::All) lines.add(QStringLiteral("h.postgl = ?"), {static_cast<int>(o.posting)});
+    lines.textRange(QStringLiteral("h.bookid"), o.bookFrom, o.bookTo);
+    lines.add(QStringLiteral("s.bookid = h.bookid AND s.docno = h.docno AND s.accno = a.accno"));
+    rows << QStringLiteral("SELECT s.amountdr, s.amountcr FROM tb_gl_trans h CROSS JOIN tb_gl_transsub s WHERE %1")
+                .arg(lines.text);
+    values << months.values << lines.values;
+    return rows.join(QStringLiteral(" UNION ALL "));
+}
+
+}  // namespace
+
 ReportQuery generalLedgerQuery(const Dialect& d, const LedgerBalanceOptions& o, bool everyAccount) {
-    // An account's brought-forward rows, read through its key: the opening balances and
-    // the journal lines of the posting state dated before the range.
-    Criteria before;
-    before.add(QStringLiteral("docdate < ?"), {o.from});
-    Criteria earlier;
-    earlier.add(QStringLiteral("accno = a.accno"));
-    earlier.add(lineCriteria(o, before));
-    const QString bfRows =
-        QStringLiteral(
-            "SELECT amountdr AS dr, amountcr AS cr FROM tb_gl_beginterm WHERE accno = a.accno UNION ALL "
-            "SELECT amountdr, amountcr FROM v_gl_listtrans WHERE %1")
-            .arg(earlier.text);
+    QVariantList earlier;
+    const QString bfRows = broughtForwardRows(o, earlier);
     Criteria chart;
     chart.add(QStringLiteral("a.flag = 0"));
     chart.textRange(QStringLiteral("a.accno"), o.accountFrom, o.accountTo);
@@ -268,7 +301,7 @@ ReportQuery generalLedgerQuery(const Dialect& d, const LedgerBalanceOptions& o, 
                 "WHERE %3 OFFSET 0) l ON 1 = 1 WHERE %5 "
                 "ORDER BY a.accno, l.depid, l.projectid, l.docdate, l.docno, l.rowitem")
                 .arg(d.netSum(QStringLiteral("r.dr"), QStringLiteral("r.cr")), bfRows, lines.text, chart.text, listed);
-        q.values << chart.values << earlier.values << lines.values;
+        q.values << chart.values << earlier << lines.values;
         return q;
     }
     // The chart's accounts in key order, each with its brought-forward balance, and the lines
@@ -290,7 +323,7 @@ ReportQuery generalLedgerQuery(const Dialect& d, const LedgerBalanceOptions& o, 
             "description, amountdr, amountcr, rowitem FROM v_gl_listtrans WHERE %3 "
             "ORDER BY 1, 2, 7, 8, 11, 10, 15")
             .arg(bfRows, chart.text, lines.text, d.netSum(QStringLiteral("r.dr"), QStringLiteral("r.cr")));
-    q.values << earlier.values << chart.values << lines.values;
+    q.values << earlier << chart.values << lines.values;
     q.merge = [everyAccount] { return std::make_unique<LedgerAccountMerge>(everyAccount); };
     return q;
 }

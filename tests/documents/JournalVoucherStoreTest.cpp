@@ -6,6 +6,7 @@
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/ledger/LedgerLines.h"
 #include "support/CompanyDbFixture.h"
+#include "support/KeptLedgerMonths.h"
 
 #include <QSqlQuery>
 
@@ -134,6 +135,27 @@ TEST_P(JournalVoucherStoreTest, SavedReadBackAndDeletedWithoutWidgets) {
 
     remove(v.key());
     EXPECT_TRUE(rowsByNumber().isEmpty()) << rowsByNumber().join(' ').toStdString();
+}
+
+// The journal's kept months follow a voucher saved, changed (redated, its lines, its number)
+// and deleted: as a rebuild from the lines makes them.
+TEST_P(JournalVoucherStoreTest, KeptMonthsFollowASaveAChangeAndADelete) {
+    J v = voucher(QStringLiteral("A-1"));
+    save(v);
+    const auto [saved, savedRebuilt] = keptAndRebuiltLedgerMonths(conn);
+    EXPECT_EQ(saved, savedRebuilt);
+    EXPECT_EQ(saved, (QStringList{"1100 JV 0 202403 107.0000 0.0000", "2100 JV 0 202403 0.0000 107.0000"}));
+    v.docdate = QDate(2024, 4, 2);
+    v.docno = QStringLiteral("A-2");
+    v.lines(J::Ledger) = {ledgerLine("1100", "50.5", "0"), ledgerLine("1200", "56.5", "0"),
+                          ledgerLine("2100", "0", "107")};
+    save(v, {QStringLiteral("JV"), QStringLiteral("A-1")});
+    const auto [changed, changedRebuilt] = keptAndRebuiltLedgerMonths(conn);
+    EXPECT_EQ(changed, changedRebuilt);
+    EXPECT_EQ(changed, (QStringList{"1100 JV 0 202404 50.5000 0.0000", "1200 JV 0 202404 56.5000 0.0000",
+                                    "2100 JV 0 202404 0.0000 107.0000"}));
+    remove(v.key());
+    EXPECT_TRUE(keptLedgerMonths(conn).isEmpty()) << keptLedgerMonths(conn).join(' ').toStdString();
 }
 
 // The number (or the book) changed: every posting moves with it, none stays under the old one.

@@ -15,6 +15,7 @@
 #include "ledger/frm_Gl_Transfer2Trans.h"
 #include "postings/JournalLock.h"
 #include "support/CompanyDbFixture.h"
+#include "support/KeptLedgerMonths.h"
 #include "widgets/DateBox.h"
 
 #include <QCheckBox>
@@ -696,6 +697,48 @@ TEST_P(LedgerRunsTest, CancellationArchivesTheVouchersWithTheReason) {
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, desccancel FROM tb_gl_cancel")),
               QStringList{QStringLiteral("JV001|")});
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_cancelsub")).toInt(), 2);
+}
+
+// The journal's kept months stay the journal's own through every run that writes it: the
+// staged vouchers' transfer, posting, the cancellation, the single voucher's cancellation and
+// the year-end close.
+TEST_P(LedgerRunsTest, EveryRunKeepsTheJournalsMonthsAsARebuildMakesThem) {
+    conn.Execute(QStringLiteral("UPDATE tb_gl_periodsub SET gllock = 0"));
+    const auto agree = [&](const char* after) {
+        const auto [kept, rebuilt] = keptAndRebuiltLedgerMonths(conn);
+        EXPECT_EQ(kept, rebuilt) << after;
+        return kept;
+    };
+    const QStringList fixture = agree("the fixture");
+    ASSERT_FALSE(fixture.isEmpty());
+    TransferOptions t;
+    t.modules = {QStringLiteral("SAL")};
+    t.dateFrom = {2024, 1, 1};
+    t.dateTo = {2024, 1, 31};
+    t.employee = QStringLiteral("E01");
+    ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { transferJournal(r, t, nullptr); }), RunOutcome::Done);
+    const QStringList transferred = agree("the transfer");
+    EXPECT_EQ(transferred.filter(QStringLiteral("4100 SB ")).size(), 1) << transferred.join(u',').toStdString();
+    ASSERT_EQ(runOn(conn, "p", [&](LedgerRun& r) { postVouchers(r, {}, false); }), RunOutcome::Done);
+    agree("posting");
+    VoucherRanges january;
+    january.dateFrom = QStringLiteral("01/01/2024");
+    january.dateTo = QStringLiteral("31/01/2024");
+    ASSERT_EQ(runOn(conn, "c", [&](LedgerRun& r) { cancelPosting(r, january, QStringLiteral("x")); }), RunOutcome::Done)
+        << lastMessage.toStdString();
+    agree("the cancellation");
+    ASSERT_EQ(runOn(conn, "p", [&](LedgerRun& r) { postVouchers(r, {}, false); }), RunOutcome::Done);
+    ASSERT_EQ(runOn(conn, "v",
+                    [&](LedgerRun& r) {
+                        cancelPostedVoucher(r, QStringLiteral("JV"), QStringLiteral("JV002"), QStringLiteral("y"),
+                                            QStringLiteral("E01"));
+                    }),
+              RunOutcome::Done)
+        << lastMessage.toStdString();
+    agree("a voucher's cancellation");
+    ASSERT_EQ(runOn(conn, "p", [&](LedgerRun& r) { postVouchers(r, {}, false); }), RunOutcome::Done);
+    ASSERT_EQ(close(2024), RunOutcome::Done) << lastMessage.toStdString();
+    EXPECT_TRUE(agree("the close").isEmpty());
 }
 
 TEST_P(LedgerRunsTest, YearEndCloseCarriesEveryBalanceAndNamesItsBackup) {

@@ -153,6 +153,89 @@ TEST_P(LedgerReportsTest, GeneralLedgerReadsEachAccountThroughTheAccountIndex) {
     EXPECT_FALSE(plan.contains(QStringLiteral("B-TREE FOR ORDER BY"))) << plan.toStdString();
 }
 
+// Each account's brought-forward in the general ledger and the trial balance, read from the
+// kept months and the start month's lines, is the opening balance and every earlier line of
+// the posting state and books asked for, whichever day the range starts on; the trial
+// balance's period columns are the range's lines.
+TEST_P(LedgerReportsTest, LedgerAndTrialBalanceBringForwardEveryEarlierLineOfTheirPostingStateAndBooks) {
+    voucher("JV008", {2024, 5, 20}, 1, {{"1110", "-", "-", "7.07", "0"}, {"4100", "-", "-", "0", "7.07"}});
+    exec("UPDATE tb_gl_trans SET bookid = 'PV' WHERE docno = 'JV008'");
+    exec("UPDATE tb_gl_transsub SET bookid = 'PV' WHERE docno = 'JV008'");
+    exec("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) VALUES ('GL', 'JV', 'JV009', NULL, 1)");
+    exec(
+        "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, rowitem) VALUES "
+        "('GL', 'JV', 'JV009', '1110', 1000, 0, 1)");
+    const struct {
+        QDate from;
+        reports::Posting posting;
+        const char *bookFrom, *bookTo;
+    } cases[] = {
+        {{2024, 4, 1}, reports::Posting::Posted, "", ""}, {{2024, 4, 15}, reports::Posting::All, "", ""},
+        {{2024, 5, 5}, reports::Posting::Posted, "", ""}, {{2024, 5, 6}, reports::Posting::Unposted, "", ""},
+        {{2024, 5, 21}, reports::Posting::All, "PV", ""}, {{2024, 5, 21}, reports::Posting::Posted, "", "JV"},
+        {{2024, 6, 30}, reports::Posting::All, "A", "Z"}, {{2024, 7, 1}, reports::Posting::Posted, "", ""},
+        {{2025, 3, 10}, reports::Posting::All, "", ""},
+    };
+    for (const auto& c : cases) {
+        reports::LedgerBalanceOptions o;
+        o.from = c.from;
+        o.to = c.from.addMonths(1);
+        o.posting = c.posting;
+        o.bookFrom = QLatin1String(c.bookFrom);
+        o.bookTo = QLatin1String(c.bookTo);
+        // Summed here from the opening balances and the journal as the reports read it.
+        Criteria lines;
+        lines.add(QStringLiteral("accno IS NOT NULL AND docdate < ?"), {o.from});
+        if (o.posting != reports::Posting::All) lines.add(QStringLiteral("postgl = ?"), {static_cast<int>(o.posting)});
+        lines.textRange(QStringLiteral("bookid"), o.bookFrom, o.bookTo);
+        std::map<QString, Decimal> want;
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT accno, amountdr, amountcr FROM tb_gl_beginterm UNION ALL "
+                                                "SELECT accno, amountdr, amountcr FROM v_gl_listtrans WHERE ") +
+                                     lines.text,
+                                 lines.values);
+        while (q.next()) want[q.value(0).toString()] += decimalFromDb(q.value(1)) - decimalFromDb(q.value(2));
+        QueryRows rows(conn, reports::generalLedgerQuery(conn.dialect(), o, true));
+        std::map<QString, Decimal> got;
+        QVector<QVariant> row;
+        while (rows.next(row)) {
+            const Decimal bf = decimalFromDb(row[3]);
+            if (!bf.isZero()) got[row[0].toString()] = bf;
+        }
+        for (auto it = want.begin(); it != want.end();) it = it->second.isZero() ? want.erase(it) : std::next(it);
+        const auto text = [](const std::map<QString, Decimal>& m) {
+            QStringList out;
+            for (const auto& [accno, bf] : m) out << accno + QLatin1Char('=') + bf.toString();
+            return out.join(QLatin1Char(' ')).toStdString();
+        };
+        const std::string at = c.from.toString(Qt::ISODate).toStdString() + " posting " +
+                               std::to_string(static_cast<int>(c.posting)) + " books " + c.bookFrom + "-" + c.bookTo;
+        EXPECT_EQ(text(got), text(want)) << at;
+
+        Criteria period;
+        period.add(QStringLiteral("accno IS NOT NULL"));
+        period.dateRange(QStringLiteral("docdate"), o.from, o.to);
+        if (o.posting != reports::Posting::All) period.add(QStringLiteral("postgl = ?"), {static_cast<int>(o.posting)});
+        period.textRange(QStringLiteral("bookid"), o.bookFrom, o.bookTo);
+        std::map<QString, Decimal> moved;
+        QSqlQuery m = conn.Query(
+            QStringLiteral("SELECT accno, amountdr, amountcr FROM v_gl_listtrans WHERE ") + period.text, period.values);
+        while (m.next()) moved[m.value(0).toString()] += decimalFromDb(m.value(1)) - decimalFromDb(m.value(2));
+        for (auto it = moved.begin(); it != moved.end();) it = it->second.isZero() ? moved.erase(it) : std::next(it);
+        o.broughtForward = true;
+        o.accounts = reports::LedgerBalanceOptions::Accounts::Moved;
+        QueryRows trial(conn, reports::ledgerBalances(conn.dialect(), o));
+        std::map<QString, Decimal> trialBf, trialMoved;
+        while (trial.next(row)) {
+            const Decimal bf = decimalFromDb(row[4]) - decimalFromDb(row[5]);
+            const Decimal net = decimalFromDb(row[6]) - decimalFromDb(row[7]);
+            if (!bf.isZero()) trialBf[row[0].toString()] = bf;
+            if (!net.isZero()) trialMoved[row[0].toString()] = net;
+        }
+        EXPECT_EQ(text(trialBf), text(want)) << "trial balance " << at;
+        EXPECT_EQ(text(trialMoved), text(moved)) << "trial balance " << at;
+    }
+}
+
 TEST_P(LedgerReportsTest, StatementsSplitBalancesAndCloseWithTheirDifference) {
     open(QStringLiteral("Rep_Gl_Profit_Lost"));
     dialog->dateBox(QStringLiteral("txtAtDate"), 0)->setDate(QDate(2024, 6, 30));

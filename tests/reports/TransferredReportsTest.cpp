@@ -19,6 +19,7 @@
 #include "reports/ledger/LedgerQueries.h"
 #include "reports/tax/VatReportDialogs.h"
 #include "support/KeptBankMonths.h"
+#include "support/KeptLedgerMonths.h"
 #include "upkeep/CompanyTransfer.h"
 #include "upkeep/LedgerRun.h"
 #include "upkeep/TransferPairFixture.h"
@@ -196,6 +197,11 @@ TEST_P(TransferredReportsTest, BalancesTaxRegistersAndDebtsAsTheSources) {
         ASSERT_FALSE(there.isEmpty());
         EXPECT_EQ(rowsOf(dst(), reports::ledgerBalances(dst().dialect(), o)), there);
     }
+    // The destination's kept journal months are its lines' own: as a rebuild from them makes them.
+    const auto [keptJournal, rebuiltJournal] = keptAndRebuiltLedgerMonths(dst());
+    EXPECT_EQ(keptJournal, rebuiltJournal);
+    EXPECT_EQ(keptJournal, keptLedgerMonths(src()));
+    EXPECT_FALSE(keptJournal.isEmpty());
     for (Side side : {Side::Sales, Side::Purchase})
         for (bool byNumber : {false, true}) {
             const QStringList there = rowsOf(src(), reports::vatRegisterQuery(side, {}, byNumber));

@@ -7,6 +7,7 @@
 // in a fresh schema or file.
 #include "core/SvError.h"
 #include "db/Connection.h"
+#include "schema/BankBookMonths.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
 #include "schema/StructureUpkeep.h"
@@ -54,6 +55,7 @@ private:
         for (const schema::Table& t : r.tables()) add(r.createTableStatements(t, d));
         for (const schema::View& v : r.views()) add(schema::createViewStatements(r, v, d));
         for (const schema::SearchIndex& i : r.searchIndexes()) add({r.createIndexSql(i, d)});
+        add(schema::bookMonthStatements(d, true) + schema::bookMonthMark(d));
         add({schema::kStructureVersion});
         return QStringLiteral("company_") + QString::fromLatin1(h.result().toHex().left(24));
     }

@@ -8,6 +8,7 @@
 #include "forms/Shell.h"
 #include "support/CompanyDbFixture.h"
 #include "support/KeptBankMonths.h"
+#include "support/KeptLedgerMonths.h"
 #include "support/OtherDb.h"
 #include "support/TestDataGroup.h"
 #include "upkeep/BackupRestore.h"
@@ -943,6 +944,32 @@ TEST_P(BackupWindowTest, RestoredBankLinesBringTheirKeptMonthsBack) {
     conn.Execute(QStringLiteral("DELETE FROM tb_chq_depositdraw WHERE docno = 'D1'"));
     conn.Execute(insert, {QStringLiteral("D3"), QDate(2024, 2, 9), QVariant::fromValue(*Decimal::parse(u"7")),
                           QStringLiteral("+")});
+    ASSERT_NE(months(), before);
+    ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_EQ(months(), before);
+}
+
+// A restore brings the journal's kept months back with the vouchers, whatever the company
+// held in between.
+TEST_P(BackupWindowTest, RestoredJournalBringsItsKeptMonthsBack) {
+    const auto months = [&] { return keptLedgerMonths(conn); };
+    const auto voucher = [&](const char* docno, const QDate& day, const char* amount) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) VALUES "
+                                    "('GL', 'JV', ?, ?, 1)"),
+                     {QLatin1String(docno), day});
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, "
+                                    "rowitem) VALUES ('GL', 'JV', ?, '1110', ?, 0, 1)"),
+                     {QLatin1String(docno), QVariant::fromValue(*Decimal::parse(QString::fromLatin1(amount)))});
+    };
+    voucher("V1", QDate(2024, 1, 15), "100.5");
+    voucher("V2", QDate(2024, 2, 1), "40");
+    const QStringList before = months();
+    ASSERT_EQ(before, (QStringList{"1110 JV 1 202401 100.5000 0.0000", "1110 JV 1 202402 40.0000 0.0000"}));
+    BackupRestore br;
+    QString error;
+    ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE docno = 'V1'"));
+    voucher("V3", QDate(2024, 2, 9), "7");
     ASSERT_NE(months(), before);
     ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
     EXPECT_EQ(months(), before);

@@ -1,3 +1,5 @@
+#include "support/KeptBankMonths.h"
+#include "support/KeptLedgerMonths.h"
 #include "upkeep/HousekeepingFixture.h"
 #include "upkeep/frmClear.h"
 
@@ -148,6 +150,19 @@ TEST_P(ClearDataTest, EmptiesExactlyTheListedTablesForEachChoiceOfOptions) {
         EXPECT_EQ(rowsOf("SELECT patternid, rowitem, accno FROM tb_gl_pattern_voucher_sub ORDER BY patternid, rowitem"),
                   lines);
     }
+}
+
+// Clearing takes the kept months of the journal and the bank books with the lines
+// (PostgreSQL empties tables without telling their triggers).
+TEST_P(ClearDataTest, ClearedLinesTakeTheirKeptMonthsWithThem) {
+    fillEveryTable('A');
+    ASSERT_FALSE(keptLedgerMonths(conn).isEmpty());
+    ASSERT_FALSE(keptBankMonths(conn).isEmpty());
+    prompts.clear();
+    frmClear w;
+    w.cmdStart_Click();
+    EXPECT_TRUE(keptLedgerMonths(conn).isEmpty()) << keptLedgerMonths(conn).join(' ').toStdString();
+    EXPECT_TRUE(keptBankMonths(conn).isEmpty()) << keptBankMonths(conn).join(' ').toStdString();
 }
 
 TEST_P(ClearDataTest, AFailurePartWayLeavesEverythingAsItWas) {

@@ -1,0 +1,234 @@
+// The journal's kept months follow every write of the vouchers and their lines, whoever
+// writes, and equal the months summed from the journal lines themselves.
+#include "core/Decimal.h"
+#include "db/DbValue.h"
+#include "schema/BankBookMonths.h"
+#include "schema/CompanySchema.h"
+#include "support/TestDb.h"
+
+#include <QMap>
+#include <QSqlQuery>
+
+using namespace schema;
+
+namespace {
+
+QVariant day(int y, int m, int d) { return QDate(y, m, d); }
+QVariant amt(const char* a) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(a))); }
+
+// account, book, posting state (-1 for none), month
+using Key = std::tuple<QString, QString, int, int>;
+using Months = QMap<Key, std::pair<Decimal, Decimal>>;
+
+void add(Months& out, const Key& key, const Decimal& dr, const Decimal& cr) {
+    auto& v = out[key];
+    v.first = v.first + dr;
+    v.second = v.second + cr;
+    if (v.first.isZero() && v.second.isZero()) out.remove(key);
+}
+
+Months kept(Connection& conn) {
+    Months out;
+    QSqlQuery q =
+        conn.Query(QStringLiteral("SELECT accno, bookid, postgl, monthno, amountdr, amountcr FROM tb_gl_bookmonth"));
+    while (q.next())
+        add(out,
+            {q.value(0).toString().toUpper(), q.value(1).toString().toUpper(), q.value(2).toInt(), q.value(3).toInt()},
+            decimalFromDb(q.value(4)), decimalFromDb(q.value(5)));
+    return out;
+}
+
+// The months summed in C++ from the journal as the ledger reports read it, each line's own
+// voucher date and posting state.
+Months fromLines(Connection& conn) {
+    Months out;
+    QSqlQuery q = conn.Query(
+        QStringLiteral("SELECT accno, bookid, postgl, docdate, amountdr, amountcr FROM v_gl_listtrans WHERE accno IS "
+                       "NOT NULL"));
+    while (q.next()) {
+        const QDate d = q.value(3).isNull() ? QDate() : toDatetime(q.value(3)).date();
+        add(out,
+            {q.value(0).toString().toUpper(), q.value(1).toString().toUpper(),
+             q.value(2).isNull() ? -1 : q.value(2).toInt(), bookMonthOf(d)},
+            decimalFromDb(q.value(4)), decimalFromDb(q.value(5)));
+    }
+    return out;
+}
+
+std::string shown(const Months& m) {
+    std::string s;
+    for (auto it = m.begin(); it != m.end(); ++it)
+        s += QStringLiteral("%1/%2/%3/%4=%5:%6 ")
+                 .arg(std::get<0>(it.key()), std::get<1>(it.key()))
+                 .arg(std::get<2>(it.key()))
+                 .arg(std::get<3>(it.key()))
+                 .arg(it.value().first.toString(), it.value().second.toString())
+                 .toStdString();
+    return s;
+}
+
+class LedgerBookMonthsTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        createSchema(conn);
+    }
+};
+
+struct Step {
+    const char* what;
+    QString sql;
+    QVariantList values;
+};
+
+// Lines written, edited and deleted; a voucher redated, undated, rebooked, posted and unposted
+// in bulk and deleted: after each, the kept months are the journal's own.
+TEST_P(LedgerBookMonthsTest, KeptMonthsFollowEveryWriteOfTheJournal) {
+    const QString header = QStringLiteral(
+        "INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, postgl) VALUES ");
+    const QString lines = QStringLiteral(
+        "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, amountcr, rowitem) "
+        "VALUES ");
+    QVector<Step> steps{
+        {"vouchers",
+         header + "('GL', 'JV', 'V1', ?, 'a', 0, 1), ('GL', 'JV', 'V2', ?, 'b', 0, 0), "
+                  "('GL', 'PV', 'V3', NULL, 'c', 0, NULL)",
+         {day(2024, 1, 15), day(2024, 2, 3)}},
+        {"their lines",
+         lines + "('GL', 'JV', 'V1', '1110', '-', '-', ?, 0, 1), ('GL', 'JV', 'V1', '4100', '-', '-', 0, ?, 2), "
+                 "('GL', 'JV', 'V2', '1110', '-', '-', 0, ?, 1), ('GL', 'jv', 'v2', '5100', '-', '-', ?, 0, 2), "
+                 "('GL', 'PV', 'V3', '1110', '-', '-', 5, 0, 1), ('GL', 'PV', 'V3', NULL, '-', '-', 5, 0, 2), "
+                 "('GL', 'XX', 'NONE', '1110', '-', '-', 9, 0, 1)",
+         {amt("12345678901234.5678"), amt("12345678901234.5678"), amt("30.25"), amt("30.25")}},
+        {"a line's amounts edited",
+         "UPDATE tb_gl_transsub SET amountdr = ?, amountcr = ? WHERE docno = 'V2' AND rowitem = 1",
+         {amt("0.0001"), amt("30.2501")}},
+        {"a line moved to another account",
+         "UPDATE tb_gl_transsub SET accno = '1120' WHERE docno = 'V1' AND rowitem = 1",
+         {}},
+        {"a description edited", "UPDATE tb_gl_trans SET description = 'z', total = 1 WHERE docno = 'V1'", {}},
+        {"a voucher redated", "UPDATE tb_gl_trans SET docdate = ? WHERE docno = 'V2'", {day(2023, 12, 31)}},
+        {"a voucher undated", "UPDATE tb_gl_trans SET docdate = NULL WHERE docno = 'V1'", {}},
+        {"dated again", "UPDATE tb_gl_trans SET docdate = ? WHERE docno = 'V1'", {day(2024, 3, 1)}},
+        {"every voucher posted", "UPDATE tb_gl_trans SET postgl = 1", {}},
+        {"every voucher unposted", "UPDATE tb_gl_trans SET postgl = 0 WHERE postgl = 1", {}},
+        {"a voucher rebooked", "UPDATE tb_gl_trans SET bookid = 'PV' WHERE docno = 'V2'", {}},
+        {"its lines follow", "UPDATE tb_gl_transsub SET bookid = 'PV' WHERE docno = 'V2'", {}},
+        {"a voucher renumbered with its lines", "UPDATE tb_gl_transsub SET docno = 'V9' WHERE docno = 'V1'", {}},
+        {"its header follows", "UPDATE tb_gl_trans SET docno = 'V9' WHERE docno = 'V1'", {}},
+        {"a line deleted", "DELETE FROM tb_gl_transsub WHERE docno = 'V9' AND rowitem = 2", {}},
+        {"a header deleted before its lines", "DELETE FROM tb_gl_trans WHERE docno = 'V3'", {}},
+        {"a header back for lines already there", header + "('GL', 'PV', 'V3', ?, 'c', 0, 1)", {day(2024, 4, 4)}},
+        {"every line of a book deleted", "DELETE FROM tb_gl_transsub WHERE bookid = 'PV'", {}},
+        {"many vouchers at once",
+         "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 1499) " + header.chopped(8) +
+             " SELECT 'GL', 'MV', 'M' || x, ?, 'm', 0, 0 FROM n",
+         {day(2024, 5, 1)}},
+        {"with their lines",
+         "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 2999) " + lines.chopped(8) +
+             " SELECT 'GL', 'MV', 'M' || (x / 2), CASE WHEN x % 2 = 0 THEN '1110' ELSE '4100' END, '-', '-', "
+             "CASE WHEN x % 2 = 0 THEN 1.5 ELSE 0 END, CASE WHEN x % 2 = 1 THEN 1.5 ELSE 0 END, x % 2 FROM n",
+         {}},
+        {"posted and redated in bulk",
+         "UPDATE tb_gl_trans SET postgl = 1, docdate = ? WHERE bookid = 'MV'",
+         {day(2024, 6, 1)}},
+    };
+    // PostgreSQL changes a voucher and its lines in one statement (as the stores delete them).
+    const QString v4 = QStringLiteral("('GL', 'PV', 'V4', ?, 'd', 0, 1)");
+    const QString v4Line = QStringLiteral("'GL', 'PV', 'V4', '1110', '-', '-', 3, 0, 1");
+    const QVector<Step> together =
+        isPg() ? QVector<Step>{{"a voucher and its lines added in one statement",
+                                QStringLiteral("WITH h AS (") + header + v4 + QStringLiteral(" RETURNING docno) ") +
+                                    lines.chopped(8) + QStringLiteral(" SELECT ") + v4Line + QStringLiteral(" FROM h"),
+                                {day(2024, 4, 9)}},
+                               {"a voucher and its lines deleted in one statement",
+                                "WITH l AS (DELETE FROM tb_gl_transsub WHERE docno = 'V3') DELETE FROM tb_gl_trans "
+                                "WHERE docno = 'V3'",
+                                {}}}
+               : QVector<Step>{{"a voucher", header + v4, {day(2024, 4, 9)}},
+                               {"its line", lines + QLatin1Char('(') + v4Line + QLatin1Char(')'), {}},
+                               {"a voucher deleted", "DELETE FROM tb_gl_trans WHERE docno = 'V3'", {}}};
+    for (const Step& t : together) steps.insert(steps.size() - 1, t);
+    for (const Step& s : steps) {
+        conn.Execute(s.sql, s.values);
+        const Months want = fromLines(conn);
+        EXPECT_EQ(kept(conn), want) << s.what << ": " << shown(kept(conn)) << "| want " << shown(want);
+    }
+    EXPECT_FALSE(fromLines(conn).isEmpty());
+}
+
+// A save rolled back leaves the months as they were; the rebuild and the upgrade's install
+// give the same months as the writes kept, also where the table was missing.
+TEST_P(LedgerBookMonthsTest, RollbackRebuildAndInstallAgree) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) VALUES "
+                                "('GL', 'JV', 'V1', ?, 1)"),
+                 {day(2023, 12, 31)});
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, "
+                       "rowitem) VALUES ('GL', 'JV', 'V1', '1110', ?, 0, 1), ('GL', 'JV', 'V1', '4100', 0, ?, 2)"),
+        {amt("12345678901234.5678"), amt("12345678901234.5678")});
+    const Months before = kept(conn);
+    ASSERT_EQ(before, fromLines(conn));
+    ASSERT_FALSE(before.isEmpty());
+    {
+        Transaction tx(conn);
+        conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET docdate = ?, postgl = 0"), {day(2024, 2, 1)});
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE rowitem = 2"));
+    }
+    EXPECT_EQ(kept(conn), before);
+    {
+        Transaction tx(conn);
+        rebuildBookMonths(conn);
+        tx.commit();
+    }
+    EXPECT_EQ(kept(conn), before);
+    ASSERT_TRUE(bookMonthsCurrent(conn));
+    conn.Execute(QStringLiteral("DROP TABLE tb_gl_bookmonth"));
+    EXPECT_FALSE(bookMonthsCurrent(conn));
+    {
+        Transaction tx(conn);
+        installBookMonths(conn);
+        tx.commit();
+    }
+    EXPECT_TRUE(bookMonthsCurrent(conn));
+    EXPECT_EQ(kept(conn), before);
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 0"));
+    EXPECT_EQ(kept(conn), fromLines(conn));
+}
+
+// Two workstations each saving vouchers of two accounts in opposite orders both commit: no
+// month row is locked before a commit, so neither waits on the other.
+TEST_P(LedgerBookMonthsTest, TwoWorkstationsWritingAccountsInOppositeOrdersBothCommit) {
+    if (!isPg()) GTEST_SKIP() << "one writer at a time on SQLite";
+    const QString header = QStringLiteral(
+        "INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) VALUES ('GL', 'JV', ?, ?, 1)");
+    const QString line = QStringLiteral(
+        "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, rowitem) VALUES ('GL', 'JV', "
+        "?, ?, 10, 0, 1)");
+    conn.Execute(header, {QStringLiteral("V0"), day(2024, 1, 1)});
+    conn.Execute(line, {QStringLiteral("V0"), QStringLiteral("1110")});
+    conn.Execute(QStringLiteral("UPDATE tb_gl_transsub SET accno = '4100', rowitem = 2 WHERE docno = 'V0'"));
+    conn.Execute(line, {QStringLiteral("V0"), QStringLiteral("1110")});
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText()));
+    conn.setLockTimeout(3000);
+    other.setLockTimeout(3000);
+    auto a = std::make_unique<Transaction>(conn);
+    auto b = std::make_unique<Transaction>(other);
+    conn.Execute(header, {QStringLiteral("A1"), day(2024, 1, 5)});
+    other.Execute(header, {QStringLiteral("B1"), day(2024, 1, 5)});
+    conn.Execute(line, {QStringLiteral("A1"), QStringLiteral("1110")});
+    other.Execute(line, {QStringLiteral("B1"), QStringLiteral("4100")});
+    conn.Execute(QStringLiteral("UPDATE tb_gl_transsub SET accno = '4100' WHERE docno = 'A1'"));
+    other.Execute(QStringLiteral("UPDATE tb_gl_transsub SET accno = '1110' WHERE docno = 'B1'"));
+    EXPECT_NO_THROW(a->commit());
+    EXPECT_NO_THROW(b->commit());
+    EXPECT_EQ(kept(conn), fromLines(conn));
+    EXPECT_EQ(kept(conn).value({QStringLiteral("1110"), QStringLiteral("JV"), 1, 202401}).first.toString(),
+              QStringLiteral("20.0000"));
+}
+
+INSTANTIATE_DB_TEST(LedgerBookMonthsTest);
+
+}  // namespace

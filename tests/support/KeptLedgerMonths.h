@@ -1,0 +1,31 @@
+#pragma once
+// The journal's kept months as a test reads them: one text a non-zero month ("1110 JV 1
+// 202401 100.5000 0.0000"), in key order; and beside them the months a rebuild from the
+// journal lines makes (rolled back), which the kept ones must equal after any write.
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "schema/BankBookMonths.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <utility>
+
+inline QStringList keptLedgerMonths(Connection& conn) {
+    QStringList out;
+    QSqlQuery q = conn.Query(
+        QStringLiteral("SELECT UPPER(accno), UPPER(bookid), postgl, monthno, amountdr, amountcr FROM tb_gl_bookmonth "
+                       "WHERE amountdr <> 0 OR amountcr <> 0 ORDER BY 1, 2, 3, 4"));
+    while (q.next())
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                   .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                        decimalFromDb(q.value(4)).toString(), decimalFromDb(q.value(5)).toString());
+    return out;
+}
+
+inline std::pair<QStringList, QStringList> keptAndRebuiltLedgerMonths(Connection& conn) {
+    const QStringList kept = keptLedgerMonths(conn);
+    Transaction tx(conn);
+    schema::rebuildBookMonths(conn);
+    return {kept, keptLedgerMonths(conn)};
+}
