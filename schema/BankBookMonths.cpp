@@ -62,7 +62,9 @@ const QVector<Kept>& keptTables() {
                   {{QStringLiteral("amount"), QStringLiteral("q.amountin"), QStringLiteral("q.amountout")}},
                   {},
                   QStringLiteral("q.acc_id IS NOT NULL"),
-                  QStringLiteral("v_chq_bankstatement")};
+                  QStringLiteral("v_chq_bankstatement"),
+                  false,
+                  QString()};
         for (const QString& v : bankStatementLineViews()) bank.selects << QStringLiteral("view:") + v;
         // The journal lines with an account (v_gl_listtrans without its chart names).
         Kept ledger{kLedgerMonthTable,
