@@ -92,28 +92,46 @@ QString rowOf(const Dialect& d, const Source& source, const QString& which) {
     return QStringLiteral("(SELECT %1)").arg(cols.join(QStringLiteral(", ")));
 }
 
-// An update's rows that differ in the columns the lines read, before (changed_old) and after
-// (changed_new): rows alike on both sides move nothing and are never joined, so that a bulk
-// change of a cheque's state costs a set difference, not a join of every row.
-QString changedRows(const Dialect& d, const Source& source) {
-    const QString cols = columnsRead(d, source).join(QStringLiteral(", "));
-    return QStringLiteral(
-               "WITH changed_new AS MATERIALIZED (SELECT %1 FROM new_rows EXCEPT ALL SELECT %1 FROM old_rows), "
-               "changed_old AS MATERIALIZED (SELECT %1 FROM old_rows EXCEPT ALL SELECT %1 FROM new_rows) ")
-        .arg(cols);
+// A PostgreSQL row trigger's row before (old_row) and after (new_row) an update, as one-row
+// tables of the columns the lines read.
+QString updatedRows(const Dialect& d, const Source& source) {
+    QStringList before, after;
+    for (const QString& c : columnsRead(d, source)) {
+        before << QStringLiteral("OLD.%1 AS %1").arg(c);
+        after << QStringLiteral("NEW.%1 AS %1").arg(c);
+    }
+    return QStringLiteral("WITH new_row AS (SELECT %1), old_row AS (SELECT %2) ")
+        .arg(after.join(QStringLiteral(", ")), before.join(QStringLiteral(", ")));
 }
 
-// The changes `lines` give, summed per book and month, into `target`.
+// Whether an updated row differs in a column the lines read: a row alike on both sides (a
+// cheque's state changed, a header saved again as it was) moves nothing, and its trigger
+// runs nothing.
+QString readColumnsChanged(const Dialect& d, const Source& source) {
+    QStringList before, after;
+    for (const QString& c : columnsRead(d, source)) {
+        before << QStringLiteral("OLD.") + c;
+        after << QStringLiteral("NEW.") + c;
+    }
+    return QString::fromLatin1(d.engine() == DbEngine::PostgreSQL ? "ROW(%1) IS DISTINCT FROM ROW(%2)"
+                                                                  : "(%1) IS NOT (%2)")
+        .arg(before.join(QStringLiteral(", ")), after.join(QStringLiteral(", ")));
+}
+
+// The changes `lines` give, per book and month, into `target`. On SQLite each line is added
+// into its month row in turn, as an upsert takes rows one by one: a sum first would sort the
+// few lines of one row's change, at every row of a bulk load.
 QString addLines(const Dialect& d, const QString& target, const QString& lines) {
-    QString sql = QStringLiteral(
-                      "INSERT INTO %1 (acc_id, monthno, amount) SELECT z.acc_id, z.monthno, %2 FROM (%3) z WHERE 1 = 1 "
-                      "GROUP BY z.acc_id, z.monthno")
-                      .arg(target, d.netSum(QStringLiteral("z.amountin"), QStringLiteral("z.amountout")), lines);
     if (d.engine() == DbEngine::PostgreSQL)
-        return sql + QStringLiteral(" HAVING %1 <> 0")
-                         .arg(d.netSum(QStringLiteral("z.amountin"), QStringLiteral("z.amountout")));
-    return sql + QStringLiteral(" ON CONFLICT (acc_id, monthno) DO UPDATE SET amount = %1")
-                     .arg(d.exactAdd({QStringLiteral("amount"), QStringLiteral("excluded.amount")}));
+        return QStringLiteral(
+                   "INSERT INTO %1 (acc_id, monthno, amount) SELECT z.acc_id, z.monthno, %2 FROM (%3) z "
+                   "GROUP BY z.acc_id, z.monthno HAVING %2 <> 0")
+            .arg(target, d.netSum(QStringLiteral("z.amountin"), QStringLiteral("z.amountout")), lines);
+    return QStringLiteral(
+               "INSERT INTO %1 (acc_id, monthno, amount) SELECT z.acc_id, z.monthno, %2 FROM (%3) z WHERE 1 = 1 "
+               "ON CONFLICT (acc_id, monthno) DO UPDATE SET amount = %4")
+        .arg(target, d.exactAdd({QStringLiteral("z.amountin"), d.exactNegate(QStringLiteral("z.amountout"))}), lines,
+             d.exactAdd({QStringLiteral("amount"), QStringLiteral("excluded.amount")}));
 }
 
 Table keptTable(const QString& name, bool keyed) {
@@ -173,17 +191,19 @@ QStringList bookMonthStatements(const Dialect& d, bool fresh) {
                 QString event;
                 QString lines;
             } triggers[] = {
-                {"ins", QStringLiteral("INSERT"), linesOf(d, s, newRow, false)},
+                {"ins", QStringLiteral("INSERT ON %1 FOR EACH ROW").arg(s.table), linesOf(d, s, newRow, false)},
                 // An update of columns the lines do not read (a cheque's state) moves nothing.
-                {"upd", QStringLiteral("UPDATE OF ") + columnsRead(d, s).join(QStringLiteral(", ")),
+                {"upd",
+                 QStringLiteral("UPDATE OF %1 ON %2 FOR EACH ROW WHEN %3")
+                     .arg(columnsRead(d, s).join(QStringLiteral(", ")), s.table, readColumnsChanged(d, s)),
                  linesOf(d, s, newRow, false) + QStringLiteral(" UNION ALL ") + linesOf(d, s, oldRow, true)},
-                {"del", QStringLiteral("DELETE"), linesOf(d, s, oldRow, true)},
+                {"del", QStringLiteral("DELETE ON %1 FOR EACH ROW").arg(s.table), linesOf(d, s, oldRow, true)},
             };
             for (const auto& t : triggers) {
                 const QString name = base + QLatin1Char('_') + QLatin1String(t.op);
                 if (!fresh) out << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name);
-                out << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW BEGIN %4; END")
-                           .arg(name, t.event, s.table, addLines(d, kBookMonthTable, t.lines));
+                out << QStringLiteral("CREATE TRIGGER %1 AFTER %2 BEGIN %3; END")
+                           .arg(name, t.event, addLines(d, kBookMonthTable, t.lines));
             }
         }
         return out;
@@ -207,31 +227,36 @@ QStringList bookMonthStatements(const Dialect& d, bool fresh) {
                .arg(kPrefix, kPendingTable);
     for (const Source& s : sources(d)) {
         const QString base = kPrefix + s.table.toLower();
+        // Inserts and deletes per statement, over its transition table.
         out << QStringLiteral(
                    "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
-                   "IF TG_OP = 'INSERT' THEN %2; ELSIF TG_OP = 'DELETE' THEN %3; ELSE %4; END IF; "
-                   "RETURN NULL; END $body$")
+                   "IF TG_OP = 'INSERT' THEN %2; ELSE %3; END IF; RETURN NULL; END $body$")
                    .arg(base, addLines(d, kPendingTable, linesOf(d, s, QStringLiteral("new_rows"), false)),
-                        addLines(d, kPendingTable, linesOf(d, s, QStringLiteral("old_rows"), true)),
-                        changedRows(d, s) + addLines(d, kPendingTable,
-                                                     linesOf(d, s, QStringLiteral("changed_new"), false) +
-                                                         QStringLiteral(" UNION ALL ") +
-                                                         linesOf(d, s, QStringLiteral("changed_old"), true)));
+                        addLines(d, kPendingTable, linesOf(d, s, QStringLiteral("old_rows"), true)));
+        // Updates per row, and only of rows whose read columns changed: an update naming none
+        // of them (a cheque's state) fires nothing, as on SQLite.
+        out << QStringLiteral(
+                   "CREATE OR REPLACE FUNCTION %1_upd() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+                   "%2; RETURN NULL; END $body$")
+                   .arg(base, updatedRows(d, s) + addLines(d, kPendingTable,
+                                                           linesOf(d, s, QStringLiteral("new_row"), false) +
+                                                               QStringLiteral(" UNION ALL ") +
+                                                               linesOf(d, s, QStringLiteral("old_row"), true)));
+        const QString statementLevel = QStringLiteral("FOR EACH STATEMENT EXECUTE FUNCTION %1()").arg(base);
         const struct {
             const char* op;
-            const char* event;
-            const char* rows;
+            QString event;
+            QString body;
         } triggers[] = {
-            {"ins", "INSERT", "NEW TABLE AS new_rows"},
-            {"upd", "UPDATE", "OLD TABLE AS old_rows NEW TABLE AS new_rows"},
-            {"del", "DELETE", "OLD TABLE AS old_rows"},
+            {"ins", QStringLiteral("INSERT"), QStringLiteral("REFERENCING NEW TABLE AS new_rows ") + statementLevel},
+            {"upd", QStringLiteral("UPDATE OF ") + columnsRead(d, s).join(QStringLiteral(", ")),
+             QStringLiteral("FOR EACH ROW WHEN (%1) EXECUTE FUNCTION %2_upd()").arg(readColumnsChanged(d, s), base)},
+            {"del", QStringLiteral("DELETE"), QStringLiteral("REFERENCING OLD TABLE AS old_rows ") + statementLevel},
         };
         for (const auto& t : triggers) {
             const QString name = base + QLatin1Char('_') + QLatin1String(t.op);
             if (!fresh) out << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, s.table);
-            out << QStringLiteral(
-                       "CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING %4 FOR EACH STATEMENT EXECUTE FUNCTION %5()")
-                       .arg(name, QLatin1String(t.event), s.table, QLatin1String(t.rows), base);
+            out << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 %4").arg(name, t.event, s.table, t.body);
         }
     }
     out.removeAll(QString());
