@@ -18,6 +18,8 @@ namespace {
 // Changes of one statement on PostgreSQL, added to the months at commit.
 const QString kPendingTable = QStringLiteral("tb_chq_bookmonth_moves");
 const QString kPrefix = QStringLiteral("tg_bookmonth_");
+// The transaction's mark that its set-aside changes are in the months.
+const QString kFoldedMark = QStringLiteral("sumvera.bookmonth_folded");
 
 // A table the statement lines are read from and the line views that read it.
 struct Source {
@@ -211,37 +213,44 @@ QStringList bookMonthStatements(const Dialect& d, bool fresh) {
     out << ifMissing(reg.createTableSql(keptTable(kPendingTable, false), d));
     // At commit, the transaction's changes (only its own rows are visible to it: every other
     // transaction takes its rows out before it commits) go into the months in one statement in
-    // book and month order, the last thing the transaction locks.
+    // book and month order, the last thing the transaction locks. The fold runs once a set-aside
+    // row; all but the first find the transaction's mark that nothing was set aside since, and
+    // return at once instead of reading the emptied table again (a cost growing with its rows).
     out << QStringLiteral(
                "CREATE OR REPLACE FUNCTION %1fold() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+               "IF current_setting('%4', true) = 'y' THEN RETURN NULL; END IF; "
                "WITH m AS (DELETE FROM %2 RETURNING acc_id, monthno, amount) "
                "INSERT INTO %3 (acc_id, monthno, amount) SELECT acc_id, monthno, SUM(amount) FROM m "
                "GROUP BY acc_id, monthno ORDER BY acc_id, monthno "
                "ON CONFLICT (acc_id, monthno) DO UPDATE SET amount = %3.amount + EXCLUDED.amount; "
-               "RETURN NULL; END $body$")
-               .arg(kPrefix, kPendingTable, kBookMonthTable)
+               "PERFORM set_config('%4', 'y', true); RETURN NULL; END $body$")
+               .arg(kPrefix, kPendingTable, kBookMonthTable, kFoldedMark)
         << (fresh ? QString() : QStringLiteral("DROP TRIGGER IF EXISTS %1fold ON %2").arg(kPrefix, kPendingTable))
         << QStringLiteral(
                "CREATE CONSTRAINT TRIGGER %1fold AFTER INSERT ON %2 DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
                "EXECUTE FUNCTION %1fold()")
                .arg(kPrefix, kPendingTable);
+    // Every write setting changes aside clears the mark, so that the fold runs again.
+    const QString setAside = QStringLiteral("PERFORM set_config('%1', 'n', true); ").arg(kFoldedMark);
     for (const Source& s : sources(d)) {
         const QString base = kPrefix + s.table.toLower();
         // Inserts and deletes per statement, over its transition table.
         out << QStringLiteral(
-                   "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+                   "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN %4"
                    "IF TG_OP = 'INSERT' THEN %2; ELSE %3; END IF; RETURN NULL; END $body$")
                    .arg(base, addLines(d, kPendingTable, linesOf(d, s, QStringLiteral("new_rows"), false)),
-                        addLines(d, kPendingTable, linesOf(d, s, QStringLiteral("old_rows"), true)));
+                        addLines(d, kPendingTable, linesOf(d, s, QStringLiteral("old_rows"), true)), setAside);
         // Updates per row, and only of rows whose read columns changed: an update naming none
         // of them (a cheque's state) fires nothing, as on SQLite.
         out << QStringLiteral(
                    "CREATE OR REPLACE FUNCTION %1_upd() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
-                   "%2; RETURN NULL; END $body$")
-                   .arg(base, updatedRows(d, s) + addLines(d, kPendingTable,
-                                                           linesOf(d, s, QStringLiteral("new_row"), false) +
-                                                               QStringLiteral(" UNION ALL ") +
-                                                               linesOf(d, s, QStringLiteral("old_row"), true)));
+                   "%3%2; RETURN NULL; END $body$")
+                   .arg(base,
+                        updatedRows(d, s) +
+                            addLines(d, kPendingTable,
+                                     linesOf(d, s, QStringLiteral("new_row"), false) + QStringLiteral(" UNION ALL ") +
+                                         linesOf(d, s, QStringLiteral("old_row"), true)),
+                        setAside);
         const QString statementLevel = QStringLiteral("FOR EACH STATEMENT EXECUTE FUNCTION %1()").arg(base);
         const struct {
             const char* op;

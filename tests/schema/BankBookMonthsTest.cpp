@@ -172,6 +172,39 @@ TEST_P(BankBookMonthsTest, RollbackRebuildAndInstallAgree) {
     EXPECT_EQ(kept(conn), fromLines(conn));
 }
 
+// One transaction of many single-row writes, updates among them, a part rolled back to its
+// savepoint, and the months made current half way (on PostgreSQL the set-aside changes added
+// early, as a check made immediate does): at commit every write is in the months once.
+TEST_P(BankBookMonthsTest, ManyWritesOfOneTransactionAreAllKept) {
+    const QString insert = QStringLiteral(
+        "INSERT INTO tb_chq_depositdraw (docno, docdate, acc_id, amount, flagstatus) VALUES (?, ?, ?, ?, '+')");
+    const auto write = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const QString docno = QStringLiteral("D%1").arg(i);
+            conn.Execute(insert,
+                         {docno, day(2024, 1 + i % 12, 1), QStringLiteral("B%1").arg(1 + i % 3), amt("1.0001")});
+            if (i % 4 == 0)
+                conn.Execute(QStringLiteral("UPDATE tb_chq_depositdraw SET amount = ?, docdate = ? WHERE docno = ?"),
+                             {amt("2.5"), day(2024, 1 + i % 5, 2), docno});
+        }
+    };
+    {
+        Transaction tx(conn);
+        write(0, 300);
+        {
+            Transaction part(conn);
+            write(300, 320);
+        }
+        if (isPg()) conn.Execute(QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"));
+        if (isPg()) conn.Execute(QStringLiteral("SET CONSTRAINTS ALL DEFERRED"));
+        write(320, 400);
+        conn.Execute(QStringLiteral("DELETE FROM tb_chq_depositdraw WHERE docno IN ('D1', 'D350')"));
+        tx.commit();
+    }
+    EXPECT_EQ(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_chq_depositdraw"))), 378);
+    EXPECT_EQ(kept(conn), fromLines(conn));
+}
+
 // Two workstations each writing two books in opposite orders both commit: no month row is
 // locked before a commit, so neither waits on the other.
 TEST_P(BankBookMonthsTest, TwoWorkstationsWritingBooksInOppositeOrdersBothCommit) {
