@@ -18,6 +18,8 @@ namespace {
 // Changes of one statement on PostgreSQL, added to the months at commit.
 const QString kPendingTable = QStringLiteral("tb_chq_bookmonth_moves");
 const QString kPrefix = QStringLiteral("tg_bookmonth_");
+// Statements of more rows than this are planned for their rows on PostgreSQL.
+constexpr int kPlannedRows = 32;
 // The transaction's mark that its set-aside changes are in the months.
 const QString kFoldedMark = QStringLiteral("sumvera.bookmonth_folded");
 
@@ -234,12 +236,21 @@ QStringList bookMonthStatements(const Dialect& d, bool fresh) {
     const QString setAside = QStringLiteral("PERFORM set_config('%1', 'n', true); ").arg(kFoldedMark);
     for (const Source& s : sources(d)) {
         const QString base = kPrefix + s.table.toLower();
-        // Inserts and deletes per statement, over its transition table.
+        // Inserts and deletes per statement, over its transition table. A statement of many rows
+        // is planned for its own rows: the plan kept from single-row writes (made perhaps while
+        // the tables were small) could join every one of them by a scan.
+        const auto perStatement = [&](const QString& rows, bool undo) {
+            const QString sql = addLines(d, kPendingTable, linesOf(d, s, rows, undo));
+            return QStringLiteral("IF EXISTS (SELECT 1 FROM %1 OFFSET %2) THEN EXECUTE $rows$%3$rows$; ELSE %3; END IF")
+                .arg(rows)
+                .arg(kPlannedRows)
+                .arg(sql);
+        };
         out << QStringLiteral(
                    "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN %4"
                    "IF TG_OP = 'INSERT' THEN %2; ELSE %3; END IF; RETURN NULL; END $body$")
-                   .arg(base, addLines(d, kPendingTable, linesOf(d, s, QStringLiteral("new_rows"), false)),
-                        addLines(d, kPendingTable, linesOf(d, s, QStringLiteral("old_rows"), true)), setAside);
+                   .arg(base, perStatement(QStringLiteral("new_rows"), false),
+                        perStatement(QStringLiteral("old_rows"), true), setAside);
         // Updates per row, and only of rows whose read columns changed: an update naming none
         // of them (a cheque's state) fires nothing, as on SQLite.
         out << QStringLiteral(

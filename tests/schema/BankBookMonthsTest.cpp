@@ -203,6 +203,14 @@ TEST_P(BankBookMonthsTest, ManyWritesOfOneTransactionAreAllKept) {
     }
     EXPECT_EQ(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_chq_depositdraw"))), 378);
     EXPECT_EQ(kept(conn), fromLines(conn));
+    // Statements of many rows each.
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_chq_depositdraw (docno, docdate, acc_id, amount, flagstatus) SELECT "
+                       "'C' || docno, docdate, acc_id, amount, '-' FROM tb_chq_depositdraw WHERE docno LIKE "
+                       "'D1%'"));
+    conn.Execute(QStringLiteral("DELETE FROM tb_chq_depositdraw WHERE docno LIKE 'D2%'"));
+    EXPECT_EQ(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_chq_depositdraw"))), 378 + 110 - 111);
+    EXPECT_EQ(kept(conn), fromLines(conn));
 }
 
 // Two workstations each writing two books in opposite orders both commit: no month row is
