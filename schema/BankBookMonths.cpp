@@ -15,7 +15,7 @@ namespace schema {
 
 namespace {
 
-// Changes of one statement on PostgreSQL, added to the months at commit.
+// Changes set aside on PostgreSQL by each write, added to the months at commit.
 const QString kPendingTable = QStringLiteral("tb_chq_bookmonth_moves");
 const QString kPrefix = QStringLiteral("tg_bookmonth_");
 // Statements of more rows than this are planned for their rows on PostgreSQL.
