@@ -15,6 +15,9 @@ namespace schema {
 
 namespace {
 
+// Statements of more rows than this are planned for their rows on PostgreSQL.
+constexpr int kPlannedRows = 32;
+
 // A key column of a kept table and what it is of a line (over the line's row `q`).
 struct Key {
     QString name;
@@ -195,6 +198,53 @@ QString changedRows(const Dialect& d, const Source& source) {
                "WITH changed_new AS MATERIALIZED (SELECT %1 FROM new_rows EXCEPT ALL SELECT %1 FROM old_rows), "
                "changed_old AS MATERIALIZED (SELECT %1 FROM old_rows EXCEPT ALL SELECT %1 FROM new_rows) ")
         .arg(cols);
+}
+
+// A PostgreSQL row trigger's row before (old_row) and after (new_row) an update, as one-row
+// tables of the columns the lines read.
+QString updatedRows(const Dialect& d, const Source& source) {
+    QStringList before, after;
+    for (const QString& c : columnsRead(d, source)) {
+        before << QStringLiteral("OLD.%1 AS %1").arg(c);
+        after << QStringLiteral("NEW.%1 AS %1").arg(c);
+    }
+    return QStringLiteral("WITH new_row AS (SELECT %1), old_row AS (SELECT %2) ")
+        .arg(after.join(QStringLiteral(", ")), before.join(QStringLiteral(", ")));
+}
+
+// Whether an updated row differs in a column the lines read: a row alike on both sides (a
+// cheque's state changed, a header saved again as it was) moves nothing, and its trigger
+// runs nothing.
+QString readColumnsChanged(const Dialect& d, const Source& source) {
+    QStringList before, after;
+    for (const QString& c : columnsRead(d, source)) {
+        before << QStringLiteral("OLD.") + c;
+        after << QStringLiteral("NEW.") + c;
+    }
+    return QString::fromLatin1(d.engine() == DbEngine::PostgreSQL ? "ROW(%1) IS DISTINCT FROM ROW(%2)"
+                                                                  : "(%1) IS NOT (%2)")
+        .arg(before.join(QStringLiteral(", ")), after.join(QStringLiteral(", ")));
+}
+
+// The transaction's mark on PostgreSQL that its set-aside changes are in `k`'s months.
+QString foldedMark(const Kept& k) { return QStringLiteral("sumvera.%1folded").arg(k.prefix); }
+
+// The changes of a SQLite row trigger's few lines into `target`, each line added into its
+// key's row in turn (an upsert takes rows one by one): a sum first would sort the lines of
+// every row of a bulk load.
+QString addEachLine(const Dialect& d, const Kept& k, const QString& target, const QString& lines) {
+    QStringList keys, nets, added;
+    for (const QString& n : keyNames(k)) keys << QStringLiteral("z.") + n;
+    for (int i = 0; i < k.amounts.size(); ++i) {
+        nets << d.exactAdd({QStringLiteral("z.p%1").arg(i), d.exactNegate(QStringLiteral("z.m%1").arg(i))});
+        const QString& name = k.amounts[i].name;
+        added << QStringLiteral("%1 = %2").arg(name, d.exactAdd({name, QStringLiteral("excluded.") + name}));
+    }
+    return QStringLiteral(
+               "INSERT INTO %1 (%2, %3) SELECT %4, %5 FROM (%6) z WHERE 1 = 1 ON CONFLICT (%2) DO UPDATE "
+               "SET %7")
+        .arg(target, keyNames(k).join(QStringLiteral(", ")), amountNames(k).join(QStringLiteral(", ")),
+             keys.join(QStringLiteral(", ")), nets.join(QStringLiteral(", ")), lines, added.join(QStringLiteral(", ")));
 }
 
 // The changes `lines` give, summed per key and month, into `target`.
@@ -441,9 +491,15 @@ QStringList statements(const Dialect& d, const Kept& k, bool fresh) {
             };
             for (const auto& t : triggers) {
                 const QString name = base + QLatin1Char('_') + QLatin1String(t.op);
+                // An update alike in every column the lines read (a header saved again as it
+                // was) moves nothing.
+                QString condition = when;
+                if (QLatin1String(t.op) == QLatin1String("upd"))
+                    condition = (when.isEmpty() ? QStringLiteral(" WHEN ") : when + QStringLiteral(" AND ")) +
+                                readColumnsChanged(d, s);
                 if (!fresh) out << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name);
                 out << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW%4 BEGIN %5; END")
-                           .arg(name, t.event, s.table, when, addLines(d, k, k.table, t.lines));
+                           .arg(name, t.event, s.table, condition, addEachLine(d, k, k.table, t.lines));
             }
         }
         return out;
@@ -460,46 +516,68 @@ QStringList statements(const Dialect& d, const Kept& k, bool fresh) {
         sums << QStringLiteral("SUM(%1)").arg(a);
         added << QStringLiteral("%1 = %2.%1 + EXCLUDED.%1").arg(a, k.table);
     }
+    // The fold runs once a set-aside row; all but the first find the transaction's mark that
+    // nothing was set aside since, and return at once instead of reading the emptied table
+    // again (a cost growing with its rows).
     out << QStringLiteral(
                "CREATE OR REPLACE FUNCTION %1fold() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+               "IF current_setting('%8', true) = 'y' THEN RETURN NULL; END IF; "
                "WITH m AS (DELETE FROM %2 RETURNING %4, %5) "
                "INSERT INTO %3 (%4, %5) SELECT %4, %6 FROM m GROUP BY %4 ORDER BY %4 "
                "ON CONFLICT (%4) DO UPDATE SET %7; "
-               "RETURN NULL; END $body$")
+               "PERFORM set_config('%8', 'y', true); RETURN NULL; END $body$")
                .arg(k.prefix, k.pending, k.table, keys, amounts, sums.join(QStringLiteral(", ")),
-                    added.join(QStringLiteral(", ")))
+                    added.join(QStringLiteral(", ")), foldedMark(k))
         << (fresh ? QString() : QStringLiteral("DROP TRIGGER IF EXISTS %1fold ON %2").arg(k.prefix, k.pending))
         << QStringLiteral(
                "CREATE CONSTRAINT TRIGGER %1fold AFTER INSERT ON %2 DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
                "EXECUTE FUNCTION %1fold()")
                .arg(k.prefix, k.pending);
+    // Every write setting changes aside clears the mark, so that the fold runs again.
+    const QString setAside = QStringLiteral("PERFORM set_config('%1', 'n', true); ").arg(foldedMark(k));
     for (const Source& s : sources(d, k)) {
         const QString base = k.prefix + s.table.toLower();
+        // Inserts and deletes per statement, over its transition table. A statement of many rows
+        // is planned for its own rows: the plan kept from single-row writes (made perhaps while
+        // the tables were small) could join every one of them by a scan.
+        const auto perStatement = [&](const QString& rows, bool undo) {
+            const QString sql = addLines(d, k, k.pending, linesOf(d, k, s, rows, undo));
+            return QStringLiteral("IF EXISTS (SELECT 1 FROM %1 OFFSET %2) THEN EXECUTE $rows$%3$rows$; ELSE %3; END IF")
+                .arg(rows)
+                .arg(kPlannedRows)
+                .arg(sql);
+        };
         out << QStringLiteral(
-                   "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
-                   "IF TG_OP = 'INSERT' THEN %2; ELSIF TG_OP = 'DELETE' THEN %3; ELSE %4; END IF; "
-                   "RETURN NULL; END $body$")
-                   .arg(base, addLines(d, k, k.pending, linesOf(d, k, s, QStringLiteral("new_rows"), false)),
-                        addLines(d, k, k.pending, linesOf(d, k, s, QStringLiteral("old_rows"), true)),
-                        changedRows(d, s) + addLines(d, k, k.pending,
-                                                     linesOf(d, k, s, QStringLiteral("changed_new"), false) +
+                   "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN %4"
+                   "IF TG_OP = 'INSERT' THEN %2; ELSE %3; END IF; RETURN NULL; END $body$")
+                   .arg(base, perStatement(QStringLiteral("new_rows"), false),
+                        perStatement(QStringLiteral("old_rows"), true), setAside);
+        // Updates per row, and only of rows whose read columns changed: an update naming none
+        // of them (a cheque's state) fires nothing, as on SQLite.
+        out << QStringLiteral(
+                   "CREATE OR REPLACE FUNCTION %1_upd() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+                   "%3%2; RETURN NULL; END $body$")
+                   .arg(base,
+                        updatedRows(d, s) + addLines(d, k, k.pending,
+                                                     linesOf(d, k, s, QStringLiteral("new_row"), false) +
                                                          QStringLiteral(" UNION ALL ") +
-                                                         linesOf(d, k, s, QStringLiteral("changed_old"), true)));
+                                                         linesOf(d, k, s, QStringLiteral("old_row"), true)),
+                        setAside);
+        const QString statementLevel = QStringLiteral("FOR EACH STATEMENT EXECUTE FUNCTION %1()").arg(base);
         const struct {
             const char* op;
-            const char* event;
-            const char* rows;
+            QString event;
+            QString body;
         } triggers[] = {
-            {"ins", "INSERT", "NEW TABLE AS new_rows"},
-            {"upd", "UPDATE", "OLD TABLE AS old_rows NEW TABLE AS new_rows"},
-            {"del", "DELETE", "OLD TABLE AS old_rows"},
+            {"ins", QStringLiteral("INSERT"), QStringLiteral("REFERENCING NEW TABLE AS new_rows ") + statementLevel},
+            {"upd", QStringLiteral("UPDATE OF ") + columnsRead(d, s).join(QStringLiteral(", ")),
+             QStringLiteral("FOR EACH ROW WHEN (%1) EXECUTE FUNCTION %2_upd()").arg(readColumnsChanged(d, s), base)},
+            {"del", QStringLiteral("DELETE"), QStringLiteral("REFERENCING OLD TABLE AS old_rows ") + statementLevel},
         };
         for (const auto& t : triggers) {
             const QString name = base + QLatin1Char('_') + QLatin1String(t.op);
             if (!fresh) out << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, s.table);
-            out << QStringLiteral(
-                       "CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING %4 FOR EACH STATEMENT EXECUTE FUNCTION %5()")
-                       .arg(name, QLatin1String(t.event), s.table, QLatin1String(t.rows), base);
+            out << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 %4").arg(name, t.event, s.table, t.body);
         }
     }
     out.removeAll(QString());

@@ -172,6 +172,47 @@ TEST_P(BankBookMonthsTest, RollbackRebuildAndInstallAgree) {
     EXPECT_EQ(kept(conn), fromLines(conn));
 }
 
+// One transaction of many single-row writes, updates among them, a part rolled back to its
+// savepoint, and the months made current half way (on PostgreSQL the set-aside changes added
+// early, as a check made immediate does): at commit every write is in the months once.
+TEST_P(BankBookMonthsTest, ManyWritesOfOneTransactionAreAllKept) {
+    const QString insert = QStringLiteral(
+        "INSERT INTO tb_chq_depositdraw (docno, docdate, acc_id, amount, flagstatus) VALUES (?, ?, ?, ?, '+')");
+    const auto write = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const QString docno = QStringLiteral("D%1").arg(i);
+            conn.Execute(insert,
+                         {docno, day(2024, 1 + i % 12, 1), QStringLiteral("B%1").arg(1 + i % 3), amt("1.0001")});
+            if (i % 4 == 0)
+                conn.Execute(QStringLiteral("UPDATE tb_chq_depositdraw SET amount = ?, docdate = ? WHERE docno = ?"),
+                             {amt("2.5"), day(2024, 1 + i % 5, 2), docno});
+        }
+    };
+    {
+        Transaction tx(conn);
+        write(0, 300);
+        {
+            Transaction part(conn);
+            write(300, 320);
+        }
+        if (isPg()) conn.Execute(QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"));
+        if (isPg()) conn.Execute(QStringLiteral("SET CONSTRAINTS ALL DEFERRED"));
+        write(320, 400);
+        conn.Execute(QStringLiteral("DELETE FROM tb_chq_depositdraw WHERE docno IN ('D1', 'D350')"));
+        tx.commit();
+    }
+    EXPECT_EQ(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_chq_depositdraw"))), 378);
+    EXPECT_EQ(kept(conn), fromLines(conn));
+    // Statements of many rows each.
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_chq_depositdraw (docno, docdate, acc_id, amount, flagstatus) SELECT "
+                       "'C' || docno, docdate, acc_id, amount, '-' FROM tb_chq_depositdraw WHERE docno LIKE "
+                       "'D1%'"));
+    conn.Execute(QStringLiteral("DELETE FROM tb_chq_depositdraw WHERE docno LIKE 'D2%'"));
+    EXPECT_EQ(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_chq_depositdraw"))), 378 + 110 - 111);
+    EXPECT_EQ(kept(conn), fromLines(conn));
+}
+
 // Two workstations each writing two books in opposite orders both commit: no month row is
 // locked before a commit, so neither waits on the other.
 TEST_P(BankBookMonthsTest, TwoWorkstationsWritingBooksInOppositeOrdersBothCommit) {
@@ -197,6 +238,131 @@ TEST_P(BankBookMonthsTest, TwoWorkstationsWritingBooksInOppositeOrdersBothCommit
     EXPECT_EQ(kept(conn).value({QStringLiteral("B1"), 202401}).toString(), QStringLiteral("21.0000"));
 }
 
+// A cleared cheque, and a probe that refuses every write towards the kept months: on
+// PostgreSQL any statement adding to the set-aside changes, even of no rows; on SQLite any
+// write of a month row.
+class KeptMonthsProbeTest : public BankBookMonthsTest {
+protected:
+    void SetUp() override {
+        BankBookMonthsTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, docno, docdate, bankid, chqno, amount, inout, "
+                           "status, chqstatus, doctype, paydesc) VALUES ('AR', 'C1', ?, 'K1', 'Q1', ?, 'I', 'N', 'W', "
+                           "'RE', 'p')"),
+            {day(2024, 5, 1), amt("800")});
+        conn.Execute(QStringLiteral("INSERT INTO tb_chq_chequeresult (docno, doctype, docdate, acc_id, description) "
+                                    "VALUES ('R1', 'IP', ?, 'B1', 'd')"),
+                     {day(2024, 6, 10)});
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_chq_chequeresult_sub (docno, doctype, chqno, bankid, amount, "
+                           "feeamount, rowitem) VALUES ('R1', 'IP', 'Q1', 'K1', 800, 0.5, 1)"));
+        if (isPg())
+            conn.Execute(
+                QStringLiteral("CREATE FUNCTION probe_refuse() RETURNS trigger LANGUAGE plpgsql AS $b$ "
+                               "BEGIN RAISE EXCEPTION 'kept months touched'; END $b$"));
+        addProbe();
+    }
+    void addProbe() {
+        if (isPg()) {
+            conn.Execute(
+                QStringLiteral("CREATE TRIGGER probe BEFORE INSERT ON tb_chq_bookmonth_moves FOR EACH "
+                               "STATEMENT EXECUTE FUNCTION probe_refuse()"));
+        } else {
+            for (const char* op : {"INSERT", "UPDATE"})
+                conn.Execute(QStringLiteral("CREATE TRIGGER probe_%1 BEFORE %1 ON tb_chq_bookmonth BEGIN SELECT "
+                                            "RAISE(ABORT, 'kept months touched'); END")
+                                 .arg(QLatin1String(op)));
+        }
+    }
+    void dropProbe() {
+        if (isPg()) {
+            conn.Execute(QStringLiteral("DROP TRIGGER probe ON tb_chq_bookmonth_moves"));
+        } else {
+            for (const char* op : {"INSERT", "UPDATE"})
+                conn.Execute(QStringLiteral("DROP TRIGGER probe_%1").arg(QLatin1String(op)));
+        }
+    }
+    // Whether `sql` wrote towards the kept months (it is rolled back either way).
+    bool touches(const QString& sql) {
+        Transaction tx(conn);
+        try {
+            conn.Execute(sql);
+        } catch (const std::exception&) {
+            return true;
+        }
+        return false;
+    }
+};
+
+const QString kStateChange = QStringLiteral("UPDATE tb_chq_chequetrans SET chqstatus = 'P' WHERE chqno = 'Q1'");
+
+// Updates that change nothing the lines read (a cheque's state or deposit mark, a clearing
+// saved again as it was) write nothing towards the months; every update that moves money does.
+TEST_P(KeptMonthsProbeTest, OnlyUpdatesThatMoveMoneyWriteTowardsTheMonths) {
+    const struct {
+        const char* what;
+        const char* sql;
+        bool moves;
+    } cases[] = {
+        {"a cheque's state", "UPDATE tb_chq_chequetrans SET chqstatus = 'P' WHERE chqno = 'Q1'", false},
+        {"a cheque marked deposited", "UPDATE tb_chq_chequetrans SET depositchq = 'Y' WHERE chqno = 'Q1'", false},
+        {"every cheque's state", "UPDATE tb_chq_chequetrans SET chqstatus = 'W'", false},
+        {"a clearing saved again as it was",
+         "UPDATE tb_chq_chequeresult SET docno = docno, doctype = doctype, docdate = docdate, acc_id = acc_id, "
+         "description = description, emprec = 'E' WHERE docno = 'R1'",
+         false},
+        {"a clearing's line saved again as it was",
+         "UPDATE tb_chq_chequeresult_sub SET amount = amount, feeamount = feeamount WHERE docno = 'R1'", false},
+        {"a cheque's amount", "UPDATE tb_chq_chequetrans SET amount = 900 WHERE chqno = 'Q1'", true},
+        {"a cheque returned", "UPDATE tb_chq_chequetrans SET status = 'R' WHERE chqno = 'Q1'", true},
+        {"a clearing redated", "UPDATE tb_chq_chequeresult SET docdate = '2024-07-01' WHERE docno = 'R1'", true},
+        {"a clearing's fee", "UPDATE tb_chq_chequeresult_sub SET feeamount = 1 WHERE docno = 'R1'", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(touches(QString::fromLatin1(c.sql)), c.moves) << c.what;
+    dropProbe();
+    for (const auto& c : cases) conn.Execute(QString::fromLatin1(c.sql));
+    conn.Execute(QStringLiteral("UPDATE tb_chq_chequetrans SET status = 'N' WHERE chqno = 'Q1'"));
+    EXPECT_EQ(kept(conn), fromLines(conn));
+    EXPECT_FALSE(kept(conn).isEmpty());
+}
+
+// The upgrade finds a database whose cheques' update trigger is an older release's, one that
+// fires on every update, and replaces it: a cheque's state change then writes nothing towards
+// the months, and the months still follow the lines.
+TEST_P(KeptMonthsProbeTest, TheUpgradeReplacesAnOlderReleasesTriggers) {
+    const QString name = QStringLiteral("tg_bookmonth_tb_chq_chequetrans_upd");
+    if (isPg()) {
+        conn.Execute(QStringLiteral("DROP TRIGGER %1 ON tb_chq_chequetrans").arg(name));
+        conn.Execute(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON tb_chq_chequetrans REFERENCING OLD TABLE AS "
+                                    "old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION "
+                                    "tg_bookmonth_tb_chq_chequetrans()")
+                         .arg(name));
+        conn.Execute(QStringLiteral("COMMENT ON TABLE tb_chq_bookmonth IS 'sv:older'"));
+    } else {
+        conn.Execute(QStringLiteral("DROP TRIGGER %1").arg(name));
+        conn.Execute(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON tb_chq_chequetrans FOR EACH ROW BEGIN INSERT "
+                                    "INTO tb_chq_bookmonth (acc_id, monthno, amount) VALUES ('B1', 0, 0) ON CONFLICT "
+                                    "(acc_id, monthno) DO UPDATE SET amount = amount; END")
+                         .arg(name));
+    }
+    ASSERT_TRUE(touches(kStateChange)) << "the older trigger fires on a state change";
+    EXPECT_FALSE(bookMonthsCurrent(conn));
+    dropProbe();
+    {
+        Transaction tx(conn);
+        installBookMonths(conn);
+        tx.commit();
+    }
+    EXPECT_TRUE(bookMonthsCurrent(conn));
+    addProbe();
+    EXPECT_FALSE(touches(kStateChange));
+    dropProbe();
+    conn.Execute(QStringLiteral("UPDATE tb_chq_chequetrans SET amount = 950 WHERE chqno = 'Q1'"));
+    EXPECT_EQ(kept(conn), fromLines(conn));
+}
+
 INSTANTIATE_DB_TEST(BankBookMonthsTest);
+INSTANTIATE_DB_TEST(KeptMonthsProbeTest);
 
 }  // namespace
