@@ -50,10 +50,15 @@ struct Kept {
     // commit: a statement may change several of the tables one line is read from (a voucher
     // and its lines deleted together), which no statement's trigger alone can count.
     bool atCommit = false;
-    // On SQLite a table whose row holds the row triggers back while a run moves many rows
-    // in grouped statements of its own (writeJournalInBulk); empty for none.
+    // A table whose row holds the triggers back while a run moves many rows in grouped
+    // statements of its own (writeJournalInBulk); empty for none. On PostgreSQL the row is
+    // the holding transaction's own, uncommitted: no other transaction sees it.
     QString hold;
 };
+
+// On PostgreSQL the grouped moves of a run that held the triggers back, per key and month,
+// added to the months with the rest of the transaction's change at commit.
+QString heldMoves(const Kept& k) { return k.table + QStringLiteral("_bulk"); }
 
 const QVector<Kept>& keptTables() {
     static const QVector<Kept> kept = [] {
@@ -67,7 +72,7 @@ const QVector<Kept>& keptTables() {
                   QStringLiteral("q.acc_id IS NOT NULL"),
                   QStringLiteral("v_chq_bankstatement"),
                   false,
-                  QString()};
+                  {}};
         for (const QString& v : bankStatementLineViews()) bank.selects << QStringLiteral("view:") + v;
         // The journal lines with an account (v_gl_listtrans without its chart names).
         Kept ledger{kLedgerMonthTable,
@@ -383,6 +388,7 @@ QStringList capturedStatements(const Dialect& d, const Kept& k, bool fresh) {
     mark.columns << c;
     out << ifMissing(reg.createTableSql(mark, d));
     for (const Source& s : all) out << ifMissing(reg.createTableSql(rowsTableOf(d, k, s), d));
+    if (!k.hold.isEmpty()) out << ifMissing(reg.createTableSql(keptTable(k, heldMoves(k), false), d));
     // At commit the transaction's rows (only its own are visible to it: every other
     // transaction takes its rows out before it commits) give the months' change, added in one
     // statement in key order, the last thing the transaction locks.
@@ -390,6 +396,17 @@ QStringList capturedStatements(const Dialect& d, const Kept& k, bool fresh) {
     for (const Source& s : all)
         taken << QStringLiteral("d_%1 AS (DELETE FROM %2 RETURNING %3, sgn)")
                      .arg(s.table.toLower(), rowsTable(k, s), columnsRead(d, s).join(QStringLiteral(", ")));
+    QString change = changeAtCommit(d, k, all);
+    if (!k.hold.isEmpty()) {
+        // A held run's grouped moves, already summed per key and month.
+        const QString names =
+            keyNames(k).join(QStringLiteral(", ")) + QStringLiteral(", ") + amountNames(k).join(QStringLiteral(", "));
+        taken << QStringLiteral("d_held AS (DELETE FROM %1 RETURNING %2)").arg(heldMoves(k), names);
+        QStringList cols = keyNames(k);
+        for (int i = 0; i < k.amounts.size(); ++i)
+            cols << QStringLiteral("%1 AS p%2").arg(k.amounts[i].name).arg(i) << QStringLiteral("0 AS m%1").arg(i);
+        change += QStringLiteral(" UNION ALL SELECT %1 FROM d_held").arg(cols.join(QStringLiteral(", ")));
+    }
     QStringList keys, sums, nonZero, added;
     for (const QString& n : keyNames(k)) keys << QStringLiteral("z.") + n;
     for (int i = 0; i < k.amounts.size(); ++i) {
@@ -414,7 +431,7 @@ QStringList capturedStatements(const Dialect& d, const Kept& k, bool fresh) {
                "RETURN NULL; END $body$")
                .arg(k.prefix, k.pending, taken.join(QStringLiteral(", ")), k.table,
                     keyNames(k).join(QStringLiteral(", ")), amountNames(k).join(QStringLiteral(", ")),
-                    keys.join(QStringLiteral(", ")), sums.join(QStringLiteral(", ")), changeAtCommit(d, k, all),
+                    keys.join(QStringLiteral(", ")), sums.join(QStringLiteral(", ")), change,
                     nonZero.join(QStringLiteral(" OR ")), added.join(QStringLiteral(", ")),
                     counted.join(QStringLiteral(" + ")))
         << (fresh ? QString() : QStringLiteral("DROP TRIGGER IF EXISTS %1fold ON %2").arg(k.prefix, k.pending))
@@ -430,13 +447,18 @@ QStringList capturedStatements(const Dialect& d, const Kept& k, bool fresh) {
         const QString marked =
             QStringLiteral("IF FOUND AND NOT EXISTS (SELECT 1 FROM %1) THEN INSERT INTO %1 (mark) VALUES (1); END IF")
                 .arg(k.pending);
+        // Nothing set aside while the transaction holds the triggers back: its run moves the
+        // months itself.
+        const QString held =
+            k.hold.isEmpty() ? QString()
+                             : QStringLiteral("IF EXISTS (SELECT 1 FROM %1) THEN RETURN NULL; END IF; ").arg(k.hold);
         out << QStringLiteral(
-                   "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+                   "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN %6"
                    "IF TG_OP = 'INSERT' THEN %2SELECT %3, 1 FROM new_rows; "
                    "ELSIF TG_OP = 'DELETE' THEN %2SELECT %3, -1 FROM old_rows; "
                    "ELSE %4%2SELECT %3, 1 FROM changed_new UNION ALL SELECT %3, -1 FROM changed_old; END IF; "
                    "%5; RETURN NULL; END $body$")
-                   .arg(base, into, cols, changedRows(d, s), marked);
+                   .arg(base, into, cols, changedRows(d, s), marked, held);
         const struct {
             const char* op;
             const char* event;
@@ -462,18 +484,18 @@ QStringList statements(const Dialect& d, const Kept& k, bool fresh) {
     const Registry& reg = Registry::instance();
     QStringList out{ifMissing(reg.createTableSql(keptTable(k, k.table, true), d))};
     const bool pg = d.engine() == DbEngine::PostgreSQL;
+    if (!k.hold.isEmpty()) {
+        Table hold;
+        hold.name = k.hold;
+        Column c;
+        c.name = QStringLiteral("mark");
+        c.type = Type::Int;
+        hold.columns << c;
+        out << ifMissing(reg.createTableSql(hold, d));
+    }
     if (!pg) {
-        QString when;
-        if (!k.hold.isEmpty()) {
-            Table hold;
-            hold.name = k.hold;
-            Column c;
-            c.name = QStringLiteral("mark");
-            c.type = Type::Int;
-            hold.columns << c;
-            out << ifMissing(reg.createTableSql(hold, d));
-            when = QStringLiteral(" WHEN NOT EXISTS (SELECT 1 FROM %1)").arg(k.hold);
-        }
+        const QString when =
+            k.hold.isEmpty() ? QString() : QStringLiteral(" WHEN NOT EXISTS (SELECT 1 FROM %1)").arg(k.hold);
         for (const Source& s : sources(d, k)) {
             const QString base = k.prefix + s.table.toLower();
             const QString newRow = rowOf(d, s, QStringLiteral("NEW"));
@@ -637,6 +659,7 @@ void rebuild(Connection& conn, const Kept& k) {
         conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.pending));
         if (k.atCommit)
             for (const Source& s : sources(d, k)) conn.Execute(QStringLiteral("DELETE FROM %1").arg(rowsTable(k, s)));
+        if (k.atCommit && !k.hold.isEmpty()) conn.Execute(QStringLiteral("DELETE FROM %1").arg(heldMoves(k)));
     }
     conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.table));
     conn.Execute(addLines(d, k, k.table, shaped(d, k, QStringLiteral("SELECT * FROM ") + k.rebuildFrom, false)));
@@ -695,7 +718,16 @@ void writeJournalInBulk(Connection& conn, const QString& keys, const QVariantLis
                         const std::function<void()>& write) {
     const Dialect& d = conn.dialect();
     const Kept& k = keptTables()[1];
-    if (d.engine() == DbEngine::PostgreSQL || !current(conn, k)) {
+    const bool pg = d.engine() == DbEngine::PostgreSQL;
+    // Held only inside a transaction, whose end takes the hold row with it, and on PostgreSQL
+    // only before the transaction set rows aside: the fold at commit reads the tables as the
+    // transaction leaves them, which a set-aside row of a voucher the run then changes
+    // without a trace would miscount.
+    const auto setAside = [&] {
+        return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT 1) x").arg(k.pending))
+                   .toLongLong() > 0;
+    };
+    if (conn.TransactionLevel() == 0 || !current(conn, k) || (pg && setAside())) {
         write();
         return;
     }
@@ -703,16 +735,25 @@ void writeJournalInBulk(Connection& conn, const QString& keys, const QVariantLis
     const auto vouchers = std::find_if(all.begin(), all.end(), [](const Source& s) {
         return s.table.compare(QLatin1String("tb_gl_trans"), Qt::CaseInsensitive) == 0;
     });
-    conn.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.tmp_gl_bulk_keys"));
-    conn.Execute(QStringLiteral("CREATE TEMP TABLE tmp_gl_bulk_keys AS ") + keys, values);
-    const QString rows = QStringLiteral(
-        "(SELECT * FROM tb_gl_trans WHERE (bookid, docno) IN (SELECT bookid, docno FROM temp.tmp_gl_bulk_keys))");
-    conn.Execute(addLines(d, k, k.table, linesOf(d, k, *vouchers, rows, true)));
+    const QString scratch = pg ? QStringLiteral("pg_temp.tmp_gl_bulk_keys") : QStringLiteral("temp.tmp_gl_bulk_keys");
+    conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(scratch));
+    conn.Execute(
+        QStringLiteral("CREATE TEMP TABLE tmp_gl_bulk_keys AS SELECT bookid, docno FROM tb_gl_trans WHERE 1 = 0"));
+    conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno) ").arg(scratch) + keys, values);
+    if (pg) conn.Execute(QStringLiteral("ANALYZE %1").arg(scratch));
+    const QString rows =
+        QStringLiteral("(SELECT * FROM tb_gl_trans WHERE (bookid, docno) IN (SELECT bookid, docno FROM %1))")
+            .arg(scratch);
+    // On PostgreSQL the moves are summed aside and added at commit, with the rest of the
+    // transaction's change in key order: no month row is locked before the commit.
+    const QString target = pg ? heldMoves(k) : k.table;
+    conn.Execute(addLines(d, k, target, linesOf(d, k, *vouchers, rows, true)));
     conn.Execute(QStringLiteral("INSERT INTO %1 (mark) VALUES (1)").arg(k.hold));
     write();
     conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.hold));
-    conn.Execute(addLines(d, k, k.table, linesOf(d, k, *vouchers, rows, false)));
-    conn.Execute(QStringLiteral("DROP TABLE temp.tmp_gl_bulk_keys"));
+    conn.Execute(addLines(d, k, target, linesOf(d, k, *vouchers, rows, false)));
+    if (pg) conn.Execute(QStringLiteral("INSERT INTO %1 (mark) VALUES (1)").arg(k.pending));
+    conn.Execute(QStringLiteral("DROP TABLE %1").arg(scratch));
 }
 
 void rebuildBookMonths(Connection& conn) {

@@ -45,10 +45,11 @@ void installBookMonths(Connection& conn);
 
 // Runs `write`, a bulk change of the vouchers whose keys (bookid, docno) the select `keys`
 // gives and of their lines, which leaves those keys as they are (a posting or its
-// cancellation, new copies of the same vouchers), inside the caller's transaction. On SQLite
-// the journal months' row triggers are held back meanwhile and the vouchers' lines are taken
-// out of the months before and put back after, in two grouped statements instead of a
-// trigger a row; on PostgreSQL the triggers are set-based already and `write` runs alone.
+// cancellation, new copies of the same vouchers), inside the caller's transaction. The
+// journal months' triggers are held back meanwhile (for this transaction only) and the
+// vouchers' lines are taken out of the months before and put back after, in two grouped
+// statements instead of the triggers' work; on PostgreSQL those two are summed aside and
+// added to the months at commit, in key order, with the rest of the transaction's change.
 void writeJournalInBulk(Connection& conn, const QString& keys, const QVariantList& values,
                         const std::function<void()>& write);
 

@@ -229,6 +229,51 @@ TEST_P(LedgerBookMonthsTest, TwoWorkstationsWritingAccountsInOppositeOrdersBothC
               QStringLiteral("20.0000"));
 }
 
+// A run holding the triggers back moves its vouchers' months itself: another workstation's
+// voucher saved meanwhile still moves the months, and a run after the same transaction's own
+// voucher save counts that voucher once.
+TEST_P(LedgerBookMonthsTest, ARunHoldingTheTriggersBackLeavesOtherWritesCounted) {
+    const QString header = QStringLiteral(
+        "INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) VALUES ('GL', 'JV', ?, ?, 0)");
+    const QString lines = QStringLiteral(
+        "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, rowitem) VALUES ('GL', 'JV', "
+        "?, '1110', ?, 0, 1), ('GL', 'JV', ?, '4100', 0, ?, 2)");
+    const auto save = [&](Connection& c, const char* docno, const char* amount) {
+        const QString no = QString::fromLatin1(docno);
+        c.Execute(header, {no, day(2024, 1, 5)});
+        c.Execute(lines, {no, amt(amount), no, amt(amount)});
+    };
+    const auto post = [&](const QStringList& docnos, const char* others) {
+        const QString in = QStringLiteral("docno IN ('%1')").arg(docnos.join(QStringLiteral("', '")));
+        writeJournalInBulk(conn, QStringLiteral("SELECT bookid, docno FROM tb_gl_trans WHERE ") + in, {}, [&] {
+            conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE ") + in);
+            if (!isPg()) return;
+            Connection other;
+            ASSERT_TRUE(other.Open(connectionText()));
+            other.setLockTimeout(3000);
+            Transaction b(other);
+            save(other, others, "7.5");
+            b.commit();
+        });
+    };
+    save(conn, "V1", "12345678901234.5678");
+    {
+        Transaction tx(conn);
+        post({QStringLiteral("V1")}, "B1");
+        tx.commit();
+    }
+    EXPECT_EQ(kept(conn), fromLines(conn)) << shown(kept(conn));
+    {
+        Transaction tx(conn);
+        save(conn, "V2", "30.25");
+        post({QStringLiteral("V2")}, "B2");
+        tx.commit();
+    }
+    EXPECT_EQ(kept(conn), fromLines(conn)) << shown(kept(conn));
+    EXPECT_EQ(kept(conn).value({QStringLiteral("1110"), QStringLiteral("JV"), 1, 202401}).first.toString(),
+              QStringLiteral("12345678901264.8178"));
+}
+
 INSTANTIATE_DB_TEST(LedgerBookMonthsTest);
 
 }  // namespace
