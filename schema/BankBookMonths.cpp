@@ -306,6 +306,17 @@ QString ifMissing(const QString& create) {
     return out;
 }
 
+// A table of one mark column, its rows a transaction's flag.
+QString markTableSql(const Dialect& d, const QString& name) {
+    Table t;
+    t.name = name;
+    Column c;
+    c.name = QStringLiteral("mark");
+    c.type = Type::Int;
+    t.columns << c;
+    return ifMissing(Registry::instance().createTableSql(t, d));
+}
+
 QStringList triggerNames(const Dialect& d, const Kept& k) {
     QStringList out;
     for (const Source& s : sources(d, k))
@@ -380,13 +391,7 @@ QStringList capturedStatements(const Dialect& d, const Kept& k, bool fresh) {
     const Registry& reg = Registry::instance();
     const QVector<Source> all = sources(d, k);
     QStringList out;
-    Table mark;
-    mark.name = k.pending;
-    Column c;
-    c.name = QStringLiteral("mark");
-    c.type = Type::Int;
-    mark.columns << c;
-    out << ifMissing(reg.createTableSql(mark, d));
+    out << markTableSql(d, k.pending);
     for (const Source& s : all) out << ifMissing(reg.createTableSql(rowsTableOf(d, k, s), d));
     if (!k.hold.isEmpty()) out << ifMissing(reg.createTableSql(keptTable(k, heldMoves(k), false), d));
     // At commit the transaction's rows (only its own are visible to it: every other
@@ -484,15 +489,7 @@ QStringList statements(const Dialect& d, const Kept& k, bool fresh) {
     const Registry& reg = Registry::instance();
     QStringList out{ifMissing(reg.createTableSql(keptTable(k, k.table, true), d))};
     const bool pg = d.engine() == DbEngine::PostgreSQL;
-    if (!k.hold.isEmpty()) {
-        Table hold;
-        hold.name = k.hold;
-        Column c;
-        c.name = QStringLiteral("mark");
-        c.type = Type::Int;
-        hold.columns << c;
-        out << ifMissing(reg.createTableSql(hold, d));
-    }
+    if (!k.hold.isEmpty()) out << markTableSql(d, k.hold);
     if (!pg) {
         const QString when =
             k.hold.isEmpty() ? QString() : QStringLiteral(" WHEN NOT EXISTS (SELECT 1 FROM %1)").arg(k.hold);

@@ -4,6 +4,7 @@
 #include "db/DbValue.h"
 #include "schema/BankBookMonths.h"
 #include "schema/CompanySchema.h"
+#include "support/KeptMonthsRebuild.h"
 #include "support/TestDb.h"
 
 #include <QMap>
@@ -150,22 +151,7 @@ TEST_P(BankBookMonthsTest, RollbackRebuildAndInstallAgree) {
                      {day(2023, 12, 1)});
     }
     EXPECT_EQ(kept(conn), before);
-    {
-        Transaction tx(conn);
-        rebuildBookMonths(conn);
-        tx.commit();
-    }
-    EXPECT_EQ(kept(conn), before);
-    ASSERT_TRUE(bookMonthsCurrent(conn));
-    conn.Execute(QStringLiteral("DROP TABLE tb_chq_bookmonth"));
-    EXPECT_FALSE(bookMonthsCurrent(conn));
-    {
-        Transaction tx(conn);
-        installBookMonths(conn);
-        tx.commit();
-    }
-    EXPECT_TRUE(bookMonthsCurrent(conn));
-    EXPECT_EQ(kept(conn), before);
+    expectRebuildAndInstallKeepTheMonths(conn, QStringLiteral("tb_chq_bookmonth"), kept);
     conn.Execute(QStringLiteral("INSERT INTO tb_chq_depositdraw (docno, docdate, acc_id, amount, flagstatus) VALUES "
                                 "('D3', ?, 'B1', 1, '+')"),
                  {day(2024, 1, 2)});

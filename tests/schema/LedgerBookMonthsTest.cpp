@@ -4,6 +4,7 @@
 #include "db/DbValue.h"
 #include "schema/BankBookMonths.h"
 #include "schema/CompanySchema.h"
+#include "support/KeptMonthsRebuild.h"
 #include "support/TestDb.h"
 
 #include <QMap>
@@ -177,22 +178,7 @@ TEST_P(LedgerBookMonthsTest, RollbackRebuildAndInstallAgree) {
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE rowitem = 2"));
     }
     EXPECT_EQ(kept(conn), before);
-    {
-        Transaction tx(conn);
-        rebuildBookMonths(conn);
-        tx.commit();
-    }
-    EXPECT_EQ(kept(conn), before);
-    ASSERT_TRUE(bookMonthsCurrent(conn));
-    conn.Execute(QStringLiteral("DROP TABLE tb_gl_bookmonth"));
-    EXPECT_FALSE(bookMonthsCurrent(conn));
-    {
-        Transaction tx(conn);
-        installBookMonths(conn);
-        tx.commit();
-    }
-    EXPECT_TRUE(bookMonthsCurrent(conn));
-    EXPECT_EQ(kept(conn), before);
+    expectRebuildAndInstallKeepTheMonths(conn, QStringLiteral("tb_gl_bookmonth"), kept);
     conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 0"));
     EXPECT_EQ(kept(conn), fromLines(conn));
 }
