@@ -963,19 +963,11 @@ QVariantList RecordForm::storeDocument(RecordWrite& write) {
     return {};  // not reached: refuseSave throws
 }
 
-void RecordForm::unstoreDocument(RecordWrite& write) {
+bool RecordForm::unstoreDocument(RecordWrite& write, bool atOnce) {
     try {
+        if (atOnce) return removeDocumentAtOnce(write);
         removeDocument(write);
-    } catch (const DocumentFault& fault) {
-        throw SaveRefused{fault.message, fault.warning};
-    } catch (const NumberRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
-}
-
-bool RecordForm::unstoreDocumentAtOnce(RecordWrite& write) {
-    try {
-        return removeDocumentAtOnce(write);
+        return true;
     } catch (const DocumentFault& fault) {
         throw SaveRefused{fault.message, fault.warning};
     } catch (const NumberRefused& refused) {
@@ -1031,10 +1023,10 @@ void RecordForm::cmdDelete_Click() {
             WaitCursor wait;
             try {
                 RecordWrite write{*m_conn, false, key, key};
-                if (!StoresDocument() || !unstoreDocumentAtOnce(write)) {
+                if (!StoresDocument() || !unstoreDocument(write, true)) {
                     Transaction tx(*m_conn);
                     if (StoresDocument()) {
-                        unstoreDocument(write);
+                        unstoreDocument(write, false);
                     } else {
                         deleteDetails(write);
                         rs.Delete();

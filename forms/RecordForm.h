@@ -314,8 +314,8 @@ private:
     void TakeNumber();
     // writeDocument, removeDocument and removeDocumentAtOnce, their refusals turned into SaveRefused.
     QVariantList storeDocument(RecordWrite& write);
-    void unstoreDocument(RecordWrite& write);
-    bool unstoreDocumentAtOnce(RecordWrite& write);
+    // removeDocumentAtOnce's answer when `atOnce`, else removeDocument's (true).
+    bool unstoreDocument(RecordWrite& write, bool atOnce);
     NumberSource keyNumbers() const;
     void RecoverRecord(bool isNew, const QVariantList& oldKey);
     void WatchChanges(QWidget* parent);

@@ -829,23 +829,21 @@ bool frm_Gl_Trans::AcceptDelete() {
     return false;
 }
 
-void frm_Gl_Trans::removeDocument(RecordWrite& write) {
+bool frm_Gl_Trans::removeVoucher(RecordWrite& write, bool atOnce) {
     if (isReadOnly()) throw SaveRefused{};
     try {
-        JournalVoucherStore(write.conn).remove(write.oldKey);
+        JournalVoucherStore store(write.conn);
+        if (atOnce) return store.removeAtOnce(write.oldKey);
+        store.remove(write.oldKey);
+        return true;
     } catch (const DocumentRefused& refused) {
         throw SaveRefused{refused.message};
     }
 }
 
-bool frm_Gl_Trans::removeDocumentAtOnce(RecordWrite& write) {
-    if (isReadOnly()) throw SaveRefused{};
-    try {
-        return JournalVoucherStore(write.conn).removeAtOnce(write.oldKey);
-    } catch (const DocumentRefused& refused) {
-        throw SaveRefused{refused.message};
-    }
-}
+void frm_Gl_Trans::removeDocument(RecordWrite& write) { removeVoucher(write, false); }
+
+bool frm_Gl_Trans::removeDocumentAtOnce(RecordWrite& write) { return removeVoucher(write, true); }
 
 // ---- pattern fill -------------------------------------------------------------------------------
 

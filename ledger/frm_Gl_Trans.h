@@ -140,6 +140,9 @@ protected:
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
     bool removeDocumentAtOnce(RecordWrite& write) override;
+    // The store's delete (in one statement when `atOnce`: its answer), refused on a read-only
+    // form and with the store's refusal told as the form's.
+    bool removeVoucher(RecordWrite& write, bool atOnce);
     void AfterFailedSave() override;
     void AfterSave() override;
     void AfterAddNew() override;

@@ -273,29 +273,21 @@ QString addLines(const Dialect& d, const Kept& k, const QString& target, const Q
                      .arg(keyNames(k).join(QStringLiteral(", ")), added.join(QStringLiteral(", ")));
 }
 
+Column column(const QString& name, Type type, bool notNull, const QString& defaultValue = QString()) {
+    Column c;
+    c.name = name;
+    c.type = type;
+    c.notNull = notNull;
+    c.defaultValue = defaultValue;
+    return c;
+}
+
 Table keptTable(const Kept& k, const QString& name, bool keyed) {
     Table t;
     t.name = name;
-    for (const Key& key : k.keys) {
-        Column c;
-        c.name = key.name;
-        c.type = key.type;
-        c.notNull = true;
-        t.columns << c;
-    }
-    Column month;
-    month.name = QStringLiteral("monthno");
-    month.type = Type::Int;
-    month.notNull = true;
-    t.columns << month;
-    for (const Amount& a : k.amounts) {
-        Column amount;
-        amount.name = a.name;
-        amount.type = Type::Money;
-        amount.notNull = true;
-        amount.defaultValue = QStringLiteral("0");
-        t.columns << amount;
-    }
+    for (const Key& key : k.keys) t.columns << column(key.name, key.type, true);
+    t.columns << column(QStringLiteral("monthno"), Type::Int, true);
+    for (const Amount& a : k.amounts) t.columns << column(a.name, Type::Money, true, QStringLiteral("0"));
     if (keyed) t.key = keyNames(k);
     return t;
 }
@@ -310,10 +302,7 @@ QString ifMissing(const QString& create) {
 QString markTableSql(const Dialect& d, const QString& name) {
     Table t;
     t.name = name;
-    Column c;
-    c.name = QStringLiteral("mark");
-    c.type = Type::Int;
-    t.columns << c;
+    t.columns << column(QStringLiteral("mark"), Type::Int, false);
     return ifMissing(Registry::instance().createTableSql(t, d));
 }
 
@@ -344,11 +333,7 @@ Table rowsTableOf(const Dialect& d, const Kept& k, const Source& source) {
             copy.defaultNow = false;
             t.columns << copy;
         }
-    Column sign;
-    sign.name = QStringLiteral("sgn");
-    sign.type = Type::Int;
-    sign.notNull = true;
-    t.columns << sign;
+    t.columns << column(QStringLiteral("sgn"), Type::Int, true);
     return t;
 }
 

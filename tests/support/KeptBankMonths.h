@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "schema/BankBookMonths.h"
+#include "support/KeptMonthsRebuild.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -22,8 +23,5 @@ inline QStringList keptBankMonths(Connection& conn) {
 }
 
 inline std::pair<QStringList, QStringList> keptAndRebuiltBankMonths(Connection& conn) {
-    const QStringList kept = keptBankMonths(conn);
-    Transaction tx(conn);
-    schema::rebuildBookMonths(conn);
-    return {kept, keptBankMonths(conn)};
+    return keptAndRebuiltMonths(conn, keptBankMonths);
 }

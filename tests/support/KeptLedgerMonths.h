@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "schema/BankBookMonths.h"
+#include "support/KeptMonthsRebuild.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -24,8 +25,5 @@ inline QStringList keptLedgerMonths(Connection& conn) {
 }
 
 inline std::pair<QStringList, QStringList> keptAndRebuiltLedgerMonths(Connection& conn) {
-    const QStringList kept = keptLedgerMonths(conn);
-    Transaction tx(conn);
-    schema::rebuildBookMonths(conn);
-    return {kept, keptLedgerMonths(conn)};
+    return keptAndRebuiltMonths(conn, keptLedgerMonths);
 }

@@ -5,6 +5,19 @@
 #include "schema/BankBookMonths.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <utility>
+
+// The kept months as `kept` reads them, and beside them the months a rebuild from the lines
+// makes (rolled back), which the kept ones must equal after any write.
+template <typename ReadMonths>
+std::pair<QStringList, QStringList> keptAndRebuiltMonths(Connection& conn, const ReadMonths& kept) {
+    const QStringList before = kept(conn);
+    Transaction tx(conn);
+    schema::rebuildBookMonths(conn);
+    return {before, kept(conn)};
+}
 
 #include <gtest/gtest.h>
 
