@@ -187,7 +187,7 @@ public:
             m_reads << conn.Prepare(QLatin1String(sql));
         // What a delete asks besides its statement: the cheques held by a later document and
         // the period's lock (one read, before the question), the header locked in the
-        // transaction, and after it the neighbour to show.
+        // transaction, and after it the neighbour to show (on PostgreSQL read inside the delete).
         QStringList numbers;
         for (int i = 0; i < 2 * kTabRows; ++i) numbers << QStringLiteral("?");
         const QString in = numbers.join(QLatin1Char(','));
@@ -200,9 +200,19 @@ public:
         m_lockedHeader = conn.Prepare(
             QStringLiteral("SELECT apprecord, COALESCE(postgl, 0) FROM tb_gl_trans WHERE bookid = 'JV' AND docno = ?") +
             conn.dialect().lockRowsClause());
+        const QString near = QStringLiteral(
+            "SELECT %1 AS near_side, bookid, docno, docdate, docno_ref, docdate_ref, description, patterngl, "
+            "apprecord, total, postgl, recdate, emprec, docversion FROM tb_gl_trans WHERE COALESCE(postgl, 0) = 0 AND "
+            "(bookid, docno) %2 ('JV', ?) ORDER BY bookid %3, docno %3 LIMIT 1");
+        const QString neighbour =
+            QStringLiteral(
+                "SELECT * FROM (SELECT * FROM (%1) s0 UNION ALL SELECT * FROM (%2) s1) n ORDER BY near_side LIMIT 1")
+                .arg(near.arg(QStringLiteral("0"), QStringLiteral("<"), QStringLiteral("DESC")),
+                     near.arg(QStringLiteral("1"), QStringLiteral(">"), QString()));
         // On PostgreSQL the fewest a delete checked on its locked row can send: one statement
         // in autocommit, its own transaction, that locks the header, compares it with the
-        // row its snapshot holds, and deletes the rows after the check.
+        // row its snapshot holds, deletes the rows after the check and reads the neighbour
+        // from its snapshot.
         if (conn.engine() == DbEngine::PostgreSQL) {
             QStringList with{
                 QStringLiteral(
@@ -216,18 +226,12 @@ public:
                             .arg(i)
                             .arg(QLatin1String(kBareDeletes[i]));
             m_atOnce = conn.Prepare(QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) +
-                                    QStringLiteral(" SELECT (SELECT COUNT(*) FROM clear_to_delete)"));
+                                    QStringLiteral(" SELECT a.removed, r.* FROM (SELECT (SELECT COUNT(*) FROM "
+                                                   "clear_to_delete) AS removed) a LEFT JOIN (") +
+                                    neighbour + QStringLiteral(") r ON a.removed > 0"));
             m_oneStatement = true;
         }
-        const QString near = QStringLiteral(
-            "SELECT %1 AS near_side, bookid, docno, docdate, docno_ref, docdate_ref, description, patterngl, "
-            "apprecord, total, postgl, recdate, emprec, docversion FROM tb_gl_trans WHERE COALESCE(postgl, 0) = 0 AND "
-            "(bookid, docno) %2 ('JV', ?) ORDER BY bookid %3, docno %3 LIMIT 1");
-        m_neighbour = conn.Prepare(
-            QStringLiteral("SELECT * FROM (SELECT * FROM (%1) s0 UNION ALL SELECT * FROM (%2) s1) n ORDER BY "
-                           "near_side LIMIT 1")
-                .arg(near.arg(QStringLiteral("0"), QStringLiteral("<"), QStringLiteral("DESC")),
-                     near.arg(QStringLiteral("1"), QStringLiteral(">"), QString())));
+        m_neighbour = conn.Prepare(neighbour);
     }
 
     void insert(const DocumentLines& lines, int tabRows) {
@@ -274,22 +278,22 @@ public:
     }
 
     // The delete with the reads it asks: the held cheques and the lock, the header locked and
-    // checked with the deletes (on PostgreSQL one statement, elsewhere BEGIN, the locked
-    // header, the statements, COMMIT), the neighbour.
+    // checked with the deletes and the neighbour (on PostgreSQL one statement, elsewhere
+    // BEGIN, the locked header, the statements, COMMIT and the neighbour's read).
     void removeAsked(int cheques) {
         QVariantList held;
         for (int i = 0; i < 2 * kTabRows; ++i) held << QStringLiteral("B%1").arg(i % cheques);
         readAll(m_held, held + held + QVariantList{QDate(2024, 3, 15)});
         if (m_oneStatement) {
             QVariantList key;
-            for (std::size_t i = 0; i < kBareDeletes.size() + 2; ++i) key << QStringLiteral("B-1");
+            for (std::size_t i = 0; i < kBareDeletes.size() + 4; ++i) key << QStringLiteral("B-1");
             readAll(m_atOnce, key);
-        } else {
-            Transaction tx(m_conn);
-            readAll(m_lockedHeader, {QStringLiteral("B-1")});
-            m_deletes.run({QStringLiteral("B-1")});
-            tx.commit();
+            return;
         }
+        Transaction tx(m_conn);
+        readAll(m_lockedHeader, {QStringLiteral("B-1")});
+        m_deletes.run({QStringLiteral("B-1")});
+        tx.commit();
         readAll(m_neighbour, {QStringLiteral("B-1"), QStringLiteral("B-1")});
     }
 

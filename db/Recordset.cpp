@@ -68,6 +68,26 @@ void Recordset::Open(const QString& sql, Connection& conn, const QVariantList& p
     }
 }
 
+void Recordset::Hold(const QSqlQuery& row, int firstColumn, const QString& sql, Connection& conn,
+                     const QVariantList& params) {
+    Close();
+    m_conn = &conn;
+    m_sql = sql;
+    m_params = params;
+    m_table = baseTableOf(sql);
+    const QSqlRecord rec = row.record();
+    Row r;
+    for (int i = firstColumn; i < rec.count(); ++i) {
+        m_fields << rec.fieldName(i);
+        r.values << row.value(i);
+    }
+    r.original = r.values;
+    m_rows << r;
+    m_pos = 0;
+    m_mode = adEditNone;
+    m_changed = QBitArray(m_fields.size());
+}
+
 void Recordset::load(const QString& sql, const QVariantList& params) {
     const auto read = [&](QSqlQuery& q) {
         const QSqlRecord rec = q.record();

@@ -52,6 +52,11 @@ public:
     // The table that writes go to is taken from a plain "SELECT ... FROM table" text,
     // or set with SetUpdateTable. Throws SvError on failure.
     void Open(const QString& sql, Connection& conn, const QVariantList& params = {});
+    // Holds the query's current row, its columns from `firstColumn` on, as the row `sql`
+    // read with `params` (run again by Requery), without running it: a read answered inside
+    // another statement.
+    void Hold(const QSqlQuery& row, int firstColumn, const QString& sql, Connection& conn,
+              const QVariantList& params = {});
     void Close();
     int State() const { return m_conn ? adStateOpen : adStateClosed; }
     bool IsOpen() const { return m_conn != nullptr; }

@@ -85,22 +85,36 @@ std::unique_ptr<Recordset> KeyedRows::read(Connection& conn, Step step, const QV
     return rs;
 }
 
-std::unique_ptr<Recordset> KeyedRows::readNear(Connection& conn, const QVariantList& key) const {
-    if (m_keys.isEmpty() || key.size() != m_keys.size()) {
-        std::unique_ptr<Recordset> rs = read(conn, Step::Before, key);
-        return rs ? std::move(rs) : read(conn, Step::After, key);
-    }
+std::pair<QString, QVariantList> KeyedRows::nearRead(const QVariantList& key) const {
+    if (m_keys.isEmpty() || key.size() != m_keys.size()) return {};
     // Each side its one row through the key's order; the side before wins.
     const auto side = [this](int at, const char* op) {
         return QStringLiteral("SELECT * FROM (SELECT %1 AS near_side, %2 FROM %3 %4 ORDER BY %5 LIMIT 1) s%1")
             .arg(QString::number(at), selectList(), m_table, where(compare(op)), keyOrder(at == 0));
     };
+    return {QStringLiteral("SELECT %1 FROM (%2 UNION ALL %3) n ORDER BY near_side LIMIT 1")
+                .arg(selectList(), side(0, "<"), side(1, ">")),
+            key + key};
+}
+
+std::unique_ptr<Recordset> KeyedRows::readNear(Connection& conn, const QVariantList& key) const {
+    const auto [sql, params] = nearRead(key);
+    if (sql.isEmpty()) {
+        std::unique_ptr<Recordset> rs = read(conn, Step::Before, key);
+        return rs ? std::move(rs) : read(conn, Step::After, key);
+    }
     auto rs = std::make_unique<Recordset>();
-    rs->Open(QStringLiteral("SELECT %1 FROM (%2 UNION ALL %3) n ORDER BY near_side LIMIT 1")
-                 .arg(selectList(), side(0, "<"), side(1, ">")),
-             conn, key + key);
+    rs->Open(sql, conn, params);
     rs->SetUpdateTable(m_table, m_keys);
     if (rs->RecordCount() < 1) return nullptr;
+    return rs;
+}
+
+std::unique_ptr<Recordset> KeyedRows::held(const QSqlQuery& row, int firstColumn, Connection& conn, const QString& sql,
+                                           const QVariantList& params) const {
+    auto rs = std::make_unique<Recordset>();
+    rs->Hold(row, firstColumn, sql, conn, params);
+    rs->SetUpdateTable(m_table, m_keys);
     return rs;
 }
 

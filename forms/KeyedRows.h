@@ -9,8 +9,10 @@
 #include <QVariantList>
 
 #include <memory>
+#include <utility>
 
 class Connection;
+class QSqlQuery;
 class Recordset;
 
 class KeyedRows {
@@ -37,6 +39,13 @@ public:
     // The row before the key, or the one after it when none is before, by one query;
     // nullptr when there is neither.
     std::unique_ptr<Recordset> readNear(Connection& conn, const QVariantList& key) const;
+    // readNear's one query and its values, to be sent inside another statement; empty when
+    // the key does not match the key columns.
+    std::pair<QString, QVariantList> nearRead(const QVariantList& key) const;
+    // The row of such a query answered inside another (its columns from `firstColumn` on), as
+    // readNear gives it.
+    std::unique_ptr<Recordset> held(const QSqlQuery& row, int firstColumn, Connection& conn, const QString& sql,
+                                    const QVariantList& params) const;
     // The row with the key; nullptr when there is none.
     std::unique_ptr<Recordset> readKey(Connection& conn, const QVariantList& key) const;
     // The first row in key order whose columns equal the values; nullptr when none does.

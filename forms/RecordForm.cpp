@@ -15,6 +15,7 @@
 #include "forms/KeyedRows.h"
 #include "forms/LookupBox.h"
 #include "forms/mLookup.h"
+#include "postings/DocumentPostings.h"
 #include "schema/SchemaRegistry.h"
 #include "session/MenuRegistry.h"
 #include "session/cUser.h"
@@ -45,6 +46,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -963,9 +965,9 @@ QVariantList RecordForm::storeDocument(RecordWrite& write) {
     return {};  // not reached: refuseSave throws
 }
 
-bool RecordForm::unstoreDocument(RecordWrite& write, bool atOnce) {
+bool RecordForm::unstoreDocument(RecordWrite& write, postings::ReadAlong* near) {
     try {
-        if (atOnce) return removeDocumentAtOnce(write);
+        if (near) return removeDocumentAtOnce(write, *near);
         removeDocument(write);
         return true;
     } catch (const DocumentFault& fault) {
@@ -1019,14 +1021,22 @@ void RecordForm::cmdDelete_Click() {
         const QVariantList key = m_rows->keyOf(rs);
         QString failure;
         std::optional<SaveRefused> refusal;
+        // The neighbour shown after the delete, read with it where the delete is one statement.
+        std::unique_ptr<Recordset> neighbour;
+        postings::ReadAlong near;
+        std::tie(near.sql, near.params) = m_rows->nearRead(key);
+        near.take = [&](const QSqlQuery& row, int firstColumn) {
+            neighbour = m_rows->held(row, firstColumn, *m_conn, near.sql, near.params);
+        };
         {
             WaitCursor wait;
             try {
                 RecordWrite write{*m_conn, false, key, key};
-                if (!StoresDocument() || !unstoreDocument(write, true)) {
+                if (!StoresDocument() || !unstoreDocument(write, &near)) {
+                    near.answered = false;
                     Transaction tx(*m_conn);
                     if (StoresDocument()) {
-                        unstoreDocument(write, false);
+                        unstoreDocument(write, nullptr);
                     } else {
                         deleteDetails(write);
                         rs.Delete();
@@ -1048,7 +1058,7 @@ void RecordForm::cmdDelete_Click() {
         }
 
         // The previous row, or the next one when the first was deleted; none left: a blank record.
-        std::unique_ptr<Recordset> neighbour = m_rows->readNear(*m_conn, key);
+        if (!near.answered) neighbour = m_rows->readNear(*m_conn, key);
         if (!neighbour) {
             m_posKey.clear();
             m_changed = false;

@@ -45,6 +45,9 @@ class KeyedRows;
 class RecordToolbar;
 class Recordset;
 struct NumberSource;
+namespace postings {
+struct ReadAlong;
+}
 
 // A failure of a form's write hook that is reported under the step it names (its source)
 // rather than under the save's own name.
@@ -256,9 +259,11 @@ protected:
     virtual void removeDocument(RecordWrite& write) { Q_UNUSED(write); }
     // The delete as one statement, its own transaction, where the store can: asked first,
     // outside any transaction; true when done (or a SaveRefused thrown), false when nothing
-    // changed and removeDocument is to run in the delete's transaction.
-    virtual bool removeDocumentAtOnce(RecordWrite& write) {
+    // changed and removeDocument is to run in the delete's transaction. `near`, the read of
+    // the row shown after the delete, may be sent with it (ReadAlong::answered then set).
+    virtual bool removeDocumentAtOnce(RecordWrite& write, postings::ReadAlong& near) {
         Q_UNUSED(write);
+        Q_UNUSED(near);
         return false;
     }
     // How a save refused by the store's fault is told (by default its message only).
@@ -314,8 +319,8 @@ private:
     void TakeNumber();
     // writeDocument, removeDocument and removeDocumentAtOnce, their refusals turned into SaveRefused.
     QVariantList storeDocument(RecordWrite& write);
-    // removeDocumentAtOnce's answer when `atOnce`, else removeDocument's (true).
-    bool unstoreDocument(RecordWrite& write, bool atOnce);
+    // removeDocumentAtOnce's answer when `near` is given, else removeDocument's (true).
+    bool unstoreDocument(RecordWrite& write, postings::ReadAlong* near);
     NumberSource keyNumbers() const;
     void RecoverRecord(bool isNew, const QVariantList& oldKey);
     void WatchChanges(QWidget* parent);

@@ -829,11 +829,11 @@ bool frm_Gl_Trans::AcceptDelete() {
     return false;
 }
 
-bool frm_Gl_Trans::removeVoucher(RecordWrite& write, bool atOnce) {
+bool frm_Gl_Trans::removeVoucher(RecordWrite& write, postings::ReadAlong* near) {
     if (isReadOnly()) throw SaveRefused{};
     try {
         JournalVoucherStore store(write.conn);
-        if (atOnce) return store.removeAtOnce(write.oldKey);
+        if (near) return store.removeAtOnce(write.oldKey, near);
         store.remove(write.oldKey);
         return true;
     } catch (const DocumentRefused& refused) {
@@ -841,9 +841,11 @@ bool frm_Gl_Trans::removeVoucher(RecordWrite& write, bool atOnce) {
     }
 }
 
-void frm_Gl_Trans::removeDocument(RecordWrite& write) { removeVoucher(write, false); }
+void frm_Gl_Trans::removeDocument(RecordWrite& write) { removeVoucher(write, nullptr); }
 
-bool frm_Gl_Trans::removeDocumentAtOnce(RecordWrite& write) { return removeVoucher(write, true); }
+bool frm_Gl_Trans::removeDocumentAtOnce(RecordWrite& write, postings::ReadAlong& near) {
+    return removeVoucher(write, &near);
+}
 
 // ---- pattern fill -------------------------------------------------------------------------------
 

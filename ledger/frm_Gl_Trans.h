@@ -139,10 +139,11 @@ protected:
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
-    bool removeDocumentAtOnce(RecordWrite& write) override;
+    bool removeDocumentAtOnce(RecordWrite& write, postings::ReadAlong& near) override;
     // The store's delete (in one statement when `atOnce`: its answer), refused on a read-only
     // form and with the store's refusal told as the form's.
-    bool removeVoucher(RecordWrite& write, bool atOnce);
+    // In one statement when `near` is given (sent with it), else in the caller's transaction.
+    bool removeVoucher(RecordWrite& write, postings::ReadAlong* near);
     void AfterFailedSave() override;
     void AfterSave() override;
     void AfterAddNew() override;

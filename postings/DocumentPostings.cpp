@@ -85,8 +85,9 @@ void removeDocumentPostings(Connection& conn, const PostingSource& source, const
 }
 
 AtOnce removeDocumentAtOnce(Connection& conn, const LockedHeader& header, const PostingSource& source,
-                            const PostingKinds& kinds, const QVector<SqlPart>& own) {
+                            const PostingKinds& kinds, const QVector<SqlPart>& own, ReadAlong* along) {
     if (own.isEmpty()) throw std::logic_error("a document's delete names its own removals");
+    if (along && along->sql.isEmpty()) along = nullptr;
     if (conn.TransactionLevel() > 0 || !oneStatement(conn, kinds)) return AtOnce::NotRun;
     requireSource(source);
     QStringList where;
@@ -112,14 +113,28 @@ AtOnce removeDocumentAtOnce(Connection& conn, const LockedHeader& header, const 
         p.sql = guarded(p.sql);
         parts << p;
     }
-    parts << SqlPart{QString(),
-                     QStringLiteral("SELECT (SELECT COUNT(*) FROM clear_to_delete), (SELECT COUNT(*) FROM locked_row "
-                                    "WHERE frozen)"),
-                     {}};
+    // The answer: removed, frozen, and the read along (when removed) from its third column on.
+    static const QString answer = QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM clear_to_delete) AS removed_rows, (SELECT COUNT(*) FROM locked_row WHERE "
+        "frozen) AS frozen_rows");
+    if (along)
+        parts << SqlPart{QString(),
+                         QStringLiteral("SELECT a.removed_rows, a.frozen_rows, r.* FROM (") + answer +
+                             QStringLiteral(") a LEFT JOIN (SELECT TRUE AS read_found, x.* FROM (") + along->sql +
+                             QStringLiteral(") x) r ON a.removed_rows > 0"),
+                         along->params};
+    else
+        parts << SqlPart{QString(), answer, {}};
     const auto [sql, params] = withStatement(parts);
     ReusedQuery q = conn.QueryReused(sql, params);
     if (!q->next()) throw std::logic_error("the delete in one statement answered no row");
-    if (q->value(0).toLongLong() > 0) return AtOnce::Removed;
+    if (q->value(0).toLongLong() > 0) {
+        if (along) {
+            along->answered = true;
+            if (!q->isNull(2) && along->take) along->take(*q, 3);
+        }
+        return AtOnce::Removed;
+    }
     return q->value(1).toLongLong() > 0 ? AtOnce::Frozen : AtOnce::NotRun;
 }
 

@@ -8,7 +8,10 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
+
+class QSqlQuery;
 
 class Connection;
 
@@ -48,6 +51,18 @@ enum class AtOnce {
     NotRun,   // nothing changed: delete it in a transaction of its own
 };
 
+// A read of one row or none sent inside a document's delete in one statement, read from
+// the snapshot the statement began with (the removed rows still in it) once the rows are
+// removed, so the delete and the read it is followed by cost one round trip.
+struct ReadAlong {
+    QString sql;  // a SELECT of at most one row; empty: none
+    QVariantList params;
+    // Given the answer positioned on its row and the column the read's own columns begin at,
+    // when the read found a row.
+    std::function<void(const QSqlQuery& row, int firstColumn)> take;
+    bool answered = false;  // set when the rows were removed and the read was answered
+};
+
 // A document's delete as one statement, its own transaction, on PostgreSQL outside any
 // transaction: the header row is locked first, and the kinds' removals and the document's
 // own (`own`, the header's among them) run only when the locked row is the row the
@@ -57,7 +72,8 @@ enum class AtOnce {
 // changed by a transaction that committed after the statement began (the delete in a
 // transaction then reads what that one wrote). Sound as long as every writer of the rows
 // a document owns changes its header row in the same transaction, as the saves do.
+// `along`, when given, is answered with Removed.
 AtOnce removeDocumentAtOnce(Connection& conn, const LockedHeader& header, const PostingSource& source,
-                            const PostingKinds& kinds, const QVector<SqlPart>& own);
+                            const PostingKinds& kinds, const QVector<SqlPart>& own, ReadAlong* along = nullptr);
 
 }  // namespace postings

@@ -698,7 +698,7 @@ void JournalVoucherStore::remove(const QVariantList& key) {
     for (const postings::SqlPart& p : own) m_conn.ExecuteReused(p.sql, p.params);
 }
 
-bool JournalVoucherStore::removeAtOnce(const QVariantList& key) {
+bool JournalVoucherStore::removeAtOnce(const QVariantList& key, postings::ReadAlong* along) {
     // What a voucher entered in the ledger declares under the key; a module's voucher (its
     // postings are the module document's) does not fit and is deleted in a transaction.
     J v;
@@ -710,7 +710,7 @@ bool JournalVoucherStore::removeAtOnce(const QVariantList& key) {
     const LockedHeader header{
         frozen.table,      frozen.keyColumns, key, frozen.frozenColumn, QStringLiteral("TRIM(apprecord) = ?"),
         {J::kLedgerSource}};
-    switch (removeDocumentAtOnce(m_conn, header, declared.source, declared.kinds(), ownRemovals(key))) {
+    switch (removeDocumentAtOnce(m_conn, header, declared.source, declared.kinds(), ownRemovals(key), along)) {
         case AtOnce::Removed:
             return true;
         case AtOnce::Frozen:

@@ -160,7 +160,8 @@ public:
     // when it is posted, found on its locked row. False, nothing changed: delete it by
     // remove inside a transaction (another engine, a module's voucher, a voucher gone or
     // changed by another workstation meanwhile). Throws SvError on failure, nothing changed.
-    bool removeAtOnce(const QVariantList& key);
+    // `along`, a read sent with the delete, is answered when it is deleted.
+    bool removeAtOnce(const QVariantList& key, postings::ReadAlong* along = nullptr);
 
 private:
     void loadLists(JournalVoucher& v, std::initializer_list<JournalVoucher::List> lists,

@@ -7,6 +7,7 @@
 #include "core/Maincode.h"
 #include "core/UserSettings.h"
 #include "forms/AccountAmountGrid.h"
+#include "forms/AccountGridLines.h"
 #include "forms/LineGrid.h"
 #include "ledger/PatternFormFixture.h"
 #include "ledger/frm_Gl_Trans.h"
@@ -430,6 +431,71 @@ TEST_P(JournalVoucherTest, DeleteOrSaveDuringAPostingRunLeavesItPosted) {
                   QStringList{QStringLiteral("voucher")});
         EXPECT_EQ(storedLines().size(), 2);
     }
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// After a delete the form shows the unposted voucher before the one deleted, the one after
+// when it was the first, a blank voucher when none is left, each with its own lines and
+// saved again by its own key; a refused delete shows the same voucher again.
+TEST_P(JournalVoucherTest, DeleteShowsTheNeighbourOrABlankVoucher) {
+    auto* f = open();
+    for (const char* amount : {"100", "200", "300", "400"}) {
+        enter(f, {QStringLiteral("1100|%1|").arg(QLatin1String(amount)),
+                  QStringLiteral("2100||%1").arg(QLatin1String(amount))});
+        f->cmdSave->click();
+    }
+    ASSERT_TRUE(shown.empty()) << shownList();
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno = 'JV0002'"));
+    const auto shownVoucher = [&] {
+        const DocumentLines lines = f->lines(0);
+        return QStringLiteral("%1 %2 %3")
+            .arg(f->txtDocno->text())
+            .arg(lines.size())
+            .arg(lines.value(0).amount(AccountGridLines::amountdr).toString(0));
+    };
+    struct Case {
+        const char* deleted;
+        bool posted;         // posted after it was shown: refused
+        const char* showed;  // "docno lines debit", or "" for a blank voucher
+    };
+    const Case cases[] = {
+        {"JV0003", false, "JV0001 2 100"},  // the one before, past a posted one
+        {"JV0001", false, "JV0004 2 400"},  // the first: the one after
+        {"JV0004", true, "JV0004 2 400"},   // refused: shown again
+        {"JV0004", false, ""},              // the last one left
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        ASSERT_TRUE(f->showKey({QStringLiteral("JV"), QLatin1String(c.deleted)}));
+        if (c.posted)
+            conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno = ?"),
+                         {QLatin1String(c.deleted)});
+        shown.clear();
+        answers = {MsgAnswer::Yes};
+        f->cmdDelete->click();
+        EXPECT_EQ(shownTexts().size(), c.posted ? 2 : 1) << shownList();
+        EXPECT_EQ(f->IsAddNew(), !*c.showed);
+        if (*c.showed) {
+            EXPECT_EQ(shownVoucher(), QLatin1String(c.showed));
+            EXPECT_EQ(f->LoadedKeyValues().value(1), QString::fromLatin1(c.showed).section(' ', 0, 0));
+        } else {
+            EXPECT_TRUE(f->lines(0).isEmpty());
+            EXPECT_TRUE(f->txtDescription->text().isEmpty());
+        }
+        if (c.posted)
+            conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 0 WHERE docno = ?"),
+                         {QLatin1String(c.deleted)});
+        // The voucher shown is saved under its own key.
+        if (*c.showed && !c.posted) {
+            f->txtDescription->setText(QStringLiteral("kept"));
+            f->cmdSave->click();
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE description = 'kept'")),
+                      QStringList{QString::fromLatin1(c.showed).section(' ', 0, 0)});
+            conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET description = 'voucher'"));
+        }
+    }
+    EXPECT_EQ(vouchers(), QStringList{QStringLiteral("JV|JV0002|GL|200.00|1")});
+    EXPECT_EQ(storedLines().size(), 2);
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 
