@@ -257,9 +257,11 @@ bool DocumentForm::AcceptRecord() {
     }
     for (const DocumentLineSet& s : m_sets) s.editor->commit();
     // The document's own check reads the lists as typed: with a cell that holds no value
-    // the lists' checks refuse first.
-    const bool cellsValid = std::none_of(m_sets.cbegin(), m_sets.cend(),
-                                         [](const DocumentLineSet& s) { return s.editor->invalidRow() > 0; });
+    // the lists' checks refuse first. Each list's cells are scanned once.
+    QVector<int> invalidRows;
+    invalidRows.reserve(m_sets.size());
+    for (const DocumentLineSet& s : m_sets) invalidRows << s.editor->invalidRow();
+    const bool cellsValid = std::none_of(invalidRows.cbegin(), invalidRows.cend(), [](int row) { return row > 0; });
     const std::optional<DocumentFault> fault = cellsValid ? checkDocument() : std::nullopt;
     if (fault && fault->row == 0) {
         showFault(*fault);
@@ -269,7 +271,7 @@ bool DocumentForm::AcceptRecord() {
     const auto forget = qScopeGuard([this] { m_checked.clear(); });
     for (int set = 0; set < m_sets.size(); ++set) {
         const DocumentLineSet& s = m_sets[set];
-        if (const int row = s.editor->invalidRow()) {
+        if (const int row = invalidRows[set]) {
             MsgBox(QStringLiteral("%1 ลำดับที่ %2 ข้อมูลไม่ถูกต้อง โปรดระบุใหม่ ").arg(s.rowsName).arg(row),
                    MsgStyle::Information, kAppTitle);
             goToLine(set, row, 0);

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QMetaProperty>
@@ -26,8 +27,10 @@
 #include <QPageSize>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWidget>
 
@@ -144,8 +147,14 @@ void switchCopyMode(QWidget* form) {
 }
 
 void clearControls(QWidget* parent) {
-    const QList<QWidget*> children = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* w : children) {
+    const QObjectList children = parent->children();  // a copy: a clear may change the list
+    for (QObject* o : children) {
+        if (!o->isWidgetType()) continue;
+        auto* w = static_cast<QWidget*>(o);
+        // A caption or a command button without children holds no input: most of a form.
+        if (w->children().isEmpty() &&
+            (qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w)))
+            continue;
         if (auto* tally = qobject_cast<TallyField*>(w)) {
             tally->setValue(Decimal());
         } else if (auto* date = qobject_cast<DateBox*>(w)) {
@@ -168,7 +177,8 @@ void clearControls(QWidget* parent) {
                 combo->setCurrentIndex(-1);
                 combo->setEditText(QString());
             }
-        } else if (!qobject_cast<QAbstractSpinBox*>(w) && !qobject_cast<QAbstractItemView*>(w)) {
+        } else if (!w->children().isEmpty() && !qobject_cast<QAbstractSpinBox*>(w) &&
+                   !qobject_cast<QAbstractItemView*>(w)) {
             // Frames, group boxes, tab pages and other containers hold further inputs.
             clearControls(w);
         }
