@@ -358,6 +358,50 @@ TEST_P(JournalVoucherStoreTest, DeleteInOneStatementOrNotAtAll) {
               (QStringList{"1", "2", "1"}));
 }
 
+// A read sent with the delete in one statement is answered from its snapshot when the
+// voucher is deleted (found or not), and not at all when the delete is refused or not run.
+TEST_P(JournalVoucherStoreTest, DeleteAnswersTheReadSentWithIt) {
+    save(voucher(QStringLiteral("A-1")));
+    J second = voucher(QStringLiteral("A-2"));
+    for (J::List l : {J::TransfersIn, J::ChequesIn, J::TaxSales}) second.lines(l).clear();
+    save(second);
+    struct Case {
+        const char* deleted;
+        bool posted;
+        const char* read;  // the other voucher the read finds; "" none
+    };
+    const Case cases[] = {{"A-2", false, "A-1"}, {"A-1", true, ""}, {"A-1", false, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        const QVariantList key{QStringLiteral("JV"), QLatin1String(c.deleted)};
+        if (c.posted) conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno = ?"), {key[1]});
+        postings::ReadAlong along;
+        along.sql =
+            QStringLiteral("SELECT docno, description FROM tb_gl_trans WHERE docno <> ? ORDER BY docno LIMIT 1");
+        along.params = {key[1]};
+        QStringList taken;
+        along.take = [&](const QSqlQuery& row, int first) {
+            taken << row.value(first).toString() << row.value(first + 1).toString();
+        };
+        const qint64 before = conn.statementCounts().executed;
+        bool removed = false;
+        QString refusal;
+        try {
+            removed = JournalVoucherStore(conn).removeAtOnce(key, &along);
+        } catch (const DocumentRefused& r) {
+            refusal = r.message;
+        }
+        EXPECT_EQ(conn.statementCounts().executed - before, isPg() ? 1 : 0);
+        EXPECT_EQ(refusal.isEmpty(), !(isPg() && c.posted));
+        EXPECT_EQ(removed, isPg() && !c.posted);
+        EXPECT_EQ(along.answered, removed);
+        EXPECT_EQ(taken, removed && *c.read ? (QStringList{QLatin1String(c.read), u8("ค่าบริการ")}) : QStringList());
+        if (c.posted) conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 0"));
+        if (!removed && !c.posted) remove(key);
+    }
+    EXPECT_TRUE(rowsByNumber().isEmpty()) << rowsByNumber().join(' ').toStdString();
+}
+
 // The first rule broken is answered, with the place to mend it.
 TEST_P(JournalVoucherStoreTest, RulesAnswerTheFirstBroken) {
     struct Case {
