@@ -72,6 +72,9 @@ void ReportViewer::readySpare(QWidget* owner) {
     if (g_spare || !owner) return;
     try {
         g_spare = new ReportViewer(owner);
+        static bool warmed = false;
+        if (!warmed) warmPageDrawing();
+        warmed = true;
     } catch (const std::exception&) {
         // Without a spare the next preview builds its window itself.
     }
