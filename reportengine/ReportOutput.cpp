@@ -494,6 +494,43 @@ QImage PageImages::image(int page, double zoom) {
 
 QImage pageImage(const ReportDocument& doc, int page, double zoom) { return PageImages(doc).image(page, zoom); }
 
+void warmPageDrawing() {
+    static const char* const samples[] = {
+        "กขฃคฅฆงจฉชซฌญฎฏฐฑฒณดตถทธนบปผฝพฟภมยรฤลฦวศษสหฬอฮ",
+        "กะ กั กา กำ กิ กี กึ กื กุ กู ฯ ฿ เ แ โ ใ ไ ๅ ๆ ก็ ก่ ก้ ก๊ ก๋ ก์",
+        "0123456789 ,.-()/:%*#+= ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+        "abcdefghijklmnopqrstuvwxyz",
+    };
+    ReportDocument doc;
+    doc.fontFamily = defaultFontFamily();
+    doc.fontScale = Layout().fontScale;
+    doc.pageWidth *= 2;
+    Page page;
+    double top = 0;
+    for (double pt : {9.0, 10.0, 12.0, 14.0, 14.5, 16.0, 18.0}) {
+        for (bool bold : {false, true}) {
+            for (const char* sample : samples) {
+                DrawOp op;
+                op.rect = QRectF(0, top, doc.pageWidth, pt * 30);
+                op.text = QString::fromUtf8(sample);
+                op.font = TextFont{pt, bold, QString()};
+                page.ops.append(op);
+                top += pt * 30;
+            }
+        }
+    }
+    for (DrawOp::Kind kind : {DrawOp::Kind::Line, DrawOp::Kind::DoubleLine, DrawOp::Kind::Box}) {
+        DrawOp op;
+        op.kind = kind;
+        op.rect = QRectF(0, top, doc.pageWidth, 200);
+        page.ops.append(op);
+        top += 300;
+    }
+    doc.pageHeight = top;
+    doc.appendPage(page);
+    PageImages(doc).image(0, 1);
+}
+
 void printDocument(const ReportDocument& doc, QPrinter& printer) {
     printer.setFullPage(true);
     QPainter p;

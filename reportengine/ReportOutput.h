@@ -23,6 +23,9 @@ QString extensionOf(ExportKind kind);
 void renderPage(QPainter& painter, const ReportDocument& doc, int page);
 // The page as an image at a zoom (1 = 96 dots per inch), with its white paper.
 QImage pageImage(const ReportDocument& doc, int page, double zoom);
+// Draws Thai, digits and Latin letters in the reports' family at their usual sizes, so that
+// the first page drawn afterwards finds its fonts loaded and its glyphs made.
+void warmPageDrawing();
 // Pages of a document drawn as images one after another (a preview's), each text shaped
 // once and kept for the next pages. The document must outlive it.
 class PageImages {

@@ -75,10 +75,7 @@ void ReportRunner::output(const ReportDocument& doc, const OutputChoice& choice,
                           const QString& caption) {
     switch (choice.output) {
         case Output::Screen: {
-            ReportViewer viewer(doc, parent);
-            if (!caption.isEmpty()) viewer.setWindowTitle(caption);
-            viewer.askPrinter = askPrinter;
-            showViewer(viewer);
+            show(ReportViewer::open(doc, parent), caption);
             break;
         }
         case Output::Printer: {
@@ -108,16 +105,23 @@ void ReportRunner::preview(ReportEngine& engine, QWidget* parent, const QString&
     // The first page is shown once it is complete; the rest follows while the window is
     // idle. The window's document shares the pages the engine has finished.
     while (!engine.finished() && engine.document().pageCount() < 1) engine.step(1);
-    ReportViewer viewer(engine.document(), parent);
-    if (!caption.isEmpty()) viewer.setWindowTitle(caption);
-    viewer.askPrinter = askPrinter;
+    std::unique_ptr<ReportViewer> viewer = ReportViewer::open(engine.document(), parent);
     if (!engine.finished())
-        viewer.follow([this, &engine](ReportDocument& doc) {
+        viewer->follow([this, &engine](ReportDocument& doc) {
             engine.step(sliceRows);
             doc = engine.document();
             return engine.finished();
         });
-    showViewer(viewer);
+    show(std::move(viewer), caption);
+}
+
+void ReportRunner::show(std::unique_ptr<ReportViewer> viewer, const QString& caption) {
+    if (!caption.isEmpty()) viewer->setWindowTitle(caption);
+    viewer->askPrinter = askPrinter;
+    showViewer(*viewer);
+    viewer.reset();
+    // The next preview's window is built while the program is idle.
+    ReportViewer::readySpareLater();
 }
 
 // A failed run is shown and kept in the error log.

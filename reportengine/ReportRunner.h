@@ -10,6 +10,7 @@
 #include "reportengine/ReportOutput.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Connection;
@@ -78,6 +79,8 @@ public:
     int sliceRows = 500;
 
 private:
+    void show(std::unique_ptr<ReportViewer> viewer, const QString& caption);
+
     PrintProfile m_profile;
 };
 

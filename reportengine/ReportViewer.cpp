@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -41,19 +42,54 @@ constexpr ExportEntry kExports[] = {
 };
 }  // namespace
 
-ReportViewer::ReportViewer(ReportDocument doc, QWidget* parent)
-    : QDialog(parent), m_doc(std::move(doc)), m_images(std::make_unique<PageImages>(m_doc)) {
+namespace {
+// The window readied for the next preview, and the window it is kept under.
+QPointer<ReportViewer> g_spare;
+QPointer<QWidget> g_spareOwner;
+}  // namespace
+
+ReportViewer::ReportViewer(ReportDocument doc, QWidget* parent) : ReportViewer(parent) {
+    fitScreen();
+    setDocument(std::move(doc));
+}
+
+std::unique_ptr<ReportViewer> ReportViewer::open(ReportDocument doc, QWidget* parent) {
+    std::unique_ptr<ReportViewer> viewer;
+    if (g_spare) {
+        viewer.reset(g_spare.data());
+        g_spare.clear();
+        viewer->setParent(parent, viewer->windowFlags());
+    } else {
+        viewer.reset(new ReportViewer(parent));
+    }
+    viewer->fitScreen();
+    viewer->setDocument(std::move(doc));
+    return viewer;
+}
+
+void ReportViewer::readySpare(QWidget* owner) {
+    g_spareOwner = owner;
+    if (g_spare || !owner) return;
+    try {
+        g_spare = new ReportViewer(owner);
+        static bool warmed = false;
+        if (!warmed) warmPageDrawing();
+        warmed = true;
+    } catch (const std::exception&) {
+        // Without a spare the next preview builds its window itself.
+    }
+}
+
+void ReportViewer::readySpareLater() {
+    if (g_spareOwner && !g_spare) QTimer::singleShot(0, g_spareOwner.data(), [] { readySpare(g_spareOwner.data()); });
+}
+
+ReportViewer::ReportViewer(QWidget* parent) : QDialog(parent), m_images(std::make_unique<PageImages>(m_doc)) {
     setObjectName(QStringLiteral("frmReportViewer"));
-    setWindowTitle(m_doc.title.isEmpty() ? QStringLiteral("แสดงรายงาน") : m_doc.title);
     // Wide reports need the whole screen: the viewer opens maximised, with its title bar
     // on the screen.
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowFlag(Qt::WindowMinimizeButtonHint);
-    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
-    else
-        resize(1000, 760);
-    setWindowState(windowState() | Qt::WindowMaximized);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     toolBar = new QToolBar(this);
@@ -62,9 +98,8 @@ ReportViewer::ReportViewer(ReportDocument doc, QWidget* parent)
     actFirst = toolBar->addAction(QStringLiteral("|<"), this, [this] { showPage(0); });
     actPrevious = toolBar->addAction(QStringLiteral("<"), this, [this] { showPage(m_page - 1); });
     pageBox = new QSpinBox(this);
-    pageBox->setRange(1, qMax(1, m_doc.pageCount()));
     toolBar->addWidget(pageBox);
-    pageCountLabel = new QLabel(QStringLiteral(" / %1 ").arg(m_doc.pageCount()), this);
+    pageCountLabel = new QLabel(this);
     toolBar->addWidget(pageCountLabel);
     actNext = toolBar->addAction(QStringLiteral(">"), this, [this] { showPage(m_page + 1); });
     actLast = toolBar->addAction(QStringLiteral(">|"), this, [this] {
@@ -104,11 +139,6 @@ ReportViewer::ReportViewer(ReportDocument doc, QWidget* parent)
     actToolbar->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
     addAction(actToolbar);
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    const bool show = GetSetting(kAppTitle, QStringLiteral("Toolbar"), QStringLiteral("Show"), QStringLiteral("True"))
-                          .compare(QLatin1String("False"), Qt::CaseInsensitive) != 0;
-    actToolbar->setChecked(show);
-    m_toolbarAtOpen = show;
-    if (!show) toolBar->hide();
     connect(actToolbar, &QAction::toggled, toolBar, &QWidget::setVisible);
 
     // The table of contents: the group headers with their pages, hidden until asked for
@@ -144,6 +174,35 @@ ReportViewer::ReportViewer(ReportDocument doc, QWidget* parent)
     connect(findBox, &QLineEdit::returnPressed, this, [this] { findNext(findBox->text()); });
 
     askPrinter = [this](QPrinter& printer) { return QPrintDialog(&printer, this).exec() == QDialog::Accepted; };
+}
+
+void ReportViewer::fitScreen() {
+    const QWidget* over = parentWidget();
+    if (const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    else
+        resize(1000, 760);
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void ReportViewer::setDocument(ReportDocument doc) {
+    m_doc = std::move(doc);
+    m_images = std::make_unique<PageImages>(m_doc);
+    setWindowTitle(m_doc.title.isEmpty() ? QStringLiteral("แสดงรายงาน") : m_doc.title);
+    // The toolbar's setting is the user's as the report opens.
+    const bool show = GetSetting(kAppTitle, QStringLiteral("Toolbar"), QStringLiteral("Show"), QStringLiteral("True"))
+                          .compare(QLatin1String("False"), Qt::CaseInsensitive) != 0;
+    m_toolbarAtOpen = show;
+    {
+        const QSignalBlocker block(actToolbar);
+        actToolbar->setChecked(show);
+    }
+    if (!show)
+        toolBar->hide();
+    else if (toolBar->isHidden())
+        toolBar->show();
+    pageBox->setRange(1, qMax(1, m_doc.pageCount()));
+    pageCountLabel->setText(QStringLiteral(" / %1 ").arg(m_doc.pageCount()));
     refresh();
 }
 

@@ -29,6 +29,14 @@ public:
     explicit ReportViewer(ReportDocument doc, QWidget* parent = nullptr);
     ~ReportViewer() override;
 
+    // A viewer of `doc` over `parent`: the window readied while the program was idle when
+    // there is one, else a new one.
+    static std::unique_ptr<ReportViewer> open(ReportDocument doc, QWidget* parent);
+    // Builds a window for the next preview, kept hidden under `owner` (the main window) until
+    // a preview takes it; readySpareLater() builds another once the program is idle again.
+    static void readySpare(QWidget* owner);
+    static void readySpareLater();
+
     // The pages still to come: each call runs the next slice of the report, puts the
     // pages done so far into the document it is given and returns true when the report
     // is complete. The page count shows "+" until then.
@@ -77,6 +85,10 @@ protected:
     void done(int r) override;
 
 private:
+    // The window without a document.
+    explicit ReportViewer(QWidget* parent);
+    void setDocument(ReportDocument doc);
+    void fitScreen();
     // The current page drawn where it has changed, then the page moves and count.
     void refresh();
     void drawPage();

@@ -10,6 +10,7 @@
 #include "db/Connection.h"
 #include "db/clsDatabase.h"
 #include "popups/frm_Sys_Wait.h"
+#include "reportengine/ReportViewer.h"
 #include "session/cUser.h"
 #include "sumvera/frm_Sys_DefaultDate.h"
 #include "upkeep/HousekeepingWindows.h"
@@ -123,6 +124,8 @@ mdiMain::mdiMain(QWidget* parent) : QMainWindow(parent) {
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_area);
     setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    // The first report's preview window is built once the main window is up and idle.
+    QTimer::singleShot(0, this, [this] { rpt::ReportViewer::readySpare(this); });
 
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));

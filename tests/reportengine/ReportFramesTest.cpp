@@ -203,6 +203,56 @@ TEST_F(ReportViewerTest, ToolbarSettingIsReadAndStored) {
     EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("Toolbar"), QStringLiteral("Show")), QStringLiteral("True"));
 }
 
+// The window readied while the program is idle is the one a preview opens, set up for its
+// report and over its parent as the user's settings then stand; the next is readied after.
+TEST_F(ReportViewerTest, APreviewOpensInTheWindowReadiedBeforeAndAnotherIsReadiedAfter) {
+    QWidget owner, form;
+    ReportViewer::readySpare(&owner);
+    const QList<ReportViewer*> readied = owner.findChildren<ReportViewer*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(readied.size(), 1);
+    EXPECT_FALSE(readied[0]->isVisible());
+    ReportViewer::readySpare(&owner);
+    EXPECT_EQ(owner.findChildren<ReportViewer*>(Qt::FindDirectChildrenOnly).size(), 1);
+
+    SaveSetting(kAppTitle, QStringLiteral("Toolbar"), QStringLiteral("Show"), QStringLiteral("False"));
+    ReportParams p;
+    CodeList r(p);
+    ReportRows data({QStringLiteral("code"), QStringLiteral("name")});
+    for (int i = 0; i < 150; ++i) data.append({QStringLiteral("C%1").arg(i), u8("ชื่อ %1").arg(i)});
+    ReportRunner runner(QStringLiteral("Rep_Test_Codes"), dir.path());
+    int shown = 0;
+    runner.showViewer = [&](ReportViewer& v) {
+        ++shown;
+        EXPECT_EQ(&v, readied[0]);
+        EXPECT_EQ(v.parentWidget(), &form);
+        EXPECT_EQ(v.windowTitle(), u8("รายงาน รหัส"));
+        EXPECT_FALSE(v.actToolbar->isChecked());
+        EXPECT_TRUE(v.toolBar->isHidden());
+        EXPECT_EQ(v.currentPage(), 0);
+        EXPECT_EQ(v.pageBox->maximum(), v.document().pageCount());
+        EXPECT_GT(v.pageView->pixmap().width(), 0);
+        EXPECT_TRUE(v.findNext(QStringLiteral("C149")));
+    };
+    runner.preview(r, data, &form, QString());
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(owner.findChildren<ReportViewer*>(Qt::FindDirectChildrenOnly).isEmpty());
+    EXPECT_TRUE(form.findChildren<ReportViewer*>().isEmpty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(owner.findChildren<ReportViewer*>(Qt::FindDirectChildrenOnly).size(), 1);
+
+    // A second preview opens on its own first page in the new window.
+    SaveSetting(kAppTitle, QStringLiteral("Toolbar"), QStringLiteral("Show"), QStringLiteral("True"));
+    const ReportViewer* next = owner.findChildren<ReportViewer*>(Qt::FindDirectChildrenOnly).first();
+    runner.showViewer = [&](ReportViewer& v) {
+        EXPECT_EQ(&v, next);
+        EXPECT_EQ(v.currentPage(), 0);
+        EXPECT_TRUE(v.actToolbar->isChecked());
+        EXPECT_FALSE(v.toolBar->isHidden());
+    };
+    CodeList again(p);
+    runner.preview(again, data, &form, QString());
+}
+
 class ReportDialogTest : public DbTest {
 protected:
     void SetUp() override {
