@@ -276,7 +276,9 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const double bareXlsxLedger = bareXlsx(conn, bareLedger(), dir + QStringLiteral("bare-ledger.xlsx"));
     const double barePdfTwelve = barePdf(conn, bareTwelve(), dir + QStringLiteral("bare-twelve.pdf"), twelveHeads);
     const double firstRows = bareFirstPage(conn, bareLedgerFirstPage(conn.engine()), 40);
-    const double firstImage = bareFirstPageImage(conn, bareLedgerFirstPage(conn.engine()), 40, ledgerHeads);
+    double firstImageCold = 0;
+    const double firstImage =
+        bareFirstPageImage(conn, bareLedgerFirstPage(conn.engine()), 40, ledgerHeads, &firstImageCold);
 
     r.notes << QStringLiteral("general ledger%1: %2 pages").arg(at).arg(ledgerPages);
     const QString drawn = QStringLiteral("bare grouped query, shaped runs");
@@ -296,6 +298,10 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
                          firstPageGoal()}}
               << Figure{QStringLiteral("twelve-month trial balance to PDF") + at, twelvePdf, {{drawn, barePdfTwelve}}};
     addFirstPreview(r, preview, firstPreview);
+    // The first preview against the bare page's own first run.
+    for (Figure& f : r.figures)
+        if (f.ms == firstPreview && f.name.endsWith(QStringLiteral(", first of the runs")))
+            f.baselines.insert(2, {QStringLiteral("the bare page image's first run"), firstImageCold});
 }
 
 Result run(BenchDatabase& db, Size size) {
