@@ -103,7 +103,7 @@ ReportQuery streamedQuery(Connection& conn, const ReportQuery& query) {
 std::unique_ptr<RowSource> ReportRows::source() const { return std::make_unique<MemoryRows>(*this); }
 
 QueryRows::QueryRows(Connection& conn, const ReportQuery& query, ReadFor purpose, int firstRows)
-    : m_conn(conn), m_sql(query.sql), m_firstBatch(firstRows) {
+    : m_conn(conn), m_sql(query.sql), m_firstBatch(query.merge ? 0 : firstRows) {  // merged rows are not the page's
     if (conn.engine() == DbEngine::SQLite) {
         m_kept = std::make_unique<ReusedQuery>(conn.QueryReused(query.sql, query.values));
         m_query = &**m_kept;

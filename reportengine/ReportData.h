@@ -113,7 +113,8 @@ enum class ReadFor : char { AllRows, FirstRows };
 class QueryRows : public RowSource {
 public:
     // Runs the query. Throws SvError when it fails. A read for its first rows brings
-    // `firstRows` of them at first when given (the rows a first page can hold).
+    // `firstRows` of them at first when given (the rows a first page can hold), unless the
+    // query's rows are merged into the report's.
     QueryRows(Connection& conn, const ReportQuery& query, ReadFor purpose = ReadFor::AllRows, int firstRows = 0);
     ~QueryRows() override;
     QueryRows(const QueryRows&) = delete;
