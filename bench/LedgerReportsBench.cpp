@@ -315,6 +315,10 @@ Result run(BenchDatabase& db, Size size) {
     r.notes << QStringLiteral("%1 journal lines written in %2 ms")
                    .arg(count(vouchers / 10 * kLinesPerVoucher))
                    .arg(fill, 0, 'f', 0);
+    r.notes << QStringLiteral(
+        "general ledger first page: what it takes over the drawn bare page at 100,000 lines is mostly the preview "
+        "window's own widgets (about 1.3 ms on SQLite), which the bare page image does not build; its first run is "
+        "also the first window of the process (bench/README.md)");
     measure(conn, dir, vouchers / 10 * kLinesPerVoucher, r);
     fill = msOf([&] { fillVouchers(conn, vouchers / 10, vouchers); });
     r.notes << QStringLiteral("%1 journal lines in all, the rest written in %2 ms")
