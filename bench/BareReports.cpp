@@ -294,7 +294,8 @@ double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path,
     });
 }
 
-double bareFirstPageImage(Connection& conn, const rpt::ReportQuery& q, int rows, const QVector<PageText>& page) {
+double bareFirstPageImage(Connection& conn, const rpt::ReportQuery& q, int rows, const QVector<PageText>& page,
+                          double* first) {
     BareQuery bare(conn, q);
     double fastest = -1;
     fastestMsOf(
@@ -324,7 +325,9 @@ double bareFirstPageImage(Connection& conn, const rpt::ReportQuery& q, int rows,
             }
             if (read < rows) requireReadToEnd(s);
             p.end();
-            keepFastest(fastest, clock.lap());
+            const double ms = clock.lap();
+            if (first && fastest < 0) *first = ms;
+            keepFastest(fastest, ms);
             bare.done();
         },
         kFirstPageRuns);

@@ -40,8 +40,10 @@ QVector<PageText> pageTexts(const rpt::ReportDocument& doc);
 double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path, const QVector<PageText>& page);
 // The bare road to a preview's first page: the query's first rows read and their strings
 // drawn with the report's page texts into an image of a Letter page at 96 dots per inch,
-// as the preview draws it at 100%. The fastest of kFirstPageRuns.
-double bareFirstPageImage(Connection& conn, const rpt::ReportQuery& q, int rows, const QVector<PageText>& page);
+// as the preview draws it at 100%. The fastest of kFirstPageRuns; `first` takes the first
+// of them, when given.
+double bareFirstPageImage(Connection& conn, const rpt::ReportQuery& q, int rows, const QVector<PageText>& page,
+                          double* first = nullptr);
 
 // The page texts in their faces, each face made once; draw() puts them on the painter's
 // current page and sets the body face again.

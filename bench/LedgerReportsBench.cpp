@@ -157,8 +157,10 @@ rpt::ReportQuery bareLedger() {
 // each account's brought-forward sum (opening balances, the kept months of its posted
 // vouchers before the first month, tb_gl_bookmonth, and that month's earlier lines through
 // the vouchers' date index) read through the account's key, and its lines through the
-// account index, voucher by key. PostgreSQL runs both per account (lateral); SQLite merges
-// the accounts with the lines in order.
+// account index, voucher by key. PostgreSQL runs both per account (lateral), the lines in
+// department and project order, each one's voucher looked up by its number (as the program
+// reads them, which sorts no more than a department's lines); SQLite merges the accounts with
+// the lines in order.
 rpt::ReportQuery bareLedgerFirstPage(DbEngine engine) {
     const QDate monthStart(kFrom.year(), kFrom.month(), 1);
     if (engine == DbEngine::PostgreSQL)
@@ -172,10 +174,11 @@ rpt::ReportQuery bareLedgerFirstPage(DbEngine engine) {
                     "f.bookid AND e.docno = f.docno WHERE f.docdate >= ? AND f.docdate < ? AND f.postgl = 1 AND "
                     "e.accno = a.accno) r) b LEFT JOIN LATERAL (SELECT s.accno, "
                     "h.docdate, h.docno, h.bookid, s.depid, s.projectid, h.description, s.amountdr, s.amountcr, "
-                    "s.rowitem FROM tb_gl_transsub s JOIN tb_gl_trans h ON h.bookid = s.bookid AND h.docno = "
-                    "s.docno WHERE s.accno = a.accno AND h.postgl = 1 AND h.docdate BETWEEN ? AND ? OFFSET 0) l "
-                    "ON true WHERE a.flag = 0 AND (l.accno IS NOT NULL OR COALESCE(b.bf, 0) <> 0) ORDER BY "
-                    "a.accno, l.depid, l.projectid, l.docdate, l.docno, l.rowitem LIMIT 40"),
+                    "s.rowitem FROM tb_gl_transsub s CROSS JOIN LATERAL (SELECT h.docdate, h.docno, h.bookid, "
+                    "h.description FROM tb_gl_trans h WHERE h.bookid = s.bookid AND h.docno = s.docno AND "
+                    "h.postgl = 1 AND h.docdate BETWEEN ? AND ? OFFSET 0) h WHERE s.accno = a.accno ORDER BY "
+                    "s.depid, s.projectid, h.docdate, h.docno, s.rowitem) l ON true WHERE a.flag = 0 AND "
+                    "(l.accno IS NOT NULL OR COALESCE(b.bf, 0) <> 0) ORDER BY a.accno LIMIT 40"),
                 {schema::bookMonthOf(kFrom), monthStart, kFrom, kFrom, kTo}};
     return {QStringLiteral(
                 "SELECT a.accno, 0, a.accname, (SELECT SUM(r.dr) - SUM(r.cr) FROM (SELECT o.amountdr AS dr, "
@@ -273,7 +276,9 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const double bareXlsxLedger = bareXlsx(conn, bareLedger(), dir + QStringLiteral("bare-ledger.xlsx"));
     const double barePdfTwelve = barePdf(conn, bareTwelve(), dir + QStringLiteral("bare-twelve.pdf"), twelveHeads);
     const double firstRows = bareFirstPage(conn, bareLedgerFirstPage(conn.engine()), 40);
-    const double firstImage = bareFirstPageImage(conn, bareLedgerFirstPage(conn.engine()), 40, ledgerHeads);
+    double firstImageCold = 0;
+    const double firstImage =
+        bareFirstPageImage(conn, bareLedgerFirstPage(conn.engine()), 40, ledgerHeads, &firstImageCold);
 
     r.notes << QStringLiteral("general ledger%1: %2 pages").arg(at).arg(ledgerPages);
     const QString drawn = QStringLiteral("bare grouped query, shaped runs");
@@ -293,6 +298,10 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
                          firstPageGoal()}}
               << Figure{QStringLiteral("twelve-month trial balance to PDF") + at, twelvePdf, {{drawn, barePdfTwelve}}};
     addFirstPreview(r, preview, firstPreview);
+    // The first preview against the bare page's own first run.
+    for (Figure& f : r.figures)
+        if (f.ms == firstPreview && f.name.endsWith(QStringLiteral(", first of the runs")))
+            f.baselines.insert(2, {QStringLiteral("the bare page image's first run"), firstImageCold});
 }
 
 Result run(BenchDatabase& db, Size size) {
@@ -306,6 +315,10 @@ Result run(BenchDatabase& db, Size size) {
     r.notes << QStringLiteral("%1 journal lines written in %2 ms")
                    .arg(count(vouchers / 10 * kLinesPerVoucher))
                    .arg(fill, 0, 'f', 0);
+    r.notes << QStringLiteral(
+        "general ledger first page: what it takes over the drawn bare page at 100,000 lines is mostly the preview "
+        "window's own widgets (about 1.3 ms on SQLite), which the bare page image does not build; its first run is "
+        "also the first window of the process (bench/README.md)");
     measure(conn, dir, vouchers / 10 * kLinesPerVoucher, r);
     fill = msOf([&] { fillVouchers(conn, vouchers / 10, vouchers); });
     r.notes << QStringLiteral("%1 journal lines in all, the rest written in %2 ms")

@@ -102,7 +102,8 @@ ReportQuery streamedQuery(Connection& conn, const ReportQuery& query) {
 
 std::unique_ptr<RowSource> ReportRows::source() const { return std::make_unique<MemoryRows>(*this); }
 
-QueryRows::QueryRows(Connection& conn, const ReportQuery& query, ReadFor purpose) : m_conn(conn), m_sql(query.sql) {
+QueryRows::QueryRows(Connection& conn, const ReportQuery& query, ReadFor purpose, int firstRows)
+    : m_conn(conn), m_sql(query.sql), m_firstBatch(query.merge ? 0 : firstRows) {  // merged rows are not the page's
     if (conn.engine() == DbEngine::SQLite) {
         m_kept = std::make_unique<ReusedQuery>(conn.QueryReused(query.sql, query.values));
         m_query = &**m_kept;
@@ -137,8 +138,9 @@ QueryRows::QueryRows(Connection& conn, const ReportQuery& query, ReadFor purpose
 QueryRows::~QueryRows() { endRead(false); }
 
 namespace {
-// The first fetch holds a page's rows with some to spare; each later one four times the
-// one before, up to the last size, so that a read let go of early drains little.
+// The first fetch holds a page's rows with some to spare, or the rows the first page can
+// hold when the reader says; each later one four times the one before, up to the last size,
+// so that a read let go of early drains little.
 constexpr int kFirstFetch = 100;
 constexpr int kLargestFetch = 6400;
 }  // namespace
@@ -159,7 +161,8 @@ void QueryRows::openCursor(const ReportQuery& run) {
 // Each batch comes whole, so that a statement of the connection run while it is read
 // leaves it be.
 void QueryRows::fetch() {
-    m_batch = m_batch == 0 ? kFirstFetch : qMin(m_batch * 4, kLargestFetch);
+    m_batch = m_batch == 0 ? (m_firstBatch > 0 ? qMin(m_firstBatch, kFirstFetch) : kFirstFetch)
+                           : qMin(m_batch * 4, kLargestFetch);
     m_batchRead = 0;
     m_query = nullptr;
     m_own = std::make_unique<QSqlQuery>(m_conn.database());

@@ -112,8 +112,10 @@ enum class ReadFor : char { AllRows, FirstRows };
 
 class QueryRows : public RowSource {
 public:
-    // Runs the query. Throws SvError when it fails.
-    QueryRows(Connection& conn, const ReportQuery& query, ReadFor purpose = ReadFor::AllRows);
+    // Runs the query. Throws SvError when it fails. A read for its first rows brings
+    // `firstRows` of them at first when given (the rows a first page can hold), unless the
+    // query's rows are merged into the report's.
+    QueryRows(Connection& conn, const ReportQuery& query, ReadFor purpose = ReadFor::AllRows, int firstRows = 0);
     ~QueryRows() override;
     QueryRows(const QueryRows&) = delete;
     QueryRows& operator=(const QueryRows&) = delete;
@@ -137,9 +139,10 @@ private:
     std::unique_ptr<RowMerge> m_merge;
     int m_queryColumns = 0;
     bool m_holdsRead = false;
-    QString m_cursor;     // PostgreSQL, a read for its first rows
-    int m_batch = 0;      // rows asked for by the last fetch
-    int m_batchRead = 0;  // of them read
+    QString m_cursor;      // PostgreSQL, a read for its first rows
+    int m_firstBatch = 0;  // rows asked for by the first fetch, when the reader says
+    int m_batch = 0;       // rows asked for by the last fetch
+    int m_batchRead = 0;   // of them read
 };
 
 }  // namespace rpt

@@ -116,6 +116,14 @@ ReportEngine::ReportEngine(Report& report, std::unique_ptr<RowSource> rows)
 
 ReportEngine::~ReportEngine() { qDeleteAll(m_metrics); }
 
+int rowsOnFirstPage(const Layout& l) {
+    if (!l.detail.visible || l.detail.height <= 0) return 0;
+    const double body = l.pageHeight() - l.margins.top - l.margins.bottom - l.pageFooter.height -
+                        (l.pageHeader.visible ? l.pageHeader.height : 0) -
+                        (l.reportHeader.visible ? l.reportHeader.height : 0);
+    return qMax(1, int(body / l.detail.height) + 1) * qMax(1, l.detailColumns) + 1;
+}
+
 void ReportEngine::planSection(Plan& p, const Section& s, int level) {
     p.section = &s;
     p.level = level;

@@ -15,6 +15,11 @@
 
 namespace rpt {
 
+// The most detail rows the layout's first page can hold (records side by side counted) and
+// the one that shows the page is full: a preview's first read need bring no more. 0 when
+// the layout cannot tell (a detail band without height).
+int rowsOnFirstPage(const Layout& layout);
+
 class ReportEngine {
 public:
     // Over rows in memory; they must outlive the engine.

@@ -137,9 +137,10 @@ bool ReportRunner::showReport(Report& report, Connection& conn, const ReportQuer
     try {
         // A preview shows its first page while the rest is read: its rows are read for
         // the first ones.
+        const bool screen = choice.output == Output::Screen;
         ReportEngine engine(report,
-                            std::make_unique<QueryRows>(
-                                conn, query, choice.output == Output::Screen ? ReadFor::FirstRows : ReadFor::AllRows));
+                            std::make_unique<QueryRows>(conn, query, screen ? ReadFor::FirstRows : ReadFor::AllRows,
+                                                        screen ? rowsOnFirstPage(report.layout) : 0));
         if (!engine.hasRows() && !choice.emptyReport) {
             MsgBox(kNothingToPrint, MsgStyle::OkOnly + MsgStyle::Information);
             return false;

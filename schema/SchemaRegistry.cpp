@@ -142,7 +142,7 @@ void Builder::view(const QString& name, const QString& select) {
 
 void Builder::searchIndex(const QString& name, const QString& table, const QString& column,
                           const QStringList& keyColumns) {
-    searchIndexes << SearchIndex{name, table, column, keyColumns};
+    searchIndexes << SearchIndex{name, table, column, keyColumns, false};
 }
 
 void Builder::index(const QString& name, const QString& table, const QStringList& columns) {
@@ -152,7 +152,11 @@ void Builder::index(const QString& name, const QString& table, const QStringList
             Q_ASSERT(i.table == table && i.keyColumns == columns);
             return;
         }
-    searchIndexes << SearchIndex{name, table, QString(), columns};
+    searchIndexes << SearchIndex{name, table, QString(), columns, false};
+}
+
+void Builder::hashIndex(const QString& name, const QString& table, const QString& column) {
+    searchIndexes << SearchIndex{name, table, QString(), {column}, true};
 }
 
 // ---- Registry --------------------------------------------------------------------------
@@ -240,8 +244,10 @@ QString Registry::createIndexSql(const SearchIndex& i, const Dialect& d) const {
     parts << i.keyColumns;
     QStringList carried;
     if (!i.column.isEmpty() && !i.keyColumns.contains(i.column, Qt::CaseInsensitive)) carried << i.column;
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)%4")
-        .arg(i.name, i.table, parts.join(QStringLiteral(", ")), d.sortKeyIndexSuffix(carried));
+    const bool hash = i.hashed && d.engine() == DbEngine::PostgreSQL;
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2%3 (%4)%5")
+        .arg(i.name, i.table, hash ? QStringLiteral(" USING hash") : QString(), parts.join(QStringLiteral(", ")),
+             d.sortKeyIndexSuffix(carried));
 }
 
 QStringList Registry::prepareStatements(const Dialect& d) const { return d.columnTypeSetupSql(); }

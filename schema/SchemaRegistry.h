@@ -56,6 +56,7 @@ struct SearchIndex {
     QString table;
     QString column;
     QStringList keyColumns;
+    bool hashed = false;  // a hash index on PostgreSQL (a plain one on SQLite)
 };
 
 // A view's text with the sums and differences of two amounts of a row written as
@@ -100,6 +101,10 @@ public:
     void view(const QString& name, const QString& select);
     void searchIndex(const QString& name, const QString& table, const QString& column, const QStringList& keyColumns);
     void index(const QString& name, const QString& table, const QStringList& columns);
+    // An index for equality look-ups of one case-blind text column: on PostgreSQL a hash of
+    // the lowered text, found in one step where a b-tree compares the key case-blind at every
+    // level; on SQLite, which compares such keys cheaply, a plain index.
+    void hashIndex(const QString& name, const QString& table, const QString& column);
 
     QVector<Table> tables;
     QVector<View> views;

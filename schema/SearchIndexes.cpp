@@ -85,6 +85,9 @@ void defineSearchIndexes(Builder& b) {
     // through this index and each voucher's lines by their key, without sorting the journal.
     b.index(QStringLiteral("ix_gl_trans_docdate"), QStringLiteral("tb_gl_trans"),
             {QStringLiteral("docdate"), QStringLiteral("bookid"), QStringLiteral("docno")});
+    // A voucher by its number: the general ledger looks up each line's voucher (on PostgreSQL
+    // a hash, cheaper than the key's case-blind b-tree for a look-up a line).
+    b.hashIndex(QStringLiteral("ix_gl_trans_docno"), QStringLiteral("tb_gl_trans"), QStringLiteral("docno"));
     // The journal lines of an account in the general ledger's order (department, project):
     // its first page and each account's brought-forward sums are read through this index,
     // which holds what they read of a line (its voucher's key and its amounts).

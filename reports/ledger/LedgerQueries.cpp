@@ -240,8 +240,10 @@ namespace {
 // its opening balances, its kept months of the posting state and books before the date's
 // month (schema/BankBookMonths.h) and the lines of that month before the date, read through
 // the account's key and the voucher date index. However long the journal's history, a
-// month's vouchers at most are read. `values` takes the statement's bound values.
-QString broughtForwardRows(const LedgerBalanceOptions& o, QVariantList& values) {
+// month's vouchers at most are read. `values` takes the statement's bound values. With
+// `joinPlanned` the month's lines are read through v_gl_listtrans, whose join the engine
+// plans itself (PostgreSQL); without, the vouchers are kept first by a CROSS JOIN (SQLite).
+QString broughtForwardRows(const LedgerBalanceOptions& o, QVariantList& values, bool joinPlanned) {
     QStringList rows{
         QStringLiteral("SELECT amountdr AS dr, amountcr AS cr FROM tb_gl_beginterm WHERE accno = a.accno")};
     if (!o.from.isValid()) return rows.first();  // nothing is dated before no date
@@ -253,16 +255,21 @@ QString broughtForwardRows(const LedgerBalanceOptions& o, QVariantList& values) 
     months.textRange(QStringLiteral("m.bookid"), o.bookFrom, o.bookTo);
     rows << QStringLiteral("SELECT m.amountdr, m.amountcr FROM %1 m WHERE %2")
                 .arg(schema::kLedgerMonthTable, months.text);
-    // The vouchers come first (CROSS JOIN keeps SQLite to that order): the account's lines
-    // would be every line of its history.
+    // The vouchers come first: the account's lines would be every line of its history.
+    const QString h = joinPlanned ? QStringLiteral("v.") : QStringLiteral("h.");
     Criteria lines;
-    lines.add(QStringLiteral("h.docdate >= ?"), {QDate(o.from.year(), o.from.month(), 1)});
-    lines.add(QStringLiteral("h.docdate < ?"), {o.from});
-    if (o.posting != Posting::All) lines.add(QStringLiteral("h.postgl = ?"), {static_cast<int>(o.posting)});
-    lines.textRange(QStringLiteral("h.bookid"), o.bookFrom, o.bookTo);
-    lines.add(QStringLiteral("s.bookid = h.bookid AND s.docno = h.docno AND s.accno = a.accno"));
-    rows << QStringLiteral("SELECT s.amountdr, s.amountcr FROM tb_gl_trans h CROSS JOIN tb_gl_transsub s WHERE %1")
-                .arg(lines.text);
+    lines.add(h + QStringLiteral("docdate >= ?"), {QDate(o.from.year(), o.from.month(), 1)});
+    lines.add(h + QStringLiteral("docdate < ?"), {o.from});
+    if (o.posting != Posting::All) lines.add(h + QStringLiteral("postgl = ?"), {static_cast<int>(o.posting)});
+    lines.textRange(h + QStringLiteral("bookid"), o.bookFrom, o.bookTo);
+    if (joinPlanned) {
+        lines.add(QStringLiteral("v.accno = a.accno"));
+        rows << QStringLiteral("SELECT v.amountdr, v.amountcr FROM v_gl_listtrans v WHERE %1").arg(lines.text);
+    } else {
+        lines.add(QStringLiteral("s.bookid = h.bookid AND s.docno = h.docno AND s.accno = a.accno"));
+        rows << QStringLiteral("SELECT s.amountdr, s.amountcr FROM tb_gl_trans h CROSS JOIN tb_gl_transsub s WHERE %1")
+                    .arg(lines.text);
+    }
     values << months.values << lines.values;
     return rows.join(QStringLiteral(" UNION ALL "));
 }
@@ -271,37 +278,44 @@ QString broughtForwardRows(const LedgerBalanceOptions& o, QVariantList& values) 
 
 ReportQuery generalLedgerQuery(const Dialect& d, const LedgerBalanceOptions& o, bool everyAccount) {
     QVariantList earlier;
-    const QString bfRows = broughtForwardRows(o, earlier);
+    const QString bfRows = broughtForwardRows(o, earlier, d.lateralJoins());
     Criteria chart;
     chart.add(QStringLiteral("a.flag = 0"));
     chart.textRange(QStringLiteral("a.accno"), o.accountFrom, o.accountTo);
     ReportQuery q;
     if (d.lateralJoins()) {
         // Per account of the chart in its order, its sums and then its lines, each read
-        // through the account's key.
-        Criteria dates;
-        dates.dateRange(QStringLiteral("docdate"), o.from, o.to);
-        Criteria lines;
-        lines.add(QStringLiteral("accno = a.accno"));
-        lines.add(lineCriteria(o, dates));
+        // through the account's key. An account's lines come through the account index in
+        // department and project order, so that only a department's and project's lines are
+        // sorted before their first row; each line's voucher is looked up by its number (a
+        // join would hash every voucher of the range before the first row).
+        Criteria voucher;
+        voucher.add(QStringLiteral("h.bookid = s.bookid AND h.docno = s.docno"));
+        if (o.posting != Posting::All) voucher.add(QStringLiteral("h.postgl = ?"), {static_cast<int>(o.posting)});
+        voucher.dateRange(QStringLiteral("h.docdate"), o.from, o.to);
+        voucher.textRange(QStringLiteral("h.bookid"), o.bookFrom, o.bookTo);
         // The chart is put in order before the sums are taken, so that an account's sums
         // are read when the account is reached, not all of them before the first row.
         const QString listed =
             everyAccount
                 ? QStringLiteral("1 = 1")
                 : QStringLiteral("(l.accno IS NOT NULL OR COALESCE(b.bf_dr, 0) <> 0 OR COALESCE(b.bf_cr, 0) <> 0)");
-        q.sql =
-            QStringLiteral(
-                "SELECT a.accno, a.accname, a.accname_eng, COALESCE(b.net, 0) AS balancebf, l.apprecord, "
-                "l.depid, l.projectid, l.bookid, l.docno, l.docdate, l.description, l.amountdr, l.amountcr "
-                "FROM (SELECT a.accno, a.accname, a.accname_eng FROM tb_gl_accchart a WHERE %4 "
-                "ORDER BY a.accno OFFSET 0) a CROSS JOIN LATERAL (SELECT SUM(r.dr) AS bf_dr, SUM(r.cr) AS "
-                "bf_cr, %1 AS net FROM (%2) r) b LEFT OUTER JOIN LATERAL (SELECT apprecord, accno, depid, "
-                "projectid, bookid, docno, docdate, description, amountdr, amountcr, rowitem FROM v_gl_listtrans "
-                "WHERE %3 OFFSET 0) l ON 1 = 1 WHERE %5 "
-                "ORDER BY a.accno, l.depid, l.projectid, l.docdate, l.docno, l.rowitem")
-                .arg(d.netSum(QStringLiteral("r.dr"), QStringLiteral("r.cr")), bfRows, lines.text, chart.text, listed);
-        q.values << chart.values << earlier << lines.values;
+        // The joins run per account in the chart's order and give each account's lines in
+        // the order of their own statement: the rows need no sort of their own.
+        q.sql = QStringLiteral(
+                    "SELECT a.accno, a.accname, a.accname_eng, COALESCE(b.net, 0) AS balancebf, l.apprecord, "
+                    "l.depid, l.projectid, l.bookid, l.docno, l.docdate, l.description, l.amountdr, l.amountcr "
+                    "FROM (SELECT a.accno, a.accname, a.accname_eng FROM tb_gl_accchart a WHERE %4 "
+                    "ORDER BY a.accno OFFSET 0) a CROSS JOIN LATERAL (SELECT SUM(r.dr) AS bf_dr, SUM(r.cr) AS "
+                    "bf_cr, %1 AS net FROM (%2) r) b LEFT OUTER JOIN LATERAL (SELECT h.apprecord, s.accno, s.depid, "
+                    "s.projectid, h.bookid, h.docno, h.docdate, h.description, s.amountdr, s.amountcr, s.rowitem "
+                    "FROM tb_gl_transsub s CROSS JOIN LATERAL (SELECT h.apprecord, h.bookid, h.docno, h.docdate, "
+                    "h.description FROM tb_gl_trans h WHERE %3 OFFSET 0) h WHERE s.accno = a.accno "
+                    "ORDER BY s.depid, s.projectid, h.docdate, h.docno, s.rowitem) l ON 1 = 1 WHERE %5 "
+                    "ORDER BY a.accno")
+                    .arg(d.netSum(QStringLiteral("r.dr"), QStringLiteral("r.cr")), bfRows, voucher.text, chart.text,
+                         listed);
+        q.values << chart.values << earlier << voucher.values;
         return q;
     }
     // The chart's accounts in key order, each with its brought-forward balance, and the lines

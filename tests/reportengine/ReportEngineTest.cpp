@@ -535,6 +535,34 @@ TEST_P(ReportCursorTest, ThePreviewShowsItsFirstPageBeforeTheRestIsReadAndNoRowS
     EXPECT_TRUE(none.events.isEmpty());
 }
 
+// A preview's first read brings the rows its first page can hold; rows that print nothing
+// leave the page to be filled by further reads, and the document is the whole report.
+TEST_P(ReportCursorTest, APreviewWhoseRowsPrintLessThanAPageReadsOnUntilEachPageIsFull) {
+    class Sparse : public PagedGroupReport {
+    public:
+        void format(SectionRun& s) override {
+            PagedGroupReport::format(s);
+            if (s.kind() == SectionKind::Detail && s.text(QStringLiteral("name")).right(1).toInt() % 5 != 0) s.cancel();
+        }
+    };
+    Sparse fromMemory, previewed;
+    ASSERT_GT(rowsOnFirstPage(previewed.layout), 0);
+    const ReportDocument all = ReportEngine(fromMemory, ReportRows::fromQuery(conn, query)).run();
+    ASSERT_GT(all.pageCount(), 10);
+    ReportRunner runner(QStringLiteral("Rep_Test_Cursor"), tempPath());
+    runner.sliceRows = 100;
+    int pages = 0;
+    QStringList firstPage;
+    runner.showViewer = [&](ReportViewer& v) {
+        const ReportDocument& doc = v.document();
+        pages = doc.pageCount();
+        for (int p = 0; p < qMin(pages, all.pageCount()); ++p) EXPECT_EQ(doc.texts(p), all.texts(p)) << "page " << p;
+    };
+    EXPECT_TRUE(runner.showReport(previewed, conn, query, OutputChoice{}, nullptr, QString()));
+    EXPECT_EQ(pages, all.pageCount());
+    EXPECT_EQ(previewed.events, fromMemory.events);
+}
+
 TEST_P(ReportCursorTest, AStatementRunMidReadNeverGivesAShortReport) {
     // A format event that reads the database while the report's rows are being read.
     class Reading : public GroupReport {

@@ -153,6 +153,60 @@ TEST_P(LedgerReportsTest, GeneralLedgerReadsEachAccountThroughTheAccountIndex) {
     EXPECT_FALSE(plan.contains(QStringLiteral("B-TREE FOR ORDER BY"))) << plan.toStdString();
 }
 
+// Each account's lines come in the report's order, department, project, date, number and
+// row, however their vouchers and lines were written, whether read for a preview's first
+// rows or for all of them.
+TEST_P(LedgerReportsTest, GeneralLedgerListsEachAccountsLinesByDepartmentProjectDateAndNumber) {
+    const char* deps[] = {"D3", "-", "D1", "D2"};
+    const char* projects[] = {"P2", "-", "P1"};
+    for (int v = 0; v < 9; ++v) {
+        QVector<Line> lines;
+        for (int l = 0; l < 6; ++l)
+            lines << Line{l % 2 ? "1120" : "1110", deps[(v + l) % 4], projects[(v * 2 + l) % 3], l % 3 ? "1.25" : "0",
+                          l % 3 ? "0" : "2.50"};
+        const QByteArray docno = QByteArray("JX") + QByteArray::number(90 - v * 7 % 9);
+        voucher(docno.constData(), QDate(2024, 6, 20 - v % 4), 1, lines);
+    }
+    reports::LedgerBalanceOptions o;
+    o.from = QDate(2024, 6, 1);
+    o.to = QDate(2024, 6, 30);
+    o.posting = reports::Posting::Posted;
+    o.accountFrom = QStringLiteral("1110");
+    o.accountTo = QStringLiteral("1120");
+    const auto line = [](const QVariant& acc, const QVariant& dep, const QVariant& proj, const QVariant& date,
+                         const QVariant& docno, const QVariant& dr, const QVariant& cr) {
+        return QStringList{acc.toString(),
+                           dep.toString(),
+                           proj.toString(),
+                           dateFromDb(date).toString(Qt::ISODate),
+                           docno.toString(),
+                           decimalFromDb(dr).toString(),
+                           decimalFromDb(cr).toString()}
+            .join(u'|');
+    };
+    QStringList expected;
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT accno, depid, projectid, docdate, docno, amountdr, amountcr FROM "
+                                            "v_gl_listtrans WHERE postgl = 1 AND docdate BETWEEN ? AND ? AND accno "
+                                            "BETWEEN '1110' AND '1120' ORDER BY accno, depid, projectid, docdate, "
+                                            "docno, rowitem"),
+                             {o.from, o.to});
+    while (q.next())
+        expected << line(q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6));
+    ASSERT_GT(expected.size(), 50);
+    for (ReadFor purpose : {ReadFor::AllRows, ReadFor::FirstRows}) {
+        QueryRows rows(conn, reports::generalLedgerQuery(conn.dialect(), o, false), purpose, 5);
+        QVector<int> at;
+        for (const char* c : {"accno", "depid", "projectid", "docdate", "docno", "amountdr", "amountcr"})
+            at << rows.column(QLatin1String(c));
+        QStringList got;
+        QVector<QVariant> r;
+        while (rows.next(r))
+            if (!r.value(at[4]).isNull())
+                got << line(r[at[0]], r[at[1]], r[at[2]], r[at[3]], r[at[4]], r[at[5]], r[at[6]]);
+        EXPECT_EQ(got, expected) << (purpose == ReadFor::FirstRows ? "first rows" : "all rows");
+    }
+}
+
 // Each account's brought-forward in the general ledger and the trial balance, read from the
 // kept months and the start month's lines, is the opening balance and every earlier line of
 // the posting state and books asked for, whichever day the range starts on; the trial

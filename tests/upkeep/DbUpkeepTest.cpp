@@ -693,6 +693,7 @@ TEST_P(SearchIndexTest, PostingRowsAndMovementsAreFoundByIndex) {
          "SELECT docno, accno, amountdr FROM v_gl_rep_gltrans ORDER BY docdate, bookid, docno, rowitem LIMIT 40"},
         {"ix_gl_transsub_account",
          "SELECT docno, amountdr FROM tb_gl_transsub WHERE accno = 'A1' ORDER BY depid, projectid LIMIT 40"},
+        {"ix_gl_trans_docno", "SELECT docdate, postgl FROM tb_gl_trans WHERE docno = 'V1'"},
         {"ix_ar_receipt_person",
          "SELECT l.docno_ref, l.payment FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno "
          "WHERE r.personid = 'C1'"},
