@@ -16,6 +16,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -323,8 +324,18 @@ bool changesStructure(const QString& sql) {
 }
 }  // namespace
 
+namespace {
+// Counts the program's changes of structure on any connection (a connection of a worker
+// thread, another company opened on the same database): the views found before are asked
+// for again.
+std::atomic<quint64>& structureGeneration() {
+    static std::atomic<quint64> generation{0};
+    return generation;
+}
+}  // namespace
+
 void Connection::noteStructure(const QString& sql) {
-    if (!m_viewsFound.isEmpty() && changesStructure(sql)) m_viewsFound.clear();
+    if (changesStructure(sql)) ++structureGeneration();
 }
 
 QSqlQuery Connection::Query(const QString& sql, const QVariantList& params) {
@@ -525,6 +536,11 @@ bool Connection::TableExists(const QString& name) {
 }
 
 bool Connection::ViewExists(const QString& name) {
+    const quint64 now = structureGeneration();
+    if (m_viewsFoundAt != now) {
+        m_viewsFound.clear();
+        m_viewsFoundAt = now;
+    }
     const QString key = name.toLower();
     if (m_viewsFound.contains(key)) return true;
     const bool found = Scalar(dialect().viewExistsSql(), {name}).toLongLong() > 0;
@@ -640,7 +656,7 @@ void Connection::CommitTrans() {
         else
             Execute(QStringLiteral("RELEASE SAVEPOINT sv_level_%1").arg(m_level - 1));
     } catch (...) {
-        m_viewsFound.clear();  // what the transaction made may be gone
+        ++structureGeneration();  // what the transaction made may be gone
         throw;
     }
     --m_level;
@@ -649,8 +665,8 @@ void Connection::CommitTrans() {
 void Connection::RollbackTrans() {
     if (m_level <= 0) fail(QString(), QStringLiteral("no transaction is open"));
     const int level = m_level;
-    --m_level;             // the level is left even when the statement fails
-    m_viewsFound.clear();  // views made inside it are gone
+    --m_level;                // the level is left even when the statement fails
+    ++structureGeneration();  // views made inside it are gone
     if (level == 1) {
         Execute(QStringLiteral("ROLLBACK"));
     } else {

@@ -127,8 +127,8 @@ public:
     void ExecuteInsertKept(const QString& sql, const QVariantList& params);
 
     bool TableExists(const QString& name);
-    // A view found is remembered until this connection creates, drops or alters anything, or
-    // rolls a transaction back; a view not found is asked for again.
+    // A view found is remembered until a connection of the program creates, drops or alters
+    // anything, or rolls a transaction back; a view not found is asked for again.
     bool ViewExists(const QString& name);
     QStringList PrimaryKey(const QString& table);
 
@@ -201,6 +201,7 @@ private:
     std::unordered_map<QString, std::unique_ptr<BulkLoad>> m_keptInserts;
     quint64 m_generation = 0;
     QSet<QString> m_viewsFound;  // lower-case names
+    quint64 m_viewsFoundAt = 0;  // the program's structure generation they were found in
     StatementCounts m_counts;
     QStringList* m_trace = nullptr;
 };

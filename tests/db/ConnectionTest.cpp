@@ -291,8 +291,8 @@ TEST_P(ConnectionDb, DialectDateParts) {
     EXPECT_TRUE(dateFromDb(conn.Scalar(QStringLiteral("SELECT ") + d.currentDate())).isValid());
 }
 
-// A view found is not asked for again until the connection makes, drops or alters something or
-// rolls a transaction back.
+// A view found is not asked for again until a connection of the program makes, drops or alters
+// something or rolls a transaction back.
 TEST_P(ConnectionDb, AViewFoundIsAskedForAgainOnlyAfterTheStructureMayHaveChanged) {
     conn.Execute(QStringLiteral("CREATE TABLE tb_seen (a INTEGER)"));
     const QString make = QStringLiteral("CREATE VIEW v_seen AS SELECT a FROM tb_seen");
@@ -322,6 +322,13 @@ TEST_P(ConnectionDb, AViewFoundIsAskedForAgainOnlyAfterTheStructureMayHaveChange
              conn.Execute(make);
              EXPECT_TRUE(conn.ViewExists(QStringLiteral("v_seen")));
              conn.RollbackTrans();
+         },
+         false},
+        {"dropped by another connection of the program",
+         [&] {
+             Connection other;
+             ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+             other.Execute(drop);
          },
          false},
         {"a table made", [&] { conn.Execute(QStringLiteral("CREATE TABLE tb_other (a INTEGER)")); }, true},
