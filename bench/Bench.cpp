@@ -109,22 +109,24 @@ void openShared(const BenchDatabase& db) {
 
 QString searchWindowFindNote() {
     return QStringLiteral(
-        "a find at 100 rows is no floor of a seek: the search window's first read (201 rows) holds the "
-        "whole list, so the find sends its one statement for the row (LIMIT 1) and takes the row's place "
-        "from the rows held, counting nothing; from 1,000 rows on the same statement also counts the rows "
-        "before the row found, two counts each bounded to 1,001 rows from the nearest mark (on PostgreSQL "
-        "the read of the typed text's sort key before it sets the planner's settings for them and the "
-        "find gives them back, so a seek sends as many statements as a find among the rows held). The "
-        "find at 1,000 rows is the floor of a seek: its ratio shows whether a seek grows with the list");
+        "a find at 100 rows is no floor of a seek: the search window reads 51 rows when it opens and when "
+        "it sorts (what its grid shows and a screenful more, and one row that tells whether there are "
+        "more) and the rest as they are shown, and a list of a page (200 rows) or less is read whole in "
+        "idle time once counted, so the find sends its one statement for the row (LIMIT 1) and takes the "
+        "row's place from the rows held, counting nothing; from 1,000 rows on the same statement also "
+        "counts the rows before the row found, two counts each bounded to 1,001 rows from the nearest mark "
+        "(on PostgreSQL the read of the typed text's sort key before it sets the planner's settings for "
+        "them and the find gives them back, so a seek sends as many statements as a find among the rows "
+        "held). The find at 1,000 rows is the floor of a seek: its ratio shows whether a seek grows with "
+        "the list");
 }
 
 QString searchWindowFloorNote() {
     return QStringLiteral(
-        "what is left against 100 rows is mostly the window reading and showing a full first read, not "
-        "the seek: a 200-row list, which that read holds whole and which sends no seek, finds by key in "
-        "about the time of 100,000 rows (ms at 200 / 100,000 / 100 rows, one Release run at full size: "
-        "SQLite master 7.72 / 7.93 / 5.55, product 7.05 / 7.12 / 5.13; PostgreSQL master 13.05 / 15.76 / "
-        "12.24, product 15.60 / 16.31 / 13.37)");
+        "what is left against 100 rows is the seek's count and the grid's own work for a long list (Qt's "
+        "header places every row once after rows are added); the window's reads are the same 51 rows at "
+        "every size (one Release run at full size, ms at 100,000 / 100 rows, by key: SQLite master 8.05 / "
+        "7.13, product 7.87 / 6.61; PostgreSQL master 13.19 / 11.50, product 14.65 / 13.45)");
 }
 
 QString count(qint64 n) { return QLocale(QLocale::English).toString(n); }

@@ -3,7 +3,7 @@
 // same rows itself. The user looks at the window after it opens and after a sort: the
 // window's work in idle time meanwhile is timed apart. A user typing ahead (or a barcode
 // scanner) finds right after the window opens: those finds are timed on the full table,
-// on a tenth of it and on a table of 100 rows. The 100 rows lie inside the window's first
+// on a tenth of it and on a table of 40 rows. The 40 rows lie inside the window's first
 // read, so only the tenth, which the engine reads as it reads the full table, tells
 // whether the time stays flat.
 #include "bench/Bench.h"
@@ -55,7 +55,7 @@ double bareRead(Connection& conn, const QString& sql, const QVariantList& params
     return msOf(read);
 }
 
-constexpr int kSmallRows = 100;
+constexpr int kSmallRows = 40;  // within the window's first read
 
 // A find by key typed as soon as the window shows, and a find by name typed as soon as
 // the window is sorted by name, both before its idle-time work; a first window warms up
@@ -140,7 +140,9 @@ Result run(BenchDatabase& db, Size size) {
     Stopwatch total;
     gfnSearchWindowHook = [&](frmSearch& w) {
         shown = total.lap();
-        readWhenShown = w.Adodc1->BatchSize();
+        // The window's first read: what its grid shows and a screenful more.
+        readWhenShown =
+            w.Adodc1->FirstRows() > 0 ? std::min(w.Adodc1->FirstRows(), w.Adodc1->BatchSize()) : w.Adodc1->BatchSize();
         // Typed at once, as a user typing ahead or a scanner does: no idle-time work yet.
         w.chkSection->setChecked(false);
         Stopwatch t;
@@ -176,6 +178,8 @@ Result run(BenchDatabase& db, Size size) {
     gfnSearchWindowHook = nullptr;
     gobjConnection().Close();
 
+    require(kSmallRows <= readWhenShown,
+            QStringLiteral("the window reads %1 rows first, fewer than the small table's").arg(readWhenShown));
     require(countText == QStringLiteral("ALL DATA : ") + count(rows),
             QStringLiteral("the window counted \"%1\"").arg(countText));
     require(atEarly == customerKey(10), QStringLiteral("typing %1 found \"%2\"").arg(first, atEarly));
@@ -208,9 +212,13 @@ Result run(BenchDatabase& db, Size size) {
         conn,
         QStringLiteral("SELECT %1 FROM tb_ar_person WHERE %2 >= ? ORDER BY %2, id LIMIT 1").arg(kColumns, nameKey),
         {namePrefix.toLower()});
-    const double barePart = bareRead(
-        conn, QStringLiteral("SELECT %1 FROM tb_ar_person WHERE name LIKE ? ORDER BY name LIMIT 1").arg(kColumns),
-        {QLatin1Char('%') + part + QLatin1Char('%')});
+    // The pattern bound as the program binds it: SQLite compiles a kept statement again each
+    // time a bare LIKE mark is bound anew.
+    const double barePart =
+        bareRead(conn,
+                 QStringLiteral("SELECT %1 FROM tb_ar_person WHERE name LIKE CAST(? AS TEXT) ORDER BY name LIMIT 1")
+                     .arg(kColumns),
+                 {QLatin1Char('%') + part + QLatin1Char('%')});
 
     r.notes << QStringLiteral(
                    "finds right after opening: the %1 rows lie inside the first %2 rows the window reads when it "

@@ -16,6 +16,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -260,6 +261,7 @@ void Connection::Close() {
     }
     m_mark.reset();
     m_reusable.clear();
+    m_viewsFound.clear();
     m_keptInserts.clear();  // before the handle closes
     ++m_generation;
     if (m_db.isValid() && m_db.isOpen()) {
@@ -322,7 +324,22 @@ bool changesStructure(const QString& sql) {
 }
 }  // namespace
 
+namespace {
+// Counts the program's changes of structure on any connection (a connection of a worker
+// thread, another company opened on the same database): the views found before are asked
+// for again.
+std::atomic<quint64>& structureGeneration() {
+    static std::atomic<quint64> generation{0};
+    return generation;
+}
+}  // namespace
+
+void Connection::noteStructure(const QString& sql) {
+    if (changesStructure(sql)) ++structureGeneration();
+}
+
 QSqlQuery Connection::Query(const QString& sql, const QVariantList& params) {
+    noteStructure(sql);
     if (!m_reusable.empty() && changesStructure(sql)) {
         m_reusable.clear();
         ++m_generation;
@@ -347,6 +364,8 @@ void Connection::ExecuteAll(const QStringList& statements) {
         for (const QString& sql : statements) Execute(sql);
         return;
     }
+    // A list is run as one text: each statement of it may change what views there are.
+    for (const QString& sql : statements) noteStructure(sql);
     constexpr qsizetype kPerTrip = 64;
     for (qsizetype i = 0; i < statements.size(); i += kPerTrip) {
         const QStringList part = statements.mid(i, kPerTrip);
@@ -376,6 +395,7 @@ QSqlQuery Connection::Prepare(const QString& sql) {
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     counted(sql, true);
+    noteStructure(sql);
     if (!q.prepare(sql)) {
         m_lastErrorCode = q.lastError().nativeErrorCode();
         fail(QString(), q.lastError().text(), sql);
@@ -387,6 +407,7 @@ int Connection::ExecutePrepared(QSqlQuery& statement, const QVariantList& params
     const Dialect& d = dialect();
     for (int i = 0; i < params.size(); ++i) statement.bindValue(i, d.toParam(params[i]));
     counted(statement.lastQuery(), false);
+    noteStructure(statement.lastQuery());
     if (!statement.exec()) {
         m_lastErrorCode = statement.lastError().nativeErrorCode();
         fail(QString(), statement.lastError().text(), statement.lastQuery());
@@ -427,6 +448,7 @@ bool Connection::run(QSqlQuery& q, const QVariantList& params) {
 // it is dropped and the text prepared afresh. Inside a transaction the failure has already
 // ended the transaction on PostgreSQL, so it is reported as the engine gave it.
 std::unique_ptr<QSqlQuery> Connection::runKept(const QString& sql, const QVariantList& params) {
+    noteStructure(sql);
     std::unique_ptr<QSqlQuery> q;
     auto it = m_reusable.find(sql);
     if (it != m_reusable.end() && !it->second.empty()) {
@@ -513,7 +535,18 @@ bool Connection::TableExists(const QString& name) {
     return Scalar(dialect().tableExistsSql(), {name}).toLongLong() > 0;
 }
 
-bool Connection::ViewExists(const QString& name) { return Scalar(dialect().viewExistsSql(), {name}).toLongLong() > 0; }
+bool Connection::ViewExists(const QString& name) {
+    const quint64 now = structureGeneration();
+    if (m_viewsFoundAt != now) {
+        m_viewsFound.clear();
+        m_viewsFoundAt = now;
+    }
+    const QString key = name.toLower();
+    if (m_viewsFound.contains(key)) return true;
+    const bool found = Scalar(dialect().viewExistsSql(), {name}).toLongLong() > 0;
+    if (found) m_viewsFound.insert(key);
+    return found;
+}
 
 QStringList Connection::PrimaryKey(const QString& table) {
     QStringList keys;
@@ -617,17 +650,23 @@ void Connection::BeginTrans() {
 
 void Connection::CommitTrans() {
     if (m_level <= 0) fail(QString(), QStringLiteral("no transaction is open"));
-    if (m_level == 1)
-        Execute(QStringLiteral("COMMIT"));
-    else
-        Execute(QStringLiteral("RELEASE SAVEPOINT sv_level_%1").arg(m_level - 1));
+    try {
+        if (m_level == 1)
+            Execute(QStringLiteral("COMMIT"));
+        else
+            Execute(QStringLiteral("RELEASE SAVEPOINT sv_level_%1").arg(m_level - 1));
+    } catch (...) {
+        ++structureGeneration();  // what the transaction made may be gone
+        throw;
+    }
     --m_level;
 }
 
 void Connection::RollbackTrans() {
     if (m_level <= 0) fail(QString(), QStringLiteral("no transaction is open"));
     const int level = m_level;
-    --m_level;  // the level is left even when the statement fails
+    --m_level;                // the level is left even when the statement fails
+    ++structureGeneration();  // views made inside it are gone
     if (level == 1) {
         Execute(QStringLiteral("ROLLBACK"));
     } else {

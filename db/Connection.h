@@ -4,6 +4,7 @@
 #include "db/Dialect.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -126,6 +127,8 @@ public:
     void ExecuteInsertKept(const QString& sql, const QVariantList& params);
 
     bool TableExists(const QString& name);
+    // A view found is remembered until a connection of the program creates, drops or alters
+    // anything, or rolls a transaction back; a view not found is asked for again.
     bool ViewExists(const QString& name);
     QStringList PrimaryKey(const QString& table);
 
@@ -167,6 +170,8 @@ public:
 
 private:
     void counted(const QString& sql, bool prepare);
+    // A text that creates, drops or alters something: the views found are asked for again.
+    void noteStructure(const QString& sql);
     QSqlQuery prepare(const QString& sql, const QVariantList& params);
     void prepareOn(QSqlQuery& q, const QString& sql);
     void bind(QSqlQuery& q, const QVariantList& params) const;
@@ -195,6 +200,8 @@ private:
     // engine has no such road (nullptr kept).
     std::unordered_map<QString, std::unique_ptr<BulkLoad>> m_keptInserts;
     quint64 m_generation = 0;
+    QSet<QString> m_viewsFound;  // lower-case names
+    quint64 m_viewsFoundAt = 0;  // the program's structure generation they were found in
     StatementCounts m_counts;
     QStringList* m_trace = nullptr;
 };

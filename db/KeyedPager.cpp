@@ -98,19 +98,23 @@ QVariantList KeyedPager::rowKeys(int row) const {
     return keys;
 }
 
-KeyedPager::KeyedPager(Connection& conn, Order order, Listener& listener, int pageRows)
-    : m_conn(conn), m_order(std::move(order)), m_listener(listener), m_batch(std::max(pageRows, 1)) {}
+KeyedPager::KeyedPager(Connection& conn, Order order, Listener& listener, int pageRows, int firstRows)
+    : m_conn(conn),
+      m_order(std::move(order)),
+      m_listener(listener),
+      m_batch(std::max(pageRows, 1)),
+      m_firstRead(firstRows > 0 ? std::min(firstRows, m_batch) : m_batch) {}
 
 KeyedPager::~KeyedPager() = default;
 
 KeyedPager::FirstPage KeyedPager::readFirstPage(const QStringList& keyFields) {
     // One row past the first page tells whether there are more.
-    QSqlQuery q =
-        m_conn.Query(pagedSelect() + pagedOrder(true) + QStringLiteral(" LIMIT %1").arg(m_batch + 1), m_order.values);
+    QSqlQuery q = m_conn.Query(pagedSelect() + pagedOrder(true) + QStringLiteral(" LIMIT %1").arg(m_firstRead + 1),
+                               m_order.values);
     FirstPage page;
     page.record = q.record();
     for (int i = 0; i + 1 < page.record.count(); ++i) page.fields << page.record.fieldName(i);
-    m_first = readPage(q, m_batch + 1);
+    m_first = readPage(q, m_firstRead + 1);
     q.finish();
     page.record.remove(page.record.count() - 1);
     QVector<int> keyCols;
@@ -143,7 +147,7 @@ void KeyedPager::start() {
     m_keysUnique = true;
     m_marks.clear();
     m_floatTop = -1;
-    m_walkDone = count <= m_batch;
+    m_walkDone = count <= m_firstRead;
     m_placed = count;
     m_countAnnounced = false;
     if (!m_walkDone)
@@ -250,6 +254,12 @@ void KeyedPager::publishPlaced() {
     if (m_walkDone) settleFloating();
     // Rows placed past a floating part wait for it: its rows stand for theirs until then.
     if (!isFloating()) setRowTotal(m_placed);
+    // A list of a page or less is read whole once counted, as a first read holding it would be:
+    // its finds then place their rows among the rows read, counting nothing.
+    if (m_walkDone && !m_marks.isEmpty() && !isFloating() && m_keysUnique && size() <= m_batch) {
+        ensureRows(0, size());
+        if (!m_pageFailed) m_marks.clear();
+    }
     if (m_walkDone && !m_countAnnounced) {
         m_countAnnounced = true;
         m_listener.countKnown(size());

@@ -72,11 +72,13 @@ public:
         QVector<Row> rows;  // without their sort keys
     };
 
-    KeyedPager(Connection& conn, Order order, Listener& listener, int pageRows);
+    // pageRows: the rows of a page read as rows are shown; firstRows: the rows of the first
+    // read (a screenful or two), the page's when 0 or more.
+    KeyedPager(Connection& conn, Order order, Listener& listener, int pageRows, int firstRows = 0);
     ~KeyedPager();
 
-    // The first page and one row more, which tells whether there are more; throws SvError.
-    // The key fields not among the fields throw too.
+    // The first rows (firstRows) and one row more, which tells whether there are more; throws
+    // SvError. The key fields not among the fields throw too.
     FirstPage readFirstPage(const QStringList& keyFields);
     // The rows of the first page become the rows (call after readFirstPage), then their
     // keys tell whether marks can place the others (checkFirstPage, when the owner shows
@@ -241,6 +243,7 @@ private:
     Order m_order;
     Listener& m_listener;
     int m_batch = 200;
+    int m_firstRead = 200;  // the rows of the first read
     QStringList m_fields;
     QVector<int> m_keyCols;
     QVector<Row> m_first;  // the first page read, its sort keys last, until start

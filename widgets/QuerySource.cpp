@@ -266,29 +266,40 @@ void QuerySource::open(bool firstRowsOnly) {
     // Only the first rows and one more: the server stops after them, and nothing is left
     // to drain when the query is run again sorted.
     bool preview = firstRowsOnly;
+    // The first rows of a preview: FirstRows, or the batch when a column that is judged by
+    // its values has none among them.
+    int limit = m_firstRows > 0 ? std::min(m_firstRows, m_batch) : m_batch;
     try {
-        if (preview) {
-            try {
-                query = std::make_unique<QSqlQuery>(m_conn->Query(
-                    QStringLiteral("SELECT * FROM (\n%1\n) sv_first LIMIT %2").arg(sql).arg(m_batch + 1), m_values));
-            } catch (const SvError&) {
-                preview = false;
+        for (;;) {
+            if (preview) {
+                try {
+                    query = std::make_unique<QSqlQuery>(m_conn->Query(
+                        QStringLiteral("SELECT * FROM (\n%1\n) sv_first LIMIT %2").arg(sql).arg(limit + 1), m_values));
+                } catch (const SvError&) {
+                    preview = false;
+                }
             }
+            if (!query) query = std::make_unique<QSqlQuery>(m_conn->Query(sql, m_values));
+            const QSqlRecord rec = query->record();
+            for (int i = 0; i < rec.count(); ++i) fields << rec.fieldName(i);
+            QString error;
+            KeyedPager::readInto(*query, rows, preview ? limit + 1 : m_batch, ended, error);
+            if (!error.isEmpty()) throw SvError(-1, error, QStringLiteral("QuerySource"));
+            bool valueless = false;
+            types = judgeTypes(query->record(), rows, {}, &valueless);
+            if (!preview || !valueless || limit == m_batch || rows.size() <= limit) break;
+            query.reset();
+            rows.clear();
+            fields.clear();
+            limit = m_batch;
         }
-        if (!query) query = std::make_unique<QSqlQuery>(m_conn->Query(sql, m_values));
-        const QSqlRecord rec = query->record();
-        for (int i = 0; i < rec.count(); ++i) fields << rec.fieldName(i);
-        QString error;
-        KeyedPager::readInto(*query, rows, preview ? m_batch + 1 : m_batch, ended, error);
-        if (!error.isEmpty()) throw SvError(-1, error, QStringLiteral("QuerySource"));
-        types = judgeTypes(query->record(), rows);
     } catch (...) {
         query.reset();
         Close();
         throw;
     }
     if (preview) {
-        if (rows.size() > m_batch) {
+        if (rows.size() > limit) {
             rows.removeLast();  // more rows follow
         } else {
             preview = false;  // every row is here
@@ -492,7 +503,8 @@ void QuerySource::backgroundStep() {
     scheduleBackground();
 }
 
-QVector<int> QuerySource::judgeTypes(const QSqlRecord& rec, const QVector<Row>& rows) {
+QVector<int> QuerySource::judgeTypes(const QSqlRecord& rec, const QVector<Row>& rows, const QVector<int>& held,
+                                     bool* valueless) {
     QVector<int> types(rec.count(), adVarChar);
     for (int c = 0; c < rec.count(); ++c) {
         const int declared = rec.field(c).metaType().id();
@@ -526,10 +538,14 @@ QVector<int> QuerySource::judgeTypes(const QSqlRecord& rec, const QVector<Row>& 
                 break;
         }
         // A column without a declared type of its own: judge by the first value read.
+        if (c < held.size()) types[c] = held[c];
+        if (valueless && std::all_of(rows.cbegin(), rows.cend(), [c](const Row& r) { return r[c].isNull(); }))
+            *valueless = true;
         for (const Row& r : rows) {
             const QVariant& v = r[c];
             if (v.isNull()) continue;
             const int id = v.metaType().id();
+            types[c] = adVarChar;
             if (isIntegerType(id))
                 types[c] = adInteger;
             else if (id == QMetaType::Double || id == QMetaType::Float)
@@ -732,11 +748,12 @@ void QuerySource::openPaged() {
     KeyedPager::Order order = m_order;
     order.values = m_values;
     KeyedPager::Listener& listener = *this;
-    auto pager = std::make_unique<KeyedPager>(*m_conn, order, listener, m_batch);
+    auto pager = std::make_unique<KeyedPager>(*m_conn, order, listener, m_batch, m_firstRows);
     const KeyedPager::FirstPage first = pager->readFirstPage(m_keyFields);
-    const QVector<int> types = judgeTypes(first.record, first.rows);
-
     const bool sameColumns = first.fields == m_fields;
+    // Fewer rows than the batch may hold no value of a column that the rows read before did.
+    const QVector<int> types = judgeTypes(first.record, first.rows, sameColumns ? m_types : QVector<int>());
+
     beginResetModel();
     releaseRows();
     m_pager = std::move(pager);

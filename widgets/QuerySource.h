@@ -64,8 +64,8 @@ public:
     // Runs the query text: counts its rows, reads the first batch and makes the first
     // row current. Throws SvError when the query fails, leaving no rows.
     void Refresh();
-    // The same for a query about to be sorted again: only its first batch is asked of
-    // the server. Should more rows be needed, the query is run in full then.
+    // The same for a query about to be sorted again: only its first rows (FirstRows) are
+    // asked of the server. Should more rows be needed, the query is run in full then.
     void RefreshFirstRows();
     // Ends the query and drops every row.
     void Close();
@@ -74,6 +74,10 @@ public:
     // Rows read per step: the first batch at Refresh, and each fetchMore.
     int BatchSize() const { return m_batch; }
     void setBatchSize(int rows) { m_batch = rows > 0 ? rows : 1; }
+    // Rows read first by RefreshFirstRows and by a paged sort, the rest as they are shown:
+    // what a view shows and a margin (0: BatchSize).
+    int FirstRows() const { return m_firstRows; }
+    void setFirstRows(int rows) { m_firstRows = std::max(rows, 0); }
     // The fields that tell the rows apart (names as the query gives them, case-blind);
     // empty: no paging.
     QStringList KeyFields() const { return m_keyFields; }
@@ -193,7 +197,11 @@ private:
     void releaseRows();
     void scheduleBackground();
     void backgroundStep();
-    static QVector<int> judgeTypes(const QSqlRecord& rec, const QVector<Row>& rows);
+    // A column without a declared type is judged by its first value; one without a value in
+    // the rows keeps its type in `held`, the judgement of the same fields from other rows, and
+    // sets `valueless`.
+    static QVector<int> judgeTypes(const QSqlRecord& rec, const QVector<Row>& rows, const QVector<int>& held = {},
+                                   bool* valueless = nullptr);
     void moveTo(int pos, bool eof);
     QString countSql() const;
     // The query without its order, as a count of its rows stands for it.
@@ -243,6 +251,7 @@ private:
     int m_pos = -1;
     bool m_eof = false;
     int m_batch = 200;
+    int m_firstRows = 0;
     bool m_background = true;
     QTimer* m_timer = nullptr;
     QStringList m_keyFields;

@@ -172,6 +172,8 @@ void frmSearch::Form_Load() {
              s.top() + static_cast<int>(std::lround((s.height() - height()) / 2.0)) + down);
     }
     DataGrid->setDataSource(Adodc1);
+    // Its first rows, and a sort's, are what the grid shows and a screenful more.
+    Adodc1->setFirstRows(2 * rowsOnView());
     chkSection->setCheckState(
         checkStateOf(GetSetting(kAppTitle, kSearchSection, QStringLiteral("Section"), QStringLiteral("0"))));
     chkRemember->setCheckState(
@@ -192,6 +194,8 @@ void frmSearch::Form_Activate() {
     m_sortDeferred = intDefaultColumn > 0 && intDefaultColumn < DataGrid->Cols() &&
                      intDefaultColumn < strCaption.section(QLatin1Char('|'), 0, 0).split(QLatin1Char(',')).size() &&
                      !strCaption.section(QLatin1Char('|'), 0, 0).isEmpty();
+    // A sort reads what the grid shows and a screenful more; the rest is read as it is scrolled to.
+    Adodc1->setFirstRows(2 * rowsOnView());
     attempt([&] { ChangeCaptionOnGrid(); });
     m_sortDeferred = false;
     attempt([&] { fitColumns(); });
@@ -221,13 +225,17 @@ void frmSearch::showRecordCount(int count) {
     lblRecordCount->setText(QStringLiteral("ALL DATA : ") + Decimal(count).format(0));
 }
 
+int frmSearch::rowsOnView() const {
+    const QTableView* view = DataGrid->view();
+    const int rowHeight = std::max(1, view->verticalHeader()->defaultSectionSize());
+    return std::max(kFitRowsAtLeast, view->height() / rowHeight + 1);
+}
+
 void frmSearch::fitColumns() {
     // Each column as wide as its caption and the rows of the first screenful, within
     // reason; the widths the user left last time (read next) win over these.
     QTableView* view = DataGrid->view();
-    const int rowHeight = std::max(1, view->verticalHeader()->defaultSectionSize());
-    const int onView = std::max(kFitRowsAtLeast, view->height() / rowHeight + 1);
-    view->horizontalHeader()->setResizeContentsPrecision(std::min(Adodc1->BatchSize(), onView));
+    view->horizontalHeader()->setResizeContentsPrecision(std::min(Adodc1->BatchSize(), rowsOnView()));
     const int widest = view->fontMetrics().averageCharWidth() * kWidestColumnChars;
     for (int i = 0; i < DataGrid->Cols(); ++i) {
         view->resizeColumnToContents(i);

@@ -86,6 +86,8 @@ protected:
 
 private:
     void ChangeCaptionOnGrid();
+    // The rows the grid shows at once, at least those a fitted column measures.
+    int rowsOnView() const;
     void fitColumns();
     void showRecordCount(int count);
     void cbofind_Click();

@@ -12,6 +12,8 @@
 #include <QSqlRecord>
 #include <QUuid>
 
+#include <functional>
+
 // ---- connection text and data groups (no database) ---------------------------------------
 
 TEST(ConnectionText, RoundTripsValuesThatNeedQuoting) {
@@ -287,6 +289,57 @@ TEST_P(ConnectionDb, DialectDateParts) {
     EXPECT_EQ(dateFromDb(q.value(3)), QDate(2024, 1, 2));
     EXPECT_EQ(q.value(4).toInt(), 62);
     EXPECT_TRUE(dateFromDb(conn.Scalar(QStringLiteral("SELECT ") + d.currentDate())).isValid());
+}
+
+// A view found is not asked for again until a connection of the program makes, drops or alters
+// something or rolls a transaction back.
+TEST_P(ConnectionDb, AViewFoundIsAskedForAgainOnlyAfterTheStructureMayHaveChanged) {
+    conn.Execute(QStringLiteral("CREATE TABLE tb_seen (a INTEGER)"));
+    const QString make = QStringLiteral("CREATE VIEW v_seen AS SELECT a FROM tb_seen");
+    const QString drop = QStringLiteral("DROP VIEW v_seen");
+    conn.Execute(make);
+    ASSERT_TRUE(conn.ViewExists(QStringLiteral("v_seen")));
+    const StatementCounts before = conn.statementCounts();
+    EXPECT_TRUE(conn.ViewExists(QStringLiteral("V_SEEN")));
+    EXPECT_EQ((conn.statementCounts() - before).executed, 0);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool after;
+    };
+    const Case cases[] = {
+        {"dropped", [&] { conn.Execute(drop); }, false},
+        {"dropped in a list after another statement",
+         [&] {
+             conn.ExecuteAll({QStringLiteral("INSERT INTO tb_seen (a) VALUES (1)"), drop});
+         },
+         false},
+        {"made inside a transaction rolled back",
+         [&] {
+             conn.Execute(drop);
+             conn.BeginTrans();
+             conn.Execute(make);
+             EXPECT_TRUE(conn.ViewExists(QStringLiteral("v_seen")));
+             conn.RollbackTrans();
+         },
+         false},
+        {"dropped by another connection of the program",
+         [&] {
+             Connection other;
+             ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+             other.Execute(drop);
+         },
+         false},
+        {"a table made", [&] { conn.Execute(QStringLiteral("CREATE TABLE tb_other (a INTEGER)")); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!conn.ViewExists(QStringLiteral("v_seen"))) conn.Execute(make);
+        ASSERT_TRUE(conn.ViewExists(QStringLiteral("v_seen")));
+        c.change();
+        EXPECT_EQ(conn.ViewExists(QStringLiteral("v_seen")), c.after);
+    }
 }
 
 TEST_P(ConnectionDb, ObjectsAndKeysAreFoundCaseBlind) {

@@ -1260,6 +1260,83 @@ TEST_P(PagedSearchTest, ABoundConditionNarrowsTheRowsItsPagesAndItsFinds) {
 }
 
 // A quote in a bound value is only a character.
+// The window reads a screenful or two when it sorts and the rest as the grid is scrolled: a
+// long list, and one shorter than a page that is then read whole in idle time.
+TEST_P(PagedSearchTest, ScrollingPastTheFirstReadAfterAFindShowsEveryRowOnceInOrder) {
+    struct Case {
+        const char* name;
+        QString where;
+        bool readWholeInIdle;
+    };
+    const Case cases[] = {{"a long list", QString(), false},
+                          {"a list shorter than a page", QStringLiteral(" WHERE id < 'P00110'"), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList byName = rowsOf(QStringLiteral("SELECT id FROM tb_ar_person%1 ORDER BY %2, id")
+                                              .arg(c.where, conn.dialect().textSortKey(QStringLiteral("name"))));
+        const int target = byName.size() * 3 / 4;
+        const QString targetName =
+            conn.Scalar(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = ?"), {byName[target]}).toString();
+        struct Seen {
+            bool firstReadShort = false, readBeforeScrolling = false, everyRowRead = false;
+            int row = -1, selected = -1, count = 0;
+            QStringList shown;
+        } seen;
+        search(
+            [&](frmSearch& w) {
+                w.show();
+                QApplication::processEvents();
+                QuerySource& a = *w.Adodc1;
+                QTableView* view = w.DataGrid->view();
+                w.DataGrid_HeadClick(1);
+                seen.firstReadShort = a.FirstRows() > 0 && a.FirstRows() < a.BatchSize() && a.IsRowRead(0) &&
+                                      !a.IsRowRead(a.FirstRows() + 1);
+                w.txtFind->setText(targetName);
+                // A row found far down takes its exact place as the rows are counted in idle time.
+                QElapsedTimer limit;
+                limit.start();
+                while (!a.IsComplete() && limit.elapsed() < 30000) QApplication::processEvents();
+                QApplication::processEvents();
+                seen.row = a.CurrentRow();
+                seen.selected = view->selectionModel()->currentIndex().row();
+                seen.readBeforeScrolling = true;
+                for (int r = 0; r < a.rowCount(); ++r)
+                    seen.readBeforeScrolling = seen.readBeforeScrolling && a.IsRowRead(r);
+                // Down from the top a screenful at a time, as the user pages through the rows shown.
+                QScrollBar* bar = view->verticalScrollBar();
+                bar->setValue(0);
+                QApplication::processEvents();
+                limit.restart();
+                for (int last = -1; limit.elapsed() < 60000;) {
+                    const int top = view->rowAt(0);
+                    const int bottom = view->rowAt(view->viewport()->height() - 1);
+                    for (int r = std::max(top, last + 1); r >= 0 && r <= (bottom < 0 ? a.rowCount() - 1 : bottom);
+                         ++r) {
+                        seen.shown << a.data(a.index(r, 0)).toString();
+                        last = r;
+                    }
+                    if (bar->value() == bar->maximum() && last == a.rowCount() - 1) break;
+                    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+                    QApplication::processEvents();
+                }
+                seen.count = a.rowCount();
+                seen.everyRowRead = true;
+                for (int r = 0; r < a.rowCount(); ++r) seen.everyRowRead = seen.everyRowRead && a.IsRowRead(r);
+                w.cmdCancel->click();
+            },
+            QStringLiteral("id"), 10, QVariant(), QStringLiteral("SELECT id, name FROM tb_ar_person") + c.where,
+            QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า|id,name"));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(seen.firstReadShort);
+        EXPECT_EQ(seen.row, target);
+        EXPECT_EQ(seen.selected, target);
+        EXPECT_EQ(seen.count, byName.size());
+        EXPECT_EQ(seen.shown, byName);
+        EXPECT_EQ(seen.readBeforeScrolling, c.readWholeInIdle);
+        EXPECT_TRUE(seen.everyRowRead);
+    }
+}
+
 TEST_P(SearchWindowTest, ABoundValueIsNeverPartOfTheText) {
     QStringList ids;
     gfnSearchWindowHook = [&](frmSearch& w) {
