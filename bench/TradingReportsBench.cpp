@@ -201,7 +201,7 @@ Result run(BenchDatabase& db, Size size, Side side) {
     // The report's own net total against the engine's sum of the same rule.
     const Decimal expected =
         decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(%1) FROM %2 v WHERE COALESCE(v.productid, '') <> ''")
-                                      .arg(reports::netAmountSql(), reports::netLinesView(side))));
+                                      .arg(reports::netAmountSql(conn.dialect()), reports::netLinesView(side))));
 
     const rpt::ReportParams none;
     const rpt::ReportQuery byLine =

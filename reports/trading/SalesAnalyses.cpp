@@ -505,21 +505,27 @@ RangePairDecl codePair(const char* name, const char* caption, CodeKind kind) {
 
 namespace {
 // A decrease's figure negated, exactly on either engine.
-QString signedSql(const QString& value) {
-    return QStringLiteral("(CASE v.doctype WHEN 'D_DEC' THEN %1 ELSE %2 END)")
-        .arg(gobjConnection().dialect().exactNegate(value), value);
+QString signedSql(const Dialect& d, const QString& value) {
+    return QStringLiteral("(CASE v.doctype WHEN 'D_DEC' THEN %1 ELSE %2 END)").arg(d.exactNegate(value), value);
 }
 }  // namespace
 
-QString signedLineSql(const QString& column) { return signedSql(QStringLiteral("COALESCE(%1, 0)").arg(column)); }
+QString signedLineSql(const Dialect& d, const QString& column) {
+    return signedSql(d, QStringLiteral("COALESCE(%1, 0)").arg(column));
+}
 
-QString lineNetSql() {
-    const Dialect& d = gobjConnection().dialect();
+QString signedLineSql(const QString& column) { return signedLineSql(gobjConnection().dialect(), column); }
+
+QString lineNetSql(const Dialect& d) {
     return d.exactAdd(
         {QStringLiteral("COALESCE(v.total, 0)"), d.exactNegate(QStringLiteral("COALESCE(v.avgdiscount, 0)"))});
 }
 
-QString netAmountSql() { return signedSql(lineNetSql()); }
+QString lineNetSql() { return lineNetSql(gobjConnection().dialect()); }
+
+QString netAmountSql(const Dialect& d) { return signedSql(d, lineNetSql(d)); }
+
+QString netAmountSql() { return netAmountSql(gobjConnection().dialect()); }
 
 SqlCondition productsInGroups(const RangePairDecl& pair, const ReportParams& p) {
     if (pair.name.compare(QStringLiteral("txtProductID"), Qt::CaseInsensitive) != 0) return {};
@@ -538,7 +544,7 @@ QString netLinesView(Side side) {
 namespace {
 
 // The columns of a net line, over the lines aliased v joined to the product p and unit u.
-QString netLineColumns(Side side) {
+QString netLineColumns(const Dialect& d, Side side) {
     const bool purchase = side == Side::Purchase;
     return QStringLiteral(
                "SELECT v.doctype, v.docno, v.docdate, v.taxno, v.personid, v.personname, "
@@ -547,8 +553,8 @@ QString netLineColumns(Side side) {
                "v.priceperunit, v.discount_sub, v.discount, %3 AS total, %4 AS avgdiscount, "
                "%5 AS netamount")
         .arg(purchase ? QString() : QStringLiteral("v.saleid, %1 AS salename, ").arg(kSalesmanName),
-             signedLineSql(QStringLiteral("v.quantity")), signedLineSql(QStringLiteral("v.total")),
-             signedLineSql(QStringLiteral("v.avgdiscount")), netAmountSql());
+             signedLineSql(d, QStringLiteral("v.quantity")), signedLineSql(d, QStringLiteral("v.total")),
+             signedLineSql(d, QStringLiteral("v.avgdiscount")), netAmountSql(d));
 }
 
 // Net lines by date: each kind's lines in the report's order, merged in that order, so that
@@ -576,7 +582,7 @@ ReportQuery netSalesByDateQuery(const Dialect& d, const ReportParams& p, Side si
     ReportQuery q;
     for (const NetKind& k : purchase ? purchases : sales) {
         dates << QStringLiteral("SELECT docdate FROM %1").arg(QLatin1String(k.header));
-        QString branch = netLineColumns(side) + QStringLiteral(", v.rowitem FROM (") + netKindLines(k, side, d) +
+        QString branch = netLineColumns(d, side) + QStringLiteral(", v.rowitem FROM (") + netKindLines(k, side, d) +
                          dayCondition +
                          QStringLiteral(
                              ") v LEFT OUTER JOIN tb_ic_product p ON v.productid = p.productid"
@@ -613,7 +619,7 @@ ReportQuery netSalesQuery(const Dialect& d, NetSalesKey key, bool summary, const
                                              "ORDER BY v.productid, v.doctype, v.docdate, v.docno"};
         // The sale lines keep their order within a document; the purchase view has no line number.
         const QString order = QLatin1String(orders[int(key)]) + (purchase ? QString() : QStringLiteral(", v.rowitem"));
-        return buildQuery(netLineColumns(side) + netFrom(side) + (purchase ? QString() : kSalesmanJoin), c, order);
+        return buildQuery(netLineColumns(d, side) + netFrom(side) + (purchase ? QString() : kSalesmanJoin), c, order);
     }
     QString head = QStringLiteral("SELECT ");
     QString group = QStringLiteral("GROUP BY ");
@@ -626,7 +632,7 @@ ReportQuery netSalesQuery(const Dialect& d, NetSalesKey key, bool summary, const
     head += QStringLiteral(
                 "v.productid, MAX(COALESCE(u.unitname, '-')) AS unitname, MAX(COALESCE(p.productname, '-')) AS "
                 "productname, SUM(%1) AS quantity, SUM(%2) AS total")
-                .arg(signedLineSql(QStringLiteral("v.quantity")), netAmountSql()) +
+                .arg(signedLineSql(d, QStringLiteral("v.quantity")), netAmountSql(d)) +
             netFrom(side) + (key == NetSalesKey::Salesperson ? kSalesmanJoin : QString());
     group += QStringLiteral("v.productid");
     QString order = group;
@@ -652,7 +658,7 @@ ReportQuery periodSummaryQuery(const Dialect& d, bool month, bool byProduct, con
     p.addRange(c, QStringLiteral("txtPersonid"), QStringLiteral("v.personid"));
     p.addRange(c, QStringLiteral("txtgroupid"), QStringLiteral("p.groupid"));
     p.addRange(c, QStringLiteral("txtProductID"), QStringLiteral("v.productid"));
-    const QString net = lineNetSql();
+    const QString net = lineNetSql(d);
     auto kind = [&](const char* doctype, const char* as) {
         return QStringLiteral("SUM(CASE WHEN v.doctype = '%1' THEN %2 ELSE 0 END) AS %3")
             .arg(QLatin1String(doctype), net, QLatin1String(as));
@@ -662,7 +668,7 @@ ReportQuery periodSummaryQuery(const Dialect& d, bool month, bool byProduct, con
                                    : QStringLiteral("MAX(v.personname) AS personname");
     ReportQuery q = buildQuery(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, SUM(%7) AS AmountTotal")
                                        .arg(key, name, kind("A_CASH", "AmountCash"), kind("B_CREDIT", "AmountCredit"),
-                                            kind("C_INC", "AmountInc"), kind("D_DEC", "AmountDec"), netAmountSql()) +
+                                            kind("C_INC", "AmountInc"), kind("D_DEC", "AmountDec"), netAmountSql(d)) +
                                    QStringLiteral(" FROM %1 v LEFT OUTER JOIN tb_ic_product p ON "
                                                   "v.productid = p.productid")
                                        .arg(netLinesView(side)),

@@ -15,11 +15,15 @@ class Dialect;
 namespace reports {
 
 // The signed rule in SQL over the net-sales view aliased "v": an expression of a line
-// column, negated on returns, an empty value counting 0.
+// column, negated on returns, an empty value counting 0. Each is written in the given
+// dialect, or without one in that of the shared connection.
+QString signedLineSql(const Dialect& d, const QString& column);
 QString signedLineSql(const QString& column);
 // The signed net amount of a line: -(total - share) on returns, total - share otherwise.
+QString netAmountSql(const Dialect& d);
 QString netAmountSql();
 // A line's amount less its share of the discount, unsigned, exactly on either engine.
+QString lineNetSql(const Dialect& d);
 QString lineNetSql();
 
 // The product search of a dialog with a product-group pair (txtgroupid, or

@@ -1185,4 +1185,39 @@ TEST_P(SalesReportsTest, TheNetAmountIsExactAtTheColumnsSize) {
         *Decimal::parse(QStringLiteral("8765432109876.5432")));
 }
 
+// The net lines' queries are written in the dialect they are given: built for this company's
+// engine while the shared connection is on another company, they read the same rows.
+TEST_P(SalesReportsTest, TheNetLinesQueriesAreWrittenInTheDialectTheyAreGiven) {
+    ReportParams year;
+    year.options.insert(QStringLiteral("cboYear.text"), QStringLiteral("2567"));
+    const auto read = [&] {
+        QStringList rows;
+        for (const Side side : {Side::Sales, Side::Purchase})
+            for (const ReportQuery& q :
+                 {reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::DocDate, false, ReportParams(), side),
+                  reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::Product, false, ReportParams(), side),
+                  reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::Product, true, ReportParams(), side),
+                  reports::periodSummaryQuery(conn.dialect(), false, true, year, side)})
+                rows << rowsOf(q.sql, q.values);
+        return rows;
+    };
+    const QStringList onCompany = read();
+    ASSERT_FALSE(onCompany.isEmpty());
+    gobjConnection().Close();
+    gobjConnection().CreateIfMissing = true;
+    ConnectionText other;
+    other.engine = DbEngine::SQLite;
+    other.dataSource = tempPath() + QStringLiteral("/other.db");
+    ASSERT_TRUE(gobjConnection().Open(other.toString())) << gobjConnection().lastError().toStdString();
+    gobjConnection().CreateIfMissing = false;
+    QStringList elsewhere;
+    try {
+        elsewhere = read();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    openShared();
+    EXPECT_EQ(elsewhere, onCompany);
+}
+
 INSTANTIATE_DB_TEST(SalesReportsTest);
