@@ -714,6 +714,7 @@ QVector<OpenDebt> OpenDebts::list(const OpenDebtFilter& filter) {
         // Many keys: the person's debts in one indexed read, picked here, rather than a
         // condition the engine must plan term by term (SQLite refuses one of 1,000 terms).
         if (filter.keys->size() > kKeysInCondition) {
+            if (filter.keysLookedUpByCaller) return read(filter.personid, where, params, true, filter.lineColumnsOnly);
             QSet<QString> wanted;
             for (const DebtKey& k : *filter.keys) wanted.insert(keyText(k));
             QVector<OpenDebt> picked;
