@@ -77,6 +77,14 @@ Decimal decimalOfText(QByteArrayView v) {
     return decimalFromDb(QVariant(QString::fromLatin1(v)));
 }
 
+// A whole number as toInteger() reads it.
+qint64 wholeOfText(QByteArrayView v) {
+    qint64 n = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (ec == std::errc() && end == v.data() + v.size()) return n;
+    return toInteger(QVariant(QString::fromLatin1(v)));
+}
+
 const QString kOrder = QStringLiteral(" ORDER BY h.docdate_ref, h.doctype, h.docno_ref, h.apprecord_ref, h.kind_ref");
 const QString kByPerson =
     QStringLiteral(" ORDER BY UPPER(h.personid), h.docdate_ref, h.doctype, h.docno_ref, h.apprecord_ref, h.kind_ref");
@@ -201,29 +209,52 @@ QVector<OpenDebt> OpenDebts::run(const QString& where, const QVariantList& param
                                  bool lineColumnsOnly) {
     QVector<OpenDebt> out;
     // The views come with the schema and the structure upgrade.
-    ReusedQuery reused = m_conn.QueryReused(
-        selectDebts(historyView(), m_side, QString(), QString(), lineColumnsOnly) + where + order, params);
-    QSqlQuery& q = *reused;
-    while (q.next()) {
-        const std::optional<DebtClass> cls = DebtKey::classOf(textFromDb(q.value(0)));
-        if (!cls) continue;
+    const QString sql = selectDebts(historyView(), m_side, QString(), QString(), lineColumnsOnly) + where + order;
+    const auto add = [&](auto&& text, auto&& date, auto&& whole, auto&& exact) {
+        const std::optional<DebtClass> cls = DebtKey::classOf(text(0));
+        if (!cls) return;
         OpenDebt d;
-        d.key =
-            DebtKey{*cls, textFromDb(q.value(1)).trimmed(), textFromDb(q.value(2)).trimmed(), textFromDb(q.value(3))};
-        d.personid = textFromDb(q.value(4));
-        d.docdate = dateFromDb(q.value(5));
-        d.duedate = dateFromDb(q.value(6));
-        d.taxno = textFromDb(q.value(7));
-        d.creditTerm = int(toInteger(q.value(8)));
-        d.description = textFromDb(q.value(9));
-        d.amount = decimalFromDb(q.value(10));
-        d.vatFlag = textFromDb(q.value(11));
-        d.baseVat = decimalFromDb(q.value(12));
-        d.vat = decimalFromDb(q.value(13));
-        d.open = d.amount - decimalFromDb(q.value(14));
-        if (openOnly && d.open.isZero()) continue;
+        d.key = DebtKey{*cls, text(1).trimmed(), text(2).trimmed(), text(3)};
+        d.personid = text(4);
+        d.docdate = date(5);
+        d.duedate = date(6);
+        d.taxno = text(7);
+        d.creditTerm = int(whole(8));
+        d.description = text(9);
+        d.amount = exact(10);
+        d.vatFlag = text(11);
+        d.baseVat = exact(12);
+        d.vat = exact(13);
+        d.open = d.amount - exact(14);
+        if (openOnly && d.open.isZero()) return;
         out << d;
+    };
+    // A person's debts are read at every settlement's save: each value from its storage
+    // where the engine reads so, with no row of variants made first.
+    using K = BulkRead::Kind;
+    std::unique_ptr<BulkRead> rows = boundRead(m_conn, sql, params,
+                                               {K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text,
+                                                K::Whole, K::Text, K::Exact, K::Text, K::Exact, K::Exact, K::Exact});
+    if (rows) {
+        BulkRead& r = *rows;
+        const auto text = [&](int c) {
+            if (r.isNull(c)) return QString();
+            const QByteArrayView v = r.value(c);
+            return QString::fromUtf8(v.data(), v.size());
+        };
+        const auto date = [&](int c) { return r.isNull(c) ? QDate() : dateFromStoredText(r.value(c)); };
+        const auto whole = [&](int c) { return r.isNull(c) ? qint64(0) : wholeOfText(r.value(c)); };
+        const auto exact = [&](int c) { return r.isNull(c) ? Decimal() : decimalOfText(r.value(c)); };
+        while (r.next()) add(text, date, whole, exact);
+        return out;
     }
+    ReusedQuery reused = m_conn.QueryReused(sql, params);
+    QSqlQuery& q = *reused;
+    const auto text = [&](int c) { return textFromDb(q.value(c)); };
+    const auto date = [&](int c) { return dateFromDb(q.value(c)); };
+    const auto whole = [&](int c) { return toInteger(q.value(c)); };
+    const auto exact = [&](int c) { return decimalFromDb(q.value(c)); };
+    while (q.next()) add(text, date, whole, exact);
     return out;
 }
 
@@ -683,6 +714,7 @@ QVector<OpenDebt> OpenDebts::list(const OpenDebtFilter& filter) {
         // Many keys: the person's debts in one indexed read, picked here, rather than a
         // condition the engine must plan term by term (SQLite refuses one of 1,000 terms).
         if (filter.keys->size() > kKeysInCondition) {
+            if (filter.keysLookedUpByCaller) return read(filter.personid, where, params, true, filter.lineColumnsOnly);
             QSet<QString> wanted;
             for (const DebtKey& k : *filter.keys) wanted.insert(keyText(k));
             QVector<OpenDebt> picked;

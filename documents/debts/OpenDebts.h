@@ -77,6 +77,9 @@ struct OpenDebtFilter {
     // Only what a settlement line holds: the person, due date, credit term and
     // description are left empty.
     bool lineColumnsOnly = false;
+    // For a caller that looks each key up among the debts itself: above the keys a
+    // condition takes, the person's open debts are given whole, not picked first.
+    bool keysLookedUpByCaller = false;
 };
 
 class OpenDebts {

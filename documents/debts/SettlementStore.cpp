@@ -420,7 +420,8 @@ void SettlementStore::settleLines(Saving& w) {
     for (const DocumentLine& l : typed) keys << *Settlement::keyOf(l);
     lockDebts(w.person, keys);
     if (!w.isNew) deleteLines(m_conn, Settlement::lineTable(m_side), {w.stored});
-    const QVector<OpenDebt> debts = OpenDebts(m_conn, m_side).list({w.person, {}, {}, keys, true});
+    // Each line's debt is looked up below: the person's debts need not be picked first.
+    const QVector<OpenDebt> debts = OpenDebts(m_conn, m_side).list({w.person, {}, {}, keys, true, true});
     QHash<QString, const OpenDebt*> byIdentity;
     byIdentity.reserve(debts.size());
     for (const OpenDebt& d : debts) byIdentity.insert(identity(d.key), &d);

@@ -374,6 +374,61 @@ TEST_P(SettlementStoreTest, WhatIsNotOpenOrDoesNotAddUpIsRefusedAndNothingIsStor
     }
 }
 
+// Past the keys one condition takes, a line's debt is still its person's and open: each is
+// found, one of another person's or paid beyond what is open is refused.
+TEST_P(SettlementStoreTest, ASettlementOfManyLinesSettlesEachOpenDebtOfItsPerson) {
+    constexpr int kMany = 60;
+    for (const Side side : kSides) {
+        SCOPED_TRACE(settlementKind(side).windowName.toStdString());
+        for (int i = 0; i < kMany; ++i)
+            debt(side, own(side), "P1", QStringLiteral("M%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1().constData(),
+                 "10", "0");
+        const QVector<OpenDebt> debts = OpenDebts(conn, side).list({QStringLiteral("P1"), {}, {}, {}});
+        const OpenDebt other = OpenDebts(conn, side).list({QStringLiteral("P2"), {}, {}, {}}).first();
+        const struct {
+            const char* name;
+            std::function<void(Settlement&)> change;
+            const char* message;  // the start of the refusal; none: saved
+        } cases[] = {
+            {"all open", [](Settlement&) {}, nullptr},
+            {"another person's debt",
+             [&](Settlement& s) {
+                 s.lines[30] = Settlement::lineOf(other);
+                 s.lines[30].setAmount(settleline::Payment, dec("10"));
+             },
+             "ไม่พบเอกสารค้างชำระ [D3]"},
+            {"beyond what is open",
+             [](Settlement& s) {
+                 s.lines[40].setAmount(settleline::Payment, dec("10.01"));
+                 s.payCash += dec("0.01");
+             },
+             "รายการเอกสาร ลำดับที่ 41 ยอดชำระ เกินยอดค้างชำระ 10.00"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            Settlement s = settlement(side, QStringLiteral("R-1"));
+            for (int i = 0; i < kMany; ++i)
+                s.lines << Settlement::lineOf(
+                    debtOf(debts, own(side), QStringLiteral("M%1").arg(i, 2, 10, QLatin1Char('0'))));
+            s.payCash += dec("600");
+            c.change(s);
+            const QString refused = refusal([&] { save(s); });
+            if (c.message) {
+                EXPECT_TRUE(refused.startsWith(u8(c.message))) << refused.toStdString();
+                EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(s.kind().table)), 0);
+                continue;
+            }
+            EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE docno = 'R-1'").arg(s.kind().lineTable)),
+                      kMany + 2);
+            const QVector<OpenDebt> left = OpenDebts(conn, side).list({QStringLiteral("P1"), {}, {}, {}});
+            for (const OpenDebt& d : left)
+                EXPECT_FALSE(d.key.docno.startsWith(QLatin1Char('M'))) << d.key.docno.toStdString();
+            remove(side, QStringLiteral("R-1"));
+        }
+    }
+}
+
 TEST_P(SettlementStoreTest, ASecondWorkstationPayingTheSameDebtIsRefusedWithWhatIsOpen) {
     for (const Side side : kSides) {
         SCOPED_TRACE(settlementKind(side).windowName.toStdString());
