@@ -430,25 +430,31 @@ QStringList capturedStatements(const Dialect& d, const Kept& k, bool fresh) {
         nonZero << sum + QStringLiteral(" <> 0");
         added << QStringLiteral("%1 = %2.%1 + EXCLUDED.%1").arg(k.amounts[i].name, k.table);
     }
+    const QString fold =
+        QStringLiteral(
+            "WITH %1 INSERT INTO %2 (%3, %4) SELECT %5, %6 FROM (%7) z GROUP BY %8 HAVING %9 ORDER BY %8 "
+            "ON CONFLICT (%3) DO UPDATE SET %10")
+            .arg(taken.join(QStringLiteral(", ")), k.table, keyNames(k).join(QStringLiteral(", ")),
+                 amountNames(k).join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")),
+                 sums.join(QStringLiteral(", ")), change, grouped.join(QStringLiteral(", ")),
+                 nonZero.join(QStringLiteral(" OR ")))
+            .arg(added.join(QStringLiteral(", ")));
     // The set-aside rows are joined with each other as well as with the tables; the planner
     // cannot tell their number, and a nested loop over thousands of them on both sides would
-    // run without end, so many rows are hashed instead.
+    // run without end, so many rows are hashed instead, by a plan made for them: the plan the
+    // function keeps is made at the session's first fold, perhaps of one voucher.
     QStringList counted;
     for (const Source& s : all) counted << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(rowsTable(k, s));
+    if (!k.hold.isEmpty()) counted << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(heldMoves(k));
     out << QStringLiteral(
                "CREATE OR REPLACE FUNCTION %1fold() RETURNS trigger LANGUAGE plpgsql AS $body$ "
                "DECLARE loops text := current_setting('enable_nestloop'); BEGIN "
                "DELETE FROM %2; "
-               "IF %12 > 2000 THEN PERFORM set_config('enable_nestloop', 'off', true); END IF; "
-               "WITH %3 INSERT INTO %4 (%5, %6) SELECT %7, %8 FROM (%9) z GROUP BY %13 HAVING %10 ORDER BY %13 "
-               "ON CONFLICT (%5) DO UPDATE SET %11; "
+               "IF %3 > 2000 THEN PERFORM set_config('enable_nestloop', 'off', true); "
+               "EXECUTE $fold$%4$fold$; ELSE %4; END IF; "
                "PERFORM set_config('enable_nestloop', loops, true); "
                "RETURN NULL; END $body$")
-               .arg(k.prefix, k.pending, taken.join(QStringLiteral(", ")), k.table,
-                    keyNames(k).join(QStringLiteral(", ")), amountNames(k).join(QStringLiteral(", ")),
-                    keys.join(QStringLiteral(", ")), sums.join(QStringLiteral(", ")), change,
-                    nonZero.join(QStringLiteral(" OR ")), added.join(QStringLiteral(", ")),
-                    counted.join(QStringLiteral(" + ")), grouped.join(QStringLiteral(", ")))
+               .arg(k.prefix, k.pending, counted.join(QStringLiteral(" + ")), fold)
         << (fresh ? QString() : QStringLiteral("DROP TRIGGER IF EXISTS %1fold ON %2").arg(k.prefix, k.pending))
         << QStringLiteral(
                "CREATE CONSTRAINT TRIGGER %1fold AFTER INSERT ON %2 DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
