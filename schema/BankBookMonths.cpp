@@ -505,6 +505,9 @@ QStringList statements(const Dialect& d, const Kept& k, bool fresh) {
     const Registry& reg = Registry::instance();
     QStringList out{ifMissing(reg.createTableSql(keptTable(k, k.table, true), d))};
     const bool pg = d.engine() == DbEngine::PostgreSQL;
+    // Room left on each page, so that a month row's new amounts are written beside it
+    // without a new entry in its key's index (its key never changes).
+    if (pg) out << QStringLiteral("ALTER TABLE %1 SET (fillfactor = 70)").arg(k.table);
     if (!k.hold.isEmpty()) out << markTableSql(d, k.hold);
     if (!pg) {
         const QString when =
