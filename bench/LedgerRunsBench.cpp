@@ -410,10 +410,14 @@ void report(const Times& t, bool pg, const QString& at, Result& r) {
                    .arg(t.bareAccumulate, 0, 'f', 1)
             << QStringLiteral(
                    "bare floor%1: the four runs' statements at %2x of the bare insert, the grouped balances "
-                   "written at %3x of the bare GROUP BY")
+                   "written at %3x of the bare GROUP BY%4")
                    .arg(at)
                    .arg(bareSameWork / t.bareInsert, 0, 'f', 2)
-                   .arg(t.bareAccumulate / t.bareGroup, 0, 'f', 2);
+                   .arg(t.bareAccumulate / t.bareGroup, 0, 'f', 2)
+                   .arg(bareSameWork > 2 * t.bareInsert
+                            ? QStringLiteral("; 2x of the bare insert is below the engine's own floor for the "
+                                             "four runs' work")
+                            : QString());
     const Baseline insert{QStringLiteral("bare INSERT ... SELECT of the rows"), t.bareInsert};
     const Baseline group{QStringLiteral("bare GROUP BY of the posted lines"), t.bareGroup};
     QVector<Baseline> groupFloor{group};
