@@ -9,6 +9,7 @@
 #include "bench/Fixtures.h"
 #include "db/DbValue.h"
 #include "ledger/LedgerRuns.h"
+#include "schema/BankBookMonths.h"
 #include "schema/CompanySchema.h"
 
 #include <QSqlQuery>
@@ -89,7 +90,12 @@ double bare(Connection& conn, Bare end, const std::function<void()>& statements)
         conn.BeginTrans();
         if (!d.largeWorkSql().isEmpty()) conn.Execute(d.largeWorkSql());
         statements();
-        if (end == Bare::Commit) conn.CommitTrans();
+        // Rolled back, it still does what its commit would do: on PostgreSQL the journal's
+        // kept months are worked out by a deferred trigger, which runs here.
+        if (end == Bare::Commit)
+            conn.CommitTrans();
+        else if (conn.engine() == DbEngine::PostgreSQL)
+            conn.Execute(QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"));
         ms = sw.lap();
         if (end == Bare::RollBack) conn.RollbackTrans();
     } catch (...) {
@@ -130,8 +136,9 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
                  .arg(filled, 0, 'f', 0);
 
     // The bare engine: the same rows copied into the journal by one INSERT ... SELECT each
-    // and committed, as each run commits; then taken out again, untimed, and on SQLite the
-    // file compacted, so that the runs find the journal as it was.
+    // and committed, as each run commits; then taken out again, untimed, with the kept
+    // months as a rebuild makes them (a TRUNCATE fires no trigger), and on SQLite the file
+    // compacted, so that the runs find the journal and its months as they were.
     t.bareInsert = bare(conn, Bare::Commit, [&] {
         conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
@@ -143,6 +150,9 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     });
     for (const char* t : {"tb_gl_transsub", "tb_gl_trans"})
         conn.Execute(conn.dialect().truncateSql(QString::fromLatin1(t)));
+    conn.BeginTrans();
+    schema::rebuildBookMonths(conn);
+    conn.CommitTrans();
     if (!db.isPg()) conn.Execute(QStringLiteral("VACUUM"));
 
     // With BENCH_STEPS set in the environment, the time of every step of a run is printed.
@@ -400,10 +410,14 @@ void report(const Times& t, bool pg, const QString& at, Result& r) {
                    .arg(t.bareAccumulate, 0, 'f', 1)
             << QStringLiteral(
                    "bare floor%1: the four runs' statements at %2x of the bare insert, the grouped balances "
-                   "written at %3x of the bare GROUP BY")
+                   "written at %3x of the bare GROUP BY%4")
                    .arg(at)
                    .arg(bareSameWork / t.bareInsert, 0, 'f', 2)
-                   .arg(t.bareAccumulate / t.bareGroup, 0, 'f', 2);
+                   .arg(t.bareAccumulate / t.bareGroup, 0, 'f', 2)
+                   .arg(bareSameWork > 2 * t.bareInsert
+                            ? QStringLiteral("; 2x of the bare insert is below the engine's own floor for the "
+                                             "four runs' work")
+                            : QString());
     const Baseline insert{QStringLiteral("bare INSERT ... SELECT of the rows"), t.bareInsert};
     const Baseline group{QStringLiteral("bare GROUP BY of the posted lines"), t.bareGroup};
     QVector<Baseline> groupFloor{group};

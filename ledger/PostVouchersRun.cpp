@@ -26,27 +26,36 @@ namespace {
 
 // A voucher (alias tb_gl_trans) that a module's transfer brought into the journal whose
 // staged source is gone or no longer says what the journal holds (date, accounts, amounts);
-// staged lines stored without their date are not compared by it.
-SqlCondition staleTransfer() {
+// staged lines stored without their date are not compared by it. `candidates` are the
+// vouchers looked at (alias h): each of the three tests reads their lines once, as a set the
+// engine can hash, instead of once a voucher.
+SqlCondition staleTransfer(const SqlCondition& candidates) {
     QVariantList modules;
     for (const TransferModule& m : transferModules()) modules << m.code;
-    const QString staged =
-        QStringLiteral("sl.bookid = %1.bookid AND sl.docno = %1.docno AND sl.app_rec IN (tb_gl_trans.apprecord, '')");
-    // Null-safe, as the transfer copies NULLs as they stand.
+    const QString marks = QStringList(modules.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    // Null-safe, as the transfer copies NULLs as they stand; the line numbers are never NULL.
     const QString sameLine = QStringLiteral(
-        "COALESCE(l.rowitem, 0) = COALESCE(sl.rowitem, 0) AND COALESCE(l.accno, '') = COALESCE(sl.accno, '') AND "
+        "l.rowitem = sl.rowitem AND COALESCE(l.accno, '') = COALESCE(sl.accno, '') AND "
         "COALESCE(l.amountdr, 0) = CASE WHEN sl.drcr = 1 THEN COALESCE(sl.amount, 0) ELSE 0 END AND "
         "COALESCE(l.amountcr, 0) = CASE WHEN sl.drcr = 2 THEN COALESCE(sl.amount, 0) ELSE 0 END");
-    return {QStringLiteral(" tb_gl_trans.apprecord IN (%1) AND (NOT EXISTS (SELECT 1 FROM tb_gl_transsub2plm sl "
-                           "WHERE %2 AND (sl.docdate IS NULL OR sl.docdate = "
-                           "tb_gl_trans.docdate)) OR EXISTS (SELECT 1 FROM "
-                           "tb_gl_transsub2plm sl WHERE %2 AND NOT EXISTS (SELECT 1 FROM tb_gl_transsub l WHERE "
-                           "l.bookid = sl.bookid AND l.docno = sl.docno AND %3)) OR EXISTS (SELECT 1 FROM "
-                           "tb_gl_transsub l WHERE l.bookid = tb_gl_trans.bookid AND l.docno = tb_gl_trans.docno AND "
-                           "NOT EXISTS (SELECT 1 FROM tb_gl_transsub2plm sl WHERE %4 AND %3))) ")
-                .arg(QStringList(modules.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
-                     staged.arg(QStringLiteral("tb_gl_trans")), sameLine, staged.arg(QStringLiteral("l"))),
-            modules};
+    const QString of = QStringLiteral(" AND h.apprecord IN (%1) AND %2").arg(marks, candidates.text);
+    QVariantList values = modules;
+    const QString staged = QStringLiteral(
+        "SELECT %1 FROM tb_gl_trans h CROSS JOIN tb_gl_transsub2plm sl WHERE sl.bookid = h.bookid AND "
+        "sl.docno = h.docno AND sl.app_rec IN (h.apprecord, '')");
+    const QString text =
+        QStringLiteral(
+            " tb_gl_trans.apprecord IN (%1) AND ((tb_gl_trans.bookid, tb_gl_trans.docno) NOT IN (%2%3 AND "
+            "(sl.docdate IS NULL OR sl.docdate = h.docdate)) OR (tb_gl_trans.bookid, tb_gl_trans.docno) IN "
+            "(%4%3 AND NOT EXISTS (SELECT 1 FROM tb_gl_transsub l WHERE l.bookid = sl.bookid AND l.docno = "
+            "sl.docno AND %5)) OR (tb_gl_trans.bookid, tb_gl_trans.docno) IN (SELECT h.bookid, h.docno FROM "
+            "tb_gl_trans h CROSS JOIN tb_gl_transsub l WHERE l.bookid = h.bookid AND l.docno = h.docno%3 AND "
+            "NOT EXISTS (SELECT 1 FROM tb_gl_transsub2plm sl WHERE sl.bookid = l.bookid AND sl.docno = "
+            "l.docno AND sl.app_rec IN (h.apprecord, '') AND %5))) ")
+            .arg(marks, staged.arg(QStringLiteral("sl.bookid, sl.docno")), of,
+                 staged.arg(QStringLiteral("h.bookid, h.docno")), sameLine);
+    for (int i = 0; i < 3; ++i) values << modules << candidates.values;
+    return {text, values};
 }
 
 }  // namespace
@@ -66,7 +75,9 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
                                       {QStringLiteral("(tb_gl_trans.postgl = 0 OR tb_gl_trans.postgl IS NULL)"), {}});
     // A transferred voucher whose document changed or went since is never posted as it stands.
     {
-        const SqlCondition stale = staleTransfer();
+        const SqlCondition stale = staleTransfer(
+            voucherCondition(r, QStringLiteral("h.docdate"), QStringLiteral("h.bookid"), QStringLiteral("h.docno"),
+                             {QStringLiteral("(h.postgl = 0 OR h.postgl IS NULL)"), {}}));
         const SqlCondition both = andAlso(c, stale.text, stale.values);
         const RunRows rows = readRows(conn,
                                       QStringLiteral("SELECT apprecord, bookid, docno FROM tb_gl_trans") +

@@ -273,6 +273,16 @@ QString addLines(const Dialect& d, const Kept& k, const QString& target, const Q
                      .arg(keyNames(k).join(QStringLiteral(", ")), added.join(QStringLiteral(", ")));
 }
 
+// The lines (shaped) copied into `k`'s held moves as they are, each its net per amount.
+QString setAsideLines(const Kept& k, const QString& lines) {
+    QStringList cols;
+    for (const QString& n : keyNames(k)) cols << QStringLiteral("z.") + n;
+    for (int i = 0; i < k.amounts.size(); ++i) cols << QStringLiteral("z.p%1 - z.m%1").arg(i);
+    return QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %4 FROM (%5) z")
+        .arg(heldMoves(k), keyNames(k).join(QStringLiteral(", ")), amountNames(k).join(QStringLiteral(", ")),
+             cols.join(QStringLiteral(", ")), lines);
+}
+
 Column column(const QString& name, Type type, bool notNull, const QString& defaultValue = QString()) {
     Column c;
     c.name = name;
@@ -388,7 +398,7 @@ QStringList capturedStatements(const Dialect& d, const Kept& k, bool fresh) {
                      .arg(s.table.toLower(), rowsTable(k, s), columnsRead(d, s).join(QStringLiteral(", ")));
     QString change = changeAtCommit(d, k, all);
     if (!k.hold.isEmpty()) {
-        // A held run's grouped moves, already summed per key and month.
+        // A held run's moves, a line a row.
         const QString names =
             keyNames(k).join(QStringLiteral(", ")) + QStringLiteral(", ") + amountNames(k).join(QStringLiteral(", "));
         taken << QStringLiteral("d_held AS (DELETE FROM %1 RETURNING %2)").arg(heldMoves(k), names);
@@ -397,33 +407,54 @@ QStringList capturedStatements(const Dialect& d, const Kept& k, bool fresh) {
             cols << QStringLiteral("%1 AS p%2").arg(k.amounts[i].name).arg(i) << QStringLiteral("0 AS m%1").arg(i);
         change += QStringLiteral(" UNION ALL SELECT %1 FROM d_held").arg(cols.join(QStringLiteral(", ")));
     }
-    QStringList keys, sums, nonZero, added;
-    for (const QString& n : keyNames(k)) keys << QStringLiteral("z.") + n;
+    // The codes are grouped and ordered by their lower case as bytes, each lowered once,
+    // the classes their case-blind type compares equal (it lowers both sides at every
+    // comparison); every fold orders its month rows alike, so two folds still lock them in
+    // one order. A code is written as the class's least spelling.
+    QStringList keys, grouped, sums, nonZero, added;
+    for (const Key& key : k.keys) {
+        const QString z = QStringLiteral("z.") + key.name;
+        if (key.type == Type::Text) {
+            keys << QStringLiteral("MIN(CAST(%1 AS TEXT) COLLATE \"C\")").arg(z);
+            grouped << QStringLiteral("lower(CAST(%1 AS TEXT)) COLLATE \"C\"").arg(z);
+        } else {
+            keys << z;
+            grouped << z;
+        }
+    }
+    keys << QStringLiteral("z.monthno");
+    grouped << QStringLiteral("z.monthno");
     for (int i = 0; i < k.amounts.size(); ++i) {
         const QString sum = d.netSum(QStringLiteral("z.p%1").arg(i), QStringLiteral("z.m%1").arg(i));
         sums << sum;
         nonZero << sum + QStringLiteral(" <> 0");
         added << QStringLiteral("%1 = %2.%1 + EXCLUDED.%1").arg(k.amounts[i].name, k.table);
     }
+    const QString fold =
+        QStringLiteral(
+            "WITH %1 INSERT INTO %2 (%3, %4) SELECT %5, %6 FROM (%7) z GROUP BY %8 HAVING %9 ORDER BY %8 "
+            "ON CONFLICT (%3) DO UPDATE SET %10")
+            .arg(taken.join(QStringLiteral(", ")), k.table, keyNames(k).join(QStringLiteral(", ")),
+                 amountNames(k).join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")),
+                 sums.join(QStringLiteral(", ")), change, grouped.join(QStringLiteral(", ")),
+                 nonZero.join(QStringLiteral(" OR ")))
+            .arg(added.join(QStringLiteral(", ")));
     // The set-aside rows are joined with each other as well as with the tables; the planner
     // cannot tell their number, and a nested loop over thousands of them on both sides would
-    // run without end, so many rows are hashed instead.
+    // run without end, so many rows are hashed instead, by a plan made for them: the plan the
+    // function keeps is made at the session's first fold, perhaps of one voucher.
     QStringList counted;
     for (const Source& s : all) counted << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(rowsTable(k, s));
+    if (!k.hold.isEmpty()) counted << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(heldMoves(k));
     out << QStringLiteral(
                "CREATE OR REPLACE FUNCTION %1fold() RETURNS trigger LANGUAGE plpgsql AS $body$ "
                "DECLARE loops text := current_setting('enable_nestloop'); BEGIN "
                "DELETE FROM %2; "
-               "IF %12 > 2000 THEN PERFORM set_config('enable_nestloop', 'off', true); END IF; "
-               "WITH %3 INSERT INTO %4 (%5, %6) SELECT %7, %8 FROM (%9) z GROUP BY %7 HAVING %10 ORDER BY %7 "
-               "ON CONFLICT (%5) DO UPDATE SET %11; "
+               "IF %3 > 2000 THEN PERFORM set_config('enable_nestloop', 'off', true); "
+               "EXECUTE $fold$%4$fold$; ELSE %4; END IF; "
                "PERFORM set_config('enable_nestloop', loops, true); "
                "RETURN NULL; END $body$")
-               .arg(k.prefix, k.pending, taken.join(QStringLiteral(", ")), k.table,
-                    keyNames(k).join(QStringLiteral(", ")), amountNames(k).join(QStringLiteral(", ")),
-                    keys.join(QStringLiteral(", ")), sums.join(QStringLiteral(", ")), change,
-                    nonZero.join(QStringLiteral(" OR ")), added.join(QStringLiteral(", ")),
-                    counted.join(QStringLiteral(" + ")))
+               .arg(k.prefix, k.pending, counted.join(QStringLiteral(" + ")), fold)
         << (fresh ? QString() : QStringLiteral("DROP TRIGGER IF EXISTS %1fold ON %2").arg(k.prefix, k.pending))
         << QStringLiteral(
                "CREATE CONSTRAINT TRIGGER %1fold AFTER INSERT ON %2 DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
@@ -474,6 +505,9 @@ QStringList statements(const Dialect& d, const Kept& k, bool fresh) {
     const Registry& reg = Registry::instance();
     QStringList out{ifMissing(reg.createTableSql(keptTable(k, k.table, true), d))};
     const bool pg = d.engine() == DbEngine::PostgreSQL;
+    // Room left on each page, so that a month row's new amounts are written beside it
+    // without a new entry in its key's index (its key never changes).
+    if (pg) out << QStringLiteral("ALTER TABLE %1 SET (fillfactor = 70)").arg(k.table);
     if (!k.hold.isEmpty()) out << markTableSql(d, k.hold);
     if (!pg) {
         const QString when =
@@ -726,14 +760,19 @@ void writeJournalInBulk(Connection& conn, const QString& keys, const QVariantLis
     const QString rows =
         QStringLiteral("(SELECT * FROM tb_gl_trans WHERE (bookid, docno) IN (SELECT bookid, docno FROM %1))")
             .arg(scratch);
-    // On PostgreSQL the moves are summed aside and added at commit, with the rest of the
-    // transaction's change in key order: no month row is locked before the commit.
-    const QString target = pg ? heldMoves(k) : k.table;
-    conn.Execute(addLines(d, k, target, linesOf(d, k, *vouchers, rows, true)));
+    // On PostgreSQL the moves are set aside line by line and summed at commit with the rest
+    // of the transaction's change, in key order: no month row is locked before the commit,
+    // and the lines are grouped once. On SQLite each line is added into its month in turn:
+    // grouping first would sort every line of the run.
+    const auto move = [&](bool undo) {
+        const QString lines = linesOf(d, k, *vouchers, rows, undo);
+        conn.Execute(pg ? setAsideLines(k, lines) : addEachLine(d, k, k.table, lines));
+    };
+    move(true);
     conn.Execute(QStringLiteral("INSERT INTO %1 (mark) VALUES (1)").arg(k.hold));
     write();
     conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.hold));
-    conn.Execute(addLines(d, k, target, linesOf(d, k, *vouchers, rows, false)));
+    move(false);
     if (pg) conn.Execute(QStringLiteral("INSERT INTO %1 (mark) VALUES (1)").arg(k.pending));
     conn.Execute(QStringLiteral("DROP TABLE %1").arg(scratch));
 }

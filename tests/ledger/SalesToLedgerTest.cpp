@@ -345,6 +345,7 @@ TEST_P(SalesToLedgerTest, PostingRefusesATransferredVoucherWhoseSourceChangedOrW
          "INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, amount, docdate, drcr, "
          "rowitem, docno_ref, app_rec, doctype) SELECT branchid, bookid, docno, '5110', 0, docdate, 1, 9, "
          "docno_ref, app_rec, doctype FROM tb_gl_transsub2plm WHERE rowitem = 1"},
+        {"line removed", "DELETE FROM tb_gl_transsub2plm WHERE accno = '2150'"},
         {"date", "UPDATE tb_gl_transsub2plm SET docdate = '2024-03-16'"},
         {"gone", "DELETE FROM tb_gl_transsub2plm"},
     };
