@@ -339,32 +339,30 @@ private:
 
     void write(const DebtDocument& d, const postings::StagedVoucher& v) {
         auto m = [](const Decimal& x) { return QVariant::fromValue(x); };
-        {
-            QVariantList header{d.docno, d.docdate};
-            if (m_case.adjustment)
-                header << d.sendnoRef << d.taxnoRef;
-            else
-                header << d.sendno;
-            header << d.taxno << d.taxdate << d.personid << d.description << m(d.total) << m(d.calvat) << m(d.vatRate)
-                   << m(d.afterDiscount) << m(d.baseVat) << m(d.amountVat);
-            exec(m_header, header);
-            exec(m_tax,
-                 {d.taxno, d.taxdate, d.docno, d.personid, m(d.baseVat), m(d.amountVat), m(d.baseVat + d.amountVat)});
-            QVector<QVariantList> lines;
-            for (const postings::VoucherLine& l : v.lines) {
-                const bool debit = !l.debit.isZero();
-                lines << QVariantList{v.branchid,
-                                      v.book,
-                                      d.docno,
-                                      l.accno,
-                                      m(debit ? l.debit : l.credit),
-                                      d.docdate,
-                                      debit ? 1 : 2,
-                                      int(lines.size() + 1),
-                                      d.docno};
-            }
-            m_voucher.write({v.branchid, d.docdate, v.book, d.docno, d.description, d.docno}, lines);
+        QVariantList header{d.docno, d.docdate};
+        if (m_case.adjustment)
+            header << d.sendnoRef << d.taxnoRef;
+        else
+            header << d.sendno;
+        header << d.taxno << d.taxdate << d.personid << d.description << m(d.total) << m(d.calvat) << m(d.vatRate)
+               << m(d.afterDiscount) << m(d.baseVat) << m(d.amountVat);
+        exec(m_header, header);
+        exec(m_tax,
+             {d.taxno, d.taxdate, d.docno, d.personid, m(d.baseVat), m(d.amountVat), m(d.baseVat + d.amountVat)});
+        QVector<QVariantList> lines;
+        for (const postings::VoucherLine& l : v.lines) {
+            const bool debit = !l.debit.isZero();
+            lines << QVariantList{v.branchid,
+                                  v.book,
+                                  d.docno,
+                                  l.accno,
+                                  m(debit ? l.debit : l.credit),
+                                  d.docdate,
+                                  debit ? 1 : 2,
+                                  int(lines.size() + 1),
+                                  d.docno};
         }
+        m_voucher.write({v.branchid, d.docdate, v.book, d.docno, d.description, d.docno}, lines);
     }
 
     void read(const DebtDocument& d, Steps& s, Stopwatch& t) {
