@@ -11,6 +11,7 @@
 #include "db/DbValue.h"
 #include "documents/PostedState.h"
 #include "documents/bank/BankDocument.h"
+#include "documents/bank/BankKinds.h"
 #include "schema/CompanySchema.h"
 
 #include <QSqlError>
@@ -146,12 +147,46 @@ Steps storeSteps(Connection& conn, const BankDocument& d) {
     return s;
 }
 
+const QString kBareDocno = QStringLiteral("BARE-1");
+
+// The checks a save of the transfer must send, once, on the series row the number's take
+// locked: the period and its lock, both bank books on file, the number held, the voucher
+// number used by another source in its book, the voucher's book and branch on file.
+QVector<rules::LookUps::Part> saveChecks(const BankDocument& d) {
+    const BankKindRow& k = d.row();
+    const postings::PostingSource own{postings::module::Cheque, k.postingKind, kBareDocno, QString()};
+    return {rules::periodSpanPart(d.docdate),
+            rules::lockedPeriodPart(d.docdate),
+            rules::codeOnFilePart(CodeKind::BankBook, d.bookId),
+            rules::codeOnFilePart(CodeKind::BankBook, d.otherBookId),
+            {QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE docno = ?)").arg(k.table), {kBareDocno}},
+            rules::voucherNumberUsedPart(QStringLiteral("BK"), kBareDocno, own, QString()),
+            rules::codeOnFilePart(CodeKind::Book, QStringLiteral("BK")),
+            rules::codeOnFilePart(CodeKind::Branch, QStringLiteral("00000"))};
+}
+
+// The stored row read locked, with whether its date lies in a locked period and the count
+// of its voucher's posted copies (locked too): what a delete checks before it deletes.
+BareLookUp lockedStored(Connection& conn, const BankDocument& d) {
+    const BankKindRow& k = d.row();
+    QVariantList values{kBareDocno};
+    const QString sql = readWithSourceVoucherPosted(
+        conn,
+        QStringLiteral("SELECT d.docno, %1 AS inlockedperiod FROM %2 d WHERE docno = ?%3")
+            .arg(rules::lockedPeriodCount(QStringLiteral("d.docdate")), k.table, conn.dialect().lockRowsClause()),
+        values, {postings::module::Cheque, k.postingKind, kBareDocno, QString()});
+    return BareLookUp(conn, sql, values);
+}
+
 // The same rows by statements prepared once: the series, the row, the staged header and
-// lines; their reads; their deletes.
+// lines; their reads; their deletes; checked, also the checks a save and a delete cannot do
+// without, each sent once.
 class BareStatements {
 public:
-    explicit BareStatements(Connection& conn)
+    BareStatements(Connection& conn, const BankDocument& d)
         : m_conn(conn),
+          m_checks(conn, saveChecks(d)),
+          m_lockedStored(lockedStored(conn, d)),
           m_series(conn.database()),
           m_row(conn.database()),
           m_voucher(conn,
@@ -184,14 +219,18 @@ public:
                 "ORDER BY l.rowitem");
     }
 
-    Steps run(const BankDocument& d) {
-        const QString docno = QStringLiteral("BARE-1");
+    Steps run(const BankDocument& d, bool checked = false) {
+        const QString& docno = kBareDocno;
         const QVariant money = QVariant::fromValue(d.amount);
         Steps s;
         Stopwatch t;
         {
             Transaction tx(m_conn);
             exec(m_series, {QStringLiteral("BT-999999")});
+            if (checked) {
+                static const QVector<bool> sound{true, false, true, true, false, false, true, true};
+                require(m_checks.found() == sound, QStringLiteral("the bare checks refuse the transfer"));
+            }
             exec(m_row, {docno, d.docdate, d.description, d.otherBookId, d.bookId, money,
                          QVariant::fromValue(d.accountFee), QVariant::fromValue(d.cashFee)});
             const struct {
@@ -235,6 +274,11 @@ public:
         t.lap();
         {
             Transaction tx(m_conn);
+            if (checked) {
+                const QVector<QVariant> stored = m_lockedStored.run();
+                require(toInteger(stored[1]) == 0 && toInteger(stored[2]) == 0,
+                        QStringLiteral("the bare check finds the transfer frozen"));
+            }
             m_deletes.run({docno});
             tx.commit();
         }
@@ -249,6 +293,7 @@ private:
     void exec(QSqlQuery& q, const QVariantList& values) { m_conn.ExecutePrepared(q, values); }
 
     Connection& m_conn;
+    BareLookUp m_checks, m_lockedStored;
     QSqlQuery m_series, m_row;
     BareStagedVoucher m_voucher;
     QSqlQuery m_readRow, m_readVoucher;
@@ -275,13 +320,13 @@ Result run(BenchDatabase& db, Size size) {
         r.notes << QStringLiteral("%1 stored transfers with staged vouchers (filled in %2 ms)")
                        .arg(count(company))
                        .arg(fillMs, 0, 'f', 0);
-        BareStatements bare(conn);
-        const auto [store, engine] = steadyFastest<Steps>(
-            5, [&] { return storeSteps(conn, d); }, [&] { return bare.run(d); });
+        BareStatements bare(conn, d);
+        const auto [store, engine, checked] = steadyFastest<Steps>(
+            5, [&] { return storeSteps(conn, d); }, [&] { return bare.run(d); }, [&] { return bare.run(d, true); });
         const QString at = QStringLiteral(" (%1 transfers stored)").arg(count(company));
         const QString baseline = QStringLiteral("bare statements prepared once");
-        QVector<Baseline> save{{baseline, engine.save}}, show{{baseline, engine.show}},
-            remove{{baseline, engine.remove}};
+        QVector<Baseline> save{{baseline, engine.save}, {kWithSaveChecks, checked.save}}, show{{baseline, engine.show}},
+            remove{{baseline, engine.remove}, {kWithDeleteChecks, checked.remove}};
         if (company == companies[1]) {
             const QString small = QStringLiteral("the store at %1").arg(count(companies[0]));
             save << Baseline{small, first.save};

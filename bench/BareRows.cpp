@@ -1,7 +1,10 @@
 #include "bench/BareRows.h"
 
 #include "bench/Bench.h"
+#include "db/DbValue.h"
 #include "db/RowInserts.h"
+
+#include <QSqlRecord>
 
 namespace bench {
 
@@ -125,6 +128,49 @@ int BareDeletes::run(const QVariantList& values) {
     }
     for (QSqlQuery& q : m_statements) rows = m_conn.ExecutePrepared(q, values);
     return rows;
+}
+
+BareLookUp::BareLookUp(Connection& conn, const QString& sql, const QVariantList& values)
+    : m_conn(conn), m_query(conn.Prepare(sql)), m_values(values) {
+    m_query.setForwardOnly(true);
+}
+
+namespace {
+QString countsSql(const QVector<rules::LookUps::Part>& parts) {
+    QStringList columns;
+    for (const rules::LookUps::Part& p : parts) columns << p.sql;
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "));
+}
+QVariantList countsValues(const QVector<rules::LookUps::Part>& parts) {
+    QVariantList values;
+    for (const rules::LookUps::Part& p : parts) values += p.params;
+    return values;
+}
+}  // namespace
+
+BareLookUp::BareLookUp(Connection& conn, const QVector<rules::LookUps::Part>& parts)
+    : BareLookUp(conn, countsSql(parts), countsValues(parts)) {}
+
+QVector<QVariant> BareLookUp::run() {
+    m_conn.ExecutePrepared(m_query, m_values);
+    require(m_query.next(), QStringLiteral("a bare look-up found no row"));
+    QVector<QVariant> row;
+    for (int c = 0; c < m_query.record().count(); ++c) row << m_query.value(c);
+    while (m_query.next()) {}
+    return row;
+}
+
+int BareLookUp::lock() {
+    m_conn.ExecutePrepared(m_query, m_values);
+    int rows = 0;
+    while (m_query.next()) ++rows;
+    return rows;
+}
+
+QVector<bool> BareLookUp::found() {
+    QVector<bool> out;
+    for (const QVariant& v : run()) out << (toInteger(v) > 0);
+    return out;
 }
 
 }  // namespace bench

@@ -5,6 +5,7 @@
 // and its postings' rows as one JSON parameter a statement (up to 1,024 rows), other rows
 // in multi-row VALUES of up to 512 rows.
 #include "db/Connection.h"
+#include "documents/DocumentRules.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -68,6 +69,27 @@ private:
     Connection& m_conn;
     QVector<QSqlQuery> m_statements;
     int m_parts = 1;  // the parts of the one statement on PostgreSQL
+};
+
+// One look-up a checked save or delete cannot do without, sent bare: a statement prepared
+// once whose first row is read back (the rules' counts asked together, or the stored row
+// read locked with its posted copies).
+class BareLookUp {
+public:
+    BareLookUp(Connection& conn, const QString& sql, const QVariantList& values);
+    // The rules' parts in one statement, "SELECT (part), (part), ...", as the program asks them.
+    BareLookUp(Connection& conn, const QVector<rules::LookUps::Part>& parts);
+    // The first row's values; a look-up that finds no row fails the run.
+    QVector<QVariant> run();
+    // The same, each value told as a count above 0.
+    QVector<bool> found();
+    // Runs it for its locks alone: the rows it read.
+    int lock();
+
+private:
+    Connection& m_conn;
+    QSqlQuery m_query;
+    QVariantList m_values;
 };
 
 }  // namespace bench

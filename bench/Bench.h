@@ -92,6 +92,11 @@ double fastestMsOf(const std::function<void()>& call, int runs = 3);
 // bare sides' alike, are the fastest of this many runs.
 constexpr int kFirstPageRuns = 8;
 
+// The second baseline of a checked save and delete: the bare statements with the checks
+// they cannot do without, each sent once (see README, "A fair bare side").
+inline const QString kWithSaveChecks = QStringLiteral("bare, with the checks a save must send");
+inline const QString kWithDeleteChecks = QStringLiteral("bare, with the checks a delete must send");
+
 // A stopwatch with fractions of a millisecond.
 class Stopwatch {
 public:
@@ -260,6 +265,24 @@ std::pair<Steps, Steps> steadyFastest(int runs, StoreRun store, BareRun bare) {
         b.keepFastest(bare());
     }
     return {s, b};
+}
+
+// The same with a second bare side (the bare statements with the checks the store's steps
+// cannot do without), run in turn with the other two.
+template <class Steps, class StoreRun, class BareRun, class CheckedRun>
+std::tuple<Steps, Steps, Steps> steadyFastest(int runs, StoreRun store, BareRun bare, CheckedRun checked) {
+    for (int i = 0; i < 6; ++i) {
+        store();
+        bare();
+        checked();
+    }
+    Steps s, b, c;
+    for (int i = 0; i < runs; ++i) {
+        s.keepFastest(store());
+        b.keepFastest(bare());
+        c.keepFastest(checked());
+    }
+    return {s, b, c};
 }
 
 }  // namespace bench

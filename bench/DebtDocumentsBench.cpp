@@ -11,10 +11,13 @@
 #include "control/Inkfield.h"
 #include "db/DbValue.h"
 #include "debts/OpeningBalanceForm.h"
+#include "documents/PostedState.h"
 #include "documents/debts/DebtDocument.h"
+#include "documents/debts/DebtKinds.h"
 #include "forms/LookupBox.h"
 #include "forms/mMasterForm.h"
 #include "schema/CompanySchema.h"
+#include "schema/Series.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
 
@@ -162,13 +165,76 @@ Steps storeSteps(Connection& conn, const Case& c, const DebtDocument& d, const p
     return s;
 }
 
+// Whether a bill or settlement line names the document's debt, by its identity.
+rules::LookUps::Part usedPart(const DebtDocument& d) {
+    const DebtKindRow& k = d.row();
+    return rules::listedDebtPart(k.isCreation() ? QStringLiteral("B") : QStringLiteral("C"), k.module,
+                                 k.isCreation() ? QString() : k.kindCode, d.docno, d.personid, k.settlementTables);
+}
+
+// The checks a save of the new document must send, once: in use, the period and its lock,
+// the customer on file, the debt an adjustment names, the tax invoice held, whether the
+// series numbers, the number held, the voucher's book and branch on file, its number used
+// by another source, and rows stored under its source. `found`: which of them a sound
+// document finds (a count above 0).
+QVector<rules::LookUps::Part> saveChecks(const DebtDocument& d, const postings::StagedVoucher& v,
+                                         QVector<bool>& found) {
+    const DebtKindRow& k = d.row();
+    const postings::PostingSource own = d.postingSource();
+    QVector<rules::LookUps::Part> parts{usedPart(d), rules::periodSpanPart(d.docdate),
+                                        rules::lockedPeriodPart(d.docdate),
+                                        rules::codeOnFilePart(k.person, d.personid)};
+    found = {false, true, false, true};
+    if (k.reference) {
+        parts << rules::LookUps::Part{
+            QStringLiteral("(SELECT (SELECT COUNT(*) FROM tb_ar_createar WHERE sendno = ? AND personid = ?) + (SELECT "
+                           "COUNT(*) FROM tb_ar_beginterm WHERE sendno = ? AND personid = ?))"),
+            {d.sendnoRef, d.personid, d.sendnoRef, d.personid}};
+        found << true;
+    }
+    parts << rules::taxInvoicesHeldPart({d.taxno, d.personid}, k.statusTax(), {QString(), k.module});
+    found << false;
+    if (k.series) {
+        parts << rules::seriesAutomaticPart(seriesId(*k.series));
+        found << false;  // the company types its numbers
+    }
+    parts << rules::LookUps::Part{QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE apprecord = ? AND docno = ?)")
+                                      .arg(k.table),
+                                  {k.module, d.docno}}
+          << rules::codeOnFilePart(CodeKind::Book, v.book) << rules::codeOnFilePart(CodeKind::Branch, v.branchid)
+          << rules::voucherNumberUsedPart(v.book, d.docno, own, QString()) << rules::taxOrVoucherRowsPart(own);
+    found << false << true << true << false << false;
+    return parts;
+}
+
+// The stored row read locked, with whether its date lies in a locked period, whether a line
+// names its debt, and the count of its voucher's posted copies (locked too): what a delete
+// checks before it deletes.
+BareLookUp lockedStored(Connection& conn, const Case& c, const DebtDocument& d) {
+    const rules::LookUps::Part used = usedPart(d);
+    QVariantList values = used.params;
+    values << d.docno;
+    const QString sql = readWithSourceVoucherPosted(
+        conn,
+        QStringLiteral("SELECT d.docdate, %1 AS inlockedperiod, %2 AS used FROM %3 d WHERE d.apprecord = 'AR'%4 AND "
+                       "d.docno = ?%5")
+            .arg(rules::lockedPeriodCount(QStringLiteral("d.docdate")), used.sql, c.table,
+                 c.adjustment ? QStringLiteral(" AND d.doctype = '%1'").arg(c.doctype) : QString(),
+                 conn.dialect().lockRowsClause()),
+        values, d.postingSource());
+    return BareLookUp(conn, sql, values);
+}
+
 // The same work by statements prepared once: the number, tax-invoice, reference and
-// in-use look-ups, then insert, read, delete.
+// in-use look-ups, then insert, read, delete; checked, the checks a save and a delete
+// cannot do without each sent once in their transaction instead of those look-ups.
 class BareStatements {
 public:
-    BareStatements(Connection& conn, const Case& c)
+    BareStatements(Connection& conn, const Case& c, const DebtDocument& d, const postings::StagedVoucher& v)
         : m_conn(conn),
           m_case(c),
+          m_checks(conn, saveChecks(d, v, m_found)),
+          m_lockedStored(lockedStored(conn, c, d)),
           m_numberHeld(conn.database()),
           m_taxHeld(conn.database()),
           m_reference(conn.database()),
@@ -220,10 +286,39 @@ public:
                     .arg(c.doctype));
     }
 
-    Steps run(const DebtDocument& d, const postings::StagedVoucher& v) {
+    Steps run(const DebtDocument& d, const postings::StagedVoucher& v, bool checked = false) {
         Steps s;
         Stopwatch t;
-        auto m = [](const Decimal& x) { return QVariant::fromValue(x); };
+        if (checked) {
+            Transaction tx(m_conn);
+            require(m_checks.found() == m_found, QStringLiteral("the bare checks refuse the document"));
+            write(d, v);
+            tx.commit();
+            s.save = t.lap();
+        } else {
+            s.save = uncheckedSave(d, v, t);
+        }
+        read(d, s, t);
+        {
+            Transaction tx(m_conn);
+            if (checked) {
+                const QVector<QVariant> stored = m_lockedStored.run();
+                require(toInteger(stored[1]) == 0 && toInteger(stored[2]) == 0 && toInteger(stored[3]) == 0,
+                        QStringLiteral("the bare check finds the document frozen"));
+            } else {
+                exec(m_used, {d.docno});
+                require(m_used.next() && m_used.value(0).toLongLong() == 0,
+                        QStringLiteral("the bare look-up found it used"));
+            }
+            m_deletes.run({d.docno});
+            tx.commit();
+        }
+        s.remove = t.lap();
+        return s;
+    }
+
+private:
+    double uncheckedSave(const DebtDocument& d, const postings::StagedVoucher& v, Stopwatch& t) {
         if (m_case.adjustment) {
             exec(m_reference, {d.sendnoRef, d.personid, d.sendnoRef, d.personid});
             require(m_reference.next(), QStringLiteral("the bare look-up found no debt to adjust"));
@@ -236,33 +331,41 @@ public:
             exec(m_numberHeld, {d.docno});
             require(m_numberHeld.next() && m_numberHeld.value(0).toLongLong() == 0,
                     QStringLiteral("the bare look-up found the number held"));
-            QVariantList header{d.docno, d.docdate};
-            if (m_case.adjustment)
-                header << d.sendnoRef << d.taxnoRef;
-            else
-                header << d.sendno;
-            header << d.taxno << d.taxdate << d.personid << d.description << m(d.total) << m(d.calvat) << m(d.vatRate)
-                   << m(d.afterDiscount) << m(d.baseVat) << m(d.amountVat);
-            exec(m_header, header);
-            exec(m_tax,
-                 {d.taxno, d.taxdate, d.docno, d.personid, m(d.baseVat), m(d.amountVat), m(d.baseVat + d.amountVat)});
-            QVector<QVariantList> lines;
-            for (const postings::VoucherLine& l : v.lines) {
-                const bool debit = !l.debit.isZero();
-                lines << QVariantList{v.branchid,
-                                      v.book,
-                                      d.docno,
-                                      l.accno,
-                                      m(debit ? l.debit : l.credit),
-                                      d.docdate,
-                                      debit ? 1 : 2,
-                                      int(lines.size() + 1),
-                                      d.docno};
-            }
-            m_voucher.write({v.branchid, d.docdate, v.book, d.docno, d.description, d.docno}, lines);
+            write(d, v);
             tx.commit();
         }
-        s.save = t.lap();
+        return t.lap();
+    }
+
+    void write(const DebtDocument& d, const postings::StagedVoucher& v) {
+        auto m = [](const Decimal& x) { return QVariant::fromValue(x); };
+        QVariantList header{d.docno, d.docdate};
+        if (m_case.adjustment)
+            header << d.sendnoRef << d.taxnoRef;
+        else
+            header << d.sendno;
+        header << d.taxno << d.taxdate << d.personid << d.description << m(d.total) << m(d.calvat) << m(d.vatRate)
+               << m(d.afterDiscount) << m(d.baseVat) << m(d.amountVat);
+        exec(m_header, header);
+        exec(m_tax,
+             {d.taxno, d.taxdate, d.docno, d.personid, m(d.baseVat), m(d.amountVat), m(d.baseVat + d.amountVat)});
+        QVector<QVariantList> lines;
+        for (const postings::VoucherLine& l : v.lines) {
+            const bool debit = !l.debit.isZero();
+            lines << QVariantList{v.branchid,
+                                  v.book,
+                                  d.docno,
+                                  l.accno,
+                                  m(debit ? l.debit : l.credit),
+                                  d.docdate,
+                                  debit ? 1 : 2,
+                                  int(lines.size() + 1),
+                                  d.docno};
+        }
+        m_voucher.write({v.branchid, d.docdate, v.book, d.docno, d.description, d.docno}, lines);
+    }
+
+    void read(const DebtDocument& d, Steps& s, Stopwatch& t) {
         exec(m_readHeader, {d.docno});
         require(m_readHeader.next(), QStringLiteral("the bare read found no header"));
         for (int c = 0; c < m_readHeader.record().count(); ++c) m_readHeader.value(c);
@@ -276,19 +379,8 @@ public:
         s.show = t.lap();
         require(read == 3, QStringLiteral("the bare read found %1 lines").arg(read));
         t.lap();
-        {
-            Transaction tx(m_conn);
-            exec(m_used, {d.docno});
-            require(m_used.next() && m_used.value(0).toLongLong() == 0,
-                    QStringLiteral("the bare look-up found it used"));
-            m_deletes.run({d.docno});
-            tx.commit();
-        }
-        s.remove = t.lap();
-        return s;
     }
 
-private:
     // The adjustment's own row is told by its kind, as its key is.
     static QString ownKind(const Case& c) {
         return c.adjustment ? QStringLiteral(" AND doctype = '%1'").arg(c.doctype) : QString();
@@ -310,6 +402,8 @@ private:
 
     Connection& m_conn;
     const Case& m_case;
+    QVector<bool> m_found;  // what the save's checks find for a sound document
+    BareLookUp m_checks, m_lockedStored;
     QSqlQuery m_numberHeld, m_taxHeld, m_reference, m_used, m_header, m_tax;
     BareStagedVoucher m_voucher;
     QSqlQuery m_readHeader, m_readLines;
@@ -366,14 +460,18 @@ Result runCase(BenchDatabase& db, Size size, const Case& c) {
                        .arg(count(company))
                        .arg(fillMs, 0, 'f', 0);
         {
-            BareStatements bare(conn, c);
-            const auto [store, engine] = steadyFastest<Steps>(
-                5, [&] { return storeSteps(conn, c, d, v); }, [&] { return bare.run(d, v); });
+            BareStatements bare(conn, c, d, v);
+            const auto [store, engine, checked] = steadyFastest<Steps>(
+                5, [&] { return storeSteps(conn, c, d, v); }, [&] { return bare.run(d, v); },
+                [&] { return bare.run(d, v, true); });
             const QString at = QStringLiteral(" (%1 stored)").arg(count(company));
             const QString baseline = QStringLiteral("bare look-ups and statements prepared once");
-            Figure save{QStringLiteral("save") + at, store.save, {{baseline, engine.save}}};
+            Figure save{
+                QStringLiteral("save") + at, store.save, {{baseline, engine.save}, {kWithSaveChecks, checked.save}}};
             Figure show{QStringLiteral("show") + at, store.show, {{baseline, engine.show}}};
-            Figure remove{QStringLiteral("delete") + at, store.remove, {{baseline, engine.remove}}};
+            Figure remove{QStringLiteral("delete") + at,
+                          store.remove,
+                          {{baseline, engine.remove}, {kWithDeleteChecks, checked.remove}}};
             if (company == companies[0]) {
                 storeAtFirst = store;
             } else {

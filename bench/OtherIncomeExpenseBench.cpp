@@ -9,8 +9,11 @@
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
 #include "db/DbValue.h"
+#include "documents/PostedState.h"
 #include "documents/otherincome/OtherIncomeExpense.h"
+#include "documents/otherincome/OtherIncomeExpenseKinds.h"
 #include "schema/CompanySchema.h"
+#include "schema/Series.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -126,11 +129,50 @@ Steps storeSteps(Connection& conn, const OtherIncomeExpense& d) {
     return s;
 }
 
-// The same rows by statements prepared once: insert, read, delete.
+// The checks a save of the expense must send, once, on the kind's series row locked first:
+// the period and its lock, the supplier, template, book and branch on file, the tax invoice
+// and the voucher number held elsewhere, the number held and rows stored under its source.
+QVector<rules::LookUps::Part> saveChecks(const OtherIncomeExpense& d) {
+    const OtherKindRow& k = d.row();
+    const postings::PostingSource own{otherIncomeModule(), k.postingKind, d.docno, QString()};
+    return {rules::periodSpanPart(d.docdate),
+            rules::lockedPeriodPart(d.docdate),
+            rules::codeOnFilePart(k.person, d.personid),
+            rules::codeOnFilePart(CodeKind::PostingTemplate, d.tempid),
+            rules::codeOnFilePart(CodeKind::Book, d.bookid),
+            rules::codeOnFilePart(CodeKind::Branch, d.branchid),
+            rules::taxInvoicesHeldPart({d.taxno, d.personid}, k.taxSide(), {QString(), otherIncomeModule()}),
+            rules::voucherNumberUsedPart(d.bookid, d.docno, own, QString()),
+            {QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE apprecord = ? AND docno = ?)").arg(k.table),
+             {otherIncomeModule(), d.docno}},
+            rules::taxOrVoucherRowsPart(own)};
+}
+
+// The stored row read locked, with whether its date lies in a locked period and the count
+// of its voucher's posted copies (locked too): what a delete checks before it deletes.
+BareLookUp lockedStored(Connection& conn, const OtherIncomeExpense& d) {
+    const OtherKindRow& k = d.row();
+    QVariantList values{otherIncomeModule(), d.docno};
+    const QString sql = readWithSourceVoucherPosted(
+        conn,
+        QStringLiteral("SELECT d.docdate, %1 AS inlockedperiod FROM %2 d WHERE d.apprecord = ? AND d.docno = ?%3")
+            .arg(rules::lockedPeriodCount(QStringLiteral("d.docdate")), k.table, conn.dialect().lockRowsClause()),
+        values, {otherIncomeModule(), k.postingKind, d.docno, QString()});
+    return BareLookUp(conn, sql, values);
+}
+
+// The same rows by statements prepared once: insert, read, delete; checked, also the checks
+// a save and a delete cannot do without, each sent once.
 class BareStatements {
 public:
-    explicit BareStatements(Connection& conn)
+    BareStatements(Connection& conn, const OtherIncomeExpense& d)
         : m_conn(conn),
+          m_series(conn,
+                   QStringLiteral("SELECT running_yn FROM tb_sys_docruning WHERE id = ?%1")
+                       .arg(conn.dialect().lockRowsClause()),
+                   {seriesId(*d.row().series)}),
+          m_checks(conn, saveChecks(d)),
+          m_lockedStored(lockedStored(conn, d)),
           m_header(conn.database()),
           m_tax(conn.database()),
           m_voucher(conn,
@@ -168,13 +210,18 @@ public:
                 "AND docno_ref = ? ORDER BY rowitem");
     }
 
-    Steps run(const OtherIncomeExpense& d) {
+    Steps run(const OtherIncomeExpense& d, bool checked = false) {
         const OtherTotals totals = d.totals();
         const auto m = [](const Decimal& v) { return QVariant::fromValue(v); };
         Steps s;
         Stopwatch t;
         {
             Transaction tx(m_conn);
+            if (checked) {
+                m_series.lock();  // as the program, whether or not the company has the row
+                static const QVector<bool> sound{true, false, true, true, true, true, false, false, false, false};
+                require(m_checks.found() == sound, QStringLiteral("the bare checks refuse the expense"));
+            }
             exec(m_header, {d.docno, d.docdate, d.taxno, d.taxdate, d.personid, m(d.amounts.total), m(d.amounts.calvat),
                             m(d.amounts.vatRate), m(totals.afterDiscount), m(totals.baseVat), m(totals.vat),
                             m(d.amounts.withholdingPercent), m(totals.withholding), d.tempid});
@@ -210,6 +257,11 @@ public:
         t.lap();
         {
             Transaction tx(m_conn);
+            if (checked) {
+                const QVector<QVariant> stored = m_lockedStored.run();
+                require(toInteger(stored[1]) == 0 && toInteger(stored[2]) == 0,
+                        QStringLiteral("the bare check finds the expense frozen"));
+            }
             m_deletes.run({d.docno});
             tx.commit();
         }
@@ -224,6 +276,7 @@ private:
     void exec(QSqlQuery& q, const QVariantList& values) { m_conn.ExecutePrepared(q, values); }
 
     Connection& m_conn;
+    BareLookUp m_series, m_checks, m_lockedStored;
     QSqlQuery m_header, m_tax;
     BareStagedVoucher m_voucher;
     QSqlQuery m_readHeader, m_readLines;
@@ -282,14 +335,18 @@ Result run(BenchDatabase& db, Size size) {
         r.notes << QStringLiteral("%1 documents of each kind and %2 tax rows (filled in %3 ms)")
                        .arg(count(company), count(qint64(company) * 10))
                        .arg(fillMs, 0, 'f', 0);
-        BareStatements bare(conn);
-        const auto [store, engine] = steadyFastest<Steps>(
-            3, [&] { return storeSteps(conn, d); }, [&] { return bare.run(d); });
+        BareStatements bare(conn, d);
+        const auto [store, engine, checked] = steadyFastest<Steps>(
+            3, [&] { return storeSteps(conn, d); }, [&] { return bare.run(d); }, [&] { return bare.run(d, true); });
         const QString at = QStringLiteral(" (%1 documents)").arg(count(company));
         const QString baseline = QStringLiteral("bare statements prepared once");
-        r.figures << Figure{QStringLiteral("save") + at, store.save, {{baseline, engine.save}}}
+        r.figures << Figure{QStringLiteral("save") + at,
+                            store.save,
+                            {{baseline, engine.save}, {kWithSaveChecks, checked.save}}}
                   << Figure{QStringLiteral("show") + at, store.show, {{baseline, engine.show}}}
-                  << Figure{QStringLiteral("delete") + at, store.remove, {{baseline, engine.remove}}};
+                  << Figure{QStringLiteral("delete") + at,
+                            store.remove,
+                            {{baseline, engine.remove}, {kWithDeleteChecks, checked.remove}}};
     }
     r.figures << Figure{QStringLiteral("one keystroke in the amount"),
                         keystroke(conn, d),
