@@ -17,6 +17,8 @@ namespace {
 
 // Statements of more rows than this are planned for their rows on PostgreSQL.
 constexpr int kPlannedRows = 32;
+// Past this many vouchers a bulk run's lines are hashed.
+constexpr int kHashedKeys = 2000;
 
 // A key column of a kept table and what it is of a line (over the line's row `q`).
 struct Key {
@@ -764,9 +766,21 @@ void writeJournalInBulk(Connection& conn, const QString& keys, const QVariantLis
     // of the transaction's change, in key order: no month row is locked before the commit,
     // and the lines are grouped once. On SQLite each line is added into its month in turn:
     // grouping first would sort every line of the run.
+    // The lines of many vouchers are hashed, not looked up voucher by voucher: statistics
+    // taken while the run's own rows were still unseen can tell the planner the lines are
+    // few, and a loop over them per voucher would run for hours.
+    const bool many =
+        pg && conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(scratch)).toLongLong() > kHashedKeys;
     const auto move = [&](bool undo) {
         const QString lines = linesOf(d, k, *vouchers, rows, undo);
-        conn.Execute(pg ? setAsideLines(k, lines) : addEachLine(d, k, k.table, lines));
+        if (!many) {
+            conn.Execute(pg ? setAsideLines(k, lines) : addEachLine(d, k, k.table, lines));
+            return;
+        }
+        const QString loops = conn.Scalar(QStringLiteral("SELECT current_setting('enable_nestloop')")).toString();
+        conn.Execute(QStringLiteral("SELECT set_config('enable_nestloop', 'off', true)"));
+        conn.Execute(setAsideLines(k, lines));
+        conn.Execute(QStringLiteral("SELECT set_config('enable_nestloop', ?, true)"), {loops});
     };
     move(true);
     conn.Execute(QStringLiteral("INSERT INTO %1 (mark) VALUES (1)").arg(k.hold));

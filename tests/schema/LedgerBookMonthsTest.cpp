@@ -260,6 +260,38 @@ TEST_P(LedgerBookMonthsTest, ARunHoldingTheTriggersBackLeavesOtherWritesCounted)
               QStringLiteral("12345678901264.8178"));
 }
 
+// A run over more vouchers than are looked up one by one keeps its months exact too, and
+// leaves the connection's planner as it found it.
+TEST_P(LedgerBookMonthsTest, ARunOverManyVouchersKeepsItsMonths) {
+    const QString numbers = isPg() ? QStringLiteral("SELECT g FROM generate_series(1, 2100) g")
+                                   : QStringLiteral(
+                                         "WITH RECURSIVE n(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM n "
+                                         "WHERE g < 2100) SELECT g FROM n");
+    const QString no = QStringLiteral("'M' || g");
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) SELECT 'GL', "
+                                "'JV', %1, ?, 0 FROM (%2) x")
+                     .arg(no, numbers),
+                 {day(2024, 3, 9)});
+    for (const char* line : {"'1110', ?, 0, 1", "'4100', 0, ?, 2"})
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, "
+                                    "rowitem) SELECT 'GL', 'JV', %1, %2 FROM (%3) x")
+                         .arg(no, QLatin1String(line), numbers),
+                     {amt("1.25")});
+    const QString loops =
+        isPg() ? conn.Scalar(QStringLiteral("SELECT current_setting('enable_nestloop')")).toString() : QString();
+    {
+        Transaction tx(conn);
+        writeJournalInBulk(conn, QStringLiteral("SELECT bookid, docno FROM tb_gl_trans WHERE docno LIKE 'M%'"), {},
+                           [&] { conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1")); });
+        if (isPg()) {
+            EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT current_setting('enable_nestloop')")).toString(), loops);
+        }
+        tx.commit();
+    }
+    EXPECT_EQ(kept(conn), fromLines(conn)) << shown(kept(conn));
+    EXPECT_TRUE(kept(conn).contains({QStringLiteral("1110"), QStringLiteral("JV"), 1, 202403}));
+}
+
 INSTANTIATE_DB_TEST(LedgerBookMonthsTest);
 
 }  // namespace
