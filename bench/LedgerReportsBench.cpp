@@ -316,9 +316,8 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(count(vouchers / 10 * kLinesPerVoucher))
                    .arg(fill, 0, 'f', 0);
     r.notes << QStringLiteral(
-        "general ledger first page: what it takes over the drawn bare page at 100,000 lines is mostly the preview "
-        "window's own widgets (about 1.3 ms on SQLite), which the bare page image does not build; its first run is "
-        "also the first window of the process (bench/README.md)");
+        "general ledger first page: opened in a preview window readied while idle, as the program does; its first "
+        "run is printed against the bare page's own first run (bench/README.md)");
     measure(conn, dir, vouchers / 10 * kLinesPerVoucher, r);
     fill = msOf([&] { fillVouchers(conn, vouchers / 10, vouchers); });
     r.notes << QStringLiteral("%1 journal lines in all, the rest written in %2 ms")

@@ -194,6 +194,35 @@ std::optional<DebtClass> DebtKey::classOf(const QString& code) {
     return std::nullopt;
 }
 
+namespace {
+// Runs `sql` and hands `add` the readers of each row's text, date, whole and exact values:
+// straight from the engine's storage where it reads so, with no row of variants made first.
+template <typename Add>
+void readRows(Connection& conn, const QString& sql, const QVariantList& params, const QVector<BulkRead::Kind>& kinds,
+              Add&& add) {
+    if (std::unique_ptr<BulkRead> rows = boundRead(conn, sql, params, kinds)) {
+        BulkRead& r = *rows;
+        const auto text = [&](int c) {
+            if (r.isNull(c)) return QString();
+            const QByteArrayView v = r.value(c);
+            return QString::fromUtf8(v.data(), v.size());
+        };
+        const auto date = [&](int c) { return r.isNull(c) ? QDate() : dateFromStoredText(r.value(c)); };
+        const auto whole = [&](int c) { return r.isNull(c) ? qint64(0) : wholeOfText(r.value(c)); };
+        const auto exact = [&](int c) { return r.isNull(c) ? Decimal() : decimalOfText(r.value(c)); };
+        while (r.next()) add(text, date, whole, exact);
+        return;
+    }
+    ReusedQuery reused = conn.QueryReused(sql, params);
+    QSqlQuery& q = *reused;
+    const auto text = [&](int c) { return textFromDb(q.value(c)); };
+    const auto date = [&](int c) { return dateFromDb(q.value(c)); };
+    const auto whole = [&](int c) { return toInteger(q.value(c)); };
+    const auto exact = [&](int c) { return decimalFromDb(q.value(c)); };
+    while (q.next()) add(text, date, whole, exact);
+}
+}  // namespace
+
 QString OpenDebts::historyView(Side side) { return historyViewOf(side); }
 
 QVector<OpenDebt> OpenDebts::read(const QString& personid, const QString& where, const QVariantList& params,
@@ -229,32 +258,12 @@ QVector<OpenDebt> OpenDebts::run(const QString& where, const QVariantList& param
         if (openOnly && d.open.isZero()) return;
         out << d;
     };
-    // A person's debts are read at every settlement's save: each value from its storage
-    // where the engine reads so, with no row of variants made first.
+    // A person's debts are read at every settlement's save.
     using K = BulkRead::Kind;
-    std::unique_ptr<BulkRead> rows = boundRead(m_conn, sql, params,
-                                               {K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text,
-                                                K::Whole, K::Text, K::Exact, K::Text, K::Exact, K::Exact, K::Exact});
-    if (rows) {
-        BulkRead& r = *rows;
-        const auto text = [&](int c) {
-            if (r.isNull(c)) return QString();
-            const QByteArrayView v = r.value(c);
-            return QString::fromUtf8(v.data(), v.size());
-        };
-        const auto date = [&](int c) { return r.isNull(c) ? QDate() : dateFromStoredText(r.value(c)); };
-        const auto whole = [&](int c) { return r.isNull(c) ? qint64(0) : wholeOfText(r.value(c)); };
-        const auto exact = [&](int c) { return r.isNull(c) ? Decimal() : decimalOfText(r.value(c)); };
-        while (r.next()) add(text, date, whole, exact);
-        return out;
-    }
-    ReusedQuery reused = m_conn.QueryReused(sql, params);
-    QSqlQuery& q = *reused;
-    const auto text = [&](int c) { return textFromDb(q.value(c)); };
-    const auto date = [&](int c) { return dateFromDb(q.value(c)); };
-    const auto whole = [&](int c) { return toInteger(q.value(c)); };
-    const auto exact = [&](int c) { return decimalFromDb(q.value(c)); };
-    while (q.next()) add(text, date, whole, exact);
+    readRows(m_conn, sql, params,
+             {K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Whole, K::Text, K::Exact,
+              K::Text, K::Exact, K::Exact, K::Exact},
+             add);
     return out;
 }
 
@@ -265,13 +274,8 @@ QVector<OpenDebt> OpenDebts::ofPersons(const QString& personFrom, const QString&
     personRange(QStringLiteral("h.personid"), personFrom, personTo, where, params);
     dateRange(from, to, where, params);
     const QString sql = selectLineDebts(historyView(), m_side) + where + kByPerson;
-    // Many rows in one read: each value from its storage where the engine reads so.
-    using K = BulkRead::Kind;
-    std::unique_ptr<BulkRead> rows = boundRead(
-        m_conn, sql, params,
-        {K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Exact, K::Exact});
     QVector<OpenDebt> out;
-    const auto add = [&](auto&& text, auto&& date, auto&& exact) {
+    const auto add = [&](auto&& text, auto&& date, auto&&, auto&& exact) {
         const std::optional<DebtClass> cls = DebtKey::classOf(text(0));
         if (!cls) return;
         OpenDebt d;
@@ -285,24 +289,11 @@ QVector<OpenDebt> OpenDebts::ofPersons(const QString& personFrom, const QString&
         d.open = d.amount - exact(10);
         if (!d.open.isZero()) out << d;
     };
-    if (rows) {
-        BulkRead& r = *rows;
-        const auto text = [&](int c) {
-            if (r.isNull(c)) return QString();
-            const QByteArrayView v = r.value(c);
-            return QString::fromUtf8(v.data(), v.size());
-        };
-        const auto date = [&](int c) { return r.isNull(c) ? QDate() : dateFromStoredText(r.value(c)); };
-        const auto exact = [&](int c) { return r.isNull(c) ? Decimal() : decimalOfText(r.value(c)); };
-        while (r.next()) add(text, date, exact);
-        return out;
-    }
-    ReusedQuery reused = m_conn.QueryReused(sql, params);
-    QSqlQuery& q = *reused;
-    const auto text = [&](int c) { return textFromDb(q.value(c)); };
-    const auto date = [&](int c) { return dateFromDb(q.value(c)); };
-    const auto exact = [&](int c) { return decimalFromDb(q.value(c)); };
-    while (q.next()) add(text, date, exact);
+    // Many rows in one read.
+    using K = BulkRead::Kind;
+    readRows(m_conn, sql, params,
+             {K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Exact, K::Exact},
+             add);
     return out;
 }
 
