@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <charconv>
+#include <optional>
 
 namespace {
 
@@ -221,6 +222,20 @@ void readRows(Connection& conn, const QString& sql, const QVariantList& params, 
     const auto exact = [&](int c) { return decimalFromDb(q.value(c)); };
     while (q.next()) add(text, date, whole, exact);
 }
+
+// The columns every debt read starts with: class, key, person, dates and tax number.
+template <typename Text, typename Date>
+std::optional<OpenDebt> debtHead(Text&& text, Date&& date) {
+    const std::optional<DebtClass> cls = DebtKey::classOf(text(0));
+    if (!cls) return std::nullopt;
+    OpenDebt d;
+    d.key = DebtKey{*cls, text(1).trimmed(), text(2).trimmed(), text(3)};
+    d.personid = text(4);
+    d.docdate = date(5);
+    d.duedate = date(6);
+    d.taxno = text(7);
+    return d;
+}
 }  // namespace
 
 QString OpenDebts::historyView(Side side) { return historyViewOf(side); }
@@ -240,14 +255,9 @@ QVector<OpenDebt> OpenDebts::run(const QString& where, const QVariantList& param
     // The views come with the schema and the structure upgrade.
     const QString sql = selectDebts(historyView(), m_side, QString(), QString(), lineColumnsOnly) + where + order;
     const auto add = [&](auto&& text, auto&& date, auto&& whole, auto&& exact) {
-        const std::optional<DebtClass> cls = DebtKey::classOf(text(0));
-        if (!cls) return;
-        OpenDebt d;
-        d.key = DebtKey{*cls, text(1).trimmed(), text(2).trimmed(), text(3)};
-        d.personid = text(4);
-        d.docdate = date(5);
-        d.duedate = date(6);
-        d.taxno = text(7);
+        std::optional<OpenDebt> head = debtHead(text, date);
+        if (!head) return;
+        OpenDebt& d = *head;
         d.creditTerm = int(whole(8));
         d.description = text(9);
         d.amount = exact(10);
@@ -256,7 +266,7 @@ QVector<OpenDebt> OpenDebts::run(const QString& where, const QVariantList& param
         d.vat = exact(13);
         d.open = d.amount - exact(14);
         if (openOnly && d.open.isZero()) return;
-        out << d;
+        out << std::move(d);
     };
     // A person's debts are read at every settlement's save.
     using K = BulkRead::Kind;
@@ -276,18 +286,13 @@ QVector<OpenDebt> OpenDebts::ofPersons(const QString& personFrom, const QString&
     const QString sql = selectLineDebts(historyView(), m_side) + where + kByPerson;
     QVector<OpenDebt> out;
     const auto add = [&](auto&& text, auto&& date, auto&&, auto&& exact) {
-        const std::optional<DebtClass> cls = DebtKey::classOf(text(0));
-        if (!cls) return;
-        OpenDebt d;
-        d.key = DebtKey{*cls, text(1).trimmed(), text(2).trimmed(), text(3)};
-        d.personid = text(4);
-        d.docdate = date(5);
-        d.duedate = date(6);
-        d.taxno = text(7);
+        std::optional<OpenDebt> head = debtHead(text, date);
+        if (!head) return;
+        OpenDebt& d = *head;
         d.description = text(8);
         d.amount = exact(9);
         d.open = d.amount - exact(10);
-        if (!d.open.isZero()) out << d;
+        if (!d.open.isZero()) out << std::move(d);
     };
     // Many rows in one read.
     using K = BulkRead::Kind;
