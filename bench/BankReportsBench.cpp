@@ -585,7 +585,8 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
     rpt::ReportQuery firstStatement = bareFirstStatement(d, kFrom, kTo);
     firstStatement.sql += QStringLiteral(" LIMIT 40");
     const double firstRows = bareFirstPage(conn, firstStatement, 40);
-    const double firstImage = bareFirstPageImage(conn, firstStatement, 40, statementHeads);
+    double firstImageCold = 0;
+    const double firstImage = bareFirstPageImage(conn, firstStatement, 40, statementHeads, &firstImageCold);
 
     r.notes << QStringLiteral("statement of the year%1: %2 pages").arg(at).arg(statementPages);
     r.notes << QStringLiteral("statement query%1: first 40 rows %2 ms, read to the end %3 ms (bare query %4 ms)")
@@ -612,9 +613,10 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
               << Figure{QStringLiteral("statement preview, first page") + at,
                         preview,
                         {{QStringLiteral("bare query, first 40 rows"), firstRows},
-                         {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage}}}
+                         {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
+                         firstPageGoal()}}
               << Figure{QStringLiteral("one book's month to PDF") + at, monthPdf.ms, {{drawn, barePdfMonth.ms}}};
-    addFirstPreview(r, preview, firstPreview);
+    addFirstPreview(r, preview, firstPreview, firstImageCold);
 }
 
 Result run(BenchDatabase& db, Size size) {

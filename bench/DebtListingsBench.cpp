@@ -116,7 +116,8 @@ void measureReceipts(Connection& conn, const QString& dir, qint64 lines, Result&
     const double barePdfMs = barePdf(conn, bareReceiptLines(), dir + QStringLiteral("bare-receipts.pdf"), heads);
     const double bareXlsxMs = bareXlsx(conn, bareReceiptLines(), dir + QStringLiteral("bare-receipts.xlsx"));
     const double firstRows = bareFirstPage(conn, bareFirstReceiptLines(), 40);
-    const double firstImage = bareFirstPageImage(conn, bareFirstReceiptLines(), 40, heads);
+    double firstImageCold = 0;
+    const double firstImage = bareFirstPageImage(conn, bareFirstReceiptLines(), 40, heads, &firstImageCold);
     r.notes << QStringLiteral("receipts by settled line%1: %2 pages").arg(at).arg(pages);
     r.figures << Figure{QStringLiteral("receipts by settled line to PDF") + at,
                         pdf,
@@ -127,8 +128,9 @@ void measureReceipts(Connection& conn, const QString& dir, qint64 lines, Result&
               << Figure{QStringLiteral("receipts preview, first page") + at,
                         preview,
                         {{QStringLiteral("bare query, first 40 rows through the date index"), firstRows},
-                         {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage}}};
-    addFirstPreview(r, preview, firstPreview);
+                         {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
+                         firstPageGoal()}};
+    addFirstPreview(r, preview, firstPreview, firstImageCold);
 }
 
 Result run(BenchDatabase& db, Size size) {

@@ -63,6 +63,19 @@ void addFirstPreview(Result& r, double fastest, double first) {
     throw BenchFailure(QStringLiteral("no preview timed %1 ms").arg(fastest));
 }
 
+void addFirstPreview(Result& r, double fastest, double first, double bareImageFirst) {
+    addFirstPreview(r, fastest, first);
+    for (qsizetype i = 0; i + 1 < r.figures.size(); ++i) {
+        if (r.figures[i].ms != fastest) continue;
+        QVector<Baseline>& b = r.figures[i + 1].baselines;
+        qsizetype at = b.size();
+        for (qsizetype j = 0; j < b.size(); ++j)
+            if (b[j].name.contains(QStringLiteral("page image"))) at = j + 1;
+        b.insert(at, {QStringLiteral("the bare page image's first run"), bareImageFirst});
+        return;
+    }
+}
+
 Baseline firstPageGoal() { return {QStringLiteral("goal"), 500}; }
 
 }  // namespace bench

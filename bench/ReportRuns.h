@@ -29,6 +29,10 @@ double firstPreviewMs(Connection& conn, const std::function<std::unique_ptr<rpt:
 // beside the same baselines.
 void addFirstPreview(Result& r, double fastest, double first);
 
+// As above, the first preview also against the bare page image's own first run (both cold),
+// put after the bare page image's fastest.
+void addFirstPreview(Result& r, double fastest, double first, double bareImageFirst);
+
 // The goal of a report's first preview page over any number of lines, printed beside the
 // bare read of the same first rows.
 Baseline firstPageGoal();
