@@ -53,11 +53,16 @@ double firstPreviewMs(Connection& conn, const std::function<std::unique_ptr<rpt:
     return fastest;
 }
 
-void addFirstPreview(Result& r, double fastest, double first) {
+void addFirstPreview(Result& r, double fastest, double first, double bareFirst) {
     for (qsizetype i = 0; i < r.figures.size(); ++i) {
         if (r.figures[i].ms != fastest) continue;
-        const Figure& f = r.figures[i];
-        r.figures.insert(i + 1, Figure{f.name + QStringLiteral(", first of the runs"), first, f.baselines});
+        Figure f{r.figures[i].name + QStringLiteral(", first of the runs"), first, r.figures[i].baselines};
+        if (bareFirst >= 0) {
+            qsizetype at = 0;
+            while (at < f.baselines.size() && f.baselines[at].name != firstPageGoal().name) ++at;
+            f.baselines.insert(at, {QStringLiteral("the bare page image's first run"), bareFirst});
+        }
+        r.figures.insert(i + 1, f);
         return;
     }
     throw BenchFailure(QStringLiteral("no preview timed %1 ms").arg(fastest));

@@ -26,8 +26,9 @@ double firstPreviewMs(Connection& conn, const std::function<std::unique_ptr<rpt:
                       const QString& window, const QString& dir, const rpt::ReportQuery& q, double* first = nullptr);
 
 // The first preview's figure put after the fastest one's (the figure timed `fastest`),
-// beside the same baselines.
-void addFirstPreview(Result& r, double fastest, double first);
+// beside the same baselines; with `bareFirst`, beside the bare page image's own first run
+// too (a first run against a first run, before the goal).
+void addFirstPreview(Result& r, double fastest, double first, double bareFirst = -1);
 
 // The goal of a report's first preview page over any number of lines, printed beside the
 // bare read of the same first rows.
