@@ -162,8 +162,9 @@ rpt::ReportParams periodParams(bool month) {
 
 // The net lines' first preview page on screen, the bare first 40 rows of the same query
 // and those rows drawn to a page image with the report's page texts: each the fastest of
-// kFirstPageRuns, and the first of the previews and of the bare images. The preview runs
-// first, on a query the company has not yet read, as a user's first preview does.
+// kFirstPageRuns, and the first of the previews and of the bare images. Each side runs on a
+// cold connection of its own, the preview first, on a query the company has not yet read, as
+// a user's first preview does.
 struct FirstPage {
     double preview = 0;
     double rows = 0;
@@ -174,16 +175,18 @@ struct FirstPage {
 FirstPage firstPageAndBareRows(BenchDatabase& db, Connection& conn,
                                const std::function<std::unique_ptr<rpt::Report>()>& make, bool sales,
                                const rpt::ReportQuery& byLine) {
-    double firstPreview = 0;
-    const double preview = firstPreviewMs(
-        conn, make, sales ? QStringLiteral("Rep_Sal_Summary_Sale") : QStringLiteral("Rep_Po_Summary_Purchase"),
-        db.tempPath(), byLine, &firstPreview);
+    FirstPage f;
+    f.preview =
+        firstPreviewMs(*coldConnection(db), make,
+                       sales ? QStringLiteral("Rep_Sal_Summary_Sale") : QStringLiteral("Rep_Po_Summary_Purchase"),
+                       db.tempPath(), byLine, &f.firstPreview);
     rpt::ReportQuery firstPage = byLine;
     firstPage.sql += QStringLiteral(" LIMIT 40");
     const QVector<PageText> heads =
         pageTexts(rpt::ReportEngine(*make(), std::make_unique<rpt::QueryRows>(conn, firstPage)).run());
-    FirstPage f{preview, bareFirstPage(conn, firstPage, 40), 0, firstPreview, 0};
-    f.image = bareFirstPageImage(conn, firstPage, 40, heads, &f.firstImage);
+    const std::unique_ptr<Connection> bare = coldConnection(db);
+    f.image = bareFirstPageImage(*bare, firstPage, 40, heads, &f.firstImage);
+    f.rows = bareFirstPage(*bare, firstPage, 40);
     return f;
 }
 
@@ -215,8 +218,9 @@ Result run(BenchDatabase& db, Size size, Side side) {
                    .arg(fill, 0, 'f', 0)
                    .arg(sales ? QStringLiteral("sale") : QStringLiteral("purchase"));
     r.notes << QStringLiteral(
-        "first page: opened in a preview window readied while idle, as the program does, before anything reads its "
-        "query; its first run is printed against the bare page's own first run (bench/README.md)");
+        "first page: opened in a preview window readied while idle, as the program does, on a connection of its own "
+        "before anything reads its query; its first run is printed against the bare page's own first run, on a "
+        "connection of its own too (bench/README.md)");
 
     // The report's own net total against the engine's sum of the same rule.
     const Decimal expected =
@@ -333,8 +337,9 @@ Result runFirstPages(BenchDatabase& db, Size size) {
                    .arg(count(qint64(documents) * kLinesPerDocument))
                    .arg(fill, 0, 'f', 0);
     r.notes << QStringLiteral(
-        "first page: opened in a preview window readied while idle, as the program does, before anything reads its "
-        "query; its first run is printed against the bare page's own first run (bench/README.md)");
+        "first page: opened in a preview window readied while idle, as the program does, on a connection of its own "
+        "before anything reads its query; its first run is printed against the bare page's own first run, on a "
+        "connection of its own too (bench/README.md)");
     const rpt::ReportParams none;
     for (const Side side : {Side::Sales, Side::Purchase}) {
         const bool sales = side == Side::Sales;
