@@ -53,20 +53,30 @@ double firstPreviewMs(Connection& conn, const std::function<std::unique_ptr<rpt:
     return fastest;
 }
 
-void addFirstPreview(Result& r, double fastest, double first, double bareFirst) {
+void addFirstPreview(Result& r, double fastest, double first) {
     for (qsizetype i = 0; i < r.figures.size(); ++i) {
         if (r.figures[i].ms != fastest) continue;
-        Figure f{r.figures[i].name + QStringLiteral(", first of the runs"), first, r.figures[i].baselines};
-        if (bareFirst >= 0) {
-            qsizetype at = 0;
-            while (at < f.baselines.size() && f.baselines[at].name != firstPageGoal().name) ++at;
-            f.baselines.insert(at, {QStringLiteral("the bare page image's first run"), bareFirst});
-        }
-        r.figures.insert(i + 1, f);
+        const Figure& f = r.figures[i];
+        r.figures.insert(i + 1, Figure{f.name + QStringLiteral(", first of the runs"), first, f.baselines});
         return;
     }
     throw BenchFailure(QStringLiteral("no preview timed %1 ms").arg(fastest));
 }
+
+void addFirstPreview(Result& r, double fastest, double first, double bareImageFirst) {
+    addFirstPreview(r, fastest, first);
+    for (qsizetype i = 0; i + 1 < r.figures.size(); ++i) {
+        if (r.figures[i].ms != fastest) continue;
+        QVector<Baseline>& b = r.figures[i + 1].baselines;
+        qsizetype at = b.size();
+        for (qsizetype j = 0; j < b.size(); ++j)
+            if (b[j].name.contains(QStringLiteral("page image"))) at = j + 1;
+        b.insert(at, {QStringLiteral("the bare page image's first run"), bareImageFirst});
+        return;
+    }
+}
+
+Baseline firstPageGoal() { return {QStringLiteral("goal"), 500}; }
 
 std::unique_ptr<Connection> coldConnection(const BenchDatabase& db) {
     auto conn = std::make_unique<Connection>();
@@ -75,7 +85,5 @@ std::unique_ptr<Connection> coldConnection(const BenchDatabase& db) {
     conn->Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_prefix"));
     return conn;
 }
-
-Baseline firstPageGoal() { return {QStringLiteral("goal"), 500}; }
 
 }  // namespace bench

@@ -26,9 +26,12 @@ double firstPreviewMs(Connection& conn, const std::function<std::unique_ptr<rpt:
                       const QString& window, const QString& dir, const rpt::ReportQuery& q, double* first = nullptr);
 
 // The first preview's figure put after the fastest one's (the figure timed `fastest`),
-// beside the same baselines; with `bareFirst`, beside the bare page image's own first run
-// too (a first run against a first run, before the goal).
-void addFirstPreview(Result& r, double fastest, double first, double bareFirst = -1);
+// beside the same baselines.
+void addFirstPreview(Result& r, double fastest, double first);
+
+// As above, the first preview also against the bare page image's own first run (both cold),
+// put after the bare page image's fastest.
+void addFirstPreview(Result& r, double fastest, double first, double bareImageFirst);
 
 // A connection of its own to the run's company, as the program has one when a user opens a
 // report: opened, its schema read, nothing of the company's rows read or cached on it and no
