@@ -62,7 +62,14 @@ BenchDatabase::BenchDatabase(DbEngine engine) {
 
 BenchDatabase::~BenchDatabase() {
     conn.Close();
-    if (m_text.schema.isEmpty()) return;
+    if (m_text.schema.isEmpty()) {
+        // BENCH_KEEP_SCHEMA keeps a SQLite company's file likewise.
+        if (qEnvironmentVariableIsSet("BENCH_KEEP_SCHEMA")) {
+            m_dir.setAutoRemove(false);
+            std::fprintf(stderr, "sumvera-bench: %s kept\n", qPrintable(m_text.dataSource));
+        }
+        return;
+    }
     // BENCH_KEEP_SCHEMA leaves the filled schema on the server, to read its plans afterwards.
     if (qEnvironmentVariableIsSet("BENCH_KEEP_SCHEMA")) {
         std::fprintf(stderr, "sumvera-bench: schema %s kept\n", qPrintable(m_text.schema));

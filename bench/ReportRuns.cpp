@@ -78,4 +78,12 @@ void addFirstPreview(Result& r, double fastest, double first, double bareImageFi
 
 Baseline firstPageGoal() { return {QStringLiteral("goal"), 500}; }
 
+std::unique_ptr<Connection> coldConnection(const BenchDatabase& db) {
+    auto conn = std::make_unique<Connection>();
+    require(conn->Open(db.connectionText().toString()), [&] { return conn->lastError(); });
+    // The program's first statements after a login read none of a report's tables.
+    conn->Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_prefix"));
+    return conn;
+}
+
 }  // namespace bench

@@ -33,6 +33,11 @@ void addFirstPreview(Result& r, double fastest, double first);
 // put after the bare page image's fastest.
 void addFirstPreview(Result& r, double fastest, double first, double bareImageFirst);
 
+// A connection of its own to the run's company, as the program has one when a user opens a
+// report: opened, its schema read, nothing of the company's rows read or cached on it and no
+// statement planned. A first run on it is as cold as a user's first preview.
+std::unique_ptr<Connection> coldConnection(const BenchDatabase& db);
+
 // The goal of a report's first preview page over any number of lines, printed beside the
 // bare read of the same first rows.
 Baseline firstPageGoal();

@@ -162,26 +162,46 @@ rpt::ReportParams periodParams(bool month) {
 
 // The net lines' first preview page on screen, the bare first 40 rows of the same query
 // and those rows drawn to a page image with the report's page texts: each the fastest of
-// kFirstPageRuns, and the first of the previews.
+// kFirstPageRuns, and the first of the previews and of the bare images. Each side runs on a
+// cold connection of its own, the preview first, on a query the company has not yet read, as
+// a user's first preview does.
 struct FirstPage {
     double preview = 0;
     double rows = 0;
     double image = 0;
     double firstPreview = 0;
+    double firstImage = 0;
 };
 FirstPage firstPageAndBareRows(BenchDatabase& db, Connection& conn,
                                const std::function<std::unique_ptr<rpt::Report>()>& make, bool sales,
                                const rpt::ReportQuery& byLine) {
-    double firstPreview = 0;
-    const double preview = firstPreviewMs(
-        conn, make, sales ? QStringLiteral("Rep_Sal_Summary_Sale") : QStringLiteral("Rep_Po_Summary_Purchase"),
-        db.tempPath(), byLine, &firstPreview);
+    FirstPage f;
+    f.preview =
+        firstPreviewMs(*coldConnection(db), make,
+                       sales ? QStringLiteral("Rep_Sal_Summary_Sale") : QStringLiteral("Rep_Po_Summary_Purchase"),
+                       db.tempPath(), byLine, &f.firstPreview);
     rpt::ReportQuery firstPage = byLine;
     firstPage.sql += QStringLiteral(" LIMIT 40");
     const QVector<PageText> heads =
         pageTexts(rpt::ReportEngine(*make(), std::make_unique<rpt::QueryRows>(conn, firstPage)).run());
-    return {preview, bareFirstPage(conn, firstPage, 40), bareFirstPageImage(conn, firstPage, 40, heads), firstPreview};
+    const std::unique_ptr<Connection> bare = coldConnection(db);
+    f.image = bareFirstPageImage(*bare, firstPage, 40, heads, &f.firstImage);
+    f.rows = bareFirstPage(*bare, firstPage, 40);
+    return f;
 }
+
+// The figures of a first page, the first preview's after the fastest one's.
+void addFirstPage(Result& r, const QString& name, const FirstPage& f) {
+    r.figures << Figure{name,
+                        f.preview,
+                        {{QStringLiteral("bare query of the first 40 rows"), f.rows},
+                         {QStringLiteral("bare first 40 rows drawn to a page image"), f.image},
+                         firstPageGoal()}};
+    addFirstPreview(r, f.preview, f.firstPreview, f.firstImage);
+}
+
+// With BENCH_FIRST_PAGE_ONLY set, the report benchmarks time only their preview's first page.
+bool firstPageOnly() { return qEnvironmentVariableIsSet("BENCH_FIRST_PAGE_ONLY"); }
 
 Result run(BenchDatabase& db, Size size, Side side) {
     const bool sales = side == Side::Sales;
@@ -197,6 +217,10 @@ Result run(BenchDatabase& db, Size size, Side side) {
                    .arg(count(documents), count(qint64(documents) * kLinesPerDocument))
                    .arg(fill, 0, 'f', 0)
                    .arg(sales ? QStringLiteral("sale") : QStringLiteral("purchase"));
+    r.notes << QStringLiteral(
+        "first page: opened in a preview window readied while idle, as the program does, on a connection of its own "
+        "before anything reads its query; its first run is printed against the bare page's own first run, on a "
+        "connection of its own too (bench/README.md)");
 
     // The report's own net total against the engine's sum of the same rule.
     const Decimal expected =
@@ -208,13 +232,6 @@ Result run(BenchDatabase& db, Size size, Side side) {
         reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::DocDate, false, none, side);
     const rpt::ReportQuery year = reports::periodSummaryQuery(conn.dialect(), false, true, periodParams(false), side);
     const rpt::ReportQuery month = reports::periodSummaryQuery(conn.dialect(), true, false, periodParams(true), side);
-
-    // Each query read once through before any figure, so that neither road finds the engine cold.
-    for (const rpt::ReportQuery* q : {&byLine, &year, &month}) {
-        rpt::QueryRows rows(conn, *q);
-        QVector<QVariant> row;
-        while (rows.next(row)) {}
-    }
 
     // The program's road: the query's cursor through the engine into the spooled pages,
     // then the file.
@@ -245,7 +262,19 @@ Result run(BenchDatabase& db, Size size, Side side) {
     // The preview first, as a user opens the report: from the query to its first page on
     // screen, the rest still to build; the runner's own road (the query's cursor, the first
     // page, the window). Its first run finds none of the report's texts shaped.
-    const auto [preview, firstRows, firstImage, firstPreview] = firstPageAndBareRows(db, conn, netSales, sales, byLine);
+    const FirstPage first = firstPageAndBareRows(db, conn, netSales, sales, byLine);
+    const QString net = sales ? QStringLiteral("net sales") : QStringLiteral("net purchases");
+    if (firstPageOnly()) {
+        addFirstPage(r, net + QStringLiteral(" preview, first page"), first);
+        return r;
+    }
+
+    // Each query read once through before the exports, so that neither road finds the engine cold.
+    for (const rpt::ReportQuery* q : {&byLine, &year, &month}) {
+        rpt::QueryRows rows(conn, *q);
+        QVector<QVariant> row;
+        while (rows.next(row)) {}
+    }
 
     const double lineToPdf =
         msOf([&] { report(netSales, byLine, "txtGrandNetamount", rpt::ExportKind::Pdf, dir + "lines.pdf", true); });
@@ -271,7 +300,6 @@ Result run(BenchDatabase& db, Size size, Side side) {
     const double monthBarePdf = barePdf(conn, month, dir + "bare-month.pdf", monthHeads);
     const double monthBareXlsx = bareXlsx(conn, month, dir + "bare-month.xlsx");
 
-    const QString net = sales ? QStringLiteral("net sales") : QStringLiteral("net purchases");
     const QString person = sales ? QStringLiteral("customer") : QStringLiteral("supplier");
     r.notes << QStringLiteral("%4 by line: %1 pages, PDF %2 KB; year summary %3 KB")
                    .arg(linePages)
@@ -285,15 +313,9 @@ Result run(BenchDatabase& db, Size size, Side side) {
               << Figure{QStringLiteral("year summary by product to PDF"), yearToPdf, {{drawn, yearBarePdf}}}
               << Figure{QStringLiteral("year summary by product to .xlsx"), yearToXlsx, {{cells, yearBareXlsx}}}
               << Figure{QStringLiteral("month summary by %1 to PDF").arg(person), monthToPdf, {{drawn, monthBarePdf}}}
-              << Figure{QStringLiteral("month summary by %1 to .xlsx").arg(person),
-                        monthToXlsx,
-                        {{cells, monthBareXlsx}}}
-              << Figure{net + QStringLiteral(" preview, first page"),
-                        preview,
-                        {{QStringLiteral("bare query of the first 40 rows"), firstRows},
-                         {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
-                         firstPageGoal()}};
-    addFirstPreview(r, preview, firstPreview);
+              << Figure{
+                     QStringLiteral("month summary by %1 to .xlsx").arg(person), monthToXlsx, {{cells, monthBareXlsx}}};
+    addFirstPage(r, net + QStringLiteral(" preview, first page"), first);
     return r;
 }
 
@@ -314,21 +336,19 @@ Result runFirstPages(BenchDatabase& db, Size size) {
     r.notes << QStringLiteral("%1 sale and %1 purchase lines written in %2 ms")
                    .arg(count(qint64(documents) * kLinesPerDocument))
                    .arg(fill, 0, 'f', 0);
+    r.notes << QStringLiteral(
+        "first page: opened in a preview window readied while idle, as the program does, on a connection of its own "
+        "before anything reads its query; its first run is printed against the bare page's own first run, on a "
+        "connection of its own too (bench/README.md)");
     const rpt::ReportParams none;
     for (const Side side : {Side::Sales, Side::Purchase}) {
         const bool sales = side == Side::Sales;
         const rpt::ReportQuery byLine =
             reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::DocDate, false, none, side);
-        {
-            rpt::QueryRows rows(conn, byLine);
-            QVector<QVariant> row;
-            while (rows.next(row)) {}
-        }
         const auto netSales = [&] {
             return reports::makeNetSalesReport(reports::NetSalesKey::DocDate, false, none, side);
         };
-        const auto [preview, firstRows, firstImage, firstPreview] =
-            firstPageAndBareRows(db, conn, netSales, sales, byLine);
+        const FirstPage first = firstPageAndBareRows(db, conn, netSales, sales, byLine);
         rpt::ReportQuery sorted;
         sorted.sql = QStringLiteral(
                          "SELECT * FROM %1 v WHERE COALESCE(v.productid, '') <> '' ORDER BY v.docdate, "
@@ -339,12 +359,7 @@ Result runFirstPages(BenchDatabase& db, Size size) {
         r.notes << QStringLiteral("%1: the first 40 rows of the net lines view sorted whole take %2 ms")
                        .arg(net)
                        .arg(wholeSort, 0, 'f', 2);
-        r.figures << Figure{net + QStringLiteral(" by date, first preview page"),
-                            preview,
-                            {{QStringLiteral("bare query of the first 40 rows"), firstRows},
-                             {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
-                             firstPageGoal()}};
-        addFirstPreview(r, preview, firstPreview);
+        addFirstPage(r, net + QStringLiteral(" by date, first preview page"), first);
     }
     return r;
 }

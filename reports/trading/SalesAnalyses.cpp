@@ -61,16 +61,21 @@ QString netKindLines(const NetKind& k, Side side, const Dialect& d) {
                                                  QStringLiteral("COALESCE(h.amountvat, 0)")})
                                    : QStringLiteral("0");
     const QString share = d.exactShare(QStringLiteral("s.total"), QStringLiteral("h.discount"), grand, 2);
+    // The header's person and salesperson are looked up once a document, before its lines;
     // CROSS JOIN keeps SQLite reading the headers first, in their date order.
     return QStringLiteral(
                "SELECT '%1' AS doctype, h.docno, h.docdate, h.taxno, h.personid, "
                "LTRIM(COALESCE(x.prefixname, '') || ' ' || hp.name) AS personname, %2h.discount, s.productid, "
                "s.quantity, s.priceperunit, s.discount AS discount_sub, s.total, s.unit, "
                "CASE WHEN COALESCE(%3, 0) = 0 THEN 0 ELSE %4 END AS avgdiscount, s.rowitem "
-               "FROM %5 h CROSS JOIN %6 s LEFT OUTER JOIN %7 hp ON h.personid = hp.id "
-               "LEFT OUTER JOIN tb_sys_prefix x ON hp.prefixid = x.prefixid WHERE s.docno = h.docno")
-        .arg(QLatin1String(k.doctype), purchase ? QString() : QStringLiteral("h.saleid, "), grand, share,
-             QLatin1String(k.header), QLatin1String(k.lines), personTable(side));
+               "FROM %5 h LEFT OUTER JOIN %7 hp ON h.personid = hp.id "
+               "LEFT OUTER JOIN tb_sys_prefix x ON hp.prefixid = x.prefixid%8 CROSS JOIN %6 s WHERE s.docno = h.docno")
+        .arg(QLatin1String(k.doctype),
+             purchase ? QString() : QStringLiteral("h.saleid, %1 AS salename, ").arg(kSalesmanName), grand, share,
+             QLatin1String(k.header), QLatin1String(k.lines), personTable(side),
+             purchase ? QString()
+                      : QStringLiteral(" LEFT OUTER JOIN tb_sys_person e ON h.saleid = e.id LEFT OUTER JOIN "
+                                       "tb_sys_prefix ex ON e.prefixid = ex.prefixid"));
 }
 
 struct KeyInfo {
@@ -543,8 +548,9 @@ QString netLinesView(Side side) {
 
 namespace {
 
-// The columns of a net line, over the lines aliased v joined to the product p and unit u.
-QString netLineColumns(const Dialect& d, Side side) {
+// The columns of a net line, over the lines aliased v joined to the product p and unit u
+// (and, for a sale, its salesperson's name as `salename` gives it).
+QString netLineColumns(const Dialect& d, Side side, const QString& salename = kSalesmanName) {
     const bool purchase = side == Side::Purchase;
     return QStringLiteral(
                "SELECT v.doctype, v.docno, v.docdate, v.taxno, v.personid, v.personname, "
@@ -552,7 +558,7 @@ QString netLineColumns(const Dialect& d, Side side) {
                "productname, COALESCE(u.unitname, '-') AS unitname, %2 AS quantity, "
                "v.priceperunit, v.discount_sub, v.discount, %3 AS total, %4 AS avgdiscount, "
                "%5 AS netamount")
-        .arg(purchase ? QString() : QStringLiteral("v.saleid, %1 AS salename, ").arg(kSalesmanName),
+        .arg(purchase ? QString() : QStringLiteral("v.saleid, %1 AS salename, ").arg(salename),
              signedLineSql(d, QStringLiteral("v.quantity")), signedLineSql(d, QStringLiteral("v.total")),
              signedLineSql(d, QStringLiteral("v.avgdiscount")), netAmountSql(d));
 }
@@ -582,12 +588,11 @@ ReportQuery netSalesByDateQuery(const Dialect& d, const ReportParams& p, Side si
     ReportQuery q;
     for (const NetKind& k : purchase ? purchases : sales) {
         dates << QStringLiteral("SELECT docdate FROM %1").arg(QLatin1String(k.header));
-        QString branch = netLineColumns(d, side) + QStringLiteral(", v.rowitem FROM (") + netKindLines(k, side, d) +
-                         dayCondition +
+        QString branch = netLineColumns(d, side, QStringLiteral("v.salename")) + QStringLiteral(", v.rowitem FROM (") +
+                         netKindLines(k, side, d) + dayCondition +
                          QStringLiteral(
                              ") v LEFT OUTER JOIN tb_ic_product p ON v.productid = p.productid"
-                             " LEFT OUTER JOIN tb_ic_unit u ON v.unit = u.unitid") +
-                         (purchase ? QString() : kSalesmanJoin);
+                             " LEFT OUTER JOIN tb_ic_unit u ON v.unit = u.unitid");
         if (!c.isEmpty()) branch += QStringLiteral(" WHERE ") + c.text;
         branches << branch;
         q.values << c.values;
