@@ -210,7 +210,8 @@ void PageSpool::add(int style, double top, double height, const QString& text, c
     head.appendTo(m_current);
     if (flags & kText)
         m_current.append(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
-    if ((flags & kText) && value.typeId() == QMetaType::QString && !value.isNull() && value.toString() == text)
+    if ((flags & kText) && value.typeId() == QMetaType::QString && !value.isNull() &&
+        *static_cast<const QString*>(value.constData()) == text)
         m_current.append(char(kAsText));
     else
         putValue(value);
@@ -243,7 +244,7 @@ void PageSpool::seal() {
     putCount(m_memory, quint64(m_currentOps));
     m_currentOps = 0;
     m_memory.append(m_current);
-    m_current.clear();
+    m_current.resize(0);  // keeps its room for the next page
     m_lastTop = 0;
     m_lastBand = 0;
     m_offsets.append(m_fileSize + m_memory.size());
