@@ -12,6 +12,7 @@ Benchmark productFormBenchmark();
 Benchmark chartOfAccountsBenchmark();
 Benchmark reportBenchmark();
 Benchmark salesReportsBenchmark();
+Benchmark salesXlsxBenchmark();
 Benchmark purchaseReportsBenchmark();
 Benchmark formPrintBenchmark();
 Benchmark stockByStoreBenchmark();

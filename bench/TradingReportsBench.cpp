@@ -364,6 +364,44 @@ Result runFirstPages(BenchDatabase& db, Size size) {
     return r;
 }
 
+// Net sales by line to .xlsx alone, the program's road against the bare query's cells: the
+// sales reports' spreadsheet figure without their PDFs and summaries.
+Result runXlsx(BenchDatabase& db, Size size) {
+    const int documents = size == Size::Full ? 100000 : 500;
+    Connection& conn = db.conn;
+    schema::createSchema(conn);
+    Result r;
+    const double fill = msOf([&] {
+        fillMasters(conn, Side::Sales);
+        fillDocuments(conn, documents, Side::Sales);
+    });
+    r.notes << QStringLiteral("%1 documents, %2 sale lines written in %3 ms")
+                   .arg(count(documents), count(qint64(documents) * kLinesPerDocument))
+                   .arg(fill, 0, 'f', 0);
+    const rpt::ReportParams none;
+    const rpt::ReportQuery byLine =
+        reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::DocDate, false, none, Side::Sales);
+    {
+        rpt::QueryRows rows(conn, byLine);
+        QVector<QVariant> row;
+        while (rows.next(row)) {}
+    }
+    const QString dir = db.tempPath() + QLatin1Char('/');
+    const double toXlsx = msOf([&] {
+        std::unique_ptr<rpt::Report> rep =
+            reports::makeNetSalesReport(reports::NetSalesKey::DocDate, false, none, Side::Sales);
+        exportReport(conn, *rep, byLine, rpt::ExportKind::Xlsx, dir + "lines.xlsx");
+    });
+    const double bare = bareXlsx(conn, byLine, dir + "bare-lines.xlsx");
+    r.notes << QStringLiteral("workbooks: the report's %1 KB, the bare query's %2 KB")
+                   .arg(QFileInfo(dir + "lines.xlsx").size() / 1024)
+                   .arg(QFileInfo(dir + "bare-lines.xlsx").size() / 1024);
+    r.figures << Figure{QStringLiteral("net sales by line to .xlsx"),
+                        toXlsx,
+                        {{QStringLiteral("bare query, libxlsxwriter cells"), bare}}};
+    return r;
+}
+
 }  // namespace
 
 Benchmark salesReportsBenchmark() {
@@ -389,6 +427,13 @@ Benchmark tradingFirstPagesBenchmark() {
                            "each side in 100,000 documents (small: 5,000 in 500), against the bare first rows of the "
                            "same query"),
             [](BenchDatabase& db, Size size) { return runFirstPages(db, size); }};
+}
+
+Benchmark salesXlsxBenchmark() {
+    return {QStringLiteral("sales-xlsx"),
+            QStringLiteral("net sales by line over 1,000,000 sale lines in 100,000 documents (small: 5,000 in 500) to "
+                           ".xlsx alone, against the bare query written by libxlsxwriter"),
+            [](BenchDatabase& db, Size size) { return runXlsx(db, size); }};
 }
 
 }  // namespace bench

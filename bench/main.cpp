@@ -28,6 +28,7 @@ QVector<Benchmark> allBenchmarks() {
     all << chartOfAccountsBenchmark();
     all << reportBenchmark();
     all << salesReportsBenchmark();
+    all << salesXlsxBenchmark();
     all << purchaseReportsBenchmark();
     all << formPrintBenchmark();
     all << stockByStoreBenchmark();

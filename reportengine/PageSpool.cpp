@@ -30,9 +30,16 @@ enum ValueTag : quint8 { kNone, kDecimal, kDate, kInt, kLongLong, kDouble, kStri
 
 constexpr int kCachedPages = 6;
 
+// Bytes added at the end by hand: QByteArray::append goes through its general insert.
+void appendBytes(QByteArray& out, const void* bytes, qsizetype n) {
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    std::memcpy(out.data() + at, bytes, size_t(n));
+}
+
 template <typename T>
 void put(QByteArray& out, T v) {
-    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+    appendBytes(out, &v, sizeof v);
 }
 
 void putCount(QByteArray& out, quint64 v) {
@@ -45,7 +52,7 @@ void putCount(QByteArray& out, quint64 v) {
 
 void putString(QByteArray& out, const QString& s) {
     putCount(out, quint64(s.size()));
-    out.append(reinterpret_cast<const char*>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
+    appendBytes(out, s.constData(), s.size() * qsizetype(sizeof(QChar)));
 }
 
 // The fixed part of an op (style, flags, top, height, band, text length), gathered so
@@ -64,7 +71,7 @@ public:
         }
         m_bytes[m_size++] = char(v);
     }
-    void appendTo(QByteArray& out) const { out.append(m_bytes, m_size); }
+    void appendTo(QByteArray& out) const { appendBytes(out, m_bytes, m_size); }
 
 private:
     char m_bytes[64];
@@ -208,9 +215,9 @@ void PageSpool::add(int style, double top, double height, const QString& text, c
     if (flags & kBand) head.putCount(quint64(band));
     if (flags & kText) head.putCount(quint64(text.size()));
     head.appendTo(m_current);
-    if (flags & kText)
-        m_current.append(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
-    if ((flags & kText) && value.typeId() == QMetaType::QString && !value.isNull() && value.toString() == text)
+    if (flags & kText) appendBytes(m_current, text.constData(), text.size() * qsizetype(sizeof(QChar)));
+    if ((flags & kText) && value.typeId() == QMetaType::QString && !value.isNull() &&
+        *static_cast<const QString*>(value.constData()) == text)
         m_current.append(char(kAsText));
     else
         putValue(value);
@@ -243,7 +250,7 @@ void PageSpool::seal() {
     putCount(m_memory, quint64(m_currentOps));
     m_currentOps = 0;
     m_memory.append(m_current);
-    m_current.clear();
+    m_current.resize(0);  // keeps its room for the next page
     m_lastTop = 0;
     m_lastBand = 0;
     m_offsets.append(m_fileSize + m_memory.size());

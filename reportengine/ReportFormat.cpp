@@ -63,6 +63,54 @@ QString digitsOf(const Decimal& absValue, const NumberSection& n) {
     return whole + frac;
 }
 
+// The digits of a value of no sign under a section, as digitsOf gives them, written from the
+// right end of a buffer of kDigitsRoom characters: the start of the text, or null when the
+// section asks for more whole digits than the buffer holds.
+constexpr int kDigitsRoom = 64;
+const char16_t* writeDigits(const Decimal& absValue, const NumberSection& n, char16_t* end) {
+    if (n.minInt > 30) return nullptr;
+    const int places = qBound(0, n.places, Decimal::kScale);
+    const std::int64_t q = decimal_detail::divRound(absValue.raw(), decimal_detail::pow10(Decimal::kScale - places));
+    const std::uint64_t unit = std::uint64_t(decimal_detail::pow10(places));
+    const std::uint64_t mag = std::uint64_t(q);
+    char16_t* p = end;
+    std::uint64_t fraction = mag % unit;
+    for (int i = 0; i < places; ++i, fraction /= 10) *--p = char16_t(u'0' + fraction % 10);
+    if (places > 0) *--p = u'.';
+    std::uint64_t whole = mag / unit;
+    int written = 0;
+    const auto digit = [&](char16_t c) {
+        if (n.grouping && written > 0 && written % 3 == 0) *--p = u',';
+        *--p = c;
+        ++written;
+    };
+    if (whole != 0 || n.minInt > 0) {
+        do {
+            digit(char16_t(u'0' + whole % 10));
+            whole /= 10;
+        } while (whole != 0);
+    }
+    while (written < n.minInt) digit(u'0');
+    return p;
+}
+
+// The section's prefix, the digits and its suffix, with a minus before them when asked.
+QString sectionText(const Decimal& absValue, const NumberSection& n, bool minus) {
+    char16_t buf[kDigitsRoom];
+    char16_t* const end = buf + kDigitsRoom;
+    const char16_t* digits = writeDigits(absValue, n, end);
+    if (!digits) return (minus ? QStringLiteral("-") : QString()) + n.prefix + digitsOf(absValue, n) + n.suffix;
+    const QStringView shown(digits, end - digits);
+    if (!minus && n.prefix.isEmpty() && n.suffix.isEmpty()) return shown.toString();
+    QString out;
+    out.reserve((minus ? 1 : 0) + n.prefix.size() + shown.size() + n.suffix.size());
+    if (minus) out += u'-';
+    out += n.prefix;
+    out += shown;
+    out += n.suffix;
+    return out;
+}
+
 // A pattern's sections: positive;negative;zero.
 struct NumberPattern {
     NumberSection positive, negative, zero;
@@ -71,10 +119,19 @@ struct NumberPattern {
 };
 
 // Patterns are few and each is used for many values: each is parsed once.
+// The pattern asked for last is known by its shared text: a column's values come one after
+// another with its one format string.
 const NumberPattern& patternOf(const QString& pattern) {
     thread_local QHash<QString, NumberPattern> parsed;
+    thread_local QString lastPattern;
+    thread_local const NumberPattern* last = nullptr;
+    if (last && pattern.constData() == lastPattern.constData() && pattern.size() == lastPattern.size()) return *last;
+    lastPattern = pattern;
     const auto it = parsed.constFind(pattern);
-    if (it != parsed.cend()) return *it;
+    if (it != parsed.cend()) {
+        last = &*it;
+        return *last;
+    }
     const QStringList sections = pattern.split(u';');
     NumberPattern p;
     p.positive = parseSection(sections.value(0));
@@ -82,7 +139,8 @@ const NumberPattern& patternOf(const QString& pattern) {
     if (p.hasNegative) p.negative = parseSection(sections[1]);
     p.hasZero = sections.size() > 2;
     if (p.hasZero) p.zero = parseSection(sections[2]);
-    return *parsed.insert(pattern, p);
+    last = &*parsed.insert(pattern, p);
+    return *last;
 }
 
 }  // namespace
@@ -104,18 +162,11 @@ QString formatNumber(const Decimal& value, const QString& pattern) {
     }
     const NumberPattern& parsed = patternOf(pattern);
     const NumberSection& pos = parsed.positive;
-    if (value.isNegative() && parsed.hasNegative) {
-        const NumberSection& neg = parsed.negative;
-        return neg.prefix + digitsOf(value.abs(), neg) + neg.suffix;
-    }
-    if (value.isZero() && parsed.hasZero) {
-        const NumberSection& zero = parsed.zero;
-        return zero.prefix + digitsOf(value, zero) + zero.suffix;
-    }
+    if (value.isNegative() && parsed.hasNegative) return sectionText(value.abs(), parsed.negative, false);
+    if (value.isZero() && parsed.hasZero) return sectionText(value, parsed.zero, false);
     // A negative value that rounds to zero shows without its sign.
-    const QString d = digitsOf(value.abs(), pos);
     const bool neg = value.isNegative() && !value.rounded(pos.places).isZero();
-    return (neg ? QStringLiteral("-") : QString()) + pos.prefix + d + pos.suffix;
+    return sectionText(value.abs(), pos, neg);
 }
 
 std::optional<Decimal> decimalOf(const QVariant& value) {

@@ -329,6 +329,7 @@ bool overlapsVertically(const QRectF& a, const QRectF& b) { return a.top() < b.b
 // that no file splits it over several cells, columns or lines.
 QVector<Cell> cellsOf(const ReportDocument& doc, int page, const QVector<const DrawOp*>& ops) {
     QVector<Cell> out;
+    out.reserve(ops.size());
     QVector<bool> taken(ops.size(), false);
     for (qsizetype seed = 0; seed < ops.size(); ++seed) {
         if (taken[seed] || ops[seed]->page == PageSummary::None) continue;
@@ -385,10 +386,16 @@ QVector<Line> linesOf(const ReportDocument& doc, int page, const Page& held, boo
         const long k = std::lround(top / 90);
         auto it = std::lower_bound(byY.begin(), byY.end(), k,
                                    [](const std::pair<long, Line>& l, long key) { return l.first < key; });
-        if (it == byY.end() || it->first != k) it = byY.insert(it, {k, Line()});
+        if (it == byY.end() || it->first != k) {
+            Line line;
+            line.ops.reserve(16);
+            it = byY.insert(it, {k, std::move(line)});
+        }
         return it->second;
     };
+    byY.reserve(64);
     QVector<const DrawOp*> texts;
+    texts.reserve(held.ops.size());
     for (const DrawOp& op : held.ops) {
         if (!withPageSections && (op.section == SectionKind::PageHeader || op.section == SectionKind::PageFooter))
             continue;

@@ -276,7 +276,18 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{QVariant(QStringLiteral("abc")), "#,##0.00", "abc"}, FormatCase{QVariant(), "#,##0.00", ""},
         FormatCase{QVariant(QTime(9, 7)), "HH:mm", "09:07"}, FormatCase{QVariant(QTime(14, 5)), "HH:mm", "14:05"},
         FormatCase{QVariant(QDate(2006, 3, 5)), "yyyy-MM-dd", "2006-03-05"},
-        FormatCase{QVariant::fromValue(*Decimal::parse(u"5")), "\"Rate \"0.0\"%\"", "\"Rate \"5.0\"%\""}));
+        FormatCase{QVariant::fromValue(*Decimal::parse(u"5")), "\"Rate \"0.0\"%\"", "\"Rate \"5.0\"%\""},
+        FormatCase{QVariant::fromValue(*Decimal::parse(u"0")), "#,##0.00;-#,##0.00;", ""},
+        FormatCase{QVariant::fromValue(*Decimal::parse(u"-0.004")), "#,##0.00;(#,##0.00)", "(0.00)"},
+        FormatCase{QVariant::fromValue(*Decimal::parse(u"-1234567.5")), "#,##0;-#,##0;", "-1,234,568"},
+        FormatCase{QVariant(7), "0000", "0007"}, FormatCase{QVariant(1234567), "#,##0000000", "1,234,567"},
+        FormatCase{QVariant::fromValue(*Decimal::parse(u"12.34567")), "0.000000", "12.3457"},
+        FormatCase{QVariant::fromValue(*Decimal::parse(u"1234")), "฿#,##0.00 บาท", "฿1,234.00 บาท"},
+        FormatCase{QVariant::fromValue(*Decimal::parse(u"0.5")), "#.00", ".50"},
+        FormatCase{QVariant::fromValue(*Decimal::parse(u"0.4")), "#", ""},
+        FormatCase{QVariant::fromValue(*Decimal::parse(u"-0.4")), "#,##0", "0"},
+        FormatCase{QVariant::fromValue(*Decimal::parse(u"99999999999999.9999")), "#,##0.000",
+                   "100,000,000,000,000.000"}));
 
 TEST_F(ReportEngineTest, TableOfContentsListsTheGroupsWithTheirPages) {
     class PerGroup : public GroupReport {

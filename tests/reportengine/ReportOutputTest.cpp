@@ -1,6 +1,7 @@
 // The outputs of a report, each read back: PDF through pdftotext, the workbook through
 // its XML, RTF through its Unicode escapes, text as written.
 #include "core/SvError.h"
+#include "core/cKeelwork.h"
 #include "reportengine/ListingFrame.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportOutput.h"
@@ -104,6 +105,70 @@ for m in re.finditer(r'<c r="([A-Z]+[0-9]+)"([^>]*?)(?:/>|>(.*?)</c>)', sheet):
         .split(u'\n', Qt::SkipEmptyParts);
 }
 
+// Every cell of the first sheet as "A1 s text" / "B2 n 1234.5 #,##0.00" (a number with its
+// format code), bold cells marked "b"; texts shared or inline.
+QStringList xlsxCellsWithFormats(const QString& path) {
+    const char* script = R"py(
+import sys, zipfile, re
+z = zipfile.ZipFile(sys.argv[1])
+styles = z.read('xl/styles.xml').decode('utf-8')
+codes = dict(re.findall(r'<numFmt numFmtId="(\d+)" formatCode="([^"]*)"', styles))
+fonts = re.findall(r'<font>(.*?)</font>', styles.split('<fonts')[1].split('</fonts>')[0])
+xfs = re.findall(r'<xf ([^>]*)', styles.split('<cellXfs')[1].split('</cellXfs>')[0])
+def style(i):
+    a = dict(re.findall(r'(\w+)="([^"]*)"', xfs[i]))
+    code = a.get('numFmtId', '0')
+    code = codes.get(code, code).replace('&quot;', '"')
+    bold = '<b/>' in fonts[int(a.get('fontId', '0'))]
+    return code + (' b' if bold else '')
+sheet = z.read('xl/worksheets/sheet1.xml').decode('utf-8')
+for m in re.finditer(r'<c r="([A-Z]+[0-9]+)"([^>]*?)(?:/>|>(.*?)</c>)', sheet):
+    ref, attrs, body = m.group(1), m.group(2), m.group(3) or ''
+    s = re.search(r's="(\d+)"', attrs)
+    fmt = style(int(s.group(1))) if s else '0'
+    v = re.search(r'<v>(.*?)</v>', body)
+    v = v.group(1) if v else ''
+    if 't="inlineStr"' in attrs: print(ref, 's', re.sub('<[^>]+>', '', body), '|', fmt)
+    else: print(ref, 'n', v, '|', fmt)
+)py";
+    return toolOutput(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+// A listing with two group levels, a counted one whose every group starts a page, sums per
+// group and for the report, negative amounts, zeros blanked by their pattern and by the
+// layout, a date column and Thai texts.
+class BandListing : public ListingFrame {
+public:
+    explicit BandListing(const ReportParams& p)
+        : ListingFrame(QStringLiteral("Dsr_Bands"), u8("รายงาน ยอดขายตามภาค"), QStringLiteral("SYS"), p) {
+        Group& region =
+            addCountedGroup(QStringLiteral("region"), QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"));
+        region.header.height = kRow;
+        region.header.field(QStringLiteral("txtregion"), {kLeft, 15, 3000, kRow - 30}, QStringLiteral("region")).bold();
+        Group& city =
+            layout.addGroup(QStringLiteral("city"), QStringLiteral("GroupHeader2"), QStringLiteral("GroupFooter2"));
+        city.header.height = kRow;
+        city.header.field(QStringLiteral("txtcity"), {300, 15, 3000, kRow - 30}, QStringLiteral("city"));
+        setColumns(
+            {Column(u8("รหัส"), QStringLiteral("txtcode"), QStringLiteral("code"), 900),
+             Column(u8("ชื่อสินค้า"), QStringLiteral("txtname"), QStringLiteral("name"), 2600),
+             Column(u8("วันที่"), QStringLiteral("txtdocdate"), QStringLiteral("docdate"), 1300),
+             Column::money(u8("จำนวนเงิน"), QStringLiteral("txtamount"), QStringLiteral("amount"), 1600,
+                           QStringLiteral("#,##0.00;(#,##0.00)"), SumScope::Group),
+             Column::money(u8("ส่วนลด"), QStringLiteral("txtdiscount"), QStringLiteral("discount"), 1400,
+                           QStringLiteral("#,##0.00;-#,##0.00;"), SumScope::Report),
+             Column::money(u8("จำนวน"), QStringLiteral("txtqty"), QStringLiteral("qty"), 900, QStringLiteral("0"))});
+    }
+
+protected:
+    void formatSection(SectionRun& s) override {
+        if (s.kind() == SectionKind::Detail && s.hasRow())
+            s.setVisible(QStringLiteral("txtqty"), s.value(QStringLiteral("qty")).toInt() != 0);
+        if (s.kind() == SectionKind::GroupFooter && s.groupLevel() == 0) s.setNewPageAfter(s.hasRow());
+    }
+};
+
 QString rtfPlainText(const QByteArray& rtf) {
     QString s = QString::fromLatin1(rtf);
     QString out;
@@ -203,6 +268,96 @@ TEST_F(ReportOutputTest, RtfEscapesThaiAsUnicodeAndTextKeepsItsColumns) {
     EXPECT_TRUE(lines[row].startsWith(QStringLiteral("B02")));
     EXPECT_TRUE(lines[row].trimmed().endsWith(QStringLiteral("(20.25)")));
     EXPECT_TRUE(lines[row].contains(QStringLiteral("05/03/")) || lines[row].contains(QStringLiteral("06/03/")));
+}
+
+// The workbook of a listing holds every cell of its bands as it did: the page heading once,
+// each group's head, its lines and its foot with the count and sums, the report's foot;
+// numbers and dates as typed cells in their formats, zeros left blank where the report
+// shows none, Thai as text.
+TEST_F(ReportOutputTest, AListingsWorkbookHoldsEveryCellOfItsBands) {
+    const auto money = [](const char* v) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(v))); };
+    ReportRows rows({QStringLiteral("region"), QStringLiteral("city"), QStringLiteral("code"), QStringLiteral("name"),
+                     QStringLiteral("docdate"), QStringLiteral("amount"), QStringLiteral("discount"),
+                     QStringLiteral("qty")});
+    rows.append({u8("เหนือ"), u8("เชียงใหม่"), QStringLiteral("A01"), u8("ข้าวหอมมะลิ"), QDate(2024, 1, 5), money("1234.5"),
+                 money("0"), 3});
+    rows.append({u8("เหนือ"), u8("เชียงใหม่"), QStringLiteral("A02"), u8("น้ำปลา"), QDate(2024, 1, 6), money("-20.25"),
+                 money("5"), 0});
+    rows.append({u8("เหนือ"), u8("ลำปาง"), QStringLiteral("A03"), u8("ถ้วยชาม"), QDate(2024, 2, 29), money("0"),
+                 money("-1.5"), 12});
+    rows.append({u8("ใต้"), u8("ภูเก็ต"), QStringLiteral("B01"), u8("กุ้งแห้ง"), QDate(2024, 3, 1), money("99999.995"),
+                 money("0"), 1});
+    rows.append({u8("ใต้"), u8("ภูเก็ต"), QStringLiteral("B02"), u8("ยางพารา"), QDate(), money("-0.004"), money("10"), 0});
+    ReportParams p;
+    BandListing r(p);
+    const ReportDocument doc = ReportEngine(r, rows).run();
+    ASSERT_EQ(doc.pageCount(), 2);
+    writeXlsx(doc, path("bands.xlsx"));
+    QStringList cells = xlsxCellsWithFormats(path("bands.xlsx"));
+    // The print date and time are the run's own.
+    const QString today = gobjKeelwork().Date2Str(QDate::currentDate());
+    static const QRegularExpression time(QStringLiteral("^([A-Z]+[0-9]+ s) [0-9][0-9]:[0-9][0-9] "));
+    for (QString& c : cells) {
+        c.replace(QStringLiteral(" s ") + today + QStringLiteral(" |"), QStringLiteral(" s <today> |"));
+        c.replace(time, QStringLiteral("\\1 <time> "));
+    }
+    const QStringList expected = {u8("A1 s รายงาน ยอดขายตามภาค | 0 b"),
+                                  u8("A2 s จาก  | 0"),
+                                  u8("A3 s วันที่พิมพ์ | 0"),
+                                  u8("C3 s <today> | 0"),
+                                  u8("D3 s เวลา | 0"),
+                                  u8("E3 s <time> | 0"),
+                                  u8("N3 s แผ่นที่ 1 / 2 | 0"),
+                                  u8("A4 s รหัส | 0 b"),
+                                  u8("C4 s ชื่อสินค้า | 0 b"),
+                                  u8("F4 s วันที่ | 0 b"),
+                                  u8("I4 s จำนวนเงิน | 0 b"),
+                                  u8("L4 s ส่วนลด | 0 b"),
+                                  u8("M4 s จำนวน | 0 b"),
+                                  u8("A5 s เหนือ | 0 b"),
+                                  u8("B6 s เชียงใหม่ | 0"),
+                                  u8("A7 s A01 | 0"),
+                                  u8("C7 s ข้าวหอมมะลิ | 0"),
+                                  u8("F7 n 45296 | [$-107041E]dd/mm/yyyy"),
+                                  u8("I7 n 1234.5 | #,##0.00;(#,##0.00)"),
+                                  u8("M7 n 3 | 0"),
+                                  u8("A8 s A02 | 0"),
+                                  u8("C8 s น้ำปลา | 0"),
+                                  u8("F8 n 45297 | [$-107041E]dd/mm/yyyy"),
+                                  u8("I8 n -20.25 | #,##0.00;(#,##0.00)"),
+                                  u8("L8 n 5 | #,##0.00;-#,##0.00;"),
+                                  u8("B9 s ลำปาง | 0"),
+                                  u8("A10 s A03 | 0"),
+                                  u8("C10 s ถ้วยชาม | 0"),
+                                  u8("F10 n 45351 | [$-107041E]dd/mm/yyyy"),
+                                  u8("I10 n 0 | #,##0.00;(#,##0.00)"),
+                                  u8("L10 n -1.5 | #,##0.00;-#,##0.00;"),
+                                  u8("M10 n 12 | 0"),
+                                  u8("H11 s *** รวม | 0 b"),
+                                  u8("I11 n 1214.25 | #,##0.00;(#,##0.00) b"),
+                                  u8("J11 n 3 | 0 b"),
+                                  u8("K11 s รายการ *** | 0 b"),
+                                  u8("A12 s ใต้ | 0 b"),
+                                  u8("B13 s ภูเก็ต | 0"),
+                                  u8("A14 s B01 | 0"),
+                                  u8("C14 s กุ้งแห้ง | 0"),
+                                  u8("F14 n 45352 | [$-107041E]dd/mm/yyyy"),
+                                  u8("I14 n 99999.995 | #,##0.00;(#,##0.00)"),
+                                  u8("M14 n 1 | 0"),
+                                  u8("A15 s B02 | 0"),
+                                  u8("C15 s ยางพารา | 0"),
+                                  u8("I15 n -0.004 | #,##0.00;(#,##0.00)"),
+                                  u8("L15 n 10 | #,##0.00;-#,##0.00;"),
+                                  u8("H16 s *** รวม | 0 b"),
+                                  u8("I16 n 99999.99099999999 | #,##0.00;(#,##0.00) b"),
+                                  u8("J16 n 2 | 0 b"),
+                                  u8("K16 s รายการ *** | 0 b"),
+                                  u8("G17 s รวมทั้งหมด | 0 b"),
+                                  u8("I17 n 101214.241 | #,##0.00;(#,##0.00) b"),
+                                  u8("J17 n 5 | 0 b"),
+                                  u8("K17 s รายการ | 0 b"),
+                                  u8("L17 n 13.5 | #,##0.00;-#,##0.00; b")};
+    EXPECT_EQ(cells, expected) << cells.join(u'\n').toStdString();
 }
 
 TEST_F(ReportOutputTest, ManyPagesRenderAndExportWithTheirPageNumbers) {
