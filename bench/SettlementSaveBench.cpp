@@ -219,9 +219,10 @@ Steps storeSteps(Connection& conn, const SideText& t, const Settlement& typed) {
 // transfer, the tax row and the voucher written; read back; deleted.
 class BareStatements {
 public:
-    BareStatements(Connection& conn, const SideText& t)
+    BareStatements(Connection& conn, const SideText& t, const Settlement& s)
         : m_conn(conn),
           m_t(t),
+          m_checks(conn, saveChecks(t, s, m_found)),
           m_lock(conn.Prepare(t("SELECT docno FROM %C WHERE apprecord = '%M' AND personid = ? ORDER BY docno") +
                               conn.dialect().lockRowsClause())),
           m_open(conn.Prepare(
@@ -279,7 +280,7 @@ public:
             m_deletes << conn.Prepare(t(sql));
     }
 
-    Steps run(const Settlement& s) {
+    Steps run(const Settlement& s, bool checked = false) {
         Steps steps;
         Stopwatch w;
         auto m = [](const Decimal& x) { return QVariant::fromValue(x); };
@@ -288,6 +289,7 @@ public:
         const QString& person = s.personid;
         {
             Transaction tx(m_conn);
+            if (checked) require(m_checks.found() == m_found, QStringLiteral("the bare checks refuse the settlement"));
             // Where the transaction holds every other writer off there is nothing to lock.
             if (!m_conn.dialect().lockRowsClause().isEmpty()) {
                 m_conn.ExecutePrepared(m_lock, {person});
@@ -354,8 +356,45 @@ public:
     }
 
 private:
+    // The rules' counts a save must ask, in one statement (the store asks them before it
+    // reads the debts): the period and its lock, the person, the bank book, the number and
+    // the postings held under it, the voucher's book and accounts, and a supplier's tax
+    // invoice recorded before.
+    static QVector<rules::LookUps::Part> saveChecks(const SideText& t, const Settlement& s, QVector<bool>& found) {
+        QVariantList source;
+        for (int i = 0; i < 4; ++i) source << t.k.module << t.k.postingKind << s.docno;
+        QVector<rules::LookUps::Part> parts{
+            rules::periodSpanPart(s.docdate),
+            rules::lockedPeriodPart(s.docdate),
+            rules::codeOnFilePart(t.k.person, s.personid),
+            rules::codeOnFilePart(CodeKind::BankBook, s.transferBookId),
+            {t("(SELECT COUNT(*) FROM %H WHERE docno = ?)"), {s.docno}},
+            {QStringLiteral(
+                 "(SELECT CASE WHEN EXISTS (SELECT 1 FROM tb_Sys_TransferMoney WHERE apprecord IN (?, '') AND "
+                 "doctype IN (?, '') AND docno_ref = ?) OR EXISTS (SELECT 1 FROM tb_chq_chequetrans WHERE "
+                 "apprecord = ? AND doctype IN (?, '') AND docno = ?) OR EXISTS (SELECT 1 FROM tb_vat_doctax "
+                 "WHERE apprecord = ? AND doctype IN (?, '') AND docno_ref = ?) OR EXISTS (SELECT 1 FROM "
+                 "tb_gl_trans2plm WHERE app_rec IN (?, '') AND doctype IN (?, '') AND docno_ref = ?) THEN 1 "
+                 "ELSE 0 END)"),
+             source},
+            rules::codeOnFilePart(CodeKind::Book, QStringLiteral("JV")),
+            rules::codeOnFilePart(CodeKind::Account, QStringLiteral("1010")),
+            rules::codeOnFilePart(CodeKind::Account, QStringLiteral("1200"))};
+        found = {true, false, true, true, false, false, true, true, true};
+        if (t.side == Side::Purchase) {
+            parts << rules::LookUps::Part{
+                QStringLiteral("(SELECT COUNT(*) FROM tb_vat_doctax WHERE statustax = 'P' AND taxno = ? AND "
+                               "UPPER(personid) = UPPER(?) AND NOT (apprecord = ? AND doctype = ? AND docno_ref = ?))"),
+                {s.taxno, s.personid, t.k.module, t.k.postingKind, s.docno}};
+            found << false;
+        }
+        return parts;
+    }
+
     Connection& m_conn;
     const SideText& m_t;
+    QVector<bool> m_found;  // what the save's checks find for a sound settlement
+    BareLookUp m_checks;
     QSqlQuery m_lock, m_open, m_chequeUse, m_header;
     BareRows m_lines, m_cheques;
     QSqlQuery m_transfer, m_tax, m_voucher;
@@ -388,12 +427,15 @@ Result run(Side side, BenchDatabase& db, Size size) {
                        .arg(count(company - n * kSettled))
                        .arg(fillMs, 0, 'f', 0);
         const Settlement typed = settlement(conn, side, stage);
-        BareStatements bare(conn, t);
-        const auto [store, engine] = steadyFastest<Steps>(
-            5, [&] { return storeSteps(conn, t, typed); }, [&] { return bare.run(typed); });
+        BareStatements bare(conn, t, typed);
+        const auto [store, engine, checked] = steadyFastest<Steps>(
+            5, [&] { return storeSteps(conn, t, typed); }, [&] { return bare.run(typed); },
+            [&] { return bare.run(typed, true); });
         const QString at = QStringLiteral(" (%1 open documents)").arg(count(company));
         const QString baseline = QStringLiteral("bare statements prepared once, lines multi-row");
-        r.figures << Figure{QStringLiteral("save") + at, store.save, {{baseline, engine.save}}}
+        r.figures << Figure{QStringLiteral("save") + at,
+                            store.save,
+                            {{baseline, engine.save}, {kWithSaveChecks, checked.save}}}
                   << Figure{QStringLiteral("show") + at, store.show, {{baseline, engine.show}}}
                   << Figure{QStringLiteral("delete") + at, store.remove, {{baseline, engine.remove}}};
         if (company == companies[0]) {

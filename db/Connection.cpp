@@ -263,6 +263,7 @@ void Connection::Close() {
     m_reusable.clear();
     m_viewsFound.clear();
     m_keptInserts.clear();  // before the handle closes
+    m_keptReads.clear();
     ++m_generation;
     if (m_db.isValid() && m_db.isOpen()) {
         if (m_level > 0) {
@@ -511,6 +512,20 @@ void Connection::ExecuteInsertKept(const QString& sql, const QVariantList& param
         m_lastErrorCode = sqliteexact::lastErrorCode(m_db);
         fail(QString(), e.description(), sql);
     }
+}
+
+std::unique_ptr<BulkRead> Connection::takeKeptRead(const QString& sql) {
+    const auto it = m_keptReads.find(sql);
+    if (it == m_keptReads.end()) return nullptr;
+    std::unique_ptr<BulkRead> read = std::move(it->second);
+    m_keptReads.erase(it);
+    return read;
+}
+
+void Connection::keepRead(const QString& sql, std::unique_ptr<BulkRead> read, quint64 generation) {
+    if (generation != m_generation || !IsOpen()) return;
+    if (!m_keptReads.contains(sql) && m_keptReads.size() >= size_t(kReusableTexts)) m_keptReads.clear();
+    m_keptReads[sql] = std::move(read);
 }
 
 void Connection::giveBack(const QString& sql, std::unique_ptr<QSqlQuery> query, quint64 generation) {

@@ -126,6 +126,15 @@ public:
     // Throws SvError.
     void ExecuteInsertKept(const QString& sql, const QVariantList& params);
 
+    // A bound read's statement kept on the engine's own handle for the next read of the
+    // same text (db/BoundRead.h): taken out while a reader holds it, given back after it.
+    // nullptr when none is kept.
+    std::unique_ptr<BulkRead> takeKeptRead(const QString& sql);
+    // Keeps it unless the connection was closed, or its statements dropped, since
+    // `generation` (keptGeneration() when it was taken).
+    void keepRead(const QString& sql, std::unique_ptr<BulkRead> read, quint64 generation);
+    quint64 keptGeneration() const { return m_generation; }
+
     bool TableExists(const QString& name);
     // A view found is remembered until a connection of the program creates, drops or alters
     // anything, or rolls a transaction back; a view not found is asked for again.
@@ -199,6 +208,8 @@ private:
     // INSERT texts kept on the engine's own handle (ExecuteInsertKept); none where the
     // engine has no such road (nullptr kept).
     std::unordered_map<QString, std::unique_ptr<BulkLoad>> m_keptInserts;
+    // Bound reads kept on the engine's own handle (takeKeptRead), by text.
+    std::unordered_map<QString, std::unique_ptr<BulkRead>> m_keptReads;
     quint64 m_generation = 0;
     QSet<QString> m_viewsFound;  // lower-case names
     quint64 m_viewsFoundAt = 0;  // the program's structure generation they were found in

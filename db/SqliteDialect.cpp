@@ -137,6 +137,25 @@ public:
     }
     ~SqliteStatementRead() override { sqlite3_finalize(m_st); }
 
+    const QVector<Kind>& kinds() const { return m_kinds; }
+    // Read again from the start with these values bound.
+    void restart(const QVariantList& values) {
+        finish();
+        m_values = values;
+        if (sqlite3_bind_parameter_count(m_st) != m_values.size())
+            sqliteFail(m_db, QStringLiteral("the query takes %1 values, not %2")
+                                 .arg(sqlite3_bind_parameter_count(m_st))
+                                 .arg(m_values.size()));
+        for (int i = 0; i < m_values.size(); ++i)
+            if (bindSqliteValue(m_st, i + 1, m_values[i]) != SQLITE_OK) sqliteFail(m_db);
+    }
+    // Done with: no row held, no value bound.
+    void finish() {
+        sqlite3_reset(m_st);
+        sqlite3_clear_bindings(m_st);
+        m_values.clear();
+    }
+
     bool next() override {
         const int rc = sqlite3_step(m_st);
         if (rc == SQLITE_DONE) return false;
@@ -558,11 +577,43 @@ public:
 
 }  // namespace
 
+namespace {
+
+// A kept statement lent to one reader, given back to its connection when the reader is done.
+class LentRead final : public BulkRead {
+public:
+    LentRead(Connection& conn, const QString& sql, std::unique_ptr<SqliteStatementRead> read)
+        : m_conn(conn), m_sql(sql), m_read(std::move(read)), m_generation(conn.keptGeneration()) {}
+    ~LentRead() override {
+        m_read->finish();
+        m_conn.keepRead(m_sql, std::move(m_read), m_generation);
+    }
+    bool next() override { return m_read->next(); }
+    bool isNull(int column) const override { return m_read->isNull(column); }
+    QByteArrayView value(int column) const override { return m_read->value(column); }
+
+private:
+    Connection& m_conn;
+    QString m_sql;
+    std::unique_ptr<SqliteStatementRead> m_read;
+    quint64 m_generation;
+};
+
+}  // namespace
+
 std::unique_ptr<BulkRead> boundRead(Connection& conn, const QString& select, const QVariantList& values,
                                     const QVector<BulkRead::Kind>& kinds) {
     if (conn.engine() != DbEngine::SQLite) return nullptr;
     try {
-        return std::make_unique<SqliteStatementRead>(conn.database(), select, kinds, values);
+        // Prepared once a text: a read that comes again binds its values on the kept statement.
+        // Only boundRead keeps reads, each a SqliteStatementRead.
+        std::unique_ptr<SqliteStatementRead> read(
+            static_cast<SqliteStatementRead*>(conn.takeKeptRead(select).release()));
+        if (read && read->kinds() == kinds)
+            read->restart(values);
+        else
+            read = std::make_unique<SqliteStatementRead>(conn.database(), select, kinds, values);
+        return std::make_unique<LentRead>(conn, select, std::move(read));
     } catch (const SvError& e) {
         throw SvError(e.number(), e.description() + QStringLiteral("\n") + select, e.source());
     }

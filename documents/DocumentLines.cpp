@@ -8,6 +8,7 @@
 
 #include <QSqlQuery>
 
+#include <limits>
 #include <stdexcept>
 
 int LineDescriptor::index(const QString& column) const {
@@ -19,7 +20,10 @@ int LineDescriptor::index(const QString& column) const {
 QString DocumentLine::text(int c) const { return c >= 0 && c < values.size() ? values[c].toString() : QString(); }
 
 Decimal DocumentLine::amount(int c) const {
-    if (c < 0 || c >= values.size() || !values[c].canConvert<Decimal>()) return Decimal();
+    if (c < 0 || c >= values.size()) return Decimal();
+    if (values[c].metaType() == QMetaType::fromType<Decimal>())
+        return *static_cast<const Decimal*>(values[c].constData());
+    if (!values[c].canConvert<Decimal>()) return Decimal();
     return values[c].value<Decimal>();
 }
 
@@ -37,7 +41,10 @@ bool DocumentLine::isBlank(const LineDescriptor& d) const {
                 if (date(c).isValid()) return false;
                 break;
             default:
-                if (!text(c).trimmed().isEmpty()) return false;
+                if (values[c].typeId() == QMetaType::QString
+                        ? !QStringView(*static_cast<const QString*>(values[c].constData())).trimmed().isEmpty()
+                        : !text(c).trimmed().isEmpty())
+                    return false;
         }
     }
     return true;
@@ -102,11 +109,28 @@ Decimal sumOf(const DocumentLines& lines, int column) {
     return total;
 }
 
+namespace {
+// Whether the line holds text beyond blanks in the column, read in place.
+bool holdsText(const DocumentLine& l, int c) {
+    if (c < 0 || c >= l.values.size()) return false;
+    const QVariant& v = l.values[c];
+    if (v.typeId() == QMetaType::QString)
+        return !QStringView(*static_cast<const QString*>(v.constData())).trimmed().isEmpty();
+    return !v.toString().trimmed().isEmpty();
+}
+}  // namespace
+
 DocumentLines countedLines(const LineDescriptor& d, const DocumentLines& lines) {
     if (d.lineColumn < 0) return lines;
+    // Where every row counts, as in a saved document, the list itself is given back shared.
+    qsizetype counted = 0;
+    while (counted < lines.size() && holdsText(lines[counted], d.lineColumn)) ++counted;
+    if (counted == lines.size()) return lines;
     DocumentLines out;
-    for (const DocumentLine& l : lines)
-        if (!l.text(d.lineColumn).trimmed().isEmpty()) out << l;
+    out.reserve(lines.size());
+    for (qsizetype r = 0; r < counted; ++r) out << lines[r];
+    for (qsizetype r = counted + 1; r < lines.size(); ++r)
+        if (holdsText(lines[r], d.lineColumn)) out << lines[r];
     return out;
 }
 
@@ -236,6 +260,7 @@ LineRows lineInsert(const LineDescriptor& d, const LineTable& t) {
 
 void addLineRows(const LineDescriptor& d, const LineTable& t, const QVariantList& key, const DocumentLines& lines,
                  LineRows& out) {
+    static const QVariant kNone;
     // What an empty text of each column is stored as, looked up once, not once a line.
     QVector<const QString*> emptyAs(d.columns.size(), nullptr);
     for (int c = 0; c < d.columns.size(); ++c)
@@ -262,8 +287,16 @@ void addLineRows(const LineDescriptor& d, const LineTable& t, const QVariantList
                     break;
                 }
                 default: {
+                    // A text kept as typed goes as it is held, not made again.
+                    const QVariant& cell = c < l.values.size() ? l.values[c] : kNone;
+                    if (col.kind != LineKind::Code && cell.typeId() == QMetaType::QString &&
+                        (!emptyAs[c] ||
+                         !QStringView(*static_cast<const QString*>(cell.constData())).trimmed().isEmpty())) {
+                        values << cell;
+                        break;
+                    }
                     QString v = col.kind == LineKind::Code ? l.text(c).trimmed() : l.text(c);
-                    if (emptyAs[c] && v.trimmed().isEmpty()) v = *emptyAs[c];
+                    if (emptyAs[c] && QStringView(v).trimmed().isEmpty()) v = *emptyAs[c];
                     values << v;
                 }
             }
@@ -335,10 +368,45 @@ std::int64_t wholeLimit(const schema::Column* c) {
     return limit;
 }
 
+// The largest whole number a column of a whole type below BigInt holds; 0 for another type.
+std::int64_t wholeTypeLimit(const schema::Column* c) {
+    if (!c->isWhole() || c->type == schema::Type::BigInt) return 0;
+    return c->type == schema::Type::SmallInt ? 32767 : 2147483647;
+}
+
+// Whether the column cannot hold the value, read in place with nothing made: most values
+// of a document fit, and unstorable() words the refusal of those that do not.
+bool refuses(const schema::Column* c, const QVariant& v) {
+    if (!c || !v.isValid() || v.isNull()) return false;
+    if (v.typeId() == QMetaType::QString)
+        return c->type == schema::Type::VarChar && c->length > 0 &&
+               static_cast<const QString*>(v.constData())->size() > c->length;
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
+        static const QDate first = cKeelwork::FirstDate();
+        static const QDate last = cKeelwork::LastDate();
+        const QDate d =
+            v.typeId() == QMetaType::QDate ? *static_cast<const QDate*>(v.constData()) : v.toDateTime().date();
+        return d.isValid() && (d < first || d > last);
+    }
+    const bool decimal = v.metaType() == QMetaType::fromType<Decimal>();
+    if (c->isWhole() && c->type != schema::Type::BigInt) {
+        const std::int64_t limit = wholeTypeLimit(c);
+        if (decimal) return static_cast<const Decimal*>(v.constData())->abs() > Decimal(limit);
+        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+            return v.toLongLong() > limit || v.toLongLong() < -limit;
+        return false;
+    }
+    if (decimal) {
+        const std::int64_t limit = wholeLimit(c);
+        return limit > 0 && static_cast<const Decimal*>(v.constData())->abs() >= Decimal(limit);
+    }
+    return false;
+}
+
 // Why the column cannot hold the value (the value's own words after the caption); empty
 // when it can.
 QString unstorable(const schema::Column* c, const QVariant& v, const QString& caption) {
-    if (!c || !v.isValid() || v.isNull()) return QString();
+    if (!refuses(c, v)) return QString();
     if (v.typeId() == QMetaType::QString) {
         const qsizetype length = v.toString().size();
         if (c->type == schema::Type::VarChar && c->length > 0 && length > c->length)
@@ -353,7 +421,7 @@ QString unstorable(const schema::Column* c, const QVariant& v, const QString& ca
         return gobjKeelwork().DateOutOfRange(caption, d);
     }
     if (c->isWhole() && c->type != schema::Type::BigInt) {
-        const std::int64_t limit = c->type == schema::Type::SmallInt ? 32767 : 2147483647;
+        const std::int64_t limit = wholeTypeLimit(c);
         QString shown;
         if (v.metaType() == QMetaType::fromType<Decimal>()) {
             if (v.value<Decimal>().abs() > Decimal(limit)) shown = v.value<Decimal>().format(0);
@@ -417,20 +485,51 @@ std::optional<DocumentFault> unstorableValue(const QString& headerTable, const Q
              : col.column.startsWith(QStringLiteral("desc_")) ? QStringLiteral("อธิบายรายการ ") + col.column.mid(5)
                                                               : col.column);
     }
+    // What each column surely holds, told from the cell in place: a text up to its length,
+    // an amount up to its largest. Any other value is asked of refuses().
+    struct Fit {
+        qsizetype text = std::numeric_limits<qsizetype>::max();
+        std::int64_t amountRaw = -1;  // the largest raw amount held; -1: asked of refuses()
+    };
+    QVector<Fit> fits(d.columns.size());
+    for (int c = 0; c < d.columns.size(); ++c) {
+        const schema::Column* col = stored[c];
+        if (!col) continue;
+        if (col->type == schema::Type::VarChar && col->length > 0) fits[c].text = col->length;
+        if (const std::int64_t whole = wholeTypeLimit(col))
+            fits[c].amountRaw = Decimal(whole).raw();
+        else if (col->isWhole())
+            fits[c].amountRaw = -1;  // BigInt: refuses() tells
+        else if (const std::int64_t limit = wholeLimit(col))
+            fits[c].amountRaw = Decimal(limit).raw() - 1;
+        else
+            fits[c].amountRaw = std::numeric_limits<std::int64_t>::max();
+    }
+    const QMetaType textType = QMetaType::fromType<QString>();
+    const QMetaType amountType = QMetaType::fromType<Decimal>();
     for (int r = 0; r < lines.size(); ++r) {
         const QVector<QVariant>& values = lines[r].values;
         for (int c = 0; c < d.columns.size() && c < values.size(); ++c) {
             if (!stored[c]) continue;
-            // Empty texts, zero amounts and no value fit every column: most cells of a line.
             const QVariant& cell = values[c];
+            const QMetaType type = cell.metaType();
+            if (type == textType) {
+                if (static_cast<const QString*>(cell.constData())->size() <= fits[c].text) continue;
+            } else if (type == amountType) {
+                const std::int64_t raw = static_cast<const Decimal*>(cell.constData())->raw();
+                if (fits[c].amountRaw >= 0 && raw <= fits[c].amountRaw && raw >= -fits[c].amountRaw) continue;
+            }
+            // Empty texts, zero amounts and no value fit every column: most cells of a line.
             if (!cell.isValid() || cell.isNull() ||
-                (cell.typeId() == QMetaType::QString && static_cast<const QString*>(cell.constData())->isEmpty()) ||
-                (cell.metaType() == QMetaType::fromType<Decimal>() &&
-                 static_cast<const Decimal*>(cell.constData())->isZero()))
+                (type == textType && static_cast<const QString*>(cell.constData())->isEmpty()) ||
+                (type == amountType && static_cast<const Decimal*>(cell.constData())->isZero()))
                 continue;
-            const QVariant v = d.columns[c].kind == LineKind::Code ? QVariant(lines[r].text(c).trimmed()) : cell;
+            // A code is stored trimmed: a text that fits untrimmed fits trimmed.
+            const bool code = d.columns[c].kind == LineKind::Code;
+            if ((!code || cell.typeId() == QMetaType::QString) && !refuses(stored[c], cell)) continue;
+            const QVariant v = code ? QVariant(lines[r].text(c).trimmed()) : cell;
             // The caption is made only for a value refused: most cells hold what they may.
-            if (unstorable(stored[c], v, QString()).isEmpty()) continue;
+            if (!refuses(stored[c], v)) continue;
             const QString caption = QStringLiteral("%1 ลำดับที่ %2 %3").arg(rowsName).arg(r + 1).arg(captions[c]);
             const QString why = unstorable(stored[c], v, caption);
             DocumentFault f = DocumentFault::line(why, r + 1, c, page);

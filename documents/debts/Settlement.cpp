@@ -72,25 +72,48 @@ Decimal shareOf(const DocumentLine& l, int column) {
     return mulDivToSatang(l.amount(column).abs(), l.amount(settleline::Payment), amount.abs());
 }
 
+// Written into one string of its final length and raised to upper case there: a
+// settlement asks for thousands. ASCII and Thai (which has no case) are raised here; a
+// text with any other letter goes through QString::toUpper, which knows its upper case.
+QString identityOf(QStringView cls, QStringView module, QStringView kind, QStringView docno) {
+    QString id(cls.size() + module.size() + kind.size() + docno.size() + 3, Qt::Uninitialized);
+    QChar* out = id.data();
+    bool raisedHere = true;
+    const auto put = [&](QStringView part) {
+        for (const QChar c : part) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80 && (u < 0x0E00 || u > 0x0E7F)) raisedHere = false;
+            *out++ = u >= u'a' && u <= u'z' ? QChar(char16_t(u - (u'a' - u'A'))) : c;
+        }
+    };
+    put(cls);
+    *out++ = QLatin1Char('\x1f');
+    put(module);
+    *out++ = QLatin1Char('\x1f');
+    put(kind);
+    *out++ = QLatin1Char('\x1f');
+    put(docno);
+    return raisedHere ? id : std::move(id).toUpper();
+}
+
+// The identity of the debt a line names, as identity(*Settlement::keyOf(line)) gives it,
+// with no key made first.
+QString lineIdentity(const DocumentLine& l, DebtClass cls) {
+    const QString module = l.text(settleline::DebtModule);
+    const QString kind = l.text(settleline::DebtKind);
+    const QString docno = l.text(settleline::DocnoRef);
+    return identityOf(DebtKey{cls, {}, {}, {}}.classCode(), QStringView(module).trimmed(), QStringView(kind).trimmed(),
+                      QStringView(docno).trimmed());
+}
+
 }  // namespace
 
 namespace settlement {
 
 QString lineName(int row) { return u8("รายการเอกสาร ลำดับที่ ") + QString::number(row); }
 
-// Built in one string and raised to upper case in place: a settlement asks for thousands.
 QString identity(const DebtKey& k) {
-    const QStringView docno = QStringView(k.docno).trimmed();
-    QString id;
-    id.reserve(4 + k.module.size() + k.kind.size() + docno.size());
-    id += k.classCode();
-    id += QLatin1Char('\x1f');
-    id += k.module;
-    id += QLatin1Char('\x1f');
-    id += k.kind;
-    id += QLatin1Char('\x1f');
-    id += docno;
-    return std::move(id).toUpper();
+    return identityOf(k.classCode(), k.module, k.kind, QStringView(k.docno).trimmed());
 }
 
 const PaymentLines::ChequeColumns& chequeCols(Side side) {
@@ -409,11 +432,11 @@ std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFro
     QSet<QString> seen;
     seen.reserve(lines.size());
     for (int i = 0; i < lines.size(); ++i) {
-        const std::optional<DebtKey> key = Settlement::keyOf(lines[i]);
-        if (!key)
+        const std::optional<DebtClass> cls = DebtKey::classOf(lines[i].text(settleline::DebtClass));
+        if (!cls)
             return lineFault(lineName(i + 1) + u8(" ไม่พบเอกสารค้างชำระ โปรดตรวจสอบอีกครั้ง .."), i + 1,
                              settleline::DocnoRef);
-        const QString id = identity(*key);
+        const QString id = lineIdentity(lines[i], *cls);
         if (seen.contains(id)) return lineFault(lineName(i + 1) + u8(" ซ้ำ โปรดระบุใหม่ "), i + 1, settleline::DocnoRef);
         seen.insert(id);
     }

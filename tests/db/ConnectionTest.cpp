@@ -1,5 +1,6 @@
 #include "core/Maincode.h"
 #include "core/SvError.h"
+#include "db/BoundRead.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/RowInserts.h"
@@ -447,6 +448,57 @@ TEST_P(ConnectionDb, KeptStatementsReadWhatEachRunAsks) {
     EXPECT_EQ(conn.Scalar(byKey, {2}).toInt(), 20);
     other.Execute(QStringLiteral("DROP VIEW v_k"));
     EXPECT_THROW(conn.Scalar(byKey, {2}), SvError);
+}
+
+// A bound read is kept prepared for its text: each read binds its own values and starts at
+// the first row, one read inside another of the same text has a statement of its own, a
+// view changed by another connection is read as it now is, and the connection reopened
+// reads again.
+TEST_P(ConnectionDb, KeptBoundReadsReadWhatEachRunAsks) {
+    conn.Execute(QStringLiteral("CREATE TABLE tb_k (k INTEGER PRIMARY KEY, v VARCHAR(10))"));
+    for (int k = 1; k <= 3; ++k) conn.Execute(QStringLiteral("INSERT INTO tb_k VALUES (?, ?)"), {k, QString(k, 'v')});
+    conn.Execute(QStringLiteral("CREATE VIEW v_k AS SELECT k, v FROM tb_k"));
+    const QString from = QStringLiteral("SELECT k, v FROM v_k WHERE k >= ? ORDER BY k");
+    const QVector<BulkRead::Kind> kinds{BulkRead::Whole, BulkRead::Text};
+    if (isPg()) {
+        EXPECT_EQ(boundRead(conn, from, {1}, kinds), nullptr);  // read by a query there
+        return;
+    }
+    const auto read = [&](int first, int most = 9) {
+        QStringList rows;
+        std::unique_ptr<BulkRead> r = boundRead(conn, from, {first}, kinds);
+        while (rows.size() < most && r->next())
+            rows << QString::fromUtf8(r->value(0).toByteArray() + ' ' + r->value(1).toByteArray());
+        return rows;
+    };
+    EXPECT_EQ(read(1), (QStringList{"1 v", "2 vv", "3 vvv"}));
+    EXPECT_EQ(read(3), QStringList{"3 vvv"});
+    EXPECT_EQ(read(2, 1), QStringList{"2 vv"});  // left before its last row
+    EXPECT_EQ(read(1), (QStringList{"1 v", "2 vv", "3 vvv"}));
+
+    QStringList outer, inner;
+    {
+        std::unique_ptr<BulkRead> r = boundRead(conn, from, {1}, kinds);
+        while (r->next()) {
+            outer << QString::fromUtf8(r->value(0).toByteArray());
+            inner << read(3);
+        }
+    }
+    EXPECT_EQ(outer, (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(inner, (QStringList{"3 vvv", "3 vvv", "3 vvv"}));
+    EXPECT_EQ(read(2), (QStringList{"2 vv", "3 vvv"}));
+
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    other.Execute(QStringLiteral("DROP VIEW v_k"));
+    other.Execute(QStringLiteral("CREATE VIEW v_k AS SELECT k, 'w' AS v FROM tb_k"));
+    EXPECT_EQ(read(3), QStringList{"3 w"});
+    EXPECT_THROW(boundRead(conn, from, {}, kinds), SvError);  // a value short
+    EXPECT_EQ(read(2), (QStringList{"2 w", "3 w"}));
+
+    conn.Close();
+    ASSERT_TRUE(conn.Open(connectionText())) << conn.lastError().toStdString();
+    EXPECT_EQ(read(1), (QStringList{"1 w", "2 w", "3 w"}));
 }
 
 // Changes run on kept statements: each run counts its own rows, and a change that fails

@@ -302,6 +302,14 @@ TEST_P(SettlementStoreTest, WhatIsNotOpenOrDoesNotAddUpIsRefusedAndNothingIsStor
         {"another person's debts", [](Settlement& s, V&) { s.personid = QStringLiteral("P2"); },
          "ไม่พบเอกสารค้างชำระ [D1]"},
         {"a repeated line", [](Settlement& s, V&) { s.lines << s.lines[1]; }, "รายการเอกสาร ลำดับที่ 3 ซ้ำ"},
+        {"a repeated line in small letters and blanks",
+         [](Settlement& s, V&) {
+             DocumentLine l = s.lines[1];
+             l.setText(settleline::DocnoRef, QStringLiteral(" %1 ").arg(l.text(settleline::DocnoRef).toLower()));
+             l.setText(settleline::DebtModule, l.text(settleline::DebtModule).toLower());
+             s.lines << l;
+         },
+         "รายการเอกสาร ลำดับที่ 3 ซ้ำ"},
         {"payments short of the total", [](Settlement& s, V&) { s.payCash = dec("99.99"); }, "ยอด"},
         {"a transfer with no bank book", [](Settlement& s, V&) { s.transferBookId.clear(); },
          "ไม่มีการบันทึก เลขที่สมุดเงินฝาก"},

@@ -196,4 +196,55 @@ TEST_P(UnstorableValueTest, MonthThirteenIsNamedAsTheMonth) {
 
 }  // namespace
 
+// Each line cell at the edge of what its column holds: a text of its length, a code whose
+// blanks are not stored, an amount below the whole digits of its numeric, a whole number
+// of an integer column, a date of the first and the last day a document may hold.
+TEST(UnstorableLineCells, EachCellIsRefusedJustPastItsColumn) {
+    LineDescriptor d;
+    d.columns = {
+        lineColumn("DOCNO", "เลขที่", 0, LineKind::Text),      lineColumn("PROID", "สินค้า", 0, LineKind::Code),
+        lineColumn("IN_QTY", "จำนวน", 0, LineKind::Amount),  lineColumn("ROWITEM", "ลำดับ", 0, LineKind::Amount),
+        lineColumn("ITEMNO", "รายการ", 0, LineKind::Amount), lineColumn("DOCDATE", "วันที่", 0, LineKind::Date)};
+    const QString twenty(20, QLatin1Char('X'));
+    struct Case {
+        int column;
+        QVariant value;
+        bool refused;
+    };
+    const auto amount = [](const char* text) { return QVariant::fromValue(dec(text)); };
+    const Case cases[] = {
+        {0, twenty, false},
+        {0, twenty + QLatin1Char('X'), true},
+        {1, QStringLiteral("  ") + twenty + QStringLiteral(" "), false},
+        {1, twenty + QStringLiteral("X "), true},
+        {2, amount("9999999999999.9999"), false},
+        {2, amount("-9999999999999.9999"), false},
+        {2, amount("10000000000000"), true},
+        {2, amount("-10000000000000"), true},
+        {3, amount("2147483647"), false},
+        {3, amount("-2147483647"), false},
+        {3, amount("2147483648"), true},
+        {3, amount("-2147483648"), true},
+        {4, amount(kMax), false},
+        {5, cKeelwork::LastDate(), false},
+        {5, cKeelwork::LastDate().addDays(1), true},
+        {5, cKeelwork::FirstDate(), false},
+        {5, cKeelwork::FirstDate().addDays(-1), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("column %1, %2").arg(c.column).arg(c.value.toString()).toStdString());
+        DocumentLine l = blankLine(d);
+        l.values[c.column] = c.value;
+        // The refused cell is the second line's.
+        const std::optional<DocumentFault> f =
+            unstorableValue(QString(), {}, QStringLiteral("tb_ic_stockcard"), d, {blankLine(d), l}, u8("รายการ"));
+        EXPECT_EQ(f.has_value(), c.refused) << (f ? f->message.toStdString() : std::string());
+        if (!f) continue;
+        EXPECT_EQ(f->row, 2);
+        EXPECT_EQ(f->column, c.column);
+        EXPECT_TRUE(f->message.startsWith(u8("รายการ ลำดับที่ 2 ") + d.columns[c.column].caption))
+            << f->message.toStdString();
+    }
+}
+
 INSTANTIATE_DB_TEST(UnstorableValueTest);

@@ -143,6 +143,35 @@ TEST(DocumentLineValues, RequiredColumnsAndShownAmounts) {
     EXPECT_EQ(showLineAmount(Decimal(), 2), QString());
 }
 
+// A row counts as a line only with text beyond blanks in the line column, wherever it lies.
+TEST(DocumentLineValues, CountedLinesSkipRowsWithoutTheLineColumn) {
+    LineDescriptor d;
+    LineColumn no;
+    no.column = QStringLiteral("docno_ref");
+    d.columns = {no};
+    d.lineColumn = 0;
+    const auto row = [&](const QString& text) {
+        DocumentLine l = blankLine(d);
+        l.setText(0, text);
+        return l;
+    };
+    const auto texts = [](const DocumentLines& lines) {
+        QStringList out;
+        for (const DocumentLine& l : lines) out << l.text(0);
+        return out;
+    };
+    const struct {
+        DocumentLines lines;
+        QStringList counted;
+    } cases[] = {
+        {{row("A"), row(" B ")}, {"A", " B "}},
+        {{row("A"), row("  "), row("C"), DocumentLine(), row("\tD")}, {"A", "C", "\tD"}},
+        {{row(""), row("B")}, {"B"}},
+        {{row(" "), DocumentLine()}, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(texts(countedLines(d, c.lines)), c.counted);
+}
+
 // A filter keeps the moves and the finds to the rows a form may show.
 TEST_P(DocumentLinesTest, FilteredRowsInKeyOrder) {
     for (const auto& [no, posted] : {std::pair{"A", 0}, {"B", 1}, {"C", 0}})
