@@ -43,12 +43,26 @@ void fillBooks(Connection& conn, int books) {
     tx.commit();
 }
 
+// The days of a year after 2024 added to bench_days, numbered on from 2024's.
+void fillYearDays(Connection& conn, int year) {
+    Transaction tx(conn);
+    const QDate first(2024, 1, 1);
+    for (QDate x(year, 1, 1); x.year() == year; x = x.addDays(1))
+        conn.Execute(QStringLiteral("INSERT INTO bench_days (n, d) VALUES (?, ?)"), {first.daysTo(x), x});
+    conn.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_bench_days_n ON bench_days (n)"));
+    tx.commit();
+}
+
 // Movements [from, to): of every ten, four cash deposits or withdrawals, two bank income
-// or charges, two transfers and two cleared cheques, spread over the books and the year.
-void fillMovements(Connection& conn, int books, qint64 from, qint64 to) {
+// or charges, two transfers and two cleared cheques, spread over the books and the days
+// of `year` (2024, or a later one whose days fillYearDays added).
+void fillMovements(Connection& conn, int books, qint64 from, qint64 to, int year = 2024) {
     const qint64 n = (to - from) / 10;
     const qint64 f = from / 10;
-    const QString day = QStringLiteral("(SELECT d FROM bench_days WHERE bench_days.n = (x * 7 + %1) % 366)");
+    const QDate start(year, 1, 1);
+    const QString day = QStringLiteral("(SELECT d FROM bench_days WHERE bench_days.n = ") +
+                        QString::number(QDate(2024, 1, 1).daysTo(start)) + QStringLiteral(" + (x * 7 + %1) % ") +
+                        QString::number(start.daysInYear()) + QLatin1Char(')');
     const QString bookOf = QStringLiteral("'B' || (1000 + (x * %2 + %3) % %1)").arg(books);
     Transaction tx(conn);
     conn.Execute(numbersBelow(n * 4) +
@@ -506,7 +520,12 @@ double xlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path, co
 }
 }  // namespace bal
 
-void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) {
+// The page texts of the statement's and the balances' PDFs, for the bare pages drawn later.
+struct Heads {
+    QVector<PageText> statement, balances;
+};
+
+void measure(Connection& conn, const QString& dir, qint64 movements, Result& r, Heads& kept) {
     const Dialect& d = conn.dialect();
     const QString at = QStringLiteral(" at %1 movements").arg(count(movements));
     const rpt::ReportQuery statement = reports::statementQuery(d, kFrom, kTo, {});
@@ -546,6 +565,7 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
             "txtGrandNetAmount");
     });
     const QVector<PageText> balancesHeads = heads;
+    kept = {statementHeads, balancesHeads};
     const double balancesXlsx = msOf([&] {
         run(reports::makeBalanceLayout(year), balances, rpt::ExportKind::Xlsx, QStringLiteral("balances.xlsx"),
             "txtGrandNetAmount");
@@ -617,6 +637,63 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
     addFirstPreview(r, preview, firstPreview);
 }
 
+// What the flat goals compare at two sizes, each the fastest of its runs beside its bare
+// side: the balances at the end of `year` to PDF and to .xlsx, and the statement's first
+// preview page from the year's first day against its bare first rows drawn.
+struct FlatSteps {
+    double balancesPdf = 0, barePdf = 0, balancesXlsx = 0, bareXlsx = 0, preview = 0, firstImage = 0;
+};
+
+FlatSteps measureFlat(Connection& conn, const QString& dir, int year, const Heads& heads) {
+    const Dialect& d = conn.dialect();
+    const QDate from(year, 1, 1), to(year, 12, 31);
+    const rpt::ReportQuery balances = reports::balanceQuery(d, to, {});
+    const Decimal expected =
+        decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(COALESCE(bf_term, 0)) FROM tb_sys_bankbook"))) +
+        decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(amountin) - SUM(amountout) FROM v_chq_bankstatement "
+                                                 "WHERE docdate <= ? OR docdate IS NULL"),
+                                  {to}));
+    const rpt::ReportParams p = params(from, to);
+    const auto program = [&](rpt::ExportKind kind, const QString& name) {
+        return msOf([&] {
+            const std::unique_ptr<rpt::Report> rep = reports::makeBalanceLayout(p);
+            const rpt::ReportDocument doc = exportReport(conn, *rep, balances, kind, dir + name);
+            require(lastValue(doc, "txtGrandNetAmount") == expected,
+                    QStringLiteral("%1 does not close on the books' balances").arg(name));
+        });
+    };
+    FlatSteps f;
+    f.balancesPdf = f.barePdf = f.balancesXlsx = f.bareXlsx = std::numeric_limits<double>::max();
+    for (int i = 0; i < 5; ++i) {
+        f.balancesPdf = std::min(f.balancesPdf, program(rpt::ExportKind::Pdf, QStringLiteral("flat-bal.pdf")));
+        f.barePdf = std::min(
+            f.barePdf, bal::pdf(conn, bareBalances(to), dir + QStringLiteral("flat-bare-bal.pdf"), heads.balances));
+        f.balancesXlsx = std::min(f.balancesXlsx, program(rpt::ExportKind::Xlsx, QStringLiteral("flat-bal.xlsx")));
+        f.bareXlsx = std::min(
+            f.bareXlsx, bal::xlsx(conn, bareBalances(to), dir + QStringLiteral("flat-bare-bal.xlsx"), heads.balances));
+    }
+    f.preview = firstPreviewMs(
+        conn, [&] { return reports::makeStatementLayout(p); }, QStringLiteral("Rep_Chq_BankStatement"), dir,
+        reports::statementQuery(d, from, to, {}));
+    rpt::ReportQuery first = bareFirstStatement(d, from, to);
+    first.sql += QStringLiteral(" LIMIT 40");
+    f.firstImage = bareFirstPageImage(conn, first, 40, heads.statement);
+    return f;
+}
+
+// The flat figures of `big` against `small`, the program's and the bare side's apart.
+void addFlat(Result& r, const QString& what, const QString& smaller, const FlatSteps& big, const FlatSteps& small) {
+    const auto add = [&](const QString& name, double at, double before) {
+        r.figures << Figure{name + QStringLiteral(", ") + what, at, {{smaller, before}}};
+    };
+    add(QStringLiteral("balances to PDF"), big.balancesPdf, small.balancesPdf);
+    add(QStringLiteral("bare balances to PDF"), big.barePdf, small.barePdf);
+    add(QStringLiteral("balances to .xlsx"), big.balancesXlsx, small.balancesXlsx);
+    add(QStringLiteral("bare balances to .xlsx"), big.bareXlsx, small.bareXlsx);
+    add(QStringLiteral("statement first page"), big.preview, small.preview);
+    add(QStringLiteral("bare first page drawn"), big.firstImage, small.firstImage);
+}
+
 Result run(BenchDatabase& db, Size size) {
     const qint64 movements = size == Size::Full ? 1000000 : 5000;
     const int books = size == Size::Full ? 200 : 20;
@@ -630,12 +707,38 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(count(movements / 10))
                    .arg(books)
                    .arg(fill, 0, 'f', 0);
-    measure(conn, dir, movements / 10, r);
+    Heads heads;
+    measure(conn, dir, movements / 10, r, heads);
+    const FlatSteps tenth = measureFlat(conn, dir, 2024, heads);
     fill = msOf([&] { fillMovements(conn, books, movements / 10, movements); });
     r.notes << QStringLiteral("%1 bank movements in all, the rest written in %2 ms")
                    .arg(count(movements))
                    .arg(fill, 0, 'f', 0);
-    measure(conn, dir, movements, r);
+    measure(conn, dir, movements, r, heads);
+    const FlatSteps whole = measureFlat(conn, dir, 2024, heads);
+    // A flat goal asks for the same work after a longer history. Both sizes above fill the
+    // same year, so the statement's first days and the as-at month hold ten times the lines
+    // at the whole: that pair is printed, but it grows the work itself. The fair pair adds a
+    // tenth's movements in the following year and reads that year as the tenth's was read:
+    // the same lines in the range and the as-at month, ten times the history before them.
+    fillYearDays(conn, 2025);
+    fill = msOf([&] { fillMovements(conn, books, movements, movements + movements / 10, 2025); });
+    r.notes << QStringLiteral("%1 bank movements of 2025 after the %2 of 2024 written in %3 ms")
+                   .arg(count(movements / 10), count(movements))
+                   .arg(fill, 0, 'f', 0);
+    const FlatSteps later = measureFlat(conn, dir, 2025, heads);
+    r.notes << QStringLiteral(
+        "flat in the year's lines: all movements in 2024 at both sizes, so the as-at month and the statement's first "
+        "days hold ten times the lines (no test of a flat history: the bare sides grow as the work does)");
+    r.notes << QStringLiteral(
+                   "flat in history: %1 movements of 2025 read after %2 earlier, against %1 of 2024 read with none "
+                   "earlier (the "
+                   "balances at the year's end, the statement from the year's first day)")
+                   .arg(count(movements / 10), count(movements));
+    addFlat(r, QStringLiteral("year's lines x10"), QStringLiteral("at %1 in the year").arg(count(movements / 10)),
+            whole, tenth);
+    addFlat(r, QStringLiteral("history x10"), QStringLiteral("%1, none earlier").arg(count(movements / 10)), later,
+            tenth);
     return r;
 }
 

@@ -234,6 +234,7 @@ Result run(BenchDatabase& db, Size size) {
                        "'2026-01-01', '2026-12-31', 0)"));
     Result r;
     int filled = 0;
+    double firstStore = 0, firstBare = 0;
     for (const int company : companies) {
         const double fillMs = msOf([&] { fill(conn, filled, company); });
         filled = company;
@@ -249,10 +250,17 @@ Result run(BenchDatabase& db, Size size) {
             store = std::min(store, storeLists(conn, customers));
             engine = std::min(engine, bareLists(conn, customers));
         }
+        QVector<Baseline> baselines{{QStringLiteral("bare indexed query prepared once"), engine}};
+        if (company != companies[0]) {
+            // Flat: each list is a customer's ten debts at both sizes; the bare query's own growth beside it.
+            baselines << Baseline{QStringLiteral("the store at %1").arg(count(companies[0])), firstStore}
+                      << Baseline{QStringLiteral("bare at %1").arg(count(companies[0])), firstBare};
+        }
         r.figures << Figure{
-            QStringLiteral("%1 customers' open debts (%2 debts stored)").arg(kListed).arg(count(company)),
-            store,
-            {{QStringLiteral("bare indexed query prepared once"), engine}}};
+            QStringLiteral("%1 customers' open debts (%2 debts stored)").arg(kListed).arg(count(company)), store,
+            baselines};
+        firstStore = store;
+        firstBare = engine;
         if (company != companies[0]) continue;
         // Best of two, so that both write with statements already prepared.
         double notes = std::numeric_limits<double>::max(), bare = std::numeric_limits<double>::max();

@@ -244,7 +244,7 @@ Result run(BenchDatabase& db, Size size) {
     Result r;
     r.notes << QStringLiteral("a deposit of %1 received cheques, three register rows a cheque").arg(kLines);
     int filled = 0;
-    Steps first;
+    Steps first, firstBare;
     for (const int company : companies) {
         const double fillMs = msOf([&] { fillCheques(conn, filled, company); });
         filled = company;
@@ -267,8 +267,15 @@ Result run(BenchDatabase& db, Size size) {
             show << Baseline{small, first.show};
             remove << Baseline{small, first.remove};
             lookUp << Baseline{small, first.lookUp};
+            // The floor's own growth: the register's index is a level deeper at the larger size.
+            const QString bareSmall = QStringLiteral("bare at %1").arg(count(companies[0]));
+            save << Baseline{bareSmall, firstBare.save};
+            show << Baseline{bareSmall, firstBare.show};
+            remove << Baseline{bareSmall, firstBare.remove};
+            lookUp << Baseline{bareSmall, firstBare.lookUp};
         }
         first = store;
+        firstBare = engine;
         r.figures << Figure{QStringLiteral("save") + at, store.save, save}
                   << Figure{QStringLiteral("show") + at, store.show, show}
                   << Figure{QStringLiteral("delete") + at, store.remove, remove}
