@@ -162,22 +162,41 @@ rpt::ReportQuery bareStatement(const QDate& from, const QDate& to, const QString
                 order,
             {from, from, to}};
 }
+// What the book `book` (a column) brings forward to `from` as the program reads it: its kept
+// months before the month of `from` (the undated lines under month 0 among them) and that
+// month's lines before `from`, each kind through its book and date index.
+QString keptBroughtForward(const QString& book, const QDate& from, QVariantList& values) {
+    const QDate monthStart(from.year(), from.month(), 1);
+    QString lines;
+    values << schema::bookMonthOf(from);
+    for (const QString& v : schema::bankStatementLineViews()) {
+        lines += QStringLiteral(
+                     " UNION ALL SELECT amountin, amountout FROM %1 WHERE acc_id = %2 AND docdate >= ? AND docdate < ?")
+                     .arg(v, book);
+        values << monthStart << from;
+    }
+    return QStringLiteral(
+               "(SELECT SUM(amountin) - SUM(amountout) FROM (SELECT amount AS amountin, 0 AS amountout FROM "
+               "tb_chq_bookmonth WHERE acc_id = %1 AND monthno < ?%2) x)")
+        .arg(book, lines);
+}
 // The first rows of the statement's preview: each book's row (its names, its bank's and
-// branch's, and its brought-forward: a keyed sum of its lines before the range and its
-// undated ones, through the book and date indexes), then its lines of the range, in the
-// book's order, as the first page prints them.
+// branch's, and its brought-forward from its kept months and the first month's earlier
+// lines), then its lines of the range, in the book's order, as the first page prints them.
 rpt::ReportQuery bareLines(const QDate& from, const QDate& to) {
-    return {QStringLiteral("SELECT b.acc_id, b.acc_name, k.bankname, br.bankbranchname, b.bf_term, (SELECT "
-                           "SUM(amountin) - SUM(amountout) FROM (SELECT amountin, amountout FROM v_chq_bankstatement "
-                           "WHERE acc_id = b.acc_id AND docdate < ? UNION ALL SELECT amountin, amountout FROM "
-                           "v_chq_bankstatement WHERE acc_id = b.acc_id AND docdate IS NULL) x) AS bf_moved, NULL AS "
-                           "docno, NULL AS docdate, NULL AS chqno, NULL AS description, NULL AS amountin, NULL AS "
-                           "amountout FROM tb_sys_bankbook b LEFT JOIN tb_sys_bank k ON k.bankid = b.bankid LEFT JOIN "
-                           "tb_sys_bankbranch br ON br.bankbranchid = b.bankbranchid UNION ALL SELECT l.acc_id, NULL, "
-                           "NULL, NULL, NULL, NULL, l.docno, l.docdate, l.chqno, l.description, l.amountin, "
-                           "l.amountout FROM v_chq_bankstatement l JOIN tb_sys_bankbook b ON b.acc_id = l.acc_id "
-                           "WHERE l.docdate BETWEEN ? AND ? ORDER BY acc_id, docdate NULLS FIRST, docno"),
-            {from, from, to}};
+    QVariantList values;
+    const QString bf = keptBroughtForward(QStringLiteral("b.acc_id"), from, values);
+    values << from << to;
+    return {
+        QStringLiteral("SELECT b.acc_id, b.acc_name, k.bankname, br.bankbranchname, b.bf_term, %1 AS bf_moved, NULL AS "
+                       "docno, NULL AS docdate, NULL AS chqno, NULL AS description, NULL AS amountin, NULL AS "
+                       "amountout FROM tb_sys_bankbook b LEFT JOIN tb_sys_bank k ON k.bankid = b.bankid LEFT JOIN "
+                       "tb_sys_bankbranch br ON br.bankbranchid = b.bankbranchid UNION ALL SELECT l.acc_id, NULL, "
+                       "NULL, NULL, NULL, NULL, l.docno, l.docdate, l.chqno, l.description, l.amountin, "
+                       "l.amountout FROM v_chq_bankstatement l JOIN tb_sys_bankbook b ON b.acc_id = l.acc_id "
+                       "WHERE l.docdate BETWEEN ? AND ? ORDER BY acc_id, docdate NULLS FIRST, docno")
+            .arg(bf),
+        values};
 }
 // The bare first page where the engine joins laterally: the same rows, each book's row and
 // then its lines, as one stream in book and date order that the engine merges from each kind's
@@ -187,6 +206,9 @@ rpt::ReportQuery bareLines(const QDate& from, const QDate& to) {
 // the stream's types, which lets the engine read each kind as a table of the stream.
 rpt::ReportQuery bareFirstStatement(const Dialect& d, const QDate& from, const QDate& to) {
     if (!d.lateralJoins()) return bareLines(from, to);
+    QVariantList values;
+    const QString bf = keptBroughtForward(QStringLiteral("u.book"), from, values);
+    values << from << from << to;
     const QString none =
         QStringLiteral("CAST(NULL AS citext), CAST(NULL AS citext), CAST(NULL AS citext), CAST(NULL AS numeric)");
     QString kinds;
@@ -204,9 +226,7 @@ rpt::ReportQuery bareFirstStatement(const Dialect& d, const QDate& from, const Q
                            .arg(none, v);
     return {QStringLiteral(
                 "SELECT u.book AS acc_id, u.acc_name, u.bankname, u.bankbranchname, u.bf_term, CASE WHEN u.part = 0 "
-                "THEN (SELECT SUM(amountin) - SUM(amountout) FROM (SELECT amountin, amountout FROM "
-                "v_chq_bankstatement WHERE acc_id = u.book AND docdate < ? UNION ALL SELECT amountin, amountout FROM "
-                "v_chq_bankstatement WHERE acc_id = u.book AND docdate IS NULL) y) END AS bf_moved, x.docno, CASE "
+                "THEN %2 END AS bf_moved, x.docno, CASE "
                 "WHEN u.part > 0 THEN u.sortdate END AS docdate, x.chqno, x.description, x.amountin, x.amountout "
                 "FROM (SELECT b.acc_id AS book, CAST(? AS timestamp) AS sortdate, 0 AS part, CAST(NULL AS citext) AS "
                 "doctype, CAST(b.acc_name AS citext) AS acc_name, CAST(k.bankname AS citext) AS bankname, "
@@ -219,29 +239,18 @@ rpt::ReportQuery bareFirstStatement(const Dialect& d, const QDate& from, const Q
                 "< 2 UNION ALL SELECT c.docno, CAST(c.chqno AS varchar), CAST(c.description AS varchar), c.amountin, "
                 "c.amountout FROM v_chq_listchequeresult c WHERE u.part = 2 AND c.docno = u.docno AND c.doctype = "
                 "u.doctype) x WHERE u.sortdate BETWEEN ? AND ? ORDER BY u.book, u.sortdate, u.part > 0, x.docno")
-                .arg(kinds),
-            {from, from, from, to}};
+                .arg(kinds, bf),
+            values};
 }
 rpt::ReportQuery bareBalances(const QDate& at) {
     // Each book's kept months before the next day's month and that month's lines up to the
     // day, read through the book's keys: the engine's best road once the months are kept.
-    const QDate next = at.addDays(1);
-    const QDate monthStart(next.year(), next.month(), 1);
-    QString lines;
-    QVariantList values{schema::bookMonthOf(next)};
-    for (const QString& v : schema::bankStatementLineViews()) {
-        lines += QStringLiteral(
-                     " UNION ALL SELECT amountin, amountout FROM %1 WHERE acc_id = b.acc_id AND docdate >= "
-                     "? AND docdate < ?")
-                     .arg(v);
-        values << monthStart << next;
-    }
-    return {QStringLiteral("SELECT b.acc_id, b.acc_name, k.bankname, r.bankbranchname, b.bf_term, (SELECT "
-                           "SUM(amountin) - SUM(amountout) FROM (SELECT amount AS amountin, 0 AS amountout FROM "
-                           "tb_chq_bookmonth WHERE acc_id = b.acc_id AND monthno < ?%1) x) AS moved FROM "
+    QVariantList values;
+    const QString moved = keptBroughtForward(QStringLiteral("b.acc_id"), at.addDays(1), values);
+    return {QStringLiteral("SELECT b.acc_id, b.acc_name, k.bankname, r.bankbranchname, b.bf_term, %1 AS moved FROM "
                            "tb_sys_bankbook b LEFT JOIN tb_sys_bank k ON k.bankid = b.bankid LEFT JOIN "
                            "tb_sys_bankbranch r ON r.bankbranchid = b.bankbranchid ORDER BY b.acc_id")
-                .arg(lines),
+                .arg(moved),
             values};
 }
 

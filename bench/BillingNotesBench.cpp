@@ -246,7 +246,7 @@ Result run(BenchDatabase& db, Size size) {
         storeLists(conn, customers);  // warms both up once
         bareLists(conn, customers);
         double store = std::numeric_limits<double>::max(), engine = std::numeric_limits<double>::max();
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 5; ++i) {
             store = std::min(store, storeLists(conn, customers));
             engine = std::min(engine, bareLists(conn, customers));
         }

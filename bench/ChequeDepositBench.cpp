@@ -252,8 +252,9 @@ Result run(BenchDatabase& db, Size size) {
         BareStatements bare(conn);
         storeSteps(conn, d);  // warms both up once
         bare.run(d);
+        // Sub-millisecond steps on a shared machine: the fastest of many runs.
         Steps store, engine;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 15; ++i) {
             store.keepFastest(storeSteps(conn, d));
             engine.keepFastest(bare.run(d));
         }
