@@ -651,6 +651,8 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r, 
 // preview page from the year's first day against its bare first rows drawn.
 struct FlatSteps {
     double balancesPdf = 0, barePdf = 0, balancesXlsx = 0, bareXlsx = 0, preview = 0, firstImage = 0;
+    // The reads alone: the balances' query and the bare one read to the end, the bare first rows.
+    double balancesRead = 0, bareRead = 0, firstRows = 0;
 };
 
 FlatSteps measureFlat(Connection& conn, const QString& dir, int year, const Heads& heads) {
@@ -687,6 +689,9 @@ FlatSteps measureFlat(Connection& conn, const QString& dir, int year, const Head
     rpt::ReportQuery first = bareFirstStatement(d, from, to);
     first.sql += QStringLiteral(" LIMIT 40");
     f.firstImage = bareFirstPageImage(conn, first, 40, heads.statement);
+    f.firstRows = bareFirstPage(conn, first, 40);
+    f.balancesRead = bareFirstPage(conn, balances, std::numeric_limits<int>::max());
+    f.bareRead = bareFirstPage(conn, bareBalances(to), std::numeric_limits<int>::max());
     return f;
 }
 
@@ -701,6 +706,9 @@ void addFlat(Result& r, const QString& what, const QString& smaller, const FlatS
     add(QStringLiteral("bare balances to .xlsx"), big.bareXlsx, small.bareXlsx);
     add(QStringLiteral("statement first page"), big.preview, small.preview);
     add(QStringLiteral("bare first page drawn"), big.firstImage, small.firstImage);
+    add(QStringLiteral("balances query read"), big.balancesRead, small.balancesRead);
+    add(QStringLiteral("bare balances query read"), big.bareRead, small.bareRead);
+    add(QStringLiteral("bare first 40 rows"), big.firstRows, small.firstRows);
 }
 
 Result run(BenchDatabase& db, Size size) {
