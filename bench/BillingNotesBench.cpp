@@ -251,14 +251,15 @@ Result run(BenchDatabase& db, Size size) {
             engine = std::min(engine, bareLists(conn, customers));
         }
         QVector<Baseline> baselines{{QStringLiteral("bare indexed query prepared once"), engine}};
-        if (company != companies[0]) {
-            // Flat: each list is a customer's ten debts at both sizes; the bare query's own growth beside it.
-            baselines << Baseline{QStringLiteral("the store at %1").arg(count(companies[0])), firstStore}
-                      << Baseline{QStringLiteral("bare at %1").arg(count(companies[0])), firstBare};
-        }
-        r.figures << Figure{
-            QStringLiteral("%1 customers' open debts (%2 debts stored)").arg(kListed).arg(count(company)), store,
-            baselines};
+        const QString lists =
+            QStringLiteral("%1 customers' open debts (%2 debts stored)").arg(kListed).arg(count(company));
+        // Flat: each list is a customer's ten debts at both sizes; the bare query's own growth after it.
+        const QString smaller = QStringLiteral(" at %1").arg(count(companies[0]));
+        if (company != companies[0]) baselines << Baseline{QStringLiteral("the store") + smaller, firstStore};
+        r.figures << Figure{lists, store, baselines};
+        if (company != companies[0])
+            r.figures << Figure{
+                QStringLiteral("bare ") + lists, engine, {{QStringLiteral("bare") + smaller, firstBare}}};
         firstStore = store;
         firstBare = engine;
         if (company != companies[0]) continue;

@@ -268,19 +268,24 @@ Result run(BenchDatabase& db, Size size) {
             show << Baseline{small, first.show};
             remove << Baseline{small, first.remove};
             lookUp << Baseline{small, first.lookUp};
-            // The floor's own growth: the register's index is a level deeper at the larger size.
-            const QString bareSmall = QStringLiteral("bare at %1").arg(count(companies[0]));
-            save << Baseline{bareSmall, firstBare.save};
-            show << Baseline{bareSmall, firstBare.show};
-            remove << Baseline{bareSmall, firstBare.remove};
-            lookUp << Baseline{bareSmall, firstBare.lookUp};
         }
-        first = store;
-        firstBare = engine;
         r.figures << Figure{QStringLiteral("save") + at, store.save, save}
                   << Figure{QStringLiteral("show") + at, store.show, show}
                   << Figure{QStringLiteral("delete") + at, store.remove, remove}
                   << Figure{QStringLiteral("a cheque in hand by number") + at, store.lookUp, lookUp};
+        if (company == companies[1]) {
+            // The floor's own growth: the register's index and table are a level deeper.
+            const QString bareSmall = QStringLiteral("bare at %1").arg(count(companies[0]));
+            const auto bareFigure = [&](const QString& step, double big, double small) {
+                r.figures << Figure{QStringLiteral("bare ") + step + at, big, {{bareSmall, small}}};
+            };
+            bareFigure(QStringLiteral("save"), engine.save, firstBare.save);
+            bareFigure(QStringLiteral("show"), engine.show, firstBare.show);
+            bareFigure(QStringLiteral("delete"), engine.remove, firstBare.remove);
+            bareFigure(QStringLiteral("look-up"), engine.lookUp, firstBare.lookUp);
+        }
+        first = store;
+        firstBare = engine;
     }
     return r;
 }
