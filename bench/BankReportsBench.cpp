@@ -695,6 +695,16 @@ FlatSteps measureFlat(Connection& conn, const QString& dir, int year, const Head
     return f;
 }
 
+// The engine's plan of `q` on SQLite, one step a line (nothing on PostgreSQL, whose plans
+// are read on the kept schema with EXPLAIN ANALYZE).
+QStringList sqlitePlan(Connection& conn, const rpt::ReportQuery& q) {
+    QStringList steps;
+    if (conn.engine() != DbEngine::SQLite) return steps;
+    QSqlQuery p = conn.Query(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.values);
+    while (p.next()) steps << p.value(3).toString();
+    return steps;
+}
+
 // The flat figures of `big` against `small`, the program's and the bare side's apart.
 void addFlat(Result& r, const QString& what, const QString& smaller, const FlatSteps& big, const FlatSteps& small) {
     const auto add = [&](const QString& name, double at, double before) {
@@ -744,6 +754,14 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(count(movements / 10), count(movements))
                    .arg(fill, 0, 'f', 0);
     const FlatSteps later = measureFlat(conn, dir, 2025, heads);
+    const QStringList balancesPlan = sqlitePlan(conn, reports::balanceQuery(conn.dialect(), QDate(2025, 12, 31), {}));
+    if (!balancesPlan.isEmpty())
+        r.notes << QStringLiteral("plan of the balances at the end of 2025: ") +
+                       balancesPlan.join(QStringLiteral("; "));
+    const QStringList firstPlan =
+        sqlitePlan(conn, reports::statementQuery(conn.dialect(), QDate(2025, 1, 1), QDate(2025, 12, 31), {}));
+    if (!firstPlan.isEmpty())
+        r.notes << QStringLiteral("plan of the statement of 2025: ") + firstPlan.join(QStringLiteral("; "));
     r.notes << QStringLiteral(
         "flat in the year's lines: all movements in 2024 at both sizes, so the as-at month and the statement's first "
         "days hold ten times the lines (no test of a flat history: the bare sides grow as the work does)");
