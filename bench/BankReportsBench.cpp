@@ -653,6 +653,18 @@ struct FlatSteps {
     double balancesPdf = 0, barePdf = 0, balancesXlsx = 0, bareXlsx = 0, preview = 0, firstImage = 0;
     // The reads alone: the balances' query and the bare one read to the end, the bare first rows.
     double balancesRead = 0, bareRead = 0, firstRows = 0;
+    void keepFastest(const FlatSteps& o) {
+        for (auto [mine, other] : {std::pair{&balancesPdf, o.balancesPdf},
+                                   {&barePdf, o.barePdf},
+                                   {&balancesXlsx, o.balancesXlsx},
+                                   {&bareXlsx, o.bareXlsx},
+                                   {&preview, o.preview},
+                                   {&firstImage, o.firstImage},
+                                   {&balancesRead, o.balancesRead},
+                                   {&bareRead, o.bareRead},
+                                   {&firstRows, o.firstRows}})
+            *mine = *mine == 0 ? other : std::min(*mine, other);
+    }
 };
 
 FlatSteps measureFlat(Connection& conn, const QString& dir, int year, const Heads& heads) {
@@ -736,24 +748,34 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(fill, 0, 'f', 0);
     Heads heads;
     measure(conn, dir, movements / 10, r, heads);
-    const FlatSteps tenth = measureFlat(conn, dir, 2024, heads);
     fill = msOf([&] { fillMovements(conn, books, movements / 10, movements); });
     r.notes << QStringLiteral("%1 bank movements in all, the rest written in %2 ms")
                    .arg(count(movements))
                    .arg(fill, 0, 'f', 0);
     measure(conn, dir, movements, r, heads);
-    const FlatSteps whole = measureFlat(conn, dir, 2024, heads);
-    // A flat goal asks for the same work after a longer history. Both sizes above fill the
-    // same year, so the statement's first days and the as-at month hold ten times the lines
-    // at the whole: that pair is printed, but it grows the work itself. The fair pair adds a
-    // tenth's movements in the following year and reads that year as the tenth's was read:
-    // the same lines in the range and the as-at month, ten times the history before them.
+
+    // A flat goal asks for the same work after a longer history, timed on two companies in
+    // turns so that a busy spell of the shared machine slows both alike: a company of a
+    // tenth's movements in 2024 alone, and this one with a tenth's movements of 2025 added
+    // after its whole 2024. The statement from 2025's first day and the balances at its end
+    // read the same lines as the small company's 2024 with ten times the history before
+    // them; 2024 read on both (the year's own lines tenfold) is printed too.
+    BenchDatabase tenth(conn.engine());
+    schema::createSchema(tenth.conn);
+    fillBooks(tenth.conn, books);
+    fillMovements(tenth.conn, books, 0, movements / 10);
     fillYearDays(conn, 2025);
     fill = msOf([&] { fillMovements(conn, books, movements, movements + movements / 10, 2025); });
     r.notes << QStringLiteral("%1 bank movements of 2025 after the %2 of 2024 written in %3 ms")
                    .arg(count(movements / 10), count(movements))
                    .arg(fill, 0, 'f', 0);
-    const FlatSteps later = measureFlat(conn, dir, 2025, heads);
+    FlatSteps small, whole, later;
+    const QString tenthDir = tenth.tempPath() + QLatin1Char('/');
+    for (int turn = 0; turn < 3; ++turn) {
+        small.keepFastest(measureFlat(tenth.conn, tenthDir, 2024, heads));
+        whole.keepFastest(measureFlat(conn, dir, 2024, heads));
+        later.keepFastest(measureFlat(conn, dir, 2025, heads));
+    }
     const QStringList balancesPlan = sqlitePlan(conn, reports::balanceQuery(conn.dialect(), QDate(2025, 12, 31), {}));
     if (!balancesPlan.isEmpty())
         r.notes << QStringLiteral("plan of the balances at the end of 2025: ") +
@@ -763,17 +785,24 @@ Result run(BenchDatabase& db, Size size) {
     if (!firstPlan.isEmpty())
         r.notes << QStringLiteral("plan of the statement of 2025: ") + firstPlan.join(QStringLiteral("; "));
     r.notes << QStringLiteral(
-        "flat in the year's lines: all movements in 2024 at both sizes, so the as-at month and the statement's first "
-        "days hold ten times the lines (no test of a flat history: the bare sides grow as the work does)");
-    r.notes << QStringLiteral(
-                   "flat in history: %1 movements of 2025 read after %2 earlier, against %1 of 2024 read with none "
-                   "earlier (the "
-                   "balances at the year's end, the statement from the year's first day)")
+                   "flat figures, the fastest of three turns on two companies: %1 movements of 2024 alone; %2 of 2024 "
+                   "and %1 "
+                   "of 2025 after them")
                    .arg(count(movements / 10), count(movements));
+    r.notes << QStringLiteral(
+        "year's lines x10: 2024 read on both, so the statement's first days hold ten times the lines (the balances "
+        "at 31/12 read the kept months only, twelve a book on both)");
+    r.notes << QStringLiteral(
+                   "history x10: 2025 read after %1 earlier movements, against 2024 read with none earlier: the same "
+                   "lines in "
+                   "the range, the kept months twice as many (24 against 12 a book for the balances, 12 against none "
+                   "for the "
+                   "statement's brought-forward)")
+                   .arg(count(movements));
     addFlat(r, QStringLiteral("year's lines x10"), QStringLiteral("at %1 in the year").arg(count(movements / 10)),
-            whole, tenth);
+            whole, small);
     addFlat(r, QStringLiteral("history x10"), QStringLiteral("%1, none earlier").arg(count(movements / 10)), later,
-            tenth);
+            small);
     return r;
 }
 
