@@ -43,12 +43,26 @@ void fillBooks(Connection& conn, int books) {
     tx.commit();
 }
 
+// The days of a year after 2024 added to bench_days, numbered on from 2024's.
+void fillYearDays(Connection& conn, int year) {
+    Transaction tx(conn);
+    const QDate first(2024, 1, 1);
+    for (QDate x(year, 1, 1); x.year() == year; x = x.addDays(1))
+        conn.Execute(QStringLiteral("INSERT INTO bench_days (n, d) VALUES (?, ?)"), {first.daysTo(x), x});
+    conn.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_bench_days_n ON bench_days (n)"));
+    tx.commit();
+}
+
 // Movements [from, to): of every ten, four cash deposits or withdrawals, two bank income
-// or charges, two transfers and two cleared cheques, spread over the books and the year.
-void fillMovements(Connection& conn, int books, qint64 from, qint64 to) {
+// or charges, two transfers and two cleared cheques, spread over the books and the days
+// of `year` (2024, or a later one whose days fillYearDays added).
+void fillMovements(Connection& conn, int books, qint64 from, qint64 to, int year = 2024) {
     const qint64 n = (to - from) / 10;
     const qint64 f = from / 10;
-    const QString day = QStringLiteral("(SELECT d FROM bench_days WHERE bench_days.n = (x * 7 + %1) % 366)");
+    const QDate start(year, 1, 1);
+    const QString day = QStringLiteral("(SELECT d FROM bench_days WHERE bench_days.n = ") +
+                        QString::number(QDate(2024, 1, 1).daysTo(start)) + QStringLiteral(" + (x * 7 + %1) % ") +
+                        QString::number(start.daysInYear()) + QLatin1Char(')');
     const QString bookOf = QStringLiteral("'B' || (1000 + (x * %2 + %3) % %1)").arg(books);
     Transaction tx(conn);
     conn.Execute(numbersBelow(n * 4) +
@@ -148,22 +162,41 @@ rpt::ReportQuery bareStatement(const QDate& from, const QDate& to, const QString
                 order,
             {from, from, to}};
 }
+// What the book `book` (a column) brings forward to `from` as the program reads it: its kept
+// months before the month of `from` (the undated lines under month 0 among them) and that
+// month's lines before `from`, each kind through its book and date index.
+QString keptBroughtForward(const QString& book, const QDate& from, QVariantList& values) {
+    const QDate monthStart(from.year(), from.month(), 1);
+    QString lines;
+    values << schema::bookMonthOf(from);
+    for (const QString& v : schema::bankStatementLineViews()) {
+        lines += QStringLiteral(
+                     " UNION ALL SELECT amountin, amountout FROM %1 WHERE acc_id = %2 AND docdate >= ? AND docdate < ?")
+                     .arg(v, book);
+        values << monthStart << from;
+    }
+    return QStringLiteral(
+               "(SELECT SUM(amountin) - SUM(amountout) FROM (SELECT amount AS amountin, 0 AS amountout FROM "
+               "tb_chq_bookmonth WHERE acc_id = %1 AND monthno < ?%2) x)")
+        .arg(book, lines);
+}
 // The first rows of the statement's preview: each book's row (its names, its bank's and
-// branch's, and its brought-forward: a keyed sum of its lines before the range and its
-// undated ones, through the book and date indexes), then its lines of the range, in the
-// book's order, as the first page prints them.
+// branch's, and its brought-forward from its kept months and the first month's earlier
+// lines), then its lines of the range, in the book's order, as the first page prints them.
 rpt::ReportQuery bareLines(const QDate& from, const QDate& to) {
-    return {QStringLiteral("SELECT b.acc_id, b.acc_name, k.bankname, br.bankbranchname, b.bf_term, (SELECT "
-                           "SUM(amountin) - SUM(amountout) FROM (SELECT amountin, amountout FROM v_chq_bankstatement "
-                           "WHERE acc_id = b.acc_id AND docdate < ? UNION ALL SELECT amountin, amountout FROM "
-                           "v_chq_bankstatement WHERE acc_id = b.acc_id AND docdate IS NULL) x) AS bf_moved, NULL AS "
-                           "docno, NULL AS docdate, NULL AS chqno, NULL AS description, NULL AS amountin, NULL AS "
-                           "amountout FROM tb_sys_bankbook b LEFT JOIN tb_sys_bank k ON k.bankid = b.bankid LEFT JOIN "
-                           "tb_sys_bankbranch br ON br.bankbranchid = b.bankbranchid UNION ALL SELECT l.acc_id, NULL, "
-                           "NULL, NULL, NULL, NULL, l.docno, l.docdate, l.chqno, l.description, l.amountin, "
-                           "l.amountout FROM v_chq_bankstatement l JOIN tb_sys_bankbook b ON b.acc_id = l.acc_id "
-                           "WHERE l.docdate BETWEEN ? AND ? ORDER BY acc_id, docdate NULLS FIRST, docno"),
-            {from, from, to}};
+    QVariantList values;
+    const QString bf = keptBroughtForward(QStringLiteral("b.acc_id"), from, values);
+    values << from << to;
+    return {
+        QStringLiteral("SELECT b.acc_id, b.acc_name, k.bankname, br.bankbranchname, b.bf_term, %1 AS bf_moved, NULL AS "
+                       "docno, NULL AS docdate, NULL AS chqno, NULL AS description, NULL AS amountin, NULL AS "
+                       "amountout FROM tb_sys_bankbook b LEFT JOIN tb_sys_bank k ON k.bankid = b.bankid LEFT JOIN "
+                       "tb_sys_bankbranch br ON br.bankbranchid = b.bankbranchid UNION ALL SELECT l.acc_id, NULL, "
+                       "NULL, NULL, NULL, NULL, l.docno, l.docdate, l.chqno, l.description, l.amountin, "
+                       "l.amountout FROM v_chq_bankstatement l JOIN tb_sys_bankbook b ON b.acc_id = l.acc_id "
+                       "WHERE l.docdate BETWEEN ? AND ? ORDER BY acc_id, docdate NULLS FIRST, docno")
+            .arg(bf),
+        values};
 }
 // The bare first page where the engine joins laterally: the same rows, each book's row and
 // then its lines, as one stream in book and date order that the engine merges from each kind's
@@ -173,6 +206,9 @@ rpt::ReportQuery bareLines(const QDate& from, const QDate& to) {
 // the stream's types, which lets the engine read each kind as a table of the stream.
 rpt::ReportQuery bareFirstStatement(const Dialect& d, const QDate& from, const QDate& to) {
     if (!d.lateralJoins()) return bareLines(from, to);
+    QVariantList values;
+    const QString bf = keptBroughtForward(QStringLiteral("u.book"), from, values);
+    values << from << from << to;
     const QString none =
         QStringLiteral("CAST(NULL AS citext), CAST(NULL AS citext), CAST(NULL AS citext), CAST(NULL AS numeric)");
     QString kinds;
@@ -190,9 +226,7 @@ rpt::ReportQuery bareFirstStatement(const Dialect& d, const QDate& from, const Q
                            .arg(none, v);
     return {QStringLiteral(
                 "SELECT u.book AS acc_id, u.acc_name, u.bankname, u.bankbranchname, u.bf_term, CASE WHEN u.part = 0 "
-                "THEN (SELECT SUM(amountin) - SUM(amountout) FROM (SELECT amountin, amountout FROM "
-                "v_chq_bankstatement WHERE acc_id = u.book AND docdate < ? UNION ALL SELECT amountin, amountout FROM "
-                "v_chq_bankstatement WHERE acc_id = u.book AND docdate IS NULL) y) END AS bf_moved, x.docno, CASE "
+                "THEN %2 END AS bf_moved, x.docno, CASE "
                 "WHEN u.part > 0 THEN u.sortdate END AS docdate, x.chqno, x.description, x.amountin, x.amountout "
                 "FROM (SELECT b.acc_id AS book, CAST(? AS timestamp) AS sortdate, 0 AS part, CAST(NULL AS citext) AS "
                 "doctype, CAST(b.acc_name AS citext) AS acc_name, CAST(k.bankname AS citext) AS bankname, "
@@ -205,29 +239,18 @@ rpt::ReportQuery bareFirstStatement(const Dialect& d, const QDate& from, const Q
                 "< 2 UNION ALL SELECT c.docno, CAST(c.chqno AS varchar), CAST(c.description AS varchar), c.amountin, "
                 "c.amountout FROM v_chq_listchequeresult c WHERE u.part = 2 AND c.docno = u.docno AND c.doctype = "
                 "u.doctype) x WHERE u.sortdate BETWEEN ? AND ? ORDER BY u.book, u.sortdate, u.part > 0, x.docno")
-                .arg(kinds),
-            {from, from, from, to}};
+                .arg(kinds, bf),
+            values};
 }
 rpt::ReportQuery bareBalances(const QDate& at) {
     // Each book's kept months before the next day's month and that month's lines up to the
     // day, read through the book's keys: the engine's best road once the months are kept.
-    const QDate next = at.addDays(1);
-    const QDate monthStart(next.year(), next.month(), 1);
-    QString lines;
-    QVariantList values{schema::bookMonthOf(next)};
-    for (const QString& v : schema::bankStatementLineViews()) {
-        lines += QStringLiteral(
-                     " UNION ALL SELECT amountin, amountout FROM %1 WHERE acc_id = b.acc_id AND docdate >= "
-                     "? AND docdate < ?")
-                     .arg(v);
-        values << monthStart << next;
-    }
-    return {QStringLiteral("SELECT b.acc_id, b.acc_name, k.bankname, r.bankbranchname, b.bf_term, (SELECT "
-                           "SUM(amountin) - SUM(amountout) FROM (SELECT amount AS amountin, 0 AS amountout FROM "
-                           "tb_chq_bookmonth WHERE acc_id = b.acc_id AND monthno < ?%1) x) AS moved FROM "
+    QVariantList values;
+    const QString moved = keptBroughtForward(QStringLiteral("b.acc_id"), at.addDays(1), values);
+    return {QStringLiteral("SELECT b.acc_id, b.acc_name, k.bankname, r.bankbranchname, b.bf_term, %1 AS moved FROM "
                            "tb_sys_bankbook b LEFT JOIN tb_sys_bank k ON k.bankid = b.bankid LEFT JOIN "
                            "tb_sys_bankbranch r ON r.bankbranchid = b.bankbranchid ORDER BY b.acc_id")
-                .arg(lines),
+                .arg(moved),
             values};
 }
 
@@ -506,7 +529,12 @@ double xlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path, co
 }
 }  // namespace bal
 
-void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) {
+// The page texts of the statement's and the balances' PDFs, for the bare pages drawn later.
+struct Heads {
+    QVector<PageText> statement, balances;
+};
+
+void measure(Connection& conn, const QString& dir, qint64 movements, Result& r, Heads& kept) {
     const Dialect& d = conn.dialect();
     const QString at = QStringLiteral(" at %1 movements").arg(count(movements));
     const rpt::ReportQuery statement = reports::statementQuery(d, kFrom, kTo, {});
@@ -546,6 +574,7 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
             "txtGrandNetAmount");
     });
     const QVector<PageText> balancesHeads = heads;
+    kept = {statementHeads, balancesHeads};
     const double balancesXlsx = msOf([&] {
         run(reports::makeBalanceLayout(year), balances, rpt::ExportKind::Xlsx, QStringLiteral("balances.xlsx"),
             "txtGrandNetAmount");
@@ -619,6 +648,93 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r) 
     addFirstPreview(r, preview, firstPreview, firstImageCold);
 }
 
+// What the flat goals compare at two sizes, each the fastest of its runs beside its bare
+// side: the balances at the end of `year` to PDF and to .xlsx, and the statement's first
+// preview page from the year's first day against its bare first rows drawn.
+struct FlatSteps {
+    double balancesPdf = 0, barePdf = 0, balancesXlsx = 0, bareXlsx = 0, preview = 0, firstImage = 0;
+    // The reads alone: the balances' query and the bare one read to the end, the bare first rows.
+    double balancesRead = 0, bareRead = 0, firstRows = 0;
+    void keepFastest(const FlatSteps& o) {
+        for (auto [mine, other] : {std::pair{&balancesPdf, o.balancesPdf},
+                                   {&barePdf, o.barePdf},
+                                   {&balancesXlsx, o.balancesXlsx},
+                                   {&bareXlsx, o.bareXlsx},
+                                   {&preview, o.preview},
+                                   {&firstImage, o.firstImage},
+                                   {&balancesRead, o.balancesRead},
+                                   {&bareRead, o.bareRead},
+                                   {&firstRows, o.firstRows}})
+            *mine = *mine == 0 ? other : std::min(*mine, other);
+    }
+};
+
+FlatSteps measureFlat(Connection& conn, const QString& dir, int year, const Heads& heads) {
+    const Dialect& d = conn.dialect();
+    const QDate from(year, 1, 1), to(year, 12, 31);
+    const rpt::ReportQuery balances = reports::balanceQuery(d, to, {});
+    const Decimal expected =
+        decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(COALESCE(bf_term, 0)) FROM tb_sys_bankbook"))) +
+        decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(amountin) - SUM(amountout) FROM v_chq_bankstatement "
+                                                 "WHERE docdate <= ? OR docdate IS NULL"),
+                                  {to}));
+    const rpt::ReportParams p = params(from, to);
+    const auto program = [&](rpt::ExportKind kind, const QString& name) {
+        return msOf([&] {
+            const std::unique_ptr<rpt::Report> rep = reports::makeBalanceLayout(p);
+            const rpt::ReportDocument doc = exportReport(conn, *rep, balances, kind, dir + name);
+            require(lastValue(doc, "txtGrandNetAmount") == expected,
+                    QStringLiteral("%1 does not close on the books' balances").arg(name));
+        });
+    };
+    FlatSteps f;
+    f.balancesPdf = f.barePdf = f.balancesXlsx = f.bareXlsx = std::numeric_limits<double>::max();
+    for (int i = 0; i < 5; ++i) {
+        f.balancesPdf = std::min(f.balancesPdf, program(rpt::ExportKind::Pdf, QStringLiteral("flat-bal.pdf")));
+        f.barePdf = std::min(
+            f.barePdf, bal::pdf(conn, bareBalances(to), dir + QStringLiteral("flat-bare-bal.pdf"), heads.balances));
+        f.balancesXlsx = std::min(f.balancesXlsx, program(rpt::ExportKind::Xlsx, QStringLiteral("flat-bal.xlsx")));
+        f.bareXlsx = std::min(
+            f.bareXlsx, bal::xlsx(conn, bareBalances(to), dir + QStringLiteral("flat-bare-bal.xlsx"), heads.balances));
+    }
+    f.preview = firstPreviewMs(
+        conn, [&] { return reports::makeStatementLayout(p); }, QStringLiteral("Rep_Chq_BankStatement"), dir,
+        reports::statementQuery(d, from, to, {}));
+    rpt::ReportQuery first = bareFirstStatement(d, from, to);
+    first.sql += QStringLiteral(" LIMIT 40");
+    f.firstImage = bareFirstPageImage(conn, first, 40, heads.statement);
+    f.firstRows = bareFirstPage(conn, first, 40);
+    f.balancesRead = bareFirstPage(conn, balances, std::numeric_limits<int>::max());
+    f.bareRead = bareFirstPage(conn, bareBalances(to), std::numeric_limits<int>::max());
+    return f;
+}
+
+// The engine's plan of `q` on SQLite, one step a line (nothing on PostgreSQL, whose plans
+// are read on the kept schema with EXPLAIN ANALYZE).
+QStringList sqlitePlan(Connection& conn, const rpt::ReportQuery& q) {
+    QStringList steps;
+    if (conn.engine() != DbEngine::SQLite) return steps;
+    QSqlQuery p = conn.Query(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.values);
+    while (p.next()) steps << p.value(3).toString();
+    return steps;
+}
+
+// The flat figures of `big` against `small`, the program's and the bare side's apart.
+void addFlat(Result& r, const QString& what, const QString& smaller, const FlatSteps& big, const FlatSteps& small) {
+    const auto add = [&](const QString& name, double at, double before) {
+        r.figures << Figure{name + QStringLiteral(", ") + what, at, {{smaller, before}}};
+    };
+    add(QStringLiteral("balances to PDF"), big.balancesPdf, small.balancesPdf);
+    add(QStringLiteral("bare balances to PDF"), big.barePdf, small.barePdf);
+    add(QStringLiteral("balances to .xlsx"), big.balancesXlsx, small.balancesXlsx);
+    add(QStringLiteral("bare balances to .xlsx"), big.bareXlsx, small.bareXlsx);
+    add(QStringLiteral("statement first page"), big.preview, small.preview);
+    add(QStringLiteral("bare first page drawn"), big.firstImage, small.firstImage);
+    add(QStringLiteral("balances query read"), big.balancesRead, small.balancesRead);
+    add(QStringLiteral("bare balances query read"), big.bareRead, small.bareRead);
+    add(QStringLiteral("bare first 40 rows"), big.firstRows, small.firstRows);
+}
+
 Result run(BenchDatabase& db, Size size) {
     const qint64 movements = size == Size::Full ? 1000000 : 5000;
     const int books = size == Size::Full ? 200 : 20;
@@ -632,12 +748,63 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(count(movements / 10))
                    .arg(books)
                    .arg(fill, 0, 'f', 0);
-    measure(conn, dir, movements / 10, r);
+    Heads heads;
+    measure(conn, dir, movements / 10, r, heads);
     fill = msOf([&] { fillMovements(conn, books, movements / 10, movements); });
     r.notes << QStringLiteral("%1 bank movements in all, the rest written in %2 ms")
                    .arg(count(movements))
                    .arg(fill, 0, 'f', 0);
-    measure(conn, dir, movements, r);
+    measure(conn, dir, movements, r, heads);
+
+    // A flat goal asks for the same work after a longer history, timed on two companies in
+    // turns so that a busy spell of the shared machine slows both alike: a company of a
+    // tenth's movements in 2024 alone, and this one with a tenth's movements of 2025 added
+    // after its whole 2024. The statement from 2025's first day and the balances at its end
+    // read the same lines as the small company's 2024 with ten times the history before
+    // them; 2024 read on both (the year's own lines tenfold) is printed too.
+    BenchDatabase tenth(conn.engine());
+    schema::createSchema(tenth.conn);
+    fillBooks(tenth.conn, books);
+    fillMovements(tenth.conn, books, 0, movements / 10);
+    fillYearDays(conn, 2025);
+    fill = msOf([&] { fillMovements(conn, books, movements, movements + movements / 10, 2025); });
+    r.notes << QStringLiteral("%1 bank movements of 2025 after the %2 of 2024 written in %3 ms")
+                   .arg(count(movements / 10), count(movements))
+                   .arg(fill, 0, 'f', 0);
+    FlatSteps small, whole, later;
+    const QString tenthDir = tenth.tempPath() + QLatin1Char('/');
+    for (int turn = 0; turn < 3; ++turn) {
+        small.keepFastest(measureFlat(tenth.conn, tenthDir, 2024, heads));
+        whole.keepFastest(measureFlat(conn, dir, 2024, heads));
+        later.keepFastest(measureFlat(conn, dir, 2025, heads));
+    }
+    const QStringList balancesPlan = sqlitePlan(conn, reports::balanceQuery(conn.dialect(), QDate(2025, 12, 31), {}));
+    if (!balancesPlan.isEmpty())
+        r.notes << QStringLiteral("plan of the balances at the end of 2025: ") +
+                       balancesPlan.join(QStringLiteral("; "));
+    const QStringList firstPlan =
+        sqlitePlan(conn, reports::statementQuery(conn.dialect(), QDate(2025, 1, 1), QDate(2025, 12, 31), {}));
+    if (!firstPlan.isEmpty())
+        r.notes << QStringLiteral("plan of the statement of 2025: ") + firstPlan.join(QStringLiteral("; "));
+    r.notes << QStringLiteral(
+                   "flat figures, the fastest of three turns on two companies: %1 movements of 2024 alone; %2 of 2024 "
+                   "and %1 "
+                   "of 2025 after them")
+                   .arg(count(movements / 10), count(movements));
+    r.notes << QStringLiteral(
+        "year's lines x10: 2024 read on both, so the statement's first days hold ten times the lines (the balances "
+        "at 31/12 read the kept months only, twelve a book on both)");
+    r.notes << QStringLiteral(
+                   "history x10: 2025 read after %1 earlier movements, against 2024 read with none earlier: the same "
+                   "lines in "
+                   "the range, the kept months twice as many (24 against 12 a book for the balances, 12 against none "
+                   "for the "
+                   "statement's brought-forward)")
+                   .arg(count(movements));
+    addFlat(r, QStringLiteral("year's lines x10"), QStringLiteral("at %1 in the year").arg(count(movements / 10)),
+            whole, small);
+    addFlat(r, QStringLiteral("history x10"), QStringLiteral("%1, none earlier").arg(count(movements / 10)), later,
+            small);
     return r;
 }
 

@@ -223,17 +223,22 @@ double bareGeneration(Connection& conn, int customers) {
     return ms;
 }
 
-Result run(BenchDatabase& db, Size size) {
-    const int companies[2] = {size == Size::Full ? 10000 : 1000, size == Size::Full ? 100000 : 10000};
-    const int generated = size == Size::Full ? 1000 : 100;
-    Connection& conn = db.conn;
+void setUp(Connection& conn) {
     schema::createSchema(conn);
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2026, 1, 1)"));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) VALUES (2026, 1, "
                        "'2026-01-01', '2026-12-31', 0)"));
+}
+
+Result run(BenchDatabase& db, Size size) {
+    const int companies[2] = {size == Size::Full ? 10000 : 1000, size == Size::Full ? 100000 : 10000};
+    const int generated = size == Size::Full ? 1000 : 100;
+    Connection& conn = db.conn;
+    setUp(conn);
     Result r;
     int filled = 0;
+    double firstStore = 0, firstBare = 0;
     for (const int company : companies) {
         const double fillMs = msOf([&] { fill(conn, filled, company); });
         filled = company;
@@ -245,14 +250,22 @@ Result run(BenchDatabase& db, Size size) {
         storeLists(conn, customers);  // warms both up once
         bareLists(conn, customers);
         double store = std::numeric_limits<double>::max(), engine = std::numeric_limits<double>::max();
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 5; ++i) {
             store = std::min(store, storeLists(conn, customers));
             engine = std::min(engine, bareLists(conn, customers));
         }
-        r.figures << Figure{
-            QStringLiteral("%1 customers' open debts (%2 debts stored)").arg(kListed).arg(count(company)),
-            store,
-            {{QStringLiteral("bare indexed query prepared once"), engine}}};
+        QVector<Baseline> baselines{{QStringLiteral("bare indexed query prepared once"), engine}};
+        const QString lists =
+            QStringLiteral("%1 customers' open debts (%2 debts stored)").arg(kListed).arg(count(company));
+        // Flat: each list is a customer's ten debts at both sizes; the bare query's own growth after it.
+        const QString smaller = QStringLiteral(" at %1").arg(count(companies[0]));
+        if (company != companies[0]) baselines << Baseline{QStringLiteral("the store") + smaller, firstStore};
+        r.figures << Figure{lists, store, baselines};
+        if (company != companies[0])
+            r.figures << Figure{
+                QStringLiteral("bare ") + lists, engine, {{QStringLiteral("bare") + smaller, firstBare}}};
+        firstStore = store;
+        firstBare = engine;
         if (company != companies[0]) continue;
         // Best of two, so that both write with statements already prepared.
         double notes = std::numeric_limits<double>::max(), bare = std::numeric_limits<double>::max();
@@ -267,6 +280,29 @@ Result run(BenchDatabase& db, Size size) {
                             {{QStringLiteral("bare query and inserts in one transaction"), bare}}};
         clearNotes(conn);
     }
+    // The flat figure again, timed in turns on a company of the smaller size of its own and on
+    // this one, so that a busy spell of the shared machine slows both sizes alike.
+    BenchDatabase smaller(conn.engine());
+    setUp(smaller.conn);
+    fill(smaller.conn, 0, companies[0]);
+    const QStringList few = listed(companies[0]), many = listed(companies[1]);
+    storeLists(smaller.conn, few);
+    bareLists(smaller.conn, few);
+    double storeFew = std::numeric_limits<double>::max(), bareFew = storeFew, storeMany = storeFew, bareMany = storeFew;
+    for (int i = 0; i < 5; ++i) {
+        storeFew = std::min(storeFew, storeLists(smaller.conn, few));
+        bareFew = std::min(bareFew, bareLists(smaller.conn, few));
+        storeMany = std::min(storeMany, storeLists(conn, many));
+        bareMany = std::min(bareMany, bareLists(conn, many));
+    }
+    const QString inTurns = QStringLiteral(" (%1 debts stored, in turns)").arg(count(companies[1]));
+    const QString atFew = QStringLiteral(" at %1").arg(count(companies[0]));
+    r.figures << Figure{QStringLiteral("open debts, flat") + inTurns,
+                        storeMany,
+                        {{QStringLiteral("the store") + atFew, storeFew}}}
+              << Figure{QStringLiteral("bare open debts, flat") + inTurns,
+                        bareMany,
+                        {{QStringLiteral("bare") + atFew, bareFew}}};
     return r;
 }
 

@@ -244,7 +244,7 @@ Result run(BenchDatabase& db, Size size) {
     Result r;
     r.notes << QStringLiteral("a deposit of %1 received cheques, three register rows a cheque").arg(kLines);
     int filled = 0;
-    Steps first;
+    Steps first, firstBare;
     for (const int company : companies) {
         const double fillMs = msOf([&] { fillCheques(conn, filled, company); });
         filled = company;
@@ -252,8 +252,9 @@ Result run(BenchDatabase& db, Size size) {
         BareStatements bare(conn);
         storeSteps(conn, d);  // warms both up once
         bare.run(d);
+        // Sub-millisecond steps on a shared machine: the fastest of many runs.
         Steps store, engine;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 15; ++i) {
             store.keepFastest(storeSteps(conn, d));
             engine.keepFastest(bare.run(d));
         }
@@ -268,11 +269,23 @@ Result run(BenchDatabase& db, Size size) {
             remove << Baseline{small, first.remove};
             lookUp << Baseline{small, first.lookUp};
         }
-        first = store;
         r.figures << Figure{QStringLiteral("save") + at, store.save, save}
                   << Figure{QStringLiteral("show") + at, store.show, show}
                   << Figure{QStringLiteral("delete") + at, store.remove, remove}
                   << Figure{QStringLiteral("a cheque in hand by number") + at, store.lookUp, lookUp};
+        if (company == companies[1]) {
+            // The floor's own growth: the register's index and table are a level deeper.
+            const QString bareSmall = QStringLiteral("bare at %1").arg(count(companies[0]));
+            const auto bareFigure = [&](const QString& step, double big, double small) {
+                r.figures << Figure{QStringLiteral("bare ") + step + at, big, {{bareSmall, small}}};
+            };
+            bareFigure(QStringLiteral("save"), engine.save, firstBare.save);
+            bareFigure(QStringLiteral("show"), engine.show, firstBare.show);
+            bareFigure(QStringLiteral("delete"), engine.remove, firstBare.remove);
+            bareFigure(QStringLiteral("look-up"), engine.lookUp, firstBare.lookUp);
+        }
+        first = store;
+        firstBare = engine;
     }
     return r;
 }
