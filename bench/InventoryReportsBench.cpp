@@ -194,7 +194,8 @@ Result run(BenchDatabase& db, Size size) {
         const QVariantList onHandValues = {kAsAt, kAsAt, kAsAt};
         const QVariantList summaryValues = {first, first, first, first, kAsAt, kAsAt, kAsAt};
 
-        const double onHandMs = msOf([&] { report(true, dir + QStringLiteral("/remain.pdf")); });
+        // Each side the fastest of the same number of runs.
+        const double onHandMs = fastestMsOf([&] { report(true, dir + QStringLiteral("/remain.pdf")); });
         const Decimal onHandTotal = reportTotal;
         Decimal bareTotal;
         const double bareOnHandMs = fastestMsOf(
@@ -202,7 +203,7 @@ Result run(BenchDatabase& db, Size size) {
         require(bareTotal == onHandTotal, QStringLiteral("stock on hand totals %1, the bare query %2")
                                               .arg(onHandTotal.toString(), bareTotal.toString()));
 
-        const double summaryMs = msOf([&] { report(false, dir + QStringLiteral("/movement.pdf")); });
+        const double summaryMs = fastestMsOf([&] { report(false, dir + QStringLiteral("/movement.pdf")); });
         require(reportTotal == onHandTotal, QStringLiteral("the movement summary carries %1 forward, not %2")
                                                 .arg(reportTotal.toString(), onHandTotal.toString()));
         const double bareSummaryMs =
