@@ -73,6 +73,12 @@ void fill(Connection& conn, int lines, int products, int stores) {
                  QStringLiteral("SELECT 'S' || CAST(i AS TEXT), 'คลังทดสอบ' FROM n"));
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'ชิ้น')"));
     tx.commit();
+    // Both sides planned on the rows written, not on whatever the server's own analysis has
+    // seen of them by then.
+    if (conn.engine() == DbEngine::PostgreSQL)
+        for (const char* t : {"tb_ic_warehouse_sub", "tb_ic_warehouse", "tb_ic_transfer_sub", "tb_ic_transfer",
+                              "tb_ic_product", "tb_ic_store", "tb_ic_unit"})
+            conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
 }
 
 // The bare road: the same figures by one grouped query over the sources that hold lines,
