@@ -587,12 +587,14 @@ void BareCells::finish() {
 }
 
 double bareFirstPageByKey(Connection& conn, const rpt::ReportQuery& keys, const QString& rowsOfKey, int rows,
-                          const QVector<PageText>* page) {
+                          const QVector<PageText>* page, double* first) {
     BareQuery keyRead(conn, keys);
     BareQuery rowRead(conn, {rowsOfKey, {}});
     const int marks = int(rowsOfKey.count(QLatin1Char('?')));
-    return fastestMsOf(
+    double fastest = -1;
+    fastestMsOf(
         [&] {
+            Stopwatch clock;
             constexpr double kScale = 96.0 / 1440;
             QImage image;
             QPainter p;
@@ -631,8 +633,12 @@ double bareFirstPageByKey(Connection& conn, const rpt::ReportQuery& keys, const 
             if (read < rows) requireReadToEnd(k);
             keyRead.done();
             if (page) p.end();
+            const double ms = clock.lap();
+            if (first && fastest < 0) *first = ms;
+            keepFastest(fastest, ms);
         },
         kFirstPageRuns);
+    return fastest;
 }
 
 }  // namespace bench

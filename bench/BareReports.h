@@ -155,8 +155,8 @@ private:
 // The bare road to a first page read key by key: the keys' query read in its order and
 // each key's rows from a statement whose every placeholder is bound to the key, both
 // prepared once; with `page`, the rows drawn as bareFirstPageImage() draws them. The
-// fastest of kFirstPageRuns.
+// fastest of kFirstPageRuns; `first` takes the first of them, when given.
 double bareFirstPageByKey(Connection& conn, const rpt::ReportQuery& keys, const QString& rowsOfKey, int rows,
-                          const QVector<PageText>* page = nullptr);
+                          const QVector<PageText>* page = nullptr, double* first = nullptr);
 
 }  // namespace bench

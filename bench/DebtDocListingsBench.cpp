@@ -153,12 +153,14 @@ void measure(Connection& conn, const QString& dir, qint64 documents, qint64 cust
                 QStringLiteral("%1 totals %2, not %3")
                     .arg(name, lastValue(doc, "txtGrandNetAmount").toString(), total.toString()));
     };
-    const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("listing.pdf")); });
-    const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("listing.xlsx")); });
+    // The preview before the exports, so that its first run finds none of the listing's texts
+    // shaped, as a user's first preview does.
     double firstPreview = 0;
     const double preview = firstPreviewMs(
         conn, [&] { return reports::makeDebtListing(decl, true, p); }, QStringLiteral("Rep_Ar_CreateAr"), dir, listing,
         &firstPreview);
+    const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("listing.pdf")); });
+    const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("listing.xlsx")); });
     reports::LabelChoices choice;
     choice.standard = true;
     choice.salutation = QStringLiteral("เรียน..");
@@ -174,7 +176,8 @@ void measure(Connection& conn, const QString& dir, qint64 documents, qint64 cust
     const double barePdfMs = barePdf(conn, bareListing(), dir + QStringLiteral("bare-listing.pdf"), heads);
     const double bareXlsxMs = bareXlsx(conn, bareListing(), dir + QStringLiteral("bare-listing.xlsx"));
     const double firstRows = bareFirstPage(conn, bareFirstListingRows(), 40);
-    const double firstImage = bareFirstPageImage(conn, bareFirstListingRows(), 40, heads);
+    double firstImageCold = 0;
+    const double firstImage = bareFirstPageImage(conn, bareFirstListingRows(), 40, heads, &firstImageCold);
     const double bareLabels = bareLabelPdf(conn, dir + QStringLiteral("bare-labels.pdf"));
 
     // The bytes each side wrote: the labels' PDF carries the outlines of the glyphs shaping
@@ -193,11 +196,16 @@ void measure(Connection& conn, const QString& dir, qint64 documents, qint64 cust
               << Figure{QStringLiteral("listing preview, first page") + at,
                         preview,
                         {{QStringLiteral("bare query, first 40 rows"), firstRows},
-                         {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage}}}
+                         {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
+                         firstPageGoal()}}
               << Figure{QStringLiteral("%1 labels to PDF").arg(count(customers)),
                         labelPdf,
                         {{QStringLiteral("bare label query, QPainter labels"), bareLabels}}};
     addFirstPreview(r, preview, firstPreview);
+    // The first preview against the bare page's own first run.
+    for (Figure& f : r.figures)
+        if (f.ms == firstPreview && f.name.endsWith(QStringLiteral(", first of the runs")))
+            f.baselines.insert(2, {QStringLiteral("the bare page image's first run"), firstImageCold});
 }
 
 Result run(BenchDatabase& db, Size size) {
@@ -207,6 +215,9 @@ Result run(BenchDatabase& db, Size size) {
     fillDays(conn);
     Result r;
     const QString dir = db.tempPath() + QLatin1Char('/');
+    r.notes << QStringLiteral(
+        "listing first page: opened in a preview window readied while idle, as the program does, before the "
+        "listing's exports; its first run is printed against the bare page's own first run (bench/README.md)");
     double fill = msOf([&] { fillCustomers(conn, 0, customers / 10); });
     r.notes << QStringLiteral("%1 customers, %2 documents written in %3 ms")
                    .arg(count(customers / 10), count(customers / 10 * kDocumentsPerCustomer))

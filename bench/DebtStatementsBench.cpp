@@ -198,19 +198,19 @@ QString bareCardRowsOf(const QString& person) {
 // program: the persons in code order through their key and each person's rows through the
 // same person indexes, sorted within the person only. With lateral joins one statement
 // joins each person to its rows; otherwise the persons' read and a keyed statement per
-// person, both prepared once.
-double bareCardFirstRows(Connection& conn, const QVector<PageText>* page) {
+// person, both prepared once. `first` takes the first of the runs, when given.
+double bareCardFirstRows(Connection& conn, const QVector<PageText>* page, double* first = nullptr) {
     if (conn.dialect().lateralJoins()) {
         const rpt::ReportQuery q{
             QStringLiteral("SELECT b.* FROM tb_ar_person p CROSS JOIN LATERAL (") +
                 bareCardRowsOf(QStringLiteral("p.id")) +
                 QStringLiteral(") b ORDER BY p.id, b.seq, b.docdate, b.sub, b.docno, b.ref LIMIT 40"),
             {}};
-        return page ? bareFirstPageImage(conn, q, 40, *page) : bareFirstPage(conn, q, 40);
+        return page ? bareFirstPageImage(conn, q, 40, *page, first) : bareFirstPage(conn, q, 40);
     }
     return bareFirstPageByKey(conn, {QStringLiteral("SELECT id FROM tb_ar_person ORDER BY id"), {}},
                               bareCardRowsOf(QStringLiteral("?")) + QStringLiteral(" ORDER BY 1, 2, 3, 9, 4, 8"), 40,
-                              page);
+                              page, first);
 }
 
 // The one value an item shows on the report's last page.
@@ -244,6 +244,10 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const auto statusReport = [&] { return reports::makeDebtStatus(Side::Sales, p); };
     const auto ageingReport = [&] { return reports::makeDebtAgeing(Side::Sales, false, p); };
     const auto cardReport = [&] { return reports::makeDebtCard(Side::Sales, true, p); };
+    // The card's preview before its exports, so that its first run finds none of its texts
+    // shaped, as a user's first preview does.
+    double firstPreview = 0;
+    const double preview = firstPreviewMs(conn, cardReport, QStringLiteral("Rep_Ar_CardAr"), dir, card, &firstPreview);
     const double statusPdf = msOf(
         [&] { run(statusReport(), status, rpt::ExportKind::Pdf, QStringLiteral("status.pdf"), "txtGrandNetAmount"); });
     const QVector<PageText> statusHeads = heads;
@@ -261,8 +265,6 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const QVector<PageText> cardHeads = heads;
     const double cardXlsx =
         msOf([&] { run(cardReport(), card, rpt::ExportKind::Xlsx, QStringLiteral("card.xlsx"), "txtGrandBl"); });
-    double firstPreview = 0;
-    const double preview = firstPreviewMs(conn, cardReport, QStringLiteral("Rep_Ar_CardAr"), dir, card, &firstPreview);
     const double bareStatusPdf = barePdf(conn, bareStatus(), dir + QStringLiteral("bare-status.pdf"), statusHeads);
     const double bareStatusXlsx = bareXlsx(conn, bareStatus(), dir + QStringLiteral("bare-status.xlsx"));
     const double bareAgeingPdf = barePdf(conn, bareAgeing(), dir + QStringLiteral("bare-ageing.pdf"), ageingHeads);
@@ -270,7 +272,8 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const double bareCardPdf = barePdf(conn, bareCard(), dir + QStringLiteral("bare-card.pdf"), cardHeads);
     const double bareCardXlsx = bareXlsx(conn, bareCard(), dir + QStringLiteral("bare-card.xlsx"));
     const double firstRows = bareCardFirstRows(conn, nullptr);
-    const double firstImage = bareCardFirstRows(conn, &cardHeads);
+    double firstImageCold = 0;
+    const double firstImage = bareCardFirstRows(conn, &cardHeads, &firstImageCold);
 
     r.notes << QStringLiteral("card with detail%1: %2 pages").arg(at).arg(cardPages);
     const QString drawn = QStringLiteral("bare grouped query, shaped runs");
@@ -284,8 +287,13 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
               << Figure{QStringLiteral("card preview, first page") + at,
                         preview,
                         {{QStringLiteral("bare query, first 40 rows"), firstRows},
-                         {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage}}};
+                         {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
+                         firstPageGoal()}};
     addFirstPreview(r, preview, firstPreview);
+    // The first preview against the bare page's own first run.
+    for (Figure& f : r.figures)
+        if (f.ms == firstPreview && f.name.endsWith(QStringLiteral(", first of the runs")))
+            f.baselines.insert(2, {QStringLiteral("the bare page image's first run"), firstImageCold});
 }
 
 Result run(BenchDatabase& db, Size size) {
@@ -296,6 +304,9 @@ Result run(BenchDatabase& db, Size size) {
     fillDays(conn);
     Result r;
     const QString dir = db.tempPath() + QLatin1Char('/');
+    r.notes << QStringLiteral(
+        "card first page: opened in a preview window readied while idle, as the program does, before the card's "
+        "exports; its first run is printed against the bare page's own first run (bench/README.md)");
     double fill = msOf([&] { fillCustomers(conn, 0, customers / 10); });
     r.notes << QStringLiteral("%1 customers, %2 debts, %3 settlement lines written in %4 ms")
                    .arg(count(customers / 10), count(customers / 10 * kDebtsPerCustomer),

@@ -73,6 +73,12 @@ void fill(Connection& conn, int lines, int products, int stores) {
                  QStringLiteral("SELECT 'S' || CAST(i AS TEXT), 'คลังทดสอบ' FROM n"));
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'ชิ้น')"));
     tx.commit();
+    // Both sides planned on the rows written, not on whatever the server's own analysis has
+    // seen of them by then.
+    if (conn.engine() == DbEngine::PostgreSQL)
+        for (const char* t : {"tb_ic_warehouse_sub", "tb_ic_warehouse", "tb_ic_transfer_sub", "tb_ic_transfer",
+                              "tb_ic_product", "tb_ic_store", "tb_ic_unit"})
+            conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
 }
 
 // The bare road: the same figures by one grouped query over the sources that hold lines,
@@ -194,7 +200,8 @@ Result run(BenchDatabase& db, Size size) {
         const QVariantList onHandValues = {kAsAt, kAsAt, kAsAt};
         const QVariantList summaryValues = {first, first, first, first, kAsAt, kAsAt, kAsAt};
 
-        const double onHandMs = msOf([&] { report(true, dir + QStringLiteral("/remain.pdf")); });
+        // Each side the fastest of the same number of runs.
+        const double onHandMs = fastestMsOf([&] { report(true, dir + QStringLiteral("/remain.pdf")); });
         const Decimal onHandTotal = reportTotal;
         Decimal bareTotal;
         const double bareOnHandMs = fastestMsOf(
@@ -202,7 +209,7 @@ Result run(BenchDatabase& db, Size size) {
         require(bareTotal == onHandTotal, QStringLiteral("stock on hand totals %1, the bare query %2")
                                               .arg(onHandTotal.toString(), bareTotal.toString()));
 
-        const double summaryMs = msOf([&] { report(false, dir + QStringLiteral("/movement.pdf")); });
+        const double summaryMs = fastestMsOf([&] { report(false, dir + QStringLiteral("/movement.pdf")); });
         require(reportTotal == onHandTotal, QStringLiteral("the movement summary carries %1 forward, not %2")
                                                 .arg(reportTotal.toString(), onHandTotal.toString()));
         const double bareSummaryMs =

@@ -143,20 +143,23 @@ void measureJournal(Connection& conn, const QString& dir, qint64 lines, Result& 
         if (kind == rpt::ExportKind::Pdf) heads = pageTexts(doc);
         require(lastValue(doc, "txtGrandDr") == debits, QStringLiteral("%1 does not add up").arg(name));
     };
-    const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("journal.pdf")); });
-    const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("journal.xlsx")); });
+    // The preview before the exports, so that its first run finds none of the listing's texts
+    // shaped, as a user's first preview does.
     double firstPreview = 0;
     const double preview = firstPreviewMs(
         conn, [&] { return reports::makeJournalListing(reports::JournalOrder::Date, false, p); },
         QStringLiteral("Rep_Gl_Trans"), dir, q, &firstPreview);
+    const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("journal.pdf")); });
+    const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("journal.xlsx")); });
     const double barePdfs = barePdf(conn, kBareJournal, dir + QStringLiteral("bare-journal.pdf"), heads);
     const double bareXlsxs = bareXlsx(conn, kBareJournal, dir + QStringLiteral("bare-journal.xlsx"));
     // The engine's best bare way to the same first page: its first rows read through the
     // index in the listing's order.
     const double firstRows =
         bareFirstPage(conn, rpt::ReportQuery{kBareJournal.sql + QStringLiteral(" LIMIT 40"), {}}, 40);
-    const double firstImage =
-        bareFirstPageImage(conn, rpt::ReportQuery{kBareJournal.sql + QStringLiteral(" LIMIT 40"), {}}, 40, heads);
+    double firstImageCold = 0;
+    const double firstImage = bareFirstPageImage(
+        conn, rpt::ReportQuery{kBareJournal.sql + QStringLiteral(" LIMIT 40"), {}}, 40, heads, &firstImageCold);
     r.notes << QStringLiteral("journal listing%1: %2 pages").arg(at).arg(pages);
     r.figures << Figure{QStringLiteral("journal listing by date to PDF") + at,
                         pdf,
@@ -170,6 +173,10 @@ void measureJournal(Connection& conn, const QString& dir, qint64 lines, Result& 
                          {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
                          firstPageGoal()}};
     addFirstPreview(r, preview, firstPreview);
+    // The first preview against the bare page's own first run.
+    for (Figure& f : r.figures)
+        if (f.ms == firstPreview && f.name.endsWith(QStringLiteral(", first of the runs")))
+            f.baselines.insert(2, {QStringLiteral("the bare page image's first run"), firstImageCold});
 }
 
 void measureRegister(Connection& conn, const QString& dir, qint64 rows, Result& r) {
@@ -205,6 +212,9 @@ Result run(BenchDatabase& db, Size size) {
     fillMasters(conn);
     Result r;
     const QString dir = db.tempPath() + QLatin1Char('/');
+    r.notes << QStringLiteral(
+        "journal listing first page: opened in a preview window readied while idle, as the program does, before "
+        "the listing's exports; its first run is printed against the bare page's own first run (bench/README.md)");
     fillTaxRows(conn, 0, monthRows, QStringLiteral("M"), 2024, 5);
     double fill = msOf([&] {
         fillVouchers(conn, 0, vouchers / 10);

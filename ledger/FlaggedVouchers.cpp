@@ -2,7 +2,12 @@
 
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
+#include "db/RowInserts.h"
 #include "ledger/LedgerRunRows.h"
+
+#include <QSqlQuery>
+#include <QVariantList>
+#include <QVector>
 
 namespace ledgerrows {
 
@@ -47,31 +52,26 @@ void flagVouchers(Connection& conn, const VoucherRanges& r, bool control) {
     const QString lines =
         dated ? QStringLiteral("tb_gl_trans h CROSS JOIN tb_gl_transsub l") : QStringLiteral("tb_gl_transsub l");
     const ChartLookup chart = chartLookup(d);
-    // Made first and filled by INSERT: PostgreSQL prepares no CREATE TABLE ... AS with parameters.
-    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_checked (bookid %1, docno %2, faults INTEGER, "
-                                "unbalanced INTEGER)")
-                     .arg(d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
-    conn.Execute(QStringLiteral("INSERT INTO tmp_gl_checked (bookid, docno, faults, unbalanced) SELECT bookid, docno, "
-                                "faults, unbalanced FROM (SELECT %1.bookid AS bookid, %1.docno AS docno, "
-                                "BIT_OR(CASE %2 WHEN -1 THEN 1 WHEN 1 THEN %3 ELSE 0 END) AS faults, "
-                                "CASE WHEN %4 <> 0 THEN 1 ELSE 0 END AS unbalanced FROM %5%6")
-                         .arg(v, chart.state, control ? QStringLiteral("2") : QStringLiteral("0"),
-                              d.netSum(QStringLiteral("l.amountdr"), QStringLiteral("l.amountcr")), lines, chart.join) +
-                     whereOf(c) +
-                     QStringLiteral(" GROUP BY %1.bookid, %1.docno) g WHERE faults <> 0 OR unbalanced = 1").arg(v),
-                 c.values);
-    const struct {
-        const char* test;
-        FlagKind kind;
-    } kinds[] = {
-        {"(faults & 1) <> 0", kMissingKind}, {"unbalanced = 1", kUnbalancedKind}, {"(faults & 2) <> 0", kControlKind}};
-    for (const auto& k : kinds)
-        conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno, kind) SELECT bookid, docno, %2 FROM "
-                                    "tmp_gl_checked WHERE %3")
-                         .arg(kFlagged)
-                         .arg(int(k.kind))
-                         .arg(QLatin1String(k.test)));
-    conn.Execute(QStringLiteral("DROP TABLE tmp_gl_checked"));
+    // The pass is read and only the vouchers at fault written back: PostgreSQL reads the
+    // lines of an INSERT ... SELECT in one process, a SELECT's in parallel.
+    QVector<QVariantList> flagged;
+    QSqlQuery q = conn.Query(
+        QStringLiteral("SELECT bookid, docno, faults, unbalanced FROM (SELECT %1.bookid AS bookid, %1.docno AS docno, "
+                       "BIT_OR(CASE %2 WHEN -1 THEN 1 WHEN 1 THEN %3 ELSE 0 END) AS faults, "
+                       "CASE WHEN %4 <> 0 THEN 1 ELSE 0 END AS unbalanced FROM %5%6")
+                .arg(v, chart.state, control ? QStringLiteral("2") : QStringLiteral("0"),
+                     d.netSum(QStringLiteral("l.amountdr"), QStringLiteral("l.amountcr")), lines, chart.join) +
+            whereOf(c) + QStringLiteral(" GROUP BY %1.bookid, %1.docno) g WHERE faults <> 0 OR unbalanced = 1").arg(v),
+        c.values);
+    while (q.next()) {
+        const int faults = q.value(2).toInt();
+        const auto flag = [&](FlagKind kind) { flagged << QVariantList{q.value(0), q.value(1), int(kind)}; };
+        if ((faults & 1) != 0) flag(kMissingKind);
+        if (q.value(3).toInt() == 1) flag(kUnbalancedKind);
+        if ((faults & 2) != 0) flag(kControlKind);
+    }
+    q.finish();
+    insertRows(conn, QStringLiteral("INSERT INTO %1 (bookid, docno, kind) VALUES (?, ?, ?)").arg(kFlagged), flagged);
     conn.Execute(QStringLiteral("ANALYZE %1").arg(kFlagged));
 }
 
