@@ -76,7 +76,7 @@ void addFirstPreview(Result& r, double fastest, double first, double bareImageFi
     }
 }
 
-Baseline firstPageGoal() { return {QStringLiteral("goal"), 500}; }
+Baseline firstPageGoal() { return {QStringLiteral("goal"), 50}; }
 
 std::unique_ptr<Connection> coldConnection(const BenchDatabase& db) {
     auto conn = std::make_unique<Connection>();

@@ -38,7 +38,7 @@ void addFirstPreview(Result& r, double fastest, double first, double bareImageFi
 // statement planned. A first run on it is as cold as a user's first preview.
 std::unique_ptr<Connection> coldConnection(const BenchDatabase& db);
 
-// The goal of a report's first preview page over any number of lines, printed beside the
+// The goal of a report's first preview page at 1,000,000 lines (50 ms), printed beside the
 // bare read of the same first rows.
 Baseline firstPageGoal();
 
