@@ -232,14 +232,18 @@ private:
         m_deleteHeader, m_lookUp;
 };
 
-Result run(BenchDatabase& db, Size size) {
-    const int companies[2] = {size == Size::Full ? 1000 : 200, size == Size::Full ? 100000 : 5000};
-    Connection& conn = db.conn;
+void setUp(Connection& conn) {
     schema::createSchema(conn);
     schema::InitialAdmin admin;
     admin.passwordHash = QStringLiteral("-");  // nobody logs in
     schema::insertInitialValues(conn, admin);
     fillMasters(conn);
+}
+
+Result run(BenchDatabase& db, Size size) {
+    const int companies[2] = {size == Size::Full ? 1000 : 200, size == Size::Full ? 100000 : 5000};
+    Connection& conn = db.conn;
+    setUp(conn);
     const ChequeDeposit d = deposit();
     Result r;
     r.notes << QStringLiteral("a deposit of %1 received cheques, three register rows a cheque").arg(kLines);
@@ -287,6 +291,32 @@ Result run(BenchDatabase& db, Size size) {
         first = store;
         firstBare = engine;
     }
+    // The flat figures again, timed in turns on a company of the smaller size of its own and on
+    // this one, so that a busy spell of the shared machine slows both sizes alike.
+    BenchDatabase smaller(conn.engine());
+    setUp(smaller.conn);
+    fillCheques(smaller.conn, 0, companies[0]);
+    BareStatements bareFew(smaller.conn), bareMany(conn);
+    storeSteps(smaller.conn, d);
+    bareFew.run(d);
+    Steps storeAtFew, storeAtMany, engineAtFew, engineAtMany;
+    for (int i = 0; i < 15; ++i) {
+        storeAtFew.keepFastest(storeSteps(smaller.conn, d));
+        engineAtFew.keepFastest(bareFew.run(d));
+        storeAtMany.keepFastest(storeSteps(conn, d));
+        engineAtMany.keepFastest(bareMany.run(d));
+    }
+    const QString inTurns = QStringLiteral(", flat (%1 cheques, in turns)").arg(count(companies[1]));
+    const QString atFew = QStringLiteral(" at %1").arg(count(companies[0]));
+    const auto flat = [&](const QString& step, double store, double storeFew, double bare, double bareAtFew) {
+        r.figures << Figure{step + inTurns, store, {{QStringLiteral("the store") + atFew, storeFew}}}
+                  << Figure{
+                         QStringLiteral("bare ") + step + inTurns, bare, {{QStringLiteral("bare") + atFew, bareAtFew}}};
+    };
+    flat(QStringLiteral("save"), storeAtMany.save, storeAtFew.save, engineAtMany.save, engineAtFew.save);
+    flat(QStringLiteral("show"), storeAtMany.show, storeAtFew.show, engineAtMany.show, engineAtFew.show);
+    flat(QStringLiteral("delete"), storeAtMany.remove, storeAtFew.remove, engineAtMany.remove, engineAtFew.remove);
+    flat(QStringLiteral("look-up"), storeAtMany.lookUp, storeAtFew.lookUp, engineAtMany.lookUp, engineAtFew.lookUp);
     return r;
 }
 
