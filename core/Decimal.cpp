@@ -15,6 +15,29 @@ void throwOverflow() { throw std::overflow_error(decimalOutOfRangeMessage().toSt
 
 void throwDivisionByZero() { throw std::domain_error("Decimal division by zero"); }
 
+char16_t* writeDigitsBefore(char16_t* end, std::uint64_t magnitude, int places, bool commas, int minWhole) {
+    const std::uint64_t unit = std::uint64_t(pow10(places));
+    char16_t* p = end;
+    std::uint64_t fraction = magnitude % unit;
+    for (int i = 0; i < places; ++i, fraction /= 10) *--p = char16_t(u'0' + fraction % 10);
+    if (places > 0) *--p = u'.';
+    std::uint64_t whole = magnitude / unit;
+    int written = 0;
+    const auto digit = [&](char16_t c) {
+        if (commas && written > 0 && written % 3 == 0) *--p = u',';
+        *--p = c;
+        ++written;
+    };
+    if (whole != 0 || minWhole > 0) {
+        do {
+            digit(char16_t(u'0' + whole % 10));
+            whole /= 10;
+        } while (whole != 0);
+    }
+    while (written < minWhole) digit(u'0');
+    return p;
+}
+
 }  // namespace decimal_detail
 
 QString decimalOutOfRangeMessage() { return QStringLiteral("จำนวนเงินเกินกว่าที่บันทึกได้ (ไม่เกิน 99,999,999,999,999.9999)"); }
@@ -116,24 +139,9 @@ QString rawToText(std::int64_t raw, int scale, int places, bool commas) {
     const std::int64_t q = decimal_detail::divRound(raw, pow10(scale - places));
     const bool neg = q < 0;
     const std::uint64_t mag = neg ? 0 - std::uint64_t(q) : std::uint64_t(q);
-    const std::uint64_t unit = std::uint64_t(pow10(places));
-
-    // Written from the right: the places, the point, the whole digits (a comma before each
-    // three), the sign; one string made of it.
     char16_t buf[64];
     char16_t* const end = buf + std::size(buf);
-    char16_t* p = end;
-    std::uint64_t fraction = mag % unit;
-    for (int i = 0; i < places; ++i, fraction /= 10) *--p = char16_t(u'0' + fraction % 10);
-    if (places > 0) *--p = u'.';
-    std::uint64_t whole = mag / unit;
-    int written = 0;
-    do {
-        if (commas && written > 0 && written % 3 == 0) *--p = u',';
-        *--p = char16_t(u'0' + whole % 10);
-        whole /= 10;
-        ++written;
-    } while (whole != 0);
+    char16_t* p = decimal_detail::writeDigitsBefore(end, mag, places, commas, 1);
     if (neg) *--p = u'-';
     return QString(reinterpret_cast<const QChar*>(p), end - p);
 }

@@ -27,6 +27,10 @@ constexpr std::int64_t divRound(std::int64_t n, std::int64_t d) {
     if (r >= std::uint64_t(d) - r) ++q;
     return neg ? -std::int64_t(q) : std::int64_t(q);
 }
+// The digits of a magnitude counted in 10^-places, written leftwards from end: the places,
+// the point, at least minWhole whole digits (none for a zero whole part when 0) with a comma
+// before each three when asked. Room for 64 characters; gives the start.
+char16_t* writeDigitsBefore(char16_t* end, std::uint64_t magnitude, int places, bool commas, int minWhole);
 }  // namespace decimal_detail
 
 // Raw value is an int64 count of 10^-Places. Derived is the concrete type, so values of

@@ -71,27 +71,7 @@ const char16_t* writeDigits(const Decimal& absValue, const NumberSection& n, cha
     if (n.minInt > 30) return nullptr;
     const int places = qBound(0, n.places, Decimal::kScale);
     const std::int64_t q = decimal_detail::divRound(absValue.raw(), decimal_detail::pow10(Decimal::kScale - places));
-    const std::uint64_t unit = std::uint64_t(decimal_detail::pow10(places));
-    const std::uint64_t mag = std::uint64_t(q);
-    char16_t* p = end;
-    std::uint64_t fraction = mag % unit;
-    for (int i = 0; i < places; ++i, fraction /= 10) *--p = char16_t(u'0' + fraction % 10);
-    if (places > 0) *--p = u'.';
-    std::uint64_t whole = mag / unit;
-    int written = 0;
-    const auto digit = [&](char16_t c) {
-        if (n.grouping && written > 0 && written % 3 == 0) *--p = u',';
-        *--p = c;
-        ++written;
-    };
-    if (whole != 0 || n.minInt > 0) {
-        do {
-            digit(char16_t(u'0' + whole % 10));
-            whole /= 10;
-        } while (whole != 0);
-    }
-    while (written < n.minInt) digit(u'0');
-    return p;
+    return decimal_detail::writeDigitsBefore(end, std::uint64_t(q), places, n.grouping, n.minInt);
 }
 
 // The section's prefix, the digits and its suffix, with a minus before them when asked.
