@@ -221,7 +221,8 @@ rpt::ReportQuery bareLinesByDate(Connection& conn, Side side, const rpt::ReportQ
     }
     // The report's columns, without the date the kinds are merged by.
     QStringList columns;
-    for (const QString& c : rpt::QueryRows(conn, byLine).columns()) columns << QStringLiteral("t.") + c;
+    const QStringList given = rpt::QueryRows(conn, byLine).columns();
+    for (const QString& c : given) columns << QStringLiteral("t.") + c;
     all.sql = QStringLiteral("SELECT %1 FROM (%2) t ORDER BY t.docdate, t.doctype, t.docno, t.productid, t.rowitem")
                   .arg(columns.join(QStringLiteral(", ")), kinds.join(QStringLiteral(" UNION ALL ")));
     return all;
