@@ -641,4 +641,66 @@ double bareFirstPageByKey(Connection& conn, const rpt::ReportQuery& keys, const 
     return fastest;
 }
 
+double bareFirstPageMerged(Connection& conn, const QVector<rpt::ReportQuery>& reads, int rows,
+                           const QVector<PageText>* page, double* first) {
+    std::vector<std::unique_ptr<BareQuery>> bare;
+    for (const rpt::ReportQuery& q : reads) bare.push_back(std::make_unique<BareQuery>(conn, q));
+    double fastest = -1;
+    fastestMsOf(
+        [&] {
+            Stopwatch clock;
+            constexpr double kScale = 96.0 / 1440;
+            QImage image;
+            QPainter p;
+            std::optional<PageHeads> heads;
+            if (page) {
+                image = QImage(qRound(12240 * kScale), qRound(15840 * kScale), QImage::Format_RGB32);
+                image.fill(Qt::white);
+                require(p.begin(&image), QStringLiteral("the bare page image cannot be drawn"));
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setRenderHint(QPainter::TextAntialiasing);
+                p.scale(kScale, kScale);
+                QFont font(rpt::defaultFontFamily());
+                font.setPixelSize(180);
+                heads.emplace(*page, font);
+                heads->draw(p);
+            }
+            std::vector<QSqlQuery*> runs;
+            std::vector<bool> live;
+            for (const auto& b : bare) {
+                runs.push_back(&b->run());
+                live.push_back(runs.back()->next());
+                if (!live.back()) requireReadToEnd(*runs.back());
+            }
+            const int key = runs.front()->record().count() - 1;
+            const double width = 10000.0 / qMax(1, key);
+            const auto before = [&](int a, int b) {
+                const QVariant x = runs[a]->value(key), y = runs[b]->value(key);
+                if (x.isNull() || y.isNull()) return x.isNull() && !y.isNull();
+                return x.toByteArray() < y.toByteArray();
+            };
+            double y = 720;
+            for (int read = 0; read < rows; ++read) {
+                int take = -1;
+                for (int i = 0; i < int(runs.size()); ++i)
+                    if (live[i] && (take < 0 || before(i, take))) take = i;
+                if (take < 0) break;
+                if (page)
+                    drawBareRow(p, *runs[take], key, width, y);
+                else
+                    (void)runs[take]->value(0);
+                y += 330;
+                live[take] = runs[take]->next();
+                if (!live[take]) requireReadToEnd(*runs[take]);
+            }
+            for (const auto& b : bare) b->done();
+            if (page) p.end();
+            const double ms = clock.lap();
+            if (first && fastest < 0) *first = ms;
+            keepFastest(fastest, ms);
+        },
+        kFirstPageRuns);
+    return fastest;
+}
+
 }  // namespace bench

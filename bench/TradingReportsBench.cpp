@@ -172,22 +172,60 @@ struct FirstPage {
     double firstPreview = 0;
     double firstImage = 0;
 };
+// On SQLite the bare page reads each kind's statement of the report, in its order through its
+// date index, with a limit, and merges the kinds by date as the report does: the engine sorts
+// a whole date's lines of every kind before the first row of the kinds in one union ordered by
+// the kind. Elsewhere it reads the report's query with a limit.
 FirstPage firstPageAndBareRows(BenchDatabase& db, Connection& conn,
-                               const std::function<std::unique_ptr<rpt::Report>()>& make, bool sales,
+                               const std::function<std::unique_ptr<rpt::Report>()>& make, Side side,
                                const rpt::ReportQuery& byLine) {
+    constexpr int kRows = 40;
     FirstPage f;
-    f.preview =
-        firstPreviewMs(*coldConnection(db), make,
-                       sales ? QStringLiteral("Rep_Sal_Summary_Sale") : QStringLiteral("Rep_Po_Summary_Purchase"),
-                       db.tempPath(), byLine, &f.firstPreview);
-    rpt::ReportQuery firstPage = byLine;
-    firstPage.sql += QStringLiteral(" LIMIT 40");
-    const QVector<PageText> heads =
-        pageTexts(rpt::ReportEngine(*make(), std::make_unique<rpt::QueryRows>(conn, firstPage)).run());
+    f.preview = firstPreviewMs(
+        *coldConnection(db), make,
+        side == Side::Sales ? QStringLiteral("Rep_Sal_Summary_Sale") : QStringLiteral("Rep_Po_Summary_Purchase"),
+        db.tempPath(), byLine, &f.firstPreview);
+    // The page texts of a report of the first rows.
+    const QVector<PageText> heads = [&] {
+        rpt::QueryRows read(conn, byLine);
+        rpt::ReportRows firstRows(read.columns());
+        QVector<QVariant> row;
+        while (firstRows.count() < kRows && read.next(row)) firstRows.append(row);
+        return pageTexts(rpt::ReportEngine(*make(), firstRows.source()).run());
+    }();
     const std::unique_ptr<Connection> bare = coldConnection(db);
-    f.image = bareFirstPageImage(*bare, firstPage, 40, heads, &f.firstImage);
-    f.rows = bareFirstPage(*bare, firstPage, 40);
+    if (!conn.dialect().lateralJoins()) {
+        QVector<rpt::ReportQuery> kinds = reports::netSalesByDateKinds(conn.dialect(), rpt::ReportParams(), side);
+        for (rpt::ReportQuery& k : kinds) k.sql += QStringLiteral(" LIMIT %1").arg(kRows);
+        f.image = bareFirstPageMerged(*bare, kinds, kRows, &heads, &f.firstImage);
+        f.rows = bareFirstPageMerged(*bare, kinds, kRows);
+        return f;
+    }
+    rpt::ReportQuery firstPage = byLine;
+    firstPage.sql += QStringLiteral(" LIMIT %1").arg(kRows);
+    f.image = bareFirstPageImage(*bare, firstPage, kRows, heads, &f.firstImage);
+    f.rows = bareFirstPage(*bare, firstPage, kRows);
     return f;
+}
+
+// The bare statement of every net line by date: on SQLite the kinds' statements of the report
+// in one union, sorted in the report's order as the report gave them before it merged them;
+// elsewhere the report's query.
+rpt::ReportQuery bareLinesByDate(Connection& conn, Side side, const rpt::ReportQuery& byLine) {
+    if (conn.dialect().lateralJoins()) return byLine;
+    rpt::ReportQuery all;
+    QStringList kinds;
+    for (const rpt::ReportQuery& k : reports::netSalesByDateKinds(conn.dialect(), rpt::ReportParams(), side)) {
+        kinds << QStringLiteral("SELECT * FROM (%1)").arg(k.sql);
+        all.values << k.values;
+    }
+    // The report's columns, without the date the kinds are merged by.
+    QStringList columns;
+    const QStringList given = rpt::QueryRows(conn, byLine).columns();
+    for (const QString& c : given) columns << QStringLiteral("t.") + c;
+    all.sql = QStringLiteral("SELECT %1 FROM (%2) t ORDER BY t.docdate, t.doctype, t.docno, t.productid, t.rowitem")
+                  .arg(columns.join(QStringLiteral(", ")), kinds.join(QStringLiteral(" UNION ALL ")));
+    return all;
 }
 
 // The figures of a first page, the first preview's after the fastest one's.
@@ -262,7 +300,7 @@ Result run(BenchDatabase& db, Size size, Side side) {
     // The preview first, as a user opens the report: from the query to its first page on
     // screen, the rest still to build; the runner's own road (the query's cursor, the first
     // page, the window). Its first run finds none of the report's texts shaped.
-    const FirstPage first = firstPageAndBareRows(db, conn, netSales, sales, byLine);
+    const FirstPage first = firstPageAndBareRows(db, conn, netSales, side, byLine);
     const QString net = sales ? QStringLiteral("net sales") : QStringLiteral("net purchases");
     if (firstPageOnly()) {
         addFirstPage(r, net + QStringLiteral(" preview, first page"), first);
@@ -282,8 +320,9 @@ Result run(BenchDatabase& db, Size size, Side side) {
     const QVector<PageText> lineHeads = heads;
     const double lineToXlsx =
         msOf([&] { report(netSales, byLine, "txtGrandNetamount", rpt::ExportKind::Xlsx, dir + "lines.xlsx", false); });
-    const double lineBarePdf = barePdf(conn, byLine, dir + "bare-lines.pdf", lineHeads);
-    const double lineBareXlsx = bareXlsx(conn, byLine, dir + "bare-lines.xlsx");
+    const rpt::ReportQuery bareLines = bareLinesByDate(conn, side, byLine);
+    const double lineBarePdf = barePdf(conn, bareLines, dir + "bare-lines.pdf", lineHeads);
+    const double lineBareXlsx = bareXlsx(conn, bareLines, dir + "bare-lines.xlsx");
 
     const double yearToPdf =
         msOf([&] { report(yearly, year, "txtGrandtotal", rpt::ExportKind::Pdf, dir + "year.pdf", false); });
@@ -348,7 +387,7 @@ Result runFirstPages(BenchDatabase& db, Size size) {
         const auto netSales = [&] {
             return reports::makeNetSalesReport(reports::NetSalesKey::DocDate, false, none, side);
         };
-        const FirstPage first = firstPageAndBareRows(db, conn, netSales, sales, byLine);
+        const FirstPage first = firstPageAndBareRows(db, conn, netSales, side, byLine);
         rpt::ReportQuery sorted;
         sorted.sql = QStringLiteral(
                          "SELECT * FROM %1 v WHERE COALESCE(v.productid, '') <> '' ORDER BY v.docdate, "
@@ -392,7 +431,7 @@ Result runXlsx(BenchDatabase& db, Size size) {
             reports::makeNetSalesReport(reports::NetSalesKey::DocDate, false, none, Side::Sales);
         exportReport(conn, *rep, byLine, rpt::ExportKind::Xlsx, dir + "lines.xlsx");
     });
-    const double bare = bareXlsx(conn, byLine, dir + "bare-lines.xlsx");
+    const double bare = bareXlsx(conn, bareLinesByDate(conn, Side::Sales, byLine), dir + "bare-lines.xlsx");
     r.notes << QStringLiteral("workbooks: the report's %1 KB, the bare query's %2 KB")
                    .arg(QFileInfo(dir + "lines.xlsx").size() / 1024)
                    .arg(QFileInfo(dir + "bare-lines.xlsx").size() / 1024);

@@ -1,12 +1,15 @@
 #include "reports/trading/SalesAnalyses.h"
 
 #include "core/MsgBox.h"
+#include "core/SvError.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "forms/mPeriod.h"
 
 #include <QComboBox>
 #include <QDate>
+
+#include <span>
 
 using namespace rpt;
 
@@ -563,10 +566,7 @@ QString netLineColumns(const Dialect& d, Side side, const QString& salename = kS
              signedLineSql(d, QStringLiteral("v.avgdiscount")), netAmountSql(d));
 }
 
-// Net lines by date: each kind's lines in the report's order, merged in that order, so that
-// the first page comes without sorting every line (the product and unit names are joined
-// inside each kind, which lets SQLite merge the kinds as they come).
-ReportQuery netSalesByDateQuery(const Dialect& d, const ReportParams& p, Side side) {
+std::span<const NetKind, 4> netKinds(Side side) {
     static const NetKind sales[] = {{"A_CASH", "tb_sal_salecash", "tb_sal_salecash_sub", "afterdiscount"},
                                     {"B_CREDIT", "tb_sal_saledebit", "tb_sal_saledebit_sub", "afterdiscount"},
                                     {"C_INC", "tb_sal_saleinc", "tb_sal_saleinc_sub", "amount"},
@@ -576,40 +576,128 @@ ReportQuery netSalesByDateQuery(const Dialect& d, const ReportParams& p, Side si
         {"B_CREDIT", "tb_pur_purchase_debit", "tb_pur_purchase_debit_sub", "afterdiscount"},
         {"C_INC", "tb_pur_purchase_inc", "tb_pur_purchase_inc_sub", "amount"},
         {"D_DEC", "tb_pur_purchase_return", "tb_pur_purchase_return_sub", "amount"}};
-    const bool purchase = side == Side::Purchase;
-    // PostgreSQL finds no ordered read of the kinds merged (each kind's name is a constant of
-    // its branch): where the engine joins laterally, it reads the dates of every kind in order
-    // through their indexes and each date's lines of every kind, sorting one date's lines at a time.
-    const bool byDay = d.lateralJoins();
+    return side == Side::Purchase ? purchases : sales;
+}
+
+// One kind's net lines with their product and unit names, within the criteria, `more` columns
+// after the line item; `dayCondition` joins the header to the day d of a lateral read.
+ReportQuery netKindBranch(const Dialect& d, const NetKind& k, Side side, const Criteria& c, const QString& more,
+                          const QString& dayCondition) {
+    ReportQuery q;
+    q.sql = netLineColumns(d, side, QStringLiteral("v.salename")) + QStringLiteral(", v.rowitem") + more +
+            QStringLiteral(" FROM (") + netKindLines(k, side, d) + dayCondition +
+            QStringLiteral(
+                ") v LEFT OUTER JOIN tb_ic_product p ON v.productid = p.productid"
+                " LEFT OUTER JOIN tb_ic_unit u ON v.unit = u.unitid");
+    if (!c.isEmpty()) q.sql += QStringLiteral(" WHERE ") + c.text;
+    q.values = c.values;
+    return q;
+}
+
+// The net lines by date on SQLite: the query reads the first kind, each further kind is read
+// by its own statement on the same connection, each in the order of date, number, product and
+// line item through its date index; a date's lines go out kind by kind in the report's order.
+// The reads' last column is the date as stored, compared as SQLite orders it (NULL first, then
+// byte by byte); it is not given.
+class KindsByDateMerge : public RowMerge {
+public:
+    explicit KindsByDateMerge(QVector<ReportQuery> further) : m_further(std::move(further)) {}
+
+    void attach(Connection& conn) override { m_conn = &conn; }
+
+    QStringList columns(const ColumnIndex& q) override {
+        m_columns = q.columns();
+        m_key = int(m_columns.size()) - 1;
+        return m_columns.mid(0, m_key);
+    }
+
+    bool next(const std::function<bool(QVector<QVariant>&)>& read, QVector<QVariant>& row) override {
+        if (m_heads.empty()) start(read);
+        int take = -1;
+        for (int i = 0; i < int(m_heads.size()); ++i)
+            if (m_live[i] && (take < 0 || before(m_heads[i], m_heads[take]))) take = i;
+        if (take < 0) return false;
+        row.swap(m_heads[take]);
+        row.resize(m_key);
+        m_live[take] = take == 0 ? read(m_heads[0]) : m_reads[take - 1]->next(m_heads[take]);
+        return true;
+    }
+
+private:
+    void start(const std::function<bool(QVector<QVariant>&)>& read) {
+        m_heads.resize(1 + m_further.size());
+        m_live.push_back(read(m_heads[0]));
+        for (const ReportQuery& q : std::as_const(m_further)) {
+            m_reads.push_back(std::make_unique<QueryRows>(*m_conn, q));
+            if (m_reads.back()->columns() != m_columns)
+                throw SvError(Connection::kErrorNumber, QStringLiteral("the kinds' columns differ\n") + q.sql,
+                              m_conn->dialect().name());
+            m_live.push_back(m_reads.back()->next(m_heads[m_live.size()]));
+        }
+    }
+
+    // A's date before b's (a NULL date first).
+    bool before(const QVector<QVariant>& a, const QVector<QVariant>& b) const {
+        const QVariant &x = a[m_key], &y = b[m_key];
+        if (x.isNull() || y.isNull()) return !y.isNull() && x.isNull();
+        return x.toByteArray() < y.toByteArray();
+    }
+
+    QVector<ReportQuery> m_further;
+    Connection* m_conn = nullptr;
+    QStringList m_columns;
+    int m_key = -1;
+    std::vector<QVector<QVariant>> m_heads;  // each read's next row
+    std::vector<bool> m_live;                // the read has a next row
+    std::vector<std::unique_ptr<QueryRows>> m_reads;
+};
+
+// Net lines by date: each kind's lines in the report's order, merged in that order, so that
+// the first page comes without sorting every line (the product and unit names are joined
+// inside each kind).
+ReportQuery netSalesByDateQuery(const Dialect& d, const ReportParams& p, Side side) {
+    if (!d.lateralJoins()) {
+        // SQLite takes no order from the kind, a constant of its branch, in a union of the
+        // kinds: it would sort a whole date's lines of every kind before the first row.
+        QVector<ReportQuery> kinds = netSalesByDateKinds(d, p, side);
+        ReportQuery q = kinds.takeFirst();
+        q.merge = [kinds] { return std::make_unique<KindsByDateMerge>(kinds); };
+        return q;
+    }
+    // PostgreSQL finds no ordered read of the kinds merged either: it reads the dates of every
+    // kind in order through their indexes and each date's lines of every kind, sorting one
+    // date's lines at a time.
     const QString dayCondition =
-        byDay ? QStringLiteral(" AND (h.docdate = d.docdate OR (h.docdate IS NULL AND d.docdate IS NULL))") : QString();
+        QStringLiteral(" AND (h.docdate = d.docdate OR (h.docdate IS NULL AND d.docdate IS NULL))");
     const Criteria c = netSalesCriteria(p, side, QStringLiteral("p.groupid"));
     QStringList branches, dates;
     ReportQuery q;
-    for (const NetKind& k : purchase ? purchases : sales) {
+    for (const NetKind& k : netKinds(side)) {
         dates << QStringLiteral("SELECT docdate FROM %1").arg(QLatin1String(k.header));
-        QString branch = netLineColumns(d, side, QStringLiteral("v.salename")) + QStringLiteral(", v.rowitem FROM (") +
-                         netKindLines(k, side, d) + dayCondition +
-                         QStringLiteral(
-                             ") v LEFT OUTER JOIN tb_ic_product p ON v.productid = p.productid"
-                             " LEFT OUTER JOIN tb_ic_unit u ON v.unit = u.unitid");
-        if (!c.isEmpty()) branch += QStringLiteral(" WHERE ") + c.text;
-        branches << branch;
-        q.values << c.values;
+        const ReportQuery branch = netKindBranch(d, k, side, c, {}, dayCondition);
+        branches << branch.sql;
+        q.values << branch.values;
     }
-    if (byDay) {
-        q.sql = QStringLiteral(
-                    "SELECT t.* FROM (SELECT DISTINCT docdate FROM (%1) a) d CROSS JOIN LATERAL (%2) t "
-                    "ORDER BY d.docdate, t.doctype, t.docno, t.productid, t.rowitem")
-                    .arg(dates.join(QStringLiteral(" UNION ALL ")), branches.join(QStringLiteral(" UNION ALL ")));
-        return q;
-    }
-    q.sql = QStringLiteral("SELECT * FROM (") + branches.join(QStringLiteral(" UNION ALL ")) +
-            QStringLiteral(") t ORDER BY t.docdate, t.doctype, t.docno, t.productid, t.rowitem");
+    q.sql = QStringLiteral(
+                "SELECT t.* FROM (SELECT DISTINCT docdate FROM (%1) a) d CROSS JOIN LATERAL (%2) t "
+                "ORDER BY d.docdate, t.doctype, t.docno, t.productid, t.rowitem")
+                .arg(dates.join(QStringLiteral(" UNION ALL ")), branches.join(QStringLiteral(" UNION ALL ")));
     return q;
 }
 
 }  // namespace
+
+QVector<ReportQuery> netSalesByDateKinds(const Dialect& d, const ReportParams& p, Side side) {
+    const Criteria c = netSalesCriteria(p, side, QStringLiteral("p.groupid"));
+    QVector<ReportQuery> kinds;
+    for (const NetKind& k : netKinds(side)) {
+        // The date as stored, by which the kinds are merged.
+        ReportQuery q = netKindBranch(d, k, side, c, QStringLiteral(", CAST(v.docdate AS BLOB) AS dateorder"), {});
+        q.sql += QStringLiteral(" ORDER BY v.docdate, v.docno, v.productid, v.rowitem");
+        kinds << q;
+    }
+    return kinds;
+}
 
 ReportQuery netSalesQuery(const Dialect& d, NetSalesKey key, bool summary, const ReportParams& p, Side side) {
     const bool purchase = side == Side::Purchase;

@@ -8,6 +8,8 @@
 #include "reportengine/ListingFrame.h"
 #include "reportengine/ReportDialog.h"
 
+#include <QVector>
+
 #include <memory>
 
 class Dialect;
@@ -39,6 +41,11 @@ rpt::ReportQuery netSalesQuery(const Dialect& d, NetSalesKey key, bool summary, 
                                Side side = Side::Sales);
 std::unique_ptr<rpt::Report> makeNetSalesReport(NetSalesKey key, bool summary, const rpt::ReportParams& p,
                                                 Side side = Side::Sales);
+// SQLite's statements of the net lines by date, one for each kind of document in the report's
+// order of kinds (cash, credit, increase, decrease), each in the order of date, number, product
+// and line item, with the date as stored (a blob) as its last column, dateorder: the listing by
+// date reads them and merges them by that column.
+QVector<rpt::ReportQuery> netSalesByDateKinds(const Dialect& d, const rpt::ReportParams& p, Side side = Side::Sales);
 // The view of the side's net lines, one row per document line: v_sal_rep_netsales or
 // v_po_rep_netpurchase.
 QString netLinesView(Side side);

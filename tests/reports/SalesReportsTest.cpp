@@ -4,6 +4,7 @@
 #include "core/Maincode.h"
 #include "core/SvError.h"
 #include "core/UserSettings.h"
+#include "core/cKeelwork.h"
 #include "db/Dialect.h"
 #include "db/clsDatabase.h"
 #include "reportengine/ReportViewer.h"
@@ -100,6 +101,19 @@ protected:
         dialog->choice(QStringLiteral("optData"), summary ? 1 : 0)->setChecked(true);
     }
     QString one(const char* item) const { return texts(QString::fromLatin1(item)).value(0); }
+    // Every row of a report's query as the report reads them, written as rowsOf writes a statement's.
+    QStringList reportRowsOf(const ReportQuery& q) {
+        QStringList rows;
+        QueryRows source(conn, q);
+        QVector<QVariant> row;
+        while (source.next(row)) {
+            QStringList cells;
+            for (const QVariant& v : std::as_const(row))
+                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
 };
 
 TEST_P(SalesReportsTest, ListingsGroupCountAndTotalEveryKindInItsOrder) {
@@ -753,21 +767,112 @@ TEST_P(SalesReportsTest, NetLinesByDateComeInTheViewsOrderThroughEachKindsDateIn
             const QStringList expected =
                 rowsOf(QStringLiteral("SELECT * FROM (%1) o ORDER BY docdate, doctype, docno, productid").arg(unsorted),
                        view.values);
-            QStringList rows = rowsOf(q.sql, q.values);
+            QStringList rows = reportRowsOf(q);
             for (QString& r : rows) r.truncate(r.lastIndexOf(QLatin1Char('|')));  // the line number
             EXPECT_EQ(rows, expected);
             EXPECT_FALSE(rows.isEmpty());
         }
     }
 
-    // SQLite reads each kind through its date index and sorts only a document's lines (the
-    // right part of the order); PostgreSQL reads the dates through the same indexes and sorts
-    // one date's lines at a time. Neither sorts the whole set of lines.
+    // SQLite reads each kind by a statement of its own through its date index, sorting at most
+    // a document's lines (the right part of the order); PostgreSQL reads the dates through the
+    // same indexes and sorts one date's lines at a time. Neither sorts the whole set of lines.
+    if (conn.engine() == DbEngine::SQLite) {
+        for (const Side side : {Side::Sales, Side::Purchase}) {
+            const QVector<ReportQuery> kinds = reports::netSalesByDateKinds(conn.dialect(), ranged, side);
+            ASSERT_EQ(kinds.size(), 4);
+            const char* const sales[] = {"salecash", "saledebit", "saleinc", "salereturn"};
+            const char* const purchases[] = {"purchase_cash", "purchase_debit", "purchase_inc", "purchase_return"};
+            for (int i = 0; i < 4; ++i) {
+                const QString index = side == Side::Sales ? QStringLiteral("ix_sal_%1_docdate").arg(sales[i])
+                                                          : QStringLiteral("ix_pur_%1_docdate").arg(purchases[i]);
+                const QString plan = orderedPlanOf(kinds[i].sql, kinds[i].values);
+                EXPECT_TRUE(plan.contains(index)) << plan.toStdString();
+            }
+        }
+        return;
+    }
     ReportQuery q =
         reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::DocDate, false, ReportParams(), Side::Sales);
     const QString plan = orderedPlanOf(q.sql, q.values);
     for (const char* index : {"ix_sal_salecash_docdate", "ix_sal_salereturn_docdate"})
         EXPECT_TRUE(plan.contains(QLatin1String(index))) << plan.toStdString();
+}
+
+// The listing by date gives a date's lines kind by kind (cash, credit, increase, return),
+// each kind's by number, product and line, the undated lines first and the empty date next,
+// within every range of the dialog in each kind, with the same counts and totals per date.
+TEST_P(SalesReportsTest, NetSalesByDateListEachDatesKindsInTheReportsOrder) {
+    const QVariant null;
+    const QDate day(2024, 1, 5);
+    const QString header = QStringLiteral("INSERT INTO %1 (docno, docdate, personid%2) VALUES (?, ?, ?%3)");
+    insert(header.arg("tb_sal_salecash", ", afterdiscount", ", 70"), {{"SC0", null, "C1"}});
+    insert(header.arg("tb_sal_saledebit", ", afterdiscount", ", 0"),
+           {{"SD0", cKeelwork::EmptyDate(), "C2"}, {"SD3", day, "C2"}});
+    insert(header.arg("tb_sal_saleinc", ", amount", ", 0"), {{"SI2", day, "C1"}});
+    insert(header.arg("tb_sal_salereturn", ", amount", ", 0"), {{"SR0", null, "C2"}, {"SR3", day, "C1"}});
+    const QString line = QStringLiteral(
+        "INSERT INTO %1 (docno, productid, productname, storeid, quantity, priceperunit, discount, total, unit, "
+        "rowitem) VALUES (?, ?, 'X', 'S', 1, ?, 0, ?, 'U1', 1)");
+    insert(line.arg("tb_sal_salecash_sub"), {{"SC0", "P2", "70", "70"}});
+    insert(line.arg("tb_sal_saledebit_sub"), {{"SD0", "P1", "40", "40"}, {"SD3", "P1", "5", "5"}});
+    insert(line.arg("tb_sal_saleinc_sub"), {{"SI2", "P2", "7", "7"}});
+    insert(line.arg("tb_sal_salereturn_sub"), {{"SR0", "P1", "20", "20"}, {"SR3", "P1", "3", "3"}});
+
+    const struct {
+        const char* pair;
+        const char* code;
+        QStringList undated, docnos;
+        const char* undatedNet;
+        QStringList perDate;  // each date's net amount
+        const char* total;
+    } cases[] = {
+        {nullptr,
+         nullptr,
+         {"SC0", "SR0"},
+         {"SD0", "SD2", "SC1", "SC1", "SC2", "SD3", "SI2", "SR3", "SC3", "SD1", "SR1", "SR2", "SI1"},
+         "50.00",
+         {"40.00", "300.00", "1,509.00", "200.00", "1,000.00", "(350.00)", "100.00"},
+         "2,849.00"},
+        {"txtPersonid",
+         "C2",
+         {"SR0"},
+         {"SD0", "SC2", "SD3", "SD1", "SR2", "SI1"},
+         "(20.00)",
+         {"40.00", "505.00", "1,000.00", "(50.00)", "100.00"},
+         "1,575.00"},
+        {"txtProductID",
+         "P2",
+         {"SC0"},
+         {"SD2", "SC1", "SI2", "SC3", "SR2", "SI1"},
+         "70.00",
+         {"300.00", "407.00", "200.00", "(50.00)", "100.00"},
+         "1,027.00"},
+        {"txtgroupid",
+         "G1",
+         {"SR0"},
+         {"SD0", "SC1", "SC2", "SD3", "SR3", "SD1", "SR1"},
+         "(20.00)",
+         {"40.00", "1,102.00", "1,000.00", "(300.00)"},
+         "1,822.00"},
+    };
+    // The undated lines stand where the engine puts no date in its order: first on SQLite,
+    // last on PostgreSQL.
+    const bool undatedFirst = conn.engine() == DbEngine::SQLite;
+    open(QStringLiteral("Rep_Sal_Summary_Sale"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pair ? c.pair : "all");
+        for (const char* pair : {"txtPersonid", "txtProductID", "txtgroupid"}) setRange(QLatin1String(pair), {}, {});
+        if (c.pair) setRange(QLatin1String(c.pair), QLatin1String(c.code), QLatin1String(c.code));
+        preview();
+        EXPECT_EQ(shown.name, QStringLiteral("Dsr_Sal_Sales_Orderby_Docdate"));
+        EXPECT_EQ(texts(QStringLiteral("txtdocno")), undatedFirst ? c.undated + c.docnos : c.docnos + c.undated);
+        const QStringList undatedNet{QLatin1String(c.undatedNet)};
+        EXPECT_EQ(texts(QStringLiteral("txtSumNetamount_Group")),
+                  undatedFirst ? undatedNet + c.perDate : c.perDate + undatedNet);
+        EXPECT_EQ(one("txtGrandNetamount"), QLatin1String(c.total));
+        EXPECT_EQ(one("txtCount_Grand"), QString::number(c.perDate.size() + 1));  // the dates
+    }
 }
 
 TEST_P(SalesReportsTest, TheProductSearchListsTheProductsOfTheGroupRange) {
@@ -1198,7 +1303,7 @@ TEST_P(SalesReportsTest, TheNetLinesQueriesAreWrittenInTheDialectTheyAreGiven) {
                   reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::Product, false, ReportParams(), side),
                   reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::Product, true, ReportParams(), side),
                   reports::periodSummaryQuery(conn.dialect(), false, true, year, side)})
-                rows << rowsOf(q.sql, q.values);
+                rows << reportRowsOf(q);
         return rows;
     };
     const QStringList onCompany = read();
