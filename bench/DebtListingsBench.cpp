@@ -81,12 +81,34 @@ rpt::ReportQuery bareFirstReceiptLines() {
     return q;
 }
 
-// The one value an item shows on the report's last page.
-void measureReceipts(Connection& conn, const QString& dir, qint64 lines, Result& r) {
+// The first preview page and the bare one come first, each on a connection of its own before
+// anything else reads the rows, so that both first runs are cold; the exports after them.
+void measureReceipts(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
+    Connection& conn = db.conn;
     const QString at = QStringLiteral(" at %1 lines").arg(count(lines));
     const rpt::ReportParams p = receiptParams();
-    const rpt::ReportQuery q = reports::settlementListingQuery(
-        conn.dialect(), Side::Sales, reports::SettlementOrder::Date, reports::SettlementShape::Line, p);
+    const rpt::ReportQuery q =
+        reports::settlementListingQuery(Side::Sales, reports::SettlementOrder::Date, reports::SettlementShape::Line, p);
+    const auto report = [&] {
+        return reports::makeSettlementListing(Side::Sales, reports::SettlementOrder::Date,
+                                              reports::SettlementShape::Line, p);
+    };
+    double firstPreview = 0;
+    const double preview = firstPreviewMs(
+        *coldConnection(db), [&] { return report(); }, QStringLiteral("Rep_Ar_Receive"), dir, q, &firstPreview);
+    rpt::ReportQuery firstPage = q;
+    firstPage.sql += QStringLiteral(" LIMIT 40");
+    const QVector<PageText> firstHeads =
+        pageTexts(rpt::ReportEngine(*report(), std::make_unique<rpt::QueryRows>(conn, firstPage)).run());
+    double firstImageCold = 0;
+    double firstImage = 0;
+    double firstRows = 0;
+    {
+        const std::unique_ptr<Connection> bare = coldConnection(db);
+        firstImage = bareFirstPageImage(*bare, bareFirstReceiptLines(), 40, firstHeads, &firstImageCold);
+        firstRows = bareFirstPage(*bare, bareFirstReceiptLines(), 40);
+    }
+
     {
         rpt::QueryRows warm(conn, q);
         QVector<QVariant> row;
@@ -94,10 +116,6 @@ void measureReceipts(Connection& conn, const QString& dir, qint64 lines, Result&
     }
     const Decimal settled = decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(payment) FROM tb_ar_receipt_sub")));
     const Decimal cash = decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(pay_chash) FROM tb_ar_receipt")));
-    const auto report = [&] {
-        return reports::makeSettlementListing(Side::Sales, reports::SettlementOrder::Date,
-                                              reports::SettlementShape::Line, p);
-    };
     int pages = 0;
     QVector<PageText> heads;
     const auto run = [&](rpt::ExportKind kind, const QString& name) {
@@ -110,14 +128,8 @@ void measureReceipts(Connection& conn, const QString& dir, qint64 lines, Result&
     };
     const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("receipts.pdf")); });
     const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("receipts.xlsx")); });
-    double firstPreview = 0;
-    const double preview = firstPreviewMs(
-        conn, [&] { return report(); }, QStringLiteral("Rep_Ar_Receive"), dir, q, &firstPreview);
     const double barePdfMs = barePdf(conn, bareReceiptLines(), dir + QStringLiteral("bare-receipts.pdf"), heads);
     const double bareXlsxMs = bareXlsx(conn, bareReceiptLines(), dir + QStringLiteral("bare-receipts.xlsx"));
-    const double firstRows = bareFirstPage(conn, bareFirstReceiptLines(), 40);
-    double firstImageCold = 0;
-    const double firstImage = bareFirstPageImage(conn, bareFirstReceiptLines(), 40, heads, &firstImageCold);
     r.notes << QStringLiteral("receipts by settled line%1: %2 pages").arg(at).arg(pages);
     r.figures << Figure{QStringLiteral("receipts by settled line to PDF") + at,
                         pdf,
@@ -146,12 +158,12 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(count(customers / 10), count(customers / 10 * kReceiptsPerCustomer),
                         count(customers / 10 * linesPerCustomer))
                    .arg(fill, 0, 'f', 0);
-    measureReceipts(conn, dir, customers / 10 * linesPerCustomer, r);
+    measureReceipts(db, dir, customers / 10 * linesPerCustomer, r);
     fill = msOf([&] { fillReceipts(conn, customers / 10, customers); });
     r.notes << QStringLiteral("%1 customers, %2 receipts, %3 settlement lines in all, the rest written in %4 ms")
                    .arg(count(customers), count(customers * kReceiptsPerCustomer), count(customers * linesPerCustomer))
                    .arg(fill, 0, 'f', 0);
-    measureReceipts(conn, dir, customers * linesPerCustomer, r);
+    measureReceipts(db, dir, customers * linesPerCustomer, r);
     return r;
 }
 

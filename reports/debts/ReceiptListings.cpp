@@ -1,7 +1,6 @@
 #include "reports/debts/ReceiptListings.h"
 
 #include "core/cKeelwork.h"
-#include "db/Connection.h"
 #include "reportengine/ReportFormat.h"
 #include "schema/SchemaRegistry.h"
 
@@ -219,26 +218,12 @@ QString meansColumns(const QString& alias, bool summed) {
 
 }  // namespace
 
-ReportQuery settlementListingQuery(const Dialect& d, Side side, SettlementOrder order, SettlementShape shape,
-                                   const ReportParams& p) {
+ReportQuery settlementListingQuery(Side side, SettlementOrder order, SettlementShape shape, const ReportParams& p) {
     const SideWords& w = words(side);
     Criteria c;
-    if (shape == SettlementShape::Line && d.lateralJoins()) {
-        // PostgreSQL plans the view's rows for the whole set and would sort every line: the
-        // settlements come in order through their date index, each with its lines by their key,
-        // and only one settlement's lines are put in order at a time.
-        p.addRange(c, QStringLiteral("txtDate"), QStringLiteral("h.docdate"));
-        p.addRange(c, QStringLiteral("txtPersonid"), QStringLiteral("h.personid"));
-        ReportQuery q = buildQuery(QStringLiteral("SELECT h.docdate, h.docno FROM %1 h").arg(QLatin1String(w.header)),
-                                   c, QStringLiteral("ORDER BY h.docdate, h.docno OFFSET 0"));
-        q.sql = QStringLiteral(
-                    "SELECT v.docdate, v.docno, v.rowitem, v.taxno, v.personid, v.name AS personname, v.payment, %1 "
-                    "FROM (%2) h CROSS JOIN LATERAL (SELECT * FROM %3 v WHERE v.docno = h.docno OFFSET 0) v "
-                    "ORDER BY h.docdate, h.docno, v.rowitem")
-                    .arg(meansColumns(QStringLiteral("v."), false), q.sql, QLatin1String(w.view));
-        return q;
-    }
     if (shape == SettlementShape::Line) {
+        // Both engines read the receipts in order through their date index, each one's lines
+        // by their key, and sort one receipt's lines at a time.
         p.addRange(c, QStringLiteral("txtDate"), QStringLiteral("docdate"));
         p.addRange(c, QStringLiteral("txtPersonid"), QStringLiteral("personid"));
         return buildQuery(QStringLiteral("SELECT docdate, docno, rowitem, taxno, personid, name AS personname, "
@@ -304,7 +289,7 @@ SettlementShape SettlementListingDialog::shapeOf(const ReportParams& p) {
 }
 
 ReportQuery SettlementListingDialog::query(const ReportParams& p) const {
-    return settlementListingQuery(gobjConnection().dialect(), m_side, orderOf(p), shapeOf(p), p);
+    return settlementListingQuery(m_side, orderOf(p), shapeOf(p), p);
 }
 
 std::unique_ptr<Report> SettlementListingDialog::makeReport(const ReportParams& p) const {

@@ -10,8 +10,6 @@
 
 #include <memory>
 
-class Dialect;
-
 namespace reports {
 
 enum class SettlementOrder { Date, Person };
@@ -20,7 +18,7 @@ enum class SettlementShape { Line, Document, Person };
 // The one bound query of an order and shape over the dialog's date and person ranges. The
 // lines by date are read through the settlements' date index and each one's lines by their
 // key, so that the first page comes without sorting every line.
-rpt::ReportQuery settlementListingQuery(const Dialect& d, Side side, SettlementOrder order, SettlementShape shape,
+rpt::ReportQuery settlementListingQuery(Side side, SettlementOrder order, SettlementShape shape,
                                         const rpt::ReportParams& p);
 std::unique_ptr<rpt::Report> makeSettlementListing(Side side, SettlementOrder order, SettlementShape shape,
                                                    const rpt::ReportParams& p);

@@ -199,8 +199,7 @@ TEST_P(ReceiptListingsTest, ByLineTheRowsComeInTheViewsOrderThroughTheDateIndex)
                    {QDate(2024, 6, 1), QDate(2024, 6, 4)});
         for (const auto& [p, want] : {std::pair{ReportParams(), all}, std::pair{ranged, some}}) {
             SCOPED_TRACE(int(side) * 10 + p.ranges.size());
-            const ReportQuery q =
-                settlementListingQuery(conn.dialect(), side, SettlementOrder::Date, SettlementShape::Line, p);
+            const ReportQuery q = settlementListingQuery(side, SettlementOrder::Date, SettlementShape::Line, p);
             EXPECT_EQ(rowsOf(q.sql, q.values), want);
             EXPECT_FALSE(want.isEmpty());
         }
@@ -208,8 +207,8 @@ TEST_P(ReceiptListingsTest, ByLineTheRowsComeInTheViewsOrderThroughTheDateIndex)
 
     // SQLite sorts only a receipt's lines (the right part of the order); PostgreSQL reads the
     // receipts in order and sorts one receipt's lines at a time.
-    const ReportQuery q = settlementListingQuery(conn.dialect(), Side::Sales, SettlementOrder::Date,
-                                                 SettlementShape::Line, ReportParams());
+    const ReportQuery q =
+        settlementListingQuery(Side::Sales, SettlementOrder::Date, SettlementShape::Line, ReportParams());
     const QString plan = orderedPlanOf(q.sql, q.values);
     EXPECT_TRUE(plan.contains(QStringLiteral("ix_ar_receipt_docdate"))) << plan.toStdString();
 }
