@@ -23,7 +23,6 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -294,6 +293,38 @@ double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path,
     });
 }
 
+namespace {
+
+// A page image at the screen's resolution with the report's page texts drawn on it, as a
+// preview draws its first page; without page texts, no image (a read alone is timed).
+class BarePageImage {
+public:
+    explicit BarePageImage(const QVector<PageText>* page) {
+        if (!page) return;
+        m_image = QImage(qRound(12240 * kScale), qRound(15840 * kScale), QImage::Format_RGB32);
+        m_image.fill(Qt::white);
+        require(m_painter.begin(&m_image), QStringLiteral("the bare page image cannot be drawn"));
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        m_painter.setRenderHint(QPainter::TextAntialiasing);
+        m_painter.scale(kScale, kScale);
+        QFont font(rpt::defaultFontFamily());
+        font.setPixelSize(180);
+        PageHeads(*page, font).draw(m_painter);
+    }
+    // The painter of the page, or null when there is no image.
+    QPainter* painter() { return m_painter.isActive() ? &m_painter : nullptr; }
+    void end() {
+        if (m_painter.isActive()) m_painter.end();
+    }
+
+private:
+    static constexpr double kScale = 96.0 / 1440;
+    QImage m_image;
+    QPainter m_painter;
+};
+
+}  // namespace
+
 double bareFirstPageImage(Connection& conn, const rpt::ReportQuery& q, int rows, const QVector<PageText>& page,
                           double* first) {
     BareQuery bare(conn, q);
@@ -302,18 +333,8 @@ double bareFirstPageImage(Connection& conn, const rpt::ReportQuery& q, int rows,
         [&] {
             Stopwatch clock;
             QSqlQuery& s = bare.run();
-            constexpr double kScale = 96.0 / 1440;
-            QImage image(qRound(12240 * kScale), qRound(15840 * kScale), QImage::Format_RGB32);
-            image.fill(Qt::white);
-            QPainter p(&image);
-            require(p.isActive(), QStringLiteral("the bare page image cannot be drawn"));
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setRenderHint(QPainter::TextAntialiasing);
-            p.scale(kScale, kScale);
-            QFont font(rpt::defaultFontFamily());
-            font.setPixelSize(180);
-            const PageHeads heads(page, font);
-            heads.draw(p);
+            BarePageImage image(&page);
+            QPainter& p = *image.painter();
             const int columns = s.record().count();
             const double width = 10000.0 / qMax(1, columns);
             double y = 720;
@@ -324,7 +345,7 @@ double bareFirstPageImage(Connection& conn, const rpt::ReportQuery& q, int rows,
                 ++read;
             }
             if (read < rows) requireReadToEnd(s);
-            p.end();
+            image.end();
             const double ms = clock.lap();
             if (first && fastest < 0) *first = ms;
             keepFastest(fastest, ms);
@@ -595,22 +616,8 @@ double bareFirstPageByKey(Connection& conn, const rpt::ReportQuery& keys, const 
     fastestMsOf(
         [&] {
             Stopwatch clock;
-            constexpr double kScale = 96.0 / 1440;
-            QImage image;
-            QPainter p;
-            std::optional<PageHeads> heads;
-            if (page) {
-                image = QImage(qRound(12240 * kScale), qRound(15840 * kScale), QImage::Format_RGB32);
-                image.fill(Qt::white);
-                require(p.begin(&image), QStringLiteral("the bare page image cannot be drawn"));
-                p.setRenderHint(QPainter::Antialiasing);
-                p.setRenderHint(QPainter::TextAntialiasing);
-                p.scale(kScale, kScale);
-                QFont font(rpt::defaultFontFamily());
-                font.setPixelSize(180);
-                heads.emplace(*page, font);
-                heads->draw(p);
-            }
+            BarePageImage image(page);
+            QPainter* p = image.painter();
             QSqlQuery& k = keyRead.run();
             double y = 720;
             int read = 0;
@@ -621,7 +628,7 @@ double bareFirstPageByKey(Connection& conn, const rpt::ReportQuery& keys, const 
                 const double width = 10000.0 / qMax(1, columns);
                 while (read < rows && s.next()) {
                     if (page)
-                        drawBareRow(p, s, columns, width, y);
+                        drawBareRow(*p, s, columns, width, y);
                     else
                         (void)s.value(0);
                     y += 330;
@@ -632,7 +639,7 @@ double bareFirstPageByKey(Connection& conn, const rpt::ReportQuery& keys, const 
             }
             if (read < rows) requireReadToEnd(k);
             keyRead.done();
-            if (page) p.end();
+            image.end();
             const double ms = clock.lap();
             if (first && fastest < 0) *first = ms;
             keepFastest(fastest, ms);
@@ -649,22 +656,8 @@ double bareFirstPageMerged(Connection& conn, const QVector<rpt::ReportQuery>& re
     fastestMsOf(
         [&] {
             Stopwatch clock;
-            constexpr double kScale = 96.0 / 1440;
-            QImage image;
-            QPainter p;
-            std::optional<PageHeads> heads;
-            if (page) {
-                image = QImage(qRound(12240 * kScale), qRound(15840 * kScale), QImage::Format_RGB32);
-                image.fill(Qt::white);
-                require(p.begin(&image), QStringLiteral("the bare page image cannot be drawn"));
-                p.setRenderHint(QPainter::Antialiasing);
-                p.setRenderHint(QPainter::TextAntialiasing);
-                p.scale(kScale, kScale);
-                QFont font(rpt::defaultFontFamily());
-                font.setPixelSize(180);
-                heads.emplace(*page, font);
-                heads->draw(p);
-            }
+            BarePageImage image(page);
+            QPainter* p = image.painter();
             std::vector<QSqlQuery*> runs;
             std::vector<bool> live;
             for (const auto& b : bare) {
@@ -686,7 +679,7 @@ double bareFirstPageMerged(Connection& conn, const QVector<rpt::ReportQuery>& re
                     if (live[i] && (take < 0 || before(i, take))) take = i;
                 if (take < 0) break;
                 if (page)
-                    drawBareRow(p, *runs[take], key, width, y);
+                    drawBareRow(*p, *runs[take], key, width, y);
                 else
                     (void)runs[take]->value(0);
                 y += 330;
@@ -694,7 +687,7 @@ double bareFirstPageMerged(Connection& conn, const QVector<rpt::ReportQuery>& re
                 if (!live[take]) requireReadToEnd(*runs[take]);
             }
             for (const auto& b : bare) b->done();
-            if (page) p.end();
+            image.end();
             const double ms = clock.lap();
             if (first && fastest < 0) *first = ms;
             keepFastest(fastest, ms);
