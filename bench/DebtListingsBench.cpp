@@ -64,13 +64,16 @@ rpt::ReportParams receiptParams() {
     return p;
 }
 
-// The bare road: every settled line with its receipt's figures and the person's name.
+// The bare road: every settled line with its receipt's figures and the person's name after
+// the person's title, as the listing prints it.
 rpt::ReportQuery bareReceiptLines() {
-    return {QStringLiteral("SELECT h.docdate, h.docno, l.taxno_ref, p.name, l.payment, h.pay_transfer, h.pay_chash, "
-                           "h.pay_cheque, h.pay_psd, h.discount, h.pay_other, h.income_other FROM tb_ar_receipt h "
-                           "LEFT JOIN tb_ar_receipt_sub l ON l.docno = h.docno LEFT JOIN tb_ar_person p ON p.id = "
-                           "h.personid ORDER BY h.docdate, h.docno, l.rowitem"),
-            {}};
+    return {
+        QStringLiteral("SELECT h.docdate, h.docno, l.taxno_ref, LTRIM(COALESCE(x.prefixname, '') || ' ' || "
+                       "p.name), l.payment, h.pay_transfer, h.pay_chash, h.pay_cheque, h.pay_psd, h.discount, "
+                       "h.pay_other, h.income_other FROM tb_ar_receipt h LEFT JOIN tb_ar_receipt_sub l ON l.docno = "
+                       "h.docno LEFT JOIN tb_ar_person p ON p.id = h.personid LEFT JOIN tb_sys_prefix x ON "
+                       "x.prefixid = p.prefixid ORDER BY h.docdate, h.docno, l.rowitem"),
+        {}};
 }
 
 // The bare road's first page: the first 40 of the same rows, which both engines read in the

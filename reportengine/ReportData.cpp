@@ -60,6 +60,17 @@ QStringList columnsOf(const QSqlRecord& rec) {
     return cols;
 }
 
+// A result's columns by name alone. A result read whole (not forward only) asks the server
+// for every column's table name, one catalog query for each table on a connection's first
+// read of it; the report's columns need their names only.
+QSqlRecord namesOf(QSqlQuery& q) {
+    if (q.isForwardOnly()) return q.record();
+    q.setForwardOnly(true);
+    QSqlRecord rec = q.record();
+    q.setForwardOnly(false);
+    return rec;
+}
+
 // The statement with each '?' outside quotes replaced by its value as the driver writes
 // it (quoted and escaped by the driver, as it does for its own prepared statements);
 // empty when the marks and the values do not pair off.
@@ -116,7 +127,7 @@ QueryRows::QueryRows(Connection& conn, const ReportQuery& query, ReadFor purpose
             m_query = m_own.get();
         }
     }
-    const QStringList queryColumns = columnsOf(m_query->record());
+    const QStringList queryColumns = columnsOf(namesOf(*m_query));
     m_queryColumns = int(queryColumns.size());
     if (query.merge) {
         m_merge = query.merge();

@@ -485,10 +485,22 @@ PageImages::PageImages(const ReportDocument& doc) : m_doc(doc), m_kept(std::make
 
 PageImages::~PageImages() = default;
 
-QImage PageImages::image(int page, double zoom) {
+QImage PageImages::image(int page, double zoom) { return image(page, zoom, QImage()); }
+
+QImage PageImages::image(int page, double zoom, QImage canvas) {
     const double scale = zoom * 96 / kTwipsPerInch;
-    QImage img(qMax(1, qRound(m_doc.pageWidth * scale)), qMax(1, qRound(m_doc.pageHeight * scale)),
-               QImage::Format_RGB32);
+    const int width = qMax(1, qRound(m_doc.pageWidth * scale));
+    const int height = qMax(1, qRound(m_doc.pageHeight * scale));
+    QImage img;
+    if (canvas.format() == QImage::Format_RGB32 && canvas.sizeInBytes() / 4 / width >= height) {
+        // The page's image over the canvas's memory, which goes with it.
+        auto* held = new QImage(std::move(canvas));
+        img = QImage(
+            held->bits(), width, height, width * 4, QImage::Format_RGB32,
+            [](void* kept) { delete static_cast<QImage*>(kept); }, held);
+    } else {
+        img = QImage(width, height, QImage::Format_RGB32);
+    }
     img.fill(Qt::white);
     if (page < 0 || page >= m_doc.pageCount()) return img;
     QPainter p(&img);
@@ -497,6 +509,14 @@ QImage PageImages::image(int page, double zoom) {
     p.scale(scale, scale);
     paintPage(p, m_doc, page, m_kept->fonts, TextDrawing::Screen);
     return img;
+}
+
+QImage pageCanvas() {
+    // Letter is the wider page, A4 the taller.
+    constexpr double scale = 96.0 / kTwipsPerInch;
+    QImage canvas(qRound(12240 * scale), qRound(16838 * scale), QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    return canvas;
 }
 
 QImage pageImage(const ReportDocument& doc, int page, double zoom) { return PageImages(doc).image(page, zoom); }

@@ -26,6 +26,9 @@ QImage pageImage(const ReportDocument& doc, int page, double zoom);
 // Draws Thai, digits and Latin letters in the reports' family at their usual sizes, so that
 // the first page drawn afterwards finds its fonts loaded and its glyphs made.
 void warmPageDrawing();
+// A white canvas holding a Letter or an A4 page at 100%, either way up, for a preview's
+// first page.
+QImage pageCanvas();
 // Pages of a document drawn as images one after another (a preview's), each text shaped
 // once and kept for the next pages. The document must outlive it.
 class PageImages {
@@ -33,6 +36,10 @@ public:
     explicit PageImages(const ReportDocument& doc);
     ~PageImages();
     QImage image(int page, double zoom);
+    // The same page drawn in the memory of `canvas` when it holds enough of it (a canvas
+    // touched while the program was idle: a fresh image's memory costs the first page a
+    // fault per page of memory), otherwise in a new image.
+    QImage image(int page, double zoom, QImage canvas);
 
 private:
     struct Kept;

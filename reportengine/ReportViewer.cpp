@@ -24,6 +24,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace rpt {
 
 namespace {
@@ -72,6 +74,7 @@ void ReportViewer::readySpare(QWidget* owner) {
     if (g_spare || !owner) return;
     try {
         g_spare = new ReportViewer(owner);
+        g_spare->m_canvas = pageCanvas();
         static bool warmed = false;
         if (!warmed) warmPageDrawing();
         warmed = true;
@@ -296,7 +299,7 @@ void ReportViewer::drawPage() {
     // and more pages have come.
     if (m_page == m_drawnPage && m_zoom == m_drawnZoom && (m_drawnCount < 0 || m_drawnCount == m_doc.pageCount()))
         return;
-    pageView->setPixmap(QPixmap::fromImage(m_images->image(m_page, m_zoom)));
+    pageView->setPixmap(QPixmap::fromImage(m_images->image(m_page, m_zoom, std::exchange(m_canvas, QImage()))));
     pageView->adjustSize();
     m_drawnPage = m_page;
     m_drawnZoom = m_zoom;

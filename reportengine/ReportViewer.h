@@ -100,6 +100,7 @@ private:
 
     ReportDocument m_doc;
     std::unique_ptr<PageImages> m_images;
+    QImage m_canvas;  // a readied window's memory for its first page
     // What the page view shows: the page at its zoom, drawn with this page count (-1 when
     // the page does not print the count).
     int m_drawnPage = -1;
