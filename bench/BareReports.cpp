@@ -54,6 +54,24 @@ void keepFastest(double& fastest, double ms) {
     if (fastest < 0 || ms < fastest) fastest = ms;
 }
 
+// The fastest of `runs` timed runs of a first page, and the first run's time in `first` when
+// asked; `after` runs after each run's clock has stopped.
+double fastestFirstPage(double* first, int runs, const std::function<void()>& timed,
+                        const std::function<void()>& after = {}) {
+    double fastest = -1;
+    fastestMsOf(
+        [&] {
+            Stopwatch clock;
+            timed();
+            const double ms = clock.lap();
+            if (first && fastest < 0) *first = ms;
+            keepFastest(fastest, ms);
+            if (after) after();
+        },
+        runs);
+    return fastest;
+}
+
 class BareQuery {
 public:
     BareQuery(Connection& conn, const rpt::ReportQuery& q) : m_conn(conn), m_q(q) {
@@ -328,10 +346,9 @@ private:
 double bareFirstPageImage(Connection& conn, const rpt::ReportQuery& q, int rows, const QVector<PageText>& page,
                           double* first) {
     BareQuery bare(conn, q);
-    double fastest = -1;
-    fastestMsOf(
+    return fastestFirstPage(
+        first, kFirstPageRuns,
         [&] {
-            Stopwatch clock;
             QSqlQuery& s = bare.run();
             BarePageImage image(&page);
             QPainter& p = *image.painter();
@@ -346,13 +363,8 @@ double bareFirstPageImage(Connection& conn, const rpt::ReportQuery& q, int rows,
             }
             if (read < rows) requireReadToEnd(s);
             image.end();
-            const double ms = clock.lap();
-            if (first && fastest < 0) *first = ms;
-            keepFastest(fastest, ms);
-            bare.done();
         },
-        kFirstPageRuns);
-    return fastest;
+        [&] { bare.done(); });
 }
 
 // The bare road to .xlsx: the query read forward and its cells written by libxlsxwriter.
@@ -402,10 +414,9 @@ double bareXlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path
 // The bare query's first page of rows: executed and the first rows fetched.
 double bareFirstPage(Connection& conn, const rpt::ReportQuery& q, int rows) {
     BareQuery bare(conn, q);
-    double fastest = -1;
-    fastestMsOf(
+    return fastestFirstPage(
+        nullptr, rows < std::numeric_limits<int>::max() ? kFirstPageRuns : 3,
         [&] {
-            Stopwatch clock;
             QSqlQuery& s = bare.run();
             int read = 0;
             while (read < rows && s.next()) {
@@ -413,11 +424,8 @@ double bareFirstPage(Connection& conn, const rpt::ReportQuery& q, int rows) {
                 ++read;
             }
             if (read < rows) requireReadToEnd(s);
-            keepFastest(fastest, clock.lap());
-            bare.done();
         },
-        rows < std::numeric_limits<int>::max() ? kFirstPageRuns : 3);
-    return fastest;
+        [&] { bare.done(); });
 }
 
 double bareRun(Connection& conn, const rpt::ReportQuery& q, const std::function<void(QSqlQuery&)>& read) {
@@ -612,88 +620,72 @@ double bareFirstPageByKey(Connection& conn, const rpt::ReportQuery& keys, const 
     BareQuery keyRead(conn, keys);
     BareQuery rowRead(conn, {rowsOfKey, {}});
     const int marks = int(rowsOfKey.count(QLatin1Char('?')));
-    double fastest = -1;
-    fastestMsOf(
-        [&] {
-            Stopwatch clock;
-            BarePageImage image(page);
-            QPainter* p = image.painter();
-            QSqlQuery& k = keyRead.run();
-            double y = 720;
-            int read = 0;
-            while (read < rows && k.next()) {
-                rowRead.bind(QVariantList(marks, k.value(0)));
-                QSqlQuery& s = rowRead.run();
-                const int columns = s.record().count();
-                const double width = 10000.0 / qMax(1, columns);
-                while (read < rows && s.next()) {
-                    if (page)
-                        drawBareRow(*p, s, columns, width, y);
-                    else
-                        (void)s.value(0);
-                    y += 330;
-                    ++read;
-                }
-                if (read < rows) requireReadToEnd(s);
-                rowRead.done();
+    return fastestFirstPage(first, kFirstPageRuns, [&] {
+        BarePageImage image(page);
+        QPainter* p = image.painter();
+        QSqlQuery& k = keyRead.run();
+        double y = 720;
+        int read = 0;
+        while (read < rows && k.next()) {
+            rowRead.bind(QVariantList(marks, k.value(0)));
+            QSqlQuery& s = rowRead.run();
+            const int columns = s.record().count();
+            const double width = 10000.0 / qMax(1, columns);
+            while (read < rows && s.next()) {
+                if (page)
+                    drawBareRow(*p, s, columns, width, y);
+                else
+                    (void)s.value(0);
+                y += 330;
+                ++read;
             }
-            if (read < rows) requireReadToEnd(k);
-            keyRead.done();
-            image.end();
-            const double ms = clock.lap();
-            if (first && fastest < 0) *first = ms;
-            keepFastest(fastest, ms);
-        },
-        kFirstPageRuns);
-    return fastest;
+            if (read < rows) requireReadToEnd(s);
+            rowRead.done();
+        }
+        if (read < rows) requireReadToEnd(k);
+        keyRead.done();
+        image.end();
+    });
 }
 
 double bareFirstPageMerged(Connection& conn, const QVector<rpt::ReportQuery>& reads, int rows,
                            const QVector<PageText>* page, double* first) {
     std::vector<std::unique_ptr<BareQuery>> bare;
     for (const rpt::ReportQuery& q : reads) bare.push_back(std::make_unique<BareQuery>(conn, q));
-    double fastest = -1;
-    fastestMsOf(
-        [&] {
-            Stopwatch clock;
-            BarePageImage image(page);
-            QPainter* p = image.painter();
-            std::vector<QSqlQuery*> runs;
-            std::vector<bool> live;
-            for (const auto& b : bare) {
-                runs.push_back(&b->run());
-                live.push_back(runs.back()->next());
-                if (!live.back()) requireReadToEnd(*runs.back());
-            }
-            const int key = runs.front()->record().count() - 1;
-            const double width = 10000.0 / qMax(1, key);
-            const auto before = [&](int a, int b) {
-                const QVariant x = runs[a]->value(key), y = runs[b]->value(key);
-                if (x.isNull() || y.isNull()) return x.isNull() && !y.isNull();
-                return x.toByteArray() < y.toByteArray();
-            };
-            double y = 720;
-            for (int read = 0; read < rows; ++read) {
-                int take = -1;
-                for (int i = 0; i < int(runs.size()); ++i)
-                    if (live[i] && (take < 0 || before(i, take))) take = i;
-                if (take < 0) break;
-                if (page)
-                    drawBareRow(*p, *runs[take], key, width, y);
-                else
-                    (void)runs[take]->value(0);
-                y += 330;
-                live[take] = runs[take]->next();
-                if (!live[take]) requireReadToEnd(*runs[take]);
-            }
-            for (const auto& b : bare) b->done();
-            image.end();
-            const double ms = clock.lap();
-            if (first && fastest < 0) *first = ms;
-            keepFastest(fastest, ms);
-        },
-        kFirstPageRuns);
-    return fastest;
+    return fastestFirstPage(first, kFirstPageRuns, [&] {
+        BarePageImage image(page);
+        QPainter* p = image.painter();
+        std::vector<QSqlQuery*> runs;
+        std::vector<bool> live;
+        for (const auto& b : bare) {
+            runs.push_back(&b->run());
+            live.push_back(runs.back()->next());
+            if (!live.back()) requireReadToEnd(*runs.back());
+        }
+        const int key = runs.front()->record().count() - 1;
+        const double width = 10000.0 / qMax(1, key);
+        const auto before = [&](int a, int b) {
+            const QVariant x = runs[a]->value(key), y = runs[b]->value(key);
+            if (x.isNull() || y.isNull()) return x.isNull() && !y.isNull();
+            return x.toByteArray() < y.toByteArray();
+        };
+        double y = 720;
+        for (int read = 0; read < rows; ++read) {
+            int take = -1;
+            for (int i = 0; i < int(runs.size()); ++i)
+                if (live[i] && (take < 0 || before(i, take))) take = i;
+            if (take < 0) break;
+            if (page)
+                drawBareRow(*p, *runs[take], key, width, y);
+            else
+                (void)runs[take]->value(0);
+            y += 330;
+            live[take] = runs[take]->next();
+            if (!live[take]) requireReadToEnd(*runs[take]);
+        }
+        for (const auto& b : bare) b->done();
+        image.end();
+    });
 }
 
 }  // namespace bench
