@@ -7,7 +7,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # Includes only reach down the layers, and every source file is formatted.
 python3 "$root/scripts/check-layers.py" "$root"
 "$root/scripts/check-format.sh"
-WERROR=${WERROR:-ON} BUILD_TYPE=${BUILD_TYPE:-Debug} "$root/scripts/build.sh"
+# Line tables only: a failing test still shows file and line, and the build takes 5 GB of
+# disk instead of 17 GB (every test links the layers whole).
+WERROR=${WERROR:-ON} BUILD_TYPE=${BUILD_TYPE:-Debug} DEBUG_FLAGS=${DEBUG_FLAGS:--g1} "$root/scripts/build.sh"
 
 pgdir=$(mktemp -d /tmp/sumvera-pg.XXXXXX)
 # The tests' scratch files (their SQLite companies among them) on a memory file system
