@@ -74,7 +74,10 @@ double fastestFirstPage(double* first, int runs, const std::function<void()>& ti
 
 class BareQuery {
 public:
-    BareQuery(Connection& conn, const rpt::ReportQuery& q) : m_conn(conn), m_q(q) {
+    // A read beside others on the same connection takes each result whole on PostgreSQL,
+    // where a statement stepped forward would end the others.
+    BareQuery(Connection& conn, const rpt::ReportQuery& q, bool besideOthers = false)
+        : m_conn(conn), m_q(q), m_whole(besideOthers) {
         if (conn.engine() != DbEngine::SQLite) return;
         // Taken out while it is read, so that a read inside a read of the same text
         // prepares its own.
@@ -106,7 +109,7 @@ public:
                 return *m_own;
             }
             m_own = std::make_unique<QSqlQuery>(m_conn.database());
-            m_own->setForwardOnly(true);
+            m_own->setForwardOnly(!m_whole);
             require(m_own->exec(q.sql),
                     [&] { return QStringLiteral("the bare query was refused: %1").arg(m_own->lastError().text()); });
             return *m_own;
@@ -150,6 +153,7 @@ private:
     rpt::ReportQuery m_q;
     std::unique_ptr<QSqlQuery> m_kept;  // SQLite
     std::unique_ptr<QSqlQuery> m_own;   // PostgreSQL
+    bool m_whole = false;
 };
 
 }  // namespace
@@ -651,7 +655,7 @@ double bareFirstPageByKey(Connection& conn, const rpt::ReportQuery& keys, const 
 double bareFirstPageMerged(Connection& conn, const QVector<rpt::ReportQuery>& reads, int rows,
                            const QVector<PageText>* page, double* first) {
     std::vector<std::unique_ptr<BareQuery>> bare;
-    for (const rpt::ReportQuery& q : reads) bare.push_back(std::make_unique<BareQuery>(conn, q));
+    for (const rpt::ReportQuery& q : reads) bare.push_back(std::make_unique<BareQuery>(conn, q, true));
     return fastestFirstPage(first, kFirstPageRuns, [&] {
         BarePageImage image(page);
         QPainter* p = image.painter();
@@ -664,10 +668,12 @@ double bareFirstPageMerged(Connection& conn, const QVector<rpt::ReportQuery>& re
         }
         const int key = runs.front()->record().count() - 1;
         const double width = 10000.0 / qMax(1, key);
+        // As the engine orders the dates: SQLite as stored, NULL first; PostgreSQL NULL last.
+        const bool nullsFirst = conn.engine() == DbEngine::SQLite;
         const auto before = [&](int a, int b) {
             const QVariant x = runs[a]->value(key), y = runs[b]->value(key);
-            if (x.isNull() || y.isNull()) return x.isNull() && !y.isNull();
-            return x.toByteArray() < y.toByteArray();
+            if (x.isNull() || y.isNull()) return x.isNull() != y.isNull() && x.isNull() == nullsFirst;
+            return nullsFirst ? x.toByteArray() < y.toByteArray() : x.toDate() < y.toDate();
         };
         double y = 720;
         for (int read = 0; read < rows; ++read) {

@@ -172,10 +172,10 @@ struct FirstPage {
     double firstPreview = 0;
     double firstImage = 0;
 };
-// On SQLite the bare page reads each kind's statement of the report, in its order through its
-// date index, with a limit, and merges the kinds by date as the report does: the engine sorts
-// a whole date's lines of every kind before the first row of the kinds in one union ordered by
-// the kind. Elsewhere it reads the report's query with a limit.
+// The bare page reads each kind's statement of the report, in its order through its date
+// index, with a limit, and merges the kinds by date as the report does: neither engine reads
+// the kinds in one union ordered by the kind without sorting a date's (SQLite) or every date's
+// (PostgreSQL) lines of every kind before the first row.
 FirstPage firstPageAndBareRows(BenchDatabase& db, Connection& conn,
                                const std::function<std::unique_ptr<rpt::Report>()>& make, Side side,
                                const rpt::ReportQuery& byLine) {
@@ -194,29 +194,22 @@ FirstPage firstPageAndBareRows(BenchDatabase& db, Connection& conn,
         return pageTexts(rpt::ReportEngine(*make(), firstRows.source()).run());
     }();
     const std::unique_ptr<Connection> bare = coldConnection(db);
-    if (!conn.dialect().lateralJoins()) {
-        QVector<rpt::ReportQuery> kinds = reports::netSalesByDateKinds(conn.dialect(), rpt::ReportParams(), side);
-        for (rpt::ReportQuery& k : kinds) k.sql += QStringLiteral(" LIMIT %1").arg(kRows);
-        f.image = bareFirstPageMerged(*bare, kinds, kRows, &heads, &f.firstImage);
-        f.rows = bareFirstPageMerged(*bare, kinds, kRows);
-        return f;
-    }
-    rpt::ReportQuery firstPage = byLine;
-    firstPage.sql += QStringLiteral(" LIMIT %1").arg(kRows);
-    f.image = bareFirstPageImage(*bare, firstPage, kRows, heads, &f.firstImage);
-    f.rows = bareFirstPage(*bare, firstPage, kRows);
+    // The kinds' joins as written, as the program's cursors plan them, for the session.
+    if (bare->engine() == DbEngine::PostgreSQL) bare->Execute(QStringLiteral("SET join_collapse_limit = 1"));
+    QVector<rpt::ReportQuery> kinds = reports::netSalesByDateKinds(conn.dialect(), rpt::ReportParams(), side);
+    for (rpt::ReportQuery& k : kinds) k.sql += QStringLiteral(" LIMIT %1").arg(kRows);
+    f.image = bareFirstPageMerged(*bare, kinds, kRows, &heads, &f.firstImage);
+    f.rows = bareFirstPageMerged(*bare, kinds, kRows);
     return f;
 }
 
-// The bare statement of every net line by date: on SQLite the kinds' statements of the report
-// in one union, sorted in the report's order as the report gave them before it merged them;
-// elsewhere the report's query.
+// The bare statement of every net line by date: the kinds' statements of the report in one
+// union, sorted in the report's order.
 rpt::ReportQuery bareLinesByDate(Connection& conn, Side side, const rpt::ReportQuery& byLine) {
-    if (conn.dialect().lateralJoins()) return byLine;
     rpt::ReportQuery all;
     QStringList kinds;
     for (const rpt::ReportQuery& k : reports::netSalesByDateKinds(conn.dialect(), rpt::ReportParams(), side)) {
-        kinds << QStringLiteral("SELECT * FROM (%1)").arg(k.sql);
+        kinds << QStringLiteral("SELECT * FROM (%1) k%2").arg(k.sql).arg(kinds.size());
         all.values << k.values;
     }
     // The report's columns, without the date the kinds are merged by.

@@ -38,6 +38,9 @@ struct ReportQuery {
     // Set: the report's rows are made from the query's rows by a merge of this kind, a
     // fresh one per read (the query's columns go in, the merge's columns come out).
     std::function<std::unique_ptr<RowMerge>()> merge = {};
+    // Set: the joins are best taken in the order written, which PostgreSQL's cursor is then
+    // planned with instead of weighing every order (a statement of many small joins).
+    bool joinsAsWritten = false;
 };
 ReportQuery buildQuery(const QString& select, const Criteria& where, const QString& orderBy);
 

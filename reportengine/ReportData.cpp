@@ -120,7 +120,8 @@ QueryRows::QueryRows(Connection& conn, const ReportQuery& query, ReadFor purpose
         m_query = &**m_kept;
     } else {
         const ReportQuery run = streamedQuery(conn, query);
-        if (purpose == ReadFor::FirstRows && run.values.isEmpty()) {
+        const bool cursor = purpose != ReadFor::AllRows || query.merge;
+        if (cursor && run.values.isEmpty()) {
             openCursor(run);
         } else {
             m_own = std::make_unique<QSqlQuery>(conn.Query(run.sql, run.values));
@@ -161,7 +162,10 @@ void QueryRows::openCursor(const ReportQuery& run) {
     m_conn.BeginTrans();
     m_cursor = QStringLiteral("sv_report_rows_%1").arg(++cursors);
     try {
+        // The setting for the cursor's plan alone: the plan is made by the DECLARE.
+        if (run.joinsAsWritten) m_conn.Execute(QStringLiteral("SET LOCAL join_collapse_limit = 1"));
         m_conn.Execute(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(m_cursor) + run.sql);
+        if (run.joinsAsWritten) m_conn.Execute(QStringLiteral("SET LOCAL join_collapse_limit TO DEFAULT"));
         fetch();
     } catch (...) {
         endRead(true);

@@ -107,8 +107,10 @@ ReportQuery streamedQuery(Connection& conn, const ReportQuery& query);
 // savepoint inside the caller's), so that the engine neither sorts every row nor starts
 // parallel workers before the first row comes. The cursor is fetched in growing batches,
 // each taken whole, so that a statement run mid-read leaves the read be. Every other
-// read is planned for all of its rows.
-enum class ReadFor : char { AllRows, FirstRows };
+// read is planned for all of its rows, except a read beside others on the same connection
+// (the further reads of a merge, and the merged read itself): on PostgreSQL it goes through a
+// cursor too, since a statement stepped forward would end the others.
+enum class ReadFor : char { AllRows, FirstRows, SideBySide };
 
 class QueryRows : public RowSource {
 public:

@@ -580,30 +580,33 @@ std::span<const NetKind, 4> netKinds(Side side) {
 }
 
 // One kind's net lines with their product and unit names, within the criteria, `more` columns
-// after the line item; `dayCondition` joins the header to the day d of a lateral read.
-ReportQuery netKindBranch(const Dialect& d, const NetKind& k, Side side, const Criteria& c, const QString& more,
-                          const QString& dayCondition) {
+// after the line item.
+ReportQuery netKindBranch(const Dialect& d, const NetKind& k, Side side, const Criteria& c, const QString& more) {
     ReportQuery q;
     q.sql = netLineColumns(d, side, QStringLiteral("v.salename")) + QStringLiteral(", v.rowitem") + more +
-            QStringLiteral(" FROM (") + netKindLines(k, side, d) + dayCondition +
+            QStringLiteral(" FROM (") + netKindLines(k, side, d) +
             QStringLiteral(
                 ") v LEFT OUTER JOIN tb_ic_product p ON v.productid = p.productid"
                 " LEFT OUTER JOIN tb_ic_unit u ON v.unit = u.unitid");
     if (!c.isEmpty()) q.sql += QStringLiteral(" WHERE ") + c.text;
     q.values = c.values;
+    q.joinsAsWritten = true;  // the header, its names, its lines, theirs
     return q;
 }
 
-// The net lines by date on SQLite: the query reads the first kind, each further kind is read
-// by its own statement on the same connection, each in the order of date, number, product and
-// line item through its date index; a date's lines go out kind by kind in the report's order.
-// The reads' last column is the date as stored, compared as SQLite orders it (NULL first, then
-// byte by byte); it is not given.
+// The net lines by date: the query reads the first kind, each further kind is read by its own
+// statement on the same connection, each in the order of date, number, product and line item
+// through its date index; a date's lines go out kind by kind in the report's order. The reads'
+// last column is the date the kinds are merged by, compared as the engine orders it (SQLite:
+// as stored, NULL first, then byte by byte; PostgreSQL: as a date, NULL last); it is not given.
 class KindsByDateMerge : public RowMerge {
 public:
     explicit KindsByDateMerge(QVector<ReportQuery> further) : m_further(std::move(further)) {}
 
-    void attach(Connection& conn) override { m_conn = &conn; }
+    void attach(Connection& conn) override {
+        m_conn = &conn;
+        m_nullsFirst = conn.engine() == DbEngine::SQLite;
+    }
 
     QStringList columns(const ColumnIndex& q) override {
         m_columns = q.columns();
@@ -628,7 +631,7 @@ private:
         m_heads.resize(1 + m_further.size());
         m_live.push_back(read(m_heads[0]));
         for (const ReportQuery& q : std::as_const(m_further)) {
-            m_reads.push_back(std::make_unique<QueryRows>(*m_conn, q));
+            m_reads.push_back(std::make_unique<QueryRows>(*m_conn, q, ReadFor::SideBySide));
             if (m_reads.back()->columns() != m_columns)
                 throw SvError(Connection::kErrorNumber, QStringLiteral("the kinds' columns differ\n") + q.sql,
                               m_conn->dialect().name());
@@ -636,15 +639,17 @@ private:
         }
     }
 
-    // A's date before b's (a NULL date first).
+    // A's date before b's.
     bool before(const QVector<QVariant>& a, const QVector<QVariant>& b) const {
         const QVariant &x = a[m_key], &y = b[m_key];
-        if (x.isNull() || y.isNull()) return !y.isNull() && x.isNull();
-        return x.toByteArray() < y.toByteArray();
+        if (x.isNull() || y.isNull()) return x.isNull() != y.isNull() && x.isNull() == m_nullsFirst;
+        if (m_nullsFirst) return x.toByteArray() < y.toByteArray();
+        return x.toDate() < y.toDate();
     }
 
     QVector<ReportQuery> m_further;
     Connection* m_conn = nullptr;
+    bool m_nullsFirst = true;
     QStringList m_columns;
     int m_key = -1;
     std::vector<QVector<QVariant>> m_heads;  // each read's next row
@@ -654,34 +659,13 @@ private:
 
 // Net lines by date: each kind's lines in the report's order, merged in that order, so that
 // the first page comes without sorting every line (the product and unit names are joined
-// inside each kind).
+// inside each kind). Neither engine takes an order from the kind, a constant of its branch,
+// in one union of the kinds: SQLite would sort a whole date's lines of every kind before the
+// first row, PostgreSQL every date's.
 ReportQuery netSalesByDateQuery(const Dialect& d, const ReportParams& p, Side side) {
-    if (!d.lateralJoins()) {
-        // SQLite takes no order from the kind, a constant of its branch, in a union of the
-        // kinds: it would sort a whole date's lines of every kind before the first row.
-        QVector<ReportQuery> kinds = netSalesByDateKinds(d, p, side);
-        ReportQuery q = kinds.takeFirst();
-        q.merge = [kinds] { return std::make_unique<KindsByDateMerge>(kinds); };
-        return q;
-    }
-    // PostgreSQL finds no ordered read of the kinds merged either: it reads the dates of every
-    // kind in order through their indexes and each date's lines of every kind, sorting one
-    // date's lines at a time.
-    const QString dayCondition =
-        QStringLiteral(" AND (h.docdate = d.docdate OR (h.docdate IS NULL AND d.docdate IS NULL))");
-    const Criteria c = netSalesCriteria(p, side, QStringLiteral("p.groupid"));
-    QStringList branches, dates;
-    ReportQuery q;
-    for (const NetKind& k : netKinds(side)) {
-        dates << QStringLiteral("SELECT docdate FROM %1").arg(QLatin1String(k.header));
-        const ReportQuery branch = netKindBranch(d, k, side, c, {}, dayCondition);
-        branches << branch.sql;
-        q.values << branch.values;
-    }
-    q.sql = QStringLiteral(
-                "SELECT t.* FROM (SELECT DISTINCT docdate FROM (%1) a) d CROSS JOIN LATERAL (%2) t "
-                "ORDER BY d.docdate, t.doctype, t.docno, t.productid, t.rowitem")
-                .arg(dates.join(QStringLiteral(" UNION ALL ")), branches.join(QStringLiteral(" UNION ALL ")));
+    QVector<ReportQuery> kinds = netSalesByDateKinds(d, p, side);
+    ReportQuery q = kinds.takeFirst();
+    q.merge = [kinds] { return std::make_unique<KindsByDateMerge>(kinds); };
     return q;
 }
 
@@ -691,8 +675,11 @@ QVector<ReportQuery> netSalesByDateKinds(const Dialect& d, const ReportParams& p
     const Criteria c = netSalesCriteria(p, side, QStringLiteral("p.groupid"));
     QVector<ReportQuery> kinds;
     for (const NetKind& k : netKinds(side)) {
-        // The date as stored, by which the kinds are merged.
-        ReportQuery q = netKindBranch(d, k, side, c, QStringLiteral(", CAST(v.docdate AS BLOB) AS dateorder"), {});
+        // The date by which the kinds are merged, on SQLite as stored.
+        const QString dateOrder = d.engine() == DbEngine::SQLite
+                                      ? QStringLiteral(", CAST(v.docdate AS BLOB) AS dateorder")
+                                      : QStringLiteral(", v.docdate AS dateorder");
+        ReportQuery q = netKindBranch(d, k, side, c, dateOrder);
         q.sql += QStringLiteral(" ORDER BY v.docdate, v.docno, v.productid, v.rowitem");
         kinds << q;
     }

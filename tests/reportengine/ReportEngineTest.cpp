@@ -786,6 +786,40 @@ TEST_P(ReportCursorTest, APreviewsReadGivesTheSameRowsAndLeavesTheConnectionAsIt
     }
 }
 
+// Reads side by side on one connection, as a merge reads its kinds, each give their own rows
+// whole; one planned with its joins as written leaves the caller's planner as it was.
+TEST_P(ReportCursorTest, ReadsSideBySideGiveTheirOwnRowsAndLeaveThePlannerAsItWas) {
+    const auto setting = [&] {
+        return conn.engine() == DbEngine::PostgreSQL
+                   ? conn.Scalar(QStringLiteral("SELECT current_setting('join_collapse_limit')")).toString()
+                   : QString();
+    };
+    const QString before = setting();
+    conn.BeginTrans();
+    ReportQuery low{QStringLiteral("SELECT name FROM sales WHERE name < 'n1250' ORDER BY name"), {}};
+    ReportQuery high{QStringLiteral("SELECT s.name FROM sales s JOIN sales t ON t.name = s.name "
+                                    "WHERE s.name >= 'n1250' ORDER BY s.name"),
+                     {}};
+    high.joinsAsWritten = true;
+    QStringList got;
+    {
+        QueryRows a(conn, low, ReadFor::SideBySide), b(conn, high, ReadFor::SideBySide);
+        QVector<QVariant> row;
+        bool moreA = true, moreB = true;
+        while (moreA || moreB) {
+            if (moreA && (moreA = a.next(row))) got << row[0].toString();
+            if (moreB && (moreB = b.next(row))) got << row[0].toString();
+        }
+    }
+    EXPECT_EQ(got.size(), kRows);
+    EXPECT_EQ(got.mid(0, 4), (QStringList{QStringLiteral("n0000"), QStringLiteral("n1250"), QStringLiteral("n0001"),
+                                          QStringLiteral("n1251")}));
+    EXPECT_EQ(conn.TransactionLevel(), 1);
+    EXPECT_EQ(setting(), before);
+    conn.CommitTrans();
+    EXPECT_EQ(setting(), before);
+}
+
 INSTANTIATE_DB_TEST(ReportCursorTest);
 
 // Labels two across: records fill a row left to right, then the next row down; a page

@@ -774,29 +774,21 @@ TEST_P(SalesReportsTest, NetLinesByDateComeInTheViewsOrderThroughEachKindsDateIn
         }
     }
 
-    // SQLite reads each kind by a statement of its own through its date index, sorting at most
-    // a document's lines (the right part of the order); PostgreSQL reads the dates through the
-    // same indexes and sorts one date's lines at a time. Neither sorts the whole set of lines.
-    if (conn.engine() == DbEngine::SQLite) {
-        for (const Side side : {Side::Sales, Side::Purchase}) {
-            const QVector<ReportQuery> kinds = reports::netSalesByDateKinds(conn.dialect(), ranged, side);
-            ASSERT_EQ(kinds.size(), 4);
-            const char* const sales[] = {"salecash", "saledebit", "saleinc", "salereturn"};
-            const char* const purchases[] = {"purchase_cash", "purchase_debit", "purchase_inc", "purchase_return"};
-            for (int i = 0; i < 4; ++i) {
-                const QString index = side == Side::Sales ? QStringLiteral("ix_sal_%1_docdate").arg(sales[i])
-                                                          : QStringLiteral("ix_pur_%1_docdate").arg(purchases[i]);
-                const QString plan = orderedPlanOf(kinds[i].sql, kinds[i].values);
-                EXPECT_TRUE(plan.contains(index)) << plan.toStdString();
-            }
+    // Each kind is read by a statement of its own through its date index, sorting at most a
+    // document's lines (the right part of the order). PostgreSQL's plan is read unbound.
+    const ReportParams planned = conn.engine() == DbEngine::SQLite ? ranged : ReportParams();
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        const QVector<ReportQuery> kinds = reports::netSalesByDateKinds(conn.dialect(), planned, side);
+        ASSERT_EQ(kinds.size(), 4);
+        const char* const sales[] = {"salecash", "saledebit", "saleinc", "salereturn"};
+        const char* const purchases[] = {"purchase_cash", "purchase_debit", "purchase_inc", "purchase_return"};
+        for (int i = 0; i < 4; ++i) {
+            const QString index = side == Side::Sales ? QStringLiteral("ix_sal_%1_docdate").arg(sales[i])
+                                                      : QStringLiteral("ix_pur_%1_docdate").arg(purchases[i]);
+            const QString plan = orderedPlanOf(kinds[i].sql, kinds[i].values);
+            EXPECT_TRUE(plan.contains(index)) << plan.toStdString();
         }
-        return;
     }
-    ReportQuery q =
-        reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::DocDate, false, ReportParams(), Side::Sales);
-    const QString plan = orderedPlanOf(q.sql, q.values);
-    for (const char* index : {"ix_sal_salecash_docdate", "ix_sal_salereturn_docdate"})
-        EXPECT_TRUE(plan.contains(QLatin1String(index))) << plan.toStdString();
 }
 
 // The listing by date gives a date's lines kind by kind (cash, credit, increase, return),
