@@ -115,12 +115,13 @@ std::unique_ptr<RowSource> ReportRows::source() const { return std::make_unique<
 
 QueryRows::QueryRows(Connection& conn, const ReportQuery& query, ReadFor purpose, int firstRows)
     : m_conn(conn), m_sql(query.sql), m_firstBatch(query.merge ? 0 : firstRows) {  // merged rows are not the page's
+    if (query.merge) m_merge = query.merge();
     if (conn.engine() == DbEngine::SQLite) {
         m_kept = std::make_unique<ReusedQuery>(conn.QueryReused(query.sql, query.values));
         m_query = &**m_kept;
     } else {
         const ReportQuery run = streamedQuery(conn, query);
-        const bool cursor = purpose != ReadFor::AllRows || query.merge;
+        const bool cursor = purpose != ReadFor::AllRows || (m_merge && m_merge->readsBeside());
         if (cursor && run.values.isEmpty()) {
             openCursor(run);
         } else {
@@ -130,8 +131,7 @@ QueryRows::QueryRows(Connection& conn, const ReportQuery& query, ReadFor purpose
     }
     const QStringList queryColumns = columnsOf(namesOf(*m_query));
     m_queryColumns = int(queryColumns.size());
-    if (query.merge) {
-        m_merge = query.merge();
+    if (m_merge) {
         m_merge->attach(conn);
         setColumns(m_merge->columns(ColumnIndex(queryColumns)));
     } else {

@@ -61,9 +61,13 @@ public:
     // query's next row (false past its last).
     virtual bool next(const std::function<bool(QVector<QVariant>&)>& read, QVector<QVariant>& row) = 0;
     // The connection the query runs on, given before the first row: a merge may read
-    // further rows on it while the query's read is open (SQLite only: a PostgreSQL read
-    // ends at the connection's next statement).
+    // further rows on it while the query's read is open, when it says so below and reads
+    // them with ReadFor::SideBySide (a PostgreSQL read stepped forward ends at the
+    // connection's next statement).
     virtual void attach(Connection&) {}
+    // True: the merge reads further rows beside the query's, which then goes through a
+    // cursor on PostgreSQL whatever it is read for.
+    virtual bool readsBeside() const { return false; }
 };
 
 class ReportRows {
@@ -108,8 +112,9 @@ ReportQuery streamedQuery(Connection& conn, const ReportQuery& query);
 // parallel workers before the first row comes. The cursor is fetched in growing batches,
 // each taken whole, so that a statement run mid-read leaves the read be. Every other
 // read is planned for all of its rows, except a read beside others on the same connection
-// (the further reads of a merge, and the merged read itself): on PostgreSQL it goes through a
-// cursor too, since a statement stepped forward would end the others.
+// (the further reads of a merge, and the merged read itself, RowMerge::readsBeside): on
+// PostgreSQL it goes through a cursor too, since a statement stepped forward would end the
+// others.
 enum class ReadFor : char { AllRows, FirstRows, SideBySide };
 
 class QueryRows : public RowSource {

@@ -607,6 +607,7 @@ public:
         m_conn = &conn;
         m_nullsFirst = conn.engine() == DbEngine::SQLite;
     }
+    bool readsBeside() const override { return true; }
 
     QStringList columns(const ColumnIndex& q) override {
         m_columns = q.columns();
