@@ -653,7 +653,7 @@ double bareFirstPageByKey(Connection& conn, const rpt::ReportQuery& keys, const 
 }
 
 double bareFirstPageMerged(Connection& conn, const QVector<rpt::ReportQuery>& reads, int rows,
-                           const QVector<PageText>* page, double* first) {
+                           const LastColumnBefore& before, const QVector<PageText>* page, double* first) {
     std::vector<std::unique_ptr<BareQuery>> bare;
     for (const rpt::ReportQuery& q : reads) bare.push_back(std::make_unique<BareQuery>(conn, q, true));
     return fastestFirstPage(first, kFirstPageRuns, [&] {
@@ -668,18 +668,12 @@ double bareFirstPageMerged(Connection& conn, const QVector<rpt::ReportQuery>& re
         }
         const int key = runs.front()->record().count() - 1;
         const double width = 10000.0 / qMax(1, key);
-        // As the engine orders the dates: SQLite as stored, NULL first; PostgreSQL NULL last.
-        const bool nullsFirst = conn.engine() == DbEngine::SQLite;
-        const auto before = [&](int a, int b) {
-            const QVariant x = runs[a]->value(key), y = runs[b]->value(key);
-            if (x.isNull() || y.isNull()) return x.isNull() != y.isNull() && x.isNull() == nullsFirst;
-            return nullsFirst ? x.toByteArray() < y.toByteArray() : x.toDate() < y.toDate();
-        };
+        const auto earlier = [&](int a, int b) { return before(runs[a]->value(key), runs[b]->value(key)); };
         double y = 720;
         for (int read = 0; read < rows; ++read) {
             int take = -1;
             for (int i = 0; i < int(runs.size()); ++i)
-                if (live[i] && (take < 0 || before(i, take))) take = i;
+                if (live[i] && (take < 0 || earlier(i, take))) take = i;
             if (take < 0) break;
             if (page)
                 drawBareRow(*p, *runs[take], key, width, y);

@@ -160,11 +160,13 @@ double bareFirstPageByKey(Connection& conn, const rpt::ReportQuery& keys, const 
                           const QVector<PageText>* page = nullptr, double* first = nullptr);
 
 // The bare road to a first page merged from several reads, each in the order of its last
-// column: the reads run together, and the next row is always the one of the earliest last
-// column (NULL first, then byte by byte), the earlier read's among equal ones; the last column
-// is not drawn. With `page`, the rows drawn as bareFirstPageImage() draws them. The fastest of
-// kFirstPageRuns; `first` takes the first of them, when given.
+// column: the reads run together, and the next row is always the one whose last column comes
+// first by `before`, the earlier read's among equal ones; the last column is not drawn. With
+// `page`, the rows drawn as bareFirstPageImage() draws them. The fastest of kFirstPageRuns;
+// `first` takes the first of them, when given.
+using LastColumnBefore = std::function<bool(const QVariant&, const QVariant&)>;
 double bareFirstPageMerged(Connection& conn, const QVector<rpt::ReportQuery>& reads, int rows,
-                           const QVector<PageText>* page = nullptr, double* first = nullptr);
+                           const LastColumnBefore& before, const QVector<PageText>* page = nullptr,
+                           double* first = nullptr);
 
 }  // namespace bench

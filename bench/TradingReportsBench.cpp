@@ -198,8 +198,11 @@ FirstPage firstPageAndBareRows(BenchDatabase& db, Connection& conn,
     if (bare->engine() == DbEngine::PostgreSQL) bare->Execute(QStringLiteral("SET join_collapse_limit = 1"));
     QVector<rpt::ReportQuery> kinds = reports::netSalesByDateKinds(conn.dialect(), rpt::ReportParams(), side);
     for (rpt::ReportQuery& k : kinds) k.sql += QStringLiteral(" LIMIT %1").arg(kRows);
-    f.image = bareFirstPageMerged(*bare, kinds, kRows, &heads, &f.firstImage);
-    f.rows = bareFirstPageMerged(*bare, kinds, kRows);
+    const auto before = [engine = bare->engine()](const QVariant& a, const QVariant& b) {
+        return reports::netKindDateBefore(engine, a, b);
+    };
+    f.image = bareFirstPageMerged(*bare, kinds, kRows, before, &heads, &f.firstImage);
+    f.rows = bareFirstPageMerged(*bare, kinds, kRows, before);
     return f;
 }
 

@@ -603,10 +603,7 @@ class KindsByDateMerge : public RowMerge {
 public:
     explicit KindsByDateMerge(QVector<ReportQuery> further) : m_further(std::move(further)) {}
 
-    void attach(Connection& conn) override {
-        m_conn = &conn;
-        m_nullsFirst = conn.engine() == DbEngine::SQLite;
-    }
+    void attach(Connection& conn) override { m_conn = &conn; }
     bool readsBeside() const override { return true; }
 
     QStringList columns(const ColumnIndex& q) override {
@@ -640,17 +637,12 @@ private:
         }
     }
 
-    // A's date before b's.
     bool before(const QVector<QVariant>& a, const QVector<QVariant>& b) const {
-        const QVariant &x = a[m_key], &y = b[m_key];
-        if (x.isNull() || y.isNull()) return x.isNull() != y.isNull() && x.isNull() == m_nullsFirst;
-        if (m_nullsFirst) return x.toByteArray() < y.toByteArray();
-        return x.toDate() < y.toDate();
+        return netKindDateBefore(m_conn->engine(), a[m_key], b[m_key]);
     }
 
     QVector<ReportQuery> m_further;
     Connection* m_conn = nullptr;
-    bool m_nullsFirst = true;
     QStringList m_columns;
     int m_key = -1;
     std::vector<QVector<QVariant>> m_heads;  // each read's next row
@@ -671,6 +663,12 @@ ReportQuery netSalesByDateQuery(const Dialect& d, const ReportParams& p, Side si
 }
 
 }  // namespace
+
+bool netKindDateBefore(DbEngine engine, const QVariant& a, const QVariant& b) {
+    const bool nullsFirst = engine == DbEngine::SQLite;
+    if (a.isNull() || b.isNull()) return a.isNull() != b.isNull() && a.isNull() == nullsFirst;
+    return nullsFirst ? a.toByteArray() < b.toByteArray() : a.toDate() < b.toDate();
+}
 
 QVector<ReportQuery> netSalesByDateKinds(const Dialect& d, const ReportParams& p, Side side) {
     const Criteria c = netSalesCriteria(p, side, QStringLiteral("p.groupid"));

@@ -5,14 +5,14 @@
 // the line's share of the document discount and the net amount of a return are
 // negative, the net amount being the line amount less the share, signed as a whole.
 #include "core/Side.h"
+#include "db/Dialect.h"
 #include "reportengine/ListingFrame.h"
 #include "reportengine/ReportDialog.h"
 
+#include <QVariant>
 #include <QVector>
 
 #include <memory>
-
-class Dialect;
 
 namespace reports {
 
@@ -41,11 +41,14 @@ rpt::ReportQuery netSalesQuery(const Dialect& d, NetSalesKey key, bool summary, 
                                Side side = Side::Sales);
 std::unique_ptr<rpt::Report> makeNetSalesReport(NetSalesKey key, bool summary, const rpt::ReportParams& p,
                                                 Side side = Side::Sales);
-// SQLite's statements of the net lines by date, one for each kind of document in the report's
+// The statements of the net lines by date, one for each kind of document in the report's
 // order of kinds (cash, credit, increase, decrease), each in the order of date, number, product
-// and line item, with the date as stored (a blob) as its last column, dateorder: the listing by
-// date reads them and merges them by that column.
+// and line item, with the date to merge by as its last column, dateorder (on SQLite as stored,
+// a blob): the listing by date reads them and merges them by that column.
 QVector<rpt::ReportQuery> netSalesByDateKinds(const Dialect& d, const rpt::ReportParams& p, Side side = Side::Sales);
+// Whether dateorder a comes before b as the engine orders the dates: on SQLite as stored, NULL
+// first; on PostgreSQL as dates, NULL last.
+bool netKindDateBefore(DbEngine engine, const QVariant& a, const QVariant& b);
 // The view of the side's net lines, one row per document line: v_sal_rep_netsales or
 // v_po_rep_netpurchase.
 QString netLinesView(Side side);
