@@ -63,11 +63,15 @@ public:
     // The connection the query runs on, given before the first row: a merge may read
     // further rows on it while the query's read is open, when it says so below and reads
     // them with ReadFor::SideBySide (a PostgreSQL read stepped forward ends at the
-    // connection's next statement).
-    virtual void attach(Connection&) {}
+    // connection's next statement). `firstRows`: the rows a first page can hold, when the
+    // read is for one and the merge gives read rows (below); 0 otherwise.
+    virtual void attach(Connection&, int firstRows) { (void)firstRows; }
     // True: the merge reads further rows beside the query's, which then goes through a
     // cursor on PostgreSQL whatever it is read for.
     virtual bool readsBeside() const { return false; }
+    // True: each row given is one row of the query's or of a further read's, so that a
+    // first page needs no more rows of any one read than it holds.
+    virtual bool givesReadRows() const { return false; }
 };
 
 class ReportRows {
@@ -121,7 +125,7 @@ class QueryRows : public RowSource {
 public:
     // Runs the query. Throws SvError when it fails. A read for its first rows brings
     // `firstRows` of them at first when given (the rows a first page can hold), unless the
-    // query's rows are merged into the report's.
+    // query's rows are merged into the report's by a merge that holds some back.
     QueryRows(Connection& conn, const ReportQuery& query, ReadFor purpose = ReadFor::AllRows, int firstRows = 0);
     ~QueryRows() override;
     QueryRows(const QueryRows&) = delete;

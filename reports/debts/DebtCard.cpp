@@ -380,7 +380,7 @@ public:
     CardPersonMerge(QString sql, QVariantList values, QVector<int> personAt)
         : m_sql(std::move(sql)), m_values(std::move(values)), m_personAt(std::move(personAt)) {}
 
-    void attach(Connection& conn) override { m_conn = &conn; }
+    void attach(Connection& conn, int) override { m_conn = &conn; }
 
     QStringList columns(const ColumnIndex& q) override {
         m_id = q.column(QStringLiteral("personid"));

@@ -603,8 +603,12 @@ class KindsByDateMerge : public RowMerge {
 public:
     explicit KindsByDateMerge(QVector<ReportQuery> further) : m_further(std::move(further)) {}
 
-    void attach(Connection& conn) override { m_conn = &conn; }
+    void attach(Connection& conn, int firstRows) override {
+        m_conn = &conn;
+        m_firstRows = firstRows;
+    }
     bool readsBeside() const override { return true; }
+    bool givesReadRows() const override { return true; }
 
     QStringList columns(const ColumnIndex& q) override {
         m_columns = q.columns();
@@ -629,7 +633,7 @@ private:
         m_heads.resize(1 + m_further.size());
         m_live.push_back(read(m_heads[0]));
         for (const ReportQuery& q : std::as_const(m_further)) {
-            m_reads.push_back(std::make_unique<QueryRows>(*m_conn, q, ReadFor::SideBySide));
+            m_reads.push_back(std::make_unique<QueryRows>(*m_conn, q, ReadFor::SideBySide, m_firstRows));
             if (m_reads.back()->columns() != m_columns)
                 throw SvError(Connection::kErrorNumber, QStringLiteral("the kinds' columns differ\n") + q.sql,
                               m_conn->dialect().name());
@@ -643,6 +647,7 @@ private:
 
     QVector<ReportQuery> m_further;
     Connection* m_conn = nullptr;
+    int m_firstRows = 0;
     QStringList m_columns;
     int m_key = -1;
     std::vector<QVector<QVariant>> m_heads;  // each read's next row

@@ -102,9 +102,9 @@ protected:
     }
     QString one(const char* item) const { return texts(QString::fromLatin1(item)).value(0); }
     // Every row of a report's query as the report reads them, written as rowsOf writes a statement's.
-    QStringList reportRowsOf(const ReportQuery& q) {
+    QStringList reportRowsOf(const ReportQuery& q, ReadFor purpose = ReadFor::AllRows, int firstRows = 0) {
         QStringList rows;
-        QueryRows source(conn, q);
+        QueryRows source(conn, q, purpose, firstRows);
         QVector<QVariant> row;
         while (source.next(row)) {
             QStringList cells;
@@ -767,10 +767,13 @@ TEST_P(SalesReportsTest, NetLinesByDateComeInTheViewsOrderThroughEachKindsDateIn
             const QStringList expected =
                 rowsOf(QStringLiteral("SELECT * FROM (%1) o ORDER BY docdate, doctype, docno, productid").arg(unsorted),
                        view.values);
-            QStringList rows = reportRowsOf(q);
-            for (QString& r : rows) r.truncate(r.lastIndexOf(QLatin1Char('|')));  // the line number
-            EXPECT_EQ(rows, expected);
-            EXPECT_FALSE(rows.isEmpty());
+            // Read whole, and for a first page of one row, whose reads then fetch again.
+            for (const ReadFor purpose : {ReadFor::AllRows, ReadFor::FirstRows}) {
+                QStringList rows = reportRowsOf(q, purpose, 1);
+                for (QString& r : rows) r.truncate(r.lastIndexOf(QLatin1Char('|')));  // the line number
+                EXPECT_EQ(rows, expected);
+                EXPECT_FALSE(rows.isEmpty());
+            }
         }
     }
 
