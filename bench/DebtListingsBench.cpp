@@ -64,22 +64,24 @@ rpt::ReportParams receiptParams() {
     return p;
 }
 
-// The bare road: every settled line with its receipt's figures and the person's name after
-// the person's title, as the listing prints it.
-rpt::ReportQuery bareReceiptLines() {
-    return {
-        QStringLiteral("SELECT h.docdate, h.docno, l.taxno_ref, LTRIM(COALESCE(x.prefixname, '') || ' ' || "
-                       "p.name), l.payment, h.pay_transfer, h.pay_chash, h.pay_cheque, h.pay_psd, h.discount, "
-                       "h.pay_other, h.income_other FROM tb_ar_receipt h LEFT JOIN tb_ar_receipt_sub l ON l.docno = "
-                       "h.docno LEFT JOIN tb_ar_person p ON p.id = h.personid LEFT JOIN tb_sys_prefix x ON "
-                       "x.prefixid = p.prefixid ORDER BY h.docdate, h.docno, l.rowitem"),
-        {}};
+// The bare road: every settled line of the report's dates, bound as the report binds them,
+// with its receipt's figures and the person's name after the person's title, as the listing
+// prints it.
+rpt::ReportQuery bareReceiptLines(const rpt::ReportQuery& report) {
+    require(report.values.size() == 2, QStringLiteral("the listing's query is bound by its dates alone"));
+    return {QStringLiteral("SELECT h.docdate, h.docno, l.taxno_ref, LTRIM(COALESCE(x.prefixname, '') || ' ' || "
+                           "p.name), l.payment, h.pay_transfer, h.pay_chash, h.pay_cheque, h.pay_psd, h.discount, "
+                           "h.pay_other, h.income_other FROM tb_ar_receipt h LEFT JOIN tb_ar_receipt_sub l ON "
+                           "l.docno = h.docno LEFT JOIN tb_ar_person p ON p.id = h.personid LEFT JOIN tb_sys_prefix x "
+                           "ON x.prefixid = p.prefixid WHERE h.docdate BETWEEN ? AND ? ORDER BY h.docdate, h.docno, "
+                           "l.rowitem"),
+            report.values};
 }
 
 // The bare road's first page: the first 40 of the same rows, which both engines read in the
 // listing's order through the receipts' date index and each receipt's lines by their key.
-rpt::ReportQuery bareFirstReceiptLines() {
-    rpt::ReportQuery q = bareReceiptLines();
+rpt::ReportQuery bareFirstReceiptLines(const rpt::ReportQuery& report) {
+    rpt::ReportQuery q = bareReceiptLines(report);
     q.sql += QStringLiteral(" LIMIT 40");
     return q;
 }
@@ -108,8 +110,8 @@ void measureReceipts(BenchDatabase& db, const QString& dir, qint64 lines, Result
     double firstRows = 0;
     {
         const std::unique_ptr<Connection> bare = coldConnection(db);
-        firstImage = bareFirstPageImage(*bare, bareFirstReceiptLines(), 40, firstHeads, &firstImageCold);
-        firstRows = bareFirstPage(*bare, bareFirstReceiptLines(), 40);
+        firstImage = bareFirstPageImage(*bare, bareFirstReceiptLines(q), 40, firstHeads, &firstImageCold);
+        firstRows = bareFirstPage(*bare, bareFirstReceiptLines(q), 40);
     }
 
     {
@@ -131,8 +133,8 @@ void measureReceipts(BenchDatabase& db, const QString& dir, qint64 lines, Result
     };
     const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("receipts.pdf")); });
     const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("receipts.xlsx")); });
-    const double barePdfMs = barePdf(conn, bareReceiptLines(), dir + QStringLiteral("bare-receipts.pdf"), heads);
-    const double bareXlsxMs = bareXlsx(conn, bareReceiptLines(), dir + QStringLiteral("bare-receipts.xlsx"));
+    const double barePdfMs = barePdf(conn, bareReceiptLines(q), dir + QStringLiteral("bare-receipts.pdf"), heads);
+    const double bareXlsxMs = bareXlsx(conn, bareReceiptLines(q), dir + QStringLiteral("bare-receipts.xlsx"));
     r.notes << QStringLiteral("receipts by settled line%1: %2 pages").arg(at).arg(pages);
     r.figures << Figure{QStringLiteral("receipts by settled line to PDF") + at,
                         pdf,
