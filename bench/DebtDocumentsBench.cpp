@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace bench {
 
@@ -209,7 +210,10 @@ QVector<rules::LookUps::Part> saveChecks(const DebtDocument& d, const postings::
 
 // The stored row read locked, with whether its date lies in a locked period, whether a line
 // names its debt, and the count of its voucher's posted copies (locked too): what a delete
-// checks before it deletes.
+// checks before it deletes. On PostgreSQL the row is locked by a statement of its own first
+// (lockedStoredRow): a statement that waits for a locked row reads the other tables from the
+// snapshot it took before waiting, so it would not see the line a settlement saved under that
+// lock. SQLite's transaction holds every other writer off, so one statement does it there.
 BareLookUp lockedStored(Connection& conn, const Case& c, const DebtDocument& d) {
     const rules::LookUps::Part used = usedPart(d);
     QVariantList values = used.params;
@@ -220,9 +224,19 @@ BareLookUp lockedStored(Connection& conn, const Case& c, const DebtDocument& d) 
                        "d.docno = ?%5")
             .arg(rules::lockedPeriodCount(QStringLiteral("d.docdate")), used.sql, c.table,
                  c.adjustment ? QStringLiteral(" AND d.doctype = '%1'").arg(c.doctype) : QString(),
-                 conn.dialect().lockRowsClause()),
+                 conn.engine() == DbEngine::SQLite ? conn.dialect().lockRowsClause() : QString()),
         values, d.postingSource());
     return BareLookUp(conn, sql, values);
+}
+
+std::optional<BareLookUp> lockedStoredRow(Connection& conn, const Case& c, const DebtDocument& d) {
+    if (conn.engine() == DbEngine::SQLite) return std::nullopt;
+    return std::make_optional<BareLookUp>(
+        conn,
+        QStringLiteral("SELECT d.docno FROM %1 d WHERE d.apprecord = 'AR'%2 AND d.docno = ?%3")
+            .arg(c.table, c.adjustment ? QStringLiteral(" AND d.doctype = '%1'").arg(c.doctype) : QString(),
+                 conn.dialect().lockRowsClause()),
+        QVariantList{d.docno});
 }
 
 // The same work by statements prepared once: the number, tax-invoice, reference and
@@ -235,6 +249,7 @@ public:
           m_case(c),
           m_checks(conn, saveChecks(d, v, m_found)),
           m_lockedStored(lockedStored(conn, c, d)),
+          m_lockedStoredRow(lockedStoredRow(conn, c, d)),
           m_numberHeld(conn.database()),
           m_taxHeld(conn.database()),
           m_reference(conn.database()),
@@ -302,6 +317,8 @@ public:
         {
             Transaction tx(m_conn);
             if (checked) {
+                if (m_lockedStoredRow)
+                    require(m_lockedStoredRow->lock() == 1, QStringLiteral("the bare lock found no row"));
                 const QVector<QVariant> stored = m_lockedStored.run();
                 require(toInteger(stored[1]) == 0 && toInteger(stored[2]) == 0 && toInteger(stored[3]) == 0,
                         QStringLiteral("the bare check finds the document frozen"));
@@ -404,6 +421,7 @@ private:
     const Case& m_case;
     QVector<bool> m_found;  // what the save's checks find for a sound document
     BareLookUp m_checks, m_lockedStored;
+    std::optional<BareLookUp> m_lockedStoredRow;
     QSqlQuery m_numberHeld, m_taxHeld, m_reference, m_used, m_header, m_tax;
     BareStagedVoucher m_voucher;
     QSqlQuery m_readHeader, m_readLines;
