@@ -259,23 +259,40 @@ bool loadAccessFixture(OutsideLedger& ledger, const QString& fixture, QString* e
         }
         sql << QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table, defs.join(QStringLiteral(", ")));
         rows << QVariantList();
+        // The rows go in a few multi-row statements: over ODBC each statement costs the
+        // driver's round trips, whatever its size.
+        const int columns = t->columnCount();
+        const int perStatement = qMax(1, 900 / qMax(1, columns));
+        const QString row = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        QVariantList values;
+        int held = 0;
+        const auto flush = [&] {
+            if (held == 0) return;
+            QStringList all(held, row);
+            sql << QStringLiteral("INSERT INTO \"%1\" (%2) VALUES %3")
+                       .arg(table, quoted.join(QStringLiteral(", ")), all.join(QStringLiteral(", ")));
+            rows << values;
+            values.clear();
+            held = 0;
+        };
         while (t->next()) {
-            QVariantList r;
-            for (int i = 0; i < t->columnCount(); ++i) {
+            for (int i = 0; i < columns; ++i) {
                 QVariant v = t->value(i);
                 if (v.isNull()) {
-                    // A typed NULL for the driver.
+                    // A NULL typed as the column's values are, so that every row of a
+                    // statement binds a column alike.
                     const accessdb::Kind k = t->column(i).kind;
                     v = k == accessdb::Kind::Whole      ? QVariant(QMetaType::fromType<qlonglong>())
                         : k == accessdb::Kind::DateTime ? QVariant(QMetaType::fromType<QDateTime>())
+                        : k == accessdb::Kind::Float    ? QVariant(QMetaType::fromType<double>())
+                        : k == accessdb::Kind::Bytes    ? QVariant(QMetaType::fromType<QByteArray>())
                                                         : QVariant(QMetaType::fromType<QString>());
                 }
-                r << v;
+                values << v;
             }
-            sql << QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                       .arg(table, quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-            rows << r;
+            if (++held == perStatement) flush();
         }
+        flush();
     }
     return ledger.execAll(sql, rows, error);
 }
