@@ -77,17 +77,16 @@ public:
     // A read beside others on the same connection takes each result whole on PostgreSQL,
     // where a statement stepped forward would end the others.
     BareQuery(Connection& conn, const rpt::ReportQuery& q, bool besideOthers = false)
-        : m_conn(conn), m_q(q), m_whole(besideOthers) {
-        if (conn.engine() != DbEngine::SQLite) return;
+        : m_conn(conn), m_q(q), m_sqlite(conn.engine() == DbEngine::SQLite), m_whole(besideOthers) {
+        if (!m_sqlite) return;
         // Taken out while it is read, so that a read inside a read of the same text
-        // prepares its own.
+        // prepares its own. A statement not kept yet is prepared by the first run, inside its
+        // time, as the program's first run on a connection prepares its own.
         auto& kept = KeptStatements::on(conn.database().driver()).statements;
         const auto it = kept.find(q.sql);
         if (it != kept.end()) {
             m_kept = std::move(it->second);
             kept.erase(it);
-        } else {
-            m_kept = prepared();
         }
     }
     ~BareQuery() {
@@ -99,6 +98,11 @@ public:
 
     // Bound and run forward only, or a failure saying which step the engine refused.
     QSqlQuery& run() {
+        if (m_sqlite && !m_kept) {
+            m_kept = prepared();
+            exec(*m_kept);
+            return *m_kept;
+        }
         if (!m_kept) {
             // As the program sends a report's statement on PostgreSQL: its values written into
             // its text and run unprepared, so that its rows come one at a time.
@@ -153,6 +157,7 @@ private:
     rpt::ReportQuery m_q;
     std::unique_ptr<QSqlQuery> m_kept;  // SQLite
     std::unique_ptr<QSqlQuery> m_own;   // PostgreSQL
+    bool m_sqlite = false;
     bool m_whole = false;
 };
 
