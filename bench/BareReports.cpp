@@ -77,8 +77,8 @@ public:
     // A read beside others on the same connection takes each result whole on PostgreSQL,
     // where a statement stepped forward would end the others.
     BareQuery(Connection& conn, const rpt::ReportQuery& q, bool besideOthers = false)
-        : m_conn(conn), m_q(q), m_sqlite(conn.engine() == DbEngine::SQLite), m_whole(besideOthers) {
-        if (!m_sqlite) return;
+        : m_conn(conn), m_q(q), m_whole(besideOthers) {
+        if (!onSqlite()) return;
         // Taken out while it is read, so that a read inside a read of the same text
         // prepares its own. A statement not kept yet is prepared by the first run, inside its
         // time, as the program's first run on a connection prepares its own.
@@ -98,7 +98,7 @@ public:
 
     // Bound and run forward only, or a failure saying which step the engine refused.
     QSqlQuery& run() {
-        if (m_sqlite && !m_kept) {
+        if (onSqlite() && !m_kept) {
             m_kept = prepared();
             exec(*m_kept);
             return *m_kept;
@@ -137,6 +137,7 @@ public:
     }
 
 private:
+    bool onSqlite() const { return m_conn.engine() == DbEngine::SQLite; }
     std::unique_ptr<QSqlQuery> prepared() const {
         auto s = std::make_unique<QSqlQuery>(m_conn.database());
         s->setForwardOnly(true);
@@ -157,7 +158,6 @@ private:
     rpt::ReportQuery m_q;
     std::unique_ptr<QSqlQuery> m_kept;  // SQLite
     std::unique_ptr<QSqlQuery> m_own;   // PostgreSQL
-    bool m_sqlite = false;
     bool m_whole = false;
 };
 

@@ -208,9 +208,15 @@ QVector<rules::LookUps::Part> saveChecks(const DebtDocument& d, const postings::
     return parts;
 }
 
-// The stored row read locked, with whether its date lies in a locked period, whether a line
-// names its debt, and the count of its voucher's posted copies (locked too): what a delete
-// checks before it deletes. On PostgreSQL the row is locked by a statement of its own first
+// The stored row: its book and number, and its kind where the table holds several.
+QString storedRow(const Case& c) {
+    return QStringLiteral("d.apprecord = 'AR'%1 AND d.docno = ?")
+        .arg(c.adjustment ? QStringLiteral(" AND d.doctype = '%1'").arg(c.doctype) : QString());
+}
+
+// The stored row read with whether its date lies in a locked period, whether a line names its
+// debt, and the count of its voucher's posted copies (locked too): what a delete checks before
+// it deletes. On PostgreSQL the row is locked by a statement of its own first
 // (lockedStoredRow): a statement that waits for a locked row reads the other tables from the
 // snapshot it took before waiting, so it would not see the line a settlement saved under that
 // lock. SQLite's transaction holds every other writer off, so one statement does it there.
@@ -220,23 +226,18 @@ BareLookUp lockedStored(Connection& conn, const Case& c, const DebtDocument& d) 
     values << d.docno;
     const QString sql = readWithSourceVoucherPosted(
         conn,
-        QStringLiteral("SELECT d.docdate, %1 AS inlockedperiod, %2 AS used FROM %3 d WHERE d.apprecord = 'AR'%4 AND "
-                       "d.docno = ?%5")
-            .arg(rules::lockedPeriodCount(QStringLiteral("d.docdate")), used.sql, c.table,
-                 c.adjustment ? QStringLiteral(" AND d.doctype = '%1'").arg(c.doctype) : QString(),
-                 conn.engine() == DbEngine::SQLite ? conn.dialect().lockRowsClause() : QString()),
+        QStringLiteral("SELECT d.docdate, %1 AS inlockedperiod, %2 AS used FROM %3 d WHERE %4")
+            .arg(rules::lockedPeriodCount(QStringLiteral("d.docdate")), used.sql, c.table, storedRow(c)),
         values, d.postingSource());
     return BareLookUp(conn, sql, values);
 }
 
 std::optional<BareLookUp> lockedStoredRow(Connection& conn, const Case& c, const DebtDocument& d) {
     if (conn.engine() == DbEngine::SQLite) return std::nullopt;
-    return std::make_optional<BareLookUp>(
-        conn,
-        QStringLiteral("SELECT d.docno FROM %1 d WHERE d.apprecord = 'AR'%2 AND d.docno = ?%3")
-            .arg(c.table, c.adjustment ? QStringLiteral(" AND d.doctype = '%1'").arg(c.doctype) : QString(),
-                 conn.dialect().lockRowsClause()),
-        QVariantList{d.docno});
+    return std::make_optional<BareLookUp>(conn,
+                                          QStringLiteral("SELECT d.docno FROM %1 d WHERE %2%3")
+                                              .arg(c.table, storedRow(c), conn.dialect().lockRowsClause()),
+                                          QVariantList{d.docno});
 }
 
 // The same work by statements prepared once: the number, tax-invoice, reference and
