@@ -41,14 +41,17 @@ const QString kBooks = QStringLiteral(
 // The statement's rows on an engine without lateral joins: the query gives each book
 // (part 0, with its brought-forward) before its lines (part 1), both in the statement's
 // order; each book's columns go onto its lines here, and a book without a line in the
-// range comes as one row without line columns. Lines of a book not on file are not listed.
+// range comes as one row without line columns. Lines of a book not on file are not listed,
+// and a number's lines are listed once, under the type its book row is read under.
 class StatementBookMerge : public RowMerge {
 public:
     QStringList columns(const ColumnIndex& q) override {
         m_part = q.column(QStringLiteral("part"));
+        m_type = q.column(QStringLiteral("booktype"));
         QStringList out;
         for (const QString& c : q.columns())
-            if (c.compare(QLatin1String("part"), Qt::CaseInsensitive) != 0) {
+            if (c.compare(QLatin1String("part"), Qt::CaseInsensitive) != 0 &&
+                c.compare(QLatin1String("booktype"), Qt::CaseInsensitive) != 0) {
                 out << c;
                 m_take << q.column(c);
             }
@@ -65,14 +68,18 @@ public:
             if (m_raw[m_part].toInt() == 0) {
                 if (bookAlone(row)) return true;  // the new book is taken at the next call
                 fill(m_bookRow, m_raw);
+                m_bookType = typeOf(m_raw);
                 m_open = true;
                 m_shown = false;
                 m_pending = false;
                 continue;
             }
             m_pending = false;
+            // A number under several types gives its lines once under each: those of its
+            // first type are kept.
             if (!m_open ||
-                m_bookRow[m_bookColumns[1]].toString().compare(m_raw[m_book].toString(), Qt::CaseInsensitive) != 0)
+                m_bookRow[m_bookColumns[1]].toString().compare(m_raw[m_book].toString(), Qt::CaseInsensitive) != 0 ||
+                typeOf(m_raw) != m_bookType)
                 continue;
             m_shown = true;
             fill(row, m_raw);
@@ -91,14 +98,18 @@ private:
         return true;
     }
 
+    // The type a row is read under, where the query gives it.
+    QString typeOf(const QVector<QVariant>& raw) const { return m_type < 0 ? QString() : raw[m_type].toString(); }
+
     void fill(QVector<QVariant>& row, const QVector<QVariant>& raw) const {
         row.resize(m_take.size());
         for (int i = 0; i < m_take.size(); ++i) row[i] = raw[m_take[i]];
     }
 
-    int m_part = -1, m_book = -1;
+    int m_part = -1, m_type = -1, m_book = -1;
     QVector<int> m_take, m_bookColumns;
     QVector<QVariant> m_raw, m_bookRow;
+    QString m_bookType;      // the type m_bookRow is read under
     bool m_pending = false;  // m_raw holds a row not yet taken
     bool m_open = false;     // m_bookRow holds the book being listed
     bool m_shown = false;    // it has given a line
@@ -164,24 +175,24 @@ ReportQuery mergedStatementQuery(const Dialect& d, const QDate& from, const QDat
     // number's first type names it, its types' brought-forward amounts added), read by the
     // book's key when the book is reached rather than grouped for every book before the first.
     QString sql = QStringLiteral(
-                      "SELECT o.acc_id AS book, 0 AS part, o.acc_id AS acc_id, o.acc_name AS acc_name, o.bankid AS "
-                      "bankid, k.bankname AS bankname, o.bankbranchid AS bankbranchid, br.bankbranchname AS "
-                      "bankbranchname, (SELECT SUM(COALESCE(t.bf_term, 0)) FROM tb_sys_bankbook t WHERE t.acc_id = "
-                      "o.acc_id) AS bf_term, %1 AS bf_moved, NULL AS docno, NULL AS docdate, NULL AS chqno, NULL AS "
-                      "description, 0 AS amountin, 0 AS amountout%2 FROM tb_sys_bankbook o LEFT OUTER JOIN "
-                      "tb_sys_bank k ON k.bankid = o.bankid LEFT OUTER JOIN tb_sys_bankbranch br ON br.bankbranchid "
-                      "= o.bankbranchid WHERE o.acc_type = (SELECT MIN(t.acc_type) FROM tb_sys_bankbook t WHERE "
-                      "t.acc_id = o.acc_id)")
+                      "SELECT o.acc_id AS book, o.acc_type AS booktype, 0 AS part, o.acc_id AS acc_id, o.acc_name AS "
+                      "acc_name, o.bankid AS bankid, k.bankname AS bankname, o.bankbranchid AS bankbranchid, "
+                      "br.bankbranchname AS bankbranchname, (SELECT SUM(COALESCE(t.bf_term, 0)) FROM "
+                      "tb_sys_bankbook t WHERE t.acc_id = o.acc_id) AS bf_term, %1 AS bf_moved, NULL AS docno, NULL "
+                      "AS docdate, NULL AS chqno, NULL AS description, 0 AS amountin, 0 AS amountout%2 FROM "
+                      "tb_sys_bankbook o LEFT OUTER JOIN tb_sys_bank k ON k.bankid = o.bankid LEFT OUTER JOIN "
+                      "tb_sys_bankbranch br ON br.bankbranchid = o.bankbranchid WHERE o.acc_type = (SELECT "
+                      "MIN(t.acc_type) FROM tb_sys_bankbook t WHERE t.acc_id = o.acc_id)")
                       .arg(moved, undated);
     const QString bookRange = bookCondition(QStringLiteral("o.acc_id"), books, q.values);
     if (!bookRange.isEmpty()) sql += QStringLiteral(" AND ") + bookRange;
     const QString lineUndated =
         given(from) ? QString() : QStringLiteral(", CASE WHEN l.docdate IS NULL THEN 0 ELSE 1 END");
     for (const QString& v : lineViews) {
-        // The line kind's book and date index drives, searched book by book in code order for
-        // the books on file.
-        QStringList where{QStringLiteral("l.acc_id IN (SELECT acc_id FROM tb_sys_bankbook)"),
-                          bookCondition(QStringLiteral("l.acc_id"), books, q.values)};
+        // Each book on file, in code and type order, searches the line kind's book and date
+        // index: a book's lines come in date order, and only a day's lines are sorted.
+        QStringList where{QStringLiteral("l.acc_id = bb.acc_id"),
+                          bookCondition(QStringLiteral("bb.acc_id"), books, q.values)};
         if (given(from)) {
             where << QStringLiteral("l.docdate >= ?");
             q.values << from;
@@ -192,13 +203,15 @@ ReportQuery mergedStatementQuery(const Dialect& d, const QDate& from, const QDat
             q.values << to.addDays(1);
         }
         sql += QStringLiteral(
-                   "\nUNION ALL\nSELECT l.acc_id, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, l.docno, "
-                   "l.docdate, l.chqno, l.description, COALESCE(l.amountin, 0), COALESCE(l.amountout, 0)%1 FROM %2 l")
+                   "\nUNION ALL\nSELECT bb.acc_id, bb.acc_type, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                   "l.docno, l.docdate, l.chqno, l.description, COALESCE(l.amountin, 0), COALESCE(l.amountout, 0)%1 "
+                   "FROM tb_sys_bankbook bb CROSS JOIN %2 l")
                    .arg(lineUndated, v) +
                whereOf(where);
     }
-    q.sql = sql + QStringLiteral("\nORDER BY book, %1docdate, part, docno, chqno, description, amountin, amountout")
-                      .arg(given(from) ? QString() : QStringLiteral("dated, "));
+    q.sql = sql +
+            QStringLiteral("\nORDER BY book, booktype, %1docdate, part, docno, chqno, description, amountin, amountout")
+                .arg(given(from) ? QString() : QStringLiteral("dated, "));
     q.merge = [] { return std::make_unique<StatementBookMerge>(); };
     return q;
 }

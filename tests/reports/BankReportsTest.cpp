@@ -462,7 +462,7 @@ TEST_P(BankReportsTest, StatementOfABookRangeKeepsABookWithoutLinesAndEveryClear
 }
 
 // The statement of every book reaches its first page without sorting every book's lines:
-// each kind of line is read through its book index and the lines are sorted within a book.
+// each kind of line is read through its book index and the lines are sorted within a day.
 TEST_P(BankReportsTest, StatementOfEveryBookReadsEachBookThroughItsIndexes) {
     ReportQuery q = statementQuery(conn.dialect(), QDate(2024, 1, 1), QDate(2024, 12, 31), {});
     QString plan;
@@ -485,6 +485,9 @@ TEST_P(BankReportsTest, StatementOfEveryBookReadsEachBookThroughItsIndexes) {
     } else {
         plan = rowsOf(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.values).join(QLatin1Char('\n'));
         EXPECT_FALSE(plan.contains(QStringLiteral("B-TREE FOR ORDER BY"))) << plan.toStdString();
+        // Each book drives its lines' index as it is reached: no kind of line first lists
+        // every book.
+        EXPECT_FALSE(plan.contains(QStringLiteral("LIST SUBQUERY"))) << plan.toStdString();
     }
     EXPECT_TRUE(plan.contains(QStringLiteral("ix_chq_chequeresult_book"))) << plan.toStdString();
 }
