@@ -31,8 +31,9 @@ double firstPreviewMs(Connection& conn, const std::function<std::unique_ptr<rpt:
     // rest of the result is still read off the connection then) is not the first page's time.
     double fastest = -1;
     // The main window readies a preview window when it first goes idle, and another after
-    // each preview while the user looks at the report or picks the next one.
-    QWidget owner;
+    // each preview while the user looks at the report or picks the next one. The preview
+    // opens over the report's window.
+    QWidget owner, form;
     rpt::ReportViewer::readySpare(&owner);
     for (int i = 0; i < kFirstPageRuns; ++i) {
         QCoreApplication::processEvents();
@@ -45,7 +46,7 @@ double firstPreviewMs(Connection& conn, const std::function<std::unique_ptr<rpt:
                     QStringLiteral("the preview does not show its first page"));
             shown = clock.lap();
         };
-        require(runner.showReport(*rep, conn, q, rpt::OutputChoice{}, nullptr, QString()) && shown >= 0,
+        require(runner.showReport(*rep, conn, q, rpt::OutputChoice{}, &form, QString()) && shown >= 0,
                 QStringLiteral("the preview did not run"));
         if (first && i == 0) *first = shown;
         if (fastest < 0 || shown < fastest) fastest = shown;

@@ -116,9 +116,21 @@ private:
 
 QByteArray styleKey(const OpStyle& s) {
     QByteArray key;
-    QDataStream out(&key, QIODevice::WriteOnly);
-    out << s.kind << s.left << s.width << s.format << s.font.pt << s.font.bold << s.font.family << int(s.align)
-        << s.wrap << s.check << int(s.page) << int(s.section) << s.sectionName << s.itemName;
+    key.reserve(128);
+    put(key, s.kind);
+    put(key, s.left);
+    put(key, s.width);
+    putString(key, s.format);
+    put(key, s.font.pt);
+    put(key, s.font.bold);
+    putString(key, s.font.family);
+    put(key, int(s.align));
+    put(key, s.wrap);
+    put(key, s.check);
+    put(key, int(s.page));
+    put(key, int(s.section));
+    putString(key, s.sectionName);
+    putString(key, s.itemName);
     return key;
 }
 

@@ -493,15 +493,15 @@ QImage PageImages::image(int page, double zoom, QImage canvas) {
     const int height = qMax(1, qRound(m_doc.pageHeight * scale));
     QImage img;
     if (canvas.format() == QImage::Format_RGB32 && canvas.sizeInBytes() / 4 / width >= height) {
-        // The page's image over the canvas's memory, which goes with it.
+        // The page's image over the canvas's memory, which goes with it; it is white already.
         auto* held = new QImage(std::move(canvas));
         img = QImage(
             held->bits(), width, height, width * 4, QImage::Format_RGB32,
             [](void* kept) { delete static_cast<QImage*>(kept); }, held);
     } else {
         img = QImage(width, height, QImage::Format_RGB32);
+        img.fill(Qt::white);
     }
-    img.fill(Qt::white);
     if (page < 0 || page >= m_doc.pageCount()) return img;
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);

@@ -36,9 +36,10 @@ public:
     explicit PageImages(const ReportDocument& doc);
     ~PageImages();
     QImage image(int page, double zoom);
-    // The same page drawn in the memory of `canvas` when it holds enough of it (a canvas
-    // touched while the program was idle: a fresh image's memory costs the first page a
-    // fault per page of memory), otherwise in a new image.
+    // The same page drawn in the memory of `canvas` when it holds enough of it (a white
+    // canvas from pageCanvas() not yet drawn on, touched while the program was idle: a fresh
+    // image's memory costs the first page a fault per page of memory), otherwise in a new
+    // image.
     QImage image(int page, double zoom, QImage canvas);
 
 private:

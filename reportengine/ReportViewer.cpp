@@ -60,7 +60,7 @@ std::unique_ptr<ReportViewer> ReportViewer::open(ReportDocument doc, QWidget* pa
     if (g_spare) {
         viewer.reset(g_spare.data());
         g_spare.clear();
-        viewer->setParent(parent, viewer->windowFlags());
+        if (viewer->parentWidget() != parent) viewer->setParent(parent, viewer->windowFlags());
     } else {
         viewer.reset(new ReportViewer(parent));
     }
@@ -74,6 +74,8 @@ void ReportViewer::readySpare(QWidget* owner) {
     if (g_spare || !owner) return;
     try {
         g_spare = new ReportViewer(owner);
+        // Its native window is made now, and kept when it opens over a form of the owner.
+        g_spare->fitScreen();
         g_spare->m_canvas = pageCanvas();
         static bool warmed = false;
         if (!warmed) warmPageDrawing();
@@ -101,6 +103,8 @@ ReportViewer::ReportViewer(QWidget* parent) : QDialog(parent), m_images(std::mak
     actFirst = toolBar->addAction(QStringLiteral("|<"), this, [this] { showPage(0); });
     actPrevious = toolBar->addAction(QStringLiteral("<"), this, [this] { showPage(m_page - 1); });
     pageBox = new QSpinBox(this);
+    // Pages count from 1: a document's range then leaves the box's value as it stands.
+    pageBox->setRange(1, 1);
     toolBar->addWidget(pageBox);
     pageCountLabel = new QLabel(this);
     toolBar->addWidget(pageCountLabel);
@@ -204,8 +208,6 @@ void ReportViewer::setDocument(ReportDocument doc) {
         toolBar->hide();
     else if (toolBar->isHidden())
         toolBar->show();
-    pageBox->setRange(1, qMax(1, m_doc.pageCount()));
-    pageCountLabel->setText(QStringLiteral(" / %1 ").arg(m_doc.pageCount()));
     refresh();
 }
 
@@ -307,8 +309,7 @@ void ReportViewer::drawPage() {
 }
 
 void ReportViewer::refresh() {
-    if (m_doc.pageCount() == 0) return;
-    drawPage();
+    if (m_doc.pageCount() > 0) drawPage();
     const QSignalBlocker block(pageBox);
     pageBox->setRange(1, qMax(1, m_doc.pageCount()));
     pageCountLabel->setText(

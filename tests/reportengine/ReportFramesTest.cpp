@@ -10,6 +10,7 @@
 #include "reportengine/ReportDialog.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportFormat.h"
+#include "reportengine/ReportOutput.h"
 #include "reportengine/ReportRunner.h"
 #include "reportengine/ReportViewer.h"
 #include "support/TestDb.h"
@@ -230,7 +231,6 @@ TEST_F(ReportViewerTest, APreviewOpensInTheWindowReadiedBeforeAndAnotherIsReadie
         EXPECT_TRUE(v.toolBar->isHidden());
         EXPECT_EQ(v.currentPage(), 0);
         EXPECT_EQ(v.pageBox->maximum(), v.document().pageCount());
-        EXPECT_GT(v.pageView->pixmap().width(), 0);
         EXPECT_TRUE(v.findNext(QStringLiteral("C149")));
     };
     runner.preview(r, data, &form, QString());
@@ -251,6 +251,18 @@ TEST_F(ReportViewerTest, APreviewOpensInTheWindowReadiedBeforeAndAnotherIsReadie
     };
     CodeList again(p);
     runner.preview(again, data, &form, QString());
+}
+
+// The readied window draws its first page over a canvas made while the program was idle:
+// the page is the same as one drawn anew.
+TEST_F(ReportViewerTest, AFirstPageOverTheReadiedCanvasIsThePageDrawnAnew) {
+    QWidget owner, form;
+    ReportViewer::readySpare(&owner);
+    const ReportDocument doc = pagesDocument(80);
+    const std::unique_ptr<ReportViewer> v = ReportViewer::open(doc, &form);
+    ASSERT_EQ(v->parentWidget(), &form);
+    EXPECT_EQ(v->pageView->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+              pageImage(doc, 0, 1.0).convertToFormat(QImage::Format_RGB32));
 }
 
 class ReportDialogTest : public DbTest {
