@@ -231,6 +231,7 @@ TEST_F(ReportViewerTest, APreviewOpensInTheWindowReadiedBeforeAndAnotherIsReadie
         EXPECT_TRUE(v.toolBar->isHidden());
         EXPECT_EQ(v.currentPage(), 0);
         EXPECT_EQ(v.pageBox->maximum(), v.document().pageCount());
+        EXPECT_GT(v.pageView->pixmap().width(), 0);
         EXPECT_TRUE(v.findNext(QStringLiteral("C149")));
     };
     runner.preview(r, data, &form, QString());
