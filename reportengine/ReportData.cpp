@@ -116,8 +116,8 @@ std::unique_ptr<RowSource> ReportRows::source() const { return std::make_unique<
 QueryRows::QueryRows(Connection& conn, const ReportQuery& query, ReadFor purpose, int firstRows)
     : m_conn(conn), m_sql(query.sql) {
     if (query.merge) m_merge = query.merge();
-    // Rows a merge holds back are not the page's.
-    m_firstBatch = !m_merge || m_merge->givesReadRows() ? firstRows : 0;
+    // A merge may read more of the query's rows than it gives.
+    m_firstBatch = !m_merge ? firstRows : m_merge->firstRead(firstRows);
     if (conn.engine() == DbEngine::SQLite) {
         m_kept = std::make_unique<ReusedQuery>(conn.QueryReused(query.sql, query.values));
         m_query = &**m_kept;
@@ -134,7 +134,7 @@ QueryRows::QueryRows(Connection& conn, const ReportQuery& query, ReadFor purpose
     const QStringList queryColumns = columnsOf(namesOf(*m_query));
     m_queryColumns = int(queryColumns.size());
     if (m_merge) {
-        m_merge->attach(conn, m_firstBatch);
+        m_merge->attach(conn, m_merge->givesReadRows() ? firstRows : 0);
         setColumns(m_merge->columns(ColumnIndex(queryColumns)));
     } else {
         setColumns(queryColumns);

@@ -72,6 +72,9 @@ public:
     // True: each row given is one row of the query's or of a further read's, so that a
     // first page needs no more rows of any one read than it holds.
     virtual bool givesReadRows() const { return false; }
+    // The query's rows read at first for a first page of `firstRows` rows; 0: the reader's
+    // own first batch. A merge that holds rows back says so here when it knows how many.
+    virtual int firstRead(int firstRows) const { return givesReadRows() ? firstRows : 0; }
 };
 
 class ReportRows {
@@ -124,8 +127,8 @@ enum class ReadFor : char { AllRows, FirstRows, SideBySide };
 class QueryRows : public RowSource {
 public:
     // Runs the query. Throws SvError when it fails. A read for its first rows brings
-    // `firstRows` of them at first when given (the rows a first page can hold), unless the
-    // query's rows are merged into the report's by a merge that holds some back.
+    // `firstRows` of them at first when given (the rows a first page can hold), or as many
+    // as the merge the query's rows go through says (RowMerge::firstRead).
     QueryRows(Connection& conn, const ReportQuery& query, ReadFor purpose = ReadFor::AllRows, int firstRows = 0);
     ~QueryRows() override;
     QueryRows(const QueryRows&) = delete;

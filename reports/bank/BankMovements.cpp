@@ -38,11 +38,12 @@ const QString kBooks = QStringLiteral(
     "SELECT b.acc_id, b.acc_name, b.bankid, b.bankname, b.bankbranchid, b.bankbranchname, "
     "COALESCE(b.bf_term, 0) AS bf_term");
 
-// The statement's rows on an engine without lateral joins: the query gives each book
-// (part 0, with its brought-forward) before its lines (part 1), both in the statement's
-// order; each book's columns go onto its lines here, and a book without a line in the
-// range comes as one row without line columns. Lines of a book not on file are not listed,
-// and a number's lines are listed once, under the type its book row is read under.
+// The statement's rows read as one stream: the query gives each book (part 0, with its
+// brought-forward) before its lines (part 1), both in the statement's order; each book's
+// columns go onto its lines here, and a book without a line in the range comes as one row
+// without line columns. Lines of a book not on file are not listed, and a number's lines
+// are listed once, under the type its book row is read under; a number's further book
+// rows are passed over.
 class StatementBookMerge : public RowMerge {
 public:
     QStringList columns(const ColumnIndex& q) override {
@@ -62,10 +63,19 @@ public:
         return out;
     }
 
+    // A first page of one book's lines reads its book's row too, and the row after them; a
+    // page of several books reads on.
+    int firstRead(int firstRows) const override { return firstRows > 0 ? firstRows + 2 : 0; }
+
     bool next(const std::function<bool(QVector<QVariant>&)>& read, QVector<QVariant>& row) override {
         for (;;) {
             if (!m_pending && !(m_pending = read(m_raw))) return bookAlone(row);
             if (m_raw[m_part].toInt() == 0) {
+                // A number's row under a further type: its book is the one open.
+                if (m_open && sameBook(m_raw[m_book])) {
+                    m_pending = false;
+                    continue;
+                }
                 if (bookAlone(row)) return true;  // the new book is taken at the next call
                 fill(m_bookRow, m_raw);
                 m_bookType = typeOf(m_raw);
@@ -77,10 +87,7 @@ public:
             m_pending = false;
             // A number under several types gives its lines once under each: those of its
             // first type are kept.
-            if (!m_open ||
-                m_bookRow[m_bookColumns[1]].toString().compare(m_raw[m_book].toString(), Qt::CaseInsensitive) != 0 ||
-                typeOf(m_raw) != m_bookType)
-                continue;
+            if (!m_open || !sameBook(m_raw[m_book]) || typeOf(m_raw) != m_bookType) continue;
             m_shown = true;
             fill(row, m_raw);
             // The book's own columns; `book` stays the line's code, as it orders them.
@@ -96,6 +103,11 @@ private:
         m_open = false;
         row = m_bookRow;
         return true;
+    }
+
+    // Whether a row's number is the open book's (numbers compare as the engine keys them).
+    bool sameBook(const QVariant& book) const {
+        return m_bookRow[m_bookColumns[1]].toString().compare(book.toString(), Qt::CaseInsensitive) == 0;
     }
 
     // The type a row is read under, where the query gives it.
@@ -280,52 +292,56 @@ ReportQuery lateralStatementQuery(const Dialect& d, const QDate& from, const QDa
 // The statement of more than one book from a first date on an engine with lateral joins:
 // one stream of the books (part 0, dated on the first date) and every kind of line in
 // book and date order, each kind read from its book and date index and merged by the
-// engine, the lines of a day sorted on their own; a book's brought-forward is summed as
-// its row is reached, and a cleared cheque's document gives its lines by its key as it is
-// reached. The first page reads the first book's first lines only, however long the
-// range; StatementBookMerge puts each book's columns onto its lines. Every column of a
-// kind is cast to the stream's type, so that the engine reads each kind as a table of
-// the stream rather than as a query of its own.
+// engine, the lines of a day sorted on their own; a book's names and brought-forward are
+// read by its number as its row is reached (the number's first type names it, its types'
+// brought-forward amounts added, as v_chq_bankbooknumber gives them), and a cleared
+// cheque's document gives its lines by its key as it is reached. The stream's books are the
+// rows of every type as they stand, so that only their numbers are sorted before the first
+// row; StatementBookMerge takes a number's first row. The first page reads the first book's
+// first lines only, however long the range. Every column of a kind is cast to the stream's
+// type, so that the engine reads each kind as a table of the stream rather than as a query
+// of its own.
 ReportQuery orderedStatementQuery(const Dialect& d, const QDate& from, const QDate& to, const BookRange& books) {
     ReportQuery q;
     const QString moved = QStringLiteral("COALESCE((SELECT %1 FROM (%2) y), 0)")
                               .arg(d.netSum(QStringLiteral("amountin"), QStringLiteral("amountout")),
                                    linesBroughtForward(QStringLiteral("u.book"), from, q.values));
+    // The books' numbers are read as an expression, which no index orders: the books are
+    // sorted by number and first date as the lines come, rather than the stream merged by
+    // number alone and each book's lines sorted whole.
     QString sql = QStringLiteral(
                       "SELECT u.book AS book, u.part AS part, CASE WHEN u.part = 0 THEN u.book END AS acc_id, "
-                      "u.acc_name AS acc_name, u.bankid AS bankid, u.bankname AS bankname, u.bankbranchid AS "
-                      "bankbranchid, u.bankbranchname AS bankbranchname, u.bf_term AS bf_term, CASE WHEN u.part = 0 "
-                      "THEN %1 END AS bf_moved, x.docno AS docno, CASE WHEN u.part > 0 THEN u.sortdate END AS docdate, "
-                      "x.chqno AS chqno, x.description AS description, x.amountin AS amountin, x.amountout AS "
-                      "amountout\nFROM (SELECT b.acc_id AS book, CAST(? AS timestamp) AS sortdate, 0 AS part, "
-                      "CAST(NULL AS citext) AS doctype, CAST(b.acc_name AS citext) AS acc_name, CAST(b.bankid AS "
-                      "citext) AS bankid, CAST(b.bankname AS citext) AS bankname, CAST(b.bankbranchid AS citext) AS "
-                      "bankbranchid, CAST(b.bankbranchname AS citext) AS bankbranchname, CAST(COALESCE(b.bf_term, 0) "
-                      "AS numeric) AS bf_term, CAST(NULL AS citext) AS docno, CAST(NULL AS varchar) AS chqno, "
-                      "CAST(NULL AS varchar) AS description, CAST(0 AS numeric) AS amountin, CAST(0 AS numeric) AS "
-                      "amountout FROM v_chq_bankbooknumber b")
+                      "bk.acc_name AS acc_name, bk.bankid AS bankid, bk.bankname AS bankname, bk.bankbranchid AS "
+                      "bankbranchid, bk.bankbranchname AS bankbranchname, CASE WHEN u.part = 0 THEN "
+                      "COALESCE(bk.bf_term, 0) END AS bf_term, CASE WHEN u.part = 0 THEN %1 END AS bf_moved, "
+                      "x.docno AS docno, CASE WHEN u.part > 0 THEN u.sortdate END AS docdate, x.chqno AS chqno, "
+                      "x.description AS description, x.amountin AS amountin, x.amountout AS amountout\nFROM (SELECT "
+                      "CAST(b.acc_id || '' AS citext) AS book, CAST(? AS timestamp) AS sortdate, 0 AS part, "
+                      "CAST(NULL AS citext) AS doctype, CAST(NULL AS citext) AS docno, CAST(NULL AS varchar) AS "
+                      "chqno, CAST(NULL AS varchar) AS description, CAST(0 AS numeric) AS amountin, CAST(0 AS "
+                      "numeric) AS amountout FROM tb_sys_bankbook b")
                       .arg(moved);
     q.values << from;
-    const QString noBook = QStringLiteral(
-        "CAST(NULL AS citext), CAST(NULL AS citext), CAST(NULL AS citext), CAST(NULL AS citext), CAST(NULL AS citext), "
-        "CAST(NULL AS numeric)");
     for (const QString& v : schema::bankStatementLineViews()) {
         // A cleared cheque's document stands for its lines, read by its key further up.
         if (v == QLatin1String("v_chq_listchequeresult")) {
             sql += QStringLiteral(
-                       "\nUNION ALL\nSELECT r.acc_id, r.docdate, 2, r.doctype, %1, r.docno, CAST(NULL AS varchar), "
-                       "CAST(NULL AS varchar), CAST(0 AS numeric), CAST(0 AS numeric) FROM tb_chq_chequeresult r")
-                       .arg(noBook);
+                "\nUNION ALL\nSELECT r.acc_id, r.docdate, 2, r.doctype, r.docno, CAST(NULL AS varchar), CAST(NULL "
+                "AS varchar), CAST(0 AS numeric), CAST(0 AS numeric) FROM tb_chq_chequeresult r");
             continue;
         }
         sql += QStringLiteral(
-                   "\nUNION ALL\nSELECT l.acc_id, l.docdate, 1, CAST(NULL AS citext), %1, CAST(l.docno AS citext), "
+                   "\nUNION ALL\nSELECT l.acc_id, l.docdate, 1, CAST(NULL AS citext), CAST(l.docno AS citext), "
                    "CAST(l.chqno AS varchar), CAST(l.description AS varchar), CAST(COALESCE(l.amountin, 0) AS "
-                   "numeric), CAST(COALESCE(l.amountout, 0) AS numeric) FROM %2 l")
-                   .arg(noBook, v);
+                   "numeric), CAST(COALESCE(l.amountout, 0) AS numeric) FROM %1 l")
+                   .arg(v);
     }
     sql += QStringLiteral(
-        ") u\nCROSS JOIN LATERAL (SELECT u.docno AS docno, u.chqno AS chqno, u.description AS description, u.amountin "
+        ") u\nLEFT OUTER JOIN LATERAL (SELECT o.acc_name, o.bankid, k.bankname, o.bankbranchid, br.bankbranchname, "
+        "(SELECT SUM(t.bf_term) FROM tb_sys_bankbook t WHERE t.acc_id = o.acc_id) AS bf_term FROM tb_sys_bankbook o "
+        "LEFT OUTER JOIN tb_sys_bank k ON k.bankid = o.bankid LEFT OUTER JOIN tb_sys_bankbranch br ON br.bankbranchid "
+        "= o.bankbranchid WHERE u.part = 0 AND o.acc_id = u.book ORDER BY o.acc_type LIMIT 1) bk ON TRUE\nCROSS JOIN "
+        "LATERAL (SELECT u.docno AS docno, u.chqno AS chqno, u.description AS description, u.amountin "
         "AS amountin, u.amountout AS amountout WHERE u.part < 2 UNION ALL SELECT c.docno, CAST(c.chqno AS varchar), "
         "CAST(c.description AS varchar), COALESCE(c.amountin, 0), COALESCE(c.amountout, 0) FROM v_chq_listchequeresult "
         "c WHERE u.part = 2 AND c.docno = u.docno AND c.doctype = u.doctype) x\n");
