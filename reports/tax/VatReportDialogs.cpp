@@ -38,8 +38,10 @@ QString signedAmount(const Dialect* d, const QString& column) {
 ReportQuery vatRegisterQuery(Side side, Criteria c, bool byNumber, const Dialect* dialect) {
     Criteria all;
     all.add(QStringLiteral("t.statustax = ?"), {statusTaxCode(side)});
-    // A cancelled tax row counts nowhere.
-    all.add(QStringLiteral("COALESCE(t.iscancel, 0) = 0"));
+    // A cancelled tax row counts nowhere; a row without the mark counts. Written without
+    // COALESCE, which PostgreSQL cannot estimate: it took the month for one row and joined
+    // the persons by a loop over every one of them.
+    all.add(QStringLiteral("(t.iscancel = 0 OR t.iscancel IS NULL)"));
     all.add(c);
     const QString select =
         QStringLiteral(

@@ -249,6 +249,8 @@ protected:
         tax(side, "T07", {2024, 5, 30}, 6, "S2", "7", "50", "3.5");
         // Dated in 2023, filed in January 2024: the list offers filing years only.
         tax(side, "T08", {2023, 12, 30}, 1, "S2", "7", "10", "0.7");
+        // A row whose cancel mark was never set counts.
+        exec("UPDATE tb_vat_doctax SET iscancel = NULL WHERE taxno = 'T06'", {});
     }
 };
 
