@@ -34,6 +34,14 @@ QString whereOf(const QStringList& parts) {
     return kept.isEmpty() ? QString() : QStringLiteral(" WHERE ") + kept.join(QStringLiteral(" AND "));
 }
 
+// A book row `o` with its bank and branch, and its number's brought-forward over every
+// type, as v_chq_bankbooknumber gives them.
+const QString kNumberBroughtForward =
+    QStringLiteral("(SELECT SUM(COALESCE(t.bf_term, 0)) FROM tb_sys_bankbook t WHERE t.acc_id = o.acc_id)");
+const QString kBookWithBank = QStringLiteral(
+    "tb_sys_bankbook o LEFT OUTER JOIN tb_sys_bank k ON k.bankid = o.bankid LEFT OUTER JOIN tb_sys_bankbranch br ON "
+    "br.bankbranchid = o.bankbranchid");
+
 const QString kBooks = QStringLiteral(
     "SELECT b.acc_id, b.acc_name, b.bankid, b.bankname, b.bankbranchid, b.bankbranchname, "
     "COALESCE(b.bf_term, 0) AS bf_term");
@@ -189,13 +197,10 @@ ReportQuery mergedStatementQuery(const Dialect& d, const QDate& from, const QDat
     QString sql = QStringLiteral(
                       "SELECT o.acc_id AS book, o.acc_type AS booktype, 0 AS part, o.acc_id AS acc_id, o.acc_name AS "
                       "acc_name, o.bankid AS bankid, k.bankname AS bankname, o.bankbranchid AS bankbranchid, "
-                      "br.bankbranchname AS bankbranchname, (SELECT SUM(COALESCE(t.bf_term, 0)) FROM "
-                      "tb_sys_bankbook t WHERE t.acc_id = o.acc_id) AS bf_term, %1 AS bf_moved, NULL AS docno, NULL "
-                      "AS docdate, NULL AS chqno, NULL AS description, 0 AS amountin, 0 AS amountout%2 FROM "
-                      "tb_sys_bankbook o LEFT OUTER JOIN tb_sys_bank k ON k.bankid = o.bankid LEFT OUTER JOIN "
-                      "tb_sys_bankbranch br ON br.bankbranchid = o.bankbranchid WHERE o.acc_type = (SELECT "
-                      "MIN(t.acc_type) FROM tb_sys_bankbook t WHERE t.acc_id = o.acc_id)")
-                      .arg(moved, undated);
+                      "br.bankbranchname AS bankbranchname, %3 AS bf_term, %1 AS bf_moved, NULL AS docno, NULL "
+                      "AS docdate, NULL AS chqno, NULL AS description, 0 AS amountin, 0 AS amountout%2 FROM %4 "
+                      "WHERE o.acc_type = (SELECT MIN(t.acc_type) FROM tb_sys_bankbook t WHERE t.acc_id = o.acc_id)")
+                      .arg(moved, undated, kNumberBroughtForward, kBookWithBank);
     const QString bookRange = bookCondition(QStringLiteral("o.acc_id"), books, q.values);
     if (!bookRange.isEmpty()) sql += QStringLiteral(" AND ") + bookRange;
     const QString lineUndated =
@@ -337,14 +342,14 @@ ReportQuery orderedStatementQuery(const Dialect& d, const QDate& from, const QDa
                    .arg(v);
     }
     sql += QStringLiteral(
-        ") u\nLEFT OUTER JOIN LATERAL (SELECT o.acc_name, o.bankid, k.bankname, o.bankbranchid, br.bankbranchname, "
-        "(SELECT SUM(t.bf_term) FROM tb_sys_bankbook t WHERE t.acc_id = o.acc_id) AS bf_term FROM tb_sys_bankbook o "
-        "LEFT OUTER JOIN tb_sys_bank k ON k.bankid = o.bankid LEFT OUTER JOIN tb_sys_bankbranch br ON br.bankbranchid "
-        "= o.bankbranchid WHERE u.part = 0 AND o.acc_id = u.book ORDER BY o.acc_type LIMIT 1) bk ON TRUE\nCROSS JOIN "
-        "LATERAL (SELECT u.docno AS docno, u.chqno AS chqno, u.description AS description, u.amountin "
-        "AS amountin, u.amountout AS amountout WHERE u.part < 2 UNION ALL SELECT c.docno, CAST(c.chqno AS varchar), "
-        "CAST(c.description AS varchar), COALESCE(c.amountin, 0), COALESCE(c.amountout, 0) FROM v_chq_listchequeresult "
-        "c WHERE u.part = 2 AND c.docno = u.docno AND c.doctype = u.doctype) x\n");
+               ") u\nLEFT OUTER JOIN LATERAL (SELECT o.acc_name, o.bankid, k.bankname, o.bankbranchid, "
+               "br.bankbranchname, %1 AS bf_term FROM %2 WHERE u.part = 0 AND o.acc_id = u.book ORDER BY o.acc_type "
+               "LIMIT 1) bk ON TRUE\nCROSS JOIN LATERAL (SELECT u.docno AS docno, u.chqno AS chqno, u.description AS "
+               "description, u.amountin AS amountin, u.amountout AS amountout WHERE u.part < 2 UNION ALL SELECT "
+               "c.docno, CAST(c.chqno AS varchar), CAST(c.description AS varchar), COALESCE(c.amountin, 0), "
+               "COALESCE(c.amountout, 0) FROM v_chq_listchequeresult c WHERE u.part = 2 AND c.docno = u.docno AND "
+               "c.doctype = u.doctype) x\n")
+               .arg(kNumberBroughtForward, kBookWithBank);
     // The range is the stream's, so that each kind's index is searched on it.
     QStringList where{QStringLiteral("u.sortdate >= ?")};
     q.values << from;
