@@ -146,22 +146,59 @@ void requireSameStatus(Connection& conn, const rpt::ReportQuery& status) {
     require(bare.isEmpty(), QStringLiteral("the bare status has persons the program's has not"));
 }
 
-// Each detail line shows the date of the debt it names, found by its identity, as the
-// card's does.
-QString bareCardRows() {
+// The person a cheque returned by the bank raises the debt of: the first by code of its
+// register's rows.
+const char* const kReturnedTo =
+    "(SELECT MIN(t.personid) FROM tb_chq_chequetrans t WHERE t.chqno = s.chqno AND t.bankid = s.bankid AND "
+    "t.inout = 'I' AND t.status = 'N')";
+
+QString signedTotal() {
     return QStringLiteral(
-        "SELECT c.personid, c.docdate, c.docno, c.taxno, c.afterdiscount + c.amountvat AS dr, NULL AS cr, "
-        "NULL AS ref, 0 AS sub, CAST(NULL AS TIMESTAMP) AS refdate FROM tb_ar_createar c UNION ALL "
-        "SELECT r.personid, r.docdate, r.docno, NULL, NULL, SUM(l.payment), NULL, 0, CAST(NULL AS TIMESTAMP) "
-        "FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno "
-        "GROUP BY r.personid, r.docdate, r.docno UNION ALL "
-        "SELECT r.personid, r.docdate, r.docno, NULL, NULL, l.payment, l.docno_ref, 1, d.docdate "
-        "FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno JOIN tb_ar_createar d "
-        "ON d.apprecord = l.apprecord_ref AND d.docno = l.docno_ref AND d.personid = r.personid "
-        "ORDER BY 1, 2, 8, 3, 7");
+        "CASE WHEN doc_effact = '-' THEN -(COALESCE(afterdiscount, 0) + COALESCE(amountvat, 0)) ELSE "
+        "COALESCE(afterdiscount, 0) + COALESCE(amountvat, 0) END");
 }
 
-rpt::ReportQuery bareCard() { return {bareCardRows(), {}}; }
+// Every debt of the four classes the card reads (opening balances, creations, adjustments,
+// cheques returned by the bank) with the identity a line names it by and its signed
+// amount; with a person's code, that person's alone, each class through its person column.
+QString bareDebts(const QString& person = QString()) {
+    const QString returnedTo = QLatin1String(kReturnedTo);
+    return QStringLiteral(
+               "SELECT personid, 'A' AS doctype, 'AR' AS apprecord, '' AS kind, docno, docdate, taxno, "
+               "COALESCE(amount, 0) AS amount FROM tb_ar_beginterm%1 UNION ALL "
+               "SELECT personid, 'B', apprecord, '', docno, docdate, taxno, %4 FROM tb_ar_createar%1 UNION ALL "
+               "SELECT personid, 'C', apprecord, doctype, docno, docdate, taxno, %4 FROM tb_ar_adjustar%1 UNION ALL "
+               "SELECT %2, 'E', 'CHQ', s.bankid, s.chqno, r.docdate, '', COALESCE(s.amount, 0) FROM "
+               "tb_chq_chequeresult_sub s JOIN tb_chq_chequeresult r ON r.docno = s.docno AND r.doctype = s.doctype "
+               "WHERE s.doctype = 'IR'%3")
+        .arg(person.isEmpty() ? QString() : QStringLiteral(" WHERE personid = ") + person, returnedTo,
+             person.isEmpty() ? QString() : QStringLiteral(" AND %1 = %2").arg(returnedTo, person), signedTotal());
+}
+
+// Each detail line shows the date of the debt it names, found by its identity in the
+// table of its class, or its receipt's date, as the card's does.
+QString bareCardRows() {
+    return QStringLiteral(
+               "SELECT c.personid, c.docdate, c.docno, c.taxno, c.amount AS dr, NULL AS cr, NULL AS ref, 0 AS sub, "
+               "CAST(NULL AS TIMESTAMP) AS refdate FROM (%1) c UNION ALL "
+               "SELECT r.personid, r.docdate, r.docno, NULL, NULL, SUM(l.payment), NULL, 0, CAST(NULL AS TIMESTAMP) "
+               "FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno "
+               "GROUP BY r.personid, r.docdate, r.docno UNION ALL "
+               "SELECT r.personid, r.docdate, r.docno, NULL, NULL, l.payment, l.docno_ref, 1, "
+               "COALESCE(b.docdate, c.docdate, j.docdate, e.docdate, r.docdate) "
+               "FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno "
+               "LEFT JOIN tb_ar_beginterm b ON l.doctype_ref = 'A' AND b.docno = l.docno_ref "
+               "AND b.personid = r.personid "
+               "LEFT JOIN tb_ar_createar c ON l.doctype_ref = 'B' AND c.apprecord = l.apprecord_ref "
+               "AND c.docno = l.docno_ref AND c.personid = r.personid "
+               "LEFT JOIN tb_ar_adjustar j ON l.doctype_ref = 'C' AND j.apprecord = l.apprecord_ref "
+               "AND j.doctype = l.kind_ref AND j.docno = l.docno_ref AND j.personid = r.personid "
+               "LEFT JOIN tb_chq_chequeresult_sub s ON l.doctype_ref = 'E' AND s.doctype = 'IR' "
+               "AND s.bankid = l.kind_ref AND s.chqno = l.docno_ref AND %2 = r.personid "
+               "LEFT JOIN tb_chq_chequeresult e ON e.docno = s.docno AND e.doctype = s.doctype "
+               "ORDER BY 1, 2, 8, 3, 7")
+        .arg(bareDebts(), QLatin1String(kReturnedTo));
+}
 
 // The card's rows of the person whose code the text is, over the year, unsorted: its debts
 // and its receipts' lines each read once, a line meeting the debt it names by identity or
@@ -171,12 +208,12 @@ rpt::ReportQuery bareCard() { return {bareCardRows(), {}}; }
 // date.
 QString bareCardRowsOf(const QString& person) {
     return QStringLiteral(
-               "WITH c AS MATERIALIZED (SELECT apprecord, docno, docdate, taxno, afterdiscount + amountvat AS amount "
-               "FROM tb_ar_createar WHERE personid = %1), "
+               "WITH c AS MATERIALIZED (%2), "
                "l AS MATERIALIZED (SELECT r.docno, r.docdate, l.docno_ref, l.payment, c.docno AS named, "
                "c.docdate AS debtdate FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno "
-               "LEFT JOIN c ON c.docno = l.docno_ref AND ((l.doctype_ref = 'B' AND l.apprecord_ref = c.apprecord "
-               "AND l.kind_ref = '') OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(c.taxno, ''))) "
+               "LEFT JOIN c ON c.docno = l.docno_ref AND ((l.doctype_ref = c.doctype AND l.apprecord_ref = c.apprecord "
+               "AND l.kind_ref = c.kind) OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(c.taxno, "
+               "''))) "
                "WHERE r.personid = %1), "
                "y AS MATERIALIZED (SELECT * FROM l WHERE docdate <= '2024-12-31' AND CASE WHEN named IS NULL THEN "
                "docdate >= '2024-01-01' ELSE debtdate <= '2024-12-31' AND (docdate >= '2024-01-01' OR debtdate >= "
@@ -191,7 +228,20 @@ QString bareCardRowsOf(const QString& person) {
                "SELECT %1, 1, docdate, docno, NULL, NULL, SUM(payment), NULL, 0, NULL FROM y GROUP BY docno, docdate "
                "UNION ALL SELECT %1, 1, docdate, docno, NULL, NULL, payment, COALESCE(named, docno_ref), 1, "
                "COALESCE(debtdate, docdate) FROM y")
-        .arg(person);
+        .arg(person, bareDebts(person));
+}
+
+// Each person in code order joined to its rows, sorted within the person.
+QString bareCardByPerson() {
+    return QStringLiteral("SELECT b.* FROM tb_ar_person p CROSS JOIN LATERAL (") +
+           bareCardRowsOf(QStringLiteral("p.id")) +
+           QStringLiteral(") b ORDER BY p.id, b.seq, b.docdate, b.sub, b.docno, b.ref");
+}
+
+// The whole card: with lateral joins each person's rows sorted within the person, as the
+// first page reads them; otherwise one grouped query sorted whole.
+rpt::ReportQuery bareCard(const Connection& conn) {
+    return {conn.dialect().lateralJoins() ? bareCardByPerson() : bareCardRows(), {}};
 }
 
 // The card's first rows as the engine gets them fastest, in the same index order as the
@@ -201,11 +251,7 @@ QString bareCardRowsOf(const QString& person) {
 // person, both prepared once. `first` takes the first of the runs, when given.
 double bareCardFirstRows(Connection& conn, const QVector<PageText>* page, double* first = nullptr) {
     if (conn.dialect().lateralJoins()) {
-        const rpt::ReportQuery q{
-            QStringLiteral("SELECT b.* FROM tb_ar_person p CROSS JOIN LATERAL (") +
-                bareCardRowsOf(QStringLiteral("p.id")) +
-                QStringLiteral(") b ORDER BY p.id, b.seq, b.docdate, b.sub, b.docno, b.ref LIMIT 40"),
-            {}};
+        const rpt::ReportQuery q{bareCardByPerson() + QStringLiteral(" LIMIT 40"), {}};
         return page ? bareFirstPageImage(conn, q, 40, *page, first) : bareFirstPage(conn, q, 40);
     }
     return bareFirstPageByKey(conn, {QStringLiteral("SELECT id FROM tb_ar_person ORDER BY id"), {}},
@@ -269,8 +315,8 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const double bareStatusXlsx = bareXlsx(conn, bareStatus(), dir + QStringLiteral("bare-status.xlsx"));
     const double bareAgeingPdf = barePdf(conn, bareAgeing(), dir + QStringLiteral("bare-ageing.pdf"), ageingHeads);
     const double bareAgeingXlsx = bareXlsx(conn, bareAgeing(), dir + QStringLiteral("bare-ageing.xlsx"));
-    const double bareCardPdf = barePdf(conn, bareCard(), dir + QStringLiteral("bare-card.pdf"), cardHeads);
-    const double bareCardXlsx = bareXlsx(conn, bareCard(), dir + QStringLiteral("bare-card.xlsx"));
+    const double bareCardPdf = barePdf(conn, bareCard(conn), dir + QStringLiteral("bare-card.pdf"), cardHeads);
+    const double bareCardXlsx = bareXlsx(conn, bareCard(conn), dir + QStringLiteral("bare-card.xlsx"));
     const double firstRows = bareCardFirstRows(conn, nullptr);
     double firstImageCold = 0;
     const double firstImage = bareCardFirstRows(conn, &cardHeads, &firstImageCold);
