@@ -101,10 +101,8 @@ void fillMovements(Connection& conn, int books, qint64 from, qint64 to, int year
                                 "'OP' END, 'Q' || (x + %1), 'K1', (x % 800) + 0.75, 0.5, 1 FROM n")
                      .arg(f * 2));
     tx.commit();
-    if (conn.engine() == DbEngine::PostgreSQL)
-        for (const char* t : {"tb_chq_depositdraw", "tb_chq_incomeexpense", "tb_chq_transfer", "tb_chq_chequetrans",
-                              "tb_chq_chequeresult", "tb_chq_chequeresult_sub", "tb_sys_bankbook"})
-            conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
+    settleTables(conn, {"tb_chq_depositdraw", "tb_chq_incomeexpense", "tb_chq_transfer", "tb_chq_chequetrans",
+                        "tb_chq_chequeresult", "tb_chq_chequeresult_sub", "tb_sys_bankbook"});
 }
 
 // One timed step, the fastest of its runs kept.
@@ -534,7 +532,8 @@ struct Heads {
     QVector<PageText> statement, balances;
 };
 
-void measure(Connection& conn, const QString& dir, qint64 movements, Result& r, Heads& kept) {
+void measure(BenchDatabase& db, const QString& dir, qint64 movements, Result& r, Heads& kept) {
+    Connection& conn = db.conn;
     const Dialect& d = conn.dialect();
     const QString at = QStringLiteral(" at %1 movements").arg(count(movements));
     const rpt::ReportQuery statement = reports::statementQuery(d, kFrom, kTo, {});
@@ -559,6 +558,12 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r, 
                     QStringLiteral("%1 does not close on the books' balances").arg(name));
     };
     const rpt::ReportParams year = params(kFrom, kTo);
+    // The preview before the statement's exports, so that its first run finds none of its
+    // texts shaped, as a user's first preview does.
+    double firstPreview = 0;
+    const double preview = firstPreviewMs(
+        *coldConnection(db), [&] { return reports::makeStatementLayout(year); },
+        QStringLiteral("Rep_Chq_BankStatement"), dir, statement, &firstPreview);
     const double statementPdf = msOf([&] {
         run(reports::makeStatementLayout(year), statement, rpt::ExportKind::Pdf, QStringLiteral("statement.pdf"),
             "txtGrandBal");
@@ -599,10 +604,6 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r, 
             return Fastest{stmt::pdf(conn, bareStatement(kMonthFrom, kMonthTo, oneBook),
                                      dir + QStringLiteral("bare-month.pdf"), monthHeads, monthPages)};
         });
-    double firstPreview = 0;
-    const double preview = firstPreviewMs(
-        conn, [&] { return reports::makeStatementLayout(year); }, QStringLiteral("Rep_Chq_BankStatement"), dir,
-        statement, &firstPreview);
     const double barePdfStatement = stmt::pdf(conn, bareStatement(kFrom, kTo), dir + QStringLiteral("bare-stmt.pdf"),
                                               statementHeads, statementPages);
     const double bareXlsxStatement = stmt::xlsx(conn, bareStatement(kFrom, kTo), dir + QStringLiteral("bare-stmt.xlsx"),
@@ -615,7 +616,8 @@ void measure(Connection& conn, const QString& dir, qint64 movements, Result& r, 
     firstStatement.sql += QStringLiteral(" LIMIT 40");
     const double firstRows = bareFirstPage(conn, firstStatement, 40);
     double firstImageCold = 0;
-    const double firstImage = bareFirstPageImage(conn, firstStatement, 40, statementHeads, &firstImageCold);
+    const double firstImage =
+        bareFirstPageImage(*coldConnection(db), firstStatement, 40, statementHeads, &firstImageCold);
 
     r.notes << QStringLiteral("statement of the year%1: %2 pages").arg(at).arg(statementPages);
     r.notes << QStringLiteral("statement query%1: first 40 rows %2 ms, read to the end %3 ms (bare query %4 ms)")
@@ -749,12 +751,12 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(books)
                    .arg(fill, 0, 'f', 0);
     Heads heads;
-    measure(conn, dir, movements / 10, r, heads);
+    measure(db, dir, movements / 10, r, heads);
     fill = msOf([&] { fillMovements(conn, books, movements / 10, movements); });
     r.notes << QStringLiteral("%1 bank movements in all, the rest written in %2 ms")
                    .arg(count(movements))
                    .arg(fill, 0, 'f', 0);
-    measure(conn, dir, movements, r, heads);
+    measure(db, dir, movements, r, heads);
 
     // A flat goal asks for the same work after a longer history, timed on two companies in
     // turns so that a busy spell of the shared machine slows both alike: a company of a

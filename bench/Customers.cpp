@@ -1,6 +1,7 @@
 #include "bench/Customers.h"
 
 #include "bench/Bench.h"
+#include "bench/Fixtures.h"
 #include "core/Decimal.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
@@ -75,10 +76,7 @@ void fillCustomers(Connection& conn, int from, int to) {
         require(rest.exec(), [&] { return rest.lastError().text(); });
     }
     tx.commit();
-    // The table as a database in use keeps it: the planner's statistics, and on PostgreSQL
-    // the visibility map that autovacuum sets after inserts (index-only scans rely on it).
-    conn.Execute(d.engine() == DbEngine::PostgreSQL ? QStringLiteral("VACUUM ANALYZE tb_ar_person")
-                                                    : QStringLiteral("ANALYZE tb_ar_person"));
+    settleTables(conn, {"tb_ar_person"}, true);
 }
 
 }  // namespace bench

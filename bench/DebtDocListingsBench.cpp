@@ -47,9 +47,7 @@ void fillCustomers(Connection& conn, qint64 from, qint64 to) {
                      .arg(from)
                      .arg(kDocumentsPerCustomer));
     tx.commit();
-    if (conn.engine() == DbEngine::PostgreSQL)
-        for (const char* t : {"tb_ar_person", "tb_ar_createar"})
-            conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
+    settleTables(conn, {"tb_ar_person", "tb_ar_createar"});
 }
 
 rpt::ReportParams params() {
@@ -131,7 +129,8 @@ double bareLabelPdf(Connection& conn, const QString& path) {
     });
 }
 
-void measure(Connection& conn, const QString& dir, qint64 documents, qint64 customers, Result& r) {
+void measure(BenchDatabase& db, const QString& dir, qint64 documents, qint64 customers, Result& r) {
+    Connection& conn = db.conn;
     const QString at = QStringLiteral(" at %1 documents").arg(count(documents));
     const rpt::ReportParams p = params();
     const reports::DebtListingDecl& decl = *reports::debtListing(QStringLiteral("Rep_Ar_CreateAr"));
@@ -157,8 +156,8 @@ void measure(Connection& conn, const QString& dir, qint64 documents, qint64 cust
     // shaped, as a user's first preview does.
     double firstPreview = 0;
     const double preview = firstPreviewMs(
-        conn, [&] { return reports::makeDebtListing(decl, true, p); }, QStringLiteral("Rep_Ar_CreateAr"), dir, listing,
-        &firstPreview);
+        *coldConnection(db), [&] { return reports::makeDebtListing(decl, true, p); }, QStringLiteral("Rep_Ar_CreateAr"),
+        dir, listing, &firstPreview);
     const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("listing.pdf")); });
     const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("listing.xlsx")); });
     reports::LabelChoices choice;
@@ -177,7 +176,8 @@ void measure(Connection& conn, const QString& dir, qint64 documents, qint64 cust
     const double bareXlsxMs = bareXlsx(conn, bareListing(), dir + QStringLiteral("bare-listing.xlsx"));
     const double firstRows = bareFirstPage(conn, bareFirstListingRows(), 40);
     double firstImageCold = 0;
-    const double firstImage = bareFirstPageImage(conn, bareFirstListingRows(), 40, heads, &firstImageCold);
+    const double firstImage =
+        bareFirstPageImage(*coldConnection(db), bareFirstListingRows(), 40, heads, &firstImageCold);
     const double bareLabels = bareLabelPdf(conn, dir + QStringLiteral("bare-labels.pdf"));
 
     // The bytes each side wrote: the labels' PDF carries the outlines of the glyphs shaping
@@ -215,19 +215,17 @@ Result run(BenchDatabase& db, Size size) {
     fillDays(conn);
     Result r;
     const QString dir = db.tempPath() + QLatin1Char('/');
-    r.notes << QStringLiteral(
-        "listing first page: opened in a preview window readied while idle, as the program does, before the "
-        "listing's exports; its first run is printed against the bare page's own first run (bench/README.md)");
+    r.notes << firstPageNote(QStringLiteral("listing"), QStringLiteral("the listing's exports"));
     double fill = msOf([&] { fillCustomers(conn, 0, customers / 10); });
     r.notes << QStringLiteral("%1 customers, %2 documents written in %3 ms")
                    .arg(count(customers / 10), count(customers / 10 * kDocumentsPerCustomer))
                    .arg(fill, 0, 'f', 0);
-    measure(conn, dir, customers / 10 * kDocumentsPerCustomer, customers / 10, r);
+    measure(db, dir, customers / 10 * kDocumentsPerCustomer, customers / 10, r);
     fill = msOf([&] { fillCustomers(conn, customers / 10, customers); });
     r.notes << QStringLiteral("%1 customers, %2 documents in all, the rest written in %3 ms")
                    .arg(count(customers), count(customers * kDocumentsPerCustomer))
                    .arg(fill, 0, 'f', 0);
-    measure(conn, dir, customers * kDocumentsPerCustomer, customers, r);
+    measure(db, dir, customers * kDocumentsPerCustomer, customers, r);
     return r;
 }
 

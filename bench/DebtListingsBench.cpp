@@ -45,9 +45,7 @@ void fillReceipts(Connection& conn, qint64 from, qint64 to) {
                      .arg(perCustomer)
                      .arg(kLinesPerReceipt));
     tx.commit();
-    if (conn.engine() == DbEngine::PostgreSQL)
-        for (const char* t : {"tb_ar_person", "tb_ar_receipt", "tb_ar_receipt_sub"})
-            conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
+    settleTables(conn, {"tb_ar_person", "tb_ar_receipt", "tb_ar_receipt_sub"});
 }
 
 rpt::ReportParams receiptParams() {

@@ -58,9 +58,7 @@ void fillCustomers(Connection& conn, qint64 from, qint64 to) {
                      .arg(perCustomer)
                      .arg(kDebtsPerCustomer));
     tx.commit();
-    if (conn.engine() == DbEngine::PostgreSQL)
-        for (const char* t : {"tb_ar_person", "tb_ar_createar", "tb_ar_receipt", "tb_ar_receipt_sub"})
-            conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
+    settleTables(conn, {"tb_ar_person", "tb_ar_createar", "tb_ar_receipt", "tb_ar_receipt_sub"});
 }
 
 rpt::RangeValue range(const char* name, const QString& from, const QString& to, rpt::RangeKind kind) {
@@ -260,7 +258,8 @@ double bareCardFirstRows(Connection& conn, const QVector<PageText>* page, double
 }
 
 // The one value an item shows on the report's last page.
-void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
+void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
+    Connection& conn = db.conn;
     const QString at = QStringLiteral(" at %1 lines").arg(count(lines));
     const rpt::ReportParams p = params();
     const rpt::ReportQuery status = reports::StatusDialog::statusQuery(conn.dialect(), Side::Sales, p);
@@ -293,7 +292,8 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     // The card's preview before its exports, so that its first run finds none of its texts
     // shaped, as a user's first preview does.
     double firstPreview = 0;
-    const double preview = firstPreviewMs(conn, cardReport, QStringLiteral("Rep_Ar_CardAr"), dir, card, &firstPreview);
+    const double preview =
+        firstPreviewMs(*coldConnection(db), cardReport, QStringLiteral("Rep_Ar_CardAr"), dir, card, &firstPreview);
     const double statusPdf = msOf(
         [&] { run(statusReport(), status, rpt::ExportKind::Pdf, QStringLiteral("status.pdf"), "txtGrandNetAmount"); });
     const QVector<PageText> statusHeads = heads;
@@ -319,7 +319,7 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const double bareCardXlsx = bareXlsx(conn, bareCard(conn), dir + QStringLiteral("bare-card.xlsx"));
     const double firstRows = bareCardFirstRows(conn, nullptr);
     double firstImageCold = 0;
-    const double firstImage = bareCardFirstRows(conn, &cardHeads, &firstImageCold);
+    const double firstImage = bareCardFirstRows(*coldConnection(db), &cardHeads, &firstImageCold);
 
     r.notes << QStringLiteral("card with detail%1: %2 pages").arg(at).arg(cardPages);
     const QString drawn = QStringLiteral("bare grouped query, shaped runs");
@@ -350,20 +350,18 @@ Result run(BenchDatabase& db, Size size) {
     fillDays(conn);
     Result r;
     const QString dir = db.tempPath() + QLatin1Char('/');
-    r.notes << QStringLiteral(
-        "card first page: opened in a preview window readied while idle, as the program does, before the card's "
-        "exports; its first run is printed against the bare page's own first run (bench/README.md)");
+    r.notes << firstPageNote(QStringLiteral("card"), QStringLiteral("the card's exports"));
     double fill = msOf([&] { fillCustomers(conn, 0, customers / 10); });
     r.notes << QStringLiteral("%1 customers, %2 debts, %3 settlement lines written in %4 ms")
                    .arg(count(customers / 10), count(customers / 10 * kDebtsPerCustomer),
                         count(customers / 10 * linesPerCustomer))
                    .arg(fill, 0, 'f', 0);
-    measure(conn, dir, customers / 10 * linesPerCustomer, r);
+    measure(db, dir, customers / 10 * linesPerCustomer, r);
     fill = msOf([&] { fillCustomers(conn, customers / 10, customers); });
     r.notes << QStringLiteral("%1 customers, %2 debts, %3 settlement lines in all, the rest written in %4 ms")
                    .arg(count(customers), count(customers * kDebtsPerCustomer), count(customers * linesPerCustomer))
                    .arg(fill, 0, 'f', 0);
-    measure(conn, dir, customers * linesPerCustomer, r);
+    measure(db, dir, customers * linesPerCustomer, r);
     return r;
 }
 

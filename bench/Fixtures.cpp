@@ -16,6 +16,15 @@ QString numbersFrom(qint64 from, qint64 to) {
         .arg(to - 1);
 }
 
+void settleTables(Connection& conn, std::initializer_list<const char*> tables, bool onSqlite) {
+    QStringList names;
+    for (const char* t : tables) names << QLatin1String(t);
+    if (conn.engine() == DbEngine::PostgreSQL)
+        conn.Execute(QStringLiteral("VACUUM ANALYZE ") + names.join(QStringLiteral(", ")));
+    else if (onSqlite)
+        for (const QString& t : names) conn.Execute(QStringLiteral("ANALYZE ") + t);
+}
+
 void fillDays(Connection& conn) {
     Transaction tx(conn);
     conn.Execute(QStringLiteral("CREATE TABLE bench_days (n INTEGER, d %1)")

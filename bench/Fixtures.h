@@ -2,6 +2,8 @@
 // Pieces the benchmarks' fixtures build their companies with.
 #include "db/Connection.h"
 
+#include <initializer_list>
+
 namespace bench {
 
 // A recursive WITH clause naming the whole numbers 0 to n − 1 as n(x).
@@ -10,5 +12,10 @@ QString numbersBelow(qint64 n);
 QString numbersFrom(qint64 from, qint64 to);
 // The table bench_days (n, d): the days of 2024 numbered from 0.
 void fillDays(Connection& conn);
+// The tables as a database in use keeps them after a fill: the planner's statistics and, on
+// PostgreSQL, the visibility map and hint bits autovacuum sets after inserts, so that no
+// timing reads the new rows' state before a vacuum and another the state after it. On SQLite
+// the statistics only when `onSqlite`.
+void settleTables(Connection& conn, std::initializer_list<const char*> tables, bool onSqlite = false);
 
 }  // namespace bench

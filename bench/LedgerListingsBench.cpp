@@ -80,9 +80,7 @@ void fillTaxRows(Connection& conn, qint64 from, qint64 to, const QString& prefix
             .arg(kSuppliers)
             .arg(when));
     tx.commit();
-    if (conn.engine() == DbEngine::PostgreSQL)
-        for (const char* t : {"tb_gl_trans", "tb_gl_transsub", "tb_vat_doctax", "tb_ap_person"})
-            conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
+    settleTables(conn, {"tb_gl_trans", "tb_gl_transsub", "tb_vat_doctax", "tb_ap_person"});
 }
 
 rpt::ReportParams params(const QString& caption) {
@@ -128,7 +126,8 @@ rpt::ReportQuery registerQuery() {
 }
 
 // The one value an item shows on the report's last page.
-void measureJournal(Connection& conn, const QString& dir, qint64 lines, Result& r) {
+void measureJournal(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
+    Connection& conn = db.conn;
     const QString at = QStringLiteral(" at %1 lines").arg(count(lines));
     const rpt::ReportQuery q =
         reports::journalLinesQuery(rpt::Criteria(), reports::journalListingOrder(reports::JournalOrder::Date));
@@ -147,7 +146,7 @@ void measureJournal(Connection& conn, const QString& dir, qint64 lines, Result& 
     // shaped, as a user's first preview does.
     double firstPreview = 0;
     const double preview = firstPreviewMs(
-        conn, [&] { return reports::makeJournalListing(reports::JournalOrder::Date, false, p); },
+        *coldConnection(db), [&] { return reports::makeJournalListing(reports::JournalOrder::Date, false, p); },
         QStringLiteral("Rep_Gl_Trans"), dir, q, &firstPreview);
     const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("journal.pdf")); });
     const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("journal.xlsx")); });
@@ -158,8 +157,9 @@ void measureJournal(Connection& conn, const QString& dir, qint64 lines, Result& 
     const double firstRows =
         bareFirstPage(conn, rpt::ReportQuery{kBareJournal.sql + QStringLiteral(" LIMIT 40"), {}}, 40);
     double firstImageCold = 0;
-    const double firstImage = bareFirstPageImage(
-        conn, rpt::ReportQuery{kBareJournal.sql + QStringLiteral(" LIMIT 40"), {}}, 40, heads, &firstImageCold);
+    const double firstImage =
+        bareFirstPageImage(*coldConnection(db), rpt::ReportQuery{kBareJournal.sql + QStringLiteral(" LIMIT 40"), {}},
+                           40, heads, &firstImageCold);
     r.notes << QStringLiteral("journal listing%1: %2 pages").arg(at).arg(pages);
     r.figures << Figure{QStringLiteral("journal listing by date to PDF") + at,
                         pdf,
@@ -212,9 +212,7 @@ Result run(BenchDatabase& db, Size size) {
     fillMasters(conn);
     Result r;
     const QString dir = db.tempPath() + QLatin1Char('/');
-    r.notes << QStringLiteral(
-        "journal listing first page: opened in a preview window readied while idle, as the program does, before "
-        "the listing's exports; its first run is printed against the bare page's own first run (bench/README.md)");
+    r.notes << firstPageNote(QStringLiteral("journal listing"), QStringLiteral("the listing's exports"));
     fillTaxRows(conn, 0, monthRows, QStringLiteral("M"), 2024, 5);
     double fill = msOf([&] {
         fillVouchers(conn, 0, vouchers / 10);
@@ -224,14 +222,14 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(count(vouchers / 10 * kLinesPerVoucher))
                    .arg(count(taxRows / 10))
                    .arg(fill, 0, 'f', 0);
-    measureJournal(conn, dir, vouchers / 10 * kLinesPerVoucher, r);
+    measureJournal(db, dir, vouchers / 10 * kLinesPerVoucher, r);
     measureRegister(conn, dir, taxRows / 10, r);
     fill = msOf([&] {
         fillVouchers(conn, vouchers / 10, vouchers);
         fillTaxRows(conn, taxRows / 10 - monthRows, taxRows - monthRows, QStringLiteral("T"), 0, 0);
     });
     r.notes << QStringLiteral("the rest written in %1 ms").arg(fill, 0, 'f', 0);
-    measureJournal(conn, dir, vouchers * kLinesPerVoucher, r);
+    measureJournal(db, dir, vouchers * kLinesPerVoucher, r);
     measureRegister(conn, dir, taxRows, r);
     return r;
 }

@@ -84,10 +84,8 @@ void fillVouchers(Connection& conn, qint64 from, qint64 to) {
                                 "GROUP BY s.accno, s.depid, s.projectid")
                      .arg(periods.join(QStringLiteral(", ")), sums.join(QStringLiteral(", "))));
     tx.commit();
-    if (conn.engine() == DbEngine::PostgreSQL)
-        for (const char* t :
-             {"tb_gl_trans", "tb_gl_transsub", "tb_gl_accum", "tb_gl_beginterm", "tb_gl_accchart", "tb_gl_bookmonth"})
-            conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
+    settleTables(
+        conn, {"tb_gl_trans", "tb_gl_transsub", "tb_gl_accum", "tb_gl_beginterm", "tb_gl_accchart", "tb_gl_bookmonth"});
 }
 
 const QDate kFrom(2024, 7, 1);
@@ -205,7 +203,8 @@ rpt::ReportQuery bareTwelve() {
 }
 
 // The one value an item shows on the report's last page.
-void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
+void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
+    Connection& conn = db.conn;
     const Dialect& d = conn.dialect();
     const QString at = QStringLiteral(" at %1 lines").arg(count(lines));
     const rpt::ReportQuery trial = [&] {
@@ -216,6 +215,13 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     }();
     const rpt::ReportQuery ledger = reports::generalLedgerQuery(d, halfYear(), false);
     const rpt::ReportQuery twelve = reports::trialTwelveQuery(d, 2024, true, QString(), QString(), false);
+    const rpt::ReportParams p = params(QStringLiteral("trial"));
+    // The preview before anything reads the ledger's query, so that its first run finds none
+    // of its texts shaped and its statement not yet run, as a user's first preview does.
+    double firstPreview = 0;
+    const double preview = firstPreviewMs(
+        *coldConnection(db), [&] { return reports::makeGeneralLedger(p); }, QStringLiteral("Rep_Gl_GeneralLedger"), dir,
+        ledger, &firstPreview);
     for (const rpt::ReportQuery* q : {&trial, &ledger, &twelve}) {
         rpt::QueryRows rows(conn, *q);
         QVector<QVariant> row;
@@ -236,7 +242,6 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
         if (kind == rpt::ExportKind::Pdf) heads = pageTexts(doc);
         require(lastValue(doc, item) == expected, QStringLiteral("%1 does not add up").arg(name));
     };
-    const rpt::ReportParams p = params(QStringLiteral("trial"));
     const double trialPdf = msOf([&] {
         run(reports::makeTrialBalance(p), trial, rpt::ExportKind::Pdf, QStringLiteral("trial.pdf"), "txtGrandDr",
             periodDebits);
@@ -266,10 +271,6 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
             yearNet);
     });
     const QVector<PageText> twelveHeads = heads;
-    double firstPreview = 0;
-    const double preview = firstPreviewMs(
-        conn, [&] { return reports::makeGeneralLedger(p); }, QStringLiteral("Rep_Gl_GeneralLedger"), dir, ledger,
-        &firstPreview);
     const double barePdfTrial = barePdf(conn, bareTrial(), dir + QStringLiteral("bare-trial.pdf"), trialHeads);
     const double bareXlsxTrial = bareXlsx(conn, bareTrial(), dir + QStringLiteral("bare-trial.xlsx"));
     const double barePdfLedger = barePdf(conn, bareLedger(), dir + QStringLiteral("bare-ledger.pdf"), ledgerHeads);
@@ -278,7 +279,7 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     const double firstRows = bareFirstPage(conn, bareLedgerFirstPage(conn.engine()), 40);
     double firstImageCold = 0;
     const double firstImage =
-        bareFirstPageImage(conn, bareLedgerFirstPage(conn.engine()), 40, ledgerHeads, &firstImageCold);
+        bareFirstPageImage(*coldConnection(db), bareLedgerFirstPage(conn.engine()), 40, ledgerHeads, &firstImageCold);
 
     r.notes << QStringLiteral("general ledger%1: %2 pages").arg(at).arg(ledgerPages);
     const QString drawn = QStringLiteral("bare grouped query, shaped runs");
@@ -311,15 +312,13 @@ Result run(BenchDatabase& db, Size size) {
     r.notes << QStringLiteral("%1 journal lines written in %2 ms")
                    .arg(count(vouchers / 10 * kLinesPerVoucher))
                    .arg(fill, 0, 'f', 0);
-    r.notes << QStringLiteral(
-        "general ledger first page: opened in a preview window readied while idle, as the program does; its first "
-        "run is printed against the bare page's own first run (bench/README.md)");
-    measure(conn, dir, vouchers / 10 * kLinesPerVoucher, r);
+    r.notes << firstPageNote(QStringLiteral("general ledger"), QStringLiteral("anything reads its query"));
+    measure(db, dir, vouchers / 10 * kLinesPerVoucher, r);
     fill = msOf([&] { fillVouchers(conn, vouchers / 10, vouchers); });
     r.notes << QStringLiteral("%1 journal lines in all, the rest written in %2 ms")
                    .arg(count(vouchers * kLinesPerVoucher))
                    .arg(fill, 0, 'f', 0);
-    measure(conn, dir, vouchers * kLinesPerVoucher, r);
+    measure(db, dir, vouchers * kLinesPerVoucher, r);
     return r;
 }
 

@@ -5,6 +5,7 @@
 // engine doing each step alone.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "core/Decimal.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
@@ -111,12 +112,7 @@ void fillProducts(Connection& conn, int from, int to) {
             q.bindValue(at + 3, k + 1);
         });
     tx.commit();
-    // The tables as a database in use keeps them, as the customers' fill leaves its table: the
-    // planner's statistics, and on PostgreSQL the visibility map of the index-only counts.
-    for (const char* table : {"tb_ic_product", "tb_ic_product_detail", "tb_ic_moreunit"})
-        conn.Execute(
-            (d.engine() == DbEngine::PostgreSQL ? QStringLiteral("VACUUM ANALYZE ") : QStringLiteral("ANALYZE ")) +
-            QLatin1String(table));
+    settleTables(conn, {"tb_ic_product", "tb_ic_product_detail", "tb_ic_moreunit"}, true);
 }
 
 struct Steps {

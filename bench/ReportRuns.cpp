@@ -79,6 +79,14 @@ void addFirstPreview(Result& r, double fastest, double first, double bareImageFi
 
 Baseline firstPageGoal() { return {QStringLiteral("goal"), 50}; }
 
+QString firstPageNote(const QString& report, const QString& before) {
+    return QStringLiteral(
+               "%1first page: opened in a preview window readied while idle, as the program does, on a connection of "
+               "its own before %2; its first run is printed against the bare page's own first run, on a connection "
+               "of its own too (bench/README.md)")
+        .arg(report.isEmpty() ? QString() : report + QLatin1Char(' '), before);
+}
+
 std::unique_ptr<Connection> coldConnection(const BenchDatabase& db) {
     auto conn = std::make_unique<Connection>();
     require(conn->Open(db.connectionText().toString()), [&] { return conn->lastError(); });

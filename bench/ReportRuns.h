@@ -38,6 +38,9 @@ void addFirstPreview(Result& r, double fastest, double first, double bareImageFi
 // statement planned. A first run on it is as cold as a user's first preview.
 std::unique_ptr<Connection> coldConnection(const BenchDatabase& db);
 
+// The note of a first page timed cold: what the report is, and what it is timed before.
+QString firstPageNote(const QString& report, const QString& before);
+
 // The goal of a report's first preview page at 1,000,000 lines (50 ms), printed beside the
 // bare read of the same first rows.
 Baseline firstPageGoal();

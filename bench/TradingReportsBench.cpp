@@ -8,6 +8,7 @@
 #include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "bench/ReportRuns.h"
 #include "core/Side.h"
 #include "db/DbValue.h"
@@ -145,9 +146,7 @@ void fillDocuments(Connection& conn, int n, Side side) {
         }
     }
     tx.commit();
-    if (d.engine() == DbEngine::PostgreSQL)
-        for (const Kind& k : kinds)
-            conn.Execute(QStringLiteral("ANALYZE %1, %2").arg(QLatin1String(k.header), QLatin1String(k.lines)));
+    for (const Kind& k : kinds) settleTables(conn, {k.header, k.lines});
 }
 
 rpt::ReportParams periodParams(bool month) {
@@ -251,10 +250,7 @@ Result run(BenchDatabase& db, Size size, Side side) {
                    .arg(count(documents), count(qint64(documents) * kLinesPerDocument))
                    .arg(fill, 0, 'f', 0)
                    .arg(sales ? QStringLiteral("sale") : QStringLiteral("purchase"));
-    r.notes << QStringLiteral(
-        "first page: opened in a preview window readied while idle, as the program does, on a connection of its own "
-        "before anything reads its query; its first run is printed against the bare page's own first run, on a "
-        "connection of its own too (bench/README.md)");
+    r.notes << firstPageNote(QString(), QStringLiteral("anything reads its query"));
 
     // The report's own net total against the engine's sum of the same rule.
     const Decimal expected =
@@ -371,10 +367,7 @@ Result runFirstPages(BenchDatabase& db, Size size) {
     r.notes << QStringLiteral("%1 sale and %1 purchase lines written in %2 ms")
                    .arg(count(qint64(documents) * kLinesPerDocument))
                    .arg(fill, 0, 'f', 0);
-    r.notes << QStringLiteral(
-        "first page: opened in a preview window readied while idle, as the program does, on a connection of its own "
-        "before anything reads its query; its first run is printed against the bare page's own first run, on a "
-        "connection of its own too (bench/README.md)");
+    r.notes << firstPageNote(QString(), QStringLiteral("anything reads its query"));
     const rpt::ReportParams none;
     for (const Side side : {Side::Sales, Side::Purchase}) {
         const bool sales = side == Side::Sales;
