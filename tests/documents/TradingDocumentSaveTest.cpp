@@ -29,6 +29,12 @@ using K = TradingKind;
 using postings::PostingSource;
 using J = JournalVoucher;
 
+// A kind of document and the table whose writes fail in its save.
+struct BrokenWriter {
+    K kind;
+    const char* table;
+};
+
 QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal money(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
 
@@ -208,6 +214,8 @@ protected:
     }
 
     // A statement on the table fails from now on, until healed.
+    void failureInEachWriterRollsBack(std::initializer_list<BrokenWriter> cases);
+
     void breakTable(const QString& table) {
         if (isPg()) {
             conn.Execute(
@@ -484,32 +492,10 @@ TEST_P(TradingDocumentSaveTest, ANewDocumentReplacesThePostingsLeftUnderItsNumbe
 }
 
 // A failure in any step rolls the whole save back: a stored document keeps what it had,
-// a new one leaves nothing and its number is not taken.
-TEST_P(TradingDocumentSaveTest, AFailureInAnyWriterRollsBackTheWholeDocument) {
-    const struct {
-        K kind;
-        const char* table;
-    } cases[] = {
-        {K::CreditSale, "tb_sal_saledebit"},
-        {K::CreditSale, "tb_sal_saledebit_sub"},
-        {K::CashSale, "tb_Sys_TransferMoney"},
-        {K::CashSale, "tb_chq_chequetrans"},
-        {K::SalesReturn, "tb_vat_doctax"},
-        {K::CreditSale, "tb_ar_createar"},
-        {K::SalesIncrease, "tb_ar_adjustar"},
-        {K::SalesReturn, "tb_ic_warehouse_sub"},
-        {K::CashSale, "tb_gl_transsub2plm"},
-        {K::CreditPurchase, "tb_pur_purchase_debit"},
-        {K::CashPurchase, "tb_pur_purchase_cash_sub"},
-        {K::CashPurchase, "tb_Sys_TransferMoney"},
-        {K::CashPurchase, "tb_chq_chequetrans"},
-        {K::PurchaseReturn, "tb_vat_doctax"},
-        {K::CreditPurchase, "tb_ap_createap"},
-        {K::PurchaseIncrease, "tb_ap_adjustap"},
-        {K::PurchaseReturn, "tb_ic_warehouse_sub"},
-        {K::CreditPurchase, "tb_gl_transsub2plm"},
-    };
-    for (const auto& c : cases) {
+// a new one leaves nothing and its number is not taken. The sales and the purchases are
+// two tests, so that the engine runs them side by side.
+void TradingDocumentSaveTest::failureInEachWriterRollsBack(std::initializer_list<BrokenWriter> cases) {
+    for (const BrokenWriter& c : cases) {
         SCOPED_TRACE(c.table);
         const QString table = QLatin1String(c.table);
         conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 1 WHERE id = ?"),
@@ -535,6 +521,34 @@ TEST_P(TradingDocumentSaveTest, AFailureInAnyWriterRollsBackTheWholeDocument) {
         EXPECT_EQ(proposal(c.kind), two);
         remove(c.kind, one);
     }
+}
+
+TEST_P(TradingDocumentSaveTest, AFailureInAnyWriterRollsBackTheWholeSalesDocument) {
+    failureInEachWriterRollsBack({
+        {K::CreditSale, "tb_sal_saledebit"},
+        {K::CreditSale, "tb_sal_saledebit_sub"},
+        {K::CashSale, "tb_Sys_TransferMoney"},
+        {K::CashSale, "tb_chq_chequetrans"},
+        {K::SalesReturn, "tb_vat_doctax"},
+        {K::CreditSale, "tb_ar_createar"},
+        {K::SalesIncrease, "tb_ar_adjustar"},
+        {K::SalesReturn, "tb_ic_warehouse_sub"},
+        {K::CashSale, "tb_gl_transsub2plm"},
+    });
+}
+
+TEST_P(TradingDocumentSaveTest, AFailureInAnyWriterRollsBackTheWholePurchaseDocument) {
+    failureInEachWriterRollsBack({
+        {K::CreditPurchase, "tb_pur_purchase_debit"},
+        {K::CashPurchase, "tb_pur_purchase_cash_sub"},
+        {K::CashPurchase, "tb_Sys_TransferMoney"},
+        {K::CashPurchase, "tb_chq_chequetrans"},
+        {K::PurchaseReturn, "tb_vat_doctax"},
+        {K::CreditPurchase, "tb_ap_createap"},
+        {K::PurchaseIncrease, "tb_ap_adjustap"},
+        {K::PurchaseReturn, "tb_ic_warehouse_sub"},
+        {K::CreditPurchase, "tb_gl_transsub2plm"},
+    });
 }
 
 // What freezes a stored document, each also when another workstation acted after the
