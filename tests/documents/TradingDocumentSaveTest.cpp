@@ -493,7 +493,7 @@ TEST_P(TradingDocumentSaveTest, ANewDocumentReplacesThePostingsLeftUnderItsNumbe
 
 // A failure in any step rolls the whole save back: a stored document keeps what it had,
 // a new one leaves nothing and its number is not taken. The sales and the purchases are
-// two tests, so that the engine runs them side by side.
+// two tests, so that the test run takes them side by side.
 void TradingDocumentSaveTest::failureInEachWriterRollsBack(std::initializer_list<BrokenWriter> cases) {
     for (const BrokenWriter& c : cases) {
         SCOPED_TRACE(c.table);
