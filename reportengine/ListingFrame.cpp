@@ -182,6 +182,10 @@ void ListingFrame::widen(double width) {
 QString ListingFrame::rangeLine() const { return QStringLiteral("จาก ") + m_params.rangeText(); }
 
 void ListingFrame::reportStart() {
+    // Every page shows the moment the report was run.
+    const QDateTime now = QDateTime::currentDateTime();
+    m_printDate = gobjKeelwork().Date2Str(now.date());
+    m_printTime = now.time().toString(QStringLiteral("HH:mm"));
     m_rowCount = 0;
     for (ColumnSum& sum : m_sums) {
         sum.groups.fill(Decimal(), layout.groups.size());
@@ -194,8 +198,8 @@ void ListingFrame::format(SectionRun& s) {
     switch (s.kind()) {
         case SectionKind::PageHeader:
             s.setText(QStringLiteral("txtLtdName"), gobjDatabase().CompanyName());
-            s.setText(QStringLiteral("fldPrintDate"), gobjKeelwork().Date2Str(QDate::currentDate()));
-            s.setText(QStringLiteral("txtTime"), QTime::currentTime().toString(QStringLiteral("HH:mm")));
+            s.setText(QStringLiteral("fldPrintDate"), m_printDate);
+            s.setText(QStringLiteral("txtTime"), m_printTime);
             s.setText(QStringLiteral("labBetCode"), rangeLine());
             break;
         case SectionKind::GroupHeader:

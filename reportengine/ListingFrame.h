@@ -114,7 +114,8 @@ private:
     void showUnboundSums(SectionRun& s);
 
     QVector<ColumnSum> m_sums;
-    QStringList m_countedKeys;  // the keys of the counted groups
+    QStringList m_countedKeys;         // the keys of the counted groups
+    QString m_printDate, m_printTime;  // as the report started
 };
 
 }  // namespace rpt

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -236,19 +237,40 @@ void drawCheckMark(QPainter& p, DrawOp& op, QString& text) {
     op.text = text;
 }
 
+// Rules across the page in the pen's width. On an image each is filled as the rect the
+// pen would cover, its square caps included: the raster engine fills a rect several
+// times faster than it strokes an antialiased line. Printers and PDFs get the strokes.
+class Rules {
+public:
+    explicit Rules(QPainter& p) : m_p(p), m_fill(p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster) {
+        QPen pen(Qt::black);
+        pen.setWidthF(kLinePen);
+        p.setPen(pen);
+    }
+    void across(double left, double right, double y) {
+        if (m_fill)
+            m_p.fillRect(QRectF(left - kHalf, y - kHalf, right - left + kLinePen, kLinePen), Qt::black);
+        else
+            m_p.drawLine(QPointF(left, y), QPointF(right, y));
+    }
+
+private:
+    static constexpr double kHalf = kLinePen / 2;
+    QPainter& m_p;
+    bool m_fill;
+};
+
 void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& fonts, TextDrawing how) {
-    QPen pen(Qt::black);
-    pen.setWidthF(kLinePen);
-    p.setPen(pen);
+    Rules rules(p);
     const PageRef held = doc.page(page);
     for (const DrawOp& op : held->ops) {
         switch (op.kind) {
             case DrawOp::Kind::Line:
-                p.drawLine(QPointF(op.rect.left(), op.rect.top()), QPointF(op.rect.right(), op.rect.top()));
+                rules.across(op.rect.left(), op.rect.right(), op.rect.top());
                 break;
             case DrawOp::Kind::DoubleLine:
-                p.drawLine(QPointF(op.rect.left(), op.rect.top()), QPointF(op.rect.right(), op.rect.top()));
-                p.drawLine(QPointF(op.rect.left(), op.rect.top() + 40), QPointF(op.rect.right(), op.rect.top() + 40));
+                rules.across(op.rect.left(), op.rect.right(), op.rect.top());
+                rules.across(op.rect.left(), op.rect.right(), op.rect.top() + 40);
                 break;
             case DrawOp::Kind::Box:
                 p.drawRect(op.rect);

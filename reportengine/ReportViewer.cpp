@@ -45,6 +45,12 @@ constexpr ExportEntry kExports[] = {
 }  // namespace
 
 namespace {
+// Whether the user shows the preview's toolbar.
+bool toolbarSetting() {
+    return GetSetting(kAppTitle, QStringLiteral("Toolbar"), QStringLiteral("Show"), QStringLiteral("True"))
+               .compare(QLatin1String("False"), Qt::CaseInsensitive) != 0;
+}
+
 // The window readied for the next preview, and the window it is kept under.
 QPointer<ReportViewer> g_spare;
 QPointer<QWidget> g_spareOwner;
@@ -77,6 +83,8 @@ void ReportViewer::readySpare(QWidget* owner) {
         // Its native window is made now, and kept when it opens over a form of the owner.
         g_spare->fitScreen();
         g_spare->m_canvas = pageCanvas();
+        g_spare->m_writesWhenReadied = settingWrites();
+        g_spare->m_toolbarReadied = toolbarSetting();
         static bool warmed = false;
         if (!warmed) warmPageDrawing();
         warmed = true;
@@ -196,9 +204,10 @@ void ReportViewer::setDocument(ReportDocument doc) {
     m_doc = std::move(doc);
     m_images = std::make_unique<PageImages>(m_doc);
     setWindowTitle(m_doc.title.isEmpty() ? QStringLiteral("แสดงรายงาน") : m_doc.title);
-    // The toolbar's setting is the user's as the report opens.
-    const bool show = GetSetting(kAppTitle, QStringLiteral("Toolbar"), QStringLiteral("Show"), QStringLiteral("True"))
-                          .compare(QLatin1String("False"), Qt::CaseInsensitive) != 0;
+    // The toolbar's setting is the user's as the report opens: as read while the window
+    // was readied, when this program has written no setting since.
+    const bool show = m_toolbarReadied && settingWrites() == m_writesWhenReadied ? *m_toolbarReadied : toolbarSetting();
+    m_toolbarReadied.reset();
     m_toolbarAtOpen = show;
     {
         const QSignalBlocker block(actToolbar);

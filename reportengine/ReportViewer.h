@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -113,6 +114,10 @@ private:
     double m_zoom = 1.0;
     bool m_stored = false;
     bool m_toolbarAtOpen = true;  // the toolbar setting as read when the viewer opened
+    // A readied window's toolbar setting, read while idle, and the program's count of
+    // settings writes then: it stands at the opening unless this program wrote since.
+    std::optional<bool> m_toolbarReadied;
+    int m_writesWhenReadied = 0;
 };
 
 }  // namespace rpt

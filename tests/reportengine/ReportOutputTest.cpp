@@ -501,6 +501,53 @@ TEST_F(ReportOutputTest, ThePreviewPageIsTheOneDrawnTextByText) {
     }
 }
 
+// On a page image the rules are filled, not stroked; they cover the pixels the pen's
+// stroke does, to a few levels of grey, at every zoom.
+TEST_F(ReportOutputTest, APreviewsRulesCoverWhatThePenWould) {
+    ReportDocument doc;
+    doc.fontFamily = defaultFontFamily();
+    Page page;
+    const auto add = [&page](DrawOp::Kind kind, QRectF rect) {
+        DrawOp op;
+        op.kind = kind;
+        op.rect = rect;
+        page.ops << op;
+    };
+    add(DrawOp::Kind::Line, {500, 700, 9000, 0});
+    add(DrawOp::Kind::Line, {1233, 1011, 77, 0});
+    add(DrawOp::Kind::DoubleLine, {500, 1600, 9000, 0});
+    doc.appendPage(page);
+
+    for (const double zoom : {1.0, 1.25, 2.0}) {
+        SCOPED_TRACE(zoom);
+        const QImage shown = pageImage(doc, 0, zoom);
+        QImage stroked(shown.size(), QImage::Format_RGB32);
+        stroked.fill(Qt::white);
+        QPainter p(&stroked);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(zoom * 96 / 1440, zoom * 96 / 1440);
+        QPen pen(Qt::black);
+        pen.setWidthF(15);
+        p.setPen(pen);
+        for (const DrawOp& op : page.ops) {
+            const QRectF& r = op.rect;
+            p.drawLine(r.topLeft(), r.topRight());
+            if (op.kind == DrawOp::Kind::DoubleLine)
+                p.drawLine(r.topLeft() + QPointF(0, 40), r.topRight() + QPointF(0, 40));
+        }
+        p.end();
+        int inked = 0, worst = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const int a = qRed(shown.pixel(x, y)), b = qRed(stroked.pixel(x, y));
+                if (b < 128) ++inked;
+                worst = qMax(worst, qAbs(a - b));
+            }
+        EXPECT_GT(inked, 600 * zoom);
+        EXPECT_LE(worst, 8);
+    }
+}
+
 // PDFs written one after another read and look the same as when written first: nothing
 // of one document goes into another, even the same texts in another size.
 TEST_F(ReportOutputTest, APdfWrittenAfterOthersIsTheSameAsWrittenFirst) {
