@@ -59,6 +59,7 @@ void keepFastest(double& fastest, double ms) {
 double fastestFirstPage(double* first, int runs, const std::function<void()>& timed,
                         const std::function<void()>& after = {}) {
     double fastest = -1;
+    spinUp();
     fastestMsOf(
         [&] {
             Stopwatch clock;

@@ -99,6 +99,13 @@ double fastestMsOf(const std::function<void()>& call, int runs) {
     return best;
 }
 
+void spinUp() {
+    QElapsedTimer clock;
+    clock.start();
+    volatile quint64 spins = 0;
+    while (clock.elapsed() < 200) spins = spins + 1;
+}
+
 double percentile(QVector<double> values, double at) {
     if (values.isEmpty()) return 0;
     std::sort(values.begin(), values.end());

@@ -90,7 +90,10 @@ double msOf(const std::function<void()>& call);
 double fastestMsOf(const std::function<void()>& call, int runs = 3);
 // A first preview page takes a few milliseconds, so its figures, the program's and the
 // bare sides' alike, are the fastest of this many runs.
-constexpr int kFirstPageRuns = 8;
+constexpr int kFirstPageRuns = 30;
+// Keeps the core busy for a while, so that the runs timed next find its clock at full
+// speed, not on its way up from a pause (waits on the disk, a fill's commits).
+void spinUp();
 
 // The second baseline of a checked save and delete: the bare statements with the checks
 // they cannot do without, each sent once (see README, "A fair bare side").

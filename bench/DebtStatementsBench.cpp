@@ -317,6 +317,15 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
     const double bareAgeingXlsx = bareXlsx(conn, bareAgeing(), dir + QStringLiteral("bare-ageing.xlsx"));
     const double bareCardPdf = barePdf(conn, bareCard(conn), dir + QStringLiteral("bare-card.pdf"), cardHeads);
     const double bareCardXlsx = bareXlsx(conn, bareCard(conn), dir + QStringLiteral("bare-card.xlsx"));
+    // With lateral joins the card's own statement gives its rows without a merge: read bare,
+    // it is the floor of the files where the bare statement is no faster.
+    QVector<Baseline> cardPdfOwn, cardXlsxOwn;
+    if (!card.merge) {
+        cardPdfOwn << Baseline{QStringLiteral("the card's statement, shaped runs"),
+                               barePdf(conn, card, dir + QStringLiteral("bare-card-own.pdf"), cardHeads)};
+        cardXlsxOwn << Baseline{QStringLiteral("the card's statement, libxlsxwriter cells"),
+                                bareXlsx(conn, card, dir + QStringLiteral("bare-card-own.xlsx"))};
+    }
     const double firstRows = bareCardFirstRows(conn, nullptr);
     double firstImageCold = 0;
     const double firstImage = bareCardFirstRows(*coldConnection(db), &cardHeads, &firstImageCold);
@@ -328,8 +337,10 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
               << Figure{QStringLiteral("status to .xlsx") + at, statusXlsx, {{cells, bareStatusXlsx}}}
               << Figure{QStringLiteral("ageing by debt to PDF") + at, ageingPdf, {{drawn, bareAgeingPdf}}}
               << Figure{QStringLiteral("ageing by debt to .xlsx") + at, ageingXlsx, {{cells, bareAgeingXlsx}}}
-              << Figure{QStringLiteral("card with detail to PDF") + at, cardPdf, {{drawn, bareCardPdf}}}
-              << Figure{QStringLiteral("card with detail to .xlsx") + at, cardXlsx, {{cells, bareCardXlsx}}}
+              << Figure{QStringLiteral("card with detail to PDF") + at, cardPdf,
+                        QVector<Baseline>{{drawn, bareCardPdf}} + cardPdfOwn}
+              << Figure{QStringLiteral("card with detail to .xlsx") + at, cardXlsx,
+                        QVector<Baseline>{{cells, bareCardXlsx}} + cardXlsxOwn}
               << Figure{QStringLiteral("card preview, first page") + at,
                         preview,
                         {{QStringLiteral("bare query, first 40 rows"), firstRows},

@@ -35,6 +35,7 @@ double firstPreviewMs(Connection& conn, const std::function<std::unique_ptr<rpt:
     // opens over the report's window.
     QWidget owner, form;
     rpt::ReportViewer::readySpare(&owner);
+    spinUp();
     for (int i = 0; i < kFirstPageRuns; ++i) {
         QCoreApplication::processEvents();
         std::unique_ptr<rpt::Report> rep = make();
