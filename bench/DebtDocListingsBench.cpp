@@ -15,6 +15,7 @@
 #include "reports/debts/DebtListings.h"
 #include "reports/debts/Labels.h"
 #include "schema/CompanySchema.h"
+#include "schema/SchemaRegistry.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -67,11 +68,14 @@ rpt::ReportParams params() {
     return p;
 }
 
-// The bare roads: the plainest query of the same rows in the same order.
+// The bare roads: the plainest query of the same rows in the same order, each person's
+// name with its prefix as the listing prints it.
 rpt::ReportQuery bareListing() {
-    return {QStringLiteral("SELECT c.personid, p.name, c.docdate, c.docno, c.taxno, c.afterdiscount, c.discount, "
+    return {QStringLiteral("SELECT c.personid, %1, c.docdate, c.docno, c.taxno, c.afterdiscount, c.discount, "
                            "c.amountvat, c.afterdiscount + c.amountvat FROM tb_ar_createar c LEFT JOIN tb_ar_person p "
-                           "ON p.id = c.personid ORDER BY c.personid, c.docdate, c.docno, c.taxno"),
+                           "ON p.id = c.personid LEFT JOIN tb_sys_prefix x ON x.prefixid = p.prefixid ORDER BY "
+                           "c.personid, c.docdate, c.docno, c.taxno")
+                .arg(schema::personNameSql(QStringLiteral("p"), QStringLiteral("x"))),
             {}};
 }
 
