@@ -18,8 +18,9 @@ struct SettingValue {
 // at all when every value is stored already.
 void SaveSettings(const QString& appName, const QList<SettingValue>& values);
 
-// How many writes of the settings files this program has made so far (tests count them
-// around what should write none).
+// How many writes of the settings files this program has made so far: a value read
+// before stands while the count is unchanged (tests count them around what should write
+// none).
 int settingWrites();
 
 // Removes one key, or the whole section when key is empty.
