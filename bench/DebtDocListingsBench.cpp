@@ -205,11 +205,7 @@ void measure(BenchDatabase& db, const QString& dir, qint64 documents, qint64 cus
               << Figure{QStringLiteral("%1 labels to PDF").arg(count(customers)),
                         labelPdf,
                         {{QStringLiteral("bare label query, QPainter labels"), bareLabels}}};
-    addFirstPreview(r, preview, firstPreview);
-    // The first preview against the bare page's own first run.
-    for (Figure& f : r.figures)
-        if (f.ms == firstPreview && f.name.endsWith(QStringLiteral(", first of the runs")))
-            f.baselines.insert(2, {QStringLiteral("the bare page image's first run"), firstImageCold});
+    addFirstPreview(r, preview, firstPreview, firstImageCold);
 }
 
 Result run(BenchDatabase& db, Size size) {

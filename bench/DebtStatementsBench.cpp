@@ -346,11 +346,7 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
                         {{QStringLiteral("bare query, first 40 rows"), firstRows},
                          {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
                          firstPageGoal()}};
-    addFirstPreview(r, preview, firstPreview);
-    // The first preview against the bare page's own first run.
-    for (Figure& f : r.figures)
-        if (f.ms == firstPreview && f.name.endsWith(QStringLiteral(", first of the runs")))
-            f.baselines.insert(2, {QStringLiteral("the bare page image's first run"), firstImageCold});
+    addFirstPreview(r, preview, firstPreview, firstImageCold);
 }
 
 Result run(BenchDatabase& db, Size size) {

@@ -172,11 +172,7 @@ void measureJournal(BenchDatabase& db, const QString& dir, qint64 lines, Result&
                         {{QStringLiteral("bare query of the first 40 rows, index order"), firstRows},
                          {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
                          firstPageGoal()}};
-    addFirstPreview(r, preview, firstPreview);
-    // The first preview against the bare page's own first run.
-    for (Figure& f : r.figures)
-        if (f.ms == firstPreview && f.name.endsWith(QStringLiteral(", first of the runs")))
-            f.baselines.insert(2, {QStringLiteral("the bare page image's first run"), firstImageCold});
+    addFirstPreview(r, preview, firstPreview, firstImageCold);
 }
 
 void measureRegister(Connection& conn, const QString& dir, qint64 rows, Result& r) {
