@@ -625,6 +625,109 @@ void BareCells::finish() {
     require(libxlsxwriter::workbook_close(book) == LXW_NO_ERROR, QStringLiteral("the bare workbook was not written"));
 }
 
+// ---- BareBand -----------------------------------------------------------------------------------
+
+namespace {
+
+Qt::Alignment alignmentOf(rpt::Align a) {
+    return a == rpt::Align::Right ? Qt::AlignRight : a == rpt::Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+}  // namespace
+
+BareBand::BareBand(const rpt::Section& section, double marginLeft, const QStringList& fields)
+    : m_height(section.height), m_fields(fields.size()) {
+    // The band's rows in the workbook, as the files read lines: tops in steps of 90 twips.
+    QVector<long> tops;
+    const auto rowOf = [&](double top) {
+        const long key = std::lround(top / 90);
+        const auto at = std::lower_bound(tops.begin(), tops.end(), key);
+        if (at == tops.end() || *at != key) tops.insert(at, key);
+        return key;
+    };
+    QVector<long> captionKeys, fieldKeys(fields.size(), 0);
+    for (const rpt::Item& it : section.items) {
+        if (!it.visible) continue;
+        const double left = marginLeft + it.rect.left();
+        if (it.kind == rpt::ItemKind::Line || it.kind == rpt::ItemKind::DoubleLine) {
+            m_rules << Rule{left, it.rect.top(), it.rect.width(), it.kind == rpt::ItemKind::DoubleLine};
+            continue;
+        }
+        const Place place{left,
+                          it.rect.top(),
+                          it.rect.width(),
+                          alignmentOf(it.align),
+                          it.font.bold,
+                          it.kind == rpt::ItemKind::Label ? it.text : it.format,
+                          0};
+        const qsizetype field = it.kind == rpt::ItemKind::Field ? fields.indexOf(it.name) : -1;
+        if (field >= 0) {
+            m_fields[field] = place;
+            fieldKeys[field] = rowOf(place.top);
+        } else if (it.kind == rpt::ItemKind::Label && !it.text.isEmpty()) {
+            m_captions << place;
+            captionKeys << rowOf(place.top);
+        }
+    }
+    const auto rowAt = [&](long key) { return int(std::lower_bound(tops.begin(), tops.end(), key) - tops.begin()); };
+    for (qsizetype i = 0; i < m_captions.size(); ++i) m_captions[i].row = rowAt(captionKeys[i]);
+    for (qsizetype i = 0; i < m_fields.size(); ++i) m_fields[i].row = rowAt(fieldKeys[i]);
+    m_rows = int(tops.size());
+}
+
+QVector<double> BareBand::lefts() const {
+    QVector<double> out;
+    for (const Place& p : m_captions) out << p.left;
+    for (const Place& p : m_fields) out << p.left;
+    return out;
+}
+
+void BareBand::draw(BarePages& out, std::initializer_list<BareValue> values) const {
+    out.band(m_height);
+    for (const Rule& r : m_rules) {
+        out.rule(r.left, r.top, r.width);
+        if (r.twin) out.rule(r.left, r.top + 40, r.width);
+    }
+    for (const Place& p : m_captions) out.text(p.left, p.top, p.width, p.text, p.align, p.bold);
+    const Place* p = m_fields.constData();
+    for (const BareValue& v : values) {
+        if (v.shown)
+            out.text(p->left, p->top, p->width, v.isNumber ? rpt::formatNumber(v.number, p->text) : v.text, p->align,
+                     p->bold);
+        ++p;
+    }
+}
+
+void BareBand::write(BareCells& out, std::initializer_list<BareValue> values) const {
+    // Each row's cells left to right, as the workbook takes them.
+    for (int row = 0; row < m_rows; ++row) {
+        out.line();
+        struct Cell {
+            const Place* place;
+            const BareValue* value;
+        };
+        Cell cells[32];
+        int n = 0;
+        for (const Place& p : m_captions)
+            if (p.row == row && n < 32) cells[n++] = {&p, nullptr};
+        const Place* p = m_fields.constData();
+        for (const BareValue& v : values) {
+            if (v.shown && p->row == row && n < 32) cells[n++] = {p, &v};
+            ++p;
+        }
+        std::sort(cells, cells + n, [](const Cell& a, const Cell& b) { return a.place->left < b.place->left; });
+        for (int i = 0; i < n; ++i) {
+            const Place& at = *cells[i].place;
+            if (!cells[i].value)
+                out.text(at.left, at.text, at.bold);
+            else if (cells[i].value->isNumber)
+                out.number(at.left, cells[i].value->number.toDouble(), at.text, at.bold);
+            else
+                out.text(at.left, cells[i].value->text, at.bold);
+        }
+    }
+}
+
 double bareFirstPageByKey(Connection& conn, const rpt::ReportQuery& keys, const QString& rowsOfKey, int rows,
                           const QVector<PageText>* page, double* first) {
     BareQuery keyRead(conn, keys);

@@ -2,9 +2,11 @@
 // The bare roads a report benchmark compares with: its query read forward and each row's
 // strings drawn by QPainter (PDF), its cells written by libxlsxwriter (.xlsx), or its
 // first page of rows fetched.
+#include "core/Decimal.h"
 #include "db/Connection.h"
 #include "reportengine/Criteria.h"
 #include "reportengine/ReportDocument.h"
+#include "reportengine/ReportLayout.h"
 #include "reportengine/XlsxLibrary.h"
 
 #include <QFont>
@@ -152,6 +154,51 @@ private:
     int m_row = -1;
     int m_lastCol = -1;
 };
+// What a bare band prints in one of its fields: a text, a number in the field's format, or
+// nothing (the default, and an empty text).
+struct BareValue {
+    BareValue() = default;
+    BareValue(QString t) : text(std::move(t)), shown(!text.isEmpty()) {}
+    BareValue(const Decimal& n) : number(n), isNumber(true), shown(true) {}
+    QString text;
+    Decimal number;
+    bool isNumber = false;
+    bool shown = false;
+};
+
+// A band of a report's layout drawn bare: its captions and rules where the layout puts
+// them, and the fields a benchmark fills, named in the order their values are given, each
+// in its place, alignment, face and format. `marginLeft` is the page's left margin.
+class BareBand {
+public:
+    BareBand(const rpt::Section& section, double marginLeft, const QStringList& fields);
+    double height() const { return m_height; }
+    // Every left edge the band writes at, for a workbook's columns.
+    QVector<double> lefts() const;
+    // The band on the pages: a new page first when it does not fit.
+    void draw(BarePages& out, std::initializer_list<BareValue> values) const;
+    // The band in the workbook: a row to each of its tops, numbers as numbers.
+    void write(BareCells& out, std::initializer_list<BareValue> values) const;
+
+private:
+    struct Place {
+        double left = 0, top = 0, width = 0;
+        Qt::Alignment align = Qt::AlignLeft;
+        bool bold = false;
+        QString text;  // a caption's; a field's format
+        int row = 0;
+    };
+    struct Rule {
+        double left = 0, top = 0, width = 0;
+        bool twin = false;
+    };
+    double m_height = 0;
+    QVector<Place> m_captions;
+    QVector<Place> m_fields;
+    QVector<Rule> m_rules;
+    int m_rows = 0;
+};
+
 // The bare road to a first page read key by key: the keys' query read in its order and
 // each key's rows from a statement whose every placeholder is bound to the key, both
 // prepared once; with `page`, the rows drawn as bareFirstPageImage() draws them. The

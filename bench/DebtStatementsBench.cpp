@@ -8,13 +8,17 @@
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
 #include "bench/ReportRuns.h"
+#include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "reportengine/ReportEngine.h"
+#include "reportengine/ReportFormat.h"
 #include "reportengine/ReportOutput.h"
 #include "reports/debts/DebtStatements.h"
 #include "schema/CompanySchema.h"
+#include "schema/SchemaRegistry.h"
 
 #include <QHash>
+#include <QSqlQuery>
 
 namespace bench {
 
@@ -173,16 +177,18 @@ QString bareDebts(const QString& person = QString()) {
              person.isEmpty() ? QString() : QStringLiteral(" AND %1 = %2").arg(returnedTo, person), signedTotal());
 }
 
+// The card's columns: person, 0 for the brought-forward or 1, date, number, tax number,
+// debit, credit, the debt a line names, 1 for a line, the named debt's date.
 // Each detail line shows the date of the debt it names, found by its identity in the
 // table of its class, or its receipt's date, as the card's does.
 QString bareCardRows() {
     return QStringLiteral(
-               "SELECT c.personid, c.docdate, c.docno, c.taxno, c.amount AS dr, NULL AS cr, NULL AS ref, 0 AS sub, "
-               "CAST(NULL AS TIMESTAMP) AS refdate FROM (%1) c UNION ALL "
-               "SELECT r.personid, r.docdate, r.docno, NULL, NULL, SUM(l.payment), NULL, 0, CAST(NULL AS TIMESTAMP) "
-               "FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno "
+               "SELECT c.personid, 1 AS seq, c.docdate, c.docno, c.taxno, c.amount AS dr, NULL AS cr, NULL AS ref, "
+               "0 AS sub, CAST(NULL AS TIMESTAMP) AS refdate FROM (%1) c UNION ALL "
+               "SELECT r.personid, 1, r.docdate, r.docno, NULL, NULL, SUM(l.payment), NULL, 0, "
+               "CAST(NULL AS TIMESTAMP) FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno "
                "GROUP BY r.personid, r.docdate, r.docno UNION ALL "
-               "SELECT r.personid, r.docdate, r.docno, NULL, NULL, l.payment, l.docno_ref, 1, "
+               "SELECT r.personid, 1, r.docdate, r.docno, NULL, NULL, l.payment, l.docno_ref, 1, "
                "COALESCE(b.docdate, c.docdate, j.docdate, e.docdate, r.docdate) "
                "FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno "
                "LEFT JOIN tb_ar_beginterm b ON l.doctype_ref = 'A' AND b.docno = l.docno_ref "
@@ -194,7 +200,7 @@ QString bareCardRows() {
                "LEFT JOIN tb_chq_chequeresult_sub s ON l.doctype_ref = 'E' AND s.doctype = 'IR' "
                "AND s.bankid = l.kind_ref AND s.chqno = l.docno_ref AND %2 = r.personid "
                "LEFT JOIN tb_chq_chequeresult e ON e.docno = s.docno AND e.doctype = s.doctype "
-               "ORDER BY 1, 2, 8, 3, 7")
+               "ORDER BY 1, 3, 9, 4, 8")
         .arg(bareDebts(), QLatin1String(kReturnedTo));
 }
 
@@ -257,6 +263,138 @@ double bareCardFirstRows(Connection& conn, const QVector<PageText>* page, double
                               page, first);
 }
 
+// The card drawn bare band by band where the card prints it: each person's head with the
+// name and the balance brought forward, its debts and receipts with the running balance
+// (debit and credit blank when nought), each receipt's lines at the right, the person's
+// foot of sums; the count and the sums at the end. The places, captions and formats are
+// the card's layout's. A debt's description is the word of its class, which the bare side
+// leaves out.
+class BareCardBands {
+public:
+    BareCardBands(const rpt::Layout& l, double marginLeft)
+        : m_head(l.groups.at(0).header, marginLeft,
+                 {QStringLiteral("txtPersonid"), QStringLiteral("Field2074"), QStringLiteral("txtBF_Dr"),
+                  QStringLiteral("txtBF_Cr"), QStringLiteral("txtBF_Bl")}),
+          m_line(l.detail, marginLeft,
+                 {QStringLiteral("txtDocdate"), QStringLiteral("txtDocno"), QStringLiteral("txtTaxno"),
+                  QStringLiteral("txtDr"), QStringLiteral("txtCr"), QStringLiteral("txtBl")}),
+          m_sub(l.detail, marginLeft,
+                {QStringLiteral("txtSubDocno"), QStringLiteral("txtSubDocdate"), QStringLiteral("txtSubAmount")}),
+          m_foot(l.groups.at(0).footer, marginLeft,
+                 {QStringLiteral("txtSumDr"), QStringLiteral("txtSumCr"), QStringLiteral("txtSumBal")}),
+          m_end(l.reportFooter, marginLeft,
+                {QStringLiteral("txtCount_Grand"), QStringLiteral("txtGrandDr"), QStringLiteral("txtGrandCr"),
+                 QStringLiteral("txtGrandBl")}) {}
+
+    QVector<double> lefts() const {
+        QVector<double> out;
+        for (const BareBand* b : {&m_head, &m_line, &m_sub, &m_foot, &m_end}) out << b->lefts();
+        return out;
+    }
+
+    // The rows of bareCard() read once, the persons' names from `names`, into the pages or cells.
+    template <typename Out>
+    void read(QSqlQuery& s, const QHash<QString, QString>& names, Out& out) const {
+        QString person;
+        bool first = true;
+        Decimal running, sumDr, sumCr, grandDr, grandCr;
+        qint64 lines = 0;
+        const auto foot = [&] {
+            put(m_foot, out, {sumDr, sumCr, sumDr - sumCr});
+            grandDr += sumDr;
+            grandCr += sumCr;
+        };
+        while (s.next()) {
+            const QString id = s.value(0).toString();
+            const bool broughtForward = s.value(1).toInt() == 0;
+            if (first || id != person) {
+                if (!first) foot();
+                first = false;
+                person = id;
+                running = broughtForward ? amount(s.value(5)) - amount(s.value(6)) : Decimal();
+                sumDr = running.isNegative() ? Decimal() : running;
+                sumCr = running.isNegative() ? -running : Decimal();
+                put(m_head, out, {id, names.value(id), blankZero(sumDr), blankZero(sumCr), running});
+            }
+            if (broughtForward) continue;
+            if (s.value(8).toInt() == 1) {
+                put(m_sub, out, {s.value(7).toString(), dateOf(s.value(9)), amount(s.value(6))});
+                continue;
+            }
+            const Decimal dr = amount(s.value(5)), cr = amount(s.value(6));
+            running += dr - cr;
+            sumDr += dr;
+            sumCr += cr;
+            ++lines;
+            put(m_line, out,
+                {dateOf(s.value(2)), s.value(3).toString(), s.value(4).toString(), blankZero(dr), blankZero(cr),
+                 running});
+        }
+        if (!first) foot();
+        put(m_end, out, {Decimal(lines), grandDr, grandCr, grandDr - grandCr});
+    }
+
+private:
+    static void put(const BareBand& b, BarePages& out, std::initializer_list<BareValue> v) { b.draw(out, v); }
+    static void put(const BareBand& b, BareCells& out, std::initializer_list<BareValue> v) { b.write(out, v); }
+    static Decimal amount(const QVariant& v) { return rpt::decimalOf(v).value_or(Decimal()); }
+    static BareValue blankZero(const Decimal& d) { return d.isZero() ? BareValue() : BareValue(d); }
+    static QString dateOf(const QVariant& v) {
+        const QDate d = v.toDate();
+        return d.isValid() ? gobjKeelwork().Date2Str(d) : QString();
+    }
+
+    BareBand m_head, m_line, m_sub, m_foot, m_end;
+};
+
+// The receivable persons' names as the card prints them, with their titles.
+const rpt::ReportQuery kBareNames{
+    QStringLiteral("SELECT p.id, %1 FROM tb_ar_person p LEFT JOIN tb_sys_prefix x ON x.prefixid = p.prefixid")
+        .arg(schema::personNameSql(QStringLiteral("p"), QStringLiteral("x"))),
+    {}};
+
+// Where the card printed: its bands and the document's page.
+struct CardPrint {
+    rpt::Layout layout;
+    rpt::Margins margins;
+    double pageHeight = 0;
+    bool landscape = false;
+    int pages = 0;
+};
+
+// The whole card read and drawn bare in its bands, to PDF or .xlsx: the persons' names read
+// first, then the card's rows. The PDF must come to the card's pages.
+double bareCardFile(Connection& conn, const CardPrint& card, const QVector<PageText>& page, const QString& path,
+                    rpt::ExportKind kind) {
+    QHash<QString, QString> names;
+    const double named = bareRun(conn, kBareNames, [&](QSqlQuery& s) {
+        names.clear();
+        while (s.next()) names.insert(s.value(0).toString(), s.value(1).toString());
+    });
+    const BareCardBands bands(card.layout, card.margins.left);
+    int pages = 0;
+    const double drawn = bareRun(conn, bareCard(conn), [&](QSqlQuery& s) {
+        if (kind == rpt::ExportKind::Pdf) {
+            const rpt::Layout& l = card.layout;
+            BarePages out(path, page, card.margins.top + l.pageHeader.height,
+                          card.pageHeight - card.margins.bottom - l.pageFooter.height, card.landscape);
+            bands.read(s, names, out);
+            out.finish();
+            pages = out.page();
+        } else {
+            QVector<double> lefts = bands.lefts();
+            for (const PageText& t : page) lefts << t.rect.left();
+            BareCells out(path, lefts, rpt::defaultFontFamily());
+            out.heads(page);
+            bands.read(s, names, out);
+            out.finish();
+        }
+    });
+    require(kind != rpt::ExportKind::Pdf || pages == card.pages,
+            QStringLiteral("the bare card came to %1 pages, the card to %2").arg(pages).arg(card.pages));
+    return named + drawn;
+}
+
 // The one value an item shows on the report's last page.
 void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
     Connection& conn = db.conn;
@@ -276,13 +414,15 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
         QStringLiteral("SELECT SUM(c.afterdiscount + c.amountvat) - (SELECT SUM(payment) FROM tb_ar_receipt_sub) "
                        "FROM tb_ar_createar c")));
 
-    int pages = 0;
+    CardPrint printed;
     QVector<PageText> heads;
     const auto run = [&](std::unique_ptr<rpt::Report> rep, const rpt::ReportQuery& q, rpt::ExportKind kind,
                          const QString& name, const char* item) {
         const rpt::ReportDocument doc = exportReport(conn, *rep, q, kind, dir + name);
-        pages = doc.pageCount();
-        if (kind == rpt::ExportKind::Pdf) heads = pageTexts(doc);
+        if (kind == rpt::ExportKind::Pdf) {
+            heads = pageTexts(doc);
+            printed = {rep->layout, doc.margins, doc.pageHeight, doc.landscape, doc.pageCount()};
+        }
         require(lastValue(doc, item) == open,
                 QStringLiteral("%1 closes on %2, not %3").arg(name, lastValue(doc, item).toString(), open.toString()));
     };
@@ -307,7 +447,7 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
         [&] { run(ageingReport(), ageing, rpt::ExportKind::Xlsx, QStringLiteral("ageing.xlsx"), "txtGrandAmount"); });
     const double cardPdf =
         msOf([&] { run(cardReport(), card, rpt::ExportKind::Pdf, QStringLiteral("card.pdf"), "txtGrandBl"); });
-    const int cardPages = pages;
+    const CardPrint cardPrint = printed;
     const QVector<PageText> cardHeads = heads;
     const double cardXlsx =
         msOf([&] { run(cardReport(), card, rpt::ExportKind::Xlsx, QStringLiteral("card.xlsx"), "txtGrandBl"); });
@@ -315,32 +455,27 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
     const double bareStatusXlsx = bareXlsx(conn, bareStatus(), dir + QStringLiteral("bare-status.xlsx"));
     const double bareAgeingPdf = barePdf(conn, bareAgeing(), dir + QStringLiteral("bare-ageing.pdf"), ageingHeads);
     const double bareAgeingXlsx = bareXlsx(conn, bareAgeing(), dir + QStringLiteral("bare-ageing.xlsx"));
-    const double bareCardPdf = barePdf(conn, bareCard(conn), dir + QStringLiteral("bare-card.pdf"), cardHeads);
-    const double bareCardXlsx = bareXlsx(conn, bareCard(conn), dir + QStringLiteral("bare-card.xlsx"));
-    // With lateral joins the card's own statement gives its rows without a merge: read bare,
-    // it is the floor of the files where the bare statement is no faster.
-    QVector<Baseline> cardPdfOwn, cardXlsxOwn;
-    if (!card.merge) {
-        cardPdfOwn << Baseline{QStringLiteral("the card's statement, shaped runs"),
-                               barePdf(conn, card, dir + QStringLiteral("bare-card-own.pdf"), cardHeads)};
-        cardXlsxOwn << Baseline{QStringLiteral("the card's statement, libxlsxwriter cells"),
-                                bareXlsx(conn, card, dir + QStringLiteral("bare-card-own.xlsx"))};
-    }
+    const double bareCardPdf =
+        bareCardFile(conn, cardPrint, cardHeads, dir + QStringLiteral("bare-card.pdf"), rpt::ExportKind::Pdf);
+    const double bareCardXlsx =
+        bareCardFile(conn, cardPrint, cardHeads, dir + QStringLiteral("bare-card.xlsx"), rpt::ExportKind::Xlsx);
     const double firstRows = bareCardFirstRows(conn, nullptr);
     double firstImageCold = 0;
     const double firstImage = bareCardFirstRows(*coldConnection(db), &cardHeads, &firstImageCold);
 
-    r.notes << QStringLiteral("card with detail%1: %2 pages").arg(at).arg(cardPages);
+    r.notes << QStringLiteral("card with detail%1: %2 pages").arg(at).arg(cardPrint.pages);
     const QString drawn = QStringLiteral("bare grouped query, shaped runs");
     const QString cells = QStringLiteral("bare grouped query, libxlsxwriter cells");
     r.figures << Figure{QStringLiteral("status to PDF") + at, statusPdf, {{drawn, bareStatusPdf}}}
               << Figure{QStringLiteral("status to .xlsx") + at, statusXlsx, {{cells, bareStatusXlsx}}}
               << Figure{QStringLiteral("ageing by debt to PDF") + at, ageingPdf, {{drawn, bareAgeingPdf}}}
               << Figure{QStringLiteral("ageing by debt to .xlsx") + at, ageingXlsx, {{cells, bareAgeingXlsx}}}
-              << Figure{QStringLiteral("card with detail to PDF") + at, cardPdf,
-                        QVector<Baseline>{{drawn, bareCardPdf}} + cardPdfOwn}
-              << Figure{QStringLiteral("card with detail to .xlsx") + at, cardXlsx,
-                        QVector<Baseline>{{cells, bareCardXlsx}} + cardXlsxOwn}
+              << Figure{QStringLiteral("card with detail to PDF") + at,
+                        cardPdf,
+                        {{QStringLiteral("bare query in the card's bands, shaped runs"), bareCardPdf}}}
+              << Figure{QStringLiteral("card with detail to .xlsx") + at,
+                        cardXlsx,
+                        {{QStringLiteral("bare query in the card's bands, libxlsxwriter cells"), bareCardXlsx}}}
               << Figure{QStringLiteral("card preview, first page") + at,
                         preview,
                         {{QStringLiteral("bare query, first 40 rows"), firstRows},
