@@ -9,7 +9,6 @@
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
 #include "bench/ReportRuns.h"
-#include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "reportengine/ReportEngine.h"
@@ -258,7 +257,6 @@ constexpr double kBodyBottom = 15840 - 720;
 const QString kMoney = QStringLiteral("#,##0.00;(#,##0.00)");
 const QString kPlainMoney = QStringLiteral("#,##0.00");
 const QString kCountFormat = QStringLiteral("0");
-Decimal decimal(const QVariant& v) { return rpt::decimalOf(v).value_or(Decimal()); }
 QString moneyText(const Decimal& d, const QString& format = kMoney) { return rpt::formatNumber(d, format); }
 
 // The statement: a book's heading (names, page, captions, the brought-forward unless it is
@@ -310,11 +308,11 @@ void read(QSqlQuery& s, Head head, Line line, Foot foot) {
             }
             first = false;
             book = id;
-            const Decimal bf = decimal(s.value(4));
+            const Decimal bf = bareAmount(s.value(4));
             sums = Sums{0, {}, {}, bf};
             head(s, bf);
         }
-        const Decimal in = decimal(s.value(9)), out = decimal(s.value(10));
+        const Decimal in = bareAmount(s.value(9)), out = bareAmount(s.value(10));
         sums.balance += in - out;
         sums.in += in;
         sums.out += out;
@@ -326,11 +324,6 @@ void read(QSqlQuery& s, Head head, Line line, Foot foot) {
         grand.add(sums);
     }
     foot(grand, true);
-}
-
-QString dateOf(const QVariant& v) {
-    const QDate d = v.toDate();
-    return d.isValid() ? gobjKeelwork().Date2Str(d) : QString();
 }
 
 double pdf(Connection& conn, const rpt::ReportQuery& q, const QString& path, const QVector<PageText>& page, int pages) {
@@ -370,7 +363,7 @@ double pdf(Connection& conn, const rpt::ReportQuery& q, const QString& path, con
             },
             [&](const QSqlQuery& r, const Decimal& in, const Decimal& outAmount, const Decimal& balance) {
                 out.band(330);
-                out.text(kLefts[0], 0, kWidths[0], dateOf(r.value(6)));
+                out.text(kLefts[0], 0, kWidths[0], bareDate(r.value(6)));
                 out.text(kLefts[1], 0, kWidths[1], r.value(5).toString());
                 out.text(kLefts[2], 0, kWidths[2], r.value(7).toString());
                 out.text(kLefts[3], 0, kWidths[3], r.value(8).toString());
@@ -444,7 +437,7 @@ double xlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path, co
             [&](const QSqlQuery& r, const Decimal& in, const Decimal& outAmount, const Decimal& balance) {
                 band(330);
                 out.line();
-                out.text(kLefts[0], dateOf(r.value(6)));
+                out.text(kLefts[0], bareDate(r.value(6)));
                 out.text(kLefts[1], r.value(5).toString());
                 out.text(kLefts[2], r.value(7).toString());
                 out.text(kLefts[3], r.value(8).toString());
@@ -481,7 +474,7 @@ double pdf(Connection& conn, const rpt::ReportQuery& q, const QString& path, con
         qint64 count = 0;
         Decimal sum;
         while (s.next()) {
-            const Decimal balance = decimal(s.value(4)) + decimal(s.value(5));
+            const Decimal balance = bareAmount(s.value(4)) + bareAmount(s.value(5));
             out.band(330);
             for (int c = 0; c < 4; ++c) out.text(kLefts[c], 0, kWidths[c], s.value(c).toString());
             out.text(kLefts[4], 0, kWidths[4], moneyText(balance), Qt::AlignRight);
@@ -510,7 +503,7 @@ double xlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path, co
         qint64 count = 0;
         Decimal sum;
         while (s.next()) {
-            const Decimal balance = decimal(s.value(4)) + decimal(s.value(5));
+            const Decimal balance = bareAmount(s.value(4)) + bareAmount(s.value(5));
             out.line();
             for (int c = 0; c < 4; ++c) out.text(kLefts[c], s.value(c).toString());
             out.number(kLefts[4], balance.toDouble(), kMoney);

@@ -2,6 +2,7 @@
 
 #include "bench/Bench.h"
 #include "core/ShapedText.h"
+#include "core/cKeelwork.h"
 #include "db/Dialect.h"
 #include "reportengine/ReportData.h"
 #include "reportengine/ReportFormat.h"
@@ -627,6 +628,15 @@ void BareCells::finish() {
 
 // ---- BareBand -----------------------------------------------------------------------------------
 
+Decimal bareAmount(const QVariant& v) { return rpt::decimalOf(v).value_or(Decimal()); }
+
+BareValue blankZero(const Decimal& d) { return d.isZero() ? BareValue() : BareValue(d); }
+
+QString bareDate(const QVariant& v) {
+    const QDate d = v.toDate();
+    return d.isValid() ? gobjKeelwork().Date2Str(d) : QString();
+}
+
 namespace {
 
 Qt::Alignment alignmentOf(rpt::Align a) {
@@ -682,7 +692,7 @@ QVector<double> BareBand::lefts() const {
     return out;
 }
 
-void BareBand::draw(BarePages& out, std::initializer_list<BareValue> values) const {
+void BareBand::put(BarePages& out, std::initializer_list<BareValue> values) const {
     out.band(m_height);
     for (const Rule& r : m_rules) {
         out.rule(r.left, r.top, r.width);
@@ -698,7 +708,7 @@ void BareBand::draw(BarePages& out, std::initializer_list<BareValue> values) con
     }
 }
 
-void BareBand::write(BareCells& out, std::initializer_list<BareValue> values) const {
+void BareBand::put(BareCells& out, std::initializer_list<BareValue> values) const {
     // Each row's cells left to right, as the workbook takes them.
     for (int row = 0; row < m_rows; ++row) {
         out.line();

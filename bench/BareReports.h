@@ -2,11 +2,14 @@
 // The bare roads a report benchmark compares with: its query read forward and each row's
 // strings drawn by QPainter (PDF), its cells written by libxlsxwriter (.xlsx), or its
 // first page of rows fetched.
+#include "bench/Bench.h"
 #include "core/Decimal.h"
 #include "db/Connection.h"
 #include "reportengine/Criteria.h"
+#include "reportengine/Report.h"
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportLayout.h"
+#include "reportengine/ReportOutput.h"
 #include "reportengine/XlsxLibrary.h"
 
 #include <QFont>
@@ -176,9 +179,9 @@ public:
     // Every left edge the band writes at, for a workbook's columns.
     QVector<double> lefts() const;
     // The band on the pages: a new page first when it does not fit.
-    void draw(BarePages& out, std::initializer_list<BareValue> values) const;
+    void put(BarePages& out, std::initializer_list<BareValue> values) const;
     // The band in the workbook: a row to each of its tops, numbers as numbers.
-    void write(BareCells& out, std::initializer_list<BareValue> values) const;
+    void put(BareCells& out, std::initializer_list<BareValue> values) const;
 
 private:
     struct Place {
@@ -198,6 +201,58 @@ private:
     QVector<Rule> m_rules;
     int m_rows = 0;
 };
+
+// A row's amount (null as nought), the amount or nothing when nought, and a date as the
+// reports print it.
+Decimal bareAmount(const QVariant& v);
+BareValue blankZero(const Decimal& d);
+QString bareDate(const QVariant& v);
+
+// Where a report printed: its layout's bands and the document's page, for a bare side drawn
+// in the same bands.
+struct PrintedBands {
+    PrintedBands() = default;
+    PrintedBands(const rpt::Report& rep, const rpt::ReportDocument& doc)
+        : layout(rep.layout),
+          margins(doc.margins),
+          pageHeight(doc.pageHeight),
+          landscape(doc.landscape),
+          pages(doc.pageCount()) {}
+    rpt::Layout layout;
+    rpt::Margins margins;
+    double pageHeight = 0;
+    bool landscape = false;
+    int pages = 0;
+};
+
+// A bare file drawn in a report's bands: the query run once and `read(s, out)` given its rows
+// and the pages (PDF) or the cells (.xlsx, with the columns of `lefts` and the page texts'),
+// as a generic callable drawing through BareBand. The PDF must come to the report's pages.
+template <typename Read>
+double bareBandedFile(Connection& conn, const rpt::ReportQuery& q, const PrintedBands& printed,
+                      const QVector<PageText>& page, QVector<double> lefts, const QString& path, rpt::ExportKind kind,
+                      const Read& read) {
+    int pages = 0;
+    for (const PageText& t : page) lefts << t.rect.left();
+    const double ms = bareRun(conn, q, [&](QSqlQuery& s) {
+        if (kind == rpt::ExportKind::Pdf) {
+            const rpt::Layout& l = printed.layout;
+            BarePages out(path, page, printed.margins.top + l.pageHeader.height,
+                          printed.pageHeight - printed.margins.bottom - l.pageFooter.height, printed.landscape);
+            read(s, out);
+            out.finish();
+            pages = out.page();
+        } else {
+            BareCells out(path, lefts, rpt::defaultFontFamily());
+            out.heads(page);
+            read(s, out);
+            out.finish();
+        }
+    });
+    require(kind != rpt::ExportKind::Pdf || pages == printed.pages,
+            QStringLiteral("the bare %1 came to %2 pages, the report to %3").arg(path).arg(pages).arg(printed.pages));
+    return ms;
+}
 
 // The bare road to a first page read key by key: the keys' query read in its order and
 // each key's rows from a statement whose every placeholder is bound to the key, both

@@ -79,6 +79,76 @@ rpt::ReportQuery bareListing() {
             {}};
 }
 
+// The listing drawn bare in its bands: each document's line (the person's name on its
+// first, the amount, discount and tax blank when nought), each person's foot of count and
+// sums, the count and the sums at the end. The places, captions and formats are the
+// listing's layout's.
+class BareListingBands {
+public:
+    BareListingBands(const rpt::Layout& l, double marginLeft)
+        : m_line(l.detail, marginLeft,
+                 {QStringLiteral("txtPersonName"), QStringLiteral("txtDocdate"), QStringLiteral("txtDocNo"),
+                  QStringLiteral("txtBankID"), QStringLiteral("txtAmount"), QStringLiteral("txtDiscount"),
+                  QStringLiteral("txtAmountVat"), QStringLiteral("txtNetAmount")}),
+          m_foot(l.groups.at(0).footer, marginLeft,
+                 {QStringLiteral("txtCount_Sub"), QStringLiteral("txtSumAmount"), QStringLiteral("txtSumDiscount"),
+                  QStringLiteral("txtSumAmountVat"), QStringLiteral("txtSumNetAmount")}),
+          m_end(l.reportFooter, marginLeft,
+                {QStringLiteral("txtCount_Grand"), QStringLiteral("txtGrandAmount"), QStringLiteral("txtGrandDiscount"),
+                 QStringLiteral("txtGrandAmountVat"), QStringLiteral("txtGrandNetAmount")}) {}
+
+    QVector<double> lefts() const { return m_line.lefts() + m_foot.lefts() + m_end.lefts(); }
+
+    // The rows of bareListing() read once into the pages or cells.
+    template <typename Out>
+    void read(QSqlQuery& s, Out& out) const {
+        struct Sums {
+            qint64 count = 0;
+            Decimal v[4];
+        } sums, grand;
+        QString person, name;
+        bool first = true;
+        const auto foot = [&] {
+            m_foot.put(out, {Decimal(sums.count), sums.v[0], sums.v[1], sums.v[2], sums.v[3]});
+            grand.count += sums.count;
+            for (int i = 0; i < 4; ++i) grand.v[i] += sums.v[i];
+        };
+        while (s.next()) {
+            const QString id = s.value(0).toString();
+            const QString named = s.value(1).toString();
+            if (first || id != person) {
+                if (!first) foot();
+                first = false;
+                person = id;
+                sums = Sums{};
+                name.clear();
+            }
+            const bool sameName = !name.isNull() && named == name;
+            name = named;
+            Decimal v[4];
+            for (int i = 0; i < 4; ++i) {
+                v[i] = bareAmount(s.value(5 + i));
+                sums.v[i] += v[i];
+            }
+            ++sums.count;
+            m_line.put(out, {sameName ? BareValue() : BareValue(named), bareDate(s.value(2)), s.value(3).toString(),
+                             s.value(4).toString(), blankZero(v[0]), blankZero(v[1]), blankZero(v[2]), v[3]});
+        }
+        if (!first) foot();
+        m_end.put(out, {Decimal(grand.count), grand.v[0], grand.v[1], grand.v[2], grand.v[3]});
+    }
+
+private:
+    BareBand m_line, m_foot, m_end;
+};
+
+double bareListingFile(Connection& conn, const PrintedBands& listing, const QVector<PageText>& page,
+                       const QString& path, rpt::ExportKind kind) {
+    const BareListingBands bands(listing.layout, listing.margins.left);
+    return bareBandedFile(conn, bareListing(), listing, page, bands.lefts(), path, kind,
+                          [&](QSqlQuery& s, auto& out) { bands.read(s, out); });
+}
+
 // The bare road's first page: the first 40 of the same rows, which the engine then plans
 // for those rows alone.
 rpt::ReportQuery bareFirstListingRows() {
@@ -148,10 +218,14 @@ void measure(BenchDatabase& db, const QString& dir, qint64 documents, qint64 cus
     const Decimal total =
         decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(afterdiscount + amountvat) FROM tb_ar_createar")));
     QVector<PageText> heads;
+    PrintedBands printed;
     const auto run = [&](rpt::ExportKind kind, const QString& name) {
         std::unique_ptr<rpt::Report> rep = reports::makeDebtListing(decl, true, p);
         const rpt::ReportDocument doc = exportReport(conn, *rep, listing, kind, dir + name);
-        if (kind == rpt::ExportKind::Pdf) heads = pageTexts(doc);
+        if (kind == rpt::ExportKind::Pdf) {
+            heads = pageTexts(doc);
+            printed = PrintedBands(*rep, doc);
+        }
         require(lastValue(doc, "txtGrandNetAmount") == total,
                 QStringLiteral("%1 totals %2, not %3")
                     .arg(name, lastValue(doc, "txtGrandNetAmount").toString(), total.toString()));
@@ -176,8 +250,10 @@ void measure(BenchDatabase& db, const QString& dir, qint64 documents, qint64 cus
         labelPages = doc.pageCount();
         require(doc.opsOf(QStringLiteral("lbl_Row1")).size() == customers, QStringLiteral("a label is missing"));
     });
-    const double barePdfMs = barePdf(conn, bareListing(), dir + QStringLiteral("bare-listing.pdf"), heads);
-    const double bareXlsxMs = bareXlsx(conn, bareListing(), dir + QStringLiteral("bare-listing.xlsx"));
+    const double barePdfMs =
+        bareListingFile(conn, printed, heads, dir + QStringLiteral("bare-listing.pdf"), rpt::ExportKind::Pdf);
+    const double bareXlsxMs =
+        bareListingFile(conn, printed, heads, dir + QStringLiteral("bare-listing.xlsx"), rpt::ExportKind::Xlsx);
     const double firstRows = bareFirstPage(conn, bareFirstListingRows(), 40);
     double firstImageCold = 0;
     const double firstImage =
@@ -193,10 +269,10 @@ void measure(BenchDatabase& db, const QString& dir, qint64 documents, qint64 cus
                    .arg(kilobytes("labels.pdf"), kilobytes("bare-labels.pdf"));
     r.figures << Figure{QStringLiteral("creation listing by person to PDF") + at,
                         pdf,
-                        {{QStringLiteral("bare query, shaped runs"), barePdfMs}}}
+                        {{QStringLiteral("bare query in the listing's bands, shaped runs"), barePdfMs}}}
               << Figure{QStringLiteral("creation listing by person to .xlsx") + at,
                         xlsx,
-                        {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxMs}}}
+                        {{QStringLiteral("bare query in the listing's bands, libxlsxwriter cells"), bareXlsxMs}}}
               << Figure{QStringLiteral("listing preview, first page") + at,
                         preview,
                         {{QStringLiteral("bare query, first 40 rows"), firstRows},

@@ -8,7 +8,6 @@
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
 #include "bench/ReportRuns.h"
-#include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportFormat.h"
@@ -300,7 +299,7 @@ public:
         Decimal running, sumDr, sumCr, grandDr, grandCr;
         qint64 lines = 0;
         const auto foot = [&] {
-            put(m_foot, out, {sumDr, sumCr, sumDr - sumCr});
+            m_foot.put(out, {sumDr, sumCr, sumDr - sumCr});
             grandDr += sumDr;
             grandCr += sumCr;
         };
@@ -311,39 +310,29 @@ public:
                 if (!first) foot();
                 first = false;
                 person = id;
-                running = broughtForward ? amount(s.value(5)) - amount(s.value(6)) : Decimal();
+                running = broughtForward ? bareAmount(s.value(5)) - bareAmount(s.value(6)) : Decimal();
                 sumDr = running.isNegative() ? Decimal() : running;
                 sumCr = running.isNegative() ? -running : Decimal();
-                put(m_head, out, {id, names.value(id), blankZero(sumDr), blankZero(sumCr), running});
+                m_head.put(out, {id, names.value(id), blankZero(sumDr), blankZero(sumCr), running});
             }
             if (broughtForward) continue;
             if (s.value(8).toInt() == 1) {
-                put(m_sub, out, {s.value(7).toString(), dateOf(s.value(9)), amount(s.value(6))});
+                m_sub.put(out, {s.value(7).toString(), bareDate(s.value(9)), bareAmount(s.value(6))});
                 continue;
             }
-            const Decimal dr = amount(s.value(5)), cr = amount(s.value(6));
+            const Decimal dr = bareAmount(s.value(5)), cr = bareAmount(s.value(6));
             running += dr - cr;
             sumDr += dr;
             sumCr += cr;
             ++lines;
-            put(m_line, out,
-                {dateOf(s.value(2)), s.value(3).toString(), s.value(4).toString(), blankZero(dr), blankZero(cr),
-                 running});
+            m_line.put(out, {bareDate(s.value(2)), s.value(3).toString(), s.value(4).toString(), blankZero(dr),
+                             blankZero(cr), running});
         }
         if (!first) foot();
-        put(m_end, out, {Decimal(lines), grandDr, grandCr, grandDr - grandCr});
+        m_end.put(out, {Decimal(lines), grandDr, grandCr, grandDr - grandCr});
     }
 
 private:
-    static void put(const BareBand& b, BarePages& out, std::initializer_list<BareValue> v) { b.draw(out, v); }
-    static void put(const BareBand& b, BareCells& out, std::initializer_list<BareValue> v) { b.write(out, v); }
-    static Decimal amount(const QVariant& v) { return rpt::decimalOf(v).value_or(Decimal()); }
-    static BareValue blankZero(const Decimal& d) { return d.isZero() ? BareValue() : BareValue(d); }
-    static QString dateOf(const QVariant& v) {
-        const QDate d = v.toDate();
-        return d.isValid() ? gobjKeelwork().Date2Str(d) : QString();
-    }
-
     BareBand m_head, m_line, m_sub, m_foot, m_end;
 };
 
@@ -353,18 +342,9 @@ const rpt::ReportQuery kBareNames{
         .arg(schema::personNameSql(QStringLiteral("p"), QStringLiteral("x"))),
     {}};
 
-// Where the card printed: its bands and the document's page.
-struct CardPrint {
-    rpt::Layout layout;
-    rpt::Margins margins;
-    double pageHeight = 0;
-    bool landscape = false;
-    int pages = 0;
-};
-
 // The whole card read and drawn bare in its bands, to PDF or .xlsx: the persons' names read
-// first, then the card's rows. The PDF must come to the card's pages.
-double bareCardFile(Connection& conn, const CardPrint& card, const QVector<PageText>& page, const QString& path,
+// first, then the card's rows.
+double bareCardFile(Connection& conn, const PrintedBands& card, const QVector<PageText>& page, const QString& path,
                     rpt::ExportKind kind) {
     QHash<QString, QString> names;
     const double named = bareRun(conn, kBareNames, [&](QSqlQuery& s) {
@@ -372,27 +352,8 @@ double bareCardFile(Connection& conn, const CardPrint& card, const QVector<PageT
         while (s.next()) names.insert(s.value(0).toString(), s.value(1).toString());
     });
     const BareCardBands bands(card.layout, card.margins.left);
-    int pages = 0;
-    const double drawn = bareRun(conn, bareCard(conn), [&](QSqlQuery& s) {
-        if (kind == rpt::ExportKind::Pdf) {
-            const rpt::Layout& l = card.layout;
-            BarePages out(path, page, card.margins.top + l.pageHeader.height,
-                          card.pageHeight - card.margins.bottom - l.pageFooter.height, card.landscape);
-            bands.read(s, names, out);
-            out.finish();
-            pages = out.page();
-        } else {
-            QVector<double> lefts = bands.lefts();
-            for (const PageText& t : page) lefts << t.rect.left();
-            BareCells out(path, lefts, rpt::defaultFontFamily());
-            out.heads(page);
-            bands.read(s, names, out);
-            out.finish();
-        }
-    });
-    require(kind != rpt::ExportKind::Pdf || pages == card.pages,
-            QStringLiteral("the bare card came to %1 pages, the card to %2").arg(pages).arg(card.pages));
-    return named + drawn;
+    return named + bareBandedFile(conn, bareCard(conn), card, page, bands.lefts(), path, kind,
+                                  [&](QSqlQuery& s, auto& out) { bands.read(s, names, out); });
 }
 
 // The one value an item shows on the report's last page.
@@ -414,14 +375,14 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
         QStringLiteral("SELECT SUM(c.afterdiscount + c.amountvat) - (SELECT SUM(payment) FROM tb_ar_receipt_sub) "
                        "FROM tb_ar_createar c")));
 
-    CardPrint printed;
+    PrintedBands printed;
     QVector<PageText> heads;
     const auto run = [&](std::unique_ptr<rpt::Report> rep, const rpt::ReportQuery& q, rpt::ExportKind kind,
                          const QString& name, const char* item) {
         const rpt::ReportDocument doc = exportReport(conn, *rep, q, kind, dir + name);
         if (kind == rpt::ExportKind::Pdf) {
             heads = pageTexts(doc);
-            printed = {rep->layout, doc.margins, doc.pageHeight, doc.landscape, doc.pageCount()};
+            printed = PrintedBands(*rep, doc);
         }
         require(lastValue(doc, item) == open,
                 QStringLiteral("%1 closes on %2, not %3").arg(name, lastValue(doc, item).toString(), open.toString()));
@@ -447,7 +408,7 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
         [&] { run(ageingReport(), ageing, rpt::ExportKind::Xlsx, QStringLiteral("ageing.xlsx"), "txtGrandAmount"); });
     const double cardPdf =
         msOf([&] { run(cardReport(), card, rpt::ExportKind::Pdf, QStringLiteral("card.pdf"), "txtGrandBl"); });
-    const CardPrint cardPrint = printed;
+    const PrintedBands cardPrint = printed;
     const QVector<PageText> cardHeads = heads;
     const double cardXlsx =
         msOf([&] { run(cardReport(), card, rpt::ExportKind::Xlsx, QStringLiteral("card.xlsx"), "txtGrandBl"); });

@@ -10,10 +10,13 @@
 #include "bench/Fixtures.h"
 #include "bench/ReportRuns.h"
 #include "db/DbValue.h"
+#include "reportengine/ReportFormat.h"
 #include "reports/ledger/LedgerLayouts.h"
 #include "reports/ledger/LedgerQueries.h"
 #include "reports/tax/VatReportDialogs.h"
 #include "schema/CompanySchema.h"
+
+#include <QSqlQuery>
 
 namespace bench {
 
@@ -109,6 +112,74 @@ const rpt::ReportQuery kBareJournal{
                    "s.rowitem"),
     {}};
 
+// The journal drawn bare in the listing's bands: each voucher's head (number, date, book,
+// reference, description), its lines (account and name, the debit and credit blank when
+// nought), its foot of sums; the count and the sums at the end. The places, captions and
+// formats are the listing's layout's.
+class BareJournalBands {
+public:
+    BareJournalBands(const rpt::Layout& l, double marginLeft)
+        : m_head(l.groups.last().header, marginLeft,
+                 {QStringLiteral("txtdocno"), QStringLiteral("txtdocdate"), QStringLiteral("txtbookid"),
+                  QStringLiteral("txtdocno_ref"), QStringLiteral("txtDescription")}),
+          m_line(l.detail, marginLeft,
+                 {QStringLiteral("txtaccno"), QStringLiteral("txtaccname"), QStringLiteral("txtdr"),
+                  QStringLiteral("txtcr")}),
+          m_foot(l.groups.last().footer, marginLeft, {QStringLiteral("txtSumDr"), QStringLiteral("txtSumCr")}),
+          m_end(l.reportFooter, marginLeft,
+                {QStringLiteral("txtCount_Grand"), QStringLiteral("txtGrandDr"), QStringLiteral("txtGrandCr")}) {}
+
+    QVector<double> lefts() const {
+        QVector<double> out;
+        for (const BareBand* b : {&m_head, &m_line, &m_foot, &m_end}) out << b->lefts();
+        return out;
+    }
+
+    // The rows of kBareJournal read once into the pages or cells.
+    template <typename Out>
+    void read(QSqlQuery& s, Out& out) const {
+        QVariant date, book, number;
+        bool first = true;
+        Decimal sumDr, sumCr, grandDr, grandCr;
+        qint64 vouchers = 0;
+        const auto foot = [&] {
+            m_foot.put(out, {sumDr, sumCr});
+            grandDr += sumDr;
+            grandCr += sumCr;
+        };
+        while (s.next()) {
+            if (first || s.value(0) != date || s.value(1) != book || s.value(2) != number) {
+                if (!first) foot();
+                first = false;
+                date = s.value(0);
+                book = s.value(1);
+                number = s.value(2);
+                sumDr = sumCr = Decimal();
+                ++vouchers;
+                m_head.put(out, {number.toString(), bareDate(date), book.toString(), s.value(3).toString(),
+                                 s.value(4).toString()});
+            }
+            const Decimal dr = bareAmount(s.value(7)), cr = bareAmount(s.value(8));
+            sumDr += dr;
+            sumCr += cr;
+            m_line.put(out, {s.value(5).toString(), s.value(6).toString(), blankZero(dr), blankZero(cr)});
+        }
+        if (!first) foot();
+        m_end.put(out, {Decimal(vouchers), vouchers > 0 ? BareValue(grandDr) : BareValue(),
+                        vouchers > 0 ? BareValue(grandCr) : BareValue()});
+    }
+
+private:
+    BareBand m_head, m_line, m_foot, m_end;
+};
+
+double bareJournalFile(Connection& conn, const PrintedBands& journal, const QVector<PageText>& page,
+                       const QString& path, rpt::ExportKind kind) {
+    const BareJournalBands bands(journal.layout, journal.margins.left);
+    return bareBandedFile(conn, kBareJournal, journal, page, bands.lefts(), path, kind,
+                          [&](QSqlQuery& s, auto& out) { bands.read(s, out); });
+}
+
 rpt::ReportQuery bareRegister() {
     return {QStringLiteral("SELECT t.taxdate, t.taxno, p.name, p.tax_no, p.IsHeadOffice, p.BranchID, t.amount, t.vat "
                            "FROM tb_vat_doctax t LEFT JOIN tb_ap_person p ON p.id = t.personid WHERE t.statustax = "
@@ -133,13 +204,15 @@ void measureJournal(BenchDatabase& db, const QString& dir, qint64 lines, Result&
         reports::journalLinesQuery(rpt::Criteria(), reports::journalListingOrder(reports::JournalOrder::Date));
     const rpt::ReportParams p = params(QStringLiteral("journal"));
     const Decimal debits = decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(amountdr) FROM tb_gl_transsub")));
-    int pages = 0;
+    PrintedBands printed;
     QVector<PageText> heads;
     const auto run = [&](rpt::ExportKind kind, const QString& name) {
         std::unique_ptr<rpt::Report> rep = reports::makeJournalListing(reports::JournalOrder::Date, false, p);
         const rpt::ReportDocument doc = exportReport(conn, *rep, q, kind, dir + name);
-        pages = doc.pageCount();
-        if (kind == rpt::ExportKind::Pdf) heads = pageTexts(doc);
+        if (kind == rpt::ExportKind::Pdf) {
+            heads = pageTexts(doc);
+            printed = PrintedBands(*rep, doc);
+        }
         require(lastValue(doc, "txtGrandDr") == debits, QStringLiteral("%1 does not add up").arg(name));
     };
     // The preview before the exports, so that its first run finds none of the listing's texts
@@ -150,8 +223,10 @@ void measureJournal(BenchDatabase& db, const QString& dir, qint64 lines, Result&
         QStringLiteral("Rep_Gl_Trans"), dir, q, &firstPreview);
     const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("journal.pdf")); });
     const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("journal.xlsx")); });
-    const double barePdfs = barePdf(conn, kBareJournal, dir + QStringLiteral("bare-journal.pdf"), heads);
-    const double bareXlsxs = bareXlsx(conn, kBareJournal, dir + QStringLiteral("bare-journal.xlsx"));
+    const double barePdfs =
+        bareJournalFile(conn, printed, heads, dir + QStringLiteral("bare-journal.pdf"), rpt::ExportKind::Pdf);
+    const double bareXlsxs =
+        bareJournalFile(conn, printed, heads, dir + QStringLiteral("bare-journal.xlsx"), rpt::ExportKind::Xlsx);
     // The engine's best bare way to the same first page: its first rows read through the
     // index in the listing's order.
     const double firstRows =
@@ -160,13 +235,13 @@ void measureJournal(BenchDatabase& db, const QString& dir, qint64 lines, Result&
     const double firstImage =
         bareFirstPageImage(*coldConnection(db), rpt::ReportQuery{kBareJournal.sql + QStringLiteral(" LIMIT 40"), {}},
                            40, heads, &firstImageCold);
-    r.notes << QStringLiteral("journal listing%1: %2 pages").arg(at).arg(pages);
+    r.notes << QStringLiteral("journal listing%1: %2 pages").arg(at).arg(printed.pages);
     r.figures << Figure{QStringLiteral("journal listing by date to PDF") + at,
                         pdf,
-                        {{QStringLiteral("bare query, shaped runs"), barePdfs}}}
+                        {{QStringLiteral("bare query in the listing's bands, shaped runs"), barePdfs}}}
               << Figure{QStringLiteral("journal listing by date to .xlsx") + at,
                         xlsx,
-                        {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxs}}}
+                        {{QStringLiteral("bare query in the listing's bands, libxlsxwriter cells"), bareXlsxs}}}
               << Figure{QStringLiteral("journal listing preview, first page") + at,
                         preview,
                         {{QStringLiteral("bare query of the first 40 rows, index order"), firstRows},
