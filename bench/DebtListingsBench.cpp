@@ -13,6 +13,8 @@
 #include "reports/debts/ReceiptListings.h"
 #include "schema/CompanySchema.h"
 
+#include <QSqlQuery>
+
 namespace bench {
 
 namespace {
@@ -76,6 +78,75 @@ rpt::ReportQuery bareReceiptLines(const rpt::ReportQuery& report) {
             report.values};
 }
 
+// The listing drawn bare in its band: each line with the date once a day, the number and
+// name once a receipt and the tax number once a run of the same, the amount paid and, on a
+// receipt's first line, its means of payment, each blank when nought; the count of lines and
+// the sums at the end. The places, captions and formats are the listing's layout's.
+class BareReceiptBands {
+public:
+    static constexpr int kMeans = 7;
+
+    BareReceiptBands(const rpt::Layout& l, double marginLeft)
+        : m_line(l.detail, marginLeft,
+                 {QStringLiteral("txtDocdate"), QStringLiteral("txtDocno"), QStringLiteral("txtTaxno"),
+                  QStringLiteral("txtPersonName"), QStringLiteral("txtPayment"), QStringLiteral("txtTransferMoney"),
+                  QStringLiteral("txtMoney"), QStringLiteral("txtCheque"), QStringLiteral("txtPsd"),
+                  QStringLiteral("txtDiscount"), QStringLiteral("txtOther"), QStringLiteral("txtIncome")}),
+          m_end(l.reportFooter, marginLeft,
+                {QStringLiteral("txtCount_Grand"), QStringLiteral("txtGrandPayment"),
+                 QStringLiteral("txtGrandTransferMoney"), QStringLiteral("txtGrandMoney"),
+                 QStringLiteral("txtGrandCheque"), QStringLiteral("txtGrandPsd"), QStringLiteral("txtGrandDiscount"),
+                 QStringLiteral("txtGrandOther"), QStringLiteral("txtGrandIncome")}) {}
+
+    QVector<double> lefts() const { return m_line.lefts() + m_end.lefts(); }
+
+    // The rows of bareReceiptLines() read once into the pages or cells.
+    template <typename Out>
+    void read(QSqlQuery& s, Out& out) const {
+        QVariant date;
+        QString docno, taxno;
+        bool seen = false;
+        qint64 lines = 0;
+        Decimal paid, means[kMeans];
+        while (s.next()) {
+            const QString number = s.value(1).toString();
+            const QString tax = s.value(2).toString();
+            const bool first = !seen || number != docno;
+            const bool sameDate = seen && s.value(0) == date;
+            const bool sameTax = !first && tax == taxno;
+            date = s.value(0);
+            docno = number;
+            taxno = tax;
+            seen = true;
+            const Decimal payment = bareAmount(s.value(4));
+            paid += payment;
+            BareValue m[kMeans];
+            if (first)
+                for (int i = 0; i < kMeans; ++i) {
+                    const Decimal v = bareAmount(s.value(5 + i));
+                    means[i] += v;
+                    m[i] = blankZero(v);
+                }
+            ++lines;
+            m_line.put(out,
+                       {sameDate ? BareValue() : BareValue(bareDate(date)), first ? BareValue(number) : BareValue(),
+                        sameTax ? BareValue() : BareValue(tax), first ? BareValue(s.value(3).toString()) : BareValue(),
+                        blankZero(payment), m[0], m[1], m[2], m[3], m[4], m[5], m[6]});
+        }
+        m_end.put(out, {Decimal(lines), paid, means[0], means[1], means[2], means[3], means[4], means[5], means[6]});
+    }
+
+private:
+    BareBand m_line, m_end;
+};
+
+double bareReceiptFile(Connection& conn, const rpt::ReportQuery& report, const PrintedBands& listing,
+                       const QVector<PageText>& page, const QString& path, rpt::ExportKind kind) {
+    const BareReceiptBands bands(listing.layout, listing.margins.left);
+    return bareBandedFile(conn, bareReceiptLines(report), listing, page, bands.lefts(), path, kind,
+                          [&](QSqlQuery& s, auto& out) { bands.read(s, out); });
+}
+
 // The bare road's first page: the first 40 of the same rows, which both engines read in the
 // listing's order through the receipts' date index and each receipt's lines by their key.
 rpt::ReportQuery bareFirstReceiptLines(const rpt::ReportQuery& report) {
@@ -119,27 +190,31 @@ void measureReceipts(BenchDatabase& db, const QString& dir, qint64 lines, Result
     }
     const Decimal settled = decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(payment) FROM tb_ar_receipt_sub")));
     const Decimal cash = decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(pay_chash) FROM tb_ar_receipt")));
-    int pages = 0;
+    PrintedBands printed;
     QVector<PageText> heads;
     const auto run = [&](rpt::ExportKind kind, const QString& name) {
         const std::unique_ptr<rpt::Report> rep = report();
         const rpt::ReportDocument doc = exportReport(conn, *rep, q, kind, dir + name);
-        pages = doc.pageCount();
-        if (kind == rpt::ExportKind::Pdf) heads = pageTexts(doc);
+        if (kind == rpt::ExportKind::Pdf) {
+            heads = pageTexts(doc);
+            printed = PrintedBands(*rep, doc);
+        }
         require(lastValue(doc, "txtGrandPayment") == settled && lastValue(doc, "txtGrandMoney") == cash,
                 QStringLiteral("%1 does not add up").arg(name));
     };
     const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("receipts.pdf")); });
     const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("receipts.xlsx")); });
-    const double barePdfMs = barePdf(conn, bareReceiptLines(q), dir + QStringLiteral("bare-receipts.pdf"), heads);
-    const double bareXlsxMs = bareXlsx(conn, bareReceiptLines(q), dir + QStringLiteral("bare-receipts.xlsx"));
-    r.notes << QStringLiteral("receipts by settled line%1: %2 pages").arg(at).arg(pages);
+    const double barePdfMs =
+        bareReceiptFile(conn, q, printed, heads, dir + QStringLiteral("bare-receipts.pdf"), rpt::ExportKind::Pdf);
+    const double bareXlsxMs =
+        bareReceiptFile(conn, q, printed, heads, dir + QStringLiteral("bare-receipts.xlsx"), rpt::ExportKind::Xlsx);
+    r.notes << QStringLiteral("receipts by settled line%1: %2 pages").arg(at).arg(printed.pages);
     r.figures << Figure{QStringLiteral("receipts by settled line to PDF") + at,
                         pdf,
-                        {{QStringLiteral("bare query, shaped runs"), barePdfMs}}}
+                        {{QStringLiteral("bare query in the listing's band, shaped runs"), barePdfMs}}}
               << Figure{QStringLiteral("receipts by settled line to .xlsx") + at,
                         xlsx,
-                        {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxMs}}}
+                        {{QStringLiteral("bare query in the listing's band, libxlsxwriter cells"), bareXlsxMs}}}
               << Figure{QStringLiteral("receipts preview, first page") + at,
                         preview,
                         {{QStringLiteral("bare query, first 40 rows through the date index"), firstRows},

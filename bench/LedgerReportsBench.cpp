@@ -18,6 +18,8 @@
 #include "schema/BankBookMonths.h"
 #include "schema/CompanySchema.h"
 
+#include <QSqlQuery>
+
 namespace bench {
 
 namespace {
@@ -136,19 +138,98 @@ rpt::ReportQuery bareTrial() {
 }
 
 // The general ledger's rows: each account with lines in the range or a balance brought
-// forward from the earlier lines, and its lines.
+// forward, and its lines. The balance brought forward as the first page's bare read and the
+// program read it: the opening balance, the kept months of the posted vouchers before the
+// first month (tb_gl_bookmonth) and that month's earlier lines.
 rpt::ReportQuery bareLedger() {
-    return {QStringLiteral("SELECT a.accno, a.accname, b.bf, l.docdate, l.docno, l.bookid, l.depid, l.projectid, "
-                           "l.description, l.amountdr, l.amountcr FROM tb_gl_accchart a LEFT JOIN (SELECT e.accno, "
-                           "SUM(e.amountdr) - SUM(e.amountcr) AS bf FROM tb_gl_trans f JOIN tb_gl_transsub e ON "
-                           "e.bookid = f.bookid AND e.docno = f.docno WHERE f.postgl = 1 AND f.docdate < ? GROUP BY "
-                           "e.accno) b ON b.accno = a.accno LEFT JOIN (SELECT s.accno, h.docdate, h.docno, h.bookid, "
-                           "s.depid, s.projectid, h.description, s.amountdr, s.amountcr, s.rowitem FROM tb_gl_trans h "
-                           "JOIN tb_gl_transsub s ON s.bookid = h.bookid AND s.docno = h.docno WHERE h.postgl = 1 "
-                           "AND h.docdate BETWEEN ? AND ?) l ON l.accno = a.accno WHERE a.flag = 0 AND (l.accno IS "
-                           "NOT NULL OR COALESCE(b.bf, 0) <> 0) ORDER BY a.accno, l.depid, l.projectid, l.docdate, "
-                           "l.docno, l.rowitem"),
-            {kFrom, kFrom, kTo}};
+    const QDate monthStart(kFrom.year(), kFrom.month(), 1);
+    return {QStringLiteral(
+                "SELECT a.accno, a.accname, b.bf, l.docdate, l.docno, l.bookid, l.depid, l.projectid, l.description, "
+                "l.amountdr, l.amountcr FROM tb_gl_accchart a LEFT JOIN (SELECT r.accno, SUM(r.dr) - SUM(r.cr) AS bf "
+                "FROM (SELECT o.accno, o.amountdr AS dr, o.amountcr AS cr FROM tb_gl_beginterm o UNION ALL SELECT "
+                "m.accno, m.amountdr, m.amountcr FROM tb_gl_bookmonth m WHERE m.monthno > 0 AND m.monthno < ? AND "
+                "m.postgl = 1 UNION ALL SELECT e.accno, e.amountdr, e.amountcr FROM tb_gl_trans f JOIN "
+                "tb_gl_transsub e ON e.bookid = f.bookid AND e.docno = f.docno WHERE f.postgl = 1 AND f.docdate >= ? "
+                "AND f.docdate < ?) r GROUP BY r.accno) b ON b.accno = a.accno LEFT JOIN (SELECT s.accno, "
+                "h.docdate, h.docno, h.bookid, s.depid, s.projectid, h.description, s.amountdr, s.amountcr, "
+                "s.rowitem FROM tb_gl_trans h JOIN tb_gl_transsub s ON s.bookid = h.bookid AND s.docno = h.docno "
+                "WHERE h.postgl = 1 AND h.docdate BETWEEN ? AND ?) l ON l.accno = a.accno WHERE a.flag = 0 AND "
+                "(l.accno IS NOT NULL OR COALESCE(b.bf, 0) <> 0) ORDER BY a.accno, l.depid, l.projectid, l.docdate, "
+                "l.docno, l.rowitem"),
+            {schema::bookMonthOf(kFrom), monthStart, kFrom, kFrom, kTo}};
+}
+
+// The general ledger drawn bare in its bands: each account's head with the balance brought
+// forward, its lines with the running balance (debit and credit blank when nought, none on
+// an account without lines), its foot of sums, balance carried and closing total; the count
+// and the total at the end. The places, captions and formats are the ledger's layout's.
+class BareLedgerBands {
+public:
+    BareLedgerBands(const rpt::Layout& l, double marginLeft)
+        : m_head(l.groups.at(0).header, marginLeft,
+                 {QStringLiteral("txtAccno"), QStringLiteral("txtaccname"), QStringLiteral("txtBF_Dr"),
+                  QStringLiteral("txtBF_Cr"), QStringLiteral("txtBF_Bl")}),
+          m_line(l.detail, marginLeft,
+                 {QStringLiteral("txtDocdate"), QStringLiteral("txtDocno"), QStringLiteral("txtBookid"),
+                  QStringLiteral("txtDepid"), QStringLiteral("txtProjectid"), QStringLiteral("txtDescription"),
+                  QStringLiteral("txtDr"), QStringLiteral("txtCr"), QStringLiteral("txtBl")}),
+          m_foot(l.groups.at(0).footer, marginLeft,
+                 {QStringLiteral("txtSumDr"), QStringLiteral("txtSumCr"), QStringLiteral("txtDiffDr"),
+                  QStringLiteral("txtDiffCr"), QStringLiteral("txtBalanceDr"), QStringLiteral("txtBalanceCr")}),
+          m_end(l.reportFooter, marginLeft,
+                {QStringLiteral("txtCount_Grand"), QStringLiteral("txtGrandDr"), QStringLiteral("txtGrandCr")}) {}
+
+    QVector<double> lefts() const { return m_head.lefts() + m_line.lefts() + m_foot.lefts() + m_end.lefts(); }
+
+    // The rows of bareLedger() read once into the pages or cells.
+    template <typename Out>
+    void read(QSqlQuery& s, Out& out) const {
+        QString account;
+        bool first = true;
+        Decimal balance, sumDr, sumCr, grand;
+        qint64 accounts = 0;
+        const auto foot = [&] {
+            const Decimal diff = sumDr - sumCr;
+            const Decimal closing = diff.isNegative() ? sumCr : sumDr;
+            m_foot.put(out, {sumDr, sumCr, blankZero(diff.isNegative() ? diff.abs() : Decimal()),
+                             blankZero(diff.isNegative() ? Decimal() : diff), closing, closing});
+            grand += closing;
+        };
+        while (s.next()) {
+            const QString id = s.value(0).toString();
+            if (first || id != account) {
+                if (!first) foot();
+                first = false;
+                account = id;
+                ++accounts;
+                balance = bareAmount(s.value(2));
+                sumDr = balance.isNegative() ? Decimal() : balance;
+                sumCr = balance.isNegative() ? balance.abs() : Decimal();
+                m_head.put(out, {id, s.value(1).toString(), blankZero(sumDr), blankZero(sumCr), balance});
+            }
+            const Decimal dr = bareAmount(s.value(9)), cr = bareAmount(s.value(10));
+            balance += dr - cr;
+            sumDr += dr;
+            sumCr += cr;
+            const bool line = !s.value(4).isNull();
+            m_line.put(out, {bareDate(s.value(3)), s.value(4).toString(), s.value(5).toString(), s.value(6).toString(),
+                             s.value(7).toString(), s.value(8).toString(), line ? blankZero(dr) : BareValue(),
+                             line ? blankZero(cr) : BareValue(), balance});
+        }
+        if (!first) foot();
+        m_end.put(out, {Decimal(accounts), accounts > 0 ? BareValue(grand) : BareValue(),
+                        accounts > 0 ? BareValue(grand) : BareValue()});
+    }
+
+private:
+    BareBand m_head, m_line, m_foot, m_end;
+};
+
+double bareLedgerFile(Connection& conn, const PrintedBands& ledger, const QVector<PageText>& page, const QString& path,
+                      rpt::ExportKind kind) {
+    const BareLedgerBands bands(ledger.layout, ledger.margins.left);
+    return bareBandedFile(conn, bareLedger(), ledger, page, bands.lefts(), path, kind,
+                          [&](QSqlQuery& s, auto& out) { bands.read(s, out); });
 }
 
 // The general ledger's first page by the engine's best bare way: the chart in key order,
@@ -233,13 +314,15 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
         {kFrom, kTo}));
     const Decimal yearNet = decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(period1) FROM tb_gl_accum")));
 
-    int pages = 0;
+    PrintedBands printed;
     QVector<PageText> heads;
     const auto run = [&](std::unique_ptr<rpt::Report> rep, const rpt::ReportQuery& q, rpt::ExportKind kind,
                          const QString& name, const char* item, const Decimal& expected) {
         const rpt::ReportDocument doc = exportReport(conn, *rep, q, kind, dir + name);
-        pages = doc.pageCount();
-        if (kind == rpt::ExportKind::Pdf) heads = pageTexts(doc);
+        if (kind == rpt::ExportKind::Pdf) {
+            heads = pageTexts(doc);
+            printed = PrintedBands(*rep, doc);
+        }
         require(lastValue(doc, item) == expected, QStringLiteral("%1 does not add up").arg(name));
     };
     const double trialPdf = msOf([&] {
@@ -260,7 +343,7 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
         run(reports::makeGeneralLedger(p), ledger, rpt::ExportKind::Pdf, QStringLiteral("ledger.pdf"), "txtGrandCr",
             grand);
     });
-    const int ledgerPages = pages;
+    const PrintedBands ledgerPrint = printed;
     const QVector<PageText> ledgerHeads = heads;
     const double ledgerXlsx = msOf([&] {
         run(reports::makeGeneralLedger(p), ledger, rpt::ExportKind::Xlsx, QStringLiteral("ledger.xlsx"), "txtGrandCr",
@@ -273,25 +356,27 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
     const QVector<PageText> twelveHeads = heads;
     const double barePdfTrial = barePdf(conn, bareTrial(), dir + QStringLiteral("bare-trial.pdf"), trialHeads);
     const double bareXlsxTrial = bareXlsx(conn, bareTrial(), dir + QStringLiteral("bare-trial.xlsx"));
-    const double barePdfLedger = barePdf(conn, bareLedger(), dir + QStringLiteral("bare-ledger.pdf"), ledgerHeads);
-    const double bareXlsxLedger = bareXlsx(conn, bareLedger(), dir + QStringLiteral("bare-ledger.xlsx"));
+    const double barePdfLedger =
+        bareLedgerFile(conn, ledgerPrint, ledgerHeads, dir + QStringLiteral("bare-ledger.pdf"), rpt::ExportKind::Pdf);
+    const double bareXlsxLedger =
+        bareLedgerFile(conn, ledgerPrint, ledgerHeads, dir + QStringLiteral("bare-ledger.xlsx"), rpt::ExportKind::Xlsx);
     const double barePdfTwelve = barePdf(conn, bareTwelve(), dir + QStringLiteral("bare-twelve.pdf"), twelveHeads);
     const double firstRows = bareFirstPage(conn, bareLedgerFirstPage(conn.engine()), 40);
     double firstImageCold = 0;
     const double firstImage =
         bareFirstPageImage(*coldConnection(db), bareLedgerFirstPage(conn.engine()), 40, ledgerHeads, &firstImageCold);
 
-    r.notes << QStringLiteral("general ledger%1: %2 pages").arg(at).arg(ledgerPages);
+    r.notes << QStringLiteral("general ledger%1: %2 pages").arg(at).arg(ledgerPrint.pages);
     const QString drawn = QStringLiteral("bare grouped query, shaped runs");
     const QString cells = QStringLiteral("bare grouped query, libxlsxwriter cells");
     r.figures << Figure{QStringLiteral("trial balance to PDF") + at, trialPdf, {{drawn, barePdfTrial}}}
               << Figure{QStringLiteral("trial balance to .xlsx") + at, trialXlsx, {{cells, bareXlsxTrial}}}
               << Figure{QStringLiteral("general ledger to PDF") + at,
                         ledgerPdf,
-                        {{QStringLiteral("bare query, shaped runs"), barePdfLedger}}}
+                        {{QStringLiteral("bare query in the ledger's bands, shaped runs"), barePdfLedger}}}
               << Figure{QStringLiteral("general ledger to .xlsx") + at,
                         ledgerXlsx,
-                        {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxLedger}}}
+                        {{QStringLiteral("bare query in the ledger's bands, libxlsxwriter cells"), bareXlsxLedger}}}
               << Figure{QStringLiteral("general ledger preview, first page") + at,
                         preview,
                         {{QStringLiteral("bare query of the first 40 rows"), firstRows},
