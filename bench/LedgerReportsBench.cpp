@@ -225,11 +225,33 @@ private:
     BareBand m_head, m_line, m_foot, m_end;
 };
 
-double bareLedgerFile(Connection& conn, const PrintedBands& ledger, const QVector<PageText>& page, const QString& path,
-                      rpt::ExportKind kind) {
+double bareLedgerFile(Connection& conn, const rpt::ReportQuery& q, const PrintedBands& ledger,
+                      const QVector<PageText>& page, const QString& path, rpt::ExportKind kind) {
     const BareLedgerBands bands(ledger.layout, ledger.margins.left);
-    return bareBandedFile(conn, bareLedger(), ledger, page, bands.lefts(), path, kind,
+    return bareBandedFile(conn, q, ledger, page, bands.lefts(), path, kind,
                           [&](QSqlQuery& s, auto& out) { bands.read(s, out); });
+}
+
+// The whole general ledger on PostgreSQL as its first page reads it: per account (lateral),
+// the balance brought forward and the lines each through their indexes.
+rpt::ReportQuery bareLedgerByAccount() {
+    const QDate monthStart(kFrom.year(), kFrom.month(), 1);
+    return {
+        QStringLiteral("SELECT a.accno, a.accname, b.bf, l.docdate, l.docno, l.bookid, l.depid, l.projectid, "
+                       "l.description, l.amountdr, l.amountcr FROM tb_gl_accchart a CROSS JOIN LATERAL (SELECT "
+                       "SUM(r.dr) - SUM(r.cr) AS bf FROM (SELECT o.amountdr AS dr, o.amountcr AS cr FROM "
+                       "tb_gl_beginterm o WHERE o.accno = a.accno UNION ALL SELECT m.amountdr, m.amountcr FROM "
+                       "tb_gl_bookmonth m WHERE m.accno = a.accno AND m.monthno > 0 AND m.monthno < ? AND m.postgl = 1 "
+                       "UNION ALL SELECT e.amountdr, e.amountcr FROM tb_gl_trans f JOIN tb_gl_transsub e ON e.bookid = "
+                       "f.bookid AND e.docno = f.docno WHERE f.docdate >= ? AND f.docdate < ? AND f.postgl = 1 AND "
+                       "e.accno = a.accno) r) b LEFT JOIN LATERAL (SELECT s.accno, "
+                       "h.docdate, h.docno, h.bookid, s.depid, s.projectid, h.description, s.amountdr, s.amountcr, "
+                       "s.rowitem FROM tb_gl_transsub s CROSS JOIN LATERAL (SELECT h.docdate, h.docno, h.bookid, "
+                       "h.description FROM tb_gl_trans h WHERE h.bookid = s.bookid AND h.docno = s.docno AND "
+                       "h.postgl = 1 AND h.docdate BETWEEN ? AND ? OFFSET 0) h WHERE s.accno = a.accno ORDER BY "
+                       "s.depid, s.projectid, h.docdate, h.docno, s.rowitem) l ON true WHERE a.flag = 0 AND "
+                       "(l.accno IS NOT NULL OR COALESCE(b.bf, 0) <> 0) ORDER BY a.accno"),
+        {schema::bookMonthOf(kFrom), monthStart, kFrom, kFrom, kTo}};
 }
 
 // The general ledger's first page by the engine's best bare way: the chart in key order,
@@ -242,23 +264,11 @@ double bareLedgerFile(Connection& conn, const PrintedBands& ledger, const QVecto
 // the lines in order.
 rpt::ReportQuery bareLedgerFirstPage(DbEngine engine) {
     const QDate monthStart(kFrom.year(), kFrom.month(), 1);
-    if (engine == DbEngine::PostgreSQL)
-        return {QStringLiteral(
-                    "SELECT a.accno, a.accname, b.bf, l.docdate, l.docno, l.bookid, l.depid, l.projectid, "
-                    "l.description, l.amountdr, l.amountcr FROM tb_gl_accchart a CROSS JOIN LATERAL (SELECT "
-                    "SUM(r.dr) - SUM(r.cr) AS bf FROM (SELECT o.amountdr AS dr, o.amountcr AS cr FROM "
-                    "tb_gl_beginterm o WHERE o.accno = a.accno UNION ALL SELECT m.amountdr, m.amountcr FROM "
-                    "tb_gl_bookmonth m WHERE m.accno = a.accno AND m.monthno > 0 AND m.monthno < ? AND m.postgl = 1 "
-                    "UNION ALL SELECT e.amountdr, e.amountcr FROM tb_gl_trans f JOIN tb_gl_transsub e ON e.bookid = "
-                    "f.bookid AND e.docno = f.docno WHERE f.docdate >= ? AND f.docdate < ? AND f.postgl = 1 AND "
-                    "e.accno = a.accno) r) b LEFT JOIN LATERAL (SELECT s.accno, "
-                    "h.docdate, h.docno, h.bookid, s.depid, s.projectid, h.description, s.amountdr, s.amountcr, "
-                    "s.rowitem FROM tb_gl_transsub s CROSS JOIN LATERAL (SELECT h.docdate, h.docno, h.bookid, "
-                    "h.description FROM tb_gl_trans h WHERE h.bookid = s.bookid AND h.docno = s.docno AND "
-                    "h.postgl = 1 AND h.docdate BETWEEN ? AND ? OFFSET 0) h WHERE s.accno = a.accno ORDER BY "
-                    "s.depid, s.projectid, h.docdate, h.docno, s.rowitem) l ON true WHERE a.flag = 0 AND "
-                    "(l.accno IS NOT NULL OR COALESCE(b.bf, 0) <> 0) ORDER BY a.accno LIMIT 40"),
-                {schema::bookMonthOf(kFrom), monthStart, kFrom, kFrom, kTo}};
+    if (engine == DbEngine::PostgreSQL) {
+        rpt::ReportQuery q = bareLedgerByAccount();
+        q.sql += QStringLiteral(" LIMIT 40");
+        return q;
+    }
     return {QStringLiteral(
                 "SELECT a.accno, 0, a.accname, (SELECT SUM(r.dr) - SUM(r.cr) FROM (SELECT o.amountdr AS dr, "
                 "o.amountcr AS cr FROM tb_gl_beginterm o WHERE o.accno = a.accno UNION ALL SELECT m.amountdr, "
@@ -356,10 +366,20 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
     const QVector<PageText> twelveHeads = heads;
     const double barePdfTrial = barePdf(conn, bareTrial(), dir + QStringLiteral("bare-trial.pdf"), trialHeads);
     const double bareXlsxTrial = bareXlsx(conn, bareTrial(), dir + QStringLiteral("bare-trial.xlsx"));
-    const double barePdfLedger =
-        bareLedgerFile(conn, ledgerPrint, ledgerHeads, dir + QStringLiteral("bare-ledger.pdf"), rpt::ExportKind::Pdf);
-    const double bareXlsxLedger =
-        bareLedgerFile(conn, ledgerPrint, ledgerHeads, dir + QStringLiteral("bare-ledger.xlsx"), rpt::ExportKind::Xlsx);
+    const double barePdfLedger = bareLedgerFile(conn, bareLedger(), ledgerPrint, ledgerHeads,
+                                                dir + QStringLiteral("bare-ledger.pdf"), rpt::ExportKind::Pdf);
+    const double bareXlsxLedger = bareLedgerFile(conn, bareLedger(), ledgerPrint, ledgerHeads,
+                                                 dir + QStringLiteral("bare-ledger.xlsx"), rpt::ExportKind::Xlsx);
+    // On PostgreSQL the same rows read account by account too, as the first page reads them.
+    QVector<Baseline> byAccountPdf, byAccountXlsx;
+    if (conn.dialect().lateralJoins()) {
+        const QString read = QStringLiteral("the same read by account (lateral)");
+        byAccountPdf << Baseline{read, bareLedgerFile(conn, bareLedgerByAccount(), ledgerPrint, ledgerHeads,
+                                                      dir + QStringLiteral("bare-lateral.pdf"), rpt::ExportKind::Pdf)};
+        byAccountXlsx << Baseline{read,
+                                  bareLedgerFile(conn, bareLedgerByAccount(), ledgerPrint, ledgerHeads,
+                                                 dir + QStringLiteral("bare-lateral.xlsx"), rpt::ExportKind::Xlsx)};
+    }
     const double barePdfTwelve = barePdf(conn, bareTwelve(), dir + QStringLiteral("bare-twelve.pdf"), twelveHeads);
     const double firstRows = bareFirstPage(conn, bareLedgerFirstPage(conn.engine()), 40);
     double firstImageCold = 0;
@@ -371,12 +391,14 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
     const QString cells = QStringLiteral("bare grouped query, libxlsxwriter cells");
     r.figures << Figure{QStringLiteral("trial balance to PDF") + at, trialPdf, {{drawn, barePdfTrial}}}
               << Figure{QStringLiteral("trial balance to .xlsx") + at, trialXlsx, {{cells, bareXlsxTrial}}}
-              << Figure{QStringLiteral("general ledger to PDF") + at,
-                        ledgerPdf,
-                        {{QStringLiteral("bare query in the ledger's bands, shaped runs"), barePdfLedger}}}
-              << Figure{QStringLiteral("general ledger to .xlsx") + at,
-                        ledgerXlsx,
-                        {{QStringLiteral("bare query in the ledger's bands, libxlsxwriter cells"), bareXlsxLedger}}}
+              << Figure{QStringLiteral("general ledger to PDF") + at, ledgerPdf,
+                        QVector<Baseline>{
+                            {QStringLiteral("bare query in the ledger's bands, shaped runs"), barePdfLedger}} +
+                            byAccountPdf}
+              << Figure{QStringLiteral("general ledger to .xlsx") + at, ledgerXlsx,
+                        QVector<Baseline>{
+                            {QStringLiteral("bare query in the ledger's bands, libxlsxwriter cells"), bareXlsxLedger}} +
+                            byAccountXlsx}
               << Figure{QStringLiteral("general ledger preview, first page") + at,
                         preview,
                         {{QStringLiteral("bare query of the first 40 rows"), firstRows},

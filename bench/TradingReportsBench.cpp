@@ -223,6 +223,111 @@ rpt::ReportQuery bareLinesByDate(Connection& conn, Side side, const rpt::ReportQ
     return all;
 }
 
+// Net sales or purchases by line drawn bare in the report's bands: each day's head, each
+// product's head within the day, its lines (the discounts blank when nought), the product's
+// foot of quantity and sums, the day's foot of its products' count and sums; the count of
+// days and the sums at the end. The places, captions and formats are the report's layout's.
+class BareNetLineBands {
+public:
+    BareNetLineBands(const rpt::Layout& l, double marginLeft, Side side)
+        : m_sales(side == Side::Sales),
+          m_dayHead(l.groups.at(0).header, marginLeft, {QStringLiteral("txtDocdate")}),
+          m_productHead(
+              l.groups.at(1).header, marginLeft,
+              {QStringLiteral("txtproductid"), QStringLiteral("txtproductname"), QStringLiteral("txtunitname")}),
+          m_line(
+              l.detail, marginLeft,
+              {QStringLiteral("txtdocno"), QStringLiteral("txtother"), QStringLiteral("txtsaleid"),
+               QStringLiteral("txtquantity"), QStringLiteral("txtpriceperunit"), QStringLiteral("txtdiscount_sub"),
+               QStringLiteral("txttotal"), m_sales ? QStringLiteral("txtavgdiscount") : QStringLiteral("txtdiscount"),
+               QStringLiteral("txtnetamount")}),
+          m_productFoot(
+              l.groups.at(1).footer, marginLeft,
+              {QStringLiteral("txtSumQuantity"), QStringLiteral("txtSumTotal"), QStringLiteral("txtSumNetamount")}),
+          m_dayFoot(l.groups.at(0).footer, marginLeft,
+                    {QStringLiteral("txtCount_Sub"), QStringLiteral("txtSumTotal_Group"),
+                     QStringLiteral("txtSumNetamount_Group")}),
+          m_end(l.reportFooter, marginLeft,
+                {QStringLiteral("txtCount_Grand"), QStringLiteral("txtGrandTotal"),
+                 QStringLiteral("txtGrandNetamount")}) {}
+
+    QVector<double> lefts() const {
+        QVector<double> out;
+        for (const BareBand* b : {&m_dayHead, &m_productHead, &m_line, &m_productFoot, &m_dayFoot, &m_end})
+            out << b->lefts();
+        return out;
+    }
+
+    // The rows of the bare query read once into the pages or cells, its columns found by name.
+    template <typename Out>
+    void read(QSqlQuery& s, Out& out) const {
+        const QSqlRecord rec = s.record();
+        const auto at = [&](const char* name) { return rec.indexOf(QLatin1String(name)); };
+        const int date = at("docdate"), product = at("productid"), productName = at("productname"),
+                  unit = at("unitname"), docno = at("docno"), person = at("personid"), sale = at("saleid"),
+                  quantity = at("quantity"), price = at("priceperunit"), lineDiscount = at("discount_sub"),
+                  total = at("total"), discount = at(m_sales ? "avgdiscount" : "discount"), net = at("netamount");
+        QVariant day, item;
+        bool first = true;
+        qint64 days = 0, products = 0;
+        Decimal productQuantity, productTotal, productNet, dayTotal, dayNet, grandTotal, grandNet;
+        const auto productFoot = [&] {
+            m_productFoot.put(out, {productQuantity, productTotal, productNet});
+            dayTotal += productTotal;
+            dayNet += productNet;
+        };
+        const auto dayFoot = [&] {
+            m_dayFoot.put(out, {Decimal(products), dayTotal, dayNet});
+            grandTotal += dayTotal;
+            grandNet += dayNet;
+        };
+        while (s.next()) {
+            const bool newDay = first || s.value(date) != day;
+            if (newDay || s.value(product) != item) {
+                if (!first) productFoot();
+                if (!first && newDay) dayFoot();
+                if (newDay) {
+                    day = s.value(date);
+                    ++days;
+                    products = 0;
+                    dayTotal = dayNet = Decimal();
+                    m_dayHead.put(out, {bareDate(day)});
+                }
+                first = false;
+                item = s.value(product);
+                ++products;
+                productQuantity = productTotal = productNet = Decimal();
+                m_productHead.put(out, {item.toString(), s.value(productName).toString(), s.value(unit).toString()});
+            }
+            const Decimal q = bareAmount(s.value(quantity)), t = bareAmount(s.value(total)),
+                          n = bareAmount(s.value(net));
+            productQuantity += q;
+            productTotal += t;
+            productNet += n;
+            m_line.put(out,
+                       {s.value(docno).toString(), s.value(person).toString(),
+                        m_sales ? BareValue(s.value(sale).toString()) : BareValue(), q, bareAmount(s.value(price)),
+                        blankZero(bareAmount(s.value(lineDiscount))), t, blankZero(bareAmount(s.value(discount))), n});
+        }
+        if (!first) {
+            productFoot();
+            dayFoot();
+        }
+        m_end.put(out, {Decimal(days), grandTotal, grandNet});
+    }
+
+private:
+    bool m_sales;
+    BareBand m_dayHead, m_productHead, m_line, m_productFoot, m_dayFoot, m_end;
+};
+
+double bareNetLinesFile(Connection& conn, const rpt::ReportQuery& q, const PrintedBands& printed, Side side,
+                        const QVector<PageText>& page, const QString& path, rpt::ExportKind kind) {
+    const BareNetLineBands bands(printed.layout, printed.margins.left, side);
+    return bareBandedFile(conn, q, printed, page, bands.lefts(), path, kind,
+                          [&](QSqlQuery& s, auto& out) { bands.read(s, out); });
+}
+
 // The figures of a first page, the first preview's after the fastest one's.
 void addFirstPage(Result& r, const QString& name, const FirstPage& f) {
     r.figures << Figure{name,
@@ -265,14 +370,16 @@ Result run(BenchDatabase& db, Size size, Side side) {
 
     // The program's road: the query's cursor through the engine into the spooled pages,
     // then the file.
-    int pages = 0;
+    PrintedBands printed;
     QVector<PageText> heads;
     auto report = [&](const std::function<std::unique_ptr<rpt::Report>()>& make, const rpt::ReportQuery& q,
                       const char* totalItem, rpt::ExportKind kind, const QString& path, bool check) {
         std::unique_ptr<rpt::Report> rep = make();
         const rpt::ReportDocument doc = rpt::ReportEngine(*rep, std::make_unique<rpt::QueryRows>(conn, q)).run();
-        pages = doc.pageCount();
-        if (kind == rpt::ExportKind::Pdf) heads = pageTexts(doc);
+        if (kind == rpt::ExportKind::Pdf) {
+            heads = pageTexts(doc);
+            printed = PrintedBands(*rep, doc);
+        }
         rpt::exportDocument(doc, kind, path);
         if (check) {
             // The grand total stands on the last page.
@@ -308,13 +415,15 @@ Result run(BenchDatabase& db, Size size, Side side) {
 
     const double lineToPdf =
         msOf([&] { report(netSales, byLine, "txtGrandNetamount", rpt::ExportKind::Pdf, dir + "lines.pdf", true); });
-    const int linePages = pages;
+    const PrintedBands linePrint = printed;
     const QVector<PageText> lineHeads = heads;
     const double lineToXlsx =
         msOf([&] { report(netSales, byLine, "txtGrandNetamount", rpt::ExportKind::Xlsx, dir + "lines.xlsx", false); });
     const rpt::ReportQuery bareLines = bareLinesByDate(conn, side, byLine);
-    const double lineBarePdf = barePdf(conn, bareLines, dir + "bare-lines.pdf", lineHeads);
-    const double lineBareXlsx = bareXlsx(conn, bareLines, dir + "bare-lines.xlsx");
+    const double lineBarePdf =
+        bareNetLinesFile(conn, bareLines, linePrint, side, lineHeads, dir + "bare-lines.pdf", rpt::ExportKind::Pdf);
+    const double lineBareXlsx =
+        bareNetLinesFile(conn, bareLines, linePrint, side, lineHeads, dir + "bare-lines.xlsx", rpt::ExportKind::Xlsx);
 
     const double yearToPdf =
         msOf([&] { report(yearly, year, "txtGrandtotal", rpt::ExportKind::Pdf, dir + "year.pdf", false); });
@@ -333,14 +442,18 @@ Result run(BenchDatabase& db, Size size, Side side) {
 
     const QString person = sales ? QStringLiteral("customer") : QStringLiteral("supplier");
     r.notes << QStringLiteral("%4 by line: %1 pages, PDF %2 KB; year summary %3 KB")
-                   .arg(linePages)
+                   .arg(linePrint.pages)
                    .arg(QFileInfo(dir + "lines.pdf").size() / 1024)
                    .arg(QFileInfo(dir + "year.pdf").size() / 1024)
                    .arg(net);
     const QString drawn = QStringLiteral("bare query, shaped runs");
     const QString cells = QStringLiteral("bare query, libxlsxwriter cells");
-    r.figures << Figure{net + QStringLiteral(" by line to PDF"), lineToPdf, {{drawn, lineBarePdf}}}
-              << Figure{net + QStringLiteral(" by line to .xlsx"), lineToXlsx, {{cells, lineBareXlsx}}}
+    r.figures << Figure{net + QStringLiteral(" by line to PDF"),
+                        lineToPdf,
+                        {{QStringLiteral("bare query in the report's bands, shaped runs"), lineBarePdf}}}
+              << Figure{net + QStringLiteral(" by line to .xlsx"),
+                        lineToXlsx,
+                        {{QStringLiteral("bare query in the report's bands, libxlsxwriter cells"), lineBareXlsx}}}
               << Figure{QStringLiteral("year summary by product to PDF"), yearToPdf, {{drawn, yearBarePdf}}}
               << Figure{QStringLiteral("year summary by product to .xlsx"), yearToXlsx, {{cells, yearBareXlsx}}}
               << Figure{QStringLiteral("month summary by %1 to PDF").arg(person), monthToPdf, {{drawn, monthBarePdf}}}
