@@ -19,6 +19,8 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <array>
+
 namespace bench {
 
 namespace {
@@ -109,19 +111,22 @@ rpt::ReportQuery bareStatus() {
 }
 
 // Each line as at the date read once with the debt it names looked up by its key; the
-// named ones summed per debt, the others each a row of its own.
+// named ones summed per debt, the others each a row of its own. Last the debt's class word,
+// which the ageing prints as its kind.
 rpt::ReportQuery bareAgeing() {
-    return {QStringLiteral(
-                "WITH m AS MATERIALIZED (SELECT r.personid, l.docno_ref, r.docdate, l.taxno_ref, l.payment, c.docno "
-                "AS named FROM tb_ar_receipt_sub l JOIN tb_ar_receipt r ON r.docno = l.docno LEFT JOIN tb_ar_createar "
-                "c ON c.apprecord = l.apprecord_ref AND c.docno = l.docno_ref AND c.personid = r.personid WHERE "
-                "r.docdate <= ?), s AS (SELECT personid, docno_ref, SUM(payment) AS paid FROM m WHERE named IS NOT "
-                "NULL GROUP BY personid, docno_ref) SELECT c.personid, c.docno, c.docdate, c.taxno, c.duedate, "
-                "c.afterdiscount + c.amountvat, s.paid, c.afterdiscount + c.amountvat - s.paid FROM tb_ar_createar c "
-                "LEFT JOIN s ON s.docno_ref = c.docno AND s.personid = c.personid WHERE c.docdate <= ? UNION ALL "
-                "SELECT personid, docno_ref, docdate, taxno_ref, NULL, 0, payment, -payment FROM m WHERE named IS "
-                "NULL ORDER BY 1, 3, 2"),
-            {kAsAt, kAsAt}};
+    return {
+        QStringLiteral(
+            "WITH m AS MATERIALIZED (SELECT r.personid, l.docno_ref, r.docdate, l.taxno_ref, l.payment, c.docno "
+            "AS named FROM tb_ar_receipt_sub l JOIN tb_ar_receipt r ON r.docno = l.docno LEFT JOIN tb_ar_createar "
+            "c ON c.apprecord = l.apprecord_ref AND c.docno = l.docno_ref AND c.personid = r.personid WHERE "
+            "r.docdate <= ?), s AS (SELECT personid, docno_ref, SUM(payment) AS paid FROM m WHERE named IS NOT "
+            "NULL GROUP BY personid, docno_ref) SELECT c.personid, c.docno, c.docdate, c.taxno, c.duedate, "
+            "c.afterdiscount + c.amountvat, s.paid, c.afterdiscount + c.amountvat - s.paid, 'ตั้งหนี้' FROM tb_ar_createar "
+            "c "
+            "LEFT JOIN s ON s.docno_ref = c.docno AND s.personid = c.personid WHERE c.docdate <= ? UNION ALL "
+            "SELECT personid, docno_ref, docdate, taxno_ref, NULL, 0, payment, -payment, NULL FROM m WHERE named IS "
+            "NULL ORDER BY 1, 3, 2"),
+        {kAsAt, kAsAt}};
 }
 
 // What each person paid and owes by the bare status, against the program's status rows
@@ -344,15 +349,112 @@ const rpt::ReportQuery kBareNames{
 
 // The whole card read and drawn bare in its bands, to PDF or .xlsx: the persons' names read
 // first, then the card's rows.
-double bareCardFile(Connection& conn, const PrintedBands& card, const QVector<PageText>& page, const QString& path,
-                    rpt::ExportKind kind) {
-    QHash<QString, QString> names;
-    const double named = bareRun(conn, kBareNames, [&](QSqlQuery& s) {
+// The persons' names read bare into `names`; the time it took.
+double readNames(Connection& conn, QHash<QString, QString>& names) {
+    return bareRun(conn, kBareNames, [&](QSqlQuery& s) {
         names.clear();
         while (s.next()) names.insert(s.value(0).toString(), s.value(1).toString());
     });
+}
+
+double bareCardFile(Connection& conn, const PrintedBands& card, const QVector<PageText>& page, const QString& path,
+                    rpt::ExportKind kind) {
+    QHash<QString, QString> names;
+    const double named = readNames(conn, names);
     const BareCardBands bands(card.layout, card.margins.left);
     return named + bareBandedFile(conn, bareCard(conn), card, page, bands.lefts(), path, kind,
+                                  [&](QSqlQuery& s, auto& out) { bands.read(s, names, out); });
+}
+
+// The ageing by debt drawn bare in its bands: each person's head with the name, its debts
+// with what is open in the column of its days overdue as at the date (the amounts blank when
+// nought), the person's foot of count and sums; the count of persons and the sums at the
+// end. The places, captions and formats are the ageing's layout's.
+class BareAgeingBands {
+public:
+    static constexpr int kColumns = 7;  // the open amount, not due, the five intervals
+
+    BareAgeingBands(const rpt::Layout& l, double marginLeft)
+        : m_head(l.groups.at(0).header, marginLeft, {QStringLiteral("txtPersonID"), QStringLiteral("txtPersonName")}),
+          m_line(l.detail, marginLeft,
+                 {QStringLiteral("txtDocDate"), QStringLiteral("txtDocNo"), QStringLiteral("txtTaxno"),
+                  QStringLiteral("txtdoctype"), QStringLiteral("txtDueDate"), QStringLiteral("txtAmount"),
+                  QStringLiteral("txtNow"), QStringLiteral("txtInterval_1"), QStringLiteral("txtInterval_2"),
+                  QStringLiteral("txtInterval_3"), QStringLiteral("txtInterval_4"), QStringLiteral("txtInterval_5")}),
+          m_foot(l.groups.at(0).footer, marginLeft,
+                 {QStringLiteral("txtCount_Sub"), QStringLiteral("txtSumAmount"), QStringLiteral("txtSumNow"),
+                  QStringLiteral("txtSumInterval_1"), QStringLiteral("txtSumInterval_2"),
+                  QStringLiteral("txtSumInterval_3"), QStringLiteral("txtSumInterval_4"),
+                  QStringLiteral("txtSumInterval_5")}),
+          m_end(l.reportFooter, marginLeft,
+                {QStringLiteral("txtSumRec"), QStringLiteral("txtGrandAmount"), QStringLiteral("txtGrandNow"),
+                 QStringLiteral("txtGrandInterval_1"), QStringLiteral("txtGrandInterval_2"),
+                 QStringLiteral("txtGrandInterval_3"), QStringLiteral("txtGrandInterval_4"),
+                 QStringLiteral("txtGrandInterval_5")}) {}
+
+    QVector<double> lefts() const { return m_head.lefts() + m_line.lefts() + m_foot.lefts() + m_end.lefts(); }
+
+    // The rows of bareAgeing() read once, the persons' names from `names`, into the pages or cells.
+    template <typename Out>
+    void read(QSqlQuery& s, const QHash<QString, QString>& names, Out& out) const {
+        using Row = std::array<Decimal, kColumns>;
+        QString person;
+        bool first = true;
+        qint64 persons = 0, debts = 0;
+        Row sums{}, grand{};
+        const auto foot = [&] {
+            m_foot.put(out, {Decimal(debts), sums[0], sums[1], sums[2], sums[3], sums[4], sums[5], sums[6]});
+            for (int k = 0; k < kColumns; ++k) grand[k] += sums[k];
+            ++persons;
+        };
+        while (s.next()) {
+            const QString id = s.value(0).toString();
+            if (first || id != person) {
+                if (!first) foot();
+                first = false;
+                person = id;
+                debts = 0;
+                sums = Row{};
+                m_head.put(out, {id, names.value(id)});
+            }
+            Row row{};
+            row[0] = bareAmount(s.value(7));
+            const QDate due = s.value(4).toDate();
+            if (due.isValid()) {
+                const qint64 days = due.daysTo(kAsAt);
+                int column = 6;
+                if (days <= 0)
+                    column = 1;
+                else
+                    for (int k = 0; k < 4; ++k)
+                        if (days <= kLimits[k]) {
+                            column = 2 + k;
+                            break;
+                        }
+                row[column] = row[0];
+            }
+            for (int k = 0; k < kColumns; ++k) sums[k] += row[k];
+            ++debts;
+            m_line.put(out, {bareDate(s.value(2)), s.value(1).toString(), s.value(3).toString(), s.value(8).toString(),
+                             bareDate(s.value(4)), blankZero(row[0]), blankZero(row[1]), blankZero(row[2]),
+                             blankZero(row[3]), blankZero(row[4]), blankZero(row[5]), blankZero(row[6])});
+        }
+        if (!first) foot();
+        const auto shown = [&](int k) { return persons > 0 ? BareValue(grand[k]) : BareValue(); };
+        m_end.put(out, {Decimal(persons), shown(0), shown(1), shown(2), shown(3), shown(4), shown(5), shown(6)});
+    }
+
+private:
+    static constexpr qint64 kLimits[4] = {30, 60, 90, 120};  // params()' intervals
+    BareBand m_head, m_line, m_foot, m_end;
+};
+
+double bareAgeingFile(Connection& conn, const PrintedBands& ageing, const QVector<PageText>& page, const QString& path,
+                      rpt::ExportKind kind) {
+    QHash<QString, QString> names;
+    const double named = readNames(conn, names);
+    const BareAgeingBands bands(ageing.layout, ageing.margins.left);
+    return named + bareBandedFile(conn, bareAgeing(), ageing, page, bands.lefts(), path, kind,
                                   [&](QSqlQuery& s, auto& out) { bands.read(s, names, out); });
 }
 
@@ -404,6 +506,7 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
     const double ageingPdf = msOf(
         [&] { run(ageingReport(), ageing, rpt::ExportKind::Pdf, QStringLiteral("ageing.pdf"), "txtGrandAmount"); });
     const QVector<PageText> ageingHeads = heads;
+    const PrintedBands ageingPrint = printed;
     const double ageingXlsx = msOf(
         [&] { run(ageingReport(), ageing, rpt::ExportKind::Xlsx, QStringLiteral("ageing.xlsx"), "txtGrandAmount"); });
     const double cardPdf =
@@ -414,8 +517,10 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
         msOf([&] { run(cardReport(), card, rpt::ExportKind::Xlsx, QStringLiteral("card.xlsx"), "txtGrandBl"); });
     const double bareStatusPdf = barePdf(conn, bareStatus(), dir + QStringLiteral("bare-status.pdf"), statusHeads);
     const double bareStatusXlsx = bareXlsx(conn, bareStatus(), dir + QStringLiteral("bare-status.xlsx"));
-    const double bareAgeingPdf = barePdf(conn, bareAgeing(), dir + QStringLiteral("bare-ageing.pdf"), ageingHeads);
-    const double bareAgeingXlsx = bareXlsx(conn, bareAgeing(), dir + QStringLiteral("bare-ageing.xlsx"));
+    const double bareAgeingPdf =
+        bareAgeingFile(conn, ageingPrint, ageingHeads, dir + QStringLiteral("bare-ageing.pdf"), rpt::ExportKind::Pdf);
+    const double bareAgeingXlsx =
+        bareAgeingFile(conn, ageingPrint, ageingHeads, dir + QStringLiteral("bare-ageing.xlsx"), rpt::ExportKind::Xlsx);
     const double bareCardPdf =
         bareCardFile(conn, cardPrint, cardHeads, dir + QStringLiteral("bare-card.pdf"), rpt::ExportKind::Pdf);
     const double bareCardXlsx =
@@ -429,8 +534,12 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
     const QString cells = QStringLiteral("bare grouped query, libxlsxwriter cells");
     r.figures << Figure{QStringLiteral("status to PDF") + at, statusPdf, {{drawn, bareStatusPdf}}}
               << Figure{QStringLiteral("status to .xlsx") + at, statusXlsx, {{cells, bareStatusXlsx}}}
-              << Figure{QStringLiteral("ageing by debt to PDF") + at, ageingPdf, {{drawn, bareAgeingPdf}}}
-              << Figure{QStringLiteral("ageing by debt to .xlsx") + at, ageingXlsx, {{cells, bareAgeingXlsx}}}
+              << Figure{QStringLiteral("ageing by debt to PDF") + at,
+                        ageingPdf,
+                        {{QStringLiteral("bare query in the ageing's bands, shaped runs"), bareAgeingPdf}}}
+              << Figure{QStringLiteral("ageing by debt to .xlsx") + at,
+                        ageingXlsx,
+                        {{QStringLiteral("bare query in the ageing's bands, libxlsxwriter cells"), bareAgeingXlsx}}}
               << Figure{QStringLiteral("card with detail to PDF") + at,
                         cardPdf,
                         {{QStringLiteral("bare query in the card's bands, shaped runs"), bareCardPdf}}}
