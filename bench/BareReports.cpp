@@ -738,6 +738,16 @@ void BareBand::put(BareCells& out, std::initializer_list<BareValue> values) cons
     }
 }
 
+QVector<Figure> bandedFileFigures(const QString& name, const QString& at, double pdf, double barePdf, double xlsx,
+                                  double bareXlsx) {
+    return {Figure{name + QStringLiteral(" to PDF") + at,
+                   pdf,
+                   {{QStringLiteral("bare query in its bands, shaped runs"), barePdf}}},
+            Figure{name + QStringLiteral(" to .xlsx") + at,
+                   xlsx,
+                   {{QStringLiteral("bare query in its bands, libxlsxwriter cells"), bareXlsx}}}};
+}
+
 double bareFirstPageByKey(Connection& conn, const rpt::ReportQuery& keys, const QString& rowsOfKey, int rows,
                           const QVector<PageText>* page, double* first) {
     BareQuery keyRead(conn, keys);

@@ -254,6 +254,11 @@ double bareBandedFile(Connection& conn, const rpt::ReportQuery& q, const Printed
     return ms;
 }
 
+// A report's PDF and .xlsx (`name` + " to PDF" + `at`, and to .xlsx) beside its bare files
+// drawn in its bands by bareBandedFile().
+QVector<Figure> bandedFileFigures(const QString& name, const QString& at, double pdf, double barePdf, double xlsx,
+                                  double bareXlsx);
+
 // The bare road to a first page read key by key: the keys' query read in its order and
 // each key's rows from a statement whose every placeholder is bound to the key, both
 // prepared once; with `page`, the rows drawn as bareFirstPageImage() draws them. The

@@ -267,12 +267,7 @@ void measure(BenchDatabase& db, const QString& dir, qint64 documents, qint64 cus
                    .arg(count(customers))
                    .arg(labelPages)
                    .arg(kilobytes("labels.pdf"), kilobytes("bare-labels.pdf"));
-    r.figures << Figure{QStringLiteral("creation listing by person to PDF") + at,
-                        pdf,
-                        {{QStringLiteral("bare query in the listing's bands, shaped runs"), barePdfMs}}}
-              << Figure{QStringLiteral("creation listing by person to .xlsx") + at,
-                        xlsx,
-                        {{QStringLiteral("bare query in the listing's bands, libxlsxwriter cells"), bareXlsxMs}}}
+    r.figures << bandedFileFigures(QStringLiteral("creation listing by person"), at, pdf, barePdfMs, xlsx, bareXlsxMs)
               << Figure{QStringLiteral("listing preview, first page") + at,
                         preview,
                         {{QStringLiteral("bare query, first 40 rows"), firstRows},

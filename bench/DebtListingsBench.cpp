@@ -209,12 +209,7 @@ void measureReceipts(BenchDatabase& db, const QString& dir, qint64 lines, Result
     const double bareXlsxMs =
         bareReceiptFile(conn, q, printed, heads, dir + QStringLiteral("bare-receipts.xlsx"), rpt::ExportKind::Xlsx);
     r.notes << QStringLiteral("receipts by settled line%1: %2 pages").arg(at).arg(printed.pages);
-    r.figures << Figure{QStringLiteral("receipts by settled line to PDF") + at,
-                        pdf,
-                        {{QStringLiteral("bare query in the listing's band, shaped runs"), barePdfMs}}}
-              << Figure{QStringLiteral("receipts by settled line to .xlsx") + at,
-                        xlsx,
-                        {{QStringLiteral("bare query in the listing's band, libxlsxwriter cells"), bareXlsxMs}}}
+    r.figures << bandedFileFigures(QStringLiteral("receipts by settled line"), at, pdf, barePdfMs, xlsx, bareXlsxMs)
               << Figure{QStringLiteral("receipts preview, first page") + at,
                         preview,
                         {{QStringLiteral("bare query, first 40 rows through the date index"), firstRows},

@@ -534,18 +534,9 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
     const QString cells = QStringLiteral("bare grouped query, libxlsxwriter cells");
     r.figures << Figure{QStringLiteral("status to PDF") + at, statusPdf, {{drawn, bareStatusPdf}}}
               << Figure{QStringLiteral("status to .xlsx") + at, statusXlsx, {{cells, bareStatusXlsx}}}
-              << Figure{QStringLiteral("ageing by debt to PDF") + at,
-                        ageingPdf,
-                        {{QStringLiteral("bare query in the ageing's bands, shaped runs"), bareAgeingPdf}}}
-              << Figure{QStringLiteral("ageing by debt to .xlsx") + at,
-                        ageingXlsx,
-                        {{QStringLiteral("bare query in the ageing's bands, libxlsxwriter cells"), bareAgeingXlsx}}}
-              << Figure{QStringLiteral("card with detail to PDF") + at,
-                        cardPdf,
-                        {{QStringLiteral("bare query in the card's bands, shaped runs"), bareCardPdf}}}
-              << Figure{QStringLiteral("card with detail to .xlsx") + at,
-                        cardXlsx,
-                        {{QStringLiteral("bare query in the card's bands, libxlsxwriter cells"), bareCardXlsx}}}
+              << bandedFileFigures(QStringLiteral("ageing by debt"), at, ageingPdf, bareAgeingPdf, ageingXlsx,
+                                   bareAgeingXlsx)
+              << bandedFileFigures(QStringLiteral("card with detail"), at, cardPdf, bareCardPdf, cardXlsx, bareCardXlsx)
               << Figure{QStringLiteral("card preview, first page") + at,
                         preview,
                         {{QStringLiteral("bare query, first 40 rows"), firstRows},

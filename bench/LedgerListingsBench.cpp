@@ -236,12 +236,7 @@ void measureJournal(BenchDatabase& db, const QString& dir, qint64 lines, Result&
         bareFirstPageImage(*coldConnection(db), rpt::ReportQuery{kBareJournal.sql + QStringLiteral(" LIMIT 40"), {}},
                            40, heads, &firstImageCold);
     r.notes << QStringLiteral("journal listing%1: %2 pages").arg(at).arg(printed.pages);
-    r.figures << Figure{QStringLiteral("journal listing by date to PDF") + at,
-                        pdf,
-                        {{QStringLiteral("bare query in the listing's bands, shaped runs"), barePdfs}}}
-              << Figure{QStringLiteral("journal listing by date to .xlsx") + at,
-                        xlsx,
-                        {{QStringLiteral("bare query in the listing's bands, libxlsxwriter cells"), bareXlsxs}}}
+    r.figures << bandedFileFigures(QStringLiteral("journal listing by date"), at, pdf, barePdfs, xlsx, bareXlsxs)
               << Figure{QStringLiteral("journal listing preview, first page") + at,
                         preview,
                         {{QStringLiteral("bare query of the first 40 rows, index order"), firstRows},

@@ -121,14 +121,16 @@ const QString kJournal = QStringLiteral(
     "JOIN tb_gl_accchart a ON a.accno = s.accno WHERE h.postgl = 1 ");
 
 // The trial balance's rows summed per account on their own, then joined to the chart, as
-// the program groups before it joins: the brought-forward from the kept months of the posted
-// vouchers (tb_gl_bookmonth) before the first month, and that month's and the range's lines.
+// the program groups before it joins: the brought-forward from the opening balances and the
+// kept months of the posted vouchers (tb_gl_bookmonth) before the first month, and that
+// month's and the range's lines.
 rpt::ReportQuery bareTrial() {
     const QDate monthStart(kFrom.year(), kFrom.month(), 1);
     return {QStringLiteral(
                 "SELECT a.accno, a.accname, t.bdr, t.bcr, t.dr, t.cr FROM (SELECT u.accno, SUM(u.bdr) AS bdr, "
-                "SUM(u.bcr) AS bcr, SUM(u.dr) AS dr, SUM(u.cr) AS cr FROM (SELECT m.accno, m.amountdr AS bdr, "
-                "m.amountcr AS bcr, 0 AS dr, 0 AS cr FROM tb_gl_bookmonth m WHERE m.postgl = 1 AND m.monthno > 0 AND "
+                "SUM(u.bcr) AS bcr, SUM(u.dr) AS dr, SUM(u.cr) AS cr FROM (SELECT o.accno, o.amountdr AS bdr, "
+                "o.amountcr AS bcr, 0 AS dr, 0 AS cr FROM tb_gl_beginterm o UNION ALL SELECT m.accno, m.amountdr, "
+                "m.amountcr, 0, 0 FROM tb_gl_bookmonth m WHERE m.postgl = 1 AND m.monthno > 0 AND "
                 "m.monthno < ? UNION ALL SELECT s.accno, CASE WHEN h.docdate < ? THEN s.amountdr END, CASE WHEN "
                 "h.docdate < ? THEN s.amountcr END, CASE WHEN h.docdate >= ? THEN s.amountdr END, CASE WHEN "
                 "h.docdate >= ? THEN s.amountcr END FROM tb_gl_trans h JOIN tb_gl_transsub s ON s.bookid = h.bookid "
@@ -370,15 +372,17 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
                                                 dir + QStringLiteral("bare-ledger.pdf"), rpt::ExportKind::Pdf);
     const double bareXlsxLedger = bareLedgerFile(conn, bareLedger(), ledgerPrint, ledgerHeads,
                                                  dir + QStringLiteral("bare-ledger.xlsx"), rpt::ExportKind::Xlsx);
+    QVector<Figure> ledgerFiles =
+        bandedFileFigures(QStringLiteral("general ledger"), at, ledgerPdf, barePdfLedger, ledgerXlsx, bareXlsxLedger);
     // On PostgreSQL the same rows read account by account too, as the first page reads them.
-    QVector<Baseline> byAccountPdf, byAccountXlsx;
     if (conn.dialect().lateralJoins()) {
         const QString read = QStringLiteral("the same read by account (lateral)");
-        byAccountPdf << Baseline{read, bareLedgerFile(conn, bareLedgerByAccount(), ledgerPrint, ledgerHeads,
-                                                      dir + QStringLiteral("bare-lateral.pdf"), rpt::ExportKind::Pdf)};
-        byAccountXlsx << Baseline{read,
-                                  bareLedgerFile(conn, bareLedgerByAccount(), ledgerPrint, ledgerHeads,
-                                                 dir + QStringLiteral("bare-lateral.xlsx"), rpt::ExportKind::Xlsx)};
+        ledgerFiles[0].baselines << Baseline{
+            read, bareLedgerFile(conn, bareLedgerByAccount(), ledgerPrint, ledgerHeads,
+                                 dir + QStringLiteral("bare-lateral.pdf"), rpt::ExportKind::Pdf)};
+        ledgerFiles[1].baselines << Baseline{
+            read, bareLedgerFile(conn, bareLedgerByAccount(), ledgerPrint, ledgerHeads,
+                                 dir + QStringLiteral("bare-lateral.xlsx"), rpt::ExportKind::Xlsx)};
     }
     const double barePdfTwelve = barePdf(conn, bareTwelve(), dir + QStringLiteral("bare-twelve.pdf"), twelveHeads);
     const double firstRows = bareFirstPage(conn, bareLedgerFirstPage(conn.engine()), 40);
@@ -391,14 +395,7 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
     const QString cells = QStringLiteral("bare grouped query, libxlsxwriter cells");
     r.figures << Figure{QStringLiteral("trial balance to PDF") + at, trialPdf, {{drawn, barePdfTrial}}}
               << Figure{QStringLiteral("trial balance to .xlsx") + at, trialXlsx, {{cells, bareXlsxTrial}}}
-              << Figure{QStringLiteral("general ledger to PDF") + at, ledgerPdf,
-                        QVector<Baseline>{
-                            {QStringLiteral("bare query in the ledger's bands, shaped runs"), barePdfLedger}} +
-                            byAccountPdf}
-              << Figure{QStringLiteral("general ledger to .xlsx") + at, ledgerXlsx,
-                        QVector<Baseline>{
-                            {QStringLiteral("bare query in the ledger's bands, libxlsxwriter cells"), bareXlsxLedger}} +
-                            byAccountXlsx}
+              << ledgerFiles
               << Figure{QStringLiteral("general ledger preview, first page") + at,
                         preview,
                         {{QStringLiteral("bare query of the first 40 rows"), firstRows},

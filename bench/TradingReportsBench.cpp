@@ -448,12 +448,8 @@ Result run(BenchDatabase& db, Size size, Side side) {
                    .arg(net);
     const QString drawn = QStringLiteral("bare query, shaped runs");
     const QString cells = QStringLiteral("bare query, libxlsxwriter cells");
-    r.figures << Figure{net + QStringLiteral(" by line to PDF"),
-                        lineToPdf,
-                        {{QStringLiteral("bare query in the report's bands, shaped runs"), lineBarePdf}}}
-              << Figure{net + QStringLiteral(" by line to .xlsx"),
-                        lineToXlsx,
-                        {{QStringLiteral("bare query in the report's bands, libxlsxwriter cells"), lineBareXlsx}}}
+    r.figures << bandedFileFigures(net + QStringLiteral(" by line"), QString(), lineToPdf, lineBarePdf, lineToXlsx,
+                                   lineBareXlsx)
               << Figure{QStringLiteral("year summary by product to PDF"), yearToPdf, {{drawn, yearBarePdf}}}
               << Figure{QStringLiteral("year summary by product to .xlsx"), yearToXlsx, {{cells, yearBareXlsx}}}
               << Figure{QStringLiteral("month summary by %1 to PDF").arg(person), monthToPdf, {{drawn, monthBarePdf}}}
