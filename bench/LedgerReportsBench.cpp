@@ -121,22 +121,23 @@ const QString kJournal = QStringLiteral(
     "JOIN tb_gl_accchart a ON a.accno = s.accno WHERE h.postgl = 1 ");
 
 // The trial balance's rows summed per account on their own, then joined to the chart, as
-// the program groups before it joins: the brought-forward from the opening balances and the
-// kept months of the posted vouchers (tb_gl_bookmonth) before the first month, and that
-// month's and the range's lines.
+// the program groups before it joins: the brought-forward (part 0) from the opening
+// balances, the kept months of the posted vouchers (tb_gl_bookmonth) before the first month
+// and that month's earlier lines, and the range's lines (part 1), each read on its own.
 rpt::ReportQuery bareTrial() {
     const QDate monthStart(kFrom.year(), kFrom.month(), 1);
     return {QStringLiteral(
-                "SELECT a.accno, a.accname, t.bdr, t.bcr, t.dr, t.cr FROM (SELECT u.accno, SUM(u.bdr) AS bdr, "
-                "SUM(u.bcr) AS bcr, SUM(u.dr) AS dr, SUM(u.cr) AS cr FROM (SELECT o.accno, o.amountdr AS bdr, "
-                "o.amountcr AS bcr, 0 AS dr, 0 AS cr FROM tb_gl_beginterm o UNION ALL SELECT m.accno, m.amountdr, "
-                "m.amountcr, 0, 0 FROM tb_gl_bookmonth m WHERE m.postgl = 1 AND m.monthno > 0 AND "
-                "m.monthno < ? UNION ALL SELECT s.accno, CASE WHEN h.docdate < ? THEN s.amountdr END, CASE WHEN "
-                "h.docdate < ? THEN s.amountcr END, CASE WHEN h.docdate >= ? THEN s.amountdr END, CASE WHEN "
-                "h.docdate >= ? THEN s.amountcr END FROM tb_gl_trans h JOIN tb_gl_transsub s ON s.bookid = h.bookid "
-                "AND s.docno = h.docno WHERE h.postgl = 1 AND h.docdate >= ? AND h.docdate <= ?) u GROUP BY "
+                "SELECT a.accno, a.accname, t.bdr, t.bcr, t.dr, t.cr FROM (SELECT u.accno, SUM(CASE WHEN u.part = 0 "
+                "THEN u.dr END) AS bdr, SUM(CASE WHEN u.part = 0 THEN u.cr END) AS bcr, SUM(CASE WHEN u.part = 1 THEN "
+                "u.dr END) AS dr, SUM(CASE WHEN u.part = 1 THEN u.cr END) AS cr FROM (SELECT o.accno, 0 AS part, "
+                "o.amountdr AS dr, o.amountcr AS cr FROM tb_gl_beginterm o UNION ALL SELECT m.accno, 0, m.amountdr, "
+                "m.amountcr FROM tb_gl_bookmonth m WHERE m.postgl = 1 AND m.monthno > 0 AND m.monthno < ? UNION ALL "
+                "SELECT s.accno, 0, s.amountdr, s.amountcr FROM tb_gl_trans h JOIN tb_gl_transsub s ON s.bookid = "
+                "h.bookid AND s.docno = h.docno WHERE h.postgl = 1 AND h.docdate >= ? AND h.docdate < ? UNION ALL "
+                "SELECT s.accno, 1, s.amountdr, s.amountcr FROM tb_gl_trans h JOIN tb_gl_transsub s ON s.bookid = "
+                "h.bookid AND s.docno = h.docno WHERE h.postgl = 1 AND h.docdate >= ? AND h.docdate <= ?) u GROUP BY "
                 "u.accno) t JOIN tb_gl_accchart a ON a.accno = t.accno ORDER BY a.accno"),
-            {schema::bookMonthOf(kFrom), kFrom, kFrom, kFrom, kFrom, monthStart, kTo}};
+            {schema::bookMonthOf(kFrom), monthStart, kFrom, kFrom, kTo}};
 }
 
 // The general ledger's rows: each account with lines in the range or a balance brought
