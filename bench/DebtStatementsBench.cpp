@@ -110,10 +110,31 @@ rpt::ReportQuery bareStatus() {
         {kAsAt, kAsAt, kAsAt}};
 }
 
+// On PostgreSQL the codes are case-blind texts, which fold both sides at every compare: as
+// the program does, the lines are summed per debt by their keys folded to lower-case text once,
+// without a table of them made first, so that the engine may sum them in parallel; the lines
+// naming no debt are read apart.
+rpt::ReportQuery bareAgeingFolded() {
+    return {QStringLiteral(
+                "SELECT c.personid, c.docno, c.docdate, c.taxno, c.duedate, c.afterdiscount + c.amountvat, s.paid, "
+                "c.afterdiscount + c.amountvat - s.paid, 'ตั้งหนี้' FROM tb_ar_createar c LEFT JOIN (SELECT "
+                "LOWER(CAST(r.personid AS TEXT)) AS pid, LOWER(CAST(l.docno_ref AS TEXT)) AS ref, "
+                "LOWER(CAST(l.apprecord_ref AS TEXT)) AS app, SUM(l.payment) AS paid FROM tb_ar_receipt_sub l JOIN "
+                "tb_ar_receipt r ON r.docno = l.docno WHERE r.docdate <= ? GROUP BY 1, 2, 3) s ON s.pid = "
+                "LOWER(CAST(c.personid AS TEXT)) AND s.ref = LOWER(CAST(c.docno AS TEXT)) AND s.app = "
+                "LOWER(CAST(c.apprecord AS TEXT)) WHERE c.docdate <= ? UNION ALL SELECT r.personid, l.docno_ref, "
+                "r.docdate, l.taxno_ref, NULL, 0, l.payment, -l.payment, NULL FROM tb_ar_receipt_sub l JOIN "
+                "tb_ar_receipt r ON r.docno = l.docno WHERE r.docdate <= ? AND NOT EXISTS (SELECT 1 FROM "
+                "tb_ar_createar d WHERE d.apprecord = l.apprecord_ref AND d.docno = l.docno_ref AND d.personid = "
+                "r.personid) ORDER BY 1, 3, 2"),
+            {kAsAt, kAsAt, kAsAt}};
+}
+
 // Each line as at the date read once with the debt it names looked up by its key; the
 // named ones summed per debt, the others each a row of its own. Last the debt's class word,
 // which the ageing prints as its kind.
-rpt::ReportQuery bareAgeing() {
+rpt::ReportQuery bareAgeing(DbEngine engine) {
+    if (engine == DbEngine::PostgreSQL) return bareAgeingFolded();
     return {
         QStringLiteral(
             "WITH m AS MATERIALIZED (SELECT r.personid, l.docno_ref, r.docdate, l.taxno_ref, l.payment, c.docno "
@@ -394,7 +415,7 @@ public:
 
     QVector<double> lefts() const { return m_head.lefts() + m_line.lefts() + m_foot.lefts() + m_end.lefts(); }
 
-    // The rows of bareAgeing() read once, the persons' names from `names`, into the pages or cells.
+    // The rows of bareAgeing(engine) read once, the persons' names from `names`, into the pages or cells.
     template <typename Out>
     void read(QSqlQuery& s, const QHash<QString, QString>& names, Out& out) const {
         using Row = std::array<Decimal, kColumns>;
@@ -454,7 +475,7 @@ double bareAgeingFile(Connection& conn, const PrintedBands& ageing, const QVecto
     QHash<QString, QString> names;
     const double named = readNames(conn, names);
     const BareAgeingBands bands(ageing.layout, ageing.margins.left);
-    return named + bareBandedFile(conn, bareAgeing(), ageing, page, bands.lefts(), path, kind,
+    return named + bareBandedFile(conn, bareAgeing(conn.engine()), ageing, page, bands.lefts(), path, kind,
                                   [&](QSqlQuery& s, auto& out) { bands.read(s, names, out); });
 }
 
