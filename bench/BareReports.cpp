@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -655,7 +656,7 @@ BareBand::BareBand(const rpt::Section& section, double marginLeft, const QString
         if (at == tops.end() || *at != key) tops.insert(at, key);
         return key;
     };
-    QVector<long> captionKeys, fieldKeys(fields.size(), 0);
+    QVector<long> captionKeys, fieldKeys(fields.size(), -1);
     for (const rpt::Item& it : section.items) {
         if (!it.visible) continue;
         const double left = marginLeft + it.rect.left();
@@ -679,9 +680,12 @@ BareBand::BareBand(const rpt::Section& section, double marginLeft, const QString
             captionKeys << rowOf(place.top);
         }
     }
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        require(fields[i].isEmpty() || fieldKeys[i] >= 0,
+                QStringLiteral("the band %1 has no field %2").arg(section.name, fields[i]));
     const auto rowAt = [&](long key) { return int(std::lower_bound(tops.begin(), tops.end(), key) - tops.begin()); };
     for (qsizetype i = 0; i < m_captions.size(); ++i) m_captions[i].row = rowAt(captionKeys[i]);
-    for (qsizetype i = 0; i < m_fields.size(); ++i) m_fields[i].row = rowAt(fieldKeys[i]);
+    for (qsizetype i = 0; i < m_fields.size(); ++i) m_fields[i].row = fieldKeys[i] >= 0 ? rowAt(fieldKeys[i]) : -1;
     m_rows = int(tops.size());
 }
 
@@ -693,6 +697,7 @@ QVector<double> BareBand::lefts() const {
 }
 
 void BareBand::put(BarePages& out, std::initializer_list<BareValue> values) const {
+    Q_ASSERT(values.size() == std::size_t(m_fields.size()));
     out.band(m_height);
     for (const Rule& r : m_rules) {
         out.rule(r.left, r.top, r.width);
@@ -701,6 +706,7 @@ void BareBand::put(BarePages& out, std::initializer_list<BareValue> values) cons
     for (const Place& p : m_captions) out.text(p.left, p.top, p.width, p.text, p.align, p.bold);
     const Place* p = m_fields.constData();
     for (const BareValue& v : values) {
+        Q_ASSERT(!v.shown || p->row >= 0);
         if (v.shown)
             out.text(p->left, p->top, p->width, v.isNumber ? rpt::formatNumber(v.number, p->text) : v.text, p->align,
                      p->bold);
@@ -709,31 +715,33 @@ void BareBand::put(BarePages& out, std::initializer_list<BareValue> values) cons
 }
 
 void BareBand::put(BareCells& out, std::initializer_list<BareValue> values) const {
+    Q_ASSERT(values.size() == std::size_t(m_fields.size()));
+    struct Cell {
+        const Place* place;
+        const BareValue* value;  // null for a caption
+    };
     // Each row's cells left to right, as the workbook takes them.
+    QVarLengthArray<Cell, 32> cells;
     for (int row = 0; row < m_rows; ++row) {
         out.line();
-        struct Cell {
-            const Place* place;
-            const BareValue* value;
-        };
-        Cell cells[32];
-        int n = 0;
+        cells.clear();
         for (const Place& p : m_captions)
-            if (p.row == row && n < 32) cells[n++] = {&p, nullptr};
+            if (p.row == row) cells.append({&p, nullptr});
         const Place* p = m_fields.constData();
         for (const BareValue& v : values) {
-            if (v.shown && p->row == row && n < 32) cells[n++] = {p, &v};
+            if (v.shown && p->row == row) cells.append({p, &v});
             ++p;
         }
-        std::sort(cells, cells + n, [](const Cell& a, const Cell& b) { return a.place->left < b.place->left; });
-        for (int i = 0; i < n; ++i) {
-            const Place& at = *cells[i].place;
-            if (!cells[i].value)
+        std::sort(cells.begin(), cells.end(),
+                  [](const Cell& a, const Cell& b) { return a.place->left < b.place->left; });
+        for (const Cell& c : cells) {
+            const Place& at = *c.place;
+            if (!c.value)
                 out.text(at.left, at.text, at.bold);
-            else if (cells[i].value->isNumber)
-                out.number(at.left, cells[i].value->number.toDouble(), at.text, at.bold);
+            else if (c.value->isNumber)
+                out.number(at.left, c.value->number.toDouble(), at.text, at.bold);
             else
-                out.text(at.left, cells[i].value->text, at.bold);
+                out.text(at.left, c.value->text, at.bold);
         }
     }
 }

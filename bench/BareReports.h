@@ -157,6 +157,7 @@ private:
     int m_row = -1;
     int m_lastCol = -1;
 };
+
 // What a bare band prints in one of its fields: a text, a number in the field's format, or
 // nothing (the default, and an empty text).
 struct BareValue {
@@ -174,11 +175,12 @@ struct BareValue {
 // in its place, alignment, face and format. `marginLeft` is the page's left margin.
 class BareBand {
 public:
+    // Throws when the section has no visible field of one of the names; an empty name stands
+    // for a field the layout lacks, whose values are always nothing.
     BareBand(const rpt::Section& section, double marginLeft, const QStringList& fields);
-    double height() const { return m_height; }
     // Every left edge the band writes at, for a workbook's columns.
     QVector<double> lefts() const;
-    // The band on the pages: a new page first when it does not fit.
+    // The band on the pages: a new page first when it does not fit. One value a field.
     void put(BarePages& out, std::initializer_list<BareValue> values) const;
     // The band in the workbook: a row to each of its tops, numbers as numbers.
     void put(BareCells& out, std::initializer_list<BareValue> values) const;

@@ -10,7 +10,6 @@
 #include "bench/ReportRuns.h"
 #include "db/DbValue.h"
 #include "reportengine/ReportEngine.h"
-#include "reportengine/ReportFormat.h"
 #include "reportengine/ReportOutput.h"
 #include "reports/debts/DebtStatements.h"
 #include "schema/CompanySchema.h"

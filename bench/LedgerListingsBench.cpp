@@ -10,7 +10,6 @@
 #include "bench/Fixtures.h"
 #include "bench/ReportRuns.h"
 #include "db/DbValue.h"
-#include "reportengine/ReportFormat.h"
 #include "reports/ledger/LedgerLayouts.h"
 #include "reports/ledger/LedgerQueries.h"
 #include "reports/tax/VatReportDialogs.h"

@@ -235,12 +235,12 @@ public:
           m_productHead(
               l.groups.at(1).header, marginLeft,
               {QStringLiteral("txtproductid"), QStringLiteral("txtproductname"), QStringLiteral("txtunitname")}),
-          m_line(
-              l.detail, marginLeft,
-              {QStringLiteral("txtdocno"), QStringLiteral("txtother"), QStringLiteral("txtsaleid"),
-               QStringLiteral("txtquantity"), QStringLiteral("txtpriceperunit"), QStringLiteral("txtdiscount_sub"),
-               QStringLiteral("txttotal"), m_sales ? QStringLiteral("txtavgdiscount") : QStringLiteral("txtdiscount"),
-               QStringLiteral("txtnetamount")}),
+          m_line(l.detail, marginLeft,
+                 {QStringLiteral("txtdocno"), QStringLiteral("txtother"),
+                  m_sales ? QStringLiteral("txtsaleid") : QString(), QStringLiteral("txtquantity"),
+                  QStringLiteral("txtpriceperunit"), QStringLiteral("txtdiscount_sub"), QStringLiteral("txttotal"),
+                  m_sales ? QStringLiteral("txtavgdiscount") : QStringLiteral("txtdiscount"),
+                  QStringLiteral("txtnetamount")}),
           m_productFoot(
               l.groups.at(1).footer, marginLeft,
               {QStringLiteral("txtSumQuantity"), QStringLiteral("txtSumTotal"), QStringLiteral("txtSumNetamount")}),
