@@ -19,9 +19,20 @@ QString numbersFrom(qint64 from, qint64 to) {
 void settleTables(Connection& conn, std::initializer_list<const char*> tables, bool onSqlite) {
     QStringList names;
     for (const char* t : tables) names << QLatin1String(t);
-    if (conn.engine() == DbEngine::PostgreSQL)
+    if (conn.engine() == DbEngine::PostgreSQL) {
+        // The test server does not wait for commits to reach the disk, and a vacuum marks no
+        // page all visible while the commit of its rows, or of any transaction numbered near
+        // them (the analyze's own), has not. A server in use has them on disk by its vacuum:
+        // here one commit that writes and waits takes the fill's with it, and the vacuum's
+        // commits wait too.
+        const QString kept = conn.Scalar(QStringLiteral("SHOW synchronous_commit")).toString();
+        conn.Execute(QStringLiteral("SET synchronous_commit = on"));
+        Transaction tx(conn);
+        conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE bench_flush (x INTEGER) ON COMMIT DROP"));
+        tx.commit();
         conn.Execute(QStringLiteral("VACUUM ANALYZE ") + names.join(QStringLiteral(", ")));
-    else if (onSqlite)
+        conn.Scalar(QStringLiteral("SELECT set_config('synchronous_commit', ?, false)"), {kept});
+    } else if (onSqlite)
         for (const QString& t : names) conn.Execute(QStringLiteral("ANALYZE ") + t);
 }
 

@@ -109,10 +109,6 @@ Result run(BenchDatabase& db, Size size) {
     const EarlyFinds smallEarly =
         findRightAfterOpening(sql, customerKey(kSmallRows - 1), customerName(kSmallRows * 3 / 4).left(15));
 
-    // Commits reach the disk before the vacuum after the rows, as on a server in use (the test
-    // server does not wait for them): only then can it mark the table's pages all visible, and
-    // the finds count on the index alone.
-    if (conn.dialect().engine() == DbEngine::PostgreSQL) conn.Execute(QStringLiteral("SET synchronous_commit = on"));
     // A tenth of the rows (at least 1,000), far more than the window reads when it shows: the finds there
     // read the engine as the full table's do, so the two sizes show whether they stay flat.
     const int midRows = std::max(rows / 10, 1000);
