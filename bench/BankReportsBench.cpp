@@ -567,16 +567,35 @@ void measure(BenchDatabase& db, const QString& dir, qint64 movements, Result& r,
         run(reports::makeStatementLayout(year), statement, rpt::ExportKind::Xlsx, QStringLiteral("statement.xlsx"),
             "txtGrandBal");
     });
-    const double balancesPdf = msOf([&] {
-        run(reports::makeBalanceLayout(year), balances, rpt::ExportKind::Pdf, QStringLiteral("balances.pdf"),
-            "txtGrandNetAmount");
-    });
-    const QVector<PageText> balancesHeads = heads;
+    // The balances, a few pages as one book's month is, taken in turns with their bare sides
+    // once both are warm, as the month is: one run of each would weigh which came first.
+    QVector<PageText> balancesHeads;
+    const auto [balancesPdf, barePdfBalances] = steadyFastest<Fastest>(
+        7,
+        [&] {
+            Fastest f;
+            f.ms = msOf([&] {
+                run(reports::makeBalanceLayout(year), balances, rpt::ExportKind::Pdf, QStringLiteral("balances.pdf"),
+                    "txtGrandNetAmount");
+            });
+            balancesHeads = heads;
+            return f;
+        },
+        [&] {
+            return Fastest{bal::pdf(conn, bareBalances(kTo), dir + QStringLiteral("bare-bal.pdf"), balancesHeads)};
+        });
     kept = {statementHeads, balancesHeads};
-    const double balancesXlsx = msOf([&] {
-        run(reports::makeBalanceLayout(year), balances, rpt::ExportKind::Xlsx, QStringLiteral("balances.xlsx"),
-            "txtGrandNetAmount");
-    });
+    const auto [balancesXlsx, bareXlsxBalances] = steadyFastest<Fastest>(
+        7,
+        [&] {
+            return Fastest{msOf([&] {
+                run(reports::makeBalanceLayout(year), balances, rpt::ExportKind::Xlsx, QStringLiteral("balances.xlsx"),
+                    "txtGrandNetAmount");
+            })};
+        },
+        [&] {
+            return Fastest{bal::xlsx(conn, bareBalances(kTo), dir + QStringLiteral("bare-bal.xlsx"), balancesHeads)};
+        });
     const rpt::ReportParams march = params(kMonthFrom, kMonthTo);
     // One book's month, its figure and its bare side's taken in turns once both are warm.
     QVector<PageText> monthHeads;
@@ -601,10 +620,6 @@ void measure(BenchDatabase& db, const QString& dir, qint64 movements, Result& r,
                                               statementHeads, statementPages);
     const double bareXlsxStatement = stmt::xlsx(conn, bareStatement(kFrom, kTo), dir + QStringLiteral("bare-stmt.xlsx"),
                                                 statementHeads, statementPages);
-    const double barePdfBalances =
-        bal::pdf(conn, bareBalances(kTo), dir + QStringLiteral("bare-bal.pdf"), balancesHeads);
-    const double bareXlsxBalances =
-        bal::xlsx(conn, bareBalances(kTo), dir + QStringLiteral("bare-bal.xlsx"), balancesHeads);
     rpt::ReportQuery firstStatement = bareFirstStatement(d, kFrom, kTo);
     firstStatement.sql += QStringLiteral(" LIMIT 40");
     const double firstRows = bareFirstPage(conn, firstStatement, 40);
@@ -632,8 +647,10 @@ void measure(BenchDatabase& db, const QString& dir, qint64 movements, Result& r,
               << Figure{QStringLiteral("statement of every book for a year to .xlsx") + at,
                         statementXlsx,
                         {{cells, bareXlsxStatement}}}
-              << Figure{QStringLiteral("balances at a date to PDF") + at, balancesPdf, {{drawn, barePdfBalances}}}
-              << Figure{QStringLiteral("balances at a date to .xlsx") + at, balancesXlsx, {{cells, bareXlsxBalances}}}
+              << Figure{QStringLiteral("balances at a date to PDF") + at, balancesPdf.ms, {{drawn, barePdfBalances.ms}}}
+              << Figure{QStringLiteral("balances at a date to .xlsx") + at,
+                        balancesXlsx.ms,
+                        {{cells, bareXlsxBalances.ms}}}
               << Figure{QStringLiteral("statement preview, first page") + at,
                         preview,
                         {{QStringLiteral("bare query, first 40 rows"), firstRows},
