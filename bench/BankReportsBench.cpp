@@ -104,12 +104,6 @@ void fillMovements(Connection& conn, int books, qint64 from, qint64 to, int year
                         "tb_chq_chequeresult", "tb_chq_chequeresult_sub", "tb_sys_bankbook"});
 }
 
-// One timed step, the fastest of its runs kept.
-struct Fastest {
-    double ms = std::numeric_limits<double>::max();
-    void keepFastest(const Fastest& o) { ms = std::min(ms, o.ms); }
-};
-
 const QDate kFrom(2024, 1, 1);
 const QDate kTo(2024, 12, 31);
 const QDate kMonthFrom(2024, 3, 1);

@@ -241,6 +241,12 @@ QString searchWindowFindNote();
 // What a find at 100,000 rows costs over one at 100 that is not the seek, as measured.
 QString searchWindowFloorNote();
 
+// One timed step, the fastest of its runs kept.
+struct Fastest {
+    double ms = std::numeric_limits<double>::max();
+    void keepFastest(const Fastest& o) { ms = std::min(ms, o.ms); }
+};
+
 // A store's save, show and delete of one document, each the fastest kept.
 struct StoreSteps {
     double save = std::numeric_limits<double>::max();

@@ -362,11 +362,21 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
         run(reports::makeGeneralLedger(p), ledger, rpt::ExportKind::Xlsx, QStringLiteral("ledger.xlsx"), "txtGrandCr",
             grand);
     });
-    const double twelvePdf = msOf([&] {
-        run(reports::makeTrialTwelve(p), twelve, rpt::ExportKind::Pdf, QStringLiteral("twelve.pdf"), "txtGrandMonth1",
-            yearNet);
-    });
-    const QVector<PageText> twelveHeads = heads;
+    // The twelve-month trial balance, a few pages read from the period balances, taken in
+    // turns with its bare side once both are warm.
+    QVector<PageText> twelveHeads;
+    const auto [twelvePdf, barePdfTwelve] = steadyFastest<Fastest>(
+        7,
+        [&] {
+            Fastest f;
+            f.ms = msOf([&] {
+                run(reports::makeTrialTwelve(p), twelve, rpt::ExportKind::Pdf, QStringLiteral("twelve.pdf"),
+                    "txtGrandMonth1", yearNet);
+            });
+            twelveHeads = heads;
+            return f;
+        },
+        [&] { return Fastest{barePdf(conn, bareTwelve(), dir + QStringLiteral("bare-twelve.pdf"), twelveHeads)}; });
     const double barePdfTrial = barePdf(conn, bareTrial(), dir + QStringLiteral("bare-trial.pdf"), trialHeads);
     const double bareXlsxTrial = bareXlsx(conn, bareTrial(), dir + QStringLiteral("bare-trial.xlsx"));
     const double barePdfLedger = bareLedgerFile(conn, bareLedger(), ledgerPrint, ledgerHeads,
@@ -385,7 +395,6 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
             read, bareLedgerFile(conn, bareLedgerByAccount(), ledgerPrint, ledgerHeads,
                                  dir + QStringLiteral("bare-lateral.xlsx"), rpt::ExportKind::Xlsx)};
     }
-    const double barePdfTwelve = barePdf(conn, bareTwelve(), dir + QStringLiteral("bare-twelve.pdf"), twelveHeads);
     const double firstRows = bareFirstPage(conn, bareLedgerFirstPage(conn.engine()), 40);
     double firstImageCold = 0;
     const double firstImage =
@@ -402,7 +411,9 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
                         {{QStringLiteral("bare query of the first 40 rows"), firstRows},
                          {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
                          firstPageGoal()}}
-              << Figure{QStringLiteral("twelve-month trial balance to PDF") + at, twelvePdf, {{drawn, barePdfTwelve}}};
+              << Figure{QStringLiteral("twelve-month trial balance to PDF") + at,
+                        twelvePdf.ms,
+                        {{drawn, barePdfTwelve.ms}}};
     addFirstPreview(r, preview, firstPreview, firstImageCold);
 }
 

@@ -374,21 +374,19 @@ ReportQuery trialThreeQuery(const Dialect& d, int period, const QString& account
 
 ReportQuery trialTwelveQuery(const Dialect& d, int year, bool openYear, const QString& accountFrom,
                              const QString& accountTo, bool keepZero) {
-    QStringList parts;
-    QVariantList values;
-    QStringList columns;
+    // Each account's period balances summed once, each month in its own column and the year
+    // in all of them.
+    QStringList columns, months;
     for (int n = 1; n <= 12; ++n) {
-        parts << (openYear ? QStringLiteral("SELECT accno, %1 AS part, period%1 AS amount FROM tb_gl_accum").arg(n)
-                           : QStringLiteral(
-                                 "SELECT accno, %1 AS part, period%1 AS amount FROM tb_gl_accum_year WHERE glyear = ?")
-                                 .arg(n));
-        if (!openYear) values << year;
-        columns << QStringLiteral("SUM(CASE WHEN part = %1 THEN amount END) AS period%1").arg(n);
+        columns << QStringLiteral("SUM(period%1) AS period%1").arg(n);
+        months << QStringLiteral("COALESCE(period%1, 0)").arg(n);
     }
+    QVariantList values;
+    if (!openYear) values << year;
     const QString sums =
-        QStringLiteral("SELECT accno, %1, %2 AS total FROM (%3) r GROUP BY accno")
-            .arg(columns.join(QStringLiteral(", ")), d.netSum(QStringLiteral("amount"), QStringLiteral("0")),
-                 parts.join(QStringLiteral(" UNION ALL ")));
+        QStringLiteral("SELECT accno, %1, %2 AS total FROM %3 GROUP BY accno")
+            .arg(columns.join(QStringLiteral(", ")), d.netSum(d.exactAdd(months), QStringLiteral("0")),
+                 openYear ? QStringLiteral("tb_gl_accum") : QStringLiteral("tb_gl_accum_year WHERE glyear = ?"));
     Criteria c;
     c.add(QStringLiteral("a.flag = 0"));
     c.textRange(QStringLiteral("a.accno"), accountFrom, accountTo);

@@ -290,6 +290,31 @@ TEST_P(LedgerReportsTest, LedgerAndTrialBalanceBringForwardEveryEarlierLineOfThe
     }
 }
 
+// A closed year's twelve months come from its own balances, each account's department rows
+// summed to the satang; an account whose year nets to nought is left out unless kept.
+TEST_P(LedgerReportsTest, TwelveMonthsOfAClosedYearSumEachAccountsRows) {
+    const auto put = [&](const char* accno, const char* dep, const char* first, const char* last) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum_year (glyear, accno, depid, projectid, amount_bf, "
+                                    "period1, period12) VALUES (2023, ?, ?, '-', 0, ?, ?)"),
+                     {QString::fromLatin1(accno), QString::fromLatin1(dep), QVariant::fromValue(D(first)),
+                      QVariant::fromValue(D(last))});
+    };
+    put("1110", "D1", "0.10", "5.05");
+    put("1110", "D2", "0.20", "-1.01");
+    put("4100", "D1", "-7.25", "7.25");  // nets to nought over the year
+    for (const bool keepZero : {false, true}) {
+        QueryRows rows(conn, reports::trialTwelveQuery(conn.dialect(), 2023, false, QString(), QString(), keepZero));
+        QStringList got;
+        QVector<QVariant> row;
+        while (rows.next(row))
+            got << row[0].toString() + QLatin1Char(' ') + decimalFromDb(row[3]).toString(2) + QLatin1Char(' ') +
+                       decimalFromDb(row[4]).toString(2) + QLatin1Char(' ') + decimalFromDb(row[14]).toString(2);
+        QStringList want{QStringLiteral("1110 0.30 0.00 4.04")};
+        if (keepZero) want << QStringLiteral("4100 -7.25 0.00 7.25");
+        EXPECT_EQ(got, want) << "keepZero " << keepZero;
+    }
+}
+
 TEST_P(LedgerReportsTest, StatementsSplitBalancesAndCloseWithTheirDifference) {
     open(QStringLiteral("Rep_Gl_Profit_Lost"));
     dialog->dateBox(QStringLiteral("txtAtDate"), 0)->setDate(QDate(2024, 6, 30));
