@@ -564,51 +564,45 @@ void measure(BenchDatabase& db, const QString& dir, qint64 movements, Result& r,
     // The balances, a few pages as one book's month is, taken in turns with their bare sides
     // once both are warm, as the month is: one run of each would weigh which came first.
     QVector<PageText> balancesHeads;
-    const auto [balancesPdf, barePdfBalances] = steadyFastest<Fastest>(
+    const auto [balancesPdf, barePdfBalances] = fastestInTurns(
         7,
         [&] {
-            Fastest f;
-            f.ms = msOf([&] {
+            const double ms = msOf([&] {
                 run(reports::makeBalanceLayout(year), balances, rpt::ExportKind::Pdf, QStringLiteral("balances.pdf"),
                     "txtGrandNetAmount");
             });
             balancesHeads = heads;
-            return f;
+            return ms;
         },
-        [&] {
-            return Fastest{bal::pdf(conn, bareBalances(kTo), dir + QStringLiteral("bare-bal.pdf"), balancesHeads)};
-        });
+        [&] { return bal::pdf(conn, bareBalances(kTo), dir + QStringLiteral("bare-bal.pdf"), balancesHeads); });
     kept = {statementHeads, balancesHeads};
-    const auto [balancesXlsx, bareXlsxBalances] = steadyFastest<Fastest>(
+    const auto [balancesXlsx, bareXlsxBalances] = fastestInTurns(
         7,
         [&] {
-            return Fastest{msOf([&] {
+            return msOf([&] {
                 run(reports::makeBalanceLayout(year), balances, rpt::ExportKind::Xlsx, QStringLiteral("balances.xlsx"),
                     "txtGrandNetAmount");
-            })};
+            });
         },
-        [&] {
-            return Fastest{bal::xlsx(conn, bareBalances(kTo), dir + QStringLiteral("bare-bal.xlsx"), balancesHeads)};
-        });
+        [&] { return bal::xlsx(conn, bareBalances(kTo), dir + QStringLiteral("bare-bal.xlsx"), balancesHeads); });
     const rpt::ReportParams march = params(kMonthFrom, kMonthTo);
     // One book's month, its figure and its bare side's taken in turns once both are warm.
     QVector<PageText> monthHeads;
     int monthPages = 0;
-    const auto [monthPdf, barePdfMonth] = steadyFastest<Fastest>(
+    const auto [monthPdf, barePdfMonth] = fastestInTurns(
         7,
         [&] {
-            Fastest f;
-            f.ms = msOf([&] {
+            const double ms = msOf([&] {
                 run(reports::makeStatementLayout(march), month, rpt::ExportKind::Pdf, QStringLiteral("month.pdf"),
                     nullptr);
             });
             monthHeads = heads;
             monthPages = pages;
-            return f;
+            return ms;
         },
         [&] {
-            return Fastest{stmt::pdf(conn, bareStatement(kMonthFrom, kMonthTo, oneBook),
-                                     dir + QStringLiteral("bare-month.pdf"), monthHeads, monthPages)};
+            return stmt::pdf(conn, bareStatement(kMonthFrom, kMonthTo, oneBook), dir + QStringLiteral("bare-month.pdf"),
+                             monthHeads, monthPages);
         });
     const double barePdfStatement = stmt::pdf(conn, bareStatement(kFrom, kTo), dir + QStringLiteral("bare-stmt.pdf"),
                                               statementHeads, statementPages);
@@ -641,16 +635,14 @@ void measure(BenchDatabase& db, const QString& dir, qint64 movements, Result& r,
               << Figure{QStringLiteral("statement of every book for a year to .xlsx") + at,
                         statementXlsx,
                         {{cells, bareXlsxStatement}}}
-              << Figure{QStringLiteral("balances at a date to PDF") + at, balancesPdf.ms, {{drawn, barePdfBalances.ms}}}
-              << Figure{QStringLiteral("balances at a date to .xlsx") + at,
-                        balancesXlsx.ms,
-                        {{cells, bareXlsxBalances.ms}}}
+              << Figure{QStringLiteral("balances at a date to PDF") + at, balancesPdf, {{drawn, barePdfBalances}}}
+              << Figure{QStringLiteral("balances at a date to .xlsx") + at, balancesXlsx, {{cells, bareXlsxBalances}}}
               << Figure{QStringLiteral("statement preview, first page") + at,
                         preview,
                         {{QStringLiteral("bare query, first 40 rows"), firstRows},
                          {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
                          firstPageGoal()}}
-              << Figure{QStringLiteral("one book's month to PDF") + at, monthPdf.ms, {{drawn, barePdfMonth.ms}}};
+              << Figure{QStringLiteral("one book's month to PDF") + at, monthPdf, {{drawn, barePdfMonth}}};
     addFirstPreview(r, preview, firstPreview, firstImageCold);
 }
 

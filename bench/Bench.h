@@ -276,6 +276,15 @@ std::pair<Steps, Steps> steadyFastest(int runs, StoreRun store, BareRun bare) {
     return {s, b};
 }
 
+// A small report's run and its bare side's, each giving its milliseconds, taken in turns by
+// steadyFastest: the fastest of `runs` of each once both are warm.
+template <class ReportRun, class BareRun>
+std::pair<double, double> fastestInTurns(int runs, ReportRun report, BareRun bare) {
+    const auto [r, b] = steadyFastest<Fastest>(
+        runs, [&] { return Fastest{report()}; }, [&] { return Fastest{bare()}; });
+    return {r.ms, b.ms};
+}
+
 // The same with a second bare side (the bare statements with the checks the store's steps
 // cannot do without), run in turn with the other two.
 template <class Steps, class StoreRun, class BareRun, class CheckedRun>

@@ -365,18 +365,17 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
     // The twelve-month trial balance, a few pages read from the period balances, taken in
     // turns with its bare side once both are warm.
     QVector<PageText> twelveHeads;
-    const auto [twelvePdf, barePdfTwelve] = steadyFastest<Fastest>(
+    const auto [twelvePdf, barePdfTwelve] = fastestInTurns(
         7,
         [&] {
-            Fastest f;
-            f.ms = msOf([&] {
+            const double ms = msOf([&] {
                 run(reports::makeTrialTwelve(p), twelve, rpt::ExportKind::Pdf, QStringLiteral("twelve.pdf"),
                     "txtGrandMonth1", yearNet);
             });
             twelveHeads = heads;
-            return f;
+            return ms;
         },
-        [&] { return Fastest{barePdf(conn, bareTwelve(), dir + QStringLiteral("bare-twelve.pdf"), twelveHeads)}; });
+        [&] { return barePdf(conn, bareTwelve(), dir + QStringLiteral("bare-twelve.pdf"), twelveHeads); });
     const double barePdfTrial = barePdf(conn, bareTrial(), dir + QStringLiteral("bare-trial.pdf"), trialHeads);
     const double bareXlsxTrial = bareXlsx(conn, bareTrial(), dir + QStringLiteral("bare-trial.xlsx"));
     const double barePdfLedger = bareLedgerFile(conn, bareLedger(), ledgerPrint, ledgerHeads,
@@ -411,9 +410,7 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
                         {{QStringLiteral("bare query of the first 40 rows"), firstRows},
                          {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
                          firstPageGoal()}}
-              << Figure{QStringLiteral("twelve-month trial balance to PDF") + at,
-                        twelvePdf.ms,
-                        {{drawn, barePdfTwelve.ms}}};
+              << Figure{QStringLiteral("twelve-month trial balance to PDF") + at, twelvePdf, {{drawn, barePdfTwelve}}};
     addFirstPreview(r, preview, firstPreview, firstImageCold);
 }
 
