@@ -143,6 +143,12 @@ QString searchWindowFloorNote() {
         "7.13, product 7.87 / 6.61; PostgreSQL master 13.19 / 11.50, product 14.65 / 13.45)");
 }
 
+int findRow(int rows) {
+    constexpr int kMarkStretch = 1000;
+    const int middle = rows / 2;
+    return rows <= kMarkStretch ? middle : middle / kMarkStretch * kMarkStretch + kMarkStretch / 2;
+}
+
 QString count(qint64 n) { return QLocale(QLocale::English).toString(n); }
 
 double userPause(const std::function<bool()>& done) {

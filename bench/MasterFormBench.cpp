@@ -92,7 +92,7 @@ Steps formSteps(Connection& conn, int rows) {
         s.findIdle += idle;
         return ms - idle;
     };
-    const int byKey = rows / 2;
+    const int byKey = findRow(rows);
     s.findKey = find(0, customerKey(byKey), s.findKeyStatements);
     shows(byKey, "find by key");
     const int byName = rows / 3;

@@ -153,7 +153,7 @@ Steps formSteps(Connection& conn, int rows) {
     // Find through the search window: the key column chosen by its heading, the key typed
     // into its find box, OK. The user looks at the window before each action: the work the
     // window does in idle time meanwhile is timed apart.
-    const QString key = productKey(rows / 2);
+    const QString key = productKey(findRow(rows));
     QStringList sent;
     gfnSearchWindowHook = [&](frmSearch& w) {
         auto look = [&] {
@@ -174,7 +174,7 @@ Steps formSteps(Connection& conn, int rows) {
     gobjConnection().traceStatements(nullptr);
     s.findStatements = double(sent.size());
     gfnSearchWindowHook = nullptr;
-    shows(rows / 2, "find");
+    shows(findRow(rows), "find");
 
     // Renamed and back again in turn: a name that grew with every run would outgrow its column.
     const QString renamed = QStringLiteral(" (renamed)");
@@ -258,7 +258,7 @@ Steps engineSteps(Connection& conn, int rows) {
              }) /
              moves;
     require(at == productKey(moves), QStringLiteral("the engine's moves ended on ") + at);
-    const QString key = productKey(rows / 2);
+    const QString key = productKey(findRow(rows));
     s.find = fastestMsOf([&] { product(byKey, {key}); });
     s.findIdle = fastestMsOf([&] {
         run(all);
