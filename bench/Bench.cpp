@@ -1,5 +1,7 @@
 #include "bench/Bench.h"
 
+#include "db/KeyedPager.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLocale>
@@ -144,9 +146,9 @@ QString searchWindowFloorNote() {
 }
 
 int findRow(int rows) {
-    constexpr int kMarkStretch = 1000;
+    constexpr int stretch = KeyedPager::kMarkRows;
     const int middle = rows / 2;
-    return rows <= kMarkStretch ? middle : middle / kMarkStretch * kMarkStretch + kMarkStretch / 2;
+    return rows <= stretch ? middle : middle / stretch * stretch + stretch / 2;
 }
 
 QString count(qint64 n) { return QLocale(QLocale::English).toString(n); }

@@ -241,9 +241,10 @@ QString searchWindowFindNote();
 // What a find at 100,000 rows costs over one at 100 that is not the seek, as measured.
 QString searchWindowFloorNote();
 // The row a find by key seeks in a list of `rows`: its middle, moved half a mark's stretch
-// past a mark where the list has marks. The search window lays a mark every 1,000 rows and
-// counts a row's place from the last mark before its key, so a mark's own row is the worst
-// case (1,000 rows counted); half way is a find's average at every size.
+// past a mark where the list has marks. The search window lays a mark every
+// KeyedPager::kMarkRows rows and counts a row's place from the last mark before its key, so
+// a mark's own row is the worst case (a whole stretch counted); half way is a find's average
+// at every size.
 int findRow(int rows);
 
 // One timed step, the fastest of its runs kept.

@@ -17,8 +17,6 @@ namespace {
 
 // Rows read per step while a find or a move looks further.
 constexpr int kSeekRows = 2000;
-// Rows from one mark of a sorted list to the next.
-constexpr int kMarkRows = 1000;
 // Rows read after a row found past the rows placed: a screenful.
 constexpr int kRowsAfterFound = 50;
 // Rows a find counts past the rows walked; a row further down floats until the walk passes it.

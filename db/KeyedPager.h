@@ -35,6 +35,9 @@ class KeyedPager {
 public:
     using Row = QVector<QVariant>;
 
+    // Rows from one mark of a sorted list to the next.
+    static constexpr int kMarkRows = 1000;
+
     // What the owner hears of the rows: each insert or remove comes as a pair around the
     // change, as a model announces it.
     class Listener {

@@ -385,7 +385,7 @@ ReportQuery trialTwelveQuery(const Dialect& d, int year, bool openYear, const QS
     if (!openYear) values << year;
     const QString sums =
         QStringLiteral("SELECT accno, %1, %2 AS total FROM %3 GROUP BY accno")
-            .arg(columns.join(QStringLiteral(", ")), d.netSum(d.exactAdd(months), QStringLiteral("0")),
+            .arg(columns.join(QStringLiteral(", ")), QStringLiteral("SUM(%1)").arg(d.exactAdd(months)),
                  openYear ? QStringLiteral("tb_gl_accum") : QStringLiteral("tb_gl_accum_year WHERE glyear = ?"));
     Criteria c;
     c.add(QStringLiteral("a.flag = 0"));
