@@ -50,6 +50,10 @@ Kind kindOf(int type) {
 
 [[noreturn]] void fail(const QString& text) { throw SvError(SvError::BadFileName, text, QStringLiteral("AccessFile")); }
 
+// A row slot's flags: deleted, or the pointer to a row moved to another page. mdbtools
+// passes such slots by; any other slot it does not read is damage.
+constexpr int kSlotFlags = 0xC000;
+
 }  // namespace
 
 struct Table::Bound {
@@ -149,6 +153,7 @@ std::unique_ptr<Table> File::read(const QString& table, const QStringList& colum
     if (!mdb_read_columns(def)) fail(QStringLiteral("อ่านคอลัมน์ของตาราง %1 ไม่ได้").arg(table));
     mdb_rewind_table(def);
     t->m_rows = def->num_rows;
+    t->m_read = 0;
     Table::Bound& b = *t->m_bound;
     b.buffers.resize(columns.size());
     b.lengths.assign(columns.size(), 0);
@@ -185,9 +190,46 @@ Table::~Table() {
     if (m_table) mdb_free_tabledef(tableDef(m_table));
 }
 
-bool Table::next() {
+bool Table::fetch() {
+    // mdb_fetch_row's walk over the data pages, but a slot that does not read is told
+    // instead of passed by.
     MdbTableDef* def = tableDef(m_table);
-    if (!mdb_fetch_row(def)) return false;
+    if (def->num_rows == 0) return false;
+    MdbHandle* mdb = def->entry->mdb;
+    for (;;) {
+        if (def->cur_pg_num == 0) {
+            def->cur_pg_num = 1;
+            def->cur_row = 0;
+            if (!mdb_read_next_dpg(def)) return false;
+        } else if (def->cur_row >= unsigned(mdb_get_int16(mdb->pg_buf, mdb->fmt->row_count_offset))) {
+            def->cur_row = 0;
+            if (!mdb_read_next_dpg(def)) return false;
+        }
+        const unsigned slot = def->cur_row++;
+        if (mdb_read_row(def, slot)) return true;
+        int start = 0;
+        size_t size = 0;
+        if (mdb_find_row(mdb, int(slot), &start, &size) == 0 && (start & kSlotFlags)) continue;
+        throw SvError(SvError::BadFileName,
+                      QStringLiteral("ตาราง %1 แถวที่ %2 อ่านไม่ได้ (ตารางมี %3 แถว อ่านได้ %4 แถว) ไฟล์อาจเสียหาย")
+                          .arg(m_name)
+                          .arg(m_read + 1)
+                          .arg(m_rows)
+                          .arg(m_read),
+                      QStringLiteral("AccessFile"));
+    }
+}
+
+bool Table::next() {
+    if (!fetch()) {
+        if (m_read != m_rows)
+            throw SvError(
+                SvError::BadFileName,
+                QStringLiteral("ตาราง %1 มี %2 แถว แต่อ่านได้ %3 แถว ไฟล์อาจเสียหาย").arg(m_name).arg(m_rows).arg(m_read),
+                QStringLiteral("AccessFile"));
+        return false;
+    }
+    ++m_read;
     Bound& b = *m_bound;
     for (int c = 0; c < columnCount(); ++c) {
         const int len = b.lengths[c];

@@ -15,6 +15,11 @@
 // first character takes them in C++. Table and column names are matched case-blind, as
 // Jet does. Jet 3 (Access 97) text is read as code page 874 (mdbtools would assume 1252);
 // Jet 4 text is Unicode. mdbtools gives an empty text back as NULL, as it reads it.
+//
+// A damaged file is refused, not read in part: a row whose slot is neither deleted nor
+// readable, or a table that gives another number of rows than its header counts, throws.
+// The format carries no checksum, so a changed value inside a row that still reads cannot
+// be seen.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -78,7 +83,8 @@ public:
     const ColumnInfo& column(int i) const { return m_columns[i]; }
     // Rows in the table, as its header counts them.
     qint64 rowCount() const { return m_rows; }
-    // Moves to the next row; false after the last. Throws SvError on a value that does not read.
+    // Moves to the next row; false after the last. Throws SvError on a value that does not
+    // read, on a row that does not read, and at the end when the rows read are not rowCount().
     bool next();
     // The value of a column of the current row: a null QVariant for NULL, else as Kind says.
     const QVariant& value(int i) const { return m_values[i]; }
@@ -87,10 +93,13 @@ public:
 private:
     friend class File;
     Table() = default;
+    // The next row bound, false after the last slot.
+    bool fetch();
     QString m_name;
     QVector<ColumnInfo> m_columns;
     QVector<QVariant> m_values;
     qint64 m_rows = 0;
+    qint64 m_read = 0;        // rows given so far
     void* m_table = nullptr;  // MdbTableDef
     struct Bound;
     std::unique_ptr<Bound> m_bound;

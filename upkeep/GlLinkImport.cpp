@@ -127,21 +127,24 @@ private:
 
 QVector<QVariantList> readAll(LedgerRun& run, outside::Source& src, const QString& caption, const QString& table,
                               const QStringList& columns, const QVector<outside::Equal>& where = {}) {
-    std::unique_ptr<outside::Rows> rows;
+    // A table the source cannot give whole (a damaged Access file) ends the item.
+    QVector<QVariantList> out;
     try {
-        rows = src.read(table, columns, where);
+        std::unique_ptr<outside::Rows> rows = src.read(table, columns, where);
+        out.reserve(rows->rowCount());
+        const qint64 total = rows->rowCount();
+        while (rows->next()) {
+            QVariantList r;
+            r.reserve(columns.size());
+            for (int i = 0; i < columns.size(); ++i) r << rows->value(i);
+            out << r;
+            if (out.size() % LedgerRun::kRowsPerCheck == 0) run.rows(out.size(), total);
+        }
+        if (out.size() != total)
+            throw SvError(SvError::BadFileName,
+                          QStringLiteral("ตาราง %1 มี %2 แถว แต่อ่านได้ %3 แถว").arg(table).arg(total).arg(out.size()));
     } catch (const SvError& e) {
         throw CopyFailure(caption, 0, QString(), e.description());
-    }
-    QVector<QVariantList> out;
-    out.reserve(rows->rowCount());
-    const qint64 total = rows->rowCount();
-    while (rows->next()) {
-        QVariantList r;
-        r.reserve(columns.size());
-        for (int i = 0; i < columns.size(); ++i) r << rows->value(i);
-        out << r;
-        if (out.size() % LedgerRun::kRowsPerCheck == 0) run.rows(out.size(), total);
     }
     return out;
 }

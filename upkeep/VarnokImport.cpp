@@ -99,13 +99,24 @@ namespace {
 
 class AccessSource : public CopySource {
 public:
-    explicit AccessSource(std::unique_ptr<accessdb::Table> t) : m_table(std::move(t)) {}
+    AccessSource(std::unique_ptr<accessdb::Table> t, const QString& caption)
+        : m_table(std::move(t)), m_caption(caption) {}
     qint64 rowCount() const override { return m_table->rowCount(); }
-    bool next() override { return m_table->next(); }
+    // A row or a table the file cannot give whole ends the kind, named by its caption.
+    bool next() override {
+        try {
+            return m_table->next();
+        } catch (const CopyFailure&) {
+            throw;
+        } catch (const SvError& e) {
+            throw CopyFailure(m_caption, 0, QString(), e.description());
+        }
+    }
     QVariant value(int column) const override { return m_table->value(column); }
 
 private:
     std::unique_ptr<accessdb::Table> m_table;
+    QString m_caption;
 };
 
 void openFile(accessdb::File& file, const QString& path) {
@@ -154,12 +165,17 @@ QVector<VarnokResult> importVarnok(LedgerRun& run, const QString& path, const QV
         } catch (const SvError& e) {
             throw CopyFailure(m.caption, 0, QString(), e.description());
         }
-        AccessSource source(std::move(table));
+        const qint64 inFile = table->rowCount();
+        AccessSource source(std::move(table), m.caption);
         const CopyRows rows = engine.read(m, source);
         const qint64 kept = emptyButUsed(conn, m, rows, kd.keyColumn, kd.inUseView);
         VarnokResult r;
         r.kind = k;
         r.written = engine.write(m, rows);
+        // The question showed the file's count: any other count written is no success.
+        if (r.written != inFile)
+            throw CopyFailure(m.caption, 0, QString(),
+                              QStringLiteral("ไฟล์มี %1 แถว แต่เขียนได้ %2 แถว").arg(inFile).arg(r.written));
         r.kept = kept;
         results << r;
     }

@@ -87,3 +87,37 @@ TEST(AccessFile, NamesWhatItCannotRead) {
     EXPECT_FALSE(other.open(dir.filePath(QStringLiteral("none.mdb")), &why));
     EXPECT_FALSE(other.open(QString(), &why));
 }
+
+TEST(AccessFile, ADamagedFileIsRefusedNotReadInPart) {
+    // Thirty bytes overwritten: a row that no longer reads, and a table that gives more rows
+    // than its header counts. Before, the first was passed by and the second read as it came.
+    struct Case {
+        const char* fixture;
+        quint32 seed;
+        const char* table;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"varnok-10k.mdb", 9, "vkitemunit", "ตาราง vkitemunit แถวที่ 10 อ่านไม่ได้ (ตารางมี 20 แถว อ่านได้ 9 แถว)"},
+        {"outside-ledger-small.mdb", 35, "GL_Trans", "ตาราง GL_Trans มี 5 แถว แต่อ่านได้ 10 แถว"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const QString path = accessFixture(QString::fromLatin1(c.fixture));
+        if (path.isEmpty()) continue;
+        const QString copy = damagedAccessCopy(path, dir.path(), c.seed);
+        ASSERT_FALSE(copy.isEmpty());
+        File file;
+        QString why;
+        ASSERT_TRUE(file.open(copy, &why)) << why.toStdString();
+        const QString table = QString::fromLatin1(c.table);
+        auto t = file.read(table, file.columns(table));
+        try {
+            while (t->next()) {}
+            FAIL() << "the damaged table read to its end";
+        } catch (const SvError& e) {
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.said))) << e.description().toStdString();
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include "core/SvError.h"
 #include "db/DbValue.h"
 #include "db/OutsideSource.h"
+#include "support/AccessFixtures.h"
 #include "upkeep/GlLinkFixture.h"
 #include "upkeep/GlLinkImport.h"
 #include "upkeep/LedgerRun.h"
@@ -287,6 +288,23 @@ TEST_P(GlLinkImportTest, AJournalRepeatingAVoucherNumberIsRefusedWhole) {
         EXPECT_TRUE(result.journalRefused);
         EXPECT_EQ(snapshot(), before);
     }
+}
+
+TEST_P(GlLinkImportTest, ADamagedAccessFileWritesNothingAndNamesBothCounts) {
+    ACCESS_FIXTURE_OR_SKIP(path, "outside-ledger-small.mdb");
+    // Thirty bytes changed: the first of the ten persons no longer reads.
+    const QString damaged = damagedAccessCopy(path, tempPath(), 12);
+    ASSERT_FALSE(damaged.isEmpty());
+    source = std::make_unique<outside::Source>();
+    QString error;
+    ASSERT_TRUE(source->open(outside::Target{outside::Kind::Access, damaged}, &error)) << error.toStdString();
+    const QStringList before = snapshot();
+    EXPECT_EQ(import({Books, Suppliers}, true), RunOutcome::Failed);
+    EXPECT_TRUE(worker->message().contains(
+        QStringLiteral("ข้อมูลเจ้าหนี้: ตาราง sys_person แถวที่ 1 อ่านไม่ได้ (ตารางมี 10 แถว อ่านได้ 0 แถว)")))
+        << worker->message().toStdString();
+    EXPECT_TRUE(worker->counts().isEmpty());
+    EXPECT_EQ(snapshot(), before);
 }
 
 }  // namespace

@@ -151,6 +151,20 @@ TEST_P(VarnokImportTest, AFailingRunChangesNothingAndNamesKindRowAndColumn) {
     (void)small;
 }
 
+TEST_P(VarnokImportTest, ADamagedFileWritesNothingAndNamesBothCounts) {
+    ACCESS_FIXTURE_OR_SKIP(path, "varnok-10k.mdb");
+    // Thirty bytes changed: the tenth of the twenty units no longer reads.
+    const QString damaged = damagedAccessCopy(path, tempPath(), 9);
+    ASSERT_FALSE(damaged.isEmpty());
+    const QStringList before = snapshot();
+    EXPECT_EQ(import(damaged, {2, 4}), RunOutcome::Failed);
+    EXPECT_TRUE(worker->message().contains(
+        QStringLiteral("ข้อมูลหน่วยนับ: ตาราง vkitemunit แถวที่ 10 อ่านไม่ได้ (ตารางมี 20 แถว อ่านได้ 9 แถว)")))
+        << worker->message().toStdString();
+    EXPECT_TRUE(worker->counts().isEmpty());
+    EXPECT_EQ(snapshot(), before);
+}
+
 TEST_P(VarnokImportTest, CodesInUseTheFileLacksStayAndAreCounted) {
     ACCESS_FIXTURE_OR_SKIP(path, "varnok-small.mdb");
     // CUSED is used by an opening balance; CFREE by nothing; C0001 is used and in the file.
