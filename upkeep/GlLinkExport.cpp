@@ -309,6 +309,7 @@ GlExportResult exportGlLink(LedgerRun& run, outside::Source& dest, const GlExpor
         run.step(QStringLiteral("สิ้นสุดการโอนข้อมูล.."));
         run.checkCancel();
         dest.commit();
+        run.outsideCommitted();
     } catch (...) {
         if (dest.inTransaction()) dest.rollback();
         throw;

@@ -5,7 +5,8 @@
 // same vouchers in the outside gl_trans, gl_transsub and gl_docref.
 //
 // Everything is written in one transaction of the outside source, committed as the run's
-// last act: a failure or a cancel anywhere rolls the outside back whole. Per voucher its
+// last act: a failure or a cancel before it rolls the outside back whole; once it has
+// committed, the run reports what it wrote (a later cancel is not seen). Per voucher its
 // earlier outside rows are deleted by book and number in all three tables (another book's
 // rows stay), then its header, lines and tax rows are inserted with bound values, so a range
 // sent twice ends as once. A voucher that the outside holds under the same book and number

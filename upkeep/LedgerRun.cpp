@@ -121,6 +121,7 @@ RunOutcome LedgerRun::run(const std::function<void()>& body) {
 
 void LedgerRun::attemptRun(const std::function<void()>& body, bool outer) {
     m_outer = outer;
+    m_outsideCommitted = false;
     // The body's end actions once the transaction below has ended, however it ends.
     struct EndActions {
         LedgerRun& run;
@@ -166,6 +167,7 @@ void LedgerRun::attemptRun(const std::function<void()>& body, bool outer) {
 }
 
 void LedgerRun::checkCancel() const {
+    if (m_outsideCommitted) return;
     if (m_cancel && m_cancel->load()) throw RunCancel();
 }
 
@@ -192,6 +194,7 @@ void LedgerRun::step(const QString& text) {
     if (m_step > m_steps) m_steps = m_step;
     if (m_progress) m_progress(m_step, m_steps, text);
     if (stepHook) stepHook(m_name, m_step);
+    checkCancel();
 }
 
 // ---- worker road ---------------------------------------------------------------------------

@@ -91,15 +91,20 @@ public:
     // Runs the body under the run lock in one transaction; the lock is given up after
     // the commit or the rollback.
     RunOutcome run(const std::function<void()>& body);
-    // Moves to the next step: reports it, then calls the step hook.
+    // Moves to the next step: reports it, calls the step hook, then looks at the cancel.
     void step(const QString& text);
     // More steps than announced (a run whose count is known only once it has begun).
     void setSteps(int steps) { m_steps = steps; }
     // Rows of the current step done so far: every kRowsPerCheck rows, and at the last, it
     // reports them and looks at the cancel (throws RunCancel).
     void rows(qint64 done, qint64 total);
-    // Throws RunCancel when a cancel was asked.
+    // Throws RunCancel when a cancel was asked, until a database outside the company has
+    // been committed.
     void checkCancel() const;
+    // Called by a body right after it has committed a database other than the company's
+    // (an outside ledger, another company): what was written there is the run's outcome
+    // from now on, so a cancel asked later is no longer seen.
+    void outsideCommitted() { m_outsideCommitted = true; }
     // Counts rows written into a table; the counts are told with the run's success.
     void addRows(const QString& table, qint64 rows);
     const TableCounts& counts() const { return m_counts; }
@@ -141,6 +146,7 @@ private:
     qint64 m_rowsTold = -1;
     TableCounts m_counts;
     bool m_outer = false;
+    bool m_outsideCommitted = false;
     std::vector<std::function<void()>> m_atEnd;
 };
 

@@ -336,6 +336,28 @@ TEST_P(GlLinkExportTest, AFailureACancelOrAnotherModulesVoucherLeaveTheOutsideAs
     }
 }
 
+TEST_P(GlLinkExportTest, ACancelAfterTheOutsideCommittedReportsWhatWasWritten) {
+    for (OutsideKind kind : kOdbc) {
+        SCOPED_TRACE(named(kind));
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans2plm"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub2plm"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax"));
+        if (!openLedger(kind)) continue;
+        stageUsual();
+        const QStringList before = outsideLedger();
+        // Asked at the frame's last step, after the export's own three: the outside holds the
+        // vouchers by then, and the run says so.
+        LedgerRun::stepHook = [&](const QString& run, int step) {
+            if (run == QLatin1String("gl_export") && step == 4) worker->cancel();
+        };
+        EXPECT_EQ(exportWith({}), RunOutcome::Done) << worker->message().toStdString();
+        LedgerRun::stepHook = nullptr;
+        EXPECT_NE(outsideLedger(), before);
+        ASSERT_EQ(worker->counts().size(), 3);
+        EXPECT_GT(worker->counts()[0].rows, 0);
+    }
+}
+
 TEST_P(GlLinkExportTest, AnAccessFileIsNeverWritten) {
     ledger = std::make_unique<OutsideLedger>(OutsideKind::Access);
     if (!ledger->skipped().isEmpty()) GTEST_SKIP() << ledger->skipped().toStdString();
