@@ -20,9 +20,15 @@ mkdir -p "$root/build/bin/Picture/Chq"
 cp -n "$root"/demo/Picture/Chq/* "$root/build/bin/Picture/Chq/"
 # The program folder points at the data folder.
 printf '[APPPATH]\r\nPATH=%s\r\n' "$data" > "$root/build/bin/config/Apppath.ini"
-# The add-in tools offered by the program folder: the master code change.
-if [ ! -e "$root/build/bin/addin.ini" ]; then
-  printf '[ADDIN]\r\nCMASTER=CHANGE MASTER FILES\r\n' > "$root/build/bin/addin.ini"
+# The add-in tools offered by the program folder: the company transfer and the master
+# code change. A file of ours from before, with the one section and no TFDB key, gets the
+# transfer too; a TFDB key left empty (the item hidden) stays as it is.
+addin="$root/build/bin/addin.ini"
+if [ ! -e "$addin" ]; then
+  printf '[ADDIN]\r\nTFDB=TRANSFER COMPANY DATA\r\nCMASTER=CHANGE MASTER FILES\r\n' > "$addin"
+elif [ "$(grep -c '^[[:space:]]*\[' "$addin")" = 1 ] && grep -qi '^[[:space:]]*\[ADDIN\]' "$addin" &&
+  ! grep -qi '^[[:space:]]*TFDB[[:space:]]*=' "$addin"; then
+  printf 'TFDB=TRANSFER COMPANY DATA\r\n' >> "$addin"
 fi
 # The demo company, created once while the data-group file has no company: its
 # administrator logs in as ADMIN with the password "demo". Its chart of accounts, books,
