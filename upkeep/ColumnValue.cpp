@@ -47,8 +47,15 @@ bool readDate(const QString& text, QVariant* out) {
 }  // namespace
 
 bool columnValue(const Column& column, const SourceValue& literal, QVariant* out, QString* error) {
+    QString why;
+    if (checkedValue(column, literal, out, &why)) return true;
+    *error = QStringLiteral("คอลัมน์ %1: %2").arg(column.name, why);
+    return false;
+}
+
+bool checkedValue(const Column& column, const SourceValue& literal, QVariant* out, QString* error) {
     auto bad = [&](const QString& why) {
-        *error = QStringLiteral("คอลัมน์ %1: %2").arg(column.name, why);
+        *error = why;
         return false;
     };
     if (literal.kind == SourceValue::Null) {

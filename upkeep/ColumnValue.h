@@ -22,6 +22,8 @@ struct SourceValue {
 // the reason, naming the column, when it does not fit: a text where a number or date goes,
 // a text longer than a VarChar, a number past its type or precision, a date that is none.
 bool columnValue(const schema::Column& column, const SourceValue& value, QVariant* out, QString* error);
+// The same with the bare reason, for a caller whose message names the column already.
+bool checkedValue(const schema::Column& column, const SourceValue& value, QVariant* out, QString* why);
 
 // A typed value (QString, whole numbers, bool, double, Decimal, Decimal5, QDate, QDateTime)
 // as a source value; anything else becomes its text.

@@ -135,8 +135,7 @@ CopyRows CopyEngine::readRows(const CopyMapping& m, CopySource& source, qsizetyp
             QString why;
             if (m.typedSource && !c.rule.apply && sourceIndex[i] >= 0 && !c.trimmed) {
                 if (v.isNull() && columns[i]->notNull && columns[i]->defaultValue.isEmpty())
-                    throw CopyFailure(m.caption, row, c.source,
-                                      QStringLiteral("คอลัมน์ %1 ต้องมีค่า").arg(columns[i]->name));
+                    throw CopyFailure(m.caption, row, c.source, QStringLiteral("ต้องมีค่า"));
                 values << v;
                 continue;
             }
@@ -144,11 +143,11 @@ CopyRows CopyEngine::readRows(const CopyMapping& m, CopySource& source, qsizetyp
             SourceValue sv = sourceValue(v);
             if (sv.kind == SourceValue::Text && !columns[i]->isText())
                 sv.kind = columns[i]->type == schema::Type::DateTime ? SourceValue::Date : SourceValue::Number;
-            if (!columnValue(*columns[i], sv, &bound, &why))
+            if (!checkedValue(*columns[i], sv, &bound, &why))
                 throw CopyFailure(m.caption, row, c.source.isEmpty() ? c.destination : c.source, why);
             if (bound.isNull() && columns[i]->notNull && columns[i]->defaultValue.isEmpty())
                 throw CopyFailure(m.caption, row, c.source.isEmpty() ? c.destination : c.source,
-                                  QStringLiteral("คอลัมน์ %1 ต้องมีค่า").arg(columns[i]->name));
+                                  QStringLiteral("ต้องมีค่า"));
             values << bound;
         }
         out.rows << values;

@@ -91,7 +91,7 @@ TEST_P(CopyEngineTest, AFaultIsNamedAndNothingIsWritten) {
     const Case cases[] = {
         {{row(QStringLiteral("A")), row(QVariant())}, "สินค้า แถวที่ 2 คอลัมน์ code: ไม่มีค่า (NULL)"},
         {{row(QStringLiteral("A")), row(QStringLiteral("a "))}, "สินค้า แถวที่ 2 คอลัมน์ code: รหัส a ซ้ำกับแถวที่ 1"},
-        {{row(QStringLiteral("123456789012345678901"))}, "สินค้า แถวที่ 1 คอลัมน์ code: คอลัมน์ productid"},
+        {{row(QStringLiteral("123456789012345678901"))}, "สินค้า แถวที่ 1 คอลัมน์ code: ข้อความยาวเกิน 20 ตัวอักษร"},
         {{row(QStringLiteral("A"), QStringLiteral("หนัก"))}, "สินค้า แถวที่ 1 คอลัมน์ weight"},
         // Past the registry's checks, refused by the engine: named by its own row.
         {{row(QStringLiteral("A")), row(QStringLiteral("B")), row(QStringLiteral("keep"))}, "สินค้า แถวที่ 3:"},
