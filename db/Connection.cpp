@@ -3,6 +3,7 @@
 #include "core/Maincode.h"
 #include "core/Profile.h"
 #include "core/SvError.h"
+#include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/CompanyUse.h"
 #include "db/SqliteExact.h"
@@ -582,9 +583,9 @@ bool Connection::markInUse(const QString& workstation) {
     return m_mark != nullptr;
 }
 
-std::unique_ptr<UseMark> Connection::holdAlone(QStringList* users) {
+std::unique_ptr<UseMark> Connection::holdAlone(QStringList* users, const QString& workstation) {
     if (!IsOpen()) fail(QString(), QStringLiteral("the connection is closed"));
-    return dialect().holdAlone(m_db, m_mark.get(), users);
+    return dialect().holdAlone(m_db, m_mark.get(), workstation.isEmpty() ? uf_get_computername() : workstation, users);
 }
 
 namespace {

@@ -153,10 +153,11 @@ public:
     // restore holds the database alone.
     bool markInUse(const QString& workstation);
     bool isMarkedInUse() const { return m_mark != nullptr; }
-    // Holds the database alone until the hold is destroyed; nullptr when other
-    // workstations have it marked, their names in *users (this connection's own mark does
-    // not count). Throws SvError when it cannot be told.
-    std::unique_ptr<UseMark> holdAlone(QStringList* users);
+    // Holds the database alone for a workstation (empty: this one) until the hold is
+    // destroyed; nullptr when other workstations have it marked, their names in *users
+    // (this connection's own mark does not count), or at once when another hold keeps it,
+    // its workstation in *users. Throws SvError when it cannot be told.
+    std::unique_ptr<UseMark> holdAlone(QStringList* users, const QString& workstation = QString());
     // The lock of a batch run (Dialect::runLock); nullptr while another connection, or
     // this one, holds it in a mode that excludes this one. Taken before the run's
     // transaction begins. Throws SvError when it cannot be told.

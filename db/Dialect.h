@@ -190,10 +190,12 @@ public:
     // lives and the connection stays open (db/CompanyUse.h); nullptr with the reason in
     // *error while a deletion or a restore holds it alone.
     virtual std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const = 0;
-    // Holds the database alone while the hold lives: no workstation may mark it meanwhile.
-    // nullptr when workstations have it marked, their names in *users (the connection's own
-    // mark `own` does not count). Throws SvError when it cannot be told.
-    virtual std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark* own, QStringList* users) const = 0;
+    // Holds the database alone for the workstation while the hold lives: no workstation may
+    // mark it meanwhile. nullptr when workstations have it marked, their names in *users
+    // (the connection's own mark `own` does not count), or at once when another hold keeps
+    // it, its workstation in *users. Throws SvError when it cannot be told.
+    virtual std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark* own, const QString& workstation,
+                                               QStringList* users) const = 0;
     // Keeps a batch run of the given name (letters, digits and '_') to this connection
     // while the lock lives (Alone), or to connections that share it (Shared): nullptr
     // while another connection, of this workstation or another, holds it in a mode that

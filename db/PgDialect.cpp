@@ -629,9 +629,10 @@ public:
     std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const override {
         return companyuse::markPg(db, workstation, error);
     }
-    std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark*, QStringList* users) const override {
+    std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark*, const QString& workstation,
+                                       QStringList* users) const override {
         // The session's own mark never stands in the way of its own hold.
-        return companyuse::holdPg(db, users);
+        return companyuse::holdPg(db, workstation, users);
     }
     QString runLockSql(RunLockMode mode, bool take) const override { return companyuse::pgRunLockSql(mode, take); }
     QString lockTimeoutSql(int ms, int) const override {

@@ -558,8 +558,9 @@ public:
     std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const override {
         return companyuse::markSqlite(db.databaseName(), workstation, error);
     }
-    std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark* own, QStringList* users) const override {
-        return companyuse::holdSqlite(db.databaseName(), own, users);
+    std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark* own, const QString& workstation,
+                                       QStringList* users) const override {
+        return companyuse::holdSqlite(db.databaseName(), own, workstation, users);
     }
     std::unique_ptr<UseMark> runLock(QSqlDatabase& db, const QString& name, RunLockMode mode) const override {
         return companyuse::runLockSqlite(db.databaseName(), name, mode);

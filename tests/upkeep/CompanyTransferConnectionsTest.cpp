@@ -160,4 +160,20 @@ TEST_P(CompanyTransferConnectionsTest, AReplaceCountsAgainATableCountedWhileItWa
     }
 }
 
+// A second workstation's transfer into a destination that another one holds for its
+// transfer is refused, naming the workstation that holds it; once that hold is given up
+// the second one takes the destination.
+TEST_P(CompanyTransferConnectionsTest, ASecondHoldOfAHeldDestinationIsRefusedNamingItsHolder) {
+    Connection first, second;
+    ASSERT_TRUE(first.Open(dst().reopenText())) << first.lastError().toStdString();
+    ASSERT_TRUE(second.Open(dst().reopenText())) << second.lastError().toStdString();
+    QStringList users;
+    std::unique_ptr<UseMark> hold = first.holdAlone(&users, QStringLiteral("WS-FIRST"));
+    ASSERT_TRUE(hold) << users.join(", ").toStdString();
+    EXPECT_FALSE(second.holdAlone(&users, QStringLiteral("WS-SECOND")));
+    EXPECT_EQ(users, QStringList{"WS-FIRST"});
+    hold.reset();
+    EXPECT_TRUE(second.holdAlone(&users, QStringLiteral("WS-SECOND"))) << users.join(", ").toStdString();
+}
+
 INSTANTIATE_TRANSFER_PAIRS(CompanyTransferConnectionsTest);
