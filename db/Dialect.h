@@ -132,6 +132,13 @@ public:
     // Run right after the outermost BEGIN: every later read of the transaction sees one
     // snapshot of the data. Empty when the engine's BEGIN already gives one.
     virtual QString snapshotSql() const = 0;
+    // Begins a read-only transaction on one snapshot of the data that keeps out no writer
+    // (Connection::readSnapshot). Empty where the engine has none: there a read keeps
+    // writers out of the file (SQLite's rollback journal), so the reader reads a copy.
+    virtual QString readSnapshotSql() const = 0;
+    // Copies the database of an open connection into a new file at once, consistent as
+    // one read. Throws SvError on failure or where the engine cannot.
+    virtual void copyDatabase(QSqlDatabase& db, const QString& file) const = 0;
     // Whether a failure's engine code (Connection::lastErrorCode) says the transaction met
     // another one's change and may be run again from its start: a serialization failure or
     // a deadlock on PostgreSQL; never on SQLite, whose writers take turns.

@@ -424,6 +424,12 @@ public:
     }
     QString truncateSql(const QString& table) const override { return QStringLiteral("TRUNCATE TABLE %1").arg(table); }
     QString snapshotSql() const override { return QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"); }
+    QString readSnapshotSql() const override {
+        return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    }
+    void copyDatabase(QSqlDatabase&, const QString&) const override {
+        throw SvError(-2147217900, QStringLiteral("a server's database is not copied to a file"), name());
+    }
     bool retryableConflict(const QString& errorCode) const override {
         return errorCode == QLatin1String("40001") || errorCode == QLatin1String("40P01");
     }

@@ -80,7 +80,7 @@ QString ItemOutcome::text() const {
 }
 
 CompanyTransfer::CompanyTransfer(Connection& source, LedgerRun& run, const schema::Registry& registry)
-    : m_source(source), m_run(run), m_dest(run.conn()), m_registry(registry) {}
+    : m_source(source), m_read(&source), m_run(run), m_dest(run.conn()), m_registry(registry) {}
 
 namespace {
 
@@ -495,9 +495,9 @@ ItemOutcome rolledBack(const QString& key, ItemOutcome::Status status) {
 QString CompanyTransfer::attachedSource() {
     if (m_attachTried) return m_attached;
     m_attachTried = true;
-    if (m_source.engine() != DbEngine::SQLite || m_dest.engine() != DbEngine::SQLite || !m_run.ownsTransaction())
+    if (m_read->engine() != DbEngine::SQLite || m_dest.engine() != DbEngine::SQLite || !m_run.ownsTransaction())
         return QString();
-    const QString file = sqliteFile(m_source);
+    const QString file = sqliteFile(*m_read);
     if (file.isEmpty()) return QString();
     // A name the destination lacks would be looked up in the attached source: a destination
     // without every table of the registry takes the per-row road, where it fails as it is.
@@ -507,8 +507,8 @@ QString CompanyTransfer::attachedSource() {
     q.finish();
     for (const Table& t : m_registry.tables())
         if (!made.contains(t.name.toLower())) return QString();
-    // Read-only, inside the destination's transaction: the run's source transaction holds off
-    // every writer of the source, so both connections read the one snapshot. The attachment
+    // Read-only, inside the destination's transaction: the source's snapshot (a copy of its
+    // file, written by no one), so both connections read the one snapshot. The attachment
     // goes once the run's transaction has ended (a read schema cannot be detached before).
     const QString held = sqliteFile(m_dest, kSourceSchema);
     std::error_code ec;
@@ -610,7 +610,7 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
             m_run.checkCancel();
             return;
         }
-        stageKeys(m_source,
+        stageKeys(*m_read,
                   QStringLiteral("SELECT %1 FROM %2 p%3")
                       .arg(qualified(QStringLiteral("p"), keyNames), table.name,
                            cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.text),
@@ -763,7 +763,7 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
     QVector<QVariant> books;
     const QString where = cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.text;
     const qint64 count =
-        m_source.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 p%2").arg(table.name, where), cond.values).toLongLong();
+        m_read->Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 p%2").arg(table.name, where), cond.values).toLongLong();
     bool copied = false;
     if (!attached.isEmpty() && held.isEmpty() && step.counter != CounterRule::BookCounter)
         if (const std::optional<SqlColumns> cols = sqlColumnsOf(table, step.rules, QStringLiteral("p")))
@@ -774,7 +774,7 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
                            step.counter == CounterRule::VoucherBooks ? &books : nullptr);
     if (!copied) {
         const QStringList names = mapping.sourceColumns();
-        SourceRows rows(m_source, table, columnsOf(table, names),
+        SourceRows rows(*m_read, table, columnsOf(table, names),
                         QStringLiteral("SELECT %1 FROM %2 p%3 ORDER BY %4")
                             .arg(qualified(QStringLiteral("p"), names), table.name,
                                  cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.text,
@@ -840,14 +840,14 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
             QString text =
                 QStringLiteral("SELECT %1 FROM %2").arg((l->viaOn + l->viaColumns).join(QStringLiteral(", ")), l->via);
             if (!l->viaWhere.isEmpty()) text += QStringLiteral(" WHERE ") + l->viaWhere.text;
-            QSqlQuery q = m_source.Query(text, l->viaWhere.values);
+            QSqlQuery q = m_read->Query(text, l->viaWhere.values);
             while (q.next()) {
                 QVariantList r;
                 for (int i = 0; i < viaKey.size() + viaNamed.size(); ++i) r << q.value(i);
                 parentOf.insert(foldKey(r, viaNamed), foldKey(r, viaKey));
             }
         }
-        SourceRows rows(m_source, lt, columnsOf(lt, names),
+        SourceRows rows(*m_read, lt, columnsOf(lt, names),
                         QStringLiteral("SELECT ") + qualified(QStringLiteral("c"), names) + fromOf(QString()), values);
         qint64 rowNo = 0;
         for (;;) {
@@ -883,9 +883,20 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
 
 QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool link, const Hooks& hooks) {
     QVector<ItemOutcome> out;
-    // One snapshot of the source for the whole run; nothing is written there.
-    Transaction read(m_source);
-    if (!m_source.dialect().snapshotSql().isEmpty()) m_source.Execute(m_source.dialect().snapshotSql());
+    // One snapshot of the source for the whole run, which keeps no writer of the source
+    // out; nothing is written there. The destination may read it attached until the run's
+    // transaction ends, so it goes then.
+    std::shared_ptr<ReadSnapshot> snapshot = m_source.readSnapshot();
+    struct Reading {
+        CompanyTransfer& t;
+        std::shared_ptr<ReadSnapshot>& s;
+        ~Reading() {
+            t.m_read = &t.m_source;
+            if (t.m_attachTried && !t.m_attached.isEmpty())
+                t.m_run.atTransactionEnd([held = std::move(s)]() mutable { held.reset(); });
+        }
+    } reading{*this, snapshot};
+    m_read = &snapshot->conn();
     bool stopped = false;
     m_itemsRun.clear();
     for (const TransferRow& row : rows)

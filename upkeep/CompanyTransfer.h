@@ -102,6 +102,7 @@ private:
     void freshenStatistics(const QVector<QPair<QString, QStringList>>& tables);
 
     Connection& m_source;
+    Connection* m_read;  // the source's snapshot while a run reads it, else the source
     LedgerRun& m_run;
     Connection& m_dest;
     const schema::Registry& m_registry;
