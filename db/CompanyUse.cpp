@@ -105,11 +105,33 @@ public:
 
 class SqliteHold final : public UseMark {
 public:
-    explicit SqliteHold(std::unique_ptr<LockFile> gate) : m_gate(std::move(gate)) {}
+    SqliteHold(std::unique_ptr<LockFile> gate, std::unique_ptr<LockFile> named)
+        : m_gate(std::move(gate)), m_named(std::move(named)) {}
 
 private:
     std::unique_ptr<LockFile> m_gate;
+    std::unique_ptr<LockFile> m_named;
 };
+
+// The lock file of a hold, naming the workstation that holds the database.
+QString holdFile(const QString& dbPath) { return lockFolder(dbPath) + QStringLiteral("/hold"); }
+
+// The workstation whose hold keeps the database; empty when none does.
+QString holder(const QString& dbPath) {
+    const QString path = holdFile(dbPath);
+    if (!QFileInfo::exists(path)) return QString();
+    LockFile f(path, 0);
+    if (!f.isOpen() || f.lock()) return QString();  // left by a program that has ended
+    const QString label = f.label();
+    return label.isEmpty() ? kUnknownStation : label;
+}
+
+// The server keeps at most 63 bytes of a session's name.
+QString sessionName(const QString& workstation) {
+    QByteArray name = workstation.toUtf8().left(63);
+    while (!name.isEmpty() && QString::fromUtf8(name).toUtf8() != name) name.chop(1);
+    return QString::fromUtf8(name);
+}
 
 // The gate of the lock folder, locked; nullptr when another mark or hold keeps it.
 std::unique_ptr<LockFile> passGate(const QString& dbPath) {
@@ -241,12 +263,20 @@ std::unique_ptr<UseMark> markSqlite(const QString& dbPath, const QString& workst
     return nullptr;
 }
 
-std::unique_ptr<UseMark> holdSqlite(const QString& dbPath, const UseMark* own, QStringList* users) {
+std::unique_ptr<UseMark> holdSqlite(const QString& dbPath, const UseMark* own, const QString& workstation,
+                                    QStringList* users) {
     users->clear();
     if (isPrivate(dbPath)) return std::make_unique<NoMark>();
+    // Another hold is told at once; the gate is waited for only while a mark passes it.
+    QString by = holder(dbPath);
+    if (!by.isEmpty()) {
+        *users << by;
+        return nullptr;
+    }
     std::unique_ptr<LockFile> gate = passGate(dbPath);
     if (!gate) {
-        *users << QStringLiteral("(เครื่องที่กำลังลบหรือเรียกคืนข้อมูลบริษัทนี้)");
+        by = holder(dbPath);
+        *users << (by.isEmpty() ? QStringLiteral("(เครื่องที่กำลังลบหรือเรียกคืนข้อมูลบริษัทนี้)") : by);
         return nullptr;
     }
     const auto* mine = dynamic_cast<const SqliteMark*>(own);
@@ -267,15 +297,18 @@ std::unique_ptr<UseMark> holdSqlite(const QString& dbPath, const UseMark* own, Q
         if (stale) QFile::remove(path);
     }
     if (!users->isEmpty()) return nullptr;
-    return std::make_unique<SqliteHold>(std::move(gate));
+    // Named before it is locked: a reader sees the committed name while the lock lives.
+    auto named = std::make_unique<LockFile>(holdFile(dbPath), 0);
+    if (!named->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS mark (label TEXT)")) ||
+        !named->exec(QStringLiteral("DELETE FROM mark")) ||
+        !named->exec(QStringLiteral("INSERT INTO mark (label) VALUES (?)"), {workstation}) || !named->lock())
+        throw SvError(SvError::BadFileName, QStringLiteral("เปิดแฟ้ม %1 ไม่ได้..").arg(named->path()), kSource);
+    return std::make_unique<SqliteHold>(std::move(gate), std::move(named));
 }
 
 std::unique_ptr<UseMark> markPg(QSqlDatabase& db, const QString& workstation, QString* error) {
     try {
-        // The server keeps at most 63 bytes of the name.
-        QByteArray name = workstation.toUtf8().left(63);
-        while (!name.isEmpty() && QString::fromUtf8(name).toUtf8() != name) name.chop(1);
-        pgScalar(db, QStringLiteral("SELECT set_config('application_name', ?, false)"), {QString::fromUtf8(name)});
+        pgScalar(db, QStringLiteral("SELECT set_config('application_name', ?, false)"), {sessionName(workstation)});
         if (!pgScalar(db, QStringLiteral("SELECT pg_try_advisory_lock_shared(%1)").arg(kPgKey)).toBool()) {
             *error = kBusyText;
             return nullptr;
@@ -287,8 +320,10 @@ std::unique_ptr<UseMark> markPg(QSqlDatabase& db, const QString& workstation, QS
     return nullptr;
 }
 
-std::unique_ptr<UseMark> holdPg(QSqlDatabase& db, QStringList* users) {
+std::unique_ptr<UseMark> holdPg(QSqlDatabase& db, const QString& workstation, QStringList* users) {
     users->clear();
+    // The session names its workstation, so that another hold meeting this one names it.
+    pgScalar(db, QStringLiteral("SELECT set_config('application_name', ?, false)"), {sessionName(workstation)});
     // A session just closed holds its lock until its server process has ended: a few
     // more tries before the holders are named.
     for (int attempt = 0; attempt < 20; ++attempt) {
@@ -298,14 +333,23 @@ std::unique_ptr<UseMark> holdPg(QSqlDatabase& db, QStringList* users) {
             return std::make_unique<PgLock>(db, false);
         QSqlQuery q(db);
         const QString sql = QStringLiteral(
-            "SELECT DISTINCT COALESCE(NULLIF(a.application_name, ''), host(a.client_addr), 'pid ' || a.pid) "
-            "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+            "SELECT DISTINCT COALESCE(NULLIF(a.application_name, ''), host(a.client_addr), 'pid ' || a.pid), "
+            "l.mode = 'ExclusiveLock' FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
             "WHERE l.locktype = 'advisory' AND l.granted AND l.pid <> pg_backend_pid() "
             "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
             "AND l.classid = 1398164785::oid AND l.objid = (hashtext(current_schema()) & 2147483647)::oid "
             "AND l.objsubid = 2 ORDER BY 1");
         if (!q.exec(sql)) throw SvError(-2147217900, q.lastError().text(), kSource);
-        while (q.next()) *users << q.value(0).toString();
+        QStringList holders;
+        while (q.next()) {
+            *users << q.value(0).toString();
+            if (q.value(1).toBool()) holders << q.value(0).toString();
+        }
+        // Another hold is told at once: it lasts as long as its work does.
+        if (!holders.isEmpty()) {
+            *users = holders;
+            return nullptr;
+        }
     }
     if (users->isEmpty()) *users << kUnknownStation;
     return nullptr;

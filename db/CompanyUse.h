@@ -5,8 +5,11 @@
 //   mark, kept locked by an open write transaction while the mark lives (the system drops
 //   the lock when the program ends, even by a crash), and a gate file that a hold keeps
 //   locked and that a new mark passes through.
+//   A hold also keeps a lock file naming its workstation, so that another hold is refused
+//   at once with that name rather than waiting at the gate.
 //   PostgreSQL: a session advisory lock of the database and schema, shared by the marks and
-//   taken alone by a hold; a mark names its workstation in the session's application_name.
+//   taken alone by a hold; a mark or a hold names its workstation in the session's
+//   application_name.
 // A batch run takes a run lock of its name (below) for as long as it runs.
 // The dialects choose; nothing else calls these functions.
 #include <QString>
@@ -33,10 +36,12 @@ namespace companyuse {
 std::unique_ptr<UseMark> markSqlite(const QString& dbPath, const QString& workstation, QString* error);
 std::unique_ptr<UseMark> markPg(QSqlDatabase& db, const QString& workstation, QString* error);
 
-// The database held alone; nullptr with the workstations that have it marked in *users
-// (the mark `own` does not count). Throws SvError when it cannot be told.
-std::unique_ptr<UseMark> holdSqlite(const QString& dbPath, const UseMark* own, QStringList* users);
-std::unique_ptr<UseMark> holdPg(QSqlDatabase& db, QStringList* users);
+// The database held alone by the workstation; nullptr with the workstations that have it
+// marked in *users (the mark `own` does not count), or at once with the workstation whose
+// hold keeps it. Throws SvError when it cannot be told.
+std::unique_ptr<UseMark> holdSqlite(const QString& dbPath, const UseMark* own, const QString& workstation,
+                                    QStringList* users);
+std::unique_ptr<UseMark> holdPg(QSqlDatabase& db, const QString& workstation, QStringList* users);
 
 // A batch run of the given name kept to one connection of all workstations while the lock
 // lives (Alone), or shared by connections that keep out one holding it alone (Shared);

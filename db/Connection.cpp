@@ -3,6 +3,7 @@
 #include "core/Maincode.h"
 #include "core/Profile.h"
 #include "core/SvError.h"
+#include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/CompanyUse.h"
 #include "db/SqliteExact.h"
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <functional>
@@ -582,9 +584,9 @@ bool Connection::markInUse(const QString& workstation) {
     return m_mark != nullptr;
 }
 
-std::unique_ptr<UseMark> Connection::holdAlone(QStringList* users) {
+std::unique_ptr<UseMark> Connection::holdAlone(QStringList* users, const QString& workstation) {
     if (!IsOpen()) fail(QString(), QStringLiteral("the connection is closed"));
-    return dialect().holdAlone(m_db, m_mark.get(), users);
+    return dialect().holdAlone(m_db, m_mark.get(), workstation.isEmpty() ? uf_get_computername() : workstation, users);
 }
 
 namespace {
@@ -688,6 +690,47 @@ void Connection::RollbackTrans() {
         Execute(QStringLiteral("ROLLBACK TO SAVEPOINT sv_level_%1").arg(level - 1));
         Execute(QStringLiteral("RELEASE SAVEPOINT sv_level_%1").arg(level - 1));
     }
+}
+
+std::unique_ptr<ReadSnapshot> Connection::readSnapshot() {
+    if (!IsOpen()) fail(QString(), QStringLiteral("the connection is closed"));
+    std::unique_ptr<ReadSnapshot> s(new ReadSnapshot(*this));
+    if (m_level > 0) return s;
+    const QString begin = dialect().readSnapshotSql();
+    if (!begin.isEmpty()) {
+        Execute(begin);
+        m_level = 1;
+        s->m_begun = true;
+        return s;
+    }
+    // A database no other connection can open is its own snapshot.
+    const QString file = m_text.dataSource;
+    if (file.isEmpty() || file == QLatin1String(":memory:")) return s;
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/sumvera-snapshot-XXXXXX"));
+    if (!folder.isValid()) fail(QString(), QStringLiteral("no folder for a copy of the database"));
+    folder.setAutoRemove(false);
+    s->m_folder = folder.path();
+    const QString copy = QDir(folder.path()).filePath(QStringLiteral("snapshot.db"));
+    dialect().copyDatabase(m_db, copy);
+    ConnectionText t = m_text;
+    t.dataSource = copy;
+    s->m_copy = std::make_unique<Connection>();
+    s->m_copy->ConnectionTimeout = ConnectionTimeout;
+    if (!s->m_copy->Open(t.toString())) fail(QString(), s->m_copy->lastError());
+    return s;
+}
+
+ReadSnapshot::~ReadSnapshot() {
+    if (m_begun && m_conn.IsOpen() && m_conn.TransactionLevel() == 1) {
+        try {
+            m_conn.RollbackTrans();  // read only: nothing to keep
+        } catch (...) {}
+    }
+    if (m_copy) {
+        m_copy->Close();
+        m_copy.reset();
+    }
+    if (!m_folder.isEmpty()) QDir(m_folder).removeRecursively();
 }
 
 Transaction::~Transaction() {

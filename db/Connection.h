@@ -64,6 +64,8 @@ struct ConnectionText {
     static bool parse(const QString& text, ConnectionText& out, QString* error = nullptr);
 };
 
+class ReadSnapshot;
+
 class Connection {
 public:
     enum State { adStateClosed = 0, adStateOpen = 1 };
@@ -148,15 +150,22 @@ public:
     void RollbackTrans();
     int TransactionLevel() const { return m_level; }
 
+    // One read-only snapshot of the database for a long read that keeps out no writer of
+    // it (another workstation's save goes on meanwhile): read on the snapshot's conn()
+    // until it is destroyed. Inside a transaction of this connection, that transaction's
+    // reads. Throws SvError on failure.
+    std::unique_ptr<ReadSnapshot> readSnapshot();
+
     // Marks the database in use by a workstation until the connection closes
     // (db/CompanyUse.h). False with the reason in lastError() while a deletion or a
     // restore holds the database alone.
     bool markInUse(const QString& workstation);
     bool isMarkedInUse() const { return m_mark != nullptr; }
-    // Holds the database alone until the hold is destroyed; nullptr when other
-    // workstations have it marked, their names in *users (this connection's own mark does
-    // not count). Throws SvError when it cannot be told.
-    std::unique_ptr<UseMark> holdAlone(QStringList* users);
+    // Holds the database alone for a workstation (empty: this one) until the hold is
+    // destroyed; nullptr when other workstations have it marked, their names in *users
+    // (this connection's own mark does not count), or at once when another hold keeps it,
+    // its workstation in *users. Throws SvError when it cannot be told.
+    std::unique_ptr<UseMark> holdAlone(QStringList* users, const QString& workstation = QString());
     // The lock of a batch run (Dialect::runLock); nullptr while another connection, or
     // this one, holds it in a mode that excludes this one. Taken before the run's
     // transaction begins. Throws SvError when it cannot be told.
@@ -218,6 +227,25 @@ private:
 };
 
 // Scope of one transaction: rolls back on leaving unless commit() was called.
+// A read of one snapshot (Connection::readSnapshot): a read-only transaction of the
+// connection, or, where a read would keep writers out, a copy of the database taken at
+// once on a connection of its own, removed with the snapshot.
+class ReadSnapshot {
+public:
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+    Connection& conn() { return m_copy ? *m_copy : m_conn; }
+
+private:
+    friend class Connection;
+    explicit ReadSnapshot(Connection& conn) : m_conn(conn) {}
+    Connection& m_conn;
+    bool m_begun = false;
+    std::unique_ptr<Connection> m_copy;
+    QString m_folder;
+};
+
 class Transaction {
 public:
     explicit Transaction(Connection& conn) : m_conn(conn) { m_conn.BeginTrans(); }

@@ -132,6 +132,13 @@ public:
     // Run right after the outermost BEGIN: every later read of the transaction sees one
     // snapshot of the data. Empty when the engine's BEGIN already gives one.
     virtual QString snapshotSql() const = 0;
+    // Begins a read-only transaction on one snapshot of the data that keeps out no writer
+    // (Connection::readSnapshot). Empty where the engine has none: there a read keeps
+    // writers out of the file (SQLite's rollback journal), so the reader reads a copy.
+    virtual QString readSnapshotSql() const = 0;
+    // Copies the database of an open connection into a new file at once, consistent as
+    // one read. Throws SvError on failure or where the engine cannot.
+    virtual void copyDatabase(QSqlDatabase& db, const QString& file) const = 0;
     // Whether a failure's engine code (Connection::lastErrorCode) says the transaction met
     // another one's change and may be run again from its start: a serialization failure or
     // a deadlock on PostgreSQL; never on SQLite, whose writers take turns.
@@ -190,10 +197,12 @@ public:
     // lives and the connection stays open (db/CompanyUse.h); nullptr with the reason in
     // *error while a deletion or a restore holds it alone.
     virtual std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const = 0;
-    // Holds the database alone while the hold lives: no workstation may mark it meanwhile.
-    // nullptr when workstations have it marked, their names in *users (the connection's own
-    // mark `own` does not count). Throws SvError when it cannot be told.
-    virtual std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark* own, QStringList* users) const = 0;
+    // Holds the database alone for the workstation while the hold lives: no workstation may
+    // mark it meanwhile. nullptr when workstations have it marked, their names in *users
+    // (the connection's own mark `own` does not count), or at once when another hold keeps
+    // it, its workstation in *users. Throws SvError when it cannot be told.
+    virtual std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark* own, const QString& workstation,
+                                               QStringList* users) const = 0;
     // Keeps a batch run of the given name (letters, digits and '_') to this connection
     // while the lock lives (Alone), or to connections that share it (Shared): nullptr
     // while another connection, of this workstation or another, holds it in a mode that

@@ -424,6 +424,12 @@ public:
     }
     QString truncateSql(const QString& table) const override { return QStringLiteral("TRUNCATE TABLE %1").arg(table); }
     QString snapshotSql() const override { return QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"); }
+    QString readSnapshotSql() const override {
+        return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    }
+    void copyDatabase(QSqlDatabase&, const QString&) const override {
+        throw SvError(-2147217900, QStringLiteral("a server's database is not copied to a file"), name());
+    }
     bool retryableConflict(const QString& errorCode) const override {
         return errorCode == QLatin1String("40001") || errorCode == QLatin1String("40P01");
     }
@@ -629,9 +635,10 @@ public:
     std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const override {
         return companyuse::markPg(db, workstation, error);
     }
-    std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark*, QStringList* users) const override {
+    std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark*, const QString& workstation,
+                                       QStringList* users) const override {
         // The session's own mark never stands in the way of its own hold.
-        return companyuse::holdPg(db, users);
+        return companyuse::holdPg(db, workstation, users);
     }
     QString runLockSql(RunLockMode mode, bool take) const override { return companyuse::pgRunLockSql(mode, take); }
     QString lockTimeoutSql(int ms, int) const override {

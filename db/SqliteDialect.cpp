@@ -421,6 +421,25 @@ public:
     QString truncateSql(const QString& table) const override { return QStringLiteral("DELETE FROM %1").arg(table); }
     // BEGIN IMMEDIATE holds off every other writer until the end.
     QString snapshotSql() const override { return QString(); }
+    // A read transaction would keep every writer of the file out until it ends.
+    QString readSnapshotSql() const override { return QString(); }
+    // The engine's online backup in one step: a short read of the whole file.
+    void copyDatabase(QSqlDatabase& db, const QString& file) const override {
+        sqlite3* from = sqliteHandle(db);
+        sqlite3* to = nullptr;
+        if (sqlite3_open_v2(file.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
+            const QString why = to ? QString::fromUtf8(sqlite3_errmsg(to)) : QStringLiteral("out of memory");
+            sqlite3_close(to);
+            sqliteFail(nullptr, why);
+        }
+        sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+        const int rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(to);
+        if (b) sqlite3_backup_finish(b);
+        const QString why = QString::fromUtf8(sqlite3_errmsg(to));
+        sqlite3_close(to);
+        if (rc != SQLITE_DONE) sqliteFail(nullptr, why);
+    }
     bool retryableConflict(const QString&) const override { return false; }
     QString lockRowsClause() const override { return QString(); }
     QString transactionLockSql() const override { return QString(); }
@@ -558,8 +577,9 @@ public:
     std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const override {
         return companyuse::markSqlite(db.databaseName(), workstation, error);
     }
-    std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark* own, QStringList* users) const override {
-        return companyuse::holdSqlite(db.databaseName(), own, users);
+    std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark* own, const QString& workstation,
+                                       QStringList* users) const override {
+        return companyuse::holdSqlite(db.databaseName(), own, workstation, users);
     }
     std::unique_ptr<UseMark> runLock(QSqlDatabase& db, const QString& name, RunLockMode mode) const override {
         return companyuse::runLockSqlite(db.databaseName(), name, mode);

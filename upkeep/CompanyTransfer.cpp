@@ -80,7 +80,7 @@ QString ItemOutcome::text() const {
 }
 
 CompanyTransfer::CompanyTransfer(Connection& source, LedgerRun& run, const schema::Registry& registry)
-    : m_source(source), m_run(run), m_dest(run.conn()), m_registry(registry) {}
+    : m_source(source), m_read(&source), m_run(run), m_dest(run.conn()), m_registry(registry) {}
 
 namespace {
 
@@ -280,15 +280,16 @@ std::optional<SqlColumns> sqlColumnsOf(const Table& t, const QVector<NamedRule>&
 
 // Copies the rows of the attached source that `from` names (" FROM ... WHERE ...", each
 // row of the table `scanned` under `alias`) into the destination's table by INSERT ...
-// SELECT, in the source's row order, a batch of rows at a time; the run's cancel is seen
-// between batches. Returns the rows written.
+// SELECT, in the source's row order, `batch` rows at a time; the run's cancel is seen and
+// the rows written so far told between batches. Returns the rows written.
 qint64 copyBySql(Connection& dest, LedgerRun& run, const QString& table, const SqlColumns& cols, const QString& scanned,
-                 const QString& alias, const QString& from, const QVariantList& values, qint64 total) {
+                 const QString& alias, const QString& from, const QVariantList& values, qint64 total, qsizetype batch,
+                 const std::function<void(qint64)>& told) {
     const QString rowid = alias + QStringLiteral(".rowid");
     // A batch is a run of the scanned table's rows, of which those `from` names are written.
     const QString endOf = QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET %2")
                               .arg(scanned)
-                              .arg(kRowsPerBatch - 1);
+                              .arg(batch - 1);
     const QString insert =
         QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3%4 AND %5 > ? AND %5 <= ? ORDER BY %5")
             .arg(table, cols.names.join(QStringLiteral(", ")), cols.exprs.join(QStringLiteral(", ")), from, rowid);
@@ -300,6 +301,7 @@ qint64 copyBySql(Connection& dest, LedgerRun& run, const QString& table, const S
         written += dest.ExecuteReused(insert, cols.values + values + QVariantList{last, upTo});
         last = upTo;
         run.rows(written, total);
+        if (told) told(written);
         run.checkCancel();
     }
     return written;
@@ -482,6 +484,13 @@ void collectBooks(const CopyRows& batch, QVector<QVariant>& books) {
         if (!r[at].isNull() && !books.contains(r[at])) books << r[at];
 }
 
+// Rows a step reads and writes at a time: about a hundredth of its rows, so that the
+// meter moves with the rows, within what a batch holds.
+qsizetype batchRows(qint64 total) {
+    if (total <= 0) return kRowsPerBatch;
+    return qsizetype(std::clamp<qint64>(total / 100, 32, kRowsPerBatch));
+}
+
 // An outcome whose item left nothing: no counts.
 ItemOutcome rolledBack(const QString& key, ItemOutcome::Status status) {
     ItemOutcome o;
@@ -495,9 +504,9 @@ ItemOutcome rolledBack(const QString& key, ItemOutcome::Status status) {
 QString CompanyTransfer::attachedSource() {
     if (m_attachTried) return m_attached;
     m_attachTried = true;
-    if (m_source.engine() != DbEngine::SQLite || m_dest.engine() != DbEngine::SQLite || !m_run.ownsTransaction())
+    if (m_read->engine() != DbEngine::SQLite || m_dest.engine() != DbEngine::SQLite || !m_run.ownsTransaction())
         return QString();
-    const QString file = sqliteFile(m_source);
+    const QString file = sqliteFile(*m_read);
     if (file.isEmpty()) return QString();
     // A name the destination lacks would be looked up in the attached source: a destination
     // without every table of the registry takes the per-row road, where it fails as it is.
@@ -507,8 +516,8 @@ QString CompanyTransfer::attachedSource() {
     q.finish();
     for (const Table& t : m_registry.tables())
         if (!made.contains(t.name.toLower())) return QString();
-    // Read-only, inside the destination's transaction: the run's source transaction holds off
-    // every writer of the source, so both connections read the one snapshot. The attachment
+    // Read-only, inside the destination's transaction: the source's snapshot (a copy of its
+    // file, written by no one), so both connections read the one snapshot. The attachment
     // goes once the run's transaction has ended (a read schema cannot be detached before).
     const QString held = sqliteFile(m_dest, kSourceSchema);
     std::error_code ec;
@@ -525,6 +534,14 @@ QString CompanyTransfer::attachedSource() {
         // Not attached: the per-row road writes every row.
     }
     return m_attached;
+}
+
+void CompanyTransfer::rowsRead(qint64 done, qint64 total) {
+    if (!m_hooks || !m_hooks->progress) return;
+    const int percent = total > 0 ? int(std::min<qint64>(100, done * 100 / total)) : 100;
+    if (percent == m_percent) return;
+    m_percent = percent;
+    m_hooks->progress(m_item, m_step, percent);
 }
 
 void CompanyTransfer::freshenStatistics(const QVector<QPair<QString, QStringList>>& tables) {
@@ -610,7 +627,7 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
             m_run.checkCancel();
             return;
         }
-        stageKeys(m_source,
+        stageKeys(*m_read,
                   QStringLiteral("SELECT %1 FROM %2 p%3")
                       .arg(qualified(QStringLiteral("p"), keyNames), table.name,
                            cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.text),
@@ -732,7 +749,8 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
     // written, where the engine refuses a batch, so that the per-row road writes them or
     // names the row to blame. The bookid of every row written into *books where asked.
     auto bySql = [&](const QString& t, const SqlColumns& cols, const QString& alias, const QString& from,
-                     const QVariantList& values, qint64 total, qint64* written, QVector<QVariant>* books) {
+                     const QVariantList& values, qint64 total, qint64* written, QVector<QVariant>* books,
+                     const std::function<void(qint64)>& told) {
         const QString scanned = attached + QLatin1Char('.') + t;
         std::optional<sqlitefunctions::ValueFunction> rules;
         if (!cols.mapped.isEmpty())
@@ -742,7 +760,7 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
         Transaction savepoint(m_dest);
         qint64 n = 0;
         try {
-            n = copyBySql(m_dest, m_run, t, cols, scanned, alias, from, values, total);
+            n = copyBySql(m_dest, m_run, t, cols, scanned, alias, from, values, total, batchRows(total), told);
         } catch (const SvError&) {
             if (!refusalLeavesTransaction(m_dest.lastErrorCode())) throw;
             return false;
@@ -763,18 +781,19 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
     QVector<QVariant> books;
     const QString where = cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.text;
     const qint64 count =
-        m_source.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 p%2").arg(table.name, where), cond.values).toLongLong();
+        m_read->Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 p%2").arg(table.name, where), cond.values).toLongLong();
     bool copied = false;
     if (!attached.isEmpty() && held.isEmpty() && step.counter != CounterRule::BookCounter)
         if (const std::optional<SqlColumns> cols = sqlColumnsOf(table, step.rules, QStringLiteral("p")))
-            copied = bySql(table.name, *cols, QStringLiteral("p"),
-                           QStringLiteral(" FROM %1.%2 p WHERE %3")
-                               .arg(attached, table.name, cond.isEmpty() ? QStringLiteral("1 = 1") : cond.text),
-                           cond.values, count, &result.written,
-                           step.counter == CounterRule::VoucherBooks ? &books : nullptr);
+            copied =
+                bySql(table.name, *cols, QStringLiteral("p"),
+                      QStringLiteral(" FROM %1.%2 p WHERE %3")
+                          .arg(attached, table.name, cond.isEmpty() ? QStringLiteral("1 = 1") : cond.text),
+                      cond.values, count, &result.written, step.counter == CounterRule::VoucherBooks ? &books : nullptr,
+                      [&](qint64 done) { rowsRead(done, count); });
     if (!copied) {
         const QStringList names = mapping.sourceColumns();
-        SourceRows rows(m_source, table, columnsOf(table, names),
+        SourceRows rows(*m_read, table, columnsOf(table, names),
                         QStringLiteral("SELECT %1 FROM %2 p%3 ORDER BY %4")
                             .arg(qualified(QStringLiteral("p"), names), table.name,
                                  cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.text,
@@ -783,7 +802,7 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
         rows.setRowCount(count);
         qint64 rowNo = 0;
         for (;;) {
-            CopyRows batch = engine.readSome(mapping, rows, kRowsPerBatch, &rowNo);
+            CopyRows batch = engine.readSome(mapping, rows, batchRows(count), &rowNo);
             if (batch.rows.isEmpty()) break;
             if (!held.isEmpty()) {
                 const QVector<int> at = columnsAt(batch, keyNames);
@@ -796,6 +815,7 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
             result.written += batch.rows.size();
             if (step.counter == CounterRule::BookCounter) moveBookCounters(m_dest, batch);
             if (step.counter == CounterRule::VoucherBooks) collectBooks(batch, books);
+            rowsRead(rowNo, count);
             m_run.checkCancel();
         }
     }
@@ -827,7 +847,8 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
         QVector<QVariant>* booksAsked = l->counter == CounterRule::VoucherBooks ? &linkedBooks : nullptr;
         if (!attached.isEmpty() && held.isEmpty())
             if (const std::optional<SqlColumns> cols = sqlColumnsOf(lt, l->rules, QStringLiteral("c"));
-                cols && bySql(lt.name, *cols, QStringLiteral("c"), fromOf(attached), values, -1, nullptr, booksAsked)) {
+                cols &&
+                bySql(lt.name, *cols, QStringLiteral("c"), fromOf(attached), values, -1, nullptr, booksAsked, {})) {
                 if (booksAsked) moveVoucherBookCounters(m_dest, linkedBooks);
                 if (stepHook) stepHook(step.procedure + QLatin1Char('/') + l->table);
                 continue;
@@ -840,14 +861,14 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
             QString text =
                 QStringLiteral("SELECT %1 FROM %2").arg((l->viaOn + l->viaColumns).join(QStringLiteral(", ")), l->via);
             if (!l->viaWhere.isEmpty()) text += QStringLiteral(" WHERE ") + l->viaWhere.text;
-            QSqlQuery q = m_source.Query(text, l->viaWhere.values);
+            QSqlQuery q = m_read->Query(text, l->viaWhere.values);
             while (q.next()) {
                 QVariantList r;
                 for (int i = 0; i < viaKey.size() + viaNamed.size(); ++i) r << q.value(i);
                 parentOf.insert(foldKey(r, viaNamed), foldKey(r, viaKey));
             }
         }
-        SourceRows rows(m_source, lt, columnsOf(lt, names),
+        SourceRows rows(*m_read, lt, columnsOf(lt, names),
                         QStringLiteral("SELECT ") + qualified(QStringLiteral("c"), names) + fromOf(QString()), values);
         qint64 rowNo = 0;
         for (;;) {
@@ -883,9 +904,22 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
 
 QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool link, const Hooks& hooks) {
     QVector<ItemOutcome> out;
-    // One snapshot of the source for the whole run; nothing is written there.
-    Transaction read(m_source);
-    if (!m_source.dialect().snapshotSql().isEmpty()) m_source.Execute(m_source.dialect().snapshotSql());
+    // One snapshot of the source for the whole run, which keeps no writer of the source
+    // out; nothing is written there. The destination may read it attached until the run's
+    // transaction ends, so it goes then.
+    std::shared_ptr<ReadSnapshot> snapshot = m_source.readSnapshot();
+    struct Reading {
+        CompanyTransfer& t;
+        std::shared_ptr<ReadSnapshot>& s;
+        ~Reading() {
+            t.m_read = &t.m_source;
+            t.m_hooks = nullptr;
+            if (t.m_attachTried && !t.m_attached.isEmpty())
+                t.m_run.atTransactionEnd([held = std::move(s)]() mutable { held.reset(); });
+        }
+    } reading{*this, snapshot};
+    m_read = &snapshot->conn();
+    m_hooks = &hooks;
     bool stopped = false;
     m_itemsRun.clear();
     for (const TransferRow& row : rows)
@@ -902,7 +936,6 @@ QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool
         } else if (steps.isEmpty()) {
             o.status = ItemOutcome::Status::NotBuilt;
         } else {
-            int done = 0;
             const TransferStep* current = nullptr;
             auto failedStep = [&] {
                 return current ? QStringLiteral("%1 (%2)").arg(current->caption, current->procedure) : QString();
@@ -914,11 +947,14 @@ QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool
                 for (const TransferStep& s : steps) {
                     current = &s;
                     m_run.checkCancel();
-                    if (hooks.progress) hooks.progress(row.text, s.caption, done * 100 / int(steps.size()));
+                    m_item = row.text;
+                    m_step = s.caption;
+                    m_percent = -1;
+                    rowsRead(0, 1);
                     const StepResult r = copyStep(s, *option, row.from, row.to, link);
+                    rowsRead(1, 1);
                     o.count += r.written;
                     o.kept += r.kept;
-                    ++done;
                 }
                 if (hooks.progress) hooks.progress(row.text, QString(), 100);
                 tx.commit();

@@ -64,7 +64,9 @@ struct StepResult {
 class CompanyTransfer {
 public:
     struct Hooks {
-        // The item's and the step's text before each step, and a percent within the item.
+        // The item's and the step's text, and the percent of the step's source rows read and
+        // written: at the step's start, as its rows go (each time the percent moves) and at
+        // its end.
         std::function<void(const QString& item, const QString& step, int percent)> progress;
     };
 
@@ -100,8 +102,14 @@ private:
     // by) whose statistics the destination holds stale, once an item, before the item's
     // set deletes join it.
     void freshenStatistics(const QVector<QPair<QString, QStringList>>& tables);
+    // Tells the run's progress that `done` of the step's `total` source rows have gone.
+    void rowsRead(qint64 done, qint64 total);
 
     Connection& m_source;
+    Connection* m_read;              // the source's snapshot while a run reads it, else the source
+    const Hooks* m_hooks = nullptr;  // while a run goes
+    QString m_item, m_step;          // the texts of the step under way
+    int m_percent = -1;              // the percent last told
     LedgerRun& m_run;
     Connection& m_dest;
     const schema::Registry& m_registry;

@@ -160,4 +160,48 @@ TEST_P(CompanyTransferConnectionsTest, AReplaceCountsAgainATableCountedWhileItWa
     }
 }
 
+// Another workstation saves in the source while a transfer reads it: the save commits at
+// once, and the transfer copies the source as it stood when it began, whichever road the
+// rows take.
+TEST_P(CompanyTransferConnectionsTest, ASaveInTheSourceDuringATransferCommitsAndIsNotCopied) {
+    Connection other;
+    other.ConnectionTimeout = 2;
+    ASSERT_TRUE(other.Open(src().reopenText())) << other.lastError().toStdString();
+    QString saved;
+    CompanyTransfer::stepHook = [&](const QString& procedure) {
+        if (!saved.isEmpty() || procedure != QLatin1String("uf_transfer_tb_ic_productgroup")) return;
+        try {
+            Transaction tx(other);
+            other.Execute("UPDATE tb_ar_person SET name = 'ร้าน ใหม่' WHERE id = 'C2'");
+            other.Execute("INSERT INTO tb_ar_person (id, name) VALUES ('C4', 'ร้าน ง')");
+            tx.commit();
+            saved = QStringLiteral("saved");
+        } catch (const SvError& e) {
+            saved = e.description();
+        }
+    };
+    const QVector<ItemOutcome> out = runT1("N");
+    ASSERT_EQ(out[0].status, ItemOutcome::Status::Copied) << out[0].text().toStdString();
+    EXPECT_EQ(saved, QStringLiteral("saved"));
+    EXPECT_EQ(names(dst()), (QStringList{"C1", "C2", "C3"}));
+    EXPECT_EQ(dst().Scalar("SELECT name FROM tb_ar_person WHERE id = 'C2'").toString(), QStringLiteral("ร้าน O'Brien"));
+    EXPECT_EQ(names(src()), (QStringList{"C1", "C2", "C3", "C4"}));
+}
+
+// A second workstation's transfer into a destination that another one holds for its
+// transfer is refused, naming the workstation that holds it; once that hold is given up
+// the second one takes the destination.
+TEST_P(CompanyTransferConnectionsTest, ASecondHoldOfAHeldDestinationIsRefusedNamingItsHolder) {
+    Connection first, second;
+    ASSERT_TRUE(first.Open(dst().reopenText())) << first.lastError().toStdString();
+    ASSERT_TRUE(second.Open(dst().reopenText())) << second.lastError().toStdString();
+    QStringList users;
+    std::unique_ptr<UseMark> hold = first.holdAlone(&users, QStringLiteral("WS-FIRST"));
+    ASSERT_TRUE(hold) << users.join(", ").toStdString();
+    EXPECT_FALSE(second.holdAlone(&users, QStringLiteral("WS-SECOND")));
+    EXPECT_EQ(users, QStringList{"WS-FIRST"});
+    hold.reset();
+    EXPECT_TRUE(second.holdAlone(&users, QStringLiteral("WS-SECOND"))) << users.join(", ").toStdString();
+}
+
 INSTANTIATE_TRANSFER_PAIRS(CompanyTransferConnectionsTest);

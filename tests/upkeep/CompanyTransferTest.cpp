@@ -549,6 +549,45 @@ TEST_P(CompanyTransferTest, RowsThatAreNotRun) {
     for (const TransferRow& r : rows) EXPECT_FALSE(stepsOf(r.key).isEmpty()) << r.key.toStdString();
 }
 
+// The meter moves with the rows of a large table, not once a step: from 0 at the step's
+// start, forward only, to 100 at its end, under each option (N and R copy every row, S
+// passes over those the destination holds).
+TEST_P(CompanyTransferTest, TheMeterMovesWithTheRowsOfALargeTable) {
+    empty({"tb_ar_person"});
+    {
+        Transaction tx(src());
+        for (int i = 1; i <= 2000; ++i)
+            src().Execute("INSERT INTO tb_ar_person (id, name) VALUES (?, 'ร้าน')",
+                          {QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0'))});
+        tx.commit();
+    }
+    dst().Execute("INSERT INTO tb_ar_person (id, name) VALUES ('P0001', 'เดิม')");
+    for (const char* option : {"N", "S", "R"}) {
+        SCOPED_TRACE(option);
+        QVector<TransferRow> rows = initialTransferRows();
+        rows[0].ticked = true;
+        rows[0].option = QString::fromLatin1(option);
+        QVector<int> told;
+        CompanyTransfer::Hooks hooks;
+        hooks.progress = [&](const QString&, const QString& step, int percent) {
+            if (step == QStringLiteral("ข้อมูลลูกหนี้")) told << percent;
+        };
+        QVector<ItemOutcome> out;
+        LedgerRun run(dst(), QStringLiteral("CompanyTransfer"), 1);
+        ASSERT_EQ(run.run([&] {
+            CompanyTransfer t(src(), run);
+            out = t.run(rows, false, hooks);
+        }),
+                  RunOutcome::Done)
+            << run.message().toStdString();
+        ASSERT_EQ(out[0].status, ItemOutcome::Status::Copied) << out[0].text().toStdString();
+        ASSERT_GE(told.size(), 20);
+        EXPECT_EQ(told.first(), 0);
+        EXPECT_EQ(told.last(), 100);
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    }
+}
+
 INSTANTIATE_TRANSFER_PAIRS(CompanyTransferTest);
 
 // ---- the run's checks ---------------------------------------------------------------------
