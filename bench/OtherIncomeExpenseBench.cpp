@@ -86,11 +86,11 @@ OtherIncomeExpense expense(Connection& conn) {
     d.amounts.total = d.amounts.calvat = Decimal(10000);
     d.amounts.withholdingPercent = Decimal(3);
     d.tempid = QStringLiteral("TE");
-    d.bookid = QStringLiteral("EB");
-    d.branchid = QStringLiteral("BR1");
-    d.voucherDescription = d.description;
-    d.voucherLines = postings::proposeFromTemplate(conn, d.tempid, d.templateAmounts())->lines;
-    require(d.voucherLines.size() == 4, QStringLiteral("the template proposed %1 lines").arg(d.voucherLines.size()));
+    d.ledger.book = QStringLiteral("EB");
+    d.ledger.branch = QStringLiteral("BR1");
+    d.ledger.description = d.description;
+    d.ledger.lines = postings::proposeFromTemplate(conn, d.tempid, d.templateAmounts())->lines;
+    require(d.ledger.lines.size() == 4, QStringLiteral("the template proposed %1 lines").arg(d.ledger.lines.size()));
     return d;
 }
 
@@ -116,7 +116,7 @@ Steps storeSteps(Connection& conn, const OtherIncomeExpense& d) {
     t.lap();
     const std::optional<OtherIncomeExpense> shown = OtherIncomeExpenseStore(conn).load(d.kind, d.docno);
     s.show = t.lap();
-    require(shown && shown->voucherLines.size() == 4 && shown->stored->grandTotal == Decimal(10700),
+    require(shown && shown->ledger.lines.size() == 4 && shown->stored->grandTotal == Decimal(10700),
             QStringLiteral("the expense shows otherwise"));
     t.lap();
     {
@@ -139,10 +139,10 @@ QVector<rules::LookUps::Part> saveChecks(const OtherIncomeExpense& d) {
             rules::lockedPeriodPart(d.docdate),
             rules::codeOnFilePart(k.person, d.personid),
             rules::codeOnFilePart(CodeKind::PostingTemplate, d.tempid),
-            rules::codeOnFilePart(CodeKind::Book, d.bookid),
-            rules::codeOnFilePart(CodeKind::Branch, d.branchid),
+            rules::codeOnFilePart(CodeKind::Book, d.ledger.book),
+            rules::codeOnFilePart(CodeKind::Branch, d.ledger.branch),
             rules::taxInvoicesHeldPart({d.taxno, d.personid}, k.taxSide(), {QString(), otherIncomeModule()}),
-            rules::voucherNumberUsedPart(d.bookid, d.docno, own, QString()),
+            rules::voucherNumberUsedPart(d.ledger.book, d.docno, own, QString()),
             {QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE apprecord = ? AND docno = ?)").arg(k.table),
              {otherIncomeModule(), d.docno}},
             rules::taxOrVoucherRowsPart(own)};
@@ -228,15 +228,16 @@ public:
             exec(m_tax, {d.taxno, d.taxdate, d.docno, d.personid, m(d.amounts.vatRate), m(totals.baseVat),
                          m(totals.vat), m(totals.baseVat + totals.vat)});
             QVector<QVariantList> lines;
-            for (const postings::VoucherLine& l : d.voucherLines) {
+            for (const postings::VoucherLine& l : d.ledger.lines) {
                 const bool credit = !l.credit.isZero();
-                lines << QVariantList{d.branchid, d.bookid,       d.docno,
-                                      l.accno,    l.accname,      m(credit ? l.credit : l.debit),
-                                      d.docdate,  credit ? 2 : 1, int(lines.size() + 1),
+                lines << QVariantList{d.ledger.branch, d.ledger.book,  d.docno,
+                                      l.accno,         l.accname,      m(credit ? l.credit : l.debit),
+                                      d.docdate,       credit ? 2 : 1, int(lines.size() + 1),
                                       d.docno};
             }
-            m_voucher.write({d.branchid, d.docdate, d.bookid, d.docno, d.description, m(totals.grandTotal), d.docno},
-                            lines);
+            m_voucher.write(
+                {d.ledger.branch, d.docdate, d.ledger.book, d.docno, d.description, m(totals.grandTotal), d.docno},
+                lines);
             tx.commit();
         }
         s.save = t.lap();

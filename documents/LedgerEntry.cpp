@@ -1,6 +1,5 @@
 #include "documents/LedgerEntry.h"
 
-#include "core/SvError.h"
 #include "documents/PostedState.h"
 
 const QString kVoucherUnbalanced = QStringLiteral("การบันทึกบัญชีไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง..");
@@ -68,14 +67,10 @@ postings::VoucherLines stagedRows(const postings::VoucherLines& rows) {
 }
 
 std::optional<DocumentFault> ledgerEntryFault(const postings::VoucherLines& rows, const LedgerEntryRules& rules,
-                                              const QVector<bool>& onFile) {
-    const auto fault = [](const QString& message, int row, bool warning) {
-        DocumentFault f;
-        f.message = message;
-        f.page = DocumentPage::Ledger;
-        f.row = row;
-        f.warning = warning;
-        return std::optional<DocumentFault>(f);
+                                              const QVector<bool>& onFile,
+                                              const std::optional<LedgerEntryCodes>& codes) {
+    const auto fault = [](const QString& message, int row, bool warning, const QString& field = QString()) {
+        return std::optional<DocumentFault>(DocumentFault::ledger(message, row, warning, field));
     };
     if (rules.negativeRowsRefused)
         for (int i = 0; i < rows.size(); ++i)
@@ -88,6 +83,16 @@ std::optional<DocumentFault> ledgerEntryFault(const postings::VoucherLines& rows
         credit += row.credit;
     }
     if (debit != credit) return fault(kVoucherUnbalanced, 0, true);
+    if (codes) {
+        const QString book = QStringLiteral("bookid");
+        const QString branch = QStringLiteral("branchid");
+        if (codes->book.trimmed().isEmpty()) return fault(QStringLiteral("ไม่มีการบันทึก สมุดรายวัน"), 0, false, book);
+        if (!codes->bookOnFile)
+            return fault(QStringLiteral("ไม่พบ สมุดรายวัน [") + codes->book + QStringLiteral("]"), 0, false, book);
+        if (codes->branch.trimmed().isEmpty()) return fault(QStringLiteral("ไม่มีการบันทึก สาขา"), 0, false, branch);
+        if (!codes->branchOnFile)
+            return fault(QStringLiteral("ไม่พบ สาขา [") + codes->branch + QStringLiteral("]"), 0, false, branch);
+    }
     for (int i = 0; i < rows.size(); ++i) {
         const postings::VoucherLine& row = rows[i];
         const bool hasAmount = !row.debit.isZero() || !row.credit.isZero();
@@ -112,30 +117,4 @@ std::optional<DocumentFault> emptyVoucherFault(const postings::VoucherLines& sta
     f.page = DocumentPage::Ledger;
     f.warning = true;
     return f;
-}
-
-postings::VoucherLines checkStagedVoucher(const postings::VoucherLines& rows) {
-    // The totals of every row first, as the tab shows them; then the rows one by one.
-    Decimal debit;
-    Decimal credit;
-    for (const postings::VoucherLine& row : rows) {
-        debit += row.debit;
-        credit += row.credit;
-    }
-    if (debit != credit) throw SvError(SvError::InvalidCall, kVoucherUnbalanced);
-    postings::VoucherLines out;
-    for (int i = 0; i < rows.size(); ++i) {
-        const postings::VoucherLine& row = rows[i];
-        const bool hasAmount = !row.debit.isZero() || !row.credit.isZero();
-        if (row.accno.isEmpty()) {
-            if (hasAmount) throw SvError(SvError::InvalidCall, kVoucherAccountsIncomplete);
-            continue;
-        }
-        if (!row.debit.isZero() && !row.credit.isZero())
-            throw SvError(SvError::InvalidCall, kVoucherBothSides.arg(i + 1));
-        postings::VoucherLine line = row;
-        line.placeholder = false;
-        out << line;
-    }
-    return out;
 }

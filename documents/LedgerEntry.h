@@ -81,12 +81,6 @@ extern const QString kVoucherAccountsIncomplete;
 extern const QString kVoucherNegativeRow;  // %1: the row from 1
 extern const QString kVoucherBothSides;    // %1: the row from 1
 
-// The lines to stage from the ledger tab's rows: rows without an account are left out, a
-// row with no amount becomes a credit of 0. Refused (SvError) when the rows do not balance
-// exactly (kVoucherUnbalanced), then when a row has an amount without an account
-// (kVoucherAccountsIncomplete) or holds both a debit and a credit (naming the row from 1).
-postings::VoucherLines checkStagedVoucher(const postings::VoucherLines& rows);
-
 // What differs between the families in the check of an entry.
 struct LedgerEntryRules {
     // Receipts, payments and the debt documents post their amounts on the sides the
@@ -95,12 +89,22 @@ struct LedgerEntryRules {
     bool negativeRowsRefused = false;
 };
 
+// The voucher's book and branch, with whether each is on file, for the check to judge.
+struct LedgerEntryCodes {
+    QString book;
+    bool bookOnFile = false;
+    QString branch;
+    bool branchOnFile = false;
+};
+
 // The first fault of the rows to stage, on the ledger page: a negative row where the
-// family refuses one, an unbalanced voucher (to the satang), a row with an amount and no
-// account, a row with both a debit and a credit, an account not on file (`onFile`, one
-// flag per row, empty: not asked). Rows are named from 1.
+// family refuses one, an unbalanced voucher (to the satang), with `codes` a book or a
+// branch not given or not on file (fields "bookid" and "branchid"), a row with an amount
+// and no account, a row with both a debit and a credit, an account not on file (`onFile`,
+// one flag per row, empty: not asked). Rows are named from 1; only the imbalance is a warning.
 std::optional<DocumentFault> ledgerEntryFault(const postings::VoucherLines& rows, const LedgerEntryRules& rules,
-                                              const QVector<bool>& onFile = {});
+                                              const QVector<bool>& onFile = {},
+                                              const std::optional<LedgerEntryCodes>& codes = std::nullopt);
 // The voucher of a document of an amount that posts must state something: refused with
 // kVoucherUnbalanced when it has no debit.
 std::optional<DocumentFault> emptyVoucherFault(const postings::VoucherLines& staged);

@@ -272,13 +272,7 @@ OtherIncomeExpense OtherIncomeExpenseForm::document() const {
     a.withholdingPercent = txttaxtype_percent->Value();
     a.withholding = txttaxtype_value->Value();
     d.tempid = txtTempID->Text();
-    d.postgl = ledgerTab->chkPostGL->isChecked();
-    d.editgl = ledgerTab->chkEditGL->isChecked();
-    d.bookid = ledgerTab->bookid();
-    d.branchid = ledgerTab->txtBranchID->Text().trimmed();
-    d.voucherDocno = ledgerTab->txtDocno_gl->text().trimmed();
-    d.voucherDescription = ledgerTab->txtDescription_GL->text().trimmed();
-    d.voucherLines = ledgerTab->rows();
+    d.ledger = ledgerTab->entry();
     d.emprec = gobjUser ? gobjUser->EmpID() : QString();
     d.version = m_shownVersion;  // what the save compares with the stored row
     return d;
@@ -328,8 +322,8 @@ void OtherIncomeExpenseForm::showDocument(const OtherIncomeExpense& d) {
     txttaxtype_percent->setValue(d.amounts.withholdingPercent);
     txttaxtype_value->setValue(d.amounts.withholding);
     txtTempID->setText(d.tempid);
-    ledgerTab->chkPostGL->setChecked(d.postgl);
-    ledgerTab->chkEditGL->setChecked(d.editgl);
+    ledgerTab->reset();
+    ledgerTab->showEntry(d.ledger);
     try {
         showTotals(d.stored ? *d.stored : d.totals());
     } catch (const SvError&) {
@@ -395,10 +389,8 @@ void OtherIncomeExpenseForm::ClearData() {
     d.amounts.vat = VatMode(std::clamp(int(gobjKeelwork().vattype()), 0, 2));
     d.amounts.vatRate = gobjKeelwork().vatrate();
     if (row().defaultWithholding) d.amounts.withholdingPercent = gobjKeelwork().psdrate();
-    d.postgl = true;
     showDocument(d);
     m_apprecord->setText(otherIncomeModule());
-    ledgerTab->reset();
     SSTab1->setCurrentIndex(0);
     --m_showing;
 }
@@ -429,7 +421,6 @@ void OtherIncomeExpenseForm::MoveDb2FM(Recordset& rs) {
     m_shownVersion = d ? d->version : std::nullopt;
     if (!d) return;
     showDocument(*d);
-    ledgerTab->reset();
     ledgerTab->rebuild();
 }
 

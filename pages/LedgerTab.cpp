@@ -198,7 +198,6 @@ void LedgerTab::followDocument() {
 void LedgerTab::reset() {
     m_source->forgetAccounts();
     m_loaded = LedgerEntry();
-    m_entryGiven = false;
     clearVoucher();
 }
 
@@ -220,7 +219,7 @@ LedgerEntry LedgerTab::entry() const {
     e.post = chkPostGL->isChecked();
     e.edit = chkEditGL->isChecked();
     e.edited = m_edited;
-    e.book = bookid();
+    e.book = txtBookID->Text().trimmed();
     e.branch = txtBranchID->Text().trimmed();
     e.docno = txtDocno_gl->text().trimmed();
     e.description = txtDescription_GL->text().trimmed();
@@ -244,7 +243,6 @@ void LedgerTab::showEntry(const LedgerEntry& entry) {
     chkFixValue->setChecked(entry.stored && entry.description.trimmed() != m_source->heading().description.trimmed());
     m_loaded = entry;
     m_loaded.edited = false;
-    m_entryGiven = true;
     m_showsLoaded = entry.stored;
     --m_filling;
     updateEnabled();
@@ -261,18 +259,6 @@ void LedgerTab::rebuild() {
     // The voucher typed, and the stored voucher kept by hand, stay as shown.
     if (m_edited || (chkEditGL->isChecked() && m_showsLoaded)) return;
     const bool unchangedStored = !loaded.isEmpty() && !m_form.changed();
-    try {
-        // A form that gave no entry with its stored document: the page reads it once.
-        if (unchangedStored && !m_entryGiven) {
-            LedgerEntry read;
-            readStoredEntry(m_conn, read, m_source->postingSource().withDocno(loaded));
-            if (read.stored) showEntry(read);
-        }
-    } catch (const std::exception& e) {
-        clearVoucher();
-        us_show_error(QStringLiteral("us_MovePostGL2FM"), e);
-        return;
-    }
     LedgerEntry shown = entry();
     shown.stored = m_loaded.stored;
     if (stagedFrom(shown, unchangedStored) == StagedFrom::Stored) {
@@ -339,8 +325,6 @@ postings::VoucherLines LedgerTab::rows() const {
     return out;
 }
 
-QString LedgerTab::bookid() const { return txtBookID->Text().trimmed(); }
-
 printsources::PostingVoucher LedgerTab::printedVoucher() const {
     const VoucherHeading doc = m_source->heading();
     printsources::PostingVoucher v;
@@ -384,8 +368,8 @@ bool LedgerTab::printVoucher(formprint::PrintTarget target, const QString& pdfPa
         const printsources::PostingVoucher voucher = printedVoucher();
         std::optional<printsources::VoucherRefusal> refused;
         bool printed = false;
-        const bool ok =
-            printsources::printPostingVoucher(m_conn, bookid(), voucher, target, pdfPath, window(), &printed, &refused);
+        const bool ok = printsources::printPostingVoucher(m_conn, txtBookID->Text().trimmed(), voucher, target, pdfPath,
+                                                          window(), &printed, &refused);
         if (refused && refused->line >= 0) grid->goToRow(grid->lines().value(refused->line).row);
         if (ok && m_form.printed) m_form.printed(printed);
         return ok;

@@ -101,11 +101,6 @@ public:
     // Empties the voucher's fields, its rows and totals.
     void clearVoucher();
 
-    // The voucher's rows as the grid holds them (rows with nothing are left out); a row
-    // keeps both its amounts, for checkStagedVoucher() to judge.
-    postings::VoucherLines rows() const;
-    QString bookid() const;
-
     // The voucher as the page shows it (its rows, totals and fields; a cash document's
     // payment), for its print.
     printsources::PostingVoucher printedVoucher() const;
@@ -120,6 +115,9 @@ protected:
 
 private:
     void showLines(const postings::VoucherLines& lines);
+    // The voucher's rows as the grid holds them (rows with nothing are left out); a row
+    // keeps both its amounts, for ledgerEntryFault() to judge.
+    postings::VoucherLines rows() const;
     void propose();
     void onPostToggled();
     void updateEnabled();
@@ -135,6 +133,5 @@ private:
     bool m_edited = false;
     LedgerEntry m_loaded;        // the entry read with the stored document
     bool m_showsLoaded = false;  // the page shows it, unchanged
-    bool m_entryGiven = false;   // the form gave the page its document's entry
     int m_filling = 0;
 };

@@ -60,13 +60,4 @@ void PatternProposer::forget() {
     m_bankBooks.clear();
 }
 
-std::optional<ProposedVoucher> proposeFromPattern(Connection& conn, const QString& patternid,
-                                                  const DocumentAmounts& amounts, const QString& personCode) {
-    PatternProposer proposer(conn);
-    return proposer.propose(patternid, [&](const PatternUse& use, DocumentAmounts& a, PatternAccounts& accounts) {
-        a = amounts;
-        if (use.uses(AccountFrom::Person)) accounts.person = proposer.personAccount(use.personSide(), personCode);
-    });
-}
-
 }  // namespace postings

@@ -177,11 +177,6 @@ Account personAccount(Connection& conn, Side kind, const QString& personCode);
 // that is not on file or has no account.
 Account bankBookAccount(Connection& conn, const QString& bookCode);
 
-// The proposal of a system pattern, every account read afresh through a PatternProposer
-// (postings/PatternProposer.h); nullopt when the pattern is unknown or has no rows.
-std::optional<ProposedVoucher> proposeFromPattern(Connection& conn, const QString& patternid,
-                                                  const DocumentAmounts& amounts, const QString& personCode);
-
 struct StoredTemplate {
     QString bookid;
     QString branchid;

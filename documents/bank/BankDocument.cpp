@@ -30,10 +30,6 @@ DocumentFault fault(const QString& message, const QString& field, bool warning =
     return DocumentFault::header(message, field, warning);
 }
 
-DocumentFault ledgerFault(const QString& message, const QString& field, bool warning = false, int row = 0) {
-    return DocumentFault::ledger(message, row, warning, field);
-}
-
 QString dateText(const QDate& d) { return d.isValid() ? gobjKeelwork().Date2Str(d) : QStringLiteral("__/__/____"); }
 
 // A code compares as the database compares codes: letter case and trailing blanks do not count.
@@ -159,29 +155,16 @@ std::optional<DocumentFault> firstBankFault(const BankDocument& doc, bool number
     return std::nullopt;
 }
 
-// The voucher checked; `known`: whether its book and branch are on file, when asked already.
-postings::StagedVoucher checkedVoucher(Connection& conn, const postings::StagedVoucher& voucher,
-                                       const std::optional<std::pair<bool, bool>>& known) {
-    const postings::VoucherTotals totals = postings::totalsOf(voucher.lines);
-    if (!totals.balanced()) throw ledgerFault(kVoucherUnbalanced, QString(), true);
-    const QString book = voucher.book.trimmed();
-    if (book.isEmpty()) throw ledgerFault(u8("ไม่มีการบันทึก สมุดรายวัน"), QStringLiteral("bookid"));
-    const QString branch = voucher.branchid.trimmed();
-    QVector<bool> onFile;
-    if (known)
-        onFile = {known->first, known->second};
-    else
-        onFile = rules::codesOnFile(conn, {{CodeKind::Book, book}, {CodeKind::Branch, branch}});
-    if (!onFile[0]) throw ledgerFault(u8("ไม่พบ สมุดรายวัน [") + voucher.book + u8("]"), QStringLiteral("bookid"));
-    if (branch.isEmpty()) throw ledgerFault(u8("ไม่มีการบันทึก สาขา"), QStringLiteral("branchid"));
-    if (!onFile[1]) throw ledgerFault(u8("ไม่พบ สาขา [") + voucher.branchid + u8("]"), QStringLiteral("branchid"));
-    if (std::optional<DocumentFault> f = ledgerEntryFault(voucher.lines, bankKind(bankKinds().front()).ledger)) {
-        f->warning = false;
+// The voucher checked, with whether its book and branch are on file.
+postings::StagedVoucher checkedVoucher(const BankDocument& doc, const postings::StagedVoucher& voucher, bool bookOnFile,
+                                       bool branchOnFile) {
+    if (std::optional<DocumentFault> f =
+            ledgerEntryFault(voucher.lines, doc.row().ledger, {},
+                             LedgerEntryCodes{voucher.book, bookOnFile, voucher.branchid, branchOnFile}))
         throw *f;
-    }
     postings::StagedVoucher v = voucher;
-    v.book = book;
-    v.branchid = branch;
+    v.book = voucher.book.trimmed();
+    v.branchid = voucher.branchid.trimmed();
     v.lines = stagedRows(voucher.lines);
     return v;
 }
@@ -190,10 +173,6 @@ postings::StagedVoucher checkedVoucher(Connection& conn, const postings::StagedV
 
 std::optional<DocumentFault> checkBankDocument(Connection& conn, const BankDocument& doc, bool numberFromSeries) {
     return firstBankFault(doc, numberFromSeries, bankLookups(conn, doc, false, false));
-}
-
-postings::StagedVoucher checkedBankVoucher(Connection& conn, const postings::StagedVoucher& voucher) {
-    return checkedVoucher(conn, voucher, std::nullopt);
 }
 
 // ---- the store --------------------------------------------------------------------------------
@@ -401,7 +380,7 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
         if (!byNumber || byNumber->number != w.docno) byNumber = ask(w.docno, false);
         staged->docno = w.docno;
         staged->docdate = storedDate(w.docdate);
-        staged = checkedVoucher(m_conn, *staged, std::pair{byNumber->bookOnFile, byNumber->branchOnFile});
+        staged = checkedVoucher(w, *staged, byNumber->bookOnFile, byNumber->branchOnFile);
         // The voucher number is used once per book among the staged vouchers of other sources.
         if (byNumber->used)
             throw DocumentFault::header(

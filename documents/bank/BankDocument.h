@@ -64,12 +64,6 @@ extern const QString kBankLockedPeriod;
 std::optional<DocumentFault> checkBankDocument(Connection& conn, const BankDocument& doc,
                                                bool numberFromSeries = false);
 
-// The voucher to stage from the rows given (typed or proposed), refused in the order the
-// form asks: unbalanced, no book or one not on file, no branch or one not on file, a row
-// with an amount and no account, a row on both sides. Rows without an account are left
-// out. Header fields field "bookid" and "branchid", rows on the ledger page.
-postings::StagedVoucher checkedBankVoucher(Connection& conn, const postings::StagedVoucher& voucher);
-
 class BankDocumentStore {
 public:
     explicit BankDocumentStore(Connection& conn) : m_conn(conn) {}

@@ -190,22 +190,11 @@ std::optional<DocumentFault> checkChequeResult(Connection& conn, const ChequeRes
     return std::nullopt;
 }
 
-postings::StagedVoucher checkedChequeResultVoucher(Connection& conn, const postings::StagedVoucher& voucher) {
-    const auto refuse = [](const QString& message, int row = 0, const QString& field = QString()) {
-        DocumentFault f = ledgerFault(message, row);
-        f.field = field;
-        f.warning = row == 0 && field.isEmpty();
-        throw f;
-    };
-    if (!postings::totalsOf(voucher.lines).balanced()) refuse(kVoucherUnbalanced);
+postings::StagedVoucher checkedChequeResultVoucher(Connection& conn, const postings::StagedVoucher& voucher,
+                                                   const LedgerEntryRules& entryRules) {
     const QString book = voucher.book.trimmed();
-    if (book.isEmpty()) refuse(u8("ไม่มีการบันทึก สมุดรายวัน"), 0, QStringLiteral("bookid"));
-    if (!rules::codeOnFile(conn, CodeKind::Book, book))
-        refuse(u8("ไม่พบ สมุดรายวัน [") + voucher.book + u8("]"), 0, QStringLiteral("bookid"));
     const QString branch = voucher.branchid.trimmed();
-    if (branch.isEmpty()) refuse(u8("ไม่มีการบันทึก สาขา"), 0, QStringLiteral("branchid"));
-    if (!rules::codeOnFile(conn, CodeKind::Branch, branch))
-        refuse(u8("ไม่พบ สาขา [") + voucher.branchid + u8("]"), 0, QStringLiteral("branchid"));
+    const QVector<bool> known = rules::codesOnFile(conn, {{CodeKind::Book, book}, {CodeKind::Branch, branch}});
     QVector<bool> onFile;
     for (const postings::VoucherLine& l : voucher.lines) {
         const QString acc = l.accno.trimmed();
@@ -217,16 +206,18 @@ postings::StagedVoucher checkedChequeResultVoucher(Connection& conn, const posti
         }
         onFile << found;
     }
-    if (std::optional<DocumentFault> f =
-            ledgerEntryFault(voucher.lines, chequeResultKind(chequeResultKinds().front()).ledger, onFile)) {
-        f->warning = false;
+    if (std::optional<DocumentFault> f = ledgerEntryFault(
+            voucher.lines, entryRules, onFile, LedgerEntryCodes{voucher.book, known[0], voucher.branchid, known[1]}))
         throw *f;
-    }
     postings::StagedVoucher v = voucher;
     v.book = book;
     v.branchid = branch;
     v.lines = stagedRows(voucher.lines);
-    if (v.lines.isEmpty()) refuse(u8("ไม่มีรายการบันทึกบัญชี โปรดตรวจสอบอีกครั้ง.."));
+    if (v.lines.isEmpty()) {
+        DocumentFault f = ledgerFault(u8("ไม่มีรายการบันทึกบัญชี โปรดตรวจสอบอีกครั้ง.."), 0);
+        f.warning = true;
+        throw f;
+    }
     return v;
 }
 
@@ -481,7 +472,7 @@ TakenNumber ChequeResultStore::write(const ChequeResultDocument& doc, const QStr
         if (v.description.trimmed().isEmpty()) v.description = w.description;
         v.docno = w.docno;
         v.docdate = storedDate(w.docdate);
-        staged = checkedChequeResultVoucher(m_conn, v);
+        staged = checkedChequeResultVoucher(m_conn, v, w.row().ledger);
     }
     postings::PostingSource own = w.postingSource();
     if (staged) {

@@ -167,11 +167,11 @@ VoucherHeading voucherHeading(const ChequeResultDocument& doc);
 std::optional<postings::ProposedVoucher> proposedVoucher(ChequeResultProposer& proposer,
                                                          const ChequeResultDocument& doc);
 
-// The voucher to stage, refused in the order the form asks: unbalanced, no book or one
-// not on file, no branch or one not on file, then row by row an amount without account,
-// both sides, a negative amount, an account not in the chart; no row at all. Rows
-// without an account are left out.
-postings::StagedVoucher checkedChequeResultVoucher(Connection& conn, const postings::StagedVoucher& voucher);
+// The voucher to stage, refused by ledgerEntryFault() under the kind's rules (its book,
+// branch and accounts asked of the file), then when no row is left. Rows without an
+// account are left out.
+postings::StagedVoucher checkedChequeResultVoucher(Connection& conn, const postings::StagedVoucher& voucher,
+                                                   const LedgerEntryRules& rules);
 
 // The document behind the shared ledger page.
 using ChequeResultVoucherSource = DocumentVoucherSource<ChequeResultDocument, ChequeResultProposer>;

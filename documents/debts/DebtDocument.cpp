@@ -303,12 +303,6 @@ bool debtDocumentUsed(Connection& conn, DebtKind kind, const QString& docno) {
     return ask.count(used) > 0;
 }
 
-postings::VoucherLines checkDebtVoucher(const postings::VoucherLines& rows) {
-    if (const std::optional<DocumentFault> f = ledgerEntryFault(rows, debtKind(DebtKind::ReceivableCreation).ledger))
-        throw ledgerRefusal(f->message, f->warning, QString(), f->row);
-    return stagedRows(rows);
-}
-
 namespace {
 
 // The look-ups of the document's checks, asked among the others of a save in one statement.
@@ -515,12 +509,17 @@ std::optional<postings::StagedVoucher> DebtDocumentStore::voucherDraft(
     postings::StagedVoucher v;
     if (typed) {
         v = *typed;
-    } else if (const std::optional<postings::ProposedVoucher> p = proposeVoucher(doc, QString())) {
+    } else if (const std::optional<postings::ProposedVoucher> p = [&] {
+                   postings::PatternProposer proposer(m_conn);
+                   return proposedVoucher(proposer, doc);
+               }()) {
         v.book = p->bookid;
         v.branchid = p->branchid;
         v.lines = p->lines;
-        // As the ledger page shows it: the document's description, the pattern's for none.
-        v.description = doc.description.trimmed().isEmpty() ? p->description : doc.description;
+        // As the ledger page shows it: the document's description, the pattern's (without a
+        // person's name) for none.
+        v.description =
+            doc.description.trimmed().isEmpty() ? postings::withPersonName(p->description, QString()) : doc.description;
         if (doc.ledger.fixDescription) v.description = doc.ledger.description;  // locked on the page
     }
     v.book = v.book.trimmed();
@@ -533,27 +532,14 @@ postings::StagedVoucher DebtDocumentStore::checkedVoucher(postings::StagedVouche
     v.docno = doc.docno.trimmed();
     v.docdate = storedDate(doc.docdate);
     if (v.description.trimmed().isEmpty()) v.description = doc.description.trimmed();
-    v.lines = checkDebtVoucher(v.lines);
-    if (v.book.isEmpty()) throw ledgerRefusal(QStringLiteral("ไม่มีการบันทึก สมุดรายวัน"), false, QStringLiteral("bookid"));
-    if (!bookOnFile)
-        throw ledgerRefusal(QStringLiteral("ไม่พบ สมุดรายวัน [") + v.book + QStringLiteral("]"), false,
-                            QStringLiteral("bookid"));
-    if (v.branchid.isEmpty()) throw ledgerRefusal(QStringLiteral("ไม่มีการบันทึก สาขา"), false, QStringLiteral("branchid"));
-    if (!branchOnFile)
-        throw ledgerRefusal(QStringLiteral("ไม่พบ สาขา [") + v.branchid + QStringLiteral("]"), false,
-                            QStringLiteral("branchid"));
+    if (const std::optional<DocumentFault> f = ledgerEntryFault(
+            v.lines, doc.row().ledger, {}, LedgerEntryCodes{v.book, bookOnFile, v.branchid, branchOnFile}))
+        throw *f;
+    v.lines = stagedRows(v.lines);
     // A document of an amount that posts states it.
     if (!doc.voucherAmounts().grandTotal.isZero())
         if (const std::optional<DocumentFault> f = emptyVoucherFault(v.lines)) throw ledgerRefusal(f->message, true);
     return v;
-}
-
-std::optional<postings::ProposedVoucher> DebtDocumentStore::proposeVoucher(const DebtDocument& doc,
-                                                                           const QString& personName) {
-    postings::PatternProposer proposer(m_conn);
-    std::optional<postings::ProposedVoucher> p = proposedVoucher(proposer, doc);
-    if (p) p->description = postings::withPersonName(p->description, personName);
-    return p;
 }
 
 TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentKey& storedKey, const QString& proposed,

@@ -143,11 +143,6 @@ QString debtDocumentUsedMessage(const QString& docno);
 // True when a bill or settlement line names the number (blank: false). Throws SvError.
 bool debtDocumentUsed(Connection& conn, DebtKind kind, const QString& docno);
 
-// The lines to stage from the voucher's rows: rows without an account left out; refused
-// (DocumentFault, on the ledger page) when they do not balance exactly, a row has an
-// amount but no account, a row holds both a debit and a credit, or an amount is negative.
-postings::VoucherLines checkDebtVoucher(const postings::VoucherLines& rows);
-
 // The rules the value breaks, first one first, as the save asks them: another module's
 // row, a date outside the periods or in a locked one, no number (unless the series numbers
 // it), no tax-invoice number for goods with VAT, no delivery note (creation), no person or
@@ -187,9 +182,6 @@ public:
                      const std::optional<postings::StagedVoucher>& voucher = std::nullopt);
     // Inside the caller's transaction: the same refusals, then the postings and the header.
     void remove(DebtKind kind, const DebtDocumentKey& key);
-
-    // The voucher the document's pattern or template proposes; none without one.
-    std::optional<postings::ProposedVoucher> proposeVoucher(const DebtDocument& doc, const QString& personName);
 
 private:
     // The stored row locked; none when it is gone.

@@ -94,8 +94,8 @@ Lookups lookupsOf(Connection& conn, const OtherIncomeExpense& doc, const QString
                             : ask.add(rules::taxInvoicesHeldPart({taxno, doc.personid.trimmed()}, k.taxSide(),
                                                                  {stored, otherIncomeModule()}));
     const int used =
-        doc.postgl && !docno.isEmpty() && docno != stored
-            ? ask.add(rules::voucherNumberUsedPart(doc.bookid.trimmed(), docno,
+        doc.ledger.post && !docno.isEmpty() && docno != stored
+            ? ask.add(rules::voucherNumberUsedPart(doc.ledger.book.trimmed(), docno,
                                                    {otherIncomeModule(), k.postingKind, docno, QString()}, stored))
             : -1;
     const int held =
@@ -153,8 +153,9 @@ std::optional<DocumentFault> firstFault(Connection& conn, const OtherIncomeExpen
         return f;
     if (doc.taxMonth < 0 || doc.taxMonth > 12) return fault(rules::taxMonthMessage(doc.taxMonth), u8("taxmonth"));
     QVector<std::pair<CodeKind, QString>> codes{{k.person, person}, {CodeKind::PostingTemplate, doc.tempid.trimmed()}};
-    if (doc.postgl)
-        codes << std::pair{CodeKind::Book, doc.bookid.trimmed()} << std::pair{CodeKind::Branch, doc.branchid.trimmed()};
+    if (doc.ledger.post)
+        codes << std::pair{CodeKind::Book, doc.ledger.book.trimmed()}
+              << std::pair{CodeKind::Branch, doc.ledger.branch.trimmed()};
     const Lookups found = lookupsOf(conn, doc, storedDocno, codes, heldNumber);
     if (held) *held = HeldAnswers{found.numberHeld, found.postingsHeld};
     if (const QString far = gobjKeelwork().DateOutOfRange(u8("วันที่เอกสาร"), doc.docdate); !far.isEmpty())
@@ -192,14 +193,14 @@ std::optional<DocumentFault> firstFault(Connection& conn, const OtherIncomeExpen
         return fault(u8("ไม่มีการบันทึก รหัสรูปแบบ"), u8("tempid"), false, DocumentPage::Ledger);
     if (!found.onFile[1])
         return fault(u8("ไม่พบ รหัสรูปแบบ [") + doc.tempid.trimmed() + u8("]"), u8("tempid"), false, DocumentPage::Ledger);
-    if (doc.postgl) {
+    if (doc.ledger.post) {
         if (!found.onFile[2])
-            return fault(u8("ไม่พบ รหัสสมุดรายวัน [") + doc.bookid.trimmed() + u8("]"), u8("bookid"), false,
+            return fault(u8("ไม่พบ รหัสสมุดรายวัน [") + doc.ledger.book.trimmed() + u8("]"), u8("bookid"), false,
                          DocumentPage::Ledger);
         if (!found.onFile[3])
-            return fault(u8("ไม่พบ รหัสสาขา [") + doc.branchid.trimmed() + u8("]"), u8("branchid"), false,
+            return fault(u8("ไม่พบ รหัสสาขา [") + doc.ledger.branch.trimmed() + u8("]"), u8("branchid"), false,
                          DocumentPage::Ledger);
-        if (std::optional<DocumentFault> f = ledgerEntryFault(doc.voucherLines, doc.row().ledger)) {
+        if (std::optional<DocumentFault> f = ledgerEntryFault(doc.ledger.lines, doc.row().ledger)) {
             f->warning = f->row == 0;
             return f;
         }
@@ -243,7 +244,7 @@ OtherTotals computeOtherTotals(const OtherAmounts& a) {
 // ---- the value ----------------------------------------------------------------------------------
 
 postings::PostingSource OtherIncomeExpense::postingSource() const {
-    return {otherIncomeModule(), row().postingKind, docno.trimmed(), bookid.trimmed()};
+    return {otherIncomeModule(), row().postingKind, docno.trimmed(), ledger.book.trimmed()};
 }
 
 postings::DocumentAmounts OtherIncomeExpense::templateAmounts() const {
@@ -320,17 +321,11 @@ std::optional<OtherIncomeExpense> OtherIncomeExpenseStore::load(OtherKind kind, 
     stored.withholding = d.amounts.withholding;
     d.stored = stored;
     d.tempid = text(22);
-    d.postgl = number(23) == 1;
-    d.editgl = number(24) == 1;
+    d.ledger.post = number(23) == 1;
+    d.ledger.edit = number(24) == 1;
     d.emprec = text(25);
     d.version = toInteger(q->value(26));
-    if (const std::optional<postings::StagedVoucher> v = stagedVoucherOf(m_conn, d.postingSource())) {
-        d.bookid = v->book;
-        d.branchid = v->branchid;
-        d.voucherDocno = v->docno;
-        d.voucherDescription = v->description;
-        d.voucherLines = v->lines;
-    }
+    readStoredEntry(m_conn, d.ledger, d.postingSource());
     return d;
 }
 
@@ -440,8 +435,8 @@ TakenNumber OtherIncomeExpenseStore::save(const OtherIncomeExpense& doc, const Q
         money(t.baseVat),
         money(t.vat),
         w.tempid,
-        w.postgl ? 1 : 0,
-        w.editgl ? 1 : 0,
+        w.ledger.post ? 1 : 0,
+        w.ledger.edit ? 1 : 0,
         w.emprec.trimmed()};
     if (isNew) {
         m_conn.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -477,15 +472,12 @@ TakenNumber OtherIncomeExpenseStore::save(const OtherIncomeExpense& doc, const Q
     }
     p.taxRows.set(taxRows);
     std::optional<postings::StagedVoucher> voucher;
-    if (w.postgl) {
-        const postings::VoucherLines lines = stagedRows(checkStagedVoucher(w.voucherLines));
-        if (!lines.isEmpty()) {
-            postings::StagedVoucher v;
-            v.branchid = w.branchid.trimmed();
+    if (w.ledger.post) {
+        // The rules judged the entry's rows above.
+        postings::StagedVoucher v = w.ledger.voucher();
+        if (!v.lines.isEmpty()) {
             v.docdate = storedDate(w.docdate);
             v.docno = w.docno;
-            v.description = w.voucherDescription.trimmed();
-            v.lines = lines;
             voucher = v;
         }
     }

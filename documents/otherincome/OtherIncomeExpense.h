@@ -17,9 +17,9 @@
 #include "documents/DocumentFault.h"
 #include "documents/DocumentNumbering.h"
 #include "documents/DocumentTotals.h"
+#include "documents/LedgerEntry.h"
 #include "documents/otherincome/OtherIncomeExpenseKinds.h"
 #include "postings/PostingSource.h"
-#include "postings/VoucherLine.h"
 #include "postings/VoucherPattern.h"
 
 #include <QDate>
@@ -75,14 +75,9 @@ struct OtherIncomeExpense {
     std::optional<OtherTotals> stored;
 
     QString tempid;
-    bool postgl = true;
-    bool editgl = false;
-    // The voucher as the ledger page holds it.
-    QString bookid;
-    QString branchid;
-    QString voucherDocno;
-    QString voucherDescription;
-    postings::VoucherLines voucherLines;
+    // Posts, kept by hand, and the voucher as the ledger page holds it; a stored
+    // document's is read with it.
+    LedgerEntry ledger;
     QString emprec;
     // The row's version as read; a save finding another is refused. None on a value never
     // read.

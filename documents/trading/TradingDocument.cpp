@@ -483,12 +483,10 @@ std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const Tr
     if (!(bookOnFile ? *bookOnFile : rules::codeOnFile(conn, CodeKind::Book, v.book)))
         throw DocumentFault::header(QStringLiteral("ไม่พบ สมุดรายวัน [") + v.book + QStringLiteral("]") + kBookMenu,
                                     QString(), true);
-    try {
-        v.lines = stagedRows(checkStagedVoucher(v.lines));
-    } catch (const SvError& e) {
-        throw DocumentFault::ledger(e.description(), firstRowWithoutAccount(v.lines),
-                                    e.description() != kVoucherAccountsIncomplete);
-    }
+    if (const std::optional<DocumentFault> f = ledgerEntryFault(v.lines, d.row().ledger))
+        throw DocumentFault::ledger(f->message, firstRowWithoutAccount(v.lines),
+                                    f->message != kVoucherAccountsIncomplete);
+    v.lines = stagedRows(v.lines);
     // A voucher of nothing for a document of an amount states nothing of it.
     Decimal debits;
     for (const postings::VoucherLine& l : v.lines) debits += l.debit;

@@ -193,7 +193,9 @@ void stageTradingVoucher(Connection& conn, const TradingDocument& doc, const QSt
         if (voucher->book.trimmed().isEmpty())
             throw SvError(SvError::InvalidCall, QStringLiteral("ไม่มีการบันทึก รหัสสมุดรายวัน"));
         v = *voucher;
-        v.lines = stagedRows(checkStagedVoucher(voucher->lines));
+        if (const std::optional<DocumentFault> f = ledgerEntryFault(voucher->lines, doc.row().ledger))
+            throw SvError(SvError::InvalidCall, f->message);
+        v.lines = stagedRows(voucher->lines);
     }
     postings::StagedVoucherWriter writer(conn);
     postings::PostingSource source = doc.postingSource();

@@ -78,7 +78,7 @@ std::optional<postings::ProposedVoucher> proposedVoucher(Connection& conn, const
 std::optional<postings::StagedVoucher> stagedTradingVoucher(Connection& conn, const TradingDocument& doc);
 
 // Stages the document's voucher inside the caller's transaction, under the document's
-// source: the voucher's rows pass checkStagedVoucher() first, then whatever the document
+// source: the voucher's rows pass ledgerEntryFault() first, then whatever the document
 // staged before (in any book, and under its loaded number when it was renumbered) is
 // replaced. Without a voucher (the document does not post) the earlier one is only
 // removed. Throws SvError; nothing is written when the check refuses.

@@ -187,7 +187,7 @@ TEST_P(BankDocumentFormTest, EveryKindSavesShowsChangesCopiesPrintsAndDeletes) {
         // The voucher page proposes the pattern's voucher from what is typed.
         f->SSTab1->setCurrentIndex(1);
         EXPECT_EQ(f->ledgerTab->grid->lines().size(), c.lines.size());
-        EXPECT_EQ(f->ledgerTab->bookid(), QStringLiteral("JV"));
+        EXPECT_EQ(f->ledgerTab->entry().book, QStringLiteral("JV"));
         ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
         std::optional<BankDocument> saved = BankDocumentStore(conn).load(c.kind, number);
         ASSERT_TRUE(saved);
@@ -439,14 +439,14 @@ TEST_P(BankDocumentFormTest, TheLedgerPageLocksItsDescriptionAndFollowsOutsideRe
     f->SSTab1->setCurrentIndex(1);
     EXPECT_FALSE(t->fraPost2gl->isEnabled());
     EXPECT_EQ(staged(f->document()), QStringList{});
-    ASSERT_EQ(t->rows().size(), 2);
-    EXPECT_EQ(t->rows().value(0).debit, dec("1000"));
+    ASSERT_EQ(t->entry().lines.size(), 2);
+    EXPECT_EQ(t->entry().lines.value(0).debit, dec("1000"));
     EXPECT_EQ(t->lblBranchName->text(), QStringLiteral("head"));
     EXPECT_TRUE(t->txtBranchID->AllowSearch());
     EXPECT_TRUE(t->txtBranchID->AllowAddnew());
     f->SSTab1->setCurrentIndex(0);
     retype(f->txtAmount, QStringLiteral("1500"));
-    EXPECT_EQ(t->rows().value(0).debit, dec("1500"));  // followed outside real time
+    EXPECT_EQ(t->entry().lines.value(0).debit, dec("1500"));  // followed outside real time
     EXPECT_EQ(t->txtDescription_GL->text(), QStringLiteral("typed"));
     EXPECT_FALSE(t->chkFixValue->isChecked());
     EXPECT_EQ(t->chkFixValue->toolTip(), QStringLiteral("UnLock คำอธิบาย"));

@@ -221,7 +221,7 @@ TEST_P(ChequeResultFormTest, EveryKindListsSavesShowsChangesCopiesFindsPrintsAnd
         // The voucher page proposes the pattern's voucher from the lines.
         f->SSTab1->setCurrentIndex(1);
         EXPECT_EQ(f->ledgerTab->grid->lines().size(), c.voucher.size());
-        EXPECT_EQ(f->ledgerTab->bookid(), QStringLiteral("JV"));
+        EXPECT_EQ(f->ledgerTab->entry().book, QStringLiteral("JV"));
         ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
         EXPECT_EQ(states(), c.held);
         std::optional<ChequeResultDocument> saved = ChequeResultStore(conn).load(c.kind, number);

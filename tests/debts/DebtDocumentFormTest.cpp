@@ -412,7 +412,7 @@ TEST_P(DebtDocumentFormTest, TheLedgerPagesBookBranchAndDescriptionAreStaged) {
     f->chkPostGL->click();
     f->SSTab1->setCurrentIndex(1);
     LedgerTab* t = f->ledgerTab;
-    ASSERT_EQ(t->bookid(), QStringLiteral("JV"));
+    ASSERT_EQ(t->entry().book, QStringLiteral("JV"));
     t->txtBookID->setText(QString());
     type(t->txtBookID, QStringLiteral("GV"));
     t->txtBranchID->setText(QString());

@@ -503,7 +503,7 @@ TEST_P(SettlementFormTest, TheLedgerPageIsWhatTheReceiptStages) {
     QTest::keyClick(f->txtpay_chash, Qt::Key_F9);
     f->SSTab1->setCurrentWidget(f->ledgerTab);
     LedgerTab* t = f->ledgerTab;
-    ASSERT_EQ(t->bookid(), QStringLiteral("JV"));
+    ASSERT_EQ(t->entry().book, QStringLiteral("JV"));
     // Typed on the page, its rows untouched: another book, branch and description.
     t->txtBookID->setText(QString());
     type(t->txtBookID, QStringLiteral("GV"));

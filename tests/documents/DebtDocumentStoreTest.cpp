@@ -5,6 +5,8 @@
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "documents/debts/DebtDocument.h"
+#include "documents/debts/DebtVoucherSource.h"
+#include "postings/PatternProposer.h"
 #include "support/CompanyDbFixture.h"
 #include "support/SentStatements.h"
 
@@ -438,7 +440,8 @@ TEST_P(DebtDocumentStoreTest, TheProposalFollowsTheSign) {
         SCOPED_TRACE(c.pattern);
         DebtDocument d = document(c.kind, QStringLiteral("V-1"));
         d.sysVou = QLatin1String(c.pattern);
-        const std::optional<postings::ProposedVoucher> p = DebtDocumentStore(conn).proposeVoucher(d, QString());
+        postings::PatternProposer proposer(conn);
+        const std::optional<postings::ProposedVoucher> p = proposedVoucher(proposer, d);
         ASSERT_TRUE(p);
         Decimal customerDebit, customerCredit;
         for (const postings::VoucherLine& l : p->lines)
@@ -481,13 +484,12 @@ TEST_P(DebtDocumentStoreTest, TheVoucherBalancesExactlyWithOneSidedLines) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        bool refused = false;
-        try {
-            EXPECT_EQ(checkDebtVoucher(c.lines).size(), 3);
-        } catch (const DocumentFault& r) {
-            refused = true;
-            EXPECT_EQ(r.page, DocumentPage::Ledger);
-        }
+        const std::optional<DocumentFault> r = ledgerEntryFault(c.lines, debtKind(DebtKind::ReceivableCreation).ledger);
+        const bool refused = bool(r);
+        if (r)
+            EXPECT_EQ(r->page, DocumentPage::Ledger);
+        else
+            EXPECT_EQ(stagedRows(c.lines).size(), 3);
         EXPECT_EQ(refused, c.refused);
     }
 }

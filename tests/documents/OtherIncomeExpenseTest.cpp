@@ -149,14 +149,14 @@ protected:
         d.amounts.calvat = dec("10000");
         d.amounts.withholdingPercent = dec("3");
         d.tempid = kind == OtherKind::Income ? QStringLiteral("TI") : QStringLiteral("TE");
-        d.bookid = QStringLiteral("OX");
-        d.branchid = QStringLiteral("BR1");
-        d.voucherDescription = d.description;
+        d.ledger.book = QStringLiteral("OX");
+        d.ledger.branch = QStringLiteral("BR1");
+        d.ledger.description = d.description;
         propose(d);
         return d;
     }
     void propose(OtherIncomeExpense& d) {
-        d.voucherLines = postings::proposeFromTemplate(conn, d.tempid, d.templateAmounts())->lines;
+        d.ledger.lines = postings::proposeFromTemplate(conn, d.tempid, d.templateAmounts())->lines;
     }
 
     TakenNumber save(const OtherIncomeExpense& d, const QString& stored = {}, const QString& proposed = {}) {
@@ -219,8 +219,8 @@ TEST_P(OtherIncomeExpenseStoreTest, BothKindsSaveShowChangeAndDeleteWithTaxRowAn
         EXPECT_EQ(*read->stored, d.totals());
         EXPECT_EQ(read->stored->grandTotal, dec("10700"));
         EXPECT_EQ(read->stored->withholding, dec("300"));
-        EXPECT_EQ(read->voucherLines.size(), 4);
-        EXPECT_EQ(read->bookid, QStringLiteral("OX"));
+        EXPECT_EQ(read->ledger.lines.size(), 4);
+        EXPECT_EQ(read->ledger.book, QStringLiteral("OX"));
 
         const QVector<postings::TaxRow> tax = postings::TaxRowWriter(conn).find(source(k.kind, QStringLiteral("D-1")));
         ASSERT_EQ(tax.size(), 1);
@@ -302,9 +302,9 @@ TEST_P(OtherIncomeExpenseStoreTest, ThreeKindsSharingANumberKeepTheirRows) {
     // The income and the expense stage their vouchers in other books, as their numbers may repeat there.
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('OY', 'y'), ('OZ', 'z')"));
     OtherIncomeExpense income = document(OtherKind::Income, no, QStringLiteral("IN-TX"));
-    income.bookid = QStringLiteral("OY");
+    income.ledger.book = QStringLiteral("OY");
     OtherIncomeExpense expense = document(OtherKind::Expense, no, QStringLiteral("EX-TX"));
-    expense.bookid = QStringLiteral("OZ");
+    expense.ledger.book = QStringLiteral("OZ");
     save(income);
     save(expense);
     save(income, no);
@@ -377,12 +377,12 @@ TEST_P(OtherIncomeExpenseStoreTest, TaxInvoiceAndVoucherRules) {
     EXPECT_EQ(refusal(noVat), QString());
 
     OtherIncomeExpense twoSided = document(OtherKind::Expense, QStringLiteral("E-5"), QStringLiteral("TX-5"));
-    twoSided.voucherLines[0].credit = twoSided.voucherLines[0].debit;
-    twoSided.voucherLines << voucherLine("9999", twoSided.voucherLines[0].debit, Decimal());
-    EXPECT_TRUE(postings::totalsOf(twoSided.voucherLines).balanced());
+    twoSided.ledger.lines[0].credit = twoSided.ledger.lines[0].debit;
+    twoSided.ledger.lines << voucherLine("9999", twoSided.ledger.lines[0].debit, Decimal());
+    EXPECT_TRUE(postings::totalsOf(twoSided.ledger.lines).balanced());
     EXPECT_EQ(refusal(twoSided), u8("บรรทัดที่ 1 มีทั้งเดบิตและเครดิต โปรดระบุด้านเดียว"));
     OtherIncomeExpense unbalanced = document(OtherKind::Expense, QStringLiteral("E-6"), QStringLiteral("TX-6"));
-    unbalanced.voucherLines[0].debit += dec("0.01");
+    unbalanced.ledger.lines[0].debit += dec("0.01");
     EXPECT_EQ(refusal(unbalanced), u8("การบันทึกบัญชีไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง.."));
     OtherIncomeExpense negative = document(OtherKind::Expense, QStringLiteral("E-7"), QStringLiteral("TX-7"));
     negative.amounts.vatRate = dec("-100");

@@ -7,6 +7,8 @@
 #include "documents/trading/TradingVoucher.h"
 #include "support/CompanyDbFixture.h"
 
+#include <algorithm>
+
 using postings::ProposedVoucher;
 using postings::VoucherLines;
 
@@ -362,17 +364,19 @@ TEST(StagedVoucherCheck, RefusesBothSidesAndImbalanceExactly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::optional<DocumentFault> f = ledgerEntryFault(c.rows, tradingKind(TradingKind::CashSale).ledger);
         if (c.keptLines >= 0) {
-            const VoucherLines kept = checkStagedVoucher(c.rows);
-            EXPECT_EQ(kept.size(), c.keptLines);
-            EXPECT_TRUE(postings::totalsOf(kept).balanced());
+            EXPECT_FALSE(f) << f->message.toStdString();
+            // The rows with an account pass; those with an amount are staged.
+            const auto kept = std::count_if(c.rows.cbegin(), c.rows.cend(),
+                                            [](const postings::VoucherLine& l) { return !l.accno.isEmpty(); });
+            EXPECT_EQ(kept, c.keptLines);
+            EXPECT_TRUE(postings::totalsOf(stagedRows(c.rows)).balanced());
         } else {
-            try {
-                checkStagedVoucher(c.rows);
+            if (!f)
                 ADD_FAILURE() << "accepted";
-            } catch (const SvError& e) {
-                EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.message))) << e.description().toStdString();
-            }
+            else
+                EXPECT_TRUE(f->message.contains(QString::fromUtf8(c.message))) << f->message.toStdString();
         }
     }
 }

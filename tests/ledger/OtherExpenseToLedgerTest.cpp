@@ -77,9 +77,9 @@ TEST_P(OtherExpenseToLedgerTest, AnExpenseTransfersPostsAndKeepsTheRegistersVat)
     d.amounts.discount = DocumentDiscount::percent(dec("10"));
     d.amounts.withholdingPercent = dec("3");
     d.tempid = QStringLiteral("TE");
-    d.bookid = QStringLiteral("EB");
-    d.branchid = QStringLiteral("BR1");
-    d.voucherLines = postings::proposeFromTemplate(conn, d.tempid, d.templateAmounts())->lines;
+    d.ledger.book = QStringLiteral("EB");
+    d.ledger.branch = QStringLiteral("BR1");
+    d.ledger.lines = postings::proposeFromTemplate(conn, d.tempid, d.templateAmounts())->lines;
     {
         Transaction tx(conn);
         OtherIncomeExpenseStore(conn).save(d, {});

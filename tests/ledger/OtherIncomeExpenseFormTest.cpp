@@ -162,8 +162,8 @@ TEST_P(OtherIncomeExpenseFormCases, BothKindsTypeSaveShowResavePrintAndDelete) {
         EXPECT_EQ(f->txtGrandTotal->Value(), dec("10700"));
         EXPECT_EQ(f->txttaxtype_value->Value(), dec("300"));
         type(f->txtTempID, income ? QStringLiteral("TI") : QStringLiteral("TE"));
-        EXPECT_EQ(f->ledgerTab->rows().size(), 4);
-        EXPECT_EQ(f->ledgerTab->bookid(), QStringLiteral("OX"));
+        EXPECT_EQ(f->ledgerTab->entry().lines.size(), 4);
+        EXPECT_EQ(f->ledgerTab->entry().book, QStringLiteral("OX"));
         EXPECT_EQ(f->txtDescription->text(), (income ? u8("รายการของ ลูกค้าหนึ่ง") : u8("รายการของ ผู้ขายหนึ่ง")));
 
         // A typed discount amount and a typed withholding amount stand for themselves.
@@ -173,10 +173,10 @@ TEST_P(OtherIncomeExpenseFormCases, BothKindsTypeSaveShowResavePrintAndDelete) {
         typeNumber(f->txttaxtype_value, "250");
         EXPECT_EQ(f->txttaxtype_percent->Value(), Decimal());
         if (!income) {
-            EXPECT_EQ(f->ledgerTab->rows().value(2).credit, dec("250"));  // the expense's voucher follows
+            EXPECT_EQ(f->ledgerTab->entry().lines.value(2).credit, dec("250"));  // the expense's voucher follows
         }
         f->ledgerTab->refresh();
-        EXPECT_TRUE(postings::totalsOf(f->ledgerTab->rows()).balanced());
+        EXPECT_TRUE(postings::totalsOf(f->ledgerTab->entry().lines).balanced());
 
         ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE docno = ? AND apprecord = 'SYS'").arg(k.table),
@@ -204,7 +204,7 @@ TEST_P(OtherIncomeExpenseFormCases, BothKindsTypeSaveShowResavePrintAndDelete) {
         EXPECT_EQ(f->txtdiscount->Value(), dec("100"));
         EXPECT_EQ(f->txttaxtype_value->Value(), dec("250"));
         EXPECT_EQ(f->txtGrandTotal->Value(), dec("10593"));
-        EXPECT_EQ(f->ledgerTab->rows().size(), 4);
+        EXPECT_EQ(f->ledgerTab->entry().lines.size(), 4);
         EXPECT_EQ(f->cboTaxYear->currentText(), QString::number(gobjKeelwork().Year2Default(2024)));
         ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
         EXPECT_EQ(storedRow(k.table, docno), before);
@@ -290,7 +290,7 @@ TEST_P(OtherIncomeExpenseFormCases, ARefusedSaveKeepsTheTypedDocument) {
     EXPECT_EQ(shownTexts(), QStringList{u8("ไม่มีการบันทึก รหัสรูปแบบ")});
     type(f->txtTempID, QStringLiteral("NONE"));
     EXPECT_EQ(f->txtDescription->text(), QStringLiteral("kept"));
-    EXPECT_TRUE(f->ledgerTab->rows().isEmpty());
+    EXPECT_TRUE(f->ledgerTab->entry().lines.isEmpty());
     shown.clear();
     EXPECT_FALSE(f->cmdSave_Click());
     EXPECT_EQ(shownTexts(), QStringList{u8("ไม่พบ รหัสรูปแบบ [NONE]")});

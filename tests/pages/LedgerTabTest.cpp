@@ -106,10 +106,10 @@ protected:
 TEST_P(LedgerPageTest, ShowsTheProposalAndRefreshProposesAgain) {
     page->setRealTime(true);
     page->rebuild();
-    EXPECT_EQ(texts(page->rows()), (QStringList{"A1 100.00 0.00", "A2 0.00 100.00"}));
+    EXPECT_EQ(texts(page->entry().lines), (QStringList{"A1 100.00 0.00", "A2 0.00 100.00"}));
     EXPECT_EQ(page->grid->totalDebit(), Decimal(100));
     EXPECT_EQ(page->grid->totalCredit(), Decimal(100));
-    EXPECT_EQ(page->bookid(), QStringLiteral("JV"));
+    EXPECT_EQ(page->entry().book, QStringLiteral("JV"));
     EXPECT_EQ(page->txtDocno_gl->text(), QStringLiteral("D1"));
     EXPECT_EQ(page->txtDescription_GL->text(), QStringLiteral("the document"));  // the proposal has none
     EXPECT_TRUE(page->cmdPrintVoucher->isEnabled());
@@ -122,14 +122,14 @@ TEST_P(LedgerPageTest, ShowsTheProposalAndRefreshProposesAgain) {
     page->cmdRefreshGL->click();
     EXPECT_EQ(doc.forgets, 1);
     EXPECT_FALSE(page->edited());
-    EXPECT_EQ(texts(page->rows()), (QStringList{"B1 50.00 0.00", "A2 0.00 50.00"}));
+    EXPECT_EQ(texts(page->entry().lines), (QStringList{"B1 50.00 0.00", "A2 0.00 50.00"}));
 
     page->chkPostGL->click();  // cleared: nothing to stage
     EXPECT_TRUE(page->grid->lines().isEmpty());
-    EXPECT_TRUE(page->bookid().isEmpty());
+    EXPECT_TRUE(page->entry().book.isEmpty());
     EXPECT_FALSE(page->cmdPrintVoucher->isEnabled());
     page->chkPostGL->click();  // ticked again: a fresh proposal
-    EXPECT_EQ(page->bookid(), QStringLiteral("JV"));
+    EXPECT_EQ(page->entry().book, QStringLiteral("JV"));
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
@@ -160,13 +160,13 @@ TEST_P(LedgerPageTest, InRealTimeTheVoucherFollowsTheDocumentUntilEdited) {
     page->rebuild();
     doc.proposal.lines = {line("A1", 300, 0), line("A2", 0, 300)};
     page->followDocument();
-    EXPECT_EQ(texts(page->rows()), (QStringList{"A1 300.00 0.00", "A2 0.00 300.00"}));
+    EXPECT_EQ(texts(page->entry().lines), (QStringList{"A1 300.00 0.00", "A2 0.00 300.00"}));
 
     deleteFirstRow();
-    const QStringList edited = texts(page->rows());
+    const QStringList edited = texts(page->entry().lines);
     doc.proposal.lines = {line("A1", 400, 0), line("A2", 0, 400)};
     page->followDocument();
-    EXPECT_EQ(texts(page->rows()), edited);  // the user's voucher is kept
+    EXPECT_EQ(texts(page->entry().lines), edited);  // the user's voucher is kept
 
     // Not in real time, nothing follows.
     page->reset();
@@ -200,16 +200,20 @@ TEST_P(LedgerPageTest, AStoredDocumentShowsTheVoucherStagedUnderItsSource) {
 
     doc.heading.docno = QStringLiteral("D-9");
     loaded = QStringLiteral("D-9");
+    // The form shows the entry read with its stored document.
+    LedgerEntry read;
+    readStoredEntry(conn, read, doc.source.withDocno(loaded));
+    page->showEntry(read);
     page->rebuild();
-    EXPECT_EQ(texts(page->rows()), (QStringList{"S1 70.00 0.00", "S2 0.00 70.00"}));
-    EXPECT_EQ(page->bookid(), QStringLiteral("GV"));
+    EXPECT_EQ(texts(page->entry().lines), (QStringList{"S1 70.00 0.00", "S2 0.00 70.00"}));
+    EXPECT_EQ(page->entry().book, QStringLiteral("GV"));
     EXPECT_EQ(page->txtDescription_GL->text(), QStringLiteral("staged"));
     EXPECT_EQ(doc.proposals, 0);
 
     changed = true;
     page->rebuild();
-    EXPECT_EQ(texts(page->rows()), (QStringList{"A1 100.00 0.00", "A2 0.00 100.00"}));
-    EXPECT_EQ(page->bookid(), QStringLiteral("JV"));
+    EXPECT_EQ(texts(page->entry().lines), (QStringList{"A1 100.00 0.00", "A2 0.00 100.00"}));
+    EXPECT_EQ(page->entry().book, QStringLiteral("JV"));
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 

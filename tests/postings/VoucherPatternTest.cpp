@@ -1,3 +1,4 @@
+#include "postings/PatternProposer.h"
 #include "postings/TransferFee.h"
 #include "postings/VoucherPattern.h"
 #include "support/CompanyDbFixture.h"
@@ -9,6 +10,17 @@ namespace {
 Decimal money(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
 
 // A line as "account debit credit", amounts with two places.
+// A system pattern's proposal as a family's proposer makes it: the amounts given, the
+// person's account read.
+std::optional<ProposedVoucher> proposeFromPattern(Connection& conn, const QString& patternid,
+                                                  const DocumentAmounts& amounts, const QString& personCode) {
+    PatternProposer proposer(conn);
+    return proposer.propose(patternid, [&](const PatternUse& use, DocumentAmounts& a, PatternAccounts& accounts) {
+        a = amounts;
+        if (use.uses(AccountFrom::Person)) accounts.person = proposer.personAccount(use.personSide(), personCode);
+    });
+}
+
 QStringList texts(const VoucherLines& lines) {
     QStringList out;
     for (const VoucherLine& l : lines)

@@ -45,7 +45,7 @@ protected:
         d.amounts.total = d.amounts.calvat = dec("10000");
         d.amounts.withholdingPercent = dec("3");
         d.tempid = QStringLiteral("T1");
-        d.postgl = false;
+        d.ledger.post = false;
         Transaction tx(conn);
         OtherIncomeExpenseStore(conn).save(d, {});
         tx.commit();

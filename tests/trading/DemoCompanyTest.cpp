@@ -72,17 +72,17 @@ TEST_P(DemoCompanyTest, ACashSaleOfTheFirstProductProposesABalancedVoucherAndPri
     f->outerTabs->setCurrentIndex(f->pageIndex(OuterPage::Ledger));
     QApplication::processEvents();
     LedgerTab* t = f->ledgerTab;
-    const QStringList rows = texts(t->rows());
+    const QStringList rows = texts(t->entry().lines);
     ASSERT_FALSE(rows.isEmpty());
     EXPECT_EQ(t->grid->totalDebit(), grand);
     EXPECT_EQ(t->grid->totalCredit(), grand);
-    EXPECT_EQ(t->bookid(), QStringLiteral("SV"));
+    EXPECT_EQ(t->entry().book, QStringLiteral("SV"));
     EXPECT_TRUE(rows.contains(QStringLiteral("1110 %1 0.00").arg(grand.toString(2)))) << rows.join(", ").toStdString();
     EXPECT_TRUE(rows.filter(QRegularExpression(QStringLiteral("^4110 0.00 [1-9]"))).size() == 1)
         << rows.join(", ").toStdString();
     EXPECT_TRUE(rows.filter(QRegularExpression(QStringLiteral("^2140 0.00 [1-9]"))).size() == 1)
         << rows.join(", ").toStdString();
-    EXPECT_NO_THROW(checkStagedVoucher(t->rows()));
+    EXPECT_FALSE(ledgerEntryFault(t->entry().lines, LedgerEntryRules{}));
 
     printsources::TradingDocumentSource invoice(conn, f->document(), false);
     formprint::PrintSlots v;

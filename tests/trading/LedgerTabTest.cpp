@@ -117,16 +117,16 @@ TEST_P(LedgerTabTest, ACashSaleShowsItsProposalInBalance) {
     EXPECT_EQ(f->txtGrandTotal->Value(), Decimal(214));
     EXPECT_TRUE(t->grid->lines().isEmpty());  // built when the page is shown
     showLedger(f);
-    const QStringList shownLines = texts(t->rows());
+    const QStringList shownLines = texts(t->entry().lines);
     EXPECT_EQ(shownLines, proposal(f));
     EXPECT_TRUE(shownLines.contains(QStringLiteral("X1 214.00 0.00"))) << shownLines.join(", ").toStdString();
     EXPECT_TRUE(shownLines.contains(QStringLiteral("4110 0.00 200.00"))) << shownLines.join(", ").toStdString();
     EXPECT_EQ(t->grid->totalDebit(), Decimal(214));
     EXPECT_EQ(t->grid->totalCredit(), Decimal(214));
-    EXPECT_EQ(t->bookid(), QStringLiteral("JV"));
+    EXPECT_EQ(t->entry().book, QStringLiteral("JV"));
     EXPECT_EQ(t->txtDocno_gl->text(), QStringLiteral("SC0001"));
     EXPECT_TRUE(t->cmdPrintVoucher->isEnabled());
-    EXPECT_NO_THROW(checkStagedVoucher(t->rows()));
+    EXPECT_FALSE(ledgerEntryFault(t->entry().lines, LedgerEntryRules{}));
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
@@ -158,7 +158,7 @@ TEST_P(LedgerTabTest, OpeningTheLedgerPageKeepsTheTypedDescription) {
     typeCell(f, 1, salesline::ProductCode, QStringLiteral("P1"));
     typeCell(f, 1, salesline::Quantity, QStringLiteral("2"));
     showLedger(f);
-    ASSERT_FALSE(f->ledgerTab->rows().isEmpty());
+    ASSERT_FALSE(f->ledgerTab->entry().lines.isEmpty());
     EXPECT_EQ(f->txtDescription->text(), QStringLiteral("mine"));
     EXPECT_EQ(f->ledgerTab->txtDescription_GL->text(), QStringLiteral("mine"));
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
@@ -172,33 +172,33 @@ TEST_P(LedgerTabTest, RefreshRebuildsAndTheSwitchEmpties) {
     LedgerTab* t = f->ledgerTab;
     t->chkEditGL->setChecked(true);
     showLedger(f);
-    const QStringList first = texts(t->rows());
+    const QStringList first = texts(t->entry().lines);
     ASSERT_FALSE(first.isEmpty());
 
     setPatternRows(QStringLiteral("$SAL01"), QStringLiteral("Y1|X2|X3|X4|X5|X6|X7|X8|X9|X10"));
     showLedger(f);
-    EXPECT_EQ(texts(t->rows()), first);  // the pattern read before is kept
+    EXPECT_EQ(texts(t->entry().lines), first);  // the pattern read before is kept
 
     t->grid->grd_Post2gl->GotoCell(1, AccountAmountGrid::colAccno);
     t->grid->cmdDelRow->click();
     EXPECT_TRUE(t->edited());
     EXPECT_NE(t->grid->totalDebit(), t->grid->totalCredit());
-    EXPECT_THROW(checkStagedVoucher(t->rows()), SvError);
+    EXPECT_TRUE(ledgerEntryFault(t->entry().lines, LedgerEntryRules{}));
 
     t->cmdRefreshGL->click();
     EXPECT_FALSE(t->edited());
     EXPECT_TRUE(f->IsChanged());
-    EXPECT_TRUE(texts(t->rows()).contains(QStringLiteral("Y1 214.00 0.00")));
+    EXPECT_TRUE(texts(t->entry().lines).contains(QStringLiteral("Y1 214.00 0.00")));
     EXPECT_EQ(t->grid->totalDebit(), t->grid->totalCredit());
 
     t->chkPostGL->click();  // cleared: nothing to stage
     EXPECT_TRUE(t->grid->lines().isEmpty());
     EXPECT_EQ(t->grid->totalDebit(), Decimal());
-    EXPECT_TRUE(t->bookid().isEmpty());
+    EXPECT_TRUE(t->entry().book.isEmpty());
     EXPECT_TRUE(t->txtDocno_gl->text().isEmpty());
     EXPECT_FALSE(t->cmdPrintVoucher->isEnabled());
     t->chkPostGL->click();  // ticked again: a fresh proposal
-    EXPECT_TRUE(texts(t->rows()).contains(QStringLiteral("Y1 214.00 0.00")));
+    EXPECT_TRUE(texts(t->entry().lines).contains(QStringLiteral("Y1 214.00 0.00")));
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
@@ -248,14 +248,14 @@ TEST_P(LedgerTabTest, InRealTimeTheVoucherFollowsTheAmountsUntilEdited) {
     EXPECT_EQ(t->grid->totalDebit(), Decimal(214));
     typeCell(f, 1, salesline::Quantity, QStringLiteral("3"));
     f->paymentRemainder->cmdAutoPrice[0]->click();
-    EXPECT_EQ(texts(t->rows()), proposal(f));
-    EXPECT_TRUE(texts(t->rows()).contains(QStringLiteral("4110 0.00 300.00")));
+    EXPECT_EQ(texts(t->entry().lines), proposal(f));
+    EXPECT_TRUE(texts(t->entry().lines).contains(QStringLiteral("4110 0.00 300.00")));
 
     t->grid->grd_Post2gl->GotoCell(1, AccountAmountGrid::colAccno);
     t->grid->cmdDelRow->click();
-    const QStringList edited = texts(t->rows());
+    const QStringList edited = texts(t->entry().lines);
     typeCell(f, 1, salesline::Quantity, QStringLiteral("4"));
-    EXPECT_EQ(texts(t->rows()), edited);  // the user's voucher is kept
+    EXPECT_EQ(texts(t->entry().lines), edited);  // the user's voucher is kept
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
@@ -293,15 +293,15 @@ TEST_P(LedgerTabTest, AStoredDocumentShowsItsStagedVoucherUntilRefreshed) {
     ASSERT_EQ(f->txtDocno->text(), QStringLiteral("SC-009"));
     LedgerTab* t = f->ledgerTab;
     showLedger(f);
-    EXPECT_EQ(texts(t->rows()), (QStringList{"A1 50.00 0.00", "A2 0.00 50.00"}));
-    EXPECT_EQ(t->bookid(), QStringLiteral("GV"));
+    EXPECT_EQ(texts(t->entry().lines), (QStringList{"A1 50.00 0.00", "A2 0.00 50.00"}));
+    EXPECT_EQ(t->entry().book, QStringLiteral("GV"));
     EXPECT_EQ(t->txtDescription_GL->text(), QStringLiteral("staged"));
     EXPECT_FALSE(f->IsChanged());
 
     t->cmdRefreshGL->click();
     EXPECT_TRUE(f->IsChanged());
-    EXPECT_EQ(texts(t->rows()), proposal(f));
-    EXPECT_EQ(t->bookid(), QStringLiteral("JV"));
+    EXPECT_EQ(texts(t->entry().lines), proposal(f));
+    EXPECT_EQ(t->entry().book, QStringLiteral("JV"));
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 

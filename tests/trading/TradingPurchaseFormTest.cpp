@@ -241,12 +241,12 @@ TEST_P(TradingPurchaseFormTest, TheVoucherFollowsTheLinesAndTheProductType) {
     typeCell(f, 1, Price, QStringLiteral("10"));
     const QStringList goods = proposal(f);
     EXPECT_FALSE(goods.isEmpty());
-    EXPECT_EQ(accounts(f->ledgerTab->rows()), goods);
+    EXPECT_EQ(accounts(f->ledgerTab->entry().lines), goods);
 
     f->cboProductType->setCurrentIndex(1);
     const QStringList services = proposal(f);
     EXPECT_NE(services, goods);
-    EXPECT_EQ(accounts(f->ledgerTab->rows()), services);
+    EXPECT_EQ(accounts(f->ledgerTab->entry().lines), services);
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
