@@ -283,6 +283,8 @@ void Connection::fail(const QString& what, const QString& detail, const QString&
     m_lastError = detail;
     QString text = what.isEmpty() ? detail : what + QStringLiteral(": ") + detail;
     if (!sql.isEmpty()) text += QStringLiteral("\n") + sql;
+    if (!m_lastErrorCode.isEmpty() && dialect().retryableConflict(m_lastErrorCode))
+        throw DbConflict(kDbErrorNumber, text, dialect().name());
     throw SvError(kDbErrorNumber, text, dialect().name());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The database connection that stands in for the classic ADO connection: opened on a
 // connection text, running SQL with bound parameters, with nested transactions.
+#include "core/SvError.h"
 #include "db/Dialect.h"
 
 #include <QHash>
@@ -65,6 +66,13 @@ struct ConnectionText {
 };
 
 class ReadSnapshot;
+
+// A statement's failure because it met another transaction's change (a deadlock or a
+// serialization failure, Dialect::retryableConflict): the transaction is lost.
+class DbConflict : public SvError {
+public:
+    using SvError::SvError;
+};
 
 class Connection {
 public:

@@ -15,11 +15,9 @@ inline const QString kVersionColumn = QStringLiteral("docversion");
 // "docversion = COALESCE(docversion, 0) + 1": the assignment an update of the header adds.
 inline QString nextVersionAssignment() { return QStringLiteral("%1 = COALESCE(%1, 0) + 1").arg(kVersionColumn); }
 
-// Refuses a save of the document as shown at `shown` when the locked row holds another
-// version, naming the user of the row's last save. A value never read has no version.
-inline std::optional<DocumentFault> changedSinceShown(const QString& docno, const std::optional<qint64>& shown,
-                                                      const QVariant& stored, const QVariant& savedBy) {
-    if (!shown || toInteger(stored) == *shown) return std::nullopt;
+// The refusal of a save of the document that another workstation changed since it was
+// shown, naming the user of that save (another user when none is known).
+inline DocumentFault changedByAnother(const QString& docno, const QVariant& savedBy = QVariant()) {
     QString who = textFromDb(savedBy).trimmed();
     if (who.isEmpty()) who = QStringLiteral("ผู้ใช้อื่น");
     DocumentFault f;
@@ -29,4 +27,12 @@ inline std::optional<DocumentFault> changedSinceShown(const QString& docno, cons
                     .arg(docno.trimmed(), who);
     f.warning = true;
     return f;
+}
+
+// Refuses a save of the document as shown at `shown` when the locked row holds another
+// version, naming the user of the row's last save. A value never read has no version.
+inline std::optional<DocumentFault> changedSinceShown(const QString& docno, const std::optional<qint64>& shown,
+                                                      const QVariant& stored, const QVariant& savedBy) {
+    if (!shown || toInteger(stored) == *shown) return std::nullopt;
+    return changedByAnother(docno, savedBy);
 }

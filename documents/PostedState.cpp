@@ -21,12 +21,13 @@ bool lockedHeaderFrozen(Connection& conn, const FrozenHeader& header, const QVar
 namespace {
 
 // The journal's copies of the vouchers staged under the source, locked inside a transaction.
-// The staged rows lead, found by the source, and each copy by the journal's key.
+// The staged rows lead, found by the source, and each copy by the journal's key, locked in
+// the order of that key as the transfer run locks them.
 QString journalCopies(Connection& conn) {
     return QStringLiteral(
                "SELECT j.postgl FROM tb_gl_trans j WHERE j.apprecord = ? AND (j.bookid, j.docno) IN (SELECT "
                "s.bookid, s.docno FROM tb_gl_trans2plm s WHERE s.app_rec IN (?, '') AND s.doctype IN (?, '') "
-               "AND s.docno_ref = ?)%1")
+               "AND s.docno_ref = ?) ORDER BY j.bookid, j.docno%1")
         .arg(conn.TransactionLevel() > 0 ? conn.dialect().lockRowsClause() : QString());
 }
 

@@ -12,6 +12,7 @@
 #include "documents/CompanyViews.h"
 #include "documents/DocumentLines.h"
 #include "documents/DocumentNumbering.h"
+#include "documents/DocumentVersion.h"
 #include "forms/KeyedRows.h"
 #include "forms/LookupBox.h"
 #include "forms/mLookup.h"
@@ -846,6 +847,10 @@ bool RecordForm::WriteRecord(bool autoNumber) {
             numbersTaken = abort.numbersTaken;
         } catch (const SaveRefused& refused) {
             refusal = refused;
+        } catch (const DbConflict&) {
+            // Met another workstation's change at the same moment: told as such, not in the engine's words.
+            const DocumentFault f = changedByAnother(textFromDb(isNew ? KeyValuesOnForm().value(0) : oldKey.value(0)));
+            refusal = SaveRefused{f.message, f.warning};
         } catch (const std::exception& e) {
             failure = failureText(e);
             if (failure.isEmpty()) failure = QStringLiteral("unknown failure");
@@ -1045,6 +1050,9 @@ void RecordForm::cmdDelete_Click() {
                 }
             } catch (const SaveRefused& refused) {
                 refusal = refused;
+            } catch (const DbConflict&) {
+                const DocumentFault f = changedByAnother(textFromDb(key.value(0)));
+                refusal = SaveRefused{f.message, f.warning};
             } catch (const std::exception& e) {
                 failure = failureText(e);
             }

@@ -2,6 +2,7 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 #include "ledger/LedgerRunRows.h"
 #include "ledger/LedgerRuns.h"
 #include "postings/JournalLock.h"
@@ -122,6 +123,18 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
                                         "มากกว่าที่ยืนยันไว้ (%2 รายการ) โปรดเริ่มใหม่อีกครั้ง..")
                              .arg(posted)
                              .arg(o.postedAgreed));
+
+    // The journal's vouchers of the ranges are locked, headers before any line is touched and
+    // in the order of their key, as a document's change or delete locks its voucher's copies
+    // before it removes their lines: the two wait on each other, never in a ring.
+    if (const QString lock = conn.dialect().lockRowsClause(); !lock.isEmpty())
+        for (const QString& m : o.modules) {
+            const SqlCondition journal = journalOfModule(o, m, QStringLiteral("j"));
+            QSqlQuery q = conn.Query(QStringLiteral("SELECT j.bookid FROM tb_gl_trans j") + whereOf(journal) +
+                                         QStringLiteral(" ORDER BY j.bookid, j.docno") + lock,
+                                     journal.values);
+            while (q.next()) {}
+        }
 
     // Staged headers without lines, by book and number (the staged lines are found by their
     // index on book and number).

@@ -1,6 +1,7 @@
 #include "postings/DebtRowWriter.h"
 
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 #include "postings/PostingSql.h"
 
 #include <QSqlQuery>
@@ -115,6 +116,17 @@ void DebtRowWriter::remove(const PostingSource& source, Side party, DebtRecord r
     QVariantList params;
     const QString where = whereSource(record, source, params);
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1").arg(tableOf(party, record)) + where, params);
+}
+
+SqlPart DebtRowWriter::lockPart(const PostingSource& source, Side party, DebtRecord record) {
+    requireSource(source);
+    requireTransaction(m_conn);
+    const QString clause = m_conn.dialect().lockRowsClause();
+    if (clause.isEmpty()) return {QStringLiteral("debt_row"), QString(), {}};
+    QVariantList params;
+    const QString where = whereSource(record, source, params);
+    return {QStringLiteral("debt_row"),
+            QStringLiteral("SELECT docno FROM %1").arg(tableOf(party, record)) + where + clause, params};
 }
 
 }  // namespace postings

@@ -61,6 +61,10 @@ public:
     void write(const PostingSource& source, const DebtRow& row, Earlier earlier = Earlier::Replace);
     std::optional<DebtRow> find(const PostingSource& source, Side party, DebtRecord record);
     void remove(const PostingSource& source, Side party, DebtRecord record);
+    // The read that locks the source's record until the transaction ends, as a settlement
+    // of it does before it reads what is open, named "debt_row" for a WITH query; no SQL
+    // where the transaction holds every other writer off.
+    SqlPart lockPart(const PostingSource& source, Side party, DebtRecord record);
 
 private:
     Connection& m_conn;

@@ -244,6 +244,7 @@ std::optional<DocumentFault> checkBill(Connection& conn, const BillDocument& bil
     if (person.isEmpty()) return headerFault(u8("ไม่มีการบันทึก ") + k.personCaption, "personid");
     if (!rules::codeOnFile(conn, k.person, person)) return headerFault(k.unknownPersonMessage.arg(person), "personid");
     const DocumentLines lines = bill.writtenLines();
+    if (lines.isEmpty()) return lineFault(u8("ไม่มีการบันทึก รายการเอกสาร"), 1, billline::DocnoRef);
     if (std::optional<DocumentFault> f = repeatedLine(lines)) return f;
     debts = openDebtsOf(conn, bill, lines);
     if (std::optional<DocumentFault> f = beyondOpen(bill, lines, debts)) return f;

@@ -16,6 +16,7 @@
 #include "documents/trading/SalesReferences.h"
 #include "documents/trading/SalesTotals.h"
 #include "documents/trading/TradingVoucher.h"
+#include "postings/DebtRowWriter.h"
 #include "postings/TransferWriter.h"
 
 #include <QSet>
@@ -28,6 +29,18 @@ const QString kTradingDeleteUnavailable = QStringLiteral("การลบเอ�
 namespace {
 
 // The header row's values by column; a column the kind's table lacks reads as NULL.
+// The lock of the stored document's receivable or payable row as a WITH query; no SQL
+// for a kind without one or where the engine locks no rows.
+postings::SqlPart debtRowLock(Connection& conn, TradingKind kind, const QString& number) {
+    const TradingKindRow& k = tradingKind(kind);
+    if (k.debtTable.isEmpty() || number.trimmed().isEmpty()) return {};
+    TradingDocument d;
+    d.kind = kind;
+    const postings::DebtRecord record =
+        k.terms == TradingTerms::Credit ? postings::DebtRecord::Creation : postings::DebtRecord::Adjustment;
+    return postings::DebtRowWriter(conn).lockPart(d.postingSource().withDocno(number.trimmed()), k.side, record);
+}
+
 class HeaderRow {
 public:
     explicit HeaderRow(const QSqlQuery& q) : m_record(q.record()) {}
@@ -75,10 +88,21 @@ std::optional<TradingDocument> TradingDocumentStore::loadHeaderLocked(TradingKin
 
 std::optional<TradingDocument> TradingDocumentStore::readHeader(TradingKind kind, const QString& docno, bool lock) {
     const TradingKindRow& k = tradingKind(kind);
-    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %1, %4 FROM %2 WHERE docno = ?%3")
-                                           .arg(k.headerColumns.join(QLatin1Char(',')), k.table,
-                                                lock ? m_conn.dialect().lockRowsClause() : QString(), kVersionColumn),
-                                       {docno.trimmed()});
+    QString sql = QStringLiteral("SELECT %1, %4 FROM %2 WHERE docno = ?%3")
+                      .arg(k.headerColumns.join(QLatin1Char(',')), k.table,
+                           lock ? m_conn.dialect().lockRowsClause() : QString(), kVersionColumn);
+    QVariantList params{docno.trimmed()};
+    // Locked, with its receivable or payable row after it in the same statement (only when
+    // the header is found), as a settlement of it locks that row before it reads it.
+    if (const postings::SqlPart debt = lock ? debtRowLock(m_conn, kind, docno) : postings::SqlPart();
+        !debt.sql.isEmpty()) {
+        sql = QStringLiteral(
+                  "WITH stored_row AS (%1), %2 AS (%3) SELECT stored_row.*, (SELECT COUNT(*) FROM %2) AS "
+                  "debt_rows FROM stored_row")
+                  .arg(sql, debt.name, debt.sql);
+        params += debt.params;
+    }
+    ReusedQuery q = m_conn.QueryReused(sql, params);
     if (!q->next()) return std::nullopt;
     const HeaderRow r(*q);
     TradingDocument d;
@@ -244,6 +268,16 @@ rules::LookUps::Part sourceRowsPart(const TradingKindRow& k, const postings::Pos
     }
     p.sql = sql + QStringLiteral(" THEN 1 ELSE 0 END)");
     return p;
+}
+
+// The stored document's receivable or payable row, locked before the document is asked
+// whether a settlement draws it: a settlement locks the debts it pays before it reads what
+// is open, so one saved meanwhile by another workstation is seen once it commits.
+void lockDebtRow(Connection& conn, TradingKind kind, const QString& number) {
+    const postings::SqlPart part = debtRowLock(conn, kind, number);
+    if (part.sql.isEmpty()) return;
+    ReusedQuery q = conn.QueryReused(part.sql, part.params);
+    while (q->next()) {}
 }
 
 QString drawnMessage(const QString& docno) {
@@ -819,6 +853,7 @@ TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVaria
         if (ordersKept) orders << textFromDb(locked->value(4));
         if (toInteger(locked->value(ordersKept ? 5 : 4)) > 0) throw DocumentFault::header(kPostedEdit);
     }
+    if (!isNew) lockDebtRow(m_conn, doc.kind, storedNumber);
 
     // What the save reads of the number typed, asked with the check's look-ups: whether a
     // document holds it, the typed voucher's book and its number in that book, and whether

@@ -165,6 +165,33 @@ TEST_P(ConnectionDb, MoneyIsExact) {
         2);
 }
 
+// A statement that meets another transaction's change (a deadlock, a serialization
+// failure) fails as a conflict, bound or not; any other failure does not.
+TEST_P(ConnectionDb, ADeadlockOrSerializationFailureIsThrownAsAConflict) {
+    const auto conflict = [&](const QString& sql, const QVariantList& params) {
+        try {
+            conn.Execute(sql, params);
+        } catch (const DbConflict&) {
+            return true;
+        } catch (const SvError&) {
+            return false;
+        }
+        ADD_FAILURE() << "no failure";
+        return false;
+    };
+    EXPECT_FALSE(conflict(QStringLiteral("INSERT INTO tb_missing (n) VALUES (?)"), {1}));
+    if (!isPg()) return;  // SQLite's writers take turns
+    conn.Execute(
+        QStringLiteral("CREATE FUNCTION raised(code text) RETURNS integer AS $$ BEGIN RAISE EXCEPTION 'met' USING "
+                       "ERRCODE = code; END $$ LANGUAGE plpgsql"));
+    for (const char* code : {"40P01", "40001"}) {
+        SCOPED_TRACE(code);
+        EXPECT_TRUE(conflict(QStringLiteral("SELECT raised(?)"), {QLatin1String(code)}));
+        EXPECT_TRUE(conflict(QStringLiteral("SELECT raised('%1')").arg(QLatin1String(code)), {}));
+    }
+    EXPECT_FALSE(conflict(QStringLiteral("SELECT raised(?)"), {QStringLiteral("22012")}));
+}
+
 TEST_P(ConnectionDb, AStatementListRunsInOrderAndAFailureNamesItsOwnStatement) {
     QStringList statements{QStringLiteral("CREATE TABLE tb_list (n INTEGER PRIMARY KEY, name VARCHAR(20))")};
     // More than one round trip's worth, a comment ending one of them.

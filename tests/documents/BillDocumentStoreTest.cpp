@@ -2,7 +2,9 @@
 // changed and deleted in one transaction each, with the line figures the store reads
 // itself; a bill asking for more than is open, the other sign or another person's debt
 // refused; a held bill refused on its locked row; a failed write storing nothing.
+#include "documents/DocumentNumbering.h"
 #include "documents/debts/BillDocument.h"
+#include "schema/Series.h"
 #include "support/CompanyDbFixture.h"
 
 namespace {
@@ -178,6 +180,36 @@ TEST_P(BillDocumentStoreTest, WhatIsNotOpenOrNotTheBillsOwnIsRefused) {
         QStringLiteral("INSERT INTO tb_ar_receipt_sub (docno, rowitem, doctype_ref, apprecord_ref, kind_ref, "
                        "docno_ref, taxno_ref, payment) VALUES ('R1', 1, 'B', 'M', '', 'D1', 'T-D1', 1)"));
     EXPECT_TRUE(refusal(b).startsWith(u8("รายการเอกสาร ลำดับที่ 1 ยอด")));
+}
+
+// A bill with no lines, or only blank ones, is refused on its first line and takes no
+// number from the series.
+TEST_P(BillDocumentStoreTest, ABillWithNoLinesIsRefusedAndTakesNoNumber) {
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        SCOPED_TRACE(side == Side::Sales ? "note" : "received");
+        const BillKind& k = billKind(side);
+        if (k.series)
+            conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 1 WHERE id = ?"),
+                         {seriesId(*k.series)});
+        const NumberSource source = BillStore(conn, side).numberSource();
+        const QString proposed = k.series ? DocumentNumbering(conn).proposal(source) : QStringLiteral("B-1");
+        for (const bool blank : {false, true}) {
+            BillDocument b = bill(side, proposed);
+            b.lines.clear();
+            if (blank) b.lines << blankLine(BillDocument::lineDescriptor(side));
+            try {
+                save(b, {}, proposed);
+                ADD_FAILURE() << "saved";
+            } catch (const DocumentFault& f) {
+                EXPECT_EQ(f.message, u8("ไม่มีการบันทึก รายการเอกสาร"));
+                EXPECT_EQ(f.row, 1);
+            }
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.table)), 0);
+            if (k.series) {
+                EXPECT_EQ(DocumentNumbering(conn).proposal(source), proposed);
+            }
+        }
+    }
 }
 
 TEST_P(BillDocumentStoreTest, AHeldBillIsNeitherSavedNorDeletedAndAFailedWriteStoresNothing) {

@@ -8,6 +8,8 @@
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
 #include "documents/DeclaredPostings.h"
+#include "documents/debts/OpenDebts.h"
+#include "documents/debts/SettlementStore.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/trading/CashPayment.h"
 #include "documents/trading/SalesLines.h"
@@ -211,6 +213,51 @@ protected:
         TradingDocument d;
         d.kind = kind;
         return DocumentNumbering(conn).proposal(d.numberSource());
+    }
+
+    // Runs `first` and holds its transaction open while another workstation runs `second`;
+    // the first commits once the second waits on a lock (on SQLite, whose writers take
+    // turns, at once). The second's refusal; empty when it was stored.
+    QString whileHeldOpen(const std::function<void(Connection&)>& first,
+                          const std::function<void(Connection&)>& second) {
+        auto held = std::make_unique<Transaction>(conn);
+        first(conn);
+        std::atomic<qint64> pid{0};
+        std::atomic<bool> done{false};
+        QString refusal;
+        QString failure;
+        std::thread workstation([&] {
+            struct Done {
+                std::atomic<bool>& flag;
+                ~Done() { flag = true; }
+            } finished{done};
+            Connection c;
+            if (!c.Open(connectionText())) {
+                failure = c.lastError();
+                pid = -1;
+                return;
+            }
+            pid = isPg() ? c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+            try {
+                Transaction tx(c);
+                second(c);
+                tx.commit();
+            } catch (const DocumentFault& r) {
+                refusal = r.message;
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+            }
+        });
+        while (pid == 0 && !done) std::this_thread::yield();
+        while (pid > 0 && !done &&
+               textFromDb(conn.Scalar(QStringLiteral("SELECT COALESCE(wait_event_type, '') FROM "
+                                                     "pg_stat_activity WHERE pid = ?"),
+                                      {qint64(pid)})) != QLatin1String("Lock"))
+            std::this_thread::yield();
+        held->commit();
+        workstation.join();
+        EXPECT_EQ(failure, QString());
+        return refusal;
     }
 
     // A statement on the table fails from now on, until healed.
@@ -679,6 +726,76 @@ TEST_P(TradingDocumentSaveTest, ADocumentIsDrawnIntoUseByItsDebtsIdentity) {
         conn.Execute(QStringLiteral("DELETE FROM %1_sub").arg(settled));
         conn.Execute(QStringLiteral("DELETE FROM %1").arg(settled));
         remove(kind, QStringLiteral("F-2"));
+    }
+}
+
+// A credit sale or purchase deleted or lowered while another workstation settles it, in
+// either order: the one that comes second is refused, so no settlement line names a debt
+// that is gone and no debt is paid beyond its amount.
+TEST_P(TradingDocumentSaveTest, ADocumentAndItsSettlementAtOnceLeaveNoLineWithoutItsDebt) {
+    reportRefusals = false;
+    const QString drawn = u8("เลขที่เอกสาร  F-1\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
+    const struct {
+        const char* name;
+        K kind;
+        bool deleting;
+        bool settledFirst;  // the settlement holds its transaction open, else the document does
+        const char* refused;
+    } cases[] = {
+        {"sale deleted while settled", K::CreditSale, true, true, nullptr},
+        {"sale lowered while settled", K::CreditSale, false, true, nullptr},
+        {"purchase deleted while settled", K::CreditPurchase, true, true, nullptr},
+        {"purchase lowered while settled", K::CreditPurchase, false, true, nullptr},
+        {"settled while the sale is deleted", K::CreditSale, true, false,
+         "ไม่พบเอกสารค้างชำระ [F-1] ของลูกหนี้รายนี้ โปรดตรวจสอบอีกครั้ง .."},
+        {"settled while the purchase is lowered", K::CreditPurchase, false, false,
+         "รายการเอกสาร ลำดับที่ 1 ยอดชำระ เกินยอดค้างชำระ 214.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TradingKindRow& k = tradingKind(c.kind);
+        const Side side = k.side;
+        save(sale(c.kind, QStringLiteral("F-1")));
+        // The whole 321 paid, as read while it was open.
+        Settlement receipt;
+        receipt.side = side;
+        receipt.productType = 1;
+        receipt.docno = QStringLiteral("R-1");
+        receipt.docdate = QDate(2024, 3, 20);
+        receipt.taxno = QStringLiteral("TX-R-1");
+        receipt.personid = QStringLiteral("P01");
+        receipt.emprec = QStringLiteral("E2");
+        for (const OpenDebt& d : OpenDebts(conn, side).list({QStringLiteral("P01"), {}, {}, {}}))
+            if (d.key.docno.trimmed() == QLatin1String("F-1")) receipt.lines << Settlement::lineOf(d);
+        ASSERT_EQ(receipt.lines.size(), 1);
+        receipt.payCash = Decimal(321);
+        TradingDocument lowered = *TradingDocumentStore(conn).load(c.kind, QStringLiteral("F-1"));
+        lowered.lines.removeLast();
+        lowered.afterDiscount = lowered.basevat = Decimal(200);
+        lowered.amountvat = Decimal(14);
+        const QStringList before = stored(c.kind, QStringLiteral("F-1"));
+
+        const std::function<void(Connection&)> settle = [&](Connection& on) {
+            SettlementStore(on, side).save(receipt, {});
+        };
+        const std::function<void(Connection&)> change = [&](Connection& on) {
+            if (c.deleting)
+                TradingDocumentStore(on).remove(c.kind, {QStringLiteral("F-1")});
+            else
+                TradingDocumentStore(on).save(lowered, {QStringLiteral("F-1")}, {}, voucher(c.kind, "214"));
+        };
+        const QString refusal = c.settledFirst ? whileHeldOpen(settle, change) : whileHeldOpen(change, settle);
+        EXPECT_EQ(refusal, c.refused ? u8(c.refused) : drawn);
+
+        const bool settled = SettlementStore(conn, side).load(QStringLiteral("R-1")).has_value();
+        EXPECT_EQ(settled, c.settledFirst);
+        if (c.settledFirst) {
+            EXPECT_EQ(stored(c.kind, QStringLiteral("F-1")), before);
+            Transaction tx(conn);
+            SettlementStore(conn, side).remove(QStringLiteral("R-1"));
+            tx.commit();
+        }
+        remove(c.kind, QStringLiteral("F-1"));
     }
 }
 

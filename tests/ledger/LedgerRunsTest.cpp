@@ -8,6 +8,7 @@
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
+#include "documents/PostedState.h"
 #include "ledger/LedgerRuns.h"
 #include "ledger/frm_Gl_Cal.h"
 #include "ledger/frm_Gl_CloseYear.h"
@@ -30,7 +31,9 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -575,6 +578,63 @@ TEST_P(LedgerRunsTest, TransferCopiesStagedVouchersAndRefusesClashesAndUnagreedR
     EXPECT_EQ(conflicts[0][0], QStringLiteral("PUR"));
     EXPECT_EQ(conflicts[0][2], QStringLiteral("JV001"));
     EXPECT_EQ(books(), blocked);
+}
+
+// A document's change or delete locks its voucher's journal copies, then removes their
+// lines; the transfer run takes the headers of its ranges before it touches a line, so it
+// waits on such a document with no line of that document held, and the two never deadlock.
+TEST_P(LedgerRunsTest, TheTransferRunWaitsOnADocumentsCopiesBeforeTakingTheirLines) {
+    if (!isPg()) GTEST_SKIP() << "SQLite takes the write lock at BEGIN; the serialisation is the engine's";
+    TransferOptions o;
+    o.modules = {QStringLiteral("SAL")};
+    o.dateFrom = {2024, 1, 1};
+    o.dateTo = {2024, 1, 31};
+    o.employee = QStringLiteral("E01");
+    ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { transferJournal(r, o, nullptr); }), RunOutcome::Done);
+
+    auto changing = std::make_unique<Transaction>(conn);
+    EXPECT_FALSE(sourceVoucherPosted(conn, {QStringLiteral("SAL"), QStringLiteral("SB"), QStringLiteral("SV001"), {}}));
+    std::atomic<qint64> pid{0};
+    std::atomic<bool> done{false};
+    RunOutcome outcome = RunOutcome::Failed;
+    std::thread run([&] {
+        struct Done {
+            std::atomic<bool>& flag;
+            ~Done() { flag = true; }
+        } finished{done};
+        Connection c;
+        if (!c.Open(connectionText())) return;
+        pid = c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        LedgerRun r(c, QStringLiteral("t"), 1);
+        outcome = r.run([&] { transferJournal(r, o, nullptr); });
+    });
+    Connection watch;
+    ASSERT_TRUE(watch.Open(connectionText()));
+    while (!done && (pid == 0 || textFromDb(watch.Scalar(QStringLiteral("SELECT COALESCE(wait_event_type, '') FROM "
+                                                                        "pg_stat_activity WHERE pid = ?"),
+                                                         {qint64(pid)})) != QLatin1String("Lock")))
+        std::this_thread::yield();
+    EXPECT_FALSE(done);
+    // The document's lines in the journal are free for its own removal.
+    bool linesHeld = false;
+    {
+        Transaction probe(watch);
+        try {
+            QSqlQuery q =
+                watch.Query(QStringLiteral("SELECT rowitem FROM tb_gl_transsub WHERE bookid = 'SB' AND "
+                                           "docno = 'SV001' FOR UPDATE NOWAIT"));
+            while (q.next()) {}
+        } catch (const SvError&) {
+            linesHeld = true;
+        }
+    }
+    EXPECT_FALSE(linesHeld) << textFromDb(
+                                   watch.Scalar(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = ?"),
+                                                {qint64(pid)}))
+                                   .toStdString();
+    changing->commit();
+    run.join();
+    EXPECT_EQ(outcome, RunOutcome::Done);
 }
 
 TEST_P(LedgerRunsTest, VerificationListsEachKindOfFaultWithinTheRanges) {
