@@ -307,17 +307,9 @@ void ChequeDepositStore::remove(const QString& docno) {
 }
 
 QVector<ChequeDepositLine> ChequeDepositStore::inHand(const InHandCriteria& c) {
-    const QString column = c.field == InHandDate::Cheque ? QStringLiteral("t.chqdate") : QStringLiteral("t.docdate");
     QString sql = kInHandSelect;
     QVariantList params;
-    if (c.from.isValid()) {
-        sql += QStringLiteral(" AND %1 >= ?").arg(column);
-        params << c.from;
-    }
-    if (c.to.isValid()) {
-        sql += QStringLiteral(" AND %1 < ?").arg(column);
-        params << c.to.addDays(1);
-    }
+    appendInHandDates(c, sql, params);
     QVector<ChequeDepositLine> lines;
     QSqlQuery q = m_conn.Query(sql + QStringLiteral(" ORDER BY t.chqdate, t.chqno, t.bankid"), params);
     while (q.next()) lines << lineFrom(q, false);

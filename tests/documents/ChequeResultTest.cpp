@@ -561,8 +561,7 @@ TEST_P(ChequeResultTest, ListsTheChequesInHandOfTheKind) {
     EXPECT_EQ(numbers(store.inHand(K::IssuedCleared, {}, QStringLiteral("B1"))),
               (QStringList{"101/BBL", "201/BBL", "202/SCB"}));
     EXPECT_EQ(numbers(store.inHand(K::IssuedReturned, {}, QStringLiteral("B2"))), QStringList{"203/KTB"});
-    ResultInHandCriteria later;
-    later.from = QDate(2024, 3, 2);
+    const InHandCriteria later{InHandDate::Cheque, QDate(2024, 3, 2), QDate()};
     EXPECT_TRUE(store.inHand(K::ReceivedCleared, later, QString()).isEmpty());
     EXPECT_EQ(numbers(store.inHandByNumber(K::ReceivedCleared, QStringLiteral("102"), QString())),
               (QStringList{"102/KTB", "102/SCB"}));
