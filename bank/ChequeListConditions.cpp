@@ -2,6 +2,7 @@
 
 #include "control/Inkfield.h"
 #include "core/MsgBox.h"
+#include "core/Utf8.h"
 #include "core/mUtil.h"
 #include "forms/LookupBox.h"
 #include "widgets/DateBox.h"
@@ -11,10 +12,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 ChequeListConditions makeChequeListConditions(QWidget* parent, bool chequeDate,
                                               const std::function<void(QWidget*)>& ignore) {

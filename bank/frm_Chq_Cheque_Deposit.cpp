@@ -4,6 +4,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
@@ -26,8 +27,6 @@
 #include <QToolButton>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 QString chequeText(const ChequeDepositLine& l) {
     return l.chqno + u8("  ") + l.bankid + u8("  ") + l.branchName + u8("  ") + gobjKeelwork().Date2Str(l.chqdate) +

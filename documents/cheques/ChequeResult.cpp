@@ -1,6 +1,7 @@
 #include "documents/cheques/ChequeResult.h"
 
 #include "core/SvError.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -25,7 +26,6 @@ namespace {
 
 using postings::ChequeDirection;
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 QString dateText(const QDate& d) { return d.isValid() ? gobjKeelwork().Date2Str(d) : QStringLiteral("__/__/____"); }
 
 // A cheque as the database compares codes: trailing blanks and letter case do not count.

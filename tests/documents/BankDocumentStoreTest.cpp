@@ -2,6 +2,7 @@
 // reads back, changes and deletes with its voucher staged under its own source; the
 // worked vouchers come out exactly; a failure anywhere in the save stores nothing; the
 // rules refuse in order; a posted voucher, a locked period and a row gone are refused.
+#include "core/Utf8.h"
 #include "documents/PostedState.h"
 #include "documents/bank/BankDocument.h"
 #include "documents/bank/BankVoucher.h"
@@ -25,7 +26,6 @@ postings::VoucherLine line(const char* accno, Decimal debit, Decimal credit) {
     return l;
 }
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 QStringList texts(const postings::VoucherLines& lines) {

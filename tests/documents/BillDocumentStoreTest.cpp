@@ -2,12 +2,12 @@
 // changed and deleted in one transaction each, with the line figures the store reads
 // itself; a bill asking for more than is open, the other sign or another person's debt
 // refused; a held bill refused on its locked row; a failed write storing nothing.
+#include "core/Utf8.h"
 #include "documents/debts/BillDocument.h"
 #include "support/CompanyDbFixture.h"
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 class BillDocumentStoreTest : public CompanyDbTest {

@@ -3,6 +3,7 @@
 // cheque in hand on no other deposit; a deposit holding a cleared cheque is frozen; a
 // failure anywhere stores nothing; two workstations depositing one cheque: one is refused.
 // Also the cheque states and the views on the cheque rows.
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "documents/cheques/ChequeDeposit.h"
 #include "documents/cheques/ChequeStates.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 class ChequeDepositTest : public CompanyDbTest {

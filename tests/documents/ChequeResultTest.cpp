@@ -3,6 +3,7 @@
 // own direction and staging its voucher under its own source; the rules refuse in order;
 // a posted voucher and a locked period are refused; a failure anywhere stores nothing;
 // two workstations taking one cheque at once: one is refused.
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "documents/PostedState.h"
 #include "documents/cheques/ChequeResult.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 using K = ChequeResultDocKind;

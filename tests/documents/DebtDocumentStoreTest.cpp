@@ -2,6 +2,7 @@
 // its tax row and voucher, read back, changed and deleted by its source; failures leave
 // nothing; frozen documents are refused on their locked row; numbers and the module are
 // the store's; the one amount function on the examples.
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "documents/debts/DebtDocument.h"
@@ -14,7 +15,6 @@ namespace {
 
 using K = DebtKind;
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 postings::VoucherLine vl(const QString& accno, Decimal debit, Decimal credit) {

@@ -2,6 +2,7 @@
 // refused, naming B's user, and B's change stays; A saves once it has read the document
 // again. On both engines, for every trading kind, the purchase order, the quotation and
 // the journal voucher and every stock kind.
+#include "core/Utf8.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/ledger/LedgerLines.h"
 #include "documents/orders/OrderDocument.h"
@@ -15,8 +16,6 @@ namespace {
 
 using K = TradingKind;
 using J = JournalVoucher;
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 const K kAll[] = {K::CashSale,     K::CreditSale,     K::SalesReturn,    K::SalesIncrease,
                   K::CashPurchase, K::CreditPurchase, K::PurchaseReturn, K::PurchaseIncrease};

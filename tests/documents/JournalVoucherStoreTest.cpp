@@ -2,6 +2,7 @@
 // deleted with its lines and the postings of its tabs; its postings follow a changed
 // number, and same-numbered vouchers of two books keep their own; a voucher posted by another workstation during the
 // save or the delete stays as posted; the rules answer the first one broken.
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/ledger/LedgerLines.h"
@@ -18,8 +19,6 @@
 namespace {
 
 using J = JournalVoucher;
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 class JournalVoucherStoreTest : public CompanyDbTest {
 protected:

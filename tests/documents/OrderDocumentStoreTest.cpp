@@ -4,6 +4,7 @@
 // document a purchase or sale draws on is neither changed nor deleted, also when the
 // purchase was saved on another workstation while the order was being saved.
 #include "core/Maincode.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "documents/orders/OrderDocument.h"
@@ -22,7 +23,6 @@ namespace {
 using K = OrderKind;
 using namespace salesline;
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // storing nothing, three documents of three kinds sharing a number, a posted voucher and
 // a locked period refused, the tax invoice checked without its own rows.
 #include "core/SvError.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "documents/PostedState.h"
 #include "documents/otherincome/OtherIncomeExpense.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 postings::VoucherLine voucherLine(const char* accno, Decimal debit, Decimal credit) {

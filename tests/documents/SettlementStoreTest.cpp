@@ -5,6 +5,7 @@
 // paid meanwhile; a frozen settlement neither changed nor deleted; bills' flags from their
 // holder counts; a failed writer storing nothing.
 #include "core/SvError.h"
+#include "core/Utf8.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentRules.h"
 #include "documents/debts/SettlementPayment.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 using J = JournalVoucher;
 

@@ -2,6 +2,7 @@
 // back, changed and deleted; two kinds sharing a table keep apart; a save whose line
 // write fails leaves nothing written and the series where it was; returns never bring
 // back more than their reference left; dates are strict.
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "documents/stock/StockDocument.h"
 #include "support/CompanyDbFixture.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 class StockDocumentStoreTest : public CompanyDbTest {

@@ -6,6 +6,7 @@
 // after it was read; a sale or purchase takes no more than its quotation or order holds;
 // two workstations saving at once get distinct numbers.
 #include "core/SvError.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/ledger/JournalVoucher.h"
@@ -35,7 +36,6 @@ struct BrokenWriter {
     const char* table;
 };
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal money(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
 
 const K kAll[] = {K::CashSale,     K::CreditSale,     K::SalesReturn,    K::SalesIncrease,

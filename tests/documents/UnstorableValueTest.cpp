@@ -1,6 +1,7 @@
 // Values the tables cannot hold (a code longer than its column, an amount whose total is past
 // decimal(18,4), a date past the last one the shown era can hold, month 13) are refused by the
 // stores with a Thai message naming the field, before the engine sees them: nothing written.
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "documents/debts/DebtDocument.h"
 #include "documents/debts/SettlementStore.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 using J = JournalVoucher;
 

@@ -2,6 +2,7 @@
 // the arithmetic, the checks redone on the locked row, two workstations saving one sales
 // number, and the period change counting and moving exactly the rows it should.
 #include "core/SvError.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "documents/tax/VatRegister.h"
@@ -12,7 +13,6 @@
 namespace {
 
 Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 struct ArithmeticCase {
     const char* typed;

@@ -3,6 +3,7 @@
 // code to PDF, read back for the number, the person, the dates, the tax invoice (an
 // adjustment's referenced one with its date and value) and the amounts with their words.
 #include "core/Maincode.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "documents/debts/DebtDocument.h"
@@ -18,8 +19,6 @@ using namespace formprint;
 using printsources::DebtDocumentSource;
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 class DebtDocumentPrintTest : public printtest::PrintingTest {
 protected:

@@ -3,6 +3,7 @@
 // and document numbers, date, person, description; the income's joined address line
 // only), the footer's figures and words, and the PDF read back.
 #include "core/Maincode.h"
+#include "core/Utf8.h"
 #include "documents/otherincome/OtherIncomeExpense.h"
 #include "formprint/AmountWords.h"
 #include "formprint/DocumentPrint.h"
@@ -17,7 +18,6 @@ using printsources::OtherIncomeExpenseSource;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 class OtherIncomeExpensePrintTest : public printtest::PrintedCompanyTest {

@@ -4,6 +4,7 @@
 // line with its store and unit, the total and its Thai words; and the slots each kind
 // fills where the kinds differ.
 #include "core/Maincode.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "documents/stock/StockDocument.h"
 #include "formprint/AmountWords.h"
@@ -23,7 +24,6 @@ using printsources::StockDocumentSource;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 struct Line {

@@ -3,6 +3,7 @@
 // returned, a return whose cheque is not in the register, two deposits and two returns
 // on one date, a bank book under two deposit types. Each line is listed once, in its
 // side's direction, under its own document; totals equal the documents'.
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "documents/cheques/ChequeResult.h"
@@ -23,7 +24,6 @@ using namespace reports;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 QVariant money(const char* s) { return s ? QVariant::fromValue(*Decimal::parse(QString::fromLatin1(s))) : QVariant(); }
 QDate march(int day) { return QDate(2024, 3, day); }
 QString d(int day) { return gobjKeelwork().Date2Str(march(day)); }

@@ -2,6 +2,7 @@
 // debt of every case, on both engines: each person's closing figure is the same in the
 // balances (itemised and per person), the ageing (by debt and per person) and the open
 // amounts the receipt window reads; and the ageing rule as a table.
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
@@ -27,7 +28,6 @@ using namespace reports;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 QVariant day(const char* iso) {
     return iso ? QVariant(QDate::fromString(QLatin1String(iso), Qt::ISODate)) : QVariant();

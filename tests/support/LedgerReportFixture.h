@@ -4,6 +4,7 @@
 // range, an account with an opening balance only and one whose lines all lie before the
 // range; and readers of a report's figures by account.
 #include "core/Maincode.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "reportengine/ReportDialog.h"
 #include "support/ReportDialogFixture.h"
@@ -17,7 +18,6 @@
 using namespace rpt;
 
 namespace ledgerfixture {
-inline QString u8(const char* s) { return QString::fromUtf8(s); }
 inline Decimal D(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
 using Balances = std::map<QString, QString>;
 }  // namespace ledgerfixture
