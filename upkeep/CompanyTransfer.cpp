@@ -34,9 +34,6 @@ std::function<void(const QString& procedure)> CompanyTransfer::stepHook;
 
 namespace {
 
-// Rows read, checked and written a batch at a time: what a step holds in memory at once.
-constexpr qsizetype kRowsPerBatch = CopyEngine::kBatchRows;
-
 // The destination's scratch table of the keys a step names (the source's, and those of the
 // destination's documents it removes), loaded by the engine's bulk load.
 const QString kKeys = QStringLiteral("tt_transfer_keys");
@@ -288,7 +285,7 @@ qint64 copyBySql(Connection& dest, LedgerRun& run, const QString& table, const S
     // A batch is a run of the scanned table's rows, of which those `from` names are written.
     const QString endOf = QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET %2")
                               .arg(scanned)
-                              .arg(kRowsPerBatch - 1);
+                              .arg(CopyEngine::kBatchRows - 1);
     const QString insert =
         QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3%4 AND %5 > ? AND %5 <= ? ORDER BY %5")
             .arg(table, cols.names.join(QStringLiteral(", ")), cols.exprs.join(QStringLiteral(", ")), from, rowid);
@@ -594,7 +591,7 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
                                          .arg(kKeys, keyNames.join(QStringLiteral(", ")),
                                               QStringList(row.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                                      QVariantList(row.cbegin(), row.cend()));
-            if (++n % kRowsPerBatch == 0) m_run.checkCancel();
+            if (++n % CopyEngine::kBatchRows == 0) m_run.checkCancel();
         }
         if (load) load->finish();
     };
@@ -783,7 +780,7 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
         rows.setRowCount(count);
         qint64 rowNo = 0;
         for (;;) {
-            CopyRows batch = engine.readSome(mapping, rows, kRowsPerBatch, &rowNo);
+            CopyRows batch = engine.readSome(mapping, rows, CopyEngine::kBatchRows, &rowNo);
             if (batch.rows.isEmpty()) break;
             if (!held.isEmpty()) {
                 const QVector<int> at = columnsAt(batch, keyNames);
@@ -851,7 +848,7 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
                         QStringLiteral("SELECT ") + qualified(QStringLiteral("c"), names) + fromOf(QString()), values);
         qint64 rowNo = 0;
         for (;;) {
-            CopyRows batch = engine.readSome(lm, rows, kRowsPerBatch, &rowNo);
+            CopyRows batch = engine.readSome(lm, rows, CopyEngine::kBatchRows, &rowNo);
             if (batch.rows.isEmpty()) break;
             if (!held.isEmpty()) {
                 const QVector<int> at = columnsAt(batch, l->via.isEmpty() ? on : l->on);
