@@ -7,6 +7,7 @@
 #include "db/DbValue.h"
 #include "documents/debts/DebtDocument.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
 #include "support/SentStatements.h"
 
 #include <QSqlQuery>
@@ -39,10 +40,8 @@ protected:
             conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES (?, 'book')"),
                          {QLatin1String(book)});
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('00', 'head')"));
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(QStringLiteral(
-            "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-            "VALUES (2024, 1, '2024-01-01', '2024-06-30', 0), (2024, 2, '2024-07-01', '2024-12-31', 1)"));
+        openPeriods(conn,
+                    {{1, QDate(2024, 1, 1), QDate(2024, 6, 30)}, {2, QDate(2024, 7, 1), QDate(2024, 12, 31), true}});
         // Typed numbers: no series numbers automatically.
         conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0"));
     }

@@ -8,6 +8,7 @@
 #include "documents/ledger/LedgerLines.h"
 #include "support/CompanyDbFixture.h"
 #include "support/KeptLedgerMonths.h"
+#include "support/OpenPeriods.h"
 
 #include <QSqlQuery>
 
@@ -31,10 +32,8 @@ protected:
             conn.Execute(
                 QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES (?, ?, 1, 0)"),
                 {QLatin1String(no), QStringLiteral("acc ") + QLatin1String(no)});
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(QStringLiteral(
-            "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-            "VALUES (2024, 1, '2024-01-01', '2024-06-30', 0), (2024, 2, '2024-07-01', '2024-12-31', 1)"));
+        openPeriods(conn,
+                    {{1, QDate(2024, 1, 1), QDate(2024, 6, 30)}, {2, QDate(2024, 7, 1), QDate(2024, 12, 31), true}});
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (BankID, BankName) VALUES ('BBL', 'bangkok')"));
         conn.Execute(
             QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "

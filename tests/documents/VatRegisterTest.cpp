@@ -7,6 +7,7 @@
 #include "db/DbValue.h"
 #include "documents/tax/VatRegister.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
 
 #include <QThread>
 
@@ -65,10 +66,7 @@ protected:
         for (const char* id : {"C1", "C2"})
             conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES (?, 'customer')"),
                          {QString::fromLatin1(id)});
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
     }
 
     static VatInvoice invoice(Side side, const QString& taxno, const QString& person) {

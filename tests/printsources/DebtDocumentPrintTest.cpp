@@ -10,6 +10,7 @@
 #include "formprint/AmountWords.h"
 #include "formprint/DocumentPrint.h"
 #include "printsources/debts/DebtDocumentSource.h"
+#include "support/OpenPeriods.h"
 #include "support/PdfText.h"
 #include "support/PrintedCompany.h"
 
@@ -31,10 +32,7 @@ protected:
             conn.Execute(
                 QStringLiteral("INSERT INTO %1 (id, name, address) VALUES ('C01', ?, ?)").arg(QLatin1String(t)),
                 {u8("ร้านทองดี"), u8("๑๒ ถนนสุขุมวิท")});
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
         conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0"));
         // The invoice the adjustments refer to, of each side.
         for (const char* status : {"S", "P"})

@@ -8,6 +8,7 @@
 #include "formprint/AmountWords.h"
 #include "formprint/DocumentPrint.h"
 #include "printsources/otherincome/OtherIncomeExpenseSource.h"
+#include "support/OpenPeriods.h"
 #include "support/PdfText.h"
 #include "support/PrintedCompany.h"
 
@@ -29,10 +30,7 @@ protected:
                          {QLatin1String(id)});
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_period"));
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_periodsub"));
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_template WHERE tempid = 'T1'"));
         conn.Execute(QStringLiteral("INSERT INTO tb_gl_template (tempid, tempname) VALUES ('T1', 'none')"));
         OtherIncomeExpense d;

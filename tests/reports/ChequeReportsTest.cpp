@@ -10,6 +10,7 @@
 #include "reportengine/ReportFormat.h"
 #include "reports/bank/ChequeReportDialogs.h"
 #include "session/MenuRegistry.h"
+#include "support/OpenPeriods.h"
 #include "support/PdfText.h"
 #include "support/ReportDialogFixture.h"
 #include "widgets/DateBox.h"
@@ -281,10 +282,7 @@ TEST_P(ChequeReportsTest, ClearedAndReturnedChequesListEveryLineOnceInItsDirecti
 // A return of each side saved by its store is listed under its number with the fee
 // typed and its side's person; the grand total is the documents'.
 TEST_P(ChequeReportsTest, AReturnSavedByItsStoreIsListed) {
-    exec("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)");
-    exec(
-        "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-        "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)");
+    openPeriods(conn);
     const struct {
         ChequeResultDocKind kind;
         const char* chqno;

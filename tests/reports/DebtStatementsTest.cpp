@@ -11,6 +11,7 @@
 #include "reportengine/ReportFormat.h"
 #include "reports/debts/DebtAgeing.h"
 #include "reports/debts/DebtStatements.h"
+#include "support/OpenPeriods.h"
 #include "support/PdfText.h"
 #include "support/ReportDialogFixture.h"
 #include "widgets/DateBox.h"
@@ -386,10 +387,7 @@ TEST_P(DebtStatementsTest, AMinusCreationAndALineNamingNoDebtCountInEveryStateme
 // the amount its voucher debits the person's account: the balance, status, card and the
 // open debts the receipt window reads all count it, and a receipt can settle it.
 TEST_P(DebtStatementsTest, AReturnedChequeRaisesItsPersonsDebtInEveryStatement) {
-    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-    conn.Execute(
-        QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) VALUES (2024, 1, "
-                       "'2024-01-01', '2024-12-31', 0)"));
+    openPeriods(conn);
     conn.Execute(
         QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no) VALUES ('B1', 'CUR', "
                        "'one', '1110')"));
