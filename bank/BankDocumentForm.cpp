@@ -4,6 +4,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
@@ -27,12 +28,6 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
-
-namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
-}  // namespace
 
 RecordFormDescriptor BankDocumentForm::Descriptor(BankKind kind) { return kindDescriptor(bankKind(kind)); }
 

@@ -1,5 +1,10 @@
 #include "bank/ChequeListConditions.h"
 
+#include "control/Inkfield.h"
+#include "core/MsgBox.h"
+#include "core/Utf8.h"
+#include "core/mUtil.h"
+#include "forms/LookupBox.h"
 #include "widgets/DateBox.h"
 
 #include <QGroupBox>
@@ -7,10 +12,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 ChequeListConditions makeChequeListConditions(QWidget* parent, bool chequeDate,
                                               const std::function<void(QWidget*)>& ignore) {
@@ -39,4 +40,31 @@ ChequeListConditions makeChequeListConditions(QWidget* parent, bool chequeDate,
     row->addWidget(c.cmdShow);
     row->addStretch();
     return c;
+}
+
+void showChequesInHand(LookupBox* book, QRadioButton* const optDate[2], DateBox* const dates[2],
+                       const std::function<bool(const InHandCriteria&)>& list) {
+    if (book->box()->Text().trimmed().isEmpty()) {
+        MsgBox(u8("โปรดระบุ เลขที่สมุดเงินฝาก.."), MsgStyle::Information, kAppTitle);
+        book->box()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    InHandCriteria c;
+    c.field = optDate[0]->isChecked() ? InHandDate::Document : InHandDate::Cheque;
+    for (int i = 0; i < 2; ++i) {
+        if (dates[i]->IsEmpty()) continue;
+        const QDate d = dates[i]->Date();
+        if (!d.isValid()) {
+            MsgBox(u8("วันที่  [") + dates[i]->Text() + u8("] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."), MsgStyle::Information,
+                   kAppTitle);
+            dates[i]->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        (i == 0 ? c.from : c.to) = d;
+    }
+    try {
+        if (!list(c)) MsgBox(u8("ไม่พบข้อมูลตามที่ระบุ.."), MsgStyle::Information, kAppTitle);
+    } catch (const std::exception& e) {
+        us_show_error(u8("cmdShow_Click"), e);
+    }
 }

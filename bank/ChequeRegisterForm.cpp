@@ -3,6 +3,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "documents/PaymentLines.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QStringList kStates = {QStringLiteral("W"), QStringLiteral("P"), QStringLiteral("R")};
 
 }  // namespace

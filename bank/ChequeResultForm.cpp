@@ -5,6 +5,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
@@ -34,8 +35,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 QString chequeText(const ChequeResultLine& l) {
     return l.chqno + u8("  ") + l.bankid + u8("  ") + l.branchName + u8("  ") + gobjKeelwork().Date2Str(l.chqdate) +
@@ -268,38 +267,16 @@ void ChequeResultForm::showChequeDetails() {
 }
 
 void ChequeResultForm::cmdShow_Click() {
-    if (txtacc_id->box()->Text().trimmed().isEmpty()) {
-        MsgBox(u8("โปรดระบุ เลขที่สมุดเงินฝาก.."), MsgStyle::Information, kAppTitle);
-        txtacc_id->box()->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    ResultInHandCriteria c;
-    c.field = optDate[0]->isChecked() ? ResultListDate::Document : ResultListDate::Cheque;
-    for (int i = 0; i < 2; ++i) {
-        if (txtDateChq[i]->IsEmpty()) continue;
-        const QDate d = txtDateChq[i]->Date();
-        if (!d.isValid()) {
-            MsgBox(u8("วันที่  [") + txtDateChq[i]->Text() + u8("] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."), MsgStyle::Information,
-                   kAppTitle);
-            txtDateChq[i]->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        (i == 0 ? c.from : c.to) = d;
-    }
-    try {
+    showChequesInHand(txtacc_id, optDate, txtDateChq, [this](const InHandCriteria& c) {
         const QVector<ChequeResultLine> found = ChequeResultStore(conn()).inHand(m_kind, c, txtacc_id->box()->Text());
-        if (found.isEmpty()) {
-            MsgBox(u8("ไม่พบข้อมูลตามที่ระบุ.."), MsgStyle::Information, kAppTitle);
-            return;
-        }
+        if (found.isEmpty()) return false;
         remember(found);
         Matrixpad1->setLines(resultline::of(m_kind, found));
         showChequeDetails();
         MarkChanged();
         if (ready()) ledgerTab->followDocument();
-    } catch (const std::exception& e) {
-        us_show_error(u8("cmdShow_Click"), e);
-    }
+        return true;
+    });
 }
 
 // ---- new document, showing --------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
@@ -26,8 +27,6 @@
 #include <QToolButton>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 QString chequeText(const ChequeDepositLine& l) {
     return l.chqno + u8("  ") + l.bankid + u8("  ") + l.branchName + u8("  ") + gobjKeelwork().Date2Str(l.chqdate) +
@@ -188,35 +187,13 @@ void frm_Chq_Cheque_Deposit::followLine(DocumentLine& line, int column) {
 }
 
 void frm_Chq_Cheque_Deposit::cmdShow_Click() {
-    if (txtacc_id->box()->Text().trimmed().isEmpty()) {
-        MsgBox(u8("โปรดระบุ เลขที่สมุดเงินฝาก.."), MsgStyle::Information, kAppTitle);
-        txtacc_id->box()->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    InHandCriteria c;
-    c.field = optDate[0]->isChecked() ? InHandDate::Document : InHandDate::Cheque;
-    for (int i = 0; i < 2; ++i) {
-        if (txtDateChq[i]->IsEmpty()) continue;
-        const QDate d = txtDateChq[i]->Date();
-        if (!d.isValid()) {
-            MsgBox(u8("วันที่  [") + txtDateChq[i]->Text() + u8("] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."), MsgStyle::Information,
-                   kAppTitle);
-            txtDateChq[i]->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        (i == 0 ? c.from : c.to) = d;
-    }
-    try {
+    showChequesInHand(txtacc_id, optDate, txtDateChq, [this](const InHandCriteria& c) {
         const QVector<ChequeDepositLine> found = ChequeDepositStore(conn()).inHand(c);
-        if (found.isEmpty()) {
-            MsgBox(u8("ไม่พบข้อมูลตามที่ระบุ.."), MsgStyle::Information, kAppTitle);
-            return;
-        }
+        if (found.isEmpty()) return false;
         Matrixpad1->setLines(depositline::of(found));
         MarkChanged();
-    } catch (const std::exception& e) {
-        us_show_error(u8("cmdShow_Click"), e);
-    }
+        return true;
+    });
 }
 
 // ---- new deposit, showing ---------------------------------------------------------------------

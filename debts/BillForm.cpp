@@ -3,6 +3,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
@@ -26,12 +27,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-
-namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
-}  // namespace
 
 RecordFormDescriptor BillForm::Descriptor(Side side) {
     const BillKind& k = billKind(side);

@@ -3,6 +3,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
@@ -33,8 +34,6 @@
 #include <QTabWidget>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // A combo whose position is the stored code.
 void codedByPosition(QComboBox* combo) {

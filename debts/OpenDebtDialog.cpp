@@ -1,6 +1,7 @@
 #include "debts/OpenDebtDialog.h"
 
 #include "core/MsgBox.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 
@@ -11,8 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 constexpr int kRowRole = Qt::UserRole;
 constexpr int kSortRole = Qt::UserRole + 1;

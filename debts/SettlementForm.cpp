@@ -4,6 +4,7 @@
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
 #include "core/UserSettings.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
@@ -42,12 +43,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
-}  // namespace
 
 RecordFormDescriptor SettlementForm::Descriptor(Side side) { return kindDescriptor(settlementKind(side)); }
 

@@ -3,6 +3,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/Utf8.h"
 #include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
@@ -23,8 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 DateBox* dateBox(QWidget* parent, const QString& name) {
     auto* b = new DateBox(parent);

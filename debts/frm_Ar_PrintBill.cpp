@@ -3,6 +3,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/Utf8.h"
 #include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
@@ -20,12 +21,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
-}  // namespace
 
 frm_Ar_PrintBill::frm_Ar_PrintBill(QWidget* parent) : QDialog(parent) {
     setObjectName(u8("frm_Ar_PrintBill"));

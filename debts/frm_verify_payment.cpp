@@ -2,6 +2,7 @@
 
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/Utf8.h"
 #include "core/mExportList.h"
 #include "core/mForm.h"
 #include "core/mUtil.h"
@@ -19,8 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 const char* const kTitles[2] = {"รับชำระ/จ่ายชำระ", "ตั้งเจ้าหนี้/ตั้งลูกหนี้"};
 const char* const kFiles[2] = {"error_1.txt", "error_2.txt"};

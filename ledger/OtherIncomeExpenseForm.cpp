@@ -3,6 +3,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "documents/otherincome/OtherIncomePageSource.h"
@@ -32,8 +33,6 @@
 #include <algorithm>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 QComboBox* namedCombo(QWidget* parent, const char* name) {
     auto* c = new QComboBox(parent);

@@ -1,3 +1,4 @@
+#include "core/Utf8.h"
 #include "schema/CompanySchema.h"
 
 #include <QSet>
@@ -120,8 +121,6 @@ const TemplateVariable kTemplateVariables[] = {
     {"C7", "ยอดหลังหัก ภาษี หัก/ถูกหัก ณ ที่จ่าย"},
     {"C8", "DUMMY"},
 };
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 void insertPattern(Connection& conn, const SystemPattern& p) {
     const QString empty = QStringLiteral("");

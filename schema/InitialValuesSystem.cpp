@@ -1,4 +1,5 @@
 #include "core/SvError.h"
+#include "core/Utf8.h"
 #include "schema/CompanySchema.h"
 #include "schema/MenuIds.h"
 #include "schema/MenuTable.h"
@@ -13,8 +14,6 @@
 namespace schema {
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // ---- Running-number series ------------------------------------------------------------
 

@@ -1,3 +1,4 @@
+#include "core/Utf8.h"
 #include "schema/SchemaRegistry.h"
 
 #include <tuple>
@@ -13,8 +14,6 @@ QString personNameSql(const QString& person, const QString& prefix) {
 }
 
 namespace {
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
 // ---- Address lines of people ----------------------------------------------------------
 // A part is present when it is neither NULL nor empty; a present part is its label

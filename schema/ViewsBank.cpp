@@ -1,5 +1,6 @@
 #include "schema/ViewsBank.h"
 
+#include "core/Utf8.h"
 #include "schema/SchemaRegistry.h"
 
 // The bank books' movements: the bank documents' deposits and withdrawals, transfers
@@ -35,8 +36,6 @@ const QVector<BankFlag>& bankFlags(const QString& table) {
 }
 
 namespace {
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
 // "CASE flagstatus WHEN '+' THEN <in> WHEN '-' THEN <out> ELSE 0 END" over the table's
 // declared flags: `in` for a flag of money in, `out` for one of money out (empty: that

@@ -1,3 +1,4 @@
+#include "core/Utf8.h"
 #include "schema/SchemaRegistry.h"
 
 // The debts of customers and suppliers as one list per side: every document that can
@@ -9,8 +10,6 @@
 namespace schema {
 
 namespace {
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
 struct SideTables {
     const char* side;     // "ar", "ap"

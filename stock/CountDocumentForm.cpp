@@ -3,6 +3,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/Utf8.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "formprint/DocumentPrint.h"
@@ -26,12 +27,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
-
-namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
-}  // namespace
 
 RecordFormDescriptor CountDocumentForm::Descriptor(CountKind kind) {
     RecordFormDescriptor d = kindDescriptor(countKind(kind));

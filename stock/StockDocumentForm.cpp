@@ -3,6 +3,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/Utf8.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "formprint/DocumentPrint.h"
@@ -29,8 +30,6 @@
 #include <QToolButton>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 bool isAdjustment(StockKind kind) { return kind == StockKind::Adjustment; }
 

@@ -3,6 +3,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "documents/CompanyViews.h"
@@ -40,8 +41,6 @@
 namespace {
 
 constexpr int kCtrl = 2;
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 const QString kRepriceQuestion = u8("[มีการเปลี่ยนแปลง รหัสลูกค้า]\r\nคุณต้องการเปลี่ยนราคาตามระดับราคาขายด้วย ใช่หรือไม่?");
 const QString kCancelQuestion =

@@ -2,6 +2,7 @@
 
 #include "control/Inkfield.h"
 #include "core/MsgBox.h"
+#include "core/Utf8.h"
 #include "core/mUtil.h"
 #include "forms/LineGrid.h"
 #include "forms/LookupBox.h"
@@ -15,12 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
-
-namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
-}  // namespace
 
 RecordFormDescriptor frm_Sal_PriceList::Descriptor() {
     RecordFormDescriptor d;

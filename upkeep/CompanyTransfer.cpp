@@ -34,9 +34,6 @@ std::function<void(const QString& procedure)> CompanyTransfer::stepHook;
 
 namespace {
 
-// Rows read, checked and written a batch at a time: what a step holds in memory at once.
-constexpr qsizetype kRowsPerBatch = CopyEngine::kBatchRows;
-
 // The destination's scratch table of the keys a step names (the source's, and those of the
 // destination's documents it removes), loaded by the engine's bulk load.
 const QString kKeys = QStringLiteral("tt_transfer_keys");
@@ -487,8 +484,8 @@ void collectBooks(const CopyRows& batch, QVector<QVariant>& books) {
 // Rows a step reads and writes at a time: about a hundredth of its rows, so that the
 // meter moves with the rows, within what a batch holds.
 qsizetype batchRows(qint64 total) {
-    if (total <= 0) return kRowsPerBatch;
-    return qsizetype(std::clamp<qint64>(total / 100, 32, kRowsPerBatch));
+    if (total <= 0) return CopyEngine::kBatchRows;
+    return qsizetype(std::clamp<qint64>(total / 100, 32, CopyEngine::kBatchRows));
 }
 
 // An outcome whose item left nothing: no counts.
@@ -611,7 +608,7 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
                                          .arg(kKeys, keyNames.join(QStringLiteral(", ")),
                                               QStringList(row.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                                      QVariantList(row.cbegin(), row.cend()));
-            if (++n % kRowsPerBatch == 0) m_run.checkCancel();
+            if (++n % CopyEngine::kBatchRows == 0) m_run.checkCancel();
         }
         if (load) load->finish();
     };
@@ -872,7 +869,7 @@ StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, co
                         QStringLiteral("SELECT ") + qualified(QStringLiteral("c"), names) + fromOf(QString()), values);
         qint64 rowNo = 0;
         for (;;) {
-            CopyRows batch = engine.readSome(lm, rows, kRowsPerBatch, &rowNo);
+            CopyRows batch = engine.readSome(lm, rows, CopyEngine::kBatchRows, &rowNo);
             if (batch.rows.isEmpty()) break;
             if (!held.isEmpty()) {
                 const QVector<int> at = columnsAt(batch, l->via.isEmpty() ? on : l->on);

@@ -119,7 +119,8 @@ struct CopyRows {
 
 class CopyEngine {
 public:
-    // Rows written per batch of the engine's bulk load (between two looks at the cancel).
+    // Rows read, checked and written a batch at a time by the engine and by the company
+    // transfer (between two looks at the cancel): what a copy holds in memory at once.
     static constexpr int kBatchRows = 4096;
 
     explicit CopyEngine(LedgerRun& run, const schema::Registry& registry);

@@ -330,26 +330,24 @@ QVector<TransferStep> buildBankSteps() {
         s.series << seriesOf(chequeResultKind(k).series, QStringLiteral("doctype = ?"), {chequeResultKind(k).doctype});
     v << s;
 
-    // The bank-book documents: one table holds two kinds numbered apart, so a number names
-    // one document of either kind.
-    struct Bank {
-        const char* procedure;
+    // The bank-book documents, one step per table: a table holding two kinds numbers them
+    // apart, so a number names one document of either kind.
+    struct BankTable {
+        const char* table;
         const char* caption;
-        BankKind first, second;
     };
-    for (const Bank& b :
-         {Bank{"uf_transfer_tb_chq_depositdraw", "ฝาก/ถอน เงินสด", BankKind::Deposit, BankKind::Withdrawal},
-          Bank{"uf_transfer_tb_chq_incomeexpense", "รายได้/ค่าใช้จ่าย ธนาคาร", BankKind::Income, BankKind::Charge},
-          Bank{"uf_transfer_tb_chq_transfer", "โอนเงินระหว่างบัญชี", BankKind::Transfer, BankKind::Transfer}}) {
-        const BankKindRow& k = bankKind(b.first);
-        s = step(b.procedure, b.caption, "tb_chq_x");
-        s.table = k.table;
+    for (const BankTable& b :
+         {BankTable{"tb_chq_depositdraw", "ฝาก/ถอน เงินสด"}, BankTable{"tb_chq_incomeexpense", "รายได้/ค่าใช้จ่าย ธนาคาร"},
+          BankTable{"tb_chq_transfer", "โอนเงินระหว่างบัญชี"}}) {
+        s = step("", b.caption, b.table);
+        s.procedure = QStringLiteral("uf_transfer_") + s.table;
         s.dateColumn = QStringLiteral("docdate");
-        QStringList kinds{k.postingKind};
-        s.series << seriesOf(k.series);
-        if (b.second != b.first) {
-            kinds << bankKind(b.second).postingKind;
-            s.series << seriesOf(bankKind(b.second).series);
+        QStringList kinds;
+        for (BankKind kind : bankKinds()) {
+            const BankKindRow& k = bankKind(kind);
+            if (k.table != s.table) continue;
+            kinds << k.postingKind;
+            s.series << seriesOf(k.series);
         }
         s.owned = ownedBySource({chq, kinds, number});
         v << s;

@@ -3,6 +3,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
@@ -27,8 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
 class WaitCursor {
 public:

@@ -1,6 +1,7 @@
 #include "documents/bank/BankDocument.h"
 
 #include "core/SvError.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -23,8 +24,6 @@ const QString kBankLockedPeriod =
     QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..");
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 DocumentFault fault(const QString& message, const QString& field, bool warning = false) {
     return DocumentFault::header(message, field, warning);

@@ -1,6 +1,7 @@
 #include "documents/cheques/ChequeDeposit.h"
 
 #include "core/SvError.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -22,7 +23,6 @@ namespace {
 
 using postings::ChequeDirection;
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 QString dateText(const QDate& d) { return d.isValid() ? gobjKeelwork().Date2Str(d) : QStringLiteral("__/__/____"); }
 
 // A code as the database compares it: trailing blanks and letter case do not count.
@@ -307,17 +307,9 @@ void ChequeDepositStore::remove(const QString& docno) {
 }
 
 QVector<ChequeDepositLine> ChequeDepositStore::inHand(const InHandCriteria& c) {
-    const QString column = c.field == InHandDate::Cheque ? QStringLiteral("t.chqdate") : QStringLiteral("t.docdate");
     QString sql = kInHandSelect;
     QVariantList params;
-    if (c.from.isValid()) {
-        sql += QStringLiteral(" AND %1 >= ?").arg(column);
-        params << c.from;
-    }
-    if (c.to.isValid()) {
-        sql += QStringLiteral(" AND %1 < ?").arg(column);
-        params << c.to.addDays(1);
-    }
+    appendInHandDates(c, sql, params);
     QVector<ChequeDepositLine> lines;
     QSqlQuery q = m_conn.Query(sql + QStringLiteral(" ORDER BY t.chqdate, t.chqno, t.bankid"), params);
     while (q.next()) lines << lineFrom(q, false);

@@ -70,15 +70,6 @@ DocumentLines of(const QVector<ChequeDepositLine>& lines);
 std::optional<DocumentFault> checkChequeDeposit(Connection& conn, const ChequeDeposit& doc,
                                                 bool numberFromSeries = false);
 
-// Which date the list of cheques in hand filters on.
-enum class InHandDate { Document, Cheque };
-
-struct InHandCriteria {
-    InHandDate field = InHandDate::Document;
-    QDate from;  // null: no lower bound
-    QDate to;    // null: no upper bound
-};
-
 class ChequeDepositStore {
 public:
     explicit ChequeDepositStore(Connection& conn) : m_conn(conn) {}

@@ -18,3 +18,15 @@ LineDescriptor descriptor(bool feeTyped, int netWidth) {
 }
 
 }  // namespace chequelines
+
+void appendInHandDates(const InHandCriteria& c, QString& sql, QVariantList& params) {
+    const QString column = c.field == InHandDate::Cheque ? QStringLiteral("t.chqdate") : QStringLiteral("t.docdate");
+    if (c.from.isValid()) {
+        sql += QStringLiteral(" AND %1 >= ?").arg(column);
+        params << c.from;
+    }
+    if (c.to.isValid()) {
+        sql += QStringLiteral(" AND %1 < ?").arg(column);
+        params << c.to.addDays(1);
+    }
+}

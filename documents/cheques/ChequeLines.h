@@ -4,6 +4,9 @@
 #include "core/Decimal.h"
 #include "documents/DocumentLines.h"
 
+#include <QDate>
+#include <QString>
+#include <QVariantList>
 #include <QVector>
 
 #include <optional>
@@ -48,3 +51,16 @@ QVector<Line> from(const DocumentLines& lines) {
 }
 
 }  // namespace chequelines
+
+// Which date the list of cheques in hand filters on.
+enum class InHandDate { Document, Cheque };
+
+struct InHandCriteria {
+    InHandDate field = InHandDate::Document;
+    QDate from;  // null: no lower bound
+    QDate to;    // null: no upper bound
+};
+
+// The criteria's date range on the register's rows (aliased t) appended to `sql` and
+// `params`: from the first day to the end of the last.
+void appendInHandDates(const InHandCriteria& criteria, QString& sql, QVariantList& params);

@@ -1,5 +1,6 @@
 #include "documents/cheques/ChequeRegister.h"
 
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -17,7 +18,6 @@ namespace {
 
 using postings::ChequeDirection;
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 bool issued(ChequeDirection d) { return d == ChequeDirection::Issued; }
 
 DocumentFault fault(const QString& message, const QString& field) {

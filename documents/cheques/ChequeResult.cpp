@@ -1,6 +1,7 @@
 #include "documents/cheques/ChequeResult.h"
 
 #include "core/SvError.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -25,7 +26,6 @@ namespace {
 
 using postings::ChequeDirection;
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 QString dateText(const QDate& d) { return d.isValid() ? gobjKeelwork().Date2Str(d) : QStringLiteral("__/__/____"); }
 
 // A cheque as the database compares codes: trailing blanks and letter case do not count.
@@ -544,7 +544,7 @@ void ChequeResultStore::remove(ChequeResultDocKind kind, const QString& docno) {
                          {stored->docno, stored->row().doctype});
 }
 
-QVector<ChequeResultLine> ChequeResultStore::inHand(ChequeResultDocKind kind, const ResultInHandCriteria& c,
+QVector<ChequeResultLine> ChequeResultStore::inHand(ChequeResultDocKind kind, const InHandCriteria& c,
                                                     const QString& bookId) {
     const ChequeResultKindRow& k = chequeResultKind(kind);
     QString sql = inHandSelect(k);
@@ -553,16 +553,7 @@ QVector<ChequeResultLine> ChequeResultStore::inHand(ChequeResultDocKind kind, co
         sql += QStringLiteral(" AND t.acc_id = ?");
         params << bookId.trimmed();
     }
-    const QString column =
-        c.field == ResultListDate::Cheque ? QStringLiteral("t.chqdate") : QStringLiteral("t.docdate");
-    if (c.from.isValid()) {
-        sql += QStringLiteral(" AND %1 >= ?").arg(column);
-        params << c.from;
-    }
-    if (c.to.isValid()) {
-        sql += QStringLiteral(" AND %1 < ?").arg(column);
-        params << c.to.addDays(1);
-    }
+    appendInHandDates(c, sql, params);
     QVector<ChequeResultLine> lines;
     QSqlQuery q = m_conn.Query(sql + QStringLiteral(" ORDER BY t.chqdate, t.chqno, t.bankid"), params);
     while (q.next()) lines << inHandLine(q);

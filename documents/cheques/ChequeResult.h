@@ -94,15 +94,6 @@ QVector<ChequeResultLine> from(const DocumentLines& lines);
 std::optional<DocumentFault> checkChequeResult(Connection& conn, const ChequeResultDocument& doc,
                                                bool numberFromSeries = false);
 
-// Which date the list of cheques in hand filters on.
-enum class ResultListDate { Document, Cheque };
-
-struct ResultInHandCriteria {
-    ResultListDate field = ResultListDate::Cheque;
-    QDate from;  // null: no lower bound
-    QDate to;    // null: no upper bound
-};
-
 // The search of the cheques in hand a line of the kind may take (number and bank back),
 // narrowed to the bank book where the kind's book narrows its cheques.
 struct ChequeInHandSearch {
@@ -132,8 +123,7 @@ public:
 
     // The kind's cheques in hand (in its direction, introduced, state "W"; of the bank
     // book where the kind narrows to it), by cheque date, number and bank; fee 0.
-    QVector<ChequeResultLine> inHand(ChequeResultDocKind kind, const ResultInHandCriteria& criteria,
-                                     const QString& bookId);
+    QVector<ChequeResultLine> inHand(ChequeResultDocKind kind, const InHandCriteria& criteria, const QString& bookId);
     // The cheques in hand with that number, one per bank, for the user to choose.
     QVector<ChequeResultLine> inHandByNumber(ChequeResultDocKind kind, const QString& chqno, const QString& bookId);
 

@@ -1,5 +1,6 @@
 #include "documents/debts/BillDocument.h"
 
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -12,8 +13,6 @@
 #include <QSqlQuery>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 BillKind makeKind(Side side) {
     const bool ar = side == Side::Sales;

@@ -1,11 +1,10 @@
 #include "documents/debts/BillGeneration.h"
 
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "documents/DocumentRules.h"
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 DocumentFault fault(const QString& message, const char* field, bool warning = false) {
     DocumentFault f;

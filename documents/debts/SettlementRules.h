@@ -1,6 +1,7 @@
 #pragma once
 // What the settlement's value, checks and store share among their own files; nothing
 // outside documents/debts/Settlement*.cpp includes it.
+#include "core/Utf8.h"
 #include "documents/DocumentFault.h"
 #include "documents/DocumentRules.h"
 #include "documents/PaymentLines.h"
@@ -11,8 +12,6 @@
 #include <optional>
 
 namespace settlement {
-
-inline QString u8(const char* s) { return QString::fromUtf8(s); }
 
 inline const QString kLockedPeriod = u8("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..");
 

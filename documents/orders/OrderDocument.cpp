@@ -1,6 +1,7 @@
 #include "documents/orders/OrderDocument.h"
 
 #include "core/SvError.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -15,8 +16,6 @@
 #include <QSqlRecord>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 DocumentFault fault(const QString& message, const QString& field = QString(), bool warning = false) {
     DocumentFault f;

@@ -1,6 +1,7 @@
 #include "documents/orders/SalesPriceList.h"
 
 #include "core/SvError.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -8,8 +9,6 @@
 #include <QSqlQuery>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // An empty date cell is stored as the empty date and read back as none.
 

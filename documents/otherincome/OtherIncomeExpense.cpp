@@ -1,6 +1,7 @@
 #include "documents/otherincome/OtherIncomeExpense.h"
 
 #include "core/SvError.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -17,8 +18,6 @@
 #include <utility>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 const QStringList kColumns = {u8("apprecord"),
                               u8("docno"),

@@ -1,8 +1,8 @@
 #include "documents/otherincome/OtherIncomeExpenseKinds.h"
 
-namespace {
+#include "core/Utf8.h"
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
+namespace {
 
 CodeSearch findList(const char* view, const char* person, int title) {
     return {QStringLiteral("select docno,docdate,taxno,personid,personname,description,total from %1 ")

@@ -1,17 +1,12 @@
 #include "documents/stock/StockCount.h"
 
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/DocumentRules.h"
 
 #include <QSqlQuery>
-
-namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
-}  // namespace
 
 const CountKindRow& countKind(CountKind kind) {
     const auto row = [](CountKind k, const char* window, const char* title, const char* rights, const char* table,

@@ -1,5 +1,6 @@
 #include "documents/stock/StockDocument.h"
 
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -11,8 +12,6 @@
 #include <QSqlQuery>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 bool isAdjustment(StockKind kind) { return kind == StockKind::Adjustment; }
 

@@ -1,6 +1,7 @@
 #include "documents/tax/VatRegister.h"
 
 #include "core/SvError.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -15,8 +16,6 @@
 #include <optional>
 
 namespace {
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
 const QString kNegativeRate = QString::fromUtf8("อัตราภาษีต้องไม่ติดลบ โปรดระบุใหม่..");
 

@@ -1,5 +1,6 @@
 #include "reports/bank/BankLayouts.h"
 
+#include "core/Utf8.h"
 #include "db/DbValue.h"
 #include "reportengine/ReportFormat.h"
 
@@ -9,7 +10,6 @@ namespace reports {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kMargin = QStringLiteral("CHQ");
 const QString kSigned = QStringLiteral("#,##0.00;(#,##0.00)");
 const QString kPlain = QStringLiteral("#,##0.00");

@@ -1,5 +1,6 @@
 #include "reports/bank/BankReportDialogs.h"
 
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "reports/bank/BankMovements.h"
@@ -10,7 +11,6 @@ namespace reports {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kDate = QStringLiteral("txtDate");
 const QString kBook = QStringLiteral("txtaccid");
 

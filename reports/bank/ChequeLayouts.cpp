@@ -1,5 +1,6 @@
 #include "reports/bank/ChequeLayouts.h"
 
+#include "core/Utf8.h"
 #include "reportengine/ReportFormat.h"
 
 #include <utility>
@@ -10,7 +11,6 @@ namespace reports {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kSigned = QStringLiteral("#,##0.00;(#,##0.00)");
 const QString kPlain = QStringLiteral("#,##0.00");
 constexpr double kLeft = ListingFrame::kLeft;

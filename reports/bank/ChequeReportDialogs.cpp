@@ -1,5 +1,6 @@
 #include "reports/bank/ChequeReportDialogs.h"
 
+#include "core/Utf8.h"
 #include "documents/cheques/ChequeDeposit.h"
 #include "documents/cheques/ChequeResultKinds.h"
 #include "schema/SchemaRegistry.h"
@@ -11,8 +12,6 @@ using namespace rpt;
 namespace reports {
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 QString personWord(Side side) { return side == Side::Sales ? u8("ลูกหนี้") : u8("เจ้าหนี้"); }
 QString chequeWord(Side side) { return side == Side::Sales ? u8("เช็ครับ") : u8("เช็คจ่าย"); }

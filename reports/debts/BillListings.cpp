@@ -1,5 +1,6 @@
 #include "reports/debts/BillListings.h"
 
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "reportengine/ReportFormat.h"
 #include "schema/SchemaRegistry.h"
@@ -12,7 +13,6 @@ namespace reports {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kMoney = QStringLiteral("#,##0.00;(#,##0.00)");
 const QString kPlainList = QString::fromUtf8("รายการใบวางบิล");
 constexpr double kListWidth = 14550;

@@ -3,6 +3,7 @@
 // formats, the side's words, the column placing and the frame's footers at the left.
 #include "core/Decimal.h"
 #include "core/Side.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "documents/LookupCatalog.h"
 #include "reportengine/ListingFrame.h"
@@ -15,7 +16,6 @@ namespace reports::debtframe {
 
 using namespace rpt;
 
-inline QString u8(const char* s) { return QString::fromUtf8(s); }
 inline const QString kSigned = QStringLiteral("#,##0.00;(#,##0.00)");
 inline const QString kUnsigned = QStringLiteral("#,##0.00;#,##0.00");
 

@@ -1,5 +1,6 @@
 #include "reports/debts/DebtListings.h"
 
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "reportengine/ReportFormat.h"
 
@@ -9,7 +10,6 @@ namespace reports {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kMoney = QStringLiteral("#,##0.00;(#,##0.00)");
 constexpr double kLeft = ListingFrame::kLeft;
 

@@ -3,6 +3,7 @@
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
 #include "core/UserSettings.h"
+#include "core/Utf8.h"
 #include "reportengine/PrintProfile.h"
 
 #include <QButtonGroup>
@@ -24,7 +25,6 @@ namespace reports {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 QString spaces(int n) { return QString(n, u' '); }
 
 const QString kDefaultSalutation = QStringLiteral("เรียน..");

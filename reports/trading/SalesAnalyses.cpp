@@ -2,6 +2,7 @@
 
 #include "core/MsgBox.h"
 #include "core/SvError.h"
+#include "core/Utf8.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "forms/mPeriod.h"
@@ -17,7 +18,6 @@ namespace reports {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kSigned = QStringLiteral("#,##0.00;(#,##0.00)");
 const QString kMoney = QStringLiteral("#,##0.00");
 constexpr double kLeft = ListingFrame::kLeft;

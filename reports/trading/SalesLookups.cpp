@@ -1,6 +1,7 @@
 #include "reports/trading/SalesLookups.h"
 
 #include "core/MsgBox.h"
+#include "core/Utf8.h"
 #include "db/Connection.h"
 #include "forms/mPeriod.h"
 #include "reportengine/ListingFrame.h"
@@ -17,7 +18,6 @@ namespace reports {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 constexpr double kLeft = ListingFrame::kLeft;
 constexpr double kRow = ListingFrame::kRow;
 

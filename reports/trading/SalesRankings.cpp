@@ -1,5 +1,6 @@
 #include "reports/trading/SalesRankings.h"
 
+#include "core/Utf8.h"
 #include "reportengine/ListingFrame.h"
 #include "reportengine/ReportFormat.h"
 #include "reports/trading/SalesAnalyses.h"
@@ -10,7 +11,6 @@ namespace reports {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kMoney = QStringLiteral("#,##0.00");
 constexpr double kLeft = ListingFrame::kLeft;
 constexpr double kRow = ListingFrame::kRow;

@@ -1,5 +1,6 @@
 #include "reports/trading/TradingListings.h"
 
+#include "core/Utf8.h"
 #include "reportengine/ReportFormat.h"
 #include "session/cIcConstant.h"
 
@@ -29,8 +30,6 @@ struct Col {
     bool money() const { return groupItem != nullptr; }
     bool figure() const { return money() || number; }
 };
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // Quotations: the salesman beside the customer by date, the salesman's name for the
 // customer in the customer order (the customer heads its group), the customer alone in

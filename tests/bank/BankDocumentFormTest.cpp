@@ -12,6 +12,7 @@
 #include "forms/AccountAmountGrid.h"
 #include "pages/LedgerTab.h"
 #include "support/MasterFormFixture.h"
+#include "support/OpenPeriods.h"
 #include "upkeep/DemoRows.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
@@ -59,10 +60,7 @@ protected:
         QDir().mkpath(tempPath() + QStringLiteral("/FormPrint"));
         QFile::copy(QStringLiteral(SUMVERA_SOURCE_DIR "/demo/FormPrint/VOUCHER.VOU"),
                     tempPath() + QStringLiteral("/FormPrint/VOUCHER.VOU"));
-        exec("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)");
-        exec(
-            "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-            "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)");
+        openPeriods(conn);
         for (const char* a : {"1010", "1110", "1120", "1150", "2150", "4100", "5100", "5200"})
             conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES (?, ?, 0)"),
                          {QLatin1String(a), QStringLiteral("acc") + QLatin1String(a)});

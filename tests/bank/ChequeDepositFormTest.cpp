@@ -11,6 +11,7 @@
 #include "forms/LookupBox.h"
 #include "forms/mMasterForm.h"
 #include "support/MasterFormFixture.h"
+#include "support/OpenPeriods.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
@@ -34,10 +35,7 @@ protected:
         MasterFormTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         gd_defaultdate = QDate(2024, 3, 15);
-        exec("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)");
-        exec(
-            "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-            "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)");
+        openPeriods(conn);
         exec(
             "INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no) VALUES ('B1', 'SAV', 'bookone', '1110')");
         exec("INSERT INTO tb_sys_bankbranch (bankbranchid, bankbranchname) VALUES ('BR1', 'silom')");
@@ -143,6 +141,23 @@ TEST_P(ChequeDepositFormTest, ListsSavesShowsChangesCopiesAndDeletes) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM tb_chq_depositchq_sub"), 0);
     EXPECT_EQ(marks(), (QStringList{"111/BBL N", "222/KTB N", "333/BBL -", "444/BBL N", "444/SCB N"}));
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// The list's conditions: an impossible date is refused, naming it; a range in which no
+// cheque is in hand says so; neither fills a line.
+TEST_P(ChequeDepositFormTest, TheListRefusesAnImpossibleDateAndSaysWhenNoChequeIsInHand) {
+    frm_Chq_Cheque_Deposit* f = open();
+    type(f->txtacc_id->box(), QStringLiteral("B1"));
+    f->txtDateChq[0]->setText(QStringLiteral("31/02/2567"));
+    shown.clear();
+    f->cmdShow->click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("วันที่  [31/02/2567] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ...")});
+    EXPECT_TRUE(shownLines(f).isEmpty());
+    f->txtDateChq[0]->setText(QStringLiteral("01/05/2567"));
+    shown.clear();
+    f->cmdShow->click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("ไม่พบข้อมูลตามที่ระบุ..")});
+    EXPECT_TRUE(shownLines(f).isEmpty());
 }
 
 // A cheque number typed fills its line from the cheque in hand; of two cheques of one

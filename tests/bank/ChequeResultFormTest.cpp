@@ -15,6 +15,7 @@
 #include "forms/mMasterForm.h"
 #include "pages/LedgerTab.h"
 #include "support/MasterFormFixture.h"
+#include "support/OpenPeriods.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
@@ -54,10 +55,7 @@ protected:
         QDir().mkpath(tempPath() + QStringLiteral("/FormPrint"));
         QFile::copy(QStringLiteral(SUMVERA_SOURCE_DIR "/demo/FormPrint/VOUCHER.VOU"),
                     tempPath() + QStringLiteral("/FormPrint/VOUCHER.VOU"));
-        exec("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)");
-        exec(
-            "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-            "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)");
+        openPeriods(conn);
         for (const char* a : {"1110", "1131", "1132", "1140", "2111", "2112", "2140", "5300"})
             conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES (?, ?, 0)"),
                          {QLatin1String(a), QStringLiteral("acc") + QLatin1String(a)});

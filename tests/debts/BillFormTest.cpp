@@ -9,6 +9,7 @@
 #include "forms/LookupBox.h"
 #include "forms/mMasterForm.h"
 #include "support/MasterFormFixture.h"
+#include "support/OpenPeriods.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
@@ -41,10 +42,7 @@ protected:
     void SetUp() override {
         MasterFormTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
         conn.Execute(
             QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 1, lastdocno = 'BL-001', pattern = NULL "
                            "WHERE id = 'AR007'"));

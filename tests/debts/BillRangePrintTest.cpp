@@ -2,6 +2,7 @@
 // is no date refused before anything prints, the notes of the range printed in date and
 // number order, and the run telling how many printed.
 #include "control/Inkfield.h"
+#include "core/Utf8.h"
 #include "debts/frm_Ar_PrintBill.h"
 #include "formprint/CurrentPrinter.h"
 #include "support/PdfText.h"
@@ -13,8 +14,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 class BillRangePrintTest : public printtest::PrintedCompanyTest {
 protected:

@@ -12,6 +12,7 @@
 #include "forms/AccountAmountGrid.h"
 #include "pages/LedgerTab.h"
 #include "support/MasterFormFixture.h"
+#include "support/OpenPeriods.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
@@ -58,10 +59,7 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         gd_defaultdate = QDate(2024, 3, 15);
         gbGlRealTime = false;
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
         for (const char* t : {"tb_ar_person", "tb_ap_person"})
             conn.Execute(QStringLiteral("INSERT INTO %1 (id, name) VALUES ('P01', ?)").arg(QLatin1String(t)),
                          {u8("ร้านทดสอบ")});

@@ -17,6 +17,7 @@
 #include "pages/PaymentTabs.h"
 #include "support/InjectedFailure.h"
 #include "support/MasterFormFixture.h"
+#include "support/OpenPeriods.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/QuerySource.h"
@@ -58,10 +59,7 @@ protected:
     void SetUp() override {
         MasterFormTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        exec("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)");
-        exec(
-            "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) VALUES (2024, 1, '2024-01-01', "
-            "'2024-12-31', 0)");
+        openPeriods(conn);
         exec("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('JV', 'general')");
         for (const char* acc : {"1100", "1200", "2100"})
             conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES (?, ?, 0)"),

@@ -2,12 +2,14 @@
 // reads back, changes and deletes with its voucher staged under its own source; the
 // worked vouchers come out exactly; a failure anywhere in the save stores nothing; the
 // rules refuse in order; a posted voucher, a locked period and a row gone are refused.
+#include "core/Utf8.h"
 #include "documents/PostedState.h"
 #include "documents/bank/BankDocument.h"
 #include "documents/bank/BankVoucher.h"
 #include "documents/trading/TradingVoucher.h"
 #include "support/CompanyDbFixture.h"
 #include "support/KeptBankMonths.h"
+#include "support/OpenPeriods.h"
 #include "support/SentStatements.h"
 
 #include <QSqlQuery>
@@ -25,7 +27,6 @@ postings::VoucherLine line(const char* accno, Decimal debit, Decimal credit) {
     return l;
 }
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 QStringList texts(const postings::VoucherLines& lines) {
@@ -41,13 +42,7 @@ protected:
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         buildCompany();
-        exec("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)");
-        exec(
-            "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-            "VALUES (2024, 1, '2024-01-01', '2024-06-30', 0)");
-        exec(
-            "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-            "VALUES (2024, 2, '2024-07-01', '2024-12-31', 0)");
+        openPeriods(conn, {{1, QDate(2024, 1, 1), QDate(2024, 6, 30)}, {2, QDate(2024, 7, 1), QDate(2024, 12, 31)}});
         for (const char* a : {"1010", "1110", "1120", "1150", "2150", "4100", "5100", "5200"})
             conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES (?, ?, 0)"),
                          {QLatin1String(a), u8("บัญชี ") + QLatin1String(a)});

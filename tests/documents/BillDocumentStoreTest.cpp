@@ -3,13 +3,14 @@
 // itself; a bill asking for more than is open, the other sign or another person's debt
 // refused; a held bill refused on its locked row; a failed write storing nothing.
 #include "documents/DocumentNumbering.h"
+#include "core/Utf8.h"
 #include "documents/debts/BillDocument.h"
 #include "schema/Series.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 class BillDocumentStoreTest : public CompanyDbTest {
@@ -18,10 +19,7 @@ protected:
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         buildCompany();
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
         for (const Side side : {Side::Sales, Side::Purchase}) {
             const QString p = debtTablePrefix(side);
             for (const char* who : {"P1", "P2"})

@@ -3,6 +3,7 @@
 // over, and a run failing at its last customer leaving no note and the series unmoved.
 #include "documents/debts/BillGeneration.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
 
 namespace {
 
@@ -12,10 +13,7 @@ protected:
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         buildCompany();
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
         conn.Execute(
             QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 1, lastdocno = 'BL-001', pattern = NULL "
                            "WHERE id = 'AR007'"));

@@ -3,10 +3,12 @@
 // cheque in hand on no other deposit; a deposit holding a cleared cheque is frozen; a
 // failure anywhere stores nothing; two workstations depositing one cheque: one is refused.
 // Also the cheque states and the views on the cheque rows.
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "documents/cheques/ChequeDeposit.h"
 #include "documents/cheques/ChequeStates.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
 
 #include <QSqlQuery>
 
@@ -16,7 +18,6 @@
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 class ChequeDepositTest : public CompanyDbTest {
@@ -25,10 +26,7 @@ protected:
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         buildCompany();
-        exec("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)");
-        exec(
-            "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-            "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)");
+        openPeriods(conn);
         exec("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no) VALUES ('B1', 'SAV', 'book', '1110')");
         exec("INSERT INTO tb_sys_bankbranch (bankbranchid, bankbranchname) VALUES ('BR1', 'Silom')");
         exec("INSERT INTO tb_ar_person (id, name) VALUES ('C1', 'customer one')");

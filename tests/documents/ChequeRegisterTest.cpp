@@ -3,6 +3,7 @@
 // one number space for both registers; a duplicate, settled or deposited cheque refused;
 // what later documents took of a cheque kept; the state set on every row of the cheque;
 // two workstations registering one cheque at once: one is refused.
+#include "core/Utf8.h"
 #include "documents/cheques/ChequeRegister.h"
 #include "support/CompanyDbFixture.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 using postings::ChequeDirection;
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 struct Side {

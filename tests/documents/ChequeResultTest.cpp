@@ -3,12 +3,14 @@
 // own direction and staging its voucher under its own source; the rules refuse in order;
 // a posted voucher and a locked period are refused; a failure anywhere stores nothing;
 // two workstations taking one cheque at once: one is refused.
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "documents/PostedState.h"
 #include "documents/cheques/ChequeResult.h"
 #include "documents/trading/TradingVoucher.h"
 #include "support/CompanyDbFixture.h"
 #include "support/KeptBankMonths.h"
+#include "support/OpenPeriods.h"
 
 #include <QSqlQuery>
 
@@ -18,7 +20,6 @@
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 using K = ChequeResultDocKind;
@@ -29,13 +30,7 @@ protected:
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         buildCompany();
-        exec("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)");
-        exec(
-            "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-            "VALUES (2024, 1, '2024-01-01', '2024-06-30', 0)");
-        exec(
-            "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-            "VALUES (2024, 2, '2024-07-01', '2024-12-31', 0)");
+        openPeriods(conn, {{1, QDate(2024, 1, 1), QDate(2024, 6, 30)}, {2, QDate(2024, 7, 1), QDate(2024, 12, 31)}});
         for (const char* a : {"1110", "1120", "1131", "1132", "1140", "2111", "2112", "2140", "5300"})
             conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES (?, ?, 0)"),
                          {QLatin1String(a), u8("บัญชี ") + QLatin1String(a)});
@@ -561,8 +556,7 @@ TEST_P(ChequeResultTest, ListsTheChequesInHandOfTheKind) {
     EXPECT_EQ(numbers(store.inHand(K::IssuedCleared, {}, QStringLiteral("B1"))),
               (QStringList{"101/BBL", "201/BBL", "202/SCB"}));
     EXPECT_EQ(numbers(store.inHand(K::IssuedReturned, {}, QStringLiteral("B2"))), QStringList{"203/KTB"});
-    ResultInHandCriteria later;
-    later.from = QDate(2024, 3, 2);
+    const InHandCriteria later{InHandDate::Cheque, QDate(2024, 3, 2), QDate()};
     EXPECT_TRUE(store.inHand(K::ReceivedCleared, later, QString()).isEmpty());
     EXPECT_EQ(numbers(store.inHandByNumber(K::ReceivedCleared, QStringLiteral("102"), QString())),
               (QStringList{"102/KTB", "102/SCB"}));

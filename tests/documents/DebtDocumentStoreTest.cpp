@@ -2,12 +2,14 @@
 // its tax row and voucher, read back, changed and deleted by its source; failures leave
 // nothing; frozen documents are refused on their locked row; numbers and the module are
 // the store's; the one amount function on the examples.
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "documents/debts/DebtDocument.h"
 #include "documents/debts/DebtVoucherSource.h"
 #include "postings/PatternProposer.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
 #include "support/SentStatements.h"
 
 #include <QSqlQuery>
@@ -16,7 +18,6 @@ namespace {
 
 using K = DebtKind;
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 postings::VoucherLine vl(const QString& accno, Decimal debit, Decimal credit) {
@@ -41,10 +42,8 @@ protected:
             conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES (?, 'book')"),
                          {QLatin1String(book)});
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('00', 'head')"));
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(QStringLiteral(
-            "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-            "VALUES (2024, 1, '2024-01-01', '2024-06-30', 0), (2024, 2, '2024-07-01', '2024-12-31', 1)"));
+        openPeriods(conn,
+                    {{1, QDate(2024, 1, 1), QDate(2024, 6, 30)}, {2, QDate(2024, 7, 1), QDate(2024, 12, 31), true}});
         // Typed numbers: no series numbers automatically.
         conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0"));
     }

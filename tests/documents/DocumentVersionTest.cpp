@@ -2,6 +2,7 @@
 // refused, naming B's user, and B's change stays; A saves once it has read the document
 // again. On both engines, for every trading kind, the purchase order, the quotation and
 // the journal voucher and every stock kind.
+#include "core/Utf8.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/ledger/LedgerLines.h"
 #include "documents/orders/OrderDocument.h"
@@ -10,13 +11,12 @@
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingDocument.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
 
 namespace {
 
 using K = TradingKind;
 using J = JournalVoucher;
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 const K kAll[] = {K::CashSale,     K::CreditSale,     K::SalesReturn,    K::SalesIncrease,
                   K::CashPurchase, K::CreditPurchase, K::PurchaseReturn, K::PurchaseIncrease};
@@ -37,10 +37,7 @@ protected:
             conn.Execute(
                 QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES (?, ?, 1, 0)"),
                 {QLatin1String(no), QStringLiteral("acc ") + QLatin1String(no)});
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
         ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
     }
 

@@ -2,11 +2,13 @@
 // deleted with its lines and the postings of its tabs; its postings follow a changed
 // number, and same-numbered vouchers of two books keep their own; a voucher posted by another workstation during the
 // save or the delete stays as posted; the rules answer the first one broken.
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/ledger/LedgerLines.h"
 #include "support/CompanyDbFixture.h"
 #include "support/KeptLedgerMonths.h"
+#include "support/OpenPeriods.h"
 
 #include <QSqlQuery>
 
@@ -19,8 +21,6 @@ namespace {
 
 using J = JournalVoucher;
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 class JournalVoucherStoreTest : public CompanyDbTest {
 protected:
     void SetUp() override {
@@ -32,10 +32,8 @@ protected:
             conn.Execute(
                 QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES (?, ?, 1, 0)"),
                 {QLatin1String(no), QStringLiteral("acc ") + QLatin1String(no)});
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(QStringLiteral(
-            "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-            "VALUES (2024, 1, '2024-01-01', '2024-06-30', 0), (2024, 2, '2024-07-01', '2024-12-31', 1)"));
+        openPeriods(conn,
+                    {{1, QDate(2024, 1, 1), QDate(2024, 6, 30)}, {2, QDate(2024, 7, 1), QDate(2024, 12, 31), true}});
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (BankID, BankName) VALUES ('BBL', 'bangkok')"));
         conn.Execute(
             QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "

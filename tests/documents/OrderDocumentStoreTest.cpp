@@ -4,12 +4,14 @@
 // document a purchase or sale draws on is neither changed nor deleted, also when the
 // purchase was saved on another workstation while the order was being saved.
 #include "core/Maincode.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "documents/orders/OrderDocument.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/SalesTotals.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
 
 #include <QSqlQuery>
 
@@ -22,7 +24,6 @@ namespace {
 using K = OrderKind;
 using namespace salesline;
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 }  // namespace
@@ -39,10 +40,7 @@ protected:
         for (const char* g : {"G1", "G2"})
             conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES (?, ?)"),
                          {QLatin1String(g), QLatin1String(g)});
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
         conn.Execute(
             QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = 'PO-0001', pattern = NULL, running_yn = 1 "
                            "WHERE id = 'PO004'"));

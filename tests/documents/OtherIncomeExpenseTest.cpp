@@ -5,12 +5,14 @@
 // storing nothing, three documents of three kinds sharing a number, a posted voucher and
 // a locked period refused, the tax invoice checked without its own rows.
 #include "core/SvError.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "documents/PostedState.h"
 #include "documents/otherincome/OtherIncomeExpense.h"
 #include "postings/StagedVoucherWriter.h"
 #include "postings/TaxRowWriter.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
 #include "support/SentStatements.h"
 
 #include <QSqlQuery>
@@ -22,7 +24,6 @@
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 postings::VoucherLine voucherLine(const char* accno, Decimal debit, Decimal credit) {
@@ -103,10 +104,7 @@ protected:
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         buildCompany();
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(QStringLiteral(
-            "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-            "VALUES (2024, 1, '2024-01-01', '2024-06-30', 0), (2024, 2, '2024-07-01', '2024-12-31', 0)"));
+        openPeriods(conn, {{1, QDate(2024, 1, 1), QDate(2024, 6, 30)}, {2, QDate(2024, 7, 1), QDate(2024, 12, 31)}});
         conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C1', ?)"), {u8("ลูกค้า")});
         conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('S1', ?), ('S2', ?)"),
                      {u8("ผู้ขาย"), u8("ผู้ขายสอง")});

@@ -5,6 +5,7 @@
 // paid meanwhile; a frozen settlement neither changed nor deleted; bills' flags from their
 // holder counts; a failed writer storing nothing.
 #include "core/SvError.h"
+#include "core/Utf8.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentRules.h"
 #include "documents/debts/SettlementPayment.h"
@@ -13,13 +14,13 @@
 #include "documents/ledger/JournalVoucher.h"
 #include "support/CompanyDbFixture.h"
 #include "support/InjectedFailure.h"
+#include "support/OpenPeriods.h"
 #include "support/SentStatements.h"
 
 #include <functional>
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 using J = JournalVoucher;
 
@@ -29,10 +30,7 @@ protected:
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         buildCompany();
-        exec("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)");
-        exec(
-            "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) VALUES (2024, 1, '2024-01-01', "
-            "'2024-12-31', 0)");
+        openPeriods(conn);
         exec("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('JV', 'general')");
         exec("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES ('1100', 'cash', 0)");
         exec("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES ('1200', 'debtors', 0)");

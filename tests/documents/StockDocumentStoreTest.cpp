@@ -2,9 +2,11 @@
 // back, changed and deleted; two kinds sharing a table keep apart; a save whose line
 // write fails leaves nothing written and the series where it was; returns never bring
 // back more than their reference left; dates are strict.
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "documents/stock/StockDocument.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
 #include "support/SentStatements.h"
 
 #include <QSqlQuery>
@@ -16,7 +18,6 @@
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 class StockDocumentStoreTest : public CompanyDbTest {
@@ -25,10 +26,7 @@ protected:
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         buildCompany();
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_person (id, name) VALUES ('E1', 'emp')"));
         for (const char* s : {"S1", "S2"})
             conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES (?, ?)"),

@@ -6,6 +6,7 @@
 // after it was read; a sale or purchase takes no more than its quotation or order holds;
 // two workstations saving at once get distinct numbers.
 #include "core/SvError.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/debts/OpenDebts.h"
@@ -16,6 +17,7 @@
 #include "documents/trading/TradingDocument.h"
 #include "documents/trading/TradingVoucher.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
 #include "support/SentStatements.h"
 
 #include <QSqlQuery>
@@ -37,7 +39,6 @@ struct BrokenWriter {
     const char* table;
 };
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal money(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
 
 const K kAll[] = {K::CashSale,     K::CreditSale,     K::SalesReturn,    K::SalesIncrease,
@@ -57,10 +58,7 @@ protected:
         for (const char* book : {"SC", "SD", "SR", "SI", "PC", "PD", "PR", "PI"})
             conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES (?, 'sales')"),
                          {QLatin1String(book)});
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (BankID, BankName) VALUES ('BBL', 'bangkok')"));
         conn.Execute(
             QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "

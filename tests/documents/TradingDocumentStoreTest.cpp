@@ -2,6 +2,7 @@
 // each kind read by its number (case-blind) into typed fields, with its lines; a number
 // not on file reads as none; the stock-effect mark; the kind's search view lists the
 // document with its person's name and total; a purchase kind's save refuses and writes nothing.
+#include "core/Utf8.h"
 #include "documents/trading/TradingDocument.h"
 #include "postings/TransferWriter.h"
 #include "support/CompanyDbFixture.h"
@@ -9,8 +10,6 @@
 #include <QSqlQuery>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 class TradingDocumentStoreTest : public CompanyDbTest {
 protected:

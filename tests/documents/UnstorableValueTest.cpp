@@ -1,6 +1,7 @@
 // Values the tables cannot hold (a code longer than its column, an amount whose total is past
 // decimal(18,4), a date past the last one the shown era can hold, month 13) are refused by the
 // stores with a Thai message naming the field, before the engine sees them: nothing written.
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "documents/debts/DebtDocument.h"
 #include "documents/debts/SettlementStore.h"
@@ -10,12 +11,12 @@
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingDocument.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
 
 #include <functional>
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 using J = JournalVoucher;
 
@@ -31,10 +32,7 @@ protected:
         buildCompany();
         m_era = gi_yearlang;
         gi_yearlang = kLangThai;
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
         conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('JV', 'general')"));
         conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('P1', 'P1')"));
     }

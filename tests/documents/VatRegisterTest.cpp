@@ -2,17 +2,18 @@
 // the arithmetic, the checks redone on the locked row, two workstations saving one sales
 // number, and the period change counting and moving exactly the rows it should.
 #include "core/SvError.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "documents/tax/VatRegister.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
 
 #include <QThread>
 
 namespace {
 
 Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 struct ArithmeticCase {
     const char* typed;
@@ -65,10 +66,7 @@ protected:
         for (const char* id : {"C1", "C2"})
             conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES (?, 'customer')"),
                          {QString::fromLatin1(id)});
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
     }
 
     static VatInvoice invoice(Side side, const QString& taxno, const QString& person) {

@@ -4,6 +4,7 @@
 #include "core/cKeelwork.h"
 #include "forms/mPeriod.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
 
 #include <QComboBox>
 
@@ -26,22 +27,10 @@ protected:
     // The year 2006 in periods of a month: January, February (locked), March and May;
     // April is a gap.
     void makePeriods() {
-        conn.Execute("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2006, 1, 1)");
-        const struct {
-            int period;
-            QDate first;
-            QDate last;
-            int lock;
-        } periods[] = {
-            {1, QDate(2006, 1, 1), QDate(2006, 1, 31), 0},
-            {2, QDate(2006, 2, 1), QDate(2006, 2, 28), 1},
-            {3, QDate(2006, 3, 1), QDate(2006, 3, 31), 0},
-            {5, QDate(2006, 5, 1), QDate(2006, 5, 31), 0},
-        };
-        for (const auto& p : periods)
-            conn.Execute(
-                "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) VALUES (2006, ?, ?, ?, ?)",
-                {p.period, p.first, p.last, p.lock});
+        openPeriods(conn, {{1, QDate(2006, 1, 1), QDate(2006, 1, 31)},
+                           {2, QDate(2006, 2, 1), QDate(2006, 2, 28), true},
+                           {3, QDate(2006, 3, 1), QDate(2006, 3, 31)},
+                           {5, QDate(2006, 5, 1), QDate(2006, 5, 31)}});
     }
 
     QStringList items(const QComboBox& cbo) {

@@ -17,6 +17,7 @@
 #include "postings/JournalLock.h"
 #include "support/CompanyDbFixture.h"
 #include "support/KeptLedgerMonths.h"
+#include "support/OpenPeriods.h"
 #include "widgets/DateBox.h"
 
 #include <QCheckBox>
@@ -77,13 +78,9 @@ protected:
             conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) "
                                         "VALUES (?, ?, ?, ?, ?, ?)"),
                          {a.accno, a.accno, a.parent, a.level, a.type, a.flag});
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        for (int n = 1; n <= 12; ++n) {
-            const QDate b(2024, n, 1);
-            conn.Execute(QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                                        "VALUES (2024, ?, ?, ?, ?)"),
-                         {n, b, b.addMonths(1).addDays(-1), n == 1 ? 1 : 0});
-        }
+        QVector<TestPeriod> periods = monthlyPeriods(QDate(2024, 1, 1));
+        periods[0].locked = true;
+        openPeriods(conn, periods);
         // Posted and unposted vouchers, with department and project lines.
         voucher("JV001", {2024, 1, 10}, 1, {{"1110", "-", "-", "100", "0"}, {"4100", "D1", "P1", "0", "100"}});
         voucher("JV002", {2024, 2, 5}, 1, {{"5100", "D1", "-", "30.25", "0"}, {"1120", "-", "-", "0", "30.25"}});

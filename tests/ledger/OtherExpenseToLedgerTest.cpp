@@ -6,6 +6,7 @@
 #include "ledger/LedgerRuns.h"
 #include "postings/TaxRowWriter.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
 #include "upkeep/LedgerRun.h"
 
 #include <QSqlQuery>
@@ -31,13 +32,7 @@ protected:
             conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) "
                                         "VALUES (?, ?, ?, ?, ?, ?)"),
                          {a.accno, a.accno, a.parent, a.level, a.type, a.flag});
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        for (int n = 1; n <= 12; ++n) {
-            const QDate b(2024, n, 1);
-            conn.Execute(QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                                        "VALUES (2024, ?, ?, ?, 0)"),
-                         {n, b, b.addMonths(1).addDays(-1)});
-        }
+        openPeriods(conn, monthlyPeriods(QDate(2024, 1, 1)));
         conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('EB', 'expenses')"));
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('BR1', 'main')"));
         conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('S1', 'supplier')"));

@@ -15,6 +15,7 @@
 #include "pages/LedgerTab.h"
 #include "postings/TaxRowWriter.h"
 #include "support/MasterFormFixture.h"
+#include "support/OpenPeriods.h"
 #include "support/PdfText.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
@@ -48,10 +49,7 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         gd_defaultdate = QDate(2024, 3, 15);
         gbGlRealTime = false;
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
         conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, tax_status) VALUES ('C1', ?, '1')"),
                      {u8("ลูกค้าหนึ่ง")});
         conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name, tax_status) VALUES ('S1', ?, '2')"),

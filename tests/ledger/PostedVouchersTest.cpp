@@ -21,6 +21,7 @@
 #include "postings/TaxRowWriter.h"
 #include "postings/TransferWriter.h"
 #include "session/MenuRegistry.h"
+#include "support/OpenPeriods.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
 
@@ -64,13 +65,7 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         grant(QStringLiteral("A10_S1"), QStringLiteral("MIED"));
         gobjUser->setEmpID(QStringLiteral("EMP9"));
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        for (int n = 1; n <= 12; ++n) {
-            const QDate b(2024, n, 1);
-            conn.Execute(QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                                        "VALUES (2024, ?, ?, ?, 0)"),
-                         {n, b, b.addMonths(1).addDays(-1)});
-        }
+        openPeriods(conn, monthlyPeriods(QDate(2024, 1, 1)));
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (BankID, BankName) VALUES ('BBL', ?)"), {u8("กรุงเทพ")});
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "
                                     "VALUES ('SA1', ?, 'S', 'BBL', '')"),

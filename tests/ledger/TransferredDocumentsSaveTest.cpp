@@ -18,6 +18,7 @@
 #include "documents/trading/TradingDocument.h"
 #include "ledger/LedgerRuns.h"
 #include "schema/CompanySchema.h"
+#include "support/OpenPeriods.h"
 #include "upkeep/CompanyTransfer.h"
 #include "upkeep/LedgerRun.h"
 #include "upkeep/TransferPairFixture.h"
@@ -241,14 +242,7 @@ protected:
     }
 
     // A company's own rows no item copies: the periods of 2024.
-    static void periods(Connection& c) {
-        c.Execute("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)");
-        for (int n = 1; n <= 12; ++n) {
-            const QDate b(2024, n, 1);
-            c.Execute("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) VALUES (2024, ?, ?, ?, 0)",
-                      {n, b, b.addMonths(1).addDays(-1)});
-        }
-    }
+    static void periods(Connection& c) { openPeriods(c, monthlyPeriods(QDate(2024, 1, 1))); }
 
     // The source's masters, and its documents saved through their stores and posted: a
     // credit sale to C1 (321 open), a voucher JV001 receiving cheque Q-1 of 500, a purchase

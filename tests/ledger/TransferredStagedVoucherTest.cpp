@@ -5,6 +5,7 @@
 #include "db/DbValue.h"
 #include "documents/trading/TradingKinds.h"
 #include "ledger/LedgerRuns.h"
+#include "support/OpenPeriods.h"
 #include "upkeep/CompanyTransfer.h"
 #include "upkeep/LedgerRun.h"
 #include "upkeep/TransferPairFixture.h"
@@ -19,14 +20,7 @@ namespace {
 QVariant money(const char* text) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(text))); }
 
 // The company's own periods: no item copies them.
-void periods(Connection& c) {
-    c.Execute("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)");
-    for (int n = 1; n <= 12; ++n) {
-        const QDate b(2024, n, 1);
-        c.Execute("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) VALUES (2024, ?, ?, ?, 0)",
-                  {n, b, b.addMonths(1).addDays(-1)});
-    }
-}
+void periods(Connection& c) { openPeriods(c, monthlyPeriods(QDate(2024, 1, 1))); }
 
 // The journal as text, numbers exact, dates as dates.
 QStringList journal(Connection& c) {

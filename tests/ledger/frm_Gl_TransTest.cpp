@@ -13,6 +13,7 @@
 #include "ledger/frm_Gl_Trans.h"
 #include "popups/frm_Sys_IsChqRef.h"
 #include "postings/JournalLock.h"
+#include "support/OpenPeriods.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
 
@@ -48,10 +49,7 @@ protected:
         conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES ('1000', ?, 1, 1)"),
             {u8("สินทรัพย์")});  // a control account
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (BankID, BankName) VALUES ('BBL', ?)"), {u8("กรุงเทพ")});
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbranch (bankbranchid, bankbranchname) VALUES ('SL', ?)"),
                      {u8("สีลม")});

@@ -5,6 +5,7 @@
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingDocument.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
 
 namespace {
 
@@ -23,10 +24,7 @@ protected:
         for (const char* store : {"S1", "S2"})
             conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES (?, 'store')"),
                          {QLatin1String(store)});
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
     }
 
     // A document of the kind taking `quantity` of G1 from each store given, at 10 a unit,

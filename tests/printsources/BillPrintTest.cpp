@@ -1,6 +1,7 @@
 // The billing note and the received bill printed from their saved value on the templates
 // a new company starts with, on both engines: to PDF and read back, and the slots that
 // set the two apart (the salesperson of a first listed credit sale, the description).
+#include "core/Utf8.h"
 #include "documents/debts/BillDocument.h"
 #include "formprint/AmountWords.h"
 #include "formprint/DocumentPrint.h"
@@ -15,7 +16,6 @@ using printsources::BillSource;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 class BillPrintTest : public printtest::PrintedCompanyTest {

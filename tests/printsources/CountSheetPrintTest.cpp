@@ -3,6 +3,7 @@
 // each line with its store and unit names and its book quantity; a line fills its number,
 // texts and book quantity only, and the sheet has no footer routine.
 #include "core/Maincode.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "formprint/DefaultTemplates.h"
 #include "formprint/DocumentPrint.h"
@@ -20,7 +21,6 @@ using printsources::CountSheetSource;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 class CountSheetPrintTest : public printtest::PrintingTest {

@@ -3,12 +3,14 @@
 // code to PDF, read back for the number, the person, the dates, the tax invoice (an
 // adjustment's referenced one with its date and value) and the amounts with their words.
 #include "core/Maincode.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "documents/debts/DebtDocument.h"
 #include "formprint/AmountWords.h"
 #include "formprint/DocumentPrint.h"
 #include "printsources/debts/DebtDocumentSource.h"
+#include "support/OpenPeriods.h"
 #include "support/PdfText.h"
 #include "support/PrintedCompany.h"
 
@@ -18,8 +20,6 @@ using namespace formprint;
 using printsources::DebtDocumentSource;
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 class DebtDocumentPrintTest : public printtest::PrintingTest {
 protected:
@@ -32,10 +32,7 @@ protected:
             conn.Execute(
                 QStringLiteral("INSERT INTO %1 (id, name, address) VALUES ('C01', ?, ?)").arg(QLatin1String(t)),
                 {u8("ร้านทองดี"), u8("๑๒ ถนนสุขุมวิท")});
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
         conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0"));
         // The invoice the adjustments refer to, of each side.
         for (const char* status : {"S", "P"})

@@ -4,6 +4,7 @@
 // amount in words; the slots that set the two apart; the discount percentage of a line;
 // a long document carried over pages.
 #include "core/Maincode.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "documents/orders/OrderDocument.h"
 #include "documents/trading/SalesLines.h"
@@ -25,7 +26,6 @@ using printsources::OrderDocumentSource;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 using printtest::Item;

@@ -3,10 +3,12 @@
 // and document numbers, date, person, description; the income's joined address line
 // only), the footer's figures and words, and the PDF read back.
 #include "core/Maincode.h"
+#include "core/Utf8.h"
 #include "documents/otherincome/OtherIncomeExpense.h"
 #include "formprint/AmountWords.h"
 #include "formprint/DocumentPrint.h"
 #include "printsources/otherincome/OtherIncomeExpenseSource.h"
+#include "support/OpenPeriods.h"
 #include "support/PdfText.h"
 #include "support/PrintedCompany.h"
 
@@ -17,7 +19,6 @@ using printsources::OtherIncomeExpenseSource;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 class OtherIncomeExpensePrintTest : public printtest::PrintedCompanyTest {
@@ -29,10 +30,7 @@ protected:
                          {QLatin1String(id)});
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_period"));
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_periodsub"));
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_template WHERE tempid = 'T1'"));
         conn.Execute(QStringLiteral("INSERT INTO tb_gl_template (tempid, tempname) VALUES ('T1', 'none')"));
         OtherIncomeExpense d;

@@ -1,6 +1,7 @@
 // The customer receipt and the supplier payment printed from their saved value on the
 // templates a new company starts with, on both engines: to PDF and read back, each
 // settled document with its due date and tax invoice, the totals and the words.
+#include "core/Utf8.h"
 #include "documents/debts/SettlementStore.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "formprint/AmountWords.h"
@@ -16,7 +17,6 @@ using printsources::SettlementSource;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 class SettlementPrintTest : public printtest::PrintedCompanyTest {

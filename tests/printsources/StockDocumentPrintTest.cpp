@@ -4,6 +4,7 @@
 // line with its store and unit, the total and its Thai words; and the slots each kind
 // fills where the kinds differ.
 #include "core/Maincode.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "documents/stock/StockDocument.h"
 #include "formprint/AmountWords.h"
@@ -11,6 +12,7 @@
 #include "formprint/DocumentPrint.h"
 #include "printsources/stock/StockDocumentSource.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
 #include "support/PdfText.h"
 #include "support/PrintedCompany.h"
 
@@ -23,7 +25,6 @@ using printsources::StockDocumentSource;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 struct Line {
@@ -51,10 +52,7 @@ protected:
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_person (id, prefixid, name) VALUES ('E1', '01', ?)"),
                      {u8("สมชาย เบิกของ")});
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', ?)"), {u8("ชิ้น")});
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', ?), ('S2', ?)"),
                      {u8("คลังหลัก"), u8("คลังสำรอง")});
         for (const Line& l : kLines)

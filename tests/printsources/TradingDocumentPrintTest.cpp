@@ -4,6 +4,7 @@
 // amount in words with their Thai marks; the slots that differ by kind; a long document
 // carried over pages; the form's print button.
 #include "core/Maincode.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "documents/trading/TradingDocument.h"
 #include "formprint/AmountWords.h"
@@ -27,7 +28,6 @@ using printsources::TradingDocumentSource;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 QVariant money(const char* s) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(s))); }
 
 using printtest::Item;

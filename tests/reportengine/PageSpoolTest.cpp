@@ -1,5 +1,6 @@
 // The pages of a report kept compact and read back: every field of every op as it was
 // recorded, from memory or from the temporary file, and the files written from either.
+#include "core/Utf8.h"
 #include "reportengine/PageSpool.h"
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportEngine.h"
@@ -18,8 +19,6 @@
 using namespace rpt;
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 void expectSameOp(const DrawOp& a, const DrawOp& b, const std::string& where) {
     SCOPED_TRACE(where);

@@ -1,6 +1,7 @@
 // The banded engine on small layouts, read back from the recorded pages.
 #include "core/MsgBox.h"
 #include "core/SvError.h"
+#include "core/Utf8.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportFormat.h"
 #include "reportengine/ReportRunner.h"
@@ -23,8 +24,6 @@
 using namespace rpt;
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 ReportRows makeRows(const QStringList& cols, const QVector<QVector<QVariant>>& data) {
     ReportRows r(cols);

@@ -4,6 +4,7 @@
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
 #include "core/UserSettings.h"
+#include "core/Utf8.h"
 #include "core/frmErrDes.h"
 #include "core/mUtil.h"
 #include "reportengine/ListingFrame.h"
@@ -36,7 +37,6 @@
 using namespace rpt;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 class CodeList : public ListingFrame {
 public:

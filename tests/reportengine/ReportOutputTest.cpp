@@ -1,6 +1,7 @@
 // The outputs of a report, each read back: PDF through pdftotext, the workbook through
 // its XML, RTF through its Unicode escapes, text as written.
 #include "core/SvError.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "reportengine/ListingFrame.h"
 #include "reportengine/ReportEngine.h"
@@ -22,8 +23,6 @@
 using namespace rpt;
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 class ThaiReport : public Report {
 public:

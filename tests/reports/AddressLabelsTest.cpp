@@ -3,6 +3,7 @@
 // margins, the frame, the salutation, and the settings kept after a screen run only.
 #include "core/Maincode.h"
 #include "core/UserSettings.h"
+#include "core/Utf8.h"
 #include "reportengine/PrintProfile.h"
 #include "reportengine/ReportOutput.h"
 #include "reports/debts/Labels.h"
@@ -21,8 +22,6 @@ using namespace rpt;
 using namespace reports;
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 TEST(LabelAddressLines, ArrangeTheNonBlankTextsByTheLengthOfTheFirst) {
     const QString t1 = QStringLiteral("1234567890X");  // 11 characters

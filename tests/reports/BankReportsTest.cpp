@@ -2,6 +2,7 @@
 // kind, on both engines: each book's statement closes on its balance as at the last date,
 // and both equal its brought-forward amount plus the movements the test adds up from the
 // documents it wrote; the listings list every document once, dated once per date.
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "reportengine/ReportFormat.h"
@@ -21,7 +22,6 @@ using namespace reports;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 QVariant day(const char* iso) {
     return iso ? QVariant(QDate::fromString(QLatin1String(iso), Qt::ISODate)) : QVariant();

@@ -3,12 +3,14 @@
 // returned, a return whose cheque is not in the register, two deposits and two returns
 // on one date, a bank book under two deposit types. Each line is listed once, in its
 // side's direction, under its own document; totals equal the documents'.
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "documents/cheques/ChequeResult.h"
 #include "reportengine/ReportFormat.h"
 #include "reports/bank/ChequeReportDialogs.h"
 #include "session/MenuRegistry.h"
+#include "support/OpenPeriods.h"
 #include "support/PdfText.h"
 #include "support/ReportDialogFixture.h"
 #include "widgets/DateBox.h"
@@ -23,7 +25,6 @@ using namespace reports;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 QVariant money(const char* s) { return s ? QVariant::fromValue(*Decimal::parse(QString::fromLatin1(s))) : QVariant(); }
 QDate march(int day) { return QDate(2024, 3, day); }
 QString d(int day) { return gobjKeelwork().Date2Str(march(day)); }
@@ -281,10 +282,7 @@ TEST_P(ChequeReportsTest, ClearedAndReturnedChequesListEveryLineOnceInItsDirecti
 // A return of each side saved by its store is listed under its number with the fee
 // typed and its side's person; the grand total is the documents'.
 TEST_P(ChequeReportsTest, AReturnSavedByItsStoreIsListed) {
-    exec("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)");
-    exec(
-        "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-        "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)");
+    openPeriods(conn);
     const struct {
         ChequeResultDocKind kind;
         const char* chqno;

@@ -4,6 +4,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/UserSettings.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "db/clsDatabase.h"
@@ -26,7 +27,6 @@
 using namespace rpt;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
 const QString kTwo = QStringLiteral("#,##0.00;(#,##0.00)");
 const QString kFour = QStringLiteral("#,##0.0000;(#,##0.0000)");

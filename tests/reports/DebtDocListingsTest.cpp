@@ -2,6 +2,7 @@
 // their menu items, on both engines: every row of a kind's table whatever its module, the
 // group's key column printed once (also across a page break), zero amounts blank but the
 // net amount and the totals always printed, the sums to the satang, and the files.
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "reportengine/ReportFormat.h"
@@ -19,7 +20,6 @@ using namespace reports;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 QString dateOf(const QDate& d) { return gobjKeelwork().Date2Str(d); }
 const QDate kMar5(2024, 3, 5), kMar6(2024, 3, 6);
 

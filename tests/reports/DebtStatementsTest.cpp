@@ -2,6 +2,7 @@
 // debt of every case, on both engines: each person's closing figure is the same in the
 // balances (itemised and per person), the ageing (by debt and per person) and the open
 // amounts the receipt window reads; and the ageing rule as a table.
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
@@ -10,6 +11,7 @@
 #include "reportengine/ReportFormat.h"
 #include "reports/debts/DebtAgeing.h"
 #include "reports/debts/DebtStatements.h"
+#include "support/OpenPeriods.h"
 #include "support/PdfText.h"
 #include "support/ReportDialogFixture.h"
 #include "widgets/DateBox.h"
@@ -27,7 +29,6 @@ using namespace reports;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 QVariant day(const char* iso) {
     return iso ? QVariant(QDate::fromString(QLatin1String(iso), Qt::ISODate)) : QVariant();
@@ -386,10 +387,7 @@ TEST_P(DebtStatementsTest, AMinusCreationAndALineNamingNoDebtCountInEveryStateme
 // the amount its voucher debits the person's account: the balance, status, card and the
 // open debts the receipt window reads all count it, and a receipt can settle it.
 TEST_P(DebtStatementsTest, AReturnedChequeRaisesItsPersonsDebtInEveryStatement) {
-    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-    conn.Execute(
-        QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) VALUES (2024, 1, "
-                       "'2024-01-01', '2024-12-31', 0)"));
+    openPeriods(conn);
     conn.Execute(
         QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no) VALUES ('B1', 'CUR', "
                        "'one', '1110')"));

@@ -4,6 +4,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/UserSettings.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/clsDatabase.h"
 #include "documents/stock/StockByStore.h"
@@ -33,7 +34,6 @@
 using namespace rpt;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
 }  // namespace
 

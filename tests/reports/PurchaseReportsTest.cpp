@@ -3,6 +3,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/UserSettings.h"
+#include "core/Utf8.h"
 #include "db/DbValue.h"
 #include "db/clsDatabase.h"
 #include "reportengine/ReportViewer.h"
@@ -24,10 +25,6 @@
 #include <QStandardPaths>
 
 using namespace rpt;
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 class PurchaseReportsTest : public ReportDialogTest {
 protected:

@@ -1,6 +1,7 @@
 // The receipt and payment listings and the bill listings through their dialogs, on both
 // engines, over one company with receipts by every means, partly settling, without lines,
 // and two in a row settling one tax invoice; bills with and without lines.
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "documents/debts/OpenDebts.h"
@@ -23,7 +24,6 @@ using namespace reports;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 QVariant money(const char* s) { return s ? QVariant::fromValue(*Decimal::parse(QString::fromLatin1(s))) : QVariant(); }
 QVariant day(int m, int d) { return QDate(2024, m, d); }
 

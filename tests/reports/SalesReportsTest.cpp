@@ -4,6 +4,7 @@
 #include "core/Maincode.h"
 #include "core/SvError.h"
 #include "core/UserSettings.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/Dialect.h"
 #include "db/clsDatabase.h"
@@ -34,10 +35,6 @@
 #include <QStandardPaths>
 
 using namespace rpt;
-
-namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 class SalesReportsTest : public ReportDialogTest {
 protected:

@@ -1,5 +1,6 @@
 #include "core/Decimal.h"
 #include "core/SvError.h"
+#include "core/Utf8.h"
 #include "db/DbValue.h"
 #include "schema/CompanySchema.h"
 #include "support/TestDb.h"
@@ -12,8 +13,6 @@
 using namespace schema;
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // The system pattern ids a new company must hold: prefix and count of each family.
 QStringList expectedPatternIds() {

@@ -15,6 +15,7 @@
 #include "forms/LineGrid.h"
 #include "stock/CountDocumentForm.h"
 #include "support/MasterFormFixture.h"
+#include "support/OpenPeriods.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
 
@@ -38,10 +39,7 @@ protected:
         MasterFormTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         gd_defaultdate = QDate(2024, 3, 15);
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_person (id, name) VALUES ('E1', ?)"), {u8("ผู้ตรวจนับ")});
         for (const char* s : {"S1", "S2", "S3"})
             conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES (?, ?)"),

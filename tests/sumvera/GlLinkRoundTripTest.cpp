@@ -8,6 +8,7 @@
 #include "ledger/LedgerRuns.h"
 #include "schema/CompanySchema.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
 #include "support/OtherDb.h"
 #include "support/OutsideLedgers.h"
 #include "upkeep/GlLinkExport.h"
@@ -37,13 +38,7 @@ void chartAndYear(Connection& c) {
         c.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) "
                                  "VALUES (?, ?, ?, ?, ?, ?)"),
                   {a.accno, a.accno, a.parent, a.level, a.type, a.flag});
-    c.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-    for (int n = 1; n <= 12; ++n) {
-        const QDate b(2024, n, 1);
-        c.Execute(QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                                 "VALUES (2024, ?, ?, ?, 0)"),
-                  {n, b, b.addMonths(1).addDays(-1)});
-    }
+    openPeriods(c, monthlyPeriods(QDate(2024, 1, 1)));
 }
 
 // Rows as text, sorted; the columns from `amounts` on as amounts of two places.

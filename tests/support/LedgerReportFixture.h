@@ -4,8 +4,10 @@
 // range, an account with an opening balance only and one whose lines all lie before the
 // range; and readers of a report's figures by account.
 #include "core/Maincode.h"
+#include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "reportengine/ReportDialog.h"
+#include "support/OpenPeriods.h"
 #include "support/ReportDialogFixture.h"
 #include "widgets/DateBox.h"
 
@@ -17,7 +19,6 @@
 using namespace rpt;
 
 namespace ledgerfixture {
-inline QString u8(const char* s) { return QString::fromUtf8(s); }
 inline Decimal D(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
 using Balances = std::map<QString, QString>;
 }  // namespace ledgerfixture
@@ -41,12 +42,7 @@ protected:
                 "?)",
                 {a.accno, u8(a.name), a.flag ? "" : "1000", a.flag ? 1 : 2, a.type, a.flag});
         // The year 2024 runs from April.
-        exec("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 4, 1)");
-        for (int n = 1; n <= 12; ++n) {
-            const QDate b = QDate(2024, 4, 1).addMonths(n - 1);
-            exec("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) VALUES (2024, ?, ?, ?, 0)",
-                 {n, b, b.addMonths(1).addDays(-1)});
-        }
+        openPeriods(conn, monthlyPeriods(QDate(2024, 4, 1)));
         exec(
             "INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, rowitem) VALUES "
             "('1110', '-', '-', 1000, 0, 1), ('1110', 'D1', '-', 500.5, 0, 2), ('1130', '-', '-', 200, 0, 3), "

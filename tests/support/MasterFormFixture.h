@@ -3,6 +3,7 @@
 // logged-in user (TEST/TESTER) with rights per menu id, message boxes answered from a queue
 // and recorded, the search window answered by a hook, error windows recorded, and typing and
 // key strokes as the user gives them.
+#include "core/Utf8.h"
 #include "db/Recordset.h"
 #include "session/MenuRegistry.h"
 #include "session/cUser.h"
@@ -17,8 +18,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-
-inline QString u8(const char* s) { return QString::fromUtf8(s); }
 
 class MasterFormTest : public CompanyDbTest {
 protected:

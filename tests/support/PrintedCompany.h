@@ -7,6 +7,7 @@
 #include "core/cKeelwork.h"
 #include "formprint/DefaultTemplates.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
 
 namespace printtest {
 
@@ -77,10 +78,7 @@ protected:
             conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname, default_unit) "
                                         "VALUES (?, ?, 'U1')"),
                          {u8(it.code), u8(it.name)});
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
     }
 };
 

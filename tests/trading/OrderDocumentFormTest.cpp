@@ -11,6 +11,7 @@
 #include "formprint/frmFormPrint.h"
 #include "forms/LineGrid.h"
 #include "schema/Series.h"
+#include "support/OpenPeriods.h"
 #include "trading/OrderDocumentForm.h"
 #include "trading/TradingFixture.h"
 #include "trading/TradingLineGrid.h"
@@ -51,10 +52,7 @@ protected:
         tradingtest::addSalesMasters(conn);
         conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, credit_term) VALUES ('C1', 'Customer', 45)"));
         conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name, credit_term) VALUES ('V1', 'Vendor', 20)"));
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
         for (const char* id : {"PO004", "SL000"})
             conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = ?, pattern = NULL, running_yn = 1 "
                                         "WHERE id = ?"),

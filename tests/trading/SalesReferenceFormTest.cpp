@@ -7,6 +7,7 @@
 #include "db/DbValue.h"
 #include "documents/trading/SalesLines.h"
 #include "popups/frm_Sys_IsDocRef.h"
+#include "support/OpenPeriods.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"
 #include "trading/TradingLineGrid.h"
@@ -291,10 +292,7 @@ TEST_P(SalesReferenceFormTest, TheRetrieveButtonTakesATaxInvoiceOver) {
 // button (the lines stay); a note without them is refused and keeps what was typed.
 TEST_P(SalesReferenceFormTest, ATypedReferenceBringsItsDateAndValue) {
     stored(K::CreditSale, QStringLiteral("SD1"), QStringLiteral("TX1"), {{"P1", "10", "20", "1", "199", "13.93", 1}});
-    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-    conn.Execute(
-        QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                       "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+    openPeriods(conn);
     for (const K kind : {K::SalesReturn, K::SalesIncrease}) {
         SCOPED_TRACE(tradingKind(kind).table.toStdString());
         TradingDocumentForm* f = open(kind);

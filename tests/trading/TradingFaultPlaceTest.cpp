@@ -8,6 +8,7 @@
 #include "pages/LedgerTab.h"
 #include "pages/PaymentRemainder.h"
 #include "pages/PaymentTabs.h"
+#include "support/OpenPeriods.h"
 #include "trading/TradingFixture.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
@@ -94,10 +95,7 @@ protected:
         for (const char* table : {"tb_ar_person", "tb_ap_person"})
             conn.Execute(QStringLiteral("INSERT INTO %1 (id, prefixid, name) VALUES ('P01', '01', 'one')")
                              .arg(QLatin1String(table)));
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('BBL', 'bangkok')"));
         conn.Execute(
             QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "

@@ -15,6 +15,7 @@
 #include "pages/PaymentRemainder.h"
 #include "pages/PaymentTabs.h"
 #include "popups/frm_Sys_Lastprice.h"
+#include "support/OpenPeriods.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"
 #include "trading/TradingLineGrid.h"
@@ -251,10 +252,7 @@ TEST_P(TradingPurchaseFormTest, TheVoucherFollowsTheLinesAndTheProductType) {
 }
 
 TEST_P(TradingPurchaseFormTest, EachPurchaseKindSavesChangesAndDeletesThroughTheForm) {
-    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-    conn.Execute(
-        QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                       "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+    openPeriods(conn);
     conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('BBL', 'bangkok')"));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "

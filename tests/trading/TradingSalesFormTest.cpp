@@ -11,6 +11,7 @@
 #include "pages/PaymentRemainder.h"
 #include "pages/PaymentTabs.h"
 #include "session/MenuRegistry.h"
+#include "support/OpenPeriods.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"
 #include "trading/TradingLineGrid.h"
@@ -269,10 +270,7 @@ TEST_P(TradingSalesFormTest, ANewCustomerOffersToRepriceTheLines) {
 // transfer and receivable row under its number, the series moved on and a blank document
 // opened. Shown again it is changed and saved in place, then deleted with all of them.
 TEST_P(TradingSalesFormTest, EachSalesKindSavesChangesAndDeletesThroughTheForm) {
-    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-    conn.Execute(
-        QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                       "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+    openPeriods(conn);
     conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('BBL', 'bangkok')"));
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S9', 'store')"));
     conn.Execute(

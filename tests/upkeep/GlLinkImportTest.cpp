@@ -5,6 +5,7 @@
 #include "db/DbValue.h"
 #include "db/OutsideSource.h"
 #include "support/AccessFixtures.h"
+#include "support/OpenPeriods.h"
 #include "upkeep/GlLinkFixture.h"
 #include "upkeep/GlLinkImport.h"
 #include "upkeep/LedgerRun.h"
@@ -78,13 +79,7 @@ protected:
     void setYear2024() {
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_periodsub"));
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_period"));
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        for (int n = 1; n <= 12; ++n) {
-            const QDate b(2024, n, 1);
-            conn.Execute(QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                                        "VALUES (2024, ?, ?, ?, 0)"),
-                         {n, b, b.addMonths(1).addDays(-1)});
-        }
+        openPeriods(conn, monthlyPeriods(QDate(2024, 1, 1)));
     }
     qint64 count(const QString& where) {
         return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(where)));

@@ -8,6 +8,7 @@
 #include "forms/LookupBox.h"
 #include "forms/mMasterForm.h"
 #include "support/MasterFormFixture.h"
+#include "support/OpenPeriods.h"
 #include "vat/frm_Vat_ChangeMonth.h"
 #include "vat/frm_Vat_Register.h"
 #include "widgets/DateBox.h"
@@ -45,10 +46,7 @@ protected:
             conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES (?, 'supplier')"),
                          {QString::fromLatin1(id)});
         conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C1', 'customer')"));
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        openPeriods(conn);
     }
 
     frm_Vat_Register* open(const SideCase& c, const QString& rights = QStringLiteral("MIED")) {
