@@ -6,6 +6,7 @@
 #include "documents/bank/BankDocument.h"
 #include "documents/cheques/ChequeRegister.h"
 #include "documents/debts/DebtDocument.h"
+#include "documents/debts/OpenDebts.h"
 #include "documents/debts/SettlementStore.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/ledger/LedgerLines.h"
@@ -288,6 +289,26 @@ TEST_P(UnstorableValueTest, RegistersSettlementsAndTransfersNameWhatTheirRowsCan
     d.ledger.post = false;
     EXPECT_EQ(refusal([&] { BankDocumentStore(conn).save(d, {}, {}, std::nullopt); }), QString());
     EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT amount FROM tb_chq_transfer"))), dec(kMax));
+}
+
+// The largest amount is an amount like any other: a debt of it is paid whole, in cash or by
+// transfer.
+TEST_P(UnstorableValueTest, ADebtOfTheLargestAmountIsPaidWhole) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name) VALUES ('B1', 'SAV', 'one')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, personid, taxno, "
+                                "afterdiscount, basevat, amountvat) VALUES ('AR', 'D1', '2024-02-01', 'P1', 'T-D1', "
+                                "?, ?, 0)"),
+                 {QVariant::fromValue(dec(kMax)), QVariant::fromValue(dec(kMax))});
+    const QVector<OpenDebt> debts = OpenDebts(conn, Side::Sales).list({QStringLiteral("P1"), {}, {}, {}});
+    ASSERT_EQ(debts.size(), 1);
+    EXPECT_EQ(debts[0].open, dec(kMax));
+    Settlement s = receipt();
+    s.lines << Settlement::lineOf(debts[0]);
+    s.payCash = dec(kMax);
+    s.ledger.post = false;
+    EXPECT_EQ(refusal([&] { SettlementStore(conn, s.side).save(s, {}, {}, std::nullopt); }), QString());
+    EXPECT_TRUE(OpenDebts(conn, Side::Sales).list({QStringLiteral("P1"), {}, {}, {}}).isEmpty());
 }
 
 // The filing month is checked as a month, in the register and in the period change.
