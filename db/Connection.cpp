@@ -10,6 +10,7 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -192,9 +193,18 @@ bool Connection::Open(const QString& connectionText) {
             m_lastError = QStringLiteral("no database file given");
             return false;
         }
-        if (!CreateIfMissing && !QFileInfo::exists(t.dataSource)) {
-            m_lastError = QStringLiteral("database file not found: %1").arg(t.dataSource);
-            return false;
+        const bool inMemory = t.dataSource == QLatin1String(":memory:");
+        if (!inMemory && !QFileInfo::exists(t.dataSource)) {
+            if (!CreateIfMissing) {
+                m_lastError = QStringLiteral("database file not found: %1").arg(t.dataSource);
+                return false;
+            }
+            QString why;
+            // Made here, not by the engine, which would leave it readable by everyone.
+            if (!createSqliteFile(t.dataSource, &why) && !QFileInfo::exists(t.dataSource)) {
+                m_lastError = QStringLiteral("cannot create database file %1: %2").arg(t.dataSource, why);
+                return false;
+            }
         }
         m_db.setDatabaseName(t.dataSource);
         m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(ConnectionTimeout * 1000));
@@ -809,6 +819,25 @@ QString uf_getconstring(const QString& iniPath, const QString& groupId) {
         us_show_error(QStringLiteral("uf_getconstring"), QString::fromLocal8Bit(e.what()));
     }
     return QString();
+}
+
+bool createSqliteFile(const QString& path, QString* error) {
+    constexpr QFileDevice::Permissions kShared =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+    QFile f(path);
+    // The umask can only narrow the rights asked for; the group's are set again after.
+    if (!f.open(QIODevice::NewOnly, kShared)) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    if (!f.setPermissions(kShared)) {
+        if (error) *error = f.errorString();
+        f.close();
+        f.remove();
+        return false;
+    }
+    f.close();
+    return true;
 }
 
 bool uf_open_connection(Connection& conn, const QString& groupId) {

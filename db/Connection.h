@@ -88,7 +88,7 @@ public:
     int ConnectionTimeout = 60;    // seconds to wait for the server
     int CommandTimeout = 0;        // no limit
     int CursorLocation = 3;        // client-side cursors
-    bool CreateIfMissing = false;  // SQLite: create the file when it does not exist
+    bool CreateIfMissing = false;  // SQLite: create the file (createSqliteFile) when it does not exist
 
     // Opens on a connection text; closes first when open. False on failure, with the
     // reason in lastError() (never containing the password).
@@ -269,6 +269,12 @@ private:
 
 // The one shared connection of the program, opened at log-in.
 Connection& gobjConnection();
+
+// Creates a new, empty SQLite file, never over one that is there: readable and writable by
+// its owner and its group alone (0660, whatever the umask), so workstations of one group
+// share a company folder and nobody else reads the books. SQLite gives the file's
+// -journal, -wal and -shm the same rights. False with the system's reason in *error.
+bool createSqliteFile(const QString& path, QString* error);
 
 // Connection text of a data group (a section of the data-group file).
 QString uf_getconstring(const QString& iniPath, const QString& groupId);

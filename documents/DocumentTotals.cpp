@@ -31,7 +31,16 @@ Decimal toSatang(Decimal d) { return d.rounded(2); }
 
 Decimal mulDivToSatang(Decimal a, Decimal b, Decimal c) {
     if (c.isZero()) throw SvError(SvError::InvalidCall, QStringLiteral("อัตราภาษีไม่ถูกต้อง"));
-    const Int128 satang = divRound(Int128(a.raw()) * b.raw(), Int128(c.raw()) * 100);
+    const Int128 product = Int128(a.raw()) * b.raw();
+    const Int128 satang = divRound(product, Int128(c.raw()) * 100);
+    // An amount up to the largest stays one: where the satang above it does not exist, the
+    // result is the largest satang amount below it.
+    constexpr Int128 kLargestSatang = Decimal::kMaxRaw / 100;
+    if ((satang > kLargestSatang || satang < -kLargestSatang)) {
+        const Int128 exact = divRound(product, Int128(c.raw()));
+        if (exact <= Decimal::kMaxRaw && exact >= -Decimal::kMaxRaw)
+            return Decimal::fromRaw(std::int64_t((satang < 0 ? -kLargestSatang : kLargestSatang) * 100));
+    }
     return checkedSum(satang * 100);
 }
 

@@ -79,7 +79,8 @@ struct DocumentTotals {
 };
 
 // a x b / c to the satang, half away from zero, from the exact product (rates and
-// percents of an amount). Throws SvError when c is 0 or the result leaves the range.
+// percents of an amount); a result up to the largest amount that would round past it is
+// the largest satang amount. Throws SvError when c is 0 or the result leaves the range.
 Decimal mulDivToSatang(Decimal a, Decimal b, Decimal c);
 
 // quantity x price - discount, four places, half away from zero (the line's amount when given).

@@ -123,13 +123,12 @@ public:
         if (QFileInfo::exists(file)) refuse(QStringLiteral("มีแฟ้ม %1 อยู่แล้ว..").arg(file));
         const QString folder = QFileInfo(file).absolutePath();
         if (!QDir().mkpath(folder)) fail(QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(folder));
-        QFile f(file);
-        // NewOnly never opens a file that is already there, even one made meanwhile.
-        if (!f.open(QIODevice::NewOnly)) {
+        // Never over a file that is already there, even one made meanwhile.
+        QString why;
+        if (!createSqliteFile(file, &why)) {
             if (QFileInfo::exists(file)) refuse(QStringLiteral("มีแฟ้ม %1 อยู่แล้ว..").arg(file));
-            fail(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(file, f.errorString()));
+            fail(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(file, why));
         }
-        f.close();
     }
 
     std::unique_ptr<UseMark> holdAlone() override {

@@ -116,6 +116,20 @@ BankLookups bankLookups(Connection& conn, const BankDocument& doc, bool askSerie
     return out;
 }
 
+// What a transfer takes from its paying book, the amount and the fee charged to it, is one
+// movement of the book: it must be an amount itself.
+std::optional<DocumentFault> paidOutFault(const BankDocument& doc) {
+    if (!doc.row().twoBooks) return std::nullopt;
+    try {
+        (void)(doc.amount + doc.accountFee);
+    } catch (const std::overflow_error&) {
+        return fault(u8("จำนวนเงินรวมค่าธรรมเนียม เกินกว่าที่บันทึกได้ (ไม่เกิน ") + Decimal::fromRaw(Decimal::kMaxRaw).format(4) +
+                         u8(") โปรดระบุใหม่ "),
+                     QStringLiteral("fee_account"));
+    }
+    return std::nullopt;
+}
+
 std::optional<DocumentFault> firstBankFault(const BankDocument& doc, bool numberFromSeries, const BankLookups& found) {
     const BankKindRow& k = doc.row();
     if (const QString far = gobjKeelwork().DateOutOfRange(u8("วันที่เอกสาร"), doc.docdate); !far.isEmpty())
@@ -295,6 +309,7 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
     }
     const bool fromSeries = asksSeries && found.automatic;
     if (const std::optional<DocumentFault> f = firstBankFault(doc, fromSeries, found)) throw *f;
+    if (const std::optional<DocumentFault> f = paidOutFault(doc)) throw *f;
 
     BankDocument w = doc;
     w.bookId = w.bookId.trimmed();

@@ -4,6 +4,7 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "documents/DocumentLines.h"
 #include "documents/DocumentRules.h"
 #include "documents/cheques/ChequeStates.h"
 #include "schema/SchemaRegistry.h"
@@ -159,6 +160,41 @@ TakenNumber ChequeRegisterStore::write(const ChequeRegisterEntry& entry, const Q
     DocumentNumbering numbering(m_conn);
     const bool fromSeries = isNew && (entry.docno.trimmed().isEmpty() || entry.docno.trimmed() == proposed.trimmed()) &&
                             numbering.automatic(source);
+    postings::ChequeRow r;
+    r.direction = m_direction;
+    r.docdate = storedDate(entry.docdate);
+    r.personid = entry.personid.trimmed();
+    r.bankBook = issued(m_direction) ? entry.bankBook.trimmed() : QString();
+    r.accType = issued(m_direction) ? entry.accType.trimmed() : QString();
+    r.bankid = entry.bankid.trimmed();
+    r.bankBranchid = entry.bankBranchid.trimmed();
+    r.chqno = entry.chqno.trimmed();
+    r.chqdate = storedDate(entry.chqdate);
+    r.chqstatus = entry.chqstatus.trimmed();
+    r.amount = entry.amount;
+    r.description = entry.description.trimmed();
+    r.paydesc = entry.paydesc.trimmed();
+    r.depositchq = issued(m_direction) ? QString() : QStringLiteral("N");
+    r.status = QStringLiteral("N");
+    r.emprec = entry.emprec;
+    // Values the table cannot hold are refused before any rule reads them.
+    const QHash<QString, QVariant> row{
+        {QStringLiteral("docno"), entry.docno.trimmed()},
+        {QStringLiteral("personid"), r.personid},
+        {QStringLiteral("acc_id"), r.bankBook},
+        {QStringLiteral("acc_type"), r.accType},
+        {QStringLiteral("bankid"), r.bankid},
+        {QStringLiteral("bankbranchid"), r.bankBranchid},
+        {QStringLiteral("chqno"), r.chqno},
+        {QStringLiteral("chqstatus"), r.chqstatus},
+        {QStringLiteral("amount"), QVariant::fromValue(r.amount)},
+        {QStringLiteral("description"), r.description},
+        {QStringLiteral("paydesc"), r.paydesc},
+        {QStringLiteral("emprec"), r.emprec},
+    };
+    if (std::optional<DocumentFault> f =
+            unstorableValue(QStringLiteral("tb_chq_chequetrans"), row, QString(), LineDescriptor{}, {}, QString()))
+        throw *f;
     if (const std::optional<DocumentFault> f = checkChequeRegister(m_conn, entry, fromSeries)) throw *f;
 
     // The new pair, locked: another workstation registering the same cheque waits, then
@@ -185,23 +221,6 @@ TakenNumber ChequeRegisterStore::write(const ChequeRegisterEntry& entry, const Q
     }
 
     const TakenNumber number = numbering.take(source, isNew, entry.docno.trimmed(), proposed, stored);
-    postings::ChequeRow r;
-    r.direction = m_direction;
-    r.docdate = storedDate(entry.docdate);
-    r.personid = entry.personid.trimmed();
-    r.bankBook = issued(m_direction) ? entry.bankBook.trimmed() : QString();
-    r.accType = issued(m_direction) ? entry.accType.trimmed() : QString();
-    r.bankid = entry.bankid.trimmed();
-    r.bankBranchid = entry.bankBranchid.trimmed();
-    r.chqno = entry.chqno.trimmed();
-    r.chqdate = storedDate(entry.chqdate);
-    r.chqstatus = entry.chqstatus.trimmed();
-    r.amount = entry.amount;
-    r.description = entry.description.trimmed();
-    r.paydesc = entry.paydesc.trimmed();
-    r.depositchq = issued(m_direction) ? QString() : QStringLiteral("N");
-    r.status = QStringLiteral("N");
-    r.emprec = entry.emprec;
     postings::ChequeWriter writer(m_conn);
     if (was) writer.remove(sourceOf(stored));
     writer.write(sourceOf(number.number), {r}, postings::Earlier::None);

@@ -406,9 +406,21 @@ std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFro
                                           {u8("holdbill"), s.holdbill.trimmed()},
                                           {u8("remark_1"), s.remark1.trimmed()},
                                           {u8("remark_2"), s.remark2.trimmed()},
-                                          {u8("remark_3"), s.remark3.trimmed()}};
+                                          {u8("remark_3"), s.remark3.trimmed()},
+                                          {u8("emprec"), s.emprec.trimmed()}};
     if (std::optional<DocumentFault> f = unstorableValue(k.table, header, k.lineTable, Settlement::lineDescriptor(),
                                                          s.writtenLines(), u8("รายการเอกสาร")))
+        return f;
+    // The cheques' register rows likewise; a line without a number is not written, and the
+    // others keep their place in the grid.
+    const LineDescriptor chequeLines = Settlement::chequeDescriptor(s.side);
+    DocumentLines writtenCheques = s.cheques;
+    for (DocumentLine& l : writtenCheques)
+        if (l.text(chequeCols(s.side).chqno).trimmed().isEmpty()) l = blankLine(chequeLines);
+    if (std::optional<DocumentFault> f =
+            unstorableValue(QString(), {}, QStringLiteral("tb_chq_chequetrans"), chequeLines, writtenCheques,
+                            s.receives() ? u8("เช็ครับ") : u8("เช็คจ่าย"),
+                            s.receives() ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid))
         return f;
     rules::PeriodPlace period;
     period.outside = !ask.asked(parts.span) || ask.count(parts.span) == 0;

@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/RowInserts.h"
+#include "documents/DocumentLines.h"
 #include "documents/DocumentRules.h"
 #include "documents/DocumentTotals.h"
 
@@ -84,6 +85,14 @@ QVariantList valuesOf(const VatInvoice& v) {
 VatInvoice invoiceFrom(QSqlQuery& q) {
     static const QStringList names = kColumns.split(QStringLiteral(", "));
     return vatInvoiceFromFields([&](const QString& name) { return q.value(int(names.indexOf(name))); });
+}
+
+// The first value of the row (valuesOf()) the table cannot hold, naming its field.
+std::optional<DocumentFault> unstorableRow(const QVariantList& values) {
+    static const QStringList names = kColumns.split(QStringLiteral(", "));
+    QHash<QString, QVariant> row;
+    for (qsizetype i = 0; i < names.size(); ++i) row.insert(names[i], values.value(i));
+    return unstorableValue(QStringLiteral("tb_vat_doctax"), row, QString(), LineDescriptor{}, {}, QString());
 }
 
 const QString kKeyWhere = QStringLiteral("taxno = ? AND personid = ? AND statustax = ?");
@@ -301,6 +310,11 @@ std::optional<VatInvoice> VatRegisterStore::readLocked(const VatKey& key) {
 
 VatKey VatRegisterStore::save(const VatInvoice& invoice, const std::optional<VatInvoice>& stored) {
     if (const std::optional<QString> m = totalFault(invoice)) throw VatRefused{fault(*m, QStringLiteral("total"))};
+    VatInvoice w = invoice;
+    w.apprecord = kVatSource;
+    const QVariantList values = valuesOf(w);
+    // Values the table cannot hold never reach the engine.
+    if (std::optional<DocumentFault> f = unstorableRow(values)) throw VatRefused{*f};
     lockStatus(invoice.statusTax());
     std::optional<VatKey> except;
     if (stored) {
@@ -312,9 +326,6 @@ VatKey VatRegisterStore::save(const VatInvoice& invoice, const std::optional<Vat
     }
     if (duplicateIn(m_conn, invoice, except))
         throw VatRefused{fault(vatDuplicateMessage(invoice.taxno), QStringLiteral("taxno"))};
-    VatInvoice w = invoice;
-    w.apprecord = kVatSource;
-    const QVariantList values = valuesOf(w);
     if (!stored) {
         m_conn.ExecuteReused(
             QStringLiteral("INSERT INTO tb_vat_doctax (%1) VALUES (%2)")

@@ -302,6 +302,29 @@ TEST(DocumentTotals, RefusesWhatPassesTheColumn) {
     EXPECT_EQ(keeper.totals().total, dec("99999999999998.9999"));
 }
 
+// A share of an amount up to the largest is an amount, the largest included; one satang
+// past it is refused.
+TEST(DocumentTotals, AShareUpToTheLargestAmountIsOne) {
+    struct Case {
+        const char *a, *b, *c, *share;  // share: null when refused
+    } cases[] = {
+        {"99999999999999.9999", "99999999999999.9999", "99999999999999.9999", "99999999999999.99"},
+        {"99999999999999.9999", "1", "1", "99999999999999.99"},
+        {"-99999999999999.9999", "1", "1", "-99999999999999.99"},
+        {"99999999999999.99", "1", "1", "99999999999999.99"},
+        {"50000000000000.005", "2", "1", nullptr},
+        {"-50000000000000.005", "2", "1", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a);
+        if (c.share) {
+            EXPECT_EQ(mulDivToSatang(dec(c.a), dec(c.b), dec(c.c)), dec(c.share));
+        } else {
+            EXPECT_THROW(mulDivToSatang(dec(c.a), dec(c.b), dec(c.c)), SvError);
+        }
+    }
+}
+
 TEST(DocumentTotals, RefusesARateThatDividesByZero) {
     EXPECT_THROW(computeTotals({plain("100")}, terms(kIncluded, {}, "-100")), SvError);
 }

@@ -3,7 +3,11 @@
 // stores with a Thai message naming the field, before the engine sees them: nothing written.
 #include "core/Utf8.h"
 #include "core/cKeelwork.h"
+#include "db/DbValue.h"
+#include "documents/bank/BankDocument.h"
+#include "documents/cheques/ChequeRegister.h"
 #include "documents/debts/DebtDocument.h"
+#include "documents/debts/OpenDebts.h"
 #include "documents/debts/SettlementStore.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/ledger/LedgerLines.h"
@@ -164,6 +168,145 @@ TEST_P(UnstorableValueTest, EachStoreRefusesWhatItsTablesCannotHold) {
         EXPECT_TRUE(message.startsWith(c.wanted)) << message.toStdString();
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(c.table))), QStringList{"0"});
     }
+}
+
+// Codes past their columns in the cheque and VAT registers and on a settlement's cheques,
+// and a transfer whose amount and fee together pass the largest amount: named in Thai on
+// both engines, nothing written.
+TEST_P(UnstorableValueTest, RegistersSettlementsAndTransfersNameWhatTheirRowsCannotHold) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name) VALUES ('B1', 'SAV', 'one')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name) VALUES ('B2', 'CUR', 'two')"));
+    const QString user(30, QLatin1Char('U'));
+    const QString chqno(25, QLatin1Char('1'));
+    const QString bank(7, QLatin1Char('B'));
+    const auto register_ = [](std::function<void(ChequeRegisterEntry&)> change) {
+        return [change](Connection& c) {
+            ChequeRegisterEntry e;
+            e.docno = QStringLiteral("CQ-1");
+            e.docdate = QDate(2024, 3, 15);
+            e.personid = QStringLiteral("P1");
+            e.bankid = QStringLiteral("BBL");
+            e.chqno = QStringLiteral("C-1");
+            e.chqdate = QDate(2024, 3, 20);
+            e.amount = Decimal(100);
+            e.emprec = QStringLiteral("E1");
+            change(e);
+            ChequeRegisterStore(c, e.direction).save(e, {});
+        };
+    };
+    const auto receiptCheque = [](std::function<void(DocumentLine&)> change) {
+        return [change](Connection& c) {
+            Settlement s = receipt();
+            s.emprec = QStringLiteral("E1");
+            DocumentLine q = blankLine(Settlement::chequeDescriptor(s.side));
+            q.setText(PaymentLines::ciBank, QStringLiteral("BBL"));
+            q.setText(PaymentLines::ciChqno, QStringLiteral("C-1"));
+            q.setAmount(PaymentLines::ciAmount, Decimal(100));
+            q.setAmount(PaymentLines::ciPaid, Decimal(100));
+            change(q);
+            s.cheques << blankLine(Settlement::chequeDescriptor(s.side)) << q;
+            SettlementStore(c, s.side).save(s, {}, {}, std::nullopt);
+        };
+    };
+    const auto settlement = [](std::function<void(Settlement&)> change) {
+        return [change](Connection& c) {
+            Settlement s = receipt();
+            change(s);
+            SettlementStore(c, s.side).save(s, {}, {}, std::nullopt);
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Connection&)> save;
+        QString wanted;
+        const char* table;
+    };
+    const Case cases[] = {
+        {"cheque register: user", register_([&](ChequeRegisterEntry& e) { e.emprec = user; }),
+         u8("รหัสผู้บันทึก ยาว 30 ตัวอักษร เกินกว่าที่เก็บได้ 10 ตัวอักษร โปรดระบุใหม่ "), "tb_chq_chequetrans"},
+        {"cheque register: cheque number", register_([&](ChequeRegisterEntry& e) { e.chqno = chqno; }),
+         u8("เลขที่เช็ค ยาว 25 ตัวอักษร เกินกว่าที่เก็บได้ 20 ตัวอักษร โปรดระบุใหม่ "), "tb_chq_chequetrans"},
+        {"cheque register: bank", register_([&](ChequeRegisterEntry& e) { e.bankid = bank; }),
+         u8("รหัสธนาคาร ยาว 7 ตัวอักษร เกินกว่าที่เก็บได้ 5 ตัวอักษร โปรดระบุใหม่ "), "tb_chq_chequetrans"},
+        {"VAT register: user",
+         [&](Connection& c) {
+             VatInvoice v;
+             v.taxno = QStringLiteral("T-1");
+             v.taxdate = QDate(2024, 3, 15);
+             v.personid = QStringLiteral("P1");
+             v.taxMonth = 3;
+             v.taxYear = 2024;
+             v.amount = Decimal(100);
+             v.total = Decimal(100);
+             v.vatType = 2;
+             v.emprec = user;
+             try {
+                 VatRegisterStore(c).save(v, std::nullopt);
+             } catch (const VatRefused& r) {
+                 throw r.fault;
+             }
+         },
+         u8("รหัสผู้บันทึก ยาว 30 ตัวอักษร เกินกว่าที่เก็บได้ 10 ตัวอักษร โปรดระบุใหม่ "), "tb_vat_doctax"},
+        {"receipt: user", settlement([&](Settlement& s) { s.emprec = user; }),
+         u8("รหัสผู้บันทึก ยาว 30 ตัวอักษร เกินกว่าที่เก็บได้ 10 ตัวอักษร โปรดระบุใหม่ "), "tb_ar_receipt"},
+        {"receipt: cheque number", receiptCheque([&](DocumentLine& q) { q.setText(PaymentLines::ciChqno, chqno); }),
+         u8("เช็ครับ ลำดับที่ 2 เลขที่เช็ค ยาว 25 ตัวอักษร เกินกว่าที่เก็บได้ 20 ตัวอักษร โปรดระบุใหม่ "), "tb_ar_receipt"},
+        {"receipt: bank", receiptCheque([&](DocumentLine& q) { q.setText(PaymentLines::ciBank, bank); }),
+         u8("เช็ครับ ลำดับที่ 2 รหัสธนาคาร ยาว 7 ตัวอักษร เกินกว่าที่เก็บได้ 5 ตัวอักษร โปรดระบุใหม่ "), "tb_ar_receipt"},
+        {"bank transfer: the largest amount and a fee",
+         [&](Connection& c) {
+             BankDocument d;
+             d.kind = BankKind::Transfer;
+             d.docno = QStringLiteral("BT-1");
+             d.docdate = QDate(2024, 3, 15);
+             d.bookId = QStringLiteral("B1");
+             d.otherBookId = QStringLiteral("B2");
+             d.amount = dec(kMax);
+             d.accountFee = Decimal(1);
+             d.ledger.post = false;
+             BankDocumentStore(c).save(d, {}, {}, std::nullopt);
+         },
+         u8("จำนวนเงินรวมค่าธรรมเนียม เกินกว่าที่บันทึกได้ (ไม่เกิน 99,999,999,999,999.9999) โปรดระบุใหม่ "), "tb_chq_transfer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString message = refusal([&] { c.save(conn); });
+        EXPECT_EQ(message, c.wanted);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(c.table))), QStringList{"0"});
+    }
+    // The largest amount alone is a transfer like any other.
+    BankDocument d;
+    d.kind = BankKind::Transfer;
+    d.docno = QStringLiteral("BT-2");
+    d.docdate = QDate(2024, 3, 15);
+    d.bookId = QStringLiteral("B1");
+    d.otherBookId = QStringLiteral("B2");
+    d.amount = dec(kMax);
+    d.ledger.post = false;
+    EXPECT_EQ(refusal([&] { BankDocumentStore(conn).save(d, {}, {}, std::nullopt); }), QString());
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT amount FROM tb_chq_transfer"))), dec(kMax));
+}
+
+// The largest amount is an amount like any other: a debt of it is paid whole, in cash or by
+// transfer.
+TEST_P(UnstorableValueTest, ADebtOfTheLargestAmountIsPaidWhole) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name) VALUES ('B1', 'SAV', 'one')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, personid, taxno, "
+                                "afterdiscount, basevat, amountvat) VALUES ('AR', 'D1', '2024-02-01', 'P1', 'T-D1', "
+                                "?, ?, 0)"),
+                 {QVariant::fromValue(dec(kMax)), QVariant::fromValue(dec(kMax))});
+    const QVector<OpenDebt> debts = OpenDebts(conn, Side::Sales).list({QStringLiteral("P1"), {}, {}, {}});
+    ASSERT_EQ(debts.size(), 1);
+    EXPECT_EQ(debts[0].open, dec(kMax));
+    Settlement s = receipt();
+    s.lines << Settlement::lineOf(debts[0]);
+    s.payCash = dec(kMax);
+    s.ledger.post = false;
+    EXPECT_EQ(refusal([&] { SettlementStore(conn, s.side).save(s, {}, {}, std::nullopt); }), QString());
+    EXPECT_TRUE(OpenDebts(conn, Side::Sales).list({QStringLiteral("P1"), {}, {}, {}}).isEmpty());
 }
 
 // The filing month is checked as a month, in the register and in the period change.

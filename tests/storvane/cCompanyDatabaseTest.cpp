@@ -2,6 +2,7 @@
 #include "core/SvError.h"
 #include "core/clsIniFiles.h"
 #include "storvane/CompanyTestSupport.h"
+#include "support/FileRights.h"
 
 #include <QDate>
 #include <QDir>
@@ -316,6 +317,20 @@ TEST_P(CompanyDatabaseTest, RefusedEntriesMakeNothing) {
 
 INSTANTIATE_DB_TEST(CompanyDatabaseTest);
 INSTANTIATE_DB_TEST(CompanyCreateFailureTest);
+
+// The file holds the books and every password hash: its owner's and group's alone,
+// whatever the umask, and the journal the same.
+TEST(CompanyFileRights, ANewCompanyFileGivesOthersNoRight) {
+    ensureApplication();
+    const UmaskScope umask(022);
+    QTemporaryDir dir;
+    cCompanyDatabase svc(dir.path());
+    svc.createCompany(newCompany(DbEngine::SQLite, kThaiCompany, nullptr));
+    const QString file = dir.filePath(QStringLiteral("data/SDB1.db"));
+    EXPECT_EQ(sqliteFileRights(file), QStringList{QStringLiteral("SDB1.db: 0660")});
+    EXPECT_EQ(sqliteFileRightsWhileWriting(file),
+              (QStringList{QStringLiteral("SDB1.db: 0660"), QStringLiteral("SDB1.db-journal: 0660")}));
+}
 
 TEST(CompanyGroupIds, NextIdFollowsTheHighestNumberInUse) {
     QTemporaryDir dir;

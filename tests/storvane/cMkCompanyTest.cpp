@@ -2,6 +2,7 @@
 #include "core/clsIniFiles.h"
 #include "storvane/CompanyTestSupport.h"
 #include "storvane/cMkCompany.h"
+#include "support/FileRights.h"
 
 #include <QDir>
 #include <QProcessEnvironment>
@@ -70,6 +71,26 @@ TEST(MkCompanyArguments, AdministratorPasswordOnlyFromTheEnvironment) {
                       adminEnv(), nullptr, &err),
               cMkCompany::Failed);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("nowhere"))));
+}
+
+// The tool's company file, named or by default, gives others no right whatever the umask.
+TEST(MkCompanyArguments, TheCompanyFileGivesOthersNoRight) {
+    ensureApplication();
+    const UmaskScope umask(022);
+    QTemporaryDir dir;
+    const QStringList args = {QStringLiteral("--data"),       dir.path(),
+                              QStringLiteral("--company"),    QStringLiteral("Co"),
+                              QStringLiteral("--admin-user"), QStringLiteral("ADMIN")};
+    QString err;
+    ASSERT_EQ(runTool(args, adminEnv(), nullptr, &err), cMkCompany::Done) << err.toStdString();
+    ASSERT_EQ(runTool(args + QStringList{QStringLiteral("--sqlite"), QStringLiteral("books/co.db")}, adminEnv(),
+                      nullptr, &err),
+              cMkCompany::Done)
+        << err.toStdString();
+    EXPECT_EQ(sqliteFileRights(dir.filePath(QStringLiteral("data/SDB1.db"))),
+              QStringList{QStringLiteral("SDB1.db: 0660")});
+    EXPECT_EQ(sqliteFileRights(dir.filePath(QStringLiteral("books/co.db"))),
+              QStringList{QStringLiteral("co.db: 0660")});
 }
 
 class MkCompanyTest : public DbTest {

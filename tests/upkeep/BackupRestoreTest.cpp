@@ -7,6 +7,7 @@
 #include "db/clsDatabase.h"
 #include "forms/Shell.h"
 #include "support/CompanyDbFixture.h"
+#include "support/FileRights.h"
 #include "support/KeptBankMonths.h"
 #include "support/KeptLedgerMonths.h"
 #include "support/OtherDb.h"
@@ -873,6 +874,37 @@ TEST_P(BackupRestoreTest, TheTablesOwnChecksHoldAfterARestoreAndWhereATableIsNar
 }
 
 INSTANTIATE_DB_TEST(BackupRestoreTest);
+
+// A SQLite company made and restored under the usual umask: the file that holds the books
+// and its journal while the restore writes give others no right.
+TEST(BackupRestoreFileRights, TheRestoredFileAndItsJournalGiveOthersNoRight) {
+    ensureApplication();
+    const UmaskScope umask(022);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("SDB1.db"));
+    ConnectionText t;
+    t.dataSource = file;
+    Connection conn;
+    conn.CreateIfMissing = true;
+    ASSERT_TRUE(conn.Open(t.toString())) << conn.lastError().toStdString();
+    const Registry reg = testRegistry();
+    createTables(conn, reg);
+    fillA(conn);
+    const QString zipPath = dir.filePath(QStringLiteral("SDB1_20240131.zip"));
+    BackupRestore br(reg);
+    QString error;
+    ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    QStringList whileRestoring;
+    ASSERT_TRUE(br.restoreDatabase(
+        conn, zipPath,
+        [&](int p) {
+            if (p > 0 && p < 100 && whileRestoring.isEmpty()) whileRestoring = sqliteFileRights(file);
+        },
+        &error))
+        << error.toStdString();
+    EXPECT_EQ(whileRestoring, (QStringList{QStringLiteral("SDB1.db: 0660"), QStringLiteral("SDB1.db-journal: 0660")}));
+    EXPECT_EQ(sqliteFileRights(file), QStringList{QStringLiteral("SDB1.db: 0660")});
+}
 
 // ---- the company schema and the two windows ------------------------------------------------------
 

@@ -1,0 +1,49 @@
+#pragma once
+// The rights of a SQLite company file and its companions, and a umask held for a test.
+#include "db/Connection.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <sys/stat.h>
+
+// Sets the process's umask for the scope.
+class UmaskScope {
+public:
+    explicit UmaskScope(mode_t mask) : m_old(::umask(mask)) {}
+    ~UmaskScope() { ::umask(m_old); }
+    UmaskScope(const UmaskScope&) = delete;
+    UmaskScope& operator=(const UmaskScope&) = delete;
+
+private:
+    mode_t m_old;
+};
+
+// "name: rights" for the file and each of its -journal, -wal and -shm that is there, the
+// owner's, group's and others' bits in octal.
+inline QStringList sqliteFileRights(const QString& file) {
+    QStringList out;
+    for (const QString& suffix :
+         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QString path = file + suffix;
+        if (!QFileInfo::exists(path)) continue;
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0) continue;
+        out << QStringLiteral("%1: %2").arg(QFileInfo(path).fileName()).arg(st.st_mode & 0777, 4, 8, QLatin1Char('0'));
+    }
+    return out;
+}
+
+// The same while a transaction has written to the file (so that its journal is there),
+// the write rolled back after.
+inline QStringList sqliteFileRightsWhileWriting(const QString& file) {
+    ConnectionText t;
+    t.engine = DbEngine::SQLite;
+    t.dataSource = file;
+    Connection c;
+    if (!c.Open(t.toString())) return {c.lastError()};
+    Transaction tx(c);
+    c.Execute(QStringLiteral("CREATE TABLE rights_probe (a INT)"));
+    return sqliteFileRights(file);
+}
