@@ -35,11 +35,12 @@ QVector<PlaceCount> changeCode(Connection& conn, MasterKind kind, const QString&
     const CodeChangeKind& k = codeChangeKind(kind);
     const QString from = oldCode.trimmed();
     const QString to = newCode.trimmed();
-    if (from.isEmpty()) throw CodeRefusal(QStringLiteral("โปรดระบุ รหัส") + k.caption);
-    if (to.isEmpty()) throw CodeRefusal(QStringLiteral("โปรดระบุ รหัส") + k.caption + QStringLiteral("ใหม่"));
+    // Every caption starts with the word for "code" itself.
+    if (from.isEmpty()) throw CodeRefusal(QStringLiteral("โปรดระบุ ") + k.caption);
+    if (to.isEmpty()) throw CodeRefusal(QStringLiteral("โปรดระบุ ") + k.caption + QStringLiteral("ใหม่"));
     const int length = schema::codeLength(kind);
     if (to.size() > length)
-        throw CodeRefusal(QStringLiteral("รหัส%1 [%2] ยาวเกิน %3 ตัวอักษร").arg(k.caption, to).arg(length));
+        throw CodeRefusal(QStringLiteral("%1 [%2] ยาวเกิน %3 ตัวอักษร").arg(k.caption, to).arg(length));
 
     const CodePlace& master = schema::masterPlace(kind);
     conn.Query(QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ?").arg(master.table, master.column) +
@@ -54,7 +55,7 @@ QVector<PlaceCount> changeCode(Connection& conn, MasterKind kind, const QString&
             QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND NOT (%3 = ?) LIMIT 1").arg(p.table, where(p), p.column),
             {to, from});
         if (!q.next()) continue;
-        QString message = QStringLiteral("รหัส%1 [%2] มีอยู่แล้ว").arg(k.caption, to);
+        QString message = QStringLiteral("%1 [%2] มีอยู่แล้ว").arg(k.caption, to);
         if (p.role != schema::PlaceRole::Master) message += QStringLiteral(" (%1)").arg(p.table);
         throw CodeRefusal(message, p.table);
     }

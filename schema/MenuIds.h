@@ -31,4 +31,12 @@ inline constexpr char kPostLedger[] = "A07_S1";
 inline constexpr char kAccumulate[] = "A11_S1";
 inline constexpr char kBackup[] = "C01_S1";
 
+// Group 11, tools: the add-in tools of submenu 11.4.
+inline constexpr char kAddinVerifyPayment[] = "B0401_S2";
+inline constexpr char kAddinDeleteDocno[] = "B0402_S2";
+inline constexpr char kCompanyTransfer[] = "B0403_S2";
+inline constexpr char kAddinVerifyStock[] = "B0404_S2";
+inline constexpr char kAddinChangeBook[] = "B0405_S2";
+inline constexpr char kCodeChange[] = "B0406_S2";
+
 }  // namespace menuid

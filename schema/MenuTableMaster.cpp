@@ -133,12 +133,12 @@ const Row k_mS11[] = {
 
 // 11.4 add-in tools, shown and captioned from addin.ini
 const Row k_mS114[] = {
-    {0, "11.4.1   TOOLS", nullptr, Modal, "frm_verify_payment", kHidden, "VPRDB"},
-    {1, "11.4.2   TOOLS", nullptr, Modal, "frmDelDocno", kHidden, "DTMPDB"},
-    {2, "11.4.3   TOOLS", nullptr, Modal, "frm_Sys_TransferBTCompany", kHidden, "TFDB"},
-    {3, "11.4.4   TOOLS", nullptr, Child, "frm_Ic_VerifyData", kHidden, "VERIFYIC"},
-    {4, "11.4.5   TOOLS", nullptr, Child, "frmChangeBookID", kHidden, "CBOOKID"},
-    {5, "11.4.6   TOOLS", nullptr, Child, "frm_Sys_ChangeMasterFile", kHidden, "CMASTER"},
+    {0, "11.4.1   TOOLS", menuid::kAddinVerifyPayment, Modal, "frm_verify_payment", kHidden, "VPRDB"},
+    {1, "11.4.2   TOOLS", menuid::kAddinDeleteDocno, Modal, "frmDelDocno", kHidden, "DTMPDB"},
+    {2, "11.4.3   TOOLS", menuid::kCompanyTransfer, Modal, "frm_Sys_TransferBTCompany", kHidden, "TFDB"},
+    {3, "11.4.4   TOOLS", menuid::kAddinVerifyStock, Child, "frm_Ic_VerifyData", kHidden, "VERIFYIC"},
+    {4, "11.4.5   TOOLS", menuid::kAddinChangeBook, Child, "frmChangeBookID", kHidden, "CBOOKID"},
+    {5, "11.4.6   TOOLS", menuid::kCodeChange, Child, "frm_Sys_ChangeMasterFile", kHidden, "CMASTER"},
     {6, "11.4.7   TOOLS", nullptr, Nothing, nullptr, kHidden},
     {7, "11.4.8   TOOLS", nullptr, Nothing, nullptr, kHidden},
     {8, "11.4.9   TOOLS", nullptr, Nothing, nullptr, kHidden},

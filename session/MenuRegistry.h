@@ -52,8 +52,9 @@ const MenuItem* menuItem(const QString& array, int index);
 // menu, a button, a key): while a company user is logged in, it creates the window only
 // when the user holds the open right ("M") under the window's rights key, and otherwise
 // says so and gives nullptr, which callers take as "not opened" (nothing more to say). A
-// rights read that fails grants nothing. A window no menu item opens with a menu id, and
-// that follows no other window's rights, is not checked.
+// rights read that fails grants nothing. A window that a menu item opens without a menu id
+// (save an item every user keeps) opens for nobody. A window no menu item opens, and that
+// follows no other window's rights, is not checked.
 using WindowFactory = std::function<QWidget*()>;
 // `rightsWindow`, when given, names the window whose rights govern this one (a window no
 // menu item opens, reached from that window's form).

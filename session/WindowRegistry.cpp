@@ -29,6 +29,15 @@ const MenuItem* menuItemOf(const QString& window) {
     return nullptr;
 }
 
+// A menu item opens the window without a menu id, and the item is not one every user
+// keeps: the rights cannot place it, so it opens for nobody.
+bool unplacedMenuWindow(const QString& window) {
+    if (key(window).isEmpty()) return false;
+    for (const MenuItem& m : allMenuItems())
+        if (key(m.window) == key(window) && m.menuId.trimmed().isEmpty() && !m.reshownAfterRights) return true;
+    return false;
+}
+
 // The window whose menu item governs `name`: itself, or the one its rights follow.
 QString governingWindow(const QString& name) {
     const auto it = factories().constFind(key(name));
@@ -87,7 +96,13 @@ QString noRightText(WindowRight right, const QString& caption) {
 
 bool holdsWindowRight(const QString& name, WindowRight right) {
     if (!gobjUser) return true;
-    const MenuItem* item = menuItemOf(governingWindow(name));
+    const QString governing = governingWindow(name);
+    const MenuItem* item = menuItemOf(governing);
+    if (!item && unplacedMenuWindow(governing)) {
+        defaultPointer();
+        MsgBox(noRightText(right, governing), MsgStyle::Exclamation);
+        return false;
+    }
     if (!item) return true;
     const UserRights r = gobjUser->getRights(item->menuId.trimmed(), gobjConnection());
     const bool held = right == WindowRight::Open     ? r.menu

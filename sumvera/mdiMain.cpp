@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QSet>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -368,6 +369,15 @@ void mdiMain::us_set_addin_menu() {
         if (entry) entry->setVisible(on);
     };
 
+    // An item with a menu id keeps what the rights step decided: offered only to a user who
+    // holds its right. Every item stays hidden unless the file offers it.
+    QSet<int> permitted;
+    for (const MenuItem& it : menuArray(addinArray))
+        if (QAction* a = menuAction(it.array, it.index)) {
+            if (it.menuId.trimmed().isEmpty() || a->isVisible()) permitted.insert(it.index);
+            a->setVisible(false);
+        }
+
     try {
         const QString path = programFolder() + kAddinFile;
         const QFileInfo file(path);
@@ -383,7 +393,7 @@ void mdiMain::us_set_addin_menu() {
             }
             QString value;
             const int n = Profile::GetString(kAddinSection, it.addinKey, QString(), value, kAddinBuffer, path);
-            if (n == 0) {
+            if (n == 0 || !permitted.contains(it.index)) {
                 a->setVisible(false);
                 continue;
             }

@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "documents/CodeChange.h"
 #include "forms/mLookup.h"
+#include "session/MenuRegistry.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -107,15 +108,18 @@ void frm_Sys_ChangeMasterFile::txtCode_cmdFindClick() {
 void frm_Sys_ChangeMasterFile::cmdStart_Click() {
     const CodeChangeKind& k = kindAt(cboTypeCode->currentIndex());
     if (txtCode->Text().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("โปรดระบุ รหัส") + k.caption, MsgStyle::Exclamation);
+        MsgBox(QStringLiteral("โปรดระบุ ") + k.caption, MsgStyle::Exclamation);
         txtCode->setFocus();
         return;
     }
     if (txtNewCode->Text().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("โปรดระบุ รหัส") + k.caption + QStringLiteral("ใหม่"), MsgStyle::Exclamation);
+        MsgBox(QStringLiteral("โปรดระบุ ") + k.caption + QStringLiteral("ใหม่"), MsgStyle::Exclamation);
         txtNewCode->setFocus();
         return;
     }
+    // The tool's own right, and the edit right of the master whose codes it renames.
+    if (!holdsWindowRight(objectName(), WindowRight::Open)) return;
+    if (!holdsWindowRight(codeLookup(k.lookup).window, WindowRight::Edit)) return;
     const QVector<schema::CodePlace>& places = schema::codePlaces(k.kind);
     const QString oldCode = txtCode->Text();
     const QString newCode = txtNewCode->Text();

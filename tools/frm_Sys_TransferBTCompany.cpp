@@ -6,6 +6,8 @@
 #include "core/clsIniFiles.h"
 #include "core/mUtil.h"
 #include "db/clsDatabase.h"
+#include "schema/MenuIds.h"
+#include "session/CompanyLogin.h"
 #include "upkeep/LedgerRun.h"
 #include "upkeep/mDbUpkeep.h"
 #include "widgets/CSMeter.h"
@@ -33,6 +35,8 @@ namespace {
 
 const QString kSameGroup = QStringLiteral("โปรดระบุกลุ่มข้อมูลที่ต่างกัน..");
 const QString kUnreachable = QStringLiteral("ไม่สามารถติดต่อข้อมูลปลายทางได้ โปรดตรวจสอบอีกครั้ง..");
+const QString kDestinationLogin = QStringLiteral("รหัสผู้ใช้ หรือ รหัสผ่าน ของข้อมูลปลายทางไม่ถูกต้อง จึงโอนข้อมูลไม่ได้..");
+const QString kDestinationRight = QStringLiteral("ผู้ใช้ %1 ไม่มีสิทธิ์โอนข้อมูลเข้าข้อมูลปลายทาง จึงโอนข้อมูลไม่ได้..");
 const QString kEmptyBox = QStringLiteral("__/__/____");
 
 // Twips as the lists' widths are given, in pixels.
@@ -395,6 +399,20 @@ void frm_Sys_TransferBTCompany::cmdStart_Click() {
         if (!uf_open_connection(*m_destination, destGroup)) return refuse(kUnreachable);
         // Two entries may name one database: by the open databases' identity.
         if (transfer::sameDatabase(gobjConnection(), *m_destination)) return refuse(kSameGroup);
+        // Another company is written only for a user of its own who holds the transfer's
+        // right there; nothing of it is changed before.
+        const std::optional<CompanyCredentials> who = askCompanyLogin(this, cboDestination->currentText());
+        if (!who) return;
+        switch (checkCompanyAccess(*m_destination, *who, QString::fromLatin1(menuid::kCompanyTransfer))) {
+            case CompanyAccess::Granted:
+                break;
+            case CompanyAccess::Refused:
+                return refuse(kDestinationLogin);
+            case CompanyAccess::NoRight:
+                return refuse(kDestinationRight.arg(who->userId.trimmed()));
+            case CompanyAccess::Failed:
+                return;  // reported there
+        }
         QString version;
         switch (transfer::structureOf(*m_destination, &version)) {
             case transfer::Structure::Current:

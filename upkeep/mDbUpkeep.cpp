@@ -8,6 +8,8 @@
 #include "documents/stock/StockCosting.h"
 #include "schema/BankBookMonths.h"
 #include "schema/CompanySchema.h"
+#include "schema/MenuIds.h"
+#include "schema/MenuTable.h"
 #include "schema/StructureUpkeep.h"
 #include "upkeep/DebtSourceColumns.h"
 #include "upkeep/PostingSourceKeys.h"
@@ -156,6 +158,66 @@ void addSearchIndexes(Connection& conn, const Registry& reg) {
     }
 }
 
+// ---- rights rows of the tools -------------------------------------------------------
+
+// The tools whose rights rows a later release brought; an existing company gets them
+// granted to whoever holds the maintenance right of the settings window.
+const char* const kToolMenuIds[] = {
+    menuid::kAddinVerifyPayment, menuid::kAddinDeleteDocno, menuid::kCompanyTransfer,
+    menuid::kAddinVerifyStock,   menuid::kAddinChangeBook,  menuid::kCodeChange,
+};
+
+// The maintenance right: menu, edit and delete of the settings window's item.
+const char* const kMaintenanceHeld = "permission LIKE 'M%' AND permission LIKE '%E%' AND permission LIKE '%D%'";
+
+QString captionOf(const char* menuId) {
+    for (const menudecl::Array& a : menudecl::allArrays())
+        for (const menudecl::Row& r : a.rows)
+            if (r.menuId && qstrcmp(r.menuId, menuId) == 0) return QString::fromUtf8(r.caption);
+    return QString::fromLatin1(menuId);
+}
+
+void addToolRights(Connection& conn) {
+    if (toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu"))) == 0) return;
+    const QString settings = QString::fromLatin1(menuid::kSettings);
+    for (const char* tool : kToolMenuIds) {
+        const QString id = QString::fromLatin1(tool);
+        if (toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu WHERE menuid = ?"), {id})) > 0)
+            continue;
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_menu (menuid, menuname1, menuname2, description, menutype) "
+                                    "VALUES (?, ?, '-', '-', ?)"),
+                     {id, captionOf(tool), id.section(QLatin1Char('_'), 1)});
+        // The holders' own letters of the settings window go with the tool.
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_grouppermission (groupid, menuid, permission) "
+                                    "SELECT groupid, ?, permission FROM tb_sys_grouppermission g "
+                                    "WHERE menuid = ? AND %1 AND NOT EXISTS (SELECT 1 FROM tb_sys_grouppermission o "
+                                    "WHERE o.groupid = g.groupid AND o.menuid = ?)")
+                         .arg(QLatin1String(kMaintenanceHeld)),
+                     {id, settings, id});
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) "
+                                    "SELECT groupid, userid, ?, permission FROM tb_sys_userpermission u "
+                                    "WHERE menuid = ? AND %1 AND NOT EXISTS (SELECT 1 FROM tb_sys_userpermission o "
+                                    "WHERE o.groupid = u.groupid AND o.userid = u.userid AND o.menuid = ?)")
+                         .arg(QLatin1String(kMaintenanceHeld)),
+                     {id, settings, id});
+    }
+}
+
+// Every tool's row is there, or the company keeps no menu rows at all (nothing to extend).
+bool toolRightsPresent(Connection& conn) {
+    QStringList marks;
+    QVariantList ids;
+    for (const char* tool : kToolMenuIds) {
+        marks << QStringLiteral("?");
+        ids << QString::fromLatin1(tool);
+    }
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT (SELECT COUNT(*) FROM tb_sys_menu WHERE menuid IN (%1)), "
+                                            "(SELECT COUNT(*) FROM tb_sys_menu)")
+                                 .arg(marks.join(QStringLiteral(", "))),
+                             ids);
+    return q.next() && (toInteger(q.value(0)) == ids.size() || toInteger(q.value(1)) == 0);
+}
+
 }  // namespace
 
 // ---- structure upgrade -----------------------------------------------------------------------
@@ -178,6 +240,8 @@ bool uf_verify_db_v4(Connection& conn, const Registry& reg) {
         schema::installBookMonths(conn);
         // System patterns a later release delivers; the company's own are left alone.
         schema::insertMissingSystemPatterns(conn);
+        // The tools' rights rows, granted to the holders of the maintenance right.
+        addToolRights(conn);
 
         const QString version = schema::kStructureVersion;
         const qint64 rows = toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version")));
@@ -202,7 +266,7 @@ bool uf_verify_db_v4() { return uf_verify_db_v4(gobjConnection()); }
 
 bool structureIsCurrent(Connection& conn, const Registry& reg) {
     if (uf_get_dbversion(conn) != schema::kStructureVersion) return false;
-    // Three statements whatever the number of steps: this runs at every log-in.
+    // Four statements whatever the number of steps: this runs at every log-in.
     QVariantList columns;
     for (const NewColumn& n : kV4Columns)
         columns << QString::fromLatin1(n.table).toLower() + QLatin1Char('.') + QString::fromLatin1(n.column).toLower();
@@ -215,7 +279,7 @@ bool structureIsCurrent(Connection& conn, const Registry& reg) {
     const Dialect& d = conn.dialect();
     return conn.Scalar(d.columnsPresentSql(columns.size()), columns).toLongLong() == columns.size() &&
            conn.Scalar(d.indexesPresentSql(indexes.size()), indexes).toLongLong() == indexes.size() &&
-           schema::staleViews(conn, reg).isEmpty() && schema::bookMonthsCurrent(conn);
+           schema::staleViews(conn, reg).isEmpty() && schema::bookMonthsCurrent(conn) && toolRightsPresent(conn);
 }
 
 bool updateSearchIndexes(Connection& conn, const Registry& reg) {

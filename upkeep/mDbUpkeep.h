@@ -16,9 +16,11 @@ class Connection;
 // ndate of tb_gl_accum_year), the source columns and keys of the posting tables
 // (addPostingSourceKeys), the search indexes and in-use views of updateSearchIndexes,
 // every registry view the database lacks or holds in another text than this release's
-// (schema::refreshViews), the missing system voucher patterns, then VersionID "4.0". Every step looks before it
-// changes, so a second run changes nothing. True after the commit; a failure leaves the
-// database as it was and is reported under "uf_verify_db_v4".
+// (schema::refreshViews), the missing system voucher patterns, the rights rows of the tools (each granted, with the
+// holder's own letters, to every group and user holding the maintenance right: menu, edit and
+// delete of the settings window; a company without menu rows gets none), then VersionID "4.0". Every step looks before
+// it changes, so a second run changes nothing. True after the commit; a failure leaves the database as it was and is
+// reported under "uf_verify_db_v4".
 bool uf_verify_db_v4();
 // True when the database is at structure version "4.0" and already has everything the
 // upgrade brings (its registry views included), so a database of an earlier build of

@@ -129,6 +129,13 @@ frm_Vat_ChangeMonth::frm_Vat_ChangeMonth(bool criteriaOnly, QWidget* parent)
     cmdOk[0]->setToolTip(u8("เริ่มต้น เปลี่ยนเดือนนำส่งภาษี"));
     buttons->addWidget(cmdOk[0]);
     connect(cmdOk[0], &QPushButton::clicked, this, [this] { cmdOk_Click(0); });
+    if (!criteriaOnly) {
+        // The change by a tax-number range alone opens from here, under this window's right.
+        cmdByTaxno = button(u8("ตามเลขที่ใบกำกับ.."), QStringLiteral("cmdByTaxno"));
+        cmdByTaxno->setToolTip(u8("เปลี่ยนเดือนนำส่งภาษี ตามช่วงเลขที่ใบกำกับ"));
+        buttons->addWidget(cmdByTaxno);
+        connect(cmdByTaxno, &QPushButton::clicked, this, [] { showMasterForm(u8("frm_Vat_ChangeSendMonth")); });
+    }
     cmdClose = button(u8("ปิด"), QStringLiteral("cmdClose"));
     buttons->addWidget(cmdClose);
     buttons->addStretch();

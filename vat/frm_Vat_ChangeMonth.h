@@ -30,6 +30,7 @@ public:
     QComboBox* cboTaxYear;
     QPushButton* cmdShow = nullptr;
     QPushButton* cmdOk[2] = {nullptr, nullptr};
+    QPushButton* cmdByTaxno = nullptr;  // opens frm_Vat_ChangeSendMonth; not in the criteria-only mode
     QPushButton* cmdClose;
     QTreeWidget* ListView1 = nullptr;
     QPushButton* cmdSelectAll = nullptr;

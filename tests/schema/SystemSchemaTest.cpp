@@ -146,9 +146,9 @@ TEST_P(SystemSchemaDb, AdministratorLogsInWithEveryRight) {
                                          "(SELECT 1 FROM tb_sys_grouppermission g WHERE g.groupid = p.groupid "
                                          "AND g.menuid = p.menuid AND g.permission = p.permission)")),
               0);
-    // 238 menu items carry an id, the store transfer's among them.
-    EXPECT_EQ(count(conn, QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu")), 238);
-    EXPECT_EQ(count(conn, QStringLiteral("SELECT COUNT(*) FROM tb_sys_userpermission")), 238);
+    // 244 menu items carry an id, the store transfer's and the six add-in tools' among them.
+    EXPECT_EQ(count(conn, QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu")), 244);
+    EXPECT_EQ(count(conn, QStringLiteral("SELECT COUNT(*) FROM tb_sys_userpermission")), 244);
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT menutype FROM tb_sys_menu WHERE menuid = '120_S1M'")).toString(),
               QStringLiteral("S1M"));
     // A user that does not exist holds nothing.

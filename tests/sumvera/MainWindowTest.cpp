@@ -176,7 +176,7 @@ protected:
                 want = true;
             else if (it.caption == QLatin1String("-"))
                 want = it.initiallyVisible;
-            else if (!it.menuId.isEmpty())
+            else if (!it.menuId.isEmpty() && it.addinKey.isEmpty())  // add-ins: offered by addin.ini alone
                 want = granted.contains(folded(it.menuId));
             EXPECT_EQ(a->isVisible(), want)
                 << it.array.toStdString() << " " << it.index << " " << it.caption.toStdString();
@@ -729,6 +729,22 @@ TEST_P(MainWindowTest, FailuresOfOpeningAWindowAreReportedOrIgnoredAsTheGroupSay
 
 // ---- add-in tools -------------------------------------------------------------------------------
 
+// An add-in tool is offered only to a user holding its own right, whatever addin.ini names.
+TEST_P(MainWindowTest, AddinToolsAskTheirOwnRight) {
+    addUser(QStringLiteral("G2"), QStringLiteral("CLERK"));
+    grant(QStringLiteral("G2"), QStringLiteral("CLERK"), QStringLiteral("B00_M"), QStringLiteral("M"));
+    grant(QStringLiteral("G2"), QStringLiteral("CLERK"), QStringLiteral("B0406_S2"), QStringLiteral("M"));
+    logInAs(QStringLiteral("G2"), QStringLiteral("CLERK"));
+    writeBytes(programFolder + QStringLiteral("/addin.ini"),
+               QByteArray("[ADDIN]\r\nTFDB=Transfer\r\nCMASTER=Codes\r\n"));
+    mdiMain& w = gfrmMain();
+    EXPECT_FALSE(w.menuAction(QStringLiteral("mS114"), 2)->isVisible());
+    EXPECT_TRUE(w.menuAction(QStringLiteral("mS114"), 5)->isVisible());
+    EXPECT_TRUE(w.menuAction(QStringLiteral("mS11"), 6)->isVisible());
+    delete &w;
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 TEST_P(MainWindowTest, AddinMenuFollowsTheFileInTheProgramFolder) {
     const QString tail300 = QString(300, QLatin1Char('x'));
     const struct {
@@ -767,6 +783,8 @@ TEST_P(MainWindowTest, AddinMenuFollowsTheFileInTheProgramFolder) {
     // A user without rights for the tools' other items still gets the add-ins.
     addUser(QStringLiteral("G2"), QStringLiteral("CLERK"));
     grant(QStringLiteral("G2"), QStringLiteral("CLERK"), QStringLiteral("B00_M"), QStringLiteral("M"));
+    for (const char* tool : {"B0401_S2", "B0402_S2", "B0403_S2", "B0404_S2", "B0405_S2", "B0406_S2"})
+        grant(QStringLiteral("G2"), QStringLiteral("CLERK"), QLatin1String(tool), QStringLiteral("M"));
     logInAs(QStringLiteral("G2"), QStringLiteral("CLERK"));
 
     for (const auto& c : cases) {

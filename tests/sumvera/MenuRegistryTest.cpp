@@ -187,10 +187,10 @@ TEST(MenuStructure, TargetsMatchHow) {
                 EXPECT_TRUE(m.window.isEmpty() && m.submenu.isEmpty() && m.action.isEmpty());
                 break;
         }
-        // Only the add-in tools carry an addin.ini key, and those carry no menu id.
+        // Only the add-in tools carry an addin.ini key, and each of those a menu id of its own.
         EXPECT_EQ(!m.addinKey.isEmpty(), m.array == QStringLiteral("mS114") && m.index <= 5);
         if (m.array == QStringLiteral("mS114")) {
-            EXPECT_TRUE(m.menuId.isEmpty());
+            EXPECT_EQ(m.menuId.isEmpty(), m.index > 5);
         }
     }
 }
@@ -220,7 +220,7 @@ TEST(MenuIds, UniqueAcrossGroupsAndItems) {
     for (auto it = count.cbegin(); it != count.cend(); ++it)
         if (it.value() > 1) shared << it.key();
     EXPECT_EQ(shared, deliberatelyShared);
-    EXPECT_EQ(count.size(), 238);
+    EXPECT_EQ(count.size(), 244);
 }
 
 // Group items number on from the group's letter; submenu items on from the id of the
@@ -295,8 +295,8 @@ const Spot kSpots[] = {
     {"mS11", 0, "11.1   เครื่องคิดเลข", "B01_S1", MenuHow::Action, "calculator"},
     {"mS11", 2, "11.2   วันที่เอกสารเริ่มต้น", "B02_S1", MenuHow::Modal, "frm_Sys_DefaultDate"},
     {"mS11", 6, "11.4   Add-Ins", "", MenuHow::Submenu, "mS114"},
-    {"mS114", 2, "11.4.3   TOOLS", "", MenuHow::Modal, "frm_Sys_TransferBTCompany"},
-    {"mS114", 4, "11.4.5   TOOLS", "", MenuHow::Child, "frmChangeBookID"},
+    {"mS114", 2, "11.4.3   TOOLS", "B0403_S2", MenuHow::Modal, "frm_Sys_TransferBTCompany"},
+    {"mS114", 4, "11.4.5   TOOLS", "B0405_S2", MenuHow::Child, "frmChangeBookID"},
     {"mS114", 8, "11.4.9   TOOLS", "", MenuHow::Nothing, ""},
     {"mS12", 1, "12.2   เรียกคืนข้อมูล", "C02_S1", MenuHow::Modal, "frm_Sys_Restore"},
     {"mS13", 2, "เกี่ยวกับโปรแกรม", "", MenuHow::Modal, "frmAbout"},

@@ -179,4 +179,24 @@ TEST_P(WindowRightsTest, BatchWindowsRunOnlyWithTheirRight) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE postgl = 1")), 0);
 }
 
+// The change by a tax-number range opens from its button on 8.3, under 8.3's open right.
+TEST_P(WindowRightsTest, TheChangeByTaxNumbersOpensFromTheFilingMonthWindow) {
+    const QString caption = itemOpening(QStringLiteral("frm_Vat_ChangeMonth"))->caption;
+    frm_Vat_ChangeMonth change(false);
+    change.show();
+    ASSERT_NE(change.cmdByTaxno, nullptr);
+    prompts.clear();
+    change.cmdByTaxno->click();
+    QApplication::processEvents();
+    EXPECT_EQ(visibleWindow(QStringLiteral("frm_Vat_ChangeSendMonth")), nullptr);
+    EXPECT_EQ(prompts, QStringList{noRightText(WindowRight::Open, caption)});
+
+    grant(windowRightsKey(QStringLiteral("frm_Vat_ChangeMonth")), QStringLiteral("M"));
+    prompts.clear();
+    change.cmdByTaxno->click();
+    QApplication::processEvents();
+    EXPECT_NE(visibleWindow(QStringLiteral("frm_Vat_ChangeSendMonth")), nullptr);
+    EXPECT_TRUE(prompts.isEmpty()) << s(prompts.join(QLatin1Char('\n')));
+}
+
 INSTANTIATE_DB_TEST(WindowRightsTest);

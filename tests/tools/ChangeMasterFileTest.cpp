@@ -5,6 +5,9 @@
 // refusal leaves every table as before with no completion message.
 #include "control/Inkfield.h"
 #include "documents/CodeChange.h"
+#include "schema/MenuIds.h"
+#include "session/MenuRegistry.h"
+#include "session/cUser.h"
 #include "support/InjectedFailure.h"
 #include "tools/ToolsFixture.h"
 #include "tools/frm_Sys_ChangeMasterFile.h"
@@ -149,9 +152,9 @@ TEST_P(ChangeMasterFileTest, ANewCodeHeldAnywhereOfItsKindIsRefusedAndNothingCha
         QString newCode;
         QString message;
     } refused[] = {
-        {"another supplier", "TAKEN", "รหัสรหัสเจ้าหนี้ [TAKEN] มีอยู่แล้ว"},
-        {"another supplier, other letters", "taken", "รหัสรหัสเจ้าหนี้ [taken] มีอยู่แล้ว"},
-        {"a code left in documents", "doc1", "รหัสรหัสเจ้าหนี้ [doc1] มีอยู่แล้ว (tb_ap_payment)"},
+        {"another supplier", "TAKEN", "รหัสเจ้าหนี้ [TAKEN] มีอยู่แล้ว"},
+        {"another supplier, other letters", "taken", "รหัสเจ้าหนี้ [taken] มีอยู่แล้ว"},
+        {"a code left in documents", "doc1", "รหัสเจ้าหนี้ [doc1] มีอยู่แล้ว (tb_ap_payment)"},
     };
     frm_Sys_ChangeMasterFile w;
     for (const auto& c : refused) {
@@ -163,9 +166,9 @@ TEST_P(ChangeMasterFileTest, ANewCodeHeldAnywhereOfItsKindIsRefusedAndNothingCha
     }
     // Empty codes are asked for.
     start(w, MasterKind::Supplier, QStringLiteral("   "), QStringLiteral("X"));
-    EXPECT_EQ(prompts, QStringList{QStringLiteral("โปรดระบุ รหัสรหัสเจ้าหนี้")});
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("โปรดระบุ รหัสเจ้าหนี้")});
     start(w, MasterKind::Supplier, QStringLiteral("S1"), QStringLiteral("  "));
-    EXPECT_EQ(prompts, QStringList{QStringLiteral("โปรดระบุ รหัสรหัสเจ้าหนี้ใหม่")});
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("โปรดระบุ รหัสเจ้าหนี้ใหม่")});
     EXPECT_EQ(snapshot(), before);
     // A customer's code is no supplier's: the supplier may take it.
     start(w, MasterKind::Supplier, QStringLiteral("S1"), QStringLiteral("CUST1"));
@@ -208,3 +211,69 @@ TEST_P(ChangeMasterFileTest, AFailureInTheLastPlaceOrACancelLeavesEveryTableAsBe
 }  // namespace
 
 INSTANTIATE_DB_TEST(ChangeMasterFileTest);
+
+namespace {
+
+// A clerk of the administrators' group holding only the rights given.
+class ChangeMasterFileRightsTest : public ChangeMasterFileTest {
+protected:
+    void SetUp() override {
+        ChangeMasterFileTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, description, password, "
+                           "Revoke, AllowSetPermission, empid) "
+                           "SELECT groupid, 'CLERK', 'Clerk', '-', password, 'N', 'N', 'CLERK' "
+                           "FROM tb_sys_user WHERE userid = 'ADMIN'"));
+        m_group = conn.Scalar(QStringLiteral("SELECT groupid FROM tb_sys_user WHERE userid = 'CLERK'")).toString();
+        gobjUser = std::make_unique<cUser>();
+        gobjUser->setGroupID(m_group);
+        gobjUser->setUserID(QStringLiteral("CLERK"));
+    }
+    void TearDown() override {
+        gobjUser.reset();
+        ChangeMasterFileTest::TearDown();
+    }
+    void grant(const char* menuId, const char* rights) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) "
+                                    "VALUES (?, 'CLERK', ?, ?)"),
+                     {m_group, QLatin1String(menuId), QLatin1String(rights)});
+    }
+    QString m_group;
+};
+
+QString captionOf(const char* menuId) {
+    for (const MenuItem& m : allMenuItems())
+        if (m.menuId == QLatin1String(menuId)) return m.caption;
+    return QString();
+}
+
+}  // namespace
+
+// The change asks the tool's right and the edit right of the master it renames: without
+// either nothing changes; with both the code moves.
+TEST_P(ChangeMasterFileRightsTest, TheToolsRightAndTheMastersEditRight) {
+    fillPlaces(MasterKind::Supplier, QStringLiteral("S1"));
+    const QStringList before = snapshot();
+    frm_Sys_ChangeMasterFile w;
+    const QString tool = captionOf(menuid::kCodeChange);
+    const QString suppliers = captionOf(menuid::kSuppliers);
+    ASSERT_FALSE(tool.isEmpty());
+    ASSERT_FALSE(suppliers.isEmpty());
+
+    start(w, MasterKind::Supplier, QStringLiteral("S1"), QStringLiteral("S2"));
+    EXPECT_EQ(prompts, QStringList{noRightText(WindowRight::Open, tool)});
+    grant(menuid::kCodeChange, "M");
+    grant(menuid::kCustomers, "MIED");
+    start(w, MasterKind::Supplier, QStringLiteral("S1"), QStringLiteral("S2"));
+    EXPECT_EQ(prompts, QStringList{noRightText(WindowRight::Edit, suppliers)});
+    EXPECT_EQ(snapshot(), before);
+
+    grant(menuid::kSuppliers, "ME");
+    start(w, MasterKind::Supplier, QStringLiteral("S1"), QStringLiteral("S2"));
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("ทำการเปลี่ยนรหัสเจ้าหนี้"))) << prompts[0].toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ap_person WHERE id = 'S2'")), 1);
+}
+
+INSTANTIATE_DB_TEST(ChangeMasterFileRightsTest);

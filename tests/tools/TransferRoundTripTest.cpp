@@ -18,6 +18,7 @@
 #include "support/OtherDb.h"
 #include "support/TestDataGroup.h"
 #include "support/TestDb.h"
+#include "support/TransferUser.h"
 #include "tools/frm_Sys_TransferBTCompany.h"
 #include "upkeep/CompanyTransfer.h"
 
@@ -194,6 +195,8 @@ protected:
             GTEST_SKIP() << why.toStdString();
         }
         schema::createSchema(m_pg.conn);
+        addTransferUser(m_pg.conn);
+        answerTransferLogin();
         ConnectionText source;
         source.engine = DbEngine::SQLite;
         source.dataSource = m_dir.path() + QStringLiteral("/test.db");
@@ -201,6 +204,7 @@ protected:
         made.CreateIfMissing = true;
         ASSERT_TRUE(made.Open(source.toString())) << made.lastError().toStdString();
         schema::createSchema(made);
+        addTransferUser(made);
         made.Close();
         m_sourceText = source.toString();
         m_copyText = m_dir.path() + QStringLiteral("/copy.db");
@@ -211,6 +215,7 @@ protected:
             c.CreateIfMissing = true;
             ASSERT_TRUE(c.Open(copy.toString())) << c.lastError().toStdString();
             schema::createSchema(c);
+            addTransferUser(c);
             m_copyText = copy.toString();
         }
         ASSERT_TRUE(gobjConnection().Open(m_sourceText)) << gobjConnection().lastError().toStdString();
@@ -233,6 +238,7 @@ protected:
         };
     }
     void TearDown() override {
+        gfnCompanyLoginHook = nullptr;
         gfnMsgBoxHook = nullptr;
         gfnErrorWindowHook = nullptr;
         qunsetenv("PGOPTIONS");

@@ -13,6 +13,7 @@
 #include "support/OtherDb.h"
 #include "support/TestDataGroup.h"
 #include "support/TestDb.h"
+#include "support/TransferUser.h"
 #include "tools/frm_Sys_TransferBTCompany.h"
 #include "upkeep/CompanyTransfer.h"
 #include "widgets/DateBox.h"
@@ -50,6 +51,8 @@ protected:
         QString why;
         ASSERT_TRUE(m_dest.open(engine(), tempPath(), &why)) << why.toStdString();
         schema::createSchema(m_dest.conn);
+        addTransferUser(m_dest.conn);
+        answerTransferLogin();
 
         ConnectionText source, dest;
         ASSERT_TRUE(ConnectionText::parse(connectionText(), source));
@@ -98,6 +101,7 @@ protected:
     void TearDown() override {
         gfnMsgBoxHook = nullptr;
         gfnErrorWindowHook = nullptr;
+        gfnCompanyLoginHook = nullptr;
         transfer::CompanyTransfer::stepHook = nullptr;
         qunsetenv("PGOPTIONS");
         setProgramFolder(QString());
@@ -436,3 +440,78 @@ TEST_P(TransferWindowTest, ACancelDuringTheSalesItem) {
 }
 
 INSTANTIATE_DB_TEST(TransferWindowTest);
+
+// Another company is written only for one of its own users, checked as its log-in checks
+// them, who holds the transfer's right there; a refusal or a cancel leaves it untouched.
+TEST_P(TransferWindowTest, TheDestinationsOwnUserAndRight) {
+    conn.Execute("INSERT INTO tb_ar_person (id, name) VALUES ('A1', 'ลูกค้า ก')");
+    m_dest.conn.Execute("INSERT INTO tb_ar_person (id, name) VALUES ('B1', 'ลูกค้า ข')");
+    m_dest.conn.Execute("UPDATE tb_sys_version SET VersionID = '3.0'");
+    const QString wrong = QStringLiteral("รหัสผู้ใช้ หรือ รหัสผ่าน ของข้อมูลปลายทางไม่ถูกต้อง จึงโอนข้อมูลไม่ได้..");
+    const QString noRight = QStringLiteral("ผู้ใช้ MOVER ไม่มีสิทธิ์โอนข้อมูลเข้าข้อมูลปลายทาง จึงโอนข้อมูลไม่ได้..");
+    auto w = openWindow();
+    choose(*w, "SDB2");
+    tick(*w, 0);
+    w->optOption[0]->setChecked(true);
+    w->ListView1->setCurrentItem(w->ListView1->topLevelItem(0));
+    QTest::mouseClick(w->cmdApply, Qt::LeftButton);
+
+    const struct {
+        const char* name;
+        const char* password;  // nullptr: the log-in is cancelled
+        const char* rights;    // the user's rights under the transfer's id
+        QString refusal;       // empty: nothing said
+    } refused[] = {
+        {"wrong password", "not-it", "MIED", wrong},
+        {"log-in cancelled", nullptr, "MIED", QString()},
+        {"no rights row", "move-it", nullptr, noRight},
+        {"rights without M", "move-it", "IED", noRight},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        m_dest.conn.Execute("DELETE FROM tb_sys_userpermission");
+        if (c.rights)
+            m_dest.conn.Execute(
+                "INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) VALUES (?, ?, ?, ?)",
+                {QStringLiteral("MOVE"), kTransferUser, QString::fromLatin1(menuid::kCompanyTransfer),
+                 QString::fromLatin1(c.rights)});
+        if (c.password)
+            answerTransferLogin(QString::fromUtf8(c.password));
+        else
+            gfnCompanyLoginHook = [](const QString&) { return std::optional<CompanyCredentials>(); };
+        prompts.clear();
+        EXPECT_FALSE(start(*w));
+        ASSERT_EQ(prompts.size(), c.refusal.isEmpty() ? 1 : 2);
+        if (!c.refusal.isEmpty()) EXPECT_EQ(prompts[1], c.refusal);
+        // Nothing of the destination written: not its structure, not its rows.
+        EXPECT_EQ(transfer::structureOf(m_dest.conn), transfer::Structure::Older);
+        EXPECT_EQ(m_dest.conn.Scalar("SELECT id FROM tb_ar_person").toString(), QStringLiteral("B1"));
+    }
+
+    // The destination's own user with the right, then its administrator: the run goes.
+    m_dest.conn.Execute("DELETE FROM tb_sys_userpermission");
+    m_dest.conn.Execute("DELETE FROM tb_sys_user");
+    addTransferUser(m_dest.conn);
+    answerTransferLogin();
+    prompts.clear();
+    answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    ASSERT_TRUE(start(*w));
+    EXPECT_EQ(m_dest.conn.Scalar("SELECT id FROM tb_ar_person").toString(), QStringLiteral("A1"));
+
+    m_dest.conn.Execute("DELETE FROM tb_sys_userpermission");
+    m_dest.conn.Execute("DELETE FROM tb_sys_user");
+    m_dest.conn.Execute("DELETE FROM tb_sys_employee");
+    m_dest.conn.Execute("DELETE FROM tb_sys_groupuser");
+    m_dest.conn.Execute("DELETE FROM tb_sys_grouppermission");
+    m_dest.conn.Execute("DELETE FROM tb_sys_menu");
+    schema::InitialAdmin admin;
+    admin.passwordHash = transferUserHash();
+    schema::insertSystemInitialValues(m_dest.conn, admin);
+    conn.Execute("UPDATE tb_ar_person SET name = 'ลูกค้า ค'");
+    gfnCompanyLoginHook = [](const QString&) {
+        return std::optional<CompanyCredentials>(CompanyCredentials{QStringLiteral("ADMIN"), kTransferPassword});
+    };
+    prompts.clear();
+    ASSERT_TRUE(start(*w)) << prompts.join('\n').toStdString() << errors.join('\n').toStdString();
+    EXPECT_EQ(m_dest.conn.Scalar("SELECT name FROM tb_ar_person").toString(), QStringLiteral("ลูกค้า ค"));
+}

@@ -1,3 +1,4 @@
+#include "schema/MenuIds.h"
 #include "schema/StructureUpkeep.h"
 #include "support/CompanyDbFixture.h"
 #include "upkeep/frm_sys_updateprogram.h"
@@ -737,3 +738,57 @@ TEST_P(SearchIndexTest, TheUpgradeAddsTheIndexesAndRefreshesOldInUseViews) {
 }
 
 INSTANTIATE_DB_TEST(SearchIndexTest);
+
+// ---- the tools' rights rows -------------------------------------------------------------------
+
+class ToolRightsUpgradeTest : public DbUpkeepTest {};
+
+// A company from before the tools had rights rows: the upgrade adds them and grants each, with
+// the holder's letters, to the groups and users holding the maintenance right, and to no one else.
+TEST_P(ToolRightsUpgradeTest, TheToolsRowsArriveForTheHoldersOfTheMaintenanceRight) {
+    const QStringList tools = {menuid::kCompanyTransfer, menuid::kCodeChange, menuid::kAddinDeleteDocno};
+    const QString in = QStringLiteral("menuid LIKE 'B04%'");
+    for (const char* t : {"tb_sys_menu", "tb_sys_grouppermission", "tb_sys_userpermission"})
+        conn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(t), in));
+    const QString admin =
+        conn.Scalar(QStringLiteral("SELECT groupid FROM tb_sys_user WHERE userid = 'ADMIN'")).toString();
+    const struct {
+        const char* user;
+        const char* settings;  // rights under the settings window's id
+    } users[] = {{"KEEPER", "MIED"}, {"VIEWER", "M"}, {"EDITOR", "MIE"}};
+    for (const auto& u : users) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, description, password, "
+                                    "Revoke, AllowSetPermission, empid) VALUES (?, ?, '-', '-', '-', 'N', 'N', ?)"),
+                     {admin, QLatin1String(u.user), QLatin1String(u.user)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) "
+                                    "VALUES (?, ?, ?, ?)"),
+                     {admin, QLatin1String(u.user), QLatin1String(menuid::kSettings), QLatin1String(u.settings)});
+    }
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_groupuser (groupid, groupname) VALUES ('VIEW', 'view')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_grouppermission (groupid, menuid, permission) VALUES ('VIEW', ?, 'M')"),
+        {QLatin1String(menuid::kSettings)});
+    EXPECT_FALSE(structureIsCurrent(conn));
+
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(structureIsCurrent(conn));
+    for (const QString& id : tools) {
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu WHERE menuid = ?"), {id}).toLongLong(),
+                  1);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT userid, permission FROM tb_sys_userpermission WHERE menuid = ? "
+                                        "ORDER BY userid"),
+                         {id}),
+                  (QStringList{QStringLiteral("ADMIN|MIED"), QStringLiteral("KEEPER|MIED")}));
+        EXPECT_EQ(
+            rowsOf(QStringLiteral("SELECT groupid, permission FROM tb_sys_grouppermission WHERE menuid = ?"), {id}),
+            QStringList{admin + QStringLiteral("|MIED")});
+    }
+    // A second run adds nothing.
+    const QStringList rights = rowsOf(QStringLiteral("SELECT * FROM tb_sys_userpermission ORDER BY 1, 2, 3"));
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT * FROM tb_sys_userpermission ORDER BY 1, 2, 3")), rights);
+}
+
+INSTANTIATE_DB_TEST(ToolRightsUpgradeTest);
