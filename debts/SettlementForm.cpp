@@ -420,6 +420,7 @@ Settlement SettlementForm::document() const {
     s.productType = cboProductType->currentIndex() < 0 ? 0 : cboProductType->currentIndex();
     s.taxType = qMax(0, cboTaxType->currentIndex());
     s.taxdate = txtTaxdate->IsEmpty() ? QDate() : txtTaxdate->Date();
+    s.taxdateUnreadable = !txtTaxdate->IsValid();
     s.taxdateAsked = SSTab2->isTabEnabled(1);
     s.vatType = qMax(0, cboVatType->currentIndex());
     s.vatRate = txtvatrate->Value();

@@ -253,6 +253,7 @@ void frm_Vat_Register::focusField(const QString& field) {
                  : field == QStringLiteral("taxyear")  ? static_cast<QWidget*>(cboTaxYear)
                  : field == QStringLiteral("taxdate")  ? static_cast<QWidget*>(txtTaxdate)
                  : field == QStringLiteral("vatrate")  ? static_cast<QWidget*>(txtvatrate)
+                 : field == QStringLiteral("amount")   ? static_cast<QWidget*>(txtAmount)
                                                        : nullptr;
     if (w) w->setFocus(Qt::OtherFocusReason);
 }

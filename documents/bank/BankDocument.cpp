@@ -158,6 +158,9 @@ std::optional<DocumentFault> firstBankFault(const BankDocument& doc, bool number
     if (k.twoBooks) {
         if (doc.accountFee < Decimal()) return fault(u8("ค่าธรรมเนียม ต้องไม่ติดลบ"), QStringLiteral("fee_account"));
         if (doc.cashFee < Decimal()) return fault(u8("ค่าธรรมเนียม ต้องไม่ติดลบ"), QStringLiteral("fee_cash"));
+        if (doc.accountFee > doc.amount)
+            return fault(u8("ค่าธรรมเนียม ต้องไม่มากกว่า จำนวนเงิน"), QStringLiteral("fee_account"));
+        if (doc.cashFee > doc.amount) return fault(u8("ค่าธรรมเนียม ต้องไม่มากกว่า จำนวนเงิน"), QStringLiteral("fee_cash"));
     }
     if (k.withholding) {
         if (doc.withholding < Decimal())

@@ -183,6 +183,9 @@ std::optional<DocumentFault> checkChequeResult(Connection& conn, const ChequeRes
         const QString key = pairKey(l.chqno, l.bankid);
         if (seen.contains(key)) return fault(lineText(k, i + 1) + u8(" ซ้ำ โปรดระบุใหม่ "), QString(), false, i + 1);
         seen.insert(key);
+        if (!k.feeTyped && !l.fee.isZero())
+            return fault(lineText(k, i + 1) + u8(" ค่าธรรมเนียม ต้องเป็น 0 (") + k.title + u8(" ไม่มีค่าธรรมเนียม)"), QString(),
+                         false, i + 1);
         if (l.fee < Decimal()) return fault(lineText(k, i + 1) + u8(" ค่าธรรมเนียม ต้องไม่ติดลบ"), QString(), false, i + 1);
         if (l.fee > l.amount)
             return fault(lineText(k, i + 1) + u8(" ค่าธรรมเนียม ต้องไม่มากกว่า มูลค่าเช็ค"), QString(), false, i + 1);
@@ -393,7 +396,6 @@ QVector<ChequeResultLine> ChequeResultStore::lockedLines(const ChequeResultDocum
         w.bankid = l.bankid.trimmed();
         w.chqdate = h.chqdate;
         w.amount = h.amount;
-        if (!k.feeTyped) w.fee = Decimal();
         if (w.fee > w.amount) throw DocumentFault::line(lineText(k, row) + u8(" ค่าธรรมเนียม ต้องไม่มากกว่า มูลค่าเช็ค"), row);
         lines << w;
     }

@@ -89,8 +89,8 @@ QVector<ChequeResultLine> from(const DocumentLines& lines);
 // The rules the header and lines break, first one first: the date (none, outside the
 // accounting periods, in a locked period), the number (unless the series gives it), the
 // bank book (blank, not on file), then per line with a cheque: twice in the document, a
-// negative fee, a fee above its cheque (row = the line, from 1). A check that cannot run
-// throws (SvError).
+// fee on a kind that takes none, a negative fee, a fee above its cheque (row = the line, from 1). A check that cannot
+// run throws (SvError).
 std::optional<DocumentFault> checkChequeResult(Connection& conn, const ChequeResultDocument& doc,
                                                bool numberFromSeries = false);
 

@@ -363,7 +363,7 @@ std::optional<DocumentFault> debtDocumentFault(const DebtDocument& doc, const De
         return fault(far, QStringLiteral("docdate"));
     if (outside)
         return fault(QStringLiteral("วันที่เอกสาร  [") +
-                         (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
+                         (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QStringLiteral("__/__/____")) +
                          QStringLiteral("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
                      QStringLiteral("docdate"), true);
     if (locked) return fault(kLockedPeriod, QStringLiteral("docdate"), true);
@@ -382,6 +382,8 @@ std::optional<DocumentFault> debtDocumentFault(const DebtDocument& doc, const De
     if (ask.asked(p.reference) && ask.count(p.reference) == 0)
         return fault(QStringLiteral("ไม่พบ เอกสารอ้างอิง [") + doc.sendnoRef.trimmed() + QStringLiteral("]"),
                      QStringLiteral("sendno_ref"));
+    // The kind gives the sign: the amount typed is never below 0.
+    if (doc.total.isNegative()) return fault(QStringLiteral("ยอดเงิน ต้องไม่ติดลบ"), QStringLiteral("total"));
     // A tax invoice stands once in the register: a sales one by number, a purchase one by
     // number and supplier; the document's own rows do not count, a blank number is none.
     if (ask.asked(p.taxHeld) && ask.count(p.taxHeld) > 0)
@@ -401,7 +403,7 @@ std::optional<DocumentFault> decreaseFault(Connection& conn, const DebtDocument&
     for (const DebtReference& r : refs) named += r.total;
     if (doc.afterDiscount + doc.amountVat <= named) return std::nullopt;
     return fault(QStringLiteral("ยอดเงิน เกินยอดของเอกสารอ้างอิง [%1] จำนวน %2 โปรดตรวจสอบอีกครั้ง..")
-                     .arg(doc.sendnoRef.trimmed(), named.format(2)),
+                     .arg(doc.sendnoRef.trimmed(), named.abs().format(2)),
                  QStringLiteral("total"));
 }
 

@@ -363,13 +363,16 @@ SettlementCheckParts askSettlementChecks(rules::LookUps& ask, const Settlement& 
         p.person = ask.add(rules::codeOnFilePart(s.kind().person, person));
     if (!s.transferBookId.trimmed().isEmpty())
         p.bankBook = ask.add(rules::codeOnFilePart(CodeKind::BankBook, s.transferBookId.trimmed()));
-    if (!s.receives()) {
-        const PaymentLines::ChequeColumns& cc = chequeCols(s.side);
-        for (int i = 0; i < s.cheques.size(); ++i) {
-            const QString book = s.cheques[i].text(J::coBook).trimmed();
-            if (!s.cheques[i].text(cc.chqno).trimmed().isEmpty() && !book.isEmpty())
-                p.chequeBooks.insert(i, ask.add(rules::codeOnFilePart(CodeKind::BankBook, book)));
-        }
+    const PaymentLines::ChequeColumns& cc = chequeCols(s.side);
+    for (int i = 0; i < s.cheques.size(); ++i) {
+        if (s.cheques[i].text(cc.chqno).trimmed().isEmpty()) continue;
+        // An issued cheque is drawn on a bank book, a received one on a bank.
+        const QString code = s.cheques[i].text(s.receives() ? cc.bank : J::coBook).trimmed();
+        if (code.isEmpty()) continue;
+        if (s.receives())
+            p.chequeBanks.insert(i, ask.add(rules::codeOnFilePart(CodeKind::Bank, code)));
+        else
+            p.chequeBooks.insert(i, ask.add(rules::codeOnFilePart(CodeKind::BankBook, code)));
     }
     return p;
 }
@@ -437,6 +440,7 @@ std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFro
         return headerFault(u8("ไม่มีการบันทึก ") + k.personCaption, "personid");
     if (ask.asked(parts.person) && ask.count(parts.person) == 0)
         return headerFault(u8("ไม่พบ ") + k.personCaption + u8(" [") + person + u8("]"), "personid");
+    if (s.productType == 1 && s.taxdateUnreadable) return headerFault(u8("วันที่ใบกำกับ ไม่ถูกต้อง โปรดระบุใหม่.."), "taxdate");
     if (s.taxdateAsked && !s.taxno.trimmed().isEmpty() && !s.taxdate.isValid())
         return headerFault(u8("ไม่มีการบันทึก วันที่ใบกำกับ"), "taxdate");
     const DocumentLines lines = s.writtenLines();
@@ -452,6 +456,9 @@ std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFro
         if (seen.contains(id)) return lineFault(lineName(i + 1) + u8(" ซ้ำ โปรดระบุใหม่ "), i + 1, settleline::DocnoRef);
         seen.insert(id);
     }
+    if (std::all_of(lines.begin(), lines.end(),
+                    [](const DocumentLine& l) { return l.amount(settleline::Payment).isZero(); }))
+        return lineFault(u8("ไม่มีการบันทึก ") + k.paidCaption, 1, settleline::Payment);
     if (s.vatRate < Decimal() || s.vatRate > Decimal(100))
         return headerFault(u8("อัตราภาษี ต้องอยู่ระหว่าง 0 ถึง 100"), "vatrate");
     if (s.discountPercent < Decimal() || s.discountPercent > Decimal(100))
@@ -485,6 +492,11 @@ std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFro
         else if (!s.receives() && ask.asked(parts.chequeBooks.value(i, -1)) &&
                  ask.count(parts.chequeBooks.value(i)) == 0)
             f.message = name + u8(" ไม่พบ เลขที่สมุดเงินฝาก [") + book + u8("]");
+        else if (s.receives() && ask.asked(parts.chequeBanks.value(i, -1)) &&
+                 ask.count(parts.chequeBanks.value(i)) == 0)
+            f.message = name + u8(" ไม่พบ รหัสธนาคาร [") + l.text(cc.bank).trimmed() + u8("]");
+        else if (const QString far = gobjKeelwork().DateOutOfRange(u8("วันที่เช็ค"), l.date(cc.date)); !far.isEmpty())
+            f.message = name + u8(" ") + far;
         else if (face <= Decimal())
             f.message = name + u8(" มูลค่าเช็ค ต้องมากกว่า 0");
         else if (paid.isNegative())

@@ -86,6 +86,8 @@ struct Settlement {
     // The form asks for the tax invoice's own date (its VAT page is open): a number without
     // a date is refused rather than dated as the document.
     bool taxdateAsked = false;
+    // The tax date typed is no real date (30/02): refused, never replaced by the document's.
+    bool taxdateUnreadable = false;
     QString personid;
     QString description;
     QString holdbill;  // the bill settled; empty: none

@@ -501,10 +501,15 @@ void SettlementStore::writeHeader(Saving& w) {
                               u8("editgl"),
                               u8("emprec"),
                               u8("taxtype")};
+    // Goods carry no tax invoice of their own: no number, the empty date, no VAT base, rate
+    // or VAT. The VAT mode stays: a receipt of goods prints the settled documents' VAT by it.
+    const bool services = s.productType == 1;
     QVariantList row{s.docno,
                      storedDate(s.docdate),
-                     s.taxno.trimmed(),
-                     storedDate(s.taxdate.isValid() ? s.taxdate : s.docdate),
+                     services ? s.taxno.trimmed() : QStringLiteral(""),
+                     storedDate(!services             ? QDate()
+                                : s.taxdate.isValid() ? s.taxdate
+                                                      : s.docdate),
                      w.person,
                      s.description.trimmed(),
                      w.bill,
@@ -522,9 +527,9 @@ void SettlementStore::writeHeader(Saving& w) {
                      money(s.payWithholding),
                      s.feeBySeller ? u8("S") : u8("C"),
                      money(s.incomeOther),
-                     money(s.baseVat()),
-                     money(s.vatRate),
-                     money(s.vat()),
+                     money(services ? s.baseVat() : Decimal()),
+                     money(services ? s.vatRate : Decimal()),
+                     money(services ? s.vat() : Decimal()),
                      s.remark1.trimmed(),
                      s.remark2.trimmed(),
                      s.remark3.trimmed(),

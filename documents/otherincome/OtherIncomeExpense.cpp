@@ -160,7 +160,8 @@ std::optional<DocumentFault> firstFault(Connection& conn, const OtherIncomeExpen
     if (const QString far = gobjKeelwork().DateOutOfRange(u8("วันที่เอกสาร"), doc.docdate); !far.isEmpty())
         return fault(far, u8("docdate"));
     if (found.outside)
-        return fault(u8("วันที่เอกสาร  [") + (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
+        return fault(u8("วันที่เอกสาร  [") +
+                         (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : u8("__/__/____")) +
                          u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
                      u8("docdate"), true);
     if (found.locked) return fault(kOtherLockedPeriod, u8("docdate"), true);
@@ -176,6 +177,7 @@ std::optional<DocumentFault> firstFault(Connection& conn, const OtherIncomeExpen
     const Decimal& taxable = doc.amounts.calvat;
     if (total.isNegative() ? (taxable < total || taxable > Decimal()) : (taxable.isNegative() || taxable > total))
         return fault(u8("ยอดคำนวนภาษี ต้องอยู่ระหว่าง 0 ถึง ยอดเงิน โปรดตรวจสอบอีกครั้ง.."), u8("calvat"));
+    if (total.isNegative()) return fault(u8("ยอดเงิน ต้องไม่ติดลบ"), u8("total"));
     // Figures whose totals are past an amount are refused, not stored cut.
     OtherTotals totals;
     try {
@@ -186,8 +188,9 @@ std::optional<DocumentFault> firstFault(Connection& conn, const OtherIncomeExpen
     }
     const Decimal discount = totals.discount;
     if (discount.isNegative()) return fault(u8("ส่วนลด ติดลบไม่ได้"), u8("discount"));
-    if (!total.isNegative() && discount > total)
-        return fault(u8("ส่วนลด ต้องไม่เกินยอดเงิน ") + total.format(2), u8("discount"));
+    if (discount > total) return fault(u8("ส่วนลด ต้องไม่เกินยอดเงิน ") + total.format(2), u8("discount"));
+    if (totals.withholding > total)
+        return fault(u8("ภาษีหัก ณ ที่จ่าย ต้องไม่เกินยอดเงิน ") + total.format(2), u8("taxtype_value"));
     if (doc.tempid.trimmed().isEmpty())
         return fault(u8("ไม่มีการบันทึก รหัสรูปแบบ"), u8("tempid"), false, DocumentPage::Ledger);
     if (!found.onFile[1])

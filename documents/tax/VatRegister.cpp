@@ -207,6 +207,12 @@ std::optional<QString> totalFault(const VatInvoice& v) {
     return u8("ยอดรวมทั้งสิ้น ไม่เท่ากับ ยอดเงิน รวม ภาษีมูลค่าเพิ่ม โปรดตรวจสอบอีกครั้ง..");
 }
 
+// The amount is never below 0.
+std::optional<QString> amountFault(const VatInvoice& v) {
+    if (!v.amount.isNegative()) return std::nullopt;
+    return u8("จำนวนเงิน ต้องไม่ติดลบ โปรดระบุใหม่..");
+}
+
 struct VatRule {
     QString field;
     std::function<std::optional<QString>(Connection&, const VatInvoice&, const VatCheckContext&)> broken;
@@ -264,6 +270,8 @@ const QVector<VatRule>& vatRules() {
              if (v.vatRate.isNegative()) return kNegativeRate;
              return std::nullopt;
          }},
+        {QStringLiteral("amount"),
+         [](Connection&, const VatInvoice& v, const VatCheckContext&) { return amountFault(v); }},
         {QStringLiteral("total"),
          [](Connection&, const VatInvoice& v, const VatCheckContext&) { return totalFault(v); }},
         {QStringLiteral("taxno"),
@@ -309,6 +317,7 @@ std::optional<VatInvoice> VatRegisterStore::readLocked(const VatKey& key) {
 }
 
 VatKey VatRegisterStore::save(const VatInvoice& invoice, const std::optional<VatInvoice>& stored) {
+    if (const std::optional<QString> m = amountFault(invoice)) throw VatRefused{fault(*m, QStringLiteral("amount"))};
     if (const std::optional<QString> m = totalFault(invoice)) throw VatRefused{fault(*m, QStringLiteral("total"))};
     VatInvoice w = invoice;
     w.apprecord = kVatSource;

@@ -399,6 +399,18 @@ TEST_P(BankDocumentStoreTest, TheRulesRefuseInOrder) {
          u8("จำนวนเงิน ต้องไม่ติดลบ")},
         {"a negative fee", BankKind::Transfer, [](BankDocument& d) { d.cashFee = dec("-0.01"); },
          u8("ค่าธรรมเนียม ต้องไม่ติดลบ")},
+        {"a fee on the book above the amount", BankKind::Transfer,
+         [](BankDocument& d) {
+             d.amount = dec("100");
+             d.accountFee = dec("5000");
+         },
+         u8("ค่าธรรมเนียม ต้องไม่มากกว่า จำนวนเงิน")},
+        {"a cash fee above the amount", BankKind::Transfer,
+         [](BankDocument& d) {
+             d.amount = dec("100");
+             d.cashFee = dec("100.01");
+         },
+         u8("ค่าธรรมเนียม ต้องไม่มากกว่า จำนวนเงิน")},
         {"withholding above the amount", BankKind::Income, [](BankDocument& d) { d.withholding = dec("1000.01"); },
          u8("ถูกหัก ณ ที่จ่าย ต้องไม่มากกว่า จำนวนเงิน")},
         {"a voucher without book", BankKind::Deposit,

@@ -210,7 +210,7 @@ TEST_P(ChequeResultTest, EveryKindSavesReadsBackChangesAndDeletes) {
          "7490",
          {"1110 Dr 7490.00", "5300 Dr 10.00", "1140 Cr 7500.00"}},
         {K::IssuedCleared,
-         {line("201", "BBL", "5"), line("202", "SCB")},  // no fee on an issued clearing
+         {line("201", "BBL"), line("202", "SCB")},
          {"101/BBL I WW", "101/BBL O W", "102/KTB I W", "103/BBL I W", "201/BBL O P", "202/SCB O P", "203/KTB O W"},
          "3500",
          "0",
@@ -364,6 +364,8 @@ TEST_P(ChequeResultTest, TheRulesRefuseInOrder) {
              d.lines = {line("101", "BBL"), ChequeResultLine{}, line("101", "bbl ")};
          },
          u8("รายการเช็ครับ ลำดับที่ 3 ซ้ำ โปรดระบุใหม่ "), 3},
+        {"a fee on an issued clearing", K::IssuedCleared, [](ChequeResultDocument& d) { d.lines[0].fee = dec("5"); },
+         u8("รายการเช็คจ่าย ลำดับที่ 1 ค่าธรรมเนียม ต้องเป็น 0 (เช็คจ่าย - ผ่าน ไม่มีค่าธรรมเนียม)"), 1},
         {"a negative fee", K::IssuedReturned, [](ChequeResultDocument& d) { d.lines[0].fee = dec("-0.01"); },
          u8("รายการเช็คจ่าย ลำดับที่ 1 ค่าธรรมเนียม ต้องไม่ติดลบ"), 1},
         {"a fee above its cheque", K::ReceivedCleared,

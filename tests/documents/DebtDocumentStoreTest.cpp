@@ -345,6 +345,7 @@ TEST_P(DebtDocumentStoreTest, ChecksTellTheFirstFaultWhereItLies) {
         {"no person", [](DebtDocument& d) { d.personid.clear(); }, "personid"},
         {"unknown person", [](DebtDocument& d) { d.personid = QStringLiteral("P99"); }, "personid"},
         {"held tax number", [](DebtDocument& d) { d.taxno = QStringLiteral("t-held"); }, "taxno"},
+        {"a negative amount", [](DebtDocument& d) { d.total = d.calvat = dec("-1000"); }, "total"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -354,6 +355,16 @@ TEST_P(DebtDocumentStoreTest, ChecksTellTheFirstFaultWhereItLies) {
         ASSERT_TRUE(f);
         EXPECT_EQ(f->field, QLatin1String(c.field));
     }
+    // The messages name what is wrong: the date typed, or its mask when there is none.
+    DebtDocument undated = document(K::ReceivableCreation, QStringLiteral("K-1"));
+    undated.docdate = QDate();
+    EXPECT_EQ(checkDebtDocument(conn, undated, {}).value_or(DocumentFault()).message,
+              u8("วันที่เอกสาร  [__/__/____] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."));
+    DebtDocument negative = document(K::ReceivableCreation, QStringLiteral("K-1"));
+    negative.total = negative.calvat = dec("-1000");
+    EXPECT_EQ(refusalOf([&] { save(negative); }), u8("ยอดเงิน ต้องไม่ติดลบ"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ar_createar WHERE docno = 'K-1'")), 0);
+
     DebtDocument service = document(K::ReceivableCreation, QStringLiteral("K-1"));
     service.productType = 1;
     service.taxno.clear();
@@ -744,6 +755,17 @@ TEST_P(DebtDocumentStoreTest, ADecreaseAboveTheDebtItNamesIsRefused) {
         }
         remove(creation, document(creation, QStringLiteral("C-1")).key());
     }
+    // An opening credit is named by its amount as the user reads it.
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_beginterm (docno, personid, sendno, amount) VALUES ('OB-1', 'P01', "
+                       "'OB-1', -500)"));
+    DebtDocument d = document(K::ReceivableDecrease, QStringLiteral("D-2"));
+    d.sendnoRef = QStringLiteral("OB-1");
+    d.vatType = int(VatMode::None);
+    d.total = d.calvat = dec("100");
+    d.applyAmounts(debtAmounts(d.amountTerms()));
+    EXPECT_EQ(checkDebtDocument(conn, d, {}).value_or(DocumentFault()).message,
+              u8("ยอดเงิน เกินยอดของเอกสารอ้างอิง [OB-1] จำนวน 500.00 โปรดตรวจสอบอีกครั้ง.."));
 }
 
 INSTANTIATE_DB_TEST(DebtDocumentStoreTest);

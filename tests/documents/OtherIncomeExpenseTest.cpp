@@ -558,7 +558,7 @@ TEST_P(OtherIncomeExpenseStoreTest, AmountsThatDisagreeAreRefusedNamingTheField)
         {"discount above the amount", "1000", "1000", "1500", "discount"},
         {"negative discount", "1000", "1000", "-5", "discount"},
         {"a part taxable", "1000", "600", "100", ""},
-        {"a negative amount", "-1000", "-600", "0", ""},
+        {"a negative amount", "-1000", "-600", "0", "total"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -572,6 +572,32 @@ TEST_P(OtherIncomeExpenseStoreTest, AmountsThatDisagreeAreRefusedNamingTheField)
         EXPECT_EQ(refusal(d).isEmpty(), !*c.field);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_income")), *c.field ? 0 : 1);
         if (!*c.field) remove(OtherKind::Income, QStringLiteral("A-1"));
+    }
+    // Tax withheld above the amount, typed or by its rate; no date named as the empty mask.
+    struct Spoil {
+        const char* name;
+        std::function<void(OtherIncomeExpense&)> change;
+        QString message;
+    };
+    const Spoil spoils[] = {
+        {"withholding typed above the amount",
+         [](OtherIncomeExpense& d) {
+             d.amounts.withholdingPercent = Decimal();
+             d.amounts.withholding = dec("10000.01");
+         },
+         u8("ภาษีหัก ณ ที่จ่าย ต้องไม่เกินยอดเงิน 10,000.00")},
+        {"a withholding rate above 100", [](OtherIncomeExpense& d) { d.amounts.withholdingPercent = dec("101"); },
+         u8("ภาษีหัก ณ ที่จ่าย ต้องไม่เกินยอดเงิน 10,000.00")},
+        {"no date", [](OtherIncomeExpense& d) { d.docdate = QDate(); },
+         u8("วันที่เอกสาร  [__/__/____] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...")},
+    };
+    for (const Spoil& c : spoils) {
+        SCOPED_TRACE(c.name);
+        OtherIncomeExpense d = document(OtherKind::Income, QStringLiteral("A-1"));
+        c.change(d);
+        propose(d);
+        EXPECT_EQ(refusal(d), c.message);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_income")), 0);
     }
 }
 

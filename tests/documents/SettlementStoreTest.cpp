@@ -6,6 +6,7 @@
 // holder counts; a failed writer storing nothing.
 #include "core/SvError.h"
 #include "core/Utf8.h"
+#include "core/cKeelwork.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentRules.h"
 #include "documents/debts/SettlementPayment.h"
@@ -35,6 +36,7 @@ protected:
         exec("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES ('1100', 'cash', 0)");
         exec("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES ('1200', 'debtors', 0)");
         exec("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type) VALUES ('BK1', 'bank', 'SAV')");
+        exec("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('BBL', 'bangkok')");
         for (const Side side : {Side::Sales, Side::Purchase}) {
             const QString p = debtTablePrefix(side);
             for (const char* who : {"P1", "P2"})
@@ -261,7 +263,6 @@ TEST_P(SettlementStoreTest, AReturnedChequeIsOpenOnItsPersonAndSettles) {
 // A settlement read back shows its cheques with the names of their codes: the bank of a
 // received cheque, the bank book of an issued one.
 TEST_P(SettlementStoreTest, ASettlementReadBackNamesItsChequesCodes) {
-    exec("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('BBL', 'bangkok')");
     for (const Side side : kSides) {
         SCOPED_TRACE(settlementKind(side).windowName.toStdString());
         save(settlement(side, QStringLiteral("R-1")), {}, voucher());
@@ -951,6 +952,80 @@ TEST_P(SettlementStoreTest, ImpossibleChequeAndPaymentAmountsAreRefusedNamingThe
             }
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(s.kind().table)), 0);
         }
+    }
+}
+
+// A settlement paying nothing, a cheque dated before the first day a document may hold, a
+// received cheque on a bank not on file and a tax date typed that is no date are refused
+// naming the field; nothing is stored.
+TEST_P(SettlementStoreTest, WhatNoSettlementCanHoldIsRefusedNamingTheField) {
+    struct Case {
+        const char* name;
+        std::function<void(Settlement&)> change;
+        QString receipt;  // the receipt's refusal
+        QString payment;  // the payment's; empty: saved
+        const char* field;
+    };
+    const QString early = u8("เช็คลำดับที่ 1 ") + gobjKeelwork().DateOutOfRange(u8("วันที่เช็ค"), QDate(1, 1, 1));
+    const QString badTaxDate = u8("วันที่ใบกำกับ ไม่ถูกต้อง โปรดระบุใหม่..");
+    const Case cases[] = {
+        {"nothing paid",
+         [](Settlement& s) {
+             for (DocumentLine& l : s.lines) l.setAmount(settleline::Payment, Decimal());
+         },
+         u8("ไม่มีการบันทึก ยอดรับชำระ"), u8("ไม่มีการบันทึก ยอดจ่ายชำระ"), nullptr},
+        {"a cheque of year 1",
+         [](Settlement& s) { s.cheques[0].setDate(s.receives() ? int(J::ciDate) : int(J::coDate), QDate(1, 1, 1)); },
+         early, early, nullptr},
+        {"a received cheque on a bank not on file",
+         [](Settlement& s) { s.cheques[0].setText(s.receives() ? int(J::ciBank) : int(J::coBank), u8("NOBK")); },
+         u8("เช็คลำดับที่ 1 ไม่พบ รหัสธนาคาร [NOBK]"), QString(), nullptr},
+        {"a tax date that is no date", [](Settlement& s) { s.taxdateUnreadable = true; }, badTaxDate, badTaxDate,
+         "taxdate"},
+    };
+    for (const Side side : kSides) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (side == Side::Sales ? " (receipt)" : " (payment)"));
+            Settlement s = settlement(side, QStringLiteral("R-1"));
+            c.change(s);
+            const QString message = side == Side::Sales ? c.receipt : c.payment;
+            DocumentFault f;
+            try {
+                save(s, {}, voucher());
+            } catch (const DocumentFault& r) {
+                f = r;
+            }
+            EXPECT_EQ(f.message, message);
+            if (c.field && !message.isEmpty()) {
+                EXPECT_EQ(f.field, QLatin1String(c.field));
+            }
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(s.kind().table)), message.isEmpty() ? 1 : 0);
+            if (message.isEmpty()) remove(side, QStringLiteral("R-1"));
+        }
+    }
+}
+
+// A receipt or payment for goods stores no tax invoice of its own: no number, the empty
+// date, no VAT base, rate or VAT.
+TEST_P(SettlementStoreTest, GoodsStoreNoTaxInvoiceData) {
+    for (const Side side : kSides) {
+        const SettlementKind& k = settlementKind(side);
+        SCOPED_TRACE(k.windowName.toStdString());
+        Settlement s = settlement(side, QStringLiteral("R-1"));
+        s.productType = 0;
+        s.taxdate = QDate(2024, 3, 2);
+        s.vatRate = dec("7");
+        s.vatFromDocuments = false;
+        s.typedBaseVat = dec("800");
+        s.typedVat = dec("56");
+        save(s, {}, voucher());
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT taxno, CAST(basevat AS INTEGER), CAST(vatrate AS INTEGER), "
+                                        "CAST(amountvat AS INTEGER) FROM %1")
+                             .arg(k.table)),
+                  QStringList{QStringLiteral("|0|0|0")});
+        const Settlement back = *SettlementStore(conn, side).load(QStringLiteral("R-1"));
+        EXPECT_FALSE(back.taxdate.isValid());
+        remove(side, QStringLiteral("R-1"));
     }
 }
 

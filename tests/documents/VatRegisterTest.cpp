@@ -161,6 +161,13 @@ TEST_P(VatRegisterTest, TheRulesInTheirOrder) {
         {"no year", [](VatInvoice& v) { v.taxYear = 0; }, Side::Purchase, kVatSource, u8("ไม่มีการบันทึก ปีภาษี..")},
         {"negative rate", [](VatInvoice& v) { v.vatRate = Decimal(-100); }, Side::Purchase, kVatSource,
          u8("อัตราภาษีต้องไม่ติดลบ โปรดระบุใหม่..")},
+        {"a negative amount",
+         [](VatInvoice& v) {
+             v.amount = Decimal(-100);
+             v.vat = Decimal(-7);
+             v.total = Decimal(-107);
+         },
+         Side::Purchase, kVatSource, u8("จำนวนเงิน ต้องไม่ติดลบ โปรดระบุใหม่..")},
         {"a total that is not the amount and its VAT", [](VatInvoice& v) { v.total = Decimal(200); }, Side::Purchase,
          kVatSource, u8("ยอดรวมทั้งสิ้น ไม่เท่ากับ ยอดเงิน รวม ภาษีมูลค่าเพิ่ม โปรดตรวจสอบอีกครั้ง..")},
         {"an included VAT adding up",
@@ -366,6 +373,13 @@ TEST_P(VatRegisterTest, TheStoreRefusesATotalThatDisagrees) {
     v.total = Decimal(1007);
     EXPECT_EQ(refusal(v), u8("ยอดรวมทั้งสิ้น ไม่เท่ากับ ยอดเงิน รวม ภาษีมูลค่าเพิ่ม โปรดตรวจสอบอีกครั้ง.."));
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT taxno FROM tb_vat_doctax WHERE taxno = 'IV-9'")), QStringList());
+    v.amount = Decimal(-100);
+    v.vat = Decimal(-7);
+    v.total = Decimal(-107);
+    EXPECT_EQ(refusal(v), u8("จำนวนเงิน ต้องไม่ติดลบ โปรดระบุใหม่.."));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT taxno FROM tb_vat_doctax WHERE taxno = 'IV-9'")), QStringList());
+    v.amount = Decimal(100);
+    v.vat = Decimal(7);
     v.total = Decimal(107);
     EXPECT_EQ(refusal(v), QString());
 }

@@ -34,6 +34,7 @@ protected:
         openPeriods(conn, monthlyPeriods(QDate(2024, 1, 1)));
         conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('JV', 'general')"));
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('00000', 'head')"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('BBL', 'bank')"));
         conn.Execute(
             QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no) VALUES "
                            "('B1', 'SAV', 'one', '1110')"));
