@@ -491,6 +491,18 @@ qsizetype batchRows(qint64 total) {
     return qsizetype(std::clamp<qint64>(total / 100, 32, kRowsPerBatch));
 }
 
+// Takes back from the run's counts the rows counted since `before`: those of an item whose
+// transaction was rolled back.
+void takeBackRows(LedgerRun& run, const TableCounts& before) {
+    const TableCounts now = run.counts();
+    for (const TableCount& c : now) {
+        qint64 had = 0;
+        for (const TableCount& b : before)
+            if (b.table.compare(c.table, Qt::CaseInsensitive) == 0) had = b.rows;
+        if (c.rows != had) run.addRows(c.table, had - c.rows);
+    }
+}
+
 // An outcome whose item left nothing: no counts.
 ItemOutcome rolledBack(const QString& key, ItemOutcome::Status status) {
     ItemOutcome o;
@@ -940,6 +952,7 @@ QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool
             auto failedStep = [&] {
                 return current ? QStringLiteral("%1 (%2)").arg(current->caption, current->procedure) : QString();
             };
+            const TableCounts countsBefore = m_run.counts();
             try {
                 // The item's own transaction within the run's: it stands or goes whole.
                 Transaction tx(m_dest);
@@ -960,13 +973,16 @@ QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool
                 tx.commit();
                 o.status = ItemOutcome::Status::Copied;
             } catch (const RunCancel&) {
+                takeBackRows(m_run, countsBefore);
                 o = rolledBack(row.key, ItemOutcome::Status::Cancelled);
                 stopped = true;
             } catch (const SvError& e) {
+                takeBackRows(m_run, countsBefore);
                 o = rolledBack(row.key, ItemOutcome::Status::RolledBack);
                 o.step = failedStep();
                 o.message = e.description();
             } catch (const std::exception& e) {
+                takeBackRows(m_run, countsBefore);
                 o = rolledBack(row.key, ItemOutcome::Status::RolledBack);
                 o.step = failedStep();
                 o.message = QString::fromLocal8Bit(e.what());

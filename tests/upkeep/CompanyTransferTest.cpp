@@ -356,6 +356,27 @@ TEST_P(CompanyTransferTest, AFailedOrCancelledItemLeavesNothing) {
     EXPECT_EQ(afterCancel["tb_ic_product"].size(), 2);
 }
 
+// An item taken back by a failure or a cancel near its end counts none of the rows
+// its earlier steps wrote.
+TEST_P(CompanyTransferTest, ATakenBackItemCountsNoRows) {
+    seed(false);
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "failed");
+        std::atomic_bool cancel{false};
+        CompanyTransfer::stepHook = [&](const QString& p) {
+            if (p != masterSteps()[masterSteps().size() - 2].procedure) return;
+            if (!cancelled) throw SvError(5, QStringLiteral("ขัดข้องทดสอบ"));
+            cancel = true;
+        };
+        QVector<TransferRow> rows = initialTransferRows();
+        rows[0].ticked = true;
+        rows[0].option = QStringLiteral("R");
+        const QVector<ItemOutcome> out = runRows(rows, &cancel);
+        ASSERT_EQ(out[0].status, cancelled ? ItemOutcome::Status::Cancelled : ItemOutcome::Status::RolledBack);
+        for (const TableCount& c : runCounts) EXPECT_EQ(c.rows, 0) << c.table.toStdString();
+    }
+}
+
 // Every table as the destination holds it (the backup's text of each value), but those
 // the master item writes.
 QMap<QString, QStringList> documentTables(Connection& conn) {

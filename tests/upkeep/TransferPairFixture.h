@@ -127,8 +127,11 @@ protected:
             out = t.run(rows, link);
         });
         EXPECT_EQ(o, RunOutcome::Done) << run.message().toStdString();
+        runCounts = run.counts();
         return out;
     }
+
+    TableCounts runCounts;  // the rows per table the last run told
 
     // The items ticked with their options, each over the range given, run as above.
     QVector<transfer::ItemOutcome> runItems(const QVector<std::pair<QString, QString>>& items, bool link,
