@@ -310,7 +310,7 @@ TEST_P(CompanyTransferTest, AFailedOrCancelledItemLeavesNothing) {
     const QMap<QString, QStringList> before = destination();
     for (const TransferStep& failing : masterSteps()) {
         SCOPED_TRACE(failing.procedure.toStdString());
-        CompanyTransfer::stepHook = [&](const QString& p) {
+        stepDone = [&](const QString& p) {
             if (p == failing.procedure) throw SvError(5, QStringLiteral("ขัดข้องทดสอบ"));
         };
         const QVector<ItemOutcome> out = runT1("N");
@@ -321,7 +321,7 @@ TEST_P(CompanyTransferTest, AFailedOrCancelledItemLeavesNothing) {
     }
     // The same item again, alone, once the fault is gone: it runs and stands.
     int calls = 0;
-    CompanyTransfer::stepHook = [&](const QString&) {
+    stepDone = [&](const QString&) {
         if (++calls == 5) throw SvError(5, QStringLiteral("ขัดข้องทดสอบ"));
     };
     QVector<TransferRow> rows = initialTransferRows();
@@ -340,7 +340,7 @@ TEST_P(CompanyTransferTest, AFailedOrCancelledItemLeavesNothing) {
     const QMap<QString, QStringList> beforeCancel = destination();
     std::atomic_bool cancel{false};
     int steps = 0;
-    CompanyTransfer::stepHook = [&](const QString&) {
+    stepDone = [&](const QString&) {
         if (++steps == int(masterSteps().size()) + 7) cancel = true;
     };
     rows[0].option = QStringLiteral("S");
@@ -363,7 +363,7 @@ TEST_P(CompanyTransferTest, ATakenBackItemCountsNoRows) {
     for (const bool cancelled : {false, true}) {
         SCOPED_TRACE(cancelled ? "cancelled" : "failed");
         std::atomic_bool cancel{false};
-        CompanyTransfer::stepHook = [&](const QString& p) {
+        stepDone = [&](const QString& p) {
             if (p != masterSteps()[masterSteps().size() - 2].procedure) return;
             if (!cancelled) throw SvError(5, QStringLiteral("ขัดข้องทดสอบ"));
             cancel = true;
@@ -449,7 +449,7 @@ TEST_P(CompanyTransferItemFailureTest, AFailureAnywhereInADocumentItemTakesBackT
         SCOPED_TRACE(failing.toStdString());
         dst().Execute("DELETE FROM tb_ic_unit");
         bool reached = false;
-        CompanyTransfer::stepHook = [&](const QString& p) {
+        stepDone = [&](const QString& p) {
             if (p != failing) return;
             reached = true;
             throw SvError(5, QStringLiteral("ขัดข้องทดสอบ"));
