@@ -15,7 +15,6 @@
 #include "upkeep/mDbUpkeep.h"
 
 #include <QHash>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QSqlQuery>
 #include <QUrl>
@@ -1061,34 +1060,7 @@ QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool
 // ---- checks ---------------------------------------------------------------------------------
 
 bool sameDatabase(Connection& a, Connection& b) {
-    if (a.engine() != b.engine()) return false;
-    if (a.engine() == DbEngine::SQLite) {
-        const QString fa = sqliteFile(a), fb = sqliteFile(b);
-        if (fa.isEmpty() || fb.isEmpty()) return false;
-        std::error_code ec;
-        const bool same = std::filesystem::equivalent(std::filesystem::path(fa.toStdString()),
-                                                      std::filesystem::path(fb.toStdString()), ec);
-        if (ec) throw SvError(5, QString::fromStdString(ec.message()), QStringLiteral("sameDatabase"));
-        return same;
-    }
-    const QString where = QStringLiteral("SELECT current_database() || '/' || current_schema()");
-    if (a.Scalar(where).toString() != b.Scalar(where).toString()) return false;
-    // One server when the other connection sees a lock this one takes.
-    const qint32 k1 = qint32(QRandomGenerator::global()->bounded(1 << 30));
-    const qint32 k2 = qint32(QRandomGenerator::global()->bounded(1 << 30));
-    a.Scalar(QStringLiteral("SELECT pg_advisory_lock(CAST(? AS integer), CAST(? AS integer))"), {k1, k2});
-    qint64 seen = 0;
-    try {
-        seen = b.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND "
-                                       "CAST(classid AS bigint) = ? AND CAST(objid AS bigint) = ? AND objsubid = 2"),
-                        {qint64(k1), qint64(k2)})
-                   .toLongLong();
-    } catch (...) {
-        a.Scalar(QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS integer), CAST(? AS integer))"), {k1, k2});
-        throw;
-    }
-    a.Scalar(QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS integer), CAST(? AS integer))"), {k1, k2});
-    return seen > 0;
+    return a.engine() == b.engine() && a.dialect().sameDatabase(a.database(), b.database());
 }
 
 Structure structureOf(Connection& conn, QString* version) {
