@@ -212,6 +212,11 @@ public:
     // The statements that take a run lock (answering true when had) and give it up, the
     // name bound, where the engine's locks live in the session; empty where they do not.
     virtual QString runLockSql(RunLockMode /*mode*/, bool /*take*/) const { return QString(); }
+    // Whether two open connections of this engine reach one database: an SQLite file by its
+    // identity on disk (none for a database in memory), a PostgreSQL database and schema by
+    // its server seen from both (a lock one takes, seen from the other). Throws SvError when
+    // it cannot be told.
+    virtual bool sameDatabase(QSqlDatabase& a, QSqlDatabase& b) const = 0;
     // Makes the connection wait at most ms for a lock another connection holds; ms 0 brings
     // back the wait it was opened with (openedSeconds).
     virtual QString lockTimeoutSql(int ms, int openedSeconds) const = 0;

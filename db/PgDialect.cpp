@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -639,6 +640,35 @@ public:
                                        QStringList* users) const override {
         // The session's own mark never stands in the way of its own hold.
         return companyuse::holdPg(db, workstation, users);
+    }
+    bool sameDatabase(QSqlDatabase& a, QSqlDatabase& b) const override {
+        auto scalar = [this](QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+            QSqlQuery q(db);
+            q.prepare(sql);
+            for (const QVariant& v : values) q.addBindValue(v);
+            if (!q.exec() || !q.next()) throw SvError(-2147217900, q.lastError().text(), name());
+            return q.value(0);
+        };
+        const QString where = QStringLiteral("SELECT current_database() || '/' || current_schema()");
+        if (scalar(a, where, {}).toString() != scalar(b, where, {}).toString()) return false;
+        // One server when the other connection sees a lock this one takes.
+        const qint32 k1 = qint32(QRandomGenerator::global()->bounded(1 << 30));
+        const qint32 k2 = qint32(QRandomGenerator::global()->bounded(1 << 30));
+        const QString unlock = QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS integer), CAST(? AS integer))");
+        scalar(a, QStringLiteral("SELECT pg_advisory_lock(CAST(? AS integer), CAST(? AS integer))"), {k1, k2});
+        qint64 seen = 0;
+        try {
+            seen = scalar(b,
+                          QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND "
+                                         "CAST(classid AS bigint) = ? AND CAST(objid AS bigint) = ? AND objsubid = 2"),
+                          {qint64(k1), qint64(k2)})
+                       .toLongLong();
+        } catch (...) {
+            scalar(a, unlock, {k1, k2});
+            throw;
+        }
+        scalar(a, unlock, {k1, k2});
+        return seen > 0;
     }
     QString runLockSql(RunLockMode mode, bool take) const override { return companyuse::pgRunLockSql(mode, take); }
     QString lockTimeoutSql(int ms, int) const override {

@@ -20,6 +20,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -360,6 +361,16 @@ private:
     QSqlDatabase m_db;
 };
 
+// The file of a connection's main schema (empty: in memory).
+QString mainFile(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA database_list")))
+        throw SvError(-2147217900, q.lastError().text(), QStringLiteral("SQLITE"));
+    while (q.next())
+        if (q.value(1).toString() == QLatin1String("main")) return q.value(2).toString();
+    return QString();
+}
+
 class SqliteDialect final : public Dialect {
 public:
     DbEngine engine() const override { return DbEngine::SQLite; }
@@ -583,6 +594,15 @@ public:
     }
     std::unique_ptr<UseMark> runLock(QSqlDatabase& db, const QString& name, RunLockMode mode) const override {
         return companyuse::runLockSqlite(db.databaseName(), name, mode);
+    }
+    bool sameDatabase(QSqlDatabase& a, QSqlDatabase& b) const override {
+        const QString fa = mainFile(a), fb = mainFile(b);
+        if (fa.isEmpty() || fb.isEmpty()) return false;
+        std::error_code ec;
+        const bool same = std::filesystem::equivalent(std::filesystem::path(fa.toStdString()),
+                                                      std::filesystem::path(fb.toStdString()), ec);
+        if (ec) throw SvError(-2147217900, QString::fromStdString(ec.message()), name());
+        return same;
     }
     QString lockTimeoutSql(int ms, int openedSeconds) const override {
         return QStringLiteral("PRAGMA busy_timeout = %1").arg(ms > 0 ? ms : openedSeconds * 1000);

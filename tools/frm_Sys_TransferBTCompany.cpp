@@ -458,11 +458,12 @@ void frm_Sys_TransferBTCompany::cmdStart_Click() {
     connect(m_worker.get(), &LedgerRunWorker::finished, this, &frm_Sys_TransferBTCompany::finishRun);
     QPointer<frm_Sys_TransferBTCompany> self(this);
     const std::shared_ptr<QVector<ItemOutcome>> outcomes = m_runOutcomes;
-    m_worker->start([self, rows, link, sourceText, outcomes](LedgerRun& run) {
+    m_worker->start([self, rows, link, sourceText, outcomes, written = m_stepObserver](LedgerRun& run) {
         Connection source;
         if (!source.Open(sourceText)) throw SvError(Connection::kErrorNumber, source.lastError());
         transfer::CompanyTransfer copy(source, run);
         transfer::CompanyTransfer::Hooks hooks;
+        hooks.written = written;
         hooks.progress = [self](const QString& item, const QString& step, int percent) {
             QMetaObject::invokeMethod(
                 self.data(),

@@ -10,6 +10,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class CSMeter;
@@ -57,6 +58,10 @@ public:
     const QVector<TransferRow>& rows() const { return m_rows; }
     // How the last run's items ended.
     const QVector<transfer::ItemOutcome>& outcomes() const { return m_outcomes; }
+    // Told of each step's writes in the runs started from now on, on the run's thread.
+    void setStepObserver(std::function<void(const QString& procedure)> observer) {
+        m_stepObserver = std::move(observer);
+    }
     bool isRunning() const { return m_running; }
 
     // Position of the logged-in data group in a group list; -1 when absent.
@@ -101,4 +106,5 @@ private:
     std::unique_ptr<UseMark> m_hold;
     std::unique_ptr<LedgerRunWorker> m_worker;
     std::shared_ptr<QVector<transfer::ItemOutcome>> m_runOutcomes;
+    std::function<void(const QString& procedure)> m_stepObserver;
 };

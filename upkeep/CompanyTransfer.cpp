@@ -15,7 +15,6 @@
 #include "upkeep/mDbUpkeep.h"
 
 #include <QHash>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QSqlQuery>
 #include <QUrl>
@@ -29,8 +28,6 @@ using schema::Column;
 using schema::Table;
 
 namespace transfer {
-
-std::function<void(const QString& procedure)> CompanyTransfer::stepHook;
 
 namespace {
 
@@ -488,6 +485,18 @@ qsizetype batchRows(qint64 total) {
     return qsizetype(std::clamp<qint64>(total / 100, 32, CopyEngine::kBatchRows));
 }
 
+// Takes back from the run's counts the rows counted since `before`: those of an item whose
+// transaction was rolled back.
+void takeBackRows(LedgerRun& run, const TableCounts& before) {
+    const TableCounts now = run.counts();
+    for (const TableCount& c : now) {
+        qint64 had = 0;
+        for (const TableCount& b : before)
+            if (b.table.compare(c.table, Qt::CaseInsensitive) == 0) had = b.rows;
+        if (c.rows != had) run.addRows(c.table, had - c.rows);
+    }
+}
+
 // An outcome whose item left nothing: no counts.
 ItemOutcome rolledBack(const QString& key, ItemOutcome::Status status) {
     ItemOutcome o;
@@ -562,341 +571,406 @@ void CompanyTransfer::freshenStatistics(const QVector<QPair<QString, QStringList
     }
 }
 
-StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, const std::optional<QDate>& from,
-                                     const std::optional<QDate>& to, bool link) {
-    CopyEngine engine(m_run, m_registry);
-    StepResult result;
-    const Table& table = tableOf(m_registry, step.table);
-    const QStringList keyNames = step.key.isEmpty() ? table.key : step.key;
-    if (keyNames.isEmpty())
-        throw SvError(5, QStringLiteral("ตาราง %1 ไม่มีคีย์").arg(table.name), QStringLiteral("CompanyTransfer"));
-    m_run.checkCancel();
+// One step's copy inside the item's transaction, a method a phase: the keys the step names
+// staged, the destination cleared under the option, the rows copied, each linked table
+// copied, the counters moved.
+class CompanyTransfer::StepCopy {
+public:
+    StepCopy(CompanyTransfer& t, const TransferStep& step, Option option, const std::optional<QDate>& from,
+             const std::optional<QDate>& to, bool link);
+    StepResult run();
 
-    const bool document = !step.dateColumn.isEmpty();
-    // The source's rows of the step: those of its range not left to another item.
-    const SqlCondition cond = both(notLeftOut(step.shared, m_itemsRun, link), dateCondition(step.dateColumn, from, to));
-    QVector<const LinkedRows*> linked;
-    for (const LinkedRows& l : step.children) linked << &l;
+private:
+    QStringList onOf(const LinkedRows& l) const { return l.on.isEmpty() ? m_key : l.on; }
+    QString keySet() const {
+        return QStringLiteral("(SELECT %1 FROM %2)").arg(m_key.join(QStringLiteral(", ")), kKeys);
+    }
+    QString where() const { return m_cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_cond.text; }
+    bool destinationHolds();
+    void stageKeys();
+    void stageRows(Connection& from, const QString& sql, const QVariantList& values);
+    void clear();
+    void keepHeld();
+    void replaceStaged();
+    void keepUsed();
+    void deleteLinked(const LinkedRows& l, bool outside, bool unheld);
+    bool bySql(const QString& t, const SqlColumns& cols, const QString& alias, const QString& from,
+               const QVariantList& values, qint64 total, qint64* written, QVector<QVariant>* books,
+               const std::function<void(qint64)>& told);
+    void copyRows();
+    void copyLinked(const LinkedRows& l);
+    QHash<QString, QString> parentsOf(const LinkedRows& l);
+    void moveCounters();
+    void told(const QString& procedure) const {
+        if (m_t.m_hooks && m_t.m_hooks->written) m_t.m_hooks->written(procedure);
+    }
+
+    CompanyTransfer& m_t;
+    Connection& m_dest;
+    CopyEngine m_engine;
+    const TransferStep& m_step;
+    const Table& m_table;
+    const QStringList m_key;
+    const Option m_option;
+    SqlCondition m_cond;  // the source's rows of the step: those of its range not left to another item
+    QVector<const LinkedRows*> m_linked;
+    QString m_attached;         // the source attached here (SQLite to SQLite), else empty
+    QSet<QString> m_held;       // S: the keys the destination holds, passed over with their rows
+    QVector<QVariant> m_books;  // the books of the vouchers written
+    StepResult m_result;
+};
+
+CompanyTransfer::StepCopy::StepCopy(CompanyTransfer& t, const TransferStep& step, Option option,
+                                    const std::optional<QDate>& from, const std::optional<QDate>& to, bool link)
+    : m_t(t),
+      m_dest(t.m_dest),
+      m_engine(t.m_run, t.m_registry),
+      m_step(step),
+      m_table(tableOf(t.m_registry, step.table)),
+      m_key(step.key.isEmpty() ? m_table.key : step.key),
+      m_option(option),
+      m_cond(both(notLeftOut(step.shared, t.m_itemsRun, link), dateCondition(step.dateColumn, from, to))) {
+    if (m_key.isEmpty())
+        throw SvError(5, QStringLiteral("ตาราง %1 ไม่มีคีย์").arg(m_table.name), QStringLiteral("CompanyTransfer"));
+    for (const LinkedRows& l : step.children) m_linked << &l;
     for (const LinkedRows& l : step.owned)
-        if (!l.onlyWithLink || link) linked << &l;
-    auto onOf = [&](const LinkedRows& l) { return l.on.isEmpty() ? keyNames : l.on; };
+        if (!l.onlyWithLink || link) m_linked << &l;
+}
 
-    // The destination's rows go first, by sets: the keys the step names are staged in a
-    // scratch table the deletes join. A destination that holds none of the step's rows has
-    // nothing to remove.
+StepResult CompanyTransfer::StepCopy::run() {
+    m_t.m_run.checkCancel();
+    // Between two SQLite files the source is attached here, and rows go by SQL where they can.
+    m_attached = m_t.attachedSource();
+    clear();
+    copyRows();
+    for (const LinkedRows* l : m_linked) copyLinked(*l);
+    moveCounters();
+    told(m_step.procedure);
+    return m_result;
+}
+
+// A destination that holds none of the step's rows has nothing to remove.
+bool CompanyTransfer::StepCopy::destinationHolds() {
     auto holdsRows = [&](const QString& t, const SqlCondition& where) {
         QSqlQuery q = m_dest.Query(
             QStringLiteral("SELECT 1 FROM %1%2 LIMIT 1").arg(t, where.isEmpty() ? QString() : " WHERE " + where.text),
             where.values);
         return q.next();
     };
-    bool holds = holdsRows(table.name, {});
-    for (const LinkedRows* l : linked) holds = holds || holdsRows(l->table, l->where);
+    if (holdsRows(m_table.name, {})) return true;
+    for (const LinkedRows* l : m_linked)
+        if (holdsRows(l->table, l->where)) return true;
+    return false;
+}
 
-    const QString keySet = QStringLiteral("(SELECT %1 FROM %2)").arg(keyNames.join(QStringLiteral(", ")), kKeys);
-    auto stageKeys = [&](Connection& from, const QString& sql, const QVariantList& values) {
-        SourceRows keys(from, table, columnsOf(table, keyNames), sql, values);
-        std::unique_ptr<BulkLoad> load = m_dest.dialect().bulkLoad(m_dest.database(), kKeys, keyNames);
-        QVector<QVariant> row(keyNames.size());
-        qint64 n = 0;
-        while (keys.next()) {
-            for (int i = 0; i < row.size(); ++i) row[i] = m_dest.dialect().toParam(keys.value(i));
-            if (load)
-                load->addRow(row.constData(), int(row.size()));
-            else
-                m_dest.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                         .arg(kKeys, keyNames.join(QStringLiteral(", ")),
-                                              QStringList(row.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                                     QVariantList(row.cbegin(), row.cend()));
-            if (++n % CopyEngine::kBatchRows == 0) m_run.checkCancel();
-        }
-        if (load) load->finish();
-    };
-    // Between two SQLite files the source is attached here, and rows go by SQL where they can.
-    const QString attached = attachedSource();
-    auto sourceKeys = [&] {
-        if (!attached.isEmpty()) {
-            m_dest.Execute(
-                QStringLiteral("INSERT INTO temp.%1 (%2) SELECT %3 FROM %4.%5 p%6")
-                    .arg(kKeys, keyNames.join(QStringLiteral(", ")), qualified(QStringLiteral("p"), keyNames), attached,
-                         table.name, cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.text),
-                cond.values);
-            m_run.checkCancel();
-            return;
-        }
-        stageKeys(*m_read,
-                  QStringLiteral("SELECT %1 FROM %2 p%3")
-                      .arg(qualified(QStringLiteral("p"), keyNames), table.name,
-                           cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.text),
-                  cond.values);
-    };
-    // The linked rows of the keys staged (`outside`: of every key but those); `unheld`: only
-    // of keys the destination's table does not hold.
-    auto deleteLinked = [&](const LinkedRows& l, bool outside, bool unheld) {
-        const QString in = outside ? QStringLiteral("NOT ") : QString();
-        QString sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(l.table);
-        QVariantList values = l.where.values;
-        if (!l.where.isEmpty()) sql += QLatin1Char('(') + l.where.text + QStringLiteral(") AND ");
-        // The alias and columns naming the step's key.
-        const QString alias = l.via.isEmpty() ? l.table : QStringLiteral("v");
-        const QStringList named = l.via.isEmpty() ? onOf(l) : l.viaOn;
-        QString test = QStringLiteral("%1(%2 IN %3)").arg(in, tuple(alias, named), keySet);
-        if (unheld)
-            test += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 p WHERE %2)")
-                        .arg(table.name, equal(QStringLiteral("p"), keyNames, alias, named));
-        if (l.via.isEmpty()) {
-            sql += test;
-        } else {
-            // Named by the destination's rows of the other table under the keys.
-            QString inner =
-                QStringLiteral("SELECT %1 FROM %2 v WHERE ").arg(qualified(QStringLiteral("v"), l.viaColumns), l.via);
-            if (!l.viaWhere.isEmpty()) inner += QLatin1Char('(') + l.viaWhere.text + QStringLiteral(") AND ");
-            values += l.viaWhere.values;
-            sql += QStringLiteral("%1 IN (%2%3)").arg(tuple(l.table, l.on), inner, test);
-        }
-        m_dest.Execute(sql, values);
-        m_run.checkCancel();
-    };
-
-    QSet<QString> held;  // S: the keys the destination holds, passed over with their rows
-    if (holds) {
-        QVector<QPair<QString, QStringList>> joined{{table.name, keyNames}};
-        for (const LinkedRows* l : linked) {
-            joined.append({l->table, onOf(*l)});
-            if (!l->via.isEmpty()) joined.append({l->via, l->viaOn + l->viaColumns});
-        }
-        freshenStatistics(joined);
-        m_dest.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + kKeys);
-        QStringList cols;
-        for (const Column* c : columnsOf(table, keyNames))
-            cols << c->name + QLatin1Char(' ') + m_dest.dialect().columnType(c->type, c->length, c->scale);
-        m_dest.Execute(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(kKeys, cols.join(QStringLiteral(", "))));
-        sourceKeys();
-        if (option == Option::Skip) {
-            // The keys the destination holds stay, with their linked rows.
-            QSqlQuery q = m_dest.Query(
-                QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN %4")
-                    .arg(keyNames.join(QStringLiteral(", ")), table.name, tuple(table.name, keyNames), keySet));
-            QVector<int> all;
-            for (int i = 0; i < keyNames.size(); ++i) all << i;
-            while (q.next()) {
-                QVariantList k;
-                for (int i = 0; i < keyNames.size(); ++i) k << q.value(i);
-                held.insert(foldKey(k, all));
-            }
-            for (const LinkedRows* l : linked) deleteLinked(*l, false, true);
-        } else if (option == Option::Replace || document) {
-            // N on documents: those of the range go too, and a key the source writes.
-            if (option == Option::Clear)
-                m_dest.Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3%4")
-                                   .arg(kKeys, keyNames.join(QStringLiteral(", ")), table.name,
-                                        cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.text),
-                               cond.values);
-            for (const LinkedRows* l : linked) deleteLinked(*l, false, false);
-            m_dest.Execute(
-                QStringLiteral("DELETE FROM %1 WHERE %2 IN %3").arg(table.name, tuple(table.name, keyNames), keySet));
-        } else {
-            // N on codes: a destination code the source lacks stays while documents use it.
-            QSet<QString> used;
-            bool usedRead = false;
-            QVector<QVariantList> kept;
-            QSqlQuery q = m_dest.Query(
-                QStringLiteral("SELECT %1 FROM %2 WHERE NOT (%3 IN %4)")
-                    .arg(keyNames.join(QStringLiteral(", ")), table.name, tuple(table.name, keyNames), keySet));
-            while (q.next()) {
-                if (!usedRead && !step.inUseView.isEmpty() && m_registry.view(step.inUseView)) {
-                    QSqlQuery u = m_dest.Query(QStringLiteral("SELECT DISTINCT ID FROM %1").arg(step.inUseView));
-                    while (u.next())
-                        if (!u.isNull(0)) used.insert(foldKey({u.value(0)}, {0}));
-                }
-                usedRead = true;
-                QVariantList k;
-                for (int i = 0; i < keyNames.size(); ++i) k << q.value(i);
-                if (used.contains(foldKey(k, {0}))) {
-                    kept << k;
-                    result.keptCodes << k.first().toString();
-                }
-            }
-            q.finish();
-            if (kept.isEmpty()) {
-                m_dest.Execute(QStringLiteral("DELETE FROM ") + table.name);
-                for (const LinkedRows* l : linked) {
-                    QString sql = QStringLiteral("DELETE FROM ") + l->table;
-                    if (!l->where.isEmpty()) sql += QStringLiteral(" WHERE ") + l->where.text;
-                    m_dest.Execute(sql, l->where.values);
-                }
-            } else {
-                // The kept keys are the set now: every other row goes, with its linked rows.
-                m_dest.Execute(QStringLiteral("DELETE FROM ") + kKeys);
-                const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                           .arg(kKeys, keyNames.join(QStringLiteral(", ")),
-                                                QStringList(keyNames.size(), QStringLiteral("?")).join(", "));
-                for (const QVariantList& k : kept) m_dest.ExecuteReused(insert, k);
-                m_dest.Execute(QStringLiteral("DELETE FROM %1 WHERE NOT (%2 IN %3)")
-                                   .arg(table.name, tuple(table.name, keyNames), keySet));
-                for (const LinkedRows* l : linked) deleteLinked(*l, true, false);
-            }
-        }
-        result.kept = result.keptCodes.size();
-        std::sort(result.keptCodes.begin(), result.keptCodes.end());
-        m_dest.Execute(QStringLiteral("DROP TABLE ") + kKeys);
+// The keys the step names, staged in a scratch table of the destination that the deletes join.
+void CompanyTransfer::StepCopy::stageKeys() {
+    QVector<QPair<QString, QStringList>> joined{{m_table.name, m_key}};
+    for (const LinkedRows* l : m_linked) {
+        joined.append({l->table, onOf(*l)});
+        if (!l->via.isEmpty()) joined.append({l->via, l->viaOn + l->viaColumns});
     }
+    m_t.freshenStatistics(joined);
+    m_dest.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + kKeys);
+    QStringList cols;
+    for (const Column* c : columnsOf(m_table, m_key))
+        cols << c->name + QLatin1Char(' ') + m_dest.dialect().columnType(c->type, c->length, c->scale);
+    m_dest.Execute(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(kKeys, cols.join(QStringLiteral(", "))));
+    if (!m_attached.isEmpty()) {
+        m_dest.Execute(QStringLiteral("INSERT INTO temp.%1 (%2) SELECT %3 FROM %4.%5 p%6")
+                           .arg(kKeys, m_key.join(QStringLiteral(", ")), qualified(QStringLiteral("p"), m_key),
+                                m_attached, m_table.name, where()),
+                       m_cond.values);
+        m_t.m_run.checkCancel();
+        return;
+    }
+    stageRows(*m_t.m_read,
+              QStringLiteral("SELECT %1 FROM %2 p%3").arg(qualified(QStringLiteral("p"), m_key), m_table.name, where()),
+              m_cond.values);
+}
 
-    // A table's rows by SQL from the attached source, behind a savepoint: false, with nothing
-    // written, where the engine refuses a batch, so that the per-row road writes them or
-    // names the row to blame. The bookid of every row written into *books where asked.
-    auto bySql = [&](const QString& t, const SqlColumns& cols, const QString& alias, const QString& from,
-                     const QVariantList& values, qint64 total, qint64* written, QVector<QVariant>* books,
-                     const std::function<void(qint64)>& told) {
-        const QString scanned = attached + QLatin1Char('.') + t;
-        std::optional<sqlitefunctions::ValueFunction> rules;
-        if (!cols.mapped.isEmpty())
-            rules.emplace(m_dest.database(), [&cols, &dialect = m_dest.dialect()](int n, const QByteArray* stored) {
-                return ruledValue(*cols.mapped[n].first, cols.mapped[n].second, stored, dialect);
-            });
-        Transaction savepoint(m_dest);
-        qint64 n = 0;
-        try {
-            n = copyBySql(m_dest, m_run, t, cols, scanned, alias, from, values, total, batchRows(total), told);
-        } catch (const SvError&) {
-            if (!refusalLeavesTransaction(m_dest.lastErrorCode())) throw;
-            return false;
-        }
-        if (books) {
-            QSqlQuery q = m_dest.Query(QStringLiteral("SELECT DISTINCT %1.bookid%2").arg(alias, from), values);
-            while (q.next())
-                if (!q.isNull(0) && !books->contains(q.value(0))) *books << q.value(0);
-        }
-        savepoint.commit();
-        if (n > 0) m_run.addRows(t, n);
-        if (written) *written += n;
-        return true;
-    };
+void CompanyTransfer::StepCopy::stageRows(Connection& from, const QString& sql, const QVariantList& values) {
+    SourceRows keys(from, m_table, columnsOf(m_table, m_key), sql, values);
+    std::unique_ptr<BulkLoad> load = m_dest.dialect().bulkLoad(m_dest.database(), kKeys, m_key);
+    QVector<QVariant> row(m_key.size());
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(kKeys, m_key.join(QStringLiteral(", ")),
+                                    QStringList(row.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    qint64 n = 0;
+    while (keys.next()) {
+        for (int i = 0; i < row.size(); ++i) row[i] = m_dest.dialect().toParam(keys.value(i));
+        if (load)
+            load->addRow(row.constData(), int(row.size()));
+        else
+            m_dest.ExecuteReused(insert, QVariantList(row.cbegin(), row.cend()));
+        if (++n % CopyEngine::kBatchRows == 0) m_t.m_run.checkCancel();
+    }
+    if (load) load->finish();
+}
 
-    // Then the source's rows, a batch at a time, and the linked rows of those written.
-    const CopyMapping mapping = mappingOf(step.caption, table, step.rules);
-    QVector<QVariant> books;
-    const QString where = cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.text;
+// The destination's rows go first, by sets joining the staged keys: S keeps those it
+// holds, R (and N on documents) removes them, N on codes empties the table but for codes in use.
+void CompanyTransfer::StepCopy::clear() {
+    if (!destinationHolds()) return;
+    stageKeys();
+    if (m_option == Option::Skip)
+        keepHeld();
+    else if (m_option == Option::Replace || !m_step.dateColumn.isEmpty())
+        replaceStaged();
+    else
+        keepUsed();
+    m_result.kept = m_result.keptCodes.size();
+    std::sort(m_result.keptCodes.begin(), m_result.keptCodes.end());
+    m_dest.Execute(QStringLiteral("DROP TABLE ") + kKeys);
+}
+
+// S: the keys the destination holds stay, with their linked rows.
+void CompanyTransfer::StepCopy::keepHeld() {
+    QSqlQuery q =
+        m_dest.Query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN %4")
+                         .arg(m_key.join(QStringLiteral(", ")), m_table.name, tuple(m_table.name, m_key), keySet()));
+    QVector<int> all;
+    for (int i = 0; i < m_key.size(); ++i) all << i;
+    while (q.next()) {
+        QVariantList k;
+        for (int i = 0; i < m_key.size(); ++i) k << q.value(i);
+        m_held.insert(foldKey(k, all));
+    }
+    for (const LinkedRows* l : m_linked) deleteLinked(*l, false, true);
+}
+
+// R: the keys the source writes go, with their linked rows; N on documents: those of the
+// range go too.
+void CompanyTransfer::StepCopy::replaceStaged() {
+    if (m_option == Option::Clear)
+        m_dest.Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3%4")
+                           .arg(kKeys, m_key.join(QStringLiteral(", ")), m_table.name, where()),
+                       m_cond.values);
+    for (const LinkedRows* l : m_linked) deleteLinked(*l, false, false);
+    m_dest.Execute(
+        QStringLiteral("DELETE FROM %1 WHERE %2 IN %3").arg(m_table.name, tuple(m_table.name, m_key), keySet()));
+}
+
+// N on codes: the table emptied but for a destination code the source lacks that documents
+// use; the linked rows of every other code go with it.
+void CompanyTransfer::StepCopy::keepUsed() {
+    const bool viewed = !m_step.inUseView.isEmpty() && m_t.m_registry.view(m_step.inUseView);
+    if (viewed) {
+        QSet<QString> staged;
+        QSqlQuery q = m_dest.Query(QStringLiteral("SELECT %1 FROM %2").arg(m_key.first(), kKeys));
+        while (q.next()) staged.insert(foldKey({q.value(0)}, {0}));
+        q.finish();
+        m_result.keptCodes = emptyButUsed(m_dest, m_table.name, m_key.first(), m_step.inUseView,
+                                          [&](const QVariant& code) { return !staged.contains(foldKey({code}, {0})); });
+    } else {
+        m_dest.Execute(QStringLiteral("DELETE FROM ") + m_table.name);
+    }
+    if (m_result.keptCodes.isEmpty()) {
+        for (const LinkedRows* l : m_linked) {
+            QString sql = QStringLiteral("DELETE FROM ") + l->table;
+            if (!l->where.isEmpty()) sql += QStringLiteral(" WHERE ") + l->where.text;
+            m_dest.Execute(sql, l->where.values);
+        }
+        return;
+    }
+    // The kept keys are the set now: the linked rows of every other key go.
+    m_dest.Execute(QStringLiteral("DELETE FROM ") + kKeys);
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(kKeys, m_key.first());
+    for (const QString& k : m_result.keptCodes) m_dest.ExecuteReused(insert, {k});
+    for (const LinkedRows* l : m_linked) deleteLinked(*l, true, false);
+}
+
+// The linked rows of the keys staged (`outside`: of every key but those); `unheld`: only of
+// keys the destination's table does not hold.
+void CompanyTransfer::StepCopy::deleteLinked(const LinkedRows& l, bool outside, bool unheld) {
+    const QString in = outside ? QStringLiteral("NOT ") : QString();
+    QString sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(l.table);
+    QVariantList values = l.where.values;
+    if (!l.where.isEmpty()) sql += QLatin1Char('(') + l.where.text + QStringLiteral(") AND ");
+    // The alias and columns naming the step's key.
+    const QString alias = l.via.isEmpty() ? l.table : QStringLiteral("v");
+    const QStringList named = l.via.isEmpty() ? onOf(l) : l.viaOn;
+    QString test = QStringLiteral("%1(%2 IN %3)").arg(in, tuple(alias, named), keySet());
+    if (unheld)
+        test += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 p WHERE %2)")
+                    .arg(m_table.name, equal(QStringLiteral("p"), m_key, alias, named));
+    if (l.via.isEmpty()) {
+        sql += test;
+    } else {
+        // Named by the destination's rows of the other table under the keys.
+        QString inner =
+            QStringLiteral("SELECT %1 FROM %2 v WHERE ").arg(qualified(QStringLiteral("v"), l.viaColumns), l.via);
+        if (!l.viaWhere.isEmpty()) inner += QLatin1Char('(') + l.viaWhere.text + QStringLiteral(") AND ");
+        values += l.viaWhere.values;
+        sql += QStringLiteral("%1 IN (%2%3)").arg(tuple(l.table, l.on), inner, test);
+    }
+    m_dest.Execute(sql, values);
+    m_t.m_run.checkCancel();
+}
+
+// A table's rows by SQL from the attached source, behind a savepoint: false, with nothing
+// written, where the engine refuses a batch, so that the per-row road writes them or
+// names the row to blame. The bookid of every row written into *books where asked.
+bool CompanyTransfer::StepCopy::bySql(const QString& t, const SqlColumns& cols, const QString& alias,
+                                      const QString& from, const QVariantList& values, qint64 total, qint64* written,
+                                      QVector<QVariant>* books, const std::function<void(qint64)>& told) {
+    const QString scanned = m_attached + QLatin1Char('.') + t;
+    std::optional<sqlitefunctions::ValueFunction> rules;
+    if (!cols.mapped.isEmpty())
+        rules.emplace(m_dest.database(), [&cols, &dialect = m_dest.dialect()](int n, const QByteArray* stored) {
+            return ruledValue(*cols.mapped[n].first, cols.mapped[n].second, stored, dialect);
+        });
+    Transaction savepoint(m_dest);
+    qint64 n = 0;
+    try {
+        n = copyBySql(m_dest, m_t.m_run, t, cols, scanned, alias, from, values, total, batchRows(total), told);
+    } catch (const SvError&) {
+        if (!refusalLeavesTransaction(m_dest.lastErrorCode())) throw;
+        return false;
+    }
+    if (books) {
+        QSqlQuery q = m_dest.Query(QStringLiteral("SELECT DISTINCT %1.bookid%2").arg(alias, from), values);
+        while (q.next())
+            if (!q.isNull(0) && !books->contains(q.value(0))) *books << q.value(0);
+    }
+    savepoint.commit();
+    if (n > 0) m_t.m_run.addRows(t, n);
+    if (written) *written += n;
+    return true;
+}
+
+// The source's rows, a batch at a time, but for the keys S keeps.
+void CompanyTransfer::StepCopy::copyRows() {
     const qint64 count =
-        m_read->Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 p%2").arg(table.name, where), cond.values).toLongLong();
-    bool copied = false;
-    if (!attached.isEmpty() && held.isEmpty() && step.counter != CounterRule::BookCounter)
-        if (const std::optional<SqlColumns> cols = sqlColumnsOf(table, step.rules, QStringLiteral("p")))
-            copied =
-                bySql(table.name, *cols, QStringLiteral("p"),
+        m_t.m_read->Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 p%2").arg(m_table.name, where()), m_cond.values)
+            .toLongLong();
+    QVector<QVariant>* books = m_step.counter == CounterRule::VoucherBooks ? &m_books : nullptr;
+    if (!m_attached.isEmpty() && m_held.isEmpty() && m_step.counter != CounterRule::BookCounter)
+        if (const std::optional<SqlColumns> cols = sqlColumnsOf(m_table, m_step.rules, QStringLiteral("p")))
+            if (bySql(m_table.name, *cols, QStringLiteral("p"),
                       QStringLiteral(" FROM %1.%2 p WHERE %3")
-                          .arg(attached, table.name, cond.isEmpty() ? QStringLiteral("1 = 1") : cond.text),
-                      cond.values, count, &result.written, step.counter == CounterRule::VoucherBooks ? &books : nullptr,
-                      [&](qint64 done) { rowsRead(done, count); });
-    if (!copied) {
-        const QStringList names = mapping.sourceColumns();
-        SourceRows rows(*m_read, table, columnsOf(table, names),
-                        QStringLiteral("SELECT %1 FROM %2 p%3 ORDER BY %4")
-                            .arg(qualified(QStringLiteral("p"), names), table.name,
-                                 cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.text,
-                                 qualified(QStringLiteral("p"), keyNames)),
-                        cond.values);
-        rows.setRowCount(count);
-        qint64 rowNo = 0;
-        for (;;) {
-            CopyRows batch = engine.readSome(mapping, rows, batchRows(count), &rowNo);
-            if (batch.rows.isEmpty()) break;
-            if (!held.isEmpty()) {
-                const QVector<int> at = columnsAt(batch, keyNames);
-                QVector<qsizetype> keep;
-                for (qsizetype i = 0; i < batch.rows.size(); ++i)
-                    if (!held.contains(foldKey(batch.rows[i], at))) keep << i;
-                batch = pick(batch, keep);
-            }
-            engine.write(mapping, batch);
-            result.written += batch.rows.size();
-            if (step.counter == CounterRule::BookCounter) moveBookCounters(m_dest, batch);
-            if (step.counter == CounterRule::VoucherBooks) collectBooks(batch, books);
-            rowsRead(rowNo, count);
-            m_run.checkCancel();
+                          .arg(m_attached, m_table.name, m_cond.isEmpty() ? QStringLiteral("1 = 1") : m_cond.text),
+                      m_cond.values, count, &m_result.written, books, [&](qint64 done) { m_t.rowsRead(done, count); }))
+                return;
+    const CopyMapping mapping = mappingOf(m_step.caption, m_table, m_step.rules);
+    const QStringList names = mapping.sourceColumns();
+    SourceRows rows(
+        *m_t.m_read, m_table, columnsOf(m_table, names),
+        QStringLiteral("SELECT %1 FROM %2 p%3 ORDER BY %4")
+            .arg(qualified(QStringLiteral("p"), names), m_table.name, where(), qualified(QStringLiteral("p"), m_key)),
+        m_cond.values);
+    rows.setRowCount(count);
+    qint64 rowNo = 0;
+    for (;;) {
+        CopyRows batch = m_engine.readSome(mapping, rows, batchRows(count), &rowNo);
+        if (batch.rows.isEmpty()) break;
+        if (!m_held.isEmpty()) {
+            const QVector<int> at = columnsAt(batch, m_key);
+            QVector<qsizetype> keep;
+            for (qsizetype i = 0; i < batch.rows.size(); ++i)
+                if (!m_held.contains(foldKey(batch.rows[i], at))) keep << i;
+            batch = pick(batch, keep);
         }
+        m_engine.write(mapping, batch);
+        m_result.written += batch.rows.size();
+        if (m_step.counter == CounterRule::BookCounter) moveBookCounters(m_dest, batch);
+        if (books) collectBooks(batch, *books);
+        m_t.rowsRead(rowNo, count);
+        m_t.m_run.checkCancel();
     }
-    for (const LinkedRows* l : linked) {
-        const Table& lt = tableOf(m_registry, l->table);
-        const CopyMapping lm = mappingOf(step.caption, lt, l->rules);
+}
+
+// S through another table: the parent key of each linked key, as the source's rows of that
+// table name them.
+QHash<QString, QString> CompanyTransfer::StepCopy::parentsOf(const LinkedRows& l) {
+    QHash<QString, QString> parentOf;
+    QVector<int> viaKey, viaNamed;
+    for (int i = 0; i < l.viaOn.size(); ++i) viaKey << i;
+    for (int i = 0; i < l.viaColumns.size(); ++i) viaNamed << int(l.viaOn.size()) + i;
+    QString text = QStringLiteral("SELECT %1 FROM %2").arg((l.viaOn + l.viaColumns).join(QStringLiteral(", ")), l.via);
+    if (!l.viaWhere.isEmpty()) text += QStringLiteral(" WHERE ") + l.viaWhere.text;
+    QSqlQuery q = m_t.m_read->Query(text, l.viaWhere.values);
+    while (q.next()) {
+        QVariantList r;
+        for (int i = 0; i < viaKey.size() + viaNamed.size(); ++i) r << q.value(i);
+        parentOf.insert(foldKey(r, viaNamed), foldKey(r, viaKey));
+    }
+    return parentOf;
+}
+
+// The linked rows whose parent the step reads: by their key, or through another table.
+void CompanyTransfer::StepCopy::copyLinked(const LinkedRows& l) {
+    const Table& lt = tableOf(m_t.m_registry, l.table);
+    const QStringList on = onOf(l);
+    // The tables in `schema`: the source's own, or the source attached here.
+    auto fromOf = [&](const QString& schema) {
+        const QString in = schema.isEmpty() ? QString() : schema + QLatin1Char('.');
+        QString sql = QStringLiteral(" FROM %1%2 c WHERE ").arg(in, lt.name);
+        if (!l.where.isEmpty()) sql += QLatin1Char('(') + l.where.text + QStringLiteral(") AND ");
+        if (l.via.isEmpty())
+            return sql + QStringLiteral("EXISTS (SELECT 1 FROM %1%2 p WHERE %3%4)")
+                             .arg(in, m_table.name, equal(QStringLiteral("p"), m_key, QStringLiteral("c"), on),
+                                  andAlso(m_cond));
+        return sql +
+               QStringLiteral("EXISTS (SELECT 1 FROM %1%2 v WHERE %3%4 AND EXISTS (SELECT 1 FROM %1%5 p WHERE %6%7))")
+                   .arg(in, l.via, equal(QStringLiteral("v"), l.viaColumns, QStringLiteral("c"), l.on),
+                        andAlso(l.viaWhere), m_table.name,
+                        equal(QStringLiteral("p"), m_key, QStringLiteral("v"), l.viaOn), andAlso(m_cond));
+    };
+    QVariantList values = l.where.values;
+    if (!l.via.isEmpty()) values += l.viaWhere.values;
+    values += m_cond.values;
+    QVector<QVariant> books;
+    QVector<QVariant>* booksAsked = l.counter == CounterRule::VoucherBooks ? &books : nullptr;
+    bool copied = false;
+    if (!m_attached.isEmpty() && m_held.isEmpty())
+        if (const std::optional<SqlColumns> cols = sqlColumnsOf(lt, l.rules, QStringLiteral("c")))
+            copied =
+                bySql(lt.name, *cols, QStringLiteral("c"), fromOf(m_attached), values, -1, nullptr, booksAsked, {});
+    if (!copied) {
+        const QHash<QString, QString> parentOf =
+            !l.via.isEmpty() && !m_held.isEmpty() ? parentsOf(l) : QHash<QString, QString>();
+        const CopyMapping lm = mappingOf(m_step.caption, lt, l.rules);
         const QStringList names = lm.sourceColumns();
-        const QStringList on = onOf(*l);
-        // The linked rows whose parent the step reads: by their key, or through another table;
-        // the tables in `schema` (the source's own, or the source attached here).
-        auto fromOf = [&](const QString& schema) {
-            const QString in = schema.isEmpty() ? QString() : schema + QLatin1Char('.');
-            QString sql = QStringLiteral(" FROM %1%2 c WHERE ").arg(in, lt.name);
-            if (!l->where.isEmpty()) sql += QLatin1Char('(') + l->where.text + QStringLiteral(") AND ");
-            if (l->via.isEmpty())
-                return sql + QStringLiteral("EXISTS (SELECT 1 FROM %1%2 p WHERE %3%4)")
-                                 .arg(in, table.name, equal(QStringLiteral("p"), keyNames, QStringLiteral("c"), on),
-                                      andAlso(cond));
-            return sql + QStringLiteral(
-                             "EXISTS (SELECT 1 FROM %1%2 v WHERE %3%4 AND EXISTS (SELECT 1 FROM %1%5 p WHERE %6%7))")
-                             .arg(in, l->via, equal(QStringLiteral("v"), l->viaColumns, QStringLiteral("c"), l->on),
-                                  andAlso(l->viaWhere), table.name,
-                                  equal(QStringLiteral("p"), keyNames, QStringLiteral("v"), l->viaOn), andAlso(cond));
-        };
-        QVariantList values = l->where.values;
-        if (!l->via.isEmpty()) values += l->viaWhere.values;
-        values += cond.values;
-        QVector<QVariant> linkedBooks;
-        QVector<QVariant>* booksAsked = l->counter == CounterRule::VoucherBooks ? &linkedBooks : nullptr;
-        if (!attached.isEmpty() && held.isEmpty())
-            if (const std::optional<SqlColumns> cols = sqlColumnsOf(lt, l->rules, QStringLiteral("c"));
-                cols &&
-                bySql(lt.name, *cols, QStringLiteral("c"), fromOf(attached), values, -1, nullptr, booksAsked, {})) {
-                if (booksAsked) moveVoucherBookCounters(m_dest, linkedBooks);
-                if (stepHook) stepHook(step.procedure + QLatin1Char('/') + l->table);
-                continue;
-            }
-        QHash<QString, QString> parentOf;  // S through another table: a linked key's parent
-        if (!l->via.isEmpty() && !held.isEmpty()) {
-            QVector<int> viaKey, viaNamed;
-            for (int i = 0; i < l->viaOn.size(); ++i) viaKey << i;
-            for (int i = 0; i < l->viaColumns.size(); ++i) viaNamed << int(l->viaOn.size()) + i;
-            QString text =
-                QStringLiteral("SELECT %1 FROM %2").arg((l->viaOn + l->viaColumns).join(QStringLiteral(", ")), l->via);
-            if (!l->viaWhere.isEmpty()) text += QStringLiteral(" WHERE ") + l->viaWhere.text;
-            QSqlQuery q = m_read->Query(text, l->viaWhere.values);
-            while (q.next()) {
-                QVariantList r;
-                for (int i = 0; i < viaKey.size() + viaNamed.size(); ++i) r << q.value(i);
-                parentOf.insert(foldKey(r, viaNamed), foldKey(r, viaKey));
-            }
-        }
-        SourceRows rows(*m_read, lt, columnsOf(lt, names),
+        SourceRows rows(*m_t.m_read, lt, columnsOf(lt, names),
                         QStringLiteral("SELECT ") + qualified(QStringLiteral("c"), names) + fromOf(QString()), values);
         qint64 rowNo = 0;
         for (;;) {
-            CopyRows batch = engine.readSome(lm, rows, CopyEngine::kBatchRows, &rowNo);
+            CopyRows batch = m_engine.readSome(lm, rows, CopyEngine::kBatchRows, &rowNo);
             if (batch.rows.isEmpty()) break;
-            if (!held.isEmpty()) {
-                const QVector<int> at = columnsAt(batch, l->via.isEmpty() ? on : l->on);
+            if (!m_held.isEmpty()) {
+                const QVector<int> at = columnsAt(batch, l.via.isEmpty() ? on : l.on);
                 QVector<qsizetype> keep;
                 for (qsizetype i = 0; i < batch.rows.size(); ++i) {
                     const QString k = foldKey(batch.rows[i], at);
-                    if (!held.contains(l->via.isEmpty() ? k : parentOf.value(k))) keep << i;
+                    if (!m_held.contains(l.via.isEmpty() ? k : parentOf.value(k))) keep << i;
                 }
                 batch = pick(batch, keep);
             }
-            engine.write(lm, batch);
-            if (l->counter == CounterRule::VoucherBooks) collectBooks(batch, linkedBooks);
-            m_run.checkCancel();
+            m_engine.write(lm, batch);
+            if (booksAsked) collectBooks(batch, books);
+            m_t.m_run.checkCancel();
         }
-        if (l->counter == CounterRule::VoucherBooks) moveVoucherBookCounters(m_dest, linkedBooks);
-        if (stepHook) stepHook(step.procedure + QLatin1Char('/') + l->table);
     }
-    for (const Column& c : table.columns)
-        if (c.identity && result.written > 0) {
-            const QString sql = m_dest.dialect().resetIdentitySql(table.name, c.name);
+    if (booksAsked) moveVoucherBookCounters(m_dest, books);
+    told(m_step.procedure + QLatin1Char('/') + l.table);
+}
+
+// The table's numbering, its books' and its series' counters past what the step wrote.
+void CompanyTransfer::StepCopy::moveCounters() {
+    for (const Column& c : m_table.columns)
+        if (c.identity && m_result.written > 0) {
+            const QString sql = m_dest.dialect().resetIdentitySql(m_table.name, c.name);
             if (!sql.isEmpty()) m_dest.Execute(sql);
         }
-    if (step.counter == CounterRule::VoucherBooks) moveVoucherBookCounters(m_dest, books);
-    if (result.written > 0)
-        for (const SeriesCounter& c : step.series) moveSeriesCounter(m_dest, table.name, c);
-    if (stepHook) stepHook(step.procedure);
-    return result;
+    if (m_step.counter == CounterRule::VoucherBooks) moveVoucherBookCounters(m_dest, m_books);
+    if (m_result.written > 0)
+        for (const SeriesCounter& c : m_step.series) moveSeriesCounter(m_dest, m_table.name, c);
+}
+
+StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, const std::optional<QDate>& from,
+                                     const std::optional<QDate>& to, bool link) {
+    return StepCopy(*this, step, option, from, to, link).run();
 }
 
 QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool link, const Hooks& hooks) {
@@ -937,6 +1011,7 @@ QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool
             auto failedStep = [&] {
                 return current ? QStringLiteral("%1 (%2)").arg(current->caption, current->procedure) : QString();
             };
+            const TableCounts countsBefore = m_run.counts();
             try {
                 // The item's own transaction within the run's: it stands or goes whole.
                 Transaction tx(m_dest);
@@ -957,13 +1032,16 @@ QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool
                 tx.commit();
                 o.status = ItemOutcome::Status::Copied;
             } catch (const RunCancel&) {
+                takeBackRows(m_run, countsBefore);
                 o = rolledBack(row.key, ItemOutcome::Status::Cancelled);
                 stopped = true;
             } catch (const SvError& e) {
+                takeBackRows(m_run, countsBefore);
                 o = rolledBack(row.key, ItemOutcome::Status::RolledBack);
                 o.step = failedStep();
                 o.message = e.description();
             } catch (const std::exception& e) {
+                takeBackRows(m_run, countsBefore);
                 o = rolledBack(row.key, ItemOutcome::Status::RolledBack);
                 o.step = failedStep();
                 o.message = QString::fromLocal8Bit(e.what());
@@ -979,34 +1057,7 @@ QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool
 // ---- checks ---------------------------------------------------------------------------------
 
 bool sameDatabase(Connection& a, Connection& b) {
-    if (a.engine() != b.engine()) return false;
-    if (a.engine() == DbEngine::SQLite) {
-        const QString fa = sqliteFile(a), fb = sqliteFile(b);
-        if (fa.isEmpty() || fb.isEmpty()) return false;
-        std::error_code ec;
-        const bool same = std::filesystem::equivalent(std::filesystem::path(fa.toStdString()),
-                                                      std::filesystem::path(fb.toStdString()), ec);
-        if (ec) throw SvError(5, QString::fromStdString(ec.message()), QStringLiteral("sameDatabase"));
-        return same;
-    }
-    const QString where = QStringLiteral("SELECT current_database() || '/' || current_schema()");
-    if (a.Scalar(where).toString() != b.Scalar(where).toString()) return false;
-    // One server when the other connection sees a lock this one takes.
-    const qint32 k1 = qint32(QRandomGenerator::global()->bounded(1 << 30));
-    const qint32 k2 = qint32(QRandomGenerator::global()->bounded(1 << 30));
-    a.Scalar(QStringLiteral("SELECT pg_advisory_lock(CAST(? AS integer), CAST(? AS integer))"), {k1, k2});
-    qint64 seen = 0;
-    try {
-        seen = b.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND "
-                                       "CAST(classid AS bigint) = ? AND CAST(objid AS bigint) = ? AND objsubid = 2"),
-                        {qint64(k1), qint64(k2)})
-                   .toLongLong();
-    } catch (...) {
-        a.Scalar(QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS integer), CAST(? AS integer))"), {k1, k2});
-        throw;
-    }
-    a.Scalar(QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS integer), CAST(? AS integer))"), {k1, k2});
-    return seen > 0;
+    return a.engine() == b.engine() && a.dialect().sameDatabase(a.database(), b.database());
 }
 
 Structure structureOf(Connection& conn, QString* version) {

@@ -68,6 +68,10 @@ public:
         // written: at the step's start, as its rows go (each time the percent moves) and at
         // its end.
         std::function<void(const QString& item, const QString& step, int percent)> progress;
+        // Called with the step's procedure after the step's writes, and with procedure + "/" +
+        // table after each table of linked rows is written, inside the item's transaction (a
+        // test throws from it to fail an item part-way).
+        std::function<void(const QString& procedure)> written;
     };
 
     // The destination is the run's connection; the run's cancel stops the transfer.
@@ -81,20 +85,18 @@ public:
     // the run. One outcome per row, in list order. Throws nothing for a failed item.
     QVector<ItemOutcome> run(const QVector<TransferRow>& rows, bool link, const Hooks& hooks = {});
 
-    // One step inside the caller's transaction on the destination (the engine's core).
+    // One step inside the caller's transaction on the destination (the engine's core); the
+    // hooks of the run under way, if any, are told.
     StepResult copyStep(const TransferStep& step, Option option, const std::optional<QDate>& from,
                         const std::optional<QDate>& to, bool link);
-
-    // Called with the step's procedure after the step's writes, and with procedure + "/" +
-    // table after each table of linked rows is written, inside the item's transaction; a
-    // test throws from it to fail an item part-way. Unset in the program.
-    static std::function<void(const QString& procedure)> stepHook;
 
     // The items of the run whose documents bring their own rows of shared tables (ticked,
     // with an option, declared); run() sets them, a caller of copyStep may.
     void setItemsRun(const QStringList& items) { m_itemsRun = items; }
 
 private:
+    class StepCopy;
+
     // The schema name of the source attached to the destination's connection, where both are
     // SQLite files; empty where the rows go through the per-row road only.
     QString attachedSource();

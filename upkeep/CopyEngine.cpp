@@ -222,27 +222,32 @@ qint64 CopyEngine::copy(const CopyMapping& mapping, CopySource& source) {
     return write(mapping, read(mapping, source));
 }
 
-qint64 emptyButUsed(Connection& conn, const CopyMapping& m, const CopyRows& rows, const QString& keyColumn,
-                    const QString& inUseView) {
+QStringList emptyButUsed(Connection& conn, const QString& table, const QString& keyColumn, const QString& inUseView,
+                         const std::function<bool(const QVariant& code)>& lacks) {
     // Codes that documents use stay when the rows lack them.
-    QSet<QString> inRows;
-    const int key = int(rows.columns.indexOf(keyColumn));
-    for (const QVariantList& r : rows.rows) inRows.insert(r[key].toString().toCaseFolded());
     QStringList kept;
     QSqlQuery used =
         conn.Query(QStringLiteral("SELECT d.%1 FROM %2 d WHERE EXISTS (SELECT 1 FROM %3 u WHERE u.ID = d.%1)")
-                       .arg(keyColumn, m.destination, inUseView));
-    while (used.next()) {
-        const QString code = used.value(0).toString();
-        if (!inRows.contains(code.toCaseFolded())) kept << code;
-    }
+                       .arg(keyColumn, table, inUseView));
+    while (used.next())
+        if (lacks(used.value(0))) kept << used.value(0).toString();
     used.finish();
     const Dialect& d = conn.dialect();
     if (kept.isEmpty())
-        conn.Execute(QStringLiteral("DELETE FROM %1").arg(m.destination));
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(table));
     else
         conn.Execute(QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM %2 WHERE %1.%3 = k.value)")
-                         .arg(m.destination, d.textListTable(QStringLiteral("k")), keyColumn),
+                         .arg(table, d.textListTable(QStringLiteral("k")), keyColumn),
                      {d.textListParam(kept)});
-    return kept.size();
+    return kept;
+}
+
+qint64 emptyButUsed(Connection& conn, const CopyMapping& m, const CopyRows& rows, const QString& keyColumn,
+                    const QString& inUseView) {
+    QSet<QString> inRows;
+    const int key = int(rows.columns.indexOf(keyColumn));
+    for (const QVariantList& r : rows.rows) inRows.insert(r[key].toString().toCaseFolded());
+    return emptyButUsed(conn, m.destination, keyColumn, inUseView,
+                        [&](const QVariant& code) { return !inRows.contains(code.toString().toCaseFolded()); })
+        .size();
 }

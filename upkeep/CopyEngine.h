@@ -145,7 +145,11 @@ private:
     const schema::Registry& m_registry;
 };
 
-// Empties a mapping's destination before its rows go in, but for the codes that documents
-// use (inUseView, a view of ID) and the rows lack: those stay. Returns how many stayed.
+// Empties a destination table before rows go in, but for the codes of its key column that
+// documents use (inUseView, a view of ID) and that `lacks` says the rows lack: those stay,
+// returned as the table holds them.
+QStringList emptyButUsed(Connection& conn, const QString& table, const QString& keyColumn, const QString& inUseView,
+                         const std::function<bool(const QVariant& code)>& lacks);
+// The same on a mapping's destination, the codes lacking from the rows read; how many stayed.
 qint64 emptyButUsed(Connection& conn, const CopyMapping& mapping, const CopyRows& rows, const QString& keyColumn,
                     const QString& inUseView);

@@ -102,7 +102,6 @@ protected:
         gfnMsgBoxHook = nullptr;
         gfnErrorWindowHook = nullptr;
         gfnCompanyLoginHook = nullptr;
-        transfer::CompanyTransfer::stepHook = nullptr;
         qunsetenv("PGOPTIONS");
         setProgramFolder(QString());
         gobjConnection().Close();
@@ -377,10 +376,10 @@ TEST_P(TransferWindowTest, ARunToItsEndAndARunCancelled) {
     // Cancelled part-way: the item stands as before it, the list tells.
     conn.Execute("INSERT INTO tb_ar_person (id, name) VALUES ('C3', 'ลูกค้า ง')");
     frm_Sys_TransferBTCompany* window = w.get();
-    transfer::CompanyTransfer::stepHook = [window](const QString& procedure) {
+    window->setStepObserver([window](const QString& procedure) {
         if (procedure == QLatin1String("uf_transfer_tb_ar_person"))
             QMetaObject::invokeMethod(window->cmdCancel, "click", Qt::BlockingQueuedConnection);
-    };
+    });
     ASSERT_TRUE(start(*w));
     EXPECT_EQ(w->outcomes()[0].status, transfer::ItemOutcome::Status::Cancelled)
         << w->outcomes()[0].text().toStdString();
@@ -420,10 +419,10 @@ TEST_P(TransferWindowTest, ACancelDuringTheSalesItem) {
     ASSERT_EQ(count(m_dest.conn, "tb_pur_purchase_cash"), 1);
 
     frm_Sys_TransferBTCompany* window = w.get();
-    transfer::CompanyTransfer::stepHook = [window](const QString& procedure) {
+    window->setStepObserver([window](const QString& procedure) {
         if (procedure == QLatin1String("uf_transfer_tb_sal_salecash"))
             QMetaObject::invokeMethod(window->cmdCancel, "click", Qt::BlockingQueuedConnection);
-    };
+    });
     ASSERT_TRUE(runThrough(items - 1));
     using S = transfer::ItemOutcome::Status;
     const QVector<transfer::ItemOutcome>& out = w->outcomes();

@@ -114,7 +114,7 @@ TEST_P(CompanyTransferConnectionsTest, AReplaceGathersStatisticsThatCountNoneOfT
         ASSERT_EQ(dst().Scalar(counted).toDouble(), 0.0);
     }
     double countedInRun = -1;
-    CompanyTransfer::stepHook = [&](const QString& procedure) {
+    stepDone = [&](const QString& procedure) {
         if (pg && procedure == QLatin1String("uf_transfer_tb_ar_person"))
             countedInRun = dst().Scalar(counted).toDouble();
     };
@@ -168,7 +168,7 @@ TEST_P(CompanyTransferConnectionsTest, ASaveInTheSourceDuringATransferCommitsAnd
     other.ConnectionTimeout = 2;
     ASSERT_TRUE(other.Open(src().reopenText())) << other.lastError().toStdString();
     QString saved;
-    CompanyTransfer::stepHook = [&](const QString& procedure) {
+    stepDone = [&](const QString& procedure) {
         if (!saved.isEmpty() || procedure != QLatin1String("uf_transfer_tb_ic_productgroup")) return;
         try {
             Transaction tx(other);

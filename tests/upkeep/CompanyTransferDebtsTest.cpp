@@ -254,7 +254,7 @@ TEST_P(CompanyTransferDebtsTest, AFailureInAnOwnedTableTakesBackItsItemOnly) {
         settlement(src(), kReceivable, "R1", "2024-03-10", "src", {1}, false, "J7");
         settlement(dst(), kPayable, "X1", "2024-03-15", "dst", {3}, true, "J0");
         const QStringList before = settlementState(kPayable);
-        CompanyTransfer::stepHook = [&](const QString& p) {
+        stepDone = [&](const QString& p) {
             if (p == failing) throw SvError(5, QStringLiteral("ขัดข้องทดสอบ"));
         };
         QVector<TransferRow> rows = initialTransferRows();
@@ -262,9 +262,11 @@ TEST_P(CompanyTransferDebtsTest, AFailureInAnOwnedTableTakesBackItsItemOnly) {
         rows[4].option = rows[5].option = QStringLiteral("N");
         QVector<ItemOutcome> out;
         LedgerRun run(dst(), QStringLiteral("CompanyTransfer"), 1);
+        CompanyTransfer::Hooks hooks;
+        hooks.written = stepDone;
         run.run([&] {
             CompanyTransfer t(src(), run);
-            out = t.run(rows, true);
+            out = t.run(rows, true, hooks);
         });
         ASSERT_EQ(out[4].status, ItemOutcome::Status::RolledBack);
         EXPECT_EQ(out[5].status, ItemOutcome::Status::Copied);

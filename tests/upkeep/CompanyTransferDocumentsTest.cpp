@@ -296,7 +296,7 @@ TEST_P(CompanyTransferDocumentsTest, AFailureInAnOwnedTableTakesBackItsItemOnly)
         voucher(dst(), "GL", "GJ", "V1", "2024-03-15", "dst", {3});
         cheque(dst(), "GL", "GJ", "V1", "Q9");
         const QStringList before = state();
-        CompanyTransfer::stepHook = [&](const QString& at) {
+        stepDone = [&](const QString& at) {
             if (at == failing) throw SvError(5, QStringLiteral("ขัดข้องทดสอบ"));
         };
         const QVector<ItemOutcome> out = runItems({{"D8", "S"}, {"D10", "N"}}, true);

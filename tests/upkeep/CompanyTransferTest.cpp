@@ -310,7 +310,7 @@ TEST_P(CompanyTransferTest, AFailedOrCancelledItemLeavesNothing) {
     const QMap<QString, QStringList> before = destination();
     for (const TransferStep& failing : masterSteps()) {
         SCOPED_TRACE(failing.procedure.toStdString());
-        CompanyTransfer::stepHook = [&](const QString& p) {
+        stepDone = [&](const QString& p) {
             if (p == failing.procedure) throw SvError(5, QStringLiteral("ขัดข้องทดสอบ"));
         };
         const QVector<ItemOutcome> out = runT1("N");
@@ -321,7 +321,7 @@ TEST_P(CompanyTransferTest, AFailedOrCancelledItemLeavesNothing) {
     }
     // The same item again, alone, once the fault is gone: it runs and stands.
     int calls = 0;
-    CompanyTransfer::stepHook = [&](const QString&) {
+    stepDone = [&](const QString&) {
         if (++calls == 5) throw SvError(5, QStringLiteral("ขัดข้องทดสอบ"));
     };
     QVector<TransferRow> rows = initialTransferRows();
@@ -340,7 +340,7 @@ TEST_P(CompanyTransferTest, AFailedOrCancelledItemLeavesNothing) {
     const QMap<QString, QStringList> beforeCancel = destination();
     std::atomic_bool cancel{false};
     int steps = 0;
-    CompanyTransfer::stepHook = [&](const QString&) {
+    stepDone = [&](const QString&) {
         if (++steps == int(masterSteps().size()) + 7) cancel = true;
     };
     rows[0].option = QStringLiteral("S");
@@ -354,6 +354,27 @@ TEST_P(CompanyTransferTest, AFailedOrCancelledItemLeavesNothing) {
     const QMap<QString, QStringList> afterCancel = destination();
     EXPECT_NE(afterCancel, beforeCancel);  // the first item's products stand
     EXPECT_EQ(afterCancel["tb_ic_product"].size(), 2);
+}
+
+// An item taken back by a failure or a cancel near its end counts none of the rows
+// its earlier steps wrote.
+TEST_P(CompanyTransferTest, ATakenBackItemCountsNoRows) {
+    seed(false);
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "failed");
+        std::atomic_bool cancel{false};
+        stepDone = [&](const QString& p) {
+            if (p != masterSteps()[masterSteps().size() - 2].procedure) return;
+            if (!cancelled) throw SvError(5, QStringLiteral("ขัดข้องทดสอบ"));
+            cancel = true;
+        };
+        QVector<TransferRow> rows = initialTransferRows();
+        rows[0].ticked = true;
+        rows[0].option = QStringLiteral("R");
+        const QVector<ItemOutcome> out = runRows(rows, &cancel);
+        ASSERT_EQ(out[0].status, cancelled ? ItemOutcome::Status::Cancelled : ItemOutcome::Status::RolledBack);
+        for (const TableCount& c : runCounts) EXPECT_EQ(c.rows, 0) << c.table.toStdString();
+    }
 }
 
 // Every table as the destination holds it (the backup's text of each value), but those
@@ -428,7 +449,7 @@ TEST_P(CompanyTransferItemFailureTest, AFailureAnywhereInADocumentItemTakesBackT
         SCOPED_TRACE(failing.toStdString());
         dst().Execute("DELETE FROM tb_ic_unit");
         bool reached = false;
-        CompanyTransfer::stepHook = [&](const QString& p) {
+        stepDone = [&](const QString& p) {
             if (p != failing) return;
             reached = true;
             throw SvError(5, QStringLiteral("ขัดข้องทดสอบ"));

@@ -258,11 +258,11 @@ TEST_P(CompanyTransferTradingTest, AFailureTakesBackTheItemWhole) {
             trading(dst(), k, "X1", "2024-03-15", "dst", {3});
         }
         const QStringList before = state();
-        CompanyTransfer::stepHook = [&](const QString& p) {
+        stepDone = [&](const QString& p) {
             if (p == failing) throw SvError(5, QStringLiteral("ขัดข้องทดสอบ"));
         };
         const QVector<ItemOutcome> out = runItems({"D3"}, "R", true, kMarch1, kMarch31);
-        CompanyTransfer::stepHook = nullptr;
+        stepDone = nullptr;
         ASSERT_EQ(out[2].status, ItemOutcome::Status::RolledBack);
         EXPECT_EQ(state(), before);
     }

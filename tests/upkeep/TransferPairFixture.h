@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -93,8 +94,6 @@ protected:
             GTEST_SKIP() << why.toStdString();
         }
     }
-    void TearDown() override { transfer::CompanyTransfer::stepHook = nullptr; }
-
     void empty(const QStringList& tables) {
         for (Connection* c : {&src(), &dst()})
             for (const QString& t : tables) c->Execute(QStringLiteral("DELETE FROM ") + t);
@@ -122,13 +121,20 @@ protected:
         QVector<transfer::ItemOutcome> out;
         LedgerRun run(dst(), QStringLiteral("CompanyTransfer"), 1);
         run.setCancelFlag(cancel);
+        transfer::CompanyTransfer::Hooks hooks;
+        hooks.written = stepDone;
         const RunOutcome o = run.run([&] {
             transfer::CompanyTransfer t(src(), run);
-            out = t.run(rows, link);
+            out = t.run(rows, link, hooks);
         });
         EXPECT_EQ(o, RunOutcome::Done) << run.message().toStdString();
+        runCounts = run.counts();
         return out;
     }
+
+    TableCounts runCounts;  // the rows per table the last run told
+    // Told of each step's writes in the runs above (CompanyTransfer::Hooks::written).
+    std::function<void(const QString& procedure)> stepDone;
 
     // The items ticked with their options, each over the range given, run as above.
     QVector<transfer::ItemOutcome> runItems(const QVector<std::pair<QString, QString>>& items, bool link,
