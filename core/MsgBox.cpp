@@ -59,7 +59,7 @@ QMessageBox::Icon iconFor(MsgStyle style) {
 
 }  // namespace
 
-MsgAnswer MsgBox(const QString& prompt, MsgStyle style, const QString& title) {
+MsgAnswer MsgBox(const QString& prompt, MsgStyle style, const QString& title, const QString& details) {
     if (gfnMsgBoxHook) return gfnMsgBoxHook(prompt, style, title);
 
     const QVector<Choice> choices = choicesFor(style);
@@ -67,11 +67,13 @@ MsgAnswer MsgBox(const QString& prompt, MsgStyle style, const QString& title) {
 
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         std::fprintf(stderr, "%s: %s\n", title.toUtf8().constData(), prompt.toUtf8().constData());
+        if (!details.isEmpty()) std::fprintf(stderr, "%s\n", details.toUtf8().constData());
         return choices[defIndex].code;
     }
 
     QMessageBox box(iconFor(style), title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    if (!details.isEmpty()) box.setDetailedText(details);
     QVector<QAbstractButton*> made;
     for (const Choice& c : choices) {
         QPushButton* b = box.addButton(c.button);

@@ -37,11 +37,13 @@ inline const QString kAppTitle = QStringLiteral("Norvel Sumvera ...");
 inline const QString kProgramTitle = QStringLiteral("Norvel Sumvera");
 
 // When set, MsgBox shows nothing and returns what the hook answers (tests record
-// the prompt, flags and title here).
+// the prompt, flags and title here; the details are not handed to it).
 using MsgBoxHook = std::function<MsgAnswer(const QString& prompt, MsgStyle style, const QString& title)>;
 extern MsgBoxHook gfnMsgBoxHook;
 
-// Shows a modal message box and returns the answer code of the button pressed.
-// Without a widget application it writes the prompt to stderr and answers with the
-// default button.
-MsgAnswer MsgBox(const QString& prompt, MsgStyle style = MsgStyle::OkOnly, const QString& title = kAppTitle);
+// Shows a modal message box and returns the answer code of the button pressed. Non-empty
+// details (a driver's own text, what a set-up lacks) are the box's detailed text, shown
+// on request beneath the prompt. Without a widget application it writes the prompt and
+// the details to stderr and answers with the default button.
+MsgAnswer MsgBox(const QString& prompt, MsgStyle style = MsgStyle::OkOnly, const QString& title = kAppTitle,
+                 const QString& details = QString());

@@ -49,8 +49,53 @@ QString readValue(const QString& section, const QString& key, const QString& fil
     return n > 0 ? out.left(n) : QString();
 }
 
-QString groupFilePath() {
-    return joinPath(uf_get_glgrouppath(), pelmora() ? QStringLiteral("PLMGRPDB.INI") : QStringLiteral("QTRGRPDB.INI"));
+QString configName() { return pelmora() ? QStringLiteral("PLMCFG.INI") : QStringLiteral("QTRCFG.INI"); }
+QString groupFileName() { return pelmora() ? QStringLiteral("PLMGRPDB.INI") : QStringLiteral("QTRGRPDB.INI"); }
+
+// The product's configuration file as looked for: where, what was found, and the folder it names.
+struct GroupPathLookup {
+    QString looked;  // the path looked for
+    QString file;    // the file found (its own letter case); empty when there is none
+    QString folder;  // Init / GroupPath; empty when missing
+};
+
+GroupPathLookup lookUpGroupPath() {
+    GroupPathLookup out;
+    out.looked = joinPath(windowsDir(), configName());
+    out.file = existingFile(out.looked);
+    if (!out.file.isEmpty()) out.folder = readValue(QStringLiteral("Init"), QStringLiteral("GroupPath"), out.file);
+    return out;
+}
+
+QString groupFilePath() { return joinPath(uf_get_glgrouppath(), groupFileName()); }
+
+QString productName() { return pelmora() ? QStringLiteral("Pelmora GL") : QStringLiteral("Quintar GL"); }
+
+const QString kSetupSteps = QStringLiteral("ขั้นตอนการตั้งค่า: README.md หัวข้อ \"Outside general ledger\"");
+
+// What a missing product lacks: the configuration file, its section or its key.
+QString missingProductDetails(const GroupPathLookup& found) {
+    QString lack;
+    if (found.file.isEmpty()) {
+        lack = QStringLiteral("ไม่พบไฟล์ %1 (ชื่อไม่แยกตัวพิมพ์เล็ก-ใหญ่)").arg(found.looked);
+    } else {
+        QString entries;
+        if (Profile::GetSection(QStringLiteral("Init"), entries, kValueBuffer, found.file) == 0)
+            lack = QStringLiteral("ไฟล์ %1 ไม่มีหมวด [Init] ที่มีคีย์ GroupPath").arg(found.file);
+        else
+            lack = QStringLiteral("ไฟล์ %1 หมวด [Init] ไม่มีค่าของคีย์ GroupPath").arg(found.file);
+    }
+    return QStringLiteral("ระบบที่เชื่อมโยง: %1\n").arg(productName()) + lack +
+           QStringLiteral("\nGroupPath คือโฟลเดอร์ของไฟล์ %1\n").arg(groupFileName()) + kSetupSteps;
+}
+
+// What a missing group file lacks: the folder GroupPath names, or the file in it.
+QString missingGroupFileDetails(const GroupPathLookup& found, const QString& path) {
+    const QString lack = QDir(found.folder).exists()
+                             ? QStringLiteral("โฟลเดอร์ %1 ไม่มีไฟล์ %2").arg(found.folder, groupFileName())
+                             : QStringLiteral("ไม่พบโฟลเดอร์ %1").arg(found.folder);
+    return QStringLiteral("ระบบที่เชื่อมโยง: %1\nไฟล์ที่ค้นหา: %2\n").arg(productName(), path) + lack +
+           QStringLiteral(" (GroupPath หมวด [Init] ของไฟล์ %1)\n").arg(found.file) + kSetupSteps;
 }
 
 }  // namespace
@@ -64,12 +109,7 @@ void us_fill_glsystem(QComboBox* combo) {
     combo->setCurrentIndex(0);
 }
 
-QString uf_get_glgrouppath() {
-    const QString file =
-        existingFile(joinPath(windowsDir(), pelmora() ? QStringLiteral("PLMCFG.INI") : QStringLiteral("QTRCFG.INI")));
-    if (file.isEmpty()) return QString();
-    return readValue(QStringLiteral("Init"), QStringLiteral("GroupPath"), file);
-}
+QString uf_get_glgrouppath() { return lookUpGroupPath().folder; }
 
 QString uf_get_glgroup_name(const QString& value) {
     const qsizetype start = value.indexOf(QLatin1String(",T,"), 0, Qt::CaseInsensitive);
@@ -81,16 +121,17 @@ QString uf_get_glgroup_name(const QString& value) {
 }
 
 void us_fill_glgroup(QComboBox* combo) {
-    const QString folder = uf_get_glgrouppath();
-    if (folder.isEmpty()) {
+    const GroupPathLookup found = lookUpGroupPath();
+    if (found.folder.isEmpty()) {
         MsgBox(QStringLiteral("ไม่พบการ ติดตั้งโปรแกรม GL SYSTEM ที่ต้องการเชื่อมโยงด้วย\nโปรดติดตั้งโปรแกรมก่อนดำเนินการ.."),
-               MsgStyle::Information, kAppTitle);
+               MsgStyle::Information, kAppTitle, missingProductDetails(found));
         return;
     }
-    const QString path = groupFilePath();
+    const QString path = joinPath(found.folder, groupFileName());
     const QString file = existingFile(path);
     if (file.isEmpty()) {
-        MsgBox(QStringLiteral("ไม่พบไฟล์ [%1]\nกรุณาตรวจสอบไฟล์ดังกล่าว..").arg(path), MsgStyle::Information, kAppTitle);
+        MsgBox(QStringLiteral("ไม่พบไฟล์ [%1]\nกรุณาตรวจสอบไฟล์ดังกล่าว..").arg(path), MsgStyle::Information, kAppTitle,
+               missingGroupFileDetails(found, path));
         return;
     }
     combo->clear();

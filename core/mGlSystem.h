@@ -20,7 +20,8 @@ QString uf_get_glgroup_name(const QString& value);
 
 // Lists the groups of the group file (QTRGRPDB.INI / PLMGRPDB.INI in the GroupPath
 // folder) as "code , company name", free slots left out, nothing selected. A missing
-// product or group file is told in a message box and leaves the list as it was. A
+// product or group file is told in a message box whose details name what is missing
+// (the file looked for and where, the section or key absent) and leaves the list as it was. A
 // value that is neither "[FREE]" nor holds a comma throws SvError 5 to the caller
 // (the entries added before it stay).
 void us_fill_glgroup(QComboBox* combo);

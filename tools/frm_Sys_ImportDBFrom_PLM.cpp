@@ -143,8 +143,9 @@ void frm_Sys_ImportDBFrom_PLM::cmdOk_Click() {
     m_running = false;
 
     if (!sourceOpen) {
-        us_show_error(QStringLiteral("uf_connect2source"), QVariant(sourceError));
-        MsgBox(QStringLiteral("ไม่สามารถติดต่อข้อมูลต้นทางได้ โปรดตรวจสอบอีกครั้ง.."), MsgStyle::Information, kAppTitle);
+        // The driver's own text is for whoever sets the data source up: in the details.
+        MsgBox(QStringLiteral("ไม่สามารถติดต่อข้อมูลต้นทางได้ โปรดตรวจสอบอีกครั้ง.."), MsgStyle::Information, kAppTitle,
+               sourceError);
         return;
     }
     if (!reportRunOutcome(outcome, worker.message(), kProcedure)) return;

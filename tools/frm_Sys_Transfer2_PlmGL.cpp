@@ -202,9 +202,10 @@ void frm_Sys_Transfer2_PlmGL::cmdOk_Click() {
     m_running = false;
 
     if (!opened) {
+        // The driver's own text is for whoever sets the data source up: in the details.
         strip->lblProcess->setText(QStringLiteral("ERROR..."));
-        us_show_error(QStringLiteral("uf_connect2destination"), QVariant(openError));
-        MsgBox(QStringLiteral("ไม่สามารถติดต่อข้อมูลปลายทางได้ โปรดตรวจสอบอีกครั้ง.."), MsgStyle::Information, kAppTitle);
+        MsgBox(QStringLiteral("ไม่สามารถติดต่อข้อมูลปลายทางได้ โปรดตรวจสอบอีกครั้ง.."), MsgStyle::Information, kAppTitle,
+               openError);
         cboDestination->setFocus();
         return;
     }

@@ -1,18 +1,28 @@
 // The export window through its real widgets, on a SQLite ODBC group holding the small
 // fixture's rows and on Access groups: the opening state, the question, a date box that is no
-// date, the run and its counts, and an Access group refused before anything is opened.
+// date, the run and its counts, an Access group refused before anything is opened, a data
+// source that does not exist, and a product set up only in part.
 #include "control/Inkfield.h"
+#include "core/Cp874.h"
+#include "core/cKeelwork.h"
+#include "core/mGlSystem.h"
 #include "db/OutsideSource.h"
 #include "session/MenuRegistry.h"
 #include "support/OutsideLedgers.h"
+#include "support/ShownMessageBoxes.h"
 #include "tools/ToolsFixture.h"
 #include "tools/frm_Sys_Transfer2_PlmGL.h"
 #include "upkeep/GlLinkExport.h"
+#include "upkeep/LedgerRunWindow.h"
 #include "widgets/DateBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +35,8 @@ protected:
     void TearDown() override {
         w.reset();
         ledger.reset();
+        setGlWindowsdir(QString());
+        gobjKeelwork().setBoundsystem(savedBound);
         ToolsTest::TearDown();
     }
     bool openOn(OutsideKind kind) {
@@ -70,6 +82,7 @@ protected:
 
     std::unique_ptr<OutsideLedger> ledger;
     std::unique_ptr<frm_Sys_Transfer2_PlmGL> w;
+    const int savedBound = gobjKeelwork().Boundsystem();
 };
 
 TEST_P(ExportGlLinkWindowTest, SendsTheRangeAndTellsTheCounts) {
@@ -140,6 +153,81 @@ TEST_P(ExportGlLinkWindowTest, AnAccessGroupIsRefusedBeforeAnythingOpens) {
         EXPECT_EQ(prompts[1], QStringLiteral("ไม่สามารถโอนข้อมูลไปยังกลุ่มข้อมูลที่เป็นแฟ้ม Access ได้ (ระบบนี้เขียนแฟ้ม Access "
                                              "ไม่ได้) โปรดเลือกกลุ่มข้อมูลที่เชื่อมต่อผ่าน ODBC.."));
         EXPECT_TRUE(errors.isEmpty());
+    }
+}
+
+TEST_P(ExportGlLinkWindowTest, ADataSourceThatDoesNotExistIsToldInThaiWithTheDriversTextInTheDetails) {
+    if (!openOn(OutsideKind::Access)) GTEST_SKIP() << ledger->skipped().toStdString();
+    ledger->writeGroup(QStringLiteral("ODBC"), QStringLiteral("SvNoSuchSource"));
+    w->cboDestination->setCurrentIndex(0);
+    const QString unreachable = QStringLiteral("ไม่สามารถติดต่อข้อมูลปลายทางได้ โปรดตรวจสอบอีกครั้ง..");
+
+    // The answer hook sees the message alone; no error window comes before it.
+    msgAnswer = MsgAnswer::Yes;
+    w->cmdOk->click();
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_EQ(prompts[1], unreachable);
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+
+    // Shown for real: the driver's own text is the box's details.
+    ShownMessageBoxes shown;
+    w->cmdOk->click();
+    ASSERT_EQ(shown.boxes.size(), 2);
+    EXPECT_EQ(shown.boxes[1].text, unreachable);
+    EXPECT_TRUE(shown.boxes[1].details.contains(QStringLiteral("Data source name not found")))
+        << shown.boxes[1].details.toStdString();
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(w->strip->lblProcess->text(), QStringLiteral("ERROR..."));
+}
+
+TEST_P(ExportGlLinkWindowTest, APartSetUpProductNamesWhatIsMissingInTheDetails) {
+    gobjKeelwork().setBoundsystem(1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString windows = dir.filePath(QStringLiteral("windows"));
+    const QString groups = dir.filePath(QStringLiteral("groups"));
+    ASSERT_TRUE(QDir().mkpath(windows));
+    ASSERT_TRUE(QDir().mkpath(groups));
+    setGlWindowsdir(windows);
+    const QString config = windows + QStringLiteral("/PLMCFG.INI");
+    const QString notInstalled =
+        QStringLiteral("ไม่พบการ ติดตั้งโปรแกรม GL SYSTEM ที่ต้องการเชื่อมโยงด้วย\nโปรดติดตั้งโปรแกรมก่อนดำเนินการ..");
+    const QString noGroupFile = QStringLiteral("ไม่พบไฟล์ [%1/PLMGRPDB.INI]\nกรุณาตรวจสอบไฟล์ดังกล่าว..").arg(groups);
+    const struct {
+        const char* name;
+        const char* configText;  // nullptr: no configuration file
+        QString text;
+        QString missing;  // what the details name
+    } cases[] = {
+        {"no configuration file", nullptr, notInstalled, QStringLiteral("ไม่พบไฟล์ %1").arg(config)},
+        {"no Init section", "[Other]\nGroupPath=x\n", notInstalled,
+         QStringLiteral("ไฟล์ %1 ไม่มีหมวด [Init]").arg(config)},
+        {"no GroupPath key", "[Init]\nOther=x\n", notInstalled,
+         QStringLiteral("ไฟล์ %1 หมวด [Init] ไม่มีค่าของคีย์ GroupPath").arg(config)},
+        {"no group file", "[Init]\nGroupPath=%1\n", noGroupFile,
+         QStringLiteral("โฟลเดอร์ %1 ไม่มีไฟล์ PLMGRPDB.INI").arg(groups)},
+        {"no group folder", "[Init]\nGroupPath=%1/lost\n",
+         QStringLiteral("ไม่พบไฟล์ [%1/lost/PLMGRPDB.INI]\nกรุณาตรวจสอบไฟล์ดังกล่าว..").arg(groups),
+         QStringLiteral("ไม่พบโฟลเดอร์ %1/lost").arg(groups)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(config);
+        if (c.configText) {
+            QFile f(config);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(Cp874::fromUnicode(QString::fromLatin1(c.configText)
+                                           .replace(QStringLiteral("%1"), groups)
+                                           .replace(QStringLiteral("\n"), QStringLiteral("\r\n"))));
+        }
+        ShownMessageBoxes shown;
+        w.reset(qobject_cast<frm_Sys_Transfer2_PlmGL*>(windowFactory(QStringLiteral("frm_Sys_Transfer2_PlmGL"))()));
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(shown.boxes.size(), 1);
+        EXPECT_EQ(shown.boxes[0].text, c.text);
+        EXPECT_TRUE(shown.boxes[0].details.contains(c.missing)) << shown.boxes[0].details.toStdString();
+        EXPECT_TRUE(shown.boxes[0].details.contains(QStringLiteral("Outside general ledger")));
+        EXPECT_EQ(w->cboDestination->count(), 0);
     }
 }
 

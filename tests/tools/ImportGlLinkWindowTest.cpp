@@ -1,8 +1,10 @@
 // The outside-ledger import window through its real widgets, on an Access group and on a
 // SQLite ODBC group: the opening state, the question, the run and its summary, a failure
-// reported with nothing changed, and a journal that repeats a voucher number.
+// reported with nothing changed, a journal that repeats a voucher number, and a data source
+// that does not exist.
 #include "session/MenuRegistry.h"
 #include "support/OutsideLedgers.h"
+#include "support/ShownMessageBoxes.h"
 #include "tools/ToolsFixture.h"
 #include "tools/frm_Sys_ImportDBFrom_PLM.h"
 #include "upkeep/LedgerRunWindow.h"
@@ -106,6 +108,29 @@ TEST_P(ImportGlLinkWindowTest, AJournalRepeatingANumberIsWarnedAndWritesNothing)
     EXPECT_TRUE(prompts[1].contains(QStringLiteral("เอกสารต้นทางมีการกำหนดเอกสารซ้ำกัน")));
     EXPECT_EQ(prompts[2], QStringLiteral("ได้ทำการนำเข้าข้อมูล\n  - ข้อมูลสมุดบัญชี      5     รายการ\r\n"));
     EXPECT_EQ(rows(QStringLiteral("tb_gl_trans")), 0);
+}
+
+TEST_P(ImportGlLinkWindowTest, ADataSourceThatDoesNotExistIsToldInThaiWithTheDriversTextInTheDetails) {
+    if (!openOn(OutsideKind::Access, QStringLiteral("outside-ledger-small.mdb"))) GTEST_SKIP() << "no fixture";
+    ledger->writeGroup(QStringLiteral("ODBC"), QStringLiteral("SvNoSuchSource"));
+    w->cboDataSource->setCurrentIndex(0);
+    const QString unreachable = QStringLiteral("ไม่สามารถติดต่อข้อมูลต้นทางได้ โปรดตรวจสอบอีกครั้ง..");
+
+    // The answer hook sees the message alone; no error window comes before it.
+    msgAnswer = MsgAnswer::Yes;
+    w->cmdOk->click();
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_EQ(prompts[1], unreachable);
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+
+    // Shown for real: the driver's own text is the box's details.
+    ShownMessageBoxes shown;
+    w->cmdOk->click();
+    ASSERT_EQ(shown.boxes.size(), 2);
+    EXPECT_EQ(shown.boxes[1].text, unreachable);
+    EXPECT_TRUE(shown.boxes[1].details.contains(QStringLiteral("Data source name not found")))
+        << shown.boxes[1].details.toStdString();
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// The program's message boxes shown for real while one of these lives (the answer hook
+// set aside): each box's text and detailed text recorded as it opens, then answered with
+// its Yes button, or its default button where it has none.
+#include "core/MsgBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QList>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+struct ShownMessageBox {
+    QString text;
+    QString details;
+};
+
+class ShownMessageBoxes {
+public:
+    ShownMessageBoxes() : m_saved(gfnMsgBoxHook) {
+        gfnMsgBoxHook = nullptr;
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
+        m_timer.start(10);
+    }
+    ~ShownMessageBoxes() {
+        m_timer.stop();
+        gfnMsgBoxHook = m_saved;
+    }
+    ShownMessageBoxes(const ShownMessageBoxes&) = delete;
+    ShownMessageBoxes& operator=(const ShownMessageBoxes&) = delete;
+
+    QList<ShownMessageBox> boxes;
+
+private:
+    void answer() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        boxes << ShownMessageBox{box->text(), box->detailedText()};
+        QAbstractButton* yes = box->button(QMessageBox::Yes);
+        if (yes)
+            yes->click();
+        else if (QPushButton* def = box->defaultButton())
+            def->click();
+        else
+            box->reject();
+    }
+
+    MsgBoxHook m_saved;
+    QTimer m_timer;
+};
