@@ -94,7 +94,67 @@ int ProductAccounts::indexOf(const QString& code) {
     return *at;
 }
 
-DocumentAmounts tradingVoucherAmounts(const TradingDocument& doc, ProductAccounts* products) {
+ProductLineSums::Kept ProductLineSums::keep(const DocumentLine& line, QString& scratch) {
+    Kept k{line.values, -1, Decimal()};
+    if (!isCounted(line)) return k;
+    k.amount = amountOf(line);
+    k.account = m_accounts.indexOf(productCodeOf(line, scratch));
+    return k;
+}
+
+void ProductLineSums::add(const Kept& k, int sign) {
+    if (k.account < 0) return;
+    if (k.account >= m_sums.size()) {
+        m_sums.resize(k.account + 1);
+        m_counted.resize(k.account + 1);
+    }
+    if (sign > 0) {
+        m_sums[k.account] += k.amount;
+        m_total += k.amount;
+    } else {
+        m_sums[k.account] -= k.amount;
+        m_total -= k.amount;
+    }
+    m_counted[k.account] += sign;
+}
+
+void ProductLineSums::follow(const DocumentLines& lines) {
+    QString scratch;
+    while (m_lines.size() > lines.size()) {
+        add(m_lines.last(), -1);
+        m_lines.removeLast();
+    }
+    for (int i = 0; i < lines.size(); ++i) {
+        const QVector<QVariant>& values = lines[i].values;
+        if (i < m_lines.size()) {
+            const Kept& was = m_lines[i];
+            if (was.values.constData() == values.constData() && was.values.size() == values.size()) continue;
+        }
+        Kept now = keep(lines[i], scratch);
+        if (i < m_lines.size()) {
+            add(m_lines[i], -1);
+            m_lines[i] = now;
+        } else {
+            m_lines << now;
+        }
+        add(now, 1);
+    }
+}
+
+QVector<DocumentAmounts::ProductAmount> ProductLineSums::productLines() const {
+    QVector<DocumentAmounts::ProductAmount> out;
+    const QVector<Account>& accounts = m_accounts.accounts();
+    for (int at = 0; at < m_sums.size(); ++at)
+        if (m_counted[at] > 0)
+            out << DocumentAmounts::ProductAmount{accounts[at].accno, accounts[at].accname, m_sums[at]};
+    std::sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.accno < y.accno; });
+    return out;
+}
+
+namespace {
+
+// The header's totals and payments.
+DocumentAmounts headerAmounts(const TradingDocument& doc) {
     DocumentAmounts a;
     a.discount = doc.discount;
     a.afterDiscount = doc.afterDiscount;
@@ -109,6 +169,13 @@ DocumentAmounts tradingVoucherAmounts(const TradingDocument& doc, ProductAccount
     a.feeBySeller = doc.feeBySeller;
     a.otherExpenses = doc.payOther;
     a.otherIncome = doc.incomeOther;
+    return a;
+}
+
+}  // namespace
+
+DocumentAmounts tradingVoucherAmounts(const TradingDocument& doc, ProductAccounts* products) {
+    DocumentAmounts a = headerAmounts(doc);
 
     // The lines' VAT shares count only where the prices include the VAT.
     QVector<Decimal> shares;
@@ -161,20 +228,29 @@ std::optional<postings::ProposedVoucher> TradingVoucherBuilder::propose(const Tr
         id, [&](const postings::PatternUse& use, postings::DocumentAmounts& a, postings::PatternAccounts& accounts) {
             if (use.uses(AccountFrom::Person)) accounts.person = personAccount(kind.side, doc.personid);
             if (use.uses(AccountFrom::BankBook)) accounts.bankBook = bankBookAccount(doc.transferBookId);
-            ProductAccounts* products = nullptr;
-            if (use.uses(AccountFrom::ProductLines)) {
-                std::optional<ProductAccounts>& kept = kind.isSale() ? m_salesAccounts : m_purchaseAccounts;
-                if (!kept) kept.emplace(connection(), !kind.isSale());
-                products = &*kept;
+            if (!use.uses(AccountFrom::ProductLines)) {
+                a = tradingVoucherAmounts(doc, nullptr);
+                return;
             }
-            a = tradingVoucherAmounts(doc, products);
+            std::optional<Kept>& kept = kind.isSale() ? m_sales : m_purchase;
+            if (!kept) kept.emplace(connection(), !kind.isSale());
+            // Where the prices include the VAT each line's share of it follows every
+            // line, so the lines are counted afresh.
+            if (doc.vatType == int(VatMode::Inclusive)) {
+                a = tradingVoucherAmounts(doc, &kept->accounts);
+                return;
+            }
+            kept->sums.follow(doc.lines);
+            a = headerAmounts(doc);
+            a.total = kept->sums.total();
+            a.productLines = kept->sums.productLines();
         });
 }
 
 void TradingVoucherBuilder::forget() {
     PatternProposer::forget();
-    m_purchaseAccounts.reset();
-    m_salesAccounts.reset();
+    m_purchase.reset();
+    m_sales.reset();
 }
 
 std::optional<postings::ProposedVoucher> proposedVoucher(Connection& conn, const TradingDocument& doc) {
