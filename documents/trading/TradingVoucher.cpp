@@ -115,7 +115,17 @@ void ProductLineSums::add(const Kept& k, int sign) {
         m_sums[k.account] -= k.amount;
         m_total -= k.amount;
     }
+    const int before = m_counted[k.account];
     m_counted[k.account] += sign;
+    if ((before == 0) != (m_counted[k.account] == 0)) m_ordered = false;
+}
+
+void ProductLineSums::resum(int row, const DocumentLine& line, QString& scratch) {
+    Kept now = keep(line, scratch);
+    add(m_lines[row], -1);
+    m_held[row] = line.values.constData();
+    m_lines[row] = std::move(now);
+    add(m_lines[row], 1);
 }
 
 void ProductLineSums::follow(const DocumentLines& lines) {
@@ -123,31 +133,34 @@ void ProductLineSums::follow(const DocumentLines& lines) {
     while (m_lines.size() > lines.size()) {
         add(m_lines.last(), -1);
         m_lines.removeLast();
+        m_held.removeLast();
     }
-    for (int i = 0; i < lines.size(); ++i) {
-        const QVector<QVariant>& values = lines[i].values;
-        if (i < m_lines.size()) {
-            const Kept& was = m_lines[i];
-            if (was.values.constData() == values.constData() && was.values.size() == values.size()) continue;
-        }
-        Kept now = keep(lines[i], scratch);
-        if (i < m_lines.size()) {
-            add(m_lines[i], -1);
-            m_lines[i] = now;
-        } else {
-            m_lines << now;
-        }
-        add(now, 1);
+    const DocumentLine* in = lines.constData();
+    const qsizetype common = m_lines.size();
+    for (qsizetype i = 0; i < common; ++i)
+        if (in[i].values.constData() != m_held[i] || in[i].values.size() != m_lines[i].values.size())
+            resum(int(i), in[i], scratch);
+    for (qsizetype i = common; i < lines.size(); ++i) {
+        Kept now = keep(in[i], scratch);
+        m_lines << std::move(now);
+        m_held << in[i].values.constData();
+        add(m_lines.last(), 1);
     }
 }
 
-QVector<DocumentAmounts::ProductAmount> ProductLineSums::productLines() const {
-    QVector<DocumentAmounts::ProductAmount> out;
+QVector<DocumentAmounts::ProductAmount> ProductLineSums::productLines() {
     const QVector<Account>& accounts = m_accounts.accounts();
-    for (int at = 0; at < m_sums.size(); ++at)
-        if (m_counted[at] > 0)
-            out << DocumentAmounts::ProductAmount{accounts[at].accno, accounts[at].accname, m_sums[at]};
-    std::sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.accno < y.accno; });
+    if (!m_ordered) {
+        m_order.clear();
+        for (int at = 0; at < m_counted.size(); ++at)
+            if (m_counted[at] > 0) m_order << at;
+        std::sort(m_order.begin(), m_order.end(), [&](int x, int y) { return accounts[x].accno < accounts[y].accno; });
+        m_ordered = true;
+    }
+    QVector<DocumentAmounts::ProductAmount> out;
+    out.reserve(m_order.size());
+    for (const int at : m_order)
+        out << DocumentAmounts::ProductAmount{accounts[at].accno, accounts[at].accname, m_sums[at]};
     return out;
 }
 

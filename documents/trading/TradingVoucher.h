@@ -57,7 +57,7 @@ public:
     void follow(const DocumentLines& lines);
     Decimal total() const { return m_total; }
     // The sums per account in account order, as tradingVoucherAmounts() gives them.
-    QVector<postings::DocumentAmounts::ProductAmount> productLines() const;
+    QVector<postings::DocumentAmounts::ProductAmount> productLines();
 
 private:
     struct Kept {
@@ -67,11 +67,17 @@ private:
     };
     Kept keep(const DocumentLine& line, QString& scratch);
     void add(const Kept& k, int sign);
+    void resum(int row, const DocumentLine& line, QString& scratch);
 
     ProductAccounts& m_accounts;
     QVector<Kept> m_lines;
+    // Each kept line's values where they are held, side by side: the lines are told
+    // unchanged by one pass over these.
+    QVector<const QVariant*> m_held;
     QVector<Decimal> m_sums;  // by account index
     QVector<int> m_counted;   // lines on each account
+    QVector<int> m_order;     // the accounts counted, in account order
+    bool m_ordered = true;
     Decimal m_total;
 };
 
