@@ -1,12 +1,15 @@
 // The totals of an open document recomputed after each line edit, as the line grid asks
-// for them, against summing the line amounts bare after the same edit; at two sizes, to
-// show an edit's cost flat in the number of lines.
+// for them, against following the same edit bare (the line's old sums out, its new ones
+// in, the totals computed from the sums); at two sizes, to show an edit's cost flat in the
+// number of lines.
 #include "bench/Benchmarks.h"
 #include "documents/DocumentTotals.h"
 
 namespace bench {
 
 namespace {
+
+const QString kBare = QStringLiteral("the edit followed bare: the line's old sums out, its new ones in");
 
 TotalsLine lineOf(int i) {
     return {Decimal(1 + i % 7), Decimal::fromRaw(1234567 + 1000LL * (i % 97)), Decimal::fromRaw(i % 5 * 100),
@@ -22,7 +25,7 @@ TotalsTerms termsOf() {
 
 struct Timed {
     double keeper = 0;  // keeper edits, totals after each
-    double bare = 0;    // the same edits on a plain list of amounts, summed after each
+    double bare = 0;    // the same edits followed bare, totals after each
 };
 
 Timed timeEdits(int lines, int edits) {
@@ -47,20 +50,38 @@ Timed timeEdits(int lines, int edits) {
     require(last == computeTotals(edited, termsOf()).grandTotal,
             QStringLiteral("kept totals differ from a full computation at %1 lines").arg(lines));
 
+    // Bare: the edit followed as the keeper follows it, the new line's amount computed, the
+    // old line's amount, VAT-bearing amount and quantity out of their sums and the new ones
+    // in, and the totals computed from the sums by the same formula.
+    QVector<TotalsLine> bareLines = doc;
     QVector<Decimal> amounts;
-    for (const TotalsLine& l : doc) amounts << lineAmount(l);
-    QVector<Decimal> changedAmounts;
-    for (const TotalsLine& l : changes) changedAmounts << lineAmount(l);
-    Decimal sum;
+    LineSums sums;
+    for (const TotalsLine& l : doc) {
+        amounts << lineAmount(l);
+        sums.total += amounts.last();
+        if (l.bearsVat) sums.vatLines += amounts.last();
+        sums.quantity += l.quantity;
+    }
+    const TotalsTerms terms = termsOf();
+    Decimal bareLast;
     t.bare = fastestMsOf([&] {
         for (int k = 0; k < edits; ++k) {
-            amounts[k % lines] = changedAmounts[k % changedAmounts.size()];
-            sum = Decimal();
-            for (const Decimal& a : amounts) sum += a;
+            const int row = k % lines;
+            const TotalsLine& now = changes[k % changes.size()];
+            const Decimal amount = lineAmount(now);
+            TotalsLine& was = bareLines[row];
+            sums.total -= amounts[row];
+            if (was.bearsVat) sums.vatLines -= amounts[row];
+            sums.quantity -= was.quantity;
+            amounts[row] = amount;
+            was = now;
+            sums.total += amount;
+            if (now.bearsVat) sums.vatLines += amount;
+            sums.quantity += now.quantity;
+            bareLast = computeTotals(sums, terms).grandTotal;
         }
     });
-    require(sum == computeTotals(edited, termsOf()).total,
-            QStringLiteral("bare sum differs from the totals at %1 lines").arg(lines));
+    require(bareLast == last, QStringLiteral("bare totals differ from the kept ones at %1 lines").arg(lines));
     return t;
 }
 
@@ -72,13 +93,11 @@ Result run(Size size) {
     const Timed b = timeEdits(large, edits);
     Result r;
     r.notes << QStringLiteral("%1 line edits, each followed by the document totals; no database").arg(count(edits));
-    r.figures << Figure{QStringLiteral("totals after an edit, %1 lines").arg(count(small)),
-                        a.keeper,
-                        {{QStringLiteral("summing %1 amounts bare").arg(count(small)), a.bare}}};
+    r.figures << Figure{
+        QStringLiteral("totals after an edit, %1 lines").arg(count(small)), a.keeper, {{kBare, a.bare}}};
     r.figures << Figure{QStringLiteral("totals after an edit, %1 lines").arg(count(large)),
                         b.keeper,
-                        {{QStringLiteral("the same, %1 lines").arg(count(small)), a.keeper},
-                         {QStringLiteral("summing %1 amounts bare").arg(count(large)), b.bare}}};
+                        {{QStringLiteral("the same, %1 lines").arg(count(small)), a.keeper}, {kBare, b.bare}}};
     return r;
 }
 

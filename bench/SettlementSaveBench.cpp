@@ -15,6 +15,7 @@
 #include "documents/ledger/JournalVoucher.h"
 #include "schema/CompanySchema.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -214,9 +215,10 @@ Steps storeSteps(Connection& conn, const SideText& t, const Settlement& typed) {
 }
 
 // The same work by statements prepared once: the person's debts locked (where the engine
-// locks rows) and what is open on them read, each cheque's earlier use summed, then the
-// header, the lines (each with its debt's module and VAT flag as read), the cheques, the
-// transfer, the tax row and the voucher written; read back; deleted.
+// locks rows) and what is open on them read, the cheques' earlier uses read in one
+// statement and summed, then the header, the lines (each with its debt's module and VAT
+// flag as read), the cheques, the transfer, the tax row and the voucher written; read
+// back; deleted as the store deletes (on PostgreSQL in one statement).
 class BareStatements {
 public:
     BareStatements(Connection& conn, const SideText& t, const Settlement& s)
@@ -232,8 +234,10 @@ public:
                 "AND l.docno_ref = c.docno AND r.personid = c.personid), 0), c.basevat, c.amountvat, c.apprecord, "
                 "CASE WHEN c.vattype = 2 THEN 'N' ELSE 'V' END FROM %C c WHERE c.personid = ? ORDER BY c.docdate, "
                 "c.docno"))),
-          m_chequeUse(conn.Prepare(QStringLiteral(
-              "SELECT SUM(chqpayment) FROM tb_chq_chequetrans WHERE chqno = ? AND bankid = ? AND inout = ?"))),
+          m_chequeUse(conn.Prepare(
+              QStringLiteral(
+                  "SELECT chqno, bankid, chqpayment FROM tb_chq_chequetrans WHERE inout = ? AND chqno IN (%1)")
+                  .arg(QStringList(kCheques, QStringLiteral("?")).join(QStringLiteral(", "))))),
           m_header(conn.Prepare(
               t("INSERT INTO %H (docno, docdate, taxno, taxdate, personid, description, holdbill, product_type, "
                 "vattype, total, discount, grandtotal, discount_percent, refmas, pay_chash, pay_cheque, pay_transfer, "
@@ -269,16 +273,8 @@ public:
           m_readCheques(conn.Prepare(
               t("SELECT * FROM tb_chq_chequetrans WHERE apprecord = '%M' AND doctype = '%K' AND docno = ?"))),
           m_readTransfer(conn.Prepare(
-              t("SELECT * FROM tb_Sys_TransferMoney WHERE apprecord = '%M' AND doctype = '%K' AND docno_ref = ?"))) {
-        for (const char* sql :
-             {"DELETE FROM tb_gl_transsub2plm WHERE app_rec = '%M' AND doctype = '%K' AND docno_ref = ?",
-              "DELETE FROM tb_gl_trans2plm WHERE app_rec = '%M' AND doctype = '%K' AND docno_ref = ?",
-              "DELETE FROM tb_vat_doctax WHERE apprecord = '%M' AND doctype = '%K' AND docno_ref = ?",
-              "DELETE FROM tb_Sys_TransferMoney WHERE apprecord = '%M' AND doctype = '%K' AND docno_ref = ?",
-              "DELETE FROM tb_chq_chequetrans WHERE apprecord = '%M' AND doctype = '%K' AND docno = ?",
-              "DELETE FROM %L WHERE docno = ?", "DELETE FROM %H WHERE docno = ?"})
-            m_deletes << conn.Prepare(t(sql));
-    }
+              t("SELECT * FROM tb_Sys_TransferMoney WHERE apprecord = '%M' AND doctype = '%K' AND docno_ref = ?"))),
+          m_deletes(conn, deletesOf(t)) {}
 
     Steps run(const Settlement& s, bool checked = false) {
         Steps steps;
@@ -312,15 +308,20 @@ public:
                                       m_open.value(6), m_open.value(7), int(lines.size() + 1)};
             }
             require(lines.size() == kSettled, QStringLiteral("the bare read found %1 debts").arg(lines.size()));
+            // The cheques' earlier uses in one statement, summed per cheque.
+            QVariantList numbers{m_t.side == Side::Sales ? QStringLiteral("I") : QStringLiteral("O")};
+            for (int i = 0; i < kCheques; ++i)
+                numbers << s.cheques[i].text(m_t.side == Side::Sales ? int(J::ciChqno) : int(J::coChqno));
+            m_conn.ExecutePrepared(m_chequeUse, numbers);
+            QHash<QString, Decimal> used;
+            while (m_chequeUse.next())
+                if (textFromDb(m_chequeUse.value(1)) == QLatin1String("BBL"))
+                    used[textFromDb(m_chequeUse.value(0))] += decimalFromDb(m_chequeUse.value(2));
+            m_chequeUse.finish();
             QVector<QVariantList> cheques;
             for (int i = 0; i < kCheques; ++i) {
-                const QString chqno = s.cheques[i].text(m_t.side == Side::Sales ? int(J::ciChqno) : int(J::coChqno));
-                m_conn.ExecutePrepared(m_chequeUse,
-                                       {chqno, QStringLiteral("BBL"),
-                                        m_t.side == Side::Sales ? QStringLiteral("I") : QStringLiteral("O")});
-                m_chequeUse.next();
-                decimalFromDb(m_chequeUse.value(0));
-                m_chequeUse.finish();
+                const QString chqno = numbers[i + 1].toString();
+                require(used.value(chqno).isZero(), QStringLiteral("a bare cheque was used before"));
                 cheques << QVariantList{docno,  date,
                                         person, m_t.side == Side::Sales ? QString() : QStringLiteral("BK1"),
                                         chqno,  QDate(2024, 3, 20),
@@ -348,7 +349,7 @@ public:
         steps.show = w.lap();
         {
             Transaction tx(m_conn);
-            for (QSqlQuery& q : m_deletes) m_conn.ExecutePrepared(q, {docno});
+            m_deletes.run({docno});
             tx.commit();
         }
         steps.remove = w.lap();
@@ -356,6 +357,20 @@ public:
     }
 
 private:
+    // The settlement's rows deleted as the store deletes them: on PostgreSQL in one statement.
+    static QStringList deletesOf(const SideText& t) {
+        QStringList out;
+        for (const char* sql :
+             {"DELETE FROM tb_gl_transsub2plm WHERE app_rec = '%M' AND doctype = '%K' AND docno_ref = ?",
+              "DELETE FROM tb_gl_trans2plm WHERE app_rec = '%M' AND doctype = '%K' AND docno_ref = ?",
+              "DELETE FROM tb_vat_doctax WHERE apprecord = '%M' AND doctype = '%K' AND docno_ref = ?",
+              "DELETE FROM tb_Sys_TransferMoney WHERE apprecord = '%M' AND doctype = '%K' AND docno_ref = ?",
+              "DELETE FROM tb_chq_chequetrans WHERE apprecord = '%M' AND doctype = '%K' AND docno = ?",
+              "DELETE FROM %L WHERE docno = ?", "DELETE FROM %H WHERE docno = ?"})
+            out << t(sql);
+        return out;
+    }
+
     // The rules' counts a save must ask, in one statement (the store asks them before it
     // reads the debts): the period and its lock, the person, the bank book, the number and
     // the postings held under it, the voucher's book and accounts, and a supplier's tax
@@ -400,7 +415,7 @@ private:
     QSqlQuery m_transfer, m_tax, m_voucher;
     BareRows m_voucherLines;
     QSqlQuery m_readHeader, m_readLines, m_readCheques, m_readTransfer;
-    QVector<QSqlQuery> m_deletes;
+    BareDeletes m_deletes;
 };
 
 Result run(Side side, BenchDatabase& db, Size size) {

@@ -1,8 +1,9 @@
 // The proposed voucher of a credit sale (customer, discount, lines per product account,
 // VAT) built from the document's value: the first proposal, which reads the pattern, the
 // customer and the products' accounts, against the same reads by bare kept statements
-// and the same sums; and the rebuild after one line edit, as the real-time ledger asks,
-// against summing the lines per account bare. At 200 lines, and the rebuild at 2,000.
+// and the same sums; and the proposal after one line edit, as the real-time ledger asks,
+// against following that edit bare (the line's old amount out of its account's sum, its
+// new one in). At 200 lines, and the proposal after an edit at 2,000.
 #include "bench/Benchmarks.h"
 #include "db/DbValue.h"
 #include "documents/DocumentTotals.h"
@@ -10,6 +11,7 @@
 #include "documents/trading/TradingVoucher.h"
 #include "schema/CompanySchema.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSqlQuery>
 
@@ -18,6 +20,8 @@ namespace bench {
 namespace {
 
 constexpr int kAccounts = 20;
+const QString kFollowedBare = QStringLiteral(
+    "the edit followed bare: its account looked up, its old amount out, its new one in, the rows written");
 
 QString productOf(int i) { return QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0')); }
 QString accountOf(int i) { return QStringLiteral("41%1").arg(i % kAccounts, 2, 10, QLatin1Char('0')); }
@@ -89,8 +93,18 @@ struct Rebuild {
     double bare = 0;
 };
 
-// `edits` rebuilds, each after one line's amount changed, on a builder that has read its
-// accounts; against the same edits summed per account bare.
+// A voucher row as the bare side writes it.
+struct BareRow {
+    QString accno;
+    QString accname;
+    Decimal debit;
+    Decimal credit;
+};
+
+// `edits` proposals, each after one line's amount changed, on a builder that has read its
+// accounts; against the same edits followed bare: the edited line's account looked up by
+// its code, its old amount out and its new one in, and the voucher's rows written out (the
+// customer, the discount, a row per account in account order, the VAT).
 Rebuild rebuilds(Connection& conn, int lines, int edits) {
     TradingDocument d = saleOf(lines);
     TradingVoucherBuilder builder(conn);
@@ -103,25 +117,40 @@ Rebuild rebuilds(Connection& conn, int lines, int edits) {
             last = builder.propose(d);
         }
     });
-    QVector<QString> accounts;
-    QVector<Decimal> amounts;
-    for (int i = 0; i < lines; ++i) {
-        accounts << accountOf(i);
-        amounts << d.lines[i].amount(salesline::Amount);
+    QHash<QString, int> accountByCode;
+    QVector<QString> codes, accnos, accnames;
+    QVector<Decimal> amounts, sums(kAccounts);
+    for (int a = 0; a < kAccounts; ++a) {
+        accnos << accountOf(a);
+        accnames << QStringLiteral("ขาย %1").arg(a);
     }
-    QMap<QString, Decimal> sums;
+    for (int i = 0; i < lines; ++i) {
+        codes << productOf(i);
+        accountByCode.insert(codes[i], i % kAccounts);
+        amounts << amountOf(i);
+        sums[i % kAccounts] += amounts[i];
+    }
+    const QString customer = QStringLiteral("1130");
+    QVector<BareRow> rows;
     r.bare = fastestMsOf([&] {
         for (int k = 0; k < edits; ++k) {
-            amounts[k % lines] = amountOf(k * 31 + 5);
-            sums = bareSums(accounts, amounts);
+            const int line = k % lines;
+            const int at = accountByCode.value(codes[line]);
+            sums[at] -= amounts[line];
+            amounts[line] = amountOf(k * 31 + 5);
+            sums[at] += amounts[line];
+            rows.clear();
+            rows << BareRow{customer, QString(), d.afterDiscount + d.amountvat, Decimal()}
+                 << BareRow{QStringLiteral("X2"), QString(), d.discount, Decimal()};
+            for (int a = 0; a < kAccounts; ++a) rows << BareRow{accnos[a], accnames[a], Decimal(), sums[a]};
+            rows << BareRow{QStringLiteral("X4"), QString(), Decimal(), d.amountvat};
         }
     });
     // The document's VAT no longer fits the edited lines; the rows still sum per account.
-    require(last.has_value(), QStringLiteral("no proposal"));
-    int row = 2;
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it, ++row)
-        require(last->lines[row].accno == it.key() && last->lines[row].credit == it.value(),
-                QStringLiteral("a rebuilt sum differs from the bare sum at %1 lines").arg(lines));
+    require(last.has_value() && last->lines.size() == rows.size(), QStringLiteral("no proposal of the bare rows"));
+    for (int a = 0; a < kAccounts; ++a)
+        require(last->lines[a + 2].accno == rows[a + 2].accno && last->lines[a + 2].credit == rows[a + 2].credit,
+                QStringLiteral("a proposed sum differs from the bare sum at %1 lines").arg(lines));
     return r;
 }
 
@@ -174,7 +203,7 @@ Result run(BenchDatabase& db, Size size) {
     r.notes << QStringLiteral("a credit sale over %1 accounts; %2 first proposals, %3 rebuilds after a line edit")
                    .arg(kAccounts)
                    .arg(count(firsts), count(edits));
-    r.notes << QStringLiteral("one rebuild at %1 lines: %2 us; summing them per account bare: %3 us")
+    r.notes << QStringLiteral("one proposal after an edit at %1 lines: %2 us; the edit followed bare: %3 us")
                    .arg(count(small))
                    .arg(a.proposal * 1000 / edits, 0, 'f', 1)
                    .arg(a.bare * 1000 / edits, 0, 'f', 1);
@@ -183,11 +212,11 @@ Result run(BenchDatabase& db, Size size) {
                         {{QStringLiteral("the same reads by bare kept statements, summed bare"), bareFirst}}};
     r.figures << Figure{QStringLiteral("proposals from the value after a line edit, %1 lines").arg(count(small)),
                         a.proposal,
-                        {{QStringLiteral("summing %1 lines per account bare").arg(count(small)), a.bare}}};
-    r.figures << Figure{QStringLiteral("proposals from the value after a line edit, %1 lines").arg(count(large)),
-                        b.proposal,
-                        {{QStringLiteral("the same, %1 lines").arg(count(small)), a.proposal},
-                         {QStringLiteral("summing %1 lines per account bare").arg(count(large)), b.bare}}};
+                        {{kFollowedBare, a.bare}}};
+    r.figures << Figure{
+        QStringLiteral("proposals from the value after a line edit, %1 lines").arg(count(large)),
+        b.proposal,
+        {{QStringLiteral("the same, %1 lines").arg(count(small)), a.proposal}, {kFollowedBare, b.bare}}};
     return r;
 }
 

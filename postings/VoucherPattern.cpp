@@ -282,6 +282,7 @@ bool layoutUses(const PatternLayout& layout, int rows, AccountFrom from) {
 VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& rows, const DocumentAmounts& amounts,
                          const Account& person, const Account& bankBook, const Account& otherBankBook) {
     VoucherLines lines;
+    lines.reserve(rows.size() + amounts.productLines.size() + amounts.personLines.size());
     bool firstTaken = false;
     for (int p = 0; p < rows.size() && p < layout.rows.size(); ++p) {
         const PatternRowRule& rule = layout.rows[p];

@@ -94,7 +94,80 @@ int ProductAccounts::indexOf(const QString& code) {
     return *at;
 }
 
-DocumentAmounts tradingVoucherAmounts(const TradingDocument& doc, ProductAccounts* products) {
+ProductLineSums::Kept ProductLineSums::keep(const DocumentLine& line, QString& scratch) {
+    Kept k{line.values, -1, Decimal()};
+    if (!isCounted(line)) return k;
+    k.amount = amountOf(line);
+    k.account = m_accounts.indexOf(productCodeOf(line, scratch));
+    return k;
+}
+
+void ProductLineSums::add(const Kept& k, int sign) {
+    if (k.account < 0) return;
+    if (k.account >= m_sums.size()) {
+        m_sums.resize(k.account + 1);
+        m_counted.resize(k.account + 1);
+    }
+    if (sign > 0) {
+        m_sums[k.account] += k.amount;
+        m_total += k.amount;
+    } else {
+        m_sums[k.account] -= k.amount;
+        m_total -= k.amount;
+    }
+    const int before = m_counted[k.account];
+    m_counted[k.account] += sign;
+    if ((before == 0) != (m_counted[k.account] == 0)) m_ordered = false;
+}
+
+void ProductLineSums::resum(int row, const DocumentLine& line, QString& scratch) {
+    Kept now = keep(line, scratch);
+    add(m_lines[row], -1);
+    m_held[row] = line.values.constData();
+    m_lines[row] = std::move(now);
+    add(m_lines[row], 1);
+}
+
+void ProductLineSums::follow(const DocumentLines& lines) {
+    QString scratch;
+    while (m_lines.size() > lines.size()) {
+        add(m_lines.last(), -1);
+        m_lines.removeLast();
+        m_held.removeLast();
+    }
+    const DocumentLine* in = lines.constData();
+    const qsizetype common = m_lines.size();
+    for (qsizetype i = 0; i < common; ++i)
+        if (in[i].values.constData() != m_held[i] || in[i].values.size() != m_lines[i].values.size())
+            resum(int(i), in[i], scratch);
+    for (qsizetype i = common; i < lines.size(); ++i) {
+        Kept now = keep(in[i], scratch);
+        m_lines << std::move(now);
+        m_held << in[i].values.constData();
+        add(m_lines.last(), 1);
+    }
+}
+
+QVector<DocumentAmounts::ProductAmount> ProductLineSums::productLines() {
+    const QVector<Account>& accounts = m_accounts.accounts();
+    if (!m_ordered) {
+        m_order.clear();
+        for (int at = 0; at < m_counted.size(); ++at)
+            if (m_counted[at] > 0) m_order << at;
+        std::sort(m_order.begin(), m_order.end(), [&](int x, int y) { return accounts[x].accno < accounts[y].accno; });
+        m_ordered = true;
+    }
+    QVector<DocumentAmounts::ProductAmount> out;
+    out.reserve(m_order.size());
+    for (const int at : m_order)
+        out << DocumentAmounts::ProductAmount{accounts[at].accno, accounts[at].accname, m_sums[at]};
+    return out;
+}
+
+namespace {
+
+// The header's totals and payments.
+DocumentAmounts headerAmounts(const TradingDocument& doc) {
     DocumentAmounts a;
     a.discount = doc.discount;
     a.afterDiscount = doc.afterDiscount;
@@ -109,6 +182,13 @@ DocumentAmounts tradingVoucherAmounts(const TradingDocument& doc, ProductAccount
     a.feeBySeller = doc.feeBySeller;
     a.otherExpenses = doc.payOther;
     a.otherIncome = doc.incomeOther;
+    return a;
+}
+
+}  // namespace
+
+DocumentAmounts tradingVoucherAmounts(const TradingDocument& doc, ProductAccounts* products) {
+    DocumentAmounts a = headerAmounts(doc);
 
     // The lines' VAT shares count only where the prices include the VAT.
     QVector<Decimal> shares;
@@ -161,20 +241,29 @@ std::optional<postings::ProposedVoucher> TradingVoucherBuilder::propose(const Tr
         id, [&](const postings::PatternUse& use, postings::DocumentAmounts& a, postings::PatternAccounts& accounts) {
             if (use.uses(AccountFrom::Person)) accounts.person = personAccount(kind.side, doc.personid);
             if (use.uses(AccountFrom::BankBook)) accounts.bankBook = bankBookAccount(doc.transferBookId);
-            ProductAccounts* products = nullptr;
-            if (use.uses(AccountFrom::ProductLines)) {
-                std::optional<ProductAccounts>& kept = kind.isSale() ? m_salesAccounts : m_purchaseAccounts;
-                if (!kept) kept.emplace(connection(), !kind.isSale());
-                products = &*kept;
+            if (!use.uses(AccountFrom::ProductLines)) {
+                a = tradingVoucherAmounts(doc, nullptr);
+                return;
             }
-            a = tradingVoucherAmounts(doc, products);
+            std::optional<Kept>& kept = kind.isSale() ? m_sales : m_purchase;
+            if (!kept) kept.emplace(connection(), !kind.isSale());
+            // Where the prices include the VAT each line's share of it follows every
+            // line, so the lines are counted afresh.
+            if (doc.vatType == int(VatMode::Inclusive)) {
+                a = tradingVoucherAmounts(doc, &kept->accounts);
+                return;
+            }
+            kept->sums.follow(doc.lines);
+            a = headerAmounts(doc);
+            a.total = kept->sums.total();
+            a.productLines = kept->sums.productLines();
         });
 }
 
 void TradingVoucherBuilder::forget() {
     PatternProposer::forget();
-    m_purchaseAccounts.reset();
-    m_salesAccounts.reset();
+    m_purchase.reset();
+    m_sales.reset();
 }
 
 std::optional<postings::ProposedVoucher> proposedVoucher(Connection& conn, const TradingDocument& doc) {

@@ -46,6 +46,41 @@ private:
     QVector<postings::Account> m_accounts;
 };
 
+// The lines summed per product account and in all, kept from one proposal to the next:
+// a line holding the very values summed before (shared with the kept copy, so unchanged
+// since) keeps its share; any other has its old share taken out and its new one put in,
+// so that a line edit costs that line, not the document. The sums equal a full count.
+class ProductLineSums {
+public:
+    explicit ProductLineSums(ProductAccounts& accounts) : m_accounts(accounts) {}
+    // Brings the sums to the lines given. Throws SvError on a failed read.
+    void follow(const DocumentLines& lines);
+    Decimal total() const { return m_total; }
+    // The sums per account in account order, as tradingVoucherAmounts() gives them.
+    QVector<postings::DocumentAmounts::ProductAmount> productLines();
+
+private:
+    struct Kept {
+        QVector<QVariant> values;  // shared with the line summed
+        int account = -1;          // -1: the line does not count
+        Decimal amount;
+    };
+    Kept keep(const DocumentLine& line, QString& scratch);
+    void add(const Kept& k, int sign);
+    void resum(int row, const DocumentLine& line, QString& scratch);
+
+    ProductAccounts& m_accounts;
+    QVector<Kept> m_lines;
+    // Each kept line's values where they are held, side by side: the lines are told
+    // unchanged by one pass over these.
+    QVector<const QVariant*> m_held;
+    QVector<Decimal> m_sums;  // by account index
+    QVector<int> m_counted;   // lines on each account
+    QVector<int> m_order;     // the accounts counted, in account order
+    bool m_ordered = true;
+    Decimal m_total;
+};
+
 // The amounts a pattern takes from the document: header totals and payments, the lines'
 // total, and, when products are given, the lines net of their VAT shares (where the
 // prices include the VAT) summed per product account, in account order.
@@ -66,8 +101,14 @@ public:
     void forget();
 
 private:
-    std::optional<ProductAccounts> m_purchaseAccounts;
-    std::optional<ProductAccounts> m_salesAccounts;
+    // A side's accounts with its lines' sums over them.
+    struct Kept {
+        Kept(Connection& conn, bool debit) : accounts(conn, debit), sums(accounts) {}
+        ProductAccounts accounts;
+        ProductLineSums sums;
+    };
+    std::optional<Kept> m_purchase;
+    std::optional<Kept> m_sales;
 };
 
 // The proposal, every account read afresh.

@@ -8,6 +8,7 @@
 #include "support/CompanyDbFixture.h"
 
 #include <algorithm>
+#include <random>
 
 using postings::ProposedVoucher;
 using postings::VoucherLines;
@@ -297,6 +298,65 @@ TEST_P(TradingVoucherTest, ARebuildReadsOnlyWhatItHasNotReadAndRefreshReadsAgain
     EXPECT_EQ(texts(builder.propose(d)->lines), (QStringList{"1140 250.00 0.00", "X5 0.00 250.00"}));
     builder.forget();
     EXPECT_EQ(texts(builder.propose(d)->lines), (QStringList{"1150 250.00 0.00", "X5 0.00 250.00"}));
+}
+
+// Every field of the lines, amounts with all their places.
+QStringList exactTexts(const VoucherLines& lines) {
+    QStringList out;
+    for (const auto& l : lines)
+        out << QStringLiteral("%1|%2|%3|%4").arg(l.accno, l.accname, l.debit.toString(4), l.credit.toString(4));
+    return out;
+}
+
+TEST_P(TradingVoucherTest, AKeptBuilderFollowsRandomEditsAsAFreshCountDoes) {
+    const char* const products[] = {"G1", "G2", "S1", "N1", "ZZ", "", " G1 "};
+    const char* const names[] = {"รายการ", "  ", ""};
+    const LineDescriptor desc = salesLineDescriptor();
+    std::mt19937 random(20240315);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    auto randomLine = [&] {
+        DocumentLine l = blankLine(desc);
+        l.setText(salesline::ProductCode, QString::fromLatin1(products[pick(7)]));
+        l.setText(salesline::Name, QString::fromUtf8(names[pick(5) == 0 ? 1 + pick(2) : 0]));
+        l.setText(salesline::VatMark, pick(2) ? QStringLiteral("V") : QString());
+        l.setAmount(salesline::Amount, Decimal::fromRaw(qint64(pick(2000000)) - 200000));
+        return l;
+    };
+    for (const TradingKind kind : {TradingKind::CreditSale, TradingKind::CreditPurchase}) {
+        TradingDocument d = documentOf(kind, 0, VatMode::Exclusive, "3", {{"G1", "10"}, {"S1", "20"}});
+        for (int i = 0; i < 20; ++i) d.lines << randomLine();
+        TradingVoucherBuilder builder(conn);
+        for (int edit = 0; edit < 300; ++edit) {
+            const int row = pick(int(d.lines.size()));
+            switch (pick(8)) {
+                case 0:
+                    d.lines.insert(row, randomLine());
+                    break;
+                case 1:
+                    if (d.lines.size() > 1) d.lines.removeAt(row);
+                    break;
+                case 2:
+                    d.lines << randomLine();
+                    break;
+                case 3:
+                    d.vatType = pick(3);
+                    break;
+                case 4:
+                    d.lines[row] = randomLine();
+                    break;
+                case 5:
+                    d.lines[row].setText(salesline::ProductCode, QString::fromLatin1(products[pick(7)]));
+                    break;
+                default:
+                    d.lines[row].setAmount(salesline::Amount, Decimal::fromRaw(qint64(pick(2000000))));
+                    break;
+            }
+            const std::optional<ProposedVoucher> kept = builder.propose(d);
+            const std::optional<ProposedVoucher> fresh = proposedVoucher(conn, d);
+            ASSERT_TRUE(kept && fresh);
+            ASSERT_EQ(exactTexts(kept->lines), exactTexts(fresh->lines)) << "after edit " << edit;
+        }
+    }
 }
 
 TEST_P(TradingVoucherTest, TheStagedVoucherIsFoundByTheDocumentsSource) {
