@@ -2,8 +2,8 @@
 // changed and deleted in one transaction each, with the line figures the store reads
 // itself; a bill asking for more than is open, the other sign or another person's debt
 // refused; a held bill refused on its locked row; a failed write storing nothing.
-#include "documents/DocumentNumbering.h"
 #include "core/Utf8.h"
+#include "documents/DocumentNumbering.h"
 #include "documents/debts/BillDocument.h"
 #include "schema/Series.h"
 #include "support/CompanyDbFixture.h"
