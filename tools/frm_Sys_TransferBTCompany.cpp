@@ -6,8 +6,8 @@
 #include "core/clsIniFiles.h"
 #include "core/mUtil.h"
 #include "db/clsDatabase.h"
-#include "upkeep/LedgerRun.h"
-#include "upkeep/mDbUpkeep.h"
+#include "runs/LedgerRun.h"
+#include "upgrade/mDbUpkeep.h"
 #include "widgets/CSMeter.h"
 #include "widgets/DateBox.h"
 

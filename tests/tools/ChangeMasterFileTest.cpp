@@ -5,10 +5,10 @@
 // refusal leaves every table as before with no completion message.
 #include "control/Inkfield.h"
 #include "documents/CodeChange.h"
+#include "runs/LedgerRun.h"
 #include "support/InjectedFailure.h"
 #include "tools/ToolsFixture.h"
 #include "tools/frm_Sys_ChangeMasterFile.h"
-#include "upkeep/LedgerRun.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "support/OutsideLedgers.h"
 #include "tools/ToolsFixture.h"
 #include "tools/frm_Sys_Transfer2_PlmGL.h"
-#include "upkeep/GlLinkExport.h"
+#include "upkeep/copying/GlLinkExport.h"
 #include "widgets/DateBox.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include "support/OutsideLedgers.h"
 #include "tools/ToolsFixture.h"
 #include "tools/frm_Sys_ImportDBFrom_PLM.h"
-#include "upkeep/LedgerRunWindow.h"
+#include "widgets/LedgerRunWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
