@@ -5,7 +5,7 @@
 #include "bench/Benchmarks.h"
 #include "db/Dialect.h"
 #include "schema/SchemaRegistry.h"
-#include "upkeep/BackupRestore.h"
+#include "upkeep/backup/BackupRestore.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -22,10 +22,10 @@
 #include "db/DbValue.h"
 #include "documents/debts/Settlement.h"
 #include "documents/trading/TradingKinds.h"
+#include "runs/LedgerRun.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
 #include "upkeep/CompanyTransfer.h"
-#include "upkeep/LedgerRun.h"
 
 #include <QDir>
 #include <QFile>

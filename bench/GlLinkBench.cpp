@@ -4,17 +4,17 @@
 // against bare keyed probes and multi-row inserts, and the export of staged vouchers against
 // the bare prepared deletes and inserts on the same driver; each in one transaction, each
 // timed at its size and at a tenth of it.
+#include "balances/PeriodBalances.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "core/Decimal.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/OutsideSource.h"
+#include "runs/LedgerRun.h"
 #include "schema/CompanySchema.h"
-#include "upkeep/GlLinkExport.h"
-#include "upkeep/GlLinkImport.h"
-#include "upkeep/LedgerRun.h"
-#include "upkeep/PeriodBalances.h"
+#include "upkeep/copying/GlLinkExport.h"
+#include "upkeep/copying/GlLinkImport.h"
 
 #include <QCoreApplication>
 #include <QDate>

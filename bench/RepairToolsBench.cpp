@@ -7,8 +7,8 @@
 #include "bench/Benchmarks.h"
 #include "documents/CodeChange.h"
 #include "schema/CompanySchema.h"
-#include "upkeep/AddressFlag.h"
-#include "upkeep/TaxRowRepairs.h"
+#include "upkeep/clearing/AddressFlag.h"
+#include "upkeep/clearing/TaxRowRepairs.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -7,9 +7,9 @@
 #include "db/AccessFile.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "runs/LedgerRun.h"
 #include "schema/CompanySchema.h"
-#include "upkeep/LedgerRun.h"
-#include "upkeep/VarnokImport.h"
+#include "upkeep/copying/VarnokImport.h"
 
 #include <QDir>
 #include <QFileInfo>

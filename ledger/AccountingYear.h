@@ -2,7 +2,7 @@
 // The accounting year's rules, apart from its form: the Christian year of a typed year,
 // the twelve periods generated from a start day, the check that the periods follow each
 // other without gap or overlap, and what keeps a stored year from being deleted.
-#include "upkeep/PeriodBalances.h"
+#include "balances/PeriodBalances.h"
 
 #include <QDate>
 #include <QString>

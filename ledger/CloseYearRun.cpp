@@ -1,3 +1,4 @@
+#include "balances/PeriodBalances.h"
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
@@ -7,8 +8,7 @@
 #include "postings/JournalLock.h"
 #include "schema/MenuIds.h"
 #include "schema/MenuTable.h"
-#include "upkeep/BackupRestore.h"
-#include "upkeep/PeriodBalances.h"
+#include "upkeep/backup/BackupRestore.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

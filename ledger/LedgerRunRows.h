@@ -2,7 +2,7 @@
 // What the ledger runs' files share: the settings' keelwork, joining conditions and reading
 // a query's rows as the result lists show them.
 #include "core/SqlCondition.h"
-#include "upkeep/LedgerRun.h"
+#include "runs/LedgerRun.h"
 
 #include <QList>
 #include <QString>

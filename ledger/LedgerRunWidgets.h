@@ -1,9 +1,9 @@
 #pragma once
 // The parts the ledger batch windows share: the date, book and number range fields with
 // their calendar and look-ups and the result list with its file; the progress strip and
-// the frame of a batch window are upkeep/LedgerRunWindow.h.
+// the frame of a batch window are widgets/LedgerRunWindow.h.
 #include "ledger/LedgerRuns.h"
-#include "upkeep/LedgerRunWindow.h"
+#include "widgets/LedgerRunWindow.h"
 
 #include <QWidget>
 

@@ -2,14 +2,14 @@
 // The ledger batch runs apart from their windows, a file each: the journal transfer from
 // the staged vouchers of the modules, the verification lists, posting and its
 // cancellation and the year-end close; the period balances are below the modules
-// (upkeep/PeriodBalances.h). Each write runs inside a LedgerRun (one transaction under the
+// (balances/PeriodBalances.h). Each write runs inside a LedgerRun (one transaction under the
 // run's lock); every statement works on the whole range at once, its range conditions
 // bound through the settings' range builders, its dates computed here and bound.
+#include "balances/PeriodBalances.h"
 #include "core/Decimal.h"
 #include "core/SqlCondition.h"
 #include "ledger/AccountingYear.h"
-#include "upkeep/LedgerRun.h"
-#include "upkeep/PeriodBalances.h"
+#include "runs/LedgerRun.h"
 
 #include <QDate>
 #include <QMap>

@@ -1,8 +1,8 @@
 #include "masters/SettingsWindows.h"
 
 #include "masters/frm_Sys_Constant.h"
+#include "masters/frm_sys_updateprogram.h"
 #include "session/MenuRegistry.h"
-#include "upkeep/frm_sys_updateprogram.h"
 
 void registerSettingsWindows() {
     registerWindow(QStringLiteral("frm_Sys_Constant"), [] { return new frm_Sys_Constant; });

@@ -8,7 +8,7 @@
 #include "masters/mMaintenance.h"
 #include "session/MenuRegistry.h"
 #include "session/cUser.h"
-#include "upkeep/mDbUpkeep.h"
+#include "upgrade/mDbUpkeep.h"
 
 #include <QComboBox>
 #include <QDialog>

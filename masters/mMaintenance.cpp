@@ -8,7 +8,7 @@
 #include "schema/MenuIds.h"
 #include "schema/SchemaRegistry.h"
 #include "session/cUser.h"
-#include "upkeep/mDbUpkeep.h"
+#include "upgrade/mDbUpkeep.h"
 
 namespace {
 

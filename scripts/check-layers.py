@@ -3,9 +3,9 @@
 
 Layers, lowest first; a file may include its own folder and the folders below it.
 Module folders share one rank and never include each other; the programs sit on top.
-Inside a layer, family folders sit on the layer's base files. Document families include
-the base alone, never another family (the base files include no family either), save
-the few a family is declared to sit on; in the print sources a family may include the
+Inside a layer, family folders sit on the layer's base files. Document and upkeep families
+include the base alone, never another family (the base files include no family either),
+save the few a family is declared to sit on; in the print sources a family may include the
 base and the families listed before it, never those after; report families never
 include each other, and only the reports' top (the window registry) includes them.
 """
@@ -13,18 +13,20 @@ import os
 import re
 import sys
 
-LAYERS = [["core"], ["db"], ["schema"], ["postings"], ["documents"], ["session"], ["widgets"], ["control"], ["forms"], ["formprint"], ["printsources"], ["reportengine"],
-          ["upkeep"], ["popups"], ["pages"], ["masters", "ledger", "trading", "stock", "debts", "bank", "vat", "printing", "reports", "tools"],
+LAYERS = [["core"], ["db"], ["schema"], ["postings"], ["runs"], ["balances"], ["documents"], ["upgrade"], ["session"],
+          ["widgets"], ["control"], ["forms"], ["formprint"], ["printsources"], ["reportengine"], ["upkeep"], ["popups"], ["pages"], ["masters", "ledger", "trading", "stock", "debts", "bank", "vat", "printing", "reports", "tools"],
           ["sumvera", "storvane"]]
 RANK = {folder: i for i, group in enumerate(LAYERS) for folder in group}
 SPECIAL = {"bench": len(LAYERS), "tests": len(LAYERS)}
 _ORDERED = ["ledger", "trading", "orders", "stock", "debts", "settlements", "cheques", "bank", "otherincome", "tax",
             "vouchers"]
 FAMILIES = {"documents": (_ORDERED, "alone"), "printsources": (_ORDERED, "ordered"),
-            "reports": (["system", "trading", "stock", "ledger", "debts", "bank", "tax"], "apart")}
-# The families a document family may include beside the base: purchase orders and
-# quotations are made of the trading documents' lines, references and totals.
-SITS_ON = {"orders": {"trading"}}
+            "reports": (["system", "trading", "stock", "ledger", "debts", "bank", "tax"], "apart"),
+            "upkeep": (["backup", "copying", "transfer", "clearing"], "alone")}
+# The families a family may include beside the base, per layer: purchase orders and
+# quotations are made of the trading documents' lines, references and totals; the company
+# transfer copies through the copying room.
+SITS_ON = {"documents": {"orders": {"trading"}}, "upkeep": {"transfer": {"copying"}}}
 
 
 def family_problem(rel, layer, target):
@@ -43,7 +45,7 @@ def family_problem(rel, layer, target):
     if own is None:
         return None if mode == "apart" else f"{rel}: a base file includes the family \"{target}\""
     if mode == "alone":
-        if into in SITS_ON.get(own, ()):
+        if into in SITS_ON.get(layer, {}).get(own, ()):
             return None
         return f"{rel}: includes \"{target}\", another family (a family includes the base alone)"
     if mode == "apart" or names.index(into) > names.index(own):

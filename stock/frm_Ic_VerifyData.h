@@ -2,7 +2,7 @@
 // The inventory data verification: the stock movements whose product, unit or store code
 // its master lacks, within a range of document dates, each list on a tab of its own and
 // exported to its text file on demand. Reads only.
-#include "upkeep/LedgerRunWindow.h"
+#include "widgets/LedgerRunWindow.h"
 
 class DateBox;
 class QLabel;

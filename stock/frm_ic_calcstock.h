@@ -6,7 +6,7 @@
 // The window also rebuilds the remaining quantities of the range up to its date, in one
 // run of its own.
 #include "documents/stock/StockCosting.h"
-#include "upkeep/LedgerRunWindow.h"
+#include "widgets/LedgerRunWindow.h"
 
 class DateBox;
 class LookupBox;

@@ -4,7 +4,7 @@
 #include "core/SvError.h"
 #include "db/Connection.h"
 #include "storvane/cCompanyDatabase.h"
-#include "upkeep/DemoRows.h"
+#include "upkeep/copying/DemoRows.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

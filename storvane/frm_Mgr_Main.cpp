@@ -7,8 +7,8 @@
 #include "storvane/frm_Mgr_CreateDB.h"
 #include "storvane/frm_Mgr_Users.h"
 #include "storvane/mManager.h"
-#include "upkeep/frm_Sys_BackUp.h"
-#include "upkeep/frm_Sys_Restore.h"
+#include "tools/frm_Sys_BackUp.h"
+#include "tools/frm_Sys_Restore.h"
 #include "widgets/StandardIcon.h"
 
 #include <QAction>

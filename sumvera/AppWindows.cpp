@@ -8,9 +8,9 @@
 #include "popups/PopupWindows.h"
 #include "reports/ReportWindows.h"
 #include "stock/StockWindows.h"
+#include "sumvera/HousekeepingWindows.h"
 #include "tools/ToolWindows.h"
 #include "trading/TradingWindows.h"
-#include "upkeep/HousekeepingWindows.h"
 #include "vat/VatWindows.h"
 
 void registerAppWindows() {

@@ -10,7 +10,7 @@
 #include "session/cUser.h"
 #include "session/mLogin.h"
 #include "sumvera/mdiMain.h"
-#include "upkeep/mDbUpkeep.h"
+#include "upgrade/mDbUpkeep.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -12,8 +12,8 @@
 #include "popups/frm_Sys_Wait.h"
 #include "reportengine/ReportViewer.h"
 #include "session/cUser.h"
+#include "sumvera/HousekeepingWindows.h"
 #include "sumvera/frm_Sys_DefaultDate.h"
-#include "upkeep/HousekeepingWindows.h"
 #include "widgets/frmAbout.h"
 
 #include <QAction>

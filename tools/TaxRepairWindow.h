@@ -1,10 +1,10 @@
 #pragma once
 // The two repairs of the tax register as one window told its descriptor: a row per kind of
 // document with its caption and the rows the last run changed, a start and a close button.
-// The run goes through the run frame (upkeep/LedgerRun): one transaction, a step per kind;
+// The run goes through the run frame (runs/LedgerRun): one transaction, a step per kind;
 // a run that fails changes nothing and shows the error, and the counts stay as they were.
-#include "upkeep/LedgerRunWindow.h"
-#include "upkeep/TaxRowRepairs.h"
+#include "upkeep/clearing/TaxRowRepairs.h"
+#include "widgets/LedgerRunWindow.h"
 
 #include <QVector>
 

@@ -3,7 +3,7 @@
 // (documents/CodeChange), through the run frame: one transaction, a step per place. The
 // rows changed are told per table after the commit; a refused or failed run changes
 // nothing and tells only its message.
-#include "upkeep/LedgerRunWindow.h"
+#include "widgets/LedgerRunWindow.h"
 
 class Inkfield;
 class QComboBox;

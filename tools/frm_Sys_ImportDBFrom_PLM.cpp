@@ -9,8 +9,8 @@
 #include "db/OutsideSource.h"
 #include "db/clsDatabase.h"
 #include "session/cUser.h"
-#include "upkeep/GlLinkImport.h"
-#include "upkeep/LedgerRunWindow.h"
+#include "upkeep/copying/GlLinkImport.h"
+#include "widgets/LedgerRunWindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

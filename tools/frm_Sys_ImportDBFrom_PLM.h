@@ -1,7 +1,7 @@
 #pragma once
 // The import from the outside general-ledger product ("โอนข้อมูลหลัก (โอนเข้า)"): a group
 // of the product, the ten items, delete-all, then one run on a worker thread
-// (upkeep/GlLinkImport.h) in one transaction, with its progress and cancel; the summary
+// (upkeep/copying/GlLinkImport.h) in one transaction, with its progress and cancel; the summary
 // after the commit.
 #include <QDialog>
 

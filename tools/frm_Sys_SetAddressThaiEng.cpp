@@ -3,7 +3,7 @@
 #include "core/MsgBox.h"
 #include "core/mForm.h"
 #include "db/Connection.h"
-#include "upkeep/AddressFlag.h"
+#include "upkeep/clearing/AddressFlag.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

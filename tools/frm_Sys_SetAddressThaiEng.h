@@ -1,9 +1,9 @@
 #pragma once
 // The Thai/English address flag of every supplier and customer set again from the province
-// (upkeep/AddressFlag), through the run frame: one transaction, a step per table. Shown
+// (upkeep/clearing/AddressFlag), through the run frame: one transaction, a step per table. Shown
 // modally by the upgrade item SP12; it closes after a run that committed, telling the
 // rows marked "E" and "T" per table.
-#include "upkeep/LedgerRunWindow.h"
+#include "widgets/LedgerRunWindow.h"
 
 class QLabel;
 class QProgressBar;

@@ -11,9 +11,9 @@
 #include "db/clsDatabase.h"
 #include "documents/LookupCatalog.h"
 #include "session/MenuRegistry.h"
-#include "upkeep/GlLinkExport.h"
-#include "upkeep/LedgerRunWindow.h"
+#include "upkeep/copying/GlLinkExport.h"
 #include "widgets/DateBox.h"
+#include "widgets/LedgerRunWindow.h"
 #include "widgets/SearchData.h"
 
 #include <QCheckBox>

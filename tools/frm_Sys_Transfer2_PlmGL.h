@@ -1,7 +1,7 @@
 #pragma once
 // The export to the outside general-ledger product ("โอนข้อมูลการบันทึกบัญชี (โอนออก)"): the
 // staged vouchers of a date and book range, and the tax rows of their documents, into a group
-// of the product reached through ODBC; one run on a worker thread (upkeep/GlLinkExport.h)
+// of the product reached through ODBC; one run on a worker thread (upkeep/copying/GlLinkExport.h)
 // with its progress and cancel, the outside written in one transaction, the counts after
 // its commit. An Access group is refused before anything is opened.
 #include <QDialog>

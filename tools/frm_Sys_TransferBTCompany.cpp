@@ -6,10 +6,10 @@
 #include "core/clsIniFiles.h"
 #include "core/mUtil.h"
 #include "db/clsDatabase.h"
+#include "runs/LedgerRun.h"
 #include "schema/MenuIds.h"
 #include "session/CompanyLogin.h"
-#include "upkeep/LedgerRun.h"
-#include "upkeep/mDbUpkeep.h"
+#include "upgrade/mDbUpkeep.h"
 #include "widgets/CSMeter.h"
 #include "widgets/DateBox.h"
 

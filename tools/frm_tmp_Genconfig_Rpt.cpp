@@ -2,7 +2,7 @@
 
 #include "core/MsgBox.h"
 #include "core/mForm.h"
-#include "upkeep/MarginLines.h"
+#include "upkeep/clearing/MarginLines.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 // The report-list generator: a drive list (the mount points), a folder tree and the folder's
-// "*.dsr" files; Generate writes them as margin.ini lines (upkeep/MarginLines) into the text
+// "*.dsr" files; Generate writes them as margin.ini lines (upkeep/clearing/MarginLines) into the text
 // box for copying. Nothing is written to disk. A folder that cannot be read says so.
 #include <QDialog>
 

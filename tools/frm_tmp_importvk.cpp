@@ -5,8 +5,8 @@
 #include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
-#include "upkeep/LedgerRunWindow.h"
-#include "upkeep/VarnokImport.h"
+#include "upkeep/copying/VarnokImport.h"
+#include "widgets/LedgerRunWindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

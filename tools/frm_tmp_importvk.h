@@ -1,7 +1,7 @@
 #pragma once
 // The import of master data from a Varnok Ledger data file ("IMPORT DATA (Varnok Ledger)"):
 // the file, the nine kinds to take over, a question with the rows now and in the file per
-// table, then one run on a worker thread (upkeep/VarnokImport.h) with its progress and
+// table, then one run on a worker thread (upkeep/copying/VarnokImport.h) with its progress and
 // cancel, and the rows written and kept per table after the commit.
 #include <QDialog>
 #include <QVector>

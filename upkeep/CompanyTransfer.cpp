@@ -8,11 +8,11 @@
 #include "db/SqliteFunctions.h"
 #include "documents/DocumentNumbering.h"
 #include "documents/cRuning.h"
-#include "upkeep/ColumnValue.h"
+#include "runs/ColumnValue.h"
+#include "runs/LedgerRun.h"
+#include "upgrade/mDbUpkeep.h"
 #include "upkeep/CopyEngine.h"
 #include "upkeep/DumpCodec.h"
-#include "upkeep/LedgerRun.h"
-#include "upkeep/mDbUpkeep.h"
 
 #include <QHash>
 #include <QSet>

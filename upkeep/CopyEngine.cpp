@@ -3,9 +3,9 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/RowInserts.h"
+#include "runs/ColumnValue.h"
+#include "runs/LedgerRun.h"
 #include "schema/SchemaRegistry.h"
-#include "upkeep/ColumnValue.h"
-#include "upkeep/LedgerRun.h"
 
 #include <QHash>
 #include <QSet>

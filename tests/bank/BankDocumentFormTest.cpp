@@ -13,7 +13,7 @@
 #include "pages/LedgerTab.h"
 #include "support/MasterFormFixture.h"
 #include "support/OpenPeriods.h"
-#include "upkeep/DemoRows.h"
+#include "upkeep/copying/DemoRows.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
 

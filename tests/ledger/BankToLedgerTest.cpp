@@ -5,9 +5,9 @@
 #include "db/DbValue.h"
 #include "documents/bank/BankDocument.h"
 #include "ledger/LedgerRuns.h"
+#include "runs/LedgerRun.h"
 #include "support/CompanyDbFixture.h"
 #include "support/OpenPeriods.h"
-#include "upkeep/LedgerRun.h"
 
 #include <QSqlQuery>
 

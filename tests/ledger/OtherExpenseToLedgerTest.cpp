@@ -5,9 +5,9 @@
 #include "documents/otherincome/OtherIncomeExpense.h"
 #include "ledger/LedgerRuns.h"
 #include "postings/TaxRowWriter.h"
+#include "runs/LedgerRun.h"
 #include "support/CompanyDbFixture.h"
 #include "support/OpenPeriods.h"
-#include "upkeep/LedgerRun.h"
 
 #include <QSqlQuery>
 

@@ -8,9 +8,9 @@
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingDocument.h"
 #include "ledger/LedgerRuns.h"
+#include "runs/LedgerRun.h"
 #include "support/CompanyDbFixture.h"
 #include "support/OpenPeriods.h"
-#include "upkeep/LedgerRun.h"
 
 #include <QSqlQuery>
 

@@ -7,9 +7,9 @@
 #include "documents/debts/SettlementVoucher.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "ledger/LedgerRuns.h"
+#include "runs/LedgerRun.h"
 #include "support/CompanyDbFixture.h"
 #include "support/OpenPeriods.h"
-#include "upkeep/LedgerRun.h"
 
 #include <QSqlQuery>
 

@@ -17,10 +17,10 @@
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingDocument.h"
 #include "ledger/LedgerRuns.h"
+#include "runs/LedgerRun.h"
 #include "schema/CompanySchema.h"
 #include "support/OpenPeriods.h"
 #include "upkeep/CompanyTransfer.h"
-#include "upkeep/LedgerRun.h"
 #include "upkeep/TransferPairFixture.h"
 
 #include <QSqlQuery>

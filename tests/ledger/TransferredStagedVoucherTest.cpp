@@ -5,9 +5,9 @@
 #include "db/DbValue.h"
 #include "documents/trading/TradingKinds.h"
 #include "ledger/LedgerRuns.h"
+#include "runs/LedgerRun.h"
 #include "support/OpenPeriods.h"
 #include "upkeep/CompanyTransfer.h"
-#include "upkeep/LedgerRun.h"
 #include "upkeep/TransferPairFixture.h"
 
 #include <QSqlQuery>

@@ -18,10 +18,10 @@
 #include "reports/debts/DebtStatements.h"
 #include "reports/ledger/LedgerQueries.h"
 #include "reports/tax/VatReportDialogs.h"
+#include "runs/LedgerRun.h"
 #include "support/KeptBankMonths.h"
 #include "support/KeptLedgerMonths.h"
 #include "upkeep/CompanyTransfer.h"
-#include "upkeep/LedgerRun.h"
 #include "upkeep/TransferPairFixture.h"
 
 #include <QRegularExpression>

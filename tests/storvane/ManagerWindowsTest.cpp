@@ -15,8 +15,8 @@
 #include "storvane/frm_Mgr_UserEdit.h"
 #include "storvane/frm_Mgr_Users.h"
 #include "storvane/mManager.h"
-#include "upkeep/frm_Sys_BackUp.h"
-#include "upkeep/frm_Sys_Restore.h"
+#include "tools/frm_Sys_BackUp.h"
+#include "tools/frm_Sys_Restore.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,14 +6,14 @@
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingDocument.h"
 #include "ledger/LedgerRuns.h"
+#include "runs/LedgerRun.h"
 #include "schema/CompanySchema.h"
 #include "support/CompanyDbFixture.h"
 #include "support/OpenPeriods.h"
 #include "support/OtherDb.h"
 #include "support/OutsideLedgers.h"
-#include "upkeep/GlLinkExport.h"
-#include "upkeep/GlLinkImport.h"
-#include "upkeep/LedgerRun.h"
+#include "upkeep/copying/GlLinkExport.h"
+#include "upkeep/copying/GlLinkImport.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

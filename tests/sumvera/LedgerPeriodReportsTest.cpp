@@ -1,8 +1,8 @@
 // The period trial balances after the ledger's accumulation run, on both engines: the
 // three- and twelve-month columns are the posted lines of each period.
 #include "ledger/LedgerRuns.h"
+#include "runs/LedgerRun.h"
 #include "support/LedgerReportFixture.h"
-#include "upkeep/LedgerRun.h"
 
 using namespace rpt;
 

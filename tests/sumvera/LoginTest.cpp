@@ -9,7 +9,7 @@
 #include "sumvera/mdiMain.h"
 #include "support/CompanyDbFixture.h"
 #include "support/TestDataGroup.h"
-#include "upkeep/mDbUpkeep.h"
+#include "upgrade/mDbUpkeep.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -10,10 +10,10 @@
 #include "reports/ReportWindows.h"
 #include "session/MenuRegistry.h"
 #include "stock/StockWindows.h"
+#include "sumvera/HousekeepingWindows.h"
 #include "support/CompanyDbFixture.h"
 #include "trading/TradingForms.h"
 #include "trading/TradingWindows.h"
-#include "upkeep/HousekeepingWindows.h"
 
 #include <QApplication>
 #include <QHash>

@@ -5,13 +5,13 @@
 // refusal leaves every table as before with no completion message.
 #include "control/Inkfield.h"
 #include "documents/CodeChange.h"
+#include "runs/LedgerRun.h"
 #include "schema/MenuIds.h"
 #include "session/MenuRegistry.h"
 #include "session/cUser.h"
 #include "support/InjectedFailure.h"
 #include "tools/ToolsFixture.h"
 #include "tools/frm_Sys_ChangeMasterFile.h"
-#include "upkeep/LedgerRun.h"
 
 #include <QComboBox>
 #include <QLabel>

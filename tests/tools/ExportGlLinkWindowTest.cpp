@@ -12,9 +12,9 @@
 #include "support/ShownMessageBoxes.h"
 #include "tools/ToolsFixture.h"
 #include "tools/frm_Sys_Transfer2_PlmGL.h"
-#include "upkeep/GlLinkExport.h"
-#include "upkeep/LedgerRunWindow.h"
+#include "upkeep/copying/GlLinkExport.h"
 #include "widgets/DateBox.h"
+#include "widgets/LedgerRunWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

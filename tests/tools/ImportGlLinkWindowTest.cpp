@@ -7,7 +7,7 @@
 #include "support/ShownMessageBoxes.h"
 #include "tools/ToolsFixture.h"
 #include "tools/frm_Sys_ImportDBFrom_PLM.h"
-#include "upkeep/LedgerRunWindow.h"
+#include "widgets/LedgerRunWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

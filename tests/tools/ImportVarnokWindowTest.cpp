@@ -4,7 +4,7 @@
 #include "support/AccessFixtures.h"
 #include "tools/ToolsFixture.h"
 #include "tools/frm_tmp_importvk.h"
-#include "upkeep/LedgerRunWindow.h"
+#include "widgets/LedgerRunWindow.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

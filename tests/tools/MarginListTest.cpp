@@ -3,7 +3,7 @@
 #include "core/MsgBox.h"
 #include "support/TestDb.h"
 #include "tools/frm_tmp_Genconfig_Rpt.h"
-#include "upkeep/MarginLines.h"
+#include "upkeep/clearing/MarginLines.h"
 
 #include <QComboBox>
 #include <QDir>

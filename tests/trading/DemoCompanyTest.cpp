@@ -14,7 +14,7 @@
 #include "printsources/trading/TradingDocumentSource.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"
-#include "upkeep/DemoRows.h"
+#include "upkeep/copying/DemoRows.h"
 #include "widgets/DateBox.h"
 
 #include <QFileInfo>

@@ -2,12 +2,12 @@
 // engine pairs: every step under N, S and R, the range inside or outside, the key present
 // or absent; cleared and returned results under one number apart; a payment's cheques
 // arriving once whether the payment or the register brings them; the cheques' named rules.
+#include "runs/LedgerRun.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
 #include "support/OtherDb.h"
 #include "support/TestDb.h"
 #include "upkeep/CompanyTransfer.h"
-#include "upkeep/LedgerRun.h"
 #include "upkeep/TransferPairFixture.h"
 
 #include <QSqlQuery>

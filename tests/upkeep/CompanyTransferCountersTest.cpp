@@ -18,8 +18,8 @@
 #include "documents/stock/StockDocument.h"
 #include "documents/trading/TradingDocument.h"
 #include "postings/PostingSource.h"
+#include "runs/LedgerRun.h"
 #include "upkeep/CompanyTransfer.h"
-#include "upkeep/LedgerRun.h"
 #include "upkeep/TransferPairFixture.h"
 
 #include <functional>

@@ -4,12 +4,12 @@
 // every other step of the items, under N, S and R, the range inside or outside, the key
 // present or absent, links on or off, other sources' rows under the same number kept.
 #include "core/SvError.h"
+#include "runs/LedgerRun.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
 #include "support/OtherDb.h"
 #include "support/TestDb.h"
 #include "upkeep/CompanyTransfer.h"
-#include "upkeep/LedgerRun.h"
 #include "upkeep/TransferPairFixture.h"
 
 #include <QSqlQuery>

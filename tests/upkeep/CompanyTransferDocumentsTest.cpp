@@ -6,12 +6,12 @@
 // the same numbers kept apart; the shared-table rule; a failure in each owned table taking
 // back its item alone.
 #include "core/SvError.h"
+#include "runs/LedgerRun.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
 #include "support/OtherDb.h"
 #include "support/TestDb.h"
 #include "upkeep/CompanyTransfer.h"
-#include "upkeep/LedgerRun.h"
 #include "upkeep/TransferPairFixture.h"
 
 #include <QSqlQuery>

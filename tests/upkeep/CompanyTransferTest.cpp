@@ -4,13 +4,13 @@
 #include "core/Decimal.h"
 #include "core/SvError.h"
 #include "db/DbValue.h"
+#include "runs/LedgerRun.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
 #include "support/OtherDb.h"
 #include "support/TestDb.h"
 #include "upkeep/CompanyTransfer.h"
 #include "upkeep/DumpCodec.h"
-#include "upkeep/LedgerRun.h"
 #include "upkeep/TransferPairFixture.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // The copy engine on both engines: a declaration's columns as its rows say, every value
 // checked against its registry column, and a fault named by caption, source row and column.
+#include "runs/LedgerRun.h"
 #include "schema/SchemaRegistry.h"
 #include "support/CompanyDbFixture.h"
 #include "upkeep/CopyEngine.h"
-#include "upkeep/LedgerRun.h"
 
 #include <QSqlQuery>
 

@@ -6,9 +6,9 @@
 #include "core/SvError.h"
 #include "db/DbValue.h"
 #include "db/OutsideSource.h"
-#include "upkeep/GlLinkExport.h"
+#include "runs/LedgerRun.h"
 #include "upkeep/GlLinkFixture.h"
-#include "upkeep/LedgerRun.h"
+#include "upkeep/copying/GlLinkExport.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -2,9 +2,9 @@
 // The outside-ledger tests: a company built on each engine, the outside ledger holding the
 // fixture's rows and the worker of the run, both given up after each test with the step
 // hook.
+#include "runs/LedgerRun.h"
 #include "support/CompanyDbFixture.h"
 #include "support/OutsideLedgers.h"
-#include "upkeep/LedgerRun.h"
 
 #include <memory>
 

@@ -1,15 +1,15 @@
 // The import from the outside ledger, on the worker road, from each of the three sources
 // (the small Access fixture read where it lies, and its rows loaded into a PostgreSQL and a
 // SQLite ODBC data source), on both engines of the company.
+#include "balances/PeriodBalances.h"
 #include "core/SvError.h"
 #include "db/DbValue.h"
 #include "db/OutsideSource.h"
+#include "runs/LedgerRun.h"
 #include "support/AccessFixtures.h"
 #include "support/OpenPeriods.h"
 #include "upkeep/GlLinkFixture.h"
-#include "upkeep/GlLinkImport.h"
-#include "upkeep/LedgerRun.h"
-#include "upkeep/PeriodBalances.h"
+#include "upkeep/copying/GlLinkImport.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

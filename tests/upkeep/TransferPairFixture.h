@@ -2,13 +2,13 @@
 // The company transfer's tests run on the four engine pairs: a source and a destination
 // company, each on its own engine, with the schema made; with the rows they write and read
 // and the items they run. A suite whose cases take long runs each case as a test of its own.
+#include "runs/LedgerRun.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
 #include "support/FreshCompany.h"
 #include "support/OtherDb.h"
 #include "support/TestDb.h"
 #include "upkeep/CompanyTransfer.h"
-#include "upkeep/LedgerRun.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

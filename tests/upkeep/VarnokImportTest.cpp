@@ -1,10 +1,10 @@
 // The Varnok Ledger import on the copy engine, on the worker road, from the shared Access
 // fixtures: the kinds arrive as mapped, every code trimmed, and a failing run changes nothing.
+#include "runs/LedgerRun.h"
 #include "support/AccessFixtures.h"
 #include "support/CompanyDbFixture.h"
 #include "upkeep/CopyEngine.h"
-#include "upkeep/LedgerRun.h"
-#include "upkeep/VarnokImport.h"
+#include "upkeep/copying/VarnokImport.h"
 
 #include <QSqlQuery>
 

@@ -1,0 +1,273 @@
+#include "runs/LedgerRun.h"
+
+#include "core/SvError.h"
+#include "db/CompanyUse.h"
+#include "db/Connection.h"
+#include "postings/JournalLock.h"
+
+#include <QEventLoop>
+#include <QMutex>
+#include <QSet>
+#include <QThread>
+
+std::function<void(const QString& run, int step)> LedgerRun::stepHook;
+
+QString failedRunText(const std::exception& failure) {
+    const auto* sv = dynamic_cast<const SvError*>(&failure);
+    return QStringLiteral("ดำเนินการไม่สำเร็จ ข้อมูลยังคงเดิม\r\n") +
+           (sv ? sv->description() : QString::fromLocal8Bit(failure.what()));
+}
+
+namespace {
+// Runs going in this program (a PostgreSQL session lock does not refuse its own session),
+// on any thread.
+QSet<QString>& runsGoing() {
+    static QSet<QString> names;
+    return names;
+}
+QMutex& runsGoingLock() {
+    static QMutex lock;
+    return lock;
+}
+// Waits at most this long for a table another workstation holds (then "in use").
+constexpr int kWorkerLockWaitMs = 15000;
+}  // namespace
+
+QString runCancelledText() { return QStringLiteral("ยกเลิกการทำงานแล้ว ข้อมูลไม่มีการเปลี่ยนแปลง.."); }
+
+QString runBusyText() { return QStringLiteral("งานนี้กำลังประมวลผลอยู่ที่หน้าต่างหรือเครื่องอื่น โปรดรอให้เสร็จแล้วลองใหม่อีกครั้ง.."); }
+
+QString conflictRetriedText(int attempts) {
+    return QStringLiteral(
+               "ข้อมูลที่ประมวลผลถูกแก้ไขจากหน้าต่างหรือเครื่องอื่นระหว่างประมวลผล (ลองแล้ว %1 ครั้ง) "
+               "ดำเนินการไม่สำเร็จ ข้อมูลยังคงเดิม โปรดลองใหม่อีกครั้ง..")
+        .arg(attempts);
+}
+
+QString closeBusyText() {
+    return QStringLiteral(
+        "งานประมวลผลหรือการบันทึกเอกสารของระบบบัญชีกำลังทำงานอยู่ที่หน้าต่างหรือเครื่องอื่น "
+        "(การประมวลผลสิ้นปีต้องทำงานเพียงงานเดียว) โปรดรอให้เสร็จแล้วลองใหม่อีกครั้ง..");
+}
+
+LedgerRun::LedgerRun(Connection& conn, const QString& name, int steps, Progress progress, RunLockMode journal)
+    : m_conn(conn), m_name(name), m_steps(steps), m_progress(std::move(progress)), m_journal(journal) {}
+
+RunOutcome LedgerRun::run(const std::function<void()>& body) {
+    m_step = 0;
+    m_rowsTold = -1;
+    m_counts.clear();
+    m_message.clear();
+    // One run at a time in this program: a run lets the message loop run between its steps,
+    // and a second one on the shared connection would run inside the first one's transaction.
+    {
+        const QMutexLocker hold(&runsGoingLock());
+        if (!runsGoing().isEmpty()) {
+            m_message = runBusyText();
+            return m_outcome = RunOutcome::Busy;
+        }
+        runsGoing().insert(m_name);
+    }
+    struct Leave {
+        QString name;
+        ~Leave() {
+            const QMutexLocker hold(&runsGoingLock());
+            runsGoing().remove(name);
+        }
+    } leave{m_name};
+    try {
+        std::unique_ptr<UseMark> lock = m_conn.runLock(m_name);
+        if (!lock) {
+            m_message = runBusyText();
+            return m_outcome = RunOutcome::Busy;
+        }
+        std::unique_ptr<UseMark> journal = m_conn.runLock(kJournalLock, m_journal);
+        if (!journal) {
+            m_message = m_journal == RunLockMode::Alone
+                            ? closeBusyText()
+                            : QStringLiteral("กำลังประมวลผลสิ้นปีอยู่ที่หน้าต่างหรือเครื่องอื่น โปรดรอให้เสร็จแล้วลองใหม่อีกครั้ง..");
+            return m_outcome = RunOutcome::Busy;
+        }
+        const bool outer = m_conn.TransactionLevel() == 0;
+        // A run that meets another workstation's change on its snapshot is run again from
+        // its start, a few times; only a whole transaction can be.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                m_conflict = false;
+                attemptRun(body, outer);
+                break;
+            } catch (const SvError&) {
+                if (!m_conflict) throw;
+                if (attempt == kRunAttempts) {
+                    m_counts.clear();
+                    m_message = conflictRetriedText(kRunAttempts);
+                    return m_outcome = RunOutcome::Failed;
+                }
+                m_step = 0;
+                m_rowsTold = -1;
+                m_counts.clear();
+            }
+        }
+    } catch (const RunCancel&) {
+        m_counts.clear();
+        m_message = runCancelledText();
+        return m_outcome = RunOutcome::Cancelled;
+    } catch (const RunRefusal& r) {
+        m_counts.clear();
+        m_message = r.message();
+        return m_outcome = RunOutcome::Refused;
+    } catch (const std::exception& e) {
+        m_counts.clear();
+        m_message = failedRunText(e);
+        return m_outcome = RunOutcome::Failed;
+    }
+    return m_outcome = RunOutcome::Done;
+}
+
+void LedgerRun::attemptRun(const std::function<void()>& body, bool outer) {
+    m_outer = outer;
+    m_outsideCommitted = false;
+    // The body's end actions once the transaction below has ended, however it ends.
+    struct EndActions {
+        LedgerRun& run;
+        ~EndActions() {
+            std::vector<std::function<void()>> actions;
+            actions.swap(run.m_atEnd);
+            for (const std::function<void()>& a : actions) {
+                try {
+                    a();
+                } catch (const std::exception&) {
+                    // Told nowhere: the run's outcome stands.
+                }
+            }
+        }
+    } endActions{*this};
+    Transaction tx(m_conn);
+    const QString snapshot = m_conn.dialect().snapshotSql();
+    if (outer && !snapshot.isEmpty()) m_conn.Execute(snapshot);
+    const QString largeWork = m_conn.dialect().largeWorkSql();
+    if (!largeWork.isEmpty()) m_conn.Execute(largeWork);
+    // The setting goes back when the run ends, however it ends.
+    struct EndLargeWork {
+        Connection& conn;
+        ~EndLargeWork() {
+            const QString sql = conn.dialect().largeWorkEndSql();
+            if (sql.isEmpty()) return;
+            try {
+                conn.Execute(sql);
+            } catch (const std::exception&) {
+                // A connection that failed keeps the setting; it harms nothing.
+            }
+        }
+    } endLargeWork{m_conn};
+    try {
+        body();
+        step(QStringLiteral("บันทึกข้อมูล..."));
+        tx.commit();
+    } catch (const SvError&) {
+        // Read before the rollback's own statement clears the engine's code.
+        m_conflict = outer && m_conn.dialect().retryableConflict(m_conn.lastErrorCode());
+        throw;
+    }
+}
+
+void LedgerRun::checkCancel() const {
+    if (m_outsideCommitted) return;
+    if (m_cancel && m_cancel->load()) throw RunCancel();
+}
+
+void LedgerRun::rows(qint64 done, qint64 total) {
+    if (m_rowsTold >= 0 && done - m_rowsTold < kRowsPerCheck && done != total) return;
+    m_rowsTold = done;
+    if (m_rowProgress) m_rowProgress(done, total);
+    checkCancel();
+}
+
+void LedgerRun::addRows(const QString& table, qint64 rows) {
+    for (TableCount& c : m_counts)
+        if (c.table.compare(table, Qt::CaseInsensitive) == 0) {
+            c.rows += rows;
+            return;
+        }
+    m_counts.push_back({table, rows});
+}
+
+void LedgerRun::step(const QString& text) {
+    checkCancel();
+    m_rowsTold = -1;
+    ++m_step;
+    if (m_step > m_steps) m_steps = m_step;
+    if (m_progress) m_progress(m_step, m_steps, text);
+    if (stepHook) stepHook(m_name, m_step);
+    checkCancel();
+}
+
+// ---- worker road ---------------------------------------------------------------------------
+
+LedgerRunWorker::LedgerRunWorker(const QString& connectionText, const QString& name, int steps, RunLockMode journal,
+                                 QObject* parent)
+    : QObject(parent), m_text(connectionText), m_name(name), m_steps(steps), m_journal(journal) {}
+
+LedgerRunWorker::~LedgerRunWorker() {
+    if (m_thread) {
+        cancel();
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+bool LedgerRunWorker::start(Body body) {
+    if (m_running) return false;
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+        m_thread = nullptr;
+    }
+    m_running = true;
+    m_cancelAsked = false;
+    m_outcome = RunOutcome::Done;
+    m_message.clear();
+    m_counts.clear();
+    m_thread = QThread::create([this, body = std::move(body)] { work(body); });
+    // Queued to this object's thread: the run's results are set by then.
+    connect(m_thread, &QThread::finished, this, [this] {
+        m_running = false;
+        emit finished();
+    });
+    m_thread->start();
+    return true;
+}
+
+RunOutcome LedgerRunWorker::exec(Body body) {
+    QEventLoop loop;
+    connect(this, &LedgerRunWorker::finished, &loop, &QEventLoop::quit);
+    if (!start(std::move(body))) return RunOutcome::Busy;
+    loop.exec();
+    return m_outcome;
+}
+
+void LedgerRunWorker::work(const Body& body) {
+    try {
+        Connection conn;
+        if (!conn.Open(m_text)) {
+            m_message = QStringLiteral("ดำเนินการไม่สำเร็จ ข้อมูลยังคงเดิม\r\nเปิดฐานข้อมูลไม่ได้: ") + conn.lastError();
+            m_outcome = RunOutcome::Failed;
+            return;
+        }
+        conn.setLockTimeout(kWorkerLockWaitMs);
+        LedgerRun run(
+            conn, m_name, m_steps,
+            [this](int step, int steps, const QString& text) { emit stepChanged(step, steps, text); }, m_journal);
+        run.setCancelFlag(&m_cancelAsked);
+        run.setRowProgress([this](qint64 done, qint64 total) { emit rowsChanged(done, total); });
+        m_outcome = run.run([&] { body(run); });
+        m_message = run.message();
+        m_counts = run.counts();
+    } catch (const std::exception& e) {
+        m_message = failedRunText(e);
+        m_outcome = RunOutcome::Failed;
+    } catch (...) {
+        m_message = QStringLiteral("ดำเนินการไม่สำเร็จ ข้อมูลยังคงเดิม");
+        m_outcome = RunOutcome::Failed;
+    }
+}

@@ -1,0 +1,212 @@
+#pragma once
+// The frame every ledger batch run goes through. A run holds the run lock of its name for
+// as long as it runs (Connection::runLock: a lock file beside an SQLite database, a
+// session advisory lock on PostgreSQL), so a second start of the same run, in this program
+// or at another workstation, is refused instead of waiting; within one program a run is
+// refused while any other is going. Every run also holds the journal lock
+// (postings/JournalLock.h): shared, so that runs and voucher saves go side by side, or
+// alone for the year-end close, which none of them may meet. Under the locks the body runs
+// in one transaction that reads one snapshot: it commits whole, or it is rolled back and
+// the books are as they were. A run that meets another workstation's change on its
+// snapshot (PostgreSQL) is run again from its start, up to kRunAttempts times, then told
+// in Thai; a body therefore sets its results rather than adding to them. Between its steps
+// the run reports its progress, and the window moves its meter and lets its message loop run.
+//
+// The worker road (LedgerRunWorker) runs the same frame on a thread of its own, on a
+// connection of its own opened there from the company's connection text: the window's
+// message loop runs freely, progress comes back as queued signals, and a cancel asked from
+// the window is seen at the next step and every kRowsPerCheck rows (RunCancel), rolling the
+// run back. Success is told only after the commit, with the rows written per table.
+#include "db/CompanyUse.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class Connection;
+
+// The report of a failed run: that nothing was changed, then the failure's own text.
+QString failedRunText(const std::exception& failure);
+
+// Rows of a run's result list, a text per column.
+using RunRows = QVector<QStringList>;
+
+enum class RunOutcome {
+    Done,      // committed
+    Refused,   // a check of the run said no; nothing was changed
+    Busy,      // the same run is going, here or at another workstation; nothing was done
+    Failed,    // a statement or the commit failed; rolled back, nothing was changed
+    Cancelled  // the user cancelled it; rolled back, nothing was changed
+};
+
+// Rows a run wrote into one table (told with its success, in the order first written).
+struct TableCount {
+    QString table;
+    qint64 rows = 0;
+};
+using TableCounts = QVector<TableCount>;
+
+// Thrown where a run sees the cancel it was asked for (LedgerRun::step, rows): rolled back,
+// Cancelled.
+class RunCancel : public std::runtime_error {
+public:
+    RunCancel() : std::runtime_error("cancelled") {}
+};
+
+// Thrown by a run's body to stop it with a message of its own (rolled back, Refused).
+class RunRefusal : public std::runtime_error {
+public:
+    explicit RunRefusal(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Times a run is tried when it meets another transaction's change (Dialect::retryableConflict).
+inline constexpr int kRunAttempts = 3;
+// What the user reads when every try met such a change.
+QString conflictRetriedText(int attempts);
+
+class LedgerRun {
+public:
+    // Called before each step with its number (from 1), the number of steps and its text.
+    using Progress = std::function<void(int step, int steps, const QString& text)>;
+    // Called with the rows of the current step done so far and its rows in all (0: unknown).
+    using RowProgress = std::function<void(qint64 done, qint64 total)>;
+    // Rows between two looks at the cancel and two row reports.
+    static constexpr qint64 kRowsPerCheck = 256;
+
+    LedgerRun(Connection& conn, const QString& name, int steps, Progress progress = {},
+              RunLockMode journal = RunLockMode::Shared);
+
+    Connection& conn() { return m_conn; }
+    const QString& name() const { return m_name; }
+    RunLockMode journalMode() const { return m_journal; }
+
+    // Runs the body under the run lock in one transaction; the lock is given up after
+    // the commit or the rollback.
+    RunOutcome run(const std::function<void()>& body);
+    // Moves to the next step: reports it, calls the step hook, then looks at the cancel.
+    void step(const QString& text);
+    // More steps than announced (a run whose count is known only once it has begun).
+    void setSteps(int steps) { m_steps = steps; }
+    // Rows of the current step done so far: every kRowsPerCheck rows, and at the last, it
+    // reports them and looks at the cancel (throws RunCancel).
+    void rows(qint64 done, qint64 total);
+    // Throws RunCancel when a cancel was asked, until a database outside the company has
+    // been committed.
+    void checkCancel() const;
+    // Called by a body right after it has committed a database other than the company's
+    // (an outside ledger, another company): what was written there is the run's outcome
+    // from now on, so a cancel asked later is no longer seen.
+    void outsideCommitted() { m_outsideCommitted = true; }
+    // Counts rows written into a table; the counts are told with the run's success.
+    void addRows(const QString& table, qint64 rows);
+    const TableCounts& counts() const { return m_counts; }
+    // A flag set from any thread to cancel the run (null: none); and the row reports.
+    void setCancelFlag(const std::atomic_bool* flag) { m_cancel = flag; }
+    void setRowProgress(RowProgress progress) { m_rowProgress = std::move(progress); }
+
+    // Whether the run's transaction is the connection's own rather than a savepoint within
+    // the caller's one; as the body runs.
+    bool ownsTransaction() const { return m_outer; }
+    // An action for the run's connection once the run's transaction has ended, committed or
+    // rolled back (a setting the body made that a transaction holds in place); each try of
+    // the body runs its own. A failure of it is ignored.
+    void atTransactionEnd(std::function<void()> action) { m_atEnd.push_back(std::move(action)); }
+
+    RunOutcome outcome() const { return m_outcome; }
+    // What the user is told when the run did not commit (empty after Done).
+    QString message() const { return m_message; }
+
+    // Called at every step with the run's name and the step's number, inside the
+    // transaction; a test throws from it to fail a run part-way. Unset in the program.
+    static std::function<void(const QString& run, int step)> stepHook;
+
+private:
+    // One try of the body in its own transaction (on its own snapshot when outermost).
+    void attemptRun(const std::function<void()>& body, bool outer);
+
+    Connection& m_conn;
+    QString m_name;
+    int m_steps;
+    int m_step = 0;
+    Progress m_progress;
+    RunLockMode m_journal;
+    RunOutcome m_outcome = RunOutcome::Done;
+    bool m_conflict = false;  // the last try met another transaction's change
+    QString m_message;
+    RowProgress m_rowProgress;
+    const std::atomic_bool* m_cancel = nullptr;
+    qint64 m_rowsTold = -1;
+    TableCounts m_counts;
+    bool m_outer = false;
+    bool m_outsideCommitted = false;
+    std::vector<std::function<void()>> m_atEnd;
+};
+
+// A run on a worker thread. The body gets the run, whose conn() is the run's own connection,
+// opened on the worker thread from the connection text (Connection::reopenText of the
+// company's connection) and closed there when the run ends; the body must use no other
+// connection and touch no widget. Signals are emitted on the worker thread and so reach
+// receivers of the window's thread queued.
+class LedgerRunWorker : public QObject {
+    Q_OBJECT
+public:
+    using Body = std::function<void(LedgerRun& run)>;
+
+    LedgerRunWorker(const QString& connectionText, const QString& name, int steps,
+                    RunLockMode journal = RunLockMode::Shared, QObject* parent = nullptr);
+    // Cancels a run still going and waits for its end.
+    ~LedgerRunWorker() override;
+
+    // Starts the body on a new thread and returns at once; false while a run is going.
+    bool start(Body body);
+    // Asks the run to stop; safe from any thread. Seen at its next step or row check.
+    void cancel() { m_cancelAsked = true; }
+    bool isRunning() const { return m_running; }
+    // Starts the body and runs a local event loop until it has ended (the signals are
+    // delivered meanwhile); the outcome.
+    RunOutcome exec(Body body);
+
+    // Valid after finished().
+    RunOutcome outcome() const { return m_outcome; }
+    QString message() const { return m_message; }
+    const TableCounts& counts() const { return m_counts; }
+
+signals:
+    void stepChanged(int step, int steps, const QString& text);
+    void rowsChanged(qint64 done, qint64 total);
+    // The run has ended (committed, or rolled back) and its thread is gone.
+    void finished();
+
+private:
+    void work(const Body& body);
+
+    QString m_text;
+    QString m_name;
+    int m_steps;
+    RunLockMode m_journal;
+    std::atomic_bool m_cancelAsked{false};
+    bool m_running = false;
+    class QThread* m_thread = nullptr;
+    RunOutcome m_outcome = RunOutcome::Done;
+    QString m_message;
+    TableCounts m_counts;
+};
+
+// The message of a cancelled run.
+QString runCancelledText();
+
+// The message of a run that is already going.
+QString runBusyText();
+// The message of a run that meets a year-end close, or of a close that meets other work.
+QString closeBusyText();

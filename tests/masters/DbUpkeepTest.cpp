@@ -1,0 +1,794 @@
+#include "masters/frm_sys_updateprogram.h"
+#include "schema/MenuIds.h"
+#include "schema/StructureUpkeep.h"
+#include "support/CompanyDbFixture.h"
+#include "upgrade/mDbUpkeep.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// The registry of the program with further views, as a test needs them.
+schema::Registry registryWith(const QList<QPair<QString, QString>>& extraViews, const QStringList& withoutViews = {}) {
+    const schema::Registry& real = schema::Registry::instance();
+    schema::Builder b;
+    b.tables = real.tables();
+    for (const schema::View& v : real.views())
+        if (!withoutViews.contains(v.name, Qt::CaseInsensitive)) b.views << v;
+    for (const auto& [name, select] : extraViews) b.view(name, select);
+    return schema::Registry(std::move(b));
+}
+
+class DbUpkeepTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+    }
+
+    // Something that changes whenever the schema changes: SQLite's schema version, or the
+    // identity of every table and view on PostgreSQL (a view made again is a new object).
+    QStringList schemaMarker() {
+        if (isPg())
+            return rowsOf(
+                QStringLiteral("SELECT c.relname, c.relkind, CAST(c.oid AS INTEGER) FROM pg_class c "
+                               "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                               "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v') ORDER BY c.relname"));
+        return rowsOf(QStringLiteral("PRAGMA schema_version"));
+    }
+
+    // The schema and the rows that the upgrade touches.
+    QStringList snapshot() {
+        QStringList s = schemaMarker();
+        if (isPg())
+            s << rowsOf(QStringLiteral(
+                "SELECT c.relname, a.attname, COALESCE(pg_get_expr(d.adbin, d.adrelid), '') FROM pg_attribute a "
+                "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+                "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v') AND a.attnum > 0 "
+                "AND NOT a.attisdropped ORDER BY c.relname, a.attnum"));
+        else
+            s << rowsOf(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
+        for (const char* t : {"tb_sys_constant", "tb_ap_person", "tb_ar_person", "tb_sys_version"}) {
+            const QString table = QString::fromLatin1(t);
+            if (!conn.TableExists(table)) continue;
+            s << table << rowsOf(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table));
+        }
+        return s;
+    }
+};
+
+// ---- structure upgrade ----------------------------------------------------------------------
+
+class UpgradeTest : public DbUpkeepTest {
+protected:
+    void SetUp() override {
+        DbUpkeepTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_ar_person (id, name, IsHeadOffice, BranchID) VALUES "
+                           "('C1', 'ลูกค้า 1', NULL, NULL), ('C2', 'ลูกค้า 2', 'N', '00002')"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('S1', 'ผู้จำหน่าย 1')"));
+        makeOldDatabase({{QStringLiteral("tb_sys_constant"), QStringLiteral("IsHeadOffice")},
+                         {QStringLiteral("tb_sys_constant"), QStringLiteral("BranchID")},
+                         {QStringLiteral("tb_ap_person"), QStringLiteral("IsHeadOffice")},
+                         {QStringLiteral("tb_ap_person"), QStringLiteral("BranchID")},
+                         {QStringLiteral("tb_gl_accum_year"), QStringLiteral("bdate")},
+                         {QStringLiteral("tb_gl_accum_year"), QStringLiteral("ndate")}});
+        // The address views as the older release made them, and a view that reads one.
+        conn.Execute(QStringLiteral("CREATE VIEW v_sal_aaddress_ar AS SELECT id, name FROM tb_ar_person"));
+        conn.Execute(QStringLiteral("CREATE VIEW v_pur_aaddress_ap AS SELECT id, name FROM tb_ap_person"));
+        conn.Execute(QStringLiteral("CREATE VIEW v_test_address_reader AS SELECT id FROM v_sal_aaddress_ar"));
+    }
+
+    const schema::Registry reg = registryWith(
+        {{QStringLiteral("v_test_address_reader"), QStringLiteral("SELECT id, IsHeadOffice FROM v_sal_aaddress_ar")}});
+};
+
+TEST_P(UpgradeTest, BringsAnOlderDatabaseToVersion4) {
+    ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    // A closed year's rows keep its first and last day.
+    EXPECT_TRUE(columnExists(QStringLiteral("tb_gl_accum_year"), QStringLiteral("bdate")));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum_year (glyear, accno, depid, projectid, ndate) "
+                                "VALUES (2024, '1100', '-', '-', ?)"),
+                 {QDate(2024, 12, 31)});
+    EXPECT_EQ(dateFromDb(conn.Scalar(QStringLiteral("SELECT ndate FROM tb_gl_accum_year"))), QDate(2024, 12, 31));
+    for (const char* t : {"tb_sys_constant", "tb_ap_person", "tb_ar_person"})
+        for (const char* c : {"IsHeadOffice", "BranchID"})
+            EXPECT_TRUE(columnExists(QString::fromLatin1(t), QString::fromLatin1(c))) << t << "." << c;
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT IsHeadOffice, BranchID FROM tb_sys_constant")),
+              QStringList{QStringLiteral("Y|<null>")});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT id, IsHeadOffice, BranchID FROM tb_ap_person")),
+              QStringList{QStringLiteral("S1|Y|<null>")});
+    // NULL becomes 'Y'; a set value stays.
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT id, IsHeadOffice, BranchID FROM tb_ar_person ORDER BY id")),
+              (QStringList{QStringLiteral("C1|Y|<null>"), QStringLiteral("C2|N|00002")}));
+    // A new row takes the default.
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('S2', 'x')"));
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT IsHeadOffice FROM tb_ap_person WHERE id = 'S2'")).toString(),
+              QStringLiteral("Y"));
+    // The address views report the new columns, and the view reading one is back.
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT id, IsHeadOffice, BranchID FROM v_sal_aaddress_ar ORDER BY id")),
+              (QStringList{QStringLiteral("C1|Y|"), QStringLiteral("C2|N|00002")}));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT id, IsHeadOffice, BranchID FROM v_pur_aaddress_ap ORDER BY id")),
+              (QStringList{QStringLiteral("S1|Y|"), QStringLiteral("S2|Y|")}));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT id, IsHeadOffice FROM v_test_address_reader ORDER BY id")),
+              (QStringList{QStringLiteral("C1|Y"), QStringLiteral("C2|N")}));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID FROM tb_sys_version")), QStringList{QStringLiteral("4.0")});
+}
+
+TEST_P(UpgradeTest, ASecondRunChangesNothing) {
+    ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+    const QStringList before = snapshot();
+    ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_P(UpgradeTest, CurrentDatabaseIsLeftAlone) {
+    // A database made by the current schema needs nothing.
+    ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+    conn.Execute(QStringLiteral("UPDATE tb_ar_person SET IsHeadOffice = 'N' WHERE id = 'C1'"));
+    const QStringList before = snapshot();
+    ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_P(UpgradeTest, AFailingStepLeavesTheDatabaseAsItWas) {
+    const schema::Registry brokenView = registryWith(
+        {{QStringLiteral("v_test_address_reader"), QStringLiteral("SELECT id, IsHeadOffice FROM v_sal_aaddress_ar")},
+         {QStringLiteral("v_sal_aaddress_ar"), QStringLiteral("SELECT id, IsHeadOffice FROM")}},
+        {QStringLiteral("v_sal_aaddress_ar")});
+    // In this order: each case keeps the breakage of the one before it that is not repaired.
+    const struct {
+        const char* what;
+        const schema::Registry* registry;
+        std::function<void()> breakIt;
+        std::function<void()> repairIt;
+    } cases[] = {
+        {"the version cannot be written", &reg,
+         [&] {
+             conn.Execute(QStringLiteral("DROP TABLE tb_sys_version"));
+             conn.Execute(
+                 QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50) CHECK (VersionID <> '4.0'))"));
+             conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES ('3.0')"));
+         },
+         [&] {
+             conn.Execute(QStringLiteral("DROP TABLE tb_sys_version"));
+             conn.Execute(QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50))"));
+             conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES ('3.0')"));
+         }},
+        {"an address view cannot be made", &brokenView, [] {}, [] {}},
+        {"a person table is missing", &reg,
+         [&] {
+             conn.Execute(QStringLiteral("DROP VIEW v_test_address_reader"));
+             conn.Execute(QStringLiteral("DROP VIEW v_sal_aaddress_ar"));
+             dropTable(QStringLiteral("tb_ar_person"));
+         },
+         [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.breakIt();
+        const QStringList before = snapshot();
+        errors.clear();
+        EXPECT_FALSE(uf_verify_db_v4(conn, *c.registry));
+        EXPECT_EQ(errors, QStringList{QStringLiteral("uf_verify_db_v4")});
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        c.repairIt();
+    }
+}
+
+INSTANTIATE_DB_TEST(UpgradeTest);
+
+// ---- views and system patterns of an existing company -------------------------------------
+
+class ReleaseUpgradeTest : public DbUpkeepTest {
+protected:
+    // Every view of the database with the text it keeps (PostgreSQL's normalised form).
+    QStringList viewTexts() {
+        if (isPg())
+            return rowsOf(
+                QStringLiteral("SELECT c.relname, pg_get_viewdef(c.oid) FROM pg_class c "
+                               "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                               "WHERE n.nspname = current_schema() AND c.relkind = 'v' ORDER BY 1"));
+        return rowsOf(QStringLiteral("SELECT lower(name), sql FROM sqlite_master WHERE type = 'view' ORDER BY 1"));
+    }
+    QStringList patternRows(const QString& id) {
+        return rowsOf(QStringLiteral("SELECT rowitem, row_desc, accno, drcr, filltype FROM tb_gl_pattern_voucher_sub "
+                                     "WHERE patternid = ? ORDER BY rowitem"),
+                      {id});
+    }
+};
+
+// Views of an older release, one missing, and a view of the company's own over one of them:
+// the upgrade leaves every view as a new company has it, and the company's own view reads on.
+TEST_P(ReleaseUpgradeTest, OlderAndMissingViewsBecomeThisReleasesAndTheCompanysOwnStays) {
+    const schema::Registry& reg = schema::Registry::instance();
+    EXPECT_TRUE(schema::staleViews(conn, reg).isEmpty());
+    EXPECT_TRUE(structureIsCurrent(conn));
+    const QString own = QStringLiteral("CREATE VIEW v_company_own AS SELECT COUNT(*) AS n FROM v_chq_accremain");
+    conn.Execute(own);
+    const QStringList fresh = viewTexts();
+    const QStringList changed{QStringLiteral("v_ar_historyrec"), QStringLiteral("v_chq_transfermoney"),
+                              QStringLiteral("v_chq_listtransfermoney"), QStringLiteral("v_chq_accremain")};
+    dropView(QStringLiteral("v_company_own"));
+    for (const QString& name : changed) {
+        // An older release's text: the same columns, other rows.
+        const QString older =
+            QStringLiteral("SELECT * FROM (%1) older WHERE 1 = 0").arg(registryView(reg, name).select(conn.dialect()));
+        replaceView(conn, reg, name, older);
+    }
+    dropView(QStringLiteral("v_sal_lastprice"));
+    conn.Execute(own);
+    ASSERT_NE(viewTexts(), fresh);
+    QStringList stale = changed;
+    stale << QStringLiteral("v_sal_lastprice");
+    std::sort(stale.begin(), stale.end());
+    QStringList found = schema::staleViews(conn, reg);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, stale);
+    EXPECT_FALSE(structureIsCurrent(conn));
+
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(viewTexts(), fresh);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT n FROM v_company_own")), QStringList{"0"});
+    EXPECT_TRUE(structureIsCurrent(conn));
+
+    // A second run changes nothing.
+    const QStringList before = snapshot();
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_EQ(snapshot(), before);
+}
+
+// A view made again on demand from the registry's text is current; one made by hand is not.
+TEST_P(ReleaseUpgradeTest, AViewMadeOnDemandIsCurrentAndOneMadeByHandIsNot) {
+    const schema::Registry& reg = schema::Registry::instance();
+    const QString name = QStringLiteral("v_sal_lastprice");
+    ASSERT_TRUE(uf_have_v_sal_lastprice(conn, reg));
+    dropView(QStringLiteral("v_chq_transfermoney"));
+    ASSERT_TRUE(uf_isexists_view(conn, QStringLiteral("v_chq_transfermoney"), reg));
+    EXPECT_TRUE(schema::staleViews(conn, reg).isEmpty());
+    dropView(name);
+    conn.Execute(QStringLiteral("CREATE VIEW %1 AS %2").arg(name, registryView(reg, name).select(conn.dialect())));
+    EXPECT_EQ(schema::staleViews(conn, reg), QStringList{name});
+}
+
+TEST_P(ReleaseUpgradeTest, MissingSystemPatternRowsArriveAndTheCompanysStay) {
+    const QStringList cq03 = patternRows(QStringLiteral("$CQ03"));
+    const QStringList cq05 = patternRows(QStringLiteral("$CQ05"));
+    ASSERT_EQ(cq03.size(), 3);
+    ASSERT_EQ(cq05.size(), 2);
+    // An older company: no $CQ03 at all, $CQ05 without rows, $CQ04 edited by the user.
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher_sub WHERE patternid IN ('$CQ03', '$CQ05')"));
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher WHERE patternid = '$CQ03'"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_pattern_voucher SET patternname = 'my name', bookid = 'B1' "
+                       "WHERE patternid = '$CQ05'"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_pattern_voucher_sub SET row_desc = 'mine', accno = '1100' "
+                       "WHERE patternid = '$CQ04' AND rowitem = 1"));
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher_sub WHERE patternid = '$CQ04' AND rowitem = 4"));
+    const QStringList cq04 = patternRows(QStringLiteral("$CQ04"));
+
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(patternRows(QStringLiteral("$CQ03")), cq03);
+    EXPECT_EQ(patternRows(QStringLiteral("$CQ05")), cq05);
+    EXPECT_EQ(patternRows(QStringLiteral("$CQ04")), cq04);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT patternid, patternname, bookid FROM tb_gl_pattern_voucher "
+                                    "WHERE patternid IN ('$CQ03', '$CQ05') ORDER BY patternid")),
+              (QStringList{QStringLiteral("$CQ03|เช็ครับ - เช็คผ่าน|"), QStringLiteral("$CQ05|my name|B1")}));
+
+    // A second run adds nothing.
+    const QStringList all = rowsOf(QStringLiteral("SELECT * FROM tb_gl_pattern_voucher_sub ORDER BY 1, 2"));
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT * FROM tb_gl_pattern_voucher_sub ORDER BY 1, 2")), all);
+}
+
+INSTANTIATE_DB_TEST(ReleaseUpgradeTest);
+
+// ---- in-use check ---------------------------------------------------------------------------
+
+class InUseTest : public DbUpkeepTest {
+protected:
+    void SetUp() override {
+        DbUpkeepTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, prefixid) VALUES ('C1', 'ลูกค้า', 'MR')"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, bankid, bankbranchid) "
+                           "VALUES ('B1', 'SAV', 'KTB', 'BR1')"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ap_bill (docno, personid) VALUES ('AB1', 'S1')"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_bill (docno, personid) VALUES ('RB1', 'C1')"));
+        conn.Execute(
+            QStringLiteral("UPDATE tb_gl_pattern_voucher_sub SET accno = '1100' "
+                           "WHERE patternid = '$CQ04' AND rowitem = 1"));
+        conn.Execute(QStringLiteral("UPDATE tb_gl_pattern_voucher SET bookid = 'JV' WHERE patternid = '$CQ04'"));
+        openShared();
+    }
+};
+
+TEST_P(InUseTest, CountsTheCodeInItsKindsView) {
+    // The view is made when the database lacks it.
+    dropView(QStringLiteral("v_used_tb_sys_prefix"));
+    const struct {
+        int kind;
+        const char* code;
+        bool used;
+    } cases[] = {
+        {20, "MR", true},   {20, "mr", true},   {20, "MRS", false},  {20, " MR", false}, {20, "O'MR", false},
+        {20, "   ", false}, {20, "", false},    {99, "MR", false},   {21, "SAV", true},  {22, "B1", false},
+        {27, "KTB", true},  {27, "SCB", false}, {28, "BR1", true},   {0, "S1", true},    {0, "C1", false},
+        {3, "C1", true},    {14, "1100", true}, {14, "1101", false}, {15, "JV", true},   {32, "MR", false},
+        {8, "G1", false},   {9, "P1", false},   {10, "U1", false},   {11, "S1", false},  {23, "T1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.code);
+        EXPECT_EQ(uf_is_used(c.kind, true, QString::fromUtf8(c.code)), c.used);
+    }
+    // The same check by catalogue kind, on the form's connection.
+    EXPECT_TRUE(isCodeInUse(gobjConnection(), CodeKind::Prefix, QStringLiteral("mr")));
+    EXPECT_FALSE(isCodeInUse(gobjConnection(), CodeKind::Branch, QStringLiteral("MR")));  // no view: never locked
+    EXPECT_TRUE(conn.ViewExists(QStringLiteral("v_used_tb_sys_prefix")));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(InUseTest, EveryKindHasItsViewInTheSchema) {
+    for (int kind : {0, 3, 8, 9, 10, 11, 14, 15, 20, 21, 22, 23, 27, 28, 32}) {
+        const std::optional<CodeKind> k = existsNumberKind(kind);
+        ASSERT_TRUE(k) << kind;
+        const QString view = codeLookup(*k).inUseView;
+        ASSERT_FALSE(view.isEmpty()) << kind;
+        EXPECT_TRUE(schema::Registry::instance().view(view)) << view.toStdString();
+        EXPECT_TRUE(conn.ViewExists(view)) << view.toStdString();
+    }
+    // Numbers of kinds without a view, and numbers of no kind, are never in use.
+    for (int kind : {1, 2, 24, 99}) EXPECT_FALSE(uf_is_used(kind, false, QStringLiteral("S1"))) << kind;
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_P(InUseTest, ACheckThatCannotRunAnswersInUse) {
+    // A view the database cannot make: its text is broken.
+    dropView(QStringLiteral("v_used_tb_sys_bank"));
+    const schema::Registry broken =
+        registryWith({{QStringLiteral("v_used_tb_sys_bank"), QStringLiteral("SELECT bankid AS ID FROM")}},
+                     {QStringLiteral("v_used_tb_sys_bank")});
+    EXPECT_TRUE(uf_is_used(gobjConnection(), 27, false, QStringLiteral("SCB"), broken));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("uf_is_used")});
+    EXPECT_EQ(gobjConnection().TransactionLevel(), 0);
+
+    // A lost connection.
+    errors.clear();
+    gobjConnection().Close();
+    EXPECT_TRUE(uf_is_used(20, false, QStringLiteral("NOTUSED")));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("uf_is_used")});
+    // An empty code needs no query.
+    errors.clear();
+    EXPECT_FALSE(uf_is_used(20, false, QStringLiteral(" ")));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+INSTANTIATE_DB_TEST(InUseTest);
+
+// ---- views on demand -------------------------------------------------------------------------
+
+class ViewsOnDemandTest : public DbUpkeepTest {
+protected:
+    void SetUp() override {
+        DbUpkeepTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openShared();
+    }
+};
+
+TEST_P(ViewsOnDemandTest, CreatesAMissingViewOnce) {
+    dropView(QStringLiteral("v_used_tb_sys_bank"));
+    EXPECT_TRUE(uf_isexists_view(QStringLiteral("V_USED_TB_SYS_BANK")));
+    EXPECT_TRUE(conn.ViewExists(QStringLiteral("v_used_tb_sys_bank")));
+    const QStringList marker = schemaMarker();
+    EXPECT_TRUE(uf_isexists_view(QStringLiteral("v_used_tb_sys_bank")));
+    EXPECT_EQ(schemaMarker(), marker);
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(ViewsOnDemandTest, AnUnknownNameCreatesNothing) {
+    const QStringList marker = schemaMarker();
+    EXPECT_FALSE(uf_isexists_view(QStringLiteral("v_no_such_view")));
+    EXPECT_EQ(schemaMarker(), marker);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_P(ViewsOnDemandTest, CreatesTheViewsItReadsAndThoseThatBelongWithIt) {
+    const struct {
+        const char* asked;
+        QStringList dropped;
+    } cases[] = {
+        {"v_ic_cal", {QStringLiteral("v_ic_cal"), QStringLiteral("v_ic_caladjuststock")}},
+        {"v_sal_unionall", {QStringLiteral("v_sal_unionall"), QStringLiteral("v_sal_unionall_sub")}},
+        {"v_po_rep_purchases",
+         {QStringLiteral("v_po_rep_netpurchase"), QStringLiteral("v_po_rep_purchases_sub"),
+          QStringLiteral("v_po_rep_purchases")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        for (const QString& v : c.dropped) dropView(v);
+        for (const QString& v : c.dropped) ASSERT_FALSE(conn.ViewExists(v));
+        EXPECT_TRUE(uf_isexists_view(QString::fromLatin1(c.asked)));
+        for (const QString& v : c.dropped) EXPECT_TRUE(conn.ViewExists(v)) << v.toStdString();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(ViewsOnDemandTest, AViewThatCannotBeMadeIsReported) {
+    const schema::Registry broken = registryWith({{QStringLiteral("v_test_broken"), QStringLiteral("SELECT FROM")}});
+    EXPECT_FALSE(uf_isexists_view(gobjConnection(), QStringLiteral("v_test_broken"), broken));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("uf_isexists_view")});
+    EXPECT_FALSE(conn.ViewExists(QStringLiteral("v_test_broken")));
+}
+
+TEST_P(ViewsOnDemandTest, LastPriceViewIsMadeAgainFromTheSchema) {
+    dropView(QStringLiteral("v_sal_lastprice"));
+    conn.Execute(QStringLiteral("CREATE VIEW v_sal_lastprice AS SELECT 1 AS stale"));
+    EXPECT_TRUE(uf_have_v_sal_lastprice());
+    EXPECT_TRUE(columnExists(QStringLiteral("v_sal_lastprice"), QStringLiteral("productid")));
+    EXPECT_FALSE(columnExists(QStringLiteral("v_sal_lastprice"), QStringLiteral("stale")));
+    // Missing: made.
+    dropView(QStringLiteral("v_sal_lastprice"));
+    EXPECT_TRUE(uf_have_v_sal_lastprice());
+    EXPECT_TRUE(conn.ViewExists(QStringLiteral("v_sal_lastprice")));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(ViewsOnDemandTest, AFailedLastPriceViewLeavesTheOldOne) {
+    const struct {
+        const char* what;
+        schema::Registry reg;
+    } cases[] = {
+        {"no text", registryWith({}, {QStringLiteral("v_sal_lastprice")})},
+        {"a broken text", registryWith({{QStringLiteral("v_sal_lastprice"), QStringLiteral("SELECT FROM")}},
+                                       {QStringLiteral("v_sal_lastprice")})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        EXPECT_FALSE(uf_have_v_sal_lastprice(gobjConnection(), c.reg));
+        EXPECT_EQ(errors, QStringList{QStringLiteral("uf_have_v_sal_lastprice")});
+        EXPECT_TRUE(columnExists(QStringLiteral("v_sal_lastprice"), QStringLiteral("productid")));
+    }
+}
+
+INSTANTIATE_DB_TEST(ViewsOnDemandTest);
+
+// ---- data patches ------------------------------------------------------------------------------
+
+class PatchTest : public DbUpkeepTest {
+protected:
+    QStringList patternRows() {
+        return rowsOf(
+            QStringLiteral("SELECT patternid, rowitem, row_desc, accno, drcr, filltype "
+                           "FROM tb_gl_pattern_voucher_sub ORDER BY patternid, rowitem"));
+    }
+    QStringList variables() {
+        return rowsOf(QStringLiteral("SELECT varid, varname FROM tb_gl_variable ORDER BY varid"));
+    }
+    QStringList billFlags() {
+        return rowsOf(
+            QStringLiteral("SELECT 'AP', docno, use_yn FROM tb_ap_bill UNION ALL "
+                           "SELECT 'AR', docno, use_yn FROM tb_ar_bill ORDER BY 1, 2"));
+    }
+    void setBills() {
+        conn.Execute(QStringLiteral("DELETE FROM tb_ap_bill"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_ar_bill"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_ap_bill (docno, use_yn) VALUES ('B1', 'N'), ('B2', 'Y'), ('B3', NULL)"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_bill (docno, use_yn) VALUES ('R1', 'N'), ('R2', 'Y')"));
+    }
+};
+
+TEST_P(PatchTest, SP1RestoresTheChequeReturnPatternRowsAndTheVariables) {
+    const QStringList rows = patternRows();
+    const QStringList vars = variables();
+    ASSERT_EQ(rows.filter(QStringLiteral("$CQ04|")).size(), 4);
+    ASSERT_EQ(rows.filter(QStringLiteral("$CQ06|")).size(), 4);
+    ASSERT_EQ(vars.size(), 8);
+
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_pattern_voucher_sub SET row_desc = 'changed', accno = '1100' "
+                       "WHERE patternid = '$CQ04' AND rowitem = 1"));
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher_sub WHERE patternid = '$CQ04' AND rowitem = 4"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub (patternid, rowitem, row_desc, drcr) "
+                       "VALUES ('$CQ06', 5, 'extra', 'D'), ('$CQ03', 9, 'mine', 'D')"));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_pattern_voucher SET patternname = 'my name' WHERE patternid = '$CQ04'"));
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_variable WHERE varid = 'C8'"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_variable (varid, varname) VALUES ('C9', 'x')"));
+
+    ASSERT_TRUE(updateSp1(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    QStringList want = rows;
+    want << QStringLiteral("$CQ03|9|mine|<null>|D|<null>");
+    want.sort();  // in pattern and row order, as patternRows() reads them
+    EXPECT_EQ(patternRows(), want);
+    EXPECT_EQ(variables(), vars);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT patternname FROM tb_gl_pattern_voucher WHERE patternid = '$CQ04'"))
+                  .toString(),
+              QStringLiteral("my name"));
+}
+
+TEST_P(PatchTest, SP1ThatFailsChangesNothing) {
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher_sub WHERE patternid = '$CQ04'"));
+    dropTable(QStringLiteral("tb_gl_variable"));
+    const QStringList rows = patternRows();
+    EXPECT_FALSE(updateSp1(conn));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("SP1")});
+    EXPECT_EQ(patternRows(), rows);
+}
+
+TEST_P(PatchTest, SP13OrdersEveryAdjustmentAfterTheDaysSales) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_adjuststock (doctype, docno, docdate) VALUES "
+                       "('+', 'A1', '2024-01-05'), ('-', 'A2', '2024-01-05')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_adjuststock_sub (doctype, docno, rowitem, productid, qty) VALUES "
+                       "('+', 'A1', 1, 'P1', 2), ('-', 'A2', 1, 'P1', 1)"));
+    // The view as an older release made it: increases first, decreases last.
+    dropView(QStringLiteral("v_ic_cal"));
+    dropView(QStringLiteral("v_ic_caladjuststock"));
+    conn.Execute(QStringLiteral(
+        "CREATE VIEW v_ic_caladjuststock AS SELECT h.docno AS DOCNO, h.docdate AS DOCDATE, '' AS PERSONID, "
+        "h.description AS DESCRIPTION, s.productid AS PRODUCTID, s.productname AS PRODUCTNAME, s.storeid AS STOREID, "
+        "s.unitid AS UNITID, s.qty AS AMOUNT, s.costperunit AS COSTPERUNIT, h.doctype AS EFFACTSTOCK, "
+        "CASE WHEN h.doctype = '+' THEN 'A' ELSE 'Z' END AS DOCTYPE "
+        "FROM tb_ic_adjuststock h INNER JOIN tb_ic_adjuststock_sub s ON h.doctype = s.doctype AND h.docno = s.docno"));
+    // ... and the union without the line number.
+    QStringList parts;
+    for (const char* v :
+         {"v_ic_warehouse", "v_ic_calbfterm", "v_ic_caltransdraw", "v_ic_caltrans", "v_ic_caladjuststock"})
+        parts << QStringLiteral(
+                     "SELECT DOCNO, DOCDATE, PERSONID, DESCRIPTION, PRODUCTID, PRODUCTNAME, STOREID, UNITID, "
+                     "AMOUNT, COSTPERUNIT, EFFACTSTOCK, DOCTYPE FROM %1")
+                     .arg(QLatin1String(v));
+    conn.Execute(QStringLiteral("CREATE VIEW v_ic_cal AS ") + parts.join(QStringLiteral(" UNION ALL ")));
+    const QString sql = QStringLiteral("SELECT DOCNO, EFFACTSTOCK, DOCTYPE FROM v_ic_cal ORDER BY DOCNO");
+    ASSERT_EQ(rowsOf(sql), (QStringList{QStringLiteral("A1|+|A"), QStringLiteral("A2|-|Z")}));
+
+    ASSERT_TRUE(updateSp13(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rowsOf(sql), (QStringList{QStringLiteral("A1|+|V"), QStringLiteral("A2|-|V")}));
+    EXPECT_TRUE(columnExists(QStringLiteral("v_ic_cal"), QStringLiteral("ROWITEM")));
+}
+
+TEST_P(PatchTest, SP14RecomputesWhichBillsAreHeld) {
+    setBills();
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_payment (docno, holdbill) VALUES ('P1', 'b1'), ('P2', NULL)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_receipt (docno, holdbill) VALUES ('T1', 'R1'), ('T2', 'R9')"));
+    ASSERT_TRUE(updateSp14(conn));
+    EXPECT_EQ(billFlags(), (QStringList{QStringLiteral("AP|B1|Y"), QStringLiteral("AP|B2|N"), QStringLiteral("AP|B3|N"),
+                                        QStringLiteral("AR|R1|Y"), QStringLiteral("AR|R2|N")}));
+
+    // A failure on the receivable side leaves the payable side as it was.
+    setBills();
+    dropTable(QStringLiteral("tb_ar_receipt"));
+    const QStringList before = billFlags();
+    EXPECT_FALSE(updateSp14(conn));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("SP14")});
+    EXPECT_EQ(billFlags(), before);
+}
+
+TEST_P(PatchTest, UpdateWindowRunsTheTickedPatches) {
+    openShared();
+    setBills();
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_payment (docno, holdbill) VALUES ('P1', 'B1')"));
+    frm_sys_updateprogram w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("UPDATE SCRIPT..."));
+    ASSERT_EQ(w.lstPatch->count(), frm_sys_updateprogram::patches().size());
+
+    w.cmdOK->click();
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("โปรดเลือกรายการที่ต้องการปรับปรุง..")});
+
+    // SP1 fails (its table is gone): SP14 after it is not run.
+    auto tick = [&w](const QString& id) {
+        for (int i = 0; i < w.lstPatch->count(); ++i)
+            if (w.lstPatch->item(i)->text().startsWith(id + QStringLiteral(" :")))
+                w.lstPatch->item(i)->setCheckState(Qt::Checked);
+    };
+    tick(QStringLiteral("SP1"));
+    tick(QStringLiteral("SP14"));
+    dropTable(QStringLiteral("tb_gl_variable"));
+    prompts.clear();
+    const QStringList before = billFlags();
+    w.cmdOK->click();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("SP1")});
+    EXPECT_TRUE(prompts.isEmpty());
+    EXPECT_EQ(billFlags(), before);
+
+    // SP14 alone.
+    for (int i = 0; i < w.lstPatch->count(); ++i) w.lstPatch->item(i)->setCheckState(Qt::Unchecked);
+    tick(QStringLiteral("SP14"));
+    w.cmdOK->click();
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("ทำการปรับปรุง SP14 เสร็จเรียบร้อย..")});
+    EXPECT_EQ(billFlags(), (QStringList{QStringLiteral("AP|B1|Y"), QStringLiteral("AP|B2|N"), QStringLiteral("AP|B3|N"),
+                                        QStringLiteral("AR|R1|N"), QStringLiteral("AR|R2|N")}));
+}
+
+INSTANTIATE_DB_TEST(PatchTest);
+
+}  // namespace
+
+// ---- search indexes and the in-use views of accounts and products -------------------------
+
+class SearchIndexTest : public DbUpkeepTest {
+protected:
+    QStringList searchIndexNames() {
+        QStringList names;
+        for (const schema::SearchIndex& i : schema::Registry::instance().searchIndexes()) names << i.name;
+        return names;
+    }
+    bool indexExists(const QString& name) {
+        const QString sql =
+            isPg() ? QStringLiteral(
+                         "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
+                         "AND indexname = ?")
+                   : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
+        return conn.Scalar(sql, {name}).toLongLong() > 0;
+    }
+    // The plan the engine makes for the search window's page and find queries by name.
+    QString planOf(const QString& select) {
+        if (isPg()) conn.Execute(QStringLiteral("SET enable_seqscan = off"));  // a few rows only
+        QStringList lines =
+            rowsOf((isPg() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + select);
+        if (isPg()) conn.Execute(QStringLiteral("SET enable_seqscan = on"));
+        return lines.join(QLatin1Char('\n'));
+    }
+};
+
+TEST_P(SearchIndexTest, NewCompaniesHaveTheIndexesAndTheSearchQueriesUseThem) {
+    for (const QString& name : searchIndexNames()) EXPECT_TRUE(indexExists(name)) << name.toStdString();
+    const QString key = conn.dialect().textSortKey(QStringLiteral("sv_sort.\"name\""));
+    const QString from = QStringLiteral("FROM (select id,prefixname,name,taxno from v_ar_sperson ) sv_sort ");
+    const struct {
+        const char* what;
+        QString sql;
+    } queries[] = {
+        {"a page by key",
+         QStringLiteral("SELECT sv_sort.* %1WHERE %3 ORDER BY %2 ASC, sv_sort.\"id\" ASC LIMIT 200")
+             .arg(from, key,
+                  isPg()
+                      ? QStringLiteral("(%1, sv_sort.\"id\") > ('c', 'c')").arg(key)
+                      : QStringLiteral("%1 >= 'c' AND (%1 > 'c' OR (%1 = 'c' AND (sv_sort.\"id\" > 'c')))").arg(key))},
+        {"the rows before a match", QStringLiteral("SELECT 1 %1WHERE %2 < 'c'").arg(from, key)},
+    };
+    for (const auto& q : queries) {
+        const QString plan = planOf(q.sql);
+        EXPECT_TRUE(plan.contains(QStringLiteral("ix_ar_person_nameorder"))) << q.what << "\n" << plan.toStdString();
+    }
+}
+
+// A document's tax rows, a product's movements and a staged voucher's lines are found
+// without reading the table; the journal listing by date reads its vouchers in its order, and
+// the payment listing by line its payments.
+TEST_P(SearchIndexTest, PostingRowsAndMovementsAreFoundByIndex) {
+    const struct {
+        const char* index;
+        const char* sql;
+    } queries[] = {
+        {"ix_vat_doctax_docref",
+         "SELECT * FROM tb_vat_doctax WHERE apprecord = 'GL' AND doctype IN ('JV', '') AND docno_ref = 'V1'"},
+        {"ix_ic_warehouse_sub_product", "SELECT storeid, amount FROM tb_ic_warehouse_sub WHERE productid = 'P1'"},
+        {"ix_ic_transfer_sub_product", "SELECT stockin, qty FROM tb_ic_transfer_sub WHERE productid = 'P1'"},
+        {"ix_gl_transsub2plm_doc", "SELECT accno, amount FROM tb_gl_transsub2plm WHERE bookid = 'B1' AND docno = 'V1'"},
+        {"ix_sal_pricelist_sub_rule",
+         "SELECT pricesale FROM tb_sal_pricelist_sub WHERE productid = 'P1' AND personid = 'C1'"},
+        {"ix_vat_doctax_taxperiod",
+         "SELECT taxno, amount FROM tb_vat_doctax WHERE statustax = 'P' AND taxyear = 2024 AND taxmonth = 5"},
+        {"ix_gl_trans_docdate",
+         "SELECT docno, accno, amountdr FROM v_gl_rep_gltrans ORDER BY docdate, bookid, docno, rowitem LIMIT 40"},
+        {"ix_gl_transsub_account",
+         "SELECT docno, amountdr FROM tb_gl_transsub WHERE accno = 'A1' ORDER BY depid, projectid LIMIT 40"},
+        {"ix_gl_trans_docno", "SELECT docdate, postgl FROM tb_gl_trans WHERE docno = 'V1'"},
+        {"ix_ar_receipt_person",
+         "SELECT l.docno_ref, l.payment FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno "
+         "WHERE r.personid = 'C1'"},
+        {"ix_ap_payment_person",
+         "SELECT l.docno_ref, l.payment FROM tb_ap_payment r JOIN tb_ap_payment_sub l ON l.docno = r.docno "
+         "WHERE r.personid = 'S1'"},
+        {"ix_ap_payment_docdate",
+         "SELECT docno, payment FROM v_ap_rep_payment ORDER BY docdate, docno, rowitem LIMIT 40"},
+    };
+    for (const auto& q : queries) {
+        const QString plan = planOf(QString::fromLatin1(q.sql));
+        EXPECT_TRUE(plan.contains(QString::fromLatin1(q.index))) << q.index << "\n" << plan.toStdString();
+    }
+}
+
+TEST_P(SearchIndexTest, TheUpgradeAddsTheIndexesAndRefreshesOldInUseViews) {
+    for (const QString& name : searchIndexNames()) conn.Execute(QStringLiteral("DROP INDEX %1").arg(name));
+    // An index of an earlier release's order of texts.
+    conn.Execute(QStringLiteral("CREATE INDEX ix_ar_person_sortname ON tb_ar_person (name, id)"));
+    // The in-use views as an older release made them: fewer places.
+    conn.Execute(QStringLiteral("DROP VIEW v_used_tb_ic_product"));
+    conn.Execute(QStringLiteral("CREATE VIEW v_used_tb_ic_product AS SELECT productid AS ID FROM tb_ic_beginterm_sub"));
+    conn.Execute(QStringLiteral("DROP VIEW v_used_tb_gl_accchart"));
+    conn.Execute(QStringLiteral("CREATE VIEW v_used_tb_gl_accchart AS SELECT accno AS ID FROM tb_gl_transsub"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_remain (productid) VALUES ('P1')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, acc_dr) VALUES ('P2', '1100')"));
+
+    ASSERT_TRUE(updateSearchIndexes(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    for (const QString& name : searchIndexNames()) EXPECT_TRUE(indexExists(name)) << name.toStdString();
+    EXPECT_FALSE(indexExists(QStringLiteral("ix_ar_person_sortname")));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT ID FROM v_used_tb_ic_product")), QStringList{QStringLiteral("P1")});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT ID FROM v_used_tb_gl_accchart WHERE ID = '1100'")),
+              QStringList{QStringLiteral("1100")});
+
+    // Nothing is left to do a second time; the structure upgrade runs the same step.
+    const QStringList before = snapshot();
+    ASSERT_TRUE(updateSearchIndexes(conn));
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_EQ(snapshot(), before);
+}
+
+INSTANTIATE_DB_TEST(SearchIndexTest);
+
+// ---- the tools' rights rows -------------------------------------------------------------------
+
+class ToolRightsUpgradeTest : public DbUpkeepTest {};
+
+// A company from before the tools had rights rows: the upgrade adds them and grants each, with
+// the holder's letters, to the groups and users holding the maintenance right, and to no one else.
+TEST_P(ToolRightsUpgradeTest, TheToolsRowsArriveForTheHoldersOfTheMaintenanceRight) {
+    const QStringList tools = {menuid::kCompanyTransfer, menuid::kCodeChange, menuid::kAddinDeleteDocno};
+    const QString in = QStringLiteral("menuid LIKE 'B04%'");
+    for (const char* t : {"tb_sys_menu", "tb_sys_grouppermission", "tb_sys_userpermission"})
+        conn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(t), in));
+    const QString admin =
+        conn.Scalar(QStringLiteral("SELECT groupid FROM tb_sys_user WHERE userid = 'ADMIN'")).toString();
+    const struct {
+        const char* user;
+        const char* settings;  // rights under the settings window's id
+    } users[] = {{"KEEPER", "MIED"}, {"VIEWER", "M"}, {"EDITOR", "MIE"}};
+    for (const auto& u : users) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, description, password, "
+                                    "Revoke, AllowSetPermission, empid) VALUES (?, ?, '-', '-', '-', 'N', 'N', ?)"),
+                     {admin, QLatin1String(u.user), QLatin1String(u.user)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) "
+                                    "VALUES (?, ?, ?, ?)"),
+                     {admin, QLatin1String(u.user), QLatin1String(menuid::kSettings), QLatin1String(u.settings)});
+    }
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_groupuser (groupid, groupname) VALUES ('VIEW', 'view')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_grouppermission (groupid, menuid, permission) VALUES ('VIEW', ?, 'M')"),
+        {QLatin1String(menuid::kSettings)});
+    EXPECT_FALSE(structureIsCurrent(conn));
+
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(structureIsCurrent(conn));
+    for (const QString& id : tools) {
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu WHERE menuid = ?"), {id}).toLongLong(),
+                  1);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT userid, permission FROM tb_sys_userpermission WHERE menuid = ? "
+                                        "ORDER BY userid"),
+                         {id}),
+                  (QStringList{QStringLiteral("ADMIN|MIED"), QStringLiteral("KEEPER|MIED")}));
+        EXPECT_EQ(
+            rowsOf(QStringLiteral("SELECT groupid, permission FROM tb_sys_grouppermission WHERE menuid = ?"), {id}),
+            QStringList{admin + QStringLiteral("|MIED")});
+    }
+    // A second run adds nothing.
+    const QStringList rights = rowsOf(QStringLiteral("SELECT * FROM tb_sys_userpermission ORDER BY 1, 2, 3"));
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT * FROM tb_sys_userpermission ORDER BY 1, 2, 3")), rights);
+}
+
+INSTANTIATE_DB_TEST(ToolRightsUpgradeTest);

@@ -1,0 +1,108 @@
+// A run on the worker road: its own connection on its own thread, progress by queued
+// signals, a cancel seen between rows, and nothing changed unless it commits.
+#include "db/Connection.h"
+#include "runs/LedgerRun.h"
+#include "support/TestDb.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LedgerRunWorkerTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        conn.Execute(QStringLiteral("CREATE TABLE t_run (id int NOT NULL PRIMARY KEY, name varchar(20))"));
+        conn.Execute(QStringLiteral("INSERT INTO t_run (id, name) VALUES (1, 'before')"));
+    }
+    void TearDown() override {
+        LedgerRun::stepHook = nullptr;
+        DbTest::TearDown();
+    }
+    QStringList rows() {
+        QStringList out;
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT id, name FROM t_run ORDER BY id"));
+        while (q.next()) out << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
+        return out;
+    }
+    // Writes rows 2..n+1, one step, reporting each row.
+    static void writeRows(LedgerRun& run, int n, int pauseMs = 0) {
+        run.step(QStringLiteral("เขียนข้อมูล"));
+        for (int i = 1; i <= n; ++i) {
+            run.conn().Execute(QStringLiteral("INSERT INTO t_run (id, name) VALUES (?, 'new')"), {i + 1});
+            run.rows(i, n);
+            if (pauseMs && i % LedgerRun::kRowsPerCheck == 0) QThread::msleep(pauseMs);
+        }
+        run.addRows(QStringLiteral("t_run"), n);
+    }
+};
+
+TEST_P(LedgerRunWorkerTest, CommitsOnItsOwnThreadAndTellsCountsAfterTheCommit) {
+    LedgerRunWorker worker(conn.reopenText(), QStringLiteral("t_worker"), 2);
+    QVector<int> steps;
+    qint64 lastRows = 0;
+    QStringList seenAtEnd;
+    Qt::HANDLE bodyThread = nullptr;
+    QObject::connect(&worker, &LedgerRunWorker::stepChanged, [&](int step, int, const QString&) { steps << step; });
+    QObject::connect(&worker, &LedgerRunWorker::rowsChanged, [&](qint64 done, qint64) { lastRows = done; });
+    // What another connection sees when the end is told: the rows are committed by then.
+    QObject::connect(&worker, &LedgerRunWorker::finished, [&] { seenAtEnd = rows(); });
+    const RunOutcome outcome = worker.exec([&](LedgerRun& run) {
+        bodyThread = QThread::currentThreadId();
+        writeRows(run, 600);
+    });
+    ASSERT_EQ(outcome, RunOutcome::Done) << worker.message().toStdString();
+    EXPECT_NE(bodyThread, QThread::currentThreadId());
+    EXPECT_EQ(steps, (QVector<int>{1, 2}));  // the body's step, then the commit's
+    EXPECT_EQ(lastRows, 600);
+    EXPECT_EQ(seenAtEnd.size(), 601);
+    ASSERT_EQ(worker.counts().size(), 1);
+    EXPECT_EQ(worker.counts()[0].table, QStringLiteral("t_run"));
+    EXPECT_EQ(worker.counts()[0].rows, 600);
+}
+
+TEST_P(LedgerRunWorkerTest, CancelAndFailureLeaveTheDataAsBefore) {
+    {
+        // A cancel asked when the first rows are told is seen at a later row check.
+        LedgerRunWorker worker(conn.reopenText(), QStringLiteral("t_worker"), 2);
+        QObject::connect(&worker, &LedgerRunWorker::rowsChanged, &worker, [&] { worker.cancel(); });
+        EXPECT_EQ(worker.exec([&](LedgerRun& run) { writeRows(run, 100000, 5); }), RunOutcome::Cancelled);
+        EXPECT_EQ(worker.message(), runCancelledText());
+        EXPECT_TRUE(worker.counts().isEmpty());
+        EXPECT_EQ(rows(), QStringList{QStringLiteral("1=before")});
+    }
+    {
+        // A failure at the commit's step, after every row was written.
+        LedgerRun::stepHook = [](const QString& name, int step) {
+            if (name == QLatin1String("t_worker") && step == 2) throw std::runtime_error("injected");
+        };
+        LedgerRunWorker worker(conn.reopenText(), QStringLiteral("t_worker"), 2);
+        EXPECT_EQ(worker.exec([&](LedgerRun& run) { writeRows(run, 300); }), RunOutcome::Failed);
+        EXPECT_TRUE(worker.message().contains(QStringLiteral("injected")));
+        EXPECT_EQ(rows(), QStringList{QStringLiteral("1=before")});
+        LedgerRun::stepHook = nullptr;
+    }
+    {
+        // A statement the engine refuses (a duplicate key).
+        LedgerRunWorker worker(conn.reopenText(), QStringLiteral("t_worker"), 2);
+        EXPECT_EQ(worker.exec([&](LedgerRun& run) {
+            writeRows(run, 10);
+            run.conn().Execute(QStringLiteral("INSERT INTO t_run (id, name) VALUES (1, 'again')"));
+        }),
+                  RunOutcome::Failed);
+        EXPECT_EQ(rows(), QStringList{QStringLiteral("1=before")});
+    }
+    {
+        // A connection text that does not open.
+        LedgerRunWorker worker(QStringLiteral("Provider=SQLITE;Data Source=") + tempPath() + QStringLiteral("/none.db"),
+                               QStringLiteral("t_worker"), 1);
+        EXPECT_EQ(worker.exec([](LedgerRun&) {}), RunOutcome::Failed);
+    }
+}
+
+}  // namespace
+
+INSTANTIATE_DB_TEST(LedgerRunWorkerTest);

@@ -1,0 +1,388 @@
+#include "upgrade/mDbUpkeep.h"
+
+#include "core/MsgBox.h"
+#include "core/SvError.h"
+#include "core/mUtil.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "documents/stock/StockCosting.h"
+#include "schema/BankBookMonths.h"
+#include "schema/CompanySchema.h"
+#include "schema/MenuIds.h"
+#include "schema/MenuTable.h"
+#include "schema/StructureUpkeep.h"
+#include "upgrade/DebtSourceColumns.h"
+#include "upgrade/PostingSourceKeys.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+
+using schema::Registry;
+
+namespace {
+
+// ---- structure upgrade ----------------------------------------------------------------
+
+// A column added by the upgrade: its declaration is the registry's when it has one.
+struct NewColumn {
+    const char* table;
+    const char* column;
+    int length;
+    const char* defaultValue;  // also written into the rows where the column is NULL
+};
+
+const NewColumn kV4Columns[] = {
+    {"tb_sys_constant", "IsHeadOffice", 1, "'Y'"}, {"tb_sys_constant", "BranchID", 50, nullptr},
+    {"tb_ap_person", "IsHeadOffice", 1, "'Y'"},    {"tb_ap_person", "BranchID", 50, nullptr},
+    {"tb_ar_person", "IsHeadOffice", 1, "'Y'"},    {"tb_ar_person", "BranchID", 50, nullptr},
+    {"tb_gl_accum_year", "bdate", 0, nullptr},     {"tb_gl_accum_year", "ndate", 0, nullptr},
+};
+
+// The document headers that keep a version, compared and advanced by every save.
+const char* const kVersionedHeaders[] = {
+    "tb_sal_salecash",      "tb_sal_saledebit",
+    "tb_sal_saleinc",       "tb_sal_salereturn",
+    "tb_pur_purchase_cash", "tb_pur_purchase_debit",
+    "tb_pur_purchase_inc",  "tb_pur_purchase_return",
+    "tb_sal_quotation",     "tb_pur_purchase_sheet",
+    "tb_gl_trans",          "tb_ic_beginterm",
+    "tb_ic_adjuststock",    "tb_ic_transfer",
+    "tb_ic_trans",          "tb_ic_transdraw",
+    "tb_ar_receipt",        "tb_ap_payment",
+    "tb_chq_depositdraw",   "tb_chq_incomeexpense",
+    "tb_chq_transfer",      "tb_ar_createar",
+    "tb_ar_adjustar",       "tb_ap_createap",
+    "tb_ap_adjustap",       "tb_ar_bill",
+    "tb_ap_bill",           "tb_chq_depositchq",
+    "tb_chq_chequeresult",  "tb_gl_income",
+    "tb_gl_expense",
+};
+const char* const kVersionColumn = "docversion";
+
+bool columnExists(Connection& conn, const QString& table, const QString& column) {
+    return conn.Scalar(conn.dialect().columnExistsSql(), {table, column}).toLongLong() > 0;
+}
+
+void addColumn(Connection& conn, const Registry& reg, const NewColumn& n) {
+    const QString table = QString::fromLatin1(n.table);
+    const QString name = QString::fromLatin1(n.column);
+    schema::Column c;
+    if (const schema::Table* t = reg.table(table); t && t->column(name)) {
+        c = *t->column(name);
+    } else {
+        c.name = name;
+        c.type = schema::Type::VarChar;
+        c.length = n.length;
+    }
+    c.notNull = false;
+    if (n.defaultValue) c.defaultValue = QString::fromLatin1(n.defaultValue);
+    if (!columnExists(conn, table, name)) conn.Execute(reg.addColumnSql(table, c, conn.dialect()));
+    if (n.defaultValue)
+        conn.Execute(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL").arg(table, name, c.defaultValue));
+}
+
+// ---- copying rows of a table between databases --------------------------------------
+
+QVariant columnValue(const schema::Column& c, const QVariant& v) {
+    if (v.isNull()) return QVariant();
+    if (c.isExactNumber())
+        return c.type == schema::Type::Numeric && c.scale == Decimal5::kScale ? QVariant::fromValue(decimal5FromDb(v))
+                                                                              : QVariant::fromValue(decimalFromDb(v));
+    if (c.type == schema::Type::DateTime) return toDatetime(v);
+    return v;
+}
+
+void copyRows(Connection& from, Connection& to, const schema::Table& t, const QString& where,
+              const QVariantList& params) {
+    QVector<const schema::Column*> cols;
+    QStringList names, marks;
+    for (const schema::Column& c : t.columns) {
+        if (c.identity) continue;
+        cols << &c;
+        names << c.name;
+        marks << QStringLiteral("?");
+    }
+    const QString list = names.join(QStringLiteral(", "));
+    QString select = QStringLiteral("SELECT %1 FROM %2").arg(list, t.name);
+    if (!where.isEmpty()) select += QStringLiteral(" WHERE ") + where;
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.name, list, marks.join(QStringLiteral(", ")));
+    QSqlQuery q = from.Query(select, params);
+    while (q.next()) {
+        QVariantList values;
+        for (int i = 0; i < cols.size(); ++i) values << columnValue(*cols[i], q.value(i));
+        to.Execute(insert, values);
+    }
+}
+
+const schema::Table& registryTable(const Registry& reg, const QString& name) {
+    const schema::Table* t = reg.table(name);
+    if (!t) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่พบโครงสร้างตาราง %1").arg(name));
+    return *t;
+}
+
+// The in-use views that later releases widened: made again from the registry.
+const char* const kRefreshedUsedViews[] = {"v_used_tb_gl_accchart", "v_used_tb_ic_product"};
+
+// The text the database keeps of a view; empty when it has none.
+QString storedViewText(Connection& conn, const QString& name) {
+    if (!conn.ViewExists(name)) return QString();
+    if (conn.dialect().engine() == DbEngine::PostgreSQL)
+        return conn.Scalar(QStringLiteral("SELECT pg_get_viewdef(CAST(? AS regclass))"), {name.toLower()}).toString();
+    return conn
+        .Scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND lower(name) = lower(?)"), {name})
+        .toString();
+}
+
+// The view as stored reads every table that the registry's text reads.
+bool readsTheSameTables(const QString& stored, const QString& wanted) {
+    static const QRegularExpression table(QStringLiteral("\\btb_\\w+"), QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> have;
+    for (auto m = table.globalMatch(stored); m.hasNext();) have << m.next().captured().toLower();
+    for (auto m = table.globalMatch(wanted); m.hasNext();)
+        if (!have.contains(m.next().captured().toLower())) return false;
+    return true;
+}
+
+void addSearchIndexes(Connection& conn, const Registry& reg) {
+    const Dialect& d = conn.dialect();
+    for (const QString& name : schema::retiredSearchIndexes())
+        conn.Execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(name));
+    for (const schema::SearchIndex& i : reg.searchIndexes()) conn.Execute(reg.createIndexSql(i, d));
+    for (const char* view : kRefreshedUsedViews) {
+        const QString name = QString::fromLatin1(view);
+        if (!reg.view(name)) continue;
+        const QString wanted = registryView(reg, name).select(d);
+        if (!readsTheSameTables(storedViewText(conn, name), wanted)) replaceView(conn, reg, name, wanted);
+    }
+}
+
+// ---- rights rows of the tools -------------------------------------------------------
+
+// The tools whose rights rows a later release brought; an existing company gets them
+// granted to whoever holds the maintenance right of the settings window.
+const char* const kToolMenuIds[] = {
+    menuid::kAddinVerifyPayment, menuid::kAddinDeleteDocno, menuid::kCompanyTransfer,
+    menuid::kAddinVerifyStock,   menuid::kAddinChangeBook,  menuid::kCodeChange,
+};
+
+// The maintenance right: menu, edit and delete of the settings window's item.
+const char* const kMaintenanceHeld = "permission LIKE 'M%' AND permission LIKE '%E%' AND permission LIKE '%D%'";
+
+QString captionOf(const char* menuId) {
+    for (const menudecl::Array& a : menudecl::allArrays())
+        for (const menudecl::Row& r : a.rows)
+            if (r.menuId && qstrcmp(r.menuId, menuId) == 0) return QString::fromUtf8(r.caption);
+    return QString::fromLatin1(menuId);
+}
+
+void addToolRights(Connection& conn) {
+    if (toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu"))) == 0) return;
+    const QString settings = QString::fromLatin1(menuid::kSettings);
+    for (const char* tool : kToolMenuIds) {
+        const QString id = QString::fromLatin1(tool);
+        if (toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu WHERE menuid = ?"), {id})) > 0)
+            continue;
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_menu (menuid, menuname1, menuname2, description, menutype) "
+                                    "VALUES (?, ?, '-', '-', ?)"),
+                     {id, captionOf(tool), id.section(QLatin1Char('_'), 1)});
+        // The holders' own letters of the settings window go with the tool.
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_grouppermission (groupid, menuid, permission) "
+                                    "SELECT groupid, ?, permission FROM tb_sys_grouppermission g "
+                                    "WHERE menuid = ? AND %1 AND NOT EXISTS (SELECT 1 FROM tb_sys_grouppermission o "
+                                    "WHERE o.groupid = g.groupid AND o.menuid = ?)")
+                         .arg(QLatin1String(kMaintenanceHeld)),
+                     {id, settings, id});
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) "
+                                    "SELECT groupid, userid, ?, permission FROM tb_sys_userpermission u "
+                                    "WHERE menuid = ? AND %1 AND NOT EXISTS (SELECT 1 FROM tb_sys_userpermission o "
+                                    "WHERE o.groupid = u.groupid AND o.userid = u.userid AND o.menuid = ?)")
+                         .arg(QLatin1String(kMaintenanceHeld)),
+                     {id, settings, id});
+    }
+}
+
+// Every tool's row is there, or the company keeps no menu rows at all (nothing to extend).
+bool toolRightsPresent(Connection& conn) {
+    QStringList marks;
+    QVariantList ids;
+    for (const char* tool : kToolMenuIds) {
+        marks << QStringLiteral("?");
+        ids << QString::fromLatin1(tool);
+    }
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT (SELECT COUNT(*) FROM tb_sys_menu WHERE menuid IN (%1)), "
+                                            "(SELECT COUNT(*) FROM tb_sys_menu)")
+                                 .arg(marks.join(QStringLiteral(", "))),
+                             ids);
+    return q.next() && (toInteger(q.value(0)) == ids.size() || toInteger(q.value(1)) == 0);
+}
+
+}  // namespace
+
+// ---- structure upgrade -----------------------------------------------------------------------
+
+bool uf_verify_db_v4(Connection& conn, const Registry& reg) {
+    try {
+        const Dialect& d = conn.dialect();
+        Transaction tx(conn);
+        for (const QString& sql : reg.prepareStatements(d)) conn.Execute(sql);
+
+        for (const NewColumn& n : kV4Columns) addColumn(conn, reg, n);
+        for (const char* t : kVersionedHeaders) addColumn(conn, reg, {t, kVersionColumn, 0, "0"});
+        addPostingSourceKeys(conn, reg);
+        const QStringList unresolved = addDebtSourceColumns(conn, reg);
+
+        addSearchIndexes(conn, reg);
+        // Every registry view whose text is not this release's, with the views that read it.
+        schema::refreshViews(conn, reg);
+        // The bank books' kept months, their triggers made from this release's views.
+        schema::installBookMonths(conn);
+        // System patterns a later release delivers; the company's own are left alone.
+        schema::insertMissingSystemPatterns(conn);
+        // The tools' rights rows, granted to the holders of the maintenance right.
+        addToolRights(conn);
+
+        const QString version = schema::kStructureVersion;
+        const qint64 rows = toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version")));
+        const qint64 current = toInteger(
+            conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version WHERE VersionID = ?"), {version}));
+        if (rows != 1 || current != 1) {
+            conn.Execute(QStringLiteral("DELETE FROM tb_sys_version"));
+            conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES (?)"), {version});
+        }
+        tx.commit();
+        if (!unresolved.isEmpty())
+            MsgBox(QStringLiteral("รายการที่ไม่พบเอกสารหนี้ที่อ้างถึงแน่ชัด:\n") + unresolved.join(QLatin1Char('\n')),
+                   MsgStyle::Information);
+        return true;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("uf_verify_db_v4"), e);
+    }
+    return false;
+}
+
+bool uf_verify_db_v4() { return uf_verify_db_v4(gobjConnection()); }
+
+bool structureIsCurrent(Connection& conn, const Registry& reg) {
+    if (uf_get_dbversion(conn) != schema::kStructureVersion) return false;
+    // Four statements whatever the number of steps: this runs at every log-in.
+    QVariantList columns;
+    for (const NewColumn& n : kV4Columns)
+        columns << QString::fromLatin1(n.table).toLower() + QLatin1Char('.') + QString::fromLatin1(n.column).toLower();
+    for (const QString& c : postingSourceColumns()) columns << c;
+    for (const QString& c : debtSourceColumns()) columns << c;
+    for (const char* t : kVersionedHeaders)
+        columns << QString::fromLatin1(t).toLower() + QLatin1Char('.') + QLatin1String(kVersionColumn);
+    QVariantList indexes;
+    for (const schema::SearchIndex& i : reg.searchIndexes()) indexes << i.name.toLower();
+    const Dialect& d = conn.dialect();
+    return conn.Scalar(d.columnsPresentSql(columns.size()), columns).toLongLong() == columns.size() &&
+           conn.Scalar(d.indexesPresentSql(indexes.size()), indexes).toLongLong() == indexes.size() &&
+           schema::staleViews(conn, reg).isEmpty() && schema::bookMonthsCurrent(conn) && toolRightsPresent(conn);
+}
+
+bool updateSearchIndexes(Connection& conn, const Registry& reg) {
+    try {
+        Transaction tx(conn);
+        addSearchIndexes(conn, reg);
+        tx.commit();
+        return true;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("updateSearchIndexes"), e);
+    }
+    return false;
+}
+
+// ---- data patches ------------------------------------------------------------------------------
+
+bool updateSp1(Connection& conn, const Registry& reg) {
+    try {
+        const schema::Table& rows = registryTable(reg, QStringLiteral("tb_gl_pattern_voucher_sub"));
+        const schema::Table& variables = registryTable(reg, QStringLiteral("tb_gl_variable"));
+
+        // The rows a new company gets, written by the initial values into a scratch
+        // database, so that they are declared in one place only.
+        ConnectionText text;
+        text.engine = DbEngine::SQLite;
+        text.dataSource = QStringLiteral(":memory:");
+        Connection scratch;
+        scratch.CreateIfMissing = true;
+        if (!scratch.Open(text.toString())) throw SvError(SvError::InvalidCall, scratch.lastError());
+        for (const schema::Table& t : reg.tables()) scratch.Execute(reg.createTableSql(t, scratch.dialect()));
+        schema::insertLedgerInitialValues(scratch);
+
+        Transaction tx(conn);
+        for (const QString& id : {QStringLiteral("$CQ04"), QStringLiteral("$CQ06")}) {
+            conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher_sub WHERE patternid = ?"), {id});
+            copyRows(scratch, conn, rows, QStringLiteral("patternid = ? ORDER BY rowitem"), {id});
+        }
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_variable"));
+        copyRows(scratch, conn, variables, QString(), {});
+        tx.commit();
+        return true;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("SP1"), e);
+    }
+    return false;
+}
+
+bool updateSp13(Connection& conn, const Registry& reg) {
+    try {
+        // The schema's text orders every adjustment as "V"; the costing input is made again
+        // whole, so its parts and the union agree on their columns.
+        Transaction tx(conn);
+        costing::remakeCostingInput(conn, reg);
+        tx.commit();
+        return true;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("SP13"), e);
+    }
+    return false;
+}
+
+bool updateSp14(Connection& conn) {
+    try {
+        Transaction tx(conn);
+        const struct {
+            const char* bills;
+            const char* holders;
+        } pairs[] = {{"tb_ap_bill", "tb_ap_payment"}, {"tb_ar_bill", "tb_ar_receipt"}};
+        for (const auto& p : pairs) {
+            conn.Execute(QStringLiteral("UPDATE %1 SET use_yn = 'N'").arg(QLatin1String(p.bills)));
+            conn.Execute(QStringLiteral("UPDATE %1 SET use_yn = 'Y' WHERE docno IN "
+                                        "(SELECT holdbill FROM %2 WHERE holdbill IS NOT NULL)")
+                             .arg(QLatin1String(p.bills), QLatin1String(p.holders)));
+        }
+        tx.commit();
+        return true;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("SP14"), e);
+    }
+    return false;
+}
+
+void rebuildAddressViews(Connection& conn) {
+    static const char* const kViews[] = {"v_ap_label",        "v_ap_rep_apperson", "v_ar_label",
+                                         "v_ar_rep_arperson", "v_pur_aaddress_ap", "v_sal_aaddress_ar",
+                                         "v_sys_rep_person"};
+    const schema::Registry& reg = schema::Registry::instance();
+    Transaction tx(conn);
+    for (const char* name : kViews) {
+        const QString view = QString::fromLatin1(name);
+        const schema::View* v = reg.view(view);
+        if (!v) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่พบคำสั่งสร้าง View %1").arg(view));
+        replaceView(conn, reg, view, v->select(conn.dialect()));
+    }
+    tx.commit();
+}
+
+bool updateSp12(Connection& conn) {
+    try {
+        rebuildAddressViews(conn);
+        return true;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("SP12"), e);
+    }
+    return false;
+}

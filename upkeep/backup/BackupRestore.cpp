@@ -1,0 +1,892 @@
+#include "upkeep/backup/BackupRestore.h"
+
+#include "core/SvError.h"
+#include "db/CompanyUse.h"
+#include "schema/BankBookMonths.h"
+#include "upkeep/DumpCodec.h"
+#include "upkeep/backup/BackupArchive.h"
+#include "upkeep/backup/DumpHash.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace dump;
+using schema::Column;
+using schema::Table;
+using schema::Type;
+
+namespace {
+
+constexpr qsizetype kFlushAt = 1 << 20;
+// Bound values per insert statement, and rows per statement at most.
+constexpr int kParamsPerStatement = 8000;
+constexpr int kMaxRowsPerStatement = 500;
+
+using Stop = BackupStop;
+
+// Files of a backup under way carry this mark: the dump, the archive before it takes its
+// name, and libzip's temporary file beside that one.
+const QString kPartMark = QStringLiteral(".svpart");
+// A part not written for this long was left by a backup that ended without cleaning up
+// (a backup under way writes or touches its parts more often).
+constexpr int kLeftoverAgeSecs = 60;
+constexpr int kTouchEverySecs = 15;
+
+// The parts an interrupted backup left in the folder, and those of the older naming (a
+// hidden ".<name>.XXXXXX.dump" and libzip's "<name>.zip.XXXXXX").
+void removeLeftovers(const QDir& folder) {
+    const QDateTime stale = QDateTime::currentDateTime().addSecs(-kLeftoverAgeSecs);
+    const QStringList patterns{QStringLiteral("*") + kPartMark + QStringLiteral("*"), QStringLiteral(".*.??????.dump"),
+                               QStringLiteral("*.zip.??????")};
+    for (const QFileInfo& f : folder.entryInfoList(patterns, QDir::Files | QDir::Hidden | QDir::System))
+        if (f.lastModified() < stale) QFile::remove(f.absoluteFilePath());
+}
+
+QString inUseText(const QStringList& users) {
+    return QStringLiteral("ข้อมูลบริษัทกำลังใช้งานอยู่ที่เครื่อง %1\nโปรดให้ทุกเครื่องออกจากโปรแกรมก่อนเรียกคืนข้อมูล..")
+        .arg(users.join(QStringLiteral(", ")));
+}
+
+Stop lockTimeout(int ms) {
+    return Stop{BackupOutcome::InUse, QStringLiteral("ข้อมูลบริษัทกำลังใช้งานอยู่ที่เครื่องอื่น (รอเกิน %1 วินาที)\n"
+                                                     "โปรดให้เครื่องอื่นบันทึกหรือปิดงานที่ค้างอยู่ก่อนเรียกคืนข้อมูล..")
+                                          .arg(QString::number(ms / 1000.0, 'g', 3))};
+}
+
+QString insertSql(const Table& t, const QVector<int>& cols, int rows) {
+    QStringList names;
+    for (int c : cols) names << t.columns[c].name;
+    QString one = QStringLiteral("(");
+    for (int i = 0; i < cols.size(); ++i) one += i ? QStringLiteral(",?") : QStringLiteral("?");
+    one += QLatin1Char(')');
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(t.name, names.join(QLatin1Char(',')));
+    sql.reserve(sql.size() + rows * (one.size() + 1));
+    for (int r = 0; r < rows; ++r) {
+        if (r) sql += QLatin1Char(',');
+        sql += one;
+    }
+    return sql;
+}
+
+}  // namespace
+
+BackupRestore::BackupRestore(const schema::Registry& registry) : m_registry(registry) {}
+
+QString BackupRestore::backupFilename(const QString& groupId, const QDate& date) {
+    return groupId + QLatin1Char('_') + date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zip");
+}
+
+int BackupRestore::rowsPerBatch(int columns) {
+    return std::clamp(kParamsPerStatement / std::max(columns, 1), 1, kMaxRowsPerStatement);
+}
+
+bool BackupRestore::fail(Outcome outcome, const QString& message, QString* error) {
+    m_outcome = outcome;
+    if (error) *error = message;
+    return false;
+}
+
+// ---- backup -----------------------------------------------------------------------------------
+
+bool BackupRestore::backupDatabase(Connection& conn, const QString& zipPath, const Progress& progress, QString* error) {
+    m_outcome = Outcome::Done;
+    const QFileInfo target(zipPath);
+    const QString nativePath = QDir::toNativeSeparators(zipPath);
+    if (zipPath.trimmed().isEmpty()) return fail(Outcome::Refused, QStringLiteral("โปรดระบุไฟล์.."), error);
+    if (!target.absoluteDir().exists())
+        return fail(Outcome::Refused,
+                    QStringLiteral("ไม่พบโฟลเดอร์ %1").arg(QDir::toNativeSeparators(target.absolutePath())), error);
+    if (target.exists() && !target.isFile())
+        return fail(Outcome::Refused, QStringLiteral("%1 ไม่ใช่แฟ้ม").arg(nativePath), error);
+
+    removeLeftovers(target.absoluteDir());
+    // The dump is written beside the archive first; it goes away with this object.
+    QTemporaryFile dump(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX") + kPartMark));
+    if (!dump.open())
+        return fail(Outcome::Refused,
+                    QStringLiteral("ไม่สามารถเขียนแฟ้มในโฟลเดอร์ %1 ได้ (%2)")
+                        .arg(QDir::toNativeSeparators(target.absolutePath()), dump.errorString()),
+                    error);
+
+    ProgressMeter meter(progress, 0, 90);
+    meter.set(0);
+    const QVector<Table>& tables = m_registry.tables();
+    try {
+        const bool outer = conn.TransactionLevel() == 0;
+        Transaction tx(conn);
+        if (outer && !conn.dialect().snapshotSql().isEmpty()) conn.Execute(conn.dialect().snapshotSql());
+
+        QVector<qint64> counts;
+        qint64 total = 0;
+        for (const Table& t : tables) {
+            counts << conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.name)).toLongLong();
+            total += counts.last();
+        }
+        meter.setTotal(total);
+        QString version;
+        if (m_registry.table(QStringLiteral("tb_sys_version")))
+            version = conn.Scalar(QStringLiteral("SELECT MAX(VersionID) FROM tb_sys_version")).toString();
+
+        DumpHash hash;
+        QByteArray buf;
+        buf.reserve(kFlushAt + (64 << 10));
+        auto flush = [&] {
+            hash.addData(buf);
+            if (dump.write(buf) != buf.size())
+                throw Stop{Outcome::Failed, QStringLiteral("เขียนแฟ้ม %1 ไม่ได้ (%2)")
+                                                .arg(QDir::toNativeSeparators(dump.fileName()), dump.errorString())};
+            buf.resize(0);
+        };
+
+        buf += kMagic + kSep + QByteArray::number(kFormatVersion) + kSep + conn.dialect().name().toLatin1() + kSep;
+        appendEscaped(buf, version.toUtf8());
+        buf += kSep + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() + kSep +
+               QByteArray::number(tables.size()) + kSep + QByteArray::number(total) + '\n';
+
+        qint64 done = 0;
+        for (int ti = 0; ti < tables.size(); ++ti) {
+            const Table& t = tables[ti];
+            buf += "#!" + t.name.toUtf8() + kSep + QByteArray::number(counts[ti]);
+            for (const Column& c : t.columns) buf += kSep + c.name.toUtf8();
+            buf += '\n';
+
+            QStringList order = t.key;
+            if (order.isEmpty())
+                for (const Column& c : t.columns)
+                    if (c.type != Type::Blob) order << c.name;
+            QString sql = QStringLiteral("SELECT %1 FROM %2").arg(t.columnNames().join(QLatin1Char(',')), t.name);
+            if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(','));
+
+            qint64 rows = 0;
+            const int n = t.columns.size();
+            auto badValue = [&](const QString& value, int i) {
+                return Stop{Outcome::Failed, QStringLiteral("ค่า \"%1\" ของฟิลด์ %2 ตาราง %3 ไม่ใช่ค่าชนิด %4 "
+                                                            "จึงสำรองข้อมูลไม่ได้ โปรดแก้ไขข้อมูลนี้ก่อน")
+                                                 .arg(value, t.columns[i].name, t.name, typeName(t.columns[i]))};
+            };
+            auto endRow = [&](qsizetype rowStart) {
+                // A restore reads no longer line back.
+                if (buf.size() - rowStart > BackupArchiveReader::kMaxLine)
+                    throw Stop{Outcome::Failed, QStringLiteral("แถวที่ %1 ของตาราง %2 ยาวเกิน %3 MB จึงสำรองข้อมูลไม่ได้")
+                                                    .arg(rows)
+                                                    .arg(t.name)
+                                                    .arg(BackupArchiveReader::kMaxLine >> 20)};
+                buf += '\n';
+                if (buf.size() >= kFlushAt) flush();
+                meter.step(++done);
+            };
+            QVector<BulkRead::Kind> kinds;
+            for (const Column& c : t.columns) kinds << bulkKind(c);
+            if (std::unique_ptr<BulkRead> bulk = conn.dialect().bulkRead(conn.database(), sql, kinds)) {
+                // The engine's own bulk path.
+                while (bulk->next()) {
+                    if (++rows > counts[ti]) break;
+                    const qsizetype rowStart = buf.size();
+                    for (int i = 0; i < n; ++i) {
+                        if (i) buf += kSep;
+                        if (bulk->isNull(i))
+                            buf += kNull;
+                        else if (!appendBulkValue(buf, bulk->value(i), t.columns[i]))
+                            throw badValue(shown(bulk->value(i)), i);
+                    }
+                    endRow(rowStart);
+                }
+            } else {
+                QSqlQuery q = conn.Query(sql);
+                while (q.next()) {
+                    if (++rows > counts[ti]) break;
+                    const qsizetype rowStart = buf.size();
+                    for (int i = 0; i < n; ++i) {
+                        if (i) buf += kSep;
+                        if (q.isNull(i)) {
+                            buf += kNull;
+                            continue;
+                        }
+                        const QVariant v = q.value(i);
+                        if (!appendValue(buf, v, t.columns[i])) throw badValue(shown(v.toString().toUtf8()), i);
+                    }
+                    endRow(rowStart);
+                }
+            }
+            if (rows != counts[ti])
+                throw Stop{Outcome::Failed,
+                           QStringLiteral("ข้อมูลของตาราง %1 เปลี่ยนไประหว่างสำรองข้อมูล โปรดสำรองข้อมูลใหม่").arg(t.name)};
+        }
+        flush();
+        buf = kEnd + kSep + hash.result().toHex() + '\n';
+        if (dump.write(buf) != buf.size() || !dump.flush())
+            throw Stop{Outcome::Failed, QStringLiteral("เขียนแฟ้ม %1 ไม่ได้ (%2)")
+                                            .arg(QDir::toNativeSeparators(dump.fileName()), dump.errorString())};
+        // Nothing was written: leave the read transaction without a trace.
+    } catch (const Stop& s) {
+        return fail(s.outcome, QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n") + s.message, error);
+    } catch (const SvError& e) {
+        return fail(Outcome::Failed, QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n") + e.description(), error);
+    } catch (const std::exception& e) {
+        return fail(Outcome::Failed, QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n") + QString::fromLocal8Bit(e.what()), error);
+    }
+
+    // The archive is made under a part's name and takes its own only when complete; the
+    // dump, only read meanwhile, is touched so that it is not taken for a leftover.
+    QString part = dump.fileName();
+    part.insert(part.size() - kPartMark.size(), QStringLiteral(".zip"));
+    QDateTime touched = QDateTime::currentDateTime();
+    const Progress zipping = [&](int percent) {
+        const QDateTime now = QDateTime::currentDateTime();
+        if (touched.secsTo(now) >= kTouchEverySecs) {
+            dump.setFileTime(now, QFileDevice::FileModificationTime);
+            touched = now;
+        }
+        if (progress) progress(percent);
+    };
+    try {
+        writeBackupArchive(part, target.fileName(), dump.fileName(), zipping, 90, 100);
+        std::error_code failed;
+        std::filesystem::rename(std::filesystem::path(QFile::encodeName(part).toStdString()),
+                                std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()),
+                                failed);
+        if (failed)
+            throw Stop{Outcome::Failed, QStringLiteral("สร้างแฟ้ม %1 ไม่ได้ (%2)")
+                                            .arg(nativePath, QString::fromLocal8Bit(failed.message().c_str()))};
+    } catch (const Stop& s) {
+        QFile::remove(part);
+        return fail(s.outcome, QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n") + s.message, error);
+    }
+    if (progress) progress(100);
+    return true;
+}
+
+// ---- restore ----------------------------------------------------------------------------------
+
+namespace {
+
+// What an archive holds, as far as it was read.
+struct Plan {
+    BackupRestore::Info info;
+    struct Part {
+        const Table* table = nullptr;
+        QVector<int> columns;  // registry index of each field of the header
+        qint64 rows = 0;
+    };
+    QVector<Part> parts;
+    QByteArray checksum;
+};
+
+// Where the checked rows of an archive go as it is read: each table's header, then its
+// rows, as values (row) or as SQLite keeps them (storedRow).
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual bool takesStoredValues() const = 0;
+    virtual void beginTable(const Plan::Part& part) = 0;
+    virtual void row(const QVariant*, int) {}
+    virtual void storedRow(const StoredValue*, int) {}
+    virtual void endTable() = 0;
+};
+
+// Reads the archive, checking it whole: its rows go to the sink when there is one, which
+// stops the reading by throwing. Throws BackupStop when the archive is refused.
+void readArchive(const schema::Registry& registry, const QString& zipPath, Plan* plan, RowSink* sink,
+                 const BackupProgress& progress, int from, int to) {
+    BackupArchiveReader zin;
+    zin.open(zipPath);
+    DumpHash hash;
+    QByteArrayView line;
+    bool ended = false;
+    QVector<Field> fields;
+    int nf = 0;
+    auto damaged = [](const QString& why) { refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลเสียหายหรือไม่ครบ: %1").arg(why)); };
+    auto nextLine = [&]() -> bool {
+        if (!zin.next(&line, &ended)) return false;
+        if (!ended) damaged(QStringLiteral("บรรทัดสุดท้ายถูกตัด"));
+        return true;
+    };
+
+    // Format line.
+    if (!nextLine() || !line.startsWith(kMagic + kSep))
+        refuseBackup(QStringLiteral("แฟ้ม %1 ไม่ใช่แฟ้มสำรองข้อมูลของโปรแกรมนี้").arg(QDir::toNativeSeparators(zipPath)));
+    hash.addData(line);
+    hash.addData("\n");
+    if (!splitLine(line, fields, &nf) || nf < 7) damaged(QStringLiteral("บรรทัดแรกไม่ถูกต้อง"));
+    qint64 formatVersion = 0;
+    if (!parseWhole(view(fields[1].v), &formatVersion)) damaged(QStringLiteral("บรรทัดแรกไม่ถูกต้อง"));
+    if (formatVersion != BackupRestore::kFormatVersion)
+        refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลรุ่น %1 โปรแกรมนี้อ่านได้เฉพาะรุ่น %2")
+                         .arg(formatVersion)
+                         .arg(BackupRestore::kFormatVersion));
+    {
+        plan->info.engine = QString::fromUtf8(fields[2].v);
+        plan->info.structureVersion = QString::fromUtf8(fields[3].v);
+        plan->info.created = QString::fromUtf8(fields[4].v);
+        qint64 n = 0;
+        if (!parseWhole(view(fields[5].v), &n) || !parseWhole(view(fields[6].v), &plan->info.rows))
+            damaged(QStringLiteral("บรรทัดแรกไม่ถูกต้อง"));
+        plan->info.tables = int(n);
+        plan->parts.clear();
+        const QString newer = BackupRestore::newerStructureRefusal(plan->info.structureVersion);
+        if (!newer.isEmpty()) refuseBackup(newer);
+    }
+    ProgressMeter meter(progress, from, to);
+    meter.setTotal(plan->info.rows);
+    qint64 done = 0;
+
+    const bool asStored = sink && sink->takesStoredValues();
+    QVector<QVariant> values;
+    QVector<StoredValue> stored;
+    QVector<QByteArray> scratch;
+
+    for (;;) {
+        if (!nextLine()) damaged(QStringLiteral("ไม่พบบรรทัดปิดท้ายแฟ้ม (แฟ้มถูกตัด)"));
+        if (!isHeader(line)) damaged(QStringLiteral("พบแถวข้อมูลที่ไม่มีหัวตาราง"));
+        if (line.startsWith(kEnd + kSep)) {
+            const QByteArray sum = line.sliced(kEnd.size() + kSep.size()).toByteArray();
+            if (sum != hash.result().toHex())
+                refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลถูกแก้ไขหรือเสียหาย (ค่าตรวจสอบ SHA-256 ไม่ตรงกัน)"));
+            if (zin.next(&line, &ended)) damaged(QStringLiteral("มีข้อมูลต่อท้ายบรรทัดปิดท้ายแฟ้ม"));
+            break;
+        }
+        hash.addData(line);
+        hash.addData("\n");
+        if (!splitLine(line.sliced(2), fields, &nf) || nf < 3) damaged(QStringLiteral("หัวตารางไม่ถูกต้อง"));
+
+        Plan::Part* part;
+        {
+            const QString name = QString::fromUtf8(fields[0].v);
+            const Table* t = registry.table(name);
+            if (!t) refuseBackup(QStringLiteral("ตาราง %1 ในแฟ้มสำรองข้อมูลไม่มีอยู่ในโครงสร้างฐานข้อมูล").arg(name));
+            for (const Plan::Part& p : plan->parts)
+                if (p.table == t) refuseBackup(QStringLiteral("ตาราง %1 อยู่ในแฟ้มสำรองข้อมูลมากกว่าหนึ่งครั้ง").arg(name));
+            Plan::Part p;
+            p.table = t;
+            if (!parseWhole(view(fields[1].v), &p.rows) || p.rows < 0)
+                damaged(QStringLiteral("จำนวนแถวของตาราง %1 ไม่ถูกต้อง").arg(name));
+            for (int i = 2; i < nf; ++i) {
+                const QString field = QString::fromUtf8(fields[i].v);
+                const int c = t->columnIndex(field);
+                if (c < 0)
+                    refuseBackup(
+                        QStringLiteral("ฟิลด์ %1 ของตาราง %2 ในแฟ้มสำรองข้อมูลไม่มีอยู่ในโครงสร้างฐานข้อมูล").arg(field, t->name));
+                if (p.columns.contains(c))
+                    refuseBackup(QStringLiteral("ฟิลด์ %1 ของตาราง %2 ซ้ำกันในแฟ้มสำรองข้อมูล").arg(field, t->name));
+                p.columns << c;
+            }
+            for (int c = 0; c < t->columns.size(); ++c) {
+                const Column& col = t->columns[c];
+                if (!p.columns.contains(c) && col.notNull && !col.identity && col.defaultValue.isEmpty() &&
+                    !col.defaultNow)
+                    refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลไม่มีฟิลด์ %1 ของตาราง %2 ซึ่งต้องมีค่า").arg(col.name, t->name));
+            }
+            plan->parts << p;
+            part = &plan->parts.last();
+        }
+        if (sink) sink->beginTable(*part);
+
+        const Table& t = *part->table;
+        const int cols = part->columns.size();
+        values.resize(cols);
+        if (asStored) {
+            stored.resize(cols);
+            scratch.resize(cols);
+        }
+        for (qint64 r = 1; r <= part->rows; ++r) {
+            if (!nextLine() || isHeader(line))
+                refuseBackup(QStringLiteral("จำนวนแถวของตาราง %1 ในแฟ้มสำรองข้อมูลไม่ตรงกับที่ระบุไว้ (%2 แถว)")
+                                 .arg(t.name)
+                                 .arg(part->rows));
+            hash.addData(line);
+            hash.addData("\n");
+            if (!splitLine(line, fields, &nf))
+                damaged(QStringLiteral("แถวที่ %1 ของตาราง %2 มีรหัสหลีก (\\) ที่ไม่รู้จัก").arg(r).arg(t.name));
+            if (nf != cols)
+                damaged(
+                    QStringLiteral("แถวที่ %1 ของตาราง %2 มี %3 ค่า แต่ต้องมี %4 ค่า").arg(r).arg(t.name).arg(nf).arg(cols));
+            for (int i = 0; i < cols; ++i) {
+                const Column& c = t.columns[part->columns[i]];
+                QString why;
+                // SQLite's load binds the values as it keeps them, without a QVariant each.
+                if (asStored)
+                    stored[i] = storedValue(fields[i], c, scratch[i], &why);
+                else
+                    values[i] = readValue(fields[i], c, &why);
+                if (!why.isEmpty())
+                    refuseBackup(QStringLiteral("ค่า \"%1\" ของฟิลด์ %2 ตาราง %3 แถวที่ %4 ไม่ถูกต้อง: %5")
+                                     .arg(fields[i].null ? QStringLiteral("NULL") : shown(fields[i].v), c.name, t.name)
+                                     .arg(r)
+                                     .arg(why));
+            }
+            if (asStored)
+                sink->storedRow(stored.constData(), cols);
+            else if (sink)
+                sink->row(values.constData(), cols);
+            meter.step(++done);
+        }
+        if (sink) sink->endTable();
+    }
+    if (plan->parts.size() != plan->info.tables || done != plan->info.rows)
+        damaged(QStringLiteral("จำนวนตารางหรือจำนวนแถวไม่ตรงกับบรรทัดแรก"));
+    // A table left out would be emptied: the dump must hold every one.
+    for (const Table& t : registry.tables()) {
+        if (std::none_of(plan->parts.begin(), plan->parts.end(), [&](const Plan::Part& p) { return p.table == &t; }))
+            refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลไม่มีตาราง %1 ของโครงสร้างฐานข้อมูล").arg(t.name));
+    }
+    plan->checksum = hash.result();
+}
+
+// Rows inserted on the connection as they are read: by the engine's bulk path where the
+// dialect has one, else by prepared many-row INSERT statements.
+class StatementSink final : public RowSink {
+public:
+    StatementSink(Connection& conn, int lockTimeoutMs)
+        : m_conn(conn), m_dialect(conn.dialect()), m_lockTimeoutMs(lockTimeoutMs) {}
+
+    bool takesStoredValues() const override { return false; }
+
+    void beginTable(const Plan::Part& part) override {
+        m_part = &part;
+        m_pending = 0;
+        m_restRows = -1;
+        m_bulk.reset();
+        m_cols = int(part.columns.size());
+        if (part.rows > 0) {
+            QStringList names;
+            for (int c : part.columns) names << part.table->columns[c].name;
+            m_bulk = m_dialect.bulkLoad(m_conn.database(), part.table->name, names);
+        }
+        m_batchRows =
+            m_bulk ? 1 : int(std::min<qint64>(BackupRestore::rowsPerBatch(m_cols), std::max<qint64>(part.rows, 1)));
+        m_batch.resize(m_batchRows * m_cols);
+        if (part.rows > 0 && !m_bulk) prepare(m_full, m_batchRows);
+    }
+
+    void row(const QVariant* values, int count) override {
+        for (int i = 0; i < count; ++i) m_batch[m_pending * m_cols + i] = m_dialect.toParam(values[i]);
+        if (m_bulk) {
+            m_bulk->addRow(m_batch.constData(), count);
+        } else if (++m_pending == m_batchRows) {
+            run(m_full, m_pending);
+            m_pending = 0;
+        }
+    }
+
+    void endTable() override {
+        if (m_bulk) {
+            m_bulk->finish();
+            m_bulk.reset();
+        }
+        if (m_pending > 0) {
+            if (m_restRows != m_pending) {
+                prepare(m_rest, m_pending);
+                m_restRows = m_pending;
+            }
+            run(m_rest, m_pending);
+            m_pending = 0;
+        }
+    }
+
+private:
+    void prepare(QSqlQuery& q, int rows) {
+        q = QSqlQuery(m_conn.database());
+        q.setForwardOnly(true);
+        if (!q.prepare(insertSql(*m_part->table, m_part->columns, rows)))
+            throw SvError(-2147217900, q.lastError().text(), m_dialect.name());
+    }
+    void run(QSqlQuery& q, int rows) {
+        const int n = rows * m_cols;
+        for (int i = 0; i < n; ++i) q.bindValue(i, m_batch[i]);
+        if (!q.exec()) {
+            if (m_dialect.isLockTimeout(q.lastError().nativeErrorCode())) throw lockTimeout(m_lockTimeoutMs);
+            throw SvError(-2147217900, q.lastError().text(), m_dialect.name());
+        }
+    }
+
+    Connection& m_conn;
+    const Dialect& m_dialect;
+    const int m_lockTimeoutMs;
+    const Plan::Part* m_part = nullptr;
+    std::unique_ptr<BulkLoad> m_bulk;
+    QSqlQuery m_full, m_rest;
+    QVector<QVariant> m_batch;
+    int m_cols = 0, m_batchRows = 0, m_pending = 0, m_restRows = -1;
+};
+
+// ---- the restore on two threads: one reads and checks the archive, the other inserts ----
+
+// Rows of one table as the reading thread decoded them, the bytes of their texts held here.
+struct RowBatch {
+    enum Kind { Rows, End, Failed };
+    Kind kind = Rows;
+    const Table* table = nullptr;  // set on a table's first batch: its load begins
+    QStringList columns;           // with table: the fields of its header
+    qint64 tableRows = 0;          // with table: its rows
+    bool tableEnds = false;        // the table's last batch
+    qint64 archiveRows = 0;        // rows of the whole archive
+    int width = 0;
+    int rows = 0;
+    std::vector<StoredValue> values;  // rows * width
+    std::vector<qsizetype> at;        // where the bytes of each text or blob value begin in `bytes`
+    QByteArray bytes;
+    std::exception_ptr error;  // Failed: what stopped the reading
+
+    void clear() {
+        kind = Rows;
+        table = nullptr;
+        columns.clear();
+        tableRows = 0;
+        tableEnds = false;
+        rows = 0;
+        values.clear();
+        at.clear();
+        bytes.resize(0);
+        error = nullptr;
+    }
+};
+
+// A bounded queue of batches from the reading thread to the inserting one, with the used
+// batches going back for refilling. Closing it makes both sides stop waiting.
+class BatchQueue {
+public:
+    static constexpr int kCapacity = 8;
+
+    // False once the queue is closed.
+    bool push(std::unique_ptr<RowBatch> b) {
+        std::unique_lock lock(m_mutex);
+        m_notFull.wait(lock, [&] { return m_closed || m_full.size() < kCapacity; });
+        if (m_closed) return false;
+        m_full.push_back(std::move(b));
+        m_notEmpty.notify_one();
+        return true;
+    }
+    // nullptr once the queue is closed.
+    std::unique_ptr<RowBatch> pop() {
+        std::unique_lock lock(m_mutex);
+        m_notEmpty.wait(lock, [&] { return m_closed || !m_full.empty(); });
+        if (m_closed) return nullptr;
+        std::unique_ptr<RowBatch> b = std::move(m_full.front());
+        m_full.pop_front();
+        m_notFull.notify_one();
+        return b;
+    }
+    void close() {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_notFull.notify_all();
+        m_notEmpty.notify_all();
+    }
+    std::unique_ptr<RowBatch> spare() {
+        std::lock_guard lock(m_mutex);
+        if (m_spare.empty()) return std::make_unique<RowBatch>();
+        std::unique_ptr<RowBatch> b = std::move(m_spare.back());
+        m_spare.pop_back();
+        return b;
+    }
+    void giveBack(std::unique_ptr<RowBatch> b) {
+        b->clear();
+        std::lock_guard lock(m_mutex);
+        m_spare.push_back(std::move(b));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_notFull, m_notEmpty;
+    std::deque<std::unique_ptr<RowBatch>> m_full;
+    std::vector<std::unique_ptr<RowBatch>> m_spare;
+    bool m_closed = false;
+};
+
+// The inserting side has stopped: the reading thread ends without a word.
+struct ReadingCancelled {};
+
+// The reading thread's sink: rows as SQLite keeps them, copied into batches.
+class BatchSink final : public RowSink {
+public:
+    static constexpr int kRowsPerBatch = 2048;
+    static constexpr qsizetype kBytesPerBatch = 1 << 20;
+
+    BatchSink(BatchQueue& queue, const Plan& plan) : m_queue(queue), m_plan(plan) {}
+
+    bool takesStoredValues() const override { return true; }
+
+    void beginTable(const Plan::Part& part) override {
+        send();
+        open();
+        m_batch->table = part.table;
+        for (int c : part.columns) m_batch->columns << part.table->columns[c].name;
+        m_batch->tableRows = part.rows;
+        m_width = int(part.columns.size());
+        m_batch->width = m_width;
+    }
+    void storedRow(const StoredValue* values, int count) override {
+        if (!m_batch) open();
+        RowBatch& b = *m_batch;
+        for (int i = 0; i < count; ++i) {
+            const StoredValue& v = values[i];
+            b.values.push_back(v);
+            if (v.kind == StoredValue::Text || v.kind == StoredValue::Bytes) {
+                b.at.push_back(b.bytes.size());
+                b.bytes.append(v.bytes.data(), v.bytes.size());
+            }
+        }
+        if (++b.rows >= kRowsPerBatch || b.bytes.size() >= kBytesPerBatch) send();
+    }
+    void endTable() override {
+        if (!m_batch) open();
+        m_batch->tableEnds = true;
+        send();
+    }
+
+    // The last message: the archive was read whole, or what stopped it (after the rows
+    // read before it, so that the inserting side meets the failures in the archive's order).
+    void finish() {
+        send();
+        open();
+        m_batch->kind = RowBatch::End;
+        send();
+    }
+    void failed(std::exception_ptr error) {
+        try {
+            send();
+            open();
+            m_batch->kind = RowBatch::Failed;
+            m_batch->error = error;
+            send();
+        } catch (const ReadingCancelled&) {}
+    }
+
+private:
+    void open() {
+        m_batch = m_queue.spare();
+        m_batch->archiveRows = m_plan.info.rows;
+        m_batch->width = m_width;
+    }
+    // Points the views at the batch's own bytes and hands it over.
+    void send() {
+        if (!m_batch) return;
+        RowBatch& b = *m_batch;
+        size_t k = 0;
+        for (StoredValue& v : b.values)
+            if (v.kind == StoredValue::Text || v.kind == StoredValue::Bytes) {
+                const qsizetype at = b.at[k++];
+                v.bytes = QByteArrayView(b.bytes.constData() + at, v.bytes.size());
+            }
+        if (!m_queue.push(std::move(m_batch))) throw ReadingCancelled{};
+    }
+
+    BatchQueue& m_queue;
+    const Plan& m_plan;
+    std::unique_ptr<RowBatch> m_batch;
+    int m_width = 0;
+};
+
+// Reads and checks the archive on a second thread while this one inserts its rows by the
+// dialect's load of stored values. Throws as readArchive() does, or SvError when the
+// engine refuses a row.
+void loadOnTwoThreads(const schema::Registry& registry, const QString& zipPath, Plan* plan, Connection& conn,
+                      const BackupProgress& progress, int from, int to) {
+    BatchQueue queue;
+    std::thread reader([&] {
+        BatchSink sink(queue, *plan);
+        try {
+            readArchive(registry, zipPath, plan, &sink, {}, 0, 0);
+            sink.finish();
+        } catch (const ReadingCancelled&) {
+        } catch (...) {
+            sink.failed(std::current_exception());
+        }
+    });
+    // However this side ends, the reading thread ends before the plan and the queue go.
+    struct Joined {
+        BatchQueue& queue;
+        std::thread& thread;
+        ~Joined() {
+            queue.close();
+            thread.join();
+        }
+    } joined{queue, reader};
+
+    const Dialect& d = conn.dialect();
+    ProgressMeter meter(progress, from, to);
+    qint64 done = 0;
+    std::unique_ptr<BulkLoad> bulk;
+    for (;;) {
+        std::unique_ptr<RowBatch> b = queue.pop();
+        if (!b) throw SvError(-2147217900, QStringLiteral("the archive's reading stopped"), d.name());
+        if (b->kind == RowBatch::Failed) std::rethrow_exception(b->error);
+        if (b->kind == RowBatch::End) break;
+        meter.setTotal(b->archiveRows);
+        if (b->table) {
+            bulk.reset();
+            if (b->tableRows > 0) bulk = d.bulkLoad(conn.database(), b->table->name, b->columns);
+        }
+        if (b->rows > 0 && !bulk)
+            throw SvError(-2147217900, QStringLiteral("rows without a table to load them into"), d.name());
+        if (b->rows > 0) {
+            bulk->addStoredRows(b->values.data(), b->rows, b->width);
+            done += b->rows;
+            meter.step(done);
+        }
+        if (b->tableEnds && bulk) {
+            bulk->finish();
+            bulk.reset();
+        }
+        queue.giveBack(std::move(b));
+    }
+}
+
+}  // namespace
+
+bool BackupRestore::checkNotInUse(Connection& conn, QString* error) {
+    m_outcome = Outcome::Done;
+    try {
+        QStringList users;
+        if (!conn.holdAlone(&users)) return fail(Outcome::InUse, inUseText(users), error);
+    } catch (const std::exception& e) {
+        return fail(Outcome::Failed, QString::fromLocal8Bit(e.what()), error);
+    }
+    return true;
+}
+
+bool BackupRestore::checkBackup(const QString& zipPath, QString* error) {
+    m_outcome = Outcome::Done;
+    Plan plan;
+    try {
+        readArchive(m_registry, zipPath, &plan, nullptr, {}, 0, 100);
+    } catch (const Stop& s) {
+        return fail(s.outcome, s.message, error);
+    } catch (const std::exception& e) {
+        return fail(Outcome::Failed, QString::fromLocal8Bit(e.what()), error);
+    }
+    return true;
+}
+
+namespace {
+
+// Structure versions compare part by part as numbers ("4.10" after "4.9"); a part that is
+// no number compares as text.
+int compareVersions(const QString& a, const QString& b) {
+    const QStringList pa = a.trimmed().split(QLatin1Char('.'));
+    const QStringList pb = b.trimmed().split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < std::max(pa.size(), pb.size()); ++i) {
+        const QString x = i < pa.size() ? pa[i].trimmed() : QStringLiteral("0");
+        const QString y = i < pb.size() ? pb[i].trimmed() : QStringLiteral("0");
+        bool okX = false, okY = false;
+        const qlonglong nx = x.toLongLong(&okX), ny = y.toLongLong(&okY);
+        const int c = okX && okY ? (nx < ny ? -1 : nx > ny ? 1 : 0) : x.compare(y);
+        if (c != 0) return c < 0 ? -1 : 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+QString BackupRestore::newerStructureRefusal(const QString& structureVersion) {
+    if (structureVersion.trimmed().isEmpty() || compareVersions(structureVersion, schema::kStructureVersion) <= 0)
+        return QString();
+    return QStringLiteral(
+               "แฟ้มสำรองข้อมูลมีโครงสร้างฐานข้อมูลรุ่น %1 ใหม่กว่ารุ่น %2 ของโปรแกรมนี้\n"
+               "เรียกคืนข้อมูลไม่ได้ โปรดปรับปรุงโปรแกรมเป็นรุ่นที่ใหม่กว่าก่อน..")
+        .arg(structureVersion.trimmed(), schema::kStructureVersion);
+}
+
+bool BackupRestore::readInfo(const QString& zipPath, Info* info, QString* error) {
+    m_outcome = Outcome::Done;
+    try {
+        BackupArchiveReader zin;
+        zin.open(zipPath);
+        QByteArrayView line;
+        bool ended = false;
+        QVector<Field> fields;
+        int nf = 0;
+        qint64 tables = 0;
+        if (!zin.next(&line, &ended) || !ended || !line.startsWith(kMagic + kSep) || !splitLine(line, fields, &nf) ||
+            nf < 7 || !parseWhole(view(fields[5].v), &tables) || !parseWhole(view(fields[6].v), &info->rows))
+            refuseBackup(QStringLiteral("แฟ้ม %1 ไม่ใช่แฟ้มสำรองข้อมูลของโปรแกรมนี้").arg(QDir::toNativeSeparators(zipPath)));
+        info->engine = QString::fromUtf8(fields[2].v);
+        info->structureVersion = QString::fromUtf8(fields[3].v);
+        info->created = QString::fromUtf8(fields[4].v);
+        info->tables = int(tables);
+    } catch (const Stop& s) {
+        return fail(s.outcome, s.message, error);
+    }
+    return true;
+}
+
+bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, const Progress& progress,
+                                    QString* error) {
+    m_outcome = Outcome::Done;
+    const QString unchanged = QStringLiteral("เรียกคืนข้อมูลไม่สำเร็จ ข้อมูลในฐานข้อมูลยังคงเดิม\n");
+    Plan plan;
+    try {
+        if (progress) progress(0);
+        // No other workstation may have the company open, nor log in meanwhile.
+        QStringList users;
+        const std::unique_ptr<UseMark> hold = conn.holdAlone(&users);
+        if (!hold) throw Stop{Outcome::InUse, inUseText(users)};
+
+        // A connection left in a transaction must not keep the restore (and every
+        // connection queued behind it) waiting without end.
+        conn.setLockTimeout(m_lockTimeoutMs);
+        struct UsualWait {
+            Connection& conn;
+            ~UsualWait() {
+                try {
+                    conn.setLockTimeout(0);
+                } catch (...) {}
+            }
+        } usualWait{conn};
+        std::unique_ptr<Transaction> tx;
+        try {
+            tx = std::make_unique<Transaction>(conn);
+            const Dialect& d = conn.dialect();
+            // The archive's reading refuses every value the tables' own checks would, so the
+            // engine need not check the rows again where the tables are as the registry makes them.
+            QHash<QString, QString> made;
+            for (const Table& t : m_registry.tables()) made.insert(t.name.toLower(), m_registry.createTableSql(t, d));
+            const std::unique_ptr<UseMark> trusted = d.trustChecks(conn.database(), made);
+            for (const Table& t : m_registry.tables()) conn.Execute(d.truncateSql(t.name));
+            // Checked while it is loaded: a refusal anywhere rolls every table back.
+            if (d.bulkLoadTakesStoredValues()) {
+                loadOnTwoThreads(m_registry, zipPath, &plan, conn, progress, 0, 99);
+            } else {
+                StatementSink sink(conn, m_lockTimeoutMs);
+                readArchive(m_registry, zipPath, &plan, &sink, progress, 0, 99);
+            }
+            // The bank books' kept months follow the restored movements.
+            if (conn.TableExists(schema::kBookMonthTable)) schema::rebuildBookMonths(conn);
+            // Numbering goes on after the largest restored number.
+            for (const Table& t : m_registry.tables())
+                for (const Column& c : t.columns)
+                    if (c.identity) {
+                        const QString sql = d.resetIdentitySql(t.name, c.name);
+                        if (!sql.isEmpty()) conn.Execute(sql);
+                    }
+            tx->commit();
+        } catch (const SvError&) {
+            // Told before the rollback runs another statement.
+            if (conn.dialect().isLockTimeout(conn.lastErrorCode())) throw lockTimeout(m_lockTimeoutMs);
+            throw;
+        }
+    } catch (const Stop& s) {
+        return fail(s.outcome, unchanged + s.message, error);
+    } catch (const SvError& e) {
+        return fail(Outcome::Failed, unchanged + e.description(), error);
+    } catch (const std::exception& e) {
+        return fail(Outcome::Failed, unchanged + QString::fromLocal8Bit(e.what()), error);
+    }
+    if (progress) progress(100);
+    return true;
+}
