@@ -34,6 +34,10 @@ void dialectparts::appendJsonString(QString& out, const QString& text) {
 
 std::unique_ptr<BulkLoad> Dialect::keptInsert(QSqlDatabase&, const QString&) const { return nullptr; }
 
+std::unique_ptr<AttachedSource> Dialect::attachSource(Connection&, Connection&, const QString&) const {
+    return nullptr;
+}
+
 std::unique_ptr<UseMark> Dialect::trustChecks(QSqlDatabase&, const QHash<QString, QString>&) const { return nullptr; }
 
 std::unique_ptr<UseMark> Dialect::runLock(QSqlDatabase&, const QString&, RunLockMode) const {

@@ -10,8 +10,10 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
+class Connection;
 class QSqlDatabase;
 
 enum class DbEngine { SQLite, PostgreSQL };
@@ -82,6 +84,52 @@ public:
     // Ends the load; throws SvError when the engine refuses a row. A load left
     // unfinished is abandoned (its rows are refused) when it is destroyed.
     virtual void finish() = 0;
+};
+
+// A value rule of a copy inside the engine (AttachedSource::copy): a function of ours on a
+// value of the source's row, given as stored (null for NULL; a blob's bytes, else its text
+// as the engine gives it), that gives the value to store as Dialect::toParam gives a
+// parameter. An SvError it throws refuses the statement with its text.
+using StoredRule = std::function<QVariant(const QByteArray* stored)>;
+
+// The columns a copy inside the engine writes: the destination's names, the select list
+// over the source's row, the values it binds (in the list's order) and the value rules it
+// names (AttachedSource::ruled, by their index here).
+struct SqlCopyColumns {
+    QStringList names;
+    QStringList exprs;
+    QVariantList values;
+    QVector<StoredRule> rules;
+};
+
+// Another database of the engine read by a connection's own statements inside its
+// transaction (SQLite: the other's file attached read-only under a schema name), so that
+// rows go from its tables into the connection's by INSERT ... SELECT, within the engine.
+class AttachedSource {
+public:
+    virtual ~AttachedSource() = default;
+    // The names a table of the source, one of the connection's own and one of its scratch
+    // (temporary) tables go by in the statements that read the source.
+    virtual QString sourceTable(const QString& table) const = 0;
+    virtual QString ownTable(const QString& table) const = 0;
+    virtual QString scratchTable(const QString& table) const = 0;
+    // The select-list item of value rule n (SqlCopyColumns::rules) over an expression.
+    virtual QString ruled(int n, const QString& expr) const = 0;
+    // Copies into the connection's `table` the rows `from` names (" FROM ... WHERE ...",
+    // each row of the source's `scanned` under `alias`, its values bound after the
+    // columns'), in the source's row order, a run of `batch` scanned rows at a time;
+    // `afterBatch` is told the rows written so far after each run (and may throw to stop).
+    // Returns the rows written. Throws SvError where the engine refuses a run.
+    virtual qint64 copy(Connection& dest, const QString& table, const SqlCopyColumns& cols, const QString& scanned,
+                        const QString& alias, const QString& from, const QVariantList& values, qsizetype batch,
+                        const std::function<void(qint64 written)>& afterBatch) const = 0;
+    // Whether the engine's refusal of a copy (Connection::lastErrorCode) leaves the
+    // transaction standing (a constraint, a value, a missing table), so that the rows may
+    // be written again another way.
+    virtual bool refusalLeavesTransaction(const QString& errorCode) const = 0;
+    // Lets go of the source: run once the connection's transaction has ended (a schema that
+    // was read cannot go before).
+    virtual void detach(Connection& dest) const = 0;
 };
 
 class Dialect {
@@ -183,6 +231,13 @@ public:
     // driver's prepared statement is the engine's own (PostgreSQL). Throws SvError when the
     // text does not prepare.
     virtual std::unique_ptr<BulkLoad> keptInsert(QSqlDatabase& db, const QString& insert) const;
+    // Attaches the database of another open connection of this engine to `dest`, read-only
+    // under the schema name given and inside dest's transaction, for copies inside the
+    // engine; one attached there already under that name to another file goes first.
+    // nullptr where the engine reads no other database from a connection (PostgreSQL), the
+    // source is in memory, or the attach is refused.
+    virtual std::unique_ptr<AttachedSource> attachSource(Connection& dest, Connection& source,
+                                                         const QString& schema) const;
     // Whether its bulk loads take stored values (BulkLoad::takesStoredValues), told before one begins.
     virtual bool bulkLoadTakesStoredValues() const { return false; }
     // Whether one text without parameters may hold several statements, run in one round trip.

@@ -15,12 +15,15 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -361,15 +364,62 @@ private:
     QSqlDatabase m_db;
 };
 
-// The file of a connection's main schema (empty: in memory).
-QString mainFile(QSqlDatabase& db) {
+// The file of a connection's schema (empty: none, or in memory).
+QString fileOf(QSqlDatabase& db, const QString& schema = QStringLiteral("main")) {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA database_list")))
         throw SvError(-2147217900, q.lastError().text(), QStringLiteral("SQLITE"));
     while (q.next())
-        if (q.value(1).toString() == QLatin1String("main")) return q.value(2).toString();
+        if (q.value(1).toString() == schema) return q.value(2).toString();
     return QString();
 }
+QString mainFile(QSqlDatabase& db) { return fileOf(db); }
+
+// Another file attached to the connection read-only under a schema name. A run of the
+// scanned table's rows goes by one INSERT ... SELECT, bounded by rowid.
+class SqliteAttached final : public AttachedSource {
+public:
+    explicit SqliteAttached(QString schema) : m_schema(std::move(schema)) {}
+    QString sourceTable(const QString& table) const override { return m_schema + QLatin1Char('.') + table; }
+    QString ownTable(const QString& table) const override { return QStringLiteral("main.") + table; }
+    QString scratchTable(const QString& table) const override { return QStringLiteral("temp.") + table; }
+    QString ruled(int n, const QString& expr) const override {
+        return QStringLiteral("value_rule(%1, %2)").arg(n).arg(expr);
+    }
+    qint64 copy(Connection& dest, const QString& table, const SqlCopyColumns& cols, const QString& scanned,
+                const QString& alias, const QString& from, const QVariantList& values, qsizetype batch,
+                const std::function<void(qint64)>& afterBatch) const override {
+        std::optional<sqlitefunctions::ValueFunction> rules;
+        if (!cols.rules.isEmpty())
+            rules.emplace(dest.database(), [&cols](int n, const QByteArray* stored) { return cols.rules[n](stored); });
+        const QString rowid = alias + QStringLiteral(".rowid");
+        const QString endOf = QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET %2")
+                                  .arg(sourceTable(scanned))
+                                  .arg(batch - 1);
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) SELECT %3%4 AND %5 > ? AND %5 <= ? ORDER BY %5")
+                                   .arg(ownTable(table), cols.names.join(QStringLiteral(", ")),
+                                        cols.exprs.join(QStringLiteral(", ")), from, rowid);
+        qint64 last = std::numeric_limits<qint64>::min(), written = 0;
+        for (bool more = true; more;) {
+            const QVariant end = dest.Scalar(endOf, {last});
+            more = !end.isNull();
+            const qint64 upTo = more ? end.toLongLong() : std::numeric_limits<qint64>::max();
+            written += dest.ExecuteReused(insert, cols.values + values + QVariantList{last, upTo});
+            last = upTo;
+            if (afterBatch) afterBatch(written);
+        }
+        return written;
+    }
+    bool refusalLeavesTransaction(const QString& errorCode) const override {
+        bool ok = false;
+        const int n = errorCode.toInt(&ok) & 0xff;
+        return ok && (n == 1 || n == 18 || n == 19 || n == 20);  // ERROR, TOOBIG, CONSTRAINT, MISMATCH
+    }
+    void detach(Connection& dest) const override { dest.Execute(QStringLiteral("DETACH DATABASE ") + m_schema); }
+
+private:
+    QString m_schema;
+};
 
 class SqliteDialect final : public Dialect {
 public:
@@ -594,6 +644,24 @@ public:
     }
     std::unique_ptr<UseMark> runLock(QSqlDatabase& db, const QString& name, RunLockMode mode) const override {
         return companyuse::runLockSqlite(db.databaseName(), name, mode);
+    }
+    std::unique_ptr<AttachedSource> attachSource(Connection& dest, Connection& source,
+                                                 const QString& schema) const override {
+        const QString file = mainFile(source.database());
+        if (file.isEmpty()) return nullptr;
+        const QString held = fileOf(dest.database(), schema);
+        std::error_code ec;
+        try {
+            if (held.isEmpty() || !std::filesystem::equivalent(std::filesystem::path(held.toStdString()),
+                                                               std::filesystem::path(file.toStdString()), ec)) {
+                if (!held.isEmpty()) dest.Execute(QStringLiteral("DETACH DATABASE ") + schema);
+                dest.Execute(QStringLiteral("ATTACH DATABASE ? AS ") + schema,
+                             {QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro")});
+            }
+        } catch (const SvError&) {
+            return nullptr;
+        }
+        return std::make_unique<SqliteAttached>(schema);
     }
     bool sameDatabase(QSqlDatabase& a, QSqlDatabase& b) const override {
         const QString fa = mainFile(a), fb = mainFile(b);

@@ -5,7 +5,6 @@
 #include "db/BoundRead.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
-#include "db/SqliteFunctions.h"
 #include "documents/DocumentNumbering.h"
 #include "documents/cRuning.h"
 #include "runs/ColumnValue.h"
@@ -17,12 +16,9 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
-#include <QUrl>
 #include <QVersionNumber>
 
 #include <algorithm>
-#include <filesystem>
-#include <limits>
 
 using schema::Column;
 using schema::Table;
@@ -37,14 +33,6 @@ const QString kKeys = QStringLiteral("tt_transfer_keys");
 
 // The schema name the source goes under when attached to the destination's connection.
 const QString kSourceSchema = QStringLiteral("tt_transfer_source");
-
-// The file of an SQLite connection's schema (empty: none, or in memory).
-QString sqliteFile(Connection& c, const QString& schema = QStringLiteral("main")) {
-    QSqlQuery q = c.Query(QStringLiteral("PRAGMA database_list"));
-    while (q.next())
-        if (q.value(1).toString() == schema) return q.value(2).toString();
-    return QString();
-}
 
 const Table& tableOf(const schema::Registry& reg, const QString& name) {
     const Table* t = reg.table(name);
@@ -208,127 +196,14 @@ CopyMapping mappingOf(const QString& caption, const Table& t, const QVector<Name
                 m.columns << CopyColumn::fixed(c.name, zero);
                 break;
             case ColumnRule::NullAsZero:
-                m.columns
-                    << CopyColumn::from(c.name, c.name).with({QStringLiteral("NULL เป็น 0"), [zero](const QVariant& v) {
-                                                                  return v.isNull() ? zero : v;
-                                                              }});
+                m.columns << CopyColumn::from(c.name, c.name).withNullAs(zero);
                 break;
-            case ColumnRule::Mapped:
-                m.columns << CopyColumn::from(c.name, c.name).with({r->column, r->map});
+            case ColumnRule::NullAs:
+                m.columns << CopyColumn::from(c.name, c.name).withNullAs(r->value);
                 break;
         }
     }
     return m;
-}
-
-// A table's columns as mappingOf() writes them, given by SQL over the source's row under
-// `alias`: the destination's columns, the select list and its bound values. A rule that
-// maps values through a function of ours goes through value_rule(n, value), the n-th of
-// `mapped`; none where it maps a number column (such rows go by the per-row road).
-struct SqlColumns {
-    QStringList names;
-    QStringList exprs;
-    QVariantList values;
-    QVector<QPair<const Column*, std::function<QVariant(const QVariant&)>>> mapped;
-};
-std::optional<SqlColumns> sqlColumnsOf(const Table& t, const QVector<NamedRule>& rules, const QString& alias) {
-    SqlColumns out;
-    for (const Column& c : t.columns) {
-        const NamedRule* r = nullptr;
-        for (const NamedRule& nr : rules)
-            if (nr.column.compare(c.name, Qt::CaseInsensitive) == 0) r = &nr;
-        const QVariant zero = c.isExactNumber() ? QVariant::fromValue(Decimal()) : QVariant(qlonglong(0));
-        const QString value = alias + QLatin1Char('.') + c.name;
-        if (!r) {
-            out.names << c.name;
-            out.exprs << value;
-            continue;
-        }
-        switch (r->rule) {
-            case ColumnRule::TableDefault:
-                break;
-            case ColumnRule::LeftNull:
-                out.names << c.name;
-                out.exprs << QStringLiteral("NULL");
-                break;
-            case ColumnRule::Zero:
-                out.names << c.name;
-                out.exprs << QStringLiteral("?");
-                out.values << zero;
-                break;
-            case ColumnRule::NullAsZero:
-                out.names << c.name;
-                out.exprs << QStringLiteral("COALESCE(%1, ?)").arg(value);
-                out.values << zero;
-                break;
-            case ColumnRule::Mapped:
-                if (!c.isText() && c.type != schema::Type::DateTime) return std::nullopt;
-                out.names << c.name;
-                out.exprs << QStringLiteral("value_rule(%1, %2)").arg(out.mapped.size()).arg(value);
-                out.mapped.push_back({&c, r->map});
-                break;
-        }
-    }
-    return out;
-}
-
-// Copies the rows of the attached source that `from` names (" FROM ... WHERE ...", each
-// row of the table `scanned` under `alias`) into the destination's table by INSERT ...
-// SELECT, in the source's row order, `batch` rows at a time; the run's cancel is seen and
-// the rows written so far told between batches. Returns the rows written.
-qint64 copyBySql(Connection& dest, LedgerRun& run, const QString& table, const SqlColumns& cols, const QString& scanned,
-                 const QString& alias, const QString& from, const QVariantList& values, qint64 total, qsizetype batch,
-                 const std::function<void(qint64)>& told) {
-    const QString rowid = alias + QStringLiteral(".rowid");
-    // A batch is a run of the scanned table's rows, of which those `from` names are written.
-    const QString endOf = QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET %2")
-                              .arg(scanned)
-                              .arg(batch - 1);
-    const QString insert =
-        QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3%4 AND %5 > ? AND %5 <= ? ORDER BY %5")
-            .arg(table, cols.names.join(QStringLiteral(", ")), cols.exprs.join(QStringLiteral(", ")), from, rowid);
-    qint64 last = std::numeric_limits<qint64>::min(), written = 0;
-    for (bool more = true; more;) {
-        const QVariant end = dest.Scalar(endOf, {last});
-        more = !end.isNull();
-        const qint64 upTo = more ? end.toLongLong() : std::numeric_limits<qint64>::max();
-        written += dest.ExecuteReused(insert, cols.values + values + QVariantList{last, upTo});
-        last = upTo;
-        run.rows(written, total);
-        if (told) told(written);
-        run.checkCancel();
-    }
-    return written;
-}
-
-// A stored value of a column read as the per-row road reads it, through a named rule and
-// checked as the copy engine checks a ruled value, as the destination binds it. Throws
-// SvError where the per-row road would refuse it (it then names the row).
-QVariant ruledValue(const Column& c, const std::function<QVariant(const QVariant&)>& map, const QByteArray* stored,
-                    const Dialect& dialect) {
-    QVariant v;
-    QString why;
-    if (stored) {
-        dump::Field f;
-        f.v = c.isText() ? QByteArrayView(*stored) : QByteArrayView(*stored).trimmed();
-        v = dump::readValue(f, c, &why);
-        if (!why.isEmpty()) throw SvError(5, why, QStringLiteral("CompanyTransfer"));
-    }
-    v = map(v);
-    SourceValue sv = sourceValue(v);
-    if (sv.kind == SourceValue::Text && !c.isText())
-        sv.kind = c.type == schema::Type::DateTime ? SourceValue::Date : SourceValue::Number;
-    QVariant bound;
-    if (!columnValue(c, sv, &bound, &why)) throw SvError(5, why, QStringLiteral("CompanyTransfer"));
-    return dialect.toParam(bound);
-}
-
-// Whether an engine's refusal of a copy by SQL leaves its transaction standing (a
-// constraint, a value, a missing table), so that the per-row road may write the rows again.
-bool refusalLeavesTransaction(const QString& code) {
-    bool ok = false;
-    const int n = code.toInt(&ok) & 0xff;
-    return ok && (n == 1 || n == 18 || n == 19 || n == 20);  // ERROR, TOOBIG, CONSTRAINT, MISMATCH
 }
 
 // A key as compared: folded as codes compare (case-blind) on both engines.
@@ -414,61 +289,59 @@ SqlCondition notLeftOut(const SharedRows& shared, const QStringList& itemsRun, b
     return c;
 }
 
-// A book's counter moves forward while prefix + counter is a voucher of that book in the
-// destination's journal (never back).
-void moveBookCounter(Connection& dest, const QVariant& book, const QString& prefix, const QString& start) {
-    QSet<QString> held;
-    QSqlQuery q = dest.Query(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = ?"), {book});
-    while (q.next()) held.insert(q.value(0).toString().trimmed().toCaseFolded());
-    QString counter = start;
-    for (int i = 0; i <= held.size() && held.contains((prefix + counter).trimmed().toCaseFolded()); ++i)
-        counter = DocumentNumbering::nextBookCounter(counter);
-    if (counter != start)
-        dest.Execute(QStringLiteral("UPDATE tb_gl_book SET docno = ? WHERE bookid = ?"), {counter, book});
-}
-
-// The book counter rule on every book written that numbers its vouchers.
-void moveBookCounters(Connection& dest, const CopyRows& written) {
-    const QVector<int> cols = columnsAt(written, {QStringLiteral("bookid"), QStringLiteral("runyn"),
-                                                  QStringLiteral("prefix"), QStringLiteral("docno")});
-    for (const QVariantList& r : written.rows) {
-        if (r[cols[1]].toInt() != 1 || r[cols[2]].isNull() || r[cols[3]].isNull()) continue;
-        moveBookCounter(dest, r[cols[0]], r[cols[2]].toString(), r[cols[3]].toString());
-    }
-}
-
-// The same on the destination's book of every voucher written.
-void moveVoucherBookCounters(Connection& dest, const QVector<QVariant>& books) {
-    for (const QVariant& book : books) {
-        QSqlQuery q =
-            dest.Query(QStringLiteral("SELECT runyn, prefix, docno FROM tb_gl_book WHERE bookid = ?"), {book});
-        if (!q.next() || q.value(0).toInt() != 1 || q.isNull(1) || q.isNull(2)) continue;
-        moveBookCounter(dest, book, q.value(1).toString(), q.value(2).toString());
-    }
-}
-
-// A series' stored next number moves forward while a row of the table under the series'
-// holders holds it (compared as numbers compare: trimmed, case-blind), never back.
-void moveSeriesCounter(Connection& dest, const QString& table, const SeriesCounter& c) {
-    const QString id = cRuning::fGetRuningID(c.series);
-    QSqlQuery row = dest.Query(QStringLiteral("SELECT lastdocno, pattern FROM tb_sys_docruning WHERE id = ?"), {id});
+// A counter of its declared row moves forward while the number it gives next is held by a
+// row of the held table (that of the counter's row, or under `holders`; compared as numbers
+// compare: trimmed, case-blind), never back.
+void moveCounter(Connection& dest, const CounterRow& r, const QVariant& key, const QString& heldTable,
+                 const SqlCondition& holders = {}) {
+    QStringList read{r.counter};
+    for (const QString& c : {r.gate, r.prefix, r.pattern})
+        if (!c.isEmpty()) read << c;
+    QSqlQuery row = dest.Query(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(read.join(QStringLiteral(", ")), r.table, r.key), {key});
     if (!row.next() || row.isNull(0)) return;
     const QString start = row.value(0).toString();
-    const QString pattern = row.value(1).toString();
-    if (start.trimmed().isEmpty()) return;
+    int at = 1;
+    if (!r.gate.isEmpty() && row.value(at++).toInt() != 1) return;
+    QString prefix, pattern;
+    if (!r.prefix.isEmpty()) {
+        if (row.isNull(at)) return;
+        prefix = row.value(at++).toString();
+    }
+    if (!r.pattern.isEmpty()) pattern = row.value(at++).toString();
+    row.finish();
+    if (r.blankStays && start.trimmed().isEmpty()) return;
+    QStringList where;
+    QVariantList values;
+    if (!r.heldBy.isEmpty()) {
+        where << r.heldBy + QStringLiteral(" = ?");
+        values << key;
+    }
+    if (!holders.isEmpty()) {
+        where << QLatin1Char('(') + holders.text + QLatin1Char(')');
+        values += holders.values;
+    }
+    QString sql =
+        QStringLiteral("SELECT %1 FROM %2").arg(r.heldNumber, r.heldTable.isEmpty() ? heldTable : r.heldTable);
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     QSet<QString> held;
-    QString sql = QStringLiteral("SELECT docno FROM %1").arg(table);
-    if (!c.holders.isEmpty()) sql += QStringLiteral(" WHERE ") + c.holders.text;
-    QSqlQuery q = dest.Query(sql, c.holders.values);
+    QSqlQuery q = dest.Query(sql, values);
     while (q.next()) held.insert(q.value(0).toString().trimmed().toCaseFolded());
     QString counter = start;
-    for (qsizetype i = 0; i <= held.size() && held.contains(counter.trimmed().toCaseFolded()); ++i) {
-        const QString next = cRuning::fGetNextDocNO(counter, pattern);
+    for (qsizetype i = 0; i <= held.size() && held.contains((prefix + counter).trimmed().toCaseFolded()); ++i) {
+        const QString next = r.pattern.isEmpty() ? DocumentNumbering::nextBookCounter(counter)
+                                                 : cRuning::fGetNextDocNO(counter, pattern);
         if (next.isEmpty() || next == counter) break;
         counter = next;
     }
     if (counter != start)
-        dest.Execute(QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = ? WHERE id = ?"), {counter, id});
+        dest.Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(r.table, r.counter, r.key),
+                     {counter, key});
+}
+
+// The book counter of every book given.
+void moveBookCounters(Connection& dest, const QVector<QVariant>& books) {
+    for (const QVariant& book : books) moveCounter(dest, bookCounterRow(), book, QString());
 }
 
 // The bookid of every row of a batch, each once.
@@ -507,39 +380,20 @@ ItemOutcome rolledBack(const QString& key, ItemOutcome::Status status) {
 
 }  // namespace
 
-QString CompanyTransfer::attachedSource() {
-    if (m_attachTried) return m_attached;
+const AttachedSource* CompanyTransfer::attachedSource() {
+    if (m_attachTried) return m_attached.get();
     m_attachTried = true;
-    if (m_read->engine() != DbEngine::SQLite || m_dest.engine() != DbEngine::SQLite || !m_run.ownsTransaction())
-        return QString();
-    const QString file = sqliteFile(*m_read);
-    if (file.isEmpty()) return QString();
+    if (m_read->engine() != m_dest.engine() || !m_run.ownsTransaction()) return nullptr;
     // A name the destination lacks would be looked up in the attached source: a destination
     // without every table of the registry takes the per-row road, where it fails as it is.
-    QSet<QString> made;
-    QSqlQuery q = m_dest.Query(QStringLiteral("SELECT lower(name) FROM main.sqlite_master WHERE type = 'table'"));
-    while (q.next()) made.insert(q.value(0).toString());
-    q.finish();
     for (const Table& t : m_registry.tables())
-        if (!made.contains(t.name.toLower())) return QString();
-    // Read-only, inside the destination's transaction: the source's snapshot (a copy of its
-    // file, written by no one), so both connections read the one snapshot. The attachment
-    // goes once the run's transaction has ended (a read schema cannot be detached before).
-    const QString held = sqliteFile(m_dest, kSourceSchema);
-    std::error_code ec;
-    try {
-        if (held.isEmpty() || !std::filesystem::equivalent(std::filesystem::path(held.toStdString()),
-                                                           std::filesystem::path(file.toStdString()), ec)) {
-            if (!held.isEmpty()) m_dest.Execute(QStringLiteral("DETACH DATABASE ") + kSourceSchema);
-            m_dest.Execute(QStringLiteral("ATTACH DATABASE ? AS ") + kSourceSchema,
-                           {QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro")});
-        }
-        m_attached = kSourceSchema;
-        m_run.atTransactionEnd([&dest = m_dest] { dest.Execute(QStringLiteral("DETACH DATABASE ") + kSourceSchema); });
-    } catch (const SvError&) {
-        // Not attached: the per-row road writes every row.
-    }
-    return m_attached;
+        if (m_dest.Scalar(m_dest.dialect().tableExistsSql(), {t.name}).toLongLong() <= 0) return nullptr;
+    // Read-only, inside the destination's transaction: the source's snapshot, so both
+    // connections read the one snapshot. The attachment goes once the run's transaction
+    // has ended (a read schema cannot be detached before).
+    m_attached = m_dest.dialect().attachSource(m_dest, *m_read, kSourceSchema);
+    if (m_attached) m_run.atTransactionEnd([&dest = m_dest, attached = m_attached] { attached->detach(dest); });
+    return m_attached.get();
 }
 
 void CompanyTransfer::rowsRead(qint64 done, qint64 total) {
@@ -594,7 +448,7 @@ private:
     void replaceStaged();
     void keepUsed();
     void deleteLinked(const LinkedRows& l, bool outside, bool unheld);
-    bool bySql(const QString& t, const SqlColumns& cols, const QString& alias, const QString& from,
+    bool bySql(const QString& t, const SqlCopyColumns& cols, const QString& alias, const QString& from,
                const QVariantList& values, qint64 total, qint64* written, QVector<QVariant>* books,
                const std::function<void(qint64)>& told);
     void copyRows();
@@ -614,9 +468,9 @@ private:
     const Option m_option;
     SqlCondition m_cond;  // the source's rows of the step: those of its range not left to another item
     QVector<const LinkedRows*> m_linked;
-    QString m_attached;         // the source attached here (SQLite to SQLite), else empty
-    QSet<QString> m_held;       // S: the keys the destination holds, passed over with their rows
-    QVector<QVariant> m_books;  // the books of the vouchers written
+    const AttachedSource* m_attached = nullptr;  // the source attached here (SQLite to SQLite), else none
+    QSet<QString> m_held;                        // S: the keys the destination holds, passed over with their rows
+    QVector<QVariant> m_books;                   // the books of the vouchers written
     StepResult m_result;
 };
 
@@ -676,10 +530,10 @@ void CompanyTransfer::StepCopy::stageKeys() {
     for (const Column* c : columnsOf(m_table, m_key))
         cols << c->name + QLatin1Char(' ') + m_dest.dialect().columnType(c->type, c->length, c->scale);
     m_dest.Execute(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(kKeys, cols.join(QStringLiteral(", "))));
-    if (!m_attached.isEmpty()) {
-        m_dest.Execute(QStringLiteral("INSERT INTO temp.%1 (%2) SELECT %3 FROM %4.%5 p%6")
-                           .arg(kKeys, m_key.join(QStringLiteral(", ")), qualified(QStringLiteral("p"), m_key),
-                                m_attached, m_table.name, where()),
+    if (m_attached) {
+        m_dest.Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 p%5")
+                           .arg(m_attached->scratchTable(kKeys), m_key.join(QStringLiteral(", ")),
+                                qualified(QStringLiteral("p"), m_key), m_attached->sourceTable(m_table.name), where()),
                        m_cond.values);
         m_t.m_run.checkCancel();
         return;
@@ -811,21 +665,19 @@ void CompanyTransfer::StepCopy::deleteLinked(const LinkedRows& l, bool outside, 
 // A table's rows by SQL from the attached source, behind a savepoint: false, with nothing
 // written, where the engine refuses a batch, so that the per-row road writes them or
 // names the row to blame. The bookid of every row written into *books where asked.
-bool CompanyTransfer::StepCopy::bySql(const QString& t, const SqlColumns& cols, const QString& alias,
+bool CompanyTransfer::StepCopy::bySql(const QString& t, const SqlCopyColumns& cols, const QString& alias,
                                       const QString& from, const QVariantList& values, qint64 total, qint64* written,
                                       QVector<QVariant>* books, const std::function<void(qint64)>& told) {
-    const QString scanned = m_attached + QLatin1Char('.') + t;
-    std::optional<sqlitefunctions::ValueFunction> rules;
-    if (!cols.mapped.isEmpty())
-        rules.emplace(m_dest.database(), [&cols, &dialect = m_dest.dialect()](int n, const QByteArray* stored) {
-            return ruledValue(*cols.mapped[n].first, cols.mapped[n].second, stored, dialect);
-        });
     Transaction savepoint(m_dest);
     qint64 n = 0;
     try {
-        n = copyBySql(m_dest, m_t.m_run, t, cols, scanned, alias, from, values, total, batchRows(total), told);
+        n = m_attached->copy(m_dest, t, cols, t, alias, from, values, batchRows(total), [&](qint64 done) {
+            m_t.m_run.rows(done, total);
+            if (told) told(done);
+            m_t.m_run.checkCancel();
+        });
     } catch (const SvError&) {
-        if (!refusalLeavesTransaction(m_dest.lastErrorCode())) throw;
+        if (!m_attached->refusalLeavesTransaction(m_dest.lastErrorCode())) throw;
         return false;
     }
     if (books) {
@@ -845,14 +697,16 @@ void CompanyTransfer::StepCopy::copyRows() {
         m_t.m_read->Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 p%2").arg(m_table.name, where()), m_cond.values)
             .toLongLong();
     QVector<QVariant>* books = m_step.counter == CounterRule::VoucherBooks ? &m_books : nullptr;
-    if (!m_attached.isEmpty() && m_held.isEmpty() && m_step.counter != CounterRule::BookCounter)
-        if (const std::optional<SqlColumns> cols = sqlColumnsOf(m_table, m_step.rules, QStringLiteral("p")))
+    const CopyMapping mapping = mappingOf(m_step.caption, m_table, m_step.rules);
+    if (m_attached && m_held.isEmpty() && m_step.counter != CounterRule::BookCounter)
+        if (const std::optional<SqlCopyColumns> cols =
+                sqlColumnsOf(mapping, m_t.m_registry, *m_attached, m_dest.dialect(), QStringLiteral("p")))
             if (bySql(m_table.name, *cols, QStringLiteral("p"),
-                      QStringLiteral(" FROM %1.%2 p WHERE %3")
-                          .arg(m_attached, m_table.name, m_cond.isEmpty() ? QStringLiteral("1 = 1") : m_cond.text),
+                      QStringLiteral(" FROM %1 p WHERE %2")
+                          .arg(m_attached->sourceTable(m_table.name),
+                               m_cond.isEmpty() ? QStringLiteral("1 = 1") : m_cond.text),
                       m_cond.values, count, &m_result.written, books, [&](qint64 done) { m_t.rowsRead(done, count); }))
                 return;
-    const CopyMapping mapping = mappingOf(m_step.caption, m_table, m_step.rules);
     const QStringList names = mapping.sourceColumns();
     SourceRows rows(
         *m_t.m_read, m_table, columnsOf(m_table, names),
@@ -873,7 +727,11 @@ void CompanyTransfer::StepCopy::copyRows() {
         }
         m_engine.write(mapping, batch);
         m_result.written += batch.rows.size();
-        if (m_step.counter == CounterRule::BookCounter) moveBookCounters(m_dest, batch);
+        if (m_step.counter == CounterRule::BookCounter) {
+            QVector<QVariant> written;
+            collectBooks(batch, written);
+            moveBookCounters(m_dest, written);
+        }
         if (books) collectBooks(batch, *books);
         m_t.rowsRead(rowNo, count);
         m_t.m_run.checkCancel();
@@ -902,20 +760,19 @@ QHash<QString, QString> CompanyTransfer::StepCopy::parentsOf(const LinkedRows& l
 void CompanyTransfer::StepCopy::copyLinked(const LinkedRows& l) {
     const Table& lt = tableOf(m_t.m_registry, l.table);
     const QStringList on = onOf(l);
-    // The tables in `schema`: the source's own, or the source attached here.
-    auto fromOf = [&](const QString& schema) {
-        const QString in = schema.isEmpty() ? QString() : schema + QLatin1Char('.');
-        QString sql = QStringLiteral(" FROM %1%2 c WHERE ").arg(in, lt.name);
+    // The tables read: the source's own, or those of the source attached here.
+    auto fromOf = [&](const AttachedSource* attached) {
+        auto in = [attached](const QString& t) { return attached ? attached->sourceTable(t) : t; };
+        QString sql = QStringLiteral(" FROM %1 c WHERE ").arg(in(lt.name));
         if (!l.where.isEmpty()) sql += QLatin1Char('(') + l.where.text + QStringLiteral(") AND ");
         if (l.via.isEmpty())
-            return sql + QStringLiteral("EXISTS (SELECT 1 FROM %1%2 p WHERE %3%4)")
-                             .arg(in, m_table.name, equal(QStringLiteral("p"), m_key, QStringLiteral("c"), on),
+            return sql + QStringLiteral("EXISTS (SELECT 1 FROM %1 p WHERE %2%3)")
+                             .arg(in(m_table.name), equal(QStringLiteral("p"), m_key, QStringLiteral("c"), on),
                                   andAlso(m_cond));
-        return sql +
-               QStringLiteral("EXISTS (SELECT 1 FROM %1%2 v WHERE %3%4 AND EXISTS (SELECT 1 FROM %1%5 p WHERE %6%7))")
-                   .arg(in, l.via, equal(QStringLiteral("v"), l.viaColumns, QStringLiteral("c"), l.on),
-                        andAlso(l.viaWhere), m_table.name,
-                        equal(QStringLiteral("p"), m_key, QStringLiteral("v"), l.viaOn), andAlso(m_cond));
+        return sql + QStringLiteral("EXISTS (SELECT 1 FROM %1 v WHERE %2%3 AND EXISTS (SELECT 1 FROM %4 p WHERE %5%6))")
+                         .arg(in(l.via), equal(QStringLiteral("v"), l.viaColumns, QStringLiteral("c"), l.on),
+                              andAlso(l.viaWhere), in(m_table.name),
+                              equal(QStringLiteral("p"), m_key, QStringLiteral("v"), l.viaOn), andAlso(m_cond));
     };
     QVariantList values = l.where.values;
     if (!l.via.isEmpty()) values += l.viaWhere.values;
@@ -923,17 +780,18 @@ void CompanyTransfer::StepCopy::copyLinked(const LinkedRows& l) {
     QVector<QVariant> books;
     QVector<QVariant>* booksAsked = l.counter == CounterRule::VoucherBooks ? &books : nullptr;
     bool copied = false;
-    if (!m_attached.isEmpty() && m_held.isEmpty())
-        if (const std::optional<SqlColumns> cols = sqlColumnsOf(lt, l.rules, QStringLiteral("c")))
+    const CopyMapping lm = mappingOf(m_step.caption, lt, l.rules);
+    if (m_attached && m_held.isEmpty())
+        if (const std::optional<SqlCopyColumns> cols =
+                sqlColumnsOf(lm, m_t.m_registry, *m_attached, m_dest.dialect(), QStringLiteral("c")))
             copied =
                 bySql(lt.name, *cols, QStringLiteral("c"), fromOf(m_attached), values, -1, nullptr, booksAsked, {});
     if (!copied) {
         const QHash<QString, QString> parentOf =
             !l.via.isEmpty() && !m_held.isEmpty() ? parentsOf(l) : QHash<QString, QString>();
-        const CopyMapping lm = mappingOf(m_step.caption, lt, l.rules);
         const QStringList names = lm.sourceColumns();
         SourceRows rows(*m_t.m_read, lt, columnsOf(lt, names),
-                        QStringLiteral("SELECT ") + qualified(QStringLiteral("c"), names) + fromOf(QString()), values);
+                        QStringLiteral("SELECT ") + qualified(QStringLiteral("c"), names) + fromOf(nullptr), values);
         qint64 rowNo = 0;
         for (;;) {
             CopyRows batch = m_engine.readSome(lm, rows, CopyEngine::kBatchRows, &rowNo);
@@ -952,7 +810,7 @@ void CompanyTransfer::StepCopy::copyLinked(const LinkedRows& l) {
             m_t.m_run.checkCancel();
         }
     }
-    if (booksAsked) moveVoucherBookCounters(m_dest, books);
+    if (booksAsked) moveBookCounters(m_dest, books);
     told(m_step.procedure + QLatin1Char('/') + l.table);
 }
 
@@ -963,9 +821,10 @@ void CompanyTransfer::StepCopy::moveCounters() {
             const QString sql = m_dest.dialect().resetIdentitySql(m_table.name, c.name);
             if (!sql.isEmpty()) m_dest.Execute(sql);
         }
-    if (m_step.counter == CounterRule::VoucherBooks) moveVoucherBookCounters(m_dest, m_books);
+    if (m_step.counter == CounterRule::VoucherBooks) moveBookCounters(m_dest, m_books);
     if (m_result.written > 0)
-        for (const SeriesCounter& c : m_step.series) moveSeriesCounter(m_dest, m_table.name, c);
+        for (const SeriesCounter& c : m_step.series)
+            moveCounter(m_dest, seriesCounterRow(), cRuning::fGetRuningID(c.series), m_table.name, c.holders);
 }
 
 StepResult CompanyTransfer::copyStep(const TransferStep& step, Option option, const std::optional<QDate>& from,
@@ -985,7 +844,7 @@ QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool
         ~Reading() {
             t.m_read = &t.m_source;
             t.m_hooks = nullptr;
-            if (t.m_attachTried && !t.m_attached.isEmpty())
+            if (t.m_attachTried && t.m_attached)
                 t.m_run.atTransactionEnd([held = std::move(s)]() mutable { held.reset(); });
         }
     } reading{*this, snapshot};

@@ -9,12 +9,11 @@
 // and writes them through the engine's bulk load, a batch at a time: read, written,
 // dropped. The option's deletes are set statements joining the step's keys, staged in a
 // scratch table of the destination. Between two SQLite files the source is attached
-// read-only to the destination's connection, and a table whose named rules SQL can give
-// goes by INSERT ... SELECT, a batch of the source's rows at a time; a batch the engine
-// refuses sends that table back to the per-row road, which names the row. The run goes inside a batch run of the run
-// frame (upkeep/LedgerRun.h) on the destination; each ticked item is a transaction of its
-// own within it: a failure or a cancel takes that item back whole, the items before it
-// stand.
+// read-only to the destination's connection (the dialect's attached source), and a table
+// whose declaration SQL can give (upkeep/CopyEngine.h's sqlColumnsOf) goes by INSERT ... SELECT, a batch of the
+// source's rows at a time; a batch the engine refuses sends that table back to the per-row road, which names the row.
+// The run goes inside a batch run of the run frame (upkeep/LedgerRun.h) on the destination; each ticked item is a
+// transaction of its own within it: a failure or a cancel takes that item back whole, the items before it stand.
 #include "db/Connection.h"
 #include "schema/SchemaRegistry.h"
 #include "upkeep/TransferSetup.h"
@@ -97,9 +96,9 @@ public:
 private:
     class StepCopy;
 
-    // The schema name of the source attached to the destination's connection, where both are
-    // SQLite files; empty where the rows go through the per-row road only.
-    QString attachedSource();
+    // The source attached to the destination's connection, where the engine reads one from
+    // the other (two SQLite files); none where the rows go through the per-row road only.
+    const AttachedSource* attachedSource();
     // Gathers the planner's statistics of each table (with the columns the deletes join it
     // by) whose statistics the destination holds stale, once an item, before the item's
     // set deletes join it.
@@ -118,7 +117,7 @@ private:
     QStringList m_itemsRun;
     bool m_attachTried = false;
     QSet<QString> m_statisticsSeen;  // tables checked in the item under way
-    QString m_attached;
+    std::shared_ptr<AttachedSource> m_attached;
 };
 
 // ---- the run's checks ---------------------------------------------------------------------

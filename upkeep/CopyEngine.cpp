@@ -6,6 +6,7 @@
 #include "runs/ColumnValue.h"
 #include "runs/LedgerRun.h"
 #include "schema/SchemaRegistry.h"
+#include "upkeep/DumpCodec.h"
 
 #include <QHash>
 #include <QSet>
@@ -30,6 +31,12 @@ CopyColumn CopyColumn::fixed(const QString& destination, const QVariant& value) 
 CopyColumn CopyColumn::with(Rule r) const {
     CopyColumn c = *this;
     c.rule = std::move(r);
+    return c;
+}
+
+CopyColumn CopyColumn::withNullAs(const QVariant& value) const {
+    CopyColumn c = *this;
+    c.nullAs = value;
     return c;
 }
 
@@ -124,6 +131,7 @@ CopyRows CopyEngine::readRows(const CopyMapping& m, CopySource& source, qsizetyp
             const CopyColumn& c = m.columns[i];
             QVariant v = sourceIndex[i] < 0 ? c.constant : source.value(sourceIndex[i]);
             if (c.rule.apply) v = c.rule.apply(v);
+            if (v.isNull() && c.nullAs.isValid()) v = c.nullAs;
             if (c.trimmed && !v.isNull() && v.typeId() == QMetaType::QString) v = v.toString().trimmed();
             if (v.isNull()) {
                 if (c.required)
@@ -133,7 +141,7 @@ CopyRows CopyEngine::readRows(const CopyMapping& m, CopySource& source, qsizetyp
             }
             QVariant bound;
             QString why;
-            if (m.typedSource && !c.rule.apply && sourceIndex[i] >= 0 && !c.trimmed) {
+            if (m.typedSource && !c.rule.apply && !c.nullAs.isValid() && sourceIndex[i] >= 0 && !c.trimmed) {
                 if (v.isNull() && columns[i]->notNull && columns[i]->defaultValue.isEmpty())
                     throw CopyFailure(m.caption, row, c.source, QStringLiteral("ต้องมีค่า"));
                 values << v;
@@ -220,6 +228,70 @@ qint64 CopyEngine::write(const CopyMapping& m, const CopyRows& rows) {
 
 qint64 CopyEngine::copy(const CopyMapping& mapping, CopySource& source) {
     return write(mapping, read(mapping, source));
+}
+
+namespace {
+
+// A value to bind in a column, checked as the engine checks a ruled value or a constant;
+// false with the reason where the column refuses it.
+bool ruledValue(const schema::Column& c, const QVariant& v, QVariant* bound, QString* why) {
+    SourceValue sv = sourceValue(v);
+    if (sv.kind == SourceValue::Text && !c.isText())
+        sv.kind = c.type == schema::Type::DateTime ? SourceValue::Date : SourceValue::Number;
+    return columnValue(c, sv, bound, why);
+}
+
+}  // namespace
+
+std::optional<SqlCopyColumns> sqlColumnsOf(const CopyMapping& m, const schema::Registry& registry,
+                                           const AttachedSource& source, const Dialect& dialect, const QString& alias) {
+    const schema::Table* t = registry.table(m.destination);
+    if (!t || m.nullAsEmptyText || !m.typedSource) return std::nullopt;
+    SqlCopyColumns out;
+    for (const CopyColumn& cc : m.columns) {
+        const schema::Column* c = t->column(cc.destination);
+        if (!c || cc.trimmed || cc.required) return std::nullopt;
+        out.names << c->name;
+        QVariant bound;
+        QString why;
+        if (cc.source.isEmpty()) {
+            if (cc.constant.isNull()) {
+                out.exprs << QStringLiteral("NULL");
+                continue;
+            }
+            if (!ruledValue(*c, cc.constant, &bound, &why)) return std::nullopt;
+            out.exprs << QStringLiteral("?");
+            out.values << bound;
+            continue;
+        }
+        const QString value = alias + QLatin1Char('.') + cc.source;
+        if (cc.rule.apply) {
+            if (!c->isText() && c->type != schema::Type::DateTime) return std::nullopt;
+            out.exprs << source.ruled(int(out.rules.size()), value);
+            out.rules << [c, rule = cc.rule.apply, nullAs = cc.nullAs, &dialect](const QByteArray* stored) {
+                QVariant v;
+                QString why;
+                if (stored) {
+                    dump::Field f;
+                    f.v = c->isText() ? QByteArrayView(*stored) : QByteArrayView(*stored).trimmed();
+                    v = dump::readValue(f, *c, &why);
+                    if (!why.isEmpty()) throw SvError(5, why, QStringLiteral("CopyEngine"));
+                }
+                v = rule(v);
+                if (v.isNull() && nullAs.isValid()) v = nullAs;
+                QVariant bound;
+                if (!ruledValue(*c, v, &bound, &why)) throw SvError(5, why, QStringLiteral("CopyEngine"));
+                return dialect.toParam(bound);
+            };
+        } else if (cc.nullAs.isValid()) {
+            if (!ruledValue(*c, cc.nullAs, &bound, &why)) return std::nullopt;
+            out.exprs << QStringLiteral("COALESCE(%1, ?)").arg(value);
+            out.values << bound;
+        } else {
+            out.exprs << value;
+        }
+    }
+    return out;
 }
 
 QStringList emptyButUsed(Connection& conn, const QString& table, const QString& keyColumn, const QString& inUseView,

@@ -20,6 +20,7 @@
 // before the rows go in is the caller's (an import, a transfer option), between read() and
 // write().
 #include "core/SvError.h"
+#include "db/Dialect.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Connection;
 class LedgerRun;
@@ -50,13 +52,15 @@ struct CopyColumn {
     bool trimmed = false;   // outer blanks of a text removed
     bool required = false;  // a NULL source value fails the row
     Rule rule;              // none when apply is empty
+    QVariant nullAs;  // a NULL (after the rule) becomes this value, checked as a rule's result is; none when invalid
 
     // A column from the source, and a constant.
     static CopyColumn from(const QString& destination, const QString& source, bool trimmed = false,
                            bool required = false);
     static CopyColumn fixed(const QString& destination, const QVariant& value);
-    // This column with a rule.
+    // This column with a rule, and with a NULL's value.
     CopyColumn with(Rule r) const;
+    CopyColumn withNullAs(const QVariant& value) const;
 };
 
 // The named rules of the declarations: the last n characters of a text (a shorter text
@@ -144,6 +148,16 @@ private:
     LedgerRun& m_run;
     const schema::Registry& m_registry;
 };
+
+// The mapping's columns as a copy inside the engine writes them from the source's row
+// under `alias` (AttachedSource::copy), from the one declaration read() reads: a source
+// column as it is, a constant bound as read() checks it, a NULL's value by COALESCE, a named
+// rule through the engine's value rule (the stored value read as its column, the rule
+// applied and checked as read() checks a ruled value). None where SQL cannot give what
+// read() gives: a trimmed or required column, NULL as empty text, a source not typed, a
+// named rule on a column that is not text or a date, a constant the column refuses.
+std::optional<SqlCopyColumns> sqlColumnsOf(const CopyMapping& mapping, const schema::Registry& registry,
+                                           const AttachedSource& source, const Dialect& dialect, const QString& alias);
 
 // Empties a destination table before rows go in, but for the codes of its key column that
 // documents use (inUseView, a view of ID) and that `lacks` says the rows lack: those stay,

@@ -163,9 +163,7 @@ struct SourceShape {
 // The named rules of cheque rows wherever they are written.
 QVector<NamedRule> chequeRules() {
     auto nullAs = [](const char* column, const char* value) {
-        const QString v = QLatin1String(value);
-        return NamedRule{QLatin1String(column), ColumnRule::Mapped,
-                         [v](const QVariant& x) { return x.isNull() ? QVariant(v) : x; }};
+        return NamedRule{QLatin1String(column), ColumnRule::NullAs, QVariant(QString::fromLatin1(value))};
     };
     return {nullAs("acc_id", ""), nullAs("acc_type", ""), nullAs("depositchq", "N")};
 }
@@ -405,8 +403,7 @@ QVector<TransferStep> buildLedgerSteps() {
 
 // A NULL of the column written as `value`.
 NamedRule nullAs(const char* column, const QVariant& value) {
-    return NamedRule{QLatin1String(column), ColumnRule::Mapped,
-                     [value](const QVariant& x) { return x.isNull() ? value : x; }};
+    return NamedRule{QLatin1String(column), ColumnRule::NullAs, value};
 }
 
 // The guarded date a NULL stands for.
@@ -613,5 +610,25 @@ QStringList untouchedTables() {
             QStringLiteral("tb_ic_location"),
             QStringLiteral("tb_sys_docruning")};
 }
+
+namespace {
+
+// The counters a step moves: a journal book's counter past its vouchers' numbers, a series'
+// next number past the numbers the step's table holds.
+const QVector<CounterRow>& counterRows() {
+    static const QVector<CounterRow> rows{
+        {QStringLiteral("tb_gl_book"), QStringLiteral("bookid"), QStringLiteral("docno"), QStringLiteral("runyn"),
+         QStringLiteral("prefix"), QString(), false, QStringLiteral("tb_gl_trans"), QStringLiteral("docno"),
+         QStringLiteral("bookid")},
+        {QStringLiteral("tb_sys_docruning"), QStringLiteral("id"), QStringLiteral("lastdocno"), QString(), QString(),
+         QStringLiteral("pattern"), true, QString(), QStringLiteral("docno"), QString()},
+    };
+    return rows;
+}
+
+}  // namespace
+
+const CounterRow& bookCounterRow() { return counterRows()[0]; }
+const CounterRow& seriesCounterRow() { return counterRows()[1]; }
 
 }  // namespace transfer

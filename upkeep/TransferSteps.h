@@ -13,7 +13,6 @@
 #include <QVariant>
 #include <QVector>
 
-#include <functional>
 #include <optional>
 
 namespace transfer {
@@ -31,12 +30,12 @@ enum class ColumnRule {
     Zero,          // the constant 0 whatever the source holds
     TableDefault,  // not written: the destination's column default
     NullAsZero,    // the source's value, a NULL written as 0
-    Mapped,        // the source's value through `map`
+    NullAs,        // the source's value, a NULL written as `value`
 };
 struct NamedRule {
     QString column;
     ColumnRule rule = ColumnRule::LeftNull;
-    std::function<QVariant(const QVariant&)> map;  // Mapped only
+    QVariant value;  // NullAs only
 };
 
 // A counter a step moves after its writes.
@@ -48,6 +47,25 @@ enum class CounterRule {
     // The same for the book of every voucher the step wrote (column bookid).
     VoucherBooks,
 };
+
+// A counter kept in a row of a table, moved forward after a step's writes while the number
+// it gives next is held by a row of another table, never back (the one mover reads these
+// rows: a journal book's counter, a numbering series' next number).
+struct CounterRow {
+    QString table;    // where the counter is kept ("tb_gl_book")
+    QString key;      // the key column of its row
+    QString counter;  // the counter column; a NULL stays
+    QString gate;     // a column that must hold 1 for the counter to move; empty: none
+    QString prefix;   // a column whose text goes before the counter in a held number (a NULL: the counter stays)
+    QString pattern;  // the column of the pattern the next number follows; empty: a book's next counter
+    bool blankStays = false;  // a blank counter stays
+    QString heldTable;        // the table whose rows hold numbers; empty: the step's own
+    QString heldNumber;       // its column of the numbers held
+    QString heldBy;           // its column naming the counter's row; empty: every row (under the series' holders)
+};
+// The counter of a journal book (CounterRule) and the next number of a numbering series.
+const CounterRow& bookCounterRow();
+const CounterRow& seriesCounterRow();
 
 // A numbering series the documents a step writes number from: after the step's writes the
 // destination's series moves forward while its next number is held by a row of the step's

@@ -63,7 +63,7 @@ void fill(Connection& c, const Table& t, int rows, QStringList alsoSet,
     // could not hold as it stands.
     QStringList zero;
     for (const transfer::NamedRule& r : rules) {
-        if (r.rule == transfer::ColumnRule::NullAsZero || r.rule == transfer::ColumnRule::Mapped) alsoSet << r.column;
+        if (r.rule == transfer::ColumnRule::NullAsZero || r.rule == transfer::ColumnRule::NullAs) alsoSet << r.column;
         if (r.rule == transfer::ColumnRule::Zero) zero << r.column;
     }
     for (int n = 1; n <= rows; ++n) {

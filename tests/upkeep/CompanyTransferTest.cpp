@@ -156,7 +156,7 @@ CanonRow ruled(CanonRow r, const TransferStep& s, const Table& t) {
             case ColumnRule::TableDefault:
                 r.fields[i] = c.defaultValue.mid(1, c.defaultValue.size() - 2).toUtf8();
                 break;
-            case ColumnRule::Mapped:
+            case ColumnRule::NullAs:
                 break;
         }
     }

@@ -3,6 +3,7 @@
 #include "runs/LedgerRun.h"
 #include "schema/SchemaRegistry.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OtherDb.h"
 #include "upkeep/CopyEngine.h"
 
 #include <QSqlQuery>
@@ -22,6 +23,23 @@ private:
     QVector<QVariantList> m_rows;
     qsizetype m_at = -1;
 };
+
+// Products read as typed: a named rule, NULLs with declared values, a constant.
+CopyMapping typedProducts(const QVariant& weightOfNull = QVariant::fromValue(*Decimal::parse(u"1"))) {
+    CopyMapping m;
+    m.caption = QStringLiteral("สินค้า");
+    m.sourceTable = QStringLiteral("tb_ic_product");
+    m.destination = QStringLiteral("tb_ic_product");
+    m.nullAsEmptyText = false;
+    m.typedSource = true;
+    m.columns = {
+        CopyColumn::from(QStringLiteral("productid"), QStringLiteral("productid")),
+        CopyColumn::from(QStringLiteral("productname"), QStringLiteral("productname")).with(lastChars(3)),
+        CopyColumn::from(QStringLiteral("groupid"), QStringLiteral("groupid")).withNullAs(QStringLiteral("G00")),
+        CopyColumn::from(QStringLiteral("WeightPack"), QStringLiteral("WeightPack")).withNullAs(weightOfNull),
+        CopyColumn::fixed(QStringLiteral("vattype"), QStringLiteral("V"))};
+    return m;
+}
 
 // Products: code trimmed and required, a rule on a second column, constants.
 CopyMapping products() {
@@ -101,6 +119,60 @@ TEST_P(CopyEngineTest, AFaultIsNamedAndNothingIsWritten) {
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.said))) << message.toStdString();
         EXPECT_EQ(products(), before);
     }
+}
+
+// One declaration, two roads: the rows read one by one, and (where the engine reads one
+// database from another's connection) copied inside the engine, arrive alike.
+TEST_P(CopyEngineTest, ADeclarationArrivesAlikeByEitherRoad) {
+    const QStringList expected{QStringLiteral("P1|ยาว|G00|1.0000|V"), QStringLiteral("P2|น้ำ|G7|2.5000|V")};
+    const QVariant weight = QVariant::fromValue(*Decimal::parse(u"2.5"));
+    ASSERT_EQ(copy(typedProducts(), {{QStringLiteral("P1"), QStringLiteral("ชื่อยาว"), QVariant(), QVariant()},
+                                     {QStringLiteral("P2"), QStringLiteral("น้ำ"), QStringLiteral("G7"), weight}}),
+              QString());
+    EXPECT_EQ(products(), expected);
+    conn.Execute(QStringLiteral("DELETE FROM tb_ic_product"));
+
+    OtherDb source;
+    QString why;
+    ASSERT_TRUE(source.open(engine(), tempPath(), &why)) << why.toStdString();
+    source.conn.Execute(
+        QStringLiteral("CREATE TABLE tb_ic_product (productid VARCHAR(20), productname VARCHAR(100), "
+                       "groupid VARCHAR(20), WeightPack NUMERIC(18,4))"));
+    source.conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_product VALUES ('P1', 'ชื่อยาว', NULL, NULL), "
+                       "('P2', 'น้ำ', 'G7', 2.5)"));
+    bool attached = false;
+    LedgerRunWorker worker(conn.reopenText(), QStringLiteral("copy_test"), 1);
+    worker.exec([&](LedgerRun& run) {
+        Connection& dest = run.conn();
+        std::shared_ptr<AttachedSource> a = dest.dialect().attachSource(dest, source.conn, QStringLiteral("tt_src"));
+        if (!a) return;
+        attached = true;
+        run.atTransactionEnd([&dest, a] { a->detach(dest); });
+        const auto& reg = schema::Registry::instance();
+        // What SQL cannot give goes by the rows one by one.
+        EXPECT_FALSE(sqlColumnsOf(::products(), reg, *a, dest.dialect(), QStringLiteral("s")));
+        const std::optional<SqlCopyColumns> cols =
+            sqlColumnsOf(typedProducts(), reg, *a, dest.dialect(), QStringLiteral("s"));
+        ASSERT_TRUE(cols);
+        a->copy(dest, QStringLiteral("tb_ic_product"), *cols, QStringLiteral("tb_ic_product"), QStringLiteral("s"),
+                QStringLiteral(" FROM %1 s WHERE 1 = 1").arg(a->sourceTable(QStringLiteral("tb_ic_product"))), {}, 1,
+                {});
+    });
+    ASSERT_EQ(worker.outcome(), RunOutcome::Done) << worker.message().toStdString();
+    EXPECT_EQ(attached, engine() == DbEngine::SQLite);
+    if (attached) {
+        EXPECT_EQ(products(), expected);
+    }
+}
+
+// A NULL's declared value is checked as the column binds it: one the column refuses fails
+// the row, named.
+TEST_P(CopyEngineTest, ANullsValueTheColumnRefusesFailsTheRow) {
+    const QString message = copy(typedProducts(QStringLiteral("หนัก")),
+                                 {{QStringLiteral("P1"), QStringLiteral("ก"), QStringLiteral("G1"), QVariant()}});
+    EXPECT_TRUE(message.contains(QStringLiteral("สินค้า แถวที่ 1 คอลัมน์ WeightPack"))) << message.toStdString();
+    EXPECT_TRUE(products().isEmpty());
 }
 
 }  // namespace
