@@ -25,7 +25,7 @@
 #include "runs/LedgerRun.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
-#include "upkeep/CompanyTransfer.h"
+#include "upkeep/transfer/CompanyTransfer.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,11 +2,11 @@
 // The company transfer dialog: the destination data group, the ten items with their tick,
 // option and date range, the saved setup, and the run. The rows are a typed value
 // (TransferRow); the editing controls only fill it, and a run copies the rows and the link
-// box as it starts. The run's checks and its copy are upkeep/CompanyTransfer's; the copy
+// box as it starts. The run's checks and its copy are upkeep/transfer/CompanyTransfer's; the copy
 // goes on the run frame's worker road, its progress coming back queued, cmdCancel
 // stopping it.
-#include "upkeep/CompanyTransfer.h"
-#include "upkeep/TransferSetup.h"
+#include "upkeep/transfer/CompanyTransfer.h"
+#include "upkeep/transfer/TransferSetup.h"
 
 #include <QDialog>
 

@@ -20,8 +20,8 @@
 #include "runs/LedgerRun.h"
 #include "schema/CompanySchema.h"
 #include "support/OpenPeriods.h"
-#include "upkeep/CompanyTransfer.h"
 #include "upkeep/TransferPairFixture.h"
+#include "upkeep/transfer/CompanyTransfer.h"
 
 #include <QSqlQuery>
 

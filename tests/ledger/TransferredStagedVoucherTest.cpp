@@ -7,8 +7,8 @@
 #include "ledger/LedgerRuns.h"
 #include "runs/LedgerRun.h"
 #include "support/OpenPeriods.h"
-#include "upkeep/CompanyTransfer.h"
 #include "upkeep/TransferPairFixture.h"
+#include "upkeep/transfer/CompanyTransfer.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -21,8 +21,8 @@
 #include "runs/LedgerRun.h"
 #include "support/KeptBankMonths.h"
 #include "support/KeptLedgerMonths.h"
-#include "upkeep/CompanyTransfer.h"
 #include "upkeep/TransferPairFixture.h"
+#include "upkeep/transfer/CompanyTransfer.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

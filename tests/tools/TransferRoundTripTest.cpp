@@ -20,7 +20,7 @@
 #include "support/TestDb.h"
 #include "support/TransferUser.h"
 #include "tools/frm_Sys_TransferBTCompany.h"
-#include "upkeep/CompanyTransfer.h"
+#include "upkeep/transfer/CompanyTransfer.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,8 +4,8 @@
 // row, whichever road the rows took, and statistics that count none of a destination's rows
 // are gathered again before the deletes join it.
 #include "support/TestDb.h"
-#include "upkeep/CompanyTransfer.h"
 #include "upkeep/TransferPairFixture.h"
+#include "upkeep/transfer/CompanyTransfer.h"
 
 #include <QSqlQuery>
 

@@ -19,8 +19,8 @@
 #include "documents/trading/TradingDocument.h"
 #include "postings/PostingSource.h"
 #include "runs/LedgerRun.h"
-#include "upkeep/CompanyTransfer.h"
 #include "upkeep/TransferPairFixture.h"
+#include "upkeep/transfer/CompanyTransfer.h"
 
 #include <functional>
 

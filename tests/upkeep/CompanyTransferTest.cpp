@@ -9,9 +9,9 @@
 #include "schema/SchemaRegistry.h"
 #include "support/OtherDb.h"
 #include "support/TestDb.h"
-#include "upkeep/CompanyTransfer.h"
 #include "upkeep/DumpCodec.h"
 #include "upkeep/TransferPairFixture.h"
+#include "upkeep/transfer/CompanyTransfer.h"
 
 #include <QDir>
 #include <QFile>

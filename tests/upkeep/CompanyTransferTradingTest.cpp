@@ -14,8 +14,8 @@
 #include "schema/SchemaRegistry.h"
 #include "support/OtherDb.h"
 #include "support/TestDb.h"
-#include "upkeep/CompanyTransfer.h"
 #include "upkeep/TransferPairFixture.h"
+#include "upkeep/transfer/CompanyTransfer.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

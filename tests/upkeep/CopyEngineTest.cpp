@@ -4,7 +4,7 @@
 #include "schema/SchemaRegistry.h"
 #include "support/CompanyDbFixture.h"
 #include "support/OtherDb.h"
-#include "upkeep/CopyEngine.h"
+#include "upkeep/copying/CopyEngine.h"
 
 #include <QSqlQuery>
 

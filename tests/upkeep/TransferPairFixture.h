@@ -8,7 +8,7 @@
 #include "support/FreshCompany.h"
 #include "support/OtherDb.h"
 #include "support/TestDb.h"
-#include "upkeep/CompanyTransfer.h"
+#include "upkeep/transfer/CompanyTransfer.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -2,7 +2,7 @@
 // setup tfdata.ini read back with its bad values refused one by one.
 #include "core/Cp874.h"
 #include "support/TestDb.h"
-#include "upkeep/TransferSetup.h"
+#include "upkeep/transfer/TransferSetup.h"
 
 #include <QDir>
 #include <QFile>

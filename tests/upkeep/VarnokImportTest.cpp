@@ -3,7 +3,7 @@
 #include "runs/LedgerRun.h"
 #include "support/AccessFixtures.h"
 #include "support/CompanyDbFixture.h"
-#include "upkeep/CopyEngine.h"
+#include "upkeep/copying/CopyEngine.h"
 #include "upkeep/copying/VarnokImport.h"
 
 #include <QSqlQuery>

@@ -2,7 +2,7 @@
 // The import from the outside general-ledger product (Halvern, db/OutsideSource.h): ten
 // items, run in one transaction on the run's own connection (runs/LedgerRun.h).
 //
-// Items 1 to 9 are copy-engine declarations (upkeep/CopyEngine.h): every code and text
+// Items 1 to 9 are copy-engine declarations (upkeep/copying/CopyEngine.h): every code and text
 // trimmed, codes and names required, any other NULL text written as empty text and a NULL
 // number as 0. With delete-all the destination is emptied first but for the codes that
 // documents use and the source lacks, which stay and are counted; without it a row whose key
@@ -27,7 +27,7 @@
 // rebuilt only when the open year's twelve periods have their dates. The source is an ODBC data
 // source (tested on the PostgreSQL ODBC driver, odbc-postgresql, and the SQLite ODBC driver,
 // libsqliteodbc) or an Access file, read only through mdbtools.
-#include "upkeep/CopyEngine.h"
+#include "upkeep/copying/CopyEngine.h"
 
 #include <QString>
 #include <QVector>

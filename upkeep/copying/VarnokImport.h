@@ -1,12 +1,12 @@
 #pragma once
 // The import of master data from a Varnok Ledger data file (an Access database): nine kinds,
-// each a copy-engine declaration (upkeep/CopyEngine.h), run in one transaction on the run's
+// each a copy-engine declaration (upkeep/copying/CopyEngine.h), run in one transaction on the run's
 // own connection (runs/LedgerRun.h). For each ticked kind the destination table is
 // emptied, except for the codes that documents use and the file lacks, which stay and are
 // counted; then the file's rows go in. Every code is trimmed; a failure names the kind, the
 // source row and the column, and nothing changes. The file is read through db/AccessFile.h;
 // a new import adds declarations like these, not a second engine.
-#include "upkeep/CopyEngine.h"
+#include "upkeep/copying/CopyEngine.h"
 
 #include <QString>
 #include <QVector>

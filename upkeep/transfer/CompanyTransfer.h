@@ -2,22 +2,22 @@
 // The company-to-company transfer: the declared copy of a company's data, item by item,
 // from a source database into a destination one, on either engine.
 //
-// Every item is a list of declared steps (upkeep/TransferSteps.h), one a table, run in
+// Every item is a list of declared steps (upkeep/transfer/TransferSteps.h), one a table, run in
 // order. The source's rows of every table are read in one snapshot through the dialect's bulk read,
 // typed by the registry (Decimal exact, dates with their time, NULL as NULL); the copy
-// engine (upkeep/CopyEngine.h) checks and binds them from a declaration made of the step
+// engine (upkeep/copying/CopyEngine.h) checks and binds them from a declaration made of the step
 // and writes them through the engine's bulk load, a batch at a time: read, written,
 // dropped. The option's deletes are set statements joining the step's keys, staged in a
 // scratch table of the destination. Between two SQLite files the source is attached
 // read-only to the destination's connection (the dialect's attached source), and a table
-// whose declaration SQL can give (upkeep/CopyEngine.h's sqlColumnsOf) goes by INSERT ... SELECT, a batch of the
+// whose declaration SQL can give (upkeep/copying/CopyEngine.h's sqlColumnsOf) goes by INSERT ... SELECT, a batch of the
 // source's rows at a time; a batch the engine refuses sends that table back to the per-row road, which names the row.
-// The run goes inside a batch run of the run frame (upkeep/LedgerRun.h) on the destination; each ticked item is a
+// The run goes inside a batch run of the run frame (runs/LedgerRun.h) on the destination; each ticked item is a
 // transaction of its own within it: a failure or a cancel takes that item back whole, the items before it stand.
 #include "db/Connection.h"
 #include "schema/SchemaRegistry.h"
-#include "upkeep/TransferSetup.h"
-#include "upkeep/TransferSteps.h"
+#include "upkeep/transfer/TransferSetup.h"
+#include "upkeep/transfer/TransferSteps.h"
 
 #include <QSet>
 #include <QString>

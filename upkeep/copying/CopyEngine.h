@@ -9,12 +9,12 @@
 // take their schema defaults.
 //
 // The engine reads the source forward (CopySource), turns each row into the destination's
-// values and checks every value against its registry column (upkeep/ColumnValue.h: type,
+// values and checks every value against its registry column (runs/ColumnValue.h: type,
 // length, precision), and the destination key within the rows read, compared case-blind as
 // codes compare; the first fault ends the copy with a CopyFailure naming the mapping's
 // caption, the source row (from 1) and the column. Checked rows are written with bound
 // the engine's bulk load (Dialect::bulkLoad: COPY on PostgreSQL, statements prepared on
-// SQLite's handle), a batch at a time, inside the transaction of the run (upkeep/LedgerRun.h) on
+// SQLite's handle), a batch at a time, inside the transaction of the run (runs/LedgerRun.h) on
 // its connection; between batches and every few hundred rows read the run reports its rows
 // and sees a cancel. The engine never commits, deletes or asks: what is emptied or kept
 // before the rows go in is the caller's (an import, a transfer option), between read() and

@@ -1,4 +1,4 @@
-#include "upkeep/CompanyTransfer.h"
+#include "upkeep/transfer/CompanyTransfer.h"
 
 #include "core/Decimal.h"
 #include "core/SvError.h"
@@ -10,8 +10,8 @@
 #include "runs/ColumnValue.h"
 #include "runs/LedgerRun.h"
 #include "upgrade/mDbUpkeep.h"
-#include "upkeep/CopyEngine.h"
 #include "upkeep/DumpCodec.h"
+#include "upkeep/copying/CopyEngine.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "upkeep/CopyEngine.h"
+#include "upkeep/copying/CopyEngine.h"
 
 #include "db/Connection.h"
 #include "db/Dialect.h"

@@ -1,4 +1,4 @@
-#include "upkeep/TransferSetup.h"
+#include "upkeep/transfer/TransferSetup.h"
 
 #include "core/Maincode.h"
 #include "core/cKeelwork.h"

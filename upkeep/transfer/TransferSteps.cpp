@@ -1,4 +1,4 @@
-#include "upkeep/TransferSteps.h"
+#include "upkeep/transfer/TransferSteps.h"
 
 #include "documents/bank/BankKinds.h"
 #include "documents/cheques/ChequeRegister.h"

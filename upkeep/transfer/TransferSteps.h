@@ -1,5 +1,5 @@
 #pragma once
-// The declared steps of the company transfer (upkeep/CompanyTransfer.h runs them): a row
+// The declared steps of the company transfer (upkeep/transfer/CompanyTransfer.h runs them): a row
 // per table an item copies, in the order the items copy them.
 //
 // A step names its table and key, the rows that hang on its rows (children by key, owned
