@@ -91,8 +91,6 @@ protected:
             tx.commit();
         } catch (const DocumentFault& f) {
             return f.message;
-        } catch (const DocumentRefused& r) {
-            return r.message;
         } catch (const std::exception& e) {
             return QString::fromUtf8(e.what());
         }
@@ -189,8 +187,8 @@ TEST_P(UnstorableValueTest, MonthThirteenIsNamedAsTheMonth) {
         Transaction tx(conn);
         changeFilingPeriod(conn, QVector<VatKey>{}, VatPeriod{13, 2024});
         ADD_FAILURE() << "moved";
-    } catch (const VatRefused& e) {
-        EXPECT_EQ(e.fault.message, u8("เดือนภาษี [13] ไม่ถูกต้อง ต้องเป็นเดือนที่ 1 ถึง 12 โปรดระบุใหม่"));
+    } catch (const DocumentFault& e) {
+        EXPECT_EQ(e.message, u8("เดือนภาษี [13] ไม่ถูกต้อง ต้องเป็นเดือนที่ 1 ถึง 12 โปรดระบุใหม่"));
     }
 }
 
