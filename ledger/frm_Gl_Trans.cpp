@@ -797,10 +797,6 @@ QVariantList frm_Gl_Trans::writeDocument(RecordWrite& write) {
             m_numberTakenBySave = true;
         }
         return {v.book, taken.number};
-    } catch (const NumberRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    } catch (const DocumentRefused& refused) {
-        throw SaveRefused{refused.message};
     } catch (const PostingWriteError& e) {
         // Reported under the step of the tab pair whose rows failed.
         const QString step = e.kind() == PostingKind::Transfers ? QStringLiteral("us_MoveTFout2DB")
@@ -831,14 +827,10 @@ bool frm_Gl_Trans::AcceptDelete() {
 
 bool frm_Gl_Trans::removeVoucher(RecordWrite& write, postings::ReadAlong* near) {
     if (isReadOnly()) throw SaveRefused{};
-    try {
-        JournalVoucherStore store(write.conn);
-        if (near) return store.removeAtOnce(write.oldKey, near);
-        store.remove(write.oldKey);
-        return true;
-    } catch (const DocumentRefused& refused) {
-        throw SaveRefused{refused.message};
-    }
+    JournalVoucherStore store(write.conn);
+    if (near) return store.removeAtOnce(write.oldKey, near);
+    store.remove(write.oldKey);
+    return true;
 }
 
 void frm_Gl_Trans::removeDocument(RecordWrite& write) { removeVoucher(write, nullptr); }

@@ -241,15 +241,9 @@ std::optional<DocumentFault> StockDocumentForm::checkDocument() {
 
 QVariantList StockDocumentForm::writeDocument(RecordWrite& write) {
     const StockDocument d = document();
-    try {
-        const TakenNumber taken = StockDocumentStore(write.conn).save(d, stockKey(write.oldKey), m_number->proposed());
-        m_number->showTaken(taken);
-        return formKey(taken.number, d.sign);
-    } catch (const NumberRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    } catch (const StockDocumentRefused& refused) {
-        throw SaveRefused{refused.message};
-    }
+    const TakenNumber taken = StockDocumentStore(write.conn).save(d, stockKey(write.oldKey), m_number->proposed());
+    m_number->showTaken(taken);
+    return formKey(taken.number, d.sign);
 }
 
 void StockDocumentForm::removeDocument(RecordWrite& write) {

@@ -438,21 +438,15 @@ bool OrderDocumentForm::AcceptDocument() {
 }
 
 QVariantList OrderDocumentForm::writeDocument(RecordWrite& write) {
-    try {
-        if (m_cancelling) {
-            OrderDocumentStore(write.conn).cancel(m_kind, write.oldKey.value(0).toString());
-            return write.oldKey;
-        }
-        const OrderDocument d = document();
-        const TakenNumber taken =
-            OrderDocumentStore(write.conn).save(d, write.oldKey.value(0).toString(), m_number->proposed());
-        m_number->showTaken(taken);
-        return {taken.number};
-    } catch (const NumberRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    } catch (const OrderRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
+    if (m_cancelling) {
+        OrderDocumentStore(write.conn).cancel(m_kind, write.oldKey.value(0).toString());
+        return write.oldKey;
     }
+    const OrderDocument d = document();
+    const TakenNumber taken =
+        OrderDocumentStore(write.conn).save(d, write.oldKey.value(0).toString(), m_number->proposed());
+    m_number->showTaken(taken);
+    return {taken.number};
 }
 
 void OrderDocumentForm::AfterFailedSave() {
@@ -476,11 +470,7 @@ bool OrderDocumentForm::AcceptDelete() {
 }
 
 void OrderDocumentForm::removeDocument(RecordWrite& write) {
-    try {
-        OrderDocumentStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());
-    } catch (const OrderRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
-    }
+    OrderDocumentStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());
 }
 
 // ---- paper form and pop-ups -------------------------------------------------------------------

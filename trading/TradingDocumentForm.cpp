@@ -140,7 +140,6 @@ private:
 RecordFormDescriptor TradingDocumentForm::Descriptor(TradingKind kind) {
     const TradingKindRow& k = tradingKind(kind);
     RecordFormDescriptor d = kindDescriptor(k);
-    d.numberSeries = k.series;
     d.marksReferences = hasTrail(kind);
     return d;
 }
@@ -153,6 +152,11 @@ TradingDocumentForm::TradingDocumentForm(TradingKind kind, QWidget* parent)
     paymentRemainder = nullptr;
     buildHeader();
     buildPages();
+    useSeries(txtDocno, [kind] {
+        TradingDocument blank;
+        blank.kind = kind;
+        return blank.numberSource();
+    });
 
     DocumentLineSet set;
     set.name = QStringLiteral("us_MoveDetail2DB");
@@ -664,6 +668,12 @@ QWidget* TradingDocumentForm::FirstField() const { return txtDocdate; }
 void TradingDocumentForm::AfterAddNew() {
     outerTabs->setCurrentIndex(0);
     innerTabs->setCurrentIndex(0);
+    if (!NumberProposed()) {
+        txtDocno->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    onDocnoChanged();  // the tax-invoice number follows the proposal too
+    FirstField()->setFocus(Qt::OtherFocusReason);
 }
 
 // The number and the lines through the base, the header as its store reads it.
@@ -748,6 +758,7 @@ TradingDocument TradingDocumentForm::document() const {
     d.docno = txtDocno->text().trimmed();
     d.docdate = txtDocdate->IsEmpty() ? QDate() : txtDocdate->Date();
     d.taxno = txtTaxno->text().trimmed();
+    d.taxnoFollowsDocno = IsAddNew() && NumberProposed() && docnoSimilar();
     d.personid = txtPersonid->Text().trimmed();
     d.description = txtDescription->text();
     d.docnoPo = txtDocno_Po->Text().trimmed();
@@ -863,11 +874,8 @@ bool TradingDocumentForm::AcceptBeforeRights() {
     return false;
 }
 
-bool TradingDocumentForm::AcceptDocument() {
-    const std::optional<DocumentFault> fault = checkTradingDocument(conn(), document(), checkContext());
-    if (!fault) return true;
-    showFault(*fault);
-    return false;
+std::optional<DocumentFault> TradingDocumentForm::checkDocument() {
+    return checkTradingDocument(conn(), document(), checkContext());
 }
 
 // In the save's transaction the store checks the document again, takes its number and
@@ -877,11 +885,8 @@ QVariantList TradingDocumentForm::writeDocument(RecordWrite& write) {
     std::optional<postings::StagedVoucher> typed;
     if (tradingSaveOpen(m_kind)) typed = typedVoucher(ledgerTab->entry());
     const TakenNumber taken =
-        TradingDocumentStore(write.conn).save(document(), write.oldKey, QString(), typed, checkContext());
-    if (taken.number != txtDocno->text()) {
-        const QSignalBlocker quiet(txtDocno);
-        txtDocno->setText(taken.number);
-    }
+        TradingDocumentStore(write.conn).save(document(), write.oldKey, m_number->proposed(), typed, checkContext());
+    m_number->showTaken(taken);
     return {taken.number};
 }
 

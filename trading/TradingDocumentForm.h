@@ -145,7 +145,7 @@ protected:
     void MoveDb2FM(Recordset& rs) override;
     bool AcceptBeforeRights() override;
     bool ChecksEmptyKey() const override { return true; }
-    bool AcceptDocument() override;
+    std::optional<DocumentFault> checkDocument() override;
     bool AcceptDelete() override;
     bool StoresDocument() const override { return true; }
     bool IsReferenced() override;

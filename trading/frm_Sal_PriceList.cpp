@@ -130,19 +130,8 @@ void frm_Sal_PriceList::cmdPicture_Click() {
 
 QVariantList frm_Sal_PriceList::writeDocument(RecordWrite& write) {
     const SalesPriceList l = priceList();
-    m_refusedRow = 0;
-    try {
-        SalesPriceListStore(write.conn).save(l, write.isNew ? QString() : write.oldKey.value(0).toString());
-    } catch (const PriceListRefused& refused) {
-        m_refusedRow = refused.row;
-        throw SaveRefused{refused.message, true};
-    }
+    SalesPriceListStore(write.conn).save(l, write.isNew ? QString() : write.oldKey.value(0).toString());
     return {l.productId};
-}
-
-void frm_Sal_PriceList::AfterFailedSave() {
-    if (m_refusedRow > 0) Matrixpad1->goToRow(m_refusedRow, priceline::FromQty);
-    m_refusedRow = 0;
 }
 
 void frm_Sal_PriceList::removeDocument(RecordWrite& write) {

@@ -40,7 +40,6 @@ protected:
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
-    void AfterFailedSave() override;
     bool AcceptDocument() override;
     void AfterSave() override;
 
@@ -49,6 +48,5 @@ private:
     void followRule(DocumentLine& rule, int column);
 
     int m_rulesSet = -1;
-    int m_refusedRow = 0;  // the rule the last save refused, from 1
     QStringList m_unkept;  // rules of the save under way that name no customer, from 1
 };

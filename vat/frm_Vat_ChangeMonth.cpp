@@ -365,9 +365,9 @@ void frm_Vat_ChangeMonth::cmdOk_Click(int index) {
             lblDisplay->setText(u8("ได้ทำการเปลี่ยนเดือนนำส่งภาษี   ") + QString::number(done.changed) + u8("   ใบ"));
         MsgBox(lblDisplay ? lblDisplay->text() + text.mid(countText(done.changed).size()) : text, MsgStyle::Information,
                kAppTitle);
-    } catch (const VatRefused& refused) {
-        MsgBox(refused.fault.message, MsgStyle::Information, kAppTitle);
-        (refused.fault.field == QLatin1String("taxyear") ? static_cast<QWidget*>(cboTaxYear) : cboTaxmonth)->setFocus();
+    } catch (const DocumentFault& refused) {
+        MsgBox(refused.message, MsgStyle::Information, kAppTitle);
+        (refused.field == QLatin1String("taxyear") ? static_cast<QWidget*>(cboTaxYear) : cboTaxmonth)->setFocus();
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("cmdOk_Click"), e);
     }

@@ -303,12 +303,8 @@ void frm_Vat_Register::MoveDb2FM(Recordset& rs) {
 }
 
 QVariantList frm_Vat_Register::writeDocument(RecordWrite& write) {
-    try {
-        const VatKey key = VatRegisterStore(write.conn).save(invoiceOnForm(), write.isNew ? std::nullopt : m_shown);
-        return {key.taxno, key.personid, key.statustax};
-    } catch (const VatRefused& refused) {
-        throw SaveRefused{refused.fault.message, refused.fault.warning};
-    }
+    const VatKey key = VatRegisterStore(write.conn).save(invoiceOnForm(), write.isNew ? std::nullopt : m_shown);
+    return {key.taxno, key.personid, key.statustax};
 }
 
 bool frm_Vat_Register::AcceptDelete() {
@@ -321,9 +317,5 @@ bool frm_Vat_Register::AcceptDelete() {
 
 void frm_Vat_Register::removeDocument(RecordWrite& write) {
     if (!m_shown) return;
-    try {
-        VatRegisterStore(write.conn).remove(*m_shown);
-    } catch (const VatRefused& refused) {
-        throw SaveRefused{refused.fault.message, refused.fault.warning};
-    }
+    VatRegisterStore(write.conn).remove(*m_shown);
 }

@@ -617,17 +617,17 @@ JournalVoucherStore::TabFailures JournalVoucherStore::loadTabs(JournalVoucher& v
 
 TakenNumber JournalVoucherStore::save(const JournalVoucher& v, const QVariantList& storedKey, const QString& proposed) {
     const bool isNew = storedKey.isEmpty();
-    if (!isNew && lockedHeaderFrozen(m_conn, J::frozenHeader(), storedKey)) throw DocumentRefused{kPostedEdit};
+    if (!isNew && lockedHeaderFrozen(m_conn, J::frozenHeader(), storedKey)) throw DocumentFault::header(kPostedEdit);
     if (!isNew) {
         ReusedQuery q = m_conn.QueryReused(
             QStringLiteral("SELECT %1, emprec FROM tb_gl_trans WHERE bookid = ? AND docno = ?").arg(kVersionColumn),
             storedKey);
         if (q->next())
             if (const auto f = changedSinceShown(storedKey.value(1).toString(), v.version, q->value(0), q->value(1)))
-                throw DocumentRefused{f->message};
+                throw DocumentFault::header(f->message);
     }
     // Values the tables cannot hold never reach the engine.
-    if (std::optional<DocumentFault> f = unstorableVoucherValue(v)) throw DocumentRefused{f->message};
+    if (std::optional<DocumentFault> f = unstorableVoucherValue(v)) throw DocumentFault::header(f->message);
     const TakenNumber number =
         DocumentNumbering(m_conn).take(v.numberSource(), isNew, v.docno, proposed, storedKey.value(1).toString());
     JournalVoucher w = v;
@@ -688,7 +688,7 @@ void JournalVoucherStore::remove(const QVariantList& key) {
     // The header locked and read once: its posted flag and what it declared.
     const std::optional<StoredHeader> stored = readHeader(m_conn, key, true);
     if (!stored) return;
-    if (stored->frozen) throw DocumentRefused{kPostedDelete};
+    if (stored->frozen) throw DocumentFault::header(kPostedDelete);
     // The lines and the header after the postings, in one statement where the engine allows.
     const QVector<postings::SqlPart> own = ownRemovals(key);
     if (stored->voucher.enteredInLedger()) {
@@ -714,7 +714,7 @@ bool JournalVoucherStore::removeAtOnce(const QVariantList& key, postings::ReadAl
         case AtOnce::Removed:
             return true;
         case AtOnce::Frozen:
-            throw DocumentRefused{kPostedDelete};
+            throw DocumentFault::header(kPostedDelete);
         case AtOnce::NotRun:
             break;
     }

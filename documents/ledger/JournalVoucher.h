@@ -117,11 +117,6 @@ std::optional<JournalPatternFill> fillFromJournalPattern(Connection& conn, const
 // docno, docdate, docno_ref, docdate_ref, patterngl and description.
 void readVoucherHead(const QSqlQuery& row, JournalVoucher& v);
 
-// A save or delete the store refuses, with the message to show.
-struct DocumentRefused {
-    QString message;
-};
-
 class JournalVoucherStore {
 public:
     explicit JournalVoucherStore(Connection& conn) : m_conn(conn) {}
@@ -146,17 +141,17 @@ public:
     TabFailures loadTabs(JournalVoucher& v);
 
     // Inside the caller's transaction: refuses a voucher posted meanwhile (on its locked
-    // header row, before anything is written: DocumentRefused), takes its number
+    // header row, before anything is written: DocumentFault), takes its number
     // (NumberRefused), then writes the header, the lines and the postings of its tabs
     // (removing those stored under the old number). `storedKey` is empty for a new
     // voucher; `proposed` the number the book proposed to it. Answers the number taken.
     TakenNumber save(const JournalVoucher& v, const QVariantList& storedKey, const QString& proposed = QString());
-    // Inside the caller's transaction: refuses a posted voucher (DocumentRefused), then
+    // Inside the caller's transaction: refuses a posted voucher (DocumentFault), then
     // removes its lines, the postings of its tabs when it was entered in the ledger (those
     // of a module's voucher belong to the module's document) and its header.
     void remove(const QVariantList& key);
     // The same delete as one statement, its own transaction, where the engine allows it
-    // (PostgreSQL, no transaction open): true when the voucher is deleted; DocumentRefused
+    // (PostgreSQL, no transaction open): true when the voucher is deleted; DocumentFault
     // when it is posted, found on its locked row. False, nothing changed: delete it by
     // remove inside a transaction (another engine, a module's voucher, a voucher gone or
     // changed by another workstation meanwhile). Throws SvError on failure, nothing changed.

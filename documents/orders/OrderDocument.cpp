@@ -242,11 +242,11 @@ std::optional<OrderDocument> OrderDocumentStore::load(OrderKind kind, const QStr
 
 // A text longer than its column, or an amount past the range, is a refusal with its message.
 TakenNumber OrderDocumentStore::save(const OrderDocument& doc, const QString& storedDocno, const QString& proposed) {
-    if (const std::optional<DocumentFault> f = overlongOrderText(doc)) throw OrderRefused{f->message};
+    if (const std::optional<DocumentFault> f = overlongOrderText(doc)) throw DocumentFault::header(f->message);
     try {
         return write(doc, storedDocno, proposed);
     } catch (const std::overflow_error&) {
-        throw OrderRefused{decimalOutOfRangeMessage()};
+        throw DocumentFault::header(decimalOutOfRangeMessage());
     }
 }
 
@@ -257,25 +257,26 @@ TakenNumber OrderDocumentStore::write(const OrderDocument& doc, const QString& s
     // with the stored row locked: a purchase or sale drawing on it locks the same row.
     if (!isNew) {
         const std::optional<OrderDocument> stored = readHeader(doc.kind, storedDocno, true);
-        if (!stored) throw OrderRefused{kGone, true};
+        if (!stored) throw DocumentFault::header(kGone, QString(), true);
         if (const auto f = changedSinceShown(stored->docno, doc.version, *stored->version, stored->emprec))
-            throw OrderRefused{f->message, f->warning};
-        if (stored->cancelled) throw OrderRefused{kCancelled, true};
-        if (orderDrawnOn(m_conn, doc.kind, stored->docno)) throw OrderRefused{orderDrawnOnMessage(doc.docno.trimmed())};
+            throw DocumentFault::header(f->message, QString(), f->warning);
+        if (stored->cancelled) throw DocumentFault::header(kCancelled, QString(), true);
+        if (orderDrawnOn(m_conn, doc.kind, stored->docno))
+            throw DocumentFault::header(orderDrawnOnMessage(doc.docno.trimmed()));
     } else if (orderDrawnOn(m_conn, doc.kind, doc.docno)) {
-        throw OrderRefused{orderDrawnOnMessage(doc.docno.trimmed())};
+        throw DocumentFault::header(orderDrawnOnMessage(doc.docno.trimmed()));
     }
     // The rules again on the locked row: the value is the store's to refuse, whoever hands it in.
     if (const std::optional<DocumentFault> f =
             checkOrderDocument(m_conn, doc, OrderCheckContext{storedDocno.trimmed(), false, true}))
-        throw OrderRefused{f->message, f->warning};
+        throw DocumentFault::header(f->message, QString(), f->warning);
     const TakenNumber number =
         DocumentNumbering(m_conn).take(numberSource(doc.kind), isNew, doc.docno, proposed, storedDocno.trimmed());
     OrderDocument w = doc;
     w.docno = number.number;
     if (!isNew && w.docno.compare(storedDocno.trimmed(), Qt::CaseInsensitive) != 0 &&
         orderDrawnOn(m_conn, w.kind, w.docno))
-        throw OrderRefused{orderDrawnOnMessage(w.docno)};
+        throw DocumentFault::header(orderDrawnOnMessage(w.docno));
 
     QVariantList values;
     for (const QString& c : k.headerColumns) values << headerValue(w, c, false);
@@ -291,7 +292,7 @@ TakenNumber OrderDocumentStore::write(const OrderDocument& doc, const QString& s
         const int changed =
             m_conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE docno = ?").arg(k.table, sets.join(u8(", "))),
                            values + QVariantList{storedDocno.trimmed()});
-        if (changed < 1) throw OrderRefused{kGone, true};
+        if (changed < 1) throw DocumentFault::header(kGone, QString(), true);
     }
     saveLines(m_conn, OrderDocument::lineDescriptor(w.kind), OrderDocument::lineTable(w.kind),
               isNew ? QVariantList() : QVariantList{storedDocno.trimmed()}, {w.docno}, w.writtenLines());
@@ -301,11 +302,12 @@ TakenNumber OrderDocumentStore::write(const OrderDocument& doc, const QString& s
 
 void OrderDocumentStore::cancel(OrderKind kind, const QString& docno) {
     const std::optional<OrderDocument> stored = readHeader(kind, docno, true);
-    if (!stored) throw OrderRefused{kGone, true};
-    if (stored->cancelled) throw OrderRefused{kCancelled, true};
+    if (!stored) throw DocumentFault::header(kGone, QString(), true);
+    if (stored->cancelled) throw DocumentFault::header(kCancelled, QString(), true);
     // A sale or purchase drawing on it locks the same row first.
     if (orderDrawnOn(m_conn, kind, stored->docno))
-        throw OrderRefused{u8("เลขที่เอกสาร  ") + stored->docno + u8("\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ยกเลิก .. ")};
+        throw DocumentFault::header(u8("เลขที่เอกสาร  ") + stored->docno +
+                                    u8("\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ยกเลิก .. "));
     m_conn.Execute(QStringLiteral("UPDATE %1 SET iscancel = 1 WHERE docno = ?").arg(orderKind(kind).table),
                    {stored->docno});
 }
@@ -313,7 +315,7 @@ void OrderDocumentStore::cancel(OrderKind kind, const QString& docno) {
 void OrderDocumentStore::remove(OrderKind kind, const QString& docno) {
     const std::optional<OrderDocument> stored = readHeader(kind, docno, true);
     if (!stored) return;
-    if (orderDrawnOn(m_conn, kind, stored->docno)) throw OrderRefused{orderDrawnOnMessage(stored->docno)};
+    if (orderDrawnOn(m_conn, kind, stored->docno)) throw DocumentFault::header(orderDrawnOnMessage(stored->docno));
     deleteLines(m_conn, OrderDocument::lineTable(kind), {stored->docno});
     m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(orderKind(kind).table), {stored->docno});
 }

@@ -66,13 +66,6 @@ struct OrderDocument {
     static LineTable lineTable(OrderKind kind);
 };
 
-// A save, cancellation or delete the store refuses, with the message to show.
-struct OrderRefused {
-    explicit OrderRefused(QString m, bool w = false) : message(std::move(m)), warning(w) {}
-    QString message;
-    bool warning = false;
-};
-
 // The message of a document something draws on.
 QString orderDrawnOnMessage(const QString& docno);
 
@@ -108,7 +101,7 @@ public:
     NumberSource numberSource(OrderKind kind) const;
 
     // Inside the caller's transaction: locks the stored header, refuses a cancelled or
-    // drawn-on document (OrderRefused), takes the number (NumberRefused), writes the
+    // drawn-on document (DocumentFault), takes the number (NumberRefused), writes the
     // header and replaces the lines; on an order, the used flag of the old and the new
     // number follows the purchases. `storedDocno` is empty for a new document; `proposed`
     // the number the series proposed to it.

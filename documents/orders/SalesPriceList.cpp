@@ -157,12 +157,14 @@ void SalesPriceListStore::save(const SalesPriceList& list, const QString& stored
                     otherRow < rowitem
                         ? u8("ลำดับที่ %1").arg(lineOfRow[otherRow - 1] + 1)
                         : u8("ราคาขายที่บันทึกไว้แล้ว รหัสสินค้า %1 ลำดับที่ %2").arg(textFromDb(q->value(0))).arg(otherRow);
-                throw PriceListRefused{
+                DocumentFault f = DocumentFault::line(
                     u8("ราคาขายลำดับที่ %1 ของลูกค้า %2 (%3)\r\nซ้อนทับกับ%4 (%5)\r\nโปรดระบุใหม่..")
                         .arg(line + 1)
                         .arg(customer, bands(r.amount(FromQty), r.amount(ToQty), r.date(FromDate), r.date(ToDate)),
                              whose, other),
-                    line + 1};
+                    line + 1, FromQty);
+                f.warning = true;
+                throw f;
             }
         }
         m_conn.ExecuteReused(kInsertSql, {product, dec(r.amount(FromQty)), dec(r.amount(ToQty)), fromDate, toDate,

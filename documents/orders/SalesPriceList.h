@@ -12,6 +12,7 @@
 // touch (1-10 then 11-20, a last day then the next day) do not meet. A rule with a band
 // whose lower bound lies above its upper one applies to nothing and meets nothing.
 #include "core/Decimal.h"
+#include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
 
 #include <QDate>
@@ -36,12 +37,6 @@ struct SalesPriceList {
     DocumentLines writtenRules() const;
 };
 
-// A rule refused by the save, with the message to show.
-struct PriceListRefused {
-    QString message;
-    int row = 0;  // the refused rule's line in the list as typed, from 1
-};
-
 // The search of stored price lists: the group, code and name of each listed product.
 QString priceListSearchSql();
 
@@ -62,8 +57,9 @@ public:
 
     // Inside the caller's transaction: writes the header, replaces the rules stored under
     // `storedProductId` (empty for a new price list) by those of the list and checks each
-    // rule as it is written (PriceListRefused). Throws SvError when the stored header is
-    // gone or a write fails.
+    // rule as it is written (DocumentFault: a warning at the refused rule's line as typed,
+    // from 1, and its first quantity). Throws SvError when the stored header is gone or a
+    // write fails.
     void save(const SalesPriceList& list, const QString& storedProductId);
     // Inside the caller's transaction: removes the rules and the header.
     void remove(const QString& productId);

@@ -13,6 +13,12 @@
 
 namespace {
 
+// What the store refuses a save with: its message, at the line at fault (from 1; 0: the
+// header) and its column.
+DocumentFault refusal(const QString& message, int row = 0, int column = -1) {
+    return row > 0 ? DocumentFault::line(message, row, column) : DocumentFault::header(message);
+}
+
 bool isAdjustment(StockKind kind) { return kind == StockKind::Adjustment; }
 
 QString signOf(const QString& sign) { return sign.trimmed() == QLatin1String("-") ? u8("-") : u8("+"); }
@@ -83,25 +89,26 @@ std::optional<QMap<QString, Decimal>> leftToReturn(Connection& conn, const Stock
     return left;
 }
 
-// The first product a return brings back beyond what is left, as a refusal.
-std::optional<StockDocumentRefused> returnBeyondReference(Connection& conn, const StockDocument& doc,
-                                                          const StockDocumentKey& stored, bool lock) {
+// The first product a return brings back beyond what is left, as a refusal: at its line's
+// quantity, or at the reference when the reference is not found.
+std::optional<DocumentFault> returnBeyondReference(Connection& conn, const StockDocument& doc,
+                                                   const StockDocumentKey& stored, bool lock) {
     if (!doc.row().isReturn() || doc.docnoRef.trimmed().isEmpty()) return std::nullopt;
     const DocumentLines lines = doc.writtenLines();
     if (lines.isEmpty()) return std::nullopt;
     const std::optional<QMap<QString, Decimal>> left = leftToReturn(conn, doc, stored, lock);
     if (!left)
-        return StockDocumentRefused{u8("ไม่พบเอกสารอ้างอิง [") + doc.docnoRef.trimmed() + u8("] โปรดตรวจสอบอีกครั้ง .."), 0,
-                                    -1};
+        return DocumentFault::header(u8("ไม่พบเอกสารอ้างอิง [") + doc.docnoRef.trimmed() + u8("] โปรดตรวจสอบอีกครั้ง .."),
+                                     u8("docno_ref"));
     const QMap<QString, Decimal> wanted = quantitiesByProduct(lines);
     for (int i = 0; i < lines.size(); ++i) {
         const QString product = lines[i].text(stockline::ProductCode).trimmed().toUpper();
         const Decimal have = left->value(product);
         if (wanted.value(product) > have)
-            return StockDocumentRefused{u8("สินค้า [") + lines[i].text(stockline::ProductCode).trimmed() +
-                                            u8("] คืนเกินจำนวนในเอกสารอ้างอิง ") + doc.docnoRef.trimmed() +
-                                            u8("\r\nคืนได้อีก ") + have.format(2),
-                                        i + 1, stockline::Quantity};
+            return DocumentFault::line(u8("สินค้า [") + lines[i].text(stockline::ProductCode).trimmed() +
+                                           u8("] คืนเกินจำนวนในเอกสารอ้างอิง ") + doc.docnoRef.trimmed() +
+                                           u8("\r\nคืนได้อีก ") + have.format(2),
+                                       i + 1, stockline::Quantity);
     }
     return std::nullopt;
 }
@@ -340,14 +347,7 @@ std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDoc
             }
         }
     }
-    if (const std::optional<StockDocumentRefused> r = returnBeyondReference(conn, doc, stored, false)) {
-        f.message = r->message;
-        if (r->row > 0) f.page = DocumentPage::Lines;
-        f.row = r->row;
-        f.column = r->column;
-        if (r->row == 0) f.field = u8("docno_ref");
-        return f;
-    }
+    if (std::optional<DocumentFault> r = returnBeyondReference(conn, doc, stored, false)) return r;
     return std::nullopt;
 }
 
@@ -400,12 +400,11 @@ std::optional<StockDocument> StockDocumentStore::load(StockKind kind, const Stoc
 // A text longer than its column, or an amount past the range, is a refusal with its message.
 TakenNumber StockDocumentStore::save(const StockDocument& doc, const StockDocumentKey& stored,
                                      const QString& proposed) {
-    if (const std::optional<DocumentFault> f = overlongStockText(doc))
-        throw StockDocumentRefused{f->message, f->row, f->column};
+    if (const std::optional<DocumentFault> f = overlongStockText(doc)) throw refusal(f->message, f->row, f->column);
     try {
         return write(doc, stored, proposed);
     } catch (const std::overflow_error&) {
-        throw StockDocumentRefused{decimalOutOfRangeMessage()};
+        throw refusal(decimalOutOfRangeMessage());
     }
 }
 
@@ -427,14 +426,15 @@ TakenNumber StockDocumentStore::write(const StockDocument& doc, const StockDocum
             m_conn.QueryReused(QStringLiteral("SELECT %1, emprec FROM %2 WHERE %3%4")
                                    .arg(kVersionColumn, k.table, c.sql, m_conn.dialect().lockRowsClause()),
                                c.values);
-        if (!locked->next()) throw StockDocumentRefused{u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น ..")};
+        if (!locked->next()) throw refusal(u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น .."));
         if (const auto f = changedSinceShown(stored.docno, doc.version, locked->value(0), locked->value(1)))
-            throw StockDocumentRefused{f->message};
+            throw refusal(f->message);
     }
     // The rules again on the locked row: the value is the store's to refuse, whoever hands it in.
     if (const std::optional<DocumentFault> f = checkStockDocument(m_conn, doc, stored, true))
-        throw StockDocumentRefused{f->message, f->row, f->column};
-    if (const std::optional<StockDocumentRefused> r = returnBeyondReference(m_conn, doc, stored, true)) throw *r;
+        throw refusal(f->message, f->row, f->column);
+    if (const std::optional<DocumentFault> r = returnBeyondReference(m_conn, doc, stored, true))
+        throw refusal(r->message, r->row, r->column);
 
     StockDocument w = doc;
     w.docno = number.number;
@@ -474,7 +474,7 @@ TakenNumber StockDocumentStore::write(const StockDocument& doc, const StockDocum
         sets << nextVersionAssignment();
         const int changed = m_conn.ExecuteReused(
             QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(k.table, sets.join(u8(", ")), c.sql), values + c.values);
-        if (changed < 1) throw StockDocumentRefused{u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น ..")};
+        if (changed < 1) throw refusal(u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น .."));
     }
     saveLines(m_conn, StockDocument::lineDescriptor(w.kind), StockDocument::lineTable(w.kind),
               isNew ? QVariantList() : lineKey(w.kind, keyOf(w.kind, stored.docno, stored.sign)),

@@ -76,13 +76,6 @@ struct StockDocument {
 // has the code: the line keeps only its code as typed. Throws SvError on failure.
 bool fillStockProduct(Connection& conn, StockKind kind, DocumentLine& line, const QString& code);
 
-// What a save or delete refuses, with the message to show.
-struct StockDocumentRefused {
-    QString message;
-    int row = 0;  // the line at fault, from 1; 0: the header
-    int column = -1;
-};
-
 // The rules the document breaks, first one first, as the save asks them before it
 // writes: a date that is none or lies outside the accounting periods (the opening stock
 // takes any date, or none; a day typed that does not exist is the form's to refuse), no
@@ -115,7 +108,7 @@ public:
     NumberSource numberSource(StockKind kind, const QString& sign = QString());
 
     // Inside the caller's transaction: takes the number (NumberRefused), checks a
-    // return's quantities again (StockDocumentRefused), writes the header and replaces
+    // return's quantities again (DocumentFault), writes the header and replaces
     // the lines. `stored` is empty for a new document; `proposed` the number the series
     // proposed to it. Answers the number taken.
     TakenNumber save(const StockDocument& doc, const StockDocumentKey& stored, const QString& proposed = QString());

@@ -317,24 +317,23 @@ std::optional<VatInvoice> VatRegisterStore::readLocked(const VatKey& key) {
 }
 
 VatKey VatRegisterStore::save(const VatInvoice& invoice, const std::optional<VatInvoice>& stored) {
-    if (const std::optional<QString> m = amountFault(invoice)) throw VatRefused{fault(*m, QStringLiteral("amount"))};
-    if (const std::optional<QString> m = totalFault(invoice)) throw VatRefused{fault(*m, QStringLiteral("total"))};
+    if (const std::optional<QString> m = amountFault(invoice)) throw fault(*m, QStringLiteral("amount"));
+    if (const std::optional<QString> m = totalFault(invoice)) throw fault(*m, QStringLiteral("total"));
     VatInvoice w = invoice;
     w.apprecord = kVatSource;
     const QVariantList values = valuesOf(w);
     // Values the table cannot hold never reach the engine.
-    if (std::optional<DocumentFault> f = unstorableRow(values)) throw VatRefused{*f};
+    if (std::optional<DocumentFault> f = unstorableRow(values)) throw *f;
     lockStatus(invoice.statusTax());
     std::optional<VatKey> except;
     if (stored) {
         const std::optional<VatInvoice> locked = readLocked(stored->key());
-        if (!locked || !locked->sameStored(*stored)) throw VatRefused{fault(vatChangedMessage(), QString(), true)};
+        if (!locked || !locked->sameStored(*stored)) throw fault(vatChangedMessage(), QString(), true);
         if (locked->apprecord.trimmed() != kVatSource)
-            throw VatRefused{fault(vatOwnerEditMessage(locked->apprecord.trimmed()), QString())};
+            throw fault(vatOwnerEditMessage(locked->apprecord.trimmed()), QString());
         except = locked->key();
     }
-    if (duplicateIn(m_conn, invoice, except))
-        throw VatRefused{fault(vatDuplicateMessage(invoice.taxno), QStringLiteral("taxno"))};
+    if (duplicateIn(m_conn, invoice, except)) throw fault(vatDuplicateMessage(invoice.taxno), QStringLiteral("taxno"));
     if (!stored) {
         m_conn.ExecuteReused(
             QStringLiteral("INSERT INTO tb_vat_doctax (%1) VALUES (%2)")
@@ -353,9 +352,9 @@ VatKey VatRegisterStore::save(const VatInvoice& invoice, const std::optional<Vat
 void VatRegisterStore::remove(const VatInvoice& shown) {
     lockStatus(shown.statusTax());
     const std::optional<VatInvoice> locked = readLocked(shown.key());
-    if (!locked || !locked->sameStored(shown)) throw VatRefused{fault(vatChangedMessage(), QString(), true)};
+    if (!locked || !locked->sameStored(shown)) throw fault(vatChangedMessage(), QString(), true);
     if (locked->apprecord.trimmed() != kVatSource)
-        throw VatRefused{fault(vatOwnerDeleteMessage(locked->apprecord.trimmed()), QString())};
+        throw fault(vatOwnerDeleteMessage(locked->apprecord.trimmed()), QString());
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_vat_doctax WHERE %1").arg(kKeyWhere), keyValues(shown.key()));
 }
 
@@ -409,9 +408,7 @@ QString periodText(const VatPeriod& p) {
     return QStringLiteral("%1/%2").arg(p.month, 2, 10, QLatin1Char('0')).arg(gobjKeelwork().Year2Default(p.year));
 }
 
-VatRefused periodRefusal(const QString& message, const char* field) {
-    return VatRefused{fault(message, QLatin1String(field))};
-}
+DocumentFault periodRefusal(const QString& message, const char* field) { return fault(message, QLatin1String(field)); }
 
 // Whether a locked accounting period holds a day of the filing month.
 bool filingMonthLocked(Connection& conn, const VatPeriod& p) {

@@ -125,11 +125,6 @@ QString vatChangedMessage();
 
 // ---- store ------------------------------------------------------------------------------
 
-// A save or delete the locked row refuses; nothing is written.
-struct VatRefused {
-    DocumentFault fault;
-};
-
 class VatRegisterStore {
 public:
     explicit VatRegisterStore(Connection& conn) : m_conn(conn) {}
@@ -137,9 +132,9 @@ public:
     // The stored row, or none.
     std::optional<VatInvoice> read(const VatKey& key);
     // Inside the caller's transaction. A new row (`stored` empty) or the stored row as
-    // shown replaced by `invoice`; answers the key written. Throws VatRefused.
+    // shown replaced by `invoice`; answers the key written. Throws DocumentFault.
     VatKey save(const VatInvoice& invoice, const std::optional<VatInvoice>& stored);
-    // Inside the caller's transaction: deletes the stored row as shown. Throws VatRefused.
+    // Inside the caller's transaction: deletes the stored row as shown. Throws DocumentFault.
     void remove(const VatInvoice& shown);
 
 private:
@@ -193,7 +188,7 @@ struct VatListedRow {
 // Throws SvError.
 QVector<VatListedRow> listPurchaseRows(Connection& conn, const VatPeriodCriteria& criteria);
 
-// Both refuse (VatRefused, naming the field) a month outside 1 to 12, a year before the
+// Both refuse (DocumentFault, naming the field) a month outside 1 to 12, a year before the
 // company's first accounting year or after the year after its open one, a month of a
 // locked period, and rows leaving a month of a locked period.
 // Counts, without writing, which rows would leave which periods.

@@ -880,6 +880,7 @@ TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVaria
     const TakenNumber number = DocumentNumbering(m_conn).take(source, isNew, doc.docno, proposed, storedNumber);
     TradingDocument w = doc;
     w.docno = number.number.trimmed();
+    if (w.taxnoFollowsDocno) w.taxno = w.docno;
     const bool asTyped = w.docno == typed;
     // The amounts are the lines': a header handed in with other totals is corrected.
     const DocumentTotals totals = lineTotals(w, storedLines(w));

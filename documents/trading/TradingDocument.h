@@ -27,8 +27,11 @@ struct TradingDocument {
     TradingKind kind = TradingKind::CashSale;
 
     QString docno;
-    QDate docdate;     // null: none
-    QString taxno;     // tax-invoice number
+    QDate docdate;  // null: none
+    QString taxno;  // tax-invoice number
+    // The tax-invoice number is the document's (the sales option): it follows the number
+    // the save takes.
+    bool taxnoFollowsDocno = false;
     QString personid;  // customer or supplier
     QString saleid;    // salesperson (sales kinds)
     QString description;

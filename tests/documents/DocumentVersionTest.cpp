@@ -113,7 +113,7 @@ protected:
     }
 
     // A saves its copy after B saved; the refusal names B's user and B's change stays.
-    template <class Doc, class Refusal, class Save, class Load>
+    template <class Doc, class Save, class Load>
     void refusedAfterB(Doc a, Doc b, Save save, Load load) {
         save(conn, b, true);
         a = *load(conn);
@@ -125,7 +125,7 @@ protected:
         try {
             save(conn, a, false);
             ADD_FAILURE() << "A's save was not refused";
-        } catch (const Refusal& r) {
+        } catch (const DocumentFault& r) {
             EXPECT_TRUE(r.message.contains(QStringLiteral(" E2 "))) << r.message.toStdString();
         }
         EXPECT_EQ(conn.TransactionLevel(), 0);
@@ -177,7 +177,7 @@ TEST_P(DocumentVersionTest, AnOrderOrJournalVoucherChangedSinceItWasShownIsNotSa
         d.docdate = QDate(2024, 3, 15);
         d.personid = QStringLiteral("P01");
         d.emprec = QStringLiteral("E1");
-        refusedAfterB<OrderDocument, OrderRefused>(
+        refusedAfterB<OrderDocument>(
             d, d,
             [](Connection& c, const OrderDocument& o, bool isNew) {
                 Transaction tx(c);
@@ -186,7 +186,7 @@ TEST_P(DocumentVersionTest, AnOrderOrJournalVoucherChangedSinceItWasShownIsNotSa
             },
             [kind](Connection& c) { return OrderDocumentStore(c).load(kind, QStringLiteral("O-1")); });
     }
-    refusedAfterB<J, DocumentRefused>(voucher(), voucher(), saveJournal, [](Connection& c) {
+    refusedAfterB<J>(voucher(), voucher(), saveJournal, [](Connection& c) {
         return JournalVoucherStore(c).load({QStringLiteral("JV"), QStringLiteral("A-1")});
     });
 }
@@ -199,7 +199,7 @@ TEST_P(DocumentVersionTest, AStockDocumentChangedSinceItWasShownIsNotSavedOverIt
         d.docno = QStringLiteral("S-1");
         d.docdate = QDate(2024, 3, 15);
         d.emprec = QStringLiteral("E1");
-        refusedAfterB<StockDocument, StockDocumentRefused>(
+        refusedAfterB<StockDocument>(
             d, d,
             [](Connection& c, const StockDocument& s, bool isNew) {
                 Transaction tx(c);

@@ -242,7 +242,7 @@ TEST_P(JournalVoucherStoreTest, PostedDuringTheSaveOrDeleteStaysPosted) {
             else
                 save(changed, v.key());
             ADD_FAILURE() << "a posted voucher was " << (deleting ? "deleted" : "saved");
-        } catch (const DocumentRefused& r) {
+        } catch (const DocumentFault& r) {
             EXPECT_EQ(r.message, deleting ? u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..")
                                           : u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล .."));
         }
@@ -324,7 +324,7 @@ TEST_P(JournalVoucherStoreTest, DeleteActsOnWhatAnotherWorkstationCommitted) {
         QString refusal;
         try {
             if (!JournalVoucherStore(conn).removeAtOnce(v.key())) remove(v.key());
-        } catch (const DocumentRefused& r) {
+        } catch (const DocumentFault& r) {
             refusal = r.message;
         }
         if (run.joinable()) run.join();
@@ -386,7 +386,7 @@ TEST_P(JournalVoucherStoreTest, DeleteAnswersTheReadSentWithIt) {
         QString refusal;
         try {
             removed = JournalVoucherStore(conn).removeAtOnce(key, &along);
-        } catch (const DocumentRefused& r) {
+        } catch (const DocumentFault& r) {
             refusal = r.message;
         }
         EXPECT_EQ(conn.statementCounts().executed - before, isPg() ? 1 : 0);

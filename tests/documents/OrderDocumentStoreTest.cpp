@@ -113,7 +113,7 @@ protected:
     QString refusalOf(const std::function<void()>& run) {
         try {
             run();
-        } catch (const OrderRefused& r) {
+        } catch (const DocumentFault& r) {
             return r.message;
         } catch (const NumberRefused& r) {
             return r.message;
@@ -334,7 +334,7 @@ TEST_P(OrderDocumentStoreTest, TheChecksRefuseInOrder) {
         try {
             save(d);
             ADD_FAILURE() << "saved";
-        } catch (const OrderRefused& r) {
+        } catch (const DocumentFault& r) {
             EXPECT_EQ(r.message, f->message);
         }
         if (d.docno != QStringLiteral("USED")) {
@@ -368,7 +368,7 @@ TEST_P(OrderDocumentStoreTest, AnOrderSavedWhileAPurchaseDrawsOnItIsRefused) {
             Transaction tx(c);
             OrderDocumentStore(c).save(changed, QStringLiteral("PO1"));
             tx.commit();
-        } catch (const OrderRefused& r) {
+        } catch (const DocumentFault& r) {
             refusal = r.message;
         } catch (const std::exception& e) {
             refusal = QString::fromUtf8(e.what());

@@ -110,10 +110,10 @@ TEST_P(SalesPriceListTest, ARuleMeetingAnotherOfTheSameCustomerAndProductIsRefus
         // A row without a customer is no rule: the refusal names lines as typed (the stored
         // rule of P1 is the second).
         l.rules.prepend(blankLine(SalesPriceList::ruleDescriptor()));
-        std::optional<PriceListRefused> refused;
+        std::optional<DocumentFault> refused;
         try {
             SalesPriceListStore(conn).save(l, QString::fromLatin1(c.stored));
-        } catch (const PriceListRefused& r) {
+        } catch (const DocumentFault& r) {
             refused = r;
         }
         if (!c.names) {
@@ -139,7 +139,7 @@ TEST_P(SalesPriceListTest, ARefusedSaveLeavesTheStoredPriceListWhole) {
             {{"C2", "1", "5", jan1, jan31}, {"C1", "1", "10", jan1, jan31}, {"C1", "10", "10", jan31, jan31}});
         {
             Transaction tx(conn);
-            EXPECT_THROW(SalesPriceListStore(conn).save(l, QString::fromLatin1(stored)), PriceListRefused);
+            EXPECT_THROW(SalesPriceListStore(conn).save(l, QString::fromLatin1(stored)), DocumentFault);
         }
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist")), 1);
         const std::optional<SalesPriceList> kept = SalesPriceListStore(conn).load(QStringLiteral("P1"));

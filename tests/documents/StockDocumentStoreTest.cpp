@@ -168,7 +168,7 @@ TEST_P(StockDocumentStoreTest, OverlongTextsAndSumsPastTheRangeAreRefused) {
         try {
             save(d);
             ADD_FAILURE() << "saved";
-        } catch (const StockDocumentRefused& r) {
+        } catch (const DocumentFault& r) {
             EXPECT_EQ(r.message, c.message);
         }
         EXPECT_EQ(conn.TransactionLevel(), 0);
@@ -277,13 +277,13 @@ TEST_P(StockDocumentStoreTest, AReturnBringsBackNoMoreThanItsReferenceLeft) {
         ASSERT_TRUE(fault);
         EXPECT_EQ(fault->row, 1);
         EXPECT_EQ(fault->column, int(stockline::Quantity));
-        EXPECT_THROW(save(second), StockDocumentRefused);
+        EXPECT_THROW(save(second), DocumentFault);
         EXPECT_FALSE(StockDocumentStore(conn).load(returned, second.key()));
         EXPECT_NO_THROW(save(ret("B-2", "4")));
         // The first return changed to all ten counts the other one: refused; to itself alone, not.
         StockDocument more = first;
         more.lines = {line(returned, "P1", "7", "1")};
-        EXPECT_THROW(save(more, first.key()), StockDocumentRefused);
+        EXPECT_THROW(save(more, first.key()), DocumentFault);
         more.lines = {line(returned, "P1", "6", "1")};
         EXPECT_NO_THROW(save(more, first.key()));
         // A product the reference never moved, and a reference that does not exist.
@@ -323,7 +323,7 @@ TEST_P(StockDocumentStoreTest, TwoReturnsOfOneIssueAtOnceNeverPassItTogether) {
                 other = 1;
             } catch (const std::exception&) {
                 other = 0;
-            } catch (const StockDocumentRefused&) {
+            } catch (const DocumentFault&) {
                 other = 0;
             }
         });
@@ -367,7 +367,7 @@ TEST_P(StockDocumentStoreTest, TheStoreRefusesWhatTheRulesRefuse) {
         try {
             save(d);
             ADD_FAILURE() << "saved";
-        } catch (const StockDocumentRefused& r) {
+        } catch (const DocumentFault& r) {
             EXPECT_EQ(r.message, message);
         }
         EXPECT_EQ(conn.TransactionLevel(), 0);
@@ -469,7 +469,7 @@ TEST_P(StockDocumentStoreTest, ASaveOfManyLinesSendsFewStatements) {
         ASSERT_TRUE(f);
         EXPECT_EQ(f->row, 121);
         EXPECT_EQ(f->column, m.column);
-        EXPECT_THROW(save(wrong), StockDocumentRefused);
+        EXPECT_THROW(save(wrong), DocumentFault);
         EXPECT_FALSE(StockDocumentStore(conn).load(wrong.kind, wrong.key()));
     }
 }

@@ -93,8 +93,6 @@ protected:
             tx.commit();
         } catch (const DocumentFault& f) {
             return f.message;
-        } catch (const DocumentRefused& r) {
-            return r.message;
         } catch (const std::exception& e) {
             return QString::fromUtf8(e.what());
         }
@@ -242,11 +240,7 @@ TEST_P(UnstorableValueTest, RegistersSettlementsAndTransfersNameWhatTheirRowsCan
              v.total = Decimal(100);
              v.vatType = 2;
              v.emprec = user;
-             try {
-                 VatRegisterStore(c).save(v, std::nullopt);
-             } catch (const VatRefused& r) {
-                 throw r.fault;
-             }
+             VatRegisterStore(c).save(v, std::nullopt);
          },
          u8("รหัสผู้บันทึก ยาว 30 ตัวอักษร เกินกว่าที่เก็บได้ 10 ตัวอักษร โปรดระบุใหม่ "), "tb_vat_doctax"},
         {"receipt: user", settlement([&](Settlement& s) { s.emprec = user; }),
@@ -330,8 +324,8 @@ TEST_P(UnstorableValueTest, MonthThirteenIsNamedAsTheMonth) {
         Transaction tx(conn);
         changeFilingPeriod(conn, QVector<VatKey>{}, VatPeriod{13, 2024});
         ADD_FAILURE() << "moved";
-    } catch (const VatRefused& e) {
-        EXPECT_EQ(e.fault.message, u8("เดือนภาษี [13] ไม่ถูกต้อง ต้องเป็นเดือนที่ 1 ถึง 12 โปรดระบุใหม่"));
+    } catch (const DocumentFault& e) {
+        EXPECT_EQ(e.message, u8("เดือนภาษี [13] ไม่ถูกต้อง ต้องเป็นเดือนที่ 1 ถึง 12 โปรดระบุใหม่"));
     }
 }
 

@@ -95,8 +95,8 @@ protected:
     QString refusal(const VatInvoice& v, const std::optional<VatInvoice>& stored = std::nullopt) {
         try {
             save(conn, v, stored);
-        } catch (const VatRefused& r) {
-            return r.fault.message;
+        } catch (const DocumentFault& r) {
+            return r.message;
         }
         return QString();
     }
@@ -247,8 +247,8 @@ TEST_P(VatRegisterTest, TheLockedRowRefuses) {
         Transaction tx(conn);
         VatRegisterStore(conn).remove(*pur);
         ADD_FAILURE() << "deleted";
-    } catch (const VatRefused& r) {
-        EXPECT_EQ(r.fault.message, vatOwnerDeleteMessage(QStringLiteral("PUR")));
+    } catch (const DocumentFault& r) {
+        EXPECT_EQ(r.message, vatOwnerDeleteMessage(QStringLiteral("PUR")));
     }
 
     save(conn, invoice(Side::Purchase, QStringLiteral("V-1"), QStringLiteral("S1")));
@@ -281,8 +281,8 @@ TEST_P(VatRegisterTest, TwoWorkstationsSavingOneSalesNumber) {
     try {
         save(other, invoice(Side::Sales, QStringLiteral("TX-9"), QStringLiteral("C2")));
         ADD_FAILURE() << "both saved";
-    } catch (const VatRefused& r) {
-        EXPECT_EQ(r.fault.message, vatDuplicateMessage(QStringLiteral("TX-9")));
+    } catch (const DocumentFault& r) {
+        EXPECT_EQ(r.message, vatDuplicateMessage(QStringLiteral("TX-9")));
     }
     EXPECT_EQ(periods(), QStringList{QStringLiteral("TX-9/C1/S 3-2024")});
 }
@@ -430,8 +430,8 @@ TEST_P(VatRegisterTest, TheChangeRefusesLockedAndAbsurdMonths) {
                     else
                         byKeys ? previewPeriodChange(conn, keys, c.to) : previewPeriodChange(conn, criteria, c.to);
                     tx.commit();
-                } catch (const VatRefused& r) {
-                    f = r.fault;
+                } catch (const DocumentFault& r) {
+                    f = r;
                 }
                 EXPECT_EQ(f.message, c.message);
                 EXPECT_EQ(f.field, QLatin1String(c.field));

@@ -134,12 +134,6 @@ QString saved(Connection& c, Save save) {
     } catch (const NumberRefused& r) {
         ADD_FAILURE() << "number refused: " << r.message.toStdString();
         return {};
-    } catch (const DocumentRefused& r) {
-        ADD_FAILURE() << "refused: " << r.message.toStdString();
-        return {};
-    } catch (const StockDocumentRefused& r) {
-        ADD_FAILURE() << "refused: " << r.message.toStdString();
-        return {};
     } catch (const std::exception& e) {
         ADD_FAILURE() << e.what();
         return {};
@@ -444,7 +438,7 @@ QVector<Family> families() {
                     Transaction tx(c);
                     StockDocument more = stockDocument(StockKind::IssueReturn, t.issue, "0.0001");
                     more.docno = QStringLiteral("IR999");
-                    EXPECT_THROW(StockDocumentStore(c).save(more, {}), StockDocumentRefused);
+                    EXPECT_THROW(StockDocumentStore(c).save(more, {}), DocumentFault);
                 }};
     return v;
 }

@@ -371,4 +371,42 @@ TEST_P(TradingSalesFormTest, EachSalesKindSavesChangesAndDeletesThroughTheForm) 
     }
 }
 
+// Under automatic numbering the save takes the series' number: one taken by another
+// workstation since it was proposed gives way to the next, and the tax-invoice number
+// that follows the document's number follows the number taken.
+TEST_P(TradingSalesFormTest, TheSaveTakesTheNextNumberWhenTheProposalWasTaken) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                       "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S9', 'store')"));
+    conn.Execute(QStringLiteral("UPDATE tb_sal_constant SET docnosimilar = 1"));
+    const TradingKindRow& k = tradingKind(K::CreditSale);
+    TradingDocumentForm* f = open(K::CreditSale);
+    ASSERT_TRUE(f);
+    const QString proposed = f->txtDocno->text();
+    ASSERT_FALSE(proposed.isEmpty());
+    EXPECT_FALSE(f->txtDocno->isEnabled());
+    EXPECT_EQ(f->txtTaxno->text(), proposed);
+    conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate, personid) VALUES (?, ?, 'C2')").arg(k.table),
+                 {proposed, QDate(2024, 1, 5)});
+    f->cboVatType->setCurrentIndex(0);
+    f->txtvatrate->setValue(Decimal(7));
+    type(f->txtPersonid, QStringLiteral("C2"));
+    typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+    typeCell(f, 1, Store, QStringLiteral("S9"));
+    typeCell(f, 1, Quantity, QStringLiteral("2"));
+    f->chkPostGL->setChecked(false);
+    shown.clear();
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+    const QStringList saved =
+        rowsOf(QStringLiteral("SELECT docno, taxno FROM %1 WHERE docno <> ?").arg(k.table), {proposed});
+    ASSERT_EQ(saved.size(), 1);
+    const QString taken = saved[0].section(QLatin1Char('|'), 0, 0);
+    EXPECT_FALSE(taken.isEmpty());
+    EXPECT_EQ(saved[0], taken + QLatin1Char('|') + taken);  // the tax-invoice number is the number taken
+}
+
 INSTANTIATE_DB_TEST(TradingSalesFormTest);
