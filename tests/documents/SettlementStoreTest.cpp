@@ -966,7 +966,8 @@ TEST_P(SettlementStoreTest, WhatNoSettlementCanHoldIsRefusedNamingTheField) {
         QString payment;  // the payment's; empty: saved
         const char* field;
     };
-    const QString early = u8("เช็คลำดับที่ 1 ") + gobjKeelwork().DateOutOfRange(u8("วันที่เช็ค"), QDate(1, 1, 1));
+    // The cheque's row is refused as its register row could not hold it, before the rules.
+    const QString early = gobjKeelwork().DateOutOfRange(u8("วันที่บนเช็ค"), QDate(1, 1, 1));
     const QString badTaxDate = u8("วันที่ใบกำกับ ไม่ถูกต้อง โปรดระบุใหม่..");
     const Case cases[] = {
         {"nothing paid",
@@ -976,7 +977,7 @@ TEST_P(SettlementStoreTest, WhatNoSettlementCanHoldIsRefusedNamingTheField) {
          u8("ไม่มีการบันทึก ยอดรับชำระ"), u8("ไม่มีการบันทึก ยอดจ่ายชำระ"), nullptr},
         {"a cheque of year 1",
          [](Settlement& s) { s.cheques[0].setDate(s.receives() ? int(J::ciDate) : int(J::coDate), QDate(1, 1, 1)); },
-         early, early, nullptr},
+         u8("เช็ครับ ลำดับที่ 1 ") + early, u8("เช็คจ่าย ลำดับที่ 1 ") + early, nullptr},
         {"a received cheque on a bank not on file",
          [](Settlement& s) { s.cheques[0].setText(s.receives() ? int(J::ciBank) : int(J::coBank), u8("NOBK")); },
          u8("เช็คลำดับที่ 1 ไม่พบ รหัสธนาคาร [NOBK]"), QString(), nullptr},
