@@ -482,7 +482,9 @@ TEST_P(TransferWindowTest, TheDestinationsOwnUserAndRight) {
         prompts.clear();
         EXPECT_FALSE(start(*w));
         ASSERT_EQ(prompts.size(), c.refusal.isEmpty() ? 1 : 2);
-        if (!c.refusal.isEmpty()) EXPECT_EQ(prompts[1], c.refusal);
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(prompts[1], c.refusal);
+        }
         // Nothing of the destination written: not its structure, not its rows.
         EXPECT_EQ(transfer::structureOf(m_dest.conn), transfer::Structure::Older);
         EXPECT_EQ(m_dest.conn.Scalar("SELECT id FROM tb_ar_person").toString(), QStringLiteral("B1"));
