@@ -166,6 +166,8 @@ const WindowPlacementRow kWindowPlacements[] = {
     // master forms opened from look-up boxes, under the item whose key their toolbars follow
     {"frm_Sys_Branch", "frm_Sys_Bank"},
     {"frm_sys_vendercode", "frm_Ar_Person"},
+    // the product picture, enlarged from the product form
+    {"frm_Sys_ShowPicture", "frm_Ic_Product"},
     // report dialogs without a menu entry, beside the report or document they belong with
     {"Rep_Sys_VenderCode", "Rep_Ar_Person"},
     {"RepList_Employee", "Rep_Sys_Person"},
