@@ -6,6 +6,7 @@
 #include "core/UserSettings.h"
 #include "db/Connection.h"
 #include "schema/MenuIds.h"
+#include "schema/MenuTable.h"
 #include "schema/SchemaRegistry.h"
 #include "session/cUser.h"
 #include "upgrade/mDbUpkeep.h"
@@ -24,6 +25,15 @@ MaintenanceItem item(const char* caption, const char* window, QVector<Maintenanc
     QVector<MaintenanceRight> rights{{kSettingsMenu, QString::fromLatin1(settingsLetters)}};
     rights += extra;
     return {QString::fromUtf8(caption), QString::fromLatin1(window), rights};
+}
+
+// A tool with a rights row of its own: the panel shows that row's caption and opens its
+// window, for a user who holds its open right beside the maintenance rights.
+MaintenanceItem tool(const char* menuId) {
+    for (const menudecl::WindowRightRow& w : menudecl::windowRightRows())
+        if (qstrcmp(w.menuId, menuId) == 0)
+            return item(w.caption, w.window, {{QString::fromLatin1(menuId), QStringLiteral("M")}});
+    return {};  // no rights at all: refused
 }
 
 bool holds(const UserRights& r, QChar letter) {
@@ -49,22 +59,24 @@ const QVector<MaintenanceItem>& maintenanceItems() {
         item("(2) CLEAR DATA", "frmClear"),
         item("(3) IMPORT DATA", "frm_Sys_ImportDB", {{QStringLiteral("C04_S1"), QStringLiteral("M")}}),
         item("(4) EXPORT DATA", "frm_Sys_ExportDB", {{QStringLiteral("C03_S1"), QStringLiteral("M")}}, "M"),
-        item("(5) MONTH SEND(DOCNO<==>TAX)", "frm_Sys_UpdateMonthSend"),
-        item("(6) IMPORT (Halvern)", "frm_Sys_ImportDBFrom_PLM"),
+        tool(menuid::kMonthRepair),
+        tool(menuid::kImportHalvern),
         item("(7) เปลี่ยนผังบัญชี ในรายวัน", "frmChangeAccnoTrans"),
         item("(8) ล้างขอมูลรายวัน(GL)", "frmCleanTransGL"),
         item("(9) REPAIR ADDRESS", ""),
-        // The repair and conversion tools (their windows: tools/ToolWindows.cpp).
-        item("(10) IMPORT (Varnok Ledger)", "frm_tmp_importvk"),
-        item("(11) DELETE VAT", "frm_tmp_deletevat"),
-        item("(12) MARGIN LIST", "frm_tmp_Genconfig_Rpt"),
-        item("(13) EXPORT (Halvern)", "frm_Sys_Transfer2_PlmGL"),
+        // The repair and conversion tools (their windows: tools/ToolWindows.cpp), each under
+        // its own right too.
+        tool(menuid::kImportVarnok),
+        tool(menuid::kDeleteVat),
+        tool(menuid::kMarginList),
+        tool(menuid::kExportHalvern),
     };
     return items;
 }
 
 const MaintenanceItem& verifyDataItem() {
-    static const MaintenanceItem verify = item("VERIFY DATA", "frm_verify_payment");
+    static const MaintenanceItem verify = item(
+        "VERIFY DATA", "frm_verify_payment", {{QString::fromLatin1(menuid::kAddinVerifyPayment), QStringLiteral("M")}});
     return verify;
 }
 

@@ -165,7 +165,7 @@ const PrintForm kPrintForms[] = {
 // ---- Menu ids -------------------------------------------------------------------------
 
 // Every rights key of the program: the group titles and menu items that carry an id, with
-// their captions as the menu shows them.
+// their captions as the menu shows them, and the rights rows of windows no menu item opens.
 struct MenuRight {
     QString id;
     QString caption;  // null: no menu row
@@ -179,6 +179,8 @@ const std::vector<MenuRight>& menuRights() {
         for (const menudecl::Array& a : menudecl::allArrays())
             for (const menudecl::Row& r : a.rows)
                 if (r.menuId) out.push_back({QString::fromLatin1(r.menuId), QString::fromUtf8(r.caption)});
+        for (const menudecl::WindowRightRow& w : menudecl::windowRightRows())
+            out.push_back({QString::fromLatin1(w.menuId), QString::fromUtf8(w.caption)});
         return out;
     }();
     return rights;

@@ -39,4 +39,14 @@ inline constexpr char kAddinVerifyStock[] = "B0404_S2";
 inline constexpr char kAddinChangeBook[] = "B0405_S2";
 inline constexpr char kCodeChange[] = "B0406_S2";
 
+// The tools of the settings window's maintenance panel, numbered by the panel's item that
+// reaches them: rights rows that no menu item carries.
+inline constexpr char kAddressFlag[] = "11901_S2";  // shown by the structure upgrade of item (1)
+inline constexpr char kMonthRepair[] = "11905_S2";
+inline constexpr char kImportHalvern[] = "11906_S2";
+inline constexpr char kImportVarnok[] = "11910_S2";
+inline constexpr char kDeleteVat[] = "11911_S2";
+inline constexpr char kMarginList[] = "11912_S2";
+inline constexpr char kExportHalvern[] = "11913_S2";
+
 }  // namespace menuid

@@ -50,10 +50,29 @@ struct GroupRow {
     bool reshown = false;
 };
 
+// A rights row that no menu item carries: a window reached from another window's form
+// with a rights key of its own. A new company and the structure upgrade add its menu row.
+struct WindowRightRow {
+    const char* menuId;
+    const char* caption;  // the menu row's name, and the window's name in a refusal
+    const char* window;
+};
+
+// A window that no menu item opens and that has no rights row of its own, under the rights
+// of the window it is reached from (or belongs with).
+struct WindowPlacementRow {
+    const char* window;
+    const char* rightsWindow;
+};
+
 // The thirteen groups of the menu bar, in order.
 std::span<const GroupRow> groupRows();
 // Every item array.
 std::vector<Array> allArrays();
+// The rights rows of windows that no menu item opens.
+std::span<const WindowRightRow> windowRightRows();
+// The windows that follow another window's rights.
+std::span<const WindowPlacementRow> windowPlacementRows();
 
 // The number an item's caption starts with ("10.11" of "10.11   คำนวนยอดสะสม"); empty for
 // an id no item has.

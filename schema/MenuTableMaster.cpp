@@ -144,6 +144,38 @@ const Row k_mS114[] = {
     {8, "11.4.9   TOOLS", nullptr, Nothing, nullptr, kHidden},
 };
 
+// The maintenance panel's tools (the settings window, 1.19), each under a right of its own.
+const WindowRightRow kWindowRights[] = {
+    {menuid::kAddressFlag, "ปรับปรุงข้อมูล (ที่อยู่ เจ้าหนี้/ลูกหนี้)", "frm_Sys_SetAddressThaiEng"},
+    {menuid::kMonthRepair, "(5) MONTH SEND(DOCNO<==>TAX)", "frm_Sys_UpdateMonthSend"},
+    {menuid::kImportHalvern, "(6) IMPORT (Halvern)", "frm_Sys_ImportDBFrom_PLM"},
+    {menuid::kImportVarnok, "(10) IMPORT (Varnok Ledger)", "frm_tmp_importvk"},
+    {menuid::kDeleteVat, "(11) DELETE VAT", "frm_tmp_deletevat"},
+    {menuid::kMarginList, "(12) MARGIN LIST", "frm_tmp_Genconfig_Rpt"},
+    {menuid::kExportHalvern, "(13) EXPORT (Halvern)", "frm_Sys_Transfer2_PlmGL"},
+};
+
+// Windows reached from another window's form, or offered by none, under that window's rights.
+const WindowPlacementRow kWindowPlacements[] = {
+    // the settings window's maintenance panel and its product-code button
+    {"frm_sys_updateprogram", "frm_Sys_Constant"},
+    {"frmClear", "frm_Sys_Constant"},
+    {"frmChangeAccnoTrans", "frm_Sys_Constant"},
+    {"frmCleanTransGL", "frm_Sys_Constant"},
+    {"frm_Ic_ChangeProductID", "frm_Sys_Constant"},
+    // master forms opened from look-up boxes, under the item whose key their toolbars follow
+    {"frm_Sys_Branch", "frm_Sys_Bank"},
+    {"frm_sys_vendercode", "frm_Ar_Person"},
+    // the product picture, enlarged from the product form
+    {"frm_Sys_ShowPicture", "frm_Ic_Product"},
+    // report dialogs without a menu entry, beside the report or document they belong with
+    {"Rep_Sys_VenderCode", "Rep_Ar_Person"},
+    {"RepList_Employee", "Rep_Sys_Person"},
+    {"RepLogIn_LogOut", "Rep_Sys_Permission"},
+    {"Rep_Ic_TransferStock", "frm_Ic_Transferstock"},
+    {"Rep_Sal_Summary_Discount", "Rep_Sal_Summary_Sale"},
+};
+
 // 12 database
 const Row k_mS12[] = {
     {0, "12.1   สำรองข้อมูล", menuid::kBackup, Modal, "frm_Sys_BackUp"},
@@ -200,6 +232,10 @@ QString menuNumber(const char* menuId) {
                 return QString::fromUtf8(r.caption).trimmed().section(QLatin1Char(' '), 0, 0);
     return QString();
 }
+
+std::span<const WindowRightRow> windowRightRows() { return kWindowRights; }
+
+std::span<const WindowPlacementRow> windowPlacementRows() { return kWindowPlacements; }
 
 std::vector<Array> allArrays() {
     std::vector<Array> arrays;

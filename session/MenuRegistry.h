@@ -52,9 +52,11 @@ const MenuItem* menuItem(const QString& array, int index);
 // menu, a button, a key): while a company user is logged in, it creates the window only
 // when the user holds the open right ("M") under the window's rights key, and otherwise
 // says so and gives nullptr, which callers take as "not opened" (nothing more to say). A
-// rights read that fails grants nothing. A window that a menu item opens without a menu id
-// (save an item every user keeps) opens for nobody. A window no menu item opens, and that
-// follows no other window's rights, is not checked.
+// rights read that fails grants nothing. A window's rights key is the menu id of the menu
+// item opening it, or of the window its rights follow, or its own rights row that no menu
+// item carries (menudecl::windowRightRows); a window no menu item opens may follow another
+// window's rights as registered or as menudecl::windowPlacementRows places it. A window the
+// rights cannot place so opens for nobody, save one that a menu item every user keeps opens.
 using WindowFactory = std::function<QWidget*()>;
 // `rightsWindow`, when given, names the window whose rights govern this one (a window no
 // menu item opens, reached from that window's form).
@@ -63,10 +65,10 @@ WindowFactory windowFactory(const QString& name);  // empty when not registered
 // Every registered window name, as registered.
 QStringList registeredWindows();
 // The menu id whose rights govern a window: that of the first menu item opening it (or
-// the window its rights follow) with an id; empty when there is none.
+// the window its rights follow) with an id, else its own rights row; empty when there is none.
 QString windowRightsKey(const QString& name);
 // The open right of the logged-in user on the window, checked as its factory checks it;
-// false after saying so in Thai. True with no user logged in or no rights key.
+// false after saying so in Thai. True with no user logged in.
 bool mayOpenWindow(const QString& name);
 // A right of the logged-in user under the window's rights key, checked the same way: a
 // batch window asks it before its run (the open right where no other letter is named).

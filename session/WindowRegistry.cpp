@@ -2,6 +2,7 @@
 // creates the window, after the open right of the logged-in user is checked.
 #include "core/MsgBox.h"
 #include "db/Connection.h"
+#include "schema/MenuTable.h"
 #include "session/MenuRegistry.h"
 #include "session/cUser.h"
 
@@ -29,19 +30,38 @@ const MenuItem* menuItemOf(const QString& window) {
     return nullptr;
 }
 
-// A menu item opens the window without a menu id, and the item is not one every user
-// keeps: the rights cannot place it, so it opens for nobody.
-bool unplacedMenuWindow(const QString& window) {
+// A window every user keeps: a menu item opens it without a menu id and shows it again after
+// the rights step, whatever the rights decided.
+bool keptByEveryUser(const QString& window) {
     if (key(window).isEmpty()) return false;
     for (const MenuItem& m : allMenuItems())
-        if (key(m.window) == key(window) && m.menuId.trimmed().isEmpty() && !m.reshownAfterRights) return true;
+        if (key(m.window) == key(window) && m.menuId.trimmed().isEmpty() && m.reshownAfterRights) return true;
     return false;
 }
 
-// The window whose menu item governs `name`: itself, or the one its rights follow.
+// Where the rights place a window: the menu id and caption of the menu item opening it, or
+// of the rights row it has of its own. Empty when the rights cannot place it.
+struct Placement {
+    QString menuId;
+    QString caption;
+};
+
+Placement placementOf(const QString& window) {
+    if (const MenuItem* item = menuItemOf(window)) return {item->menuId.trimmed(), item->caption};
+    for (const menudecl::WindowRightRow& w : menudecl::windowRightRows())
+        if (key(QString::fromLatin1(w.window)) == key(window))
+            return {QString::fromLatin1(w.menuId), QString::fromUtf8(w.caption)};
+    return {};
+}
+
+// The window whose menu item governs `name`: itself, or the one its rights follow, as
+// registered or as the menu declarations place it.
 QString governingWindow(const QString& name) {
     const auto it = factories().constFind(key(name));
-    return it != factories().cend() && !it->rightsWindow.isEmpty() ? it->rightsWindow : name;
+    if (it != factories().cend() && !it->rightsWindow.isEmpty()) return it->rightsWindow;
+    for (const menudecl::WindowPlacementRow& p : menudecl::windowPlacementRows())
+        if (key(QString::fromLatin1(p.window)) == key(name)) return QString::fromLatin1(p.rightsWindow);
+    return name;
 }
 
 }  // namespace
@@ -70,10 +90,7 @@ QStringList registeredWindows() {
     return out;
 }
 
-QString windowRightsKey(const QString& name) {
-    const MenuItem* item = menuItemOf(governingWindow(name));
-    return item ? item->menuId.trimmed() : QString();
-}
+QString windowRightsKey(const QString& name) { return placementOf(governingWindow(name)).menuId; }
 
 QString noRightText(WindowRight right, const QString& caption) {
     QString what;
@@ -97,21 +114,20 @@ QString noRightText(WindowRight right, const QString& caption) {
 bool holdsWindowRight(const QString& name, WindowRight right) {
     if (!gobjUser) return true;
     const QString governing = governingWindow(name);
-    const MenuItem* item = menuItemOf(governing);
-    if (!item && unplacedMenuWindow(governing)) {
-        defaultPointer();
-        MsgBox(noRightText(right, governing), MsgStyle::Exclamation);
-        return false;
+    const Placement place = placementOf(governing);
+    if (place.menuId.isEmpty() && keptByEveryUser(governing)) return true;
+    bool held = false;
+    if (!place.menuId.isEmpty()) {
+        const UserRights r = gobjUser->getRights(place.menuId, gobjConnection());
+        held = right == WindowRight::Open     ? r.menu
+               : right == WindowRight::Insert ? r.insert
+               : right == WindowRight::Edit   ? r.edit
+                                              : r.del;
     }
-    if (!item) return true;
-    const UserRights r = gobjUser->getRights(item->menuId.trimmed(), gobjConnection());
-    const bool held = right == WindowRight::Open     ? r.menu
-                      : right == WindowRight::Insert ? r.insert
-                      : right == WindowRight::Edit   ? r.edit
-                                                     : r.del;
     if (held) return true;
+    // The right is missing, or the rights cannot place the window: it opens for nobody.
     defaultPointer();
-    MsgBox(noRightText(right, item->caption), MsgStyle::Exclamation);
+    MsgBox(noRightText(right, place.menuId.isEmpty() ? governing : place.caption), MsgStyle::Exclamation);
     return false;
 }
 

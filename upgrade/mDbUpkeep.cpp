@@ -18,6 +18,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <vector>
+
 using schema::Registry;
 
 namespace {
@@ -160,12 +162,17 @@ void addSearchIndexes(Connection& conn, const Registry& reg) {
 
 // ---- rights rows of the tools -------------------------------------------------------
 
-// The tools whose rights rows a later release brought; an existing company gets them
-// granted to whoever holds the maintenance right of the settings window.
-const char* const kToolMenuIds[] = {
-    menuid::kAddinVerifyPayment, menuid::kAddinDeleteDocno, menuid::kCompanyTransfer,
-    menuid::kAddinVerifyStock,   menuid::kAddinChangeBook,  menuid::kCodeChange,
-};
+// The tools whose rights rows a later release brought (the add-ins and the windows no menu
+// item opens); an existing company gets them granted to whoever holds the maintenance right
+// of the settings window.
+std::vector<const char*> toolMenuIds() {
+    std::vector<const char*> ids = {
+        menuid::kAddinVerifyPayment, menuid::kAddinDeleteDocno, menuid::kCompanyTransfer,
+        menuid::kAddinVerifyStock,   menuid::kAddinChangeBook,  menuid::kCodeChange,
+    };
+    for (const menudecl::WindowRightRow& w : menudecl::windowRightRows()) ids.push_back(w.menuId);
+    return ids;
+}
 
 // The maintenance right: menu, edit and delete of the settings window's item.
 const char* const kMaintenanceHeld = "permission LIKE 'M%' AND permission LIKE '%E%' AND permission LIKE '%D%'";
@@ -174,13 +181,15 @@ QString captionOf(const char* menuId) {
     for (const menudecl::Array& a : menudecl::allArrays())
         for (const menudecl::Row& r : a.rows)
             if (r.menuId && qstrcmp(r.menuId, menuId) == 0) return QString::fromUtf8(r.caption);
+    for (const menudecl::WindowRightRow& w : menudecl::windowRightRows())
+        if (qstrcmp(w.menuId, menuId) == 0) return QString::fromUtf8(w.caption);
     return QString::fromLatin1(menuId);
 }
 
 void addToolRights(Connection& conn) {
     if (toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu"))) == 0) return;
     const QString settings = QString::fromLatin1(menuid::kSettings);
-    for (const char* tool : kToolMenuIds) {
+    for (const char* tool : toolMenuIds()) {
         const QString id = QString::fromLatin1(tool);
         if (toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu WHERE menuid = ?"), {id})) > 0)
             continue;
@@ -207,7 +216,7 @@ void addToolRights(Connection& conn) {
 bool toolRightsPresent(Connection& conn) {
     QStringList marks;
     QVariantList ids;
-    for (const char* tool : kToolMenuIds) {
+    for (const char* tool : toolMenuIds()) {
         marks << QStringLiteral("?");
         ids << QString::fromLatin1(tool);
     }

@@ -5,6 +5,7 @@
 #include "core/Maincode.h"
 #include "debts/DebtWindows.h"
 #include "debts/frm_verify_payment.h"
+#include "schema/MenuIds.h"
 #include "session/MenuRegistry.h"
 #include "support/MasterFormFixture.h"
 
@@ -30,6 +31,9 @@ QStringList listRows(const QTreeWidget* list) {
 
 class VerifyPaymentWindowTest : public MasterFormTest {
 protected:
+    // The tester holds the checker's own right, as its menu item asks.
+    VerifyPaymentWindowTest() : MasterFormTest({QString::fromLatin1(menuid::kAddinVerifyPayment)}) {}
+
     void SetUp() override {
         MasterFormTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;

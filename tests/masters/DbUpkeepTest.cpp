@@ -746,8 +746,9 @@ class ToolRightsUpgradeTest : public DbUpkeepTest {};
 // A company from before the tools had rights rows: the upgrade adds them and grants each, with
 // the holder's letters, to the groups and users holding the maintenance right, and to no one else.
 TEST_P(ToolRightsUpgradeTest, TheToolsRowsArriveForTheHoldersOfTheMaintenanceRight) {
-    const QStringList tools = {menuid::kCompanyTransfer, menuid::kCodeChange, menuid::kAddinDeleteDocno};
-    const QString in = QStringLiteral("menuid LIKE 'B04%'");
+    const QStringList tools = {menuid::kCompanyTransfer, menuid::kCodeChange,  menuid::kAddinDeleteDocno,
+                               menuid::kAddressFlag,     menuid::kMonthRepair, menuid::kExportHalvern};
+    const QString in = QStringLiteral("(menuid LIKE 'B04%' OR menuid LIKE '119%S2')");
     for (const char* t : {"tb_sys_menu", "tb_sys_grouppermission", "tb_sys_userpermission"})
         conn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(t), in));
     const QString admin =

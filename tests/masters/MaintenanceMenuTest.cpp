@@ -2,6 +2,7 @@
 // the rights each command needs (failing closed), and the commands it runs.
 #include "masters/SettingsWindowFixture.h"
 #include "masters/SettingsWindows.h"
+#include "schema/MenuIds.h"
 #include "session/MenuRegistry.h"
 #include "widgets/RecordToolbar.h"
 
@@ -206,7 +207,13 @@ TEST_P(MaintenanceMenuTest, RepairAddressRebuildsTheViews) {
 // ---- rights, failing closed ----------------------------------------------------------------
 
 TEST_P(MaintenanceMenuTest, EachCommandNeedsItsRights) {
-    addUser(QStringLiteral("KEEPER"), {{QStringLiteral("119_S1"), QStringLiteral("MIED")}});
+    // The tools' own rights beside the maintenance right; NOTOOLS holds that right alone.
+    QList<QPair<QString, QString>> keeper{{QStringLiteral("119_S1"), QStringLiteral("MIED")}};
+    for (const char* tool : {menuid::kMonthRepair, menuid::kImportHalvern, menuid::kImportVarnok, menuid::kDeleteVat,
+                             menuid::kMarginList, menuid::kExportHalvern, menuid::kAddinVerifyPayment})
+        keeper.append({QLatin1String(tool), QStringLiteral("M")});
+    addUser(QStringLiteral("KEEPER"), keeper);
+    addUser(QStringLiteral("NOTOOLS"), {{QStringLiteral("119_S1"), QStringLiteral("MIED")}});
     addUser(QStringLiteral("EDITOR"), {{QStringLiteral("119_S1"), QStringLiteral("MIE")}});
     addUser(QStringLiteral("CLERK"),
             {{QStringLiteral("119_S1"), QStringLiteral("M")}, {QStringLiteral("C03_S1"), QStringLiteral("M")}});
@@ -245,6 +252,17 @@ TEST_P(MaintenanceMenuTest, EachCommandNeedsItsRights) {
         // the export needs what the import (6) needs
         {"KEEPER", 12, true},
         {"EDITOR", 12, false},
+        // each tool's own right too
+        {"KEEPER", 4, true},
+        {"KEEPER", 5, true},
+        {"NOTOOLS", 0, true},
+        {"NOTOOLS", 1, true},
+        {"NOTOOLS", 4, false},
+        {"NOTOOLS", 5, false},
+        {"NOTOOLS", 9, false},
+        {"NOTOOLS", 10, false},
+        {"NOTOOLS", 11, false},
+        {"NOTOOLS", 12, false},
         // past the list's end
         {"ADMIN", 13, false},
         {"ADMIN", -1, false},
@@ -259,6 +277,11 @@ TEST_P(MaintenanceMenuTest, EachCommandNeedsItsRights) {
             logInAs(QStringLiteral("G2"), QString::fromLatin1(c.user));
         EXPECT_EQ(maintenanceAllowed(c.item, gobjUser.get(), gobjConnection()), c.allowed);
     }
+    // The panel's own button opens the receipt and payment checker under its own right too.
+    logInAs(QStringLiteral("G2"), QStringLiteral("KEEPER"));
+    EXPECT_TRUE(maintenanceAllowed(verifyDataItem(), gobjUser.get(), gobjConnection()));
+    logInAs(QStringLiteral("G2"), QStringLiteral("NOTOOLS"));
+    EXPECT_FALSE(maintenanceAllowed(verifyDataItem(), gobjUser.get(), gobjConnection()));
 }
 
 TEST_P(MaintenanceMenuTest, ARightsCheckThatCannotRunRefuses) {

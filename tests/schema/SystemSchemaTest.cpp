@@ -128,9 +128,10 @@ TEST_P(SystemSchemaDb, AdministratorLogsInWithEveryRight) {
     EXPECT_EQ(q.value(3).toString(), QStringLiteral("Y"));
     EXPECT_FALSE(q.next());
 
-    // Menu titles, items, submenu items, a nested submenu item and the store transfer's
-    // item.
-    for (const char* id : {"100_M", "119_S1", "303_S1", "120_S1M", "70204_S2", "A130901_S2", "C04_S1", "410_S1"}) {
+    // Menu titles, items, submenu items, a nested submenu item, the store transfer's item and
+    // rows of tools that no menu item carries.
+    for (const char* id : {"100_M", "119_S1", "303_S1", "120_S1M", "70204_S2", "A130901_S2", "C04_S1", "410_S1",
+                           "11901_S2", "11905_S2", "11913_S2"}) {
         SCOPED_TRACE(id);
         const QString p = permission(group, QStringLiteral("ADMIN"), QString::fromLatin1(id));
         ASSERT_FALSE(p.isEmpty());
@@ -146,9 +147,14 @@ TEST_P(SystemSchemaDb, AdministratorLogsInWithEveryRight) {
                                          "(SELECT 1 FROM tb_sys_grouppermission g WHERE g.groupid = p.groupid "
                                          "AND g.menuid = p.menuid AND g.permission = p.permission)")),
               0);
-    // 244 menu items carry an id, the store transfer's and the six add-in tools' among them.
-    EXPECT_EQ(count(conn, QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu")), 244);
-    EXPECT_EQ(count(conn, QStringLiteral("SELECT COUNT(*) FROM tb_sys_userpermission")), 244);
+    // 244 menu items carry an id, the store transfer's and the six add-in tools' among them, and
+    // seven tools of the maintenance panel have rows of their own.
+    EXPECT_EQ(count(conn, QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu")), 251);
+    EXPECT_EQ(count(conn, QStringLiteral("SELECT COUNT(*) FROM tb_sys_userpermission")), 251);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT menuname1 FROM tb_sys_menu WHERE menuid = '11911_S2'")).toString(),
+              QStringLiteral("(11) DELETE VAT"));
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT menutype FROM tb_sys_menu WHERE menuid = '11911_S2'")).toString(),
+              QStringLiteral("S2"));
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT menutype FROM tb_sys_menu WHERE menuid = '120_S1M'")).toString(),
               QStringLiteral("S1M"));
     // A user that does not exist holds nothing.

@@ -8,6 +8,7 @@
 #include "masters/SettingsWindows.h"
 #include "popups/PopupWindows.h"
 #include "reports/ReportWindows.h"
+#include "schema/MenuTable.h"
 #include "session/MenuRegistry.h"
 #include "stock/StockWindows.h"
 #include "sumvera/HousekeepingWindows.h"
@@ -209,6 +210,36 @@ TEST(MenuStructure, NoTwoItemsOpenTheSameWindow) {
 // ---- Menu ids ------------------------------------------------------------------------
 
 // No id is shared: every rights key names one menu entry.
+// The rights rows that no menu item carries name windows no menu item opens, under ids of
+// their own; a window following another's rights follows one a keyed menu item opens.
+TEST(MenuIds, WindowsBesideTheMenusArePlacedOnce) {
+    QSet<QString> ids, menuWindows, keyedWindows;
+    for (const MenuGroup& g : menuGroups())
+        if (!g.menuId.isEmpty()) ids << g.menuId;
+    for (const MenuItem& m : allMenuItems()) {
+        if (!m.menuId.isEmpty()) ids << m.menuId;
+        if (!m.window.isEmpty()) menuWindows << m.window.toCaseFolded();
+        if (!m.window.isEmpty() && !m.menuId.isEmpty()) keyedWindows << m.window.toCaseFolded();
+    }
+    QSet<QString> placed;
+    for (const menudecl::WindowRightRow& w : menudecl::windowRightRows()) {
+        SCOPED_TRACE(w.menuId);
+        EXPECT_FALSE(ids.contains(QLatin1String(w.menuId)));
+        ids << QLatin1String(w.menuId);
+        EXPECT_TRUE(QLatin1String(w.menuId).endsWith(QLatin1String("_S2")));
+        EXPECT_FALSE(menuWindows.contains(QString::fromLatin1(w.window).toCaseFolded()));
+        EXPECT_FALSE(placed.contains(QString::fromLatin1(w.window).toCaseFolded()));
+        placed << QString::fromLatin1(w.window).toCaseFolded();
+    }
+    for (const menudecl::WindowPlacementRow& p : menudecl::windowPlacementRows()) {
+        SCOPED_TRACE(p.window);
+        EXPECT_FALSE(menuWindows.contains(QString::fromLatin1(p.window).toCaseFolded()));
+        EXPECT_FALSE(placed.contains(QString::fromLatin1(p.window).toCaseFolded()));
+        placed << QString::fromLatin1(p.window).toCaseFolded();
+        EXPECT_TRUE(keyedWindows.contains(QString::fromLatin1(p.rightsWindow).toCaseFolded()));
+    }
+}
+
 TEST(MenuIds, UniqueAcrossGroupsAndItems) {
     const QStringList deliberatelyShared;  // none
     QHash<QString, int> count;
@@ -446,7 +477,7 @@ TEST_F(WindowRegistryTest, ExistingWindowsAreRegisteredUnderTheirMenuNames) {
 class MenuRightsRowsTest : public CompanyDbTest {};
 
 // Every menu id, with its caption, is a menu row of a new company, and the administrator
-// holds a rights row for each, the store transfer's 410_S1 among them.
+// holds a rights row for each, the store transfer's 410_S1 and the windows' own rows among them.
 TEST_P(MenuRightsRowsTest, MenuIdsMatchTheInitialMenuAndRightsRows) {
     buildCompany();
 
@@ -455,6 +486,8 @@ TEST_P(MenuRightsRowsTest, MenuIdsMatchTheInitialMenuAndRightsRows) {
         if (!g.menuId.isEmpty()) registry.insert(g.menuId, g.caption);
     for (const MenuItem& m : allMenuItems())
         if (!m.menuId.isEmpty()) registry.insert(m.menuId, m.caption);
+    for (const menudecl::WindowRightRow& w : menudecl::windowRightRows())
+        registry.insert(QLatin1String(w.menuId), u(w.caption));
 
     QMap<QString, QString> menuRows;
     QSqlQuery q = conn.Query(QStringLiteral("SELECT menuid, menuname1 FROM tb_sys_menu"));

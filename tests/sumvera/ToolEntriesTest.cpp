@@ -8,6 +8,7 @@
 #include "forms/Shell.h"
 #include "masters/SettingsWindows.h"
 #include "masters/frm_Sys_Constant.h"
+#include "schema/MenuIds.h"
 #include "session/MenuRegistry.h"
 #include "session/cUser.h"
 #include "sumvera/mdiMain.h"
@@ -114,6 +115,48 @@ TEST_P(ToolEntriesTest, TheAddInItemAndTheMaintenanceItemsOpenTheirTools) {
         modal.clear();
         settings->cboItem->setCurrentIndex(c.item);
         settings->cmdRun->click();
+        EXPECT_EQ(modal, QStringList{QLatin1String(c.window)}) << prompts.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+// A keeper of the maintenance right opens a panel tool only while holding the tool's own right.
+TEST_P(ToolEntriesTest, ThePanelToolsAskTheirOwnRight) {
+    const QString group = gobjUser->GroupID();
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, description, password, "
+                                "Revoke, AllowSetPermission, empid) VALUES (?, 'KEEPER', '-', '-', '-', 'N', 'N', "
+                                "'KEEPER')"),
+                 {group});
+    const auto grant = [&](const char* menuId, const char* letters) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) "
+                                    "VALUES (?, 'KEEPER', ?, ?)"),
+                     {group, QLatin1String(menuId), QLatin1String(letters)});
+    };
+    grant(menuid::kSettings, "MIED");
+    gobjUser->setUserID(QStringLiteral("KEEPER"));
+    frm_Sys_Constant settings;
+    settings.show();
+    settings.Image2_Click();
+    const struct {
+        int item;
+        const char* window;
+        const char* right;
+    } cases[] = {{4, "frm_Sys_UpdateMonthSend", menuid::kMonthRepair},
+                 {9, "frm_tmp_importvk", menuid::kImportVarnok},
+                 {10, "frm_tmp_deletevat", menuid::kDeleteVat},
+                 {11, "frm_tmp_Genconfig_Rpt", menuid::kMarginList},
+                 {12, "frm_Sys_Transfer2_PlmGL", menuid::kExportHalvern}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        settings.cboItem->setCurrentIndex(c.item);
+        modal.clear();
+        prompts.clear();
+        settings.cmdRun->click();
+        EXPECT_TRUE(modal.isEmpty());
+        EXPECT_EQ(prompts, QStringList{QStringLiteral("คุณไม่สิทธ์ในการใช้งานส่วนนี้ !!!")});
+        grant(c.right, "M");
+        prompts.clear();
+        settings.cmdRun->click();
         EXPECT_EQ(modal, QStringList{QLatin1String(c.window)}) << prompts.join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();

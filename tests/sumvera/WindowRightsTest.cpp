@@ -2,6 +2,8 @@
 // the batch windows' own checks before their runs.
 #include "debts/frm_Ar_GenBill.h"
 #include "ledger/frm_Gl_CancelPost.h"
+#include "schema/MenuIds.h"
+#include "schema/MenuTable.h"
 #include "session/MenuRegistry.h"
 #include "session/cUser.h"
 #include "sumvera/AppWindows.h"
@@ -25,6 +27,16 @@ const MenuItem* itemOpening(const QString& window) {
     for (const MenuItem& m : allMenuItems())
         if (!m.menuId.isEmpty() && m.window.compare(window, Qt::CaseInsensitive) == 0) return &m;
     return nullptr;
+}
+
+// The caption a refusal names for a rights key: that of the menu item carrying it, else of
+// the rights row a window has of its own.
+QString captionOfKey(const QString& key) {
+    for (const MenuItem& m : allMenuItems())
+        if (m.menuId == key) return m.caption;
+    for (const menudecl::WindowRightRow& w : menudecl::windowRightRows())
+        if (QLatin1String(w.menuId) == key) return QString::fromUtf8(w.caption);
+    return QString();
 }
 
 QWidget* visibleWindow(const QString& name) {
@@ -91,7 +103,7 @@ TEST_P(WindowRightsTest, EveryWindowRefusesWithoutItsOpenRightAndOpensReadOnlyWi
         revokeAll();
         prompts.clear();
         EXPECT_EQ(factory(), nullptr);
-        const QString caption = item ? item->caption : itemOpening(QStringLiteral("frm_Vat_ChangeMonth"))->caption;
+        const QString caption = item ? item->caption : captionOfKey(key);
         EXPECT_EQ(prompts, QStringList{noRightText(WindowRight::Open, item ? item->caption : caption)});
 
         grant(key, QStringLiteral("M"));
@@ -112,6 +124,68 @@ TEST_P(WindowRightsTest, EveryWindowRefusesWithoutItsOpenRightAndOpensReadOnlyWi
         ++checked;
     }
     EXPECT_GT(checked, 150);
+}
+
+// The rights place every window: a window without a rights key is one every user keeps, and
+// a window the rights cannot place opens for nobody while a user is logged in.
+TEST_P(WindowRightsTest, AWindowTheRightsCannotPlaceOpensForNobody) {
+    QStringList unkeyed;
+    for (const QString& name : registeredWindows())
+        if (windowRightsKey(name).isEmpty() && name != QLatin1String("frmAbout")) unkeyed << name;
+    EXPECT_TRUE(unkeyed.isEmpty()) << s(unkeyed.join(QLatin1Char(',')));
+    registerWindow(QStringLiteral("frm_Unplaced"), [] { return new QWidget; });
+    grant(QStringLiteral("119_S1"), QStringLiteral("MIED"));
+    prompts.clear();
+    EXPECT_EQ(windowFactory(QStringLiteral("frm_Unplaced"))(), nullptr);
+    EXPECT_EQ(prompts, QStringList{noRightText(WindowRight::Open, QStringLiteral("frm_Unplaced"))});
+    // The about window of the help group: every user keeps its item.
+    if (!windowFactory(QStringLiteral("frmAbout")))
+        registerWindow(QStringLiteral("frmAbout"), [] { return new QWidget; });
+    prompts.clear();
+    std::unique_ptr<QWidget> about(windowFactory(QStringLiteral("frmAbout"))());
+    EXPECT_NE(about, nullptr);
+    EXPECT_TRUE(prompts.isEmpty());
+    registerWindow(QStringLiteral("frm_Unplaced"), {});
+}
+
+// The maintenance panel's tools ask their own right: the maintenance right alone opens
+// none of them. The windows reached from a form open under that form's item.
+TEST_P(WindowRightsTest, ToolsAskTheirOwnRightAndReachedWindowsTheirOpenersRight) {
+    const struct {
+        const char* window;
+        const char* right;
+    } cases[] = {
+        {"frm_Sys_UpdateMonthSend", menuid::kMonthRepair},
+        {"frm_tmp_deletevat", menuid::kDeleteVat},
+        {"frm_Sys_SetAddressThaiEng", menuid::kAddressFlag},
+        {"frm_tmp_Genconfig_Rpt", menuid::kMarginList},
+        {"frm_tmp_importvk", menuid::kImportVarnok},
+        {"frm_Sys_ImportDBFrom_PLM", menuid::kImportHalvern},
+        {"frm_Sys_Transfer2_PlmGL", menuid::kExportHalvern},
+        {"frmClear", menuid::kSettings},
+        {"frmCleanTransGL", menuid::kSettings},
+        {"frm_Sys_Branch", menuid::kBanks},
+        {"frm_sys_vendercode", menuid::kCustomers},
+        {"RepLogIn_LogOut", "12020_S2"},
+        {"Rep_Ic_TransferStock", "410_S1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        const QString window = QLatin1String(c.window);
+        EXPECT_EQ(windowRightsKey(window), QLatin1String(c.right));
+        revokeAll();
+        if (QLatin1String(c.right) != QLatin1String(menuid::kSettings))
+            grant(QLatin1String(menuid::kSettings), QStringLiteral("MIED"));
+        prompts.clear();
+        EXPECT_EQ(windowFactory(window)(), nullptr);
+        const QString refusal = noRightText(WindowRight::Open, captionOfKey(QLatin1String(c.right)));
+        EXPECT_EQ(prompts, QStringList{refusal});
+        grant(QLatin1String(c.right), QStringLiteral("M"));
+        prompts.clear();
+        std::unique_ptr<QWidget> w(windowFactory(window)());
+        EXPECT_NE(w, nullptr);
+        EXPECT_FALSE(prompts.contains(refusal));
+    }
 }
 
 // Buttons and keys that open another window go through the same check.
