@@ -9,11 +9,13 @@
 // engine into each engine, against the engine's best bare copy of the same rows in the
 // same run (the same engine: INSERT ... SELECT through an attached database on SQLite,
 // psql's \copy out and in on PostgreSQL; across engines: a bulk read and COPY into
-// PostgreSQL, multi-row inserts into SQLite, a replace's deletes by one set statement), each in one transaction, and
-// against the smaller size times the sizes' ratio (flat). The process's peak memory of each program run is noted beside
-// it, and the time a cancel of the whole company's N at the larger size takes to end the run, asked half way through
-// it. SUMVERA_BENCH_TRANSFER_LINES sets the larger size of the document companies (a tenth of it the smaller) for a run
-// between small and full.
+// PostgreSQL, multi-row inserts into SQLite, a replace's deletes by one set statement),
+// each in one transaction, and against the smaller size times the sizes' ratio (flat). The
+// process's peak memory of each program run is noted beside it, and the time a cancel of
+// the whole company's N at the larger size takes to end the run, asked half way through it.
+//
+// SUMVERA_BENCH_TRANSFER_LINES sets the larger size of the document companies (a tenth
+// of it the smaller) for a run between small and full.
 #include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
