@@ -8,11 +8,12 @@
 // second company's documents. N into an empty destination and R into a full one, from this
 // engine into each engine, against the engine's best bare copy of the same rows in the
 // same run (the same engine: INSERT ... SELECT through an attached database on SQLite,
-// psql's \copy out and in on PostgreSQL; across engines: a bulk read and multi-row
-// inserts), each in one transaction, and against the smaller size times the sizes' ratio
-// (flat). The process's peak memory of each program run is noted beside it, and the time a
-// cancel of the whole company's N at the larger size takes to end the run, asked half way
-// through it.
+// psql's \copy out and in on PostgreSQL; across engines: a bulk read and COPY into
+// PostgreSQL, multi-row inserts into SQLite, a replace's deletes by one set statement),
+// each in one transaction, and against the smaller size times the sizes' ratio (flat). The
+// process's peak memory of each program run is noted beside it, and the time a cancel of
+// the whole company's N at the larger size takes to end the run, asked half way through it.
+//
 // SUMVERA_BENCH_TRANSFER_LINES sets the larger size of the document companies (a tenth
 // of it the smaller) for a run between small and full.
 #include "bench/BareRows.h"
@@ -20,6 +21,7 @@
 #include "bench/Benchmarks.h"
 #include "core/Decimal.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 #include "documents/debts/Settlement.h"
 #include "documents/trading/TradingKinds.h"
 #include "runs/LedgerRun.h"
@@ -409,25 +411,31 @@ struct BareCopy {
                 const QVector<const Column*> cols = written(t);
                 const QStringList names = namesOf(cols);
                 if (replace) {
+                    // The source's codes staged in a scratch table, gone from the destination by one
+                    // set statement, as the program removes them.
+                    const Column* code = t.column(f.code);
+                    require(code, QStringLiteral("%1 has no %2").arg(t.name, f.code));
+                    d.Execute(QStringLiteral("CREATE TEMP TABLE k_%1 (%2 %3)")
+                                  .arg(t.name, f.code, d.dialect().columnType(code->type, code->length, code->scale)));
+                    std::unique_ptr<BulkLoad> keyRows =
+                        d.dialect().bulkLoad(d.database(), QStringLiteral("k_") + t.name, {f.code});
+                    require(bool(keyRows), QStringLiteral("the engine has no bulk load"));
                     QSqlQuery keys(s.database());
                     keys.setForwardOnly(true);
                     require(keys.exec(QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(f.code, t.name)),
                             [&] { return keys.lastError().text(); });
-                    QVariantList batch;
-                    auto del = [&] {
-                        if (batch.isEmpty()) return;
-                        d.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
-                                            .arg(t.name, f.code,
-                                                 QStringList(batch.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                                        batch);
-                        batch.clear();
-                    };
                     while (keys.next()) {
-                        batch << keys.value(0);
-                        if (batch.size() == 64) del();
+                        const QVariant key = d.dialect().toParam(keys.value(0));
+                        keyRows->addRow(&key, 1);
                     }
-                    del();
+                    keyRows->finish();
+                    d.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM k_%1)").arg(t.name, f.code));
+                    d.Execute(QStringLiteral("DROP TABLE k_%1").arg(t.name));
                 }
+                // Into PostgreSQL by COPY, as the program loads it; into SQLite by the kept multi-row inserts.
+                const Dialect& dialect = d.dialect();
+                std::unique_ptr<BulkLoad> load =
+                    d.engine() == DbEngine::PostgreSQL ? dialect.bulkLoad(d.database(), t.name, names) : nullptr;
                 BareRows ins(d, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                     .arg(t.name, names.join(QLatin1Char(',')),
                                          QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))));
@@ -436,6 +444,7 @@ struct BareCopy {
                 require(q.exec(QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1Char(',')), t.name)),
                         [&] { return q.lastError().text(); });
                 QVector<QVariantList> rows;
+                QVector<QVariant> params(cols.size());
                 while (q.next()) {
                     QVariantList row;
                     for (int i = 0; i < cols.size(); ++i) {
@@ -449,12 +458,18 @@ struct BareCopy {
                         else
                             row << v;
                     }
+                    if (load) {
+                        for (int i = 0; i < cols.size(); ++i) params[i] = dialect.toParam(row[i]);
+                        load->addRow(params.constData(), int(params.size()));
+                        continue;
+                    }
                     rows << row;
                     if (rows.size() >= 640) {
                         ins.write(rows);
                         rows.clear();
                     }
                 }
+                if (load) load->finish();
                 ins.write(rows);
             }
             tx.commit();
@@ -596,9 +611,11 @@ Result run(BenchDatabase& db, Size size) {
             const DbEngine e = dests[i]->engine();
             const QString pair = QStringLiteral("to %1").arg(engineName(e));
             const bool same = e == db.engine();
-            const QString bareName = same ? (db.isPg() ? QStringLiteral("psql \\copy out and in")
-                                                       : QStringLiteral("INSERT ... SELECT, attached"))
-                                          : QStringLiteral("bulk read, multi-row inserts");
+            const QString bareName = same
+                                         ? (db.isPg() ? QStringLiteral("psql \\copy out and in")
+                                                      : QStringLiteral("INSERT ... SELECT, attached"))
+                                         : (e == DbEngine::PostgreSQL ? QStringLiteral("bulk read, COPY in")
+                                                                      : QStringLiteral("bulk read, multi-row inserts"));
             const auto mb = [](double peak, double from) {
                 return QStringLiteral("%1 MB (%2 as it began)").arg(peak, 0, 'f', 0).arg(from, 0, 'f', 0);
             };

@@ -1,7 +1,7 @@
 // The outside-ledger link on the PostgreSQL ODBC driver (a database of its own on the bench's
 // server, reached through a private odbc.ini): the journal import against the same ODBC reads
 // feeding the engine's bulk load, the customers item (delete-all off, half the keys held)
-// against bare keyed probes and multi-row inserts, and the export of staged vouchers against
+// against the bare held keys read once and multi-row inserts, and the export of staged vouchers against
 // the bare prepared deletes and inserts on the same driver; each in one transaction, each
 // timed at its size and at a tenth of it.
 #include "balances/PeriodBalances.h"
@@ -20,6 +20,7 @@
 #include <QDate>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -470,15 +471,18 @@ void resetCustomers(Connection& conn, int held) {
     conn.CommitTrans();
 }
 
-// The same read, a keyed probe a row, the missing rows by the engine's multi-row road.
+// The same read, the held keys read once, the missing rows by the engine's multi-row road.
 double bareCustomers(Connection& conn, const outside::Target& target, qint64* written) {
     return msOf([&] {
         outside::Source src;
         QString error;
         require(src.open(target, &error), error);
         conn.BeginTrans();
-        QSqlQuery probe(conn.database());
-        probe.prepare(QStringLiteral("SELECT 1 FROM tb_ar_person WHERE id = ?"));
+        // The company's keys read once, as the program reads them.
+        QSet<QString> have;
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT id FROM tb_ar_person"));
+        while (q.next()) have.insert(q.value(0).toString().trimmed().toCaseFolded());
+        q.finish();
         const Dialect& d = conn.dialect();
         QVector<QVector<QVariant>> missing;
         auto rows = src.read(
@@ -494,11 +498,7 @@ double bareCustomers(Connection& conn, const outside::Target& target, qint64* wr
         };
         while (rows->next()) {
             const QString id = rows->value(0).toString().trimmed();
-            probe.bindValue(0, id);
-            require(probe.exec(), [&] { return probe.lastError().text(); });
-            const bool held = probe.next();
-            probe.finish();
-            if (held) continue;
+            if (have.contains(id.toCaseFolded())) continue;
             out = {id,
                    QStringLiteral(""),
                    text(rows->value(1)),
@@ -535,7 +535,7 @@ double bareCustomers(Connection& conn, const outside::Target& target, qint64* wr
             for (QVariant& v : out) v = d.toParam(v);
             missing << out;
         }
-        // The missing rows after the probes: PostgreSQL's bulk load holds the connection.
+        // The missing rows after the read: PostgreSQL's bulk load holds the connection.
         std::unique_ptr<BulkLoad> load = d.bulkLoad(conn.database(), QStringLiteral("tb_ar_person"), kPersonColumns);
         for (const QVector<QVariant>& row : missing) load->addRow(row.constData(), int(row.size()));
         load->finish();
@@ -747,7 +747,7 @@ Result run(BenchDatabase& db, Size size) {
                        .arg(label, count(z.customers), count(z.customers / 2));
         r.figures << Figure{QStringLiteral("customers import, %1").arg(label),
                             program,
-                            {{QStringLiteral("bare keyed probes and multi-row inserts"), bare}}};
+                            {{QStringLiteral("bare held keys read once and multi-row inserts"), bare}}};
         customersPerRow[s] = program / double(z.customers);
 
         // The export, each run replacing what the one before wrote.

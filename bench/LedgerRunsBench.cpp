@@ -111,7 +111,7 @@ struct Times {
     double transfer = 0, verify = 0, post = 0, accumulate = 0, accumulateAgain = 0;
     double verifyMonth = 0, cancelMonth = 0, transferMonth = 0;
     double bareInsert = 0, bareCheckYear = 0, barePost = 0, bareAccumulate = 0, bareGroup = 0, bareGroupBytes = 0;
-    double bareVerify = 0, bareCancel = 0, bareTransfer = 0;
+    double bareVerify = 0, bareCancel = 0, bareTransfer = 0, bareCheckAndMark = 0, bareAccumulateAgain = 0;
 
     // Each time the better of the two rounds', the program's and the bare engine's alike.
     void keepBest(const Times& o) {
@@ -119,7 +119,8 @@ struct Times {
              {&Times::transfer, &Times::verify, &Times::post, &Times::accumulate, &Times::accumulateAgain,
               &Times::verifyMonth, &Times::cancelMonth, &Times::transferMonth, &Times::bareInsert,
               &Times::bareCheckYear, &Times::barePost, &Times::bareAccumulate, &Times::bareGroup,
-              &Times::bareGroupBytes, &Times::bareVerify, &Times::bareCancel, &Times::bareTransfer})
+              &Times::bareGroupBytes, &Times::bareVerify, &Times::bareCancel, &Times::bareTransfer,
+              &Times::bareCheckAndMark, &Times::bareAccumulateAgain})
             this->*m = std::min(this->*m, o.*m);
     }
 };
@@ -211,6 +212,18 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     require(v.missingAccounts.isEmpty() && v.unbalanced.isEmpty(), QStringLiteral("the verification found faults"));
     int bareMarked = 0;
     t.barePost = bare(conn, Bare::RollBack, [&] {
+        bareMarked =
+            conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docdate >= ? AND docdate <= ? AND "
+                                        "(postgl = 0 OR postgl IS NULL)"),
+                         year);
+    });
+    require(bareMarked == s.vouchers, QStringLiteral("the bare posting marked %1 vouchers").arg(bareMarked));
+    // The posting's whole work bare: the year's lines checked, then the vouchers marked.
+    t.bareCheckAndMark = bare(conn, Bare::RollBack, [&] {
+        qint64 faults = 0;
+        QSqlQuery q = conn.Query(faultsOf, year);
+        while (q.next()) ++faults;
+        require(faults == 0, QStringLiteral("the bare check found faults"));
         bareMarked =
             conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docdate >= ? AND docdate <= ? AND "
                                         "(postgl = 0 OR postgl IS NULL)"),
@@ -389,6 +402,37 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
         {QDate(2024, 1, 31)});
     timed(QStringLiteral("post January"), [&](LedgerRun& run) { posted = postVouchers(run, january, false); });
     require(posted.posted == cancelled, QStringLiteral("January's vouchers were not posted again"));
+    // The same work bare: the posted lines grouped as the first accumulation grouped them
+    // (on PostgreSQL by the codes' bytes, as the run groups), met with the balance rows, and
+    // the rows whose sums differ written; over balances that hold every sum it writes none.
+    {
+        const bool pg = db.isPg();
+        const auto code = [&](const QString& c) {
+            return pg ? QStringLiteral("CAST(%1 AS TEXT) COLLATE \"C\"").arg(c) : c;
+        };
+        QStringList set, differs;
+        for (int p = 1; p <= 12; ++p) {
+            set << QStringLiteral("period%1 = g.p%1").arg(p);
+            differs << QStringLiteral("tb_gl_accum.period%1 <> g.p%1").arg(p);
+        }
+        QStringList named;
+        for (int p = 1; p <= 12; ++p) named << periodSums[p - 1] + QStringLiteral(" AS p%1").arg(p);
+        int changed = -1;
+        t.bareAccumulateAgain = bare(conn, Bare::Commit, [&] {
+            changed = conn.Execute(
+                QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (SELECT %2 AS accno, %3 AS depid, %4 AS projectid, %5 "
+                               "FROM tb_gl_transsub l JOIN tb_gl_trans h ON h.bookid = l.bookid AND h.docno = l.docno "
+                               "WHERE h.postgl = 1 AND h.docdate >= ? AND h.docdate <= ? GROUP BY 1, 2, 3) g "
+                               "WHERE %6 = g.accno AND %7 = g.depid AND %8 = g.projectid AND (%9)")
+                    .arg(set.join(QStringLiteral(", ")), code(QStringLiteral("l.accno")),
+                         code(QStringLiteral("COALESCE(l.depid, '-')")),
+                         code(QStringLiteral("COALESCE(l.projectid, '-')")), named.join(QStringLiteral(", ")),
+                         code(QStringLiteral("tb_gl_accum.accno")), code(QStringLiteral("tb_gl_accum.depid")),
+                         code(QStringLiteral("tb_gl_accum.projectid")), differs.join(QStringLiteral(" OR "))),
+                periodDates + year);
+        });
+        require(changed == 0, QStringLiteral("the bare accumulation again changed %1 balance rows").arg(changed));
+    }
     t.accumulateAgain =
         timed(QStringLiteral("accumulate again"), [&](LedgerRun& run) { accumulatePeriods(run, 1, 12); });
     require(balances() == accumulated, QStringLiteral("the balances changed when accumulated again"));
@@ -425,11 +469,17 @@ void report(const Times& t, bool pg, const QString& at, Result& r) {
     const Baseline groupWritten{QStringLiteral("the same written into the balances"), t.bareAccumulate};
     const Baseline sameWork{QStringLiteral("bare statements of the same work"), bareSameWork};
     r.figures << Figure{QStringLiteral("transfer") + at, t.transfer, {insert}}
-              << Figure{QStringLiteral("verify") + at, t.verify, {insert}}
-              << Figure{QStringLiteral("post (with the checks)") + at, t.post, {insert}}
+              << Figure{QStringLiteral("verify") + at,
+                        t.verify,
+                        {{QStringLiteral("bare grouped check of the year's lines"), t.bareCheckYear}}}
+              << Figure{QStringLiteral("post (with the checks)") + at,
+                        t.post,
+                        {{QStringLiteral("bare grouped check and posting mark"), t.bareCheckAndMark}}}
               << Figure{QStringLiteral("accumulate periods 1-12") + at, t.accumulate,
                         groupFloor + QVector<Baseline>{groupWritten}}
-              << Figure{QStringLiteral("accumulate periods 1-12 again") + at, t.accumulateAgain, groupFloor}
+              << Figure{QStringLiteral("accumulate periods 1-12 again") + at, t.accumulateAgain,
+                        groupFloor + QVector<Baseline>{{QStringLiteral("bare statements of the same work, written"),
+                                                        t.bareAccumulateAgain}}}
               << Figure{QStringLiteral("the four runs together") + at,
                         t.transfer + t.verify + t.post + t.accumulate,
                         {insert, sameWork}}

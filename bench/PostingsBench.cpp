@@ -1,6 +1,6 @@
 // The postings of a trading document written and removed through the posting writers,
 // one transaction per document, against the same rows by bare INSERTs and DELETEs, each
-// prepared once.
+// prepared once (on PostgreSQL a document's DELETEs in one statement).
 #include "bench/BareRows.h"
 #include "bench/Benchmarks.h"
 #include "db/Connection.h"
@@ -117,25 +117,49 @@ public:
               "VALUES (?, ?, ?, ?, '+', ?, ?, ?, ?, ?, 'S', 1, ?, ?, ?)"))) {}
 
     // The removals are prepared once the tables hold the rows, as the server plans them on
-    // what it then knows of the tables; by the keys the writers remove by.
+    // what it then knows of the tables; by the keys the writers remove by. On PostgreSQL all
+    // five in one statement (each DELETE but the last a part of its WITH), as the writers
+    // send a document's removals in WITH statements; elsewhere one statement a table.
     void prepareRemovals() {
-        Connection& conn = m_conn;
-        m_removeStock = conn.Prepare(QStringLiteral("DELETE FROM tb_ic_warehouse WHERE docno = ? AND doctype = ?"));
-        m_removeStockLines =
-            conn.Prepare(QStringLiteral("DELETE FROM tb_ic_warehouse_sub WHERE docno = ? AND doctype = ?"));
-        m_removeVoucher = conn.Prepare(QStringLiteral(
-            "DELETE FROM tb_gl_trans2plm WHERE app_rec IN (?, '') AND doctype IN (?, '') AND docno_ref = ? AND "
-            "bookid = ?"));
-        m_removeVoucherLines = conn.Prepare(QStringLiteral(
-            "DELETE FROM tb_gl_transsub2plm WHERE app_rec IN (?, '') AND doctype IN (?, '') AND docno_ref = ? AND "
-            "bookid = ?"));
-        m_removeTax = conn.Prepare(
-            QStringLiteral("DELETE FROM tb_vat_doctax WHERE apprecord = ? AND doctype IN (?, '') AND docno_ref = ?"));
+        const QStringList deletes{
+            QStringLiteral("DELETE FROM tb_ic_warehouse WHERE docno = ? AND doctype = ?"),
+            QStringLiteral("DELETE FROM tb_ic_warehouse_sub WHERE docno = ? AND doctype = ?"),
+            QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE app_rec IN (?, '') AND doctype IN (?, '') AND "
+                           "docno_ref = ? AND bookid = ?"),
+            QStringLiteral("DELETE FROM tb_gl_transsub2plm WHERE app_rec IN (?, '') AND doctype IN (?, '') AND "
+                           "docno_ref = ? AND bookid = ?"),
+            QStringLiteral("DELETE FROM tb_vat_doctax WHERE apprecord = ? AND doctype IN (?, '') AND docno_ref = ?")};
+        m_removals.clear();
+        if (m_conn.engine() != DbEngine::PostgreSQL) {
+            for (const QString& d : deletes) m_removals << m_conn.Prepare(d);
+            return;
+        }
+        QStringList with;
+        for (qsizetype i = 0; i + 1 < deletes.size(); ++i) with << QStringLiteral("d%1 AS (%2)").arg(i).arg(deletes[i]);
+        m_removals << m_conn.Prepare(QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + QLatin1Char(' ') +
+                                     deletes.last());
     }
 
     void write(const Document& d) {
-        const PostingSource& s = d.source;
         Transaction tx(m_conn);
+        writeRows(d);
+        tx.commit();
+    }
+
+    void removeRows(const Document& d) {
+        const PostingSource& s = d.source;
+        const QVariantList stock{s.docno, s.kind}, voucher{s.module, s.kind, s.docno, s.book},
+            tax{s.module, s.kind, s.docno};
+        if (m_removals.size() == 1) {
+            m_conn.ExecutePrepared(m_removals.first(), stock + stock + voucher + voucher + tax);
+            return;
+        }
+        const QVariantList values[] = {stock, stock, voucher, voucher, tax};
+        for (int i = 0; i < m_removals.size(); ++i) m_conn.ExecutePrepared(m_removals[i], values[i]);
+    }
+
+    void writeRows(const Document& d) {
+        const PostingSource& s = d.source;
         m_conn.ExecutePrepared(m_stock, {s.docno, d.stock.docdate, d.stock.personid, d.stock.description,
                                          QStringLiteral("-"), s.kind, d.stock.emprec});
         int row = 0;
@@ -177,17 +201,19 @@ public:
             m_tax, {s.module, d.tax.taxno, d.tax.taxdate, s.docno, d.tax.personid, QVariant::fromValue(d.tax.vatRate),
                     QVariant::fromValue(d.tax.amount), QVariant::fromValue(d.tax.vat), QVariant::fromValue(d.tax.total),
                     s.kind, d.tax.taxdate.month(), d.tax.taxdate.year()});
-        tx.commit();
     }
 
     void remove(const Document& d) {
-        const PostingSource& s = d.source;
         Transaction tx(m_conn);
-        m_conn.ExecutePrepared(m_removeStock, {s.docno, s.kind});
-        m_conn.ExecutePrepared(m_removeStockLines, {s.docno, s.kind});
-        m_conn.ExecutePrepared(m_removeVoucher, {s.module, s.kind, s.docno, s.book});
-        m_conn.ExecutePrepared(m_removeVoucherLines, {s.module, s.kind, s.docno, s.book});
-        m_conn.ExecutePrepared(m_removeTax, {s.module, s.kind, s.docno});
+        removeRows(d);
+        tx.commit();
+    }
+
+    // A document saved again: its rows removed and written anew in one transaction.
+    void rewrite(const Document& d) {
+        Transaction tx(m_conn);
+        removeRows(d);
+        writeRows(d);
         tx.commit();
     }
 
@@ -198,7 +224,7 @@ private:
     QSqlQuery m_voucher;
     BareRows m_voucherLine;
     QSqlQuery m_tax;
-    QSqlQuery m_removeStock, m_removeStockLines, m_removeVoucher, m_removeVoucherLines, m_removeTax;
+    QVector<QSqlQuery> m_removals;
 };
 
 // What the tables hold, summed table by table over the columns both ways write, so that
@@ -308,6 +334,11 @@ Result run(BenchDatabase& db, Size size) {
     requireStored(conn, docs);
     const QStringList bareDigest = tablesDigest(conn);
     bare.prepareRemovals();
+    const double bareRewritten = msOf([&] {
+        for (const Document& d : docs) bare.rewrite(d);
+    });
+    requireRows(conn, documents);
+    require(tablesDigest(conn) == bareDigest, QStringLiteral("the bare rows saved again differ from the first"));
     const double bareRemoved = msOf([&] {
         for (const Document& d : docs) bare.remove(d);
     });
@@ -339,14 +370,16 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(kVoucherLines)
             << QStringLiteral("writers: %1 documents per second written, %2 saved again, %3 removed")
                    .arg(perSecond(documents, written), perSecond(documents, rewritten), perSecond(documents, removed))
-            << QStringLiteral("bare statements prepared once: %1 documents per second written, %2 removed")
-                   .arg(perSecond(documents, bareWritten), perSecond(documents, bareRemoved));
+            << QStringLiteral(
+                   "bare statements prepared once: %1 documents per second written, %2 saved again, %3 removed")
+                   .arg(perSecond(documents, bareWritten), perSecond(documents, bareRewritten),
+                        perSecond(documents, bareRemoved));
     r.figures << Figure{QStringLiteral("write the postings of %1 new documents").arg(count(documents)),
                         written,
                         {{QStringLiteral("bare INSERTs prepared once"), bareWritten}}}
               << Figure{QStringLiteral("save them again (remove and write)"),
                         rewritten,
-                        {{QStringLiteral("bare DELETEs + INSERTs"), bareRemoved + bareWritten}}}
+                        {{QStringLiteral("bare DELETEs + INSERTs, one transaction"), bareRewritten}}}
               << Figure{QStringLiteral("remove them"),
                         removed,
                         {{QStringLiteral("bare DELETEs by the same key"), bareRemoved}}};
