@@ -234,8 +234,7 @@ QWidget* BankDocumentForm::FirstField() const { return txtDocdate; }
 
 void BankDocumentForm::MoveDb2FM(Recordset& rs) {
     PostingDocumentForm::MoveDb2FM(rs);
-    const std::optional<BankDocument> d =
-        withStoredEntry(conn(), BankDocumentStore(conn()).load(m_kind, LoadedKey(), true));
+    const std::optional<BankDocument> d = withStoredEntry(conn(), BankDocumentStore(conn()).load(m_kind, LoadedKey()));
     m_shownVersion = d ? d->version : std::nullopt;
     if (d) showDocument(*d);
 }

@@ -29,10 +29,12 @@ inline DocumentFault changedByAnother(const QString& docno, const QVariant& save
     return f;
 }
 
-// Refuses a save of the document as shown at `shown` when the locked row holds another
-// version, naming the user of the row's last save. A value never read has no version.
+// Refuses a save over the stored row of the document as shown at `shown` when the locked
+// row holds another version, naming the user of the row's last save. A value that carries
+// no version was never read from the row, so what it would overwrite is unknown: refused
+// as well.
 inline std::optional<DocumentFault> changedSinceShown(const QString& docno, const std::optional<qint64>& shown,
                                                       const QVariant& stored, const QVariant& savedBy) {
-    if (!shown || toInteger(stored) == *shown) return std::nullopt;
+    if (shown && toInteger(stored) == *shown) return std::nullopt;
     return changedByAnother(docno, savedBy);
 }

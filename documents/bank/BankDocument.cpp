@@ -268,11 +268,7 @@ std::optional<BankDocument> BankDocumentStore::read(BankKind kind, const QString
     return d;
 }
 
-std::optional<BankDocument> BankDocumentStore::load(BankKind kind, const QString& docno, bool forEdit) {
-    std::optional<BankDocument> d = read(kind, docno);
-    if (d && !forEdit) d->version.reset();
-    return d;
-}
+std::optional<BankDocument> BankDocumentStore::load(BankKind kind, const QString& docno) { return read(kind, docno); }
 
 TakenNumber BankDocumentStore::save(const BankDocument& doc, const QString& storedNumber, const QString& proposed,
                                     const std::optional<postings::StagedVoucher>& voucher) {

@@ -69,10 +69,9 @@ public:
     explicit BankDocumentStore(Connection& conn) : m_conn(conn) {}
 
     // The kind's stored document with the number (compared without regard to case); none
-    // when there is none. Throws SvError on failure.
-    // `forEdit`: with the row's version, so that saving the value later refuses when another
-    // workstation saved the row meanwhile (a window's load); otherwise without.
-    std::optional<BankDocument> load(BankKind kind, const QString& docno, bool forEdit = false);
+    // when there is none; with the row's version, so that saving the value later refuses when
+    // another workstation saved the row meanwhile. Throws SvError on failure.
+    std::optional<BankDocument> load(BankKind kind, const QString& docno);
 
     // The kind's series over its table: a number is taken when any row of the table has
     // it, whatever its flag (deposits and withdrawals share one number space).

@@ -277,7 +277,7 @@ int BillStore::holders(const QString& docno, bool lock) {
         QStringLiteral("SELECT COUNT(holdbill) FROM %1 WHERE holdbill = ?").arg(k.holderTable), {number})));
 }
 
-std::optional<BillDocument> BillStore::load(const QString& docno, bool forEdit) {
+std::optional<BillDocument> BillStore::load(const QString& docno) {
     const BillKind& k = billKind(m_side);
     QSqlQuery q = m_conn.Query(
         QStringLiteral(
@@ -294,7 +294,7 @@ std::optional<BillDocument> BillStore::load(const QString& docno, bool forEdit) 
     b.personid = textFromDb(q.value(3));
     b.description = textFromDb(q.value(4));
     b.emprec = textFromDb(q.value(5));
-    if (forEdit) b.version = toInteger(q.value(6));
+    b.version = toInteger(q.value(6));
     b.lines = loadLines(m_conn, BillDocument::lineDescriptor(m_side), BillDocument::lineTable(m_side), {b.docno});
     return b;
 }

@@ -106,9 +106,9 @@ class BillStore {
 public:
     BillStore(Connection& conn, Side side) : m_conn(conn), m_side(side) {}
 
-    // `forEdit`: with the header's version, so that saving the value later refuses when
-    // another workstation saved the bill meanwhile; otherwise without.
-    std::optional<BillDocument> load(const QString& docno, bool forEdit = false);
+    // With the header's version, so that saving the value later refuses when another
+    // workstation saved the bill meanwhile.
+    std::optional<BillDocument> load(const QString& docno);
     // The numbers of the bills dated in the range and numbered in the range (a null or
     // empty bound is open; numbers compare as text), in date and number order.
     QStringList numbers(const QDate& from, const QDate& to, const QString& first, const QString& last);

@@ -119,7 +119,7 @@ DebtDocument fromRecord(DebtKind kind, const QSqlQuery& q) {
     d.ledger.post = whole("postgl") != 0;
     d.ledger.edit = whole("editgl") != 0;
     d.emprec = text("emprec");
-    if (r.indexOf(kVersionColumn) >= 0) d.version = toInteger(r.value(kVersionColumn));
+    d.version = toInteger(r.value(kVersionColumn));
     // A stored VAT or withholding other than its terms give was typed: it stays so.
     try {
         const DebtAmounts computed = debtAmounts(d);

@@ -124,8 +124,8 @@ public:
     void remove(OtherKind kind, const QString& docno);
 
 private:
-    // Locks the stored row and refuses a frozen one, or one saved since `shown` was read;
-    // answers false when it is gone.
+    // Locks the stored row and refuses a frozen one, or a save over one saved since `shown`
+    // was read; answers false when it is gone.
     bool lockStored(OtherKind kind, const QString& docno, bool forDelete,
                     const std::optional<qint64>& shown = std::nullopt);
 

@@ -90,6 +90,11 @@ protected:
         tx.commit();
         return n;
     }
+    // The value with the version of the stored row, as a window holds it once it read the row.
+    BankDocument asShown(BankDocument d, const QString& stored) {
+        if (const std::optional<BankDocument> s = BankDocumentStore(conn).load(d.kind, stored)) d.version = s->version;
+        return d;
+    }
     void remove(BankKind kind, const QString& docno) {
         Transaction tx(conn);
         BankDocumentStore(conn).remove(kind, docno);
@@ -216,7 +221,7 @@ TEST_P(BankDocumentStoreTest, EveryKindSavesReadsBackChangesAndDeletes) {
 
         // Saved without its voucher: the staged one goes.
         changed.ledger.post = false;
-        save(changed, changed.docno);
+        save(asShown(changed, changed.docno), changed.docno);
         EXPECT_TRUE(staged(changed.postingSource()).isEmpty());
 
         const auto [keptChanged, rebuiltChanged] = keptAndRebuiltBankMonths(conn);
@@ -322,7 +327,7 @@ TEST_P(BankDocumentStoreTest, AFailureAnywhereStoresNothing) {
         BankDocument changed = keep;
         changed.amount = dec("7777");
         if (QLatin1String(table) != QLatin1String("tb_sys_docruning")) {
-            EXPECT_ANY_THROW(save(changed, keep.docno));
+            EXPECT_ANY_THROW(save(asShown(changed, keep.docno), keep.docno));
         }
         healTable(QLatin1String(table));
         EXPECT_EQ(proposal(BankKind::Transfer), proposed);
@@ -454,7 +459,7 @@ TEST_P(BankDocumentStoreTest, TheRulesRefuseInOrder) {
 TEST_P(BankDocumentStoreTest, APostedVoucherALockedPeriodAndARowGoneAreRefused) {
     const BankDocument d = document(BankKind::Deposit, QStringLiteral("P-1"));
     save(d);
-    BankDocument changed = d;
+    BankDocument changed = asShown(d, d.docno);
     changed.amount = dec("5");
 
     Connection second;
@@ -619,6 +624,7 @@ TEST_P(BankDocumentStoreTest, ATransferSendsFewStatements) {
               2)
         << sent.told();
     d.amount = dec("2000");
+    d = asShown(d, d.docno);
     EXPECT_LE(sent.count([&] { save(d, d.docno); }), c.change) << sent.told();
     EXPECT_EQ(staged(d.postingSource()), QStringList({"1110 Dr 2000.00", "5100 Dr 20.00", "1120 Cr 2020.00"}));
     EXPECT_LE(sent.count([&] { remove(BankKind::Transfer, d.docno); }), c.remove) << sent.told();
@@ -634,8 +640,8 @@ TEST_P(BankDocumentStoreTest, TheSecondOfTwoWorkstationsChangingOneDocumentIsRef
         SCOPED_TRACE(int(kind));
         const BankDocument d = document(kind, QStringLiteral("V-1"));
         save(d);
-        BankDocument mine = *BankDocumentStore(conn).load(kind, QStringLiteral("V-1"), true);
-        BankDocument theirs = *BankDocumentStore(other).load(kind, QStringLiteral("V-1"), true);
+        BankDocument mine = *BankDocumentStore(conn).load(kind, QStringLiteral("V-1"));
+        BankDocument theirs = *BankDocumentStore(other).load(kind, QStringLiteral("V-1"));
         theirs.amount = dec("2500");
         theirs.emprec = QStringLiteral("E2");
         {
@@ -647,10 +653,43 @@ TEST_P(BankDocumentStoreTest, TheSecondOfTwoWorkstationsChangingOneDocumentIsRef
         EXPECT_EQ(refusal(mine, QStringLiteral("V-1")),
                   QStringLiteral("เอกสารเลขที่ V-1 ถูกแก้ไขโดย E2 หลังจากที่เปิดขึ้นมาแล้ว\r\n"
                                  "โปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข.."));
-        BankDocument stored = *BankDocumentStore(conn).load(kind, QStringLiteral("V-1"), true);
+        BankDocument stored = *BankDocumentStore(conn).load(kind, QStringLiteral("V-1"));
         EXPECT_EQ(stored.amount, dec("2500"));
         stored.description = QStringLiteral("mine");
         EXPECT_EQ(refusal(stored, QStringLiteral("V-1")), QString());
+        remove(kind, QStringLiteral("V-1"));
+    }
+}
+
+// A value read for another purpose, or built without reading the row, is not saved over
+// the row: one read carries the row's version and is refused once another workstation
+// saved the row; one that carries none is refused as well. The row stays as it was saved.
+TEST_P(BankDocumentStoreTest, AValueThatDoesNotCarryTheStoredVersionIsNotSavedOverTheRow) {
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    for (const BankKind kind : {BankKind::Transfer, BankKind::Deposit, BankKind::Income}) {
+        SCOPED_TRACE(int(kind));
+        save(document(kind, QStringLiteral("V-1")));
+        const BankDocument read = *BankDocumentStore(other).load(kind, QStringLiteral("V-1"));
+        BankDocument mine = *BankDocumentStore(conn).load(kind, QStringLiteral("V-1"));
+        mine.emprec = QStringLiteral("E3");
+        save(mine, QStringLiteral("V-1"));
+        BankDocument built = document(kind, QStringLiteral("V-1"));
+        for (BankDocument theirs : {read, built}) {
+            theirs.amount = dec("2500");
+            theirs.emprec = QStringLiteral("E2");
+            try {
+                Transaction tx(other);
+                BankDocumentStore(other).save(theirs, QStringLiteral("V-1"), {});
+                tx.commit();
+                ADD_FAILURE() << "the save was not refused";
+            } catch (const DocumentFault& r) {
+                EXPECT_EQ(r.message, QStringLiteral("เอกสารเลขที่ V-1 ถูกแก้ไขโดย E3 หลังจากที่เปิดขึ้นมาแล้ว\r\n"
+                                                    "โปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข.."));
+            }
+            EXPECT_EQ(other.TransactionLevel(), 0);
+            EXPECT_EQ(BankDocumentStore(conn).load(kind, QStringLiteral("V-1"))->amount, dec("1000"));
+        }
         remove(kind, QStringLiteral("V-1"));
     }
 }

@@ -63,6 +63,11 @@ protected:
         tx.commit();
         return n;
     }
+    // The value with the version of the stored header, as a window holds it once it read the bill.
+    BillDocument asShown(BillDocument b, const QString& stored) {
+        if (const std::optional<BillDocument> s = BillStore(conn, b.side).load(stored)) b.version = s->version;
+        return b;
+    }
     void remove(Side side, const QString& docno) {
         Transaction tx(conn);
         BillStore(conn, side).remove(docno);
@@ -119,7 +124,7 @@ TEST_P(BillDocumentStoreTest, EachSideSavesReadsChangesAndDeletesItsBills) {
         save(*got, n.number);
         const QString renamed = n.number + QStringLiteral("X");
         got->docno = renamed;
-        save(*got, n.number);
+        save(asShown(*got, n.number), n.number);
         EXPECT_FALSE(store.load(n.number));
         got = store.load(renamed);
         ASSERT_TRUE(got);
@@ -223,6 +228,7 @@ TEST_P(BillDocumentStoreTest, AHeldBillIsNeitherSavedNorDeletedAndAFailedWriteSt
             QStringLiteral("INSERT INTO tb_ar_receipt (docno, personid, holdbill) VALUES ('R1', 'P1', 'B-1')"));
         tx.commit();
     }
+    b = asShown(b, QStringLiteral("B-1"));
     b.description = u8("เปลี่ยน");
     EXPECT_EQ(refusal(b, QStringLiteral("B-1")), billHeldMessage(QStringLiteral("B-1")));
     EXPECT_THROW(remove(Side::Sales, QStringLiteral("B-1")), DocumentFault);
@@ -242,10 +248,10 @@ TEST_P(BillDocumentStoreTest, AHeldBillIsNeitherSavedNorDeletedAndAFailedWriteSt
                        "WHERE id = 'AR007'"));
     BillStore store(conn, Side::Sales);
     const QString proposal = DocumentNumbering(conn).proposal(store.numberSource());
+    BillDocument changed = asShown(b, QStringLiteral("B-1"));
     if (!isPg()) conn.Execute(QStringLiteral("PRAGMA legacy_alter_table = ON"));
     conn.Execute(QStringLiteral("ALTER TABLE tb_ar_bill_sub RENAME TO tb_ar_bill_sub_away"));
     EXPECT_ANY_THROW(save(bill(Side::Sales, proposal), {}, proposal));
-    BillDocument changed = b;
     changed.description = u8("ไม่ควรเห็น");
     EXPECT_ANY_THROW(save(changed, QStringLiteral("B-1")));
     conn.Execute(QStringLiteral("ALTER TABLE tb_ar_bill_sub_away RENAME TO tb_ar_bill_sub"));
@@ -264,8 +270,8 @@ TEST_P(BillDocumentStoreTest, TheSecondOfTwoWorkstationsChangingOneBillIsRefused
     for (const Side side : {Side::Sales, Side::Purchase}) {
         SCOPED_TRACE(billKind(side).windowName.toStdString());
         save(bill(side, QStringLiteral("V-1")));
-        BillDocument mine = *BillStore(conn, side).load(QStringLiteral("V-1"), true);
-        BillDocument theirs = *BillStore(other, side).load(QStringLiteral("V-1"), true);
+        BillDocument mine = *BillStore(conn, side).load(QStringLiteral("V-1"));
+        BillDocument theirs = *BillStore(other, side).load(QStringLiteral("V-1"));
         theirs.description = QStringLiteral("theirs");
         theirs.emprec = QStringLiteral("E2");
         {
@@ -276,10 +282,43 @@ TEST_P(BillDocumentStoreTest, TheSecondOfTwoWorkstationsChangingOneBillIsRefused
         mine.description = QStringLiteral("mine");
         EXPECT_EQ(refusal(mine, QStringLiteral("V-1")),
                   u8("เอกสารเลขที่ V-1 ถูกแก้ไขโดย E2 หลังจากที่เปิดขึ้นมาแล้ว\r\nโปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข.."));
-        BillDocument stored = *BillStore(conn, side).load(QStringLiteral("V-1"), true);
+        BillDocument stored = *BillStore(conn, side).load(QStringLiteral("V-1"));
         EXPECT_EQ(stored.description, QStringLiteral("theirs"));
         stored.description = QStringLiteral("mine");
         EXPECT_EQ(refusal(stored, QStringLiteral("V-1")), QString());
+        remove(side, QStringLiteral("V-1"));
+    }
+}
+
+// A value read for another purpose, or built without reading the header, is not saved
+// over it: one read carries the header's version and is refused once another workstation
+// saved the bill; one that carries none is refused as well. The bill stays as it was saved.
+TEST_P(BillDocumentStoreTest, AValueThatDoesNotCarryTheStoredVersionIsNotSavedOverTheBill) {
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        SCOPED_TRACE(billKind(side).windowName.toStdString());
+        save(bill(side, QStringLiteral("V-1")));
+        const BillDocument read = *BillStore(other, side).load(QStringLiteral("V-1"));
+        BillDocument mine = *BillStore(conn, side).load(QStringLiteral("V-1"));
+        mine.description = QStringLiteral("mine");
+        mine.emprec = QStringLiteral("E3");
+        save(mine, QStringLiteral("V-1"));
+        for (BillDocument theirs : {read, bill(side, QStringLiteral("V-1"))}) {
+            theirs.description = QStringLiteral("theirs");
+            theirs.emprec = QStringLiteral("E2");
+            try {
+                Transaction tx(other);
+                BillStore(other, side).save(theirs, QStringLiteral("V-1"));
+                tx.commit();
+                ADD_FAILURE() << "the save was not refused";
+            } catch (const DocumentFault& r) {
+                EXPECT_EQ(r.message, u8("เอกสารเลขที่ V-1 ถูกแก้ไขโดย E3 หลังจากที่เปิดขึ้นมาแล้ว\r\n"
+                                        "โปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข.."));
+            }
+            EXPECT_EQ(other.TransactionLevel(), 0);
+            EXPECT_EQ(BillStore(conn, side).load(QStringLiteral("V-1"))->description, QStringLiteral("mine"));
+        }
         remove(side, QStringLiteral("V-1"));
     }
 }

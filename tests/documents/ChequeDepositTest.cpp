@@ -76,6 +76,11 @@ protected:
         tx.commit();
         return n;
     }
+    // The value with the version of the stored header, as a window holds it once it read the deposit.
+    ChequeDeposit asShown(ChequeDeposit d, const QString& stored) {
+        if (const std::optional<ChequeDeposit> s = ChequeDepositStore(conn).load(stored)) d.version = s->version;
+        return d;
+    }
     void remove(const QString& docno) {
         Transaction tx(conn);
         ChequeDepositStore(conn).remove(docno);
@@ -258,7 +263,8 @@ TEST_P(ChequeDepositTest, ADepositHoldingAClearedOrReturnedChequeIsFrozen) {
                       1);
             tx.commit();
         }
-        EXPECT_EQ(refusal(deposit({}, QStringLiteral("D1")), QStringLiteral("D1")), kDepositFrozen);
+        EXPECT_EQ(refusal(asShown(deposit({}, QStringLiteral("D1")), QStringLiteral("D1")), QStringLiteral("D1")),
+                  kDepositFrozen);
         EXPECT_THROW(remove(QStringLiteral("D1")), DocumentFault);
         EXPECT_EQ(marks("111"), QStringList{"CHQ|R1|I|Y"});
         exec("DELETE FROM tb_chq_depositchq_sub");
@@ -279,7 +285,9 @@ TEST_P(ChequeDepositTest, AFailureAnywhereStoresNothing) {
         breakTable(QLatin1String(table));
         EXPECT_ANY_THROW(save(deposit({line("222", "BBL")}), {}, proposed));
         if (QLatin1String(table) != QLatin1String("tb_sys_docruning")) {
-            EXPECT_ANY_THROW(save(deposit({line("222", "BBL")}, QStringLiteral("KEEP")), QStringLiteral("KEEP")));
+            EXPECT_ANY_THROW(
+                save(asShown(deposit({line("222", "BBL")}, QStringLiteral("KEEP")), QStringLiteral("KEEP")),
+                     QStringLiteral("KEEP")));
             EXPECT_ANY_THROW(remove(QStringLiteral("KEEP")));
         }
         healTable(QLatin1String(table));
@@ -413,7 +421,7 @@ TEST_P(ChequeDepositTest, ACheckOfTheOtherDirectionLeavesTheChequeInHandAndOnlyD
             cheques::ChequeStates(conn).lock({u8("111"), u8("BBL"), postings::ChequeDirection::Issued}).settled);
     }
     // The deposit holding the received one is not frozen by the issued one's clearing.
-    EXPECT_EQ(refusal(deposit({line("111", "BBL")}, u8("D1")), u8("D1")), QString());
+    EXPECT_EQ(refusal(asShown(deposit({line("111", "BBL")}, u8("D1")), u8("D1")), u8("D1")), QString());
     EXPECT_NO_THROW(remove(u8("D1")));
     EXPECT_EQ(refusal(deposit({line("111", "BBL")}, u8("D2"))), QString());
     remove(u8("D2"));
@@ -452,7 +460,7 @@ TEST_P(ChequeDepositTest, ALockedPeriodAndAnImpossibleFeeAreRefused) {
     ASSERT_EQ(refusal(deposit({line("111", "BBL", "10")}, u8("D1"))), QString());
     exec("UPDATE tb_gl_periodsub SET gllock = 1");
     EXPECT_EQ(refusal(deposit({line("222", "BBL")}, u8("D2"))), locked);
-    EXPECT_EQ(refusal(deposit({line("111", "BBL", "20")}, u8("D1")), u8("D1")), locked);
+    EXPECT_EQ(refusal(asShown(deposit({line("111", "BBL", "20")}, u8("D1")), u8("D1")), u8("D1")), locked);
     QString deleted;
     try {
         remove(u8("D1"));

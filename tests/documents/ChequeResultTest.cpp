@@ -109,6 +109,12 @@ protected:
         tx.commit();
         return n;
     }
+    // The value with the version of the stored header, as a window holds it once it read the document.
+    ChequeResultDocument asShown(ChequeResultDocument d, const QString& stored) {
+        if (const std::optional<ChequeResultDocument> s = ChequeResultStore(conn).load(d.kind, stored))
+            d.version = s->version;
+        return d;
+    }
     void remove(K kind, const QString& docno) {
         Transaction tx(conn);
         ChequeResultStore(conn).remove(kind, docno);
@@ -459,7 +465,7 @@ TEST_P(ChequeResultTest, APostedVoucherOrALockedPeriodFreezesTheDocument) {
             kind, {kind == K::ReceivedCleared ? line("102", "KTB") : line("202", "SCB")}, QStringLiteral("F-1"));
         save(d);
         const QStringList held = states();
-        ChequeResultDocument changed = d;
+        ChequeResultDocument changed = asShown(d, d.docno);
         changed.lines.clear();
         changed.ledger.post = false;
 
@@ -494,7 +500,7 @@ TEST_P(ChequeResultTest, AFailureAnywhereStoresNothing) {
         const QString proposed = proposal(K::IssuedReturned);
         breakTable(QLatin1String(table));
         EXPECT_ANY_THROW(save(document(K::IssuedReturned, {line("202", "SCB")}), {}, proposed));
-        ChequeResultDocument changed = keep;
+        ChequeResultDocument changed = asShown(keep, keep.docno);
         changed.lines = {line("202", "SCB")};
         if (QLatin1String(table) != QLatin1String("tb_sys_docruning")) {
             EXPECT_ANY_THROW(save(changed, keep.docno));

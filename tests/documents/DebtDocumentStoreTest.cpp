@@ -84,6 +84,11 @@ protected:
         tx.commit();
         return n;
     }
+    // The value with the version of the stored header, as a window holds it once it read the document.
+    DebtDocument asShown(DebtDocument d, const DebtDocumentKey& stored) {
+        if (const std::optional<DebtDocument> s = DebtDocumentStore(conn).load(d.kind, stored)) d.version = s->version;
+        return d;
+    }
     void remove(K kind, const DebtDocumentKey& key) {
         Transaction tx(conn);
         DebtDocumentStore(conn).remove(kind, key);
@@ -296,6 +301,7 @@ TEST_P(DebtDocumentStoreTest, FrozenDocumentsAreRefused) {
         other.Execute(QStringLiteral("INSERT INTO %1 (docno, docno_ref, rowitem) VALUES ('R-1', 'Z-1', 1)")
                           .arg(k.settlementTables.last()));
         other.Close();
+        settled = asShown(settled, settled.key());
         EXPECT_EQ(refusalOf([&] { save(settled, settled.key()); }), debtDocumentUsedMessage(QStringLiteral("Z-1")));
         EXPECT_EQ(refusalOf([&] { remove(kind, settled.key()); }), debtDocumentUsedMessage(QStringLiteral("Z-1")));
         // A new document whose number a line names is refused too.
@@ -307,6 +313,7 @@ TEST_P(DebtDocumentStoreTest, FrozenDocumentsAreRefused) {
         conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, postgl) VALUES (?, 'JV', 'P-1', 1)"),
             {k.module});
+        posted = asShown(posted, posted.key());
         EXPECT_FALSE(refusalOf([&] { save(posted, posted.key()); }).isEmpty());
         EXPECT_FALSE(refusalOf([&] { remove(kind, posted.key()); }).isEmpty());
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans"));
@@ -317,7 +324,7 @@ TEST_P(DebtDocumentStoreTest, FrozenDocumentsAreRefused) {
         conn.Execute(QStringLiteral("UPDATE tb_gl_periodsub SET gllock = 0"));
         ASSERT_EQ(refusalOf([&] { save(locked); }), QString());
         conn.Execute(QStringLiteral("UPDATE tb_gl_periodsub SET gllock = 1 WHERE glperiod = 2"));
-        DebtDocument moved = locked;
+        DebtDocument moved = asShown(locked, locked.key());
         moved.docdate = QDate(2024, 3, 1);  // moved out of the locked period: still refused
         EXPECT_FALSE(refusalOf([&] { save(moved, locked.key()); }).isEmpty());
         EXPECT_FALSE(refusalOf([&] { remove(kind, locked.key()); }).isEmpty());
@@ -391,7 +398,7 @@ TEST_P(DebtDocumentStoreTest, OwnNumberFilingYearAndReferenceOrder) {
     DebtDocument d = document(K::ReceivableCreation, QStringLiteral("c-1"));
     d.taxdate = QDate(2023, 12, 28);
     ASSERT_EQ(refusalOf([&] { save(d); }), QString());
-    DebtDocument upper = d;
+    DebtDocument upper = asShown(d, d.key());
     upper.docno = QStringLiteral("C-1");
     EXPECT_EQ(refusalOf([&] { save(upper, d.key()); }), QString());
     EXPECT_EQ(textFromDb(conn.Scalar(QStringLiteral("SELECT docno FROM tb_ar_createar"))), QStringLiteral("C-1"));
@@ -560,6 +567,7 @@ TEST_P(DebtDocumentStoreTest, ASaveShowAndDeleteSendFewStatements) {
         auto counted = [&](const std::function<void()>& run) { return sent.count(run); };
         auto told = [&] { return sent.told(); };
         EXPECT_LE(counted([&] { save(d); }), c.save) << told();
+        d = asShown(d, d.key());
         d.description = QStringLiteral("changed");
         EXPECT_LE(counted([&] { save(d, d.key()); }), c.change) << told();
         EXPECT_LE(counted([&] {

@@ -136,6 +136,26 @@ protected:
         EXPECT_EQ(load(other)->description, QStringLiteral("by A"));
     }
 
+    // B saves a value it built over the row A saved, without reading it: refused, naming
+    // A's user; the row stays as A saved it.
+    template <class Doc, class Refusal, class Save, class Load>
+    void refusedWithoutVersion(Doc d, Save save, Load load) {
+        save(conn, d, true);
+        const QString saved = load(conn)->description;
+        d.description = QStringLiteral("by B");
+        d.emprec = QStringLiteral("E2");
+        try {
+            save(other, d, false);
+            ADD_FAILURE() << "B's save was not refused";
+        } catch (const Refusal& r) {
+            EXPECT_EQ(r.message, u8("เอกสารเลขที่ ") + d.docno +
+                                     u8(" ถูกแก้ไขโดย E1 หลังจากที่เปิดขึ้นมาแล้ว\r\n"
+                                        "โปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข.."));
+        }
+        EXPECT_EQ(other.TransactionLevel(), 0);
+        EXPECT_EQ(load(conn)->description, saved);
+    }
+
     Connection other;  // workstation B
 };
 
@@ -201,6 +221,53 @@ TEST_P(DocumentVersionTest, AStockDocumentChangedSinceItWasShownIsNotSavedOverIt
         d.emprec = QStringLiteral("E1");
         refusedAfterB<StockDocument>(
             d, d,
+            [](Connection& c, const StockDocument& s, bool isNew) {
+                Transaction tx(c);
+                StockDocumentStore(c).save(s, isNew ? StockDocumentKey() : s.key());
+                tx.commit();
+            },
+            [kind = k.kind, key = d.key()](Connection& c) { return StockDocumentStore(c).load(kind, key); });
+    }
+}
+
+TEST_P(DocumentVersionTest, AValueNotReadFromTheStoredRowIsNotSavedOverIt) {
+    for (const K kind : kAll) {
+        SCOPED_TRACE(tradingKind(kind).table.toStdString());
+        refusedWithoutVersion<TradingDocument, DocumentFault>(document(kind), saveTrading, [kind](Connection& c) {
+            return TradingDocumentStore(c).load(kind, QStringLiteral("D-1"));
+        });
+    }
+    for (const OrderKind kind : {OrderKind::PurchaseOrder, OrderKind::Quotation}) {
+        SCOPED_TRACE(orderKind(kind).table.toStdString());
+        OrderDocument d;
+        d.kind = kind;
+        d.docno = QStringLiteral("O-1");
+        d.docdate = QDate(2024, 3, 15);
+        d.personid = QStringLiteral("P01");
+        d.description = QStringLiteral("first");
+        d.emprec = QStringLiteral("E1");
+        refusedWithoutVersion<OrderDocument, OrderRefused>(
+            d,
+            [](Connection& c, const OrderDocument& o, bool isNew) {
+                Transaction tx(c);
+                OrderDocumentStore(c).save(o, isNew ? QString() : o.docno);
+                tx.commit();
+            },
+            [kind](Connection& c) { return OrderDocumentStore(c).load(kind, QStringLiteral("O-1")); });
+    }
+    refusedWithoutVersion<J, DocumentRefused>(voucher(), saveJournal, [](Connection& c) {
+        return JournalVoucherStore(c).load({QStringLiteral("JV"), QStringLiteral("A-1")});
+    });
+    for (const StockKindRow& k : stockKinds()) {
+        SCOPED_TRACE(k.table.toStdString());
+        StockDocument d;
+        d.kind = k.kind;
+        d.docno = QStringLiteral("S-1");
+        d.docdate = QDate(2024, 3, 15);
+        d.description = QStringLiteral("first");
+        d.emprec = QStringLiteral("E1");
+        refusedWithoutVersion<StockDocument, StockDocumentRefused>(
+            d,
             [](Connection& c, const StockDocument& s, bool isNew) {
                 Transaction tx(c);
                 StockDocumentStore(c).save(s, isNew ? StockDocumentKey() : s.key());

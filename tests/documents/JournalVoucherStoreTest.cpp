@@ -89,6 +89,12 @@ protected:
         return n;
     }
 
+    // The value with the version of the stored header, as a window holds it once it read the voucher.
+    J asShown(J v, const QVariantList& storedKey) {
+        if (const std::optional<J> s = JournalVoucherStore(conn).loadHeader(storedKey)) v.version = s->version;
+        return v;
+    }
+
     void remove(const QVariantList& key) {
         Transaction tx(conn);
         JournalVoucherStore(conn).remove(key);
@@ -147,7 +153,7 @@ TEST_P(JournalVoucherStoreTest, KeptMonthsFollowASaveAChangeAndADelete) {
     v.docno = QStringLiteral("A-2");
     v.lines(J::Ledger) = {ledgerLine("1100", "50.5", "0"), ledgerLine("1200", "56.5", "0"),
                           ledgerLine("2100", "0", "107")};
-    save(v, {QStringLiteral("JV"), QStringLiteral("A-1")});
+    save(asShown(v, {QStringLiteral("JV"), QStringLiteral("A-1")}), {QStringLiteral("JV"), QStringLiteral("A-1")});
     const auto [changed, changedRebuilt] = keptAndRebuiltLedgerMonths(conn);
     EXPECT_EQ(changed, changedRebuilt);
     EXPECT_EQ(changed, (QStringList{"1100 JV 0 202404 50.5000 0.0000", "1200 JV 0 202404 56.5000 0.0000",
@@ -161,7 +167,7 @@ TEST_P(JournalVoucherStoreTest, PostingsFollowAChangedNumber) {
     J v = voucher(QStringLiteral("A-1"));
     save(v);
     v.docno = QStringLiteral("A-2");
-    save(v, {QStringLiteral("JV"), QStringLiteral("A-1")});
+    save(asShown(v, {QStringLiteral("JV"), QStringLiteral("A-1")}), {QStringLiteral("JV"), QStringLiteral("A-1")});
     EXPECT_EQ(rowsByNumber(),
               (QStringList{"cheque:A-2", "lines:A-2", "lines:A-2", "tax:A-2", "trans:A-2", "transfer:A-2"}));
     // A number another voucher holds is refused and nothing moves.
@@ -170,6 +176,7 @@ TEST_P(JournalVoucherStoreTest, PostingsFollowAChangedNumber) {
     other.lines(J::TaxSales)[0].setText(J::txNo, QStringLiteral("IV-2"));
     save(other);
     v.docno = QStringLiteral("B-1");
+    v = asShown(v, {QStringLiteral("JV"), QStringLiteral("A-2")});
     EXPECT_THROW(save(v, {QStringLiteral("JV"), QStringLiteral("A-2")}), NumberRefused);
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM tb_gl_trans ORDER BY docno")), (QStringList{"A-2", "B-1"}));
 }
@@ -190,9 +197,9 @@ TEST_P(JournalVoucherStoreTest, SameNumberInTwoBooksKeepsItsOwnRows) {
     conn.Execute(
         QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) "
                        "VALUES ('GL', 'PV', 'A-1', '2024-03-15', 0)"));
-    save(payments, payments.key());
+    save(asShown(payments, payments.key()), payments.key());
     general.description = u8("แก้ไข");
-    save(general, general.key());
+    save(asShown(general, general.key()), general.key());
     const auto own = [&](const J& v) {
         SCOPED_TRACE(v.book.toStdString());
         const std::optional<J> back = JournalVoucherStore(conn).load(v.key());
@@ -264,6 +271,7 @@ TEST_P(JournalVoucherStoreTest, DeleteActsOnWhatAnotherWorkstationCommitted) {
     const auto addLine = [](Connection& c) {
         J more = voucher(QStringLiteral("A-1"));
         more.lines(J::Ledger) << ledgerLine("1100", "5", "0") << ledgerLine("2100", "0", "5");
+        more.version = JournalVoucherStore(c).loadHeader(more.key())->version;
         JournalVoucherStore(c).save(more, more.key());
     };
     const auto drop = [](Connection& c) {

@@ -100,6 +100,12 @@ protected:
         tx.commit();
         return n;
     }
+    // The value with the version of the stored header, as a window holds it once it read the order.
+    OrderDocument asShown(OrderDocument d, const QString& stored) {
+        if (const std::optional<OrderDocument> s = OrderDocumentStore(conn).load(d.kind, stored))
+            d.version = s->version;
+        return d;
+    }
     void cancel(K kind, const QString& docno) {
         Transaction tx(conn);
         OrderDocumentStore(conn).cancel(kind, docno);
@@ -237,7 +243,7 @@ TEST_P(OrderDocumentStoreTest, ACancellationWritesTheMarkAloneAndIsFinal) {
         const QString n = QStringLiteral("C-%1").arg(int(kind));
         save(document(kind, n));
         drawOn(kind, n);
-        OrderDocument changed = document(kind, n);
+        OrderDocument changed = asShown(document(kind, n), n);
         changed.description = QStringLiteral("changed");
         EXPECT_EQ(refusalOf([&] { save(changed, n); }), orderDrawnOnMessage(n));
         EXPECT_EQ(refusalOf([&] { cancel(kind, n); }),
@@ -351,6 +357,7 @@ TEST_P(OrderDocumentStoreTest, TheChecksRefuseInOrder) {
 TEST_P(OrderDocumentStoreTest, AnOrderSavedWhileAPurchaseDrawsOnItIsRefused) {
     if (!isPg()) GTEST_SKIP() << "one writer at a time on SQLite";
     save(document(K::PurchaseOrder, QStringLiteral("PO1")));
+    const OrderDocument shown = asShown(document(K::PurchaseOrder, QStringLiteral("PO1")), QStringLiteral("PO1"));
     Connection other;
     ASSERT_TRUE(other.Open(connectionText()));
     Transaction purchase(other);
@@ -362,7 +369,7 @@ TEST_P(OrderDocumentStoreTest, AnOrderSavedWhileAPurchaseDrawsOnItIsRefused) {
     std::thread order([&] {
         Connection c;
         if (!c.Open(connectionText())) return;
-        OrderDocument changed = document(K::PurchaseOrder, QStringLiteral("PO1"));
+        OrderDocument changed = shown;
         changed.description = QStringLiteral("changed");
         try {
             Transaction tx(c);

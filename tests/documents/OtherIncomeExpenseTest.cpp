@@ -163,6 +163,12 @@ protected:
         tx.commit();
         return n;
     }
+    // The value with the version of the stored row, as a window holds it once it read the row.
+    OtherIncomeExpense asShown(OtherIncomeExpense d, const QString& stored) {
+        if (const std::optional<OtherIncomeExpense> s = OtherIncomeExpenseStore(conn).load(d.kind, stored))
+            d.version = s->version;
+        return d;
+    }
     void remove(OtherKind kind, const QString& docno) {
         Transaction tx(conn);
         OtherIncomeExpenseStore(conn).remove(kind, docno);
@@ -305,8 +311,8 @@ TEST_P(OtherIncomeExpenseStoreTest, ThreeKindsSharingANumberKeepTheirRows) {
     expense.ledger.book = QStringLiteral("OZ");
     save(income);
     save(expense);
-    save(income, no);
-    save(expense, no);
+    save(asShown(income, no), no);
+    save(asShown(expense, no), no);
     const auto rowsOf = [&](const postings::PostingSource& s) {
         return std::pair{postings::TaxRowWriter(conn).find(s).size(), stagedVoucherOf(conn, s).has_value()};
     };
@@ -333,7 +339,7 @@ TEST_P(OtherIncomeExpenseStoreTest, APostedVoucherAndALockedPeriodAreRefused) {
                            "VALUES ('SYS', 'OX', 'P-1', 1)"));
         other.Close();
     }
-    OtherIncomeExpense changed = d;
+    OtherIncomeExpense changed = asShown(d, QStringLiteral("P-1"));
     changed.description = u8("แก้ไข");
     EXPECT_EQ(refusal(changed, QStringLiteral("P-1")), kOtherPostedEdit);
     try {
@@ -490,6 +496,7 @@ TEST_P(OtherIncomeExpenseStoreTest, AnExpenseSendsFewStatements) {
     SentStatements sent(conn);
     OtherIncomeExpense d = document(OtherKind::Expense, QStringLiteral("OE-1"));
     EXPECT_LE(sent.count([&] { save(d); }), c.save) << sent.told();
+    d = asShown(d, d.docno);
     d.description = QStringLiteral("changed");
     EXPECT_LE(sent.count([&] { save(d, d.docno); }), c.change) << sent.told();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE docno_ref = 'OE-1'")), 1);

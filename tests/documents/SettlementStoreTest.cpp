@@ -126,6 +126,11 @@ protected:
                      const std::optional<postings::StagedVoucher>& v = std::nullopt) {
         return save(conn, s, stored, v);
     }
+    // The value with the version of the stored header, as a window holds it once it read the settlement.
+    Settlement asShown(Settlement s, const QString& stored) {
+        if (const std::optional<Settlement> r = SettlementStore(conn, s.side).load(stored)) s.version = r->version;
+        return s;
+    }
     void remove(Side side, const QString& docno) {
         Transaction tx(conn);
         SettlementStore(conn, side).remove(docno);
@@ -563,6 +568,7 @@ TEST_P(SettlementStoreTest, BillsFlagsFollowTheirHoldersAndAFailedWriterStoresNo
         save(b);
         EXPECT_EQ(flag("B1"), u8("Y"));
         // The first moves to B2: B1 is still held by the second.
+        a = asShown(a, QStringLiteral("R-1"));
         a.holdbill = QStringLiteral("B2");
         save(a, QStringLiteral("R-1"));
         EXPECT_EQ(flag("B1"), u8("Y"));
@@ -571,6 +577,7 @@ TEST_P(SettlementStoreTest, BillsFlagsFollowTheirHoldersAndAFailedWriterStoresNo
         EXPECT_EQ(flag("B1"), u8("N"));
 
         // The voucher, written last, cannot be: the header, lines and other rows stay as they were.
+        a = asShown(a, QStringLiteral("R-1"));
         a.description = QStringLiteral("not stored");
         if (!isPg()) exec("PRAGMA legacy_alter_table = ON");
         exec("ALTER TABLE tb_gl_transsub2plm RENAME TO tb_gl_transsub2plm_away");
@@ -647,7 +654,7 @@ TEST_P(SettlementStoreTest, EachWriterFailingAloneStoresNothing) {
 
             s.holdbill.clear();
             save(s, {}, voucher());
-            Settlement changed = s;
+            Settlement changed = asShown(s, QStringLiteral("R-1"));
             changed.description = u8("not stored");
             changed.holdbill = u8("B1");
             {
@@ -770,6 +777,7 @@ TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
         auto told = [&] { return sent.told(); };
         Settlement s = settlement(side, QStringLiteral("R-1"));
         EXPECT_LE(counted([&] { save(s, {}, voucher()); }), c.save) << told();
+        s = asShown(s, QStringLiteral("R-1"));
         s.description = QStringLiteral("changed");
         EXPECT_LE(counted([&] { save(s, QStringLiteral("R-1"), voucher()); }), c.change) << told();
         EXPECT_LE(counted([&] { remove(side, QStringLiteral("R-1")); }), c.remove) << told();

@@ -76,6 +76,12 @@ protected:
         tx.commit();
         return n;
     }
+    // The value with the version of the stored header, as a window holds it once it read the document.
+    StockDocument asShown(StockDocument d, const StockDocumentKey& stored) {
+        if (const std::optional<StockDocument> s = StockDocumentStore(conn).load(d.kind, stored))
+            d.version = s->version;
+        return d;
+    }
     void remove(StockKind kind, const StockDocumentKey& key) {
         Transaction tx(conn);
         StockDocumentStore(conn).remove(kind, key);
@@ -200,7 +206,7 @@ TEST_P(StockDocumentStoreTest, KindsSharingATableOrANumberKeepApart) {
     // An adjustment turned to the other sign moves with its lines; onto a key held, refused.
     StockDocument up = document(StockKind::Adjustment, QStringLiteral("A1"));
     save(up);
-    StockDocument down = up;
+    StockDocument down = asShown(up, up.key());
     down.sign = QStringLiteral("-");
     save(down, up.key());
     EXPECT_FALSE(StockDocumentStore(conn).load(StockKind::Adjustment, up.key()));
@@ -228,11 +234,11 @@ TEST_P(StockDocumentStoreTest, AFailedLineWriteLeavesNothingAndTheSeriesWhereItW
     ASSERT_FALSE(proposal.isEmpty());
     const StockDocument stored = document(StockKind::GoodsIssue, QStringLiteral("KEEP"));
     save(stored);
+    StockDocument changed = asShown(stored, stored.key());
 
     renameTable("tb_ic_transdraw_sub", "tb_ic_transdraw_sub_away");
     StockDocument fresh = document(StockKind::GoodsIssue, proposal);
     EXPECT_ANY_THROW(save(fresh, {}, proposal));
-    StockDocument changed = stored;
     changed.description = u8("ไม่ควรเห็น");
     EXPECT_ANY_THROW(save(changed, stored.key()));
     renameTable("tb_ic_transdraw_sub_away", "tb_ic_transdraw_sub");
@@ -281,7 +287,7 @@ TEST_P(StockDocumentStoreTest, AReturnBringsBackNoMoreThanItsReferenceLeft) {
         EXPECT_FALSE(StockDocumentStore(conn).load(returned, second.key()));
         EXPECT_NO_THROW(save(ret("B-2", "4")));
         // The first return changed to all ten counts the other one: refused; to itself alone, not.
-        StockDocument more = first;
+        StockDocument more = asShown(first, first.key());
         more.lines = {line(returned, "P1", "7", "1")};
         EXPECT_THROW(save(more, first.key()), DocumentFault);
         more.lines = {line(returned, "P1", "6", "1")};

@@ -157,6 +157,13 @@ protected:
 
     bool reportRefusals = true;
 
+    // The value with the version of the stored header, as a window holds it once it read the document.
+    TradingDocument asShown(TradingDocument d, const QString& stored) {
+        if (const std::optional<TradingDocument> s = TradingDocumentStore(conn).load(d.kind, stored))
+            d.version = s->version;
+        return d;
+    }
+
     void remove(K kind, const QString& docno) {
         Transaction tx(conn);
         TradingDocumentStore(conn).remove(kind, {docno});
@@ -367,6 +374,7 @@ TEST_P(TradingDocumentSaveTest, TheStagedVoucherSaysWhatTheDocumentSays) {
         QVector<postings::StagedVoucher> staged = postings::StagedVoucherWriter(conn).find(source);
         ASSERT_EQ(staged.size(), 1);
         EXPECT_EQ(staged[0].description, u8("ขายเชื่อ ลูกค้า"));
+        d = asShown(d, QStringLiteral("D-1"));
         d.description = u8("  แก้ไข  ");
         save(d, QStringLiteral("D-1"));
         staged = postings::StagedVoucherWriter(conn).find(source);
@@ -465,7 +473,7 @@ TEST_P(TradingDocumentSaveTest, OtherKindsWithTheSameNumberKeepTheirPostings) {
         TradingDocument ret = sale(side.changed, QStringLiteral("X-1"));
         ret.affectsStock = false;
         ret.taxno = tradingKind(side.changed).stockType + QStringLiteral("-X-1b");
-        save(ret, QStringLiteral("X-1"));
+        save(asShown(ret, QStringLiteral("X-1")), QStringLiteral("X-1"));
         remove(side.removed, QStringLiteral("X-1"));
         before[side.removed].clear();
         for (K kind : kAll) {
@@ -551,7 +559,7 @@ void TradingDocumentSaveTest::failureInEachWriterRollsBack(std::initializer_list
         const QString two = proposal(c.kind);
         ASSERT_NE(two, one);
         const QStringList before = everything(one);
-        TradingDocument changed = first;
+        TradingDocument changed = asShown(first, one);
         changed.description = QStringLiteral("changed");
         TradingDocument next = sale(c.kind, two);
 
@@ -699,7 +707,7 @@ TEST_P(TradingDocumentSaveTest, ADocumentIsDrawnIntoUseByItsDebtsIdentity) {
         conn.Execute(line, {QStringLiteral("R9"), 1, cls, module, kindRef});  // another person's
 
         save(sale(kind, QStringLiteral("F-2")));
-        TradingDocument changed = sale(kind, QStringLiteral("F-2"));
+        TradingDocument changed = asShown(sale(kind, QStringLiteral("F-2")), QStringLiteral("F-2"));
         changed.description = QStringLiteral("changed");
         save(changed, QStringLiteral("F-2"));
         EXPECT_EQ(stored(kind, QStringLiteral("F-2")).value(0).section(QLatin1Char('|'), 2, 2), u8("changed"));
@@ -708,6 +716,7 @@ TEST_P(TradingDocumentSaveTest, ADocumentIsDrawnIntoUseByItsDebtsIdentity) {
 
         // Its own debt settled: the new document, its change and its delete are refused.
         save(sale(kind, QStringLiteral("F-2")));
+        changed = asShown(changed, QStringLiteral("F-2"));
         conn.Execute(line, {QStringLiteral("R8"), 3, cls, module, kindRef});
         const QString drawn = u8("เลขที่เอกสาร  F-2\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
         for (const bool deleting : {false, true}) {
@@ -832,7 +841,7 @@ TEST_P(TradingDocumentSaveTest, AnInvoiceThatNotesCorrectIsNotDeleted) {
             TradingDocument note = sale(c.reduction, QStringLiteral("RN-1"));
             note.personid = QStringLiteral("P02");
             note.taxnoRef = invoice.taxno;
-            save(note, QStringLiteral("RN-1"));
+            save(asShown(note, QStringLiteral("RN-1")), QStringLiteral("RN-1"));
         } else {
             remove(c.reduction, QStringLiteral("RN-1"));
         }
@@ -1149,12 +1158,13 @@ TEST_P(TradingDocumentSaveTest, APurchaseReceivesNoMoreThanItsOrderHolds) {
     EXPECT_TRUE(stored(K::CashPurchase, QStringLiteral("R-2")).isEmpty());
     reportRefusals = true;
     save(fromOrder(K::CashPurchase, QStringLiteral("R-2"), 1));  // what is left: 1
-    TradingDocument again = first;
+    TradingDocument again = asShown(first, QStringLiteral("R-1"));
     again.description = QStringLiteral("again");
     save(again, QStringLiteral("R-1"));
     EXPECT_EQ(stored(K::CreditPurchase, QStringLiteral("R-1")).value(0), QStringLiteral("R-1|PD-R-1|again|1"));
 
     // Moved to another order: the first stays used while the cash purchase names it.
+    again = asShown(again, QStringLiteral("R-1"));
     again.docnoPo = QStringLiteral("PO2");
     save(again, QStringLiteral("R-1"));
     EXPECT_EQ(used("PO1"), QStringLiteral("Y"));
@@ -1202,7 +1212,7 @@ TEST_P(TradingDocumentSaveTest, ASaleDeliversNoMoreThanItsQuotationHolds) {
     EXPECT_TRUE(stored(K::CashSale, QStringLiteral("Q-2")).isEmpty());
     reportRefusals = true;
     save(fromQuotation(K::CashSale, QStringLiteral("Q-2"), 1));  // what is left: 1
-    TradingDocument again = first;
+    TradingDocument again = asShown(first, QStringLiteral("Q-1"));
     again.description = QStringLiteral("again");
     save(again, QStringLiteral("Q-1"));
     EXPECT_EQ(stored(K::CreditSale, QStringLiteral("Q-1")).value(0), QStringLiteral("Q-1|SD-Q-1|again|1"));
@@ -1290,8 +1300,8 @@ TEST_P(TradingDocumentSaveTest, AChequeDepositedMeanwhileIsNeverLost) {
     reportRefusals = false;
     for (const bool deleting : {false, true}) {
         SCOPED_TRACE(deleting ? "delete" : "change");
-        const TradingDocument d = sale(K::CashSale, QStringLiteral("F-1"));
-        save(d);
+        save(sale(K::CashSale, QStringLiteral("F-1")));
+        const TradingDocument d = asShown(sale(K::CashSale, QStringLiteral("F-1")), QStringLiteral("F-1"));
         Connection depositing;
         ASSERT_TRUE(depositing.Open(connectionText()));
         auto deposit = std::make_unique<Transaction>(depositing);
@@ -1408,6 +1418,7 @@ TEST_P(TradingDocumentSaveTest, ADocumentOfManyLinesSendsFewStatements) {
         SentStatements sent(conn);
         EXPECT_LE(sent.count([&] { save(d); }), c.save) << sent.told();
         EXPECT_EQ(stored(kind, QStringLiteral("M-1")).size(), 1 + 100 + 4);
+        d = asShown(d, QStringLiteral("M-1"));
         d.description = QStringLiteral("changed");
         EXPECT_LE(sent.count([&] { save(d, QStringLiteral("M-1")); }), c.change) << sent.told();
         TradingCheckContext asStored;

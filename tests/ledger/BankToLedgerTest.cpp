@@ -120,7 +120,9 @@ TEST_P(BankToLedgerTest, ADepositAndATransferPostAndTheBooksAgree) {
     // Posted: neither document may change or go.
     for (const BankDocument& d : {deposit, transfer}) {
         Transaction tx(conn);
-        EXPECT_THROW(BankDocumentStore(conn).save(d, d.docno), DocumentFault);
+        BankDocument shown = d;
+        shown.version = BankDocumentStore(conn).load(d.kind, d.docno)->version;
+        EXPECT_THROW(BankDocumentStore(conn).save(shown, d.docno), DocumentFault);
         EXPECT_THROW(BankDocumentStore(conn).remove(d.kind, d.docno), DocumentFault);
     }
 }

@@ -109,10 +109,12 @@ TEST_P(OtherExpenseToLedgerTest, AnExpenseTransfersPostsAndKeepsTheRegistersVat)
     for (const bool deleting : {false, true}) {
         Transaction tx(conn);
         try {
-            if (deleting)
+            if (deleting) {
                 OtherIncomeExpenseStore(conn).remove(d.kind, d.docno);
-            else
+            } else {
+                d.version = OtherIncomeExpenseStore(conn).load(d.kind, d.docno)->version;
                 OtherIncomeExpenseStore(conn).save(d, d.docno);
+            }
             ADD_FAILURE() << "a posted expense was " << (deleting ? "deleted" : "changed");
         } catch (const DocumentFault& f) {
             EXPECT_EQ(f.message, deleting ? kOtherPostedDelete : kOtherPostedEdit);

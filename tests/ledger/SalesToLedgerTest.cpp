@@ -173,10 +173,12 @@ TEST_P(SalesToLedgerTest, ASaleTransfersPostsAndBalancesInTheBooks) {
     // Posted: the sale stays as it is.
     for (const bool deleting : {false, true}) {
         Transaction tx(conn);
-        if (deleting)
+        if (deleting) {
             EXPECT_THROW(TradingDocumentStore(conn).remove(d.kind, {d.docno}), DocumentFault);
-        else
+        } else {
+            d.version = TradingDocumentStore(conn).load(d.kind, d.docno)->version;
             EXPECT_THROW(TradingDocumentStore(conn).save(d, {d.docno}, {}, v), DocumentFault);
+        }
     }
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM tb_sal_saledebit")), QStringList{QStringLiteral("SD001")});
 }
@@ -273,6 +275,7 @@ TEST_P(SalesToLedgerTest, PostsTheSaleAsSavedNeverTheVoucherOfItsTransfer) {
             } else {
                 d.lines.clear();
                 fill(d, QStringLiteral("C1"), 5, 100);  // 500 + 35
+                d.version = TradingDocumentStore(conn).load(d.kind, d.docno)->version;
                 TradingDocumentStore(conn).save(d, {d.docno}, {},
                                                 voucher("SB", {{"1130", 535, 0}, {"4110", 0, 500}, {"2150", 0, 35}}));
             }
@@ -348,6 +351,7 @@ TEST_P(SalesToLedgerTest, PostingRefusesATransferredVoucherWhoseSourceChangedOrW
         SCOPED_TRACE(k.name);
         {
             Transaction tx(conn);
+            d.version = TradingDocumentStore(conn).load(d.kind, d.docno)->version;
             TradingDocumentStore(conn).save(d, {d.docno}, {},
                                             voucher("SB", {{"1130", 321, 0}, {"4110", 0, 300}, {"2150", 0, 21}}));
             tx.commit();
@@ -365,6 +369,7 @@ TEST_P(SalesToLedgerTest, PostingRefusesATransferredVoucherWhoseSourceChangedOrW
     // Transferred again, it agrees and posts.
     {
         Transaction tx(conn);
+        d.version = TradingDocumentStore(conn).load(d.kind, d.docno)->version;
         TradingDocumentStore(conn).save(d, {d.docno}, {},
                                         voucher("SB", {{"1130", 321, 0}, {"4110", 0, 300}, {"2150", 0, 21}}));
         tx.commit();

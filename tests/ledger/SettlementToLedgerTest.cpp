@@ -154,7 +154,9 @@ TEST_P(SettlementToLedgerTest, AReceiptAndAPaymentPostAndTheTrialBalanceAgrees) 
     // Posted: neither settlement may change or go.
     for (const Settlement& s : {receipt, payment}) {
         Transaction tx(conn);
-        EXPECT_THROW(SettlementStore(conn, s.side).save(s, s.docno), DocumentFault);
+        Settlement shown = s;
+        shown.version = SettlementStore(conn, s.side).load(s.docno)->version;
+        EXPECT_THROW(SettlementStore(conn, s.side).save(shown, s.docno), DocumentFault);
         EXPECT_THROW(SettlementStore(conn, s.side).remove(s.docno), DocumentFault);
     }
 }
