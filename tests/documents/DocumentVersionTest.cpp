@@ -138,7 +138,7 @@ protected:
 
     // B saves a value it built over the row A saved, without reading it: refused, naming
     // A's user; the row stays as A saved it.
-    template <class Doc, class Refusal, class Save, class Load>
+    template <class Doc, class Save, class Load>
     void refusedWithoutVersion(Doc d, Save save, Load load) {
         save(conn, d, true);
         const QString saved = load(conn)->description;
@@ -147,7 +147,7 @@ protected:
         try {
             save(other, d, false);
             ADD_FAILURE() << "B's save was not refused";
-        } catch (const Refusal& r) {
+        } catch (const DocumentFault& r) {
             EXPECT_EQ(r.message, u8("เอกสารเลขที่ ") + d.docno +
                                      u8(" ถูกแก้ไขโดย E1 หลังจากที่เปิดขึ้นมาแล้ว\r\n"
                                         "โปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข.."));
@@ -233,7 +233,7 @@ TEST_P(DocumentVersionTest, AStockDocumentChangedSinceItWasShownIsNotSavedOverIt
 TEST_P(DocumentVersionTest, AValueNotReadFromTheStoredRowIsNotSavedOverIt) {
     for (const K kind : kAll) {
         SCOPED_TRACE(tradingKind(kind).table.toStdString());
-        refusedWithoutVersion<TradingDocument, DocumentFault>(document(kind), saveTrading, [kind](Connection& c) {
+        refusedWithoutVersion<TradingDocument>(document(kind), saveTrading, [kind](Connection& c) {
             return TradingDocumentStore(c).load(kind, QStringLiteral("D-1"));
         });
     }
@@ -246,7 +246,7 @@ TEST_P(DocumentVersionTest, AValueNotReadFromTheStoredRowIsNotSavedOverIt) {
         d.personid = QStringLiteral("P01");
         d.description = QStringLiteral("first");
         d.emprec = QStringLiteral("E1");
-        refusedWithoutVersion<OrderDocument, OrderRefused>(
+        refusedWithoutVersion<OrderDocument>(
             d,
             [](Connection& c, const OrderDocument& o, bool isNew) {
                 Transaction tx(c);
@@ -255,7 +255,7 @@ TEST_P(DocumentVersionTest, AValueNotReadFromTheStoredRowIsNotSavedOverIt) {
             },
             [kind](Connection& c) { return OrderDocumentStore(c).load(kind, QStringLiteral("O-1")); });
     }
-    refusedWithoutVersion<J, DocumentRefused>(voucher(), saveJournal, [](Connection& c) {
+    refusedWithoutVersion<J>(voucher(), saveJournal, [](Connection& c) {
         return JournalVoucherStore(c).load({QStringLiteral("JV"), QStringLiteral("A-1")});
     });
     for (const StockKindRow& k : stockKinds()) {
@@ -266,7 +266,7 @@ TEST_P(DocumentVersionTest, AValueNotReadFromTheStoredRowIsNotSavedOverIt) {
         d.docdate = QDate(2024, 3, 15);
         d.description = QStringLiteral("first");
         d.emprec = QStringLiteral("E1");
-        refusedWithoutVersion<StockDocument, StockDocumentRefused>(
+        refusedWithoutVersion<StockDocument>(
             d,
             [](Connection& c, const StockDocument& s, bool isNew) {
                 Transaction tx(c);
