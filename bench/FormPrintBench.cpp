@@ -13,6 +13,7 @@
 #include "formprint/PrintedPage.h"
 #include "printsources/ledger/JournalVoucherSource.h"
 #include "printsources/ledger/VoucherPrint.h"
+#include "printsources/trading/TradingDocumentBatch.h"
 #include "printsources/trading/TradingDocumentSource.h"
 #include "schema/CompanySchema.h"
 
@@ -362,13 +363,17 @@ void benchInvoices(BenchDatabase& db, Size size, Result& r) {
                         db.tempPath() + QStringLiteral("/FormPrint/SALEDEBIT.S3")),
             QStringLiteral("the credit-sale template could not be copied"));
     std::vector<printsources::TradingDocumentSource> sources;
+    QStringList numbers;
+    for (int v = 0; v < invoices; ++v) numbers << invoiceNo(v);
+    // Read as bulk printing reads them: a batch's headers and lines a statement each.
     const double reading = fastestMsOf([&] {
         sources.clear();
-        TradingDocumentStore store(conn);
-        for (int v = 0; v < invoices; ++v) {
-            std::optional<TradingDocument> d = store.load(TradingKind::CreditSale, invoiceNo(v));
-            require(d && d->lines.size() == kLinesPerInvoice, QStringLiteral("invoice %1 was read wrong").arg(v));
-            sources.emplace_back(conn, std::move(*d), false);
+        printsources::TradingDocumentBatch batch(conn, TradingKind::CreditSale, numbers);
+        for (qsizetype v = 0; v < batch.size(); ++v) {
+            std::optional<printsources::TradingDocumentSource> s = batch.source(v, false);
+            require(s && s->document().lines.size() == kLinesPerInvoice,
+                    QStringLiteral("invoice %1 was read wrong").arg(v));
+            sources.push_back(std::move(*s));
         }
     });
     const auto printAll = [&](formprint::PageSink& out) {
@@ -411,6 +416,9 @@ void benchInvoices(BenchDatabase& db, Size size, Result& r) {
     r.figures.append({QStringLiteral("credit-sale tax invoices (already read) to PDF"),
                       printing,
                       {{QStringLiteral("shaped runs bare to PDF"), bare}}});
+    r.figures.append({QStringLiteral("credit-sale tax invoices read for printing"),
+                      reading,
+                      {{QStringLiteral("the same rows read bare"), bareReading}}});
     r.figures.append({QStringLiteral("credit-sale tax invoices read and printed to PDF"),
                       reading + printing,
                       {{QStringLiteral("the same rows read bare, shaped runs bare to PDF"), bareReading + bare}}});
