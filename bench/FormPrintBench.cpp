@@ -1,7 +1,8 @@
 // A batch of saved journal vouchers printed to one PDF through the form-print engine (a
 // page per voucher, read from the journal and laid out by the voucher template), against
-// QPainter drawing the same strings bare into a QPdfWriter plus the engine reading the
-// same rows bare: one statement, prepared once, for each kind of row of the whole batch.
+// QPainter drawing the same strings, lines, boxes and pictures bare into a QPdfWriter plus
+// the engine reading the same rows bare: one statement, prepared once, for each kind of
+// row of the whole batch.
 #include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
@@ -13,6 +14,7 @@
 #include "formprint/PrintedPage.h"
 #include "printsources/ledger/JournalVoucherSource.h"
 #include "printsources/ledger/VoucherPrint.h"
+#include "printsources/trading/TradingDocumentBatch.h"
 #include "printsources/trading/TradingDocumentSource.h"
 #include "schema/CompanySchema.h"
 
@@ -22,6 +24,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPen>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -279,9 +282,10 @@ void checkRead(QVector<ReadSource>& read) {
     }
 }
 
-// The texts of the pages drawn bare, each at its place in its font; a font and its
-// ascent are made once for a run of strings in it.
-void drawStringsBare(const QVector<formprint::PrintedPage>& pages, const QString& path) {
+// The pages drawn bare: each text at its place in its font and colour, each line and box
+// side with its pen, each picture at its place; a font and its ascent are made once for a
+// run of strings in it, a pen once for a run of strokes in it.
+void drawPagesBare(const QVector<formprint::PrintedPage>& pages, const QString& path) {
     QPdfWriter writer(path);
     writer.setResolution(1200);
     writer.setPageSize(QPageSize(QPageSize::A4));
@@ -289,20 +293,37 @@ void drawStringsBare(const QVector<formprint::PrintedPage>& pages, const QString
     QPainter p(&writer);
     const double scale = writer.logicalDpiX() / formprint::kTwipsPerInch;
     std::optional<formprint::FontStyle> current;
+    std::optional<QPen> pen;
     double ascent = 0;
+    const auto usePen = [&](const QPen& wanted) {
+        if (pen && *pen == wanted) return;
+        p.setPen(wanted);
+        pen = wanted;
+    };
     for (int i = 0; i < pages.size(); ++i) {
         if (i > 0) writer.newPage();
         p.resetTransform();
         p.scale(scale, scale);
         for (const formprint::PageOp& op : pages[i].ops) {
-            if (op.kind != formprint::PageOp::Kind::Text) continue;
-            if (!current || !(*current == op.font)) {
-                const QFont f = formprint::fontInTwips(op.font);
-                p.setFont(f);
-                ascent = QFontMetricsF(f).ascent();
-                current = op.font;
+            switch (op.kind) {
+                case formprint::PageOp::Kind::Text:
+                    if (!current || !(*current == op.font)) {
+                        const QFont f = formprint::fontInTwips(op.font);
+                        p.setFont(f);
+                        ascent = QFontMetricsF(f).ascent();
+                        current = op.font;
+                    }
+                    usePen(QPen(op.color));
+                    drawBareTextAt(p, op.from + QPointF(0, ascent), op.text);
+                    break;
+                case formprint::PageOp::Kind::Line:
+                    usePen(QPen(op.color, op.penWidth, op.penStyle));
+                    p.drawLine(op.from, op.to);
+                    break;
+                case formprint::PageOp::Kind::Image:
+                    p.drawImage(QRectF(op.from, op.to - op.from), op.image);
+                    break;
             }
-            drawBareTextAt(p, op.from + QPointF(0, ascent), op.text);
         }
     }
 }
@@ -326,7 +347,7 @@ int readInvoicesBare(Connection& conn) {
 }
 
 // Credit-sale tax invoices of 20 lines each, to one PDF on the shipped credit-sale
-// template, against the same strings drawn bare.
+// template, against the same pages drawn bare.
 constexpr int kLinesPerInvoice = 20;
 
 QString invoiceNo(int v) { return QStringLiteral("IV6901-%1").arg(v + 1, 4, 10, QLatin1Char('0')); }
@@ -362,13 +383,17 @@ void benchInvoices(BenchDatabase& db, Size size, Result& r) {
                         db.tempPath() + QStringLiteral("/FormPrint/SALEDEBIT.S3")),
             QStringLiteral("the credit-sale template could not be copied"));
     std::vector<printsources::TradingDocumentSource> sources;
+    QStringList numbers;
+    for (int v = 0; v < invoices; ++v) numbers << invoiceNo(v);
+    // Read as bulk printing reads them: a batch's headers and lines a statement each.
     const double reading = fastestMsOf([&] {
         sources.clear();
-        TradingDocumentStore store(conn);
-        for (int v = 0; v < invoices; ++v) {
-            std::optional<TradingDocument> d = store.load(TradingKind::CreditSale, invoiceNo(v));
-            require(d && d->lines.size() == kLinesPerInvoice, QStringLiteral("invoice %1 was read wrong").arg(v));
-            sources.emplace_back(conn, std::move(*d), false);
+        printsources::TradingDocumentBatch batch(conn, TradingKind::CreditSale, numbers);
+        for (qsizetype v = 0; v < batch.size(); ++v) {
+            std::optional<printsources::TradingDocumentSource> s = batch.source(v, false);
+            require(s && s->document().lines.size() == kLinesPerInvoice,
+                    QStringLiteral("invoice %1 was read wrong").arg(v));
+            sources.push_back(std::move(*s));
         }
     });
     const auto printAll = [&](formprint::PageSink& out) {
@@ -395,7 +420,7 @@ void benchInvoices(BenchDatabase& db, Size size, Result& r) {
     });
     require(pages == invoices && QFileInfo(pdf).size() > 0, QStringLiteral("the invoice PDF was not written"));
     const QString barePdf = db.tempPath() + QStringLiteral("/invoices-bare.pdf");
-    const double bare = fastestMsOf([&] { drawStringsBare(recorded.pages, barePdf); });
+    const double bare = fastestMsOf([&] { drawPagesBare(recorded.pages, barePdf); });
     int bareRows = 0;
     const double bareReading = fastestMsOf([&] { bareRows = readInvoicesBare(conn); });
     require(bareRows == invoices * kLinesPerInvoice, QStringLiteral("the bare reading found %1 lines").arg(bareRows));
@@ -410,10 +435,13 @@ void benchInvoices(BenchDatabase& db, Size size, Result& r) {
                    .arg(reading, 0, 'f', 0);
     r.figures.append({QStringLiteral("credit-sale tax invoices (already read) to PDF"),
                       printing,
-                      {{QStringLiteral("shaped runs bare to PDF"), bare}}});
+                      {{QStringLiteral("shaped runs, lines and pictures bare to PDF"), bare}}});
+    r.figures.append({QStringLiteral("credit-sale tax invoices read for printing"),
+                      reading,
+                      {{QStringLiteral("the same rows read bare"), bareReading}}});
     r.figures.append({QStringLiteral("credit-sale tax invoices read and printed to PDF"),
                       reading + printing,
-                      {{QStringLiteral("the same rows read bare, shaped runs bare to PDF"), bareReading + bare}}});
+                      {{QStringLiteral("the same rows read bare, drawn bare to PDF"), bareReading + bare}}});
 }
 
 Result run(BenchDatabase& db, Size size) {
@@ -485,7 +513,7 @@ Result run(BenchDatabase& db, Size size) {
     require(pages == vouchers, QStringLiteral("the described batch PDF has %1 pages").arg(pages));
     const int plainLines = kLinesPerVoucher, describedLines = kLinesPerVoucher + kLinesPerVoucher / 2;
     const QString barePdf = db.tempPath() + QStringLiteral("/bare.pdf");
-    const double bare = fastestMsOf([&] { drawStringsBare(recorded.pages, barePdf); });
+    const double bare = fastestMsOf([&] { drawPagesBare(recorded.pages, barePdf); });
     gs_apppath = savedAppPath;
 
     int strings = 0;
@@ -500,7 +528,7 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(count(strings))
                    .arg(engine > 0 ? pages * 1000.0 / engine : 0, 0, 'f', 1)
                    .arg(withReads > 0 ? pages * 1000.0 / withReads : 0, 0, 'f', 1);
-    const QString bareName = QStringLiteral("shaped runs bare to PDF");
+    const QString bareName = QStringLiteral("shaped runs, lines and pictures bare to PDF");
     const QString bareReadName = QStringLiteral("the same rows read bare");
     r.figures.append({QStringLiteral("vouchers read and printed to PDF"),
                       withReads,
@@ -523,9 +551,9 @@ Result run(BenchDatabase& db, Size size) {
 Benchmark formPrintBenchmark() {
     return {QStringLiteral("form-print"),
             QStringLiteral("1,000 journal vouchers (small: 20) read and printed through the voucher template to one "
-                           "PDF, against the same rows read bare plus QPainter drawing the same strings bare into a "
+                           "PDF, against the same rows read bare plus QPainter drawing the same pages bare into a "
                            "QPdfWriter; 1,000 credit-sale tax invoices of 20 lines (small: 20) on the shipped "
-                           "template against the same strings drawn bare"),
+                           "template against the same pages drawn bare"),
             run};
 }
 

@@ -8,6 +8,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -167,16 +168,26 @@ QVariantList keyParams(const LineTable& t, const QVariantList& key) {
 
 }  // namespace
 
-DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTable& t, const QVariantList& key) {
+namespace {
+
+// The stored columns and code names of a descriptor as one SELECT over the line table `t`,
+// and the field each column is read from (-1: none, left blank).
+struct LinesSelect {
+    QString select, joins;
+    QVector<int> fieldOf;
+};
+
+LinesSelect linesSelect(const LineDescriptor& d) {
+    LinesSelect s;
     QStringList select;
     QStringList joins;
-    QVector<int> fieldOf(d.columns.size(), -1);
+    s.fieldOf = QVector<int>(d.columns.size(), -1);
     int field = 0;
     for (int c = 0; c < d.columns.size(); ++c) {
         const LineColumn& col = d.columns[c];
         if (!col.column.isEmpty()) {
             select << QStringLiteral("t.") + col.column;
-            fieldOf[c] = field++;
+            s.fieldOf[c] = field++;
         } else if (col.nameOf >= 0 && d.columns[col.nameOf].code) {
             const CodeLookup& lk = codeLookup(*d.columns[col.nameOf].code);
             if (lk.nameColumn.isEmpty()) continue;
@@ -184,47 +195,88 @@ DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTab
             joins << QStringLiteral("LEFT OUTER JOIN %1 %2 ON %2.%3 = t.%4")
                          .arg(lk.table, alias, lk.keyColumn, d.columns[col.nameOf].column);
             select << alias + QLatin1Char('.') + lk.nameColumn;
-            fieldOf[c] = field++;
+            s.fieldOf[c] = field++;
         }
     }
-    // Kept prepared: a document's lines are read again and again, by the same text.
-    ReusedQuery q = conn.QueryReused(QStringLiteral("SELECT %1 FROM %2 t %3 WHERE %4 ORDER BY t.%5")
-                                         .arg(select.join(QStringLiteral(", ")), t.table, joins.join(QLatin1Char(' ')),
-                                              keyWhere(t, QStringLiteral("t")), t.rowColumn),
-                                     keyParams(t, key));
-    DocumentLines lines;
-    const DocumentLine blank = blankLine(d);
+    s.select = select.join(QStringLiteral(", "));
+    s.joins = joins.join(QLatin1Char(' '));
+    return s;
+}
+
+// The line of the query's current row, its values made in place, in column order: no
+// blank line copied and overwritten.
+DocumentLine lineOf(const QSqlQuery& q, const LineDescriptor& d, const QVector<int>& fieldOf,
+                    const DocumentLine& blank) {
     const int columns = int(d.columns.size());
     const QDate emptyDate = gobjKeelwork().EmptyDate();
-    // Each line's values made in place, in column order: no blank line copied and overwritten.
-    while (q->next()) {
-        DocumentLine l;
-        l.values.reserve(columns);
-        for (int c = 0; c < columns; ++c) {
-            if (fieldOf[c] < 0) {
-                l.values.append(blank.values.value(c));
-                continue;
-            }
-            const QVariant v = q->value(fieldOf[c]);
-            switch (d.columns[c].kind) {
-                case LineKind::Amount:
-                    l.values.append(QVariant::fromValue(decimalFromDb(v)));
-                    break;
-                case LineKind::Date: {
-                    const QDate day = dateFromDb(v);
-                    l.values.append(day == emptyDate ? QDate() : day);
-                    break;
-                }
-                case LineKind::Code:
-                    l.values.append(textFromDb(v).trimmed());
-                    break;
-                default:
-                    l.values.append(textFromDb(v));  // a name or description as typed, its blanks kept
-            }
+    DocumentLine l;
+    l.values.reserve(columns);
+    for (int c = 0; c < columns; ++c) {
+        if (fieldOf[c] < 0) {
+            l.values.append(blank.values.value(c));
+            continue;
         }
-        lines.append(std::move(l));
+        const QVariant v = q.value(fieldOf[c]);
+        switch (d.columns[c].kind) {
+            case LineKind::Amount:
+                l.values.append(QVariant::fromValue(decimalFromDb(v)));
+                break;
+            case LineKind::Date: {
+                const QDate day = dateFromDb(v);
+                l.values.append(day == emptyDate ? QDate() : day);
+                break;
+            }
+            case LineKind::Code:
+                l.values.append(textFromDb(v).trimmed());
+                break;
+            default:
+                l.values.append(textFromDb(v));  // a name or description as typed, its blanks kept
+        }
     }
+    return l;
+}
+
+}  // namespace
+
+DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTable& t, const QVariantList& key) {
+    const LinesSelect s = linesSelect(d);
+    // Kept prepared: a document's lines are read again and again, by the same text.
+    ReusedQuery q =
+        conn.QueryReused(QStringLiteral("SELECT %1 FROM %2 t %3 WHERE %4 ORDER BY t.%5")
+                             .arg(s.select, t.table, s.joins, keyWhere(t, QStringLiteral("t")), t.rowColumn),
+                         keyParams(t, key));
+    DocumentLines lines;
+    const DocumentLine blank = blankLine(d);
+    while (q->next()) lines.append(lineOf(*q, d, s.fieldOf, blank));
     return lines;
+}
+
+QHash<QString, DocumentLines> loadLinesOf(Connection& conn, const LineDescriptor& d, const LineTable& t,
+                                          const QStringList& keys) {
+    if (t.keyColumns.size() != 1)
+        throw SvError(SvError::InvalidCall, QStringLiteral("the lines of %1 are not keyed by one column").arg(t.table));
+    QHash<QString, DocumentLines> found;
+    if (keys.isEmpty()) return found;
+    const LinesSelect s = linesSelect(d);
+    QStringList where{
+        QStringLiteral("t.%1 IN (%2)")
+            .arg(t.keyColumns.first(), QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(',')))};
+    QVariantList params(keys.begin(), keys.end());
+    for (const auto& f : t.fixed) {
+        where << QStringLiteral("t.") + f.first + QStringLiteral(" = ?");
+        params << f.second;
+    }
+    // The key is read after the columns; the rows are gathered by document as they come,
+    // in line order.
+    ReusedQuery q = conn.QueryReused(
+        QStringLiteral("SELECT %1, t.%2 FROM %3 t %4 WHERE %5 ORDER BY t.%6")
+            .arg(s.select, t.keyColumns.first(), t.table, s.joins, where.join(QStringLiteral(" AND ")), t.rowColumn),
+        params);
+    const DocumentLine blank = blankLine(d);
+    int keyField = 0;
+    for (int f : s.fieldOf) keyField = std::max(keyField, f + 1);
+    while (q->next()) found[textFromDb(q->value(keyField)).trimmed().toLower()].append(lineOf(*q, d, s.fieldOf, blank));
+    return found;
 }
 
 std::pair<QString, QVariantList> linesRemoval(const LineTable& t, const QVariantList& key) {

@@ -108,6 +108,11 @@ struct LineTable {
 // The stored lines of the document with the key, in row order; code names come from the
 // catalogue tables by join. Throws SvError on failure.
 DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTable& t, const QVariantList& key);
+// The stored lines of many documents of a table keyed by one column, in one statement:
+// each document's in row order under its key trimmed and in lower case (a document
+// without lines has no entry). Throws SvError on failure.
+QHash<QString, DocumentLines> loadLinesOf(Connection& conn, const LineDescriptor& d, const LineTable& t,
+                                          const QStringList& keys);
 // Replaces the lines stored under oldKey (none for a new document) by those given,
 // written under newKey numbered 1, 2, 3 ...; blank lines are left out. Inside the
 // caller's transaction; throws SvError on failure.

@@ -29,6 +29,10 @@ Decimal PrintedItem::discountPercent() const {
 PrintedItems readPrintedItems(Connection& conn, const DocumentLines& lines, bool withStores) {
     CodeNames stores(conn, QStringLiteral("SELECT storename FROM tb_ic_store WHERE storeid = ?"));
     CodeNames units(conn, QStringLiteral("SELECT unitname FROM tb_ic_unit WHERE unitid = ?"));
+    return readPrintedItems(stores, units, lines, withStores);
+}
+
+PrintedItems readPrintedItems(CodeNames& stores, CodeNames& units, const DocumentLines& lines, bool withStores) {
     PrintedItems items;
     for (const DocumentLine& l : lines) {
         items.amountTotal += l.amount(col::Amount);

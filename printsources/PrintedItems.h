@@ -13,6 +13,10 @@
 class Connection;
 
 namespace printsources {
+class CodeNames;
+}
+
+namespace printsources {
 
 struct PrintedItem {
     QString code, text, unit, storeName, unitName;
@@ -33,6 +37,8 @@ struct PrintedItems {
 // The lines of a document with the sales or purchase lines' columns; `withStores` reads
 // the store names too. Throws SvError when a read fails.
 PrintedItems readPrintedItems(Connection& conn, const DocumentLines& lines, bool withStores);
+// The same, the store and unit names taken from names kept across documents.
+PrintedItems readPrintedItems(CodeNames& stores, CodeNames& units, const DocumentLines& lines, bool withStores);
 
 // The percentage as T151 shows it: "12.50%", empty when it is not above 0.
 QString discountPercentText(const Decimal& percent);

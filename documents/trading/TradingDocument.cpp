@@ -58,53 +58,9 @@ private:
     QSqlRecord m_record;
 };
 
-}  // namespace
-
-NumberSource TradingDocument::numberSource() const { return NumberSource::inSeries(row().series, row().table); }
-
-postings::PostingSource TradingDocument::postingSource() const {
-    return postings::PostingSource{row().isSale() ? postings::module::Sales : postings::module::Purchase,
-                                   row().stockType, docno.trimmed(), QString()};
-}
-
-LineDescriptor TradingDocument::lineDescriptor(TradingKind kind) {
-    return tradingKind(kind).isSale() ? salesLineDescriptor() : purchaseLineDescriptor();
-}
-
-LineTable TradingDocument::lineTable(TradingKind kind) {
-    LineTable t;
-    t.table = tradingKind(kind).lineTable();
-    t.keyColumns = {QStringLiteral("docno")};
-    return t;
-}
-
-std::optional<TradingDocument> TradingDocumentStore::loadHeader(TradingKind kind, const QString& docno) {
-    return readHeader(kind, docno, false);
-}
-
-std::optional<TradingDocument> TradingDocumentStore::loadHeaderLocked(TradingKind kind, const QString& docno) {
-    return readHeader(kind, docno, true);
-}
-
-std::optional<TradingDocument> TradingDocumentStore::readHeader(TradingKind kind, const QString& docno, bool lock) {
+// The document of a header row, lines left empty.
+TradingDocument headerOf(TradingKind kind, const HeaderRow& r) {
     const TradingKindRow& k = tradingKind(kind);
-    QString sql = QStringLiteral("SELECT %1, %4 FROM %2 WHERE docno = ?%3")
-                      .arg(k.headerColumns.join(QLatin1Char(',')), k.table,
-                           lock ? m_conn.dialect().lockRowsClause() : QString(), kVersionColumn);
-    QVariantList params{docno.trimmed()};
-    // Locked, with its receivable or payable row after it in the same statement (only when
-    // the header is found), as a settlement of it locks that row before it reads it.
-    if (const postings::SqlPart debt = lock ? debtRowLock(m_conn, kind, docno) : postings::SqlPart();
-        !debt.sql.isEmpty()) {
-        sql = QStringLiteral(
-                  "WITH stored_row AS (%1), %2 AS (%3) SELECT stored_row.*, (SELECT COUNT(*) FROM %2) AS "
-                  "debt_rows FROM stored_row")
-                  .arg(sql, debt.name, debt.sql);
-        params += debt.params;
-    }
-    ReusedQuery q = m_conn.QueryReused(sql, params);
-    if (!q->next()) return std::nullopt;
-    const HeaderRow r(*q);
     TradingDocument d;
     d.kind = kind;
     d.docno = r.code("docno");
@@ -157,21 +113,95 @@ std::optional<TradingDocument> TradingDocumentStore::readHeader(TradingKind kind
     return d;
 }
 
+}  // namespace
+
+NumberSource TradingDocument::numberSource() const { return NumberSource::inSeries(row().series, row().table); }
+
+postings::PostingSource TradingDocument::postingSource() const {
+    return postings::PostingSource{row().isSale() ? postings::module::Sales : postings::module::Purchase,
+                                   row().stockType, docno.trimmed(), QString()};
+}
+
+LineDescriptor TradingDocument::lineDescriptor(TradingKind kind) {
+    return tradingKind(kind).isSale() ? salesLineDescriptor() : purchaseLineDescriptor();
+}
+
+LineTable TradingDocument::lineTable(TradingKind kind) {
+    LineTable t;
+    t.table = tradingKind(kind).lineTable();
+    t.keyColumns = {QStringLiteral("docno")};
+    return t;
+}
+
+std::optional<TradingDocument> TradingDocumentStore::loadHeader(TradingKind kind, const QString& docno) {
+    return readHeader(kind, docno, false);
+}
+
+std::optional<TradingDocument> TradingDocumentStore::loadHeaderLocked(TradingKind kind, const QString& docno) {
+    return readHeader(kind, docno, true);
+}
+
+std::optional<TradingDocument> TradingDocumentStore::readHeader(TradingKind kind, const QString& docno, bool lock) {
+    const TradingKindRow& k = tradingKind(kind);
+    QString sql = QStringLiteral("SELECT %1, %4 FROM %2 WHERE docno = ?%3")
+                      .arg(k.headerColumns.join(QLatin1Char(',')), k.table,
+                           lock ? m_conn.dialect().lockRowsClause() : QString(), kVersionColumn);
+    QVariantList params{docno.trimmed()};
+    // Locked, with its receivable or payable row after it in the same statement (only when
+    // the header is found), as a settlement of it locks that row before it reads it.
+    if (const postings::SqlPart debt = lock ? debtRowLock(m_conn, kind, docno) : postings::SqlPart();
+        !debt.sql.isEmpty()) {
+        sql = QStringLiteral(
+                  "WITH stored_row AS (%1), %2 AS (%3) SELECT stored_row.*, (SELECT COUNT(*) FROM %2) AS "
+                  "debt_rows FROM stored_row")
+                  .arg(sql, debt.name, debt.sql);
+        params += debt.params;
+    }
+    ReusedQuery q = m_conn.QueryReused(sql, params);
+    if (!q->next()) return std::nullopt;
+    return headerOf(kind, HeaderRow(*q));
+}
+
 std::optional<TradingDocument> TradingDocumentStore::load(TradingKind kind, const QString& docno) {
     std::optional<TradingDocument> d = loadHeader(kind, docno);
     if (!d) return d;
     d->lines = loadLines(m_conn, TradingDocument::lineDescriptor(kind), TradingDocument::lineTable(kind), d->key());
-    if (d->row().terms == TradingTerms::Cash) {
-        const QVector<postings::TransferRow> transfers = postings::TransferWriter(m_conn).find(d->postingSource());
-        if (!transfers.isEmpty()) {
-            d->transferBookId = transfers.first().bankBook;
-            d->transferFee = transfers.first().fee;
-        }
-        d->cheques =
-            chequeLines(m_conn, postings::ChequeWriter(m_conn).find(d->postingSource()),
-                        d->row().isSale() ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued);
-    }
+    loadPayment(*d);
     return d;
+}
+
+QVector<TradingDocument> TradingDocumentStore::loadMany(TradingKind kind, const QStringList& docnos) {
+    QVector<TradingDocument> found;
+    if (docnos.isEmpty()) return found;
+    const TradingKindRow& k = tradingKind(kind);
+    QStringList numbers;
+    for (const QString& n : docnos) numbers << n.trimmed();
+    {
+        ReusedQuery q =
+            m_conn.QueryReused(QStringLiteral("SELECT %1, %3 FROM %2 WHERE docno IN (%4)")
+                                   .arg(k.headerColumns.join(QLatin1Char(',')), k.table, kVersionColumn,
+                                        QStringList(numbers.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                               QVariantList(numbers.begin(), numbers.end()));
+        while (q->next()) found.append(headerOf(kind, HeaderRow(*q)));
+    }
+    QHash<QString, DocumentLines> lines =
+        loadLinesOf(m_conn, TradingDocument::lineDescriptor(kind), TradingDocument::lineTable(kind), numbers);
+    for (TradingDocument& d : found) {
+        d.lines = lines.take(d.docno.toLower());
+        loadPayment(d);
+    }
+    return found;
+}
+
+void TradingDocumentStore::loadPayment(TradingDocument& d) {
+    if (d.row().terms != TradingTerms::Cash) return;
+    const QVector<postings::TransferRow> transfers = postings::TransferWriter(m_conn).find(d.postingSource());
+    if (!transfers.isEmpty()) {
+        d.transferBookId = transfers.first().bankBook;
+        d.transferFee = transfers.first().fee;
+    }
+    d.cheques = chequeLines(m_conn, postings::ChequeWriter(m_conn).find(d.postingSource()),
+                            d.row().isSale() ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued);
 }
 
 // ---- save and delete ----------------------------------------------------

@@ -170,6 +170,10 @@ public:
     std::optional<TradingDocument> loadHeaderLocked(TradingKind kind, const QString& docno);
     // The header and its lines, and a cash document's transfer and cheques.
     std::optional<TradingDocument> load(TradingKind kind, const QString& docno);
+    // The kind's documents with the numbers as load() reads each, their headers in one
+    // statement and their lines in another, in no set order; a number without a document
+    // gives none. Throws SvError on failure.
+    QVector<TradingDocument> loadMany(TradingKind kind, const QStringList& docnos);
 
     // Inside the caller's transaction: checks the document again (refusal:
     // DocumentFault), refuses a stored document whose voucher is posted, takes its
@@ -190,6 +194,8 @@ public:
 
 private:
     std::optional<TradingDocument> readHeader(TradingKind kind, const QString& docno, bool lock);
+    // A cash document's transfer and cheques.
+    void loadPayment(TradingDocument& d);
     TakenNumber write(const TradingDocument& doc, const QVariantList& storedKey, const QString& proposed,
                       const std::optional<postings::StagedVoucher>& voucher, const TradingCheckContext& context);
 

@@ -41,11 +41,86 @@ QString dateText(const QDate& date) { return date.isValid() ? gobjKeelwork().Dat
 
 }  // namespace
 
+// ---- masters read once ------------------------------------------------------------------
+
+namespace {
+
+void copyTexts(const PrintSlots& from, PrintSlots& to, std::initializer_list<std::pair<int, int>> ranges) {
+    for (const auto& [first, last] : ranges)
+        for (int i = first; i <= last; ++i) to.t[i] = from.t[i];
+}
+
+}  // namespace
+
+TradingPrintReads::TradingPrintReads(Connection& conn)
+    : people(conn, QStringLiteral("SELECT p.name FROM tb_sys_person p WHERE p.id = ?")),
+      transports(conn, QStringLiteral("SELECT transportname FROM tb_sys_transport WHERE transportid = ?")),
+      units(conn, QStringLiteral("SELECT unitname FROM tb_ic_unit WHERE unitid = ?")),
+      stores(conn, QStringLiteral("SELECT storename FROM tb_ic_store WHERE storeid = ?")),
+      m_conn(conn) {}
+
+void TradingPrintReads::fillCompany(PrintSlots& v) {
+    if (!m_company) {
+        PrintSlots company;
+        printsources::fillCompanyBlock(m_conn, company);
+        formprint::setHeadCompany(m_conn, company);
+        m_company = company;
+    }
+    copyTexts(*m_company, v, {{1, 7}, {230, 233}});
+}
+
+QString TradingPrintReads::personName(Side side, const QString& personId) {
+    const QString key = QString::number(int(side)) + QLatin1Char('\n') + personId;
+    auto it = m_personNames.find(key);
+    if (it == m_personNames.end()) it = m_personNames.insert(key, printsources::personName(m_conn, side, personId));
+    return *it;
+}
+
+QString TradingPrintReads::salespersonName(const QString& personId) {
+    auto it = m_salespeople.find(personId);
+    if (it == m_salespeople.end()) it = m_salespeople.insert(personId, printsources::salespersonName(m_conn, personId));
+    return *it;
+}
+
+void TradingPrintReads::fillSendAddress(const QString& customerId, PrintSlots& v) {
+    auto it = m_sendAddresses.find(customerId);
+    if (it == m_sendAddresses.end()) {
+        PrintSlots address;
+        formprint::fillSendAddress(m_conn, customerId, address);
+        it = m_sendAddresses.insert(customerId, address);
+    }
+    copyTexts(*it, v, {{50, 53}});
+}
+
+void TradingPrintReads::fillPersonBlock(Side side, const QString& personId, PrintSlots& v, bool withT155) {
+    const QString key = QString::number(int(side)) + QLatin1Char('\n') + personId;
+    auto it = m_personBlocks.find(key);
+    if (it == m_personBlocks.end()) {
+        PrintSlots block;
+        printsources::fillPersonBlock(m_conn, side, personId, block, true);
+        it = m_personBlocks.insert(key, block);
+    }
+    copyTexts(*it, v, {{12, 17}, {222, 226}});
+    if (withT155) v.t[155] = it->t[155];
+}
+
+// ---- the source ----------------------------------------------------------------------------
+
 TradingDocumentSource::TradingDocumentSource(Connection& conn, TradingDocument doc, bool descriptions)
     : m_doc(std::move(doc)), m_descriptions(descriptions) {
-    readHeader(conn);
-    m_items = readPrintedItems(conn, m_doc.lines, true);
-    if (m_doc.row().terms == TradingTerms::Cash) readPayment(conn);
+    TradingPrintReads reads(conn);
+    read(reads);
+}
+
+TradingDocumentSource::TradingDocumentSource(TradingPrintReads& reads, TradingDocument doc, bool descriptions)
+    : m_doc(std::move(doc)), m_descriptions(descriptions) {
+    read(reads);
+}
+
+void TradingDocumentSource::read(TradingPrintReads& reads) {
+    readHeader(reads);
+    m_items = readPrintedItems(reads.stores, reads.units, m_doc.lines, true);
+    if (m_doc.row().terms == TradingTerms::Cash) readPayment(reads.connection());
 }
 
 QString TradingDocumentSource::name() const { return sectionName(PrintSection::Header); }
@@ -69,15 +144,15 @@ QString TradingDocumentSource::sectionName(PrintSection section) const {
 
 // ---- header -------------------------------------------------------------------------------
 
-void TradingDocumentSource::readHeader(Connection& conn) {
+void TradingDocumentSource::readHeader(TradingPrintReads& reads) {
     PrintSlots& v = m_header;
     const TradingDocument& d = m_doc;
     const TradingKindRow& k = d.row();
     const bool sale = k.isSale();
-    fillCompanyBlock(conn, v);
+    reads.fillCompany(v);
     v.t[35] = d.docno;
     v.t[10] = d.personid;
-    v.t[11] = personName(conn, k.side, d.personid);
+    v.t[11] = reads.personName(k.side, d.personid);
     v.d[1] = dateText(d.docdate);
     const QString term = d.creditTerm == 0 ? QString() : QString::number(d.creditTerm);
     const QString termWords = term.isEmpty() ? QString() : QStringLiteral("เครดิต ") + term + QStringLiteral(" วัน");
@@ -89,22 +164,18 @@ void TradingDocumentSource::readHeader(Connection& conn) {
         v.t[9] = d.taxno;
     }
     if (sale) {
-        CodeNames people(conn, QStringLiteral("SELECT p.name FROM tb_sys_person p WHERE p.id = ?"));
         if (k.terms == TradingTerms::Adjustment) {
             v.t[8] = d.taxno;
             v.t[43] = d.saleid;
-            v.t[44] = people(d.saleid);
+            v.t[44] = reads.people(d.saleid);
             v.t[38] = effect;
         } else {
             v.t[8] = d.docnoPo;
             v.t[38] = d.saleid;
-            v.t[39] = salespersonName(conn, d.saleid);
+            v.t[39] = reads.salespersonName(d.saleid);
             v.t[156] = d.transportId;
-            v.t[157] =
-                CodeNames(conn, QStringLiteral("SELECT transportname FROM tb_sys_transport WHERE transportid = ?"))(
-                    d.transportId);
-            v.t[158] =
-                CodeNames(conn, QStringLiteral("SELECT unitname FROM tb_ic_unit WHERE unitid = ?"))(d.transportUnitId);
+            v.t[157] = reads.transports(d.transportId);
+            v.t[158] = reads.units(d.transportUnitId);
             v.n[56] = d.transportQty;
             v.n[57] = d.transportValue;
             v.n[58] = d.transportRate;
@@ -113,7 +184,7 @@ void TradingDocumentSource::readHeader(Connection& conn) {
                 v.t[36] = termWords;
                 v.t[37] = term;
             }
-            formprint::fillSendAddress(conn, d.personid, v);
+            reads.fillSendAddress(d.personid, v);
         }
     } else {
         v.t[49] = d.description.trimmed();
@@ -123,8 +194,7 @@ void TradingDocumentSource::readHeader(Connection& conn) {
             v.t[36] = term;
         }
     }
-    fillPersonBlock(conn, k.side, d.personid, v, sale);
-    formprint::setHeadCompany(conn, v);
+    reads.fillPersonBlock(k.side, d.personid, v, sale);
 }
 
 void TradingDocumentSource::fillHeader(PrintSlots& values) { values = m_header; }

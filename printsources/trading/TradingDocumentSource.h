@@ -7,14 +7,44 @@
 // value and the masters it names, so the sections fill their slots without the database.
 #include "documents/trading/TradingDocument.h"
 #include "formprint/PrintSource.h"
+#include "printsources/HeaderBlocks.h"
 #include "printsources/PrintedItems.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVector>
+
+#include <optional>
 
 class Connection;
 
 namespace printsources {
+
+// What the sources of many documents read alike, read once a code and kept: the company's
+// blocks, and the names and address blocks of the people, salespeople, transports, units
+// and stores they name. Throws SvError when a read fails.
+class TradingPrintReads {
+public:
+    explicit TradingPrintReads(Connection& conn);
+
+    Connection& connection() { return m_conn; }
+    // T1 to T7 and T230 to T233.
+    void fillCompany(formprint::PrintSlots& values);
+    QString personName(Side side, const QString& personId);
+    QString salespersonName(const QString& personId);
+    // T50 to T53 of a customer.
+    void fillSendAddress(const QString& customerId, formprint::PrintSlots& values);
+    // The person block (fillPersonBlock), with T155 when `withT155`.
+    void fillPersonBlock(Side side, const QString& personId, formprint::PrintSlots& values, bool withT155);
+
+    CodeNames people, transports, units, stores;
+
+private:
+    Connection& m_conn;
+    std::optional<formprint::PrintSlots> m_company;
+    QHash<QString, QString> m_personNames, m_salespeople;
+    QHash<QString, formprint::PrintSlots> m_sendAddresses, m_personBlocks;
+};
 
 class TradingDocumentSource : public formprint::PrintSource {
 public:
@@ -23,6 +53,8 @@ public:
     // the banks of its payment. `descriptions`: the lines print their description lines.
     // Throws SvError when a read fails.
     TradingDocumentSource(Connection& conn, TradingDocument doc, bool descriptions);
+    // The same, the masters' reads shared with other documents' sources.
+    TradingDocumentSource(TradingPrintReads& reads, TradingDocument doc, bool descriptions);
 
     const TradingDocument& document() const { return m_doc; }
 
@@ -37,7 +69,8 @@ public:
     QStringList rowDescriptions(int row) const override;
 
 private:
-    void readHeader(Connection& conn);
+    void read(TradingPrintReads& reads);
+    void readHeader(TradingPrintReads& reads);
     void readPayment(Connection& conn);
 
     TradingDocument m_doc;

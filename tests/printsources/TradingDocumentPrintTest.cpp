@@ -2,7 +2,7 @@
 // company starts with, on both engines: every print code to PDF, read back for the
 // number, the person, each line with its description lines, the totals, the VAT and the
 // amount in words with their Thai marks; the slots that differ by kind; a long document
-// carried over pages; the form's print button.
+// carried over pages; the form's print button; many documents read as one batch.
 #include "core/Maincode.h"
 #include "core/Utf8.h"
 #include "core/cKeelwork.h"
@@ -14,6 +14,7 @@
 #include "formprint/FormPrintOutput.h"
 #include "postings/ChequeWriter.h"
 #include "postings/TransferWriter.h"
+#include "printsources/trading/TradingDocumentBatch.h"
 #include "printsources/trading/TradingDocumentSource.h"
 #include "support/PdfText.h"
 #include "support/PrintedCompany.h"
@@ -300,6 +301,85 @@ TEST_P(TradingDocumentPrintTest, ALongDocumentContinuesOverPages) {
     const QString text = pdfText(pdf);
     for (const QByteArray& n : names) EXPECT_TRUE(text.contains(bare(QString::fromUtf8(n)))) << n.constData();
     EXPECT_TRUE(text.contains(u8("<<ต่อหน้าถัดไป(หน้าที่3)>>")));
+}
+
+// A document's values as the store read them.
+QVariantList valuesOf(const TradingDocument& d) {
+    QVariantList v = {
+        int(d.kind),       d.docno,       d.docdate,        d.taxno,
+        d.personid,        d.saleid,      d.description,    d.docnoPo,
+        d.docdatePo,       d.docnoRef,    d.docdateRef,     d.taxnoRef,
+        d.taxdateRef,      d.duedate,     d.creditTerm,     d.productType,
+        d.vatType,         d.taxType,     d.taxmonth,       d.taxyear,
+        d.affectsStock,    d.feeBySeller, d.transferBookId, d.transportId,
+        d.transportUnitId, d.remark1,     d.remark2,        d.remark3,
+        d.ledger.post,     d.ledger.edit, d.emprec,         d.version ? QVariant(*d.version) : QVariant()};
+    for (const Decimal& a : {d.taxvalueRef, d.vatrate, d.discount, d.discountPercent, d.afterDiscount, d.basevat,
+                             d.amountvat, d.payCash, d.payCheque, d.payTransfer, d.payOther, d.payWithholding,
+                             d.incomeOther, d.transferFee, d.transportRate, d.transportQty, d.transportValue})
+        v << a.toString();
+    for (const DocumentLines* lines : {&d.lines, &d.cheques}) {
+        v << QStringLiteral("lines");
+        for (const DocumentLine& l : *lines)
+            for (int c = 0; c < l.values.size(); ++c) v << l.text(c);
+    }
+    return v;
+}
+
+// What a source fills: its header, every row and its footer.
+QStringList slotsOf(TradingDocumentSource& src) {
+    QStringList out;
+    const auto add = [&](const PrintSlots& v) {
+        for (const QString& t : v.t) out << t;
+        for (const QString& t : v.d) out << t;
+        for (const Decimal& n : v.n) out << n.toString();
+    };
+    PrintSlots v;
+    src.fillHeader(v);
+    add(v);
+    for (int r = 0; r < src.rowCount(); ++r) {
+        src.fillRow(r, v);
+        add(v);
+        out << src.rowDescriptions(r);
+    }
+    src.fillFooter(v);
+    add(v);
+    return out;
+}
+
+// Documents read as a batch are the documents the store loads one by one, and print the
+// same: each kind, one without lines and a number without a document among them.
+TEST_P(TradingDocumentPrintTest, ABatchReadsWhatEachDocumentReads) {
+    for (const TradingKindRow& k : tradingKinds()) {
+        SCOPED_TRACE(k.printCode.toStdString());
+        insertDocument(k, QStringLiteral("B-1"), kItems, 3);
+        insertDocument(k, QStringLiteral("B-2"), kItems + 1, 2);
+        insertDocument(k, QStringLiteral("B-3"), kItems, 0);
+        conn.Execute(QStringLiteral("UPDATE %1 SET personid = 'NOBODY' WHERE docno = 'B-2'").arg(k.table));
+        const QStringList numbers = {QStringLiteral("B-2"), QStringLiteral("NONE"), QStringLiteral("B-1"),
+                                     QStringLiteral("B-3"), QStringLiteral("B-1")};
+        printsources::TradingDocumentBatch batch(conn, k.kind, numbers);
+        ASSERT_EQ(batch.size(), numbers.size());
+        for (qsizetype i = 0; i < numbers.size(); ++i) {
+            SCOPED_TRACE(numbers[i].toStdString());
+            const std::optional<TradingDocument> one = TradingDocumentStore(conn).load(k.kind, numbers[i]);
+            const std::optional<TradingDocument> many = batch.document(i);
+            ASSERT_EQ(one.has_value(), many.has_value());
+            if (!one) {
+                EXPECT_FALSE(batch.source(i, true).has_value());
+                continue;
+            }
+            EXPECT_EQ(valuesOf(*many), valuesOf(*one));
+            std::optional<TradingDocumentSource> fromBatch = batch.source(i, true);
+            ASSERT_TRUE(fromBatch.has_value());
+            TradingDocumentSource alone(conn, *one, true);
+            EXPECT_EQ(slotsOf(*fromBatch), slotsOf(alone));
+        }
+        EXPECT_EQ(batch.document(2)->lines.size(), 3);
+        EXPECT_EQ(batch.document(0)->lines.size(), 2);
+        EXPECT_TRUE(batch.document(3)->lines.isEmpty());
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_DB_TEST(TradingDocumentPrintTest);

@@ -1,0 +1,60 @@
+#include "printsources/trading/TradingDocumentBatch.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <iterator>
+
+namespace printsources {
+
+namespace {
+
+// Statements come in a few list sizes, so a handful are kept whatever the batch.
+constexpr qsizetype kListSizes[] = {1, 16, 256};
+
+qsizetype listSizeFor(qsizetype numbers) {
+    for (qsizetype n : kListSizes)
+        if (numbers <= n) return n;
+    return kListSizes[std::size(kListSizes) - 1];
+}
+constexpr qsizetype kChunk = kListSizes[std::size(kListSizes) - 1];
+
+QString numberKey(const QString& docno) { return docno.trimmed().toLower(); }
+
+}  // namespace
+
+TradingDocumentBatch::TradingDocumentBatch(Connection& conn, TradingKind kind, QStringList docnos)
+    : m_conn(conn), m_kind(kind), m_docnos(std::move(docnos)), m_reads(conn) {}
+
+const std::optional<TradingDocument>& TradingDocumentBatch::document(qsizetype index) {
+    if (m_chunkFirst < 0 || index < m_chunkFirst || index >= m_chunkFirst + m_chunk.size())
+        readChunk(index - index % kChunk);
+    return m_chunk[index - m_chunkFirst];
+}
+
+std::optional<TradingDocumentSource> TradingDocumentBatch::source(qsizetype index, bool descriptions) {
+    const std::optional<TradingDocument>& d = document(index);
+    if (!d) return std::nullopt;
+    return TradingDocumentSource(m_reads, *d, descriptions);
+}
+
+void TradingDocumentBatch::readChunk(qsizetype first) {
+    const QStringList numbers = m_docnos.mid(first, kChunk);
+    QStringList asked = numbers;
+    for (qsizetype i = asked.size(), padded = listSizeFor(asked.size()); i < padded; ++i)
+        asked << asked.last();  // padded with the last number
+    QHash<QString, TradingDocument> found;
+    for (TradingDocument& d : TradingDocumentStore(m_conn).loadMany(m_kind, asked)) {
+        const QString key = numberKey(d.docno);
+        found.insert(key, std::move(d));
+    }
+    m_chunk.clear();
+    m_chunk.reserve(numbers.size());
+    for (const QString& n : numbers) {
+        const auto it = found.constFind(numberKey(n));
+        m_chunk.append(it == found.constEnd() ? std::nullopt : std::optional<TradingDocument>(*it));
+    }
+    m_chunkFirst = first;
+}
+
+}  // namespace printsources

@@ -1,0 +1,38 @@
+#pragma once
+// Trading documents of one kind read for printing a chunk at a time: each chunk's headers
+// by one statement and its lines by another, over statements kept prepared on the
+// connection, and the masters they name read once for the whole batch.
+#include "documents/trading/TradingDocument.h"
+#include "printsources/trading/TradingDocumentSource.h"
+
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+
+class Connection;
+
+namespace printsources {
+
+class TradingDocumentBatch {
+public:
+    TradingDocumentBatch(Connection& conn, TradingKind kind, QStringList docnos);
+    qsizetype size() const { return m_docnos.size(); }
+    // The document at `index` as TradingDocumentStore::load reads it, reading its chunk
+    // when not yet read; none when there is no such document. Throws SvError.
+    const std::optional<TradingDocument>& document(qsizetype index);
+    // Its print source; none when there is no such document. Throws SvError.
+    std::optional<TradingDocumentSource> source(qsizetype index, bool descriptions);
+
+private:
+    void readChunk(qsizetype first);
+
+    Connection& m_conn;
+    TradingKind m_kind;
+    QStringList m_docnos;
+    qsizetype m_chunkFirst = -1;
+    QVector<std::optional<TradingDocument>> m_chunk;
+    TradingPrintReads m_reads;
+};
+
+}  // namespace printsources
