@@ -10,8 +10,6 @@
 #include <QSet>
 #include <QThread>
 
-std::function<void(const QString& run, int step)> LedgerRun::stepHook;
-
 QString failedRunText(const std::exception& failure) {
     const auto* sv = dynamic_cast<const SvError*>(&failure);
     return QStringLiteral("ดำเนินการไม่สำเร็จ ข้อมูลยังคงเดิม\r\n") +
@@ -53,7 +51,12 @@ QString closeBusyText() {
 LedgerRun::LedgerRun(Connection& conn, const QString& name, int steps, Progress progress, RunLockMode journal)
     : m_conn(conn), m_name(name), m_steps(steps), m_progress(std::move(progress)), m_journal(journal) {}
 
-RunOutcome LedgerRun::run(const std::function<void()>& body) {
+RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks) {
+    m_hooks = &hooks;
+    struct Unhook {
+        const Hooks*& hooks;
+        ~Unhook() { hooks = nullptr; }
+    } unhook{m_hooks};
     m_step = 0;
     m_rowsTold = -1;
     m_counts.clear();
@@ -198,7 +201,7 @@ void LedgerRun::step(const QString& text) {
     ++m_step;
     if (m_step > m_steps) m_steps = m_step;
     if (m_progress) m_progress(m_step, m_steps, text);
-    if (stepHook) stepHook(m_name, m_step);
+    if (m_hooks && m_hooks->stepped) m_hooks->stepped(m_name, m_step);
     checkCancel();
 }
 
@@ -216,7 +219,7 @@ LedgerRunWorker::~LedgerRunWorker() {
     }
 }
 
-bool LedgerRunWorker::start(Body body) {
+bool LedgerRunWorker::start(Body body, LedgerRun::Hooks hooks) {
     if (m_running) return false;
     if (m_thread) {
         m_thread->wait();
@@ -228,7 +231,7 @@ bool LedgerRunWorker::start(Body body) {
     m_outcome = RunOutcome::Done;
     m_message.clear();
     m_counts.clear();
-    m_thread = QThread::create([this, body = std::move(body)] { work(body); });
+    m_thread = QThread::create([this, body = std::move(body), hooks = std::move(hooks)] { work(body, hooks); });
     // Queued to this object's thread: the run's results are set by then.
     connect(m_thread, &QThread::finished, this, [this] {
         m_running = false;
@@ -238,15 +241,15 @@ bool LedgerRunWorker::start(Body body) {
     return true;
 }
 
-RunOutcome LedgerRunWorker::exec(Body body) {
+RunOutcome LedgerRunWorker::exec(Body body, LedgerRun::Hooks hooks) {
     QEventLoop loop;
     connect(this, &LedgerRunWorker::finished, &loop, &QEventLoop::quit);
-    if (!start(std::move(body))) return RunOutcome::Busy;
+    if (!start(std::move(body), std::move(hooks))) return RunOutcome::Busy;
     loop.exec();
     return m_outcome;
 }
 
-void LedgerRunWorker::work(const Body& body) {
+void LedgerRunWorker::work(const Body& body, const LedgerRun::Hooks& hooks) {
     try {
         Connection conn;
         if (!conn.Open(m_text)) {
@@ -260,7 +263,7 @@ void LedgerRunWorker::work(const Body& body) {
             [this](int step, int steps, const QString& text) { emit stepChanged(step, steps, text); }, m_journal);
         run.setCancelFlag(&m_cancelAsked);
         run.setRowProgress([this](qint64 done, qint64 total) { emit rowsChanged(done, total); });
-        m_outcome = run.run([&] { body(run); });
+        m_outcome = run.run([&] { body(run); }, hooks);
         m_message = run.message();
         m_counts = run.counts();
     } catch (const std::exception& e) {

@@ -83,6 +83,11 @@ public:
     using RowProgress = std::function<void(qint64 done, qint64 total)>;
     // Rows between two looks at the cancel and two row reports.
     static constexpr qint64 kRowsPerCheck = 256;
+    struct Hooks {
+        // Called at every step with the run's name and the step's number, inside the
+        // transaction (a test throws from it to fail a run part-way).
+        std::function<void(const QString& run, int step)> stepped;
+    };
 
     LedgerRun(Connection& conn, const QString& name, int steps, Progress progress = {},
               RunLockMode journal = RunLockMode::Shared);
@@ -92,9 +97,9 @@ public:
     RunLockMode journalMode() const { return m_journal; }
 
     // Runs the body under the run lock in one transaction; the lock is given up after
-    // the commit or the rollback.
-    RunOutcome run(const std::function<void()>& body);
-    // Moves to the next step: reports it, calls the step hook, then looks at the cancel.
+    // the commit or the rollback. The hooks are told as the body runs.
+    RunOutcome run(const std::function<void()>& body, const Hooks& hooks = {});
+    // Moves to the next step: reports it, tells the run's hooks, then looks at the cancel.
     void step(const QString& text);
     // More steps than announced (a run whose count is known only once it has begun).
     void setSteps(int steps) { m_steps = steps; }
@@ -127,10 +132,6 @@ public:
     // What the user is told when the run did not commit (empty after Done).
     QString message() const { return m_message; }
 
-    // Called at every step with the run's name and the step's number, inside the
-    // transaction; a test throws from it to fail a run part-way. Unset in the program.
-    static std::function<void(const QString& run, int step)> stepHook;
-
 private:
     // One try of the body in its own transaction (on its own snapshot when outermost).
     void attemptRun(const std::function<void()>& body, bool outer);
@@ -140,6 +141,7 @@ private:
     int m_steps;
     int m_step = 0;
     Progress m_progress;
+    const Hooks* m_hooks = nullptr;  // while a run goes
     RunLockMode m_journal;
     RunOutcome m_outcome = RunOutcome::Done;
     bool m_conflict = false;  // the last try met another transaction's change
@@ -168,14 +170,15 @@ public:
     // Cancels a run still going and waits for its end.
     ~LedgerRunWorker() override;
 
-    // Starts the body on a new thread and returns at once; false while a run is going.
-    bool start(Body body);
+    // Starts the body on a new thread and returns at once; false while a run is going. The
+    // hooks are told on that thread.
+    bool start(Body body, LedgerRun::Hooks hooks = {});
     // Asks the run to stop; safe from any thread. Seen at its next step or row check.
     void cancel() { m_cancelAsked = true; }
     bool isRunning() const { return m_running; }
     // Starts the body and runs a local event loop until it has ended (the signals are
     // delivered meanwhile); the outcome.
-    RunOutcome exec(Body body);
+    RunOutcome exec(Body body, LedgerRun::Hooks hooks = {});
 
     // Valid after finished().
     RunOutcome outcome() const { return m_outcome; }
@@ -189,7 +192,7 @@ signals:
     void finished();
 
 private:
-    void work(const Body& body);
+    void work(const Body& body, const LedgerRun::Hooks& hooks);
 
     QString m_text;
     QString m_name;

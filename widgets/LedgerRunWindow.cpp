@@ -179,7 +179,7 @@ void LedgerRunWindow::runLocked(LedgerRun& run, RunStrip* strip, std::initialize
                                 const std::function<void()>& body) {
     Busy busy(this);
     for (QPushButton* b : buttons) b->setEnabled(false);
-    run.run(body);
+    run.run(body, m_hooks);
     for (QPushButton* b : buttons) b->setEnabled(true);
     strip->setVisible(false);
 }
@@ -189,7 +189,7 @@ RunOutcome LedgerRunWindow::runOnWorker(LedgerRunWorker& worker, RunStrip* strip
     m_running = true;
     for (QPushButton* b : buttons) b->setEnabled(false);
     strip->follow(&worker);
-    const RunOutcome outcome = worker.exec(std::move(body));
+    const RunOutcome outcome = worker.exec(std::move(body), m_hooks);
     for (QPushButton* b : buttons) b->setEnabled(true);
     strip->setVisible(false);
     m_running = false;

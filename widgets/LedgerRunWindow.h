@@ -58,6 +58,9 @@ public:
     explicit LedgerRunWindow(QWidget* parent = nullptr, Keys keys = Keys::EnterMovesOn);
 
     bool isRunning() const { return m_running; }
+    // Hooks told by the runs started from now on through runLocked and runOnWorker (on the
+    // worker's thread for the latter).
+    void setRunHooks(LedgerRun::Hooks hooks) { m_hooks = std::move(hooks); }
 
     // The exit button; Ctrl+X of the shared shortcuts.
     Q_INVOKABLE void cmdExit_Click() { close(); }
@@ -99,6 +102,7 @@ private:
 
     Keys m_keys;
     bool m_running = false;
+    LedgerRun::Hooks m_hooks;
 };
 
 // A result list with its file: the path box, the folder button and the export button

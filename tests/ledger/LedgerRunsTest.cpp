@@ -46,11 +46,6 @@ const QStringList kBooks = {
 
 Decimal D(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
 
-struct Failing {
-    int step;
-    ~Failing() { LedgerRun::stepHook = nullptr; }
-};
-
 // Years shown in the Buddhist era while it lives.
 struct ThaiYears {
     int was = gobjKeelwork().YearLang();
@@ -146,7 +141,7 @@ protected:
     RunOutcome runOn(Connection& c, const QString& name, const std::function<void(LedgerRun&)>& body,
                      RunLockMode journal = RunLockMode::Shared) {
         LedgerRun run(c, name, 1, {}, journal);
-        const RunOutcome o = run.run([&] { body(run); });
+        const RunOutcome o = run.run([&] { body(run); }, runHooks);
         lastMessage = run.message();
         return o;
     }
@@ -186,6 +181,7 @@ protected:
     }
 
     QString lastMessage;
+    LedgerRun::Hooks runHooks;  // told by the runs of runOn
 };
 
 TEST_P(LedgerRunsTest, AccumulatedPeriodsEqualThePostedLines) {
@@ -460,9 +456,8 @@ TEST_P(LedgerRunsTest, AFailurePartWayLeavesTheBooksAsTheyWere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList before = books();
-        Failing guard{c.failAt};
         bool reached = false;
-        LedgerRun::stepHook = [&](const QString&, int step) {
+        runHooks.stepped = [&](const QString&, int step) {
             if (step == c.failAt) {
                 reached = true;
                 throw SvError(-1, QStringLiteral("injected"), QStringLiteral("test"));
@@ -473,7 +468,7 @@ TEST_P(LedgerRunsTest, AFailurePartWayLeavesTheBooksAsTheyWere) {
         EXPECT_TRUE(lastMessage.contains(QStringLiteral("injected")));
         EXPECT_EQ(books(), before);
         // The same run without the failure commits.
-        LedgerRun::stepHook = nullptr;
+        runHooks.stepped = nullptr;
         EXPECT_EQ(runOn(conn, c.name, c.body, c.journal), RunOutcome::Done) << lastMessage.toStdString();
         EXPECT_NE(books(), before);
         conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno IN ('JV001', 'JV002')"));

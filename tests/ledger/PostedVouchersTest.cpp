@@ -50,10 +50,6 @@ namespace {
 
 Decimal D(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
 
-struct Failing {
-    ~Failing() { LedgerRun::stepHook = nullptr; }
-};
-
 }  // namespace
 
 class PostedVouchersTest : public PatternFormTest {
@@ -163,7 +159,8 @@ protected:
     }
     RunOutcome cancel(const QString& book, const QString& docno, const QString& why, QString* message = nullptr) {
         LedgerRun run(conn, QStringLiteral("gl_cancelpost"), 5);
-        const RunOutcome o = run.run([&] { cancelPostedVoucher(run, book, docno, why, QStringLiteral("EMP9")); });
+        const RunOutcome o =
+            run.run([&] { cancelPostedVoucher(run, book, docno, why, QStringLiteral("EMP9")); }, runHooks);
         if (message) *message = run.message();
         return o;
     }
@@ -187,6 +184,7 @@ protected:
 
     QString reason;
     int reasonsAsked = 0;
+    LedgerRun::Hooks runHooks;  // told by the runs of cancel()
     QStringList printed;
 };
 
@@ -232,11 +230,10 @@ TEST_P(PostedVouchersTest, AFailureAtAnyStepLeavesItPostedWithItsEarlierArchive)
     conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1, description = 'changed'"));
     conn.Execute(QStringLiteral("UPDATE tb_gl_transsub SET amountdr = 6 WHERE amountdr = 5"));
     const QStringList before = everything();
-    Failing guard;
     for (int step = 1; step <= 5; ++step) {
         SCOPED_TRACE(step);
         bool reached = false;
-        LedgerRun::stepHook = [&](const QString&, int at) {
+        runHooks.stepped = [&](const QString&, int at) {
             if (at == step) {
                 reached = true;
                 throw SvError(-1, QStringLiteral("injected"), QStringLiteral("test"));
@@ -248,7 +245,7 @@ TEST_P(PostedVouchersTest, AFailureAtAnyStepLeavesItPostedWithItsEarlierArchive)
         EXPECT_TRUE(reached);
         EXPECT_EQ(everything(), before);
     }
-    LedgerRun::stepHook = nullptr;
+    runHooks.stepped = nullptr;
     ASSERT_EQ(cancel(QStringLiteral("JV"), QStringLiteral("A1"), QStringLiteral("second")), RunOutcome::Done);
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT description, desccancel FROM tb_gl_cancel")),
               QStringList{QStringLiteral("changed|second")});

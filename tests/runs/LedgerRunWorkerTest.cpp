@@ -18,10 +18,6 @@ protected:
         conn.Execute(QStringLiteral("CREATE TABLE t_run (id int NOT NULL PRIMARY KEY, name varchar(20))"));
         conn.Execute(QStringLiteral("INSERT INTO t_run (id, name) VALUES (1, 'before')"));
     }
-    void TearDown() override {
-        LedgerRun::stepHook = nullptr;
-        DbTest::TearDown();
-    }
     QStringList rows() {
         QStringList out;
         QSqlQuery q = conn.Query(QStringLiteral("SELECT id, name FROM t_run ORDER BY id"));
@@ -76,14 +72,14 @@ TEST_P(LedgerRunWorkerTest, CancelAndFailureLeaveTheDataAsBefore) {
     }
     {
         // A failure at the commit's step, after every row was written.
-        LedgerRun::stepHook = [](const QString& name, int step) {
+        LedgerRun::Hooks hooks;
+        hooks.stepped = [](const QString& name, int step) {
             if (name == QLatin1String("t_worker") && step == 2) throw std::runtime_error("injected");
         };
         LedgerRunWorker worker(conn.reopenText(), QStringLiteral("t_worker"), 2);
-        EXPECT_EQ(worker.exec([&](LedgerRun& run) { writeRows(run, 300); }), RunOutcome::Failed);
+        EXPECT_EQ(worker.exec([&](LedgerRun& run) { writeRows(run, 300); }, hooks), RunOutcome::Failed);
         EXPECT_TRUE(worker.message().contains(QStringLiteral("injected")));
         EXPECT_EQ(rows(), QStringList{QStringLiteral("1=before")});
-        LedgerRun::stepHook = nullptr;
     }
     {
         // A statement the engine refuses (a duplicate key).

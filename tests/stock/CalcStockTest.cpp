@@ -29,10 +29,6 @@ protected:
         move("PC", "P1", "+", QDate(2024, 3, 1), {{"A", 5}, {"C", 5}});
         move("SC", "S1", "-", QDate(2024, 3, 2), {{"A", 2}, {"B", 3}, {"C", 7}});
     }
-    void TearDown() override {
-        LedgerRun::stepHook = nullptr;
-        CompanyDbTest::TearDown();
-    }
 
     void move(const char* kind, const char* docno, const char* effect, const QDate& date,
               std::initializer_list<std::pair<const char*, int>> lines) {
@@ -101,9 +97,11 @@ TEST_P(CalcStockTest, ARunHeldElsewhereOrStoppedPartWayLeavesEveryCardAsItWas) {
         EXPECT_EQ(cardRows(), before);
     }
 
-    LedgerRun::stepHook = [](const QString& run, int step) {
+    LedgerRun::Hooks hooks;
+    hooks.stepped = [](const QString& run, int step) {
         if (run == kCostingRun && step == 3) throw std::runtime_error("stopped");
     };
+    w.setRunHooks(hooks);
     prompts.clear();
     w.cmdStart->click();
     EXPECT_EQ(errors, QStringList{QStringLiteral("cmdStart_Click")});
@@ -112,7 +110,7 @@ TEST_P(CalcStockTest, ARunHeldElsewhereOrStoppedPartWayLeavesEveryCardAsItWas) {
     EXPECT_TRUE(w.cmdStart->isEnabled());
     EXPECT_TRUE(w.cmdClose->isEnabled());
 
-    LedgerRun::stepHook = nullptr;
+    w.setRunHooks({});
     w.cmdStart->click();
     EXPECT_EQ(cardRows(), before + 3);
 }

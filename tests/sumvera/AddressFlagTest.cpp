@@ -79,11 +79,12 @@ TEST_P(AddressFlagTest, AFailureInTheSecondTableLeavesTheFirstAsItWas) {
                                              {QStringLiteral("thaieng"), QStringLiteral("T")}});
     const QStringList before = flags(QStringLiteral("tb_ap_person"));
     frm_Sys_SetAddressThaiEng w;
-    LedgerRun::stepHook = [](const QString&, int step) {
+    LedgerRun::Hooks hooks;
+    hooks.stepped = [](const QString&, int step) {
         if (step == 2) throw std::runtime_error("injected");
     };
+    w.setRunHooks(hooks);
     w.cmdOk->click();
-    LedgerRun::stepHook = nullptr;
     EXPECT_EQ(flags(QStringLiteral("tb_ap_person")), before);
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("Err :"))) << prompts[0].toStdString();

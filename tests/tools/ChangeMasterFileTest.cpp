@@ -194,11 +194,13 @@ TEST_P(ChangeMasterFileTest, AFailureInTheLastPlaceOrACancelLeavesEveryTableAsBe
     // Cancel pressed while the last place is being changed: nothing changes either.
     const int places = schema::codePlaces(MasterKind::Customer).size();
     QPushButton* cancel = w.strip->cmdCancel;
-    LedgerRun::stepHook = [places, cancel](const QString&, int step) {
+    LedgerRun::Hooks hooks;
+    hooks.stepped = [places, cancel](const QString&, int step) {
         if (step == places) QMetaObject::invokeMethod(cancel, &QPushButton::click, Qt::BlockingQueuedConnection);
     };
+    w.setRunHooks(hooks);
     start(w, MasterKind::Customer, QStringLiteral("C1"), QStringLiteral("C2"));
-    LedgerRun::stepHook = nullptr;
+    w.setRunHooks({});
     EXPECT_EQ(prompts, QStringList{runCancelledText()});
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(snapshot(), before);

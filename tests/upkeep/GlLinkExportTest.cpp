@@ -77,12 +77,14 @@ protected:
     RunOutcome exportWith(const GlExportOptions& o) {
         worker = std::make_unique<LedgerRunWorker>(conn.reopenText(), QStringLiteral("gl_export"), 1);
         result = GlExportResult();
-        return worker->exec([&](LedgerRun& run) {
-            outside::Source dest;
-            QString error;
-            if (!dest.open(target, &error)) throw SvError(SvError::InvalidCall, error);
-            result = exportGlLink(run, dest, o);
-        });
+        return worker->exec(
+            [&](LedgerRun& run) {
+                outside::Source dest;
+                QString error;
+                if (!dest.open(target, &error)) throw SvError(SvError::InvalidCall, error);
+                result = exportGlLink(run, dest, o);
+            },
+            runHooks);
     }
 
     // Rows of an outside table as text, "|" between the cells, sorted; the columns as named
@@ -318,11 +320,11 @@ TEST_P(GlLinkExportTest, AFailureACancelOrAnotherModulesVoucherLeaveTheOutsideAs
             << error.toStdString();
 
         // A cancel seen after the last voucher is written.
-        LedgerRun::stepHook = [&](const QString& run, int step) {
+        runHooks.stepped = [&](const QString& run, int step) {
             if (run == QLatin1String("gl_export") && step == 3) worker->cancel();
         };
         EXPECT_EQ(exportWith({}), RunOutcome::Cancelled);
-        LedgerRun::stepHook = nullptr;
+        runHooks.stepped = nullptr;
         EXPECT_EQ(worker->message(), runCancelledText());
         EXPECT_EQ(outsideLedger(), before);
 
@@ -347,11 +349,11 @@ TEST_P(GlLinkExportTest, ACancelAfterTheOutsideCommittedReportsWhatWasWritten) {
         const QStringList before = outsideLedger();
         // Asked at the frame's last step, after the export's own three: the outside holds the
         // vouchers by then, and the run says so.
-        LedgerRun::stepHook = [&](const QString& run, int step) {
+        runHooks.stepped = [&](const QString& run, int step) {
             if (run == QLatin1String("gl_export") && step == 4) worker->cancel();
         };
         EXPECT_EQ(exportWith({}), RunOutcome::Done) << worker->message().toStdString();
-        LedgerRun::stepHook = nullptr;
+        runHooks.stepped = nullptr;
         EXPECT_NE(outsideLedger(), before);
         ASSERT_EQ(worker->counts().size(), 3);
         EXPECT_GT(worker->counts()[0].rows, 0);

@@ -1,7 +1,7 @@
 #pragma once
 // The outside-ledger tests: a company built on each engine, the outside ledger holding the
-// fixture's rows and the worker of the run, both given up after each test with the step
-// hook.
+// fixture's rows and the worker of the run, both given up after each test; the hooks the
+// tests' runs are given.
 #include "runs/LedgerRun.h"
 #include "support/CompanyDbFixture.h"
 #include "support/OutsideLedgers.h"
@@ -16,7 +16,6 @@ protected:
         buildCompany();
     }
     void TearDown() override {
-        LedgerRun::stepHook = nullptr;
         worker.reset();
         ledger.reset();
         CompanyDbTest::TearDown();
@@ -24,4 +23,5 @@ protected:
 
     std::unique_ptr<OutsideLedger> ledger;
     std::unique_ptr<LedgerRunWorker> worker;
+    LedgerRun::Hooks runHooks;
 };

@@ -54,7 +54,8 @@ protected:
             std::make_unique<LedgerRunWorker>(conn.reopenText(), QStringLiteral("gl_import"), 1, RunLockMode::Alone);
         result = GlLinkResult();
         return worker->exec(
-            [&](LedgerRun& run) { result = importGlLink(run, *source, items, deleteAll, QStringLiteral("EMP01")); });
+            [&](LedgerRun& run) { result = importGlLink(run, *source, items, deleteAll, QStringLiteral("EMP01")); },
+            runHooks);
     }
 
     QStringList snapshot() {
@@ -230,7 +231,7 @@ TEST_P(GlLinkImportTest, AFailureOnTheLastRowOrACancelLeaveTheCompanyAsItWas) {
             << error.toStdString();
         setYear2024();
         int lastStep = 0;
-        LedgerRun::stepHook = [&](const QString&, int step) { lastStep = step; };
+        runHooks.stepped = [&](const QString&, int step) { lastStep = step; };
         ASSERT_EQ(import({Chart, Journal}, true), RunOutcome::Done) << worker->message().toStdString();
         // The company then differs from what the import writes: a line and its balance gone,
         // a voucher of its own.
@@ -264,11 +265,11 @@ TEST_P(GlLinkImportTest, AFailureOnTheLastRowOrACancelLeaveTheCompanyAsItWas) {
 
         // A cancel asked at the last step, the rebuilt balances' roll-up.
         const int last = lastStep;
-        LedgerRun::stepHook = [&](const QString&, int step) {
+        runHooks.stepped = [&](const QString&, int step) {
             if (step == last) worker->cancel();
         };
         EXPECT_EQ(import({Chart, Journal}, true), RunOutcome::Cancelled);
-        LedgerRun::stepHook = nullptr;
+        runHooks.stepped = nullptr;
         EXPECT_EQ(worker->message(), runCancelledText());
         EXPECT_EQ(snapshot(), before);
     }
