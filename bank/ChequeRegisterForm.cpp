@@ -205,7 +205,7 @@ QWidget* ChequeRegisterForm::FirstField() const { return txtDocdate; }
 
 void ChequeRegisterForm::MoveDb2FM(Recordset& rs) {
     RecordForm::MoveDb2FM(rs);
-    m_number->showStored(conn());
+    m_number->showStored();
     const std::optional<ChequeRegisterEntry> e = ChequeRegisterStore(conn(), m_direction).loadRow(shownKey());
     if (!e) return;
     txtapprecord->setText(e->apprecord);

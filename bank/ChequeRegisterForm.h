@@ -58,6 +58,7 @@ protected:
     bool AcceptRecord() override;
     bool AcceptDelete() override;
     bool TakesOwnNumber() const override;
+    bool SeriesNumbersKey() const override { return TakesOwnNumber(); }
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;

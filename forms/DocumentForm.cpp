@@ -198,7 +198,7 @@ void DocumentForm::MoveDb2FM(Recordset& rs) {
         s.editor->setLines(lines);
     }
     m_linesDue = false;
-    if (m_number) m_number->showStored(conn());
+    if (m_number) m_number->showStored();
 }
 
 // Before a show the lists are left for the show to replace.

@@ -122,13 +122,15 @@ protected:
     bool GoingToFault() const { return m_goingToFault; }
 
     // The number box takes the document's number from the series (SeriesNumber): the base
-    // answers whether the form takes its own number, proposes a new document's number
-    // before AfterAddNew (NumberProposed: the box then holds it, locked), opens or locks
-    // the box of a stored document, and gives the box back after a failed save. The
-    // write hook hands m_number's proposal to its store and shows the number taken.
+    // answers whether the form takes its own number, keeps the box locked while the series
+    // numbers by itself (a new and a stored document alike), proposes a new document's
+    // number before AfterAddNew (NumberProposed: the box then holds it) and gives the box
+    // back after a failed save. The write hook hands m_number's proposal to its store and
+    // shows the number taken.
     void useSeries(QLineEdit* box, SeriesNumber::Source source) { m_number.emplace(box, std::move(source)); }
     bool NumberProposed() const { return m_numberProposed; }
     bool TakesOwnNumber() const override { return m_number && m_number->automatic(conn()); }
+    bool SeriesNumbersKey() const override { return m_number && m_number->automatic(conn()); }
     void ProposeNumber() override { m_numberProposed = m_number && m_number->propose(conn()); }
     void AfterFailedSave() override {
         if (m_number) m_number->restore();

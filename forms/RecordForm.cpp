@@ -596,10 +596,11 @@ void RecordForm::us_set_lockcontrol() {
     }
 }
 
+// The one place that opens or locks the key box.
 void RecordForm::ApplyKeyBoxState() {
     QWidget* key = KeyBox();
     if (!key) return;
-    key->setEnabled(!m_d.keyLocked && !m_autoNumber && !m_inUse);
+    key->setEnabled(!m_d.keyLocked && !m_autoNumber && !SeriesNumbersKey() && !m_inUse);
     us_set_enabled_color(key);
 }
 

@@ -234,6 +234,9 @@ protected:
     // TakeOwnNumber). TakeOwnNumber runs in the transaction before the header is moved;
     // a failure it throws rolls the save back.
     virtual bool TakesOwnNumber() const { return false; }
+    // Whether the form's own series numbers the key by itself: the key box is then locked,
+    // for a new and a stored record alike, as under the descriptor's series.
+    virtual bool SeriesNumbersKey() const { return false; }
     virtual void TakeOwnNumber(Connection& conn) { Q_UNUSED(conn); }
     // After a save that wrote nothing (rolled back or refused by the database), before
     // the failure is told: what the form gives back to the screen (a number it took).

@@ -1,7 +1,6 @@
 #include "forms/SeriesNumber.h"
 
 #include "core/mUtil.h"
-#include "widgets/mFormUtil.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -20,8 +19,6 @@ bool SeriesNumber::automatic(Connection& conn) const {
 
 bool SeriesNumber::propose(Connection& conn) {
     const bool byItself = automatic(conn);
-    m_box->setEnabled(!byItself);
-    us_set_enabled_color(m_box);  // grey while the series numbers it
     m_taken = false;
     m_proposed.clear();
     if (!byItself) return false;
@@ -35,11 +32,7 @@ bool SeriesNumber::propose(Connection& conn) {
     return true;
 }
 
-void SeriesNumber::showStored(Connection& conn) {
-    m_box->setEnabled(!automatic(conn));
-    us_set_enabled_color(m_box);
-    m_taken = false;
-}
+void SeriesNumber::showStored() { m_taken = false; }
 
 void SeriesNumber::showTaken(const TakenNumber& taken) {
     m_before = m_box->text();

@@ -1,8 +1,9 @@
 #pragma once
 // The number box of a document whose store takes its number from a series: whether the
 // series numbers by itself (read once), the number proposed to a new document (shown in
-// the box, locked and grey), and the number the save took shown in the box and given back when
-// the save fails, so that the box never holds a number nothing keeps.
+// the box), and the number the save took shown in the box and given back when the save
+// fails, so that the box never holds a number nothing keeps. The box's enabled state is the
+// record form's (locked for new and stored documents alike while the series numbers it).
 #include "documents/DocumentNumbering.h"
 
 #include <QString>
@@ -21,11 +22,11 @@ public:
     // Whether the series numbers by itself; a failure is reported under "Form_Load" and
     // answers false (the number is then typed).
     bool automatic(Connection& conn) const;
-    // A new document: the box locked and holding the proposal when the series numbers by
-    // itself, else open and empty of a proposal. Answers whether it numbers by itself.
+    // A new document: the box holds the proposal when the series numbers by itself.
+    // Answers whether it numbers by itself.
     bool propose(Connection& conn);
-    // A stored document: the box open only when numbers are typed.
-    void showStored(Connection& conn);
+    // A stored document is shown: no number taken by a save is held any more.
+    void showStored();
     const QString& proposed() const { return m_proposed; }
 
     // Inside the save: the number taken goes into the box; restore() after a failed save

@@ -895,6 +895,31 @@ TEST_P(JournalVoucherTest, FindChangeCopyAndMove) {
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 
+// A book that numbers by itself fills the number box, which stays open: a new voucher, a
+// stored one and a copy all take a number typed over the book's.
+TEST_P(JournalVoucherTest, TheNumberBoxStaysOpenUnderABookThatNumbers) {
+    auto* f = open();
+    const auto typable = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(f->txtDocno->isEnabled());
+        EXPECT_NE(f->txtDocno->palette().color(QPalette::Base), QColor(128, 128, 128));
+    };
+    enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("JV0001"));
+    typable("new");
+    f->cmdSave->click();
+    ASSERT_TRUE(shown.empty()) << shownList();
+    f->cmdLast->click();
+    ASSERT_EQ(f->LoadedKeyValues(), (QVariantList{QStringLiteral("JV"), QStringLiteral("JV0001")}));
+    typable("stored");
+    press(Qt::Key_F12);
+    ASSERT_TRUE(f->IsAddNew());
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("JV0002"));
+    typable("copied");
+    press(Qt::Key_F12);
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
 // The cheque tabs: a bank book or branch found makes the row a new cheque whose typed amount
 // is also its remaining and used amount (a row not yet a cheque keeps its amount alone),
 // and another bank empties the rest of the row;

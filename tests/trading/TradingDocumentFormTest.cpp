@@ -738,6 +738,41 @@ TEST_P(TradingDocumentFormTest, F12CopiesTheShownDocument) {
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
+// The number box follows the series for the life of the form: locked and grey under
+// automatic numbering for a new, a stored and a copied document alike, open under manual
+// numbering.
+TEST_P(TradingDocumentFormTest, TheNumberBoxFollowsTheSeriesForEveryDocument) {
+    const QColor grey(128, 128, 128);
+    for (const K kind : {K::CashSale, K::CreditPurchase})
+        for (const bool automatic : {true, false}) {
+            const TradingKindRow& k = tradingKind(kind);
+            SCOPED_TRACE(k.table.toStdString() + (automatic ? " automatic" : " manual"));
+            conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.table));
+            conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.lineTable()));
+            numbering(k, automatic, QStringLiteral("A-0001"));
+            insertHeader(k, QStringLiteral("D-1"), QStringLiteral("P01"), 0, u8("เก็บไว้"));
+            TradingDocumentForm* f = open(kind);
+            const auto locked = [&](const char* step) {
+                SCOPED_TRACE(step);
+                EXPECT_EQ(f->txtDocno->isEnabled(), !automatic);
+                EXPECT_EQ(f->txtDocno->palette().color(QPalette::Base) == grey, automatic);
+            };
+            locked("new");
+            f->cmdFirst->click();
+            ASSERT_EQ(f->txtDocno->text(), QStringLiteral("D-1"));
+            ASSERT_FALSE(f->IsAddNew());
+            locked("stored");
+            f->cmdRefresh->click();
+            ASSERT_EQ(f->txtDocno->text(), QStringLiteral("D-1"));
+            locked("refreshed");
+            press(Qt::Key_F12);
+            ASSERT_TRUE(f->IsAddNew());
+            locked("copied");
+            press(Qt::Key_F12);
+        }
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
 // With no document of the kind: the moves show nothing, the find says there is nothing to
 // find without asking to save, the refresh opens a blank document after the question.
 TEST_P(TradingDocumentFormTest, AnEmptyKindHasNothingToMoveToOrFind) {
