@@ -29,8 +29,6 @@ DocumentFault fault(const QString& message, const QString& field, bool warning =
     return DocumentFault::header(message, field, warning);
 }
 
-QString dateText(const QDate& d) { return d.isValid() ? gobjKeelwork().Date2Str(d) : QStringLiteral("__/__/____"); }
-
 // A code compares as the database compares codes: letter case and trailing blanks do not count.
 bool sameCode(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
@@ -134,9 +132,7 @@ std::optional<DocumentFault> firstBankFault(const BankDocument& doc, bool number
     const BankKindRow& k = doc.row();
     if (const QString far = gobjKeelwork().DateOutOfRange(u8("วันที่เอกสาร"), doc.docdate); !far.isEmpty())
         return fault(far, u8("docdate"));
-    if (found.outside)
-        return fault(u8("วันที่เอกสาร  [") + dateText(doc.docdate) + u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
-                     QStringLiteral("docdate"), true);
+    if (found.outside) return fault(rules::outsidePeriodsMessage(doc.docdate), QStringLiteral("docdate"), true);
     if (found.locked) return fault(kBankLockedPeriod, QStringLiteral("docdate"), true);
     if (doc.docno.trimmed().isEmpty() && !numberFromSeries)
         return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));

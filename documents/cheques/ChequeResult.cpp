@@ -26,8 +26,6 @@ namespace {
 
 using postings::ChequeDirection;
 
-QString dateText(const QDate& d) { return d.isValid() ? gobjKeelwork().Date2Str(d) : QStringLiteral("__/__/____"); }
-
 // A cheque as the database compares codes: trailing blanks and letter case do not count.
 QString pairKey(const QString& chqno, const QString& bankid) {
     return chqno.trimmed().toUpper() + QLatin1Char('\n') + bankid.trimmed().toUpper();
@@ -167,8 +165,7 @@ std::optional<DocumentFault> checkChequeResult(Connection& conn, const ChequeRes
                             descriptor, lines, u8("รายการ") + k.amountCaption))
         return f;
     if (!doc.docdate.isValid() || rules::outsideAccountingPeriods(conn, doc.docdate))
-        return fault(u8("วันที่เอกสาร  [") + dateText(doc.docdate) + u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
-                     QStringLiteral("docdate"), true);
+        return fault(rules::outsidePeriodsMessage(doc.docdate), QStringLiteral("docdate"), true);
     if (rules::inLockedPeriod(conn, doc.docdate)) return fault(kResultLockedPeriod, QStringLiteral("docdate"), true);
     if (doc.docno.trimmed().isEmpty() && !numberFromSeries)
         return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));

@@ -361,11 +361,7 @@ std::optional<DocumentFault> debtDocumentFault(const DebtDocument& doc, const De
     const bool locked = ask.asked(p.locked) && ask.count(p.locked) > 0;
     if (const QString far = gobjKeelwork().DateOutOfRange(QStringLiteral("วันที่เอกสาร"), doc.docdate); !far.isEmpty())
         return fault(far, QStringLiteral("docdate"));
-    if (outside)
-        return fault(QStringLiteral("วันที่เอกสาร  [") +
-                         (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QStringLiteral("__/__/____")) +
-                         QStringLiteral("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
-                     QStringLiteral("docdate"), true);
+    if (outside) return fault(rules::outsidePeriodsMessage(doc.docdate), QStringLiteral("docdate"), true);
     if (locked) return fault(kLockedPeriod, QStringLiteral("docdate"), true);
     if (doc.docno.trimmed().isEmpty() && !(isNew && numberFromSeries))
         return fault(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));

@@ -288,10 +288,8 @@ std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const Journal
         return fault(QStringLiteral("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \nถ้าต้องการแก้ไขให้แก้ไขที่ ") + v.source);
     // Values the tables cannot hold are refused before any rule reads them.
     if (std::optional<DocumentFault> f = unstorableVoucherValue(v)) return f;
-    const QString dateText = gobjKeelwork().Date2Str(v.docdate);
     if (rules::outsideAccountingPeriods(conn, v.docdate))
-        return fault(QStringLiteral("วันที่เอกสาร  [%1] \nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...").arg(dateText),
-                     QStringLiteral("docdate"), true);
+        return fault(rules::outsidePeriodsMessage(v.docdate, u"\n"), QStringLiteral("docdate"), true);
     if (rules::inLockedPeriod(conn, v.docdate))
         return fault(QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."),
                      QStringLiteral("docdate"), true);

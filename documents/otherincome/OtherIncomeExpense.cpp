@@ -159,11 +159,7 @@ std::optional<DocumentFault> firstFault(Connection& conn, const OtherIncomeExpen
     if (held) *held = HeldAnswers{found.numberHeld, found.postingsHeld};
     if (const QString far = gobjKeelwork().DateOutOfRange(u8("วันที่เอกสาร"), doc.docdate); !far.isEmpty())
         return fault(far, u8("docdate"));
-    if (found.outside)
-        return fault(u8("วันที่เอกสาร  [") +
-                         (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : u8("__/__/____")) +
-                         u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
-                     u8("docdate"), true);
+    if (found.outside) return fault(rules::outsidePeriodsMessage(doc.docdate), u8("docdate"), true);
     if (found.locked) return fault(kOtherLockedPeriod, u8("docdate"), true);
     if (docno.isEmpty() && !numberFromSeries) return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), u8("docno"));
     if (taxno.isEmpty() && doc.amounts.vat != VatMode::None) return fault(u8("ไม่มีการบันทึก เลขที่ใบกำกับ"), u8("taxno"));

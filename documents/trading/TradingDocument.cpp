@@ -672,10 +672,7 @@ static std::optional<DocumentFault> firstTradingFault(Connection& conn, const Tr
 
     if (ask.asked(drawnPart) && ask.count(drawnPart) > 0) return fault(drawnMessage(doc.docno));
     if (!dated || ask.count(spanPart) == 0)
-        return fault(QStringLiteral("วันที่เอกสาร  [") +
-                         (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
-                         QStringLiteral("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
-                     QStringLiteral("docdate"), true);
+        return fault(rules::outsidePeriodsMessage(doc.docdate), QStringLiteral("docdate"), true);
     if (dated && ask.count(lockedPart) > 0) return fault(kLockedPeriod, QStringLiteral("docdate"), true);
     if (docno.isEmpty()) return fault(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
     if (doc.taxno.trimmed().isEmpty() && doc.vatType != 2 && (cash || doc.productType == 0))
