@@ -95,8 +95,7 @@ private:
         bool posted = false;
     };
     std::optional<BankDocument> read(BankKind kind, const QString& docno, Frozen* lock = nullptr);
-    TakenNumber write(const BankDocument& doc, const QString& storedNumber, const QString& proposed,
-                      const std::optional<postings::StagedVoucher>& voucher);
+    class Saving;
 
     Connection& m_conn;
 };
