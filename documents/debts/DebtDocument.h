@@ -184,6 +184,7 @@ public:
     void remove(DebtKind kind, const DebtDocumentKey& key);
 
 private:
+    class Saving;
     // The stored row locked; none when it is gone.
     std::optional<DebtDocument> lockStored(DebtKind kind, const DebtDocumentKey& key);
     void refuseFrozen(const DebtDocument& stored, bool deleting);
