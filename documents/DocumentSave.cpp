@@ -18,6 +18,7 @@ DocumentSave::DocumentSave(Connection& conn, const char* what, const QString& st
 
 TakenNumber DocumentSave::run() {
     requireTransaction(m_conn, m_what);
+    lockSeries();
     if (!m_isNew) lockStored();
     check();
     stageVoucher();

@@ -1,9 +1,9 @@
 #pragma once
 // A store's save as named steps in order, each a hook of the store's own saving state:
-// the stored row locked (its version compared, a posted or locked one refused), the
-// document's checks, its voucher staged, the number taken, what the number decides, the
-// row written (values the tables cannot hold refused first), its postings declared.
-// The save runs inside the caller's transaction; a store's delete asks the same.
+// a row that serializes the saves locked, the stored row locked (its version compared, a posted or locked one refused),
+// the document's checks, its voucher staged, the number taken, what the number decides, the row written (values the
+// tables cannot hold refused first), its postings declared. The save runs inside the caller's transaction; a store's
+// delete asks the same.
 #include "documents/DocumentFault.h"
 #include "documents/DocumentNumbering.h"
 
@@ -27,6 +27,8 @@ protected:
     DocumentSave(const DocumentSave&) = delete;
     DocumentSave& operator=(const DocumentSave&) = delete;
 
+    // A row that serializes the saves (a series row), locked before the stored row.
+    virtual void lockSeries() {}
     virtual void lockStored() = 0;
     virtual void check() = 0;
     virtual void stageVoucher() {}
