@@ -132,8 +132,7 @@ private:
     QVector<ChequeResultLine> readLines(const ChequeResultDocument& doc);
     QVector<ChequeResultLine> lockedLines(const ChequeResultDocument& doc, const ChequeResultDocument* was);
     void release(const ChequeResultDocument& stored);
-    TakenNumber write(const ChequeResultDocument& doc, const QString& storedNumber, const QString& proposed,
-                      const std::optional<postings::StagedVoucher>& voucher);
+    class Saving;
 
     Connection& m_conn;
 };
