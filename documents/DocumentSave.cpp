@@ -14,7 +14,10 @@ DocumentFault storedDocumentMissing(const QString& docno, const QString& field) 
 }
 
 DocumentSave::DocumentSave(Connection& conn, const char* what, const QString& storedNumber)
-    : m_conn(conn), m_stored(storedNumber.trimmed()), m_isNew(m_stored.isEmpty()), m_what(what) {}
+    : DocumentSave(conn, what, storedNumber, storedNumber.trimmed().isEmpty()) {}
+
+DocumentSave::DocumentSave(Connection& conn, const char* what, const QString& storedNumber, bool isNew)
+    : m_conn(conn), m_stored(storedNumber.trimmed()), m_isNew(isNew), m_what(what) {}
 
 TakenNumber DocumentSave::run() {
     requireTransaction(m_conn, m_what);

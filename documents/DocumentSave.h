@@ -23,6 +23,8 @@ public:
 
 protected:
     DocumentSave(Connection& conn, const char* what, const QString& storedNumber);
+    // A store whose stored key tells a new document apart otherwise than by its number.
+    DocumentSave(Connection& conn, const char* what, const QString& storedNumber, bool isNew);
     virtual ~DocumentSave() = default;
     DocumentSave(const DocumentSave&) = delete;
     DocumentSave& operator=(const DocumentSave&) = delete;

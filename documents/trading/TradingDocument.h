@@ -190,8 +190,7 @@ public:
 
 private:
     std::optional<TradingDocument> readHeader(TradingKind kind, const QString& docno, bool lock);
-    TakenNumber write(const TradingDocument& doc, const QVariantList& storedKey, const QString& proposed,
-                      const std::optional<postings::StagedVoucher>& voucher, const TradingCheckContext& context);
+    class Saving;
 
     Connection& m_conn;
 };
