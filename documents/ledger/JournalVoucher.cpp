@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
 #include "documents/LookupCatalog.h"
 #include "documents/ledger/LedgerLines.h"
@@ -682,7 +683,7 @@ QVector<postings::SqlPart> ownRemovals(const QVariantList& key) {
 }  // namespace
 
 void JournalVoucherStore::remove(const QVariantList& key) {
-    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a voucher is deleted inside the transaction");
+    requireTransaction(m_conn, "a voucher is deleted");
     // The header locked and read once: its posted flag and what it declared.
     const std::optional<StoredHeader> stored = readHeader(m_conn, key, true);
     if (!stored) return;
