@@ -271,14 +271,13 @@ std::optional<BankDocument> BankDocumentStore::load(BankKind kind, const QString
 // number with what it decides asked together.
 class BankDocumentStore::Saving : public DocumentSave {
 public:
-    Saving(BankDocumentStore& store, const BankDocument& doc, const QString& storedNumber, const QString& proposed,
-           const std::optional<postings::StagedVoucher>& typed)
+    Saving(BankDocumentStore& store, const BankDocument& doc, const QString& storedNumber, const QString& proposed)
         : DocumentSave(store.m_conn, "a bank document is saved", storedNumber),
           m_store(store),
           m_doc(doc),
           m_row(doc.row()),
           m_proposed(proposed),
-          m_typed(typed),
+          m_typed(typedVoucher(doc.ledger)),
           m_source(store.numberSource(doc.kind)) {}
 
 private:
@@ -305,7 +304,8 @@ private:
     const BankDocument& m_doc;
     const BankKindRow& m_row;
     const QString m_proposed;
-    const std::optional<postings::StagedVoucher>& m_typed;
+    // The ledger entry when it was typed or is kept by hand; none: the pattern's proposal.
+    const std::optional<postings::StagedVoucher> m_typed;
     NumberSource m_source;
     qint64 m_storedVersion = 0;
     BankLookups m_found;
@@ -470,10 +470,9 @@ void BankDocumentStore::Saving::writePostings() {
     writeDeclaredPostings(m_conn, p, before);
 }
 
-TakenNumber BankDocumentStore::save(const BankDocument& doc, const QString& storedNumber, const QString& proposed,
-                                    const std::optional<postings::StagedVoucher>& voucher) {
+TakenNumber BankDocumentStore::save(const BankDocument& doc, const QString& storedNumber, const QString& proposed) {
     try {
-        return Saving(*this, doc, storedNumber, proposed, voucher).run();
+        return Saving(*this, doc, storedNumber, proposed).run();
     } catch (const std::overflow_error&) {
         throw DocumentFault::header(decimalOutOfRangeMessage());
     }
