@@ -417,13 +417,13 @@ void ChequeResultStore::release(const ChequeResultDocument& stored) {
 class ChequeResultStore::Saving : public DocumentSave {
 public:
     Saving(ChequeResultStore& store, const ChequeResultDocument& doc, const QString& storedNumber,
-           const QString& proposed, const std::optional<postings::StagedVoucher>& typed)
+           const QString& proposed)
         : DocumentSave(store.m_conn, "a cheque-result document is saved", storedNumber),
           m_store(store),
           m_doc(doc),
           m_row(doc.row()),
           m_proposed(proposed),
-          m_typed(typed),
+          m_typed(typedVoucher(doc.ledger)),
           m_source(store.numberSource(doc.kind)) {}
 
 private:
@@ -439,7 +439,8 @@ private:
     const ChequeResultDocument& m_doc;
     const ChequeResultKindRow& m_row;
     const QString m_proposed;
-    const std::optional<postings::StagedVoucher>& m_typed;
+    // The ledger entry when it was typed or is kept by hand; none: the pattern's proposal.
+    const std::optional<postings::StagedVoucher> m_typed;
     const NumberSource m_source;
     std::optional<ChequeResultDocument> m_was;  // the stored header, locked
     QVector<ChequeResultLine> m_lines;
@@ -560,9 +561,9 @@ void ChequeResultStore::Saving::writePostings() {
 }
 
 TakenNumber ChequeResultStore::save(const ChequeResultDocument& doc, const QString& storedNumber,
-                                    const QString& proposed, const std::optional<postings::StagedVoucher>& voucher) {
+                                    const QString& proposed) {
     try {
-        return Saving(*this, doc, storedNumber, proposed, voucher).run();
+        return Saving(*this, doc, storedNumber, proposed).run();
     } catch (const std::overflow_error&) {
         throw DocumentFault::header(decimalOutOfRangeMessage());
     }
