@@ -545,15 +545,14 @@ postings::StagedVoucher DebtDocumentStore::checkedVoucher(postings::StagedVouche
 // on the number typed (a number the series gives is looked up once it is taken).
 class DebtDocumentStore::Saving : public DocumentSave {
 public:
-    Saving(DebtDocumentStore& store, const DebtDocument& doc, const DebtDocumentKey& storedKey, const QString& proposed,
-           const std::optional<postings::StagedVoucher>& voucher)
+    Saving(DebtDocumentStore& store, const DebtDocument& doc, const DebtDocumentKey& storedKey, const QString& proposed)
         : DocumentSave(store.m_conn, "a debt document is saved", storedKey.docno),
           m_store(store),
           m_doc(doc),
           m_row(doc.row()),
           m_storedKey(storedKey),
           m_proposed(proposed),
-          m_voucher(voucher),
+          m_voucher(typedVoucher(doc.ledger)),
           m_typed(doc.docno.trimmed()),
           m_source(store.numberSource(doc.kind)) {}
 
@@ -588,7 +587,8 @@ private:
     const DebtKindRow& m_row;
     const DebtDocumentKey& m_storedKey;
     const QString m_proposed;
-    const std::optional<postings::StagedVoucher>& m_voucher;
+    // The ledger entry when it was typed or is kept by hand; none: the pattern's proposal.
+    const std::optional<postings::StagedVoucher> m_voucher;
     const QString m_typed;
     NumberSource m_source;
     std::optional<DebtDocument> m_was;  // the stored row, locked
@@ -747,9 +747,9 @@ void DebtDocumentStore::Saving::writePostings() {
     writeDeclaredPostings(m_conn, p, before);
 }
 
-TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentKey& storedKey, const QString& proposed,
-                                    const std::optional<postings::StagedVoucher>& voucher) {
-    return Saving(*this, doc, storedKey, proposed, voucher).run();
+TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentKey& storedKey,
+                                    const QString& proposed) {
+    return Saving(*this, doc, storedKey, proposed).run();
 }
 
 void DebtDocumentStore::remove(DebtKind kind, const DebtDocumentKey& key) {
