@@ -254,10 +254,9 @@ std::optional<DocumentFault> BankDocumentForm::checkDocument() {
 // voucher: the entry of the ledger page when it was typed or is kept by hand (read with
 // the document), else the pattern's proposal.
 QVariantList BankDocumentForm::writeDocument(RecordWrite& write) {
-    const std::optional<postings::StagedVoucher> typed = typedVoucher(document().ledger);
     const TakenNumber taken =
         BankDocumentStore(write.conn)
-            .save(document(), write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed(), typed);
+            .save(document(), write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed());
     m_number->showTaken(taken);
     return {taken.number};
 }

@@ -328,8 +328,7 @@ std::optional<DocumentFault> ChequeResultForm::checkDocument() {
 // kept by hand (read with the document), else the pattern's proposal.
 QVariantList ChequeResultForm::writeDocument(RecordWrite& write) {
     const QString stored = write.isNew ? QString() : write.oldKey.value(0).toString();
-    const std::optional<postings::StagedVoucher> typed = typedVoucher(document().ledger);
-    const TakenNumber taken = ChequeResultStore(write.conn).save(document(), stored, m_number->proposed(), typed);
+    const TakenNumber taken = ChequeResultStore(write.conn).save(document(), stored, m_number->proposed());
     m_number->showTaken(taken);
     return {taken.number};
 }

@@ -143,7 +143,10 @@ Steps storeSteps(Connection& conn, const Case& c, const DebtDocument& d, const p
     require(!checkDebtDocument(conn, d, {}), QStringLiteral("the document breaks a rule"));
     {
         Transaction tx(conn);
-        DebtDocumentStore(conn).save(d, {}, QString(), v);
+        DebtDocument typed = d;
+        typed.ledger.setStored(v);
+        typed.ledger.edited = true;
+        DebtDocumentStore(conn).save(typed, {}, QString());
         tx.commit();
     }
     s.save = t.lap();

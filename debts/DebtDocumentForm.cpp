@@ -554,8 +554,7 @@ std::optional<DocumentFault> DebtDocumentForm::checkDocument() {
 // it was typed or is kept by hand, else the pattern's proposal.
 QVariantList DebtDocumentForm::writeDocument(RecordWrite& write) {
     const DebtDocument d = document();
-    const std::optional<postings::StagedVoucher> typed = typedVoucher(d.ledger);
-    const TakenNumber taken = DebtDocumentStore(write.conn).save(d, debtKey(write.oldKey), m_number->proposed(), typed);
+    const TakenNumber taken = DebtDocumentStore(write.conn).save(d, debtKey(write.oldKey), m_number->proposed());
     m_number->showTaken(taken);
     DebtDocumentKey key = write.oldKey.isEmpty() ? DebtDocument::blank(m_kind).key() : debtKey(write.oldKey);
     key.docno = taken.number.trimmed();

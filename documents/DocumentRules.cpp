@@ -1,6 +1,7 @@
 #include "documents/DocumentRules.h"
 
 #include "core/SvError.h"
+#include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
@@ -89,6 +90,16 @@ PeriodPlace periodPlace(Connection& conn, const QDate& date) {
     p.outside = toInteger(q->value(0)) == 0;
     p.locked = toInteger(q->value(1)) > 0;
     return p;
+}
+
+QString outsidePeriodsMessage(const QDate& date, QStringView lineBreak) {
+    return outsidePeriodsMessage(date.isValid() ? gobjKeelwork().Date2Str(date) : QStringLiteral("__/__/____"),
+                                 lineBreak);
+}
+
+QString outsidePeriodsMessage(const QString& shownDate, QStringView lineBreak) {
+    return QStringLiteral("วันที่เอกสาร  [") + shownDate + QStringLiteral("] ") + lineBreak.toString() +
+           QStringLiteral("ไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...");
 }
 
 QStringList chequesHeld(Connection& conn, const QVector<HeldNumber>& cheques, const QString& inout,

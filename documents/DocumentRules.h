@@ -42,6 +42,10 @@ struct PeriodPlace {
     bool locked = false;
 };
 PeriodPlace periodPlace(Connection& conn, const QDate& date);
+// The refusal of a date outside the periods, "__/__/____" shown for an empty or invalid date;
+// the shown text as it stands. The ledger's own voucher breaks the line with "\n" alone.
+QString outsidePeriodsMessage(const QDate& date, QStringView lineBreak = u"\r\n");
+QString outsidePeriodsMessage(const QString& shownDate, QStringView lineBreak = u"\r\n");
 
 // A number a document holds (a cheque's or a tax invoice's) with its bank or person.
 struct HeldNumber {

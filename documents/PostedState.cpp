@@ -2,13 +2,14 @@
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "documents/DocumentSave.h"
 
 #include <QSqlQuery>
 
 #include <stdexcept>
 
 bool lockedHeaderFrozen(Connection& conn, const FrozenHeader& header, const QVariantList& key) {
-    if (conn.TransactionLevel() == 0) throw std::logic_error("the posted state is asked inside the transaction");
+    requireTransaction(conn, "the posted state is asked");
     QStringList where;
     for (const QString& k : header.keyColumns) where << k + QStringLiteral(" = ?");
     ReusedQuery q = conn.QueryReused(QStringLiteral("SELECT COALESCE(%1, 0) FROM %2 WHERE %3%4")

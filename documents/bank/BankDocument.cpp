@@ -7,6 +7,7 @@
 #include "db/DbValue.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
 #include "documents/PostedState.h"
 #include "documents/bank/BankVoucher.h"
@@ -28,8 +29,6 @@ namespace {
 DocumentFault fault(const QString& message, const QString& field, bool warning = false) {
     return DocumentFault::header(message, field, warning);
 }
-
-QString dateText(const QDate& d) { return d.isValid() ? gobjKeelwork().Date2Str(d) : QStringLiteral("__/__/____"); }
 
 // A code compares as the database compares codes: letter case and trailing blanks do not count.
 bool sameCode(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
@@ -134,9 +133,7 @@ std::optional<DocumentFault> firstBankFault(const BankDocument& doc, bool number
     const BankKindRow& k = doc.row();
     if (const QString far = gobjKeelwork().DateOutOfRange(u8("วันที่เอกสาร"), doc.docdate); !far.isEmpty())
         return fault(far, u8("docdate"));
-    if (found.outside)
-        return fault(u8("วันที่เอกสาร  [") + dateText(doc.docdate) + u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
-                     QStringLiteral("docdate"), true);
+    if (found.outside) return fault(rules::outsidePeriodsMessage(doc.docdate), QStringLiteral("docdate"), true);
     if (found.locked) return fault(kBankLockedPeriod, QStringLiteral("docdate"), true);
     if (doc.docno.trimmed().isEmpty() && !numberFromSeries)
         return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
@@ -270,84 +267,22 @@ std::optional<BankDocument> BankDocumentStore::read(BankKind kind, const QString
 
 std::optional<BankDocument> BankDocumentStore::load(BankKind kind, const QString& docno) { return read(kind, docno); }
 
-TakenNumber BankDocumentStore::save(const BankDocument& doc, const QString& storedNumber, const QString& proposed,
-                                    const std::optional<postings::StagedVoucher>& voucher) {
-    try {
-        return write(doc, storedNumber, proposed, voucher);
-    } catch (const std::overflow_error&) {
-        throw DocumentFault::header(decimalOutOfRangeMessage());
-    }
-}
+// The bank document's save: its lookups asked at once, the voucher typed or proposed, the
+// number with what it decides asked together.
+class BankDocumentStore::Saving : public DocumentSave {
+public:
+    Saving(BankDocumentStore& store, const BankDocument& doc, const QString& storedNumber, const QString& proposed)
+        : DocumentSave(store.m_conn, "a bank document is saved", storedNumber),
+          m_store(store),
+          m_doc(doc),
+          m_row(doc.row()),
+          m_proposed(proposed),
+          m_typed(typedVoucher(doc.ledger)),
+          m_source(store.numberSource(doc.kind)) {}
 
-TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& storedNumber, const QString& proposed,
-                                     const std::optional<postings::StagedVoucher>& typed) {
-    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a bank document is saved inside a transaction");
-    const BankKindRow& k = doc.row();
-    const QString stored = storedNumber.trimmed();
-    const bool isNew = stored.isEmpty();
-    qint64 storedVersion = 0;
-    if (!isNew) {
-        // The stored row, locked: no other workstation posts or changes it until the commit.
-        Frozen frozen;
-        const std::optional<BankDocument> was = read(doc.kind, stored, &frozen);
-        if (!was) throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored));
-        storedVersion = was->version.value_or(0);
-        // Another workstation's save since this one read it is not overwritten.
-        if (const auto f = changedSinceShown(stored, doc.version, QVariant(storedVersion), was->emprec)) throw *f;
-        if (frozen.posted) throw DocumentFault::header(kBankPostedEdit);
-        if (frozen.inLockedPeriod) throw DocumentFault::header(kBankLockedPeriod, QStringLiteral("docdate"), true);
-    }
-    NumberSource source = numberSource(doc.kind);
-    const QString typedNumber = doc.docno.trimmed();
-    const bool asksSeries = isNew && (typedNumber.isEmpty() || typedNumber == proposed.trimmed());
-    const bool proposes = doc.ledger.post && !typed;
-    const BankLookups found = bankLookups(m_conn, doc, asksSeries, proposes);
-    if (asksSeries) {
-        source.automatic = found.automatic;
-        source.seriesRow = found.seriesRow;
-    }
-    const bool fromSeries = asksSeries && found.automatic;
-    if (const std::optional<DocumentFault> f = firstBankFault(doc, fromSeries, found)) throw *f;
-    if (const std::optional<DocumentFault> f = paidOutFault(doc)) throw *f;
-
-    BankDocument w = doc;
-    w.bookId = w.bookId.trimmed();
-    w.otherBookId = w.otherBookId.trimmed();
-    w.description = w.description.trimmed();
-    w.chqno = w.chqno.trimmed();
-
-    // The voucher: the one typed, else the pattern's proposal; none without lines. Its
-    // number and date follow once the number is taken.
-    std::optional<postings::StagedVoucher> staged;
-    if (w.ledger.post) {
-        postings::StagedVoucher v;
-        if (typed) {
-            v = *typed;
-        } else {
-            postings::PatternProposer proposer(m_conn);
-            proposer.know(k.patternId, found.pattern);
-            if (!w.bookId.isEmpty()) proposer.knowBankBook(w.bookId, found.bookAccount);
-            if (k.twoBooks && !w.otherBookId.isEmpty()) proposer.knowBankBook(w.otherBookId, found.otherBookAccount);
-            if (const std::optional<postings::ProposedVoucher> p = proposedVoucher(proposer, w)) {
-                v.book = p->bookid;
-                v.branchid = p->branchid;
-                v.lines = p->lines;
-            }
-            if (w.ledger.fixDescription) v.description = w.ledger.description;  // locked on the page
-        }
-        if (v.description.trimmed().isEmpty()) v.description = w.description;
-        const bool anyLine = std::any_of(v.lines.cbegin(), v.lines.cend(), [](const postings::VoucherLine& l) {
-            return !l.accno.trimmed().isEmpty() || !l.debit.isZero() || !l.credit.isZero();
-        });
-        if (anyLine) staged = v;
-    }
-
-    // What the number decides, asked with the question whether a row holds it: whether
-    // other sources' staged vouchers use it in the voucher's book, and whether the book and
-    // branch are on file.
-    postings::PostingSource own = w.postingSource();
-    const QString voucherBook = staged ? staged->book.trimmed() : QString();
-    const QString voucherBranch = staged ? staged->branchid.trimmed() : QString();
+private:
+    // What a number decides: whether a row holds it, whether other sources' staged vouchers
+    // use it in the voucher's book, whether the book and branch are on file.
     struct ByNumber {
         QString number;
         bool held = false;
@@ -355,76 +290,162 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
         bool bookOnFile = true;
         bool branchOnFile = true;
     };
-    std::optional<ByNumber> byNumber;
-    const auto ask = [&](const QString& number, bool askHeld) {
-        ByNumber a;
-        a.number = number.trimmed();
-        rules::LookUps lookUps;
-        const int held =
-            askHeld ? lookUps.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE docno = ?)").arg(k.table), {number}})
-                    : -1;
-        int used = -1;
-        int bookOnFile = -1;
-        int branchOnFile = -1;
-        if (staged) {
-            used = lookUps.add(rules::voucherNumberUsedPart(voucherBook, a.number, own, stored));
-            if (!voucherBook.isEmpty()) bookOnFile = lookUps.add(rules::codeOnFilePart(CodeKind::Book, voucherBook));
-            if (!voucherBranch.isEmpty())
-                branchOnFile = lookUps.add(rules::codeOnFilePart(CodeKind::Branch, voucherBranch));
-        }
-        lookUps.run(m_conn);
-        if (lookUps.asked(held)) a.held = lookUps.count(held) > 0;
-        if (lookUps.asked(used)) a.used = lookUps.count(used) > 0;
-        if (lookUps.asked(bookOnFile)) a.bookOnFile = lookUps.count(bookOnFile) > 0;
-        if (lookUps.asked(branchOnFile)) a.branchOnFile = lookUps.count(branchOnFile) > 0;
-        return a;
-    };
-    source.holds = [&](const QString& number) {
-        byNumber = ask(number, true);
-        return byNumber->held;
-    };
 
-    DocumentNumbering numbering(m_conn);
-    const TakenNumber number = numbering.take(source, isNew, typedNumber, proposed, stored);
-    w.docno = number.number.trimmed();
-    own = w.postingSource();
+    void lockStored() override;
+    void check() override;
+    void stageVoucher() override;
+    void takeNumber() override;
+    void checkNumbered() override;
+    void writeRow() override;
+    void writePostings() override;
+    ByNumber askByNumber(const QString& number, bool askHeld);
 
-    if (staged) {
-        if (!byNumber || byNumber->number != w.docno) byNumber = ask(w.docno, false);
-        staged->docno = w.docno;
-        staged->docdate = storedDate(w.docdate);
-        staged = checkedVoucher(w, *staged, byNumber->bookOnFile, byNumber->branchOnFile);
-        // The voucher number is used once per book among the staged vouchers of other sources.
-        if (byNumber->used)
-            throw DocumentFault::header(
-                u8("เลขที่เอกสาร [") + w.docno + u8("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
-                QStringLiteral("docno"));
+    BankDocumentStore& m_store;
+    const BankDocument& m_doc;
+    const BankKindRow& m_row;
+    const QString m_proposed;
+    // The ledger entry when it was typed or is kept by hand; none: the pattern's proposal.
+    const std::optional<postings::StagedVoucher> m_typed;
+    NumberSource m_source;
+    qint64 m_storedVersion = 0;
+    BankLookups m_found;
+    BankDocument m_w;
+    std::optional<postings::StagedVoucher> m_staged;
+    std::optional<ByNumber> m_byNumber;
+};
+
+void BankDocumentStore::Saving::lockStored() {
+    // The stored row, locked: no other workstation posts or changes it until the commit.
+    Frozen frozen;
+    const std::optional<BankDocument> was = m_store.read(m_doc.kind, m_stored, &frozen);
+    if (!was) throw storedDocumentMissing(m_stored);
+    m_storedVersion = was->version.value_or(0);
+    // Another workstation's save since this one read it is not overwritten.
+    if (const auto f = changedSinceShown(m_stored, m_doc.version, QVariant(m_storedVersion), was->emprec)) throw *f;
+    if (frozen.posted) throw DocumentFault::header(kBankPostedEdit);
+    if (frozen.inLockedPeriod) throw DocumentFault::header(kBankLockedPeriod, QStringLiteral("docdate"), true);
+}
+
+void BankDocumentStore::Saving::check() {
+    const QString typedNumber = m_doc.docno.trimmed();
+    const bool asksSeries = m_isNew && (typedNumber.isEmpty() || typedNumber == m_proposed.trimmed());
+    const bool proposes = m_doc.ledger.post && !m_typed;
+    m_found = bankLookups(m_conn, m_doc, asksSeries, proposes);
+    if (asksSeries) {
+        m_source.automatic = m_found.automatic;
+        m_source.seriesRow = m_found.seriesRow;
     }
+    const bool fromSeries = asksSeries && m_found.automatic;
+    if (const std::optional<DocumentFault> f = firstBankFault(m_doc, fromSeries, m_found)) throw *f;
+    if (const std::optional<DocumentFault> f = paidOutFault(m_doc)) throw *f;
+    m_w = m_doc;
+    m_w.bookId = m_w.bookId.trimmed();
+    m_w.otherBookId = m_w.otherBookId.trimmed();
+    m_w.description = m_w.description.trimmed();
+    m_w.chqno = m_w.chqno.trimmed();
+}
 
+// The voucher: the one typed, else the pattern's proposal; none without lines. Its number
+// and date follow once the number is taken.
+void BankDocumentStore::Saving::stageVoucher() {
+    if (!m_w.ledger.post) return;
+    postings::StagedVoucher v;
+    if (m_typed) {
+        v = *m_typed;
+    } else {
+        postings::PatternProposer proposer(m_conn);
+        proposer.know(m_row.patternId, m_found.pattern);
+        if (!m_w.bookId.isEmpty()) proposer.knowBankBook(m_w.bookId, m_found.bookAccount);
+        if (m_row.twoBooks && !m_w.otherBookId.isEmpty())
+            proposer.knowBankBook(m_w.otherBookId, m_found.otherBookAccount);
+        if (const std::optional<postings::ProposedVoucher> p = proposedVoucher(proposer, m_w)) {
+            v.book = p->bookid;
+            v.branchid = p->branchid;
+            v.lines = p->lines;
+        }
+        if (m_w.ledger.fixDescription) v.description = m_w.ledger.description;  // locked on the page
+    }
+    if (v.description.trimmed().isEmpty()) v.description = m_w.description;
+    const bool anyLine = std::any_of(v.lines.cbegin(), v.lines.cend(), [](const postings::VoucherLine& l) {
+        return !l.accno.trimmed().isEmpty() || !l.debit.isZero() || !l.credit.isZero();
+    });
+    if (anyLine) m_staged = v;
+}
+
+BankDocumentStore::Saving::ByNumber BankDocumentStore::Saving::askByNumber(const QString& number, bool askHeld) {
+    ByNumber a;
+    a.number = number.trimmed();
+    const QString voucherBook = m_staged ? m_staged->book.trimmed() : QString();
+    const QString voucherBranch = m_staged ? m_staged->branchid.trimmed() : QString();
+    rules::LookUps lookUps;
+    const int held =
+        askHeld ? lookUps.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE docno = ?)").arg(m_row.table), {number}})
+                : -1;
+    int used = -1;
+    int bookOnFile = -1;
+    int branchOnFile = -1;
+    if (m_staged) {
+        used = lookUps.add(rules::voucherNumberUsedPart(voucherBook, a.number, m_w.postingSource(), m_stored));
+        if (!voucherBook.isEmpty()) bookOnFile = lookUps.add(rules::codeOnFilePart(CodeKind::Book, voucherBook));
+        if (!voucherBranch.isEmpty())
+            branchOnFile = lookUps.add(rules::codeOnFilePart(CodeKind::Branch, voucherBranch));
+    }
+    lookUps.run(m_conn);
+    if (lookUps.asked(held)) a.held = lookUps.count(held) > 0;
+    if (lookUps.asked(used)) a.used = lookUps.count(used) > 0;
+    if (lookUps.asked(bookOnFile)) a.bookOnFile = lookUps.count(bookOnFile) > 0;
+    if (lookUps.asked(branchOnFile)) a.branchOnFile = lookUps.count(branchOnFile) > 0;
+    return a;
+}
+
+void BankDocumentStore::Saving::takeNumber() {
+    m_source.holds = [this](const QString& number) {
+        m_byNumber = askByNumber(number, true);
+        return m_byNumber->held;
+    };
+    m_taken = DocumentNumbering(m_conn).take(m_source, m_isNew, m_doc.docno.trimmed(), m_proposed, m_stored);
+    m_w.docno = m_taken.number.trimmed();
+}
+
+void BankDocumentStore::Saving::checkNumbered() {
+    if (!m_staged) return;
+    if (!m_byNumber || m_byNumber->number != m_w.docno) m_byNumber = askByNumber(m_w.docno, false);
+    m_staged->docno = m_w.docno;
+    m_staged->docdate = storedDate(m_w.docdate);
+    m_staged = checkedVoucher(m_w, *m_staged, m_byNumber->bookOnFile, m_byNumber->branchOnFile);
+    // The voucher number is used once per book among the staged vouchers of other sources.
+    if (m_byNumber->used)
+        throw DocumentFault::header(
+            u8("เลขที่เอกสาร [") + m_w.docno + u8("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
+            QStringLiteral("docno"));
+}
+
+void BankDocumentStore::Saving::writeRow() {
+    const BankKindRow& k = m_row;
     QHash<QString, QVariant> values{
-        {QStringLiteral("docno"), w.docno},
-        {QStringLiteral("docdate"), storedDate(w.docdate)},
-        {QStringLiteral("description"), w.description},
-        {QStringLiteral("acc_id"), w.bookId},
-        {QStringLiteral("acc_id_in"), w.bookId},
-        {QStringLiteral("acc_id_out"), w.otherBookId},
-        {QStringLiteral("amount"), money(w.amount)},
-        {QStringLiteral("amountpsd"), money(w.withholding)},
-        {QStringLiteral("fee_account"), money(w.accountFee)},
-        {QStringLiteral("fee_cash"), money(w.cashFee)},
-        {QStringLiteral("chqno"), w.chqno},
+        {QStringLiteral("docno"), m_w.docno},
+        {QStringLiteral("docdate"), storedDate(m_w.docdate)},
+        {QStringLiteral("description"), m_w.description},
+        {QStringLiteral("acc_id"), m_w.bookId},
+        {QStringLiteral("acc_id_in"), m_w.bookId},
+        {QStringLiteral("acc_id_out"), m_w.otherBookId},
+        {QStringLiteral("amount"), money(m_w.amount)},
+        {QStringLiteral("amountpsd"), money(m_w.withholding)},
+        {QStringLiteral("fee_account"), money(m_w.accountFee)},
+        {QStringLiteral("fee_cash"), money(m_w.cashFee)},
+        {QStringLiteral("chqno"), m_w.chqno},
         {QStringLiteral("flagstatus"), k.flag},
-        {QStringLiteral("postgl"), w.ledger.post ? 1 : 0},
-        {QStringLiteral("editgl"), w.ledger.edit ? 1 : 0},
-        {QStringLiteral("emprec"), w.emprec},
-        {QStringLiteral("docversion"), isNew ? qint64(0) : storedVersion + 1},
+        {QStringLiteral("postgl"), m_w.ledger.post ? 1 : 0},
+        {QStringLiteral("editgl"), m_w.ledger.edit ? 1 : 0},
+        {QStringLiteral("emprec"), m_w.emprec},
+        {QStringLiteral("docversion"), m_isNew ? qint64(0) : m_storedVersion + 1},
     };
     // Values the table cannot hold never reach the engine.
     if (std::optional<DocumentFault> f = unstorableValue(k.table, values, QString(), LineDescriptor{}, {}, QString()))
         throw *f;
     QVariantList row;
     for (const QString& c : k.columns) row << values.value(c);
-    if (isNew) {
+    if (m_isNew) {
         m_conn.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                  .arg(k.table, k.columns.join(QStringLiteral(", ")),
                                       QStringList(k.columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
@@ -432,27 +453,37 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
     } else {
         m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ? WHERE docno = ?")
                                  .arg(k.table, k.columns.join(QStringLiteral(" = ?, "))),
-                             row << stored);
+                             row << m_stored);
     }
+}
 
-    // Its voucher through the declared postings; a new document has none to replace.
+// Its voucher through the declared postings; a new document has none to replace.
+void BankDocumentStore::Saving::writePostings() {
+    const postings::PostingSource own = m_w.postingSource();
     DeclaredPostings p;
     p.source = own;
-    if (staged || !isNew) p.stagedVoucher.set(staged);
-    if (staged) p.source.book = staged->book;
-    if (isNew) p.earlier = postings::Earlier::None;
+    if (m_staged || !m_isNew) p.stagedVoucher.set(m_staged);
+    if (m_staged) p.source.book = m_staged->book;
+    if (m_isNew) p.earlier = postings::Earlier::None;
     std::optional<postings::PostingSource> before;
-    if (!isNew && stored != w.docno) before = own.withDocno(stored);
+    if (!m_isNew && m_stored != m_w.docno) before = own.withDocno(m_stored);
     writeDeclaredPostings(m_conn, p, before);
-    return number;
+}
+
+TakenNumber BankDocumentStore::save(const BankDocument& doc, const QString& storedNumber, const QString& proposed) {
+    try {
+        return Saving(*this, doc, storedNumber, proposed).run();
+    } catch (const std::overflow_error&) {
+        throw DocumentFault::header(decimalOutOfRangeMessage());
+    }
 }
 
 void BankDocumentStore::remove(BankKind kind, const QString& docno) {
-    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a bank document is deleted inside a transaction");
+    requireTransaction(m_conn, "a bank document is deleted");
     const BankKindRow& k = bankKind(kind);
     Frozen frozen;
     const std::optional<BankDocument> stored = read(kind, docno, &frozen);
-    if (!stored) throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()));
+    if (!stored) throw storedDocumentMissing(docno);
     if (frozen.posted) throw DocumentFault::header(kBankPostedDelete);
     if (frozen.inLockedPeriod) throw DocumentFault::header(kBankLockedPeriod);
     // The staged voucher and the row, in one statement where the engine allows.

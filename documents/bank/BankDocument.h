@@ -78,10 +78,10 @@ public:
     NumberSource numberSource(BankKind kind);
 
     // Inside the caller's transaction. `storedNumber` is empty for a new document;
-    // `proposed` the number the series proposed; `voucher` the voucher typed on the ledger
-    // page, none: the pattern's proposal. Throws DocumentFault, NumberRefused.
-    TakenNumber save(const BankDocument& doc, const QString& storedNumber, const QString& proposed = QString(),
-                     const std::optional<postings::StagedVoucher>& voucher = std::nullopt);
+    // `proposed` the number the series proposed. The voucher staged is the ledger entry when
+    // it was typed or is kept by hand, else the pattern's proposal. Throws DocumentFault,
+    // NumberRefused.
+    TakenNumber save(const BankDocument& doc, const QString& storedNumber, const QString& proposed = QString());
     // Inside the caller's transaction: refuses a document whose voucher is posted or whose
     // period is locked, then removes its staged voucher and its row. A row gone already
     // is refused.
@@ -95,8 +95,7 @@ private:
         bool posted = false;
     };
     std::optional<BankDocument> read(BankKind kind, const QString& docno, Frozen* lock = nullptr);
-    TakenNumber write(const BankDocument& doc, const QString& storedNumber, const QString& proposed,
-                      const std::optional<postings::StagedVoucher>& voucher);
+    class Saving;
 
     Connection& m_conn;
 };

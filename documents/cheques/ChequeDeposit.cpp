@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
 #include "documents/cheques/ChequeStates.h"
 #include "schema/SchemaRegistry.h"
@@ -22,8 +23,6 @@ const QString kDepositLockedPeriod =
 namespace {
 
 using postings::ChequeDirection;
-
-QString dateText(const QDate& d) { return d.isValid() ? gobjKeelwork().Date2Str(d) : QStringLiteral("__/__/____"); }
 
 // A code as the database compares it: trailing blanks and letter case do not count.
 QString pairKey(const QString& chqno, const QString& bankid) {
@@ -113,8 +112,7 @@ std::optional<DocumentFault> checkChequeDeposit(Connection& conn, const ChequeDe
                             depositline::descriptor(), lines, u8("รายการเช็ครับ")))
         return f;
     if (!doc.docdate.isValid() || rules::outsideAccountingPeriods(conn, doc.docdate))
-        return fault(u8("วันที่เอกสาร  [") + dateText(doc.docdate) + u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
-                     QStringLiteral("docdate"), true);
+        return fault(rules::outsidePeriodsMessage(doc.docdate), QStringLiteral("docdate"), true);
     if (rules::inLockedPeriod(conn, doc.docdate)) return fault(kDepositLockedPeriod, QStringLiteral("docdate"), true);
     if (doc.docno.trimmed().isEmpty() && !numberFromSeries)
         return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
@@ -206,77 +204,100 @@ void ChequeDepositStore::release(const ChequeDeposit& stored) {
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_chq_depositchq_sub WHERE docno = ?"), {stored.docno});
 }
 
-TakenNumber ChequeDepositStore::save(const ChequeDeposit& doc, const QString& storedNumber, const QString& proposed) {
-    try {
-        return write(doc, storedNumber, proposed);
-    } catch (const std::overflow_error&) {
-        throw DocumentFault::header(decimalOutOfRangeMessage());
-    }
+// The deposit's save: each line a received cheque in hand on no other deposit, its rows
+// locked until the commit.
+class ChequeDepositStore::Saving : public DocumentSave {
+public:
+    Saving(ChequeDepositStore& store, const ChequeDeposit& doc, const QString& storedNumber, const QString& proposed)
+        : DocumentSave(store.m_conn, "a cheque deposit is saved", storedNumber),
+          m_store(store),
+          m_doc(doc),
+          m_proposed(proposed),
+          m_states(store.m_conn) {}
+
+private:
+    void lockStored() override;
+    void check() override;
+    void takeNumber() override;
+    void checkNumbered() override;
+    void writeRow() override;
+    void writePostings() override {}
+    ChequeDepositLine lockedLine(int i, const QSet<QString>& own);
+
+    ChequeDepositStore& m_store;
+    const ChequeDeposit& m_doc;
+    const QString m_proposed;
+    cheques::ChequeStates m_states;
+    std::optional<ChequeDeposit> m_was;  // the stored header, locked
+    QVector<ChequeDepositLine> m_lines;
+};
+
+void ChequeDepositStore::Saving::lockStored() {
+    // The stored header, locked: another workstation's save or delete of it waits.
+    m_was = m_store.read(m_stored, true);
+    if (!m_was) throw storedDocumentMissing(m_stored);
+    // Another workstation's save since this one read it is not overwritten.
+    if (const auto f = changedSinceShown(m_stored, m_doc.version, QVariant(m_was->version.value_or(0)), m_was->emprec))
+        throw *f;
+    m_store.refuseFrozen(*m_was);
 }
 
-TakenNumber ChequeDepositStore::write(const ChequeDeposit& doc, const QString& storedNumber, const QString& proposed) {
-    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a cheque deposit is saved inside a transaction");
-    const QString stored = storedNumber.trimmed();
-    const bool isNew = stored.isEmpty();
-    std::optional<ChequeDeposit> was;
-    if (!isNew) {
-        // The stored header, locked: another workstation's save or delete of it waits.
-        was = read(stored, true);
-        if (!was) throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored));
-        // Another workstation's save since this one read it is not overwritten.
-        if (const auto f = changedSinceShown(stored, doc.version, QVariant(was->version.value_or(0)), was->emprec))
-            throw *f;
-        refuseFrozen(*was);
-    }
-    const NumberSource source = numberSource();
-    DocumentNumbering numbering(m_conn);
-    const bool fromSeries = isNew && (doc.docno.trimmed().isEmpty() || doc.docno.trimmed() == proposed.trimmed()) &&
-                            numbering.automatic(source);
-    if (const std::optional<DocumentFault> f = checkChequeDeposit(m_conn, doc, fromSeries)) throw *f;
-    const TakenNumber number = numbering.take(source, isNew, doc.docno.trimmed(), proposed, stored);
-    const QString docno = number.number.trimmed();
+void ChequeDepositStore::Saving::check() {
+    const QString typed = m_doc.docno.trimmed();
+    const bool fromSeries = m_isNew && (typed.isEmpty() || typed == m_proposed.trimmed()) &&
+                            DocumentNumbering(m_conn).automatic(m_store.numberSource());
+    if (const std::optional<DocumentFault> f = checkChequeDeposit(m_conn, m_doc, fromSeries)) throw *f;
+}
 
-    // Each line a received cheque in hand on no other deposit, its rows locked until the commit.
+void ChequeDepositStore::Saving::takeNumber() {
+    m_taken =
+        DocumentNumbering(m_conn).take(m_store.numberSource(), m_isNew, m_doc.docno.trimmed(), m_proposed, m_stored);
+}
+
+void ChequeDepositStore::Saving::checkNumbered() {
     QSet<QString> own;
-    if (was)
-        for (const ChequeDepositLine& l : was->lines) own.insert(pairKey(l.chqno, l.bankid));
-    cheques::ChequeStates states(m_conn);
-    QVector<ChequeDepositLine> lines;
-    for (int i = 0; i < doc.lines.size(); ++i) {
-        const ChequeDepositLine& l = doc.lines[i];
-        if (!hasCheque(l)) continue;
-        const cheques::HeldCheque h = states.lock({l.chqno, l.bankid, ChequeDirection::Received});
-        const bool ours = own.contains(pairKey(l.chqno, l.bankid));
-        if (!h.introduced || h.settled || h.chqstatus != QLatin1String("W") || (h.deposited && !ours))
-            throw DocumentFault::line(u8("รายการเช็ครับ ลำดับที่ ") + QString::number(i + 1) + u8(" เช็คเลขที่ ") +
-                                          l.chqno.trimmed() + u8(" ไม่ใช่เช็ครับในมือ โปรดระบุใหม่ "),
-                                      i + 1);
-        const QString other = textFromDb(m_conn.Scalar(
-            QStringLiteral(
-                "SELECT MIN(docno) FROM tb_chq_depositchq_sub WHERE chqno = ? AND bankid = ? AND docno <> ?"),
-            {l.chqno.trimmed(), l.bankid.trimmed(), isNew ? QStringLiteral("") : stored}));
-        if (!other.isEmpty())
-            throw DocumentFault::line(u8("รายการเช็ครับ ลำดับที่ ") + QString::number(i + 1) + u8(" เช็คเลขที่ ") +
-                                          l.chqno.trimmed() + u8(" อยู่ในใบนำฝากเลขที่ ") + other + u8(" แล้ว"),
-                                      i + 1);
-        if (l.fee > h.amount)
-            throw DocumentFault::line(
-                u8("รายการเช็ครับ ลำดับที่ ") + QString::number(i + 1) + u8(" ค่าธรรมเนียม เกินมูลค่าเช็ค ") + h.amount.format(2),
-                i + 1);
-        ChequeDepositLine w = l;
-        w.chqno = l.chqno.trimmed();
-        w.bankid = l.bankid.trimmed();
-        w.chqdate = h.chqdate;  // the register's date and amount, whatever the screen held
-        w.amount = h.amount;
-        lines << w;
-    }
+    if (m_was)
+        for (const ChequeDepositLine& l : m_was->lines) own.insert(pairKey(l.chqno, l.bankid));
+    for (int i = 0; i < m_doc.lines.size(); ++i)
+        if (hasCheque(m_doc.lines[i])) m_lines << lockedLine(i, own);
+}
 
-    if (was) release(*was);
-    ChequeDeposit w = doc;
-    w.lines = lines;
+ChequeDepositLine ChequeDepositStore::Saving::lockedLine(int i, const QSet<QString>& own) {
+    const ChequeDepositLine& l = m_doc.lines[i];
+    const cheques::HeldCheque h = m_states.lock({l.chqno, l.bankid, ChequeDirection::Received});
+    const bool ours = own.contains(pairKey(l.chqno, l.bankid));
+    if (!h.introduced || h.settled || h.chqstatus != QLatin1String("W") || (h.deposited && !ours))
+        throw DocumentFault::line(u8("รายการเช็ครับ ลำดับที่ ") + QString::number(i + 1) + u8(" เช็คเลขที่ ") +
+                                      l.chqno.trimmed() + u8(" ไม่ใช่เช็ครับในมือ โปรดระบุใหม่ "),
+                                  i + 1);
+    const QString other = textFromDb(m_conn.Scalar(
+        QStringLiteral("SELECT MIN(docno) FROM tb_chq_depositchq_sub WHERE chqno = ? AND bankid = ? AND docno <> ?"),
+        {l.chqno.trimmed(), l.bankid.trimmed(), m_isNew ? QStringLiteral("") : m_stored}));
+    if (!other.isEmpty())
+        throw DocumentFault::line(u8("รายการเช็ครับ ลำดับที่ ") + QString::number(i + 1) + u8(" เช็คเลขที่ ") +
+                                      l.chqno.trimmed() + u8(" อยู่ในใบนำฝากเลขที่ ") + other + u8(" แล้ว"),
+                                  i + 1);
+    if (l.fee > h.amount)
+        throw DocumentFault::line(
+            u8("รายการเช็ครับ ลำดับที่ ") + QString::number(i + 1) + u8(" ค่าธรรมเนียม เกินมูลค่าเช็ค ") + h.amount.format(2),
+            i + 1);
+    ChequeDepositLine w = l;
+    w.chqno = l.chqno.trimmed();
+    w.bankid = l.bankid.trimmed();
+    w.chqdate = h.chqdate;  // the register's date and amount, whatever the screen held
+    w.amount = h.amount;
+    return w;
+}
+
+void ChequeDepositStore::Saving::writeRow() {
+    if (m_was) m_store.release(*m_was);
+    const QString docno = m_taken.number.trimmed();
+    ChequeDeposit w = m_doc;
+    w.lines = m_lines;
     const QVariantList header{
-        docno, storedDate(doc.docdate), doc.bookId.trimmed(), doc.description.trimmed(), money(w.amount()), doc.emprec};
-    if (isNew) {
+        docno,       storedDate(m_doc.docdate), m_doc.bookId.trimmed(), m_doc.description.trimmed(), money(w.amount()),
+        m_doc.emprec};
+    if (m_isNew) {
         m_conn.ExecuteReused(QStringLiteral("INSERT INTO tb_chq_depositchq (docno, docdate, acc_id, description, "
                                             "amount, emprec) VALUES (?, ?, ?, ?, ?, ?)"),
                              header);
@@ -284,23 +305,30 @@ TakenNumber ChequeDepositStore::write(const ChequeDeposit& doc, const QString& s
         m_conn.ExecuteReused(QStringLiteral("UPDATE tb_chq_depositchq SET docno = ?, docdate = ?, acc_id = ?, "
                                             "description = ?, amount = ?, emprec = ?, %1 WHERE docno = ?")
                                  .arg(nextVersionAssignment()),
-                             QVariantList(header) << stored);
+                             QVariantList(header) << m_stored);
     }
     int rowitem = 0;
-    for (const ChequeDepositLine& l : lines) {
+    for (const ChequeDepositLine& l : m_lines) {
         m_conn.ExecuteReused(QStringLiteral("INSERT INTO tb_chq_depositchq_sub (docno, chqno, bankid, chqdate, amount, "
                                             "feeamount, netamount, rowitem) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                              {docno, l.chqno, l.bankid, storedDate(l.chqdate), money(l.amount), money(l.fee),
                               money(l.net()), ++rowitem});
-        states.setDeposited(l.chqno, l.bankid, true);
+        m_states.setDeposited(l.chqno, l.bankid, true);
     }
-    return number;
+}
+
+TakenNumber ChequeDepositStore::save(const ChequeDeposit& doc, const QString& storedNumber, const QString& proposed) {
+    try {
+        return Saving(*this, doc, storedNumber, proposed).run();
+    } catch (const std::overflow_error&) {
+        throw DocumentFault::header(decimalOutOfRangeMessage());
+    }
 }
 
 void ChequeDepositStore::remove(const QString& docno) {
-    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a cheque deposit is deleted inside a transaction");
+    requireTransaction(m_conn, "a cheque deposit is deleted");
     const std::optional<ChequeDeposit> stored = read(docno, true);
-    if (!stored) throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()));
+    if (!stored) throw storedDocumentMissing(docno);
     refuseFrozen(*stored);
     release(*stored);
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_chq_depositchq WHERE docno = ?"), {stored->docno});

@@ -96,7 +96,7 @@ private:
     QVector<ChequeDepositLine> readLines(const QString& docno);
     void refuseFrozen(const ChequeDeposit& stored);
     void release(const ChequeDeposit& stored);
-    TakenNumber write(const ChequeDeposit& doc, const QString& storedNumber, const QString& proposed);
+    class Saving;
 
     Connection& m_conn;
 };

@@ -6,6 +6,7 @@
 #include "db/DbValue.h"
 #include "documents/DocumentLines.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentSave.h"
 #include "documents/cheques/ChequeStates.h"
 #include "schema/SchemaRegistry.h"
 
@@ -135,106 +136,148 @@ void ChequeRegisterStore::refuseStored(const ChequeRegisterEntry& stored, bool d
     if (!issued(m_direction) && h.deposited) throw DocumentFault::header(deleting ? kDepositedDelete : kDepositedEdit);
 }
 
+// The register entry's save: its row refused when the table cannot hold it, the cheque's
+// pair locked, what later documents took of it kept theirs.
+class ChequeRegisterStore::Saving : public DocumentSave {
+public:
+    Saving(ChequeRegisterStore& store, const ChequeRegisterEntry& entry, const QString& storedNumber,
+           const QString& proposed)
+        : DocumentSave(store.m_conn, "a register entry is saved", storedNumber),
+          m_store(store),
+          m_entry(entry),
+          m_direction(store.m_direction),
+          m_proposed(proposed),
+          m_states(store.m_conn) {}
+
+private:
+    void lockStored() override;
+    void check() override;
+    void takeNumber() override;
+    void writeRow() override;
+    void writePostings() override {}
+    void fillRow();
+    void refuseUnstorable() const;
+    void lockPair();
+    void refuseTaken() const;
+
+    ChequeRegisterStore& m_store;
+    const ChequeRegisterEntry& m_entry;
+    const postings::ChequeDirection m_direction;
+    const QString m_proposed;
+    cheques::ChequeStates m_states;
+    std::optional<ChequeRegisterEntry> m_was;  // the stored entry, locked
+    postings::ChequeRow m_r;
+    bool m_pairChanged = true;
+};
+
+void ChequeRegisterStore::Saving::lockStored() {
+    m_was = m_store.read(registerEntryKey(m_stored), true);
+    if (!m_was || m_was->direction != m_direction) throw storedDocumentMissing(m_stored);
+    m_store.refuseStored(*m_was, false);
+}
+
+void ChequeRegisterStore::Saving::check() {
+    const QString typed = m_entry.docno.trimmed();
+    const bool fromSeries = m_isNew && (typed.isEmpty() || typed == m_proposed.trimmed()) &&
+                            DocumentNumbering(m_conn).automatic(m_store.numberSource());
+    fillRow();
+    refuseUnstorable();
+    if (const std::optional<DocumentFault> f = checkChequeRegister(m_conn, m_entry, fromSeries)) throw *f;
+    lockPair();
+    refuseTaken();
+}
+
+void ChequeRegisterStore::Saving::fillRow() {
+    postings::ChequeRow& r = m_r;
+    r.direction = m_direction;
+    r.docdate = storedDate(m_entry.docdate);
+    r.personid = m_entry.personid.trimmed();
+    r.bankBook = issued(m_direction) ? m_entry.bankBook.trimmed() : QString();
+    r.accType = issued(m_direction) ? m_entry.accType.trimmed() : QString();
+    r.bankid = m_entry.bankid.trimmed();
+    r.bankBranchid = m_entry.bankBranchid.trimmed();
+    r.chqno = m_entry.chqno.trimmed();
+    r.chqdate = storedDate(m_entry.chqdate);
+    r.chqstatus = m_entry.chqstatus.trimmed();
+    r.amount = m_entry.amount;
+    r.description = m_entry.description.trimmed();
+    r.paydesc = m_entry.paydesc.trimmed();
+    r.depositchq = issued(m_direction) ? QString() : QStringLiteral("N");
+    r.status = QStringLiteral("N");
+    r.emprec = m_entry.emprec;
+}
+
+// Values the table cannot hold are refused before any rule reads them.
+void ChequeRegisterStore::Saving::refuseUnstorable() const {
+    const QHash<QString, QVariant> row{
+        {QStringLiteral("docno"), m_entry.docno.trimmed()},
+        {QStringLiteral("personid"), m_r.personid},
+        {QStringLiteral("acc_id"), m_r.bankBook},
+        {QStringLiteral("acc_type"), m_r.accType},
+        {QStringLiteral("bankid"), m_r.bankid},
+        {QStringLiteral("bankbranchid"), m_r.bankBranchid},
+        {QStringLiteral("chqno"), m_r.chqno},
+        {QStringLiteral("chqstatus"), m_r.chqstatus},
+        {QStringLiteral("amount"), QVariant::fromValue(m_r.amount)},
+        {QStringLiteral("description"), m_r.description},
+        {QStringLiteral("paydesc"), m_r.paydesc},
+        {QStringLiteral("emprec"), m_r.emprec},
+    };
+    if (std::optional<DocumentFault> f =
+            unstorableValue(QStringLiteral("tb_chq_chequetrans"), row, QString(), LineDescriptor{}, {}, QString()))
+        throw *f;
+}
+
+// The new pair, locked: another workstation registering the same cheque waits, then finds
+// it taken.
+void ChequeRegisterStore::Saving::lockPair() {
+    m_pairChanged = m_isNew || !sameCode(m_was->bankid, m_entry.bankid) || !sameCode(m_was->chqno, m_entry.chqno);
+    if (!m_pairChanged) return;
+    const cheques::HeldCheque h = m_states.lock({m_entry.chqno, m_entry.bankid, m_direction});
+    if (h.settled) throw DocumentFault::header(kSettledEdit);
+    if (h.rows > 0)
+        throw DocumentFault::header(u8("รหัสธนาคาร ") + m_entry.bankid.trimmed() + u8("เลขที่เช็ค ") +
+                                        m_entry.chqno.trimmed() + u8(" ซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."),
+                                    QStringLiteral("bankid"));
+}
+
+// What later documents took of the cheque stays theirs.
+void ChequeRegisterStore::Saving::refuseTaken() const {
+    if (!m_was) return;
+    const QStringList later = m_store.takers(m_was->chqno, m_was->bankid);
+    if (later.isEmpty()) return;
+    if (m_pairChanged || m_entry.amount < m_store.taken(m_was->chqno, m_was->bankid))
+        throw DocumentFault::header(u8("เช็คนี้มีการอ้างอิงในเอกสาร ") + later.join(QStringLiteral(", ")) +
+                                    u8(" ไม่อนุญาติให้แก้ไขข้อมูล .."));
+}
+
+void ChequeRegisterStore::Saving::takeNumber() {
+    m_taken =
+        DocumentNumbering(m_conn).take(m_store.numberSource(), m_isNew, m_entry.docno.trimmed(), m_proposed, m_stored);
+}
+
+void ChequeRegisterStore::Saving::writeRow() {
+    postings::ChequeWriter writer(m_conn);
+    if (m_was) writer.remove(sourceOf(m_stored));
+    writer.write(sourceOf(m_taken.number), {m_r}, postings::Earlier::None);
+    // The state is the cheque's: every row of it follows the entry's.
+    if (!m_isNew && !m_pairChanged && m_was->chqstatus != m_r.chqstatus)
+        m_states.setState({m_r.chqno, m_r.bankid, m_direction}, m_r.chqstatus);
+}
+
 TakenNumber ChequeRegisterStore::save(const ChequeRegisterEntry& entry, const QString& storedNumber,
                                       const QString& proposed) {
     try {
-        return write(entry, storedNumber, proposed);
+        return Saving(*this, entry, storedNumber, proposed).run();
     } catch (const std::overflow_error&) {
         throw DocumentFault::header(decimalOutOfRangeMessage());
     }
 }
 
-TakenNumber ChequeRegisterStore::write(const ChequeRegisterEntry& entry, const QString& storedNumber,
-                                       const QString& proposed) {
-    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a register entry is saved inside a transaction");
-    const QString stored = storedNumber.trimmed();
-    const bool isNew = stored.isEmpty();
-    std::optional<ChequeRegisterEntry> was;
-    if (!isNew) {
-        was = read(registerEntryKey(stored), true);
-        if (!was || was->direction != m_direction)
-            throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored));
-        refuseStored(*was, false);
-    }
-    const NumberSource source = numberSource();
-    DocumentNumbering numbering(m_conn);
-    const bool fromSeries = isNew && (entry.docno.trimmed().isEmpty() || entry.docno.trimmed() == proposed.trimmed()) &&
-                            numbering.automatic(source);
-    postings::ChequeRow r;
-    r.direction = m_direction;
-    r.docdate = storedDate(entry.docdate);
-    r.personid = entry.personid.trimmed();
-    r.bankBook = issued(m_direction) ? entry.bankBook.trimmed() : QString();
-    r.accType = issued(m_direction) ? entry.accType.trimmed() : QString();
-    r.bankid = entry.bankid.trimmed();
-    r.bankBranchid = entry.bankBranchid.trimmed();
-    r.chqno = entry.chqno.trimmed();
-    r.chqdate = storedDate(entry.chqdate);
-    r.chqstatus = entry.chqstatus.trimmed();
-    r.amount = entry.amount;
-    r.description = entry.description.trimmed();
-    r.paydesc = entry.paydesc.trimmed();
-    r.depositchq = issued(m_direction) ? QString() : QStringLiteral("N");
-    r.status = QStringLiteral("N");
-    r.emprec = entry.emprec;
-    // Values the table cannot hold are refused before any rule reads them.
-    const QHash<QString, QVariant> row{
-        {QStringLiteral("docno"), entry.docno.trimmed()},
-        {QStringLiteral("personid"), r.personid},
-        {QStringLiteral("acc_id"), r.bankBook},
-        {QStringLiteral("acc_type"), r.accType},
-        {QStringLiteral("bankid"), r.bankid},
-        {QStringLiteral("bankbranchid"), r.bankBranchid},
-        {QStringLiteral("chqno"), r.chqno},
-        {QStringLiteral("chqstatus"), r.chqstatus},
-        {QStringLiteral("amount"), QVariant::fromValue(r.amount)},
-        {QStringLiteral("description"), r.description},
-        {QStringLiteral("paydesc"), r.paydesc},
-        {QStringLiteral("emprec"), r.emprec},
-    };
-    if (std::optional<DocumentFault> f =
-            unstorableValue(QStringLiteral("tb_chq_chequetrans"), row, QString(), LineDescriptor{}, {}, QString()))
-        throw *f;
-    if (const std::optional<DocumentFault> f = checkChequeRegister(m_conn, entry, fromSeries)) throw *f;
-
-    // The new pair, locked: another workstation registering the same cheque waits, then
-    // finds it taken.
-    cheques::ChequeStates states(m_conn);
-    const bool pairChanged = isNew || !sameCode(was->bankid, entry.bankid) || !sameCode(was->chqno, entry.chqno);
-    if (pairChanged) {
-        const cheques::HeldCheque h = states.lock({entry.chqno, entry.bankid, m_direction});
-        if (h.settled) throw DocumentFault::header(kSettledEdit);
-        if (h.rows > 0)
-            throw DocumentFault::header(u8("รหัสธนาคาร ") + entry.bankid.trimmed() + u8("เลขที่เช็ค ") +
-                                            entry.chqno.trimmed() + u8(" ซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."),
-                                        QStringLiteral("bankid"));
-    }
-    if (was) {
-        // What later documents took of the cheque stays theirs.
-        const QStringList later = takers(was->chqno, was->bankid);
-        const auto refuseTaken = [&] {
-            throw DocumentFault::header(u8("เช็คนี้มีการอ้างอิงในเอกสาร ") + later.join(QStringLiteral(", ")) +
-                                        u8(" ไม่อนุญาติให้แก้ไขข้อมูล .."));
-        };
-        if (!later.isEmpty() && pairChanged) refuseTaken();
-        if (!later.isEmpty() && entry.amount < taken(was->chqno, was->bankid)) refuseTaken();
-    }
-
-    const TakenNumber number = numbering.take(source, isNew, entry.docno.trimmed(), proposed, stored);
-    postings::ChequeWriter writer(m_conn);
-    if (was) writer.remove(sourceOf(stored));
-    writer.write(sourceOf(number.number), {r}, postings::Earlier::None);
-    // The state is the cheque's: every row of it follows the entry's.
-    if (!isNew && !pairChanged && was->chqstatus != r.chqstatus)
-        states.setState({r.chqno, r.bankid, m_direction}, r.chqstatus);
-    return number;
-}
-
 void ChequeRegisterStore::remove(const QString& docno) {
-    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a register entry is deleted inside a transaction");
+    requireTransaction(m_conn, "a register entry is deleted");
     const std::optional<ChequeRegisterEntry> stored = read(registerEntryKey(docno), true);
-    if (!stored || stored->direction != m_direction)
-        throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()));
+    if (!stored || stored->direction != m_direction) throw storedDocumentMissing(docno);
     refuseStored(*stored, true);
     const QStringList later = takers(stored->chqno, stored->bankid);
     if (!later.isEmpty())

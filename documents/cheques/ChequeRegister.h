@@ -98,7 +98,7 @@ private:
     QStringList takers(const QString& chqno, const QString& bankid);
     Decimal taken(const QString& chqno, const QString& bankid);
     void refuseStored(const ChequeRegisterEntry& stored, bool deleting);
-    TakenNumber write(const ChequeRegisterEntry& entry, const QString& storedNumber, const QString& proposed);
+    class Saving;
 
     Connection& m_conn;
     postings::ChequeDirection m_direction;

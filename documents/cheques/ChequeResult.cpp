@@ -7,6 +7,7 @@
 #include "db/DbValue.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
 #include "documents/PostedState.h"
 #include "documents/cheques/ChequeStates.h"
@@ -25,8 +26,6 @@ const QString kResultLockedPeriod =
 namespace {
 
 using postings::ChequeDirection;
-
-QString dateText(const QDate& d) { return d.isValid() ? gobjKeelwork().Date2Str(d) : QStringLiteral("__/__/____"); }
 
 // A cheque as the database compares codes: trailing blanks and letter case do not count.
 QString pairKey(const QString& chqno, const QString& bankid) {
@@ -167,8 +166,7 @@ std::optional<DocumentFault> checkChequeResult(Connection& conn, const ChequeRes
                             descriptor, lines, u8("รายการ") + k.amountCaption))
         return f;
     if (!doc.docdate.isValid() || rules::outsideAccountingPeriods(conn, doc.docdate))
-        return fault(u8("วันที่เอกสาร  [") + dateText(doc.docdate) + u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
-                     QStringLiteral("docdate"), true);
+        return fault(rules::outsidePeriodsMessage(doc.docdate), QStringLiteral("docdate"), true);
     if (rules::inLockedPeriod(conn, doc.docdate)) return fault(kResultLockedPeriod, QStringLiteral("docdate"), true);
     if (doc.docno.trimmed().isEmpty() && !numberFromSeries)
         return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
@@ -414,79 +412,106 @@ void ChequeResultStore::release(const ChequeResultDocument& stored) {
                          {stored.docno, k.doctype});
 }
 
-TakenNumber ChequeResultStore::save(const ChequeResultDocument& doc, const QString& storedNumber,
-                                    const QString& proposed, const std::optional<postings::StagedVoucher>& voucher) {
-    try {
-        return write(doc, storedNumber, proposed, voucher);
-    } catch (const std::overflow_error&) {
-        throw DocumentFault::header(decimalOutOfRangeMessage());
-    }
+// The clearance's or return's save: its cheques' rows locked, the voucher staged once the
+// number is taken.
+class ChequeResultStore::Saving : public DocumentSave {
+public:
+    Saving(ChequeResultStore& store, const ChequeResultDocument& doc, const QString& storedNumber,
+           const QString& proposed)
+        : DocumentSave(store.m_conn, "a cheque-result document is saved", storedNumber),
+          m_store(store),
+          m_doc(doc),
+          m_row(doc.row()),
+          m_proposed(proposed),
+          m_typed(typedVoucher(doc.ledger)),
+          m_source(store.numberSource(doc.kind)) {}
+
+private:
+    void lockStored() override;
+    void check() override;
+    void takeNumber() override;
+    void checkNumbered() override;
+    void writeRow() override;
+    void writePostings() override;
+    postings::StagedVoucher draftVoucher() const;
+
+    ChequeResultStore& m_store;
+    const ChequeResultDocument& m_doc;
+    const ChequeResultKindRow& m_row;
+    const QString m_proposed;
+    // The ledger entry when it was typed or is kept by hand; none: the pattern's proposal.
+    const std::optional<postings::StagedVoucher> m_typed;
+    const NumberSource m_source;
+    std::optional<ChequeResultDocument> m_was;  // the stored header, locked
+    QVector<ChequeResultLine> m_lines;
+    ChequeResultDocument m_w;
+    std::optional<postings::StagedVoucher> m_staged;
+};
+
+void ChequeResultStore::Saving::lockStored() {
+    // The stored header, locked: no other workstation changes, deletes or posts it until the commit.
+    m_was = m_store.read(m_doc.kind, m_stored, true);
+    if (!m_was) throw storedDocumentMissing(m_stored);
+    // Another workstation's save since this one read it is not overwritten.
+    if (const auto f = changedSinceShown(m_stored, m_doc.version, QVariant(m_was->version.value_or(0)), m_was->emprec))
+        throw *f;
+    if (sourceVoucherPosted(m_conn, m_was->postingSource())) throw DocumentFault::header(kResultPostedEdit);
+    if (rules::inLockedPeriod(m_conn, m_was->docdate))
+        throw DocumentFault::header(kResultLockedPeriod, QStringLiteral("docdate"), true);
 }
 
-TakenNumber ChequeResultStore::write(const ChequeResultDocument& doc, const QString& storedNumber,
-                                     const QString& proposed, const std::optional<postings::StagedVoucher>& typed) {
-    if (m_conn.TransactionLevel() == 0)
-        throw std::logic_error("a cheque-result document is saved inside a transaction");
-    const ChequeResultKindRow& k = doc.row();
-    const QString stored = storedNumber.trimmed();
-    const bool isNew = stored.isEmpty();
-    std::optional<ChequeResultDocument> was;
-    if (!isNew) {
-        // The stored header, locked: no other workstation changes, deletes or posts it until the commit.
-        was = read(doc.kind, stored, true);
-        if (!was) throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored));
-        // Another workstation's save since this one read it is not overwritten.
-        if (const auto f = changedSinceShown(stored, doc.version, QVariant(was->version.value_or(0)), was->emprec))
-            throw *f;
-        if (sourceVoucherPosted(m_conn, was->postingSource())) throw DocumentFault::header(kResultPostedEdit);
-        if (rules::inLockedPeriod(m_conn, was->docdate))
-            throw DocumentFault::header(kResultLockedPeriod, QStringLiteral("docdate"), true);
-    }
-    const NumberSource source = numberSource(doc.kind);
-    DocumentNumbering numbering(m_conn);
-    const bool fromSeries = isNew && (doc.docno.trimmed().isEmpty() || doc.docno.trimmed() == proposed.trimmed()) &&
-                            numbering.automatic(source);
-    if (const std::optional<DocumentFault> f = checkChequeResult(m_conn, doc, fromSeries)) throw *f;
-    const QVector<ChequeResultLine> lines = lockedLines(doc, was ? &*was : nullptr);
-    const TakenNumber number = numbering.take(source, isNew, doc.docno.trimmed(), proposed, stored);
+void ChequeResultStore::Saving::check() {
+    const QString typed = m_doc.docno.trimmed();
+    const bool fromSeries =
+        m_isNew && (typed.isEmpty() || typed == m_proposed.trimmed()) && DocumentNumbering(m_conn).automatic(m_source);
+    if (const std::optional<DocumentFault> f = checkChequeResult(m_conn, m_doc, fromSeries)) throw *f;
+    m_lines = m_store.lockedLines(m_doc, m_was ? &*m_was : nullptr);
+}
 
-    ChequeResultDocument w = doc;
-    w.docno = number.number.trimmed();
-    w.bookId = doc.bookId.trimmed();
-    w.description = doc.description.trimmed();
-    w.lines = lines;
+void ChequeResultStore::Saving::takeNumber() {
+    m_taken = DocumentNumbering(m_conn).take(m_source, m_isNew, m_doc.docno.trimmed(), m_proposed, m_stored);
+    m_w = m_doc;
+    m_w.docno = m_taken.number.trimmed();
+    m_w.bookId = m_doc.bookId.trimmed();
+    m_w.description = m_doc.description.trimmed();
+    m_w.lines = m_lines;
+}
 
-    // The voucher: the one typed, else the pattern's proposal.
-    std::optional<postings::StagedVoucher> staged;
-    if (w.ledger.post) {
-        postings::StagedVoucher v;
-        if (typed) {
-            v = *typed;
-        } else if (const std::optional<postings::ProposedVoucher> p = [&] {
-                       ChequeResultProposer proposer(m_conn);
-                       return proposedVoucher(proposer, w);
-                   }()) {
-            v.book = p->bookid;
-            v.branchid = p->branchid;
-            v.lines = p->lines;
-            if (w.ledger.fixDescription) v.description = w.ledger.description;  // locked on the page
-        }
-        if (v.description.trimmed().isEmpty()) v.description = w.description;
-        v.docno = w.docno;
-        v.docdate = storedDate(w.docdate);
-        staged = checkedChequeResultVoucher(m_conn, v, w.row().ledger);
+// The voucher: the one typed, else the pattern's proposal.
+postings::StagedVoucher ChequeResultStore::Saving::draftVoucher() const {
+    postings::StagedVoucher v;
+    if (m_typed) {
+        v = *m_typed;
+    } else if (const std::optional<postings::ProposedVoucher> p = [&] {
+                   ChequeResultProposer proposer(m_conn);
+                   return proposedVoucher(proposer, m_w);
+               }()) {
+        v.book = p->bookid;
+        v.branchid = p->branchid;
+        v.lines = p->lines;
+        if (m_w.ledger.fixDescription) v.description = m_w.ledger.description;  // locked on the page
     }
-    postings::PostingSource own = w.postingSource();
-    if (staged) {
-        // The voucher number is used once per book among the staged vouchers of other sources.
-        const qint64 used = rules::voucherNumberUses(m_conn, staged->book, w.docno, own, stored);
-        if (used > 0)
-            throw DocumentFault::header(
-                u8("เลขที่เอกสาร [") + w.docno + u8("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
-                QStringLiteral("docno"));
-    }
+    if (v.description.trimmed().isEmpty()) v.description = m_w.description;
+    v.docno = m_w.docno;
+    v.docdate = storedDate(m_w.docdate);
+    return v;
+}
 
-    if (was) release(*was);
+void ChequeResultStore::Saving::checkNumbered() {
+    if (!m_w.ledger.post) return;
+    m_staged = checkedChequeResultVoucher(m_conn, draftVoucher(), m_w.row().ledger);
+    // The voucher number is used once per book among the staged vouchers of other sources.
+    const qint64 used = rules::voucherNumberUses(m_conn, m_staged->book, m_w.docno, m_w.postingSource(), m_stored);
+    if (used > 0)
+        throw DocumentFault::header(
+            u8("เลขที่เอกสาร [") + m_w.docno + u8("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
+            QStringLiteral("docno"));
+}
+
+void ChequeResultStore::Saving::writeRow() {
+    const ChequeResultKindRow& k = m_row;
+    const ChequeResultDocument& w = m_w;
+    if (m_was) m_store.release(*m_was);
     const QVariantList header{w.docno,
                               k.doctype,
                               storedDate(w.docdate),
@@ -498,7 +523,7 @@ TakenNumber ChequeResultStore::write(const ChequeResultDocument& doc, const QStr
                               w.ledger.post ? 1 : 0,
                               w.ledger.edit ? 1 : 0,
                               w.emprec};
-    if (isNew) {
+    if (m_isNew) {
         m_conn.ExecuteReused(QStringLiteral("INSERT INTO tb_chq_chequeresult (docno, doctype, docdate, acc_id, "
                                             "description, amount, feeamount, total, postgl, editgl, emprec) VALUES "
                                             "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -508,11 +533,11 @@ TakenNumber ChequeResultStore::write(const ChequeResultDocument& doc, const QStr
                                             "acc_id = ?, description = ?, amount = ?, feeamount = ?, total = ?, "
                                             "postgl = ?, editgl = ?, emprec = ?, %1 WHERE docno = ? AND doctype = ?")
                                  .arg(nextVersionAssignment()),
-                             QVariantList(header) << stored << k.doctype);
+                             QVariantList(header) << m_stored << k.doctype);
     }
     cheques::ChequeStates states(m_conn);
     int rowitem = 0;
-    for (const ChequeResultLine& l : lines) {
+    for (const ChequeResultLine& l : m_lines) {
         m_conn.ExecuteReused(QStringLiteral("INSERT INTO tb_chq_chequeresult_sub (docno, doctype, chqno, bankid, "
                                             "chqdate, amount, feeamount, netamount, rowitem) VALUES (?, ?, ?, ?, ?, "
                                             "?, ?, ?, ?)"),
@@ -520,24 +545,34 @@ TakenNumber ChequeResultStore::write(const ChequeResultDocument& doc, const QStr
                               money(l.fee), money(w.net(l)), ++rowitem});
         states.setState({l.chqno, l.bankid, k.direction()}, k.state);
     }
+}
 
-    // Its voucher through the declared postings; a new document has none to replace.
+// Its voucher through the declared postings; a new document has none to replace.
+void ChequeResultStore::Saving::writePostings() {
+    const postings::PostingSource own = m_w.postingSource();
     DeclaredPostings p;
     p.source = own;
-    if (staged || !isNew) p.stagedVoucher.set(staged);
-    if (staged) p.source.book = staged->book;
-    if (isNew) p.earlier = postings::Earlier::None;
+    if (m_staged || !m_isNew) p.stagedVoucher.set(m_staged);
+    if (m_staged) p.source.book = m_staged->book;
+    if (m_isNew) p.earlier = postings::Earlier::None;
     std::optional<postings::PostingSource> before;
-    if (!isNew && stored != w.docno) before = own.withDocno(stored);
+    if (!m_isNew && m_stored != m_w.docno) before = own.withDocno(m_stored);
     writeDeclaredPostings(m_conn, p, before);
-    return number;
+}
+
+TakenNumber ChequeResultStore::save(const ChequeResultDocument& doc, const QString& storedNumber,
+                                    const QString& proposed) {
+    try {
+        return Saving(*this, doc, storedNumber, proposed).run();
+    } catch (const std::overflow_error&) {
+        throw DocumentFault::header(decimalOutOfRangeMessage());
+    }
 }
 
 void ChequeResultStore::remove(ChequeResultDocKind kind, const QString& docno) {
-    if (m_conn.TransactionLevel() == 0)
-        throw std::logic_error("a cheque-result document is deleted inside a transaction");
+    requireTransaction(m_conn, "a cheque-result document is deleted");
     const std::optional<ChequeResultDocument> stored = read(kind, docno, true);
-    if (!stored) throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()));
+    if (!stored) throw storedDocumentMissing(docno);
     if (sourceVoucherPosted(m_conn, stored->postingSource())) throw DocumentFault::header(kResultPostedDelete);
     if (rules::inLockedPeriod(m_conn, stored->docdate)) throw DocumentFault::header(kResultLockedPeriod);
     release(*stored);

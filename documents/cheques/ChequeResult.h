@@ -112,11 +112,10 @@ public:
     // The kind's series; a number is taken when a document of the kind has it.
     NumberSource numberSource(ChequeResultDocKind kind);
 
-    // Inside the caller's transaction. `storedNumber` is empty for a new document;
-    // `voucher` the voucher typed on the ledger page, none: the pattern's proposal.
-    // Throws DocumentFault, NumberRefused.
-    TakenNumber save(const ChequeResultDocument& doc, const QString& storedNumber, const QString& proposed = QString(),
-                     const std::optional<postings::StagedVoucher>& voucher = std::nullopt);
+    // Inside the caller's transaction. `storedNumber` is empty for a new document. The
+    // voucher staged is the ledger entry when it was typed or is kept by hand, else the
+    // pattern's proposal. Throws DocumentFault, NumberRefused.
+    TakenNumber save(const ChequeResultDocument& doc, const QString& storedNumber, const QString& proposed = QString());
     // Inside the caller's transaction: refuses a posted voucher or a locked period, then
     // puts the cheques back in hand and removes the voucher, the lines and the header.
     void remove(ChequeResultDocKind kind, const QString& docno);
@@ -132,8 +131,7 @@ private:
     QVector<ChequeResultLine> readLines(const ChequeResultDocument& doc);
     QVector<ChequeResultLine> lockedLines(const ChequeResultDocument& doc, const ChequeResultDocument* was);
     void release(const ChequeResultDocument& stored);
-    TakenNumber write(const ChequeResultDocument& doc, const QString& storedNumber, const QString& proposed,
-                      const std::optional<postings::StagedVoucher>& voucher);
+    class Saving;
 
     Connection& m_conn;
 };

@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentSave.h"
 
 #include <QSqlQuery>
 
@@ -19,9 +20,7 @@ QString key(const QString& code) {
     return code.left(n);
 }
 
-void needTransaction(Connection& conn) {
-    if (conn.TransactionLevel() == 0) throw std::logic_error("a cheque's state moves inside a transaction");
-}
+void needTransaction(Connection& conn) { requireTransaction(conn, "a cheque's state moves"); }
 
 }  // namespace
 

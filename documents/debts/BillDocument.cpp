@@ -234,9 +234,7 @@ std::optional<DocumentFault> checkBill(Connection& conn, const BillDocument& bil
     if (const QString far = gobjKeelwork().DateOutOfRange(k.dateCaption, bill.docdate); !far.isEmpty())
         return headerFault(far, "docdate");
     if (k.inPeriods && rules::outsideAccountingPeriods(conn, bill.docdate))
-        return headerFault(u8("วันที่เอกสาร  [") + gobjKeelwork().Date2Str(bill.docdate) +
-                               u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
-                           "docdate", true);
+        return headerFault(rules::outsidePeriodsMessage(bill.docdate), "docdate", true);
     if (bill.docno.trimmed().isEmpty() && !(storedNumber.isEmpty() && numberFromSeries))
         return headerFault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), "docno");
     const QString person = bill.personid.trimmed();
@@ -351,9 +349,7 @@ QStringList BillStore::insertNew(const QVector<BillDocument>& given) {
         if (!bill.docdate.isValid()) throw headerFault(u8("ไม่มีการบันทึก ") + k.dateCaption, "docdate");
         if (k.inPeriods && !dates.contains(bill.docdate)) {
             if (rules::outsideAccountingPeriods(m_conn, bill.docdate))
-                throw headerFault(u8("วันที่เอกสาร  [") + gobjKeelwork().Date2Str(bill.docdate) +
-                                      u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
-                                  "docdate", true);
+                throw headerFault(rules::outsidePeriodsMessage(bill.docdate), "docdate", true);
             dates.insert(bill.docdate);
         }
         if (bill.personid.trimmed().isEmpty()) throw headerFault(u8("ไม่มีการบันทึก ") + k.personCaption, "personid");

@@ -21,9 +21,7 @@ std::optional<DocumentFault> checkBillGeneration(Connection& conn, const BillGen
     if (!DocumentNumbering(conn).automatic(source))
         return fault(u8("[เลขที่ใบวางบิล]  ต้องเป็นแบบ Runing เท่านั้น ..."), "docno");
     if (!run.docdate.isValid() || rules::outsideAccountingPeriods(conn, run.docdate))
-        return fault(u8("วันที่เอกสาร  [") + (run.docdate.isValid() ? gobjKeelwork().Date2Str(run.docdate) : QString()) +
-                         u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
-                     "docdate", true);
+        return fault(rules::outsidePeriodsMessage(run.docdate), "docdate", true);
     if (!run.from.isValid()) return fault(u8("โปรดระบุวันที่เอกสารเริ่มต้น.."), "from");
     if (!run.to.isValid()) return fault(u8("โปรดระบุวันที่เอกสารสิ้นสุด.."), "to");
     return std::nullopt;

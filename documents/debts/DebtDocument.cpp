@@ -7,6 +7,7 @@
 #include "db/Dialect.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
 #include "documents/PostedState.h"
 #include "documents/cRuning.h"
@@ -361,11 +362,7 @@ std::optional<DocumentFault> debtDocumentFault(const DebtDocument& doc, const De
     const bool locked = ask.asked(p.locked) && ask.count(p.locked) > 0;
     if (const QString far = gobjKeelwork().DateOutOfRange(QStringLiteral("วันที่เอกสาร"), doc.docdate); !far.isEmpty())
         return fault(far, QStringLiteral("docdate"));
-    if (outside)
-        return fault(QStringLiteral("วันที่เอกสาร  [") +
-                         (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QStringLiteral("__/__/____")) +
-                         QStringLiteral("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
-                     QStringLiteral("docdate"), true);
+    if (outside) return fault(rules::outsidePeriodsMessage(doc.docdate), QStringLiteral("docdate"), true);
     if (locked) return fault(kLockedPeriod, QStringLiteral("docdate"), true);
     if (doc.docno.trimmed().isEmpty() && !(isNew && numberFromSeries))
         return fault(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
@@ -544,128 +541,184 @@ postings::StagedVoucher DebtDocumentStore::checkedVoucher(postings::StagedVouche
     return v;
 }
 
-TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentKey& storedKey, const QString& proposed,
-                                    const std::optional<postings::StagedVoucher>& voucher) {
-    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a debt document is saved inside a transaction");
-    const DebtKindRow& k = doc.row();
-    const bool isNew = storedKey.isEmpty();
-    std::optional<DebtDocument> stored;
-    if (!isNew) {
-        stored = lockStored(doc.kind, storedKey);
-        if (!stored) throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(storedKey.docno.trimmed()));
-        // Another workstation's save since this one read it is not overwritten.
-        if (const auto f = changedSinceShown(stored->docno, doc.version, QVariant(stored->version.value_or(0)),
-                                             QVariant(stored->emprec)))
-            throw *f;
-    }
-    const DebtDocumentKey checkedKey = stored ? stored->key() : DebtDocumentKey();
-    DebtDocument w = doc;
-    if (stored) {
+// The debt document's save: every look-up of its refusals and checks asked in one statement
+// on the number typed (a number the series gives is looked up once it is taken).
+class DebtDocumentStore::Saving : public DocumentSave {
+public:
+    Saving(DebtDocumentStore& store, const DebtDocument& doc, const DebtDocumentKey& storedKey, const QString& proposed)
+        : DocumentSave(store.m_conn, "a debt document is saved", storedKey.docno),
+          m_store(store),
+          m_doc(doc),
+          m_row(doc.row()),
+          m_storedKey(storedKey),
+          m_proposed(proposed),
+          m_voucher(typedVoucher(doc.ledger)),
+          m_typed(doc.docno.trimmed()),
+          m_source(store.numberSource(doc.kind)) {}
+
+private:
+    // Where each answer stands in the one look-up.
+    struct Asked {
+        int used = -1;
+        int storedLocked = -1;
+        int posted = -1;
+        int automatic = -1;
+        int held = -1;
+        int bookOnFile = -1;
+        int branchOnFile = -1;
+        int voucherUsed = -1;
+        int sourceRows = -1;
+        DebtCheckParts checks;
+    };
+
+    void lockStored() override;
+    void check() override;
+    void takeNumber() override;
+    void checkNumbered() override;
+    void writeRow() override;
+    void writePostings() override;
+    void prepare();
+    void askChecks();
+    void refuseStored();
+    bool answered(int part) const { return m_ask.asked(part) && m_ask.count(part) > 0; }
+
+    DebtDocumentStore& m_store;
+    const DebtDocument& m_doc;
+    const DebtKindRow& m_row;
+    const DebtDocumentKey& m_storedKey;
+    const QString m_proposed;
+    // The ledger entry when it was typed or is kept by hand; none: the pattern's proposal.
+    const std::optional<postings::StagedVoucher> m_voucher;
+    const QString m_typed;
+    NumberSource m_source;
+    std::optional<DebtDocument> m_was;  // the stored row, locked
+    QString m_storedNumber;
+    bool m_ownNumber = false;
+    DebtDocument m_w;
+    std::optional<postings::StagedVoucher> m_draft;
+    std::optional<postings::StagedVoucher> m_staged;
+    rules::LookUps m_ask;
+    Asked m_at;
+};
+
+void DebtDocumentStore::Saving::lockStored() {
+    m_was = m_store.lockStored(m_doc.kind, m_storedKey);
+    if (!m_was) throw storedDocumentMissing(m_storedKey.docno);
+    // Another workstation's save since this one read it is not overwritten.
+    if (const auto f = changedSinceShown(m_was->docno, m_doc.version, QVariant(m_was->version.value_or(0)),
+                                         QVariant(m_was->emprec)))
+        throw *f;
+}
+
+void DebtDocumentStore::Saving::check() {
+    prepare();
+    askChecks();
+    refuseStored();
+    if (m_ask.asked(m_at.automatic)) m_source.automatic = m_ask.count(m_at.automatic) > 0;
+    const bool fromSeries = m_isNew && DocumentNumbering(m_conn).automatic(m_source);
+    const DebtDocumentKey checkedKey = m_was ? m_was->key() : DebtDocumentKey();
+    if (const std::optional<DocumentFault> f = debtDocumentFault(m_w, checkedKey, fromSeries, m_ask, m_at.checks))
+        throw *f;
+    if (const std::optional<DocumentFault> f = decreaseFault(m_conn, m_w)) throw *f;
+}
+
+void DebtDocumentStore::Saving::prepare() {
+    m_w = m_doc;
+    if (m_was) {
         // The module and kind are the stored row's, never what the form says.
-        w.apprecord = stored->apprecord;
-        w.doctype = stored->doctype;
+        m_w.apprecord = m_was->apprecord;
+        m_w.doctype = m_was->doctype;
     } else {
-        w.apprecord = k.module;
-        w.doctype = k.isCreation() ? QString() : k.kindCode;
+        m_w.apprecord = m_row.module;
+        m_w.doctype = m_row.isCreation() ? QString() : m_row.kindCode;
     }
     // The amounts are computed from the document's terms, never taken as the form gives
     // them; values the table cannot hold, typed or computed, never reach the engine.
-    if (std::optional<DocumentFault> f = withComputedAmounts(w)) throw *f;
-    const QString storedNumber = stored ? stored->docno : QString();
-    const QString typed = doc.docno.trimmed();
+    if (std::optional<DocumentFault> f = withComputedAmounts(m_w)) throw *f;
+    m_storedNumber = m_was ? m_was->docno : QString();
     // A number whose letter case changed is the document's own.
-    const bool ownNumber = stored && typed.compare(storedNumber, Qt::CaseInsensitive) == 0;
-    const std::optional<postings::StagedVoucher> draft = voucherDraft(w, voucher);
+    m_ownNumber = m_was && m_typed.compare(m_storedNumber, Qt::CaseInsensitive) == 0;
+    m_draft = m_store.voucherDraft(m_w, m_voucher);
+}
 
-    // Every look-up of the refusals and checks in one statement, on the number typed (a
-    // number the series gives is looked up once it is taken).
-    rules::LookUps ask;
-    const DebtDocument& usedDocument = stored ? *stored : w;
-    const int used = usedDocument.docno.trimmed().isEmpty() ? -1 : ask.add(usedPart(usedDocument));
-    const bool ownStored = stored && stored->apprecord.compare(k.module, Qt::CaseInsensitive) == 0;
-    int storedLocked = -1;
-    int posted = -1;
-    if (ownStored) {
-        if (stored->docdate.isValid()) storedLocked = ask.add(rules::lockedPeriodPart(stored->docdate));
-        posted = askSourceVoucherPosted(m_conn, ask, stored->postingSource());
+void DebtDocumentStore::Saving::askChecks() {
+    const DebtKindRow& k = m_row;
+    rules::LookUps& ask = m_ask;
+    const DebtDocument& usedDocument = m_was ? *m_was : m_w;
+    m_at.used = usedDocument.docno.trimmed().isEmpty() ? -1 : ask.add(usedPart(usedDocument));
+    if (m_was && m_was->apprecord.compare(k.module, Qt::CaseInsensitive) == 0) {
+        if (m_was->docdate.isValid()) m_at.storedLocked = ask.add(rules::lockedPeriodPart(m_was->docdate));
+        m_at.posted = askSourceVoucherPosted(m_conn, ask, m_was->postingSource());
     }
-    const DebtCheckParts checks = askDebtChecks(ask, w, checkedKey);
-    NumberSource source = numberSource(doc.kind);
-    const int automatic = isNew && source.series && !source.automatic
-                              ? ask.add(rules::seriesAutomaticPart(cRuning::fGetRuningID(*source.series)))
-                              : -1;
-    const int held =
-        typed.isEmpty() || ownNumber
-            ? -1
-            : ask.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE apprecord = ? AND docno = ?)").arg(k.table),
-                       {k.module, typed}});
-    const int bookOnFile =
-        draft && !draft->book.isEmpty() ? ask.add(rules::codeOnFilePart(CodeKind::Book, draft->book)) : -1;
-    const int branchOnFile =
-        draft && !draft->branchid.isEmpty() ? ask.add(rules::codeOnFilePart(CodeKind::Branch, draft->branchid)) : -1;
-    const postings::PostingSource typedSource = w.postingSource().withDocno(typed);
-    const int voucherUsed = draft && !typed.isEmpty() && (isNew || typed != storedNumber)
-                                ? ask.add(rules::voucherNumberUsedPart(draft->book, typed, typedSource, storedNumber))
-                                : -1;
-    const int sourceRows = isNew && !typed.isEmpty() ? ask.add(rules::taxOrVoucherRowsPart(typedSource)) : -1;
+    m_at.checks = askDebtChecks(ask, m_w, m_was ? m_was->key() : DebtDocumentKey());
+    if (m_isNew && m_source.series && !m_source.automatic)
+        m_at.automatic = ask.add(rules::seriesAutomaticPart(cRuning::fGetRuningID(*m_source.series)));
+    if (!m_typed.isEmpty() && !m_ownNumber)
+        m_at.held = ask.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE apprecord = ? AND docno = ?)").arg(k.table),
+                             {k.module, m_typed}});
+    if (m_draft && !m_draft->book.isEmpty())
+        m_at.bookOnFile = ask.add(rules::codeOnFilePart(CodeKind::Book, m_draft->book));
+    if (m_draft && !m_draft->branchid.isEmpty())
+        m_at.branchOnFile = ask.add(rules::codeOnFilePart(CodeKind::Branch, m_draft->branchid));
+    const postings::PostingSource typedSource = m_w.postingSource().withDocno(m_typed);
+    if (m_draft && !m_typed.isEmpty() && (m_isNew || m_typed != m_storedNumber))
+        m_at.voucherUsed = ask.add(rules::voucherNumberUsedPart(m_draft->book, m_typed, typedSource, m_storedNumber));
+    if (m_isNew && !m_typed.isEmpty()) m_at.sourceRows = ask.add(rules::taxOrVoucherRowsPart(typedSource));
     ask.run(m_conn);
+}
 
-    if (stored) {
-        if (ask.asked(used) && ask.count(used) > 0) throw DocumentFault::header(debtDocumentUsedMessage(stored->docno));
-        if (ownStored) {
-            if (ask.asked(storedLocked) && ask.count(storedLocked) > 0)
-                throw DocumentFault::header(kLockedPeriod, QString(), true);
-            if (ask.count(posted) > 0) throw DocumentFault::header(kPostedEdit);
-        }
-    } else if (ask.asked(used) && ask.count(used) > 0) {
-        throw DocumentFault::header(debtDocumentUsedMessage(doc.docno));
+// A document another one uses, in a locked period or posted is not changed.
+void DebtDocumentStore::Saving::refuseStored() {
+    if (!m_was) {
+        if (answered(m_at.used)) throw DocumentFault::header(debtDocumentUsedMessage(m_doc.docno));
+        return;
     }
-    if (ask.asked(automatic)) source.automatic = ask.count(automatic) > 0;
-    DocumentNumbering numbering(m_conn);
-    if (const std::optional<DocumentFault> f =
-            debtDocumentFault(w, checkedKey, isNew && numbering.automatic(source), ask, checks))
-        throw *f;
-    if (const std::optional<DocumentFault> f = decreaseFault(m_conn, w)) throw *f;
+    if (answered(m_at.used)) throw DocumentFault::header(debtDocumentUsedMessage(m_was->docno));
+    if (m_was->apprecord.compare(m_row.module, Qt::CaseInsensitive) != 0) return;
+    if (answered(m_at.storedLocked)) throw DocumentFault::header(kLockedPeriod, QString(), true);
+    if (m_ask.count(m_at.posted) > 0) throw DocumentFault::header(kPostedEdit);
+}
 
-    if (ask.asked(held)) {
-        const auto holds = source.holds;
-        const bool typedHeld = ask.count(held) > 0;
-        source.holds = [holds, typed, typedHeld](const QString& number) {
+void DebtDocumentStore::Saving::takeNumber() {
+    if (m_ask.asked(m_at.held)) {
+        const auto holds = m_source.holds;
+        const bool typedHeld = m_ask.count(m_at.held) > 0;
+        m_source.holds = [holds, typed = m_typed, typedHeld](const QString& number) {
             return number.trimmed() == typed ? typedHeld : holds(number);
         };
     }
-    const TakenNumber number =
-        ownNumber ? TakenNumber{typed, false} : numbering.take(source, isNew, doc.docno, proposed, storedNumber);
-    w.docno = number.number.trimmed();
-    if (gobjKeelwork().docsametax() && !proposed.trimmed().isEmpty() && w.docno != proposed.trimmed()) {
+    m_taken = m_ownNumber ? TakenNumber{m_typed, false}
+                          : DocumentNumbering(m_conn).take(m_source, m_isNew, m_doc.docno, m_proposed, m_storedNumber);
+    m_w.docno = m_taken.number.trimmed();
+    if (gobjKeelwork().docsametax() && !m_proposed.trimmed().isEmpty() && m_w.docno != m_proposed.trimmed()) {
         // The numbers that followed the proposal follow the number taken.
-        if (w.taxno.trimmed() == proposed.trimmed()) w.taxno = w.docno;
-        if (w.sendno.trimmed() == proposed.trimmed()) w.sendno = w.docno;
+        if (m_w.taxno.trimmed() == m_proposed.trimmed()) m_w.taxno = m_w.docno;
+        if (m_w.sendno.trimmed() == m_proposed.trimmed()) m_w.sendno = m_w.docno;
     }
-    const bool asTyped = w.docno == typed;
+}
 
-    std::optional<postings::StagedVoucher> staged;
-    if (draft) {
-        staged = checkedVoucher(*draft, w, ask.asked(bookOnFile) && ask.count(bookOnFile) > 0,
-                                ask.asked(branchOnFile) && ask.count(branchOnFile) > 0);
-    }
-    if (staged && (isNew || w.docno != storedNumber)) {
-        const postings::PostingSource own = w.postingSource();
-        const qint64 usedInBook = asTyped && ask.asked(voucherUsed)
-                                      ? ask.count(voucherUsed)
-                                      : rules::voucherNumberUses(m_conn, staged->book, w.docno, own, storedNumber);
-        if (usedInBook > 0)
-            throw DocumentFault::header(QStringLiteral("เลขที่เอกสาร [") + w.docno +
-                                            QStringLiteral("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
-                                        QStringLiteral("docno"));
-    }
+void DebtDocumentStore::Saving::checkNumbered() {
+    if (!m_draft) return;
+    m_staged = m_store.checkedVoucher(*m_draft, m_w, answered(m_at.bookOnFile), answered(m_at.branchOnFile));
+    if (!m_isNew && m_w.docno == m_storedNumber) return;
+    const qint64 usedInBook =
+        m_w.docno == m_typed && m_ask.asked(m_at.voucherUsed)
+            ? m_ask.count(m_at.voucherUsed)
+            : rules::voucherNumberUses(m_conn, m_staged->book, m_w.docno, m_w.postingSource(), m_storedNumber);
+    if (usedInBook > 0)
+        throw DocumentFault::header(QStringLiteral("เลขที่เอกสาร [") + m_w.docno +
+                                        QStringLiteral("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
+                                    QStringLiteral("docno"));
+}
 
-    // The header in place: the columns the store does not keep (voucherid) stay.
+// The header in place: the columns the store does not keep (voucherid) stay.
+void DebtDocumentStore::Saving::writeRow() {
+    const DebtKindRow& k = m_row;
     const QStringList columns = bodyColumns(k);
-    QVariantList values = bodyValues(w);
-    if (isNew) {
+    QVariantList values = bodyValues(m_w);
+    if (m_isNew) {
         QStringList all = k.keyColumns() + columns;
-        QVariantList row = keyValues(k, w.key()) + values;
+        QVariantList row = keyValues(k, m_w.key()) + values;
         m_conn.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                  .arg(k.table, all.join(QStringLiteral(", ")),
                                       QStringList(all.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
@@ -674,29 +727,36 @@ TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentK
         m_conn.ExecuteReused(
             QStringLiteral("UPDATE %1 SET docno = ?, %2 = ?, %3 WHERE %4")
                 .arg(k.table, columns.join(QStringLiteral(" = ?, ")), nextVersionAssignment(), keyCondition(k)),
-            QVariantList{w.docno} + values + keyValues(k, stored->key()));
+            QVariantList{m_w.docno} + values + keyValues(k, m_was->key()));
     }
+}
 
+void DebtDocumentStore::Saving::writePostings() {
     DeclaredPostings p;
-    p.source = w.postingSource();
+    p.source = m_w.postingSource();
     QVector<postings::TaxRow> tax;
-    if (const std::optional<postings::TaxRow> t = w.taxRow()) tax << *t;
+    if (const std::optional<postings::TaxRow> t = m_w.taxRow()) tax << *t;
     p.taxRows.set(tax);
-    p.stagedVoucher.set(staged);
-    if (staged) p.source.book = staged->book;
+    p.stagedVoucher.set(m_staged);
+    if (m_staged) p.source.book = m_staged->book;
     // A new document whose source holds no rows has none to replace.
-    if (asTyped && ask.asked(sourceRows) && ask.count(sourceRows) == 0) p.earlier = postings::Earlier::None;
+    if (m_w.docno == m_typed && m_ask.asked(m_at.sourceRows) && m_ask.count(m_at.sourceRows) == 0)
+        p.earlier = postings::Earlier::None;
     std::optional<postings::PostingSource> before;
-    if (!isNew) before = w.postingSource().withDocno(storedNumber);
+    if (!m_isNew) before = m_w.postingSource().withDocno(m_storedNumber);
     writeDeclaredPostings(m_conn, p, before);
-    return number;
+}
+
+TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentKey& storedKey,
+                                    const QString& proposed) {
+    return Saving(*this, doc, storedKey, proposed).run();
 }
 
 void DebtDocumentStore::remove(DebtKind kind, const DebtDocumentKey& key) {
-    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a debt document is deleted inside a transaction");
+    requireTransaction(m_conn, "a debt document is deleted");
     const DebtKindRow& k = debtKind(kind);
     const std::optional<DebtDocument> stored = lockStored(kind, key);
-    if (!stored) throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(key.docno.trimmed()));
+    if (!stored) throw storedDocumentMissing(key.docno);
     if (stored->apprecord.compare(k.module, Qt::CaseInsensitive) != 0 ||
         (!k.isCreation() && stored->doctype.compare(k.kindCode, Qt::CaseInsensitive) != 0))
         throw DocumentFault::header(QStringLiteral("ไม่อนุญาติให้ลบเอกสารที่ปลายทาง \r\nถ้าต้องการลบให้ลบที่ ") +

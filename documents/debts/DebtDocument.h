@@ -175,15 +175,15 @@ public:
     NumberSource numberSource(DebtKind kind);
 
     // Inside the caller's transaction: the refusals on the locked row, the checks, the
-    // number (NumberRefused), the header, the staged voucher (`voucher`: the typed one;
-    // none: the proposal, when the document posts) and the tax row. Throws
-    // DocumentFault. Answers the number taken.
-    TakenNumber save(const DebtDocument& doc, const DebtDocumentKey& stored, const QString& proposed = QString(),
-                     const std::optional<postings::StagedVoucher>& voucher = std::nullopt);
+    // number (NumberRefused), the header, the staged voucher (the ledger entry when it was
+    // typed or is kept by hand, else the proposal, when the document posts) and the tax
+    // row. Throws DocumentFault. Answers the number taken.
+    TakenNumber save(const DebtDocument& doc, const DebtDocumentKey& stored, const QString& proposed = QString());
     // Inside the caller's transaction: the same refusals, then the postings and the header.
     void remove(DebtKind kind, const DebtDocumentKey& key);
 
 private:
+    class Saving;
     // The stored row locked; none when it is gone.
     std::optional<DebtDocument> lockStored(DebtKind kind, const DebtDocumentKey& key);
     void refuseFrozen(const DebtDocument& stored, bool deleting);

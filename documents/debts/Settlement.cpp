@@ -428,11 +428,7 @@ std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFro
     rules::PeriodPlace period;
     period.outside = !ask.asked(parts.span) || ask.count(parts.span) == 0;
     period.locked = ask.asked(parts.locked) && ask.count(parts.locked) > 0;
-    if (period.outside)
-        return headerFault(u8("วันที่เอกสาร  [") +
-                               (s.docdate.isValid() ? gobjKeelwork().Date2Str(s.docdate) : u8("__/__/____")) +
-                               u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
-                           "docdate", true);
+    if (period.outside) return headerFault(rules::outsidePeriodsMessage(s.docdate), "docdate", true);
     if (period.locked) return headerFault(kLockedPeriod, "docdate", true);
     if (s.docno.trimmed().isEmpty() && !numberFromSeries) return headerFault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), "docno");
     const QString person = s.personid.trimmed();

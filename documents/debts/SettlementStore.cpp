@@ -5,6 +5,7 @@
 #include "db/Dialect.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
 #include "documents/PaymentLines.h"
 #include "documents/PostedState.h"
@@ -347,7 +348,7 @@ struct SettlementStore::Saving {
 
 TakenNumber SettlementStore::save(const Settlement& given, const QString& storedNumber, const QString& proposed,
                                   const std::optional<postings::StagedVoucher>& voucher) {
-    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a settlement is saved inside a transaction");
+    requireTransaction(m_conn, "a settlement is saved");
     Saving w(m_conn, given, m_side, storedNumber, proposed, voucher);
     lockStored(w);
     check(w);
@@ -364,7 +365,7 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
 void SettlementStore::lockStored(Saving& w) {
     if (w.isNew) return;
     w.was = read(w.stored, true);
-    if (!w.was) refuse(headerFault(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(w.stored), "docno"));
+    if (!w.was) refuse(storedDocumentMissing(w.stored, QStringLiteral("docno")));
     // Another workstation's save since this one read it is not overwritten.
     if (const auto f = changedSinceShown(w.stored, w.s.version, QVariant(w.was->version.value_or(0)), w.was->emprec))
         refuse(*f);
@@ -630,10 +631,10 @@ void SettlementStore::writePostings(Saving& w) {
 }
 
 void SettlementStore::remove(const QString& docno) {
-    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a settlement is deleted inside a transaction");
+    requireTransaction(m_conn, "a settlement is deleted");
     const SettlementKind& k = settlementKind(m_side);
     const std::optional<Settlement> stored = read(docno, true);
-    if (!stored) refuse(headerFault(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()), "docno"));
+    if (!stored) refuse(storedDocumentMissing(docno, QStringLiteral("docno")));
     refuseFrozen(*stored, true);
     DeclaredPostings p;
     p.source = stored->postingSource();

@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
 #include "documents/LookupCatalog.h"
 #include "documents/ledger/LedgerLines.h"
@@ -288,10 +289,8 @@ std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const Journal
         return fault(QStringLiteral("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \nถ้าต้องการแก้ไขให้แก้ไขที่ ") + v.source);
     // Values the tables cannot hold are refused before any rule reads them.
     if (std::optional<DocumentFault> f = unstorableVoucherValue(v)) return f;
-    const QString dateText = gobjKeelwork().Date2Str(v.docdate);
     if (rules::outsideAccountingPeriods(conn, v.docdate))
-        return fault(QStringLiteral("วันที่เอกสาร  [%1] \nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...").arg(dateText),
-                     QStringLiteral("docdate"), true);
+        return fault(rules::outsidePeriodsMessage(v.docdate, u"\n"), QStringLiteral("docdate"), true);
     if (rules::inLockedPeriod(conn, v.docdate))
         return fault(QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."),
                      QStringLiteral("docdate"), true);
@@ -684,7 +683,7 @@ QVector<postings::SqlPart> ownRemovals(const QVariantList& key) {
 }  // namespace
 
 void JournalVoucherStore::remove(const QVariantList& key) {
-    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a voucher is deleted inside the transaction");
+    requireTransaction(m_conn, "a voucher is deleted");
     // The header locked and read once: its posted flag and what it declared.
     const std::optional<StoredHeader> stored = readHeader(m_conn, key, true);
     if (!stored) return;

@@ -134,9 +134,7 @@ std::optional<DocumentFault> checkOrderDocument(Connection& conn, const OrderDoc
     if (orderDrawnOn(conn, doc.kind, isNew ? doc.docno : context.storedNumber))
         return fault(orderDrawnOnMessage(doc.docno.trimmed()));
     if (rules::outsideAccountingPeriods(conn, doc.docdate))
-        return fault(u8("วันที่เอกสาร  [") + (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
-                         u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
-                     u8("docdate"), true);
+        return fault(rules::outsidePeriodsMessage(doc.docdate), u8("docdate"), true);
     if (doc.docno.trimmed().isEmpty() && !(isNew && context.numberFromSeries))
         return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), u8("docno"));
     if (doc.personid.trimmed().isEmpty()) return fault(u8("ไม่มีการบันทึก ") + k.personCaption, u8("personid"));

@@ -8,6 +8,7 @@
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentLines.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
 #include "documents/PostedState.h"
 
@@ -159,11 +160,7 @@ std::optional<DocumentFault> firstFault(Connection& conn, const OtherIncomeExpen
     if (held) *held = HeldAnswers{found.numberHeld, found.postingsHeld};
     if (const QString far = gobjKeelwork().DateOutOfRange(u8("วันที่เอกสาร"), doc.docdate); !far.isEmpty())
         return fault(far, u8("docdate"));
-    if (found.outside)
-        return fault(u8("วันที่เอกสาร  [") +
-                         (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : u8("__/__/____")) +
-                         u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
-                     u8("docdate"), true);
+    if (found.outside) return fault(rules::outsidePeriodsMessage(doc.docdate), u8("docdate"), true);
     if (found.locked) return fault(kOtherLockedPeriod, u8("docdate"), true);
     if (docno.isEmpty() && !numberFromSeries) return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), u8("docno"));
     if (taxno.isEmpty() && doc.amounts.vat != VatMode::None) return fault(u8("ไม่มีการบันทึก เลขที่ใบกำกับ"), u8("taxno"));
@@ -372,132 +369,178 @@ bool OtherIncomeExpenseStore::lockStored(OtherKind kind, const QString& docno, b
     return true;
 }
 
-TakenNumber OtherIncomeExpenseStore::save(const OtherIncomeExpense& doc, const QString& storedDocno,
-                                          const QString& proposed) {
-    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a document is saved inside a transaction");
-    const OtherKindRow& k = doc.row();
-    const QString stored = storedDocno.trimmed();
-    const bool isNew = stored.isEmpty();
-    NumberSource source = numberSource(doc.kind);
-    // The kind's series row, locked first: two saves of the kind check the tax invoice one
-    // after the other, so the second sees the first's row. It tells whether the series
-    // numbers automatically.
-    {
-        ReusedQuery series = m_conn.QueryReused(QStringLiteral("SELECT running_yn FROM tb_sys_docruning WHERE id = ?%1")
-                                                    .arg(m_conn.dialect().lockRowsClause()),
-                                                {seriesId(*k.series)});
-        source.automatic = series->next() && toInteger(series->value(0)) == 1;
-    }
-    if (!isNew && !lockStored(doc.kind, stored, false, doc.version))
+// The document's save: the series row locked first, the rules asked at once with whether a
+// row holds the number typed.
+class OtherIncomeExpenseStore::Saving : public DocumentSave {
+public:
+    Saving(OtherIncomeExpenseStore& store, const OtherIncomeExpense& doc, const QString& storedDocno,
+           const QString& proposed)
+        : DocumentSave(store.m_conn, "a document is saved", storedDocno),
+          m_store(store),
+          m_doc(doc),
+          m_row(doc.row()),
+          m_proposed(proposed),
+          m_typed(doc.docno.trimmed()),
+          m_source(store.numberSource(doc.kind)) {}
+
+private:
+    void lockSeries() override;
+    void lockStored() override;
+    void check() override;
+    void takeNumber() override;
+    void checkNumbered() override;
+    void writeRow() override;
+    void writePostings() override;
+    QVector<postings::TaxRow> taxRows() const;
+    std::optional<postings::StagedVoucher> stagedVoucher() const;
+
+    OtherIncomeExpenseStore& m_store;
+    const OtherIncomeExpense& m_doc;
+    const OtherKindRow& m_row;
+    const QString m_proposed;
+    const QString m_typed;
+    NumberSource m_source;
+    OtherTotals m_totals;
+    HeldAnswers m_typedAnswers;
+    std::optional<bool> m_typedHeld;
+    OtherIncomeExpense m_w;
+};
+
+// The kind's series row, locked first: two saves of the kind check the tax invoice one
+// after the other, so the second sees the first's row. It tells whether the series
+// numbers automatically.
+void OtherIncomeExpenseStore::Saving::lockSeries() {
+    ReusedQuery series = m_conn.QueryReused(
+        QStringLiteral("SELECT running_yn FROM tb_sys_docruning WHERE id = ?%1").arg(m_conn.dialect().lockRowsClause()),
+        {seriesId(*m_row.series)});
+    m_source.automatic = series->next() && toInteger(series->value(0)) == 1;
+}
+
+void OtherIncomeExpenseStore::Saving::lockStored() {
+    if (!m_store.lockStored(m_doc.kind, m_stored, false, m_doc.version))
         throw fault(u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น .."), QString());
-    const bool fromSeries = isNew && *source.automatic;
-    // The rules, asking at once whether a row holds the number typed.
-    const QString typed = doc.docno.trimmed();
-    HeldAnswers typedAnswers;
-    if (const std::optional<DocumentFault> f = firstFault(
-            m_conn, doc, stored, fromSeries, typed.isEmpty() || typed == stored ? QString() : typed, &typedAnswers))
+}
+
+void OtherIncomeExpenseStore::Saving::check() {
+    const bool fromSeries = m_isNew && *m_source.automatic;
+    const QString asked = m_typed.isEmpty() || m_typed == m_stored ? QString() : m_typed;
+    if (const std::optional<DocumentFault> f = firstFault(m_conn, m_doc, m_stored, fromSeries, asked, &m_typedAnswers))
         throw *f;
-    std::optional<bool> typedHeld = typedAnswers.number;
-    const std::function<bool(const QString&)> holds = source.holds;
-    source.holds = [&typedHeld, typed, holds](const QString& number) {
-        if (typedHeld && number.trimmed() == typed) return *std::exchange(typedHeld, std::nullopt);
+    m_totals = m_doc.totals();
+}
+
+void OtherIncomeExpenseStore::Saving::takeNumber() {
+    m_typedHeld = m_typedAnswers.number;
+    const std::function<bool(const QString&)> holds = m_source.holds;
+    m_source.holds = [this, holds](const QString& number) {
+        if (m_typedHeld && number.trimmed() == m_typed) return *std::exchange(m_typedHeld, std::nullopt);
         return holds(number);
     };
+    m_taken = DocumentNumbering(m_conn).take(m_source, m_isNew, m_typed, m_proposed, m_stored);
+    m_w = m_doc;
+    m_w.docno = m_taken.number.trimmed();
+    if (m_w.taxnoFollowsDocno) m_w.taxno = m_w.docno;
+}
 
-    const OtherTotals t = doc.totals();
-    const TakenNumber number = DocumentNumbering(m_conn).take(source, isNew, doc.docno.trimmed(), proposed, stored);
-    OtherIncomeExpense w = doc;
-    w.docno = number.number.trimmed();
-    if (w.taxnoFollowsDocno) w.taxno = w.docno;
-    if (number.fromSource && w.docno != doc.docno.trimmed()) {
-        // A number taken from the series must be as free in the journal's staging as a typed one.
-        if (const std::optional<DocumentFault> f = checkOtherIncomeExpense(m_conn, w, stored, false)) throw *f;
-    }
+// A number taken from the series must be as free in the journal's staging as a typed one.
+void OtherIncomeExpenseStore::Saving::checkNumbered() {
+    if (!m_taken.fromSource || m_w.docno == m_typed) return;
+    if (const std::optional<DocumentFault> f = checkOtherIncomeExpense(m_conn, m_w, m_stored, false)) throw *f;
+}
 
+void OtherIncomeExpenseStore::Saving::writeRow() {
     const QVariantList values{
         otherIncomeModule(),
-        w.docno,
-        storedDate(w.docdate),
-        w.taxno.trimmed(),
-        storedDate(w.taxdate),
-        w.filingMonth(),
-        w.filingYear(),
-        w.personid.trimmed(),
-        w.description.trimmed(),
-        w.productType,
-        w.taxType,
-        money(w.amounts.withholdingPercent),
-        money(t.withholding),
-        w.amounts.vat ? int(*w.amounts.vat) : -1,
-        money(w.amounts.total),
-        money(w.amounts.calvat),
-        money(w.amounts.vatRate),
-        money(t.discount),
-        money(w.amounts.discount.kind == DiscountKind::Percent ? w.amounts.discount.value : Decimal()),
-        money(t.afterDiscount),
-        money(t.baseVat),
-        money(t.vat),
-        w.tempid,
-        w.ledger.post ? 1 : 0,
-        w.ledger.edit ? 1 : 0,
-        w.emprec.trimmed()};
-    if (isNew) {
+        m_w.docno,
+        storedDate(m_w.docdate),
+        m_w.taxno.trimmed(),
+        storedDate(m_w.taxdate),
+        m_w.filingMonth(),
+        m_w.filingYear(),
+        m_w.personid.trimmed(),
+        m_w.description.trimmed(),
+        m_w.productType,
+        m_w.taxType,
+        money(m_w.amounts.withholdingPercent),
+        money(m_totals.withholding),
+        m_w.amounts.vat ? int(*m_w.amounts.vat) : -1,
+        money(m_w.amounts.total),
+        money(m_w.amounts.calvat),
+        money(m_w.amounts.vatRate),
+        money(m_totals.discount),
+        money(m_w.amounts.discount.kind == DiscountKind::Percent ? m_w.amounts.discount.value : Decimal()),
+        money(m_totals.afterDiscount),
+        money(m_totals.baseVat),
+        money(m_totals.vat),
+        m_w.tempid,
+        m_w.ledger.post ? 1 : 0,
+        m_w.ledger.edit ? 1 : 0,
+        m_w.emprec.trimmed()};
+    if (m_isNew) {
         m_conn.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(k.table, kColumns.join(QStringLiteral(", ")),
+                                 .arg(m_row.table, kColumns.join(QStringLiteral(", ")),
                                       QStringList(kColumns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                              values);
     } else {
         m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ?, %3 WHERE apprecord = ? AND docno = ?")
-                                 .arg(k.table, kColumns.join(QStringLiteral(" = ?, ")), nextVersionAssignment()),
-                             QVariantList(values) << otherIncomeModule() << stored);
+                                 .arg(m_row.table, kColumns.join(QStringLiteral(" = ?, ")), nextVersionAssignment()),
+                             QVariantList(values) << otherIncomeModule() << m_stored);
     }
+}
 
+QVector<postings::TaxRow> OtherIncomeExpenseStore::Saving::taxRows() const {
+    if (!m_w.carriesTaxRow()) return {};
+    postings::TaxRow r;
+    r.taxno = m_w.taxno.trimmed();
+    r.taxdate = storedDate(m_w.taxdate);
+    r.personid = m_w.personid.trimmed();
+    r.description = m_w.description.trimmed();
+    r.productType = m_w.productType;
+    r.vatType = int(*m_w.amounts.vat);
+    r.taxMonth = m_w.filingMonth();
+    r.taxYear = m_w.filingYear();
+    r.vatRate = m_w.amounts.vatRate;
+    r.amount = m_totals.baseVat;
+    r.vat = m_totals.vat;
+    r.total = m_totals.baseVat + m_totals.vat;
+    r.side = m_row.side;
+    r.emprec = m_w.emprec.trimmed();
+    return {r};
+}
+
+// The rules judged the entry's rows before the number was taken.
+std::optional<postings::StagedVoucher> OtherIncomeExpenseStore::Saving::stagedVoucher() const {
+    if (!m_w.ledger.post) return std::nullopt;
+    postings::StagedVoucher v = m_w.ledger.voucher();
+    if (v.lines.isEmpty()) return std::nullopt;
+    v.docdate = storedDate(m_w.docdate);
+    v.docno = m_w.docno;
+    return v;
+}
+
+void OtherIncomeExpenseStore::Saving::writePostings() {
     DeclaredPostings p;
-    p.source = w.postingSource();
-    QVector<postings::TaxRow> taxRows;
-    if (w.carriesTaxRow()) {
-        postings::TaxRow r;
-        r.taxno = w.taxno.trimmed();
-        r.taxdate = storedDate(w.taxdate);
-        r.personid = w.personid.trimmed();
-        r.description = w.description.trimmed();
-        r.productType = w.productType;
-        r.vatType = int(*w.amounts.vat);
-        r.taxMonth = w.filingMonth();
-        r.taxYear = w.filingYear();
-        r.vatRate = w.amounts.vatRate;
-        r.amount = t.baseVat;
-        r.vat = t.vat;
-        r.total = t.baseVat + t.vat;
-        r.side = k.side;
-        r.emprec = w.emprec.trimmed();
-        taxRows << r;
-    }
-    p.taxRows.set(taxRows);
-    std::optional<postings::StagedVoucher> voucher;
-    if (w.ledger.post) {
-        // The rules judged the entry's rows above.
-        postings::StagedVoucher v = w.ledger.voucher();
-        if (!v.lines.isEmpty()) {
-            v.docdate = storedDate(w.docdate);
-            v.docno = w.docno;
-            voucher = v;
-        }
-    }
+    p.source = m_w.postingSource();
+    p.taxRows.set(taxRows());
+    const std::optional<postings::StagedVoucher> voucher = stagedVoucher();
     p.stagedVoucher.set(voucher);
     if (!voucher) p.source.book.clear();
     std::optional<postings::PostingSource> before;
-    if (!isNew) before = postings::PostingSource{otherIncomeModule(), k.postingKind, stored, QString()};
+    if (!m_isNew) before = postings::PostingSource{otherIncomeModule(), m_row.postingKind, m_stored, QString()};
     // A new document under the number typed, whose source the look-ups found holding no
     // rows, writes its postings without removing any first.
-    if (isNew && w.docno == typed && typedAnswers.postings && !*typedAnswers.postings)
+    if (m_isNew && m_w.docno == m_typed && m_typedAnswers.postings && !*m_typedAnswers.postings)
         p.earlier = postings::Earlier::None;
     writeDeclaredPostings(m_conn, p, before);
-    return number;
+}
+
+TakenNumber OtherIncomeExpenseStore::save(const OtherIncomeExpense& doc, const QString& storedDocno,
+                                          const QString& proposed) {
+    return Saving(*this, doc, storedDocno, proposed).run();
 }
 
 void OtherIncomeExpenseStore::remove(OtherKind kind, const QString& docno) {
-    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a document is deleted inside a transaction");
+    requireTransaction(m_conn, "a document is deleted");
     const OtherKindRow& k = otherKind(kind);
     if (!lockStored(kind, docno, true)) return;
     DeclaredPostings p;

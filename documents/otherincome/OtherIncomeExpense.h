@@ -124,6 +124,7 @@ public:
     void remove(OtherKind kind, const QString& docno);
 
 private:
+    class Saving;
     // Locks the stored row and refuses a frozen one, or a save over one saved since `shown`
     // was read; answers false when it is gone.
     bool lockStored(OtherKind kind, const QString& docno, bool forDelete,

@@ -87,8 +87,7 @@ DocumentLines countSheetLines(Connection& conn, const QDate& asAt, const CodeRan
 std::optional<DocumentFault> checkCountDocument(Connection& conn, const CountDocument& doc) {
     DocumentFault f;
     if (!doc.docdate.isValid() || rules::outsideAccountingPeriods(conn, doc.docdate)) {
-        f.message = u8("วันที่เอกสาร  [") + (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
-                    u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...");
+        f.message = rules::outsidePeriodsMessage(doc.docdate);
         f.field = u8("docdate");
         f.warning = true;
         return f;

@@ -267,8 +267,7 @@ namespace {
 
 DocumentFault outsidePeriods(const StockDocument& doc) {
     DocumentFault f;
-    f.message = u8("วันที่เอกสาร  [") + (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
-                u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...");
+    f.message = rules::outsidePeriodsMessage(doc.docdate);
     f.field = u8("docdate");
     f.warning = true;
     return f;

@@ -236,7 +236,7 @@ const QVector<VatRule>& vatRules() {
          [](Connection& conn, const VatInvoice& v, const VatCheckContext& c) -> std::optional<QString> {
              if (!vatRegisterKind(v.side).checksPeriods || !rules::outsideAccountingPeriods(conn, v.taxdate))
                  return std::nullopt;
-             return u8("วันที่เอกสาร  [") + c.dateText + u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...");
+             return rules::outsidePeriodsMessage(c.dateText);
          },
          true},
         {QStringLiteral("taxno"),

@@ -5,6 +5,7 @@
 #include "db/DbValue.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
 #include "documents/LookupCatalog.h"
 #include "documents/PaymentLines.h"
@@ -702,10 +703,7 @@ static std::optional<DocumentFault> firstTradingFault(Connection& conn, const Tr
 
     if (ask.asked(drawnPart) && ask.count(drawnPart) > 0) return fault(drawnMessage(doc.docno));
     if (!dated || ask.count(spanPart) == 0)
-        return fault(QStringLiteral("วันที่เอกสาร  [") +
-                         (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
-                         QStringLiteral("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
-                     QStringLiteral("docdate"), true);
+        return fault(rules::outsidePeriodsMessage(doc.docdate), QStringLiteral("docdate"), true);
     if (dated && ask.count(lockedPart) > 0) return fault(kLockedPeriod, QStringLiteral("docdate"), true);
     if (docno.isEmpty()) return fault(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
     if (doc.taxno.trimmed().isEmpty() && doc.vatType != 2 && (cash || doc.productType == 0))
@@ -841,102 +839,146 @@ QString tradingDeleteRefusal(Connection& conn, const TradingDocument& stored) {
 }
 
 // An amount past the range (a line at the maximum, lines summing past it) is a refusal.
-TakenNumber TradingDocumentStore::save(const TradingDocument& doc, const QVariantList& storedKey,
-                                       const QString& proposed, const std::optional<postings::StagedVoucher>& voucher,
-                                       const TradingCheckContext& context) {
-    try {
-        return write(doc, storedKey, proposed, voucher, context);
-    } catch (const std::overflow_error&) {
-        throw DocumentFault::header(decimalOutOfRangeMessage());
+// The trading document's save: what it reads of the number typed asked with the check's
+// look-ups (a number the series gives is looked up once it is taken), the amounts the
+// lines', the purchase orders' used flag following the save.
+class TradingDocumentStore::Saving : public DocumentSave {
+public:
+    Saving(TradingDocumentStore& store, const TradingDocument& doc, const QVariantList& storedKey,
+           const QString& proposed, const std::optional<postings::StagedVoucher>& voucher,
+           const TradingCheckContext& context)
+        : DocumentSave(store.m_conn, "a trading document is saved",
+                       storedKey.isEmpty() ? QString() : storedKey.value(0).toString(), storedKey.isEmpty()),
+          m_doc(doc),
+          m_row(doc.row()),
+          m_proposed(proposed),
+          m_voucher(voucher),
+          m_context(context),
+          m_ctx(context),
+          m_typed(doc.docno.trimmed()),
+          m_ordersKept(m_row.hasColumn(QStringLiteral("docno_po")) && !m_row.isSale()) {
+        m_ctx.storedNumber = m_stored;
     }
+
+private:
+    // Where each answer stands in the check's look-up.
+    struct Asked {
+        int held = -1;
+        int bookOnFile = -1;
+        int voucherUsed = -1;
+        int sourceRows = -1;
+    };
+
+    void lockStored() override;
+    void check() override;
+    void takeNumber() override;
+    void checkNumbered() override;
+    void writeRow() override;
+    void writePostings() override;
+    void askTyped();
+
+    const TradingDocument& m_doc;
+    const TradingKindRow& m_row;
+    const QString m_proposed;
+    const std::optional<postings::StagedVoucher>& m_voucher;
+    const TradingCheckContext& m_context;
+    TradingCheckContext m_ctx;
+    const QString m_typed;
+    // The purchase orders whose used flag follows the save: the one named before and now.
+    const bool m_ordersKept;
+    QStringList m_orders;
+    rules::LookUps m_ask;
+    Asked m_at;
+    QString m_typedBook;
+    TradingDocument m_w;
+    std::optional<postings::StagedVoucher> m_staged;
+    DocumentLines m_lines;
+};
+
+void TradingDocumentStore::Saving::lockStored() {
+    const TradingKindRow& k = m_row;
+    // The stored header, locked: no other workstation changes it until the commit; the
+    // journal's copies of its voucher locked and counted in the same read.
+    QVariantList params{m_stored};
+    const QString read =
+        readWithSourceVoucherPosted(m_conn,
+                                    QStringLiteral("SELECT taxno, personid, %4, emprec%1 FROM %2 WHERE docno = ?%3")
+                                        .arg(m_ordersKept ? QStringLiteral(", docno_po") : QString(), k.table,
+                                             m_conn.dialect().lockRowsClause(), kVersionColumn),
+                                    params, m_doc.postingSource().withDocno(m_stored));
+    {
+        ReusedQuery locked = m_conn.QueryReused(read, params);
+        if (!locked->next()) throw storedDocumentMissing(m_stored);
+        if (const auto f = changedSinceShown(m_stored, m_doc.version, locked->value(2), locked->value(3))) throw *f;
+        if (m_context.storedTaxno.isNull()) m_ctx.storedTaxno = textFromDb(locked->value(0));
+        if (m_context.storedPersonid.isNull()) m_ctx.storedPersonid = textFromDb(locked->value(1));
+        if (m_ordersKept) m_orders << textFromDb(locked->value(4));
+        if (toInteger(locked->value(m_ordersKept ? 5 : 4)) > 0) throw DocumentFault::header(kPostedEdit);
+    }
+    lockDebtRow(m_conn, m_doc.kind, m_stored);
 }
 
-TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVariantList& storedKey,
-                                        const QString& proposed, const std::optional<postings::StagedVoucher>& voucher,
-                                        const TradingCheckContext& context) {
-    if (!tradingSaveOpen(doc.kind)) throw DocumentFault::header(kTradingSaveUnavailable);
-    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a trading document is saved inside a transaction");
-    const TradingKindRow& k = doc.row();
-    const bool isNew = storedKey.isEmpty();
-    const QString storedNumber = isNew ? QString() : storedKey.value(0).toString().trimmed();
-    // The purchase orders whose used flag follows the save: the one named before and now.
-    const bool ordersKept = k.hasColumn(QStringLiteral("docno_po")) && !k.isSale();
-    QStringList orders;
+void TradingDocumentStore::Saving::check() {
+    askTyped();
+    if (const std::optional<DocumentFault> f = checkTradingDocument(m_conn, m_doc, m_ctx)) throw *f;
+}
 
-    TradingCheckContext ctx = context;
-    ctx.storedNumber = storedNumber;
-    if (!isNew) {
-        // The stored header, locked: no other workstation changes it until the commit; the
-        // journal's copies of its voucher locked and counted in the same read.
-        QVariantList params{storedNumber};
-        const QString read =
-            readWithSourceVoucherPosted(m_conn,
-                                        QStringLiteral("SELECT taxno, personid, %4, emprec%1 FROM %2 WHERE docno = ?%3")
-                                            .arg(ordersKept ? QStringLiteral(", docno_po") : QString(), k.table,
-                                                 m_conn.dialect().lockRowsClause(), kVersionColumn),
-                                        params, doc.postingSource().withDocno(storedNumber));
-        ReusedQuery locked = m_conn.QueryReused(read, params);
-        if (!locked->next()) throw DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(storedNumber));
-        if (const auto f = changedSinceShown(storedNumber, doc.version, locked->value(2), locked->value(3))) throw *f;
-        if (context.storedTaxno.isNull()) ctx.storedTaxno = textFromDb(locked->value(0));
-        if (context.storedPersonid.isNull()) ctx.storedPersonid = textFromDb(locked->value(1));
-        if (ordersKept) orders << textFromDb(locked->value(4));
-        if (toInteger(locked->value(ordersKept ? 5 : 4)) > 0) throw DocumentFault::header(kPostedEdit);
-    }
-    if (!isNew) lockDebtRow(m_conn, doc.kind, storedNumber);
+// What the save reads of the number typed, asked with the check's look-ups: whether a
+// document holds it, the typed voucher's book and its number in that book, and whether a
+// new document's source holds postings already.
+void TradingDocumentStore::Saving::askTyped() {
+    const TradingKindRow& k = m_row;
+    rules::LookUps& ask = m_ask;
+    m_ctx.ask = &ask;
+    const bool typedKept = !m_typed.isEmpty() && (m_isNew ? m_typed != m_proposed.trimmed() : m_typed != m_stored);
+    if (typedKept)
+        m_at.held = ask.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE docno = ?)").arg(k.table), {m_typed}});
+    const postings::PostingSource typedSource = m_doc.postingSource().withDocno(m_typed);
+    m_typedBook = m_doc.ledger.post ? typedVoucherBook(m_voucher) : QString();
+    if (!m_typedBook.isEmpty()) m_at.bookOnFile = ask.add(rules::codeOnFilePart(CodeKind::Book, m_typedBook));
+    if (!m_typedBook.isEmpty() && !m_typed.isEmpty() && (m_isNew || m_typed != m_stored))
+        m_at.voucherUsed = ask.add(rules::voucherNumberUsedPart(m_typedBook, m_typed, typedSource, m_stored));
+    if (m_isNew && !m_typed.isEmpty() && k.terms != TradingTerms::Cash)
+        m_at.sourceRows = ask.add(sourceRowsPart(k, typedSource));
+}
 
-    // What the save reads of the number typed, asked with the check's look-ups: whether a
-    // document holds it, the typed voucher's book and its number in that book, and whether
-    // a new document's source holds postings already. A number the series gives is looked
-    // up once it is taken.
-    rules::LookUps ask;
-    ctx.ask = &ask;
-    const QString typed = doc.docno.trimmed();
-    const bool typedKept = !typed.isEmpty() && (isNew ? typed != proposed.trimmed() : typed != storedNumber);
-    const int held =
-        typedKept ? ask.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE docno = ?)").arg(k.table), {typed}}) : -1;
-    const postings::PostingSource typedSource = doc.postingSource().withDocno(typed);
-    const QString typedBook = doc.ledger.post ? typedVoucherBook(voucher) : QString();
-    const int bookOnFile = typedBook.isEmpty() ? -1 : ask.add(rules::codeOnFilePart(CodeKind::Book, typedBook));
-    const int voucherUsed = !typedBook.isEmpty() && !typed.isEmpty() && (isNew || typed != storedNumber)
-                                ? ask.add(rules::voucherNumberUsedPart(typedBook, typed, typedSource, storedNumber))
-                                : -1;
-    const int sourceRows =
-        isNew && !typed.isEmpty() && k.terms != TradingTerms::Cash ? ask.add(sourceRowsPart(k, typedSource)) : -1;
-    if (const std::optional<DocumentFault> f = checkTradingDocument(m_conn, doc, ctx)) throw *f;
-
-    NumberSource source = doc.numberSource();
-    if (ask.asked(held)) source.known = std::pair{typed, ask.count(held) > 0};
-    const TakenNumber number = DocumentNumbering(m_conn).take(source, isNew, doc.docno, proposed, storedNumber);
-    TradingDocument w = doc;
-    w.docno = number.number.trimmed();
-    if (w.taxnoFollowsDocno) w.taxno = w.docno;
-    const bool asTyped = w.docno == typed;
+void TradingDocumentStore::Saving::takeNumber() {
+    NumberSource source = m_doc.numberSource();
+    if (m_ask.asked(m_at.held)) source.known = std::pair{m_typed, m_ask.count(m_at.held) > 0};
+    m_taken = DocumentNumbering(m_conn).take(source, m_isNew, m_doc.docno, m_proposed, m_stored);
+    m_w = m_doc;
+    m_w.docno = m_taken.number.trimmed();
+    if (m_w.taxnoFollowsDocno) m_w.taxno = m_w.docno;
     // The amounts are the lines': a header handed in with other totals is corrected.
-    const DocumentTotals totals = lineTotals(w, storedLines(w));
-    w.discount = totals.discount;
-    w.afterDiscount = totals.afterDiscount;
-    w.basevat = totals.baseVat;
+    const DocumentTotals totals = lineTotals(m_w, storedLines(m_w));
+    m_w.discount = totals.discount;
+    m_w.afterDiscount = totals.afterDiscount;
+    m_w.basevat = totals.baseVat;
+}
 
-    // The voucher number may be used once per book in the journal's staging.
-    const std::optional<postings::StagedVoucher> staged = voucherToStage(
-        m_conn, w, voucher, ask.asked(bookOnFile) ? std::optional<bool>(ask.count(bookOnFile) > 0) : std::nullopt);
-    if (staged && (isNew || w.docno != storedNumber)) {
-        const postings::PostingSource own = w.postingSource();
-        const qint64 used = asTyped && ask.asked(voucherUsed) && staged->book == typedBook
-                                ? ask.count(voucherUsed)
-                                : rules::voucherNumberUses(m_conn, staged->book, w.docno, own, storedNumber);
-        if (used > 0)
-            throw DocumentFault::header(QStringLiteral("เลขที่เอกสาร [") + w.docno +
-                                            QStringLiteral("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
-                                        QStringLiteral("docno"));
-    }
+// The voucher number may be used once per book in the journal's staging.
+void TradingDocumentStore::Saving::checkNumbered() {
+    const std::optional<bool> bookOnFile =
+        m_ask.asked(m_at.bookOnFile) ? std::optional<bool>(m_ask.count(m_at.bookOnFile) > 0) : std::nullopt;
+    m_staged = voucherToStage(m_conn, m_w, m_voucher, bookOnFile);
+    if (!m_staged || (!m_isNew && m_w.docno == m_stored)) return;
+    const qint64 used =
+        m_w.docno == m_typed && m_ask.asked(m_at.voucherUsed) && m_staged->book == m_typedBook
+            ? m_ask.count(m_at.voucherUsed)
+            : rules::voucherNumberUses(m_conn, m_staged->book, m_w.docno, m_w.postingSource(), m_stored);
+    if (used > 0)
+        throw DocumentFault::header(QStringLiteral("เลขที่เอกสาร [") + m_w.docno +
+                                        QStringLiteral("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
+                                    QStringLiteral("docno"));
+}
 
-    // The header row.
-    const QHash<QString, QVariant> values = headerValues(w);
+// The header row, then the lines.
+void TradingDocumentStore::Saving::writeRow() {
+    const TradingKindRow& k = m_row;
+    const QHash<QString, QVariant> values = headerValues(m_w);
     QVariantList row;
     for (const QString& c : k.headerColumns) row << values.value(c);
-    if (isNew) {
+    if (m_isNew) {
         m_conn.ExecuteReused(
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(k.table, k.headerColumns.join(QStringLiteral(", ")),
@@ -945,28 +987,40 @@ TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVaria
     } else {
         m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ?, %3 WHERE docno = ?")
                                  .arg(k.table, k.headerColumns.join(QStringLiteral(" = ?, ")), nextVersionAssignment()),
-                             row << storedNumber);
+                             row << m_stored);
     }
+    m_lines = storedLines(m_w);
+    saveLines(m_conn, TradingDocument::lineDescriptor(m_w.kind), TradingDocument::lineTable(m_w.kind),
+              m_isNew ? QVariantList() : QVariantList{m_stored}, m_w.key(), m_lines);
+}
 
-    const DocumentLines lines = storedLines(w);
-    saveLines(m_conn, TradingDocument::lineDescriptor(w.kind), TradingDocument::lineTable(w.kind),
-              isNew ? QVariantList() : QVariantList{storedNumber}, w.key(), lines);
-
+void TradingDocumentStore::Saving::writePostings() {
     std::optional<postings::PostingSource> before;
-    if (!isNew) before = w.postingSource().withDocno(storedNumber);
-    DeclaredPostings p = tradingPostings(w, lines);
-    p.stagedVoucher.set(staged);
-    if (staged) p.source.book = staged->book;
+    if (!m_isNew) before = m_w.postingSource().withDocno(m_stored);
+    DeclaredPostings p = tradingPostings(m_w, m_lines);
+    p.stagedVoucher.set(m_staged);
+    if (m_staged) p.source.book = m_staged->book;
     // A new document whose source holds no postings has none to replace.
-    if (asTyped && ask.asked(sourceRows) && ask.count(sourceRows) == 0) p.earlier = postings::Earlier::None;
+    if (m_w.docno == m_typed && m_ask.asked(m_at.sourceRows) && m_ask.count(m_at.sourceRows) == 0)
+        p.earlier = postings::Earlier::None;
     writeDeclaredPostings(m_conn, p, before);
-    if (ordersKept) purchaseref::markOrdersUsed(m_conn, orders << w.docnoPo);
-    return number;
+    if (m_ordersKept) purchaseref::markOrdersUsed(m_conn, m_orders << m_w.docnoPo);
+}
+
+TakenNumber TradingDocumentStore::save(const TradingDocument& doc, const QVariantList& storedKey,
+                                       const QString& proposed, const std::optional<postings::StagedVoucher>& voucher,
+                                       const TradingCheckContext& context) {
+    if (!tradingSaveOpen(doc.kind)) throw DocumentFault::header(kTradingSaveUnavailable);
+    try {
+        return Saving(*this, doc, storedKey, proposed, voucher, context).run();
+    } catch (const std::overflow_error&) {
+        throw DocumentFault::header(decimalOutOfRangeMessage());
+    }
 }
 
 void TradingDocumentStore::remove(TradingKind kind, const QVariantList& key) {
     if (!tradingSaveOpen(kind)) throw DocumentFault::header(kTradingDeleteUnavailable);
-    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a trading document is deleted inside a transaction");
+    requireTransaction(m_conn, "a trading document is deleted");
     const TradingKindRow& k = tradingKind(kind);
     const QString number = key.value(0).toString().trimmed();
     const bool ordersKept = k.hasColumn(QStringLiteral("docno_po")) && !k.isSale();

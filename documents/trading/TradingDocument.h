@@ -196,8 +196,7 @@ private:
     std::optional<TradingDocument> readHeader(TradingKind kind, const QString& docno, bool lock);
     // A cash document's transfer and cheques.
     void loadPayment(TradingDocument& d);
-    TakenNumber write(const TradingDocument& doc, const QVariantList& storedKey, const QString& proposed,
-                      const std::optional<postings::StagedVoucher>& voucher, const TradingCheckContext& context);
+    class Saving;
 
     Connection& m_conn;
 };

@@ -361,7 +361,8 @@ TEST_P(BankDocumentFormTest, AVoucherKeptByHandStaysWhenTheDocumentChanges) {
     }
     {
         Transaction tx(conn);
-        BankDocumentStore(conn).save(d, {}, {}, typed);
+        d.ledger.setStored(typed);
+        BankDocumentStore(conn).save(d, {}, {});
         tx.commit();
     }
     BankDocumentForm* f = open(BankKind::Deposit);

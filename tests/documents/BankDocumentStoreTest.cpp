@@ -85,8 +85,14 @@ protected:
 
     TakenNumber save(const BankDocument& d, const QString& stored = {}, const QString& proposed = {},
                      const std::optional<postings::StagedVoucher>& typed = std::nullopt) {
+        // A voucher typed on the ledger page travels in the value.
+        BankDocument shown = d;
+        if (typed) {
+            shown.ledger.setStored(typed);
+            shown.ledger.edited = true;
+        }
         Transaction tx(conn);
-        const TakenNumber n = BankDocumentStore(conn).save(d, stored, proposed, typed);
+        const TakenNumber n = BankDocumentStore(conn).save(shown, stored, proposed);
         tx.commit();
         return n;
     }

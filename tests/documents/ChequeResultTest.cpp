@@ -104,8 +104,14 @@ protected:
 
     TakenNumber save(const ChequeResultDocument& d, const QString& stored = {}, const QString& proposed = {},
                      const std::optional<postings::StagedVoucher>& typed = std::nullopt) {
+        // A voucher typed on the ledger page travels in the value.
+        ChequeResultDocument shown = d;
+        if (typed) {
+            shown.ledger.setStored(typed);
+            shown.ledger.edited = true;
+        }
         Transaction tx(conn);
-        const TakenNumber n = ChequeResultStore(conn).save(d, stored, proposed, typed);
+        const TakenNumber n = ChequeResultStore(conn).save(shown, stored, proposed);
         tx.commit();
         return n;
     }

@@ -77,10 +77,18 @@ protected:
         return v;
     }
 
+    // The document with a voucher typed on its ledger page; none: the pattern's proposal.
+    static DebtDocument typedIn(DebtDocument d, const std::optional<postings::StagedVoucher>& v = voucher()) {
+        if (v) {
+            d.ledger.setStored(v);
+            d.ledger.edited = true;
+        }
+        return d;
+    }
     TakenNumber save(const DebtDocument& d, const DebtDocumentKey& stored = {},
                      const std::optional<postings::StagedVoucher>& v = voucher()) {
         Transaction tx(conn);
-        const TakenNumber n = DebtDocumentStore(conn).save(d, stored, QString(), v);
+        const TakenNumber n = DebtDocumentStore(conn).save(typedIn(d, v), stored, QString());
         tx.commit();
         return n;
     }
@@ -136,7 +144,7 @@ TEST_P(DebtDocumentStoreTest, TheSecondOfTwoWorkstationsChangingOneDocumentIsRef
         theirs.emprec = QStringLiteral("E2");
         {
             Transaction tx(other);
-            DebtDocumentStore(other).save(theirs, theirs.key(), QString(), voucher());
+            DebtDocumentStore(other).save(typedIn(theirs), theirs.key(), QString());
             tx.commit();
         }
         mine.description = QStringLiteral("mine");
@@ -526,7 +534,7 @@ TEST_P(DebtDocumentStoreTest, TheSeriesNumbersAndTheTaxNumberFollows) {
         Transaction tx(other);
         DebtDocument first = document(K::ReceivableCreation, proposed);
         first.taxno = QStringLiteral("T-OTHER");
-        DebtDocumentStore(other).save(first, {}, proposed, voucher());
+        DebtDocumentStore(other).save(typedIn(first), {}, proposed);
         tx.commit();
     }
     DebtDocument d = document(K::ReceivableCreation, proposed);
@@ -534,7 +542,7 @@ TEST_P(DebtDocumentStoreTest, TheSeriesNumbersAndTheTaxNumberFollows) {
     d.sendno = proposed;
     gobjKeelwork().setdocsametax(true);
     Transaction tx(conn);
-    const TakenNumber taken = store.save(d, {}, proposed, voucher());
+    const TakenNumber taken = store.save(typedIn(d), {}, proposed);
     tx.commit();
     EXPECT_NE(taken.number, proposed);
     const std::optional<DebtDocument> read =

@@ -300,7 +300,7 @@ TEST_P(OrderDocumentStoreTest, TheChecksRefuseInOrder) {
          },
          "วันที่เอกสาร  [%1] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...", "docdate"},
         {"no date", K::Quotation, [](OrderDocument& d) { d.docdate = QDate(); },
-         "วันที่เอกสาร  [] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...", "docdate"},
+         "วันที่เอกสาร  [__/__/____] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...", "docdate"},
         {"no supplier", K::PurchaseOrder, [](OrderDocument& d) { d.personid.clear(); }, "ไม่มีการบันทึก รหัสเจ้าหนี้",
          "personid"},
         {"no customer", K::Quotation, [](OrderDocument& d) { d.personid.clear(); }, "ไม่มีการบันทึก รหัสลูกหนี้", "personid"},

@@ -1051,6 +1051,8 @@ TEST_P(TradingDocumentSaveTest, TheChecksRefuseBeforeAnythingIsWritten) {
     } cases[] = {
         {"date outside the periods", K::CreditSale, [](TradingDocument& d) { d.docdate = QDate(2025, 1, 2); },
          u8("วันที่เอกสาร  [02/01/2025] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...")},
+        {"no date", K::CreditSale, [](TradingDocument& d) { d.docdate = QDate(); },
+         u8("วันที่เอกสาร  [__/__/____] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...")},
         {"no tax number", K::CreditSale, [](TradingDocument& d) { d.taxno.clear(); }, u8("ไม่มีการบันทึก เลขที่ใบกำกับ")},
         {"unknown debtor", K::SalesReturn, [](TradingDocument& d) { d.personid = QStringLiteral("P99"); },
          u8("ไม่พบ รหัสลูกหนี้ [P99]")},

@@ -260,7 +260,7 @@ TEST_P(UnstorableValueTest, RegistersSettlementsAndTransfersNameWhatTheirRowsCan
              d.amount = dec(kMax);
              d.accountFee = Decimal(1);
              d.ledger.post = false;
-             BankDocumentStore(c).save(d, {}, {}, std::nullopt);
+             BankDocumentStore(c).save(d, {}, {});
          },
          u8("จำนวนเงินรวมค่าธรรมเนียม เกินกว่าที่บันทึกได้ (ไม่เกิน 99,999,999,999,999.9999) โปรดระบุใหม่ "), "tb_chq_transfer"},
     };
@@ -279,7 +279,7 @@ TEST_P(UnstorableValueTest, RegistersSettlementsAndTransfersNameWhatTheirRowsCan
     d.otherBookId = QStringLiteral("B2");
     d.amount = dec(kMax);
     d.ledger.post = false;
-    EXPECT_EQ(refusal([&] { BankDocumentStore(conn).save(d, {}, {}, std::nullopt); }), QString());
+    EXPECT_EQ(refusal([&] { BankDocumentStore(conn).save(d, {}, {}); }), QString());
     EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT amount FROM tb_chq_transfer"))), dec(kMax));
 }
 

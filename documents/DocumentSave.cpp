@@ -1,0 +1,33 @@
+#include "documents/DocumentSave.h"
+
+#include "db/Connection.h"
+
+#include <stdexcept>
+#include <string>
+
+void requireTransaction(Connection& conn, const char* what) {
+    if (conn.TransactionLevel() == 0) throw std::logic_error(std::string(what) + " inside a transaction");
+}
+
+DocumentFault storedDocumentMissing(const QString& docno, const QString& field) {
+    return DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()), field);
+}
+
+DocumentSave::DocumentSave(Connection& conn, const char* what, const QString& storedNumber)
+    : DocumentSave(conn, what, storedNumber, storedNumber.trimmed().isEmpty()) {}
+
+DocumentSave::DocumentSave(Connection& conn, const char* what, const QString& storedNumber, bool isNew)
+    : m_conn(conn), m_stored(storedNumber.trimmed()), m_isNew(isNew), m_what(what) {}
+
+TakenNumber DocumentSave::run() {
+    requireTransaction(m_conn, m_what);
+    lockSeries();
+    if (!m_isNew) lockStored();
+    check();
+    stageVoucher();
+    takeNumber();
+    checkNumbered();
+    writeRow();
+    writePostings();
+    return m_taken;
+}

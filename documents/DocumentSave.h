@@ -1,0 +1,50 @@
+#pragma once
+// A store's save as named steps in order, each a hook of the store's own saving state:
+// a row that serializes the saves locked, the stored row locked (its version compared, a posted or locked one refused),
+// the document's checks, its voucher staged, the number taken, what the number decides, the row written (values the
+// tables cannot hold refused first), its postings declared. The save runs inside the caller's transaction; a store's
+// delete asks the same.
+#include "documents/DocumentFault.h"
+#include "documents/DocumentNumbering.h"
+
+#include <QString>
+
+class Connection;
+
+// Throws std::logic_error unless the caller holds a transaction; `what` names the work.
+void requireTransaction(Connection& conn, const char* what);
+// The refusal of a stored document gone meanwhile.
+DocumentFault storedDocumentMissing(const QString& docno, const QString& field = QString());
+
+class DocumentSave {
+public:
+    // The steps in order; a new document has no stored row to lock.
+    TakenNumber run();
+
+protected:
+    DocumentSave(Connection& conn, const char* what, const QString& storedNumber);
+    // A store whose stored key tells a new document apart otherwise than by its number.
+    DocumentSave(Connection& conn, const char* what, const QString& storedNumber, bool isNew);
+    virtual ~DocumentSave() = default;
+    DocumentSave(const DocumentSave&) = delete;
+    DocumentSave& operator=(const DocumentSave&) = delete;
+
+    // A row that serializes the saves (a series row), locked before the stored row.
+    virtual void lockSeries() {}
+    virtual void lockStored() = 0;
+    virtual void check() = 0;
+    virtual void stageVoucher() {}
+    virtual void takeNumber() = 0;
+    // The checks that need the number taken.
+    virtual void checkNumbered() {}
+    virtual void writeRow() = 0;
+    virtual void writePostings() = 0;
+
+    Connection& m_conn;
+    const QString m_stored;  // the stored number, trimmed; empty for a new document
+    const bool m_isNew;
+    TakenNumber m_taken;
+
+private:
+    const char* m_what;
+};
