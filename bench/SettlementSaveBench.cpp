@@ -83,6 +83,8 @@ void fillMasters(Connection& conn, const SideText& t) {
     conn.Execute(
         QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no) VALUES "
                        "('BK1', 'SAV', 'bank', '1010')"));
+    // The bank the received cheques are drawn on.
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('BBL', 'bank')"));
     conn.Execute(t("INSERT INTO %P (id, name) ") + numbersFrom(0, 101) +
                  QStringLiteral("SELECT 'P' || SUBSTR(CAST(10000 + i AS TEXT), 2), 'person' FROM n"));
     conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0"));
