@@ -295,9 +295,11 @@ struct SaveSteps : StoreSteps {
 SaveSteps storeSteps(Connection& conn, TradingKind kind, const QString& number) {
     SaveSteps s;
     s.save = msOf([&] {
-        const TradingDocument d = creditDocument(kind, number);
+        TradingDocument d = creditDocument(kind, number);
+        d.ledger.setStored(voucherOf(d));
+        d.ledger.edited = true;
         Transaction tx(conn);
-        TradingDocumentStore(conn).save(d, {}, {}, voucherOf(d));
+        TradingDocumentStore(conn).save(d, {}, {});
         tx.commit();
     });
     require(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ic_warehouse_sub WHERE docno = ?"),

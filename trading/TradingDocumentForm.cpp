@@ -882,10 +882,8 @@ std::optional<DocumentFault> TradingDocumentForm::checkDocument() {
 // writes it with every posting; the ledger tab's entry is staged as typed when it was typed
 // or is kept by hand, else the store proposes.
 QVariantList TradingDocumentForm::writeDocument(RecordWrite& write) {
-    std::optional<postings::StagedVoucher> typed;
-    if (tradingSaveOpen(m_kind)) typed = typedVoucher(ledgerTab->entry());
     const TakenNumber taken =
-        TradingDocumentStore(write.conn).save(document(), write.oldKey, m_number->proposed(), typed, checkContext());
+        TradingDocumentStore(write.conn).save(document(), write.oldKey, m_number->proposed(), checkContext());
     m_number->showTaken(taken);
     return {taken.number};
 }

@@ -845,14 +845,13 @@ QString tradingDeleteRefusal(Connection& conn, const TradingDocument& stored) {
 class TradingDocumentStore::Saving : public DocumentSave {
 public:
     Saving(TradingDocumentStore& store, const TradingDocument& doc, const QVariantList& storedKey,
-           const QString& proposed, const std::optional<postings::StagedVoucher>& voucher,
-           const TradingCheckContext& context)
+           const QString& proposed, const TradingCheckContext& context)
         : DocumentSave(store.m_conn, "a trading document is saved",
                        storedKey.isEmpty() ? QString() : storedKey.value(0).toString(), storedKey.isEmpty()),
           m_doc(doc),
           m_row(doc.row()),
           m_proposed(proposed),
-          m_voucher(voucher),
+          m_voucher(typedVoucher(doc.ledger)),
           m_context(context),
           m_ctx(context),
           m_typed(doc.docno.trimmed()),
@@ -880,7 +879,8 @@ private:
     const TradingDocument& m_doc;
     const TradingKindRow& m_row;
     const QString m_proposed;
-    const std::optional<postings::StagedVoucher>& m_voucher;
+    // The ledger entry when it was typed or is kept by hand; none: the pattern's proposal.
+    const std::optional<postings::StagedVoucher> m_voucher;
     const TradingCheckContext& m_context;
     TradingCheckContext m_ctx;
     const QString m_typed;
@@ -1008,11 +1008,10 @@ void TradingDocumentStore::Saving::writePostings() {
 }
 
 TakenNumber TradingDocumentStore::save(const TradingDocument& doc, const QVariantList& storedKey,
-                                       const QString& proposed, const std::optional<postings::StagedVoucher>& voucher,
-                                       const TradingCheckContext& context) {
+                                       const QString& proposed, const TradingCheckContext& context) {
     if (!tradingSaveOpen(doc.kind)) throw DocumentFault::header(kTradingSaveUnavailable);
     try {
-        return Saving(*this, doc, storedKey, proposed, voucher, context).run();
+        return Saving(*this, doc, storedKey, proposed, context).run();
     } catch (const std::overflow_error&) {
         throw DocumentFault::header(decimalOutOfRangeMessage());
     }

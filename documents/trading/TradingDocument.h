@@ -182,11 +182,10 @@ public:
     // the stock movement, each replacing what the document stored before, under its old
     // number too; then the used flag of the purchase orders it named before and now.
     // `storedKey` is empty for a new document; `proposed` the number proposed to it.
-    // `voucher`: the voucher typed in the ledger tab; none: the pattern's proposal. A
-    // document that does not post keeps no voucher. A writer's failure is thrown as
-    // PostingWriteError.
+    // The voucher staged is the ledger entry when it was typed or is kept by hand, else the
+    // pattern's proposal. A document that does not post keeps no voucher. A writer's failure
+    // is thrown as PostingWriteError.
     TakenNumber save(const TradingDocument& doc, const QVariantList& storedKey, const QString& proposed = QString(),
-                     const std::optional<postings::StagedVoucher>& voucher = std::nullopt,
                      const TradingCheckContext& context = {});
     // Inside the caller's transaction: refuses what tradingDeleteRefusal() refuses, then
     // removes the lines, every posting under the document's source and the header.

@@ -85,7 +85,7 @@ protected:
 
     static void saveTrading(Connection& c, const TradingDocument& d, bool isNew = false) {
         Transaction tx(c);
-        TradingDocumentStore(c).save(d, isNew ? QVariantList() : QVariantList{d.docno}, QString(), std::nullopt);
+        TradingDocumentStore(c).save(d, isNew ? QVariantList() : QVariantList{d.docno}, QString());
         tx.commit();
     }
 

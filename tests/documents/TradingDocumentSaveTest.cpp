@@ -137,6 +137,14 @@ protected:
         return v;
     }
 
+    // The document with a voucher typed on its ledger page; none: the pattern's proposal.
+    static TradingDocument typedIn(TradingDocument d, const std::optional<postings::StagedVoucher>& v) {
+        if (v) {
+            d.ledger.setStored(v);
+            d.ledger.edited = true;
+        }
+        return d;
+    }
     TakenNumber save(const TradingDocument& d, const QString& stored = QString(),
                      std::optional<std::optional<postings::StagedVoucher>> v = std::nullopt,
                      const QString& proposed = QString()) {
@@ -144,7 +152,7 @@ protected:
         Transaction tx(conn);
         try {
             const TakenNumber n = TradingDocumentStore(conn).save(
-                d, stored.isEmpty() ? QVariantList() : QVariantList{stored}, proposed, *v);
+                typedIn(d, *v), stored.isEmpty() ? QVariantList() : QVariantList{stored}, proposed);
             tx.commit();
             return n;
         } catch (const NumberRefused& r) {
@@ -789,7 +797,7 @@ TEST_P(TradingDocumentSaveTest, ADocumentAndItsSettlementAtOnceLeaveNoLineWithou
             if (c.deleting)
                 TradingDocumentStore(on).remove(c.kind, {QStringLiteral("F-1")});
             else
-                TradingDocumentStore(on).save(lowered, {QStringLiteral("F-1")}, {}, voucher(c.kind, "214"));
+                TradingDocumentStore(on).save(typedIn(lowered, voucher(c.kind, "214")), {QStringLiteral("F-1")}, {});
         };
         const QString refusal = c.settledFirst ? whileHeldOpen(settle, change) : whileHeldOpen(change, settle);
         EXPECT_EQ(refusal, c.refused ? u8(c.refused) : drawn);
@@ -1146,7 +1154,7 @@ TEST_P(TradingDocumentSaveTest, APurchaseReceivesNoMoreThanItsOrderHolds) {
         Connection other;
         ASSERT_TRUE(other.Open(connectionText()));
         Transaction tx(other);
-        TradingDocumentStore(other).save(first, {}, {}, voucher(K::CreditPurchase));
+        TradingDocumentStore(other).save(typedIn(first, voucher(K::CreditPurchase)), {}, {});
         tx.commit();
     }
     EXPECT_EQ(used("PO1"), QStringLiteral("Y"));
@@ -1201,7 +1209,7 @@ TEST_P(TradingDocumentSaveTest, ASaleDeliversNoMoreThanItsQuotationHolds) {
         Connection other;
         ASSERT_TRUE(other.Open(connectionText()));
         Transaction tx(other);
-        TradingDocumentStore(other).save(first, {}, {}, voucher(K::CreditSale));
+        TradingDocumentStore(other).save(typedIn(first, voucher(K::CreditSale)), {}, {});
         tx.commit();
     }
     reportRefusals = false;
@@ -1277,7 +1285,7 @@ TEST_P(TradingDocumentSaveTest, TwoReceiptsOfOneOrderAtOnceDoNotExceedIt) {
         for (DocumentLine& l : d.lines) l.setAmount(salesline::Quantity, Decimal(1));  // 2 of the 3
         try {
             Transaction tx(c);
-            TradingDocumentStore(c).save(d, {}, {}, voucher(K::CreditPurchase));
+            TradingDocumentStore(c).save(typedIn(d, voucher(K::CreditPurchase)), {}, {});
             tx.commit();
             ++saved;
         } catch (const DocumentFault&) {
@@ -1327,7 +1335,7 @@ TEST_P(TradingDocumentSaveTest, AChequeDepositedMeanwhileIsNeverLost) {
                 if (deleting)
                     TradingDocumentStore(c).remove(K::CashSale, {d.docno});
                 else
-                    TradingDocumentStore(c).save(changed, {d.docno}, {}, voucher(K::CashSale));
+                    TradingDocumentStore(c).save(typedIn(changed, voucher(K::CashSale)), {d.docno}, {});
                 tx.commit();
             } catch (const DocumentFault& r) {
                 refusal = r.message;
@@ -1373,7 +1381,7 @@ TEST_P(TradingDocumentSaveTest, TwoWorkstationsSavingAtOnceTakeDistinctNumbers) 
                 TradingDocument d = sale(K::CreditSale, proposed);
                 d.taxno = QStringLiteral("T%1-%2").arg(i).arg(n);
                 Transaction tx(c);
-                taken[i] << TradingDocumentStore(c).save(d, {}, proposed, voucher(K::CreditSale)).number;
+                taken[i] << TradingDocumentStore(c).save(typedIn(d, voucher(K::CreditSale)), {}, proposed).number;
                 tx.commit();
             } catch (const std::exception&) {
                 ++failures;

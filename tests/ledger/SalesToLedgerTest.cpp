@@ -87,6 +87,12 @@ protected:
         }
         return v;
     }
+    // The document with a voucher typed on its ledger page.
+    static TradingDocument typedIn(TradingDocument d, const postings::StagedVoucher& v) {
+        d.ledger.setStored(v);
+        d.ledger.edited = true;
+        return d;
+    }
     QStringList trialBalance(Decimal& total) {
         QStringList balance;
         QSqlQuery q =
@@ -138,7 +144,7 @@ TEST_P(SalesToLedgerTest, ASaleTransfersPostsAndBalancesInTheBooks) {
     }
     {
         Transaction tx(conn);
-        TradingDocumentStore(conn).save(d, {}, {}, v);
+        TradingDocumentStore(conn).save(typedIn(d, v), {}, {});
         tx.commit();
     }
 
@@ -177,7 +183,7 @@ TEST_P(SalesToLedgerTest, ASaleTransfersPostsAndBalancesInTheBooks) {
             EXPECT_THROW(TradingDocumentStore(conn).remove(d.kind, {d.docno}), DocumentFault);
         } else {
             d.version = TradingDocumentStore(conn).load(d.kind, d.docno)->version;
-            EXPECT_THROW(TradingDocumentStore(conn).save(d, {d.docno}, {}, v), DocumentFault);
+            EXPECT_THROW(TradingDocumentStore(conn).save(typedIn(d, v), {d.docno}, {}), DocumentFault);
         }
     }
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM tb_sal_saledebit")), QStringList{QStringLiteral("SD001")});
@@ -196,10 +202,10 @@ TEST_P(SalesToLedgerTest, APurchaseAndASaleMoveTheStockAndBothPostBalanced) {
     fill(sale, QStringLiteral("C1"), 3, 100);  // 300 + 21
     {
         Transaction tx(conn);
-        TradingDocumentStore(conn).save(purchase, {}, {},
-                                        voucher("PB", {{"5110", 500, 0}, {"1150", 35, 0}, {"2110", 0, 535}}));
-        TradingDocumentStore(conn).save(sale, {}, {},
-                                        voucher("SB", {{"1130", 321, 0}, {"4110", 0, 300}, {"2150", 0, 21}}));
+        TradingDocumentStore(conn).save(
+            typedIn(purchase, voucher("PB", {{"5110", 500, 0}, {"1150", 35, 0}, {"2110", 0, 535}})), {}, {});
+        TradingDocumentStore(conn).save(
+            typedIn(sale, voucher("SB", {{"1130", 321, 0}, {"4110", 0, 300}, {"2150", 0, 21}})), {}, {});
         tx.commit();
     }
     const QVector<storeStock::StoreBalance> stock = storeStock::stockByStore(conn, QStringLiteral("G1"), QDate());
@@ -259,8 +265,8 @@ TEST_P(SalesToLedgerTest, PostsTheSaleAsSavedNeverTheVoucherOfItsTransfer) {
         fill(d, QStringLiteral("C1"), 3, 100);  // 300 + 21
         {
             Transaction tx(conn);
-            TradingDocumentStore(conn).save(d, {}, {},
-                                            voucher("SB", {{"1130", 321, 0}, {"4110", 0, 300}, {"2150", 0, 21}}));
+            TradingDocumentStore(conn).save(
+                typedIn(d, voucher("SB", {{"1130", 321, 0}, {"4110", 0, 300}, {"2150", 0, 21}})), {}, {});
             tx.commit();
         }
         ASSERT_EQ(runOn(QStringLiteral("transfer"), [&](LedgerRun& r) { transferJournal(r, o, nullptr); }),
@@ -276,8 +282,8 @@ TEST_P(SalesToLedgerTest, PostsTheSaleAsSavedNeverTheVoucherOfItsTransfer) {
                 d.lines.clear();
                 fill(d, QStringLiteral("C1"), 5, 100);  // 500 + 35
                 d.version = TradingDocumentStore(conn).load(d.kind, d.docno)->version;
-                TradingDocumentStore(conn).save(d, {d.docno}, {},
-                                                voucher("SB", {{"1130", 535, 0}, {"4110", 0, 500}, {"2150", 0, 35}}));
+                TradingDocumentStore(conn).save(
+                    typedIn(d, voucher("SB", {{"1130", 535, 0}, {"4110", 0, 500}, {"2150", 0, 35}})), {d.docno}, {});
             }
             tx.commit();
         }
@@ -324,8 +330,8 @@ TEST_P(SalesToLedgerTest, PostingRefusesATransferredVoucherWhoseSourceChangedOrW
     fill(d, QStringLiteral("C1"), 3, 100);
     {
         Transaction tx(conn);
-        TradingDocumentStore(conn).save(d, {}, {},
-                                        voucher("SB", {{"1130", 321, 0}, {"4110", 0, 300}, {"2150", 0, 21}}));
+        TradingDocumentStore(conn).save(
+            typedIn(d, voucher("SB", {{"1130", 321, 0}, {"4110", 0, 300}, {"2150", 0, 21}})), {}, {});
         tx.commit();
     }
     TransferOptions o;
@@ -352,8 +358,8 @@ TEST_P(SalesToLedgerTest, PostingRefusesATransferredVoucherWhoseSourceChangedOrW
         {
             Transaction tx(conn);
             d.version = TradingDocumentStore(conn).load(d.kind, d.docno)->version;
-            TradingDocumentStore(conn).save(d, {d.docno}, {},
-                                            voucher("SB", {{"1130", 321, 0}, {"4110", 0, 300}, {"2150", 0, 21}}));
+            TradingDocumentStore(conn).save(
+                typedIn(d, voucher("SB", {{"1130", 321, 0}, {"4110", 0, 300}, {"2150", 0, 21}})), {d.docno}, {});
             tx.commit();
         }
         ASSERT_EQ(runOn(QStringLiteral("transfer"), [&](LedgerRun& r) { transferJournal(r, o, nullptr); }),
@@ -370,8 +376,8 @@ TEST_P(SalesToLedgerTest, PostingRefusesATransferredVoucherWhoseSourceChangedOrW
     {
         Transaction tx(conn);
         d.version = TradingDocumentStore(conn).load(d.kind, d.docno)->version;
-        TradingDocumentStore(conn).save(d, {d.docno}, {},
-                                        voucher("SB", {{"1130", 321, 0}, {"4110", 0, 300}, {"2150", 0, 21}}));
+        TradingDocumentStore(conn).save(
+            typedIn(d, voucher("SB", {{"1130", 321, 0}, {"4110", 0, 300}, {"2150", 0, 21}})), {d.docno}, {});
         tx.commit();
     }
     ASSERT_EQ(runOn(QStringLiteral("transfer"), [&](LedgerRun& r) { transferJournal(r, o, nullptr); }),

@@ -74,6 +74,13 @@ postings::StagedVoucher voucher(const char* book, std::initializer_list<std::pai
     return v;
 }
 
+// The document with a voucher typed on its ledger page.
+TradingDocument typedIn(TradingDocument d, const postings::StagedVoucher& v) {
+    d.ledger.setStored(v);
+    d.ledger.edited = true;
+    return d;
+}
+
 // A credit document of one line of goods G1 in store S1, 7% VAT on top.
 TradingDocument credit(TradingKind kind, const char* docno, const char* person, int quantity, int price) {
     TradingDocument d;
@@ -274,12 +281,16 @@ protected:
 
         Transferred t;
         t.sale = saved(s, [&] {
-            return TradingDocumentStore(s).save(credit(TradingKind::CreditSale, "SD001", "C1", 3, 100), {}, {},
-                                                voucher("SB", {{"1130", "321"}, {"4110", "-300"}, {"2150", "-21"}}));
+            return TradingDocumentStore(s).save(
+                typedIn(credit(TradingKind::CreditSale, "SD001", "C1", 3, 100),
+                        voucher("SB", {{"1130", "321"}, {"4110", "-300"}, {"2150", "-21"}})),
+                {}, {});
         });
         saved(s, [&] {
-            return TradingDocumentStore(s).save(credit(TradingKind::CreditPurchase, "PD001", "V1", 10, 10), {}, {},
-                                                voucher("PB", {{"5110", "100"}, {"1150", "7"}, {"2110", "-107"}}));
+            return TradingDocumentStore(s).save(
+                typedIn(credit(TradingKind::CreditPurchase, "PD001", "V1", 10, 10),
+                        voucher("PB", {{"5110", "100"}, {"1150", "7"}, {"2110", "-107"}})),
+                {}, {});
         });
         t.issue = saved(s, [&] {
             StockDocument d = stockDocument(StockKind::GoodsIssue, {}, "5");
@@ -324,7 +335,7 @@ QVector<Family> families() {
                     TradingDocument d = credit(TradingKind::CreditSale, "", "C1", 2, 50);
                     const QString p = numberFor(c, d.numberSource(), d.docno, "SD002");
                     return TradingDocumentStore(c).save(
-                        d, {}, p, voucher("SB", {{"1130", "107"}, {"4110", "-100"}, {"2150", "-7"}}));
+                        typedIn(d, voucher("SB", {{"1130", "107"}, {"4110", "-100"}, {"2150", "-7"}})), {}, p);
                 },
                 {QStringLiteral("SAL")},
                 QStringLiteral("SB"),
@@ -345,7 +356,7 @@ QVector<Family> families() {
                     TradingDocument d = credit(TradingKind::CreditPurchase, "", "V1", 10, 50);
                     const QString p = numberFor(c, d.numberSource(), d.docno, "PD002");
                     return TradingDocumentStore(c).save(
-                        d, {}, p, voucher("PB", {{"5110", "500"}, {"1150", "35"}, {"2110", "-535"}}));
+                        typedIn(d, voucher("PB", {{"5110", "500"}, {"1150", "35"}, {"2110", "-535"}})), {}, p);
                 },
                 {QStringLiteral("PUR")},
                 QStringLiteral("PB"),

@@ -63,7 +63,7 @@ protected:
     void save(const TradingDocument& d) {
         Transaction tx(conn);
         try {
-            TradingDocumentStore(conn).save(d, {}, QString(), std::nullopt);
+            TradingDocumentStore(conn).save(d, {}, QString());
         } catch (const DocumentFault& r) {
             FAIL() << "refused: " << r.message.toStdString();
         }

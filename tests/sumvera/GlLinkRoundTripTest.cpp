@@ -108,6 +108,12 @@ protected:
         }
         return v;
     }
+    // The document with a voucher typed on its ledger page.
+    static TradingDocument typedIn(TradingDocument d, const postings::StagedVoucher& v) {
+        d.ledger.setStored(v);
+        d.ledger.edited = true;
+        return d;
+    }
 };
 
 TEST_P(GlLinkRoundTripTest, DocumentsComeBackIntoAnotherCompanyWithTheirLinesTaxAndBalance) {
@@ -123,17 +129,19 @@ TEST_P(GlLinkRoundTripTest, DocumentsComeBackIntoAnotherCompanyWithTheirLinesTax
 
     {
         Transaction tx(conn);
-        TradingDocumentStore(conn).save(document(TradingKind::CreditPurchase, "PD001", "V1", 10, 50), {}, {},
-                                        voucher("PB", {{"5110", 500, 0}, {"1150", 35, 0}, {"2110", 0, 535}}));
-        TradingDocumentStore(conn).save(document(TradingKind::CreditSale, "SD001", "C1", 3, 100), {}, {},
-                                        voucher("SB", {{"1130", 321, 0}, {"4110", 0, 300}, {"2150", 0, 21}}));
+        TradingDocumentStore(conn).save(typedIn(document(TradingKind::CreditPurchase, "PD001", "V1", 10, 50),
+                                                voucher("PB", {{"5110", 500, 0}, {"1150", 35, 0}, {"2110", 0, 535}})),
+                                        {}, {});
+        TradingDocumentStore(conn).save(typedIn(document(TradingKind::CreditSale, "SD001", "C1", 3, 100),
+                                                voucher("SB", {{"1130", 321, 0}, {"4110", 0, 300}, {"2150", 0, 21}})),
+                                        {}, {});
         // A credit note on the sale: its tax row signed "-".
         TradingDocument note = document(TradingKind::SalesReturn, "SR001", "C1", 1, 100);
         note.taxnoRef = QStringLiteral("T-SD001");
         note.taxdateRef = QDate(2024, 3, 15);
         note.taxvalueRef = Decimal(300);
-        TradingDocumentStore(conn).save(note, {}, {},
-                                        voucher("SB", {{"4110", 100, 0}, {"2150", 7, 0}, {"1130", 0, 107}}));
+        TradingDocumentStore(conn).save(
+            typedIn(note, voucher("SB", {{"4110", 100, 0}, {"2150", 7, 0}, {"1130", 0, 107}})), {}, {});
         tx.commit();
     }
     const QStringList stagedLines =
