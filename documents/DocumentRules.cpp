@@ -102,6 +102,10 @@ QString outsidePeriodsMessage(const QString& shownDate, QStringView lineBreak) {
            QStringLiteral("ไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...");
 }
 
+QString voucherNumberUsedMessage(const QString& docno) {
+    return QStringLiteral("เลขที่เอกสาร [") + docno + QStringLiteral("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่..");
+}
+
 QStringList chequesHeld(Connection& conn, const QVector<HeldNumber>& cheques, const QString& inout,
                         const OwnRows& own) {
     QStringList conditions;

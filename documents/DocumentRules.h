@@ -46,6 +46,8 @@ PeriodPlace periodPlace(Connection& conn, const QDate& date);
 // the shown text as it stands. The ledger's own voucher breaks the line with "\n" alone.
 QString outsidePeriodsMessage(const QDate& date, QStringView lineBreak = u"\r\n");
 QString outsidePeriodsMessage(const QString& shownDate, QStringView lineBreak = u"\r\n");
+// The refusal of a document number its voucher's book already holds for another source.
+QString voucherNumberUsedMessage(const QString& docno);
 
 // A number a document holds (a cheque's or a tax invoice's) with its bank or person.
 struct HeldNumber {

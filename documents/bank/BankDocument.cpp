@@ -415,9 +415,7 @@ void BankDocumentStore::Saving::checkNumbered() {
     m_staged = checkedVoucher(m_w, *m_staged, m_byNumber->bookOnFile, m_byNumber->branchOnFile);
     // The voucher number is used once per book among the staged vouchers of other sources.
     if (m_byNumber->used)
-        throw DocumentFault::header(
-            u8("เลขที่เอกสาร [") + m_w.docno + u8("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
-            QStringLiteral("docno"));
+        throw DocumentFault::header(rules::voucherNumberUsedMessage(m_w.docno), QStringLiteral("docno"));
 }
 
 void BankDocumentStore::Saving::writeRow() {

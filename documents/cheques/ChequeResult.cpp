@@ -502,10 +502,7 @@ void ChequeResultStore::Saving::checkNumbered() {
     m_staged = checkedChequeResultVoucher(m_conn, draftVoucher(), m_w.row().ledger);
     // The voucher number is used once per book among the staged vouchers of other sources.
     const qint64 used = rules::voucherNumberUses(m_conn, m_staged->book, m_w.docno, m_w.postingSource(), m_stored);
-    if (used > 0)
-        throw DocumentFault::header(
-            u8("เลขที่เอกสาร [") + m_w.docno + u8("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
-            QStringLiteral("docno"));
+    if (used > 0) throw DocumentFault::header(rules::voucherNumberUsedMessage(m_w.docno), QStringLiteral("docno"));
 }
 
 void ChequeResultStore::Saving::writeRow() {

@@ -706,9 +706,7 @@ void DebtDocumentStore::Saving::checkNumbered() {
             ? m_ask.count(m_at.voucherUsed)
             : rules::voucherNumberUses(m_conn, m_staged->book, m_w.docno, m_w.postingSource(), m_storedNumber);
     if (usedInBook > 0)
-        throw DocumentFault::header(QStringLiteral("เลขที่เอกสาร [") + m_w.docno +
-                                        QStringLiteral("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
-                                    QStringLiteral("docno"));
+        throw DocumentFault::header(rules::voucherNumberUsedMessage(m_w.docno), QStringLiteral("docno"));
 }
 
 // The header in place: the columns the store does not keep (voucherid) stay.

@@ -206,8 +206,7 @@ std::optional<DocumentFault> firstFault(Connection& conn, const OtherIncomeExpen
     }
     if (found.taxInvoiceHeld)
         return fault(u8("เลขที่ใบกำกับ ") + taxno + u8("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."), u8("taxno"));
-    if (found.voucherNumberUsed)
-        return fault(u8("เลขที่เอกสาร [") + docno + u8("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."), u8("docno"));
+    if (found.voucherNumberUsed) return fault(rules::voucherNumberUsedMessage(docno), u8("docno"));
     return std::nullopt;
 }
 

@@ -966,10 +966,7 @@ void TradingDocumentStore::Saving::checkNumbered() {
         m_w.docno == m_typed && m_ask.asked(m_at.voucherUsed) && m_staged->book == m_typedBook
             ? m_ask.count(m_at.voucherUsed)
             : rules::voucherNumberUses(m_conn, m_staged->book, m_w.docno, m_w.postingSource(), m_stored);
-    if (used > 0)
-        throw DocumentFault::header(QStringLiteral("เลขที่เอกสาร [") + m_w.docno +
-                                        QStringLiteral("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
-                                    QStringLiteral("docno"));
+    if (used > 0) throw DocumentFault::header(rules::voucherNumberUsedMessage(m_w.docno), QStringLiteral("docno"));
 }
 
 // The header row, then the lines.
