@@ -5,7 +5,7 @@
 // and its postings' rows as one JSON parameter a statement (up to 1,024 rows), other rows
 // in multi-row VALUES of up to 512 rows.
 #include "db/Connection.h"
-#include "documents/DocumentRules.h"
+#include "rules/DocumentRules.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -8,9 +8,9 @@
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
+#include "costing/StockCosting.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
-#include "documents/stock/StockCosting.h"
 #include "schema/CompanySchema.h"
 
 #include <QSqlQuery>

@@ -5,7 +5,7 @@
 #include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
-#include "documents/CodeChange.h"
+#include "catalog/CodeChange.h"
 #include "schema/CompanySchema.h"
 #include "upkeep/clearing/AddressFlag.h"
 #include "upkeep/clearing/TaxRowRepairs.h"

@@ -4,8 +4,8 @@
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
+#include "costing/StockByStore.h"
 #include "db/DbValue.h"
-#include "documents/stock/StockByStore.h"
 #include "schema/CompanySchema.h"
 
 #include <QMap>

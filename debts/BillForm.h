@@ -1,7 +1,7 @@
 #pragma once
 // The billing note and the received bill, one form told its side (frm_Ar_Bill,
 // frm_Ap_ReceiptBill): the bill's header over the grid of the open debts it lists. The
-// open debts come from documents/debts/OpenDebts.h, the bill is a value kept by its store
+// open debts come from opendebts/OpenDebts.h, the bill is a value kept by its store
 // (documents/debts/BillDocument.h); the form only maps its widgets to it. A save or
 // delete is one transaction; a failed one keeps the typed bill on the form.
 #include "core/Side.h"

@@ -4,7 +4,7 @@
 // as typed keys. Columns sort by value (dates as dates, amounts as numbers).
 // Closing without a choice asks whether to cancel the selection.
 #include "core/Side.h"
-#include "documents/debts/OpenDebts.h"
+#include "opendebts/OpenDebts.h"
 
 #include <QDialog>
 

@@ -6,9 +6,9 @@
 //
 // A list stored in a table of its own is read and replaced here: the lines of a document
 // are deleted and inserted again numbered 1, 2, 3 ... inside the caller's transaction.
+#include "catalog/LookupCatalog.h"
 #include "core/Decimal.h"
 #include "documents/DocumentFault.h"
-#include "documents/LookupCatalog.h"
 
 #include <QDate>
 #include <QHash>

@@ -5,7 +5,7 @@
 // tables cannot hold refused first), its postings declared. The save runs inside the caller's transaction; a store's
 // delete asks the same.
 #include "documents/DocumentFault.h"
-#include "documents/DocumentNumbering.h"
+#include "numbering/DocumentNumbering.h"
 
 #include <QString>
 

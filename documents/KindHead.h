@@ -3,7 +3,7 @@
 // rights, numbering, find list and paper form are found by. The window's descriptor is
 // read from it by one function (forms/DocumentForm.h, kindDescriptor), and the kind
 // tables' consistency test reads it for every family.
-#include "documents/LookupCatalog.h"
+#include "catalog/LookupCatalog.h"
 #include "schema/Series.h"
 
 #include <QString>

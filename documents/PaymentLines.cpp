@@ -1,9 +1,9 @@
 #include "documents/PaymentLines.h"
 
+#include "catalog/LookupCatalog.h"
 #include "core/SvError.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "documents/LookupCatalog.h"
 #include "schema/ChequeRemainder.h"
 
 #include <QSqlQuery>

@@ -3,9 +3,9 @@
 // changed), asked once per save or delete inside its transaction, on the header row read
 // locked before anything is written: no other workstation can post it between the
 // answer and the writes, and a save never reads its own write.
-#include "documents/DocumentRules.h"
 #include "postings/PostingSource.h"
 #include "postings/StagedVoucherWriter.h"
+#include "rules/DocumentRules.h"
 
 #include <QString>
 #include <QStringList>

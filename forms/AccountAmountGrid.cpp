@@ -1,7 +1,7 @@
 #include "forms/AccountAmountGrid.h"
 
+#include "catalog/LookupCatalog.h"
 #include "core/MsgBox.h"
-#include "documents/LookupCatalog.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "widgets/CaptionLabel.h"

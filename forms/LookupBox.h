@@ -1,7 +1,7 @@
 #pragma once
 // The look-up box of the forms: a code box with its name label, its search and its
 // master form.
-#include "documents/LookupCatalog.h"
+#include "catalog/LookupCatalog.h"
 
 #include <QObject>
 #include <QString>

@@ -4,7 +4,7 @@
 // numbering series) and its own message texts. The record-form base does the rest: it reads
 // the key, the bound columns and extraColumns (each checked against the schema registry) one
 // row at a time in key order, and takes the rights key from the menu row that opens the form.
-#include "documents/LookupCatalog.h"
+#include "catalog/LookupCatalog.h"
 
 #include <QString>
 #include <QStringList>

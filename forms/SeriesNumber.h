@@ -4,7 +4,7 @@
 // the box), and the number the save took shown in the box and given back when the save
 // fails, so that the box never holds a number nothing keeps. The box's enabled state is the
 // record form's (locked for new and stored documents alike while the series numbers it).
-#include "documents/DocumentNumbering.h"
+#include "numbering/DocumentNumbering.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // Names, existence and search of codes by kind, as the look-up catalogue describes them,
 // and the two named look-up procedures that callers reach by stored kind numbers (the
 // catalogue maps those numbers; the two procedures number their kinds apart).
-#include "documents/LookupCatalog.h"
+#include "catalog/LookupCatalog.h"
 
 #include <QString>
 #include <QVariant>

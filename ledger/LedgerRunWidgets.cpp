@@ -1,10 +1,10 @@
 #include "ledger/LedgerRunWidgets.h"
 
+#include "catalog/LookupCatalog.h"
 #include "control/Inkfield.h"
 #include "core/MsgBox.h"
 #include "core/mExportList.h"
 #include "core/mUtil.h"
-#include "documents/LookupCatalog.h"
 #include "forms/Shell.h"
 #include "session/MenuRegistry.h"
 #include "widgets/CSMeter.h"

@@ -1,5 +1,6 @@
 #include "masters/frm_Ic_Product.h"
 
+#include "catalog/CompanyViews.h"
 #include "control/Inkfield.h"
 #include "core/MsgBox.h"
 #include "core/SvError.h"
@@ -8,7 +9,6 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Recordset.h"
-#include "documents/CompanyViews.h"
 #include "documents/stock/ProductCompanions.h"
 #include "forms/LookupBox.h"
 #include "forms/NamedWidgets.h"

@@ -3,8 +3,8 @@
 // purchase, sales and inventory modules with their default stores, the print form of
 // every printable document kind, the per-user "HaveSelectFormType" value and the hidden
 // maintenance menu. Everything it keeps is written by one save, in one transaction.
-#include "documents/CompanySettings.h"
 #include "forms/RecordForm.h"
+#include "settings/CompanySettings.h"
 
 #include <QHash>
 #include <QString>

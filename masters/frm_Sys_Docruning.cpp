@@ -3,7 +3,7 @@
 #include "core/MsgBox.h"
 #include "db/DbValue.h"
 #include "db/Recordset.h"
-#include "documents/cRuning.h"
+#include "numbering/cRuning.h"
 #include "schema/MenuIds.h"
 #include "widgets/TallyField.h"
 

@@ -4,10 +4,10 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Recordset.h"
-#include "documents/CompanySettings.h"
 #include "forms/LookupBox.h"
 #include "forms/mLookup.h"
 #include "schema/MenuIds.h"
+#include "settings/CompanySettings.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -6,12 +6,12 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "documents/CompanySettings.h"
 #include "formprint/AmountWords.h"
 #include "formprint/CompanyHeading.h"
 #include "formprint/CurrentPrinter.h"
 #include "formprint/FormPrintOutput.h"
 #include "forms/mLookup.h"
+#include "settings/CompanySettings.h"
 #include "widgets/modCommonDlg.h"
 
 #include <QCheckBox>

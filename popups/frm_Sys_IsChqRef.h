@@ -1,7 +1,7 @@
 #pragma once
 // The trail of a cheque: the deposits, clearings and returns that moved it, with their
 // count.
-#include "documents/Trails.h"
+#include "rules/Trails.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The trail of a document: the later documents that refer back to it, with their count.
-#include "documents/Trails.h"
+#include "rules/Trails.h"
 
 #include <QDialog>
 

@@ -1,5 +1,6 @@
 #include "popups/frm_Sys_PrintLetter.h"
 
+#include "catalog/LookupCatalog.h"
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
@@ -8,7 +9,6 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "documents/LookupCatalog.h"
 #include "formprint/CurrentPrinter.h"
 #include "formprint/FormPrintJob.h"
 #include "formprint/FormPrintOutput.h"

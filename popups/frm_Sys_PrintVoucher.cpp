@@ -1,12 +1,12 @@
 #include "popups/frm_Sys_PrintVoucher.h"
 
+#include "catalog/LookupCatalog.h"
 #include "control/Inkfield.h"
 #include "core/MsgBox.h"
 #include "core/cKeelwork.h"
 #include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
-#include "documents/LookupCatalog.h"
 #include "forms/mLookup.h"
 #include "popups/PopupList.h"
 #include "session/MenuRegistry.h"

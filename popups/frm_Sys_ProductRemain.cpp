@@ -2,8 +2,8 @@
 
 #include "core/mForm.h"
 #include "core/mUtil.h"
+#include "costing/StockByStore.h"
 #include "db/Connection.h"
-#include "documents/stock/StockByStore.h"
 #include "popups/PopupList.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"

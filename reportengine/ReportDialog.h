@@ -5,7 +5,7 @@
 // per-report printer profile, and the run. A dialog built on it declares its pairs and
 // options and says how its query and its layout follow from the parameters value; the
 // layout gets that value, never the dialog's controls.
-#include "documents/LookupCatalog.h"
+#include "catalog/LookupCatalog.h"
 #include "reportengine/ReportParams.h"
 #include "reportengine/ReportRunner.h"
 

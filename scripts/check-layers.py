@@ -13,7 +13,8 @@ import os
 import re
 import sys
 
-LAYERS = [["core"], ["db"], ["schema"], ["postings"], ["runs"], ["balances"], ["documents"], ["upgrade"], ["session"],
+LAYERS = [["core"], ["db"], ["schema"], ["settings"], ["catalog"], ["postings"], ["runs"], ["balances"], ["costing"],
+          ["opendebts"], ["rules"], ["numbering"], ["documents"], ["upgrade"], ["session"],
           ["widgets"], ["control"], ["forms"], ["formprint"], ["printsources"], ["reportengine"], ["upkeep"], ["popups"], ["pages"], ["masters", "ledger", "trading", "stock", "debts", "bank", "vat", "printing", "reports", "tools"],
           ["sumvera", "storvane"]]
 RANK = {folder: i for i, group in enumerate(LAYERS) for folder in group}

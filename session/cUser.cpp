@@ -1,10 +1,10 @@
 #include "session/cUser.h"
 
+#include "catalog/CompanyViews.h"
 #include "core/MsgBox.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "documents/CompanyViews.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "stock/frm_Ic_ChangeProductID.h"
 
+#include "catalog/CodeChange.h"
 #include "core/MsgBox.h"
 #include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
-#include "documents/CodeChange.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "widgets/Matrixpad.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The product-code change: pairs of old and new product codes listed in a grid, applied
-// top to bottom in one transaction through documents/CodeChange (every product
+// top to bottom in one transaction through catalog/CodeChange (every product
 // column of the company database; an empty code or one in use refused, and then nothing
 // changes). A row counts only when its old code names a product (its name is shown).
 #include <QWidget>

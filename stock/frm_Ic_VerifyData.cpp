@@ -2,8 +2,8 @@
 
 #include "core/MsgBox.h"
 #include "core/mForm.h"
+#include "costing/StockVerification.h"
 #include "db/Connection.h"
-#include "documents/stock/StockVerification.h"
 #include "widgets/DateBox.h"
 
 #include <QGridLayout>

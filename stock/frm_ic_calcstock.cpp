@@ -4,8 +4,8 @@
 #include "core/MsgBox.h"
 #include "core/cKeelwork.h"
 #include "core/mForm.h"
+#include "costing/RemainingQuantities.h"
 #include "db/Connection.h"
-#include "documents/stock/RemainingQuantities.h"
 #include "forms/LookupBox.h"
 #include "widgets/DateBox.h"
 

@@ -5,7 +5,7 @@
 // every card as it was. The issues that found no stock (costed at 0) are listed after it.
 // The window also rebuilds the remaining quantities of the range up to its date, in one
 // run of its own.
-#include "documents/stock/StockCosting.h"
+#include "costing/StockCosting.h"
 #include "widgets/LedgerRunWindow.h"
 
 class DateBox;

@@ -1,10 +1,10 @@
 #include "tools/frm_Sys_ChangeMasterFile.h"
 
+#include "catalog/CodeChange.h"
 #include "control/Inkfield.h"
 #include "core/MsgBox.h"
 #include "core/mForm.h"
 #include "db/Connection.h"
-#include "documents/CodeChange.h"
 #include "forms/mLookup.h"
 #include "session/MenuRegistry.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The change of a supplier, customer or product code in every place of its kind
-// (documents/CodeChange), through the run frame: one transaction, a step per place. The
+// (catalog/CodeChange), through the run frame: one transaction, a step per place. The
 // rows changed are told per table after the commit; a refused or failed run changes
 // nothing and tells only its message.
 #include "widgets/LedgerRunWindow.h"

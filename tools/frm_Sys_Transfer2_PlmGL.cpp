@@ -1,5 +1,6 @@
 #include "tools/frm_Sys_Transfer2_PlmGL.h"
 
+#include "catalog/LookupCatalog.h"
 #include "control/Inkfield.h"
 #include "core/MsgBox.h"
 #include "core/SvError.h"
@@ -9,7 +10,6 @@
 #include "db/Connection.h"
 #include "db/OutsideSource.h"
 #include "db/clsDatabase.h"
-#include "documents/LookupCatalog.h"
 #include "session/MenuRegistry.h"
 #include "upkeep/copying/GlLinkExport.h"
 #include "widgets/DateBox.h"

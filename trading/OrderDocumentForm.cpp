@@ -1,12 +1,12 @@
 #include "trading/OrderDocumentForm.h"
 
+#include "catalog/CompanyViews.h"
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
 #include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
-#include "documents/CompanyViews.h"
 #include "documents/trading/PersonRules.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/SalesTotals.h"

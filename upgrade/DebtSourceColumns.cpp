@@ -1,9 +1,9 @@
 #include "upgrade/DebtSourceColumns.h"
 
+#include "catalog/CompanyViews.h"
 #include "core/SvError.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "documents/CompanyViews.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Upkeep of a company database: the structure check and upgrade to version "4.0" and
 // the data patches of the update window.
-#include "documents/CompanyViews.h"
+#include "catalog/CompanyViews.h"
 #include "schema/SchemaRegistry.h"
 
 #include <QString>

@@ -6,12 +6,12 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/DeclaredPostings.h"
-#include "documents/DocumentRules.h"
 #include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
 #include "documents/PostedState.h"
 #include "documents/bank/BankVoucher.h"
 #include "postings/DocumentPostings.h"
+#include "rules/DocumentRules.h"
 
 #include <QSqlQuery>
 

@@ -10,9 +10,9 @@
 // nothing written.
 #include "core/Decimal.h"
 #include "documents/DocumentFault.h"
-#include "documents/DocumentNumbering.h"
 #include "documents/LedgerEntry.h"
 #include "documents/bank/BankKinds.h"
+#include "numbering/DocumentNumbering.h"
 #include "postings/PostingSource.h"
 #include "postings/StagedVoucherWriter.h"
 #include "postings/VoucherPattern.h"

@@ -5,9 +5,9 @@
 // sets each apart: window, table and flag, series, rights, search, voucher pattern, the
 // source kind of its postings and the fields it has. The twins (deposit and withdrawal,
 // income and charge) differ only in their row.
+#include "catalog/LookupCatalog.h"
 #include "documents/KindHead.h"
 #include "documents/LedgerEntry.h"
-#include "documents/LookupCatalog.h"
 #include "schema/Series.h"
 
 #include <QString>

@@ -5,10 +5,10 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "documents/DocumentRules.h"
 #include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
 #include "documents/cheques/ChequeStates.h"
+#include "rules/DocumentRules.h"
 #include "schema/SchemaRegistry.h"
 
 #include <QSet>

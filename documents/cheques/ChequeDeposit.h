@@ -8,12 +8,12 @@
 // received cheque in hand on no other deposit, the old lines released, then the header,
 // the lines and the marks written. A deposit holding a cleared or returned cheque is
 // frozen: neither changed nor deleted.
+#include "catalog/LookupCatalog.h"
 #include "core/Decimal.h"
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
-#include "documents/DocumentNumbering.h"
-#include "documents/LookupCatalog.h"
 #include "documents/cheques/ChequeLines.h"
+#include "numbering/DocumentNumbering.h"
 
 #include <QDate>
 #include <QString>

@@ -5,9 +5,9 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/DocumentLines.h"
-#include "documents/DocumentRules.h"
 #include "documents/DocumentSave.h"
 #include "documents/cheques/ChequeStates.h"
+#include "rules/DocumentRules.h"
 #include "schema/SchemaRegistry.h"
 
 #include <QSqlQuery>

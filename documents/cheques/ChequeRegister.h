@@ -8,10 +8,10 @@
 // module, settled, deposited, a duplicate cheque, remainders taken by later documents),
 // the number taken by compare-and-set (one number space for both registers), the row
 // written and the cheque's state set on all its rows.
+#include "catalog/LookupCatalog.h"
 #include "core/Decimal.h"
 #include "documents/DocumentFault.h"
-#include "documents/DocumentNumbering.h"
-#include "documents/LookupCatalog.h"
+#include "numbering/DocumentNumbering.h"
 #include "postings/ChequeWriter.h"
 
 #include <QDate>

@@ -6,11 +6,11 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/DeclaredPostings.h"
-#include "documents/DocumentRules.h"
 #include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
 #include "documents/PostedState.h"
 #include "documents/cheques/ChequeStates.h"
+#include "rules/DocumentRules.h"
 
 #include <QSet>
 #include <QSqlQuery>

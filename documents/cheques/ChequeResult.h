@@ -10,16 +10,16 @@
 // locked through ChequeStates in the kind's direction and found in hand (or held by this
 // document), the old lines' cheques back in hand, then the header, the lines, the new
 // states and the voucher under (module "CHQ", the kind's type, the number).
+#include "catalog/LookupCatalog.h"
 #include "core/Decimal.h"
 #include "core/SqlCondition.h"
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
-#include "documents/DocumentNumbering.h"
 #include "documents/LedgerEntry.h"
-#include "documents/LookupCatalog.h"
 #include "documents/VoucherSource.h"
 #include "documents/cheques/ChequeLines.h"
 #include "documents/cheques/ChequeResultKinds.h"
+#include "numbering/DocumentNumbering.h"
 #include "postings/PostingSource.h"
 #include "postings/StagedVoucherWriter.h"
 #include "postings/VoucherPattern.h"

@@ -5,11 +5,11 @@
 // list, whether the header's bank book narrows the cheques, whether the fee is typed and
 // how a line's net follows from its amount and fee. The four windows are one form told
 // its row.
+#include "catalog/LookupCatalog.h"
 #include "core/Decimal.h"
 #include "core/Side.h"
 #include "documents/KindHead.h"
 #include "documents/LedgerEntry.h"
-#include "documents/LookupCatalog.h"
 #include "postings/ChequeWriter.h"
 #include "schema/Series.h"
 

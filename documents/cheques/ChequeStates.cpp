@@ -2,8 +2,8 @@
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "documents/DocumentRules.h"
 #include "documents/DocumentSave.h"
+#include "rules/DocumentRules.h"
 
 #include <QSqlQuery>
 

@@ -6,8 +6,8 @@
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "db/RowInserts.h"
-#include "documents/DocumentRules.h"
 #include "documents/DocumentVersion.h"
+#include "rules/DocumentRules.h"
 
 #include <QSet>
 #include <QSqlQuery>

@@ -9,14 +9,14 @@
 // checks the lines again against what is open now, takes the number (DocumentNumbering),
 // writes the header with use_yn from that count and replaces the lines. The amounts of a
 // line and the bill's total are the store's own, never the form's.
+#include "catalog/LookupCatalog.h"
 #include "core/Decimal.h"
 #include "core/Side.h"
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
-#include "documents/DocumentNumbering.h"
 #include "documents/KindHead.h"
-#include "documents/LookupCatalog.h"
-#include "documents/debts/OpenDebts.h"
+#include "numbering/DocumentNumbering.h"
+#include "opendebts/OpenDebts.h"
 #include "schema/Series.h"
 
 #include <QDate>

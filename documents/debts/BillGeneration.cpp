@@ -2,7 +2,7 @@
 
 #include "core/Utf8.h"
 #include "core/cKeelwork.h"
-#include "documents/DocumentRules.h"
+#include "rules/DocumentRules.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Billing notes made in one run for the open debts of a range of customers: one note per
 // customer holding all of its open debts, or one note per debt. The notes are built here
-// from the open debts (documents/debts/OpenDebts.h) and saved by the bill store, all inside the
+// from the open debts (opendebts/OpenDebts.h) and saved by the bill store, all inside the
 // caller's one transaction: a run that fails anywhere leaves no note and the series
 // where it was. Customers come in code order, a customer's debts in date, class, number,
 // module and kind order, so two runs over the same debts number them alike; a number

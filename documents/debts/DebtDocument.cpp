@@ -6,12 +6,12 @@
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "documents/DeclaredPostings.h"
-#include "documents/DocumentRules.h"
 #include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
 #include "documents/PostedState.h"
-#include "documents/cRuning.h"
 #include "documents/debts/DebtVoucherSource.h"
+#include "numbering/cRuning.h"
+#include "rules/DocumentRules.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -14,10 +14,10 @@
 // purchases and their notes write for themselves: those rows are shown, never stored.
 #include "core/Decimal.h"
 #include "documents/DocumentFault.h"
-#include "documents/DocumentNumbering.h"
 #include "documents/DocumentTotals.h"
 #include "documents/LedgerEntry.h"
 #include "documents/debts/DebtKinds.h"
+#include "numbering/DocumentNumbering.h"
 #include "postings/PostingSource.h"
 #include "postings/StagedVoucherWriter.h"
 #include "postings/TaxRowWriter.h"

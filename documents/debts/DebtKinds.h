@@ -4,10 +4,10 @@
 // code (the source of its postings), its series, window and rights, its fixed sign, the
 // voucher patterns it offers, its find list, its print form and the settlement lines
 // that name it. One row per kind; code that differs by kind reads the row.
+#include "catalog/LookupCatalog.h"
 #include "core/Side.h"
 #include "documents/KindHead.h"
 #include "documents/LedgerEntry.h"
-#include "documents/LookupCatalog.h"
 #include "postings/DebtRowWriter.h"
 #include "schema/Series.h"
 

@@ -2,7 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Dialect.h"
-#include "documents/DocumentRules.h"
+#include "rules/DocumentRules.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // company began keeping its debts here, with no lines and no postings. One row per side
 // says what tells the twins apart; the used check and the row lock run inside the
 // caller's transaction.
+#include "catalog/LookupCatalog.h"
 #include "core/Side.h"
 #include "documents/KindHead.h"
-#include "documents/LookupCatalog.h"
 #include "schema/Series.h"
 
 #include <QString>

@@ -4,6 +4,7 @@
 // identity, by cash, cheques (received on a receipt, issued on a payment), a bank
 // transfer, another means and tax withheld; it may name the bill it settles (holdbill).
 // Its store is SettlementStore.h.
+#include "catalog/LookupCatalog.h"
 #include "core/Decimal.h"
 #include "core/Side.h"
 #include "core/SqlCondition.h"
@@ -11,8 +12,7 @@
 #include "documents/DocumentLines.h"
 #include "documents/KindHead.h"
 #include "documents/LedgerEntry.h"
-#include "documents/LookupCatalog.h"
-#include "documents/debts/OpenDebts.h"
+#include "opendebts/OpenDebts.h"
 #include "postings/ChequeWriter.h"
 #include "postings/PostingSource.h"
 #include "schema/Series.h"

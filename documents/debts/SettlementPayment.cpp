@@ -2,8 +2,8 @@
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "documents/DocumentRules.h"
 #include "documents/PaymentLines.h"
+#include "rules/DocumentRules.h"
 
 using J = PaymentLines;
 

@@ -3,9 +3,9 @@
 // outside documents/debts/Settlement*.cpp includes it.
 #include "core/Utf8.h"
 #include "documents/DocumentFault.h"
-#include "documents/DocumentRules.h"
 #include "documents/PaymentLines.h"
 #include "documents/debts/Settlement.h"
+#include "rules/DocumentRules.h"
 
 #include <QString>
 

@@ -4,12 +4,12 @@
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "documents/DeclaredPostings.h"
-#include "documents/DocumentRules.h"
 #include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
 #include "documents/PaymentLines.h"
 #include "documents/PostedState.h"
 #include "documents/debts/SettlementRules.h"
+#include "rules/DocumentRules.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -8,8 +8,8 @@
 // (DocumentNumbering), writes the header with totals from the lines, the lines, the bills'
 // flags from their holder counts and the postings under its source (module "AR" or "AP",
 // the kind's code, the number).
-#include "documents/DocumentNumbering.h"
 #include "documents/debts/Settlement.h"
+#include "numbering/DocumentNumbering.h"
 #include "postings/StagedVoucherWriter.h"
 
 #include <QString>

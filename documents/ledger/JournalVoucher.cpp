@@ -1,13 +1,13 @@
 #include "documents/ledger/JournalVoucher.h"
 
+#include "catalog/LookupCatalog.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "documents/DocumentRules.h"
 #include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
-#include "documents/LookupCatalog.h"
 #include "documents/ledger/LedgerLines.h"
+#include "rules/DocumentRules.h"
 
 #include <QHash>
 #include <QSet>

@@ -7,9 +7,9 @@
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
-#include "documents/DocumentNumbering.h"
 #include "documents/PaymentLines.h"
 #include "documents/PostedState.h"
+#include "numbering/DocumentNumbering.h"
 #include "postings/ChequeWriter.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #pragma once
 // What the journal windows ask of the journal without a value of their own: the find list
 // of cancelled vouchers and whether a voucher is posted.
-#include "documents/LookupCatalog.h"
+#include "catalog/LookupCatalog.h"
 
 #include <QString>
 

@@ -5,12 +5,12 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "documents/DocumentRules.h"
 #include "documents/DocumentVersion.h"
 #include "documents/trading/PurchaseLines.h"
 #include "documents/trading/PurchaseReferences.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/SalesTotals.h"
+#include "rules/DocumentRules.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

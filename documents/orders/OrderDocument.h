@@ -14,8 +14,8 @@
 #include "core/Decimal.h"
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
-#include "documents/DocumentNumbering.h"
 #include "documents/orders/OrderKinds.h"
+#include "numbering/DocumentNumbering.h"
 
 #include <QDate>
 #include <QString>

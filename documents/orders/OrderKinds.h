@@ -3,9 +3,9 @@
 // what sets each apart: its window, title and rights, its tables and header columns, its
 // numbering series and search, its print form, its person and the documents that draw on
 // it. One row per kind; code that differs by kind reads the row.
+#include "catalog/LookupCatalog.h"
 #include "core/Side.h"
 #include "documents/KindHead.h"
-#include "documents/LookupCatalog.h"
 #include "schema/Series.h"
 
 #include <QString>

@@ -15,10 +15,10 @@
 // leaves the caller to roll all of it back.
 #include "core/Decimal.h"
 #include "documents/DocumentFault.h"
-#include "documents/DocumentNumbering.h"
 #include "documents/DocumentTotals.h"
 #include "documents/LedgerEntry.h"
 #include "documents/otherincome/OtherIncomeExpenseKinds.h"
+#include "numbering/DocumentNumbering.h"
 #include "postings/PostingSource.h"
 #include "postings/VoucherPattern.h"
 

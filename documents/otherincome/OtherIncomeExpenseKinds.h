@@ -1,10 +1,10 @@
 #pragma once
 // The other income (from a customer) and the other expense (to a supplier): one family,
 // one row per kind. Code that differs by kind reads the row.
+#include "catalog/LookupCatalog.h"
 #include "core/Side.h"
 #include "documents/KindHead.h"
 #include "documents/LedgerEntry.h"
-#include "documents/LookupCatalog.h"
 #include "schema/Series.h"
 
 #include <QString>

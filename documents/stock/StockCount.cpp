@@ -4,7 +4,7 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "documents/DocumentRules.h"
+#include "rules/DocumentRules.h"
 
 #include <QSqlQuery>
 

@@ -6,13 +6,13 @@
 // the store writes either inside the caller's transaction: the number from the kind's
 // series by compare-and-set, the header, the lines replaced whole. A count result only
 // records the count: it moves no stock.
+#include "catalog/LookupCatalog.h"
 #include "core/Decimal.h"
+#include "costing/StockMovements.h"
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
-#include "documents/DocumentNumbering.h"
 #include "documents/KindHead.h"
-#include "documents/LookupCatalog.h"
-#include "documents/stock/StockMovements.h"
+#include "numbering/DocumentNumbering.h"
 #include "schema/Series.h"
 
 #include <QDate>

@@ -5,8 +5,8 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
-#include "documents/DocumentRules.h"
 #include "documents/DocumentVersion.h"
+#include "rules/DocumentRules.h"
 
 #include <QMap>
 #include <QSqlQuery>

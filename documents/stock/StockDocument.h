@@ -13,8 +13,8 @@
 #include "core/Decimal.h"
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
-#include "documents/DocumentNumbering.h"
 #include "documents/stock/StockKinds.h"
+#include "numbering/DocumentNumbering.h"
 
 #include <QDate>
 #include <QString>

@@ -3,8 +3,8 @@
 // apart: its window, title and rights, its tables and the flag that tells the kinds of one
 // table apart, its numbering series, its search, its print form, its header boxes and the
 // shape of its lines. One row per kind; code that differs by kind reads the row.
+#include "catalog/LookupCatalog.h"
 #include "documents/KindHead.h"
-#include "documents/LookupCatalog.h"
 #include "schema/Series.h"
 
 #include <QString>

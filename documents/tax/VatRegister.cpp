@@ -7,8 +7,8 @@
 #include "db/DbValue.h"
 #include "db/RowInserts.h"
 #include "documents/DocumentLines.h"
-#include "documents/DocumentRules.h"
 #include "documents/DocumentTotals.h"
+#include "rules/DocumentRules.h"
 
 #include <QHash>
 #include <QSqlQuery>

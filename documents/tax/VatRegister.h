@@ -8,12 +8,12 @@
 // The filing-period change moves purchase rows of every module to another return, by
 // criteria or by the exact keys ticked, in one transaction, and counts only the rows
 // whose period changes.
+#include "catalog/LookupCatalog.h"
 #include "core/Decimal.h"
 #include "core/Side.h"
 #include "core/SqlCondition.h"
 #include "documents/DocumentFault.h"
 #include "documents/KindHead.h"
-#include "documents/LookupCatalog.h"
 
 #include <QDate>
 #include <QMap>

@@ -2,9 +2,9 @@
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "documents/DocumentRules.h"
 #include "documents/PaymentLines.h"
 #include "documents/trading/TradingDocument.h"
+#include "rules/DocumentRules.h"
 #include "schema/ChequeRemainder.h"
 
 #include <QSqlQuery>

@@ -3,9 +3,9 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "documents/DocumentRules.h"
 #include "documents/trading/PurchaseLines.h"
 #include "documents/trading/TradingDocument.h"
+#include "rules/DocumentRules.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -8,9 +8,9 @@
 //   purchase: its header and every line of it;
 // - a credit purchase, return or increase is referenced once a received supplier bill or
 //   a supplier payment names it.
+#include "catalog/LookupCatalog.h"
 #include "core/Decimal.h"
 #include "documents/DocumentLines.h"
-#include "documents/LookupCatalog.h"
 #include "documents/trading/TradingDocument.h"
 
 #include <QDate>

@@ -8,9 +8,9 @@
 // - a credit sale, return or increase is referenced once a billing note or a customer
 //   receipt names it.
 // Values only: the forms show them, and nothing here writes.
+#include "catalog/LookupCatalog.h"
 #include "core/Decimal.h"
 #include "documents/DocumentLines.h"
-#include "documents/LookupCatalog.h"
 #include "documents/trading/TradingDocument.h"
 #include "documents/trading/TradingKinds.h"
 

@@ -1,13 +1,12 @@
 #include "documents/trading/TradingDocument.h"
 
+#include "catalog/LookupCatalog.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/DeclaredPostings.h"
-#include "documents/DocumentRules.h"
 #include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
-#include "documents/LookupCatalog.h"
 #include "documents/PaymentLines.h"
 #include "documents/PostedState.h"
 #include "documents/trading/CashPayment.h"
@@ -19,6 +18,7 @@
 #include "documents/trading/TradingVoucher.h"
 #include "postings/DebtRowWriter.h"
 #include "postings/TransferWriter.h"
+#include "rules/DocumentRules.h"
 
 #include <QSet>
 #include <QSqlQuery>

@@ -10,9 +10,9 @@
 #include "core/Decimal.h"
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
-#include "documents/DocumentNumbering.h"
 #include "documents/LedgerEntry.h"
 #include "documents/trading/TradingKinds.h"
+#include "numbering/DocumentNumbering.h"
 #include "postings/PostingSource.h"
 #include "postings/StagedVoucherWriter.h"
 

@@ -4,10 +4,10 @@
 // patterns, stock and tax effect, debt row, person side, the header columns its store
 // reads and the search over its listing view. One row per kind; code that differs by
 // kind reads the row instead of asking which kind it is.
+#include "catalog/LookupCatalog.h"
 #include "core/Side.h"
 #include "documents/KindHead.h"
 #include "documents/LedgerEntry.h"
-#include "documents/LookupCatalog.h"
 #include "schema/Series.h"
 
 #include <QString>

@@ -3,10 +3,10 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "documents/debts/OpenDebts.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "formprint/AmountWords.h"
 #include "formprint/PaymentSlots.h"
+#include "opendebts/OpenDebts.h"
 #include "printsources/HeaderBlocks.h"
 
 #include <QSqlQuery>

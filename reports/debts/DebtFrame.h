@@ -1,11 +1,11 @@
 #pragma once
 // What the debt statements' layouts share (for their own files only): the amount
 // formats, the side's words, the column placing and the frame's footers at the left.
+#include "catalog/LookupCatalog.h"
 #include "core/Decimal.h"
 #include "core/Side.h"
 #include "core/Utf8.h"
 #include "core/cKeelwork.h"
-#include "documents/LookupCatalog.h"
 #include "reportengine/ListingFrame.h"
 #include "reportengine/ReportData.h"
 #include "reportengine/ReportFormat.h"

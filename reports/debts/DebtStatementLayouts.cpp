@@ -3,7 +3,7 @@
 #include "core/MsgBox.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
-#include "documents/debts/OpenDebts.h"
+#include "opendebts/OpenDebts.h"
 #include "reportengine/ReportData.h"
 #include "reportengine/ReportFormat.h"
 #include "reports/debts/DebtAgeing.h"

@@ -3,10 +3,10 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
-#include "documents/CompanySettings.h"
 #include "reportengine/ReportData.h"
 #include "reports/ledger/LedgerLayouts.h"
 #include "schema/BankBookMonths.h"
+#include "settings/CompanySettings.h"
 
 #include <QSqlQuery>
 

@@ -2,11 +2,11 @@
 
 #include "core/MsgBox.h"
 #include "core/cKeelwork.h"
+#include "costing/StockMovements.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "documents/stock/StockCount.h"
 #include "documents/stock/StockKinds.h"
-#include "documents/stock/StockMovements.h"
 #include "reports/stock/CostLayouts.h"
 #include "reports/stock/CostReportDialogs.h"
 #include "reports/stock/InventoryLayouts.h"

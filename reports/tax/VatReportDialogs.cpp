@@ -6,8 +6,8 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
-#include "documents/CompanySettings.h"
 #include "forms/mPeriod.h"
+#include "settings/CompanySettings.h"
 #include "widgets/mFormUtil.h"
 
 #include <QComboBox>

@@ -3,8 +3,8 @@
 // itself; a bill asking for more than is open, the other sign or another person's debt
 // refused; a held bill refused on its locked row; a failed write storing nothing.
 #include "core/Utf8.h"
-#include "documents/DocumentNumbering.h"
 #include "documents/debts/BillDocument.h"
+#include "numbering/DocumentNumbering.h"
 #include "schema/Series.h"
 #include "support/CompanyDbFixture.h"
 #include "support/OpenPeriods.h"

@@ -1,8 +1,8 @@
 // The look-up catalogue: every entry names what the schema holds, and the look-up box, the
 // name and existence look-ups and the in-use check work through it on either engine.
+#include "catalog/CompanyViews.h"
+#include "catalog/LookupCatalog.h"
 #include "control/Inkfield.h"
-#include "documents/CompanyViews.h"
-#include "documents/LookupCatalog.h"
 #include "forms/LookupBox.h"
 #include "forms/mLookup.h"
 #include "schema/SchemaRegistry.h"

@@ -3,8 +3,8 @@
 // as the sale's voucher said; the posted sale can then be neither changed nor deleted. A
 // purchase and a sale of one product: the stock by store shows the difference, both
 // vouchers transfer and post, and the trial balance is nil.
+#include "costing/StockByStore.h"
 #include "db/DbValue.h"
-#include "documents/stock/StockByStore.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingDocument.h"
 #include "ledger/LedgerRuns.h"

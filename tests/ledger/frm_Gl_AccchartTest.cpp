@@ -1,8 +1,8 @@
 // The chart of accounts on both engines: control and detail accounts on five levels saved
 // and read back, the parent rules, and the in-use lock by every table that keeps an
 // account number.
+#include "catalog/LookupCatalog.h"
 #include "control/Inkfield.h"
-#include "documents/LookupCatalog.h"
 #include "ledger/frm_Gl_Accchart.h"
 #include "schema/SchemaRegistry.h"
 #include "support/MasterFormFixture.h"

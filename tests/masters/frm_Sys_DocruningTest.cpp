@@ -2,9 +2,9 @@
 // database, fills in a pattern's first number as of today, checks the last number
 // against the series' maximum length and stays on the saved row.
 #include "core/cKeelwork.h"
-#include "documents/cRuning.h"
 #include "masters/SysMasterFormFixture.h"
 #include "masters/frm_Sys_Docruning.h"
+#include "numbering/cRuning.h"
 #include "widgets/TallyField.h"
 
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 // kind (transfers included), the quantity of each product in each store as at a date is
 // the one stock by store shows; the ranges limit products and stores; a product without
 // movements gets one line without store at 0; a statement that fails shows no sheet.
-#include "documents/stock/StockByStore.h"
-#include "documents/stock/StockMovements.h"
+#include "costing/StockByStore.h"
+#include "costing/StockMovements.h"
 #include "support/CompanyDbFixture.h"
 
 #include <QMap>

@@ -2,7 +2,7 @@
 // document and of a cheque, each on a small company and opened through its typed call.
 #include "core/Maincode.h"
 #include "core/cKeelwork.h"
-#include "documents/stock/StockByStore.h"
+#include "costing/StockByStore.h"
 #include "documents/trading/PurchaseReferences.h"
 #include "popups/frm_Sys_IsChqRef.h"
 #include "popups/frm_Sys_IsDocRef.h"

@@ -1,7 +1,7 @@
 // Sales saved through the document store count in the stock on hand by store and in the
 // costing input view, each by its kind's sign; a return marked as no stock effect, a
 // service sale and a deleted sale count nothing.
-#include "documents/stock/StockByStore.h"
+#include "costing/StockByStore.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingDocument.h"
 #include "support/CompanyDbFixture.h"

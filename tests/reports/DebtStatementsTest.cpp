@@ -7,7 +7,7 @@
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "documents/cheques/ChequeResult.h"
-#include "documents/debts/OpenDebts.h"
+#include "opendebts/OpenDebts.h"
 #include "reportengine/ReportFormat.h"
 #include "reports/debts/DebtAgeing.h"
 #include "reports/debts/DebtStatements.h"

@@ -4,7 +4,7 @@
 #include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
-#include "documents/debts/OpenDebts.h"
+#include "opendebts/OpenDebts.h"
 #include "reportengine/ReportData.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportFormat.h"

@@ -8,7 +8,7 @@
 // saves a new sheet and previews it on the count-sheet form.
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
-#include "documents/stock/StockByStore.h"
+#include "costing/StockByStore.h"
 #include "documents/stock/StockDocument.h"
 #include "formprint/DefaultTemplates.h"
 #include "formprint/frmFormPrint.h"

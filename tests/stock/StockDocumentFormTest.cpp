@@ -4,10 +4,10 @@
 // typed fills the line, a quantity and cost typed make its amount and the total, the
 // save takes the series' number, the saved issue shows again, changes and deletes, and a
 // save that fails keeps the typed issue and the series.
+#include "catalog/CompanyViews.h"
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
-#include "documents/CompanyViews.h"
-#include "documents/stock/StockByStore.h"
+#include "costing/StockByStore.h"
 #include "formprint/DefaultTemplates.h"
 #include "formprint/frmFormPrint.h"
 #include "forms/LineGrid.h"

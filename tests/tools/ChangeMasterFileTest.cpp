@@ -3,8 +3,8 @@
 // other side's rows of the same code in the shared tables stay; a new code held by a master
 // or only by documents, compared case-blind, is refused; a failure in the last place or a
 // refusal leaves every table as before with no completion message.
+#include "catalog/CodeChange.h"
 #include "control/Inkfield.h"
-#include "documents/CodeChange.h"
 #include "runs/LedgerRun.h"
 #include "schema/MenuIds.h"
 #include "session/MenuRegistry.h"

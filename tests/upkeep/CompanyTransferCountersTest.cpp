@@ -2,7 +2,6 @@
 // ran, a new document of every family takes a free number from its series (or book) in
 // the destination, the numbers the transfer brought passed over, and a counter already
 // past them stays.
-#include "documents/DocumentNumbering.h"
 #include "documents/bank/BankDocument.h"
 #include "documents/cheques/ChequeDeposit.h"
 #include "documents/cheques/ChequeRegister.h"
@@ -17,6 +16,7 @@
 #include "documents/stock/StockCount.h"
 #include "documents/stock/StockDocument.h"
 #include "documents/trading/TradingDocument.h"
+#include "numbering/DocumentNumbering.h"
 #include "postings/PostingSource.h"
 #include "runs/LedgerRun.h"
 #include "upkeep/TransferPairFixture.h"

@@ -1,9 +1,9 @@
 #include "upkeep/copying/VarnokImport.h"
 
+#include "catalog/CompanyViews.h"
 #include "db/AccessFile.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "documents/CompanyViews.h"
 #include "runs/LedgerRun.h"
 #include "schema/SchemaRegistry.h"
 

@@ -1,0 +1,618 @@
+#include "costing/StockCosting.h"
+
+#include "catalog/CompanyViews.h"
+#include "core/SvError.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "db/Dialect.h"
+#include "schema/SchemaRegistry.h"
+#include "schema/StructureUpkeep.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+#include <memory>
+#include <stdexcept>
+
+namespace costing {
+
+namespace {
+
+__extension__ typedef __int128 Int128;
+
+Int128 divRound(Int128 n, Int128 d) {
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    const bool neg = n < 0;
+    const Int128 an = neg ? -n : n;
+    Int128 q = an / d;
+    if (an % d >= d - an % d) ++q;
+    return neg ? -q : q;
+}
+
+Decimal5 fit5(Int128 raw) {
+    if (raw > Decimal5::kMaxRaw || raw < -Decimal5::kMaxRaw) throw std::overflow_error("stock card value out of range");
+    return Decimal5::fromRaw(std::int64_t(raw));
+}
+
+Decimal5 d5(Decimal d) { return Decimal5::from(d); }
+
+// a × b of two four-place values, kept to five places.
+Decimal5 product5(Decimal a, Decimal b) { return fit5(divRound(Int128(a.raw()) * b.raw(), 1000)); }
+
+// a ÷ b of two four-place values, to five places.
+Decimal5 quotient5(Decimal a, Decimal b) {
+    if (b.isZero()) throw std::domain_error("division by zero");
+    return fit5(divRound(Int128(a.raw()) * 100000, b.raw()));
+}
+
+struct Triple {
+    Decimal5 qty, cost, amount;
+};
+
+void setIn(CardRow& r, const Triple& t) {
+    r.inQty = t.qty;
+    r.inCost = t.cost;
+    r.inAmount = t.amount;
+}
+void setOut(CardRow& r, const Triple& t) {
+    r.outQty = t.qty;
+    r.outCost = t.cost;
+    r.outAmount = t.amount;
+}
+void setBal(CardRow& r, const Triple& t) {
+    r.balQty = t.qty;
+    r.balCost = t.cost;
+    r.balAmount = t.amount;
+}
+
+Triple priced(Decimal5 qty, Decimal5 cost) { return {qty, cost, qty * cost}; }
+
+CardRow blankRow(const Movement& m) {
+    CardRow r;
+    r.docno = m.docno;
+    r.docdate = m.docdate;
+    r.unitId = m.unitId;
+    r.storeId = m.storeId;
+    return r;
+}
+
+}  // namespace
+
+// ---- first in, first out ------------------------------------------------------------------
+
+void FifoCard::dropEmptyLayers() {
+    std::erase_if(m_layers, [](const Layer& l) { return l.qty.isZero(); });
+}
+
+CardRow FifoCard::row(const Movement& m) const { return blankRow(m); }
+
+std::vector<Layer> FifoCard::closingLayers() const {
+    std::vector<Layer> out;
+    for (const Layer& l : m_layers)
+        if (!l.qty.isZero()) out.push_back(l);
+    return out;
+}
+
+namespace {
+
+QString invoiceKey(const QString& taxno) { return taxno.trimmed().toUpper(); }
+
+}  // namespace
+
+Decimal5 FifoCard::returnCost(const Movement& m) const {
+    const auto named = m_invoices.constFind(invoiceKey(m.taxnoRef));
+    if (!invoiceKey(m.taxnoRef).isEmpty() && named != m_invoices.constEnd() && !named->qty.isZero())
+        return named->amount / named->qty;
+    if (m_lastIssueCost) return *m_lastIssueCost;
+    for (const Layer& l : m_layers)
+        if (l.qty > Decimal5()) return l.cost;
+    return Decimal5();
+}
+
+// The cost of an issue is what its rows took off the layers over the quantity they took.
+void FifoCard::noteIssue(const Movement& m, const std::vector<CardRow>& out, std::size_t firstRow) {
+    Issued issued;
+    for (std::size_t i = firstRow; i < out.size(); ++i) {
+        if (out[i].outQty) issued.qty += *out[i].outQty;
+        if (out[i].outAmount) issued.amount += *out[i].outAmount;
+    }
+    if (issued.qty.isZero()) return;
+    m_lastIssueCost = issued.amount / issued.qty;
+    const QString key = invoiceKey(m.taxno);
+    if (key.isEmpty()) return;
+    Issued& sold = m_invoices[key];
+    sold.qty += issued.qty;
+    sold.amount += issued.amount;
+}
+
+bool FifoCard::post(const Movement& m, std::vector<CardRow>& out) {
+    const std::size_t firstRow = out.size();
+    const bool below = postMovement(m, out);
+    if (m.effect == QLatin1Char('-')) noteIssue(m, out, firstRow);
+    return below;
+}
+
+bool FifoCard::postMovement(const Movement& m, std::vector<CardRow>& out) {
+    const bool receipt = m.effect == QLatin1Char('+');
+    if (!receipt && m.effect != QLatin1Char('-')) return false;
+    const Decimal5 ratio = d5(m.ratio);
+    const Decimal5 q = d5(m.quantity) * ratio;
+    dropEmptyLayers();
+    const Decimal5 c = receipt && m.salesReturn ? returnCost(m) : d5(m.unitCost) / ratio;
+
+    if (receipt) {
+        if (m_layers.empty()) {
+            m_layers.push_back({1, q, c, q * c});
+            CardRow r = row(m);
+            r.itemNo = ++m_lastRow;
+            setIn(r, priced(q, c));
+            setBal(r, priced(q, c));
+            out.push_back(r);
+            return false;
+        }
+        Layer& oldest = m_layers.front();
+        if (oldest.qty > Decimal5()) {
+            m_layers.push_back({m_layers.back().itemNo + 1, q, c, q * c});
+        } else {
+            const Decimal5 t = q + oldest.qty;
+            if (t > Decimal5()) oldest = {oldest.itemNo, t, c, t * c};
+        }
+        bool first = true;
+        for (auto it = m_layers.begin(); it != m_layers.end();) {
+            if (it->qty.isZero()) {
+                it = m_layers.erase(it);
+                continue;
+            }
+            CardRow r = row(m);
+            r.itemNo = ++m_lastRow;
+            if (it->qty > Decimal5()) {
+                setBal(r, {it->qty, it->cost, it->qty * it->cost});
+            } else {
+                it->qty = q + it->qty;
+                setBal(r, {it->qty, Decimal5(), Decimal5()});
+            }
+            if (first) setIn(r, priced(q, c));
+            first = false;
+            out.push_back(r);
+            ++it;
+        }
+        return false;
+    }
+
+    if (m_layers.empty()) {
+        m_layers.push_back({1, -q, Decimal5(), Decimal5()});
+        CardRow r = row(m);
+        r.itemNo = ++m_lastRow;
+        setOut(r, {q, Decimal5(), Decimal5()});
+        setBal(r, {-q, Decimal5(), Decimal5()});
+        out.push_back(r);
+        return -q < Decimal5();
+    }
+    Layer& oldest = m_layers.front();
+    if (oldest.qty < Decimal5()) {
+        const Decimal5 b = oldest.qty.abs() + q;
+        oldest.qty = -b;
+        CardRow r = row(m);
+        r.itemNo = ++m_lastRow;
+        setOut(r, {q, Decimal5(), Decimal5()});
+        setBal(r, {-b, Decimal5(), Decimal5()});
+        out.push_back(r);
+        return -b < Decimal5();
+    }
+    Decimal5 x = q;
+    const std::size_t firstRow = out.size();
+    for (auto it = m_layers.begin(); it != m_layers.end();) {
+        Layer& l = *it;
+        CardRow r = row(m);
+        if (x > Decimal5() && x == l.qty) {
+            setOut(r, priced(l.qty, l.cost));
+            setBal(r, {});
+            x = Decimal5();
+            r.itemNo = ++m_lastRow;
+            out.push_back(r);
+            it = m_layers.erase(it);
+            continue;
+        }
+        if (x > Decimal5() && x < l.qty) {
+            const Decimal5 rest = l.qty - x;
+            setOut(r, priced(x, l.cost));
+            l = {l.itemNo, rest, l.cost, rest * l.cost};
+            setBal(r, {l.qty, l.cost, l.amount});
+            x = Decimal5();
+        } else if (x > l.qty) {
+            setOut(r, priced(l.qty, l.cost));
+            setBal(r, {});
+            x -= l.qty;
+            l = {l.itemNo, Decimal5(), Decimal5(), Decimal5()};
+        } else if (x.isZero()) {
+            setBal(r, priced(l.qty, l.cost));
+        } else {
+            ++it;  // a negative quantity meets no case: no row
+            continue;
+        }
+        r.itemNo = ++m_lastRow;
+        out.push_back(r);
+        ++it;
+    }
+    if (x > Decimal5() && out.size() > firstRow) {
+        // The stock did not cover the issue: the rest stands only as the negative balance.
+        out.back().balQty = -x;
+        m_layers.back().qty = -x;
+        return true;
+    }
+    return false;
+}
+
+// ---- moving average ------------------------------------------------------------------------
+
+bool AverageCard::post(const Movement& m, std::vector<CardRow>& out) {
+    const bool receipt = m.effect == QLatin1Char('+');
+    if (!receipt && m.effect != QLatin1Char('-')) return false;
+    const Decimal q = m.quantity * m.ratio;
+    Decimal c = m.unitCost / m.ratio;
+    Decimal total = m.quantity * m.unitCost;
+    const bool returned = receipt && m.salesReturn;
+    if (returned) {
+        // Back at the running average; a balance of exactly 0 has none left, so the goods
+        // come back at the cost the latest issue took them off at.
+        c = m_started && (!m_qty.isZero() || !m_lastIssueCost) ? m_cost : m_lastIssueCost.value_or(Decimal());
+        total = q * c;
+    }
+    CardRow r = blankRow(m);
+    if (!m_started) {
+        r.itemNo = 1;
+        const Triple own{d5(q), d5(c), d5(total)};
+        if (receipt) {
+            setIn(r, own);
+            setBal(r, own);
+        } else {
+            setOut(r, own);
+            r.outPriceSale = d5(c);
+            setBal(r, {-d5(q), Decimal5(), Decimal5()});
+        }
+    } else {
+        r.itemNo = m_lastRow + 1;
+        const Triple moved =
+            returned ? Triple{d5(q), d5(c), product5(q, c)} : Triple{d5(q), d5(m_cost), product5(q, m_cost)};
+        if (receipt) {
+            setIn(r, moved);
+            const Decimal balance = q + m_qty;
+            if (!balance.isZero()) {
+                const Decimal amount = total + m_amount;
+                setBal(r, {d5(balance), quotient5(amount, balance), d5(amount)});
+            }
+        } else {
+            setOut(r, moved);
+            r.outPriceSale = d5(c);
+            const Decimal balance = m_qty - q;
+            if (!balance.isZero()) {
+                // A − q × C exactly, at eight places, before it is kept or divided.
+                const Int128 amount8 = Int128(m_amount.raw()) * 10000 - Int128(q.raw()) * m_cost.raw();
+                setBal(r, {d5(balance), fit5(divRound(amount8 * 10, balance.raw())), fit5(divRound(amount8, 1000))});
+            }
+        }
+    }
+    // A first issue leaves the balance's amount at 0: it took nothing off at cost.
+    if (!receipt) m_lastIssueCost = m_started ? m_cost : Decimal();
+    m_started = true;
+    m_lastRow = r.itemNo;
+    m_qty = Decimal::from(r.balQty);
+    m_cost = Decimal::from(r.balCost);
+    m_amount = Decimal::from(r.balAmount);
+    out.push_back(r);
+    return !receipt && r.balQty < Decimal5();
+}
+
+// ---- the run --------------------------------------------------------------------------------
+
+namespace {
+
+// Products costed per round trip: their movements are read, costed and written together.
+constexpr int kProductsPerChunk = 256;
+
+const QString kCardColumns = QStringLiteral(
+    "ITEMNO, DOCNO, DOCDATE, IN_QTY, IN_COST, IN_AMOUNT, BAL_QTY, BAL_COST, BAL_AMOUNT, OUT_QTY, OUT_COST, "
+    "OUT_AMOUNT, PROID, UNITID, STOREID");
+
+QString rangeCondition(const QString& column, const CostingRange& range) {
+    QStringList parts;
+    if (!range.first.isEmpty()) parts << column + QStringLiteral(" >= ?");
+    if (!range.last.isEmpty()) parts << column + QStringLiteral(" <= ?");
+    return parts.join(QStringLiteral(" AND "));
+}
+
+QVariantList rangeParams(const CostingRange& range) {
+    QVariantList p;
+    if (!range.first.isEmpty()) p << range.first;
+    if (!range.last.isEmpty()) p << range.last;
+    return p;
+}
+
+QVariant opt(const std::optional<Decimal5>& v) { return v ? QVariant::fromValue(*v) : QVariant(); }
+
+// Card rows into one table: the engine's bulk path where it has one, else one prepared INSERT.
+class CardWriter {
+public:
+    CardWriter(Connection& conn, const QString& table, const QStringList& columns)
+        : m_conn(conn), m_table(table), m_columns(columns) {}
+
+    // Before the rows of a round: one table at a time, as the bulk path streams them.
+    void begin() {
+        if (m_prepared) return;
+        m_bulk = m_conn.dialect().bulkLoad(m_conn.database(), m_table, m_columns);
+        if (m_bulk) return;
+        QStringList marks;
+        for (int i = 0; i < m_columns.size(); ++i) marks << QStringLiteral("?");
+        m_insert =
+            m_conn.Prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(m_table, m_columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        m_prepared = true;
+    }
+    void add(QVariantList& values) {
+        if (m_bulk) {
+            for (QVariant& v : values) v = m_conn.dialect().toParam(v);
+            m_bulk->addRow(values.constData(), int(values.size()));
+        } else {
+            m_conn.ExecutePrepared(m_insert, values);
+        }
+    }
+    void finish() {
+        if (!m_bulk) return;
+        m_bulk->finish();
+        m_bulk.reset();
+    }
+
+private:
+    Connection& m_conn;
+    QString m_table;
+    QStringList m_columns;
+    bool m_prepared = false;
+    QSqlQuery m_insert;
+    std::unique_ptr<BulkLoad> m_bulk;
+};
+
+QVariantList cardValues(const CardRow& r, const QString& product, bool average) {
+    QVariantList v{r.itemNo,
+                   r.docno,
+                   r.docdate.isValid() ? QVariant(r.docdate) : QVariant(),
+                   opt(r.inQty),
+                   opt(r.inCost),
+                   opt(r.inAmount),
+                   QVariant::fromValue(r.balQty),
+                   QVariant::fromValue(r.balCost),
+                   QVariant::fromValue(r.balAmount),
+                   opt(r.outQty),
+                   opt(r.outCost),
+                   opt(r.outAmount),
+                   product,
+                   r.unitId,
+                   r.storeId};
+    if (average) v << opt(r.outPriceSale);
+    return v;
+}
+
+struct Product {
+    QString code;
+    QString name;
+    bool average = false;
+};
+
+// The costing input lacks the line number in a database made before it was given. The
+// probe runs under a savepoint, so that its refusal leaves the run's transaction usable.
+void ensureCostingInput(Connection& conn) {
+    try {
+        Transaction probe(conn);
+        conn.Query(QStringLiteral("SELECT ROWITEM, TAXNO, TAXNO_REF FROM v_ic_cal WHERE 1 = 0"));
+        probe.commit();
+        return;
+    } catch (const std::exception&) {
+        // made again below
+    }
+    remakeCostingInput(conn);
+}
+
+}  // namespace
+
+namespace {
+
+QString inputSql(const QString& where) {
+    return QStringLiteral(
+               "SELECT PRODUCTID, DOCNO, DOCDATE, DOCTYPE, ROWITEM, STOREID, UNITID, AMOUNT, COSTPERUNIT, "
+               "EFFACTSTOCK, TAXNO, TAXNO_REF FROM v_ic_cal%1 ORDER BY PRODUCTID, DOCDATE NULLS FIRST, DOCTYPE, DOCNO, "
+               "EFFACTSTOCK NULLS FIRST, ROWITEM")
+        .arg(where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+}
+
+}  // namespace
+
+void remakeCostingInput(Connection& conn, const schema::Registry& reg) {
+    conn.Execute(QStringLiteral("DROP VIEW IF EXISTS v_ic_cal"));
+    for (const char* part :
+         {"v_ic_warehouse", "v_ic_calbfterm", "v_ic_caltransdraw", "v_ic_caltrans", "v_ic_caladjuststock"}) {
+        const QString name = QString::fromLatin1(part);
+        replaceView(conn, reg, name, registryView(reg, name).select(conn.dialect()));
+    }
+    for (const QString& sql :
+         schema::createViewStatements(reg, registryView(reg, QStringLiteral("v_ic_cal")), conn.dialect()))
+        conn.Execute(sql);
+}
+
+QString costingInputSql(bool bounded) {
+    return inputSql(bounded ? QStringLiteral("PRODUCTID >= ? AND PRODUCTID <= ?") : QString());
+}
+
+QString costingInputOneSql() { return inputSql(QStringLiteral("PRODUCTID = ?")); }
+
+CostingResult costStock(Connection& conn, const CostingRange& range, const CostingProgress& progress) {
+    ensureCostingInput(conn);
+    CostingResult result;
+    const QString productWhere = rangeCondition(QStringLiteral("productid"), range);
+    const QVariantList params = rangeParams(range);
+
+    QVector<Product> products;
+    {
+        QSqlQuery q = conn.Query(
+            QStringLiteral(
+                "SELECT productid, productname, COALESCE(caltype, 0) FROM tb_ic_product%1 ORDER BY productid")
+                .arg(productWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + productWhere),
+            params);
+        while (q.next())
+            products.push_back({textFromDb(q.value(0)), textFromDb(q.value(1)), toInteger(q.value(2)) == 1});
+    }
+
+    const QStringList cards{QStringLiteral("tb_ic_calstock"), QStringLiteral("tb_ic_stockcard"),
+                            QStringLiteral("tb_ic_stockcardavg")};
+    if (range.first.isEmpty() && range.last.isEmpty()) {
+        for (const QString& t : cards) conn.Execute(conn.dialect().truncateSql(t));
+    } else {
+        for (const QString& t : cards)
+            conn.Execute(QStringLiteral("DELETE FROM %1 WHERE PROID IN (SELECT productid FROM tb_ic_product WHERE %2)")
+                             .arg(t, productWhere),
+                         params);
+    }
+    if (products.isEmpty()) return result;
+
+    // Unit ratios of the range: the lowest ratio level wins where a unit is entered twice.
+    QHash<QString, QHash<QString, Decimal>> ratios;
+    {
+        QSqlQuery q = conn.Query(
+            QStringLiteral("SELECT productid, unitid, ratio FROM tb_ic_moreunit%1 ORDER BY productid, ratio_level DESC")
+                .arg(productWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + productWhere),
+            params);
+        while (q.next())
+            ratios[textFromDb(q.value(0))][textFromDb(q.value(1))] =
+                q.value(2).isNull() ? Decimal(1) : decimalFromDb(q.value(2));
+    }
+
+    // The first-in-first-out card numbers its rows in the order written (ROWITEM): given
+    // here from the largest number on, so no row waits for the engine to find the next one.
+    qint64 rowItem = toInteger(conn.Scalar(QStringLiteral("SELECT COALESCE(MAX(ROWITEM), 0) FROM tb_ic_stockcard")));
+    CardWriter fifoRows(conn, QStringLiteral("tb_ic_stockcard"),
+                        kCardColumns.split(QStringLiteral(", ")) << QStringLiteral("ROWITEM"));
+    CardWriter avgRows(conn, QStringLiteral("tb_ic_stockcardavg"),
+                       kCardColumns.split(QStringLiteral(", ")) << QStringLiteral("OUT_PRICESALE"));
+    CardWriter layers(conn, QStringLiteral("tb_ic_calstock"),
+                      {QStringLiteral("PROID"), QStringLiteral("ITEMNO"), QStringLiteral("QTY"), QStringLiteral("COST"),
+                       QStringLiteral("AMOUNT")});
+    // A round of one product reads it by its code, which the planner estimates best.
+    QSqlQuery inputs[2];  // a range, one product
+    bool prepared[2] = {false, false};
+
+    QVariantList values;
+    for (int start = 0; start < products.size(); start += kProductsPerChunk) {
+        const int end = std::min<int>(start + kProductsPerChunk, products.size());
+        QHash<QString, int> index;  // product code → place in the chunk
+        for (int i = start; i < end; ++i) index.insert(products[i].code, i);
+
+        // The chunk's movements are read whole before its cards are written: one
+        // connection cannot read and stream rows in at once.
+        struct Costed {
+            std::vector<CardRow> rows;
+            std::vector<Layer> layers;
+        };
+        std::vector<Costed> costed(end - start);
+        const bool single = end - start == 1;
+        QSqlQuery& input = inputs[single];
+        if (!prepared[single]) input = conn.Prepare(single ? costingInputOneSql() : costingInputSql(true));
+        prepared[single] = true;
+        if (single)
+            conn.ExecutePrepared(input, {products[start].code});
+        else
+            conn.ExecutePrepared(input, {products[start].code, products[end - 1].code});
+        int current = -1;
+        FifoCard fifo;
+        AverageCard avg;
+        const QHash<QString, Decimal>* units = nullptr;
+        auto close = [&] {
+            if (current >= 0 && !products[current].average) costed[current - start].layers = fifo.closingLayers();
+        };
+        QString lastCode;
+        while (input.next()) {
+            const QString code = textFromDb(input.value(0));
+            if (current < 0 || code != lastCode) {
+                close();
+                lastCode = code;
+                const auto it = index.constFind(code);
+                current = it == index.constEnd() ? -1 : *it;
+                if (current >= 0 && !costed[current - start].rows.empty())
+                    throw SvError(SvError::InvalidCall,
+                                  QStringLiteral("ข้อมูลคำนวนต้นทุนของสินค้า %1 ไม่เรียงตามรหัส").arg(code));
+                fifo = FifoCard();
+                avg = AverageCard();
+                const auto u = ratios.constFind(code);
+                units = u == ratios.constEnd() ? nullptr : &*u;
+            }
+            ++result.movements;
+            if (current < 0) continue;  // a code no product has
+            Movement m;
+            m.docno = textFromDb(input.value(1));
+            m.docdate = dateFromDb(input.value(2));
+            m.doctype = textFromDb(input.value(3));
+            m.rowItem = int(toInteger(input.value(4)));
+            m.storeId = textFromDb(input.value(5));
+            m.unitId = textFromDb(input.value(6));
+            m.quantity = decimalFromDb(input.value(7));
+            m.unitCost = decimalFromDb(input.value(8));
+            const QString effect = textFromDb(input.value(9));
+            m.effect = effect.size() == 1 ? effect.at(0) : QChar();
+            m.salesReturn = m.doctype.compare(QLatin1String("SR"), Qt::CaseInsensitive) == 0;
+            m.taxno = textFromDb(input.value(10));
+            m.taxnoRef = textFromDb(input.value(11));
+            if (units) {
+                const auto r = units->constFind(m.unitId);
+                if (r != units->constEnd()) m.ratio = *r;
+            }
+            if (m.ratio.isZero())
+                throw SvError(SvError::InvalidCall,
+                              QStringLiteral("สินค้า %1 หน่วย %2 มีอัตราส่วนหน่วยเป็น 0").arg(code, m.unitId));
+            Costed& c = costed[current - start];
+            const std::size_t firstRow = c.rows.size();
+            const bool below = products[current].average ? avg.post(m, c.rows) : fifo.post(m, c.rows);
+            if (below) result.belowZero.push_back({code, m.docno, m.docdate, c.rows.back().balQty});
+            if (m.salesReturn && m.effect == QLatin1Char('+') && !m.quantity.isZero()) {
+                bool atZero = false;
+                for (std::size_t i = firstRow; i < c.rows.size(); ++i)
+                    if (c.rows[i].inQty && c.rows[i].inCost && c.rows[i].inCost->isZero()) atZero = true;
+                if (atZero) result.zeroCostReturns.push_back({code, m.docno, m.docdate, m.taxnoRef.trimmed()});
+            }
+        }
+        close();
+
+        for (int i = start; i < end; ++i) {
+            const Product& p = products[i];
+            if (progress) progress(i + 1, int(products.size()), p.code, p.name);
+            result.cardRows += qint64(costed[i - start].rows.size());
+            ++result.products;
+        }
+        for (const bool average : {false, true}) {
+            CardWriter& writer = average ? avgRows : fifoRows;
+            writer.begin();
+            for (int i = start; i < end; ++i) {
+                if (products[i].average != average) continue;
+                for (const CardRow& r : costed[i - start].rows) {
+                    values = cardValues(r, products[i].code, average);
+                    if (!average) values << ++rowItem;
+                    writer.add(values);
+                }
+            }
+            writer.finish();
+        }
+        layers.begin();
+        for (int i = start; i < end; ++i)
+            for (const Layer& l : costed[i - start].layers) {
+                values = {products[i].code, l.itemNo, QVariant::fromValue(l.qty), QVariant::fromValue(l.cost),
+                          QVariant::fromValue(l.amount)};
+                layers.add(values);
+            }
+        layers.finish();
+    }
+    const QString identity =
+        conn.dialect().resetIdentitySql(QStringLiteral("tb_ic_stockcard"), QStringLiteral("ROWITEM"));
+    if (!identity.isEmpty()) conn.Execute(identity);
+    return result;
+}
+
+}  // namespace costing

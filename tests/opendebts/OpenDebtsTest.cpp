@@ -1,0 +1,227 @@
+// A person's open debts on both engines: one figure per debt whichever way it is asked
+// for, settled by the lines that name its identity, never by a number another person or
+// another module shares.
+#include "opendebts/OpenDebts.h"
+#include "support/CompanyDbFixture.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
+
+struct OpenCase {
+    const char* name;
+    DebtKey key;
+    const char* open;  // nullptr: not listed
+};
+
+class OpenDebtsTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        for (const char* p : {"C1", "C2"})
+            conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES (?, ?)"),
+                         {QLatin1String(p), QLatin1String(p)});
+    }
+
+    void opening(const char* docno, const char* person, const char* amount, const char* taxno, const char* date) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_beginterm (docno, docdate, personid, amount, taxno, vattype, "
+                                    "basevat, vat) VALUES (?, ?, ?, ?, ?, 1, 0, 0)"),
+                     {QLatin1String(docno), QDate::fromString(QLatin1String(date), Qt::ISODate), QLatin1String(person),
+                      QVariant::fromValue(dec(amount)), taxno ? QVariant(QLatin1String(taxno)) : QVariant()});
+    }
+    void creation(const char* module, const char* docno, const char* person, const char* amount, const char* taxno,
+                  const char* date) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, personid, taxno, "
+                                    "afterdiscount, amountvat, vattype, basevat) VALUES (?, ?, ?, ?, ?, ?, 0, 1, ?)"),
+                     {QLatin1String(module), QLatin1String(docno), QDate::fromString(QLatin1String(date), Qt::ISODate),
+                      QLatin1String(person), QLatin1String(taxno), QVariant::fromValue(dec(amount)),
+                      QVariant::fromValue(dec(amount))});
+    }
+    void adjustment(const char* module, const char* kind, const char* docno, const char* person, const char* effect,
+                    const char* amount, const char* date) {
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_ar_adjustar (apprecord, doctype, docno, docdate, personid, taxno, "
+                           "afterdiscount, amountvat, doc_effact, vattype) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, 2)"),
+            {QLatin1String(module), QLatin1String(kind), QLatin1String(docno),
+             QDate::fromString(QLatin1String(date), Qt::ISODate), QLatin1String(person), QLatin1String(docno),
+             QVariant::fromValue(dec(amount)), QLatin1String(effect)});
+    }
+    // A receipt of the person with one line; an empty class stands for a line stored
+    // before the debt's identity was kept.
+    void paid(const char* receipt, const char* person, const char* cls, const char* module, const char* kind,
+              const char* docno, const char* taxno, const char* payment) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_receipt (docno, docdate, personid) VALUES (?, '2024-06-01', ?)"),
+                     {QLatin1String(receipt), QLatin1String(person)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_receipt_sub (docno, rowitem, doctype_ref, apprecord_ref, "
+                                    "kind_ref, docno_ref, taxno_ref, payment) VALUES (?, 1, ?, ?, ?, ?, ?, ?)"),
+                     {QLatin1String(receipt), QLatin1String(cls), QLatin1String(module), QLatin1String(kind),
+                      QLatin1String(docno), taxno ? QVariant(QLatin1String(taxno)) : QVariant(),
+                      QVariant::fromValue(dec(payment))});
+    }
+
+    // One debt of every case, for C1 unless said.
+    void fill() {
+        creation("AR", "P1", "C1", "1000", "T-P1", "2024-03-01");  // partly settled
+        paid("R1", "C1", "B", "AR", "", "P1", "T-P1", "400");
+        creation("AR", "F1", "C1", "500", "T-F1", "2024-03-02");  // settled in full
+        paid("R2", "C1", "B", "AR", "", "F1", "T-F1", "500");
+        creation("AR", "O1", "C1", "300", "T-O1", "2024-03-03");  // settled beyond its amount
+        paid("R3", "C1", "B", "AR", "", "O1", "T-O1", "350");
+        adjustment("SAL", "SR", "N1", "C1", "-", "200", "2024-03-04");  // a decrease, partly settled
+        paid("R4", "C1", "C", "SAL", "SR", "N1", "N1", "-50");
+        creation("AR", "X1", "C1", "700", "T-X1", "2024-03-05");  // another person's same number
+        creation("SAL", "X1", "C2", "700", "T-X1", "2024-03-05");
+        paid("R5", "C2", "", "", "", "X1", "T-X1", "100");
+        creation("SAL", "D1", "C1", "800", "D1", "2024-03-06");  // a sale and a creation sharing a number
+        creation("AR", "D1", "C1", "900", "T-D1", "2024-03-06");
+        paid("R6", "C1", "B", "SAL", "", "D1", "D1", "800");
+        opening("BF1", "C1", "250", nullptr, "2024-01-15");  // no tax number, settled by a line stored before
+        paid("R7", "C1", "", "", "", "BF1", nullptr, "100");
+    }
+};
+
+// Every debt view adds a document's amount and VAT exactly at 10^13 on either engine, and
+// the open amount that is left is paid exactly.
+TEST_P(OpenDebtsTest, EveryDebtViewAddsAmountsExactly) {
+    const Decimal amount = dec("10000000000000.1234"), vat = dec("0.0001"), total = dec("10000000000000.1235");
+    for (const char* effect : {"+", "-"}) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, personid, taxno, "
+                                    "afterdiscount, amountvat, doc_effact, vattype, basevat) VALUES ('AR', ?, "
+                                    "'2024-03-01', 'C1', ?, ?, ?, ?, 1, ?)"),
+                     {QStringLiteral("B") + QLatin1String(effect), QStringLiteral("T") + QLatin1String(effect),
+                      QVariant::fromValue(amount), QVariant::fromValue(vat), QLatin1String(effect),
+                      QVariant::fromValue(amount)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_adjustar (apprecord, doctype, docno, docdate, personid, "
+                                    "taxno, afterdiscount, amountvat, doc_effact, vattype) VALUES ('AR', 'DD', ?, "
+                                    "'2024-03-01', 'C1', ?, ?, ?, ?, 1)"),
+                     {QStringLiteral("J") + QLatin1String(effect), QStringLiteral("J") + QLatin1String(effect),
+                      QVariant::fromValue(amount), QVariant::fromValue(vat), QLatin1String(effect)});
+    }
+    const auto figures = [&](const char* sql) {
+        QStringList out;
+        QSqlQuery q = conn.Query(QString::fromLatin1(sql));
+        while (q.next())
+            out << textFromDb(q.value(0)).trimmed() + QLatin1Char(' ') + decimalFromDb(q.value(1)).toString(4);
+        return out;
+    };
+    const QString t = total.toString(4), n = (-total).toString(4);
+    EXPECT_EQ(figures("SELECT docno_ref, amount FROM v_ar_historyrec ORDER BY docno_ref"),
+              (QStringList{"B+ " + t, "B- " + n, "J+ " + t, "J- " + n}));
+    EXPECT_EQ(figures("SELECT docno, total FROM v_ar_utrans ORDER BY docno"),
+              (QStringList{"B+ " + t, "B- " + t, "J+ " + t, "J- " + t}));
+    EXPECT_EQ(figures("SELECT docno, sumdr FROM v_ar_rep_cardar ORDER BY docno"),
+              (QStringList{"B+ " + t, "B- 0.0000", "J+ " + t, "J- 0.0000"}));
+    EXPECT_EQ(figures("SELECT docno, sumcr FROM v_ar_rep_cardar ORDER BY docno"),
+              (QStringList{"B+ 0.0000", "B- " + t, "J+ 0.0000", "J- " + t}));
+    EXPECT_EQ(figures("SELECT docno, sumdr FROM v_ar_list_createar ORDER BY docno"),
+              (QStringList{"B+ " + t, "B- 0.0000"}));
+    EXPECT_EQ(figures("SELECT docno, sumcr FROM v_ar_list_adjustar ORDER BY docno"),
+              (QStringList{"J+ 0.0000", "J- " + t}));
+    // Paid all but 0.0001: exactly that is open.
+    paid("R1", "C1", "B", "AR", "", "B+", "T+", "10000000000000.1234");
+    for (const OpenDebt& d : OpenDebts(conn, Side::Sales).list({QStringLiteral("C1"), {}, {}, {}}))
+        if (d.key.docno.trimmed() == QLatin1String("B+")) {
+            EXPECT_EQ(d.open, dec("0.0001"));
+        }
+}
+
+TEST_P(OpenDebtsTest, EveryWayOfAskingGivesOneOpenAmountPerDebt) {
+    fill();
+    const OpenCase cases[] = {
+        {"partial", {DebtClass::Creation, "AR", "", "P1"}, "600"},
+        {"full", {DebtClass::Creation, "AR", "", "F1"}, nullptr},
+        {"over-settled", {DebtClass::Creation, "AR", "", "O1"}, "-50"},
+        {"decrease", {DebtClass::Adjustment, "SAL", "SR", "N1"}, "-150"},
+        {"another person's number", {DebtClass::Creation, "AR", "", "X1"}, "700"},
+        {"sale sharing a number", {DebtClass::Creation, "SAL", "", "D1"}, nullptr},
+        {"creation sharing a number", {DebtClass::Creation, "AR", "", "D1"}, "900"},
+        {"no tax number", {DebtClass::Opening, "AR", "", "BF1"}, "150"},
+    };
+    OpenDebts debts(conn, Side::Sales);
+    const QVector<OpenDebt> all = debts.list({QStringLiteral("C1"), {}, {}, {}});
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto listed = std::find_if(all.begin(), all.end(), [&](const OpenDebt& d) { return d.key == c.key; });
+        const QVector<OpenDebt> byKey = debts.list({QStringLiteral("c1"), {}, {}, QVector<DebtKey>{c.key}});
+        const std::optional<OpenDebt> found = debts.find(QStringLiteral("C1"), c.key);
+        ASSERT_TRUE(found.has_value());
+        if (!c.open) {
+            EXPECT_EQ(listed, all.end());
+            EXPECT_TRUE(byKey.isEmpty());
+            EXPECT_TRUE(found->open.isZero());
+            continue;
+        }
+        ASSERT_NE(listed, all.end());
+        ASSERT_EQ(byKey.size(), 1);
+        EXPECT_EQ(listed->open, dec(c.open));
+        EXPECT_EQ(byKey[0].open, dec(c.open));
+        EXPECT_EQ(found->open, dec(c.open));
+    }
+    // Date, class, number order; the decrease negative with its VAT data as stored.
+    QStringList order;
+    for (const OpenDebt& d : all) order << d.key.classCode() + d.key.docno + QLatin1Char('/') + d.key.module;
+    EXPECT_EQ(order, (QStringList{"ABF1/AR", "BP1/AR", "BO1/AR", "CN1/SAL", "BX1/AR", "BD1/AR"}));
+    const OpenDebt& decrease = all[3];
+    EXPECT_EQ(decrease.amount, dec("-200"));
+    EXPECT_EQ(decrease.vatFlag, QStringLiteral("N"));
+    EXPECT_EQ(decrease.description, QString::fromUtf8("ลดหนี้"));
+    EXPECT_EQ(all[0].description, QString::fromUtf8("ยอดยกมา"));
+}
+
+TEST_P(OpenDebtsTest, ARangeAndANumberNarrowToThePersonsOwnDebts) {
+    fill();
+    OpenDebts debts(conn, Side::Sales);
+    QStringList inMarch;
+    for (const OpenDebt& d : debts.list({QStringLiteral("C1"), QDate(2024, 3, 3), QDate(2024, 3, 5), {}}))
+        inMarch << d.key.docno;
+    EXPECT_EQ(inMarch, (QStringList{"O1", "N1", "X1"}));
+    // Only the person's own, every open one bearing the number.
+    EXPECT_EQ(debts.withNumber(QStringLiteral("C1"), QStringLiteral(" D1 ")).size(), 1);
+    EXPECT_EQ(debts.withNumber(QStringLiteral("C2"), QStringLiteral("X1")).size(), 1);
+    EXPECT_EQ(debts.withNumber(QStringLiteral("C2"), QStringLiteral("X1"))[0].open, dec("600"));
+    creation("PUR", "D1", "C1", "5", "Z", "2024-03-06");  // not a receivable module, still a receivable row
+    EXPECT_EQ(debts.withNumber(QStringLiteral("C1"), QStringLiteral("D1")).size(), 2);
+    EXPECT_TRUE(debts.list({QString(), {}, {}, {}}).isEmpty());
+    EXPECT_TRUE(debts.list({QStringLiteral("C1"), {}, {}, QVector<DebtKey>{}}).isEmpty());
+}
+
+TEST_P(OpenDebtsTest, ThePayablesReadTheirOwnTables) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('S1', 'S1')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ap_createap (apprecord, docno, docdate, personid, taxno, "
+                       "afterdiscount, amountvat) VALUES ('PUR', 'B1', '2024-02-01', 'S1', 'T', 100, 7)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_payment (docno, personid) VALUES ('PY1', 'S1')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ap_payment_sub (docno, rowitem, doctype_ref, apprecord_ref, docno_ref, "
+                       "taxno_ref, payment) VALUES ('PY1', 1, 'B', 'PUR', 'B1', 'T', 7)"));
+    creation("PUR", "B1", "S1", "999", "T", "2024-02-01");  // a receivable row of the same code
+    const QVector<OpenDebt> open = OpenDebts(conn, Side::Purchase).list({QStringLiteral("S1"), {}, {}, {}});
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open[0].amount, dec("107"));
+    EXPECT_EQ(open[0].open, dec("100"));
+}
+
+// A person's debts are read by the person's indexes and their settlements by the
+// settled number's, never by reading every debt of every person.
+TEST_P(OpenDebtsTest, APersonsDebtsAreFoundByIndex) {
+    fill();
+    if (isPg()) conn.Execute(QStringLiteral("SET enable_seqscan = off"));  // a few rows only
+    const QString sql = QStringLiteral(
+        "SELECT h.docno_ref, (SELECT SUM(l.payment) FROM tb_ar_receipt_sub l INNER JOIN tb_ar_receipt r ON r.docno = "
+        "l.docno WHERE l.docno_ref = h.docno_ref AND r.personid = h.personid) FROM v_ar_historyrec h WHERE "
+        "h.personid = 'C1'");
+    const QString plan =
+        rowsOf((isPg() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + sql).join('\n');
+    if (isPg()) conn.Execute(QStringLiteral("SET enable_seqscan = on"));
+    for (const char* index :
+         {"ix_ar_beginterm_person", "ix_ar_createar_person", "ix_ar_adjustar_person", "ix_ar_receipt_sub_docref"})
+        EXPECT_TRUE(plan.contains(QLatin1String(index))) << index << "\n" << plan.toStdString();
+}
+
+}  // namespace
+
+INSTANTIATE_DB_TEST(OpenDebtsTest);
