@@ -8,4 +8,4 @@ cmake -S "$root" -B "$dir" -G Ninja \
   -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DSUMVERA_WERROR="${WERROR:-OFF}" \
   ${DEBUG_FLAGS:+-DCMAKE_CXX_FLAGS_DEBUG="$DEBUG_FLAGS"} >/dev/null
 # Targets may be named (the run script builds only the programs); none builds everything.
-cmake --build "$dir" -j 6 ${1:+--target "$@"}
+cmake --build "$dir" -j "$(nproc)" ${1:+--target "$@"}
