@@ -192,8 +192,10 @@ Steps storeSteps(Connection& conn, const SideText& t, const Settlement& typed) {
     }
     try {
         require(!checkSettlement(conn, d, false), QStringLiteral("the settlement breaks a rule"));
+        d.ledger.setStored(voucher(d));
+        d.ledger.edited = true;
         Transaction tx(conn);
-        SettlementStore(conn, t.side).save(d, {}, {}, voucher(d));
+        SettlementStore(conn, t.side).save(d, {}, {});
         tx.commit();
     } catch (const DocumentFault& r) {
         throw BenchFailure(QStringLiteral("the save was refused: ") + r.message);

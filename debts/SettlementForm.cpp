@@ -788,10 +788,9 @@ std::optional<DocumentFault> SettlementForm::checkDocument() {
 // postings: the voucher the ledger page holds, else the pattern's proposal.
 QVariantList SettlementForm::writeDocument(RecordWrite& write) {
     const Settlement s = document();
-    const std::optional<postings::StagedVoucher> voucher = settlementVoucher(write.conn, s);
     const TakenNumber taken =
         SettlementStore(write.conn, m_side)
-            .save(s, write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed(), voucher);
+            .save(s, write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed());
     m_number->showTaken(taken);
     return {taken.number};
 }

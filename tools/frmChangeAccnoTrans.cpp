@@ -145,7 +145,7 @@ void frmChangeAccnoTrans::cmdOk_Click() {
     int count = 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        count = replaceAccno(conn, txtAccno[0]->text(), txtAccno[1]->text(), glOnly, getAppcode(cboAppName));
+        count = replaceAccno(conn, txtAccno[0]->text(), txtAccno[1]->text(), glOnly, getAppcode(cboAppName), m_hooks);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         us_show_error(QStringLiteral("cmdOk_Click"), QVariant(failedRunText(e)));

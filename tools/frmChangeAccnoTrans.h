@@ -1,7 +1,11 @@
 #pragma once
 // Replacement of one account code by another in voucher lines already written: staged
 // voucher lines of all modules or one, or (option "ระบบบัญชี") manual journal lines.
+#include "upkeep/clearing/mHousekeeping.h"
+
 #include <QDialog>
+
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -14,6 +18,9 @@ class frmChangeAccnoTrans : public QDialog {
     Q_OBJECT
 public:
     explicit frmChangeAccnoTrans(QWidget* parent = nullptr);
+
+    // Hooks told by the runs started from now on.
+    void setHousekeepingHooks(HousekeepingHooks hooks) { m_hooks = std::move(hooks); }
 
     QComboBox* cboAppName;
     QCheckBox* chkGlOnly;
@@ -33,4 +40,5 @@ protected:
 
 private:
     void chkGlOnly_Click();
+    HousekeepingHooks m_hooks;
 };

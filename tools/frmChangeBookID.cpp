@@ -132,7 +132,7 @@ void frmChangeBookID::cmdOk_Click() {
     int staged = 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        staged = changeBookid(conn, bookSourceKinds()[kind], docnos, typed.trimmed());
+        staged = changeBookid(conn, bookSourceKinds()[kind], docnos, typed.trimmed(), m_hooks);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         us_show_error(QStringLiteral("cmdOk_Click"), QVariant(failedRunText(e)));

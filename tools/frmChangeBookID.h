@@ -1,8 +1,12 @@
 #pragma once
 // Journal book-code change: lists the staged vouchers of one kind of source document and
 // writes a new book code into every staged and journal row carrying a ticked number.
+#include "upkeep/clearing/mHousekeeping.h"
+
 #include <QStringList>
 #include <QWidget>
+
+#include <utility>
 
 class QComboBox;
 class QLineEdit;
@@ -13,6 +17,9 @@ class frmChangeBookID : public QWidget {
     Q_OBJECT
 public:
     explicit frmChangeBookID(QWidget* parent = nullptr);
+
+    // Hooks told by the runs started from now on.
+    void setHousekeepingHooks(HousekeepingHooks hooks) { m_hooks = std::move(hooks); }
 
     QComboBox* cboMenuName;
     QPushButton* cmdShow;
@@ -31,4 +38,5 @@ public:
 
 private:
     void setCountCaption(int count);
+    HousekeepingHooks m_hooks;
 };

@@ -60,7 +60,7 @@ void frmCleanTransGL::cmdOk_Click() {
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        cleanTransGl(conn, getAppcode(cboAppName));
+        cleanTransGl(conn, getAppcode(cboAppName), m_hooks);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         us_show_error(QStringLiteral("cmdOk_Click"), QVariant(failedRunText(e)));

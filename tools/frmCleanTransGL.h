@@ -2,7 +2,11 @@
 // Journal clean-up ("ล้างข้อมูล & ตรวจสอบข้อมูลซ้ำ"): removes the journal vouchers that came
 // from the modules (all or one), then lists the manual vouchers whose number is also the
 // number of a staged voucher.
+#include "upkeep/clearing/mHousekeeping.h"
+
 #include <QDialog>
+
+#include <utility>
 
 class QComboBox;
 class QLabel;
@@ -14,6 +18,9 @@ class frmCleanTransGL : public QDialog {
 public:
     explicit frmCleanTransGL(QWidget* parent = nullptr);
 
+    // Hooks told by the runs started from now on.
+    void setHousekeepingHooks(HousekeepingHooks hooks) { m_hooks = std::move(hooks); }
+
     QComboBox* cboAppName;
     QTreeWidget* lstDuplicate;
     QLabel* lblcount;
@@ -22,4 +29,7 @@ public:
 
     void cmdOk_Click();
     void us_showduplicate();
+
+private:
+    HousekeepingHooks m_hooks;
 };

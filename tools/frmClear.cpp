@@ -45,7 +45,7 @@ void frmClear::cmdStart_Click() {
     QString failure;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        clearData(conn, master, pattern);
+        clearData(conn, master, pattern, m_hooks);
     } catch (const SvError& e) {
         failure = e.description();
     } catch (const std::exception& e) {

@@ -77,7 +77,7 @@ void frmDelDocno::cmdOk_Click() {
     try {
         // The number exactly as typed: blanks and quotes belong to it.
         deletePendingDoc(conn, typed, chkOption[0]->checkState() == Qt::Checked,
-                         chkOption[1]->checkState() == Qt::Checked);
+                         chkOption[1]->checkState() == Qt::Checked, m_hooks);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         us_show_error(QStringLiteral("cmdOk_Click"), QVariant(failedRunText(e)));

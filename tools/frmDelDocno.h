@@ -1,7 +1,11 @@
 #pragma once
 // Deletion of pending documents by number ("++ ลบเอกสารค้าง ++"): for one typed number,
 // the staged voucher (headers and lines) and the tax rows, in one transaction.
+#include "upkeep/clearing/mHousekeeping.h"
+
 #include <QDialog>
+
+#include <utility>
 
 class QCheckBox;
 class QLineEdit;
@@ -11,6 +15,9 @@ class frmDelDocno : public QDialog {
     Q_OBJECT
 public:
     explicit frmDelDocno(QWidget* parent = nullptr);
+
+    // Hooks told by the runs started from now on.
+    void setHousekeepingHooks(HousekeepingHooks hooks) { m_hooks = std::move(hooks); }
 
     QLineEdit* txtDocno;
     QCheckBox* chkOption[2];  // 0 "ระบบบัญชี": staged voucher; 1 "ระบบภาษี": tax rows
@@ -22,4 +29,5 @@ public:
 private:
     // cmdOk is enabled when a box is ticked and a number (blanks count) is typed.
     void us_enable();
+    HousekeepingHooks m_hooks;
 };

@@ -397,10 +397,11 @@ std::optional<DocumentFault> negativePaymentFault(const Settlement& s) {
     return std::nullopt;
 }
 
-std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFromSeries, const rules::LookUps& ask,
-                                             const SettlementCheckParts& parts) {
+namespace {
+
+// Values the tables cannot hold are refused before any rule reads them.
+std::optional<DocumentFault> unstorableFault(const Settlement& s) {
     const SettlementKind& k = s.kind();
-    // Values the tables cannot hold are refused before any rule reads them.
     const QHash<QString, QVariant> header{{u8("docno"), s.docno.trimmed()},
                                           {u8("docdate"), s.docdate},
                                           {u8("taxno"), s.taxno.trimmed()},
@@ -420,11 +421,15 @@ std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFro
     DocumentLines writtenCheques = s.cheques;
     for (DocumentLine& l : writtenCheques)
         if (l.text(chequeCols(s.side).chqno).trimmed().isEmpty()) l = blankLine(chequeLines);
-    if (std::optional<DocumentFault> f =
-            unstorableValue(QString(), {}, QStringLiteral("tb_chq_chequetrans"), chequeLines, writtenCheques,
-                            s.receives() ? u8("เช็ครับ") : u8("เช็คจ่าย"),
-                            s.receives() ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid))
-        return f;
+    return unstorableValue(QString(), {}, QStringLiteral("tb_chq_chequetrans"), chequeLines, writtenCheques,
+                           s.receives() ? u8("เช็ครับ") : u8("เช็คจ่าย"),
+                           s.receives() ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid);
+}
+
+// The period, the number, the person and the tax invoice's date.
+std::optional<DocumentFault> headerRuleFault(const Settlement& s, bool numberFromSeries, const rules::LookUps& ask,
+                                             const SettlementCheckParts& parts) {
+    const SettlementKind& k = s.kind();
     rules::PeriodPlace period;
     period.outside = !ask.asked(parts.span) || ask.count(parts.span) == 0;
     period.locked = ask.asked(parts.locked) && ask.count(parts.locked) > 0;
@@ -439,6 +444,11 @@ std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFro
     if (s.productType == 1 && s.taxdateUnreadable) return headerFault(u8("วันที่ใบกำกับ ไม่ถูกต้อง โปรดระบุใหม่.."), "taxdate");
     if (s.taxdateAsked && !s.taxno.trimmed().isEmpty() && !s.taxdate.isValid())
         return headerFault(u8("ไม่มีการบันทึก วันที่ใบกำกับ"), "taxdate");
+    return std::nullopt;
+}
+
+// Lines, each of a known debt and once, something paid on them; the rates within 0 to 100.
+std::optional<DocumentFault> linesFault(const Settlement& s) {
     const DocumentLines lines = s.writtenLines();
     if (lines.isEmpty()) return lineFault(u8("ไม่มีการบันทึก รายการเอกสาร"), 1, settleline::DocnoRef);
     QSet<QString> seen;
@@ -454,11 +464,18 @@ std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFro
     }
     if (std::all_of(lines.begin(), lines.end(),
                     [](const DocumentLine& l) { return l.amount(settleline::Payment).isZero(); }))
-        return lineFault(u8("ไม่มีการบันทึก ") + k.paidCaption, 1, settleline::Payment);
+        return lineFault(u8("ไม่มีการบันทึก ") + s.kind().paidCaption, 1, settleline::Payment);
     if (s.vatRate < Decimal() || s.vatRate > Decimal(100))
         return headerFault(u8("อัตราภาษี ต้องอยู่ระหว่าง 0 ถึง 100"), "vatrate");
     if (s.discountPercent < Decimal() || s.discountPercent > Decimal(100))
         return headerFault(u8("ส่วนลด (%) ต้องอยู่ระหว่าง 0 ถึง 100"), "discount_percent");
+    return std::nullopt;
+}
+
+// No cheque pays without a number; every numbered cheque has a face above 0, pays nothing
+// below 0, and its lines together pay no more than its face.
+std::optional<DocumentFault> chequesFault(const Settlement& s, const rules::LookUps& ask,
+                                          const SettlementCheckParts& parts) {
     const PaymentLines::ChequeColumns& cc = chequeCols(s.side);
     for (int i = 0; i < s.cheques.size(); ++i)
         if (s.cheques[i].text(cc.chqno).trimmed().isEmpty() && !s.cheques[i].amount(cc.paid).isZero()) {
@@ -468,8 +485,6 @@ std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFro
             f.row = i + 1;
             return f;
         }
-    // Every numbered cheque has a face above 0, pays nothing below 0, and its lines together
-    // pay no more than its face.
     QHash<QString, Decimal> usedHere;
     for (int i = 0; i < s.cheques.size(); ++i) {
         const DocumentLine& l = s.cheques[i];
@@ -502,6 +517,12 @@ std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFro
         if (!f.message.isEmpty()) return f;
         used += paid;
     }
+    return std::nullopt;
+}
+
+// The discount, the cheques' and the transfer's amounts, and the payments adding up.
+std::optional<DocumentFault> paymentsFault(const Settlement& s, const rules::LookUps& ask,
+                                           const SettlementCheckParts& parts) {
     if (s.discount.isNegative()) return headerFault(u8("ส่วนลด ติดลบไม่ได้"), "discount");
     if (!s.total().isNegative() && s.discountTaken() > s.total())
         return headerFault(u8("ส่วนลด ต้องไม่เกินยอดรวม ") + s.total().format(2), "discount");
@@ -516,6 +537,18 @@ std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFro
             s.receives() ? u8("ยอดรับชำระไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง..") : u8("ยอดจ่ายชำระไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง.."),
             "pay_chash");
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFromSeries, const rules::LookUps& ask,
+                                             const SettlementCheckParts& parts) {
+    // The checks in their order: the first fault is the one told.
+    if (std::optional<DocumentFault> f = unstorableFault(s)) return f;
+    if (std::optional<DocumentFault> f = headerRuleFault(s, numberFromSeries, ask, parts)) return f;
+    if (std::optional<DocumentFault> f = linesFault(s)) return f;
+    if (std::optional<DocumentFault> f = chequesFault(s, ask, parts)) return f;
+    return paymentsFault(s, ask, parts);
 }
 
 }  // namespace settlement

@@ -9,6 +9,7 @@
 #include "documents/PaymentLines.h"
 #include "documents/PostedState.h"
 #include "documents/debts/SettlementRules.h"
+#include "documents/debts/SettlementVoucher.h"
 #include "rules/DocumentRules.h"
 
 #include <QHash>
@@ -319,14 +320,8 @@ rules::LookUps::Part postingRowsPart(const postings::PostingSource& s) {
 }  // namespace
 
 struct SettlementStore::Saving {
-    Saving(Connection& conn, const Settlement& given, Side side, const QString& storedNumber, const QString& proposal,
-           const std::optional<postings::StagedVoucher>& typedVoucher)
-        : s(given),
-          stored(storedNumber.trimmed()),
-          isNew(stored.isEmpty()),
-          proposed(proposal),
-          voucher(typedVoucher),
-          numbering(conn) {
+    Saving(Connection& conn, const Settlement& given, Side side, const QString& storedNumber, const QString& proposal)
+        : s(given), stored(storedNumber.trimmed()), isNew(stored.isEmpty()), proposed(proposal), numbering(conn) {
         s.side = side;
     }
 
@@ -334,8 +329,8 @@ struct SettlementStore::Saving {
     const QString stored;
     const bool isNew;
     const QString proposed;
-    const std::optional<postings::StagedVoucher>& voucher;
-    std::optional<Settlement> was;  // the stored row, locked
+    std::optional<postings::StagedVoucher> voucher;  // none: nothing to stage
+    std::optional<Settlement> was;                   // the stored row, locked
     DocumentNumbering numbering;
     NumberSource numbers;
     QString typedNumber;
@@ -346,14 +341,14 @@ struct SettlementStore::Saving {
     TakenNumber taken;
 };
 
-TakenNumber SettlementStore::save(const Settlement& given, const QString& storedNumber, const QString& proposed,
-                                  const std::optional<postings::StagedVoucher>& voucher) {
+TakenNumber SettlementStore::save(const Settlement& given, const QString& storedNumber, const QString& proposed) {
     requireTransaction(m_conn, "a settlement is saved");
-    Saving w(m_conn, given, m_side, storedNumber, proposed, voucher);
+    Saving w(m_conn, given, m_side, storedNumber, proposed);
     lockStored(w);
     check(w);
     lockBill(w);
     settleLines(w);
+    stageVoucher(w);
     takeNumber(w);
     writeHeader(w);
     writeLines(w);
@@ -449,6 +444,8 @@ void SettlementStore::settleLines(Saving& w) {
     w.s.lines = lines;
     if (const std::optional<DocumentFault> f = negativePaymentFault(w.s)) refuse(*f);
 }
+
+void SettlementStore::stageVoucher(Saving& w) { w.voucher = settlementVoucher(m_conn, w.s); }
 
 void SettlementStore::takeNumber(Saving& w) {
     const SettlementKind& k = settlementKind(m_side);

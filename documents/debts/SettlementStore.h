@@ -26,11 +26,11 @@ public:
     std::optional<Settlement> load(const QString& docno);
     NumberSource numberSource() const;
 
-    // Inside the caller's transaction. `storedNumber`: empty for a new settlement;
-    // `voucher` the voucher the ledger page holds (none: no voucher). Throws
-    // DocumentFault, NumberRefused, PostingWriteError. Answers the number taken.
-    TakenNumber save(const Settlement& s, const QString& storedNumber, const QString& proposed = QString(),
-                     const std::optional<postings::StagedVoucher>& voucher = std::nullopt);
+    // Inside the caller's transaction. `storedNumber`: empty for a new settlement. The
+    // voucher staged is the ledger entry when it was typed or is kept by hand, else the
+    // pattern's proposal (settlementVoucher). Throws DocumentFault, NumberRefused,
+    // PostingWriteError. Answers the number taken.
+    TakenNumber save(const Settlement& s, const QString& storedNumber, const QString& proposed = QString());
     // Inside the caller's transaction: refuses a frozen settlement, removes its postings,
     // lines and header, and frees its bill when no other settlement holds it.
     void remove(const QString& docno);
@@ -58,6 +58,9 @@ private:
     // The lines as what is open now, without this settlement's old lines, under the debts'
     // locks; a line paying more than is open, or against its sign, refused.
     void settleLines(Saving& w);
+    // The voucher to stage, from the settlement as settled: the entry as typed, else the
+    // pattern's proposal.
+    void stageVoucher(Saving& w);
     // The number taken, the tax number following it; a supplier's tax invoice recorded once.
     void takeNumber(Saving& w);
     // The header, its row version moved on.

@@ -115,10 +115,18 @@ protected:
                    {QStringLiteral("1200"), {}, {}, dec("900"), {}, {}, {}, false}};
         return v;
     }
+    // The settlement with a voucher typed on its ledger page; none: the pattern's proposal.
+    static Settlement typedIn(Settlement s, const std::optional<postings::StagedVoucher>& v) {
+        if (v) {
+            s.ledger.setStored(v);
+            s.ledger.edited = true;
+        }
+        return s;
+    }
     TakenNumber save(Connection& c, const Settlement& s, const QString& stored = {},
                      const std::optional<postings::StagedVoucher>& v = std::nullopt) {
         Transaction tx(c);
-        const TakenNumber n = SettlementStore(c, s.side).save(s, stored, {}, v);
+        const TakenNumber n = SettlementStore(c, s.side).save(typedIn(s, v), stored, {});
         tx.commit();
         return n;
     }

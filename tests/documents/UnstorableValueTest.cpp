@@ -121,7 +121,7 @@ TEST_P(UnstorableValueTest, EachStoreRefusesWhatItsTablesCannotHold) {
         return [change](Connection& c) {
             Settlement s = receipt();
             change(s);
-            SettlementStore(c, s.side).save(s, {}, {}, std::nullopt);
+            SettlementStore(c, s.side).save(s, {}, {});
         };
     };
     const auto journal = [](std::function<void(J&)> change) {
@@ -205,14 +205,14 @@ TEST_P(UnstorableValueTest, RegistersSettlementsAndTransfersNameWhatTheirRowsCan
             q.setAmount(PaymentLines::ciPaid, Decimal(100));
             change(q);
             s.cheques << blankLine(Settlement::chequeDescriptor(s.side)) << q;
-            SettlementStore(c, s.side).save(s, {}, {}, std::nullopt);
+            SettlementStore(c, s.side).save(s, {}, {});
         };
     };
     const auto settlement = [](std::function<void(Settlement&)> change) {
         return [change](Connection& c) {
             Settlement s = receipt();
             change(s);
-            SettlementStore(c, s.side).save(s, {}, {}, std::nullopt);
+            SettlementStore(c, s.side).save(s, {}, {});
         };
     };
     struct Case {
@@ -299,7 +299,7 @@ TEST_P(UnstorableValueTest, ADebtOfTheLargestAmountIsPaidWhole) {
     s.lines << Settlement::lineOf(debts[0]);
     s.payCash = dec(kMax);
     s.ledger.post = false;
-    EXPECT_EQ(refusal([&] { SettlementStore(conn, s.side).save(s, {}, {}, std::nullopt); }), QString());
+    EXPECT_EQ(refusal([&] { SettlementStore(conn, s.side).save(s, {}, {}); }), QString());
     EXPECT_TRUE(OpenDebts(conn, Side::Sales).list({QStringLiteral("P1"), {}, {}, {}}).isEmpty());
 }
 

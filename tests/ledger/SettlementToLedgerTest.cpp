@@ -3,6 +3,7 @@
 // into the journal and posts them, and the trial balance shows each means of payment, the
 // customer and the supplier, nil in all; posted, neither may change or go.
 #include "db/DbValue.h"
+#include "documents/PostedState.h"
 #include "documents/debts/SettlementStore.h"
 #include "documents/debts/SettlementVoucher.h"
 #include "documents/ledger/JournalVoucher.h"
@@ -98,9 +99,12 @@ protected:
         v.book = p->bookid;
         v.branchid = p->branchid;
         v.lines = p->lines;
+        Settlement typed = s;
+        typed.ledger.setStored(v);
+        typed.ledger.edited = true;
         try {
             Transaction tx(conn);
-            SettlementStore(conn, s.side).save(s, {}, {}, v);
+            SettlementStore(conn, s.side).save(typed, {}, {});
             tx.commit();
         } catch (const DocumentFault& r) {
             FAIL() << r.message.toStdString();
@@ -158,6 +162,54 @@ TEST_P(SettlementToLedgerTest, AReceiptAndAPaymentPostAndTheTrialBalanceAgrees) 
         shown.version = SettlementStore(conn, s.side).load(s.docno)->version;
         EXPECT_THROW(SettlementStore(conn, s.side).save(shown, s.docno), DocumentFault);
         EXPECT_THROW(SettlementStore(conn, s.side).remove(s.docno), DocumentFault);
+    }
+}
+
+// The store decides what a save stages from the value alone: the pattern's proposal for
+// an entry never typed, the entry when it was typed, nothing for a settlement that does not post.
+TEST_P(SettlementToLedgerTest, TheStoreStagesTheProposalUnlessTheEntryWasTypedOrDoesNotPost) {
+    const auto rows = [](const postings::VoucherLines& lines) {
+        QStringList out;
+        for (const postings::VoucherLine& l : lines)
+            out << l.accno.trimmed() + QLatin1Char(' ') + l.debit.toString(2) + QLatin1Char(' ') + l.credit.toString(2);
+        return out;
+    };
+    const Settlement receipt = settlement(Side::Sales, "500", "300", "200");
+    const std::optional<postings::ProposedVoucher> proposal = proposeSettlementVoucher(conn, receipt);
+    ASSERT_TRUE(proposal);
+    postings::StagedVoucher typed;
+    typed.book = QStringLiteral("JV");
+    typed.lines = {{QStringLiteral("1010"), {}, Decimal(1000), {}, {}, {}, {}, false},
+                   {QStringLiteral("1200"), {}, {}, Decimal(1000), {}, {}, {}, false}};
+    struct Case {
+        const char* name;
+        std::function<void(LedgerEntry&)> entry;
+        QStringList staged;
+    };
+    const Case cases[] = {
+        {"never typed", [](LedgerEntry&) {}, rows(stagedRows(proposal->lines))},
+        {"typed",
+         [&](LedgerEntry& e) {
+             e.setStored(typed);
+             e.edited = true;
+         },
+         {QStringLiteral("1010 1000.00 0.00"), QStringLiteral("1200 0.00 1000.00")}},
+        {"not posting", [](LedgerEntry& e) { e.post = false; }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settlement s = receipt;
+        c.entry(s.ledger);
+        {
+            Transaction tx(conn);
+            SettlementStore(conn, s.side).save(s, {}, {});
+            tx.commit();
+        }
+        const std::optional<postings::StagedVoucher> staged = stagedVoucherOf(conn, s.postingSource());
+        EXPECT_EQ(staged ? rows(staged->lines) : QStringList(), c.staged);
+        Transaction tx(conn);
+        SettlementStore(conn, s.side).remove(s.docno);
+        tx.commit();
     }
 }
 

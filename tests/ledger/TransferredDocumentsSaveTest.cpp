@@ -75,7 +75,8 @@ postings::StagedVoucher voucher(const char* book, std::initializer_list<std::pai
 }
 
 // The document with a voucher typed on its ledger page.
-TradingDocument typedIn(TradingDocument d, const postings::StagedVoucher& v) {
+template <class Document>
+Document typedIn(Document d, const postings::StagedVoucher& v) {
     d.ledger.setStored(v);
     d.ledger.edited = true;
     return d;
@@ -386,7 +387,7 @@ QVector<Family> families() {
                     s.payCash = Decimal(321);
                     SettlementStore store(c, Side::Sales);
                     const QString p = numberFor(c, store.numberSource(), s.docno, "RC001");
-                    return store.save(s, {}, p, voucher("JV", {{"1010", "321"}, {"1130", "-321"}}));
+                    return store.save(typedIn(s, voucher("JV", {{"1010", "321"}, {"1130", "-321"}})), {}, p);
                 },
                 {QStringLiteral("AR")},
                 QStringLiteral("JV"),

@@ -504,8 +504,8 @@ TEST_P(JournalToolsTest, PendingDocumentDeletionRefusals) {
 
 struct ToolRun {
     const char* name;
-    const char* failingStep;  // a step after the tool's first write
-    std::function<void(JournalToolsTest*)> run;
+    const char* failingStep;                            // a step after the tool's first write
+    std::function<void(const HousekeepingHooks&)> run;  // the tool's window run with the hooks
 };
 
 class ToolFailureTest : public JournalToolsTest {
@@ -530,27 +530,31 @@ protected:
     static std::vector<ToolRun> tools() {
         return {
             {"replace_account", "tb_gl_transsub2plm.accname",
-             [](JournalToolsTest*) {
+             [](const HousekeepingHooks& hooks) {
                  frmChangeAccnoTrans w;
+                 w.setHousekeepingHooks(hooks);
                  w.txtAccno[0]->setText("A100");
                  w.txtAccno[1]->setText("A200");
                  w.cmdOk_Click();
              }},
             {"clean_up", "tb_gl_transsub",
-             [](JournalToolsTest*) {
+             [](const HousekeepingHooks& hooks) {
                  frmCleanTransGL w;
+                 w.setHousekeepingHooks(hooks);
                  w.cmdOk_Click();
              }},
             {"change_book", "tb_gl_trans",
-             [](JournalToolsTest*) {
+             [](const HousekeepingHooks& hooks) {
                  frmChangeBookID w;
+                 w.setHousekeepingHooks(hooks);
                  w.cmdShow_Click();
                  w.txtBookID->setText("NB");
                  w.cmdOk_Click();
              }},
             {"delete_pending", "tb_vat_doctax",
-             [](JournalToolsTest*) {
+             [](const HousekeepingHooks& hooks) {
                  frmDelDocno w;
+                 w.setHousekeepingHooks(hooks);
                  w.txtDocno->setText("PC1");
                  w.cmdOk_Click();
              }},
@@ -566,14 +570,14 @@ TEST_P(ToolFailureTest, AFailurePartWayLeavesEverythingAsItWas) {
         errors.clear();
         errorTexts.clear();
         bool reached = false;
-        gfnHousekeepingStepHook = [&](const QString& step) {
+        HousekeepingHooks hooks;
+        hooks.stepped = [&](const QString& step) {
             if (step == QLatin1String(t.failingStep)) {
                 reached = true;
                 throw SvError(5, QStringLiteral("the line dropped"));
             }
         };
-        t.run(this);
-        gfnHousekeepingStepHook = nullptr;
+        t.run(hooks);
         EXPECT_TRUE(reached);
         EXPECT_EQ(errors, QStringList{QStringLiteral("cmdOk_Click")});
         EXPECT_EQ(errorTexts.value(0), QStringLiteral("ดำเนินการไม่สำเร็จ ข้อมูลยังคงเดิม\r\nthe line dropped"));
@@ -595,13 +599,13 @@ TEST_P(ToolFailureTest, NoToolRunsWhileACloseHoldsTheJournal) {
         for (const ToolRun& t : tools()) {
             SCOPED_TRACE(t.name);
             errorTexts.clear();
-            t.run(this);
+            t.run({});
             EXPECT_EQ(errorTexts, QStringList{QStringLiteral("ดำเนินการไม่สำเร็จ ข้อมูลยังคงเดิม\r\n") + journalBusyText()});
             EXPECT_EQ(everything(), before);
         }
     }
     errorTexts.clear();
-    tools().front().run(this);
+    tools().front().run({});
     EXPECT_TRUE(errorTexts.isEmpty()) << errorTexts.join(u'\n').toStdString();
     EXPECT_NE(everything(), before);
 }
@@ -616,7 +620,7 @@ TEST_P(ToolFailureTest, AUserWithoutTheRightsIsRefused) {
         for (const ToolRun& t : tools()) {
             SCOPED_TRACE(std::string(t.name) + " with rights '" + rights + "'");
             prompts.clear();
-            t.run(this);
+            t.run({});
             EXPECT_EQ(prompts, QStringList{kMaintenanceRefused});
             EXPECT_EQ(everything(), before);
         }

@@ -186,10 +186,11 @@ TEST_P(ClearDataTest, AFailurePartWayLeavesEverythingAsItWas) {
 TEST_P(ClearDataTest, AFailureFromTheMiddleOfTheRunIsUndoneToo) {
     fillEveryTable('A');
     const QMap<QString, qint64> before = counts();
-    gfnHousekeepingStepHook = [](const QString& step) {
+    HousekeepingHooks hooks;
+    hooks.stepped = [](const QString& step) {
         if (step == QLatin1String("tb_gl_transsub")) throw SvError(5, QStringLiteral("lost connection"));
     };
-    EXPECT_THROW(clearData(gobjConnection(), true, true), SvError);
+    EXPECT_THROW(clearData(gobjConnection(), true, true, hooks), SvError);
     EXPECT_EQ(counts(), before);
     EXPECT_EQ(gobjConnection().TransactionLevel(), 0);
 }

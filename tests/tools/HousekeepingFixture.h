@@ -83,7 +83,6 @@ protected:
     }
     void TearDown() override {
         gobjUser.reset();
-        gfnHousekeepingStepHook = nullptr;
         CompanyDbTest::TearDown();
     }
 

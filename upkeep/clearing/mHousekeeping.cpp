@@ -16,12 +16,10 @@
 
 #include <functional>
 
-std::function<void(const QString& step)> gfnHousekeepingStepHook;
-
 namespace {
 
-void step(const QString& name) {
-    if (gfnHousekeepingStepHook) gfnHousekeepingStepHook(name);
+void step(const HousekeepingHooks& hooks, const QString& name) {
+    if (hooks.stepped) hooks.stepped(name);
 }
 
 // Numbers per statement of an IN list: well under every engine's parameter limit.
@@ -171,14 +169,14 @@ const QVector<ClearStep>& clearSteps() {
     return steps;
 }
 
-void clearData(Connection& conn, bool delMaster, bool delPatternGL) {
+void clearData(Connection& conn, bool delMaster, bool delPatternGL, const HousekeepingHooks& hooks) {
     const auto journal = holdJournalShared(conn);
     Transaction tx(conn);
     for (const ClearStep& s : clearSteps()) {
         if (s.master && !delMaster) continue;
         if (s.pattern && !delPatternGL) continue;
         conn.Execute(s.update.isEmpty() ? conn.dialect().truncateSql(s.table) : s.update);
-        step(s.table);
+        step(hooks, s.table);
     }
     // Emptied tables on PostgreSQL tell no trigger: the kept months are made again.
     if (conn.TableExists(schema::kBookMonthTable)) schema::rebuildBookMonths(conn);
@@ -205,7 +203,7 @@ QString getAppcode(const QComboBox* combo) {
 // ---- account-code replacement ----------------------------------------------------------------
 
 int replaceAccno(Connection& conn, const QString& oldAccno, const QString& newAccno, bool glOnly,
-                 const QString& appCode) {
+                 const QString& appCode, const HousekeepingHooks& hooks) {
     const auto journal = holdJournalShared(conn);
     Transaction tx(conn);
     int count = 0;
@@ -215,7 +213,7 @@ int replaceAccno(Connection& conn, const QString& oldAccno, const QString& newAc
                            "AND EXISTS (SELECT 1 FROM tb_gl_trans h WHERE h.bookid = tb_gl_transsub.bookid "
                            "AND h.docno = tb_gl_transsub.docno)"),
             {newAccno, oldAccno});
-        step(QStringLiteral("tb_gl_transsub"));
+        step(hooks, QStringLiteral("tb_gl_transsub"));
     } else {
         const bool all = appCode.compare(QStringLiteral("ALL"), Qt::CaseInsensitive) == 0;
         // Lines that have their staged header (book, branch and number) and a chart row.
@@ -228,14 +226,14 @@ int replaceAccno(Connection& conn, const QString& oldAccno, const QString& newAc
         QVariantList params{newAccno, oldAccno};
         if (!all) params << appCode;
         count = conn.Execute(QStringLiteral("UPDATE tb_gl_transsub2plm SET accno = ? WHERE accno = ?") + scope, params);
-        step(QStringLiteral("tb_gl_transsub2plm.accno"));
+        step(hooks, QStringLiteral("tb_gl_transsub2plm.accno"));
         QVariantList nameParams{newAccno};
         if (!all) nameParams << appCode;
         conn.Execute(QStringLiteral("UPDATE tb_gl_transsub2plm SET accname = (SELECT a.accname FROM tb_gl_accchart a "
                                     "WHERE a.accno = tb_gl_transsub2plm.accno) WHERE accno = ?") +
                          scope,
                      nameParams);
-        step(QStringLiteral("tb_gl_transsub2plm.accname"));
+        step(hooks, QStringLiteral("tb_gl_transsub2plm.accname"));
     }
     tx.commit();
     return count;
@@ -243,7 +241,7 @@ int replaceAccno(Connection& conn, const QString& oldAccno, const QString& newAc
 
 // ---- journal clean-up ------------------------------------------------------------------------
 
-int cleanTransGl(Connection& conn, const QString& appCode) {
+int cleanTransGl(Connection& conn, const QString& appCode, const HousekeepingHooks& hooks) {
     const bool all = appCode.compare(QStringLiteral("ALL"), Qt::CaseInsensitive) == 0;
     const QString where = all ? QStringLiteral(" WHERE apprecord <> 'GL'")
                               : QStringLiteral(" WHERE (apprecord <> 'GL') AND (apprecord = ?)");
@@ -251,9 +249,9 @@ int cleanTransGl(Connection& conn, const QString& appCode) {
     const auto journal = holdJournalShared(conn);
     Transaction tx(conn);
     int rows = conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans") + where, params);
-    step(QStringLiteral("tb_gl_trans"));
+    step(hooks, QStringLiteral("tb_gl_trans"));
     rows += conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub") + where, params);
-    step(QStringLiteral("tb_gl_transsub"));
+    step(hooks, QStringLiteral("tb_gl_transsub"));
     tx.commit();
     return rows;
 }
@@ -332,7 +330,8 @@ QString bookListSql(const BookSourceKind& kind, QVariantList* params) {
            ofSourceKind(kind, QStringLiteral("tb_gl_trans2plm"), params) + QStringLiteral(" order by docdate,docno");
 }
 
-int changeBookid(Connection& conn, const BookSourceKind& kind, const QStringList& docnos, const QString& newBookId) {
+int changeBookid(Connection& conn, const BookSourceKind& kind, const QStringList& docnos, const QString& newBookId,
+                 const HousekeepingHooks& hooks) {
     const auto journal = holdJournalShared(conn);
     Transaction tx(conn);
     int staged = 0;
@@ -356,13 +355,13 @@ int changeBookid(Connection& conn, const BookSourceKind& kind, const QStringList
                          .arg(which),
                      params);
     });
-    step(QStringLiteral("tb_gl_transsub"));
+    step(hooks, QStringLiteral("tb_gl_transsub"));
     chunks([&](const QStringList& part, QVariantList params) {
         const QString which = copyOf.arg(QStringLiteral("tb_gl_trans"), placeholders(int(part.size())),
                                          ofSourceKind(kind, QStringLiteral("s"), &params));
         conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET bookid = ? WHERE ") + which, params);
     });
-    step(QStringLiteral("tb_gl_trans"));
+    step(hooks, QStringLiteral("tb_gl_trans"));
     chunks([&](const QStringList& part, QVariantList params) {
         const QString which = ofSourceKind(kind, QStringLiteral("s"), &params);
         conn.Execute(QStringLiteral("UPDATE tb_gl_transsub2plm SET bookid = ? WHERE EXISTS (SELECT 1 FROM "
@@ -373,7 +372,7 @@ int changeBookid(Connection& conn, const BookSourceKind& kind, const QStringList
                          .arg(placeholders(int(part.size())), which),
                      params);
     });
-    step(QStringLiteral("tb_gl_transsub2plm"));
+    step(hooks, QStringLiteral("tb_gl_transsub2plm"));
     chunks([&](const QStringList& part, QVariantList params) {
         const QString which = ofSourceKind(kind, QStringLiteral("tb_gl_trans2plm"), &params);
         staged += conn.Execute(
@@ -381,26 +380,26 @@ int changeBookid(Connection& conn, const BookSourceKind& kind, const QStringList
                 .arg(placeholders(int(part.size())), which),
             params);
     });
-    step(QStringLiteral("tb_gl_trans2plm"));
+    step(hooks, QStringLiteral("tb_gl_trans2plm"));
     tx.commit();
     return staged;
 }
 
 // ---- deletion of pending documents -----------------------------------------------------------
 
-int deletePendingDoc(Connection& conn, const QString& docno, bool gl, bool tax) {
+int deletePendingDoc(Connection& conn, const QString& docno, bool gl, bool tax, const HousekeepingHooks& hooks) {
     const auto journal = holdJournalShared(conn);
     Transaction tx(conn);
     int rows = 0;
     if (gl) {
         rows += conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE docno = ?"), {docno});
-        step(QStringLiteral("tb_gl_trans2plm"));
+        step(hooks, QStringLiteral("tb_gl_trans2plm"));
         rows += conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub2plm WHERE docno = ?"), {docno});
-        step(QStringLiteral("tb_gl_transsub2plm"));
+        step(hooks, QStringLiteral("tb_gl_transsub2plm"));
     }
     if (tax) {
         rows += conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax WHERE docno_ref = ?"), {docno});
-        step(QStringLiteral("tb_vat_doctax"));
+        step(hooks, QStringLiteral("tb_vat_doctax"));
     }
     tx.commit();
     return rows;

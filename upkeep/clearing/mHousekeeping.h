@@ -31,9 +31,13 @@ bool hasMaintenanceRights(Connection& conn);
 // The same check for a tool about to run: on refusal shows kMaintenanceRefused.
 bool checkMaintenanceRights(Connection& conn);
 
-// Called after each statement of a run with the statement's name (a table name, or a
-// name of the step); a test may throw from it to fail a run part-way. Unset in the program.
-extern std::function<void(const QString& step)> gfnHousekeepingStepHook;
+// What a housekeeping run tells its caller as it goes.
+struct HousekeepingHooks {
+    // Called after each statement of the run with the statement's name (a table name, or a
+    // name of the step), inside the run's transaction (a test throws from it to fail a run
+    // part-way).
+    std::function<void(const QString& step)> stepped;
+};
 
 // ---- data clearing -----------------------------------------------------------------------
 
@@ -46,7 +50,7 @@ struct ClearStep {
 // The clearing's 105 steps in their order.
 const QVector<ClearStep>& clearSteps();
 // Runs the steps that the options allow, in order, in one transaction.
-void clearData(Connection& conn, bool delMaster, bool delPatternGL);
+void clearData(Connection& conn, bool delMaster, bool delPatternGL, const HousekeepingHooks& hooks = {});
 
 // ---- module list of the journal tools ------------------------------------------------------
 
@@ -64,14 +68,14 @@ QString getAppcode(const QComboBox* combo);
 // old account is in the chart; then refreshes the stored account name of the staged lines of
 // that scope carrying newAccno. Returns the number of lines whose account changed.
 int replaceAccno(Connection& conn, const QString& oldAccno, const QString& newAccno, bool glOnly,
-                 const QString& appCode);
+                 const QString& appCode, const HousekeepingHooks& hooks = {});
 
 // ---- journal clean-up ------------------------------------------------------------------------
 
 // Deletes the journal headers, then the lines, whose own apprecord is not "GL" (and equals
 // appCode unless it is "ALL"); NULL apprecord is never deleted. Returns the rows deleted
 // (headers and lines).
-int cleanTransGl(Connection& conn, const QString& appCode);
+int cleanTransGl(Connection& conn, const QString& appCode, const HousekeepingHooks& hooks = {});
 // The duplicate listing: manual journal headers whose docno is the docno of a staged header.
 QString duplicateSql();
 
@@ -94,13 +98,14 @@ QString bookListSql(const BookSourceKind& kind, QVariantList* params);
 // table) whose number is one of the numbers, their lines, and the journal's copies of them
 // (the vouchers their module transferred) with the copies' lines; the vouchers of another
 // module or kind under the same number stay. Returns the number of staged headers changed.
-int changeBookid(Connection& conn, const BookSourceKind& kind, const QStringList& docnos, const QString& newBookId);
+int changeBookid(Connection& conn, const BookSourceKind& kind, const QStringList& docnos, const QString& newBookId,
+                 const HousekeepingHooks& hooks = {});
 
 // ---- deletion of pending documents -----------------------------------------------------------
 
 // Deletes, for the number exactly as given, the staged voucher (headers and lines, by their
 // docno) when gl is set and the tax rows (by docno_ref) when tax is set. Returns the rows deleted.
-int deletePendingDoc(Connection& conn, const QString& docno, bool gl, bool tax);
+int deletePendingDoc(Connection& conn, const QString& docno, bool gl, bool tax, const HousekeepingHooks& hooks = {});
 
 // ---- list view of the journal tools ----------------------------------------------------------
 
