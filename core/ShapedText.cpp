@@ -357,27 +357,33 @@ QByteArray nameTable(const QString& family) {
     return out + strings;
 }
 
-// A TrueType copy of the face named `family`, with the moved glyphs added after its own as
-// composites of the shaped glyphs at their offsets, and a cmap mapping only the moved
-// glyphs' characters to them. Empty when the face has no TrueType outlines.
-QByteArray faceCopy(const QRawFont& face, const QVector<std::pair<char32_t, std::array<int, 4>>>& moved,
-                    const QString& family) {
+// The tables a copy of the face is made from; empty when the face lacks one.
+QMap<QByteArray, QByteArray> copiedTables(const QRawFont& face) {
     QMap<QByteArray, QByteArray> tables;
     for (const char* tag : {"OS/2", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "post"}) {
         const QByteArray t = face.fontTable(tag);
         if (t.isEmpty()) return {};
         tables.insert(QByteArray(tag), t);
     }
-    QByteArray& head = tables["head"];
-    QByteArray& maxp = tables["maxp"];
-    QByteArray& hhea = tables["hhea"];
-    const QByteArray glyf = tables["glyf"], loca = tables["loca"], hmtx = tables["hmtx"];
-    if (head.size() < 54 || maxp.size() < 6 || hhea.size() < 36) return {};
+    return tables;
+}
+
+// The face's glyph data with the moved glyphs added after its own: long offsets, a metric
+// for every glyph. False when the face's tables do not hold what they claim.
+struct GrownGlyphs {
+    QByteArray glyf, loca, hmtx;
+    int glyphs = 0;  // the face's own
+};
+bool grownGlyphs(const QMap<QByteArray, QByteArray>& tables,
+                 const QVector<std::pair<char32_t, std::array<int, 4>>>& moved, GrownGlyphs& out) {
+    const QByteArray head = tables.value("head"), maxp = tables.value("maxp"), hhea = tables.value("hhea");
+    const QByteArray glyf = tables.value("glyf"), loca = tables.value("loca"), hmtx = tables.value("hmtx");
+    if (head.size() < 54 || maxp.size() < 6 || hhea.size() < 36) return false;
     const bool longLoca = get16(head, 50) == 1;
     const int glyphs = get16(maxp, 4), metrics = get16(hhea, 34);
     if (loca.size() < (glyphs + 1) * (longLoca ? 4 : 2) || metrics < 1 ||
         hmtx.size() < 4 * metrics + 2 * (glyphs - metrics))
-        return {};
+        return false;
     const auto offsetOf = [&](int g) { return longLoca ? get32(loca, 4 * g) : quint32(get16(loca, 2 * g)) * 2; };
     QByteArray newGlyf = glyf, newLoca, newHmtx;
     while (newGlyf.size() % 4) newGlyf.append('\0');
@@ -390,7 +396,7 @@ QByteArray faceCopy(const QRawFont& face, const QVector<std::pair<char32_t, std:
     for (const auto& [c, m] : moved) {
         const auto [glyph, dx, dy, advance] = m;
         const quint32 from = offsetOf(glyph);
-        if (glyph >= glyphs || offsetOf(glyph + 1) - from < 10) return {};
+        if (glyph >= glyphs || offsetOf(glyph + 1) - from < 10) return false;
         const int xMin = getS16(glyf, from + 2) + dx, yMin = getS16(glyf, from + 4) + dy;
         const int xMax = getS16(glyf, from + 6) + dx, yMax = getS16(glyf, from + 8) + dy;
         put16(newGlyf, -1);
@@ -404,7 +410,15 @@ QByteArray faceCopy(const QRawFont& face, const QVector<std::pair<char32_t, std:
         put16(newHmtx, advance);
         put16(newHmtx, xMin);
     }
-    const int all = glyphs + int(moved.size());
+    out = {newGlyf, newLoca, newHmtx, glyphs};
+    return true;
+}
+
+// The face's header tables for a copy of `all` glyphs with long offsets.
+void setCopyCounts(QMap<QByteArray, QByteArray>& tables, int all) {
+    QByteArray& head = tables["head"];
+    QByteArray& maxp = tables["maxp"];
+    QByteArray& hhea = tables["hhea"];
     set16(head, 50, 1);
     set16(head, 8, 0);  // no checksum adjustment to keep
     set16(head, 10, 0);
@@ -418,15 +432,12 @@ QByteArray faceCopy(const QRawFont& face, const QVector<std::pair<char32_t, std:
     const int unitsPerEm = get16(head, 18);
     for (const int at : {12, 14})
         if (std::abs(getS16(hhea, at)) >= 4 * unitsPerEm) set16(hhea, at, 0);
-    tables["glyf"] = newGlyf;
-    tables["loca"] = newLoca;
-    tables["hmtx"] = newHmtx;
-    tables["name"] = nameTable(family);
-    QMap<char32_t, int> map;
-    for (qsizetype i = 0; i < moved.size(); ++i) map.insert(moved[i].first, glyphs + int(i));
-    // A PDF writer finds each glyph's character by asking the font for every character of
-    // the plane in turn: a trimmed table answers each with one look, a segmented one with a
-    // search.
+}
+
+// A cmap mapping the characters to their glyphs. A PDF writer finds each glyph's character
+// by asking the font for every character of the plane in turn: a trimmed table answers each
+// with one look, a segmented one with a search.
+QByteArray cmapOf(const QMap<char32_t, int>& map) {
     QByteArray cmap;
     put16(cmap, 0);
     put16(cmap, 1);
@@ -456,7 +467,11 @@ QByteArray faceCopy(const QRawFont& face, const QVector<std::pair<char32_t, std:
             put32(cmap, quint32(it.value()));
         }
     }
-    tables["cmap"] = cmap;
+    return cmap;
+}
+
+// A TrueType file of the tables, in their tags' order.
+QByteArray fontFile(const QMap<QByteArray, QByteArray>& tables) {
     const int n = int(tables.size());
     int power = 1, log = 0;
     while (power * 2 <= n) {
@@ -482,6 +497,25 @@ QByteArray faceCopy(const QRawFont& face, const QVector<std::pair<char32_t, std:
         while (out.size() % 4) out.append('\0');
     }
     return out;
+}
+
+// A TrueType copy of the face named `family`, with the moved glyphs added after its own as
+// composites of the shaped glyphs at their offsets, and a cmap mapping only the moved
+// glyphs' characters to them. Empty when the face has no TrueType outlines.
+QByteArray faceCopy(const QRawFont& face, const QVector<std::pair<char32_t, std::array<int, 4>>>& moved,
+                    const QString& family) {
+    QMap<QByteArray, QByteArray> tables = copiedTables(face);
+    GrownGlyphs grown;
+    if (tables.isEmpty() || !grownGlyphs(tables, moved, grown)) return {};
+    setCopyCounts(tables, grown.glyphs + int(moved.size()));
+    tables["glyf"] = grown.glyf;
+    tables["loca"] = grown.loca;
+    tables["hmtx"] = grown.hmtx;
+    tables["name"] = nameTable(family);
+    QMap<char32_t, int> map;
+    for (qsizetype i = 0; i < moved.size(); ++i) map.insert(moved[i].first, grown.glyphs + int(i));
+    tables["cmap"] = cmapOf(map);
+    return fontFile(tables);
 }
 
 // The copies made in the process, by face: fonts of the process, kept for it.
@@ -792,162 +826,172 @@ void ShapedText::drawChanged(QPainter& painter, const QFont& font, QPointF origi
     painter.setPen(pen);
 }
 
-std::shared_ptr<const ShapedText::Drawn> ShapedText::drawnOf(const QFont& font, const Piece& s) {
-    // The piece's shaped glyphs from its start; a word drawn before with the same ones is
-    // drawn the same.
-    QVector<quint32> shapedGlyphs;
+// A character's own glyph at its own place in a changed word, drawn or unseen.
+struct ShapedText::Own {
+    QRawFont font;
+    quint32 glyph;
+    QPointF at;
+    bool shown = false;
+};
+
+struct ShapedText::ShapedGlyphs {
+    QVector<quint32> glyphs;
     QVector<QPointF> places;
     QVector<QRawFont> faces;
+};
+
+namespace {
+
+bool nearPlace(QPointF a, QPointF b) { return std::abs(a.x() - b.x()) < 0.01 && std::abs(a.y() - b.y()) < 0.01; }
+
+QPainterPath onGridOf(const QPainterPath& outline) {
+    QPainterPath onGrid = outline;
+    for (int i = 0; i < onGrid.elementCount(); ++i) {
+        const QPainterPath::Element e = onGrid.elementAt(i);
+        onGrid.setElementPositionAt(i, std::round(e.x), std::round(e.y));
+    }
+    return onGrid;
+}
+
+}  // namespace
+
+ShapedText::ShapedGlyphs ShapedText::shapedGlyphsOf(const Piece& s) {
+    ShapedGlyphs out;
     for (const QGlyphRun& run : s.runs) {
         const QVector<quint32> glyphs = run.glyphIndexes();
         const QVector<QPointF> positions = run.positions();
         const QRawFont f = run.rawFont();
         for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            shapedGlyphs << glyphs[i];
-            places << positions[i] - QPointF(s.x, 0);
-            faces << f;
+            out.glyphs << glyphs[i];
+            out.places << positions[i] - QPointF(s.x, 0);
+            out.faces << f;
         }
     }
-    const QString key = keyOf(font) + QChar(0x1f) + s.text;
-    if (const auto it = m_words.constFind(key); it != m_words.cend()) {
-        const Drawn& d = **it;
-        const bool same = d.glyphs == shapedGlyphs && std::equal(d.places.cbegin(), d.places.cend(), places.cbegin(),
-                                                                 places.cend(), [](const QPointF& a, const QPointF& b) {
-                                                                     return std::abs(a.x() - b.x()) < 1e-6 &&
-                                                                            std::abs(a.y() - b.y()) < 1e-6;
-                                                                 });
-        if (same && m_gathering) {
-            if (!m_gatheredWords.contains(&d)) {
-                m_gatheredWords.insert(&d);
-                gather(d.face, d.moved);
-            }
-            return *it;
+    return out;
+}
+
+std::shared_ptr<const ShapedText::Drawn> ShapedText::drawnBefore(const QString& key, const ShapedGlyphs& shaped) {
+    const auto it = m_words.constFind(key);
+    if (it == m_words.cend()) return {};
+    const Drawn& d = **it;
+    const bool same = d.glyphs == shaped.glyphs &&
+                      std::equal(d.places.cbegin(), d.places.cend(), shaped.places.cbegin(), shaped.places.cend(),
+                                 [](const QPointF& a, const QPointF& b) {
+                                     return std::abs(a.x() - b.x()) < 1e-6 && std::abs(a.y() - b.y()) < 1e-6;
+                                 });
+    if (same && m_gathering) {
+        if (!m_gatheredWords.contains(&d)) {
+            m_gatheredWords.insert(&d);
+            gather(d.face, d.moved);
         }
-        if (same && current(d)) return *it;
+        return *it;
     }
-    auto out = std::make_shared<Drawn>();
-    out->glyphs = shapedGlyphs;
-    out->places = places;
-    struct Own {
-        QRawFont font;
-        quint32 glyph;
-        QPointF at;
-        bool shown = false;
-    };
+    if (same && current(d)) return *it;
+    return {};
+}
+
+QVector<ShapedText::Own> ShapedText::ownGlyphs(const QFont& font, const QString& text) {
     QVector<Own> own;
     double x = 0;
-    for (const Run& r : ownRunsOf(font, s.text)) {
+    for (const Run& r : ownRunsOf(font, text)) {
         const QVector<QPointF> advances = r.font.advancesForGlyphIndexes(r.glyphs);
         for (qsizetype i = 0; i < r.glyphs.size(); ++i) {
             own << Own{r.font, r.glyphs[i], QPointF(x, 0)};
             x += advances[i].x();
         }
     }
-    const auto near = [](QPointF a, QPointF b) {
-        return std::abs(a.x() - b.x()) < 0.01 && std::abs(a.y() - b.y()) < 0.01;
-    };
-    // A reader orders glyphs standing at one place as it likes: each goes a hair left of
-    // the next, so the written order is the order of places.
-    const double hair = rawFont(font).pixelSize() / 1000.0;
-    const auto inOrder = [&](QVector<Own>& glyphs) {
-        for (qsizetype i = glyphs.size() - 2; i >= 0; --i)
-            glyphs[i].at.setX(std::min(glyphs[i].at.x(), glyphs[i + 1].at.x() - hair));
-    };
-    // Where shaping kept one glyph for each character (its own glyph, where shaping left it
-    // or moved, or a form of it), each character is drawn at its own place, the moved and
-    // the forms from copies of the face that hold them moved and map the characters to them.
-    const QVector<uint> chars = s.text.toUcs4();
-    QVector<qsizetype> shapedOf(own.size(), -1);  // by character, its shaped glyph
-    bool oneEach = own.size() == chars.size() && own.size() == shapedGlyphs.size();
-    if (oneEach) {
-        QVector<bool> used(shapedGlyphs.size(), false);
-        // A shaped glyph goes to the nearest character it can be (two of one mark in a word
-        // each keep their own).
-        for (int pass = 0; pass < 3; ++pass)
-            for (qsizetype i = 0; i < shapedGlyphs.size(); ++i) {
-                if (used[i]) continue;
-                qsizetype nearest = -1;
-                double distance = 0;
-                for (qsizetype k = 0; k < own.size(); ++k) {
-                    const Own& o = own[k];
-                    if (shapedOf[k] >= 0 || !sameFace(o.font, faces[i])) continue;
-                    if (pass < 2 && (o.glyph != shapedGlyphs[i] || (pass == 0 && !near(o.at, places[i])))) continue;
-                    if (pass == 2 && formsOf(faces[i]).value(shapedGlyphs[i]) != chars[k]) continue;
-                    const double d = QLineF(o.at, places[i]).length();
-                    if (nearest < 0 || d < distance) {
-                        nearest = k;
-                        distance = d;
-                    }
+    return own;
+}
+
+void ShapedText::inOrder(QVector<Own>& glyphs, double hair) {
+    for (qsizetype i = glyphs.size() - 2; i >= 0; --i)
+        glyphs[i].at.setX(std::min(glyphs[i].at.x(), glyphs[i + 1].at.x() - hair));
+}
+
+bool ShapedText::matchedOneEach(const QVector<Own>& own, const QVector<uint>& chars, const ShapedGlyphs& shaped,
+                                QVector<qsizetype>& shapedOf) {
+    QVector<bool> used(shaped.glyphs.size(), false);
+    // A shaped glyph goes to the nearest character it can be (two of one mark in a word
+    // each keep their own).
+    for (int pass = 0; pass < 3; ++pass)
+        for (qsizetype i = 0; i < shaped.glyphs.size(); ++i) {
+            if (used[i]) continue;
+            qsizetype nearest = -1;
+            double distance = 0;
+            for (qsizetype k = 0; k < own.size(); ++k) {
+                const Own& o = own[k];
+                if (shapedOf[k] >= 0 || !sameFace(o.font, shaped.faces[i])) continue;
+                if (pass < 2 && (o.glyph != shaped.glyphs[i] || (pass == 0 && !nearPlace(o.at, shaped.places[i]))))
+                    continue;
+                if (pass == 2 && formsOf(shaped.faces[i]).value(shaped.glyphs[i]) != chars[k]) continue;
+                const double d = QLineF(o.at, shaped.places[i]).length();
+                if (nearest < 0 || d < distance) {
+                    nearest = k;
+                    distance = d;
                 }
-                if (nearest < 0) continue;
-                shapedOf[nearest] = i;
-                used[i] = true;
             }
-        oneEach = std::all_of(used.cbegin(), used.cend(), [](bool u) { return u; });
-    }
-    if (oneEach) {
-        QVector<Own> kept = own;
-        inOrder(kept);
-        QVector<Moved> moved;
-        QVector<qsizetype> movedAt;
-        const QRawFont face = kept.first().font;
-        const double scale = face.unitsPerEm() / face.pixelSize();
-        for (qsizetype k = 0; k < kept.size(); ++k) {
-            const qsizetype i = shapedOf[k];
-            kept[k].shown = true;
-            // A character's own glyph that shaping moved by less than a thirty-second of the
-            // em (a mark nudged on its base, a kerned letter) stays at its own place.
-            const QPointF off = places[i] - own[k].at;
-            if (shapedGlyphs[i] == own[k].glyph &&
-                std::max(std::abs(off.x()), std::abs(off.y())) < face.pixelSize() / 32)
-                continue;
-            if (!(kept[k].font == face)) {
-                oneEach = false;
-                break;
-            }
-            const QPointF by = (places[i] - kept[k].at) * scale;
-            const double advance = face.advancesForGlyphIndexes(QVector<quint32>{own[k].glyph}).value(0).x() * scale;
-            moved << Moved{char32_t(chars[k]), shapedGlyphs[i], int(std::lround(by.x())), int(std::lround(-by.y())),
-                           int(std::lround(advance))};
-            movedAt << k;
+            if (nearest < 0) continue;
+            shapedOf[nearest] = i;
+            used[i] = true;
         }
-        out->face = face;
-        out->moved = moved;
-        // Gathering notes the moved glyphs; the word is drawn once their copies are chosen.
-        if (m_gathering) {
-            if (oneEach) gather(face, moved);
-            return out;
-        }
-        QVector<std::pair<QRawFont, quint32>> copied;
-        if (oneEach && (moved.isEmpty() || copiedGlyphs(face, moved, copied))) {
-            for (qsizetype j = 0; j < movedAt.size(); ++j) {
-                kept[movedAt[j]].font = copied[j].first;
-                kept[movedAt[j]].glyph = copied[j].second;
-            }
-            own = kept;
-        } else {
+    return std::all_of(used.cbegin(), used.cend(), [](bool u) { return u; });
+}
+
+bool ShapedText::movedGlyphs(QVector<Own>& kept, const QVector<Own>& own, const QVector<uint>& chars,
+                             const ShapedGlyphs& shaped, const QVector<qsizetype>& shapedOf, Drawn& out,
+                             QVector<qsizetype>& movedAt) {
+    bool oneEach = true;
+    QVector<Moved> moved;
+    const QRawFont face = kept.first().font;
+    const double scale = face.unitsPerEm() / face.pixelSize();
+    for (qsizetype k = 0; k < kept.size(); ++k) {
+        const qsizetype i = shapedOf[k];
+        kept[k].shown = true;
+        // A character's own glyph that shaping moved by less than a thirty-second of the
+        // em (a mark nudged on its base, a kerned letter) stays at its own place.
+        const QPointF off = shaped.places[i] - own[k].at;
+        if (shaped.glyphs[i] == own[k].glyph && std::max(std::abs(off.x()), std::abs(off.y())) < face.pixelSize() / 32)
+            continue;
+        if (!(kept[k].font == face)) {
             oneEach = false;
+            break;
         }
+        const QPointF by = (shaped.places[i] - kept[k].at) * scale;
+        const double advance = face.advancesForGlyphIndexes(QVector<quint32>{own[k].glyph}).value(0).x() * scale;
+        moved << Moved{char32_t(chars[k]), shaped.glyphs[i], int(std::lround(by.x())), int(std::lround(-by.y())),
+                       int(std::lround(advance))};
+        movedAt << k;
     }
-    out->outline.setFillRule(Qt::WindingFill);
-    if (!oneEach) {
-        for (qsizetype i = 0; i < shapedGlyphs.size(); ++i) {
-            const QPointF at = places[i];
-            const auto same = std::find_if(own.begin(), own.end(), [&](const Own& o) {
-                return !o.shown && o.glyph == shapedGlyphs[i] && near(o.at, at) && sameFace(o.font, faces[i]);
-            });
-            if (same != own.end())
-                same->shown = true;
-            else
-                out->outline.addPath(glyphPath(faces[i], shapedGlyphs[i]).translated(at));
-        }
-        inOrder(own);
+    out.face = face;
+    out.moved = moved;
+    return oneEach;
+}
+
+bool ShapedText::fromCopies(QVector<Own>& kept, const QVector<qsizetype>& movedAt, const Drawn& d) {
+    QVector<std::pair<QRawFont, quint32>> copied;
+    if (!d.moved.isEmpty() && !copiedGlyphs(d.face, d.moved, copied)) return false;
+    for (qsizetype j = 0; j < movedAt.size(); ++j) {
+        kept[movedAt[j]].font = copied[j].first;
+        kept[movedAt[j]].glyph = copied[j].second;
     }
-    out->onGrid = out->outline;
-    for (int i = 0; i < out->onGrid.elementCount(); ++i) {
-        const QPainterPath::Element e = out->onGrid.elementAt(i);
-        out->onGrid.setElementPositionAt(i, std::round(e.x), std::round(e.y));
+    return true;
+}
+
+void ShapedText::outlineUnshown(QVector<Own>& own, const ShapedGlyphs& shaped, Drawn& out) {
+    for (qsizetype i = 0; i < shaped.glyphs.size(); ++i) {
+        const QPointF at = shaped.places[i];
+        const auto same = std::find_if(own.begin(), own.end(), [&](const Own& o) {
+            return !o.shown && o.glyph == shaped.glyphs[i] && nearPlace(o.at, at) && sameFace(o.font, shaped.faces[i]);
+        });
+        if (same != own.end())
+            same->shown = true;
+        else
+            out.outline.addPath(glyphPath(shaped.faces[i], shaped.glyphs[i]).translated(at));
     }
+}
+
+QVector<std::pair<QGlyphRun, bool>> ShapedText::runsOf(const QVector<Own>& own) {
+    QVector<std::pair<QGlyphRun, bool>> runs;
     for (qsizetype i = 0; i < own.size();) {
         QVector<quint32> glyphs;
         QVector<QPointF> positions;
@@ -960,9 +1004,52 @@ std::shared_ptr<const ShapedText::Drawn> ShapedText::drawnOf(const QFont& font, 
         run.setRawFont(own[i].font);
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
-        out->runs.append({run, own[i].shown});
+        runs.append({run, own[i].shown});
         i = j;
     }
+    return runs;
+}
+
+std::shared_ptr<const ShapedText::Drawn> ShapedText::drawnOf(const QFont& font, const Piece& s) {
+    // The piece's shaped glyphs from its start; a word drawn before with the same ones is
+    // drawn the same.
+    const ShapedGlyphs shaped = shapedGlyphsOf(s);
+    const QString key = keyOf(font) + QChar(0x1f) + s.text;
+    if (std::shared_ptr<const Drawn> known = drawnBefore(key, shaped)) return known;
+    auto out = std::make_shared<Drawn>();
+    out->glyphs = shaped.glyphs;
+    out->places = shaped.places;
+    QVector<Own> own = ownGlyphs(font, s.text);
+    // A reader orders glyphs standing at one place as it likes: each goes a hair left of
+    // the next, so the written order is the order of places.
+    const double hair = rawFont(font).pixelSize() / 1000.0;
+    // Where shaping kept one glyph for each character (its own glyph, where shaping left it
+    // or moved, or a form of it), each character is drawn at its own place, the moved and
+    // the forms from copies of the face that hold them moved and map the characters to them.
+    const QVector<uint> chars = s.text.toUcs4();
+    QVector<qsizetype> shapedOf(own.size(), -1);  // by character, its shaped glyph
+    bool oneEach = own.size() == chars.size() && own.size() == shaped.glyphs.size() &&
+                   matchedOneEach(own, chars, shaped, shapedOf);
+    if (oneEach) {
+        QVector<Own> kept = own;
+        inOrder(kept, hair);
+        QVector<qsizetype> movedAt;
+        oneEach = movedGlyphs(kept, own, chars, shaped, shapedOf, *out, movedAt);
+        // Gathering notes the moved glyphs; the word is drawn once their copies are chosen.
+        if (m_gathering) {
+            if (oneEach) gather(out->face, out->moved);
+            return out;
+        }
+        oneEach = oneEach && fromCopies(kept, movedAt, *out);
+        if (oneEach) own = kept;
+    }
+    out->outline.setFillRule(Qt::WindingFill);
+    if (!oneEach) {
+        outlineUnshown(own, shaped, *out);
+        inOrder(own, hair);
+    }
+    out->onGrid = onGridOf(out->outline);
+    out->runs = runsOf(own);
     out->copies = copiesMade();
     out->plan = m_planMade;
     if (m_words.size() >= kWordsKept) m_words.clear();

@@ -104,6 +104,26 @@ private:
     };
     void drawChanged(QPainter& painter, const QFont& font, QPointF origin, const Piece& piece);
     std::shared_ptr<const Drawn> drawnOf(const QFont& font, const Piece& piece);
+    // The steps of drawnOf.
+    struct Own;
+    struct ShapedGlyphs;
+    static ShapedGlyphs shapedGlyphsOf(const Piece& piece);
+    // The word drawn before with the same shaped glyphs, when it still holds; none when not.
+    std::shared_ptr<const Drawn> drawnBefore(const QString& key, const ShapedGlyphs& shaped);
+    QVector<Own> ownGlyphs(const QFont& font, const QString& text);
+    static void inOrder(QVector<Own>& glyphs, double hair);
+    // Each shaped glyph given to a character (shapedOf); false when one is left over.
+    bool matchedOneEach(const QVector<Own>& own, const QVector<uint>& chars, const ShapedGlyphs& shaped,
+                        QVector<qsizetype>& shapedOf);
+    // The glyphs to draw from copies of the face, noted in `out`; false when one is of
+    // another face.
+    static bool movedGlyphs(QVector<Own>& kept, const QVector<Own>& own, const QVector<uint>& chars,
+                            const ShapedGlyphs& shaped, const QVector<qsizetype>& shapedOf, Drawn& out,
+                            QVector<qsizetype>& movedAt);
+    bool fromCopies(QVector<Own>& kept, const QVector<qsizetype>& movedAt, const Drawn& d);
+    // Shows the own glyphs that are also the shaped glyphs at their places; outlines the rest.
+    void outlineUnshown(QVector<Own>& own, const ShapedGlyphs& shaped, Drawn& out);
+    static QVector<std::pair<QGlyphRun, bool>> runsOf(const QVector<Own>& own);
     // Changed words drawn before, by font and word; forgotten all at once when full.
     static constexpr qsizetype kWordsKept = 4096;
     QHash<QString, std::shared_ptr<const Drawn>> m_words;

@@ -384,35 +384,33 @@ QString changeAtCommit(const Dialect& d, const Kept& k, const QVector<Source>& a
     return terms.join(QStringLiteral(" UNION ALL "));
 }
 
-QStringList capturedStatements(const Dialect& d, const Kept& k, bool fresh) {
-    const Registry& reg = Registry::instance();
-    const QVector<Source> all = sources(d, k);
-    QStringList out;
-    out << markTableSql(d, k.pending);
-    for (const Source& s : all) out << ifMissing(reg.createTableSql(rowsTableOf(d, k, s), d));
-    if (!k.hold.isEmpty()) out << ifMissing(reg.createTableSql(keptTable(k, heldMoves(k), false), d));
-    // At commit the transaction's rows (only its own are visible to it: every other
-    // transaction takes its rows out before it commits) give the months' change, added in one
-    // statement in key order, the last thing the transaction locks.
-    QStringList taken;
+// At commit the transaction's rows (only its own are visible to it: every other
+// transaction takes its rows out before it commits) give the months' change: the rows
+// taken out of the set-aside tables (into *taken) and the change they make.
+QString takenChange(const Dialect& d, const Kept& k, const QVector<Source>& all, QStringList* taken) {
     for (const Source& s : all)
-        taken << QStringLiteral("d_%1 AS (DELETE FROM %2 RETURNING %3, sgn)")
-                     .arg(s.table.toLower(), rowsTable(k, s), columnsRead(d, s).join(QStringLiteral(", ")));
+        *taken << QStringLiteral("d_%1 AS (DELETE FROM %2 RETURNING %3, sgn)")
+                      .arg(s.table.toLower(), rowsTable(k, s), columnsRead(d, s).join(QStringLiteral(", ")));
     QString change = changeAtCommit(d, k, all);
     if (!k.hold.isEmpty()) {
         // A held run's moves, a line a row.
         const QString names =
             keyNames(k).join(QStringLiteral(", ")) + QStringLiteral(", ") + amountNames(k).join(QStringLiteral(", "));
-        taken << QStringLiteral("d_held AS (DELETE FROM %1 RETURNING %2)").arg(heldMoves(k), names);
+        *taken << QStringLiteral("d_held AS (DELETE FROM %1 RETURNING %2)").arg(heldMoves(k), names);
         QStringList cols = keyNames(k);
         for (int i = 0; i < k.amounts.size(); ++i)
             cols << QStringLiteral("%1 AS p%2").arg(k.amounts[i].name).arg(i) << QStringLiteral("0 AS m%1").arg(i);
         change += QStringLiteral(" UNION ALL SELECT %1 FROM d_held").arg(cols.join(QStringLiteral(", ")));
     }
-    // The codes are grouped and ordered by their lower case as bytes, each lowered once,
-    // the classes their case-blind type compares equal (it lowers both sides at every
-    // comparison); every fold orders its month rows alike, so two folds still lock them in
-    // one order. A code is written as the class's least spelling.
+    return change;
+}
+
+// The change added to the months in one statement in key order, the last thing the
+// transaction locks. The codes are grouped and ordered by their lower case as bytes, each
+// lowered once, the classes their case-blind type compares equal (it lowers both sides at
+// every comparison); every fold orders its month rows alike, so two folds still lock them
+// in one order. A code is written as the class's least spelling.
+QString capturedFold(const Dialect& d, const Kept& k, const QStringList& taken, const QString& change) {
     QStringList keys, grouped, sums, nonZero, added;
     for (const Key& key : k.keys) {
         const QString z = QStringLiteral("z.") + key.name;
@@ -432,15 +430,18 @@ QStringList capturedStatements(const Dialect& d, const Kept& k, bool fresh) {
         nonZero << sum + QStringLiteral(" <> 0");
         added << QStringLiteral("%1 = %2.%1 + EXCLUDED.%1").arg(k.amounts[i].name, k.table);
     }
-    const QString fold =
-        QStringLiteral(
-            "WITH %1 INSERT INTO %2 (%3, %4) SELECT %5, %6 FROM (%7) z GROUP BY %8 HAVING %9 ORDER BY %8 "
-            "ON CONFLICT (%3) DO UPDATE SET %10")
-            .arg(taken.join(QStringLiteral(", ")), k.table, keyNames(k).join(QStringLiteral(", ")),
-                 amountNames(k).join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")),
-                 sums.join(QStringLiteral(", ")), change, grouped.join(QStringLiteral(", ")),
-                 nonZero.join(QStringLiteral(" OR ")))
-            .arg(added.join(QStringLiteral(", ")));
+    return QStringLiteral(
+               "WITH %1 INSERT INTO %2 (%3, %4) SELECT %5, %6 FROM (%7) z GROUP BY %8 HAVING %9 ORDER BY %8 "
+               "ON CONFLICT (%3) DO UPDATE SET %10")
+        .arg(taken.join(QStringLiteral(", ")), k.table, keyNames(k).join(QStringLiteral(", ")),
+             amountNames(k).join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")),
+             sums.join(QStringLiteral(", ")), change, grouped.join(QStringLiteral(", ")),
+             nonZero.join(QStringLiteral(" OR ")))
+        .arg(added.join(QStringLiteral(", ")));
+}
+
+// The fold's function and its trigger at commit.
+QStringList capturedFoldTrigger(const Kept& k, const QVector<Source>& all, const QString& fold, bool fresh) {
     // The set-aside rows are joined with each other as well as with the tables; the planner
     // cannot tell their number, and a nested loop over thousands of them on both sides would
     // run without end, so many rows are hashed instead, by a plan made for them: the plan the
@@ -448,58 +449,189 @@ QStringList capturedStatements(const Dialect& d, const Kept& k, bool fresh) {
     QStringList counted;
     for (const Source& s : all) counted << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(rowsTable(k, s));
     if (!k.hold.isEmpty()) counted << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(heldMoves(k));
-    out << QStringLiteral(
-               "CREATE OR REPLACE FUNCTION %1fold() RETURNS trigger LANGUAGE plpgsql AS $body$ "
-               "DECLARE loops text := current_setting('enable_nestloop'); BEGIN "
-               "DELETE FROM %2; "
-               "IF %3 > 2000 THEN PERFORM set_config('enable_nestloop', 'off', true); "
-               "EXECUTE $fold$%4$fold$; ELSE %4; END IF; "
-               "PERFORM set_config('enable_nestloop', loops, true); "
-               "RETURN NULL; END $body$")
-               .arg(k.prefix, k.pending, counted.join(QStringLiteral(" + ")), fold)
-        << (fresh ? QString() : QStringLiteral("DROP TRIGGER IF EXISTS %1fold ON %2").arg(k.prefix, k.pending))
-        << QStringLiteral(
-               "CREATE CONSTRAINT TRIGGER %1fold AFTER INSERT ON %2 DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
-               "EXECUTE FUNCTION %1fold()")
-               .arg(k.prefix, k.pending);
-    for (const Source& s : all) {
-        const QString base = k.prefix + s.table.toLower();
-        const QString cols = columnsRead(d, s).join(QStringLiteral(", "));
-        const QString into = QStringLiteral("INSERT INTO %1 (%2, sgn) ").arg(rowsTable(k, s), cols);
-        // One mark a transaction: its fold runs once, at commit.
-        const QString marked =
-            QStringLiteral("IF FOUND AND NOT EXISTS (SELECT 1 FROM %1) THEN INSERT INTO %1 (mark) VALUES (1); END IF")
-                .arg(k.pending);
-        // Nothing set aside while the transaction holds the triggers back: its run moves the
-        // months itself.
-        const QString held =
-            k.hold.isEmpty() ? QString()
+    return {
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1fold() RETURNS trigger LANGUAGE plpgsql AS $body$ "
+                       "DECLARE loops text := current_setting('enable_nestloop'); BEGIN "
+                       "DELETE FROM %2; "
+                       "IF %3 > 2000 THEN PERFORM set_config('enable_nestloop', 'off', true); "
+                       "EXECUTE $fold$%4$fold$; ELSE %4; END IF; "
+                       "PERFORM set_config('enable_nestloop', loops, true); "
+                       "RETURN NULL; END $body$")
+            .arg(k.prefix, k.pending, counted.join(QStringLiteral(" + ")), fold),
+        fresh ? QString() : QStringLiteral("DROP TRIGGER IF EXISTS %1fold ON %2").arg(k.prefix, k.pending),
+        QStringLiteral("CREATE CONSTRAINT TRIGGER %1fold AFTER INSERT ON %2 DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
+                       "EXECUTE FUNCTION %1fold()")
+            .arg(k.prefix, k.pending)};
+}
+
+// The triggers that set a source table's changed rows aside.
+QStringList captureTriggers(const Dialect& d, const Kept& k, const Source& s, bool fresh) {
+    QStringList out;
+    const QString base = k.prefix + s.table.toLower();
+    const QString cols = columnsRead(d, s).join(QStringLiteral(", "));
+    const QString into = QStringLiteral("INSERT INTO %1 (%2, sgn) ").arg(rowsTable(k, s), cols);
+    // One mark a transaction: its fold runs once, at commit.
+    const QString marked =
+        QStringLiteral("IF FOUND AND NOT EXISTS (SELECT 1 FROM %1) THEN INSERT INTO %1 (mark) VALUES (1); END IF")
+            .arg(k.pending);
+    // Nothing set aside while the transaction holds the triggers back: its run moves the
+    // months itself.
+    const QString held = k.hold.isEmpty()
+                             ? QString()
                              : QStringLiteral("IF EXISTS (SELECT 1 FROM %1) THEN RETURN NULL; END IF; ").arg(k.hold);
+    out << QStringLiteral(
+               "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN %6"
+               "IF TG_OP = 'INSERT' THEN %2SELECT %3, 1 FROM new_rows; "
+               "ELSIF TG_OP = 'DELETE' THEN %2SELECT %3, -1 FROM old_rows; "
+               "ELSE %4%2SELECT %3, 1 FROM changed_new UNION ALL SELECT %3, -1 FROM changed_old; END IF; "
+               "%5; RETURN NULL; END $body$")
+               .arg(base, into, cols, changedRows(d, s), marked, held);
+    const struct {
+        const char* op;
+        const char* event;
+        const char* rows;
+    } triggers[] = {
+        {"ins", "INSERT", "NEW TABLE AS new_rows"},
+        {"upd", "UPDATE", "OLD TABLE AS old_rows NEW TABLE AS new_rows"},
+        {"del", "DELETE", "OLD TABLE AS old_rows"},
+    };
+    for (const auto& t : triggers) {
+        const QString name = base + QLatin1Char('_') + QLatin1String(t.op);
+        if (!fresh) out << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, s.table);
         out << QStringLiteral(
-                   "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN %6"
-                   "IF TG_OP = 'INSERT' THEN %2SELECT %3, 1 FROM new_rows; "
-                   "ELSIF TG_OP = 'DELETE' THEN %2SELECT %3, -1 FROM old_rows; "
-                   "ELSE %4%2SELECT %3, 1 FROM changed_new UNION ALL SELECT %3, -1 FROM changed_old; END IF; "
-                   "%5; RETURN NULL; END $body$")
-                   .arg(base, into, cols, changedRows(d, s), marked, held);
+                   "CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING %4 FOR EACH STATEMENT EXECUTE FUNCTION %5()")
+                   .arg(name, QLatin1String(t.event), s.table, QLatin1String(t.rows), base);
+    }
+    return out;
+}
+
+QStringList capturedStatements(const Dialect& d, const Kept& k, bool fresh) {
+    const Registry& reg = Registry::instance();
+    const QVector<Source> all = sources(d, k);
+    QStringList out;
+    out << markTableSql(d, k.pending);
+    for (const Source& s : all) out << ifMissing(reg.createTableSql(rowsTableOf(d, k, s), d));
+    if (!k.hold.isEmpty()) out << ifMissing(reg.createTableSql(keptTable(k, heldMoves(k), false), d));
+    QStringList taken;
+    const QString change = takenChange(d, k, all, &taken);
+    out << capturedFoldTrigger(k, all, capturedFold(d, k, taken, change), fresh);
+    for (const Source& s : all) out << captureTriggers(d, k, s, fresh);
+    out.removeAll(QString());
+    return out;
+}
+
+// SQLite's triggers, a row at a time, adding each line to the months as it is written.
+QStringList rowTriggers(const Dialect& d, const Kept& k, bool fresh) {
+    QStringList out;
+    const QString when =
+        k.hold.isEmpty() ? QString() : QStringLiteral(" WHEN NOT EXISTS (SELECT 1 FROM %1)").arg(k.hold);
+    for (const Source& s : sources(d, k)) {
+        const QString base = k.prefix + s.table.toLower();
+        const QString newRow = rowOf(d, s, QStringLiteral("NEW"));
+        const QString oldRow = rowOf(d, s, QStringLiteral("OLD"));
         const struct {
             const char* op;
-            const char* event;
-            const char* rows;
+            QString event;
+            QString lines;
         } triggers[] = {
-            {"ins", "INSERT", "NEW TABLE AS new_rows"},
-            {"upd", "UPDATE", "OLD TABLE AS old_rows NEW TABLE AS new_rows"},
-            {"del", "DELETE", "OLD TABLE AS old_rows"},
+            {"ins", QStringLiteral("INSERT"), linesOf(d, k, s, newRow, false)},
+            // An update of columns the lines do not read (a cheque's state) moves nothing.
+            {"upd", QStringLiteral("UPDATE OF ") + columnsRead(d, s).join(QStringLiteral(", ")),
+             linesOf(d, k, s, newRow, false) + QStringLiteral(" UNION ALL ") + linesOf(d, k, s, oldRow, true)},
+            {"del", QStringLiteral("DELETE"), linesOf(d, k, s, oldRow, true)},
         };
         for (const auto& t : triggers) {
             const QString name = base + QLatin1Char('_') + QLatin1String(t.op);
-            if (!fresh) out << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, s.table);
-            out << QStringLiteral(
-                       "CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING %4 FOR EACH STATEMENT EXECUTE FUNCTION %5()")
-                       .arg(name, QLatin1String(t.event), s.table, QLatin1String(t.rows), base);
+            // An update alike in every column the lines read (a header saved again as it
+            // was) moves nothing.
+            QString condition = when;
+            if (QLatin1String(t.op) == QLatin1String("upd"))
+                condition = (when.isEmpty() ? QStringLiteral(" WHEN ") : when + QStringLiteral(" AND ")) +
+                            readColumnsChanged(d, s);
+            if (!fresh) out << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name);
+            out << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW%4 BEGIN %5; END")
+                       .arg(name, t.event, s.table, condition, addEachLine(d, k, k.table, t.lines));
         }
     }
-    out.removeAll(QString());
+    return out;
+}
+
+// At commit, the transaction's changes (only its own rows are visible to it: every other
+// transaction takes its rows out before it commits) go into the months in one statement in
+// key order, the last thing the transaction locks: the fold's function and its trigger.
+QStringList pendingFoldTrigger(const Kept& k, bool fresh) {
+    const QString keys = keyNames(k).join(QStringLiteral(", "));
+    const QString amounts = amountNames(k).join(QStringLiteral(", "));
+    QStringList sums, added;
+    for (const QString& a : amountNames(k)) {
+        sums << QStringLiteral("SUM(%1)").arg(a);
+        added << QStringLiteral("%1 = %2.%1 + EXCLUDED.%1").arg(a, k.table);
+    }
+    // The fold runs once a set-aside row; all but the first find the transaction's mark that
+    // nothing was set aside since, and return at once instead of reading the emptied table
+    // again (a cost growing with its rows).
+    return {
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1fold() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+                       "IF current_setting('%8', true) = 'y' THEN RETURN NULL; END IF; "
+                       "WITH m AS (DELETE FROM %2 RETURNING %4, %5) "
+                       "INSERT INTO %3 (%4, %5) SELECT %4, %6 FROM m GROUP BY %4 ORDER BY %4 "
+                       "ON CONFLICT (%4) DO UPDATE SET %7; "
+                       "PERFORM set_config('%8', 'y', true); RETURN NULL; END $body$")
+            .arg(k.prefix, k.pending, k.table, keys, amounts, sums.join(QStringLiteral(", ")),
+                 added.join(QStringLiteral(", ")), foldedMark(k)),
+        fresh ? QString() : QStringLiteral("DROP TRIGGER IF EXISTS %1fold ON %2").arg(k.prefix, k.pending),
+        QStringLiteral("CREATE CONSTRAINT TRIGGER %1fold AFTER INSERT ON %2 DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
+                       "EXECUTE FUNCTION %1fold()")
+            .arg(k.prefix, k.pending)};
+}
+
+// The triggers that add a source table's changed lines to the months set aside; setAside
+// clears the fold's mark.
+QStringList pendingTriggers(const Dialect& d, const Kept& k, const Source& s, const QString& setAside, bool fresh) {
+    QStringList out;
+    const QString base = k.prefix + s.table.toLower();
+    // Inserts and deletes per statement, over its transition table. A statement of many rows
+    // is planned for its own rows: the plan kept from single-row writes (made perhaps while
+    // the tables were small) could join every one of them by a scan.
+    const auto perStatement = [&](const QString& rows, bool undo) {
+        const QString sql = addLines(d, k, k.pending, linesOf(d, k, s, rows, undo));
+        return QStringLiteral("IF EXISTS (SELECT 1 FROM %1 OFFSET %2) THEN EXECUTE $rows$%3$rows$; ELSE %3; END IF")
+            .arg(rows)
+            .arg(kPlannedRows)
+            .arg(sql);
+    };
+    out << QStringLiteral(
+               "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN %4"
+               "IF TG_OP = 'INSERT' THEN %2; ELSE %3; END IF; RETURN NULL; END $body$")
+               .arg(base, perStatement(QStringLiteral("new_rows"), false),
+                    perStatement(QStringLiteral("old_rows"), true), setAside);
+    // Updates per row, and only of rows whose read columns changed: an update naming none
+    // of them (a cheque's state) fires nothing, as on SQLite.
+    out << QStringLiteral(
+               "CREATE OR REPLACE FUNCTION %1_upd() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+               "%3%2; RETURN NULL; END $body$")
+               .arg(base,
+                    updatedRows(d, s) +
+                        addLines(d, k, k.pending,
+                                 linesOf(d, k, s, QStringLiteral("new_row"), false) + QStringLiteral(" UNION ALL ") +
+                                     linesOf(d, k, s, QStringLiteral("old_row"), true)),
+                    setAside);
+    const QString statementLevel = QStringLiteral("FOR EACH STATEMENT EXECUTE FUNCTION %1()").arg(base);
+    const struct {
+        const char* op;
+        QString event;
+        QString body;
+    } triggers[] = {
+        {"ins", QStringLiteral("INSERT"), QStringLiteral("REFERENCING NEW TABLE AS new_rows ") + statementLevel},
+        {"upd", QStringLiteral("UPDATE OF ") + columnsRead(d, s).join(QStringLiteral(", ")),
+         QStringLiteral("FOR EACH ROW WHEN (%1) EXECUTE FUNCTION %2_upd()").arg(readColumnsChanged(d, s), base)},
+        {"del", QStringLiteral("DELETE"), QStringLiteral("REFERENCING OLD TABLE AS old_rows ") + statementLevel},
+    };
+    for (const auto& t : triggers) {
+        const QString name = base + QLatin1Char('_') + QLatin1String(t.op);
+        if (!fresh) out << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, s.table);
+        out << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 %4").arg(name, t.event, s.table, t.body);
+    }
     return out;
 }
 
@@ -511,115 +643,13 @@ QStringList statements(const Dialect& d, const Kept& k, bool fresh) {
     // without a new entry in its key's index (its key never changes).
     if (pg) out << QStringLiteral("ALTER TABLE %1 SET (fillfactor = 70)").arg(k.table);
     if (!k.hold.isEmpty()) out << markTableSql(d, k.hold);
-    if (!pg) {
-        const QString when =
-            k.hold.isEmpty() ? QString() : QStringLiteral(" WHEN NOT EXISTS (SELECT 1 FROM %1)").arg(k.hold);
-        for (const Source& s : sources(d, k)) {
-            const QString base = k.prefix + s.table.toLower();
-            const QString newRow = rowOf(d, s, QStringLiteral("NEW"));
-            const QString oldRow = rowOf(d, s, QStringLiteral("OLD"));
-            const struct {
-                const char* op;
-                QString event;
-                QString lines;
-            } triggers[] = {
-                {"ins", QStringLiteral("INSERT"), linesOf(d, k, s, newRow, false)},
-                // An update of columns the lines do not read (a cheque's state) moves nothing.
-                {"upd", QStringLiteral("UPDATE OF ") + columnsRead(d, s).join(QStringLiteral(", ")),
-                 linesOf(d, k, s, newRow, false) + QStringLiteral(" UNION ALL ") + linesOf(d, k, s, oldRow, true)},
-                {"del", QStringLiteral("DELETE"), linesOf(d, k, s, oldRow, true)},
-            };
-            for (const auto& t : triggers) {
-                const QString name = base + QLatin1Char('_') + QLatin1String(t.op);
-                // An update alike in every column the lines read (a header saved again as it
-                // was) moves nothing.
-                QString condition = when;
-                if (QLatin1String(t.op) == QLatin1String("upd"))
-                    condition = (when.isEmpty() ? QStringLiteral(" WHEN ") : when + QStringLiteral(" AND ")) +
-                                readColumnsChanged(d, s);
-                if (!fresh) out << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name);
-                out << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW%4 BEGIN %5; END")
-                           .arg(name, t.event, s.table, condition, addEachLine(d, k, k.table, t.lines));
-            }
-        }
-        return out;
-    }
+    if (!pg) return out + rowTriggers(d, k, fresh);
     if (k.atCommit) return out + capturedStatements(d, k, fresh);
     out << ifMissing(reg.createTableSql(keptTable(k, k.pending, false), d));
-    // At commit, the transaction's changes (only its own rows are visible to it: every other
-    // transaction takes its rows out before it commits) go into the months in one statement in
-    // key order, the last thing the transaction locks.
-    const QString keys = keyNames(k).join(QStringLiteral(", "));
-    const QString amounts = amountNames(k).join(QStringLiteral(", "));
-    QStringList sums, added;
-    for (const QString& a : amountNames(k)) {
-        sums << QStringLiteral("SUM(%1)").arg(a);
-        added << QStringLiteral("%1 = %2.%1 + EXCLUDED.%1").arg(a, k.table);
-    }
-    // The fold runs once a set-aside row; all but the first find the transaction's mark that
-    // nothing was set aside since, and return at once instead of reading the emptied table
-    // again (a cost growing with its rows).
-    out << QStringLiteral(
-               "CREATE OR REPLACE FUNCTION %1fold() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
-               "IF current_setting('%8', true) = 'y' THEN RETURN NULL; END IF; "
-               "WITH m AS (DELETE FROM %2 RETURNING %4, %5) "
-               "INSERT INTO %3 (%4, %5) SELECT %4, %6 FROM m GROUP BY %4 ORDER BY %4 "
-               "ON CONFLICT (%4) DO UPDATE SET %7; "
-               "PERFORM set_config('%8', 'y', true); RETURN NULL; END $body$")
-               .arg(k.prefix, k.pending, k.table, keys, amounts, sums.join(QStringLiteral(", ")),
-                    added.join(QStringLiteral(", ")), foldedMark(k))
-        << (fresh ? QString() : QStringLiteral("DROP TRIGGER IF EXISTS %1fold ON %2").arg(k.prefix, k.pending))
-        << QStringLiteral(
-               "CREATE CONSTRAINT TRIGGER %1fold AFTER INSERT ON %2 DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
-               "EXECUTE FUNCTION %1fold()")
-               .arg(k.prefix, k.pending);
+    out << pendingFoldTrigger(k, fresh);
     // Every write setting changes aside clears the mark, so that the fold runs again.
     const QString setAside = QStringLiteral("PERFORM set_config('%1', 'n', true); ").arg(foldedMark(k));
-    for (const Source& s : sources(d, k)) {
-        const QString base = k.prefix + s.table.toLower();
-        // Inserts and deletes per statement, over its transition table. A statement of many rows
-        // is planned for its own rows: the plan kept from single-row writes (made perhaps while
-        // the tables were small) could join every one of them by a scan.
-        const auto perStatement = [&](const QString& rows, bool undo) {
-            const QString sql = addLines(d, k, k.pending, linesOf(d, k, s, rows, undo));
-            return QStringLiteral("IF EXISTS (SELECT 1 FROM %1 OFFSET %2) THEN EXECUTE $rows$%3$rows$; ELSE %3; END IF")
-                .arg(rows)
-                .arg(kPlannedRows)
-                .arg(sql);
-        };
-        out << QStringLiteral(
-                   "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN %4"
-                   "IF TG_OP = 'INSERT' THEN %2; ELSE %3; END IF; RETURN NULL; END $body$")
-                   .arg(base, perStatement(QStringLiteral("new_rows"), false),
-                        perStatement(QStringLiteral("old_rows"), true), setAside);
-        // Updates per row, and only of rows whose read columns changed: an update naming none
-        // of them (a cheque's state) fires nothing, as on SQLite.
-        out << QStringLiteral(
-                   "CREATE OR REPLACE FUNCTION %1_upd() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
-                   "%3%2; RETURN NULL; END $body$")
-                   .arg(base,
-                        updatedRows(d, s) + addLines(d, k, k.pending,
-                                                     linesOf(d, k, s, QStringLiteral("new_row"), false) +
-                                                         QStringLiteral(" UNION ALL ") +
-                                                         linesOf(d, k, s, QStringLiteral("old_row"), true)),
-                        setAside);
-        const QString statementLevel = QStringLiteral("FOR EACH STATEMENT EXECUTE FUNCTION %1()").arg(base);
-        const struct {
-            const char* op;
-            QString event;
-            QString body;
-        } triggers[] = {
-            {"ins", QStringLiteral("INSERT"), QStringLiteral("REFERENCING NEW TABLE AS new_rows ") + statementLevel},
-            {"upd", QStringLiteral("UPDATE OF ") + columnsRead(d, s).join(QStringLiteral(", ")),
-             QStringLiteral("FOR EACH ROW WHEN (%1) EXECUTE FUNCTION %2_upd()").arg(readColumnsChanged(d, s), base)},
-            {"del", QStringLiteral("DELETE"), QStringLiteral("REFERENCING OLD TABLE AS old_rows ") + statementLevel},
-        };
-        for (const auto& t : triggers) {
-            const QString name = base + QLatin1Char('_') + QLatin1String(t.op);
-            if (!fresh) out << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, s.table);
-            out << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 %4").arg(name, t.event, s.table, t.body);
-        }
-    }
+    for (const Source& s : sources(d, k)) out << pendingTriggers(d, k, s, setAside, fresh);
     out.removeAll(QString());
     return out;
 }

@@ -103,16 +103,207 @@ bool BackupRestore::fail(Outcome outcome, const QString& message, QString* error
 
 // ---- backup -----------------------------------------------------------------------------------
 
+namespace {
+
+// Why a backup cannot be written at zipPath; empty when it can.
+QString targetRefusal(const QString& zipPath, const QFileInfo& target) {
+    if (zipPath.trimmed().isEmpty()) return QStringLiteral("โปรดระบุไฟล์..");
+    if (!target.absoluteDir().exists())
+        return QStringLiteral("ไม่พบโฟลเดอร์ %1").arg(QDir::toNativeSeparators(target.absolutePath()));
+    if (target.exists() && !target.isFile()) return QStringLiteral("%1 ไม่ใช่แฟ้ม").arg(QDir::toNativeSeparators(zipPath));
+    return {};
+}
+
+Stop writeFailed(const QTemporaryFile& dump) {
+    return Stop{
+        BackupOutcome::Failed,
+        QStringLiteral("เขียนแฟ้ม %1 ไม่ได้ (%2)").arg(QDir::toNativeSeparators(dump.fileName()), dump.errorString())};
+}
+
+// The dump as it is written: its text gathers in a buffer that goes to the file, hashed,
+// when full.
+class DumpWriter {
+public:
+    DumpWriter(QTemporaryFile& dump, ProgressMeter& meter) : m_dump(dump), m_meter(meter) {
+        buf.reserve(kFlushAt + (64 << 10));
+    }
+    void flush() {
+        m_hash.addData(buf);
+        if (m_dump.write(buf) != buf.size()) throw writeFailed(m_dump);
+        buf.resize(0);
+    }
+    // Ends the row of the table begun at rowStart, the table's rows-th.
+    void endRow(const Table& t, qint64 rows, qsizetype rowStart) {
+        // A restore reads no longer line back.
+        if (buf.size() - rowStart > BackupArchiveReader::kMaxLine)
+            throw Stop{BackupOutcome::Failed, QStringLiteral("แถวที่ %1 ของตาราง %2 ยาวเกิน %3 MB จึงสำรองข้อมูลไม่ได้")
+                                                  .arg(rows)
+                                                  .arg(t.name)
+                                                  .arg(BackupArchiveReader::kMaxLine >> 20)};
+        buf += '\n';
+        if (buf.size() >= kFlushAt) flush();
+        m_meter.step(++m_done);
+    }
+    // The rest of the text and the end line with the dump's hash.
+    void finish() {
+        flush();
+        buf = kEnd + kSep + m_hash.result().toHex() + '\n';
+        if (m_dump.write(buf) != buf.size() || !m_dump.flush()) throw writeFailed(m_dump);
+    }
+
+    QByteArray buf;
+
+private:
+    QTemporaryFile& m_dump;
+    ProgressMeter& m_meter;
+    DumpHash m_hash;
+    qint64 m_done = 0;
+};
+
+Stop badValue(const Table& t, const QString& value, int i) {
+    return Stop{BackupOutcome::Failed, QStringLiteral("ค่า \"%1\" ของฟิลด์ %2 ตาราง %3 ไม่ใช่ค่าชนิด %4 "
+                                                      "จึงสำรองข้อมูลไม่ได้ โปรดแก้ไขข้อมูลนี้ก่อน")
+                                           .arg(value, t.columns[i].name, t.name, typeName(t.columns[i]))};
+}
+
+// The query reading a table's rows, by its key (else by its fields but blobs).
+QString backupSelect(const Table& t) {
+    QStringList order = t.key;
+    if (order.isEmpty())
+        for (const Column& c : t.columns)
+            if (c.type != Type::Blob) order << c.name;
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(t.columnNames().join(QLatin1Char(',')), t.name);
+    if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(','));
+    return sql;
+}
+
+// Writes the rows the engine's bulk path reads, at most count; returns how many it read.
+qint64 writeBulkRows(BulkRead& bulk, const Table& t, qint64 count, DumpWriter& out) {
+    QByteArray& buf = out.buf;
+    const int n = t.columns.size();
+    qint64 rows = 0;
+    while (bulk.next()) {
+        if (++rows > count) break;
+        const qsizetype rowStart = buf.size();
+        for (int i = 0; i < n; ++i) {
+            if (i) buf += kSep;
+            if (bulk.isNull(i))
+                buf += kNull;
+            else if (!appendBulkValue(buf, bulk.value(i), t.columns[i]))
+                throw badValue(t, shown(bulk.value(i)), i);
+        }
+        out.endRow(t, rows, rowStart);
+    }
+    return rows;
+}
+
+// Writes the rows a forward query reads, at most count; returns how many it read.
+qint64 writeQueryRows(QSqlQuery& q, const Table& t, qint64 count, DumpWriter& out) {
+    QByteArray& buf = out.buf;
+    const int n = t.columns.size();
+    qint64 rows = 0;
+    while (q.next()) {
+        if (++rows > count) break;
+        const qsizetype rowStart = buf.size();
+        for (int i = 0; i < n; ++i) {
+            if (i) buf += kSep;
+            if (q.isNull(i)) {
+                buf += kNull;
+                continue;
+            }
+            const QVariant v = q.value(i);
+            if (!appendValue(buf, v, t.columns[i])) throw badValue(t, shown(v.toString().toUtf8()), i);
+        }
+        out.endRow(t, rows, rowStart);
+    }
+    return rows;
+}
+
+// Writes a table's header line and its rows; refused when they are not the count taken
+// before.
+void writeTable(Connection& conn, const Table& t, qint64 count, DumpWriter& out) {
+    out.buf += "#!" + t.name.toUtf8() + kSep + QByteArray::number(count);
+    for (const Column& c : t.columns) out.buf += kSep + c.name.toUtf8();
+    out.buf += '\n';
+
+    const QString sql = backupSelect(t);
+    qint64 rows = 0;
+    QVector<BulkRead::Kind> kinds;
+    for (const Column& c : t.columns) kinds << bulkKind(c);
+    if (std::unique_ptr<BulkRead> bulk = conn.dialect().bulkRead(conn.database(), sql, kinds)) {
+        // The engine's own bulk path.
+        rows = writeBulkRows(*bulk, t, count, out);
+    } else {
+        QSqlQuery q = conn.Query(sql);
+        rows = writeQueryRows(q, t, count, out);
+    }
+    if (rows != count)
+        throw Stop{BackupOutcome::Failed,
+                   QStringLiteral("ข้อมูลของตาราง %1 เปลี่ยนไประหว่างสำรองข้อมูล โปรดสำรองข้อมูลใหม่").arg(t.name)};
+}
+
+// Writes the dump of every table from one snapshot of the data. Throws Stop, SvError or
+// what the engine throws when it fails.
+void writeDump(Connection& conn, const schema::Registry& registry, QTemporaryFile& dump, ProgressMeter& meter) {
+    const QVector<Table>& tables = registry.tables();
+    const bool outer = conn.TransactionLevel() == 0;
+    Transaction tx(conn);
+    if (outer && !conn.dialect().snapshotSql().isEmpty()) conn.Execute(conn.dialect().snapshotSql());
+
+    QVector<qint64> counts;
+    qint64 total = 0;
+    for (const Table& t : tables) {
+        counts << conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.name)).toLongLong();
+        total += counts.last();
+    }
+    meter.setTotal(total);
+    QString version;
+    if (registry.table(QStringLiteral("tb_sys_version")))
+        version = conn.Scalar(QStringLiteral("SELECT MAX(VersionID) FROM tb_sys_version")).toString();
+
+    DumpWriter out(dump, meter);
+    QByteArray& buf = out.buf;
+    buf += kMagic + kSep + QByteArray::number(BackupRestore::kFormatVersion) + kSep + conn.dialect().name().toLatin1() +
+           kSep;
+    appendEscaped(buf, version.toUtf8());
+    buf += kSep + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() + kSep +
+           QByteArray::number(tables.size()) + kSep + QByteArray::number(total) + '\n';
+
+    for (int ti = 0; ti < tables.size(); ++ti) writeTable(conn, tables[ti], counts[ti], out);
+    out.finish();
+    // Nothing was written: leave the read transaction without a trace.
+}
+
+// Makes the archive of the dump under the part's name, then gives it the target's. The
+// dump, only read meanwhile, is touched so that it is not taken for a leftover.
+void archiveDump(QTemporaryFile& dump, const QString& part, const QFileInfo& target, const QString& nativePath,
+                 const BackupProgress& progress) {
+    QDateTime touched = QDateTime::currentDateTime();
+    const BackupProgress zipping = [&](int percent) {
+        const QDateTime now = QDateTime::currentDateTime();
+        if (touched.secsTo(now) >= kTouchEverySecs) {
+            dump.setFileTime(now, QFileDevice::FileModificationTime);
+            touched = now;
+        }
+        if (progress) progress(percent);
+    };
+    writeBackupArchive(part, target.fileName(), dump.fileName(), zipping, 90, 100);
+    std::error_code failed;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(part).toStdString()),
+                            std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()), failed);
+    if (failed)
+        throw Stop{
+            BackupOutcome::Failed,
+            QStringLiteral("สร้างแฟ้ม %1 ไม่ได้ (%2)").arg(nativePath, QString::fromLocal8Bit(failed.message().c_str()))};
+}
+
+}  // namespace
+
 bool BackupRestore::backupDatabase(Connection& conn, const QString& zipPath, const Progress& progress, QString* error) {
     m_outcome = Outcome::Done;
     const QFileInfo target(zipPath);
-    const QString nativePath = QDir::toNativeSeparators(zipPath);
-    if (zipPath.trimmed().isEmpty()) return fail(Outcome::Refused, QStringLiteral("โปรดระบุไฟล์.."), error);
-    if (!target.absoluteDir().exists())
-        return fail(Outcome::Refused,
-                    QStringLiteral("ไม่พบโฟลเดอร์ %1").arg(QDir::toNativeSeparators(target.absolutePath())), error);
-    if (target.exists() && !target.isFile())
-        return fail(Outcome::Refused, QStringLiteral("%1 ไม่ใช่แฟ้ม").arg(nativePath), error);
+    if (const QString refusal = targetRefusal(zipPath, target); !refusal.isEmpty())
+        return fail(Outcome::Refused, refusal, error);
 
     removeLeftovers(target.absoluteDir());
     // The dump is written beside the archive first; it goes away with this object.
@@ -125,114 +316,8 @@ bool BackupRestore::backupDatabase(Connection& conn, const QString& zipPath, con
 
     ProgressMeter meter(progress, 0, 90);
     meter.set(0);
-    const QVector<Table>& tables = m_registry.tables();
     try {
-        const bool outer = conn.TransactionLevel() == 0;
-        Transaction tx(conn);
-        if (outer && !conn.dialect().snapshotSql().isEmpty()) conn.Execute(conn.dialect().snapshotSql());
-
-        QVector<qint64> counts;
-        qint64 total = 0;
-        for (const Table& t : tables) {
-            counts << conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.name)).toLongLong();
-            total += counts.last();
-        }
-        meter.setTotal(total);
-        QString version;
-        if (m_registry.table(QStringLiteral("tb_sys_version")))
-            version = conn.Scalar(QStringLiteral("SELECT MAX(VersionID) FROM tb_sys_version")).toString();
-
-        DumpHash hash;
-        QByteArray buf;
-        buf.reserve(kFlushAt + (64 << 10));
-        auto flush = [&] {
-            hash.addData(buf);
-            if (dump.write(buf) != buf.size())
-                throw Stop{Outcome::Failed, QStringLiteral("เขียนแฟ้ม %1 ไม่ได้ (%2)")
-                                                .arg(QDir::toNativeSeparators(dump.fileName()), dump.errorString())};
-            buf.resize(0);
-        };
-
-        buf += kMagic + kSep + QByteArray::number(kFormatVersion) + kSep + conn.dialect().name().toLatin1() + kSep;
-        appendEscaped(buf, version.toUtf8());
-        buf += kSep + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() + kSep +
-               QByteArray::number(tables.size()) + kSep + QByteArray::number(total) + '\n';
-
-        qint64 done = 0;
-        for (int ti = 0; ti < tables.size(); ++ti) {
-            const Table& t = tables[ti];
-            buf += "#!" + t.name.toUtf8() + kSep + QByteArray::number(counts[ti]);
-            for (const Column& c : t.columns) buf += kSep + c.name.toUtf8();
-            buf += '\n';
-
-            QStringList order = t.key;
-            if (order.isEmpty())
-                for (const Column& c : t.columns)
-                    if (c.type != Type::Blob) order << c.name;
-            QString sql = QStringLiteral("SELECT %1 FROM %2").arg(t.columnNames().join(QLatin1Char(',')), t.name);
-            if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(','));
-
-            qint64 rows = 0;
-            const int n = t.columns.size();
-            auto badValue = [&](const QString& value, int i) {
-                return Stop{Outcome::Failed, QStringLiteral("ค่า \"%1\" ของฟิลด์ %2 ตาราง %3 ไม่ใช่ค่าชนิด %4 "
-                                                            "จึงสำรองข้อมูลไม่ได้ โปรดแก้ไขข้อมูลนี้ก่อน")
-                                                 .arg(value, t.columns[i].name, t.name, typeName(t.columns[i]))};
-            };
-            auto endRow = [&](qsizetype rowStart) {
-                // A restore reads no longer line back.
-                if (buf.size() - rowStart > BackupArchiveReader::kMaxLine)
-                    throw Stop{Outcome::Failed, QStringLiteral("แถวที่ %1 ของตาราง %2 ยาวเกิน %3 MB จึงสำรองข้อมูลไม่ได้")
-                                                    .arg(rows)
-                                                    .arg(t.name)
-                                                    .arg(BackupArchiveReader::kMaxLine >> 20)};
-                buf += '\n';
-                if (buf.size() >= kFlushAt) flush();
-                meter.step(++done);
-            };
-            QVector<BulkRead::Kind> kinds;
-            for (const Column& c : t.columns) kinds << bulkKind(c);
-            if (std::unique_ptr<BulkRead> bulk = conn.dialect().bulkRead(conn.database(), sql, kinds)) {
-                // The engine's own bulk path.
-                while (bulk->next()) {
-                    if (++rows > counts[ti]) break;
-                    const qsizetype rowStart = buf.size();
-                    for (int i = 0; i < n; ++i) {
-                        if (i) buf += kSep;
-                        if (bulk->isNull(i))
-                            buf += kNull;
-                        else if (!appendBulkValue(buf, bulk->value(i), t.columns[i]))
-                            throw badValue(shown(bulk->value(i)), i);
-                    }
-                    endRow(rowStart);
-                }
-            } else {
-                QSqlQuery q = conn.Query(sql);
-                while (q.next()) {
-                    if (++rows > counts[ti]) break;
-                    const qsizetype rowStart = buf.size();
-                    for (int i = 0; i < n; ++i) {
-                        if (i) buf += kSep;
-                        if (q.isNull(i)) {
-                            buf += kNull;
-                            continue;
-                        }
-                        const QVariant v = q.value(i);
-                        if (!appendValue(buf, v, t.columns[i])) throw badValue(shown(v.toString().toUtf8()), i);
-                    }
-                    endRow(rowStart);
-                }
-            }
-            if (rows != counts[ti])
-                throw Stop{Outcome::Failed,
-                           QStringLiteral("ข้อมูลของตาราง %1 เปลี่ยนไประหว่างสำรองข้อมูล โปรดสำรองข้อมูลใหม่").arg(t.name)};
-        }
-        flush();
-        buf = kEnd + kSep + hash.result().toHex() + '\n';
-        if (dump.write(buf) != buf.size() || !dump.flush())
-            throw Stop{Outcome::Failed, QStringLiteral("เขียนแฟ้ม %1 ไม่ได้ (%2)")
-                                            .arg(QDir::toNativeSeparators(dump.fileName()), dump.errorString())};
-        // Nothing was written: leave the read transaction without a trace.
+        writeDump(conn, m_registry, dump, meter);
     } catch (const Stop& s) {
         return fail(s.outcome, QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n") + s.message, error);
     } catch (const SvError& e) {
@@ -241,28 +326,11 @@ bool BackupRestore::backupDatabase(Connection& conn, const QString& zipPath, con
         return fail(Outcome::Failed, QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n") + QString::fromLocal8Bit(e.what()), error);
     }
 
-    // The archive is made under a part's name and takes its own only when complete; the
-    // dump, only read meanwhile, is touched so that it is not taken for a leftover.
+    // The archive is made under a part's name and takes its own only when complete.
     QString part = dump.fileName();
     part.insert(part.size() - kPartMark.size(), QStringLiteral(".zip"));
-    QDateTime touched = QDateTime::currentDateTime();
-    const Progress zipping = [&](int percent) {
-        const QDateTime now = QDateTime::currentDateTime();
-        if (touched.secsTo(now) >= kTouchEverySecs) {
-            dump.setFileTime(now, QFileDevice::FileModificationTime);
-            touched = now;
-        }
-        if (progress) progress(percent);
-    };
     try {
-        writeBackupArchive(part, target.fileName(), dump.fileName(), zipping, 90, 100);
-        std::error_code failed;
-        std::filesystem::rename(std::filesystem::path(QFile::encodeName(part).toStdString()),
-                                std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()),
-                                failed);
-        if (failed)
-            throw Stop{Outcome::Failed, QStringLiteral("สร้างแฟ้ม %1 ไม่ได้ (%2)")
-                                            .arg(nativePath, QString::fromLocal8Bit(failed.message().c_str()))};
+        archiveDump(dump, part, target, QDir::toNativeSeparators(zipPath), progress);
     } catch (const Stop& s) {
         QFile::remove(part);
         return fail(s.outcome, QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n") + s.message, error);
@@ -299,152 +367,185 @@ public:
     virtual void endTable() = 0;
 };
 
-// Reads the archive, checking it whole: its rows go to the sink when there is one, which
-// stops the reading by throwing. Throws BackupStop when the archive is refused.
-void readArchive(const schema::Registry& registry, const QString& zipPath, Plan* plan, RowSink* sink,
-                 const BackupProgress& progress, int from, int to) {
+// An archive read line by line; the lines the dump's hash covers are added to it.
+struct ArchiveLines {
+    explicit ArchiveLines(const QString& zipPath) { zin.open(zipPath); }
+    [[noreturn]] static void damaged(const QString& why) {
+        refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลเสียหายหรือไม่ครบ: %1").arg(why));
+    }
+    bool next() {
+        if (!zin.next(&line, &ended)) return false;
+        if (!ended) damaged(QStringLiteral("บรรทัดสุดท้ายถูกตัด"));
+        return true;
+    }
+    void hashLine() {
+        hash.addData(line);
+        hash.addData("\n");
+    }
+
     BackupArchiveReader zin;
-    zin.open(zipPath);
     DumpHash hash;
     QByteArrayView line;
     bool ended = false;
     QVector<Field> fields;
     int nf = 0;
-    auto damaged = [](const QString& why) { refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลเสียหายหรือไม่ครบ: %1").arg(why)); };
-    auto nextLine = [&]() -> bool {
-        if (!zin.next(&line, &ended)) return false;
-        if (!ended) damaged(QStringLiteral("บรรทัดสุดท้ายถูกตัด"));
-        return true;
-    };
+};
 
-    // Format line.
-    if (!nextLine() || !line.startsWith(kMagic + kSep))
+// The format line: what the archive tells of itself.
+void readFormatLine(ArchiveLines& in, const QString& zipPath, Plan* plan) {
+    if (!in.next() || !in.line.startsWith(kMagic + kSep))
         refuseBackup(QStringLiteral("แฟ้ม %1 ไม่ใช่แฟ้มสำรองข้อมูลของโปรแกรมนี้").arg(QDir::toNativeSeparators(zipPath)));
-    hash.addData(line);
-    hash.addData("\n");
-    if (!splitLine(line, fields, &nf) || nf < 7) damaged(QStringLiteral("บรรทัดแรกไม่ถูกต้อง"));
+    in.hashLine();
+    const QVector<Field>& fields = in.fields;
+    if (!splitLine(in.line, in.fields, &in.nf) || in.nf < 7) in.damaged(QStringLiteral("บรรทัดแรกไม่ถูกต้อง"));
     qint64 formatVersion = 0;
-    if (!parseWhole(view(fields[1].v), &formatVersion)) damaged(QStringLiteral("บรรทัดแรกไม่ถูกต้อง"));
+    if (!parseWhole(view(fields[1].v), &formatVersion)) in.damaged(QStringLiteral("บรรทัดแรกไม่ถูกต้อง"));
     if (formatVersion != BackupRestore::kFormatVersion)
         refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลรุ่น %1 โปรแกรมนี้อ่านได้เฉพาะรุ่น %2")
                          .arg(formatVersion)
                          .arg(BackupRestore::kFormatVersion));
-    {
-        plan->info.engine = QString::fromUtf8(fields[2].v);
-        plan->info.structureVersion = QString::fromUtf8(fields[3].v);
-        plan->info.created = QString::fromUtf8(fields[4].v);
-        qint64 n = 0;
-        if (!parseWhole(view(fields[5].v), &n) || !parseWhole(view(fields[6].v), &plan->info.rows))
-            damaged(QStringLiteral("บรรทัดแรกไม่ถูกต้อง"));
-        plan->info.tables = int(n);
-        plan->parts.clear();
-        const QString newer = BackupRestore::newerStructureRefusal(plan->info.structureVersion);
-        if (!newer.isEmpty()) refuseBackup(newer);
+    plan->info.engine = QString::fromUtf8(fields[2].v);
+    plan->info.structureVersion = QString::fromUtf8(fields[3].v);
+    plan->info.created = QString::fromUtf8(fields[4].v);
+    qint64 n = 0;
+    if (!parseWhole(view(fields[5].v), &n) || !parseWhole(view(fields[6].v), &plan->info.rows))
+        in.damaged(QStringLiteral("บรรทัดแรกไม่ถูกต้อง"));
+    plan->info.tables = int(n);
+    plan->parts.clear();
+    const QString newer = BackupRestore::newerStructureRefusal(plan->info.structureVersion);
+    if (!newer.isEmpty()) refuseBackup(newer);
+}
+
+// The end line: the dump's hash, and nothing after it.
+void readEndLine(ArchiveLines& in) {
+    const QByteArray sum = in.line.sliced(kEnd.size() + kSep.size()).toByteArray();
+    if (sum != in.hash.result().toHex())
+        refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลถูกแก้ไขหรือเสียหาย (ค่าตรวจสอบ SHA-256 ไม่ตรงกัน)"));
+    if (in.zin.next(&in.line, &in.ended)) in.damaged(QStringLiteral("มีข้อมูลต่อท้ายบรรทัดปิดท้ายแฟ้ม"));
+}
+
+// A table's header line, its table and fields checked against the registry; the part it
+// adds to the plan.
+Plan::Part& readTableHeader(ArchiveLines& in, const schema::Registry& registry, Plan* plan) {
+    in.hashLine();
+    const QVector<Field>& fields = in.fields;
+    if (!splitLine(in.line.sliced(2), in.fields, &in.nf) || in.nf < 3) in.damaged(QStringLiteral("หัวตารางไม่ถูกต้อง"));
+    const QString name = QString::fromUtf8(fields[0].v);
+    const Table* t = registry.table(name);
+    if (!t) refuseBackup(QStringLiteral("ตาราง %1 ในแฟ้มสำรองข้อมูลไม่มีอยู่ในโครงสร้างฐานข้อมูล").arg(name));
+    for (const Plan::Part& p : plan->parts)
+        if (p.table == t) refuseBackup(QStringLiteral("ตาราง %1 อยู่ในแฟ้มสำรองข้อมูลมากกว่าหนึ่งครั้ง").arg(name));
+    Plan::Part p;
+    p.table = t;
+    if (!parseWhole(view(fields[1].v), &p.rows) || p.rows < 0)
+        in.damaged(QStringLiteral("จำนวนแถวของตาราง %1 ไม่ถูกต้อง").arg(name));
+    for (int i = 2; i < in.nf; ++i) {
+        const QString field = QString::fromUtf8(fields[i].v);
+        const int c = t->columnIndex(field);
+        if (c < 0)
+            refuseBackup(QStringLiteral("ฟิลด์ %1 ของตาราง %2 ในแฟ้มสำรองข้อมูลไม่มีอยู่ในโครงสร้างฐานข้อมูล").arg(field, t->name));
+        if (p.columns.contains(c))
+            refuseBackup(QStringLiteral("ฟิลด์ %1 ของตาราง %2 ซ้ำกันในแฟ้มสำรองข้อมูล").arg(field, t->name));
+        p.columns << c;
     }
+    for (int c = 0; c < t->columns.size(); ++c) {
+        const Column& col = t->columns[c];
+        if (!p.columns.contains(c) && col.notNull && !col.identity && col.defaultValue.isEmpty() && !col.defaultNow)
+            refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลไม่มีฟิลด์ %1 ของตาราง %2 ซึ่งต้องมีค่า").arg(col.name, t->name));
+    }
+    plan->parts << p;
+    return plan->parts.last();
+}
+
+// A row's values as they are read: as values, or as SQLite keeps them.
+struct RowValues {
+    bool asStored = false;
+    QVector<QVariant> values;
+    QVector<StoredValue> stored;
+    QVector<QByteArray> scratch;
+};
+
+// The values of the part's r-th row, the current line, checked.
+void readRowValues(ArchiveLines& in, const Plan::Part& part, qint64 r, RowValues& row) {
+    const Table& t = *part.table;
+    const int cols = part.columns.size();
+    const QVector<Field>& fields = in.fields;
+    if (!splitLine(in.line, in.fields, &in.nf))
+        in.damaged(QStringLiteral("แถวที่ %1 ของตาราง %2 มีรหัสหลีก (\\) ที่ไม่รู้จัก").arg(r).arg(t.name));
+    if (in.nf != cols)
+        in.damaged(QStringLiteral("แถวที่ %1 ของตาราง %2 มี %3 ค่า แต่ต้องมี %4 ค่า").arg(r).arg(t.name).arg(in.nf).arg(cols));
+    for (int i = 0; i < cols; ++i) {
+        const Column& c = t.columns[part.columns[i]];
+        QString why;
+        // SQLite's load binds the values as it keeps them, without a QVariant each.
+        if (row.asStored)
+            row.stored[i] = storedValue(fields[i], c, row.scratch[i], &why);
+        else
+            row.values[i] = readValue(fields[i], c, &why);
+        if (!why.isEmpty())
+            refuseBackup(QStringLiteral("ค่า \"%1\" ของฟิลด์ %2 ตาราง %3 แถวที่ %4 ไม่ถูกต้อง: %5")
+                             .arg(fields[i].null ? QStringLiteral("NULL") : shown(fields[i].v), c.name, t.name)
+                             .arg(r)
+                             .arg(why));
+    }
+}
+
+// The part's rows, each to the sink when there is one.
+void readTableRows(ArchiveLines& in, const Plan::Part& part, RowSink* sink, RowValues& row, ProgressMeter& meter,
+                   qint64& done) {
+    const Table& t = *part.table;
+    const int cols = part.columns.size();
+    row.values.resize(cols);
+    if (row.asStored) {
+        row.stored.resize(cols);
+        row.scratch.resize(cols);
+    }
+    for (qint64 r = 1; r <= part.rows; ++r) {
+        if (!in.next() || isHeader(in.line))
+            refuseBackup(
+                QStringLiteral("จำนวนแถวของตาราง %1 ในแฟ้มสำรองข้อมูลไม่ตรงกับที่ระบุไว้ (%2 แถว)").arg(t.name).arg(part.rows));
+        in.hashLine();
+        readRowValues(in, part, r, row);
+        if (row.asStored)
+            sink->storedRow(row.stored.constData(), cols);
+        else if (sink)
+            sink->row(row.values.constData(), cols);
+        meter.step(++done);
+    }
+}
+
+// Reads the archive, checking it whole: its rows go to the sink when there is one, which
+// stops the reading by throwing. Throws BackupStop when the archive is refused.
+void readArchive(const schema::Registry& registry, const QString& zipPath, Plan* plan, RowSink* sink,
+                 const BackupProgress& progress, int from, int to) {
+    ArchiveLines in(zipPath);
+    readFormatLine(in, zipPath, plan);
     ProgressMeter meter(progress, from, to);
     meter.setTotal(plan->info.rows);
     qint64 done = 0;
 
-    const bool asStored = sink && sink->takesStoredValues();
-    QVector<QVariant> values;
-    QVector<StoredValue> stored;
-    QVector<QByteArray> scratch;
-
+    RowValues row;
+    row.asStored = sink && sink->takesStoredValues();
     for (;;) {
-        if (!nextLine()) damaged(QStringLiteral("ไม่พบบรรทัดปิดท้ายแฟ้ม (แฟ้มถูกตัด)"));
-        if (!isHeader(line)) damaged(QStringLiteral("พบแถวข้อมูลที่ไม่มีหัวตาราง"));
-        if (line.startsWith(kEnd + kSep)) {
-            const QByteArray sum = line.sliced(kEnd.size() + kSep.size()).toByteArray();
-            if (sum != hash.result().toHex())
-                refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลถูกแก้ไขหรือเสียหาย (ค่าตรวจสอบ SHA-256 ไม่ตรงกัน)"));
-            if (zin.next(&line, &ended)) damaged(QStringLiteral("มีข้อมูลต่อท้ายบรรทัดปิดท้ายแฟ้ม"));
+        if (!in.next()) in.damaged(QStringLiteral("ไม่พบบรรทัดปิดท้ายแฟ้ม (แฟ้มถูกตัด)"));
+        if (!isHeader(in.line)) in.damaged(QStringLiteral("พบแถวข้อมูลที่ไม่มีหัวตาราง"));
+        if (in.line.startsWith(kEnd + kSep)) {
+            readEndLine(in);
             break;
         }
-        hash.addData(line);
-        hash.addData("\n");
-        if (!splitLine(line.sliced(2), fields, &nf) || nf < 3) damaged(QStringLiteral("หัวตารางไม่ถูกต้อง"));
-
-        Plan::Part* part;
-        {
-            const QString name = QString::fromUtf8(fields[0].v);
-            const Table* t = registry.table(name);
-            if (!t) refuseBackup(QStringLiteral("ตาราง %1 ในแฟ้มสำรองข้อมูลไม่มีอยู่ในโครงสร้างฐานข้อมูล").arg(name));
-            for (const Plan::Part& p : plan->parts)
-                if (p.table == t) refuseBackup(QStringLiteral("ตาราง %1 อยู่ในแฟ้มสำรองข้อมูลมากกว่าหนึ่งครั้ง").arg(name));
-            Plan::Part p;
-            p.table = t;
-            if (!parseWhole(view(fields[1].v), &p.rows) || p.rows < 0)
-                damaged(QStringLiteral("จำนวนแถวของตาราง %1 ไม่ถูกต้อง").arg(name));
-            for (int i = 2; i < nf; ++i) {
-                const QString field = QString::fromUtf8(fields[i].v);
-                const int c = t->columnIndex(field);
-                if (c < 0)
-                    refuseBackup(
-                        QStringLiteral("ฟิลด์ %1 ของตาราง %2 ในแฟ้มสำรองข้อมูลไม่มีอยู่ในโครงสร้างฐานข้อมูล").arg(field, t->name));
-                if (p.columns.contains(c))
-                    refuseBackup(QStringLiteral("ฟิลด์ %1 ของตาราง %2 ซ้ำกันในแฟ้มสำรองข้อมูล").arg(field, t->name));
-                p.columns << c;
-            }
-            for (int c = 0; c < t->columns.size(); ++c) {
-                const Column& col = t->columns[c];
-                if (!p.columns.contains(c) && col.notNull && !col.identity && col.defaultValue.isEmpty() &&
-                    !col.defaultNow)
-                    refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลไม่มีฟิลด์ %1 ของตาราง %2 ซึ่งต้องมีค่า").arg(col.name, t->name));
-            }
-            plan->parts << p;
-            part = &plan->parts.last();
-        }
-        if (sink) sink->beginTable(*part);
-
-        const Table& t = *part->table;
-        const int cols = part->columns.size();
-        values.resize(cols);
-        if (asStored) {
-            stored.resize(cols);
-            scratch.resize(cols);
-        }
-        for (qint64 r = 1; r <= part->rows; ++r) {
-            if (!nextLine() || isHeader(line))
-                refuseBackup(QStringLiteral("จำนวนแถวของตาราง %1 ในแฟ้มสำรองข้อมูลไม่ตรงกับที่ระบุไว้ (%2 แถว)")
-                                 .arg(t.name)
-                                 .arg(part->rows));
-            hash.addData(line);
-            hash.addData("\n");
-            if (!splitLine(line, fields, &nf))
-                damaged(QStringLiteral("แถวที่ %1 ของตาราง %2 มีรหัสหลีก (\\) ที่ไม่รู้จัก").arg(r).arg(t.name));
-            if (nf != cols)
-                damaged(
-                    QStringLiteral("แถวที่ %1 ของตาราง %2 มี %3 ค่า แต่ต้องมี %4 ค่า").arg(r).arg(t.name).arg(nf).arg(cols));
-            for (int i = 0; i < cols; ++i) {
-                const Column& c = t.columns[part->columns[i]];
-                QString why;
-                // SQLite's load binds the values as it keeps them, without a QVariant each.
-                if (asStored)
-                    stored[i] = storedValue(fields[i], c, scratch[i], &why);
-                else
-                    values[i] = readValue(fields[i], c, &why);
-                if (!why.isEmpty())
-                    refuseBackup(QStringLiteral("ค่า \"%1\" ของฟิลด์ %2 ตาราง %3 แถวที่ %4 ไม่ถูกต้อง: %5")
-                                     .arg(fields[i].null ? QStringLiteral("NULL") : shown(fields[i].v), c.name, t.name)
-                                     .arg(r)
-                                     .arg(why));
-            }
-            if (asStored)
-                sink->storedRow(stored.constData(), cols);
-            else if (sink)
-                sink->row(values.constData(), cols);
-            meter.step(++done);
-        }
+        const Plan::Part& part = readTableHeader(in, registry, plan);
+        if (sink) sink->beginTable(part);
+        readTableRows(in, part, sink, row, meter, done);
         if (sink) sink->endTable();
     }
     if (plan->parts.size() != plan->info.tables || done != plan->info.rows)
-        damaged(QStringLiteral("จำนวนตารางหรือจำนวนแถวไม่ตรงกับบรรทัดแรก"));
+        in.damaged(QStringLiteral("จำนวนตารางหรือจำนวนแถวไม่ตรงกับบรรทัดแรก"));
     // A table left out would be emptied: the dump must hold every one.
     for (const Table& t : registry.tables()) {
         if (std::none_of(plan->parts.begin(), plan->parts.end(), [&](const Plan::Part& p) { return p.table == &t; }))
             refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลไม่มีตาราง %1 ของโครงสร้างฐานข้อมูล").arg(t.name));
     }
-    plan->checksum = hash.result();
+    plan->checksum = in.hash.result();
 }
 
 // Rows inserted on the connection as they are read: by the engine's bulk path where the

@@ -329,24 +329,20 @@ GlLinkItemResult importTable(LedgerRun& run, CopyEngine& engine, outside::Source
     return result;
 }
 
-GlLinkItemResult importJournal(LedgerRun& run, CopyEngine& engine, outside::Source& src, int index,
-                               const QString& empId, bool* refused) {
+// HEAD: the vouchers; a number twice (in any book) refuses the source, before anything is
+// written. Else the journal's tables are emptied and the vouchers written; bookOf holds
+// each voucher's book.
+bool importHeads(LedgerRun& run, CopyEngine& engine, outside::Source& src, const QString& empId,
+                 QHash<QString, QString>& bookOf, qint64* written) {
     Connection& conn = run.conn();
-    GlLinkItemResult result;
-    result.item = index;
     const QString headCaption = QStringLiteral("ข้อมูลบัญชี(HEAD)");
-    // HEAD: the vouchers; a number twice (in any book) refuses the source.
     run.step(QStringLiteral("กำลังทำการโอนข้อมูลบัญชี(HEAD).."));
     const QStringList headNames = {QStringLiteral("bookid"), QStringLiteral("docno"),        QStringLiteral("date"),
                                    QStringLiteral("desc"),   QStringLiteral("totalbalance"), QStringLiteral("post_yn")};
     QVector<QVariantList> heads = readAll(run, src, headCaption, QStringLiteral("GL_Trans"), headNames);
-    QHash<QString, QString> bookOf;  // voucher number folded -> its book
     for (const QVariantList& h : heads) {
         const QString no = h[1].toString().trimmed().toCaseFolded();
-        if (bookOf.contains(no)) {
-            *refused = true;
-            return result;
-        }
+        if (bookOf.contains(no)) return false;
         bookOf.insert(no, h[0].toString().trimmed());
     }
     for (const char* table : {"tb_gl_trans", "tb_gl_transsub", "tb_gl_beginterm", "tb_vat_doctax"})
@@ -359,9 +355,12 @@ GlLinkItemResult importJournal(LedgerRun& run, CopyEngine& engine, outside::Sour
          C::from(QStringLiteral("total"), QStringLiteral("totalbalance"), false, true),
          C::from(QStringLiteral("postgl"), QStringLiteral("post_yn"), false, true),
          C::fixed(QStringLiteral("recdate"), kEmptyDate), C::fixed(QStringLiteral("emprec"), empId)});
-    result.written = copyRows(engine, head, headNames, heads);
+    *written = copyRows(engine, head, headNames, heads);
+    return true;
+}
 
-    // DETAIL: the lines, debit or credit by DrCr.
+// DETAIL: the lines, debit or credit by DrCr.
+qint64 importLines(LedgerRun& run, CopyEngine& engine, outside::Source& src) {
     run.step(QStringLiteral("กำลังทำการโอนข้อมูลบัญชี(DETAIL).."));
     const QString lineCaption = QStringLiteral("ข้อมูลบัญชี(DETAIL)");
     QVector<QVariantList> lines = readAll(run, src, lineCaption, QStringLiteral("GL_TransSub"),
@@ -386,13 +385,14 @@ GlLinkItemResult importJournal(LedgerRun& run, CopyEngine& engine, outside::Sour
                  C::from(QStringLiteral("amountcr"), QStringLiteral("cr")), fixedText("desc_1", ""),
                  fixedText("desc_2", ""), fixedText("desc_3", ""), fixedText("desc_4", ""), fixedText("desc_5", ""),
                  C::from(QStringLiteral("rowitem"), QStringLiteral("itemno"), false, true)});
-    result.lines =
-        copyRows(engine, detail,
-                 {QStringLiteral("bookid"), QStringLiteral("docno"), QStringLiteral("accno"), QStringLiteral("drcr"),
-                  QStringLiteral("amount"), QStringLiteral("itemno"), QStringLiteral("dr"), QStringLiteral("cr")},
-                 lines);
+    return copyRows(engine, detail,
+                    {QStringLiteral("bookid"), QStringLiteral("docno"), QStringLiteral("accno"), QStringLiteral("drcr"),
+                     QStringLiteral("amount"), QStringLiteral("itemno"), QStringLiteral("dr"), QStringLiteral("cr")},
+                    lines);
+}
 
-    // BF TERM: accounts with an opening balance, in account order.
+// BF TERM: accounts with an opening balance, in account order.
+qint64 importOpenings(LedgerRun& run, CopyEngine& engine, outside::Source& src) {
     run.step(QStringLiteral("กำลังทำการโอนข้อมูลบัญชี(BF TERM).."));
     const QString bfCaption = QStringLiteral("ข้อมูลบัญชี(BF TERM)");
     QVector<QVariantList> chart = readAll(run, src, bfCaption, QStringLiteral("GL_AccountChart"),
@@ -412,11 +412,14 @@ GlLinkItemResult importJournal(LedgerRun& run, CopyEngine& engine, outside::Sour
                                     C::from(QStringLiteral("amountdr"), QStringLiteral("dr")),
                                     C::from(QStringLiteral("amountcr"), QStringLiteral("cr")),
                                     C::from(QStringLiteral("rowitem"), QStringLiteral("rowitem"))});
-    result.openings = copyRows(
-        engine, bf, {QStringLiteral("no"), QStringLiteral("dr"), QStringLiteral("cr"), QStringLiteral("rowitem")},
-        openings);
+    return copyRows(engine, bf,
+                    {QStringLiteral("no"), QStringLiteral("dr"), QStringLiteral("cr"), QStringLiteral("rowitem")},
+                    openings);
+}
 
-    // TAX: unsigned amounts, the sign in effact_tax; each row carries its voucher's source.
+// TAX: unsigned amounts, the sign in effact_tax; each row carries its voucher's source.
+qint64 importTaxes(LedgerRun& run, CopyEngine& engine, outside::Source& src, const QString& empId,
+                   const QHash<QString, QString>& bookOf) {
     run.step(QStringLiteral("กำลังทำการโอนข้อมูลบัญชี(TAX).."));
     const QString taxCaption = QStringLiteral("ข้อมูลบัญชี(TAX)");
     QVector<QVariantList> taxes =
@@ -460,7 +463,7 @@ GlLinkItemResult importJournal(LedgerRun& run, CopyEngine& engine, outside::Sour
                                         C::fixed(QStringLiteral("emprec"), empId),
                                         C::from(QStringLiteral("doctype"), QStringLiteral("kind")),
                                         C::from(QStringLiteral("bookid"), QStringLiteral("book"))});
-    result.taxRows = copyRows(
+    return copyRows(
         engine, taxMap,
         {QStringLiteral("tax_no"), QStringLiteral("date"), QStringLiteral("docnovoucher"), QStringLiteral("amountnet"),
          QStringLiteral("amounttax"), QStringLiteral("custcode"), QStringLiteral("description"),
@@ -468,6 +471,20 @@ GlLinkItemResult importJournal(LedgerRun& run, CopyEngine& engine, outside::Sour
          QStringLiteral("rate"), QStringLiteral("net"), QStringLiteral("tax"), QStringLiteral("total"),
          QStringLiteral("status"), QStringLiteral("kind"), QStringLiteral("book")},
         taxes);
+}
+
+GlLinkItemResult importJournal(LedgerRun& run, CopyEngine& engine, outside::Source& src, int index,
+                               const QString& empId, bool* refused) {
+    GlLinkItemResult result;
+    result.item = index;
+    QHash<QString, QString> bookOf;  // voucher number folded -> its book
+    if (!importHeads(run, engine, src, empId, bookOf, &result.written)) {
+        *refused = true;
+        return result;
+    }
+    result.lines = importLines(run, engine, src);
+    result.openings = importOpenings(run, engine, src);
+    result.taxRows = importTaxes(run, engine, src, empId, bookOf);
     return result;
 }
 

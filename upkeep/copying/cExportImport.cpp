@@ -272,150 +272,187 @@ int copyRow(const QString& error) {
 }
 
 // One pass over the file. Without a connection it checks and fills *check; with one it
-// writes, inside the caller's transaction, using what the check pass found. Returns the
-// number of sections; *line follows the record read.
+// writes, inside the caller's transaction, using what the check pass found.
+class SectionsImport {
+public:
+    SectionsImport(const QString& content, Connection* conn, cExportProgress* win, FileCheck* check, QSqlQuery& insert)
+        : m_scan(content), m_conn(conn), m_win(win), m_check(check), m_insert(insert) {}
+    // Returns the number of sections; *line follows the record read.
+    int run(int* line) {
+        EfScanner::Record r;
+        while (m_scan.next(&r)) {
+            *line = r.line;
+            if (r.section) {
+                endSection();
+                beginSection(r);
+            } else {
+                readRow(r);
+            }
+        }
+        endSection();
+        return m_sections;
+    }
+
+private:
+    void endSection();
+    void beginSection(const EfScanner::Record& r);
+    void readColumns(int sectionLine);
+    void startWriting(const QString& name, int sectionLine);
+    void readRow(const EfScanner::Record& r);
+    void writeRow(int line);
+
+    const schema::Registry& m_reg = schema::Registry::instance();
+    const QStringList& m_carried = cExport::carriedTables();
+    EfScanner m_scan;
+    Connection* m_conn;
+    cExportProgress* m_win;
+    FileCheck* m_check;
+    QSqlQuery& m_insert;
+    const Table* m_table = nullptr;
+    QVector<const Column*> m_columns;
+    QStringList m_names;
+    int m_sections = 0;
+    qint64 m_rows = 0;
+    QVector<cExport::Literal> m_literals;
+    QVector<QVariant> m_values;
+    QVector<QVariant> m_params;
+    clsEncrypt m_cipher;
+    std::unique_ptr<BulkLoad> m_bulk;
+    QVector<int> m_bulkLines;  // file line of each row sent to the bulk load
+    int m_sectionLine = 0;
+    qint64 m_sectionRows = 0;
+    bool m_isUsers = false, m_isSeries = false;
+};
+
+void SectionsImport::endSection() {
+    if (!m_table) return;
+    if (m_sectionRows == 0)
+        throw ImportFailure{m_sectionLine,
+                            QStringLiteral("ส่วนของตาราง %1 ไม่มีข้อมูล (ไฟล์ที่นำออกไม่เขียนส่วนว่าง)").arg(m_table->name)};
+    if (!m_conn) {
+        m_check->sections.push_back({m_table, m_sectionLine, m_sectionRows});
+        return;
+    }
+    if (m_bulk) {
+        try {
+            m_bulk->finish();
+        } catch (const SvError& e) {
+            const int row = copyRow(e.description());
+            throw ImportFailure{row > 0 && row <= m_bulkLines.size() ? m_bulkLines[row - 1] : m_sectionLine,
+                                e.description()};
+        }
+        m_bulk.reset();
+    }
+    for (const Column* c : m_columns) {
+        if (!c->identity) continue;
+        const QString sql = m_conn->dialect().resetIdentitySql(m_table->name, c->name);
+        if (!sql.isEmpty()) m_conn->Execute(sql);
+    }
+}
+
+void SectionsImport::beginSection(const EfScanner::Record& r) {
+    const QString name = r.text.mid(kSectionMark.size()).trimmed();
+    m_table = m_reg.table(name);
+    if (!m_table) throw ImportFailure{r.line, QStringLiteral("ไม่รู้จักตาราง %1").arg(name)};
+    if (!m_carried.contains(m_table->name, Qt::CaseInsensitive))
+        throw ImportFailure{r.line, QStringLiteral("ตาราง %1 ไม่ใช่ข้อมูลหลักที่นำออกได้ จึงนำเข้าไม่ได้").arg(m_table->name)};
+    if (!m_conn)
+        for (const FileCheck::Section& s : m_check->sections)
+            if (s.table == m_table)
+                throw ImportFailure{
+                    r.line, QStringLiteral("ตาราง %1 มีซ้ำในไฟล์ (ส่วนแรกที่บรรทัด %2)").arg(m_table->name).arg(s.line)};
+    ++m_sections;
+    m_sectionLine = r.line;
+    m_sectionRows = 0;
+    m_isUsers = m_table->name.compare(QLatin1String("tb_sys_user"), Qt::CaseInsensitive) == 0;
+    m_isSeries = m_table->name.compare(QLatin1String("tb_sys_docruning"), Qt::CaseInsensitive) == 0;
+    if (!m_conn && m_isUsers) m_check->usersLine = r.line;
+    if (!m_conn && m_isSeries) m_check->hasSeries = true;
+    readColumns(r.line);
+    if (m_conn) startWriting(name, r.line);
+}
+
+// The section's line of column names, after its table line.
+void SectionsImport::readColumns(int sectionLine) {
+    QString header;
+    int headerLine = sectionLine + 1;
+    if (!m_scan.nextLine(&header, &headerLine))
+        throw ImportFailure{sectionLine, QStringLiteral("ไม่มีบรรทัดชื่อคอลัมน์ของตาราง %1").arg(m_table->name)};
+    m_columns.clear();
+    m_names.clear();
+    for (const QString& part : header.split(QLatin1Char('|'))) {
+        const QString colName = part.trimmed();
+        const Column* c = m_table->column(colName);
+        if (colName.isEmpty())
+            throw ImportFailure{headerLine, QStringLiteral("บรรทัดชื่อคอลัมน์ของตาราง %1 มีชื่อว่าง").arg(m_table->name)};
+        if (!c) throw ImportFailure{headerLine, QStringLiteral("ตาราง %1 ไม่มีคอลัมน์ %2").arg(m_table->name, colName)};
+        if (m_columns.contains(c)) throw ImportFailure{headerLine, QStringLiteral("คอลัมน์ %1 ซ้ำ").arg(c->name)};
+        m_columns << c;
+        m_names << c->name;
+    }
+}
+
+// Empties the section's table and readies the bulk load or the insert statement.
+void SectionsImport::startWriting(const QString& name, int sectionLine) {
+    if (m_win) {
+        m_win->setProgressText(m_win->uf_gettablename(name));
+        m_win->setMeter(int(m_check->sections.size()), m_sections);
+    }
+    m_conn->Execute(QStringLiteral("DELETE FROM ") + m_table->name);
+    m_bulkLines.clear();
+    m_bulk = m_conn->dialect().bulkLoad(m_conn->database(), m_table->name, m_names);
+    if (m_bulk) return;
+    QStringList marks;
+    for (int i = 0; i < m_columns.size(); ++i) marks << QStringLiteral("?");
+    m_insert = QSqlQuery(m_conn->database());
+    if (!m_insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(m_table->name, m_names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
+        throw ImportFailure{sectionLine, m_insert.lastError().text()};
+}
+
+void SectionsImport::readRow(const EfScanner::Record& r) {
+    if (!m_table) throw ImportFailure{r.line, QStringLiteral("มีข้อมูลก่อนบรรทัดชื่อตาราง (#!)")};
+    QString why;
+    if (!cExport::parseLiterals(r.text, &m_literals, &why)) throw ImportFailure{r.line, why};
+    if (m_literals.size() != m_columns.size())
+        throw ImportFailure{r.line, QStringLiteral("มี %1 ค่า แต่ตาราง %2 ระบุ %3 คอลัมน์")
+                                        .arg(m_literals.size())
+                                        .arg(m_table->name)
+                                        .arg(m_columns.size())};
+    m_values.resize(m_literals.size());
+    for (int i = 0; i < m_literals.size(); ++i)
+        if (!cExport::literalValue(*m_columns[i], m_literals[i], &m_values[i], &why)) throw ImportFailure{r.line, why};
+    ++m_sectionRows;
+    if (!m_conn) {
+        if (m_isUsers) checkUser(m_columns, m_values, r.line, m_cipher, m_check);
+        if (m_isSeries) noteSeries(m_columns, m_values, m_check);
+        return;
+    }
+    writeRow(r.line);
+}
+
+void SectionsImport::writeRow(int line) {
+    if (m_isUsers) {
+        const auto hash = m_check->passwords.constFind(line);
+        const int pw = columnIndex(m_columns, "password");
+        if (hash != m_check->passwords.constEnd() && pw >= 0) m_values[pw] = *hash;
+    }
+    m_params.resize(m_values.size());
+    for (int i = 0; i < m_values.size(); ++i) m_params[i] = m_conn->dialect().toParam(m_values[i]);
+    if (m_bulk) {
+        m_bulk->addRow(m_params.constData(), int(m_params.size()));
+        m_bulkLines << line;
+    } else {
+        for (int i = 0; i < m_params.size(); ++i) m_insert.bindValue(i, m_params[i]);
+        if (!m_insert.exec()) throw ImportFailure{line, m_insert.lastError().text()};
+    }
+    if (++m_rows % kEventsEvery == 0 && QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 int importSections(const QString& content, Connection* conn, cExportProgress* win, FileCheck* check, QSqlQuery& insert,
                    int* line) {
-    const schema::Registry& reg = schema::Registry::instance();
-    const QStringList& carried = cExport::carriedTables();
-    EfScanner scan(content);
-    EfScanner::Record r;
-    const Table* table = nullptr;
-    QVector<const Column*> columns;
-    QStringList names;
-    int sections = 0;
-    qint64 rows = 0;
-    QVector<cExport::Literal> literals;
-    QVector<QVariant> values;
-    QVector<QVariant> params;
-    clsEncrypt cipher;
-    std::unique_ptr<BulkLoad> bulk;
-    QVector<int> bulkLines;  // file line of each row sent to the bulk load
-    int sectionLine = 0;
-    qint64 sectionRows = 0;
-    bool isUsers = false, isSeries = false;
-
-    auto endSection = [&] {
-        if (!table) return;
-        if (sectionRows == 0)
-            throw ImportFailure{sectionLine,
-                                QStringLiteral("ส่วนของตาราง %1 ไม่มีข้อมูล (ไฟล์ที่นำออกไม่เขียนส่วนว่าง)").arg(table->name)};
-        if (!conn) {
-            check->sections.push_back({table, sectionLine, sectionRows});
-            return;
-        }
-        if (bulk) {
-            try {
-                bulk->finish();
-            } catch (const SvError& e) {
-                const int row = copyRow(e.description());
-                throw ImportFailure{row > 0 && row <= bulkLines.size() ? bulkLines[row - 1] : sectionLine,
-                                    e.description()};
-            }
-            bulk.reset();
-        }
-        for (const Column* c : columns) {
-            if (!c->identity) continue;
-            const QString sql = conn->dialect().resetIdentitySql(table->name, c->name);
-            if (!sql.isEmpty()) conn->Execute(sql);
-        }
-    };
-
-    while (scan.next(&r)) {
-        *line = r.line;
-        if (r.section) {
-            endSection();
-            const QString name = r.text.mid(kSectionMark.size()).trimmed();
-            table = reg.table(name);
-            if (!table) throw ImportFailure{r.line, QStringLiteral("ไม่รู้จักตาราง %1").arg(name)};
-            if (!carried.contains(table->name, Qt::CaseInsensitive))
-                throw ImportFailure{r.line,
-                                    QStringLiteral("ตาราง %1 ไม่ใช่ข้อมูลหลักที่นำออกได้ จึงนำเข้าไม่ได้").arg(table->name)};
-            if (!conn)
-                for (const FileCheck::Section& s : check->sections)
-                    if (s.table == table)
-                        throw ImportFailure{
-                            r.line, QStringLiteral("ตาราง %1 มีซ้ำในไฟล์ (ส่วนแรกที่บรรทัด %2)").arg(table->name).arg(s.line)};
-            ++sections;
-            sectionLine = r.line;
-            sectionRows = 0;
-            isUsers = table->name.compare(QLatin1String("tb_sys_user"), Qt::CaseInsensitive) == 0;
-            isSeries = table->name.compare(QLatin1String("tb_sys_docruning"), Qt::CaseInsensitive) == 0;
-            if (!conn && isUsers) check->usersLine = r.line;
-            if (!conn && isSeries) check->hasSeries = true;
-            QString header;
-            int headerLine = r.line + 1;
-            if (!scan.nextLine(&header, &headerLine))
-                throw ImportFailure{r.line, QStringLiteral("ไม่มีบรรทัดชื่อคอลัมน์ของตาราง %1").arg(table->name)};
-            columns.clear();
-            names.clear();
-            for (const QString& part : header.split(QLatin1Char('|'))) {
-                const QString colName = part.trimmed();
-                const Column* c = table->column(colName);
-                if (colName.isEmpty())
-                    throw ImportFailure{headerLine, QStringLiteral("บรรทัดชื่อคอลัมน์ของตาราง %1 มีชื่อว่าง").arg(table->name)};
-                if (!c)
-                    throw ImportFailure{headerLine, QStringLiteral("ตาราง %1 ไม่มีคอลัมน์ %2").arg(table->name, colName)};
-                if (columns.contains(c)) throw ImportFailure{headerLine, QStringLiteral("คอลัมน์ %1 ซ้ำ").arg(c->name)};
-                columns << c;
-                names << c->name;
-            }
-            if (conn) {
-                if (win) {
-                    win->setProgressText(win->uf_gettablename(name));
-                    win->setMeter(int(check->sections.size()), sections);
-                }
-                conn->Execute(QStringLiteral("DELETE FROM ") + table->name);
-                bulkLines.clear();
-                bulk = conn->dialect().bulkLoad(conn->database(), table->name, names);
-                if (!bulk) {
-                    QStringList marks;
-                    for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-                    insert = QSqlQuery(conn->database());
-                    if (!insert.prepare(
-                            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(table->name, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
-                        throw ImportFailure{r.line, insert.lastError().text()};
-                }
-            }
-            continue;
-        }
-        if (!table) throw ImportFailure{r.line, QStringLiteral("มีข้อมูลก่อนบรรทัดชื่อตาราง (#!)")};
-        QString why;
-        if (!cExport::parseLiterals(r.text, &literals, &why)) throw ImportFailure{r.line, why};
-        if (literals.size() != columns.size())
-            throw ImportFailure{r.line, QStringLiteral("มี %1 ค่า แต่ตาราง %2 ระบุ %3 คอลัมน์")
-                                            .arg(literals.size())
-                                            .arg(table->name)
-                                            .arg(columns.size())};
-        values.resize(literals.size());
-        for (int i = 0; i < literals.size(); ++i)
-            if (!cExport::literalValue(*columns[i], literals[i], &values[i], &why)) throw ImportFailure{r.line, why};
-        ++sectionRows;
-        if (!conn) {
-            if (isUsers) checkUser(columns, values, r.line, cipher, check);
-            if (isSeries) noteSeries(columns, values, check);
-            continue;
-        }
-        if (isUsers) {
-            const auto hash = check->passwords.constFind(r.line);
-            const int pw = columnIndex(columns, "password");
-            if (hash != check->passwords.constEnd() && pw >= 0) values[pw] = *hash;
-        }
-        params.resize(values.size());
-        for (int i = 0; i < values.size(); ++i) params[i] = conn->dialect().toParam(values[i]);
-        if (bulk) {
-            bulk->addRow(params.constData(), int(params.size()));
-            bulkLines << r.line;
-        } else {
-            for (int i = 0; i < params.size(); ++i) insert.bindValue(i, params[i]);
-            if (!insert.exec()) throw ImportFailure{r.line, insert.lastError().text()};
-        }
-        if (++rows % kEventsEvery == 0 && QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    endSection();
-    return sections;
+    return SectionsImport(content, conn, win, check, insert).run(line);
 }
 
 int importPass(const QString& content, Connection* conn, cExportProgress* win, FileCheck* check, QSqlQuery& insert) {
