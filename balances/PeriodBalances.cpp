@@ -186,144 +186,190 @@ QString sumPostedLines(LedgerRun& run, int from, int to, const QVector<PeriodDat
     return sums;
 }
 
-// Writes the balance rows whose values change and adds those the sums lack, then gives
-// every account of the chart its row.
-void writeBalanceRows(LedgerRun& run, int from, int to, QString sums) {
-    Connection& conn = run.conn();
-    const bool pg = conn.engine() == DbEngine::PostgreSQL;
-    const Dialect& d = conn.dialect();
-    const auto key = [pg](const QString& column) { return codeKey(pg, column); };
-    // Only the balance rows that change are written. One pass meets each balance row with its
-    // sums (on PostgreSQL by the codes' bytes, a hash full join; on SQLite through the sums'
-    // NOCASE key) and notes the rows whose values change, a row without sums getting nothing,
-    // by their place in the table, which then writes them. On PostgreSQL the same pass notes
-    // the sums that met no row; on SQLite they are looked for apart. Those of the chart's
-    // accounts become rows of their own.
-    run.step(QStringLiteral("คำนวนยอดสะสม"));
-    const QString place = pg ? QStringLiteral("ctid") : QStringLiteral("rowid");
-    const QString sameRow =
+// The balance rows of the periods written from their sums. Only the balance rows that
+// change are written. One pass meets each balance row with its sums (on PostgreSQL by the
+// codes' bytes, a hash full join; on SQLite through the sums' NOCASE key) and notes the rows
+// whose values change, a row without sums getting nothing, by their place in the table,
+// which then writes them. On PostgreSQL the same pass notes the sums that met no row; on
+// SQLite they are looked for apart. Those of the chart's accounts become rows of their own.
+class BalanceRowWriter {
+public:
+    BalanceRowWriter(Connection& conn, int from, int to, const QString& sums);
+
+    void createChangedTable();
+    // On PostgreSQL a sum meets its balance row by the codes' bytes, which is the
+    // case-blind match unless two codes of one column differ only in case; then a new row
+    // clashes with the key of a row it should have met, or of another new one. The clash
+    // undoes the writing, and the sums are merged case-blind, spelt as the balance row
+    // they meet and met again.
+    void write();
+    void dropTables();
+
+private:
+    QString key(const QString& column) const { return codeKey(m_pg, column); }
+    QString code(const QString& column) const { return asCode(m_pg, column); }
+    QString newRowsSql() const;
+    void mergeCaseVariants();
+    int noteChanged();
+    void writeChanges();
+
+    Connection& m_conn;
+    const bool m_pg;
+    const int m_from;
+    const int m_to;
+    QString m_sums;
+    QString m_place;
+    QString m_sameRow;
+    QString m_rolledUp;
+    QString m_changedRow;
+    QString m_newValues;
+    QString m_newRows;
+};
+
+BalanceRowWriter::BalanceRowWriter(Connection& conn, int from, int to, const QString& sums)
+    : m_conn(conn), m_pg(conn.engine() == DbEngine::PostgreSQL), m_from(from), m_to(to), m_sums(sums) {
+    m_place = m_pg ? QStringLiteral("ctid") : QStringLiteral("rowid");
+    m_sameRow =
         QStringLiteral("%1 = g.accno AND %2 = g.depid AND %3 = g.projectid")
             .arg(key(QStringLiteral("a.accno")), key(QStringLiteral("a.depid")), key(QStringLiteral("a.projectid")));
     // A control account's row without department and project is left to the roll-up below,
     // which writes it once, with its children's sums.
-    const QString rolledUp = QStringLiteral(
+    m_rolledUp = QStringLiteral(
         "%1 = '-' AND %2 = '-' AND %3 IN (SELECT parent FROM tb_gl_accchart WHERE parent <> '' "
         "AND level_acc >= 1 AND level_acc <= 5)");
-    const QString changedRow =
+    m_changedRow =
         QStringLiteral("(") +
         anyPeriod(from, to, QStringLiteral("a.period%1 IS NULL OR a.period%1 <> COALESCE(g.p%1, 0)")) +
         QStringLiteral(") AND NOT (") +
-        rolledUp.arg(key(QStringLiteral("a.depid")), key(QStringLiteral("a.projectid")), QStringLiteral("a.accno")) +
+        m_rolledUp.arg(key(QStringLiteral("a.depid")), key(QStringLiteral("a.projectid")), QStringLiteral("a.accno")) +
         QStringLiteral(")");
-    {
-        QStringList columns{QStringLiteral("place %1").arg(pg ? QStringLiteral("tid") : QStringLiteral("INTEGER"))};
-        if (pg)
-            columns << QStringLiteral("accno TEXT COLLATE \"C\"") << QStringLiteral("depid TEXT COLLATE \"C\"")
-                    << QStringLiteral("projectid TEXT COLLATE \"C\"");
-        for (int n = from; n <= to; ++n)
-            columns << QStringLiteral("p%1%2").arg(n).arg(pg ? QStringLiteral(" NUMERIC") : QString());
-        conn.Execute(
-            QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(kChanged, columns.join(QStringLiteral(", "))));
-    }
-    const QString newValues = periodList(from, to, QStringLiteral("COALESCE(g.p%1, 0)"));
-    const auto mergeCaseVariants = [&] {
-        conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT MIN(accno) AS accno, MIN(depid) AS depid, "
-                                    "MIN(projectid) AS projectid, %2 FROM %3 "
-                                    "GROUP BY CAST(accno AS citext), CAST(depid AS citext), CAST(projectid AS citext)")
-                         .arg(kSums, periodList(from, to, QStringLiteral("SUM(p%1) AS p%1")), kWork));
-        conn.Execute(QStringLiteral("DROP TABLE %1").arg(kWork));
-        sums = kSums;
-        conn.Execute(
-            QStringLiteral("UPDATE %1 g SET accno = CAST(a.accno AS TEXT), depid = CAST(a.depid AS TEXT), "
-                           "projectid = CAST(a.projectid AS TEXT) FROM tb_gl_accum a WHERE a.accno = "
-                           "CAST(g.accno AS citext) AND a.depid = CAST(g.depid AS citext) AND "
-                           "a.projectid = CAST(g.projectid AS citext) AND NOT (CAST(a.accno AS TEXT) COLLATE \"C\" = "
-                           "g.accno AND CAST(a.depid AS TEXT) COLLATE \"C\" = g.depid AND "
-                           "CAST(a.projectid AS TEXT) COLLATE \"C\" = g.projectid)")
-                .arg(sums));
-    };
-    const auto noteChanged = [&] {
-        if (!pg)
-            return conn.Execute(
-                QStringLiteral("INSERT INTO %1 (place, %2) SELECT a.rowid, %3 FROM tb_gl_accum a "
-                               "LEFT JOIN %4 g ON %5 WHERE %6")
-                    .arg(kChanged, periodList(from, to, QStringLiteral("p%1")), newValues, sums, sameRow, changedRow));
-        // The balance table has just been written and has no statistics the planner could
-        // trust: the sums are hashed, not both sides sorted.
-        conn.Execute(QStringLiteral("SET LOCAL enable_mergejoin = off"));
-        const int noted = conn.Execute(
-            QStringLiteral("INSERT INTO %1 (place, accno, depid, projectid, %2) SELECT a.ctid, g.accno, "
-                           "g.depid, g.projectid, %3 FROM tb_gl_accum a FULL JOIN %4 g ON %5 WHERE "
-                           "a.ctid IS NULL OR (%6)")
-                .arg(kChanged, periodList(from, to, QStringLiteral("p%1")), newValues, sums, sameRow, changedRow));
-        conn.Execute(QStringLiteral("SET LOCAL enable_mergejoin TO DEFAULT"));
-        return noted;
-    };
+    m_newValues = periodList(from, to, QStringLiteral("COALESCE(g.p%1, 0)"));
+    m_newRows = newRowsSql();
+}
+
+void BalanceRowWriter::createChangedTable() {
+    QStringList columns{QStringLiteral("place %1").arg(m_pg ? QStringLiteral("tid") : QStringLiteral("INTEGER"))};
+    if (m_pg)
+        columns << QStringLiteral("accno TEXT COLLATE \"C\"") << QStringLiteral("depid TEXT COLLATE \"C\"")
+                << QStringLiteral("projectid TEXT COLLATE \"C\"");
+    for (int n = m_from; n <= m_to; ++n)
+        columns << QStringLiteral("p%1%2").arg(n).arg(m_pg ? QStringLiteral(" NUMERIC") : QString());
+    m_conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(kChanged, columns.join(QStringLiteral(", "))));
+}
+
+// The sums of the chart's accounts that met no row, but those left to the roll-up; a row
+// without department and project is spelt as the chart spells its account. On SQLite
+// the chart is looked up in memory.
+QString BalanceRowWriter::newRowsSql() const {
     QStringList values;
     for (int n = 1; n <= 12; ++n)
-        values << (n >= from && n <= to ? QStringLiteral("COALESCE(g.p%1, 0)").arg(n) : QStringLiteral("0"));
-    const auto code = [pg](const QString& column) { return asCode(pg, column); };
-    // The sums of the chart's accounts that met no row, but those left to the roll-up; a row
-    // without department and project is spelt as the chart spells its account. On SQLite
-    // the chart is looked up in memory.
-    const QString chartCode = d.keyedValue(QStringLiteral("tb_gl_accchart"), QStringLiteral("accno"),
-                                           QStringLiteral("accno"), QStringLiteral("g.accno"), QStringLiteral("NULL"));
-    const QString newRows =
-        QStringLiteral(
-            "INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT CASE WHEN g.depid = '-' AND "
-            "g.projectid = '-' THEN %2 ELSE %3 END, g.depid, g.projectid, %4 FROM %5 g %6 AND NOT (%7)")
-            .arg(periodColumns(), pg ? QStringLiteral("c.accno") : chartCode, code(QStringLiteral("g.accno")),
-                 values.join(QStringLiteral(", ")), pg ? kChanged : sums,
-                 pg ? QStringLiteral("JOIN tb_gl_accchart c ON c.accno = CAST(g.accno AS citext) WHERE g.place IS NULL")
-                    : QStringLiteral("WHERE %1 IS NOT NULL").arg(chartCode),
-                 rolledUp.arg(QStringLiteral("g.depid"), QStringLiteral("g.projectid"),
-                              code(QStringLiteral("g.accno"))));
-    // The rows noted are written and the new ones added. On PostgreSQL a sum meets its
-    // balance row by the codes' bytes, which is the case-blind match unless two codes of one
-    // column differ only in case; then a new row clashes with the key of a row it should have
-    // met, or of another new one. The clash undoes the writing, and the sums are merged
-    // case-blind, spelt as the balance row they meet and met again.
-    const auto writeChanges = [&] {
-        const int noted = noteChanged();
-        if (noted > 0)
-            conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM %2 d WHERE d.place IS NOT NULL AND "
-                                        "tb_gl_accum.%3 = d.place")
-                             .arg(periodList(from, to, QStringLiteral("period%1 = d.p%1")), kChanged, place));
-        if (pg) {
-            if (noted > 0) conn.Execute(newRows);
-            return;
-        }
-        // The sums that met a row are counted, each balance row looking for its own: usually
-        // all of them meet one, or none on the first run.
-        const qint64 met = toInteger(conn.Scalar(
-            QStringLiteral("SELECT COUNT(*) FROM tb_gl_accum a CROSS JOIN %1 g WHERE %2").arg(sums, sameRow)));
-        if (met == 0)
-            conn.Execute(newRows);
-        else if (met < toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(sums))))
-            conn.Execute(newRows +
-                         QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM tb_gl_accum a WHERE %1)").arg(sameRow));
-    };
-    if (pg) {
-        bool clash = false;
-        {
-            Transaction attempt(conn);
-            try {
-                writeChanges();
-                attempt.commit();
-            } catch (const SvError&) {
-                if (conn.lastErrorCode() != QLatin1String("23505")) throw;
-                clash = true;
-            }
-        }
-        if (clash) {
-            mergeCaseVariants();
+        values << (n >= m_from && n <= m_to ? QStringLiteral("COALESCE(g.p%1, 0)").arg(n) : QStringLiteral("0"));
+    const QString chartCode =
+        m_conn.dialect().keyedValue(QStringLiteral("tb_gl_accchart"), QStringLiteral("accno"), QStringLiteral("accno"),
+                                    QStringLiteral("g.accno"), QStringLiteral("NULL"));
+    return QStringLiteral(
+               "INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT CASE WHEN g.depid = '-' AND "
+               "g.projectid = '-' THEN %2 ELSE %3 END, g.depid, g.projectid, %4 FROM %5 g %6 AND NOT (%7)")
+        .arg(periodColumns(), m_pg ? QStringLiteral("c.accno") : chartCode, code(QStringLiteral("g.accno")),
+             values.join(QStringLiteral(", ")), m_pg ? kChanged : m_sums,
+             m_pg ? QStringLiteral("JOIN tb_gl_accchart c ON c.accno = CAST(g.accno AS citext) WHERE g.place IS NULL")
+                  : QStringLiteral("WHERE %1 IS NOT NULL").arg(chartCode),
+             m_rolledUp.arg(QStringLiteral("g.depid"), QStringLiteral("g.projectid"), code(QStringLiteral("g.accno"))));
+}
+
+void BalanceRowWriter::mergeCaseVariants() {
+    m_conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT MIN(accno) AS accno, MIN(depid) AS depid, "
+                                  "MIN(projectid) AS projectid, %2 FROM %3 "
+                                  "GROUP BY CAST(accno AS citext), CAST(depid AS citext), CAST(projectid AS citext)")
+                       .arg(kSums, periodList(m_from, m_to, QStringLiteral("SUM(p%1) AS p%1")), kWork));
+    m_conn.Execute(QStringLiteral("DROP TABLE %1").arg(kWork));
+    m_sums = kSums;
+    m_conn.Execute(
+        QStringLiteral("UPDATE %1 g SET accno = CAST(a.accno AS TEXT), depid = CAST(a.depid AS TEXT), "
+                       "projectid = CAST(a.projectid AS TEXT) FROM tb_gl_accum a WHERE a.accno = "
+                       "CAST(g.accno AS citext) AND a.depid = CAST(g.depid AS citext) AND "
+                       "a.projectid = CAST(g.projectid AS citext) AND NOT (CAST(a.accno AS TEXT) COLLATE \"C\" = "
+                       "g.accno AND CAST(a.depid AS TEXT) COLLATE \"C\" = g.depid AND "
+                       "CAST(a.projectid AS TEXT) COLLATE \"C\" = g.projectid)")
+            .arg(m_sums));
+}
+
+int BalanceRowWriter::noteChanged() {
+    const QString columns = periodList(m_from, m_to, QStringLiteral("p%1"));
+    if (!m_pg)
+        return m_conn.Execute(QStringLiteral("INSERT INTO %1 (place, %2) SELECT a.rowid, %3 FROM tb_gl_accum a "
+                                             "LEFT JOIN %4 g ON %5 WHERE %6")
+                                  .arg(kChanged, columns, m_newValues, m_sums, m_sameRow, m_changedRow));
+    // The balance table has just been written and has no statistics the planner could
+    // trust: the sums are hashed, not both sides sorted.
+    m_conn.Execute(QStringLiteral("SET LOCAL enable_mergejoin = off"));
+    const int noted =
+        m_conn.Execute(QStringLiteral("INSERT INTO %1 (place, accno, depid, projectid, %2) SELECT a.ctid, g.accno, "
+                                      "g.depid, g.projectid, %3 FROM tb_gl_accum a FULL JOIN %4 g ON %5 WHERE "
+                                      "a.ctid IS NULL OR (%6)")
+                           .arg(kChanged, columns, m_newValues, m_sums, m_sameRow, m_changedRow));
+    m_conn.Execute(QStringLiteral("SET LOCAL enable_mergejoin TO DEFAULT"));
+    return noted;
+}
+
+// The rows noted are written and the new ones added.
+void BalanceRowWriter::writeChanges() {
+    const int noted = noteChanged();
+    if (noted > 0)
+        m_conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM %2 d WHERE d.place IS NOT NULL AND "
+                                      "tb_gl_accum.%3 = d.place")
+                           .arg(periodList(m_from, m_to, QStringLiteral("period%1 = d.p%1")), kChanged, m_place));
+    if (m_pg) {
+        if (noted > 0) m_conn.Execute(m_newRows);
+        return;
+    }
+    // The sums that met a row are counted, each balance row looking for its own: usually
+    // all of them meet one, or none on the first run.
+    const qint64 met = toInteger(m_conn.Scalar(
+        QStringLiteral("SELECT COUNT(*) FROM tb_gl_accum a CROSS JOIN %1 g WHERE %2").arg(m_sums, m_sameRow)));
+    if (met == 0)
+        m_conn.Execute(m_newRows);
+    else if (met < toInteger(m_conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_sums))))
+        m_conn.Execute(m_newRows +
+                       QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM tb_gl_accum a WHERE %1)").arg(m_sameRow));
+}
+
+void BalanceRowWriter::write() {
+    if (!m_pg) {
+        writeChanges();
+        return;
+    }
+    bool clash = false;
+    {
+        Transaction attempt(m_conn);
+        try {
             writeChanges();
+            attempt.commit();
+        } catch (const SvError&) {
+            if (m_conn.lastErrorCode() != QLatin1String("23505")) throw;
+            clash = true;
         }
-    } else {
+    }
+    if (clash) {
+        mergeCaseVariants();
         writeChanges();
     }
-    conn.Execute(QStringLiteral("DROP TABLE %1").arg(kChanged));
-    conn.Execute(QStringLiteral("DROP TABLE %1").arg(sums));
+}
+
+void BalanceRowWriter::dropTables() {
+    m_conn.Execute(QStringLiteral("DROP TABLE %1").arg(kChanged));
+    m_conn.Execute(QStringLiteral("DROP TABLE %1").arg(m_sums));
+}
+
+// Writes the balance rows whose values change and adds those the sums lack, then gives
+// every account of the chart its row.
+void writeBalanceRows(LedgerRun& run, int from, int to, const QString& sums) {
+    Connection& conn = run.conn();
+    run.step(QStringLiteral("คำนวนยอดสะสม"));
+    BalanceRowWriter writer(conn, from, to, sums);
+    writer.createChangedTable();
+    writer.write();
+    writer.dropTables();
     // The accounts without such a row yet, their row of nothing.
     addAccountRows(conn);
 }

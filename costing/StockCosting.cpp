@@ -144,44 +144,53 @@ bool FifoCard::postMovement(const Movement& m, std::vector<CardRow>& out) {
     const Decimal5 c = receipt && m.salesReturn ? returnCost(m) : d5(m.unitCost) / ratio;
 
     if (receipt) {
-        if (m_layers.empty()) {
-            m_layers.push_back({1, q, c, q * c});
-            CardRow r = row(m);
-            r.itemNo = ++m_lastRow;
-            setIn(r, priced(q, c));
-            setBal(r, priced(q, c));
-            out.push_back(r);
-            return false;
-        }
-        Layer& oldest = m_layers.front();
-        if (oldest.qty > Decimal5()) {
-            m_layers.push_back({m_layers.back().itemNo + 1, q, c, q * c});
-        } else {
-            const Decimal5 t = q + oldest.qty;
-            if (t > Decimal5()) oldest = {oldest.itemNo, t, c, t * c};
-        }
-        bool first = true;
-        for (auto it = m_layers.begin(); it != m_layers.end();) {
-            if (it->qty.isZero()) {
-                it = m_layers.erase(it);
-                continue;
-            }
-            CardRow r = row(m);
-            r.itemNo = ++m_lastRow;
-            if (it->qty > Decimal5()) {
-                setBal(r, {it->qty, it->cost, it->qty * it->cost});
-            } else {
-                it->qty = q + it->qty;
-                setBal(r, {it->qty, Decimal5(), Decimal5()});
-            }
-            if (first) setIn(r, priced(q, c));
-            first = false;
-            out.push_back(r);
-            ++it;
-        }
+        postReceipt(m, q, c, out);
         return false;
     }
+    return postIssue(m, q, out);
+}
 
+// A receipt of q at c: a new layer, or the one below zero brought back up; then a row per layer.
+void FifoCard::postReceipt(const Movement& m, Decimal5 q, Decimal5 c, std::vector<CardRow>& out) {
+    if (m_layers.empty()) {
+        m_layers.push_back({1, q, c, q * c});
+        CardRow r = row(m);
+        r.itemNo = ++m_lastRow;
+        setIn(r, priced(q, c));
+        setBal(r, priced(q, c));
+        out.push_back(r);
+        return;
+    }
+    Layer& oldest = m_layers.front();
+    if (oldest.qty > Decimal5()) {
+        m_layers.push_back({m_layers.back().itemNo + 1, q, c, q * c});
+    } else {
+        const Decimal5 t = q + oldest.qty;
+        if (t > Decimal5()) oldest = {oldest.itemNo, t, c, t * c};
+    }
+    bool first = true;
+    for (auto it = m_layers.begin(); it != m_layers.end();) {
+        if (it->qty.isZero()) {
+            it = m_layers.erase(it);
+            continue;
+        }
+        CardRow r = row(m);
+        r.itemNo = ++m_lastRow;
+        if (it->qty > Decimal5()) {
+            setBal(r, {it->qty, it->cost, it->qty * it->cost});
+        } else {
+            it->qty = q + it->qty;
+            setBal(r, {it->qty, Decimal5(), Decimal5()});
+        }
+        if (first) setIn(r, priced(q, c));
+        first = false;
+        out.push_back(r);
+        ++it;
+    }
+}
+
+// An issue of q: on an empty card or one already below zero it only deepens the shortfall.
+bool FifoCard::postIssue(const Movement& m, Decimal5 q, std::vector<CardRow>& out) {
     if (m_layers.empty()) {
         m_layers.push_back({1, -q, Decimal5(), Decimal5()});
         CardRow r = row(m);
@@ -202,6 +211,11 @@ bool FifoCard::postMovement(const Movement& m, std::vector<CardRow>& out) {
         out.push_back(r);
         return -b < Decimal5();
     }
+    return takeFromLayers(m, q, out);
+}
+
+// An issue of q taken off the layers oldest first, a row per layer it reaches.
+bool FifoCard::takeFromLayers(const Movement& m, Decimal5 q, std::vector<CardRow>& out) {
     Decimal5 x = q;
     const std::size_t firstRow = out.size();
     for (auto it = m_layers.begin(); it != m_layers.end();) {
@@ -446,23 +460,26 @@ QString costingInputSql(bool bounded) {
 
 QString costingInputOneSql() { return inputSql(QStringLiteral("PRODUCTID = ?")); }
 
-CostingResult costStock(Connection& conn, const CostingRange& range, const CostingProgress& progress) {
-    ensureCostingInput(conn);
-    CostingResult result;
-    const QString productWhere = rangeCondition(QStringLiteral("productid"), range);
-    const QVariantList params = rangeParams(range);
+namespace {
 
+using UnitRatios = QHash<QString, QHash<QString, Decimal>>;  // product → unit → ratio
+
+QString whereClause(const QString& condition) {
+    return condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
+}
+
+QVector<Product> readProducts(Connection& conn, const QString& productWhere, const QVariantList& params) {
     QVector<Product> products;
-    {
-        QSqlQuery q = conn.Query(
-            QStringLiteral(
-                "SELECT productid, productname, COALESCE(caltype, 0) FROM tb_ic_product%1 ORDER BY productid")
-                .arg(productWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + productWhere),
-            params);
-        while (q.next())
-            products.push_back({textFromDb(q.value(0)), textFromDb(q.value(1)), toInteger(q.value(2)) == 1});
-    }
+    QSqlQuery q = conn.Query(
+        QStringLiteral("SELECT productid, productname, COALESCE(caltype, 0) FROM tb_ic_product%1 ORDER BY productid")
+            .arg(whereClause(productWhere)),
+        params);
+    while (q.next()) products.push_back({textFromDb(q.value(0)), textFromDb(q.value(1)), toInteger(q.value(2)) == 1});
+    return products;
+}
 
+// The cards of the range are emptied: whole tables when the range is open at both ends.
+void clearCards(Connection& conn, const CostingRange& range, const QString& productWhere, const QVariantList& params) {
     const QStringList cards{QStringLiteral("tb_ic_calstock"), QStringLiteral("tb_ic_stockcard"),
                             QStringLiteral("tb_ic_stockcardavg")};
     if (range.first.isEmpty() && range.last.isEmpty()) {
@@ -473,141 +490,216 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
                              .arg(t, productWhere),
                          params);
     }
+}
+
+// Unit ratios of the range: the lowest ratio level wins where a unit is entered twice.
+UnitRatios readRatios(Connection& conn, const QString& productWhere, const QVariantList& params) {
+    UnitRatios ratios;
+    QSqlQuery q = conn.Query(
+        QStringLiteral("SELECT productid, unitid, ratio FROM tb_ic_moreunit%1 ORDER BY productid, ratio_level DESC")
+            .arg(whereClause(productWhere)),
+        params);
+    while (q.next())
+        ratios[textFromDb(q.value(0))][textFromDb(q.value(1))] =
+            q.value(2).isNull() ? Decimal(1) : decimalFromDb(q.value(2));
+    return ratios;
+}
+
+// The movement on the input's current row, in the product's units.
+Movement readMovement(const QSqlQuery& input, const QString& code, const QHash<QString, Decimal>* units) {
+    Movement m;
+    m.docno = textFromDb(input.value(1));
+    m.docdate = dateFromDb(input.value(2));
+    m.doctype = textFromDb(input.value(3));
+    m.rowItem = int(toInteger(input.value(4)));
+    m.storeId = textFromDb(input.value(5));
+    m.unitId = textFromDb(input.value(6));
+    m.quantity = decimalFromDb(input.value(7));
+    m.unitCost = decimalFromDb(input.value(8));
+    const QString effect = textFromDb(input.value(9));
+    m.effect = effect.size() == 1 ? effect.at(0) : QChar();
+    m.salesReturn = m.doctype.compare(QLatin1String("SR"), Qt::CaseInsensitive) == 0;
+    m.taxno = textFromDb(input.value(10));
+    m.taxnoRef = textFromDb(input.value(11));
+    if (units) {
+        const auto r = units->constFind(m.unitId);
+        if (r != units->constEnd()) m.ratio = *r;
+    }
+    if (m.ratio.isZero())
+        throw SvError(SvError::InvalidCall, QStringLiteral("สินค้า %1 หน่วย %2 มีอัตราส่วนหน่วยเป็น 0").arg(code, m.unitId));
+    return m;
+}
+
+// What a product's movements came to: its card rows and, first in first out, its closing layers.
+struct Costed {
+    std::vector<CardRow> rows;
+    std::vector<Layer> layers;
+};
+
+// The products of a run, costed and written a chunk at a time.
+class CostingRun {
+public:
+    CostingRun(Connection& conn, const QVector<Product>& products, const UnitRatios& ratios, CostingResult& result)
+        : m_conn(conn),
+          m_products(products),
+          m_ratios(ratios),
+          m_result(result),
+          // The first-in-first-out card numbers its rows in the order written (ROWITEM): given
+          // here from the largest number on, so no row waits for the engine to find the next one.
+          m_rowItem(toInteger(conn.Scalar(QStringLiteral("SELECT COALESCE(MAX(ROWITEM), 0) FROM tb_ic_stockcard")))),
+          m_fifoRows(conn, QStringLiteral("tb_ic_stockcard"),
+                     kCardColumns.split(QStringLiteral(", ")) << QStringLiteral("ROWITEM")),
+          m_avgRows(conn, QStringLiteral("tb_ic_stockcardavg"),
+                    kCardColumns.split(QStringLiteral(", ")) << QStringLiteral("OUT_PRICESALE")),
+          m_layers(conn, QStringLiteral("tb_ic_calstock"),
+                   {QStringLiteral("PROID"), QStringLiteral("ITEMNO"), QStringLiteral("QTY"), QStringLiteral("COST"),
+                    QStringLiteral("AMOUNT")}) {}
+
+    // The chunk's movements are read whole before its cards are written: one
+    // connection cannot read and stream rows in at once.
+    std::vector<Costed> cost(int start, int end);
+    void count(int start, int end, const std::vector<Costed>& costed, const CostingProgress& progress);
+    void write(int start, int end, const std::vector<Costed>& costed);
+
+private:
+    QSqlQuery& openInput(int start, int end);
+    void post(const QString& code, const Movement& m, bool average, FifoCard& fifo, AverageCard& avg, Costed& c);
+    void writeCards(bool average, int start, int end, const std::vector<Costed>& costed);
+    void writeLayers(int start, int end, const std::vector<Costed>& costed);
+
+    Connection& m_conn;
+    const QVector<Product>& m_products;
+    const UnitRatios& m_ratios;
+    CostingResult& m_result;
+    qint64 m_rowItem;
+    CardWriter m_fifoRows;
+    CardWriter m_avgRows;
+    CardWriter m_layers;
+    // A round of one product reads it by its code, which the planner estimates best.
+    QSqlQuery m_inputs[2];  // a range, one product
+    bool m_prepared[2] = {false, false};
+    QVariantList m_values;
+};
+
+QSqlQuery& CostingRun::openInput(int start, int end) {
+    const bool single = end - start == 1;
+    QSqlQuery& input = m_inputs[single];
+    if (!m_prepared[single]) input = m_conn.Prepare(single ? costingInputOneSql() : costingInputSql(true));
+    m_prepared[single] = true;
+    if (single)
+        m_conn.ExecutePrepared(input, {m_products[start].code});
+    else
+        m_conn.ExecutePrepared(input, {m_products[start].code, m_products[end - 1].code});
+    return input;
+}
+
+std::vector<Costed> CostingRun::cost(int start, int end) {
+    QHash<QString, int> index;  // product code → place in the chunk
+    for (int i = start; i < end; ++i) index.insert(m_products[i].code, i);
+    std::vector<Costed> costed(end - start);
+    QSqlQuery& input = openInput(start, end);
+    int current = -1;
+    FifoCard fifo;
+    AverageCard avg;
+    const QHash<QString, Decimal>* units = nullptr;
+    auto close = [&] {
+        if (current >= 0 && !m_products[current].average) costed[current - start].layers = fifo.closingLayers();
+    };
+    QString lastCode;
+    while (input.next()) {
+        const QString code = textFromDb(input.value(0));
+        if (current < 0 || code != lastCode) {
+            close();
+            lastCode = code;
+            const auto it = index.constFind(code);
+            current = it == index.constEnd() ? -1 : *it;
+            if (current >= 0 && !costed[current - start].rows.empty())
+                throw SvError(SvError::InvalidCall, QStringLiteral("ข้อมูลคำนวนต้นทุนของสินค้า %1 ไม่เรียงตามรหัส").arg(code));
+            fifo = FifoCard();
+            avg = AverageCard();
+            const auto u = m_ratios.constFind(code);
+            units = u == m_ratios.constEnd() ? nullptr : &*u;
+        }
+        ++m_result.movements;
+        if (current < 0) continue;  // a code no product has
+        const Movement m = readMovement(input, code, units);
+        post(code, m, m_products[current].average, fifo, avg, costed[current - start]);
+    }
+    close();
+    return costed;
+}
+
+// One movement onto its product's card, with what the run lists of it.
+void CostingRun::post(const QString& code, const Movement& m, bool average, FifoCard& fifo, AverageCard& avg,
+                      Costed& c) {
+    const std::size_t firstRow = c.rows.size();
+    const bool below = average ? avg.post(m, c.rows) : fifo.post(m, c.rows);
+    if (below) m_result.belowZero.push_back({code, m.docno, m.docdate, c.rows.back().balQty});
+    if (m.salesReturn && m.effect == QLatin1Char('+') && !m.quantity.isZero()) {
+        bool atZero = false;
+        for (std::size_t i = firstRow; i < c.rows.size(); ++i)
+            if (c.rows[i].inQty && c.rows[i].inCost && c.rows[i].inCost->isZero()) atZero = true;
+        if (atZero) m_result.zeroCostReturns.push_back({code, m.docno, m.docdate, m.taxnoRef.trimmed()});
+    }
+}
+
+void CostingRun::count(int start, int end, const std::vector<Costed>& costed, const CostingProgress& progress) {
+    for (int i = start; i < end; ++i) {
+        const Product& p = m_products[i];
+        if (progress) progress(i + 1, int(m_products.size()), p.code, p.name);
+        m_result.cardRows += qint64(costed[i - start].rows.size());
+        ++m_result.products;
+    }
+}
+
+void CostingRun::write(int start, int end, const std::vector<Costed>& costed) {
+    for (const bool average : {false, true}) writeCards(average, start, end, costed);
+    writeLayers(start, end, costed);
+}
+
+void CostingRun::writeCards(bool average, int start, int end, const std::vector<Costed>& costed) {
+    CardWriter& writer = average ? m_avgRows : m_fifoRows;
+    writer.begin();
+    for (int i = start; i < end; ++i) {
+        if (m_products[i].average != average) continue;
+        for (const CardRow& r : costed[i - start].rows) {
+            m_values = cardValues(r, m_products[i].code, average);
+            if (!average) m_values << ++m_rowItem;
+            writer.add(m_values);
+        }
+    }
+    writer.finish();
+}
+
+void CostingRun::writeLayers(int start, int end, const std::vector<Costed>& costed) {
+    m_layers.begin();
+    for (int i = start; i < end; ++i)
+        for (const Layer& l : costed[i - start].layers) {
+            m_values = {m_products[i].code, l.itemNo, QVariant::fromValue(l.qty), QVariant::fromValue(l.cost),
+                        QVariant::fromValue(l.amount)};
+            m_layers.add(m_values);
+        }
+    m_layers.finish();
+}
+
+}  // namespace
+
+CostingResult costStock(Connection& conn, const CostingRange& range, const CostingProgress& progress) {
+    ensureCostingInput(conn);
+    CostingResult result;
+    const QString productWhere = rangeCondition(QStringLiteral("productid"), range);
+    const QVariantList params = rangeParams(range);
+    const QVector<Product> products = readProducts(conn, productWhere, params);
+    clearCards(conn, range, productWhere, params);
     if (products.isEmpty()) return result;
 
-    // Unit ratios of the range: the lowest ratio level wins where a unit is entered twice.
-    QHash<QString, QHash<QString, Decimal>> ratios;
-    {
-        QSqlQuery q = conn.Query(
-            QStringLiteral("SELECT productid, unitid, ratio FROM tb_ic_moreunit%1 ORDER BY productid, ratio_level DESC")
-                .arg(productWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + productWhere),
-            params);
-        while (q.next())
-            ratios[textFromDb(q.value(0))][textFromDb(q.value(1))] =
-                q.value(2).isNull() ? Decimal(1) : decimalFromDb(q.value(2));
-    }
-
-    // The first-in-first-out card numbers its rows in the order written (ROWITEM): given
-    // here from the largest number on, so no row waits for the engine to find the next one.
-    qint64 rowItem = toInteger(conn.Scalar(QStringLiteral("SELECT COALESCE(MAX(ROWITEM), 0) FROM tb_ic_stockcard")));
-    CardWriter fifoRows(conn, QStringLiteral("tb_ic_stockcard"),
-                        kCardColumns.split(QStringLiteral(", ")) << QStringLiteral("ROWITEM"));
-    CardWriter avgRows(conn, QStringLiteral("tb_ic_stockcardavg"),
-                       kCardColumns.split(QStringLiteral(", ")) << QStringLiteral("OUT_PRICESALE"));
-    CardWriter layers(conn, QStringLiteral("tb_ic_calstock"),
-                      {QStringLiteral("PROID"), QStringLiteral("ITEMNO"), QStringLiteral("QTY"), QStringLiteral("COST"),
-                       QStringLiteral("AMOUNT")});
-    // A round of one product reads it by its code, which the planner estimates best.
-    QSqlQuery inputs[2];  // a range, one product
-    bool prepared[2] = {false, false};
-
-    QVariantList values;
+    const UnitRatios ratios = readRatios(conn, productWhere, params);
+    CostingRun run(conn, products, ratios, result);
     for (int start = 0; start < products.size(); start += kProductsPerChunk) {
         const int end = std::min<int>(start + kProductsPerChunk, products.size());
-        QHash<QString, int> index;  // product code → place in the chunk
-        for (int i = start; i < end; ++i) index.insert(products[i].code, i);
-
-        // The chunk's movements are read whole before its cards are written: one
-        // connection cannot read and stream rows in at once.
-        struct Costed {
-            std::vector<CardRow> rows;
-            std::vector<Layer> layers;
-        };
-        std::vector<Costed> costed(end - start);
-        const bool single = end - start == 1;
-        QSqlQuery& input = inputs[single];
-        if (!prepared[single]) input = conn.Prepare(single ? costingInputOneSql() : costingInputSql(true));
-        prepared[single] = true;
-        if (single)
-            conn.ExecutePrepared(input, {products[start].code});
-        else
-            conn.ExecutePrepared(input, {products[start].code, products[end - 1].code});
-        int current = -1;
-        FifoCard fifo;
-        AverageCard avg;
-        const QHash<QString, Decimal>* units = nullptr;
-        auto close = [&] {
-            if (current >= 0 && !products[current].average) costed[current - start].layers = fifo.closingLayers();
-        };
-        QString lastCode;
-        while (input.next()) {
-            const QString code = textFromDb(input.value(0));
-            if (current < 0 || code != lastCode) {
-                close();
-                lastCode = code;
-                const auto it = index.constFind(code);
-                current = it == index.constEnd() ? -1 : *it;
-                if (current >= 0 && !costed[current - start].rows.empty())
-                    throw SvError(SvError::InvalidCall,
-                                  QStringLiteral("ข้อมูลคำนวนต้นทุนของสินค้า %1 ไม่เรียงตามรหัส").arg(code));
-                fifo = FifoCard();
-                avg = AverageCard();
-                const auto u = ratios.constFind(code);
-                units = u == ratios.constEnd() ? nullptr : &*u;
-            }
-            ++result.movements;
-            if (current < 0) continue;  // a code no product has
-            Movement m;
-            m.docno = textFromDb(input.value(1));
-            m.docdate = dateFromDb(input.value(2));
-            m.doctype = textFromDb(input.value(3));
-            m.rowItem = int(toInteger(input.value(4)));
-            m.storeId = textFromDb(input.value(5));
-            m.unitId = textFromDb(input.value(6));
-            m.quantity = decimalFromDb(input.value(7));
-            m.unitCost = decimalFromDb(input.value(8));
-            const QString effect = textFromDb(input.value(9));
-            m.effect = effect.size() == 1 ? effect.at(0) : QChar();
-            m.salesReturn = m.doctype.compare(QLatin1String("SR"), Qt::CaseInsensitive) == 0;
-            m.taxno = textFromDb(input.value(10));
-            m.taxnoRef = textFromDb(input.value(11));
-            if (units) {
-                const auto r = units->constFind(m.unitId);
-                if (r != units->constEnd()) m.ratio = *r;
-            }
-            if (m.ratio.isZero())
-                throw SvError(SvError::InvalidCall,
-                              QStringLiteral("สินค้า %1 หน่วย %2 มีอัตราส่วนหน่วยเป็น 0").arg(code, m.unitId));
-            Costed& c = costed[current - start];
-            const std::size_t firstRow = c.rows.size();
-            const bool below = products[current].average ? avg.post(m, c.rows) : fifo.post(m, c.rows);
-            if (below) result.belowZero.push_back({code, m.docno, m.docdate, c.rows.back().balQty});
-            if (m.salesReturn && m.effect == QLatin1Char('+') && !m.quantity.isZero()) {
-                bool atZero = false;
-                for (std::size_t i = firstRow; i < c.rows.size(); ++i)
-                    if (c.rows[i].inQty && c.rows[i].inCost && c.rows[i].inCost->isZero()) atZero = true;
-                if (atZero) result.zeroCostReturns.push_back({code, m.docno, m.docdate, m.taxnoRef.trimmed()});
-            }
-        }
-        close();
-
-        for (int i = start; i < end; ++i) {
-            const Product& p = products[i];
-            if (progress) progress(i + 1, int(products.size()), p.code, p.name);
-            result.cardRows += qint64(costed[i - start].rows.size());
-            ++result.products;
-        }
-        for (const bool average : {false, true}) {
-            CardWriter& writer = average ? avgRows : fifoRows;
-            writer.begin();
-            for (int i = start; i < end; ++i) {
-                if (products[i].average != average) continue;
-                for (const CardRow& r : costed[i - start].rows) {
-                    values = cardValues(r, products[i].code, average);
-                    if (!average) values << ++rowItem;
-                    writer.add(values);
-                }
-            }
-            writer.finish();
-        }
-        layers.begin();
-        for (int i = start; i < end; ++i)
-            for (const Layer& l : costed[i - start].layers) {
-                values = {products[i].code, l.itemNo, QVariant::fromValue(l.qty), QVariant::fromValue(l.cost),
-                          QVariant::fromValue(l.amount)};
-                layers.add(values);
-            }
-        layers.finish();
+        const std::vector<Costed> costed = run.cost(start, end);
+        run.count(start, end, costed, progress);
+        run.write(start, end, costed);
     }
     const QString identity =
         conn.dialect().resetIdentitySql(QStringLiteral("tb_ic_stockcard"), QStringLiteral("ROWITEM"));

@@ -101,6 +101,9 @@ private:
         Decimal5 qty, amount;
     };
     bool postMovement(const Movement& m, std::vector<CardRow>& out);
+    void postReceipt(const Movement& m, Decimal5 q, Decimal5 c, std::vector<CardRow>& out);
+    bool postIssue(const Movement& m, Decimal5 q, std::vector<CardRow>& out);
+    bool takeFromLayers(const Movement& m, Decimal5 q, std::vector<CardRow>& out);
     void dropEmptyLayers();
     CardRow row(const Movement& m) const;
     Decimal5 returnCost(const Movement& m) const;

@@ -98,61 +98,56 @@ QString unpostedInYearText(int count) {
         .arg(menudecl::menuNumber(menuid::kPostLedger));
 }
 
-void closeYear(LedgerRun& run, const CloseYearOptions& o) {
-    Connection& conn = run.conn();
-    if (run.journalMode() != RunLockMode::Alone)
-        throw SvError(SvError::InvalidCall, QStringLiteral("closeYear needs the journal alone"), kSource);
-    run.setSteps(1 + kAccumulateSteps + 4 + (o.movePeriods ? 1 : 0));
-    const YearSpan y = checkYearToClose(conn, o);
+namespace {
 
-    run.step(QStringLiteral("สำรองข้อมูล..."));
+void backupBeforeClose(Connection& conn, const CloseYearOptions& o) {
     QString error;
     BackupRestore backup;
     if (!backup.backupDatabase(conn, o.backupPath, {}, &error))
         throw RunRefusal(QStringLiteral("สำรองข้อมูลก่อนประมวลผลสิ้นปีไม่สำเร็จ ข้อมูลยังคงเดิม\r\n") + error);
+}
 
-    // The year's periods are accumulated here, in the close's own snapshot, so that every
-    // voucher the close deletes is in the balances it carries forward.
-    accumulateWithinRun(run, 1, 12);
-
-    // Every account and every opening balance gets its row of period balances, so that
-    // no balance is lost from the new year.
-    run.step(QStringLiteral("ปิดเข้ากำไรขาดทุนสะสม..."));
+// Every account and every opening balance gets its row of period balances, so that
+// no balance is lost from the new year.
+void addOpeningRows(Connection& conn) {
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) "
                                 "SELECT b.accno, b.depid, b.projectid, %2 FROM tb_gl_beginterm b "
                                 "WHERE EXISTS (SELECT 1 FROM tb_gl_accchart c WHERE c.accno = b.accno) "
                                 "AND NOT EXISTS (SELECT 1 FROM tb_gl_accum a WHERE a.accno = b.accno "
                                 "AND a.depid = b.depid AND a.projectid = b.projectid)")
                      .arg(periodColumns(), zeros()));
-    // The year's result of the income and expense accounts goes into period 12 of the
-    // retained earnings, on top of what that period holds.
-    {
-        QSqlQuery q =
-            conn.Query(QStringLiteral("SELECT %1, SUM(b.amountdr), SUM(ABS(b.amountcr)) FROM tb_gl_accum a "
-                                      "JOIN tb_gl_accchart c ON c.accno = a.accno LEFT JOIN tb_gl_beginterm b "
-                                      "ON b.accno = a.accno AND b.depid = a.depid AND b.projectid = a.projectid "
-                                      "WHERE c.flag = 0 AND c.typeid IN (4, 5)")
-                           .arg(allPeriods(QStringLiteral("SUM(a.period%1)"))));
-        Decimal result;
-        if (q.next()) {
-            for (int i = 0; i < 13; ++i) result += decimalFromDb(q.value(i));
-            result -= decimalFromDb(q.value(13));
-        }
-        const Decimal held = decimalFromDb(conn.Scalar(
-            QStringLiteral("SELECT period12 FROM tb_gl_accum WHERE accno = ? AND depid = '-' AND projectid = '-'"),
-            {o.retainedAccount}));
-        conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET period12 = ? WHERE accno = ? AND depid = '-' AND "
-                                    "projectid = '-'"),
-                     {QVariant::fromValue(held + result), o.retainedAccount});
-    }
+}
 
-    run.step(QStringLiteral("ปรับปรุงยอดสะสม..."));
-    // Amounts are summed and compared exactly: each opening's debit less its credit taken
-    // as a positive amount, a negative credit counted as a debit, by the engine's exact
-    // sum; a sign read from the sum as a double (on SQLite a sum no double holds is a blob,
-    // which compares above every number), never from the sum itself.
+// The year's result of the income and expense accounts goes into period 12 of the
+// retained earnings, on top of what that period holds.
+void closeIntoRetained(Connection& conn, const CloseYearOptions& o) {
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT %1, SUM(b.amountdr), SUM(ABS(b.amountcr)) FROM tb_gl_accum a "
+                                            "JOIN tb_gl_accchart c ON c.accno = a.accno LEFT JOIN tb_gl_beginterm b "
+                                            "ON b.accno = a.accno AND b.depid = a.depid AND b.projectid = a.projectid "
+                                            "WHERE c.flag = 0 AND c.typeid IN (4, 5)")
+                                 .arg(allPeriods(QStringLiteral("SUM(a.period%1)"))));
+    Decimal result;
+    if (q.next()) {
+        for (int i = 0; i < 13; ++i) result += decimalFromDb(q.value(i));
+        result -= decimalFromDb(q.value(13));
+    }
+    const Decimal held = decimalFromDb(conn.Scalar(
+        QStringLiteral("SELECT period12 FROM tb_gl_accum WHERE accno = ? AND depid = '-' AND projectid = '-'"),
+        {o.retainedAccount}));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET period12 = ? WHERE accno = ? AND depid = '-' AND "
+                                "projectid = '-'"),
+                 {QVariant::fromValue(held + result), o.retainedAccount});
+}
+
+// Amounts are summed and compared exactly: each opening's debit less its credit taken
+// as a positive amount, a negative credit counted as a debit, by the engine's exact
+// sum; a sign read from the sum as a double (on SQLite a sum no double holds is a blob,
+// which compares above every number), never from the sum itself.
+QString signOf(const QString& sum) { return QStringLiteral("CAST(%1 AS DOUBLE PRECISION)").arg(sum); }
+
+// The year's balances kept per account: what it brought forward and each period's movement.
+void keepYearBalances(Connection& conn, const CloseYearOptions& o, const YearSpan& y) {
     const Dialect& dialect = conn.dialect();
-    const auto signOf = [](const QString& sum) { return QStringLiteral("CAST(%1 AS DOUBLE PRECISION)").arg(sum); };
     const QString negativeCredit = signOf(QStringLiteral("amountcr")) + QStringLiteral(" < 0");
     conn.Execute(QStringLiteral("DELETE FROM tb_gl_accum_year WHERE glyear = ?"), {o.year});
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum_year (glyear, accno, depid, projectid, amount_bf, %1, "
@@ -171,9 +166,11 @@ void closeYear(LedgerRun& run, const CloseYearOptions& o) {
                  {o.year, y.begin, y.end});
     if (toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accum_year WHERE glyear = ?"), {o.year})) == 0)
         throw RunRefusal(QStringLiteral("ผังบัญชีไม่มีบัญชีย่อย ไม่สามารถประมวลผลสิ้นปีได้.."));
+}
 
-    // The new opening balances: each row's year total, summed exactly by the engine.
-    run.step(QStringLiteral("ปรับปรุงยอดยกมา..."));
+// The new opening balances: each row's year total, summed exactly by the engine.
+void writeNewOpenings(Connection& conn, const CloseYearOptions& o) {
+    const Dialect& dialect = conn.dialect();
     conn.Execute(QStringLiteral("DELETE FROM tb_gl_beginterm"));
     QStringList parts{
         QStringLiteral("SELECT accno, depid, projectid, amount_bf AS v FROM tb_gl_accum_year "
@@ -194,31 +191,33 @@ void closeYear(LedgerRun& run, const CloseYearOptions& o) {
     conn.Execute(
         QStringLiteral("UPDATE tb_gl_beginterm SET amountdr = 0, amountcr = 0 WHERE accno IN "
                        "(SELECT accno FROM tb_gl_accchart WHERE typeid IN (4, 5))"));
-    // The new year opens balanced or not at all.
-    {
-        QSqlQuery q = conn.Query(QStringLiteral("SELECT SUM(amountdr), SUM(amountcr) FROM tb_gl_beginterm"));
-        const bool any = q.next();
-        const Decimal dr = any ? decimalFromDb(q.value(0)) : Decimal();
-        const Decimal cr = any ? decimalFromDb(q.value(1)) : Decimal();
-        if (dr != cr)
-            throw RunRefusal(
-                QStringLiteral("ยอดยกมาของปีใหม่ไม่สมดุลย์ เดบิต %1 เครดิต %2 ผลต่าง %3\r\n"
-                               "โปรดตรวจสอบรายการบัญชี (เมนู %4) และยอดยกมาต้นปีก่อนประมวลผลสิ้นปี..")
-                    .arg(dr.format(4), cr.format(4), (dr - cr).format(4), menudecl::menuNumber(menuid::kVerifyLedger)));
-    }
+}
 
-    run.step(QStringLiteral("ลบรายการรายวัน..."));
+// The new year opens balanced or not at all.
+void checkOpeningsBalance(Connection& conn) {
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT SUM(amountdr), SUM(amountcr) FROM tb_gl_beginterm"));
+    const bool any = q.next();
+    const Decimal dr = any ? decimalFromDb(q.value(0)) : Decimal();
+    const Decimal cr = any ? decimalFromDb(q.value(1)) : Decimal();
+    if (dr != cr)
+        throw RunRefusal(
+            QStringLiteral("ยอดยกมาของปีใหม่ไม่สมดุลย์ เดบิต %1 เครดิต %2 ผลต่าง %3\r\n"
+                           "โปรดตรวจสอบรายการบัญชี (เมนู %4) และยอดยกมาต้นปีก่อนประมวลผลสิ้นปี..")
+                .arg(dr.format(4), cr.format(4), (dr - cr).format(4), menudecl::menuNumber(menuid::kVerifyLedger)));
+}
+
+void deleteYearVouchers(Connection& conn, const YearSpan& y) {
     conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT j.bookid, j.docno "
                                 "FROM tb_gl_trans j WHERE j.postgl = 1 AND j.docdate >= ? AND j.docdate <= ?)"),
                  {y.begin, y.end});
     conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE postgl = 1 AND docdate >= ? AND docdate <= ?"),
                  {y.begin, y.end});
+}
 
-    if (!o.movePeriods) return;
-    run.step(QStringLiteral("ปรับปรุงรอบบัญชี..."));
-    // Each period one calendar year on; a period ending on a month's last day ends on that
-    // month's last day (28 February becomes 29 February in a leap year), and a period that
-    // followed the one before still follows it.
+// Each period one calendar year on; a period ending on a month's last day ends on that
+// month's last day (28 February becomes 29 February in a leap year), and a period that
+// followed the one before still follows it.
+void movePeriodsOn(Connection& conn, const CloseYearOptions& o) {
     QVector<PeriodDates> old, moved;
     QVector<int> numbers;
     {
@@ -242,4 +241,39 @@ void closeYear(LedgerRun& run, const CloseYearOptions& o) {
         conn.Execute(QStringLiteral("UPDATE tb_gl_periodsub SET glyear = ?, bdate = ?, ndate = ?, gllock = 0 "
                                     "WHERE glperiod = ?"),
                      {o.year + 1, moved[i].begin, moved[i].end, numbers[i]});
+}
+
+}  // namespace
+
+void closeYear(LedgerRun& run, const CloseYearOptions& o) {
+    Connection& conn = run.conn();
+    if (run.journalMode() != RunLockMode::Alone)
+        throw SvError(SvError::InvalidCall, QStringLiteral("closeYear needs the journal alone"), kSource);
+    run.setSteps(1 + kAccumulateSteps + 4 + (o.movePeriods ? 1 : 0));
+    const YearSpan y = checkYearToClose(conn, o);
+
+    run.step(QStringLiteral("สำรองข้อมูล..."));
+    backupBeforeClose(conn, o);
+
+    // The year's periods are accumulated here, in the close's own snapshot, so that every
+    // voucher the close deletes is in the balances it carries forward.
+    accumulateWithinRun(run, 1, 12);
+
+    run.step(QStringLiteral("ปิดเข้ากำไรขาดทุนสะสม..."));
+    addOpeningRows(conn);
+    closeIntoRetained(conn, o);
+
+    run.step(QStringLiteral("ปรับปรุงยอดสะสม..."));
+    keepYearBalances(conn, o, y);
+
+    run.step(QStringLiteral("ปรับปรุงยอดยกมา..."));
+    writeNewOpenings(conn, o);
+    checkOpeningsBalance(conn);
+
+    run.step(QStringLiteral("ลบรายการรายวัน..."));
+    deleteYearVouchers(conn, y);
+
+    if (!o.movePeriods) return;
+    run.step(QStringLiteral("ปรับปรุงรอบบัญชี..."));
+    movePeriodsOn(conn, o);
 }

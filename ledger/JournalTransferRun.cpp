@@ -106,11 +106,11 @@ int postedToReplace(Connection& conn, const TransferOptions& o) {
     return n;
 }
 
-QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, RunRows* conflicts) {
-    Connection& conn = run.conn();
-    QMap<QString, int> counts;
-    run.setSteps(3 + 2 * int(o.modules.size()));
-    run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
+namespace {
+
+// Refused before anything changes: a staged voucher whose number the journal already holds
+// as its own, or more posted vouchers to replace than were agreed to.
+void checkTransferAllowed(Connection& conn, const TransferOptions& o, RunRows* conflicts) {
     const RunRows clash = transferConflicts(conn, 99);
     if (conflicts) *conflicts = clash;
     if (!clash.isEmpty())
@@ -123,10 +123,12 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
                                         "มากกว่าที่ยืนยันไว้ (%2 รายการ) โปรดเริ่มใหม่อีกครั้ง..")
                              .arg(posted)
                              .arg(o.postedAgreed));
+}
 
-    // The journal's vouchers of the ranges are locked, headers before any line is touched and
-    // in the order of their key, as a document's change or delete locks its voucher's copies
-    // before it removes their lines: the two wait on each other, never in a ring.
+// The journal's vouchers of the ranges are locked, headers before any line is touched and
+// in the order of their key, as a document's change or delete locks its voucher's copies
+// before it removes their lines: the two wait on each other, never in a ring.
+void lockJournalOfRanges(Connection& conn, const TransferOptions& o) {
     if (const QString lock = conn.dialect().lockRowsClause(); !lock.isEmpty())
         for (const QString& m : o.modules) {
             const SqlCondition journal = journalOfModule(o, m, QStringLiteral("j"));
@@ -135,31 +137,42 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
                                      journal.values);
             while (q.next()) {}
         }
+}
 
-    // Staged headers without lines, by book and number (the staged lines are found by their
-    // index on book and number).
-    run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
+// Staged headers without lines go, by book and number (the staged lines are found by their
+// index on book and number).
+void dropStagedWithoutLines(Connection& conn) {
     conn.Execute(
         QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE NOT EXISTS (SELECT 1 FROM tb_gl_transsub2plm l "
                        "WHERE l.bookid = tb_gl_trans2plm.bookid AND l.docno = tb_gl_trans2plm.docno)"));
-    // The keys of the staged vouchers to copy, kept for the run: the staged headers have no
-    // key on book and number. The module is part of the key, so that a line finds its
-    // module in the key alone; a voucher staged by two modules still stops the run at its
-    // second journal header.
+}
+
+// The keys of the staged vouchers to copy, kept for the run: the staged headers have no
+// key on book and number. The module is part of the key, so that a line finds its
+// module in the key alone; a voucher staged by two modules still stops the run at its
+// second journal header.
+void createStagedKeys(Connection& conn) {
     const Dialect& d = conn.dialect();
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_staged_keys (bookid %1 NOT NULL, docno %2 NOT NULL, "
                                 "apprecord %3 NOT NULL, PRIMARY KEY (bookid, docno, apprecord))")
                      .arg(d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20),
                           d.columnType(ColumnType::VarChar, 10)));
+}
 
-    const QDate today = QDate::currentDate();
-    const auto captionOf = [](const QString& m) {
-        for (const TransferModule& tm : transferModules())
-            if (tm.code == m) return QStringLiteral("โอนรายการ (%1)").arg(tm.caption);
-        return QStringLiteral("โอนรายการ (%1)").arg(m);
-    };
-    const bool postedNoted = noteStagedPosted(conn, o);
-    // Every voucher the run replaces or copies, for the journal's kept months.
+QString transferCaption(const QString& m) {
+    for (const TransferModule& tm : transferModules())
+        if (tm.code == m) return QStringLiteral("โอนรายการ (%1)").arg(tm.caption);
+    return QStringLiteral("โอนรายการ (%1)").arg(m);
+}
+
+// The keys (book and number) of a set of vouchers: a query and the values it binds.
+struct VoucherKeys {
+    QString sql;
+    QVariantList values;
+};
+
+// Every voucher the run replaces or copies, for the journal's kept months.
+VoucherKeys movedVouchers(const TransferOptions& o, bool postedNoted) {
     QStringList moved;
     QVariantList movedValues;
     for (const QString& m : o.modules) {
@@ -171,54 +184,95 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
                      whereOf(andAlso(staged, QStringLiteral(" s.bookid IS NOT NULL ")));
         movedValues << staged.values;
     }
-    schema::writeJournalInBulk(conn, moved.join(QStringLiteral(" UNION ")), movedValues, [&] {
-        // Per module, its journal lines of the ranges go and its staged vouchers of the ranges
-        // are noted by book and number; then the noted vouchers' lines are copied at once.
-        for (const QString& m : o.modules) {
-            run.step(captionOf(m));
-            const SqlCondition journal = journalOfModule(o, m, QStringLiteral("j"));
-            // Found through their vouchers, so the run reads the vouchers of the ranges, not the whole journal.
-            conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT j.bookid, j.docno "
-                                        "FROM tb_gl_trans j WHERE ") +
-                             journal.text + QStringLiteral(")"),
-                         journal.values);
-            const SqlCondition staged = stagedOfModule(o, m, postedNoted);
-            conn.Execute(QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno, apprecord) SELECT DISTINCT "
-                                        "s.bookid, s.docno, ? FROM tb_gl_trans2plm s") +
-                             whereOf(andAlso(staged, QStringLiteral(" s.bookid IS NOT NULL "))),
-                         QVariantList{m} + staged.values);
-        }
-        // Journal lines without a header, looked for only among the vouchers about to be copied.
-        conn.Execute(QStringLiteral(
-            "DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT k.bookid, k.docno FROM "
-            "tmp_gl_staged_keys k WHERE NOT EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = k.bookid "
-            "AND j.docno = k.docno))"));
+    return {moved.join(QStringLiteral(" UNION ")), movedValues};
+}
+
+// Per module, its journal lines of the ranges go and its staged vouchers of the ranges
+// are noted by book and number.
+void clearLinesAndNoteStaged(LedgerRun& run, const TransferOptions& o, bool postedNoted) {
+    Connection& conn = run.conn();
+    for (const QString& m : o.modules) {
+        run.step(transferCaption(m));
+        const SqlCondition journal = journalOfModule(o, m, QStringLiteral("j"));
+        // Found through their vouchers, so the run reads the vouchers of the ranges, not the whole journal.
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT j.bookid, j.docno "
+                                    "FROM tb_gl_trans j WHERE ") +
+                         journal.text + QStringLiteral(")"),
+                     journal.values);
+        const SqlCondition staged = stagedOfModule(o, m, postedNoted);
+        conn.Execute(QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno, apprecord) SELECT DISTINCT "
+                                    "s.bookid, s.docno, ? FROM tb_gl_trans2plm s") +
+                         whereOf(andAlso(staged, QStringLiteral(" s.bookid IS NOT NULL "))),
+                     QVariantList{m} + staged.values);
+    }
+}
+
+// Journal lines without a header, looked for only among the vouchers about to be copied.
+void dropHeaderlessLines(Connection& conn) {
+    conn.Execute(
+        QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT k.bookid, k.docno FROM "
+                       "tmp_gl_staged_keys k WHERE NOT EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = k.bookid "
+                       "AND j.docno = k.docno))"));
+}
+
+// The noted vouchers' lines copied at once. Statistics of the scratch table, so the engine
+// joins it by hashing or by its key; the CROSS JOIN keeps SQLite reading the keys in order
+// and finding each voucher's lines by their index, so the lines reach the journal in the
+// order of its key.
+void copyStagedLines(Connection& conn) {
+    conn.Execute(QStringLiteral("ANALYZE tmp_gl_staged_keys"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                       "amountdr, amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
+                       "SELECT k.apprecord, l.bookid, l.docno, l.accno, '-', '-', "
+                       "CASE WHEN l.drcr = 1 THEN l.amount ELSE 0 END, "
+                       "CASE WHEN l.drcr = 2 THEN l.amount ELSE 0 END, '', '', '', '', '', l.rowitem "
+                       "FROM tmp_gl_staged_keys k CROSS JOIN tb_gl_transsub2plm l "
+                       "WHERE k.bookid = l.bookid AND k.docno = l.docno"));
+}
+
+// Per module, its journal headers of the ranges replaced by its staged ones; counted per module.
+void copyStagedHeaders(LedgerRun& run, const TransferOptions& o, bool postedNoted, const QDate& today,
+                       QMap<QString, int>& counts) {
+    Connection& conn = run.conn();
+    for (const QString& m : o.modules) {
+        run.step(transferCaption(m));
+        const SqlCondition header = journalOfModule(o, m, QStringLiteral("tb_gl_trans"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans") + whereOf(header), header.values);
+        const SqlCondition staged = stagedOfModule(o, m, postedNoted);
+        counts[m] = conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
+                           "patterngl, description, total, postgl, recdate, emprec) "
+                           "SELECT s.app_rec, s.bookid, s.docno, s.docdate, '', ?, '', s.description, "
+                           "COALESCE(s.totalbalance, 0), 0, ?, ? FROM tb_gl_trans2plm s") +
+                whereOf(staged),
+            QVariantList{cKeelwork::EmptyDate(), today, o.employee} + staged.values);
+    }
+}
+
+}  // namespace
+
+QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, RunRows* conflicts) {
+    Connection& conn = run.conn();
+    QMap<QString, int> counts;
+    run.setSteps(3 + 2 * int(o.modules.size()));
+    run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
+    checkTransferAllowed(conn, o, conflicts);
+    lockJournalOfRanges(conn, o);
+
+    run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
+    dropStagedWithoutLines(conn);
+    createStagedKeys(conn);
+
+    const QDate today = QDate::currentDate();
+    const bool postedNoted = noteStagedPosted(conn, o);
+    const VoucherKeys moved = movedVouchers(o, postedNoted);
+    schema::writeJournalInBulk(conn, moved.sql, moved.values, [&] {
+        clearLinesAndNoteStaged(run, o, postedNoted);
+        dropHeaderlessLines(conn);
         run.step(QStringLiteral("โอนรายการ..."));
-        // Statistics of the scratch table, so the engine joins it by hashing or by its key; the
-        // CROSS JOIN keeps SQLite reading the keys in order and finding each voucher's lines by
-        // their index, so the lines reach the journal in the order of its key.
-        conn.Execute(QStringLiteral("ANALYZE tmp_gl_staged_keys"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
-                           "amountdr, amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
-                           "SELECT k.apprecord, l.bookid, l.docno, l.accno, '-', '-', "
-                           "CASE WHEN l.drcr = 1 THEN l.amount ELSE 0 END, "
-                           "CASE WHEN l.drcr = 2 THEN l.amount ELSE 0 END, '', '', '', '', '', l.rowitem "
-                           "FROM tmp_gl_staged_keys k CROSS JOIN tb_gl_transsub2plm l "
-                           "WHERE k.bookid = l.bookid AND k.docno = l.docno"));
-        for (const QString& m : o.modules) {
-            run.step(captionOf(m));
-            const SqlCondition header = journalOfModule(o, m, QStringLiteral("tb_gl_trans"));
-            conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans") + whereOf(header), header.values);
-            const SqlCondition staged = stagedOfModule(o, m, postedNoted);
-            counts[m] = conn.Execute(
-                QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
-                               "patterngl, description, total, postgl, recdate, emprec) "
-                               "SELECT s.app_rec, s.bookid, s.docno, s.docdate, '', ?, '', s.description, "
-                               "COALESCE(s.totalbalance, 0), 0, ?, ? FROM tb_gl_trans2plm s") +
-                    whereOf(staged),
-                QVariantList{cKeelwork::EmptyDate(), today, o.employee} + staged.values);
-        }
+        copyStagedLines(conn);
+        copyStagedHeaders(run, o, postedNoted, today, counts);
     });
     conn.Execute(QStringLiteral("DROP TABLE tmp_gl_staged_keys"));
     if (postedNoted) conn.Execute(QStringLiteral("DROP TABLE %1").arg(kStagedPosted));

@@ -306,121 +306,121 @@ SettledShape OpenDebts::shapeFor(const Dialect& d) {
     return d.groupsSumsBeforeJoin() ? SettledShape::Grouped : SettledShape::PerDebt;
 }
 
-DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QString& personTo, const QDate& asAt,
-                               const QDate& periodFrom, SettledShape shape) {
-    DebtQuery q;
+namespace {
+
+// Per debt: what was settled on each debt read beside it.
+void selectSettledPerDebt(DebtQuery& q, Side side, const QDate& asAt, const QDate& periodFrom) {
     const bool period = periodFrom.isValid();
-    QString paid;
-    if (shape == SettledShape::PerDebt) {
-        // Only a debt brought forward (dated before the period or undated) needs what was
-        // paid before the period; a debt of the period is not read for it twice.
-        const QString before =
-            period ? QStringLiteral(",\n  CASE WHEN h.docdate_ref >= ? THEN NULL ELSE ") +
-                         settledOn(side, QStringLiteral("\n     AND (r.docdate < ? OR r.docdate IS NULL)")) +
-                         QStringLiteral(" END AS settled_before")
-                   : QString();
-        q.sql = selectDebts(historyViewOf(side), side,
-                            QStringLiteral("\n     AND (r.docdate <= ? OR r.docdate IS NULL)"), before);
-        q.values << asAt;
-        if (period) q.values << periodFrom << periodFrom;
-    } else {
-        // The lines summed once per person and debt identity, and apart those stored
-        // before the identity was kept, per number and tax number; then joined to the
-        // debts: a debt meets at most one sum of each kind, so no row is repeated. The
-        // case-blind codes are grouped and joined folded to lower-case text once, which
-        // compares as they do (case-blind texts otherwise fold both sides at every compare).
-        const QString sums = QStringLiteral(
-                                 "SELECT LOWER(CAST(r.personid AS TEXT)) AS personid,"
-                                 " LOWER(CAST(l.docno_ref AS TEXT)) AS docno_ref, %3,\n"
-                                 "  SUM(COALESCE(l.payment, 0)) AS settled%4\n"
-                                 "FROM %1 l INNER JOIN %2 r ON r.docno = l.docno\n"
-                                 "WHERE (r.docdate <= ? OR r.docdate IS NULL)")
-                                 .arg(settledLines(side), settledHeaders(side));
-        const QString before = period ? QStringLiteral(
-                                            ",\n  SUM(CASE WHEN r.docdate < ? OR r.docdate IS NULL"
-                                            " THEN COALESCE(l.payment, 0) END) AS settled_before")
-                                      : QString();
-        const struct {
-            QString keys;
-            QString which;
-            QString groupBy;
-        } kinds[] = {
-            {QStringLiteral("l.doctype_ref, LOWER(CAST(l.apprecord_ref AS TEXT)) AS apprecord_ref, l.kind_ref"),
-             QStringLiteral("<>"), QStringLiteral("1, 2, 3, 4, 5")},
-            {QStringLiteral("LOWER(CAST(COALESCE(l.taxno_ref, '') AS TEXT)) AS taxno_ref"), QStringLiteral("="),
-             QStringLiteral("1, 2, 3")}};
-        QStringList ctes;
-        for (const auto& k : kinds) {
-            QString cte = sums.arg(k.keys, before);
-            if (period) q.values << periodFrom;
-            q.values << asAt;
-            cte += QStringLiteral(" AND l.doctype_ref %1 ''").arg(k.which);
-            personRange(QStringLiteral("r.personid"), personFrom, personTo, cte, q.values);
-            ctes << cte + QStringLiteral("\nGROUP BY ") + k.groupBy;
-        }
-        // The sums that name no debt of their person, dated or not: only their lines can
-        // name no debt, so the lines are looked up among the debts only for these.
-        const QString orphans =
-            QStringLiteral(
-                "SELECT a.personid, a.docno_ref FROM by_identity a WHERE NOT EXISTS (SELECT 1 FROM %1 h\n"
-                "  WHERE LOWER(CAST(h.personid AS TEXT)) = a.personid"
-                " AND LOWER(CAST(h.docno_ref AS TEXT)) = a.docno_ref\n"
-                "  AND h.doctype = a.doctype_ref AND LOWER(CAST(h.apprecord_ref AS TEXT)) = a.apprecord_ref"
-                " AND h.kind_ref = a.kind_ref)\n"
-                "UNION ALL\n"
-                "SELECT b.personid, b.docno_ref FROM by_number b WHERE NOT EXISTS (SELECT 1 FROM %1 h\n"
-                "  WHERE LOWER(CAST(h.personid AS TEXT)) = b.personid"
-                " AND LOWER(CAST(h.docno_ref AS TEXT)) = b.docno_ref\n"
-                "  AND LOWER(CAST(COALESCE(h.taxno_ref, '') AS TEXT)) = b.taxno_ref)")
-                .arg(historyViewOf(side));
-        // The lines bearing the number of one of those sums, each line read once and joined
-        // to its settlement after; most lines are none of them.
-        const QString orphanLines =
-            QStringLiteral(
-                "SELECT l.docno, l.doctype_ref, l.apprecord_ref, l.kind_ref, l.docno_ref, l.taxno_ref, l.payment\n"
-                "FROM %1 l WHERE l.doctype_ref IS NOT NULL"
-                " AND LOWER(CAST(l.docno_ref AS TEXT)) IN (SELECT u.docno_ref FROM unnamed u)")
-                .arg(settledLines(side));
-        paid = QStringLiteral(
-                   "by_identity AS MATERIALIZED (\n%1),\nby_number AS MATERIALIZED (\n%2),\n"
-                   "unnamed AS MATERIALIZED (\n%3),\nunnamed_lines AS MATERIALIZED (\n%4)")
-                   .arg(ctes[0], ctes[1], orphans, orphanLines);
-        // NULL when no line names the debt, as a sum over no line.
-        const auto both = [](const char* column) {
-            return QStringLiteral(
-                       "CASE WHEN a.%1 IS NULL AND b.%1 IS NULL THEN NULL"
-                       " ELSE COALESCE(a.%1, 0) + COALESCE(b.%1, 0) END")
-                .arg(QLatin1String(column));
-        };
-        q.sql =
-            QStringLiteral(
-                "SELECT h.doctype, h.apprecord_ref, h.kind_ref, h.docno_ref, h.personid, h.docdate_ref,\n"
-                "  h.duedate_ref, h.taxno_ref, h.credit_term, h.description_ref, h.amount, h.vattype, h.basevat,\n"
-                "  h.amountvat,\n"
-                "  %2 AS settled%3\n"
-                "FROM %1 h\n"
-                "LEFT OUTER JOIN by_identity a ON a.personid = LOWER(CAST(h.personid AS TEXT))\n"
-                "  AND a.docno_ref = LOWER(CAST(h.docno_ref AS TEXT)) AND a.doctype_ref = h.doctype\n"
-                "  AND a.apprecord_ref = LOWER(CAST(h.apprecord_ref AS TEXT)) AND a.kind_ref = h.kind_ref\n"
-                "LEFT OUTER JOIN by_number b ON b.personid = LOWER(CAST(h.personid AS TEXT))\n"
-                "  AND b.docno_ref = LOWER(CAST(h.docno_ref AS TEXT))\n"
-                "  AND b.taxno_ref = LOWER(CAST(COALESCE(h.taxno_ref, '') AS TEXT))\n"
-                "WHERE 1 = 1")
-                .arg(historyViewOf(side), both("settled"),
-                     period
-                         ? QStringLiteral(",\n  CASE WHEN h.docdate_ref >= ? THEN NULL ELSE %1 END AS settled_before")
-                               .arg(both("settled_before"))
-                         : QString());
-        if (period) q.values << periodFrom;
-    }
-    const bool exact = shape == SettledShape::PerDebt;
-    const bool onePerson = exact && isOnePerson(personFrom, personTo);
-    personRange(QStringLiteral("h.personid"), personFrom, personTo, q.sql, q.values, exact);
-    q.sql += QStringLiteral(" AND (h.docdate_ref <= ? OR h.docdate_ref IS NULL)");
+    // Only a debt brought forward (dated before the period or undated) needs what was
+    // paid before the period; a debt of the period is not read for it twice.
+    const QString before =
+        period ? QStringLiteral(",\n  CASE WHEN h.docdate_ref >= ? THEN NULL ELSE ") +
+                     settledOn(side, QStringLiteral("\n     AND (r.docdate < ? OR r.docdate IS NULL)")) +
+                     QStringLiteral(" END AS settled_before")
+               : QString();
+    q.sql = selectDebts(historyViewOf(side), side, QStringLiteral("\n     AND (r.docdate <= ? OR r.docdate IS NULL)"),
+                        before);
     q.values << asAt;
-    // Which lines are looked at. PerDebt: every line. Grouped: only the lines of sums that
-    // name no debt, found by their folded number and person among those few sums, and
-    // apart the lines with a code missing, which are in no sum.
+    if (period) q.values << periodFrom << periodFrom;
+}
+
+// The lines summed once per person and debt identity, and apart those stored before the
+// identity was kept, per number and tax number. The case-blind codes are grouped folded
+// to lower-case text once, which compares as they do (case-blind texts otherwise fold
+// both sides at every compare).
+QStringList settledSums(DebtQuery& q, Side side, const QString& personFrom, const QString& personTo, const QDate& asAt,
+                        const QDate& periodFrom) {
+    const bool period = periodFrom.isValid();
+    const QString sums = QStringLiteral(
+                             "SELECT LOWER(CAST(r.personid AS TEXT)) AS personid,"
+                             " LOWER(CAST(l.docno_ref AS TEXT)) AS docno_ref, %3,\n"
+                             "  SUM(COALESCE(l.payment, 0)) AS settled%4\n"
+                             "FROM %1 l INNER JOIN %2 r ON r.docno = l.docno\n"
+                             "WHERE (r.docdate <= ? OR r.docdate IS NULL)")
+                             .arg(settledLines(side), settledHeaders(side));
+    const QString before = period ? QStringLiteral(
+                                        ",\n  SUM(CASE WHEN r.docdate < ? OR r.docdate IS NULL"
+                                        " THEN COALESCE(l.payment, 0) END) AS settled_before")
+                                  : QString();
+    const struct {
+        QString keys;
+        QString which;
+        QString groupBy;
+    } kinds[] = {{QStringLiteral("l.doctype_ref, LOWER(CAST(l.apprecord_ref AS TEXT)) AS apprecord_ref, l.kind_ref"),
+                  QStringLiteral("<>"), QStringLiteral("1, 2, 3, 4, 5")},
+                 {QStringLiteral("LOWER(CAST(COALESCE(l.taxno_ref, '') AS TEXT)) AS taxno_ref"), QStringLiteral("="),
+                  QStringLiteral("1, 2, 3")}};
+    QStringList ctes;
+    for (const auto& k : kinds) {
+        QString cte = sums.arg(k.keys, before);
+        if (period) q.values << periodFrom;
+        q.values << asAt;
+        cte += QStringLiteral(" AND l.doctype_ref %1 ''").arg(k.which);
+        personRange(QStringLiteral("r.personid"), personFrom, personTo, cte, q.values);
+        ctes << cte + QStringLiteral("\nGROUP BY ") + k.groupBy;
+    }
+    return ctes;
+}
+
+// The sums that name no debt of their person, dated or not: only their lines can
+// name no debt, so the lines are looked up among the debts only for these.
+QString unnamedSums(Side side) {
+    return QStringLiteral(
+               "SELECT a.personid, a.docno_ref FROM by_identity a WHERE NOT EXISTS (SELECT 1 FROM %1 h\n"
+               "  WHERE LOWER(CAST(h.personid AS TEXT)) = a.personid"
+               " AND LOWER(CAST(h.docno_ref AS TEXT)) = a.docno_ref\n"
+               "  AND h.doctype = a.doctype_ref AND LOWER(CAST(h.apprecord_ref AS TEXT)) = a.apprecord_ref"
+               " AND h.kind_ref = a.kind_ref)\n"
+               "UNION ALL\n"
+               "SELECT b.personid, b.docno_ref FROM by_number b WHERE NOT EXISTS (SELECT 1 FROM %1 h\n"
+               "  WHERE LOWER(CAST(h.personid AS TEXT)) = b.personid"
+               " AND LOWER(CAST(h.docno_ref AS TEXT)) = b.docno_ref\n"
+               "  AND LOWER(CAST(COALESCE(h.taxno_ref, '') AS TEXT)) = b.taxno_ref)")
+        .arg(historyViewOf(side));
+}
+
+// The lines bearing the number of one of those sums, each line read once and joined
+// to its settlement after; most lines are none of them.
+QString unnamedSumLines(Side side) {
+    return QStringLiteral(
+               "SELECT l.docno, l.doctype_ref, l.apprecord_ref, l.kind_ref, l.docno_ref, l.taxno_ref, l.payment\n"
+               "FROM %1 l WHERE l.doctype_ref IS NOT NULL"
+               " AND LOWER(CAST(l.docno_ref AS TEXT)) IN (SELECT u.docno_ref FROM unnamed u)")
+        .arg(settledLines(side));
+}
+
+// The debts joined to the sums: a debt meets at most one sum of each kind, so no row is repeated.
+QString selectWithSums(Side side, bool period) {
+    // NULL when no line names the debt, as a sum over no line.
+    const auto both = [](const char* column) {
+        return QStringLiteral(
+                   "CASE WHEN a.%1 IS NULL AND b.%1 IS NULL THEN NULL"
+                   " ELSE COALESCE(a.%1, 0) + COALESCE(b.%1, 0) END")
+            .arg(QLatin1String(column));
+    };
+    return QStringLiteral(
+               "SELECT h.doctype, h.apprecord_ref, h.kind_ref, h.docno_ref, h.personid, h.docdate_ref,\n"
+               "  h.duedate_ref, h.taxno_ref, h.credit_term, h.description_ref, h.amount, h.vattype, h.basevat,\n"
+               "  h.amountvat,\n"
+               "  %2 AS settled%3\n"
+               "FROM %1 h\n"
+               "LEFT OUTER JOIN by_identity a ON a.personid = LOWER(CAST(h.personid AS TEXT))\n"
+               "  AND a.docno_ref = LOWER(CAST(h.docno_ref AS TEXT)) AND a.doctype_ref = h.doctype\n"
+               "  AND a.apprecord_ref = LOWER(CAST(h.apprecord_ref AS TEXT)) AND a.kind_ref = h.kind_ref\n"
+               "LEFT OUTER JOIN by_number b ON b.personid = LOWER(CAST(h.personid AS TEXT))\n"
+               "  AND b.docno_ref = LOWER(CAST(h.docno_ref AS TEXT))\n"
+               "  AND b.taxno_ref = LOWER(CAST(COALESCE(h.taxno_ref, '') AS TEXT))\n"
+               "WHERE 1 = 1")
+        .arg(historyViewOf(side), both("settled"),
+             period ? QStringLiteral(",\n  CASE WHEN h.docdate_ref >= ? THEN NULL ELSE %1 END AS settled_before")
+                          .arg(both("settled_before"))
+                    : QString());
+}
+
+// Which lines are looked at. PerDebt: every line. Grouped: only the lines of sums that
+// name no debt, found by their folded number and person among those few sums, and
+// apart the lines with a code missing, which are in no sum.
+QStringList unnamedLineSources(Side side, SettledShape shape) {
     QStringList ways;
     if (shape == SettledShape::PerDebt)
         ways << QStringLiteral("FROM %1\nWHERE 1 = 1").arg(linesWithSettlements(side));
@@ -435,9 +435,14 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
              << QStringLiteral(
                     "FROM %1\nWHERE r.personid IS NULL AND l.doctype_ref IS NOT NULL AND l.docno_ref IS NOT NULL")
                     .arg(linesWithSettlements(side));
-    // A line naming no debt of its person stands as a debt of its own ("U", amount 0)
-    // dated as its settlement, so that what was paid counts everywhere.
-    for (const QString& way : ways) {
+    return ways;
+}
+
+// A line naming no debt of its person stands as a debt of its own ("U", amount 0)
+// dated as its settlement, so that what was paid counts everywhere.
+void unionUnnamedLines(DebtQuery& q, Side side, const QString& personFrom, const QString& personTo, const QDate& asAt,
+                       const QDate& periodFrom, SettledShape shape, bool exact, bool onePerson) {
+    for (const QString& way : unnamedLineSources(side, shape)) {
         q.sql +=
             QStringLiteral(
                 "\nUNION ALL\n"
@@ -454,6 +459,32 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
         q.sql += QStringLiteral(" AND (r.docdate <= ? OR r.docdate IS NULL)");
         q.values << asAt;
     }
+}
+
+}  // namespace
+
+DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QString& personTo, const QDate& asAt,
+                               const QDate& periodFrom, SettledShape shape) {
+    DebtQuery q;
+    const bool period = periodFrom.isValid();
+    QString paid;
+    if (shape == SettledShape::PerDebt) {
+        selectSettledPerDebt(q, side, asAt, periodFrom);
+    } else {
+        const QStringList ctes = settledSums(q, side, personFrom, personTo, asAt, periodFrom);
+        paid = QStringLiteral(
+                   "by_identity AS MATERIALIZED (\n%1),\nby_number AS MATERIALIZED (\n%2),\n"
+                   "unnamed AS MATERIALIZED (\n%3),\nunnamed_lines AS MATERIALIZED (\n%4)")
+                   .arg(ctes[0], ctes[1], unnamedSums(side), unnamedSumLines(side));
+        q.sql = selectWithSums(side, period);
+        if (period) q.values << periodFrom;
+    }
+    const bool exact = shape == SettledShape::PerDebt;
+    const bool onePerson = exact && isOnePerson(personFrom, personTo);
+    personRange(QStringLiteral("h.personid"), personFrom, personTo, q.sql, q.values, exact);
+    q.sql += QStringLiteral(" AND (h.docdate_ref <= ? OR h.docdate_ref IS NULL)");
+    q.values << asAt;
+    unionUnnamedLines(q, side, personFrom, personTo, asAt, periodFrom, shape, exact, onePerson);
     // Read once: a report's condition on what was settled must not make the engine
     // repeat the sums for the condition.
     q.sql = (paid.isEmpty() ? QStringLiteral("WITH ") : QStringLiteral("WITH %1,\n").arg(paid)) +

@@ -274,40 +274,37 @@ std::optional<DocumentFault> unstorableVoucherValue(const JournalVoucher& v) {
     return std::nullopt;
 }
 
-}  // namespace
+DocumentFault voucherFault(const QString& message, const QString& field = QString(), bool warning = false) {
+    DocumentFault f;
+    f.message = message;
+    f.field = field;
+    f.warning = warning;
+    return f;
+}
 
-std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const JournalVoucher& v,
-                                                 const QString& storedNumber) {
-    auto fault = [](const QString& message, const QString& field = QString(), bool warning = false) {
-        DocumentFault f;
-        f.message = message;
-        f.field = field;
-        f.warning = warning;
-        return f;
-    };
-    if (!v.enteredInLedger())
-        return fault(QStringLiteral("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \nถ้าต้องการแก้ไขให้แก้ไขที่ ") + v.source);
-    // Values the tables cannot hold are refused before any rule reads them.
-    if (std::optional<DocumentFault> f = unstorableVoucherValue(v)) return f;
+// The date's period open, a number, and a book on file.
+std::optional<DocumentFault> voucherHeaderFault(Connection& conn, const JournalVoucher& v,
+                                                const QString& storedNumber) {
     if (rules::outsideAccountingPeriods(conn, v.docdate))
-        return fault(rules::outsidePeriodsMessage(v.docdate, u"\n"), QStringLiteral("docdate"), true);
+        return voucherFault(rules::outsidePeriodsMessage(v.docdate, u"\n"), QStringLiteral("docdate"), true);
     if (rules::inLockedPeriod(conn, v.docdate))
-        return fault(QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."),
-                     QStringLiteral("docdate"), true);
+        return voucherFault(QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."),
+                            QStringLiteral("docdate"), true);
     const QString book = v.book.trimmed();
     const bool isNew = storedNumber.isEmpty();
     if (v.docno.trimmed().isEmpty() && !(isNew && !DocumentNumbering(conn).proposal(v.numberSource()).isEmpty()))
-        return fault(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
-    if (book.isEmpty()) return fault(QStringLiteral("ไม่มีการบันทึก รหัสสมุดรายวัน"), QStringLiteral("bookid"));
+        return voucherFault(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
+    if (book.isEmpty()) return voucherFault(QStringLiteral("ไม่มีการบันทึก รหัสสมุดรายวัน"), QStringLiteral("bookid"));
     const CodeLookup& books = codeLookup(CodeKind::Book);
     if (ReusedQuery q = conn.QueryReused(
             QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(books.table, books.keyColumn), {book});
         !q->next() || toInteger(q->value(0)) == 0)
-        return fault(QStringLiteral("ไม่พบ รหัสสมุดรายวัน [%1]").arg(book), QStringLiteral("bookid"));
+        return voucherFault(QStringLiteral("ไม่พบ รหัสสมุดรายวัน [%1]").arg(book), QStringLiteral("bookid"));
+    return std::nullopt;
+}
 
-    // Every line stored is a line counted: a line holding anything names a detail account.
-    const DocumentLines& lines = v.lines(J::Ledger);
-    const LineDescriptor d = J::descriptor(J::Ledger);
+// The detail accounts of the chart among the lines' codes, upper-cased.
+QSet<QString> detailAccountsOf(Connection& conn, const DocumentLines& lines) {
     QStringList codes;
     for (const DocumentLine& l : lines)
         if (!l.text(ledgerline::accno).isEmpty()) codes << l.text(ledgerline::accno).toUpper();
@@ -321,34 +318,45 @@ std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const Journal
                              QVariantList(part.begin(), part.end()));
         while (q->next()) detail.insert(q->value(0).toString().toUpper());
     }
+    return detail;
+}
+
+// Every line stored is a line counted: a line holding anything names a detail account;
+// an amount below 0 is no debit or credit (the other side takes it); the lines balance.
+std::optional<DocumentFault> ledgerLinesFault(Connection& conn, const JournalVoucher& v) {
+    const DocumentLines& lines = v.lines(J::Ledger);
+    const LineDescriptor d = J::descriptor(J::Ledger);
+    const QSet<QString> detail = detailAccountsOf(conn, lines);
     for (int r = 0; r < lines.size(); ++r) {
         if (lines[r].isBlank(d)) continue;
         const QString accno = lines[r].text(ledgerline::accno);
         if (!detail.contains(accno.toUpper())) {
             DocumentFault f =
-                fault(QStringLiteral("รายการบัญชี ลำดับที่ %1 ไม่พบ รหัสผังบัญชี [%2] โปรดระบุใหม่ ").arg(r + 1).arg(accno));
+                voucherFault(QStringLiteral("รายการบัญชี ลำดับที่ %1 ไม่พบ รหัสผังบัญชี [%2] โปรดระบุใหม่ ").arg(r + 1).arg(accno));
             f.page = DocumentPage::Ledger;
             f.row = r + 1;
             f.column = ledgerline::accno;
             return f;
         }
     }
-    // An amount below 0 is no debit or credit: the other side takes it.
     for (int r = 0; r < lines.size(); ++r) {
         if (!lines[r].amount(ledgerline::amountdr).isNegative() && !lines[r].amount(ledgerline::amountcr).isNegative())
             continue;
-        DocumentFault f = fault(QStringLiteral("รายการบัญชี ลำดับที่ %1 จำนวนเงินติดลบ โปรดบันทึกในอีกด้านหนึ่ง ").arg(r + 1));
+        DocumentFault f =
+            voucherFault(QStringLiteral("รายการบัญชี ลำดับที่ %1 จำนวนเงินติดลบ โปรดบันทึกในอีกด้านหนึ่ง ").arg(r + 1));
         f.page = DocumentPage::Ledger;
         f.row = r + 1;
         f.column = lines[r].amount(ledgerline::amountdr).isNegative() ? ledgerline::amountdr : ledgerline::amountcr;
         return f;
     }
     if (sumOf(lines, ledgerline::amountdr) != sumOf(lines, ledgerline::amountcr))
-        return fault(QStringLiteral("ยอดไม่สมดุลย์ โปรดตรวจสอบอีกครั้ง.."));
+        return voucherFault(QStringLiteral("ยอดไม่สมดุลย์ โปรดตรวจสอบอีกครั้ง.."));
+    return std::nullopt;
+}
 
-    if (const QString held = journalChequesHeld(conn, v, QStringLiteral("แก้ไข")); !held.isEmpty()) return fault(held);
-
-    // Cheques and tax invoices the registers already hold for another document.
+// Cheques and tax invoices the registers already hold for another document.
+std::optional<DocumentFault> heldElsewhereFault(Connection& conn, const JournalVoucher& v,
+                                                const QString& storedNumber) {
     const rules::OwnRows own{storedNumber, J::kLedgerSource};
     struct Held {
         J::List list;
@@ -374,11 +382,26 @@ std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const Journal
         const QStringList found = h.kind >= 0 ? rules::chequesHeld(conn, asked, h.code, own)
                                               : rules::taxInvoicesHeld(conn, asked, h.code, own);
         if (found.isEmpty()) continue;
-        DocumentFault f = fault(QString::fromUtf8(h.message) + QLatin1Char('\n') + found.join(QLatin1Char(',')));
+        DocumentFault f = voucherFault(QString::fromUtf8(h.message) + QLatin1Char('\n') + found.join(QLatin1Char(',')));
         f.page = J::page(h.list);
         return f;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const JournalVoucher& v,
+                                                 const QString& storedNumber) {
+    if (!v.enteredInLedger())
+        return voucherFault(QStringLiteral("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \nถ้าต้องการแก้ไขให้แก้ไขที่ ") + v.source);
+    // Values the tables cannot hold are refused before any rule reads them.
+    if (std::optional<DocumentFault> f = unstorableVoucherValue(v)) return f;
+    if (std::optional<DocumentFault> f = voucherHeaderFault(conn, v, storedNumber)) return f;
+    if (std::optional<DocumentFault> f = ledgerLinesFault(conn, v)) return f;
+    if (const QString held = journalChequesHeld(conn, v, QStringLiteral("แก้ไข")); !held.isEmpty())
+        return voucherFault(held);
+    return heldElsewhereFault(conn, v, storedNumber);
 }
 
 // ---- the store ------------------------------------------------------------------------------

@@ -394,33 +394,29 @@ QHash<QString, QVariant> headerValues(const TradingDocument& d) {
     };
 }
 
-// The postings a trading document declares, derived from its value (its number the one taken).
-DeclaredPostings tradingPostings(const TradingDocument& d, const DocumentLines& lines) {
-    const TradingKindRow& k = d.row();
-    DeclaredPostings p;
-    p.source = d.postingSource();
-    const bool in = k.isSale();
-    if (k.terms == TradingTerms::Cash) {
-        QVector<postings::TransferRow> transfers;
-        if (!d.payTransfer.isZero() || !d.transferBookId.trimmed().isEmpty())
-            transfers << postings::TransferRow{storedDate(d.docdate), d.transferBookId.trimmed(), d.payTransfer,
-                                               d.transferFee, in ? postings::MoneyFlow::In : postings::MoneyFlow::Out,
-                                               // the company bears the fee: a sale's seller, a purchase's buyer
-                                               in == d.feeBySeller};
-        p.transfers.set(transfers);
-        QVector<postings::ChequeRow> cheques;
-        const cashpayment::ChequeColumns col = cashpayment::chequeColumns(d.kind);
-        const LineDescriptor cd = cashpayment::chequeDescriptor(d.kind);
-        for (const DocumentLine& l : d.cheques) {
-            if (l.isBlank(cd) || l.text(col.chqno).trimmed().isEmpty()) continue;
-            cheques << PaymentLines::chequeRow(
-                l, in ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued, d.docdate, d.personid,
-                d.description, d.emprec);
-        }
-        p.cheques.set(cheques);
+// A cash document's transfer and cheques.
+void setPayments(DeclaredPostings& p, const TradingDocument& d, bool in) {
+    QVector<postings::TransferRow> transfers;
+    if (!d.payTransfer.isZero() || !d.transferBookId.trimmed().isEmpty())
+        transfers << postings::TransferRow{storedDate(d.docdate), d.transferBookId.trimmed(), d.payTransfer,
+                                           d.transferFee, in ? postings::MoneyFlow::In : postings::MoneyFlow::Out,
+                                           // the company bears the fee: a sale's seller, a purchase's buyer
+                                           in == d.feeBySeller};
+    p.transfers.set(transfers);
+    QVector<postings::ChequeRow> cheques;
+    const cashpayment::ChequeColumns col = cashpayment::chequeColumns(d.kind);
+    const LineDescriptor cd = cashpayment::chequeDescriptor(d.kind);
+    for (const DocumentLine& l : d.cheques) {
+        if (l.isBlank(cd) || l.text(col.chqno).trimmed().isEmpty()) continue;
+        cheques << PaymentLines::chequeRow(l,
+                                           in ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued,
+                                           d.docdate, d.personid, d.description, d.emprec);
     }
+    p.cheques.set(cheques);
+}
 
-    // The tax row: a tax number and VAT; on credit and notes goods only.
+// The tax row: a tax number and VAT; on credit and notes goods only.
+QVector<postings::TaxRow> taxRowsOf(const TradingDocument& d, const TradingKindRow& k) {
     QVector<postings::TaxRow> tax;
     if (!d.taxno.trimmed().isEmpty() && d.vatType != 2 && (k.terms == TradingTerms::Cash || d.productType == 0)) {
         postings::TaxRow t;
@@ -439,55 +435,57 @@ DeclaredPostings tradingPostings(const TradingDocument& d, const DocumentLines& 
         t.emprec = d.emprec;
         tax << t;
     }
-    p.taxRows.set(tax);
+    return tax;
+}
 
-    if (!k.debtTable.isEmpty()) {
-        p.debtParty = k.side;
-        p.debtRecord =
-            k.terms == TradingTerms::Credit ? postings::DebtRecord::Creation : postings::DebtRecord::Adjustment;
-        std::optional<postings::DebtRow> debt;
-        if (!d.personid.trimmed().isEmpty()) {
-            postings::DebtRow r;
-            r.party = k.side;
-            r.record = p.debtRecord;
-            r.docdate = storedDate(d.docdate);
-            r.taxno = d.taxno.trimmed();
-            if (r.record == postings::DebtRecord::Creation) {
-                r.sendno = r.taxno;
-            } else {
-                r.sendnoRef = d.taxnoRef;
-                r.taxnoRef = d.taxnoRef;
-            }
-            r.taxdate = storedDate(d.docdate);
-            r.personid = d.personid.trimmed();
-            r.description = d.description.trimmed();
-            r.duedate = storedDate(d.duedate);
-            r.creditTerm = d.creditTerm;
-            r.productType = d.productType;
-            r.vatType = d.vatType;
-            for (const DocumentLine& l : lines) {
-                r.total += l.amount(salesline::Amount);
-                if (l.text(salesline::VatMark).trimmed().compare(QLatin1String("V"), Qt::CaseInsensitive) == 0)
-                    r.calvat += l.amount(salesline::Amount);
-            }
-            r.vatRate = d.vatrate;
-            r.discount = d.discount;
-            r.discountPercent = d.discountPercent;
-            r.afterDiscount = d.afterDiscount;
-            r.baseVat = d.basevat;
-            r.amountVat = d.amountvat;
-            r.docEffect = k.debtSign;
-            r.sysVoucher = k.debtPattern;
-            r.postGl = d.ledger.post;
-            r.editGl = d.ledger.edit;
-            r.emprec = d.emprec;
-            debt = r;
+// The debt row of a document with a person: created on credit, adjusted by a note.
+std::optional<postings::DebtRow> debtRowOf(const TradingDocument& d, const DocumentLines& lines,
+                                           const TradingKindRow& k, postings::DebtRecord record) {
+    std::optional<postings::DebtRow> debt;
+    if (!d.personid.trimmed().isEmpty()) {
+        postings::DebtRow r;
+        r.party = k.side;
+        r.record = record;
+        r.docdate = storedDate(d.docdate);
+        r.taxno = d.taxno.trimmed();
+        if (r.record == postings::DebtRecord::Creation) {
+            r.sendno = r.taxno;
+        } else {
+            r.sendnoRef = d.taxnoRef;
+            r.taxnoRef = d.taxnoRef;
         }
-        p.debtRow.set(debt);
+        r.taxdate = storedDate(d.docdate);
+        r.personid = d.personid.trimmed();
+        r.description = d.description.trimmed();
+        r.duedate = storedDate(d.duedate);
+        r.creditTerm = d.creditTerm;
+        r.productType = d.productType;
+        r.vatType = d.vatType;
+        for (const DocumentLine& l : lines) {
+            r.total += l.amount(salesline::Amount);
+            if (l.text(salesline::VatMark).trimmed().compare(QLatin1String("V"), Qt::CaseInsensitive) == 0)
+                r.calvat += l.amount(salesline::Amount);
+        }
+        r.vatRate = d.vatrate;
+        r.discount = d.discount;
+        r.discountPercent = d.discountPercent;
+        r.afterDiscount = d.afterDiscount;
+        r.baseVat = d.basevat;
+        r.amountVat = d.amountvat;
+        r.docEffect = k.debtSign;
+        r.sysVoucher = k.debtPattern;
+        r.postGl = d.ledger.post;
+        r.editGl = d.ledger.edit;
+        r.emprec = d.emprec;
+        debt = r;
     }
+    return debt;
+}
 
-    // The stock movement: goods of a kind that moves stock; none for services or a note
-    // marked as not affecting stock.
+// The stock movement: goods of a kind that moves stock; none for services or a note
+// marked as not affecting stock.
+std::optional<postings::StockMovement> stockMovementOf(const TradingDocument& d, const DocumentLines& lines,
+                                                       const TradingKindRow& k) {
     std::optional<postings::StockMovement> movement;
     const QString sign = k.stockSignFor(d.productType);
     const bool moves = sign != QLatin1String("*") && (k.terms != TradingTerms::Adjustment || d.affectsStock);
@@ -505,7 +503,24 @@ DeclaredPostings tradingPostings(const TradingDocument& d, const DocumentLines& 
                                            l.amount(salesline::Amount)};
         movement = m;
     }
-    p.stockMovement.set(movement);
+    return movement;
+}
+
+// The postings a trading document declares, derived from its value (its number the one taken).
+DeclaredPostings tradingPostings(const TradingDocument& d, const DocumentLines& lines) {
+    const TradingKindRow& k = d.row();
+    DeclaredPostings p;
+    p.source = d.postingSource();
+    const bool in = k.isSale();
+    if (k.terms == TradingTerms::Cash) setPayments(p, d, in);
+    p.taxRows.set(taxRowsOf(d, k));
+    if (!k.debtTable.isEmpty()) {
+        p.debtParty = k.side;
+        p.debtRecord =
+            k.terms == TradingTerms::Credit ? postings::DebtRecord::Creation : postings::DebtRecord::Adjustment;
+        p.debtRow.set(debtRowOf(d, lines, k, p.debtRecord));
+    }
+    p.stockMovement.set(stockMovementOf(d, lines, k));
     return p;
 }
 
@@ -642,49 +657,74 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
     }
 }
 
-static std::optional<DocumentFault> firstTradingFault(Connection& conn, const TradingDocument& doc,
-                                                      const TradingCheckContext& context) {
-    if (!tradingSaveOpen(doc.kind)) return fault(kTradingSaveUnavailable);
-    const TradingKindRow& k = doc.row();
-    const bool isNew = context.storedNumber.trimmed().isEmpty();
-    const QString docno = doc.docno.trimmed();
-    const bool cash = k.terms == TradingTerms::Cash;
-    const bool notes = k.terms == TradingTerms::Adjustment;
-    const bool sale = k.isSale();
-    // Values the tables cannot hold are refused before any rule reads them.
-    // The due date has a rule of its own below.
+namespace {
+
+// What the checks of one document share: its kind's terms and what was looked up for it.
+struct TradingChecks {
+    TradingChecks(Connection& conn, const TradingDocument& doc, const TradingCheckContext& context, rules::LookUps& ask)
+        : conn(conn),
+          doc(doc),
+          context(context),
+          k(doc.row()),
+          isNew(context.storedNumber.trimmed().isEmpty()),
+          docno(doc.docno.trimmed()),
+          cash(k.terms == TradingTerms::Cash),
+          notes(k.terms == TradingTerms::Adjustment),
+          sale(k.isSale()),
+          ask(ask) {}
+
+    Connection& conn;
+    const TradingDocument& doc;
+    const TradingCheckContext& context;
+    const TradingKindRow& k;
+    const bool isNew;
+    const QString docno;
+    const bool cash;
+    const bool notes;
+    const bool sale;
+    rules::LookUps& ask;
+    rules::CodeChecks codes;
+    bool taxHeldAsked = false;
+    bool dated = false;
+    int drawnPart = -1;
+    int spanPart = -1;
+    int lockedPart = -1;
+    int taxHeldPart = -1;
+
+    bool onFile(CodeKind kind, const QString& code) const { return codes.onFile(kind, code); }
+};
+
+// Values the tables cannot hold are refused before any rule reads them.
+// The due date has a rule of its own below.
+std::optional<DocumentFault> unstorableFault(const TradingDocument& doc, const TradingKindRow& k) {
     QHash<QString, QVariant> header = headerValues(doc);
     header.remove(QStringLiteral("duedate"));
-    if (std::optional<DocumentFault> f =
-            unstorableValue(k.table, header, k.lineTable(), TradingDocument::lineDescriptor(doc.kind), storedLines(doc),
-                            QStringLiteral("รายการสินค้า")))
-        return f;
+    return unstorableValue(k.table, header, k.lineTable(), TradingDocument::lineDescriptor(doc.kind), storedLines(doc),
+                           QStringLiteral("รายการสินค้า"));
+}
 
-    // A purchase tax invoice is its number from its supplier.
-    const bool taxKeyChanged =
-        doc.taxno.trimmed() != context.storedTaxno.trimmed() ||
-        (!sale && doc.personid.trimmed().compare(context.storedPersonid.trimmed(), Qt::CaseInsensitive) != 0);
-    const bool taxHeldAsked = (isNew || taxKeyChanged) && !doc.taxno.trimmed().isEmpty();
-
-    // What the rules below read, asked in one statement: whether the document is drawn
-    // into use, the periods, every code the document names (each once) and the tax
-    // invoice's holders; beside a save's own look-ups when it hands them in.
-    rules::LookUps own;
-    rules::LookUps& ask = context.ask ? *context.ask : own;
-    const QString guarded = context.storedNumber.trimmed().isEmpty() ? docno : context.storedNumber.trimmed();
+// What the rules below read, asked in one statement: whether the document is drawn
+// into use, the periods, every code the document names (each once) and the tax
+// invoice's holders; beside a save's own look-ups when it hands them in.
+void askLookUps(TradingChecks& c) {
+    const TradingDocument& doc = c.doc;
+    const TradingCheckContext& context = c.context;
+    rules::LookUps& ask = c.ask;
+    const QString guarded = context.storedNumber.trimmed().isEmpty() ? c.docno : context.storedNumber.trimmed();
     const QString drawnPerson =
-        isNew || context.storedPersonid.isNull() ? doc.personid.trimmed() : context.storedPersonid.trimmed();
-    const int drawnPart = cash || guarded.isEmpty() ? -1 : ask.add(drawnByDebtPart(doc, guarded, drawnPerson));
-    const bool dated = doc.docdate.isValid();
-    const int spanPart = dated ? ask.add(rules::periodSpanPart(doc.docdate)) : -1;
-    const int lockedPart = dated ? ask.add(rules::lockedPeriodPart(doc.docdate)) : -1;
-    const int taxHeldPart =
-        taxHeldAsked ? ask.add(rules::taxInvoicesHeldPart({doc.taxno.trimmed(), doc.personid.trimmed()}, k.taxSide(),
-                                                          {context.storedNumber.trimmed(), doc.postingSource().module}))
-                     : -1;
-    rules::CodeChecks codes;
-    codes.need(k.personKind(), doc.personid);
-    if (sale && !notes) {
+        c.isNew || context.storedPersonid.isNull() ? doc.personid.trimmed() : context.storedPersonid.trimmed();
+    c.drawnPart = c.cash || guarded.isEmpty() ? -1 : ask.add(drawnByDebtPart(doc, guarded, drawnPerson));
+    c.dated = doc.docdate.isValid();
+    c.spanPart = c.dated ? ask.add(rules::periodSpanPart(doc.docdate)) : -1;
+    c.lockedPart = c.dated ? ask.add(rules::lockedPeriodPart(doc.docdate)) : -1;
+    c.taxHeldPart =
+        c.taxHeldAsked
+            ? ask.add(rules::taxInvoicesHeldPart({doc.taxno.trimmed(), doc.personid.trimmed()}, c.k.taxSide(),
+                                                 {context.storedNumber.trimmed(), doc.postingSource().module}))
+            : -1;
+    rules::CodeChecks& codes = c.codes;
+    codes.need(c.k.personKind(), doc.personid);
+    if (c.sale && !c.notes) {
         codes.need(CodeKind::CompanyPerson, doc.saleid);
         codes.need(CodeKind::Transport, doc.transportId);
         codes.need(CodeKind::Unit, doc.transportUnitId);
@@ -695,116 +735,187 @@ static std::optional<DocumentFault> firstTradingFault(Connection& conn, const Tr
         if (context.storeRequired && !l.text(salesline::ProductCode).trimmed().isEmpty())
             codes.need(CodeKind::Store, l.text(salesline::Store));
     }
-    if (cash) codes.need(CodeKind::BankBook, doc.transferBookId);
-    codes.addTo(ask, conn.dialect());
-    ask.run(conn);
+    if (c.cash) codes.need(CodeKind::BankBook, doc.transferBookId);
+    codes.addTo(ask, c.conn.dialect());
+    ask.run(c.conn);
     codes.readFrom(ask);
-    const auto onFile = [&](CodeKind kind, const QString& code) { return codes.onFile(kind, code); };
+}
 
-    if (ask.asked(drawnPart) && ask.count(drawnPart) > 0) return fault(drawnMessage(doc.docno));
-    if (!dated || ask.count(spanPart) == 0)
+// Drawn into use, the periods, the number and the tax invoice's number.
+std::optional<DocumentFault> headerFault(const TradingChecks& c) {
+    const TradingDocument& doc = c.doc;
+    if (c.ask.asked(c.drawnPart) && c.ask.count(c.drawnPart) > 0) return fault(drawnMessage(doc.docno));
+    if (!c.dated || c.ask.count(c.spanPart) == 0)
         return fault(rules::outsidePeriodsMessage(doc.docdate), QStringLiteral("docdate"), true);
-    if (dated && ask.count(lockedPart) > 0) return fault(kLockedPeriod, QStringLiteral("docdate"), true);
-    if (docno.isEmpty()) return fault(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
-    if (doc.taxno.trimmed().isEmpty() && doc.vatType != 2 && (cash || doc.productType == 0))
+    if (c.dated && c.ask.count(c.lockedPart) > 0) return fault(kLockedPeriod, QStringLiteral("docdate"), true);
+    if (c.docno.isEmpty()) return fault(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
+    if (doc.taxno.trimmed().isEmpty() && doc.vatType != 2 && (c.cash || doc.productType == 0))
         return fault(QStringLiteral("ไม่มีการบันทึก เลขที่ใบกำกับ"), QStringLiteral("taxno"));
-    const QString person = sale ? (notes ? QStringLiteral("รหัสลูกหนี้") : QStringLiteral("รหัสลูกค้า"))
-                                : (cash ? QStringLiteral("รหัสผู้ขาย") : QStringLiteral("รหัสเจ้าหนี้"));
+    return std::nullopt;
+}
+
+// The person the document is with, and a sale's salesman.
+std::optional<DocumentFault> personFault(const TradingChecks& c) {
+    const TradingDocument& doc = c.doc;
+    const QString person = c.sale ? (c.notes ? QStringLiteral("รหัสลูกหนี้") : QStringLiteral("รหัสลูกค้า"))
+                                  : (c.cash ? QStringLiteral("รหัสผู้ขาย") : QStringLiteral("รหัสเจ้าหนี้"));
     if (doc.personid.trimmed().isEmpty())
         return fault(QStringLiteral("ไม่มีการบันทึก ") + person, QStringLiteral("personid"));
-    if (!onFile(k.personKind(), doc.personid))
+    if (!c.onFile(c.k.personKind(), doc.personid))
         return fault(QStringLiteral("ไม่พบ %1 [%2]").arg(person, doc.personid), QStringLiteral("personid"));
-    if (sale && !notes && !onFile(CodeKind::CompanyPerson, doc.saleid))
+    if (c.sale && !c.notes && !c.onFile(CodeKind::CompanyPerson, doc.saleid))
         return pageFault(QStringLiteral("ไม่พบ รหัสพนักงานขาย [%1]").arg(doc.saleid), DocumentPage::Others, 0, -1,
                          QStringLiteral("saleid"));
+    return std::nullopt;
+}
+
+// The lines' products and units, then a sale's transport and its unit.
+std::optional<DocumentFault> codesFault(const TradingChecks& c) {
+    const TradingDocument& doc = c.doc;
     for (int r = 0; r < doc.lines.size(); ++r) {
         const DocumentLine& l = doc.lines[r];
         if (l.text(salesline::Name).trimmed().isEmpty()) continue;
-        if (const QString product = l.text(salesline::ProductCode); !onFile(CodeKind::Product, product))
+        if (const QString product = l.text(salesline::ProductCode); !c.onFile(CodeKind::Product, product))
             return pageFault(QStringLiteral("ไม่พบ รหัสสินค้า [%1]").arg(product.trimmed()), DocumentPage::Lines, r + 1,
                              salesline::ProductCode);
     }
     for (int r = 0; r < doc.lines.size(); ++r)
-        if (const QString unit = doc.lines[r].text(salesline::Unit); !onFile(CodeKind::Unit, unit))
+        if (const QString unit = doc.lines[r].text(salesline::Unit); !c.onFile(CodeKind::Unit, unit))
             return pageFault(QStringLiteral("ไม่พบ รหัสหน่วยนับ [%1]").arg(unit.trimmed()), DocumentPage::Lines, r + 1,
                              salesline::Unit);
-    if (sale && !notes && !onFile(CodeKind::Transport, doc.transportId))
+    if (c.sale && !c.notes && !c.onFile(CodeKind::Transport, doc.transportId))
         return pageFault(QStringLiteral("ไม่พบ รหัสขนส่ง [%1]").arg(doc.transportId), DocumentPage::Transport, 0, -1,
                          QStringLiteral("transportid"));
-    if (sale && !notes && !onFile(CodeKind::Unit, doc.transportUnitId))
+    if (c.sale && !c.notes && !c.onFile(CodeKind::Unit, doc.transportUnitId))
         return pageFault(QStringLiteral("ไม่พบ รหัสหน่วยนับ [%1]").arg(doc.transportUnitId), DocumentPage::Transport, 0, -1,
                          QStringLiteral("transport_unitid"));
-    // A note corrects an invoice: without the invoice's date and value it states nothing.
-    if (notes && (!doc.taxdateRef.isValid() || doc.taxdateRef <= cKeelwork::EmptyDate() || doc.taxvalueRef.isZero()))
+    return std::nullopt;
+}
+
+// A note corrects an invoice: without the invoice's date and value it states nothing.
+std::optional<DocumentFault> noteReferenceFault(const TradingChecks& c) {
+    const TradingDocument& doc = c.doc;
+    if (c.notes && (!doc.taxdateRef.isValid() || doc.taxdateRef <= cKeelwork::EmptyDate() || doc.taxvalueRef.isZero()))
         return fault(kNoTaxInvoiceReference, QStringLiteral("taxno_ref"));
-    if (std::optional<DocumentFault> f = valuesFault(doc)) return f;
-    // A line that moves stock needs a store; with the option on, every line needs one on file.
-    const bool moves = k.stockSignFor(doc.productType) != QLatin1String("*") && (!notes || doc.affectsStock);
-    if (context.storeRequired || moves)
+    return std::nullopt;
+}
+
+std::optional<DocumentFault> documentValuesFault(const TradingChecks& c) { return valuesFault(c.doc); }
+
+// A line that moves stock needs a store; with the option on, every line needs one on file.
+std::optional<DocumentFault> storeFault(const TradingChecks& c) {
+    const TradingDocument& doc = c.doc;
+    const bool moves = c.k.stockSignFor(doc.productType) != QLatin1String("*") && (!c.notes || doc.affectsStock);
+    if (c.context.storeRequired || moves)
         for (int r = 0; r < doc.lines.size(); ++r) {
             const DocumentLine& l = doc.lines[r];
             if (l.text(salesline::ProductCode).trimmed().isEmpty()) continue;
             if (l.text(salesline::Store).trimmed().isEmpty() ||
-                (context.storeRequired && !onFile(CodeKind::Store, l.text(salesline::Store)))) {
+                (c.context.storeRequired && !c.onFile(CodeKind::Store, l.text(salesline::Store)))) {
                 return pageFault(QStringLiteral("โปรดระบุคลังสินค้า .."), DocumentPage::Lines, r + 1, salesline::Store);
             }
         }
-    if (sale) {
+    return std::nullopt;
+}
+
+// The quotation a sale draws on, the order a purchase draws on.
+std::optional<DocumentFault> referenceFault(const TradingChecks& c) {
+    Connection& conn = c.conn;
+    const TradingDocument& doc = c.doc;
+    if (c.sale) {
         if (const QString m = salesref::quotationRefusal(conn, doc); !m.isEmpty())
             return fault(m, QStringLiteral("docno_ref"));
-        if (const auto excess = salesref::quotationExcess(conn, doc, context.storedNumber))
+        if (const auto excess = salesref::quotationExcess(conn, doc, c.context.storedNumber))
             return fault(salesref::quotationExcessMessage(*excess, doc.docnoRef));
     } else if (const QString m = purchaseref::orderRefusal(conn, doc); !m.isEmpty()) {
         return fault(m, QStringLiteral("docno_po"));
-    } else if (const auto excess = purchaseref::orderExcess(conn, doc, context.storedNumber)) {
+    } else if (const auto excess = purchaseref::orderExcess(conn, doc, c.context.storedNumber)) {
         return fault(purchaseref::orderExcessMessage(*excess, doc.docnoPo), QStringLiteral("docno_po"));
     }
-    const DocumentPage transfers = sale ? DocumentPage::TransfersReceived : DocumentPage::TransfersPaid;
-    const DocumentPage cheques = sale ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid;
-    if (cash) {
-        const QString book = doc.transferBookId.trimmed();
-        if ((!doc.payTransfer.isZero() && book.isEmpty()) || !onFile(CodeKind::BankBook, book))
-            return pageFault(QStringLiteral("ไม่พบ รหัสสมุดบัญชี [%1]").arg(book), transfers, 0, -1,
-                             QStringLiteral("acc_bookid"));
-        if (std::optional<DocumentFault> f = cashpayment::checkPayments(doc, doc.cheques)) return f;
-        const TradingDocument held = withStoredCheques(conn, doc, context.storedNumber);
-        if (const QString m = cashpayment::chequesHeldMessage(conn, held, QStringLiteral("แก้ไข")); !m.isEmpty())
-            return fault(m);
-        if (const QString m = cashpayment::chequeOfAnotherPerson(conn, doc); !m.isEmpty()) return fault(m);
-    }
-    if (taxHeldAsked && ask.count(taxHeldPart) > 0)
-        return fault(QStringLiteral("เลขที่ใบกำกับ ") + doc.taxno + QStringLiteral("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."),
+    return std::nullopt;
+}
+
+// A cash document's transfer book and payments, and the cheques it holds or names.
+std::optional<DocumentFault> paymentFault(const TradingChecks& c) {
+    if (!c.cash) return std::nullopt;
+    Connection& conn = c.conn;
+    const TradingDocument& doc = c.doc;
+    const DocumentPage transfers = c.sale ? DocumentPage::TransfersReceived : DocumentPage::TransfersPaid;
+    const QString book = doc.transferBookId.trimmed();
+    if ((!doc.payTransfer.isZero() && book.isEmpty()) || !c.onFile(CodeKind::BankBook, book))
+        return pageFault(QStringLiteral("ไม่พบ รหัสสมุดบัญชี [%1]").arg(book), transfers, 0, -1,
+                         QStringLiteral("acc_bookid"));
+    if (std::optional<DocumentFault> f = cashpayment::checkPayments(doc, doc.cheques)) return f;
+    const TradingDocument held = withStoredCheques(conn, doc, c.context.storedNumber);
+    if (const QString m = cashpayment::chequesHeldMessage(conn, held, QStringLiteral("แก้ไข")); !m.isEmpty())
+        return fault(m);
+    if (const QString m = cashpayment::chequeOfAnotherPerson(conn, doc); !m.isEmpty()) return fault(m);
+    return std::nullopt;
+}
+
+std::optional<DocumentFault> taxInvoiceHeldFault(const TradingChecks& c) {
+    if (c.taxHeldAsked && c.ask.count(c.taxHeldPart) > 0)
+        return fault(QStringLiteral("เลขที่ใบกำกับ ") + c.doc.taxno + QStringLiteral("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."),
                      QStringLiteral("taxno"));
-    if (cash) {
-        const cashpayment::ChequeColumns col = cashpayment::chequeColumns(doc.kind);
-        const QString chequeWord = sale ? QStringLiteral("รับ") : QStringLiteral("จ่าย");
-        // A cheque (number and bank) stands once among the lines: the later line is named.
-        QSet<QString> seen;
-        for (int r = 0; r < doc.cheques.size(); ++r) {
-            const DocumentLine& l = doc.cheques[r];
-            if (l.text(col.chqno).trimmed().isEmpty()) continue;
-            const QString key = (l.text(col.chqno).trimmed() + QChar(0x1f) + l.text(col.bank).trimmed()).toUpper();
-            if (!seen.contains(key)) {
-                seen.insert(key);
-                continue;
-            }
-            // The grid's first column: the bank of a received cheque, the bank book of an issued one.
-            return pageFault(QStringLiteral("รายการเช็ค%1 ลำดับที่ %2 ซ้ำ โปรดระบุใหม่ ").arg(chequeWord).arg(r + 1), cheques,
-                             r + 1, sale ? col.bank : int(J::coBook));
+    return std::nullopt;
+}
+
+// A cheque (number and bank) stands once among the lines and on no other document.
+std::optional<DocumentFault> chequeLinesFault(const TradingChecks& c) {
+    if (!c.cash) return std::nullopt;
+    const TradingDocument& doc = c.doc;
+    const DocumentPage cheques = c.sale ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid;
+    const cashpayment::ChequeColumns col = cashpayment::chequeColumns(doc.kind);
+    const QString chequeWord = c.sale ? QStringLiteral("รับ") : QStringLiteral("จ่าย");
+    // Twice among the lines: the later line is named.
+    QSet<QString> seen;
+    for (int r = 0; r < doc.cheques.size(); ++r) {
+        const DocumentLine& l = doc.cheques[r];
+        if (l.text(col.chqno).trimmed().isEmpty()) continue;
+        const QString key = (l.text(col.chqno).trimmed() + QChar(0x1f) + l.text(col.bank).trimmed()).toUpper();
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            continue;
         }
-        QVector<rules::HeldNumber> asked;
-        for (const DocumentLine& l : doc.cheques) {
-            if (l.text(col.chqno).trimmed().isEmpty()) continue;
-            if (l.text(col.kind).trimmed().compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) continue;
-            asked << rules::HeldNumber{l.text(col.chqno).trimmed(), l.text(col.bank).trimmed()};
-        }
-        const QStringList held = rules::chequesHeld(conn, asked, sale ? QStringLiteral("I") : QStringLiteral("O"),
-                                                    {context.storedNumber.trimmed(), doc.postingSource().module});
-        if (!held.isEmpty())
-            return pageFault(QStringLiteral("รายการเช็ค") + chequeWord +
-                                 QStringLiteral("ซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\r\n") + held.join(QLatin1Char(',')),
-                             cheques);
+        // The grid's first column: the bank of a received cheque, the bank book of an issued one.
+        return pageFault(QStringLiteral("รายการเช็ค%1 ลำดับที่ %2 ซ้ำ โปรดระบุใหม่ ").arg(chequeWord).arg(r + 1), cheques,
+                         r + 1, c.sale ? col.bank : int(J::coBook));
     }
+    QVector<rules::HeldNumber> asked;
+    for (const DocumentLine& l : doc.cheques) {
+        if (l.text(col.chqno).trimmed().isEmpty()) continue;
+        if (l.text(col.kind).trimmed().compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) continue;
+        asked << rules::HeldNumber{l.text(col.chqno).trimmed(), l.text(col.bank).trimmed()};
+    }
+    const QStringList held = rules::chequesHeld(c.conn, asked, c.sale ? QStringLiteral("I") : QStringLiteral("O"),
+                                                {c.context.storedNumber.trimmed(), doc.postingSource().module});
+    if (!held.isEmpty())
+        return pageFault(QStringLiteral("รายการเช็ค") + chequeWord +
+                             QStringLiteral("ซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\r\n") + held.join(QLatin1Char(',')),
+                         cheques);
+    return std::nullopt;
+}
+
+}  // namespace
+
+static std::optional<DocumentFault> firstTradingFault(Connection& conn, const TradingDocument& doc,
+                                                      const TradingCheckContext& context) {
+    if (!tradingSaveOpen(doc.kind)) return fault(kTradingSaveUnavailable);
+    rules::LookUps own;
+    TradingChecks c(conn, doc, context, context.ask ? *context.ask : own);
+    if (std::optional<DocumentFault> f = unstorableFault(doc, c.k)) return f;
+
+    // A purchase tax invoice is its number from its supplier.
+    const bool taxKeyChanged =
+        doc.taxno.trimmed() != context.storedTaxno.trimmed() ||
+        (!c.sale && doc.personid.trimmed().compare(context.storedPersonid.trimmed(), Qt::CaseInsensitive) != 0);
+    c.taxHeldAsked = (c.isNew || taxKeyChanged) && !doc.taxno.trimmed().isEmpty();
+    askLookUps(c);
+
+    // In this order: the first fault found is the one reported.
+    for (const auto check : {headerFault, personFault, codesFault, noteReferenceFault, documentValuesFault, storeFault,
+                             referenceFault, paymentFault, taxInvoiceHeldFault, chequeLinesFault})
+        if (std::optional<DocumentFault> f = check(c)) return f;
     return std::nullopt;
 }
 
