@@ -30,6 +30,7 @@
 #include <QSqlRecord>
 
 #include <optional>
+#include <vector>
 
 namespace bench {
 
@@ -475,15 +476,25 @@ Result run(BenchDatabase& db, Size size) {
         pages = printBatch(conn, vouchers, sink);
     });
     require(pages == vouchers && QFileInfo(pdf).size() > 0, QStringLiteral("the batch PDF was not written"));
-    QVector<ReadSource> read;
+    // Read as bulk printing reads them, each voucher's slots filled as its print job fills
+    // them (one set, the rows one after another); the copies the later figures print from
+    // are made after.
+    std::vector<printsources::JournalVoucherSource> sources;
     const double reading = fastestMsOf([&] {
-        read.clear();
+        sources.clear();
         printsources::JournalVoucherBatch batch(conn, voucherKeys(vouchers));
+        sources.reserve(batch.size());
         for (qsizetype v = 0; v < batch.size(); ++v) {
-            printsources::JournalVoucherSource source = batch.source(v);
-            read.append(ReadSource(source));
+            sources.push_back(batch.source(v));
+            formprint::PrintSlots values;
+            printsources::JournalVoucherSource& s = sources.back();
+            s.fillHeader(values);
+            for (int i = 0; i < s.rowCount(); ++i) s.fillRow(i, values);
+            s.fillFooter(values);
         }
     });
+    QVector<ReadSource> read;
+    for (printsources::JournalVoucherSource& s : sources) read.append(ReadSource(s));
     checkRead(read);
     BareCounts counts;
     const double bareReading = fastestMsOf([&] { counts = readBare(conn, vouchers); });

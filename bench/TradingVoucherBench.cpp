@@ -6,6 +6,7 @@
 // new one in). At 200 lines, and the proposal after an edit at 2,000.
 #include "bench/Benchmarks.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 #include "documents/DocumentTotals.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingVoucher.h"
@@ -181,14 +182,22 @@ Result run(BenchDatabase& db, Size size) {
                                                        "tb_gl_accchart c ON p.acc_no = c.accno WHERE p.id = ?"),
                                         {QStringLiteral("C1")});
             c.next();
+            // The lines' products in one statement, their codes as one list.
+            QStringList codes;
+            for (const DocumentLine& l : doc.lines) codes << l.text(salesline::ProductCode);
+            QHash<QString, QString> accountOf;
+            {
+                ReusedQuery q = db.conn.QueryReused(
+                    QStringLiteral("SELECT k.value, p.acc_cr, c.accname FROM %1 INNER JOIN tb_ic_product p ON "
+                                   "p.productid = k.value LEFT OUTER JOIN tb_gl_accchart c ON p.acc_cr = c.accno")
+                        .arg(db.conn.dialect().textListTable(QStringLiteral("k"))),
+                    {db.conn.dialect().textListParam(codes)});
+                while (q->next()) accountOf.insert(textFromDb(q->value(0)), textFromDb(q->value(1)));
+            }
             QVector<QString> accounts;
             QVector<Decimal> amounts;
             for (const DocumentLine& l : doc.lines) {
-                ReusedQuery q = db.conn.QueryReused(
-                    QStringLiteral("SELECT p.acc_cr, c.accname FROM tb_ic_product p LEFT OUTER JOIN "
-                                   "tb_gl_accchart c ON p.acc_cr = c.accno WHERE p.productid = ?"),
-                    {l.text(salesline::ProductCode)});
-                accounts << (q->next() ? textFromDb(q->value(0)) : QString());
+                accounts << accountOf.value(l.text(salesline::ProductCode));
                 amounts << l.amount(salesline::Amount);
             }
             sums = bareSums(accounts, amounts);

@@ -3,11 +3,14 @@
 #include "core/SvError.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 #include "documents/DocumentTotals.h"
 #include "documents/PostedState.h"
 #include "documents/trading/PurchaseLines.h"
 #include "documents/trading/SalesLines.h"
 #include "postings/PostingSource.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -85,6 +88,10 @@ int ProductAccounts::indexOf(const QString& code) {
         ReusedQuery q = m_conn.QueryReused(sql, {code});
         if (q->next()) account = Account{textFromDb(q->value(0)), textFromDb(q->value(1))};
     }
+    return keep(code, account);
+}
+
+int ProductAccounts::keep(const QString& code, const Account& account) {
     auto at = m_byAccount.constFind(account.accno);
     if (at == m_byAccount.constEnd()) {
         at = m_byAccount.insert(account.accno, int(m_accounts.size()));
@@ -92,6 +99,28 @@ int ProductAccounts::indexOf(const QString& code) {
     }
     m_byCode.emplace(code, *at);
     return *at;
+}
+
+void ProductAccounts::readAll(const QStringList& codes) {
+    QStringList asked;
+    QSet<QString> seen;
+    for (const QString& c : codes)
+        if (!c.isEmpty() && m_byCode.find(c) == m_byCode.end() && !seen.contains(c)) {
+            seen.insert(c);
+            asked << c;
+        }
+    if (asked.size() < 2) return;  // one code is read by indexOf() alone
+    const Dialect& d = m_conn.dialect();
+    const QString column = m_debit ? QStringLiteral("acc_dr") : QStringLiteral("acc_cr");
+    // Each code is given back as asked, matched as the product's code compares (case-blind).
+    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT k.value, p.%1, c.accname FROM %2 "
+                                                      "INNER JOIN tb_ic_product p ON p.productid = k.value "
+                                                      "LEFT OUTER JOIN tb_gl_accchart c ON p.%1 = c.accno")
+                                           .arg(column, d.textListTable(QStringLiteral("k"))),
+                                       {d.textListParam(asked)});
+    QHash<QString, Account> found;
+    while (q->next()) found.insert(textFromDb(q->value(0)), Account{textFromDb(q->value(1)), textFromDb(q->value(2))});
+    for (const QString& c : std::as_const(asked)) keep(c, found.value(c));
 }
 
 ProductLineSums::Kept ProductLineSums::keep(const DocumentLine& line, QString& scratch) {
@@ -137,6 +166,14 @@ void ProductLineSums::follow(const DocumentLines& lines) {
     }
     const DocumentLine* in = lines.constData();
     const qsizetype common = m_lines.size();
+    // The new lines' products are read at once.
+    if (lines.size() - common > 1) {
+        QStringList codes;
+        codes.reserve(lines.size() - common);
+        for (qsizetype i = common; i < lines.size(); ++i)
+            if (isCounted(in[i])) codes << productCodeOf(in[i], scratch);
+        m_accounts.readAll(codes);
+    }
     for (qsizetype i = 0; i < common; ++i)
         if (in[i].values.constData() != m_held[i] || in[i].values.size() != m_lines[i].values.size())
             resum(int(i), in[i], scratch);
@@ -208,6 +245,13 @@ DocumentAmounts tradingVoucherAmounts(const TradingDocument& doc, ProductAccount
     QVector<Decimal> sums;
     QVector<bool> used;
     QString scratch;
+    if (products) {
+        QStringList codes;
+        codes.reserve(doc.lines.size());
+        for (const DocumentLine& l : doc.lines)
+            if (isCounted(l)) codes << productCodeOf(l, scratch);
+        products->readAll(codes);
+    }
     for (int i = 0; i < doc.lines.size(); ++i) {
         const DocumentLine& l = doc.lines[i];
         if (!isCounted(l)) continue;

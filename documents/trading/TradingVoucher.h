@@ -17,6 +17,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <optional>
@@ -32,9 +33,14 @@ public:
     // The index in accounts() of the product's account, read when the code is new (a
     // product not on file, or without an account, has the empty account). Throws SvError.
     int indexOf(const QString& code);
+    // Reads the accounts of the codes not yet read by one statement, however many they
+    // are, so that indexOf() finds them kept. Throws SvError.
+    void readAll(const QStringList& codes);
     const QVector<postings::Account>& accounts() const { return m_accounts; }
 
 private:
+    int keep(const QString& code, const postings::Account& account);
+
     Connection& m_conn;
     bool m_debit;
     // A plain hash over the code's characters: a line's look-up is the proposal's main cost.

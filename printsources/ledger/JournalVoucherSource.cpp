@@ -23,9 +23,23 @@ using namespace formprint;
 namespace {
 
 // Slot maps of the voucher's header row and of each line.
-constexpr SlotColumn kHeaderSlots[] = {{dateSlot(1), "docdate"}, {textSlot(8), "docno"}, {textSlot(10), "description"}};
-constexpr SlotColumn kLineSlots[] = {
-    {textSlot(11), "accno"}, {textSlot(12), "accname"}, {numberSlot(1), "amountdr"}, {numberSlot(2), "amountcr"}};
+struct SlotAt {
+    SlotRef slot;
+    PrintColumn column;
+};
+constexpr SlotAt kHeaderSlots[] = {
+    {dateSlot(1), PrintColumn::DocDate}, {textSlot(8), PrintColumn::DocNo}, {textSlot(10), PrintColumn::Description}};
+constexpr SlotAt kLineSlots[] = {{textSlot(11), PrintColumn::AccNo},
+                                 {textSlot(12), PrintColumn::AccName},
+                                 {numberSlot(1), PrintColumn::AmountDr},
+                                 {numberSlot(2), PrintColumn::AmountCr}};
+
+const QVariant& valueAt(const PrintRow& row, PrintColumn column) { return row.at(int(column)); }
+
+template <std::size_t N>
+void fillSlots(PrintSlots& v, const SlotAt (&map)[N], const PrintRow& row) {
+    for (const SlotAt& c : map) setSlot(v, c.slot, valueAt(row, c.column));
+}
 
 // The documents a voucher number may belong to, in the order they are searched.
 struct PayToDocument {
@@ -135,11 +149,20 @@ QVector<VoucherPrintData> readVouchers(Connection& conn, const QVector<VoucherKe
         docNos << k.docNo;
         keyParams << k.bookId << k.docNo;
     }
-    QHash<QString, QVector<QSqlRecord>> rows;
+    // Gathered by the codes as stored, then keyed case-blind once a voucher.
+    QHash<std::pair<QString, QString>, QVector<PrintRow>> stored;
     {
         ReusedQuery q = conn.QueryReused(printRowsSql(conn.dialect(), size), keyParams);
-        while (q->next()) rows[voucherKey(textFromDb(q->value(2)), textFromDb(q->value(3)))].append(q->record());
+        while (q->next()) {
+            PrintRow row = printRowOf(*q);
+            stored[{textFromDb(valueAt(row, PrintColumn::BookId)), textFromDb(valueAt(row, PrintColumn::DocNo))}]
+                .append(std::move(row));
+        }
     }
+    QHash<QString, QVector<PrintRow>> rows;
+    rows.reserve(stored.size());
+    for (auto it = stored.begin(); it != stored.end(); ++it)
+        rows.insert(voucherKey(it.key().first, it.key().second), std::move(it.value()));
     const QHash<QString, PayTo> payTo = readPayTo(conn, docNos);
     const QHash<QString, TaxInvoices> taxes = readTaxInvoices(conn, docNos);
     const QHash<QString, VoucherPayment> payments = voucherPayments(conn, docNos);
@@ -163,7 +186,7 @@ QVector<VoucherPrintData> readVouchers(Connection& conn, const QVector<VoucherKe
         d.company = company;
         if (!d.rows.isEmpty()) {
             // The number as stored, as the slots print it.
-            const QString key = docKey(textFromDb(d.rows.first().value(QStringLiteral("docno"))));
+            const QString key = docKey(textFromDb(valueAt(d.rows.first(), PrintColumn::DocNo)));
             const PayTo p = payTo.value(key);
             d.payToName = p.name;
             d.payToCash = p.cash;
@@ -178,6 +201,13 @@ QVector<VoucherPrintData> readVouchers(Connection& conn, const QVector<VoucherKe
 
 }  // namespace
 
+PrintRow printRowOf(const QSqlQuery& q) {
+    PrintRow row;
+    row.reserve(kPrintColumns);
+    for (int c = 0; c < kPrintColumns; ++c) row.append(q.value(c));
+    return row;
+}
+
 JournalVoucherSource::JournalVoucherSource(Connection& conn, const QString& bookId, const QString& docNo)
     : JournalVoucherSource(conn, std::move(readVouchers(conn, {{bookId, docNo}}, companyValues(conn)).first())) {}
 
@@ -187,25 +217,24 @@ JournalVoucherSource::JournalVoucherSource(Connection& conn, VoucherPrintData da
 void JournalVoucherSource::fillHeader(PrintSlots& v) {
     fillCompanyBlock(m_data.company, v);
     if (m_data.rows.isEmpty()) return;
-    const QSqlRecord& head = m_data.rows.first();
+    const PrintRow& head = m_data.rows.first();
     fillSlots(v, kHeaderSlots, head);
     if (m_data.payToCash) showPayment(m_data.cashPayment, v);
     v.t[9] = m_data.payToName;
     appendTaxInvoices(m_data.taxInvoices, v);
-    if (textFromDb(head.value(QStringLiteral("apprecord"))) == QLatin1String("SYS")) v.t[28] = QStringLiteral("X");
+    if (textFromDb(valueAt(head, PrintColumn::AppRecord)) == QLatin1String("SYS")) v.t[28] = QStringLiteral("X");
 }
 
 void JournalVoucherSource::fillRow(int row, PrintSlots& v) { fillSlots(v, kLineSlots, m_data.rows.at(row)); }
 
 void JournalVoucherSource::fillFooter(PrintSlots& v) {
     if (m_data.rows.isEmpty()) return;
-    const QSqlRecord& head = m_data.rows.first();
-    v.n[3] = decimalFromDb(head.value(QStringLiteral("total")));
+    const PrintRow& head = m_data.rows.first();
+    v.n[3] = decimalFromDb(valueAt(head, PrintColumn::Total));
     v.n[4] = v.n[3];
     v.t[13] = amountInThaiWords(v.n[3]);
     v.t[14] = amountInEnglishWords(v.n[3]);
-    if (textFromDb(head.value(QStringLiteral("apprecord"))) == QLatin1String("GL"))
-        showVoucherPayment(m_data.payment, v);
+    if (textFromDb(valueAt(head, PrintColumn::AppRecord)) == QLatin1String("GL")) showVoucherPayment(m_data.payment, v);
 }
 
 QString JournalVoucherSource::payTo(Connection& conn, const QString& docNo, PrintSlots& v) {

@@ -7,7 +7,8 @@
 #include "formprint/PrintSource.h"
 
 #include <QDate>
-#include <QSqlRecord>
+#include <QSqlQuery>
+#include <QVariant>
 #include <QVector>
 
 #include <optional>
@@ -21,9 +22,30 @@ struct VoucherKey {
     QString docNo;
 };
 
+// The columns of a print row, in the order the print queries select them: apprecord,
+// docdate, bookid, docno, description, total, accno, accname, accname_eng, amountdr,
+// amountcr.
+enum class PrintColumn {
+    AppRecord,
+    DocDate,
+    BookId,
+    DocNo,
+    Description,
+    Total,
+    AccNo,
+    AccName,
+    AccNameEng,
+    AmountDr,
+    AmountCr
+};
+constexpr int kPrintColumns = int(PrintColumn::AmountCr) + 1;
+using PrintRow = QVector<QVariant>;
+// The query's current row as a print row.
+PrintRow printRowOf(const QSqlQuery& q);
+
 // What a voucher prints, read ahead of its printing.
 struct VoucherPrintData {
-    QVector<QSqlRecord> rows;  // a row per line, each with the header columns
+    QVector<PrintRow> rows;  // a row per line, each with the header columns
     formprint::CompanyValues company;
     QString payToName;
     std::optional<formprint::CashDocument> payToCash;  // the pay-to document is a cash one

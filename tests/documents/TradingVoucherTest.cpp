@@ -308,6 +308,32 @@ QStringList exactTexts(const VoucherLines& lines) {
     return out;
 }
 
+TEST_P(TradingVoucherTest, TheLinesProductsReadAtOnceAreWhatEachLineReadsAlone) {
+    // Codes in another case, repeated, not on file and without an account.
+    for (const VatMode mode : {VatMode::Exclusive, VatMode::Inclusive}) {
+        const TradingDocument d =
+            documentOf(TradingKind::CreditSale, 0, mode, "0",
+                       {{"g1", "10"}, {"G1", "5"}, {"s1", "3"}, {"ZZ", "2"}, {"N1", "1"}, {"g1", "1"}});
+        const std::optional<ProposedVoucher> atOnce = proposedVoucher(conn, d);
+        ASSERT_TRUE(atOnce);
+        // The lines met one at a time, as they are typed: each line's product read alone.
+        TradingVoucherBuilder builder(conn);
+        TradingDocument typed = d;
+        typed.lines.clear();
+        std::optional<ProposedVoucher> alone;
+        for (const DocumentLine& l : d.lines) {
+            typed.lines << l;
+            alone = builder.propose(typed);
+        }
+        ASSERT_TRUE(alone);
+        EXPECT_EQ(exactTexts(atOnce->lines), exactTexts(alone->lines));
+        if (mode == VatMode::Exclusive) {
+            EXPECT_EQ(texts(atOnce->lines), (QStringList{"1130 23.54 0.00", " 0.00 3.00", "4110 0.00 16.00",
+                                                         "4120 0.00 3.00", "X4 0.00 1.54"}));
+        }
+    }
+}
+
 TEST_P(TradingVoucherTest, AKeptBuilderFollowsRandomEditsAsAFreshCountDoes) {
     const char* const products[] = {"G1", "G2", "S1", "N1", "ZZ", "", " G1 "};
     const char* const names[] = {"รายการ", "  ", ""};

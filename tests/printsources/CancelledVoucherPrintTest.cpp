@@ -59,10 +59,10 @@ protected:
 TEST_P(CancelledVoucherPrintTest, TheArchivedVoucherPrintsItsArchivedLines) {
     const VoucherPrintData data = cancelledVoucherData(conn, QStringLiteral("JV"), QStringLiteral("C-1"));
     ASSERT_EQ(data.rows.size(), 2);
-    EXPECT_EQ(textFromDb(data.rows[0].value(QStringLiteral("accno"))), QStringLiteral("9999"));
-    EXPECT_EQ(textFromDb(data.rows[1].value(QStringLiteral("accname"))), QStringLiteral("เงินสด"));
-    EXPECT_EQ(textFromDb(data.rows[0].value(QStringLiteral("description"))), QStringLiteral("archived"));
-    EXPECT_EQ(decimalFromDb(data.rows[0].value(QStringLiteral("total"))), *Decimal::parse(QStringLiteral("12.3456")));
+    EXPECT_EQ(textFromDb(data.rows[0].at(int(PrintColumn::AccNo))), QStringLiteral("9999"));
+    EXPECT_EQ(textFromDb(data.rows[1].at(int(PrintColumn::AccName))), QStringLiteral("เงินสด"));
+    EXPECT_EQ(textFromDb(data.rows[0].at(int(PrintColumn::Description))), QStringLiteral("archived"));
+    EXPECT_EQ(decimalFromDb(data.rows[0].at(int(PrintColumn::Total))), *Decimal::parse(QStringLiteral("12.3456")));
     EXPECT_TRUE(cancelledVoucherData(conn, QStringLiteral("JV"), QStringLiteral("NONE")).rows.isEmpty());
 
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
