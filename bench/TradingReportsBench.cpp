@@ -294,6 +294,8 @@ FirstPage firstPageAndBareRows(BenchDatabase& db, Connection& conn,
         const rpt::ReportDocument doc = rpt::ReportEngine(*rep, firstRows.source()).run();
         heads = pageTexts(doc);
         printed = PrintedBands(*rep, doc);
+        // The first rows fill more than the first page, as the bare page's reads must.
+        require(doc.pageCount() > 1, QStringLiteral("the first %1 rows fit on one page").arg(kRows));
     }
     const std::unique_ptr<Connection> bare = coldConnection(db);
     // The kinds' joins as written, as the program's cursors plan them, for the session.
