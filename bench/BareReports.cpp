@@ -466,26 +466,48 @@ QFont bareBody(bool bold) {
 BarePages::BarePages(const QString& path, const QVector<PageText>& page, double bodyTop, double bodyBottom,
                      bool landscape)
     : m_path(path),
-      m_writer(path),
+      m_writer(std::in_place, path),
       m_body(bareBody(false)),
       m_bold(bareBody(true)),
       m_heads(page, m_body),
       m_bodyTop(bodyTop),
       m_bodyBottom(bodyBottom) {
-    m_writer.setResolution(1440);
-    m_writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter),
-                                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                       QMarginsF(0, 0, 0, 0)));
-    m_painter.begin(&m_writer);
+    m_writer->setResolution(1440);
+    m_writer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter),
+                                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                        QMarginsF(0, 0, 0, 0)));
+    m_painter.begin(&*m_writer);
     requirePainting(m_painter, path);
     m_heads.draw(m_painter, m_page);
     m_y = m_bodyTop;
 }
 
+BarePages::BarePages(const QVector<PageText>& page, double bodyTop, double bodyBottom)
+    : m_body(bareBody(false)),
+      m_bold(bareBody(true)),
+      m_heads(page, m_body),
+      m_bodyTop(bodyTop),
+      m_bodyBottom(bodyBottom) {
+    constexpr double kScale = 96.0 / 1440;
+    m_image = QImage(qRound(12240 * kScale), qRound(15840 * kScale), QImage::Format_RGB32);
+    m_image.fill(Qt::white);
+    require(m_painter.begin(&m_image), QStringLiteral("the bare page image cannot be drawn"));
+    m_painter.setRenderHint(QPainter::Antialiasing);
+    m_painter.setRenderHint(QPainter::TextAntialiasing);
+    m_painter.scale(kScale, kScale);
+    m_heads.draw(m_painter, m_page);
+    m_y = m_bodyTop;
+}
+
 void BarePages::band(double height) {
+    if (m_full) return;
     if (m_break || (m_hasBody && m_y + height > m_bodyBottom)) {
+        if (!m_writer) {
+            m_full = true;
+            return;
+        }
         m_break = false;
-        m_writer.newPage();
+        m_writer->newPage();
         ++m_page;
         m_heads.draw(m_painter, m_page);
         m_boldOn = false;
@@ -497,7 +519,7 @@ void BarePages::band(double height) {
 }
 
 void BarePages::text(double left, double top, double width, const QString& text, Qt::Alignment align, bool bold) {
-    if (text.isEmpty()) return;
+    if (text.isEmpty() || m_full) return;
     if (bold != m_boldOn) {
         m_painter.setFont(bold ? m_bold : m_body);
         m_boldOn = bold;
@@ -506,10 +528,17 @@ void BarePages::text(double left, double top, double width, const QString& text,
 }
 
 void BarePages::rule(double left, double top, double width) {
+    if (m_full) return;
     m_painter.drawLine(QPointF(left, m_bandTop + top), QPointF(left + width, m_bandTop + top));
 }
 
-void BarePages::finish() { requirePainted(m_painter, m_path); }
+void BarePages::finish() {
+    if (!m_writer) {
+        m_painter.end();
+        return;
+    }
+    requirePainted(m_painter, m_path);
+}
 
 // ---- BareCells ----------------------------------------------------------------------------------
 
@@ -822,6 +851,49 @@ double bareFirstPageMerged(Connection& conn, const QVector<rpt::ReportQuery>& re
         }
         for (const auto& b : bare) b->done();
         image.end();
+    });
+}
+
+MergedRows::MergedRows(std::vector<QSqlQuery*> reads, LastColumnBefore before)
+    : m_reads(std::move(reads)), m_before(std::move(before)) {
+    for (QSqlQuery* q : m_reads) {
+        m_live.push_back(q->next());
+        if (!m_live.back()) requireReadToEnd(*q);
+    }
+    m_key = m_reads.front()->record().count() - 1;
+}
+
+QSqlRecord MergedRows::record() const { return m_reads.front()->record(); }
+
+bool MergedRows::next() {
+    if (m_at >= 0) {
+        m_live[m_at] = m_reads[m_at]->next();
+        if (!m_live[m_at]) requireReadToEnd(*m_reads[m_at]);
+    }
+    m_at = -1;
+    for (int i = 0; i < int(m_reads.size()); ++i)
+        if (m_live[i] && (m_at < 0 || m_before(m_reads[i]->value(m_key), m_reads[m_at]->value(m_key)))) m_at = i;
+    return m_at >= 0;
+}
+
+QVariant MergedRows::value(int column) const { return m_reads[m_at]->value(column); }
+
+double bareFirstPageMergedBands(Connection& conn, const QVector<rpt::ReportQuery>& reads,
+                                const LastColumnBefore& before, const QVector<PageText>& page,
+                                const PrintedBands& printed, const std::function<void(MergedRows&, BarePages&)>& draw,
+                                double* first) {
+    std::vector<std::unique_ptr<BareQuery>> bare;
+    for (const rpt::ReportQuery& q : reads) bare.push_back(std::make_unique<BareQuery>(conn, q, true));
+    const rpt::Layout& l = printed.layout;
+    return fastestFirstPage(first, kFirstPageRuns, [&] {
+        BarePages image(page, printed.margins.top + l.pageHeader.height,
+                        printed.pageHeight - printed.margins.bottom - l.pageFooter.height);
+        std::vector<QSqlQuery*> runs;
+        for (const auto& b : bare) runs.push_back(&b->run());
+        MergedRows rows(runs, before);
+        draw(rows, image);
+        for (const auto& b : bare) b->done();
+        image.finish();
     });
 }
 

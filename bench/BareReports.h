@@ -13,12 +13,16 @@
 #include "reportengine/XlsxLibrary.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRectF>
+#include <QSqlRecord>
 #include <QVector>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QSqlQuery;
 
@@ -91,8 +95,13 @@ class BarePages {
 public:
     BarePages(const QString& path, const QVector<PageText>& page, double bodyTop, double bodyBottom,
               bool landscape = false);
+    // The first page alone, drawn into an image of a Letter page at 96 dots per inch as the
+    // preview draws it at 100%: the first band that does not fit fills it (full()), and
+    // nothing is drawn after.
+    BarePages(const QVector<PageText>& page, double bodyTop, double bodyBottom);
     // The next band, `height` high: on a new page first when it does not fit.
     void band(double height);
+    bool full() const { return m_full; }
     // The next band goes on a new page.
     void breakPage() { m_break = true; }
     void text(double left, double top, double width, const QString& text, Qt::Alignment align = Qt::AlignLeft,
@@ -104,7 +113,8 @@ public:
 
 private:
     QString m_path;
-    QPdfWriter m_writer;
+    std::optional<QPdfWriter> m_writer;
+    QImage m_image;
     QPainter m_painter;
     QFont m_body;
     QFont m_bold;
@@ -117,6 +127,7 @@ private:
     bool m_hasBody = false;
     bool m_break = false;
     bool m_boldOn = false;
+    bool m_full = false;
 };
 
 // A listing's bare workbook: each line a row of cells, a cell in the column of its left
@@ -157,6 +168,10 @@ private:
     int m_row = -1;
     int m_lastCol = -1;
 };
+
+// Whether a bare listing's output takes no more bands: a first page image once full.
+inline bool bareFilled(const BarePages& out) { return out.full(); }
+inline bool bareFilled(const BareCells&) { return false; }
 
 // What a bare band prints in one of its fields: a text, a number in the field's format, or
 // nothing (the default, and an empty text).
@@ -277,5 +292,31 @@ using LastColumnBefore = std::function<bool(const QVariant&, const QVariant&)>;
 double bareFirstPageMerged(Connection& conn, const QVector<rpt::ReportQuery>& reads, int rows,
                            const LastColumnBefore& before, const QVector<PageText>* page = nullptr,
                            double* first = nullptr);
+
+// Reads run together and merged as bareFirstPageMerged() merges them, read forward as one
+// query of the first read's columns.
+class MergedRows {
+public:
+    MergedRows(std::vector<QSqlQuery*> reads, LastColumnBefore before);
+    QSqlRecord record() const;
+    bool next();
+    QVariant value(int column) const;
+
+private:
+    std::vector<QSqlQuery*> m_reads;
+    std::vector<bool> m_live;
+    LastColumnBefore m_before;
+    int m_key = 0;
+    int m_at = -1;
+};
+
+// The same merged reads drawn in a listing's bands on the first page image (BarePages'
+// first page alone, `printed` giving its body) with the report's page texts: `draw` is
+// given the merged rows and the page, and stops when the page is full. The fastest of
+// kFirstPageRuns; `first` takes the first of them, when given.
+double bareFirstPageMergedBands(Connection& conn, const QVector<rpt::ReportQuery>& reads,
+                                const LastColumnBefore& before, const QVector<PageText>& page,
+                                const PrintedBands& printed, const std::function<void(MergedRows&, BarePages&)>& draw,
+                                double* first = nullptr);
 
 }  // namespace bench

@@ -27,6 +27,7 @@
 #include "runs/LedgerRun.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
+#include "upkeep/DumpCodec.h"
 #include "upkeep/transfer/CompanyTransfer.h"
 
 #include <QDir>
@@ -343,6 +344,28 @@ void writeFile(const QString& path, const QString& text) {
     f.write(text.toUtf8());
 }
 
+// The rows of a source's query by the engine's bulk read (PostgreSQL's COPY, SQLite's own
+// statement on its handle), as the transfer reads its source.
+std::unique_ptr<BulkRead> bulkRead(Connection& conn, const QString& select, const QVector<const Column*>& cols) {
+    QVector<BulkRead::Kind> kinds;
+    for (const Column* c : cols) kinds << dump::bulkKind(*c);
+    std::unique_ptr<BulkRead> read = conn.dialect().bulkRead(conn.database(), select, kinds);
+    require(bool(read), QStringLiteral("the engine has no bulk read"));
+    return read;
+}
+
+// A bulk read's value as the column binds it: Decimal exact, dates with their time, NULL as NULL.
+QVariant valueOf(const BulkRead& read, int i, const Column& c) {
+    if (read.isNull(i)) return QVariant();
+    if (c.type == Type::Blob) return read.value(i).toByteArray();
+    dump::Field f;
+    f.v = read.value(i);
+    QString why;
+    const QVariant v = dump::readValue(f, c, &why);
+    require(why.isEmpty(), why);
+    return v;
+}
+
 // The bare copy of every filled table; `replace`: the destination's rows of the source's
 // codes are deleted first.
 struct BareCopy {
@@ -420,12 +443,10 @@ struct BareCopy {
                     std::unique_ptr<BulkLoad> keyRows =
                         d.dialect().bulkLoad(d.database(), QStringLiteral("k_") + t.name, {f.code});
                     require(bool(keyRows), QStringLiteral("the engine has no bulk load"));
-                    QSqlQuery keys(s.database());
-                    keys.setForwardOnly(true);
-                    require(keys.exec(QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(f.code, t.name)),
-                            [&] { return keys.lastError().text(); });
-                    while (keys.next()) {
-                        const QVariant key = d.dialect().toParam(keys.value(0));
+                    const std::unique_ptr<BulkRead> keys =
+                        bulkRead(s, QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(f.code, t.name), {code});
+                    while (keys->next()) {
+                        const QVariant key = d.dialect().toParam(valueOf(*keys, 0, *code));
                         keyRows->addRow(&key, 1);
                     }
                     keyRows->finish();
@@ -439,25 +460,13 @@ struct BareCopy {
                 BareRows ins(d, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                     .arg(t.name, names.join(QLatin1Char(',')),
                                          QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))));
-                QSqlQuery q(s.database());
-                q.setForwardOnly(true);
-                require(q.exec(QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1Char(',')), t.name)),
-                        [&] { return q.lastError().text(); });
+                const std::unique_ptr<BulkRead> q =
+                    bulkRead(s, QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1Char(',')), t.name), cols);
                 QVector<QVariantList> rows;
                 QVector<QVariant> params(cols.size());
-                while (q.next()) {
+                while (q->next()) {
                     QVariantList row;
-                    for (int i = 0; i < cols.size(); ++i) {
-                        const QVariant v = q.value(i);
-                        if (v.isNull())
-                            row << QVariant();
-                        else if (cols[i]->type == Type::Money)
-                            row << QVariant::fromValue(decimalFromDb(v));
-                        else if (cols[i]->type == Type::DateTime)
-                            row << toDatetime(v);
-                        else
-                            row << v;
-                    }
+                    for (int i = 0; i < cols.size(); ++i) row << valueOf(*q, i, *cols[i]);
                     if (load) {
                         for (int i = 0; i < cols.size(); ++i) params[i] = dialect.toParam(row[i]);
                         load->addRow(params.constData(), int(params.size()));

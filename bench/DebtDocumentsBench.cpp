@@ -295,14 +295,22 @@ public:
                                       "effact_tax, personid, amount, vat, totalamount, statustax, rowitem) VALUES "
                                       "('AR', '%1', ?, ?, ?, '+', ?, ?, ?, ?, 'S', 1)")
                            .arg(c.doctype));
-        m_readHeader.setForwardOnly(true);
-        m_readLines.setForwardOnly(true);
-        prepare(m_readHeader,
-                QStringLiteral("SELECT * FROM %1 WHERE apprecord = 'AR'%2 AND docno = ?").arg(c.table, own));
+        // Read forward, numbers exact, as the store's statements are.
+        for (QSqlQuery* q : {&m_readHeader, &m_readLines}) {
+            q->setForwardOnly(true);
+            q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        }
+        // The reads a show sends: the header by its key, then the voucher's header joined to its
+        // lines, each value bound.
+        prepare(m_readHeader, QStringLiteral("SELECT * FROM %1 WHERE apprecord = ?%2 AND docno = ?")
+                                  .arg(c.table, c.adjustment ? QStringLiteral(" AND doctype = ?") : QString()));
         prepare(m_readLines,
-                QStringLiteral("SELECT accno, accname, amount, drcr FROM tb_gl_transsub2plm WHERE app_rec = "
-                               "'AR' AND doctype = '%1' AND docno_ref = ? ORDER BY rowitem")
-                    .arg(c.doctype));
+                QStringLiteral("SELECT h.bookid, h.branchid, h.docdate, h.docno, h.description, h.app_rec, h.doctype, "
+                               "l.accno, l.accname, l.amount, l.drcr, CASE WHEN l.bookid IS NULL THEN 0 ELSE 1 END "
+                               "FROM tb_gl_trans2plm h LEFT JOIN tb_gl_transsub2plm l ON l.app_rec = h.app_rec AND "
+                               "l.doctype = h.doctype AND l.docno_ref = h.docno_ref AND l.bookid = h.bookid WHERE "
+                               "h.app_rec = ? AND h.doctype = ? AND h.docno_ref = ? ORDER BY h.bookid%1, l.rowitem")
+                    .arg(conn.dialect().indexOrderTiebreak(QStringLiteral("h"))));
     }
 
     Steps run(const DebtDocument& d, const postings::StagedVoucher& v, bool checked = false) {
@@ -387,14 +395,23 @@ private:
     }
 
     void read(const DebtDocument& d, Steps& s, Stopwatch& t) {
-        exec(m_readHeader, {d.docno});
+        const QString module = QStringLiteral("AR");
+        exec(m_readHeader,
+             m_case.adjustment ? QVariantList{module, m_case.doctype, d.docno} : QVariantList{module, d.docno});
         require(m_readHeader.next(), QStringLiteral("the bare read found no header"));
-        for (int c = 0; c < m_readHeader.record().count(); ++c) m_readHeader.value(c);
-        exec(m_readLines, {d.docno});
+        // The row's values as the store takes them, from its record.
+        const QSqlRecord header = m_readHeader.record();
+        require(header.count() > 0, QStringLiteral("the bare read found no columns"));
+        exec(m_readLines, {module, m_case.doctype, d.docno});
         int read = 0;
         while (m_readLines.next()) {
-            m_readLines.value(0).toString();
-            decimalFromDb(m_readLines.value(2));
+            if (read == 0)
+                for (int c = 0; c < 7; ++c) m_readLines.value(c);
+            if (toInteger(m_readLines.value(11)) == 0) continue;
+            textFromDb(m_readLines.value(7));
+            textFromDb(m_readLines.value(8));
+            decimalFromDb(m_readLines.value(9));
+            toInteger(m_readLines.value(10));
             ++read;
         }
         s.show = t.lap();

@@ -159,70 +159,6 @@ rpt::ReportParams periodParams(bool month) {
     return p;
 }
 
-// The net lines' first preview page on screen, the bare first 40 rows of the same query
-// and those rows drawn to a page image with the report's page texts: each the fastest of
-// kFirstPageRuns, and the first of the previews and of the bare images. Each side runs on a
-// cold connection of its own, the preview first, on a query the company has not yet read, as
-// a user's first preview does.
-struct FirstPage {
-    double preview = 0;
-    double rows = 0;
-    double image = 0;
-    double firstPreview = 0;
-    double firstImage = 0;
-};
-// The bare page reads each kind's statement of the report, in its order through its date
-// index, with a limit, and merges the kinds by date as the report does: neither engine reads
-// the kinds in one union ordered by the kind without sorting a date's (SQLite) or every date's
-// (PostgreSQL) lines of every kind before the first row.
-FirstPage firstPageAndBareRows(BenchDatabase& db, Connection& conn,
-                               const std::function<std::unique_ptr<rpt::Report>()>& make, Side side,
-                               const rpt::ReportQuery& byLine) {
-    constexpr int kRows = 40;
-    FirstPage f;
-    f.preview = firstPreviewMs(
-        *coldConnection(db), make,
-        side == Side::Sales ? QStringLiteral("Rep_Sal_Summary_Sale") : QStringLiteral("Rep_Po_Summary_Purchase"),
-        db.tempPath(), byLine, &f.firstPreview);
-    // The page texts of a report of the first rows.
-    const QVector<PageText> heads = [&] {
-        rpt::QueryRows read(conn, byLine);
-        rpt::ReportRows firstRows(read.columns());
-        QVector<QVariant> row;
-        while (firstRows.count() < kRows && read.next(row)) firstRows.append(row);
-        return pageTexts(rpt::ReportEngine(*make(), firstRows.source()).run());
-    }();
-    const std::unique_ptr<Connection> bare = coldConnection(db);
-    // The kinds' joins as written, as the program's cursors plan them, for the session.
-    if (bare->engine() == DbEngine::PostgreSQL) bare->Execute(QStringLiteral("SET join_collapse_limit = 1"));
-    QVector<rpt::ReportQuery> kinds = reports::netSalesByDateKinds(conn.dialect(), rpt::ReportParams(), side);
-    for (rpt::ReportQuery& k : kinds) k.sql += QStringLiteral(" LIMIT %1").arg(kRows);
-    const auto before = [engine = bare->engine()](const QVariant& a, const QVariant& b) {
-        return reports::netKindDateBefore(engine, a, b);
-    };
-    f.image = bareFirstPageMerged(*bare, kinds, kRows, before, &heads, &f.firstImage);
-    f.rows = bareFirstPageMerged(*bare, kinds, kRows, before);
-    return f;
-}
-
-// The bare statement of every net line by date: the kinds' statements of the report in one
-// union, sorted in the report's order.
-rpt::ReportQuery bareLinesByDate(Connection& conn, Side side, const rpt::ReportQuery& byLine) {
-    rpt::ReportQuery all;
-    QStringList kinds;
-    for (const rpt::ReportQuery& k : reports::netSalesByDateKinds(conn.dialect(), rpt::ReportParams(), side)) {
-        kinds << QStringLiteral("SELECT * FROM (%1) k%2").arg(k.sql).arg(kinds.size());
-        all.values << k.values;
-    }
-    // The report's columns, without the date the kinds are merged by.
-    QStringList columns;
-    const QStringList given = rpt::QueryRows(conn, byLine).columns();
-    for (const QString& c : given) columns << QStringLiteral("t.") + c;
-    all.sql = QStringLiteral("SELECT %1 FROM (%2) t ORDER BY t.docdate, t.doctype, t.docno, t.productid, t.rowitem")
-                  .arg(columns.join(QStringLiteral(", ")), kinds.join(QStringLiteral(" UNION ALL ")));
-    return all;
-}
-
 // Net sales or purchases by line drawn bare in the report's bands: each day's head, each
 // product's head within the day, its lines (the discounts blank when nought), the product's
 // foot of quantity and sums, the day's foot of its products' count and sums; the count of
@@ -259,8 +195,8 @@ public:
     }
 
     // The rows of the bare query read once into the pages or cells, its columns found by name.
-    template <typename Out>
-    void read(QSqlQuery& s, Out& out) const {
+    template <typename Rows, typename Out>
+    void read(Rows& s, Out& out) const {
         const QSqlRecord rec = s.record();
         const auto at = [&](const char* name) { return rec.indexOf(QLatin1String(name)); };
         const int date = at("docdate"), product = at("productid"), productName = at("productname"),
@@ -281,7 +217,7 @@ public:
             grandTotal += dayTotal;
             grandNet += dayNet;
         };
-        while (s.next()) {
+        while (!bareFilled(out) && s.next()) {
             const bool newDay = first || s.value(date) != day;
             if (newDay || s.value(product) != item) {
                 if (!first) productFoot();
@@ -321,6 +257,81 @@ private:
     BareBand m_dayHead, m_productHead, m_line, m_productFoot, m_dayFoot, m_end;
 };
 
+// The net lines' first preview page on screen, the bare first 40 rows of the same query
+// and those rows drawn in the report's bands to a page image with its page texts until the
+// page is full: each the fastest of kFirstPageRuns, and the first of the previews and of the
+// bare images. Each side runs on a cold connection of its own, the preview first, on a query
+// the company has not yet read, as a user's first preview does.
+struct FirstPage {
+    double preview = 0;
+    double rows = 0;
+    double image = 0;
+    double firstPreview = 0;
+    double firstImage = 0;
+};
+// The bare page reads each kind's statement of the report, in its order through its date
+// index, with a limit, and merges the kinds by date as the report does: neither engine reads
+// the kinds in one union ordered by the kind without sorting a date's (SQLite) or every date's
+// (PostgreSQL) lines of every kind before the first row.
+FirstPage firstPageAndBareRows(BenchDatabase& db, Connection& conn,
+                               const std::function<std::unique_ptr<rpt::Report>()>& make, Side side,
+                               const rpt::ReportQuery& byLine) {
+    constexpr int kRows = 40;
+    FirstPage f;
+    f.preview = firstPreviewMs(
+        *coldConnection(db), make,
+        side == Side::Sales ? QStringLiteral("Rep_Sal_Summary_Sale") : QStringLiteral("Rep_Po_Summary_Purchase"),
+        db.tempPath(), byLine, &f.firstPreview);
+    // The page texts and bands of a report of the first rows.
+    QVector<PageText> heads;
+    PrintedBands printed;
+    {
+        rpt::QueryRows read(conn, byLine);
+        rpt::ReportRows firstRows(read.columns());
+        QVector<QVariant> row;
+        while (firstRows.count() < kRows && read.next(row)) firstRows.append(row);
+        const std::unique_ptr<rpt::Report> rep = make();
+        const rpt::ReportDocument doc = rpt::ReportEngine(*rep, firstRows.source()).run();
+        heads = pageTexts(doc);
+        printed = PrintedBands(*rep, doc);
+        // The first rows fill more than the first page, as the bare page's reads must.
+        require(doc.pageCount() > 1, QStringLiteral("the first %1 rows fit on one page").arg(kRows));
+    }
+    const std::unique_ptr<Connection> bare = coldConnection(db);
+    // The kinds' joins as written, as the program's cursors plan them, for the session.
+    if (bare->engine() == DbEngine::PostgreSQL) bare->Execute(QStringLiteral("SET join_collapse_limit = 1"));
+    QVector<rpt::ReportQuery> kinds = reports::netSalesByDateKinds(conn.dialect(), rpt::ReportParams(), side);
+    for (rpt::ReportQuery& k : kinds) k.sql += QStringLiteral(" LIMIT %1").arg(kRows);
+    const auto before = [engine = bare->engine()](const QVariant& a, const QVariant& b) {
+        return reports::netKindDateBefore(engine, a, b);
+    };
+    // Drawn in the report's bands, as the preview's page prints them, until the page is full.
+    const BareNetLineBands bands(printed.layout, printed.margins.left, side);
+    f.image = bareFirstPageMergedBands(
+        *bare, kinds, before, heads, printed, [&](MergedRows& rows, BarePages& page) { bands.read(rows, page); },
+        &f.firstImage);
+    f.rows = bareFirstPageMerged(*bare, kinds, kRows, before);
+    return f;
+}
+
+// The bare statement of every net line by date: the kinds' statements of the report in one
+// union, sorted in the report's order.
+rpt::ReportQuery bareLinesByDate(Connection& conn, Side side, const rpt::ReportQuery& byLine) {
+    rpt::ReportQuery all;
+    QStringList kinds;
+    for (const rpt::ReportQuery& k : reports::netSalesByDateKinds(conn.dialect(), rpt::ReportParams(), side)) {
+        kinds << QStringLiteral("SELECT * FROM (%1) k%2").arg(k.sql).arg(kinds.size());
+        all.values << k.values;
+    }
+    // The report's columns, without the date the kinds are merged by.
+    QStringList columns;
+    const QStringList given = rpt::QueryRows(conn, byLine).columns();
+    for (const QString& c : given) columns << QStringLiteral("t.") + c;
+    all.sql = QStringLiteral("SELECT %1 FROM (%2) t ORDER BY t.docdate, t.doctype, t.docno, t.productid, t.rowitem")
+                  .arg(columns.join(QStringLiteral(", ")), kinds.join(QStringLiteral(" UNION ALL ")));
+    return all;
+}
+
 double bareNetLinesFile(Connection& conn, const rpt::ReportQuery& q, const PrintedBands& printed, Side side,
                         const QVector<PageText>& page, const QString& path, rpt::ExportKind kind) {
     const BareNetLineBands bands(printed.layout, printed.margins.left, side);
@@ -333,7 +344,7 @@ void addFirstPage(Result& r, const QString& name, const FirstPage& f) {
     r.figures << Figure{name,
                         f.preview,
                         {{QStringLiteral("bare query of the first 40 rows"), f.rows},
-                         {QStringLiteral("bare first 40 rows drawn to a page image"), f.image},
+                         {QStringLiteral("bare first rows drawn in the report's bands to a page image"), f.image},
                          firstPageGoal()}};
     addFirstPreview(r, f.preview, f.firstPreview, f.firstImage);
 }

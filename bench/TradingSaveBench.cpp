@@ -144,11 +144,11 @@ public:
                                     "vatrate, afterdiscount, basevat, amountvat, postgl, editgl, emprec) "
                                     "VALUES ('B-1', ?, ?, 'TB-1', 'C01', 'bare', 7, ?, ?, ?, 1, 0, 'E1')"))),
           m_lines(conn, m_t("INSERT INTO %L (docno, productid, productname, vattype, storeid, quantity, priceperunit, "
-                            "discount, total, vat, unit, rowitem) VALUES ('B-1', ?, ?, 'V', 'S1', 2, 50, 0, 100, 7, "
-                            "'U1', ?)")),
+                            "discount, total, unit, vat, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) VALUES (?, "
+                            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
           m_stockLines(conn, m_t("INSERT INTO tb_ic_warehouse_sub (docno, productid, productname, storeid, unitid, "
-                                 "amount, costperunit, totalamount, rowitem, doctype) VALUES ('B-1', ?, ?, 'S1', "
-                                 "'U1', 2, 50, 100, ?, '%K')")),
+                                 "amount, costperunit, totalamount, rowitem, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                                 "?, ?, ?)")),
           m_stock(conn.Prepare(m_t("INSERT INTO tb_ic_warehouse (docno, docdate, personid, description, effactstock, "
                                    "doctype, emprec) VALUES ('B-1', ?, 'C01', 'bare', '%S', '%K', 'E1')"))),
           m_tax(conn.Prepare(m_t("INSERT INTO tb_vat_doctax (apprecord, doctype, taxno, taxdate, docno_ref, "
@@ -162,36 +162,79 @@ public:
           m_voucher(conn.Prepare(m_t("INSERT INTO tb_gl_trans2plm (bookid, docno, docdate, description, "
                                      "totalbalance, post_yn, commitpost, docno_ref, app_rec, doctype) VALUES ('%K', "
                                      "'B-1', ?, 'bare', ?, 0, 0, 'B-1', '%M', '%K')"))),
-          m_voucherLines(conn, m_t("INSERT INTO tb_gl_transsub2plm (bookid, docno, accno, amount, docdate, drcr, "
-                                   "rowitem, docno_ref, app_rec, doctype) VALUES ('%K', 'B-1', ?, ?, ?, ?, ?, "
-                                   "'B-1', '%M', '%K')")) {
+          m_voucherLines(conn,
+                         QStringLiteral("INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, accname, "
+                                        "amount, docdate, drcr, rowitem, docno_ref, app_rec, doctype) VALUES "
+                                        "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) {
         if (!m_oneParam) return;
         m_linesOneParam = conn.Prepare(
             m_t("INSERT INTO %L (docno, productid, productname, vattype, storeid, quantity, priceperunit, discount, "
-                "total, vat, unit, rowitem) SELECT 'B-1', productid, productname, 'V', 'S1', 2, 50, 0, 100, 7, 'U1', "
-                "rowitem FROM json_populate_recordset(NULL::%L, CAST(? AS json))"));
+                "total, unit, vat, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) SELECT docno, productid, "
+                "productname, vattype, storeid, quantity, priceperunit, discount, total, unit, vat, desc_1, desc_2, "
+                "desc_3, desc_4, desc_5, rowitem FROM json_populate_recordset(NULL::%L, CAST(? AS json))"));
         m_stockLinesOneParam = conn.Prepare(
             m_t("INSERT INTO tb_ic_warehouse_sub (docno, productid, productname, storeid, unitid, amount, "
-                "costperunit, totalamount, rowitem, doctype) SELECT 'B-1', productid, productname, 'S1', 'U1', 2, 50, "
-                "100, rowitem, '%K' FROM json_populate_recordset(NULL::tb_ic_warehouse_sub, CAST(? AS json))"));
+                "costperunit, totalamount, rowitem, doctype) SELECT docno, productid, productname, storeid, unitid, "
+                "amount, costperunit, totalamount, rowitem, doctype FROM "
+                "json_populate_recordset(NULL::tb_ic_warehouse_sub, CAST(? AS json))"));
     }
 
     void insert(const TradingDocument& d) {
         Transaction tx(m_conn);
         const QDate date = d.docdate;
+        const QString docno = QStringLiteral("B-1");
         m_conn.ExecutePrepared(m_header, {date, d.duedate, QVariant::fromValue(d.afterDiscount),
                                           QVariant::fromValue(d.basevat), QVariant::fromValue(d.amountvat)});
-        QVector<QVariantList> lines;
-        for (int i = 0; i < d.lines.size(); ++i)
-            lines << QVariantList{d.lines[i].text(salesline::ProductCode), d.lines[i].text(salesline::Name), i + 1};
+        // Every column of a line and of its stock line, each value as the document holds it.
+        QVector<QVariantList> lines, stockLines;
+        for (int i = 0; i < d.lines.size(); ++i) {
+            const DocumentLine& l = d.lines[i];
+            const auto m = [&](int c) { return QVariant::fromValue(l.amount(c)); };
+            QVariantList line{docno,
+                              l.text(salesline::ProductCode),
+                              l.text(salesline::Name),
+                              l.text(salesline::VatMark),
+                              l.text(salesline::Store),
+                              m(salesline::Quantity),
+                              m(salesline::Price),
+                              m(salesline::Discount),
+                              m(salesline::Amount),
+                              l.text(salesline::Unit),
+                              m(salesline::LineVat)};
+            for (int c = salesline::Desc1; c < salesline::Desc1 + 5; ++c) line << l.text(c);
+            line << i + 1;
+            lines << line;
+            stockLines << QVariantList{docno,
+                                       l.text(salesline::ProductCode),
+                                       l.text(salesline::Name),
+                                       l.text(salesline::Store),
+                                       l.text(salesline::Unit),
+                                       m(salesline::Quantity),
+                                       m(salesline::Price),
+                                       m(salesline::Amount),
+                                       i + 1,
+                                       m_t.k.stockType};
+        }
         if (m_oneParam) {
-            const QVariantList rows{jsonRows(
-                {QStringLiteral("productid"), QStringLiteral("productname"), QStringLiteral("rowitem")}, lines)};
-            m_conn.ExecutePrepared(m_linesOneParam, rows);
-            m_conn.ExecutePrepared(m_stockLinesOneParam, rows);
+            m_conn.ExecutePrepared(
+                m_linesOneParam,
+                {jsonRows({QStringLiteral("docno"), QStringLiteral("productid"), QStringLiteral("productname"),
+                           QStringLiteral("vattype"), QStringLiteral("storeid"), QStringLiteral("quantity"),
+                           QStringLiteral("priceperunit"), QStringLiteral("discount"), QStringLiteral("total"),
+                           QStringLiteral("unit"), QStringLiteral("vat"), QStringLiteral("desc_1"),
+                           QStringLiteral("desc_2"), QStringLiteral("desc_3"), QStringLiteral("desc_4"),
+                           QStringLiteral("desc_5"), QStringLiteral("rowitem")},
+                          lines)});
+            m_conn.ExecutePrepared(
+                m_stockLinesOneParam,
+                {jsonRows({QStringLiteral("docno"), QStringLiteral("productid"), QStringLiteral("productname"),
+                           QStringLiteral("storeid"), QStringLiteral("unitid"), QStringLiteral("amount"),
+                           QStringLiteral("costperunit"), QStringLiteral("totalamount"), QStringLiteral("rowitem"),
+                           QStringLiteral("doctype")},
+                          stockLines)});
         } else {
             m_lines.write(lines);
-            m_stockLines.write(lines);
+            m_stockLines.write(stockLines);
         }
         m_conn.ExecutePrepared(m_stock, {date});
         m_conn.ExecutePrepared(m_tax, {date, QVariant::fromValue(d.basevat), QVariant::fromValue(d.amountvat),
@@ -199,8 +242,17 @@ public:
         m_conn.ExecutePrepared(m_debt, {date, date, d.duedate, QVariant::fromValue(d.afterDiscount),
                                         QVariant::fromValue(d.basevat), QVariant::fromValue(d.amountvat)});
         m_conn.ExecutePrepared(m_voucher, {date, QVariant::fromValue(d.grandTotal())});
-        m_voucherLines.write({{QStringLiteral("1130"), QVariant::fromValue(d.grandTotal()), date, 1, 1},
-                              {QStringLiteral("4110"), QVariant::fromValue(d.grandTotal()), date, 2, 2}});
+        const QVariantList source{docno, m_t.module, m_t.k.stockType};
+        const postings::StagedVoucher v = voucherOf(d);
+        QVector<QVariantList> voucherLines;
+        for (const postings::VoucherLine& l : v.lines) {
+            const bool credit = !l.credit.isZero();
+            voucherLines << QVariantList{v.branchid, m_t.k.stockType, docno,
+                                         l.accno,    l.accname,       QVariant::fromValue(credit ? l.credit : l.debit),
+                                         date,       credit ? 2 : 1,  int(voucherLines.size() + 1)} +
+                                source;
+        }
+        m_voucherLines.write(voucherLines);
         tx.commit();
     }
 

@@ -275,6 +275,36 @@ TEST_P(GlLinkImportTest, AFailureOnTheLastRowOrACancelLeaveTheCompanyAsItWas) {
     }
 }
 
+TEST_P(GlLinkImportTest, KeysHeldAreSkippedUnreadAndARefusalStillNamesItsRowInTheTable) {
+    for (OutsideKind kind : {OutsideKind::PostgresOdbc, OutsideKind::SqliteOdbc}) {
+        SCOPED_TRACE(named(kind));
+        if (!openSource(kind)) continue;
+        conn.Execute(QStringLiteral("DELETE FROM tb_ar_person"));
+        // The customer without a code is the third row read: named so whether or not the
+        // company holds the two before it.
+        ASSERT_EQ(import({Customers}, true), RunOutcome::Failed);
+        const QString refusal = worker->message();
+        EXPECT_TRUE(refusal.contains(QStringLiteral("แถวที่ 3"))) << refusal.toStdString();
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('c001', 'เดิม'), ('C002', 'เดิม')"));
+        ASSERT_EQ(import({Customers}, false), RunOutcome::Failed);
+        EXPECT_EQ(worker->message(), refusal);
+
+        // A row whose key is held is skipped whatever its other values: no refusal of a
+        // name it would not write.
+        QString error;
+        ASSERT_TRUE(ledger->exec(QStringLiteral("DELETE FROM sys_person WHERE id IS NULL"), &error))
+            << error.toStdString();
+        ASSERT_TRUE(ledger->exec(QStringLiteral("UPDATE sys_person SET corpname = NULL WHERE id = 'C001'"), &error))
+            << error.toStdString();
+        ASSERT_EQ(import({Customers}, false), RunOutcome::Done) << worker->message().toStdString();
+        ASSERT_EQ(result.items.size(), 1);
+        EXPECT_EQ(result.items[0].written, 1);
+        EXPECT_EQ(result.items[0].skipped, 2);
+        EXPECT_EQ(value(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = 'c001'")), QStringLiteral("เดิม"));
+        EXPECT_EQ(count(QStringLiteral("tb_ar_person WHERE id = 'X01'")), 1);
+    }
+}
+
 TEST_P(GlLinkImportTest, AJournalRepeatingAVoucherNumberIsRefusedWhole) {
     for (OutsideKind kind : kSources) {
         SCOPED_TRACE(named(kind));

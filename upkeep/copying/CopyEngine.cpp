@@ -125,6 +125,7 @@ CopyRows CopyEngine::readRows(const CopyMapping& m, CopySource& source, qsizetyp
     qint64& row = *rowNo;
     while ((most < 0 || out.rows.size() < most) && source.next()) {
         ++row;
+        if (const qint64 numbered = source.sourceRow()) row = numbered;
         QVariantList values;
         values.reserve(m.columns.size());
         for (int i = 0; i < m.columns.size(); ++i) {

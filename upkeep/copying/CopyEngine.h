@@ -95,6 +95,9 @@ public:
     virtual qint64 rowCount() const = 0;
     virtual bool next() = 0;
     virtual QVariant value(int column) const = 0;
+    // The current row's number in the table read (from 1), where the source leaves rows
+    // out; 0: the rows are numbered as they come.
+    virtual qint64 sourceRow() const { return 0; }
 };
 
 // Opens the source of a table with the columns asked, in their order. Throws SvError when

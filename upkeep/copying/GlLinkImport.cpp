@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -99,10 +100,12 @@ QVector<CopyColumn> personColumns(const char* credit, const char* account) {
             zero("credit_term")};
 }
 
-// Rows held in memory, offered to the copy engine under their column names.
+// Rows held in memory, offered to the copy engine under their column names; with their
+// numbers in the table read where rows were left out.
 class ListSource : public CopySource {
 public:
-    ListSource(QStringList names, QVector<QVariantList> rows) : m_names(std::move(names)), m_rows(std::move(rows)) {}
+    ListSource(QStringList names, QVector<QVariantList> rows, QVector<qint64> numbers = {})
+        : m_names(std::move(names)), m_rows(std::move(rows)), m_numbers(std::move(numbers)) {}
     // The columns the mapping reads, in its order.
     void ask(const QStringList& columns) {
         m_at.clear();
@@ -117,32 +120,58 @@ public:
     qint64 rowCount() const override { return m_rows.size(); }
     bool next() override { return ++m_row < m_rows.size(); }
     QVariant value(int column) const override { return m_rows[m_row].value(m_at.value(column)); }
+    qint64 sourceRow() const override { return m_numbers.isEmpty() ? 0 : m_numbers[m_row]; }
 
 private:
     QStringList m_names;
     QVector<QVariantList> m_rows;
+    QVector<qint64> m_numbers;
     QVector<int> m_at;
     qsizetype m_row = -1;
 };
 
+// Rows whose key (the column `column` of the read, text folded to lower case) the company
+// holds: read no further than their key and left out, counted and their numbers kept.
+struct HeldKeys {
+    int column = -1;
+    QSet<QString> keys;
+    QVector<qint64> numbers;  // of the rows kept, in the table read (from 1)
+    qint64 left = 0;
+};
+
 QVector<QVariantList> readAll(LedgerRun& run, outside::Source& src, const QString& caption, const QString& table,
-                              const QStringList& columns, const QVector<outside::Equal>& where = {}) {
+                              const QStringList& columns, const QVector<outside::Equal>& where = {},
+                              HeldKeys* held = nullptr) {
     // A table the source cannot give whole (a damaged Access file) ends the item.
     QVector<QVariantList> out;
     try {
         std::unique_ptr<outside::Rows> rows = src.read(table, columns, where);
         out.reserve(rows->rowCount());
         const qint64 total = rows->rowCount();
+        qint64 read = 0;
         while (rows->next()) {
+            ++read;
             QVariantList r;
             r.reserve(columns.size());
-            for (int i = 0; i < columns.size(); ++i) r << rows->value(i);
+            int i = 0;
+            if (held) {
+                // Values come in column order: those up to the key first.
+                for (; i <= held->column; ++i) r << rows->value(i);
+                const QVariant& key = r[held->column];
+                if (!key.isNull() && held->keys.contains(key.toString().trimmed().toCaseFolded())) {
+                    ++held->left;
+                    if (read % LedgerRun::kRowsPerCheck == 0) run.rows(read, total);
+                    continue;
+                }
+                held->numbers << read;
+            }
+            for (; i < columns.size(); ++i) r << rows->value(i);
             out << r;
-            if (out.size() % LedgerRun::kRowsPerCheck == 0) run.rows(out.size(), total);
+            if (read % LedgerRun::kRowsPerCheck == 0) run.rows(read, total);
         }
-        if (out.size() != total)
+        if (read != total)
             throw SvError(SvError::BadFileName,
-                          QStringLiteral("ตาราง %1 มี %2 แถว แต่อ่านได้ %3 แถว").arg(table).arg(total).arg(out.size()));
+                          QStringLiteral("ตาราง %1 มี %2 แถว แต่อ่านได้ %3 แถว").arg(table).arg(total).arg(read));
     } catch (const SvError& e) {
         throw CopyFailure(caption, 0, QString(), e.description());
     }
@@ -273,9 +302,29 @@ GlLinkItemResult importTable(LedgerRun& run, CopyEngine& engine, outside::Source
     Connection& conn = run.conn();
     run.step(it.progress);
     const QStringList names = m.sourceColumns();
+    QSet<QString> haveKeys;
     QVector<outside::Equal> where;
     if (!it.statusIs.isEmpty()) where << outside::Equal{QStringLiteral("status"), it.statusIs.toLongLong()};
-    QVector<QVariantList> rows = readAll(run, src, m.caption, m.sourceTable, names, where);
+    // Without delete-all a row whose key the destination holds is skipped: the keys read
+    // first, and such a row read no further than its key (a table whose rows are made
+    // distinct first is weighed whole).
+    std::optional<HeldKeys> held;
+    if (!deleteAll) {
+        QSet<QString> have;
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT %1 FROM %2").arg(it.keyColumn, m.destination));
+        while (q.next()) have.insert(q.value(0).toString().trimmed().toCaseFolded());
+        q.finish();
+        const auto keyed = std::find_if(m.columns.begin(), m.columns.end(), [&](const CopyColumn& c) {
+            return c.destination.compare(it.keyColumn, Qt::CaseInsensitive) == 0;
+        });
+        if (!it.distinct && keyed != m.columns.end() && !keyed->source.isEmpty() && !keyed->rule.apply) {
+            held.emplace();
+            held->column = int(names.indexOf(keyed->source));
+            held->keys = have;
+        }
+        haveKeys = std::move(have);
+    }
+    QVector<QVariantList> rows = readAll(run, src, m.caption, m.sourceTable, names, where, held ? &*held : nullptr);
     if (it.distinct) {
         QSet<QString> seen;
         QVector<QVariantList> once;
@@ -289,7 +338,7 @@ GlLinkItemResult importTable(LedgerRun& run, CopyEngine& engine, outside::Source
         }
         rows = once;
     }
-    ListSource source(names, std::move(rows));
+    ListSource source(names, std::move(rows), held ? held->numbers : QVector<qint64>());
     source.ask(names);
     CopyRows read = engine.read(m, source);
     GlLinkItemResult result;
@@ -297,11 +346,8 @@ GlLinkItemResult importTable(LedgerRun& run, CopyEngine& engine, outside::Source
     if (deleteAll) {
         result.kept = emptyButUsed(conn, m, read, it.keyColumn, it.inUseView);
     } else {
-        // A row whose key the destination holds is skipped.
-        QSet<QString> have;
-        QSqlQuery q = conn.Query(QStringLiteral("SELECT %1 FROM %2").arg(it.keyColumn, m.destination));
-        while (q.next()) have.insert(q.value(0).toString().trimmed().toCaseFolded());
-        q.finish();
+        const QSet<QString>& have = haveKeys;
+        if (held) result.skipped = held->left;
         const int key = int(read.columns.indexOf(it.keyColumn));
         CopyRows kept = read;
         kept.rows.clear();
