@@ -293,7 +293,17 @@ Result runPosted(BenchDatabase& db, Size size) {
             for (qint64 i = first; i < first + cancels; ++i) programCancel(conn, QStringLiteral("V%1").arg(i));
         });
     };
+    // The same vouchers posted again (untimed) and cancelled by the bare statements.
+    const auto bareOneByOne = [&](qint64 first) {
+        conn.Execute(
+            QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE bookid = 'JV' AND docno IN (SELECT "
+                           "docno FROM tb_gl_cancel WHERE bookid = 'JV' AND docno LIKE 'V%')"));
+        double ms = 0;
+        for (qint64 i = first; i < first + cancels; ++i) ms += bareCancel(conn, QStringLiteral("V%1").arg(i));
+        return ms;
+    };
     const double atSmall = oneByOne(0);
+    const double bareSmall = bareOneByOne(0);
     const double filled = msOf([&] {
         fillVouchers(conn, QStringLiteral("tb_gl_trans"), QStringLiteral("tb_gl_transsub"), QStringLiteral("V"),
                      smallLines / perVoucher, largeLines / perVoucher, perVoucher);
@@ -302,10 +312,15 @@ Result runPosted(BenchDatabase& db, Size size) {
                    .arg(count(smallLines), count(largeLines))
                    .arg(filled, 0, 'f', 0);
     const double atLarge = oneByOne(cancels);
+    const double bareLarge = bareOneByOne(cancels);
+    const QString atSmallText = QStringLiteral("the same at %1 lines").arg(count(smallLines));
     r.figures << Figure{
         QStringLiteral("%1 cancels one by one, %2 journal lines").arg(count(cancels), count(largeLines)),
         atLarge,
-        {{QStringLiteral("the same at %1 lines").arg(count(smallLines)), atSmall}}};
+        {{atSmallText, atSmall}, {QStringLiteral("bare cancel statements, one by one"), bareLarge}}};
+    r.figures << Figure{QStringLiteral("bare cancels one by one, %1 journal lines").arg(count(largeLines)),
+                        bareLarge,
+                        {{atSmallText, bareSmall}}};
     gobjConnection().Close();
     return r;
 }
