@@ -287,25 +287,48 @@ Result runPosted(BenchDatabase& db, Size size) {
     r.figures << Figure{QStringLiteral("show"), show, {{QStringLiteral("bare keyed reads"), bareShow}}}
               << Figure{QStringLiteral("cancel"), cancel, {{QStringLiteral("bare cancel statements"), bare}}};
 
-    // One by one at two journal sizes.
-    const auto oneByOne = [&](qint64 first) {
-        return msOf([&] {
-            for (qint64 i = first; i < first + cancels; ++i) programCancel(conn, QStringLiteral("V%1").arg(i));
-        });
-    };
-    const double atSmall = oneByOne(0);
+    // One by one at two journal sizes, each a company of its own holding the same archive, the
+    // sizes in turns of a tenth of the cancels each; in each turn the same vouchers are posted
+    // again (untimed) and cancelled by the bare statements.
+    BenchDatabase large(db.engine());
+    schema::createSchema(large.conn);
+    fillMasters(large.conn);
+    fillVouchers(large.conn, QStringLiteral("tb_gl_cancel"), QStringLiteral("tb_gl_cancelsub"), QStringLiteral("X"), 0,
+                 full ? 100000 : 10000, 1);
     const double filled = msOf([&] {
-        fillVouchers(conn, QStringLiteral("tb_gl_trans"), QStringLiteral("tb_gl_transsub"), QStringLiteral("V"),
-                     smallLines / perVoucher, largeLines / perVoucher, perVoucher);
+        fillVouchers(large.conn, QStringLiteral("tb_gl_trans"), QStringLiteral("tb_gl_transsub"), QStringLiteral("V"),
+                     0, largeLines / perVoucher, perVoucher);
     });
-    r.notes << QStringLiteral("journal grown from %1 to %2 lines in %3 ms")
-                   .arg(count(smallLines), count(largeLines))
+    r.notes << QStringLiteral("a company of %1 journal lines beside the one of %2, filled in %3 ms")
+                   .arg(count(largeLines), count(smallLines))
                    .arg(filled, 0, 'f', 0);
-    const double atLarge = oneByOne(cancels);
+    constexpr int kTurns = 10;
+    struct Company {
+        Connection& conn;
+        double program = 0, bare = 0;
+    } sizes[] = {{conn}, {large.conn}};
+    for (int turn = 0; turn < kTurns; ++turn)
+        for (Company& at : sizes) {
+            const qint64 first = qint64(turn) * cancels / kTurns, last = qint64(turn + 1) * cancels / kTurns;
+            at.program += msOf([&] {
+                for (qint64 i = first; i < last; ++i) programCancel(at.conn, QStringLiteral("V%1").arg(i));
+            });
+            at.conn.Execute(
+                QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE bookid = 'JV' AND docno IN "
+                               "(SELECT docno FROM tb_gl_cancel WHERE bookid = 'JV' AND docno LIKE "
+                               "'V%')"));
+            for (qint64 i = first; i < last; ++i) at.bare += bareCancel(at.conn, QStringLiteral("V%1").arg(i));
+        }
+    r.notes
+        << QStringLiteral("the cancels one by one in %1 turns of %2 at each size").arg(kTurns).arg(cancels / kTurns);
+    const QString atSmall = QStringLiteral("the same at %1 lines").arg(count(smallLines));
     r.figures << Figure{
         QStringLiteral("%1 cancels one by one, %2 journal lines").arg(count(cancels), count(largeLines)),
-        atLarge,
-        {{QStringLiteral("the same at %1 lines").arg(count(smallLines)), atSmall}}};
+        sizes[1].program,
+        {{atSmall, sizes[0].program}, {QStringLiteral("bare cancel statements, one by one"), sizes[1].bare}}};
+    r.figures << Figure{QStringLiteral("bare cancels one by one, %1 journal lines").arg(count(largeLines)),
+                        sizes[1].bare,
+                        {{atSmall, sizes[0].bare}}};
     gobjConnection().Close();
     return r;
 }

@@ -310,6 +310,19 @@ QString ifMissing(const QString& create) {
     return out;
 }
 
+// On PostgreSQL a table of the rows a transaction sets aside for its commit keeps the
+// transaction of each, indexed, and every read of them asks for this transaction's rows
+// (kOwnRows): those are the only ones it sees, but a scan would also read every page the rows
+// of earlier transactions, deleted at their commits, hold until a vacuum, a cost growing with
+// all that was ever written (a bulk load leaves thousands of such pages).
+const QString kOwnRows = QStringLiteral(" WHERE xact = txid_current()");
+
+QStringList ownRowsSql(const QString& table) {
+    return {QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS xact BIGINT NOT NULL DEFAULT txid_current()")
+                .arg(table),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_xact ON %1 (xact)").arg(table)};
+}
+
 // A table of one mark column, its rows a transaction's flag.
 QString markTableSql(const Dialect& d, const QString& name) {
     Table t;
@@ -389,14 +402,14 @@ QString changeAtCommit(const Dialect& d, const Kept& k, const QVector<Source>& a
 // taken out of the set-aside tables (into *taken) and the change they make.
 QString takenChange(const Dialect& d, const Kept& k, const QVector<Source>& all, QStringList* taken) {
     for (const Source& s : all)
-        *taken << QStringLiteral("d_%1 AS (DELETE FROM %2 RETURNING %3, sgn)")
-                      .arg(s.table.toLower(), rowsTable(k, s), columnsRead(d, s).join(QStringLiteral(", ")));
+        *taken << QStringLiteral("d_%1 AS (DELETE FROM %2%3 RETURNING %4, sgn)")
+                      .arg(s.table.toLower(), rowsTable(k, s), kOwnRows, columnsRead(d, s).join(QStringLiteral(", ")));
     QString change = changeAtCommit(d, k, all);
     if (!k.hold.isEmpty()) {
         // A held run's moves, a line a row.
         const QString names =
             keyNames(k).join(QStringLiteral(", ")) + QStringLiteral(", ") + amountNames(k).join(QStringLiteral(", "));
-        *taken << QStringLiteral("d_held AS (DELETE FROM %1 RETURNING %2)").arg(heldMoves(k), names);
+        *taken << QStringLiteral("d_held AS (DELETE FROM %1%2 RETURNING %3)").arg(heldMoves(k), kOwnRows, names);
         QStringList cols = keyNames(k);
         for (int i = 0; i < k.amounts.size(); ++i)
             cols << QStringLiteral("%1 AS p%2").arg(k.amounts[i].name).arg(i) << QStringLiteral("0 AS m%1").arg(i);
@@ -447,17 +460,17 @@ QStringList capturedFoldTrigger(const Kept& k, const QVector<Source>& all, const
     // run without end, so many rows are hashed instead, by a plan made for them: the plan the
     // function keeps is made at the session's first fold, perhaps of one voucher.
     QStringList counted;
-    for (const Source& s : all) counted << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(rowsTable(k, s));
-    if (!k.hold.isEmpty()) counted << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(heldMoves(k));
+    for (const Source& s : all) counted << QStringLiteral("(SELECT COUNT(*) FROM %1%2)").arg(rowsTable(k, s), kOwnRows);
+    if (!k.hold.isEmpty()) counted << QStringLiteral("(SELECT COUNT(*) FROM %1%2)").arg(heldMoves(k), kOwnRows);
     return {
         QStringLiteral("CREATE OR REPLACE FUNCTION %1fold() RETURNS trigger LANGUAGE plpgsql AS $body$ "
                        "DECLARE loops text := current_setting('enable_nestloop'); BEGIN "
-                       "DELETE FROM %2; "
+                       "DELETE FROM %2%5; "
                        "IF %3 > 2000 THEN PERFORM set_config('enable_nestloop', 'off', true); "
                        "EXECUTE $fold$%4$fold$; ELSE %4; END IF; "
                        "PERFORM set_config('enable_nestloop', loops, true); "
                        "RETURN NULL; END $body$")
-            .arg(k.prefix, k.pending, counted.join(QStringLiteral(" + ")), fold),
+            .arg(k.prefix, k.pending, counted.join(QStringLiteral(" + ")), fold, kOwnRows),
         fresh ? QString() : QStringLiteral("DROP TRIGGER IF EXISTS %1fold ON %2").arg(k.prefix, k.pending),
         QStringLiteral("CREATE CONSTRAINT TRIGGER %1fold AFTER INSERT ON %2 DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
                        "EXECUTE FUNCTION %1fold()")
@@ -472,13 +485,14 @@ QStringList captureTriggers(const Dialect& d, const Kept& k, const Source& s, bo
     const QString into = QStringLiteral("INSERT INTO %1 (%2, sgn) ").arg(rowsTable(k, s), cols);
     // One mark a transaction: its fold runs once, at commit.
     const QString marked =
-        QStringLiteral("IF FOUND AND NOT EXISTS (SELECT 1 FROM %1) THEN INSERT INTO %1 (mark) VALUES (1); END IF")
-            .arg(k.pending);
+        QStringLiteral("IF FOUND AND NOT EXISTS (SELECT 1 FROM %1%2) THEN INSERT INTO %1 (mark) VALUES (1); END IF")
+            .arg(k.pending, kOwnRows);
     // Nothing set aside while the transaction holds the triggers back: its run moves the
     // months itself.
-    const QString held = k.hold.isEmpty()
-                             ? QString()
-                             : QStringLiteral("IF EXISTS (SELECT 1 FROM %1) THEN RETURN NULL; END IF; ").arg(k.hold);
+    const QString held =
+        k.hold.isEmpty()
+            ? QString()
+            : QStringLiteral("IF EXISTS (SELECT 1 FROM %1%2) THEN RETURN NULL; END IF; ").arg(k.hold, kOwnRows);
     out << QStringLiteral(
                "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN %6"
                "IF TG_OP = 'INSERT' THEN %2SELECT %3, 1 FROM new_rows; "
@@ -509,9 +523,11 @@ QStringList capturedStatements(const Dialect& d, const Kept& k, bool fresh) {
     const Registry& reg = Registry::instance();
     const QVector<Source> all = sources(d, k);
     QStringList out;
-    out << markTableSql(d, k.pending);
-    for (const Source& s : all) out << ifMissing(reg.createTableSql(rowsTableOf(d, k, s), d));
-    if (!k.hold.isEmpty()) out << ifMissing(reg.createTableSql(keptTable(k, heldMoves(k), false), d));
+    out << markTableSql(d, k.pending) << ownRowsSql(k.pending);
+    for (const Source& s : all)
+        out << ifMissing(reg.createTableSql(rowsTableOf(d, k, s), d)) << ownRowsSql(rowsTable(k, s));
+    if (!k.hold.isEmpty())
+        out << ifMissing(reg.createTableSql(keptTable(k, heldMoves(k), false), d)) << ownRowsSql(heldMoves(k));
     QStringList taken;
     const QString change = takenChange(d, k, all, &taken);
     out << capturedFoldTrigger(k, all, capturedFold(d, k, taken, change), fresh);
@@ -573,12 +589,12 @@ QStringList pendingFoldTrigger(const Kept& k, bool fresh) {
     return {
         QStringLiteral("CREATE OR REPLACE FUNCTION %1fold() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
                        "IF current_setting('%8', true) = 'y' THEN RETURN NULL; END IF; "
-                       "WITH m AS (DELETE FROM %2 RETURNING %4, %5) "
+                       "WITH m AS (DELETE FROM %2%9 RETURNING %4, %5) "
                        "INSERT INTO %3 (%4, %5) SELECT %4, %6 FROM m GROUP BY %4 ORDER BY %4 "
                        "ON CONFLICT (%4) DO UPDATE SET %7; "
                        "PERFORM set_config('%8', 'y', true); RETURN NULL; END $body$")
             .arg(k.prefix, k.pending, k.table, keys, amounts, sums.join(QStringLiteral(", ")),
-                 added.join(QStringLiteral(", ")), foldedMark(k)),
+                 added.join(QStringLiteral(", ")), foldedMark(k), kOwnRows),
         fresh ? QString() : QStringLiteral("DROP TRIGGER IF EXISTS %1fold ON %2").arg(k.prefix, k.pending),
         QStringLiteral("CREATE CONSTRAINT TRIGGER %1fold AFTER INSERT ON %2 DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
                        "EXECUTE FUNCTION %1fold()")
@@ -643,9 +659,10 @@ QStringList statements(const Dialect& d, const Kept& k, bool fresh) {
     // without a new entry in its key's index (its key never changes).
     if (pg) out << QStringLiteral("ALTER TABLE %1 SET (fillfactor = 70)").arg(k.table);
     if (!k.hold.isEmpty()) out << markTableSql(d, k.hold);
+    if (!k.hold.isEmpty() && pg) out << ownRowsSql(k.hold);
     if (!pg) return out + rowTriggers(d, k, fresh);
     if (k.atCommit) return out + capturedStatements(d, k, fresh);
-    out << ifMissing(reg.createTableSql(keptTable(k, k.pending, false), d));
+    out << ifMissing(reg.createTableSql(keptTable(k, k.pending, false), d)) << ownRowsSql(k.pending);
     out << pendingFoldTrigger(k, fresh);
     // Every write setting changes aside clears the mark, so that the fold runs again.
     const QString setAside = QStringLiteral("PERFORM set_config('%1', 'n', true); ").arg(foldedMark(k));
@@ -772,7 +789,8 @@ void writeJournalInBulk(Connection& conn, const QString& keys, const QVariantLis
     // transaction leaves them, which a set-aside row of a voucher the run then changes
     // without a trace would miscount.
     const auto setAside = [&] {
-        return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT 1) x").arg(k.pending))
+        return conn.Scalar(
+                       QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1%2 LIMIT 1) x").arg(k.pending, kOwnRows))
                    .toLongLong() > 0;
     };
     if (conn.TransactionLevel() == 0 || !current(conn, k) || (pg && setAside())) {
@@ -815,7 +833,7 @@ void writeJournalInBulk(Connection& conn, const QString& keys, const QVariantLis
     move(true);
     conn.Execute(QStringLiteral("INSERT INTO %1 (mark) VALUES (1)").arg(k.hold));
     write();
-    conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.hold));
+    conn.Execute(QStringLiteral("DELETE FROM %1%2").arg(k.hold, pg ? kOwnRows : QString()));
     move(false);
     if (pg) conn.Execute(QStringLiteral("INSERT INTO %1 (mark) VALUES (1)").arg(k.pending));
     conn.Execute(QStringLiteral("DROP TABLE %1").arg(scratch));

@@ -292,6 +292,60 @@ TEST_P(LedgerBookMonthsTest, ARunOverManyVouchersKeepsItsMonths) {
     EXPECT_TRUE(kept(conn).contains({QStringLiteral("1110"), QStringLiteral("JV"), 1, 202403}));
 }
 
+// After a load of many lines, a commit's fold reads its own set-aside rows, not the pages the
+// load's rows, taken out at its commit, still hold: a cancel then costs the same however much
+// was written before. An older release's company gets the same from the upgrade.
+TEST_P(LedgerBookMonthsTest, ACommitReadsOnlyItsOwnSetAsideRowsAfterABulkLoad) {
+    const QStringList setAside{QStringLiteral("tb_gl_bookmonth_tb_gl_trans"),
+                               QStringLiteral("tb_gl_bookmonth_tb_gl_transsub")};
+    if (isPg()) {
+        for (const QString& t : setAside)
+            conn.Execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN IF EXISTS xact").arg(t));
+        conn.Execute(QStringLiteral("COMMENT ON TABLE tb_gl_bookmonth IS 'sv:older'"));
+        ASSERT_FALSE(bookMonthsCurrent(conn));
+        Transaction tx(conn);
+        installBookMonths(conn);
+        tx.commit();
+    }
+    ASSERT_TRUE(bookMonthsCurrent(conn));
+    const QString numbers = isPg() ? QStringLiteral("SELECT g FROM generate_series(1, 20000) g")
+                                   : QStringLiteral(
+                                         "WITH RECURSIVE n(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM n "
+                                         "WHERE g < 20000) SELECT g FROM n");
+    {
+        Transaction tx(conn);
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) VALUES "
+                                    "('GL', 'JV', 'L1', ?, 1), ('GL', 'JV', 'V1', ?, 0)"),
+                     {day(2024, 2, 1), day(2024, 3, 9)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, "
+                                    "rowitem) SELECT 'GL', 'JV', 'L1', '1110', ?, 0, g FROM (%1) x")
+                         .arg(numbers),
+                     {amt("0.5")});
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, rowitem) "
+                           "VALUES ('GL', 'JV', 'V1', '1110', ?, 0, 1), ('GL', 'JV', 'V1', '4100', 0, ?, 2)"),
+            {amt("7.25"), amt("7.25")});
+        tx.commit();
+    }
+    {
+        Transaction tx(conn);
+        conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno = 'V1'"));
+        if (isPg()) {
+            const QString fetched = QStringLiteral(
+                "SELECT pg_stat_get_xact_blocks_fetched(CAST(? AS regclass)) + "
+                "pg_stat_get_xact_blocks_fetched(CAST(? AS regclass))");
+            const QVariantList tables{setAside[0], setAside[1]};
+            const qint64 before = toInteger(conn.Scalar(fetched, tables));
+            conn.Execute(QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"));
+            EXPECT_LT(toInteger(conn.Scalar(fetched, tables)) - before, 20);
+        }
+        tx.commit();
+    }
+    EXPECT_EQ(kept(conn), fromLines(conn)) << shown(kept(conn));
+    EXPECT_EQ(kept(conn).value({QStringLiteral("4100"), QStringLiteral("JV"), 1, 202403}).second.toString(),
+              QStringLiteral("7.2500"));
+}
+
 INSTANTIATE_DB_TEST(LedgerBookMonthsTest);
 
 }  // namespace
