@@ -939,6 +939,7 @@ TEST_P(PagedSearchTest, ASortAgainAfterAnotherConnectionsChangeShowsTheRowsAsThe
     const int at = a.FindText(1, QStringLiteral("X 9999"), false);
     ASSERT_GE(at, 0);
     EXPECT_EQ(textFromDb(a.ValueAt(at, 0)), QStringLiteral("N00002"));
+    EXPECT_EQ(textFromDb(a.ValueAt(at + 1, 0)), byName[byName.indexOf(QStringLiteral("N00002")) + 1]);
     EXPECT_EQ(a.RecordCount(), total + 1);
     EXPECT_EQ(textFromDb(a.ValueAt(int(byName.indexOf(QStringLiteral("N00002"))), 0)), QStringLiteral("N00002"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
