@@ -136,7 +136,7 @@ QString searchWindowFindNote() {
         "held). The find at 1,000 rows is the floor of a seek: its ratio shows whether a seek grows with "
         "the list. On PostgreSQL idle time counts the rows in one statement and lays no mark, so past the "
         "first 1,000 rows the count reaches its bound: the row is shown at the bound with a screenful after "
-        "it (one statement more), and takes its place in idle time by one "
+        "it (two statements more), and takes its place in idle time by one "
         "count");
 }
 
