@@ -154,6 +154,9 @@ struct FormSteps {
     QVector<std::pair<QString, double Steps::*>> figures;
     // Counts a step keeps beside its times (statements sent, say), printed per size as medians.
     QVector<std::pair<QString, double Steps::*>> counts;
+    // Steps whose engine baseline is also timed at every size: a note gives the program's
+    // figure and the engine's at each size and both ratios of the largest against the others.
+    QVector<std::pair<QString, double Steps::*>> bareAtEachSize;
     int turns = 5;  // each size's
     int runsPerTurn = 2;
 };
@@ -187,6 +190,11 @@ Result runFormSteps(const FormSteps<Steps>& b, BenchDatabase& db, int rows) {
             for (int i = 0; i < b.runsPerTurn; ++i) *runs << b.formSteps(company->conn, n);
         }
     const Steps bare = b.engineSteps ? b.engineSteps(large.conn, rows) : Steps{};
+    QVector<Steps> bareSmaller;  // the engine at the smaller sizes, smallest first
+    if (b.engineSteps && !b.bareAtEachSize.isEmpty()) {
+        bareSmaller << b.engineSteps(db.conn, b.smallRows);
+        if (hasMiddle) bareSmaller << b.engineSteps(middle->conn, b.middleRows);
+    }
     gobjConnection().Close();
     const QString sizeNames =
         hasMiddle ? QStringLiteral("%1 / %2 / %3 rows").arg(count(rows), count(b.middleRows), count(b.smallRows))
@@ -226,6 +234,25 @@ Result runFormSteps(const FormSteps<Steps>& b, BenchDatabase& db, int rows) {
         note += QStringLiteral(" / %1 ms, ratio %2").arg(quartiles(atSmall), ratioSpread(step, small));
         if (hasMiddle) note += QStringLiteral(", %1").arg(ratioSpread(step, mid));
         r.notes << note;
+    }
+    for (const auto& [name, step] : b.bareAtEachSize) {
+        QStringList program, engine, ratios;
+        const QVector<double> at = values(step, full);
+        for (qsizetype i = bareSmaller.size() - 1; i >= 0; --i) {
+            const QVector<double> smaller = values(step, i == 0 ? small : mid);
+            const double p = percentile(smaller, 0.5), e = bareSmaller[i].*step;
+            program << QString::number(p, 'f', 2);
+            engine << QString::number(e, 'f', 2);
+            ratios << QStringLiteral("%1x against %2 (engine alone %3x)")
+                          .arg(p > 0 ? percentile(at, 0.5) / p : 0, 0, 'f', 2)
+                          .arg(count(i == 0 ? b.smallRows : b.middleRows))
+                          .arg(e > 0 ? bare.*step / e : 0, 0, 'f', 2);
+        }
+        program.prepend(QString::number(percentile(at, 0.5), 'f', 2));
+        engine.prepend(QString::number(bare.*step, 'f', 2));
+        r.notes << QStringLiteral("flat: %1: %2 ms, engine alone %3 ms at %4; %5")
+                       .arg(name, program.join(QStringLiteral(" / ")), engine.join(QStringLiteral(" / ")), sizeNames,
+                            ratios.join(QStringLiteral(", ")));
     }
     for (const auto& [name, step] : b.counts) {
         QStringList medians;

@@ -197,6 +197,7 @@ Result run(BenchDatabase& db, Size size) {
                  {QStringLiteral("save one record"), &Steps::save}};
     b.counts = {{QStringLiteral("find by key: statements sent outside idle time"), &Steps::findKeyStatements},
                 {QStringLiteral("find by name: statements sent outside idle time"), &Steps::findNameStatements}};
+    b.bareAtEachSize = {{QStringLiteral("both finds: work in idle time"), &Steps::findIdle}};
     Result r = runFormSteps(b, db, rows);
     r.notes << searchWindowFindNote() << searchWindowFloorNote();
     return r;

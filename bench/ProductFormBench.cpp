@@ -310,6 +310,7 @@ Result run(BenchDatabase& db, Size size) {
                  {QStringLiteral("  find: work in idle time"), &Steps::findIdle},
                  {QStringLiteral("save one product"), &Steps::save}};
     b.counts = {{QStringLiteral("find by key: statements sent outside idle time"), &Steps::findStatements}};
+    b.bareAtEachSize = {{QStringLiteral("find: work in idle time"), &Steps::findIdle}};
     Result r = runFormSteps(b, db, rows);
     r.notes << searchWindowFindNote() << searchWindowFloorNote();
     return r;

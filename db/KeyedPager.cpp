@@ -90,6 +90,22 @@ bool KeyedPager::sameKeys(const Row& read, int anchor) const {
     return true;
 }
 
+bool KeyedPager::repeatsWithin(const QVector<Row>& rows) const {
+    for (int i = 1; i < rows.size(); ++i) {
+        const Row& a = rows[i - 1];
+        const Row& b = rows[i];
+        if (textFromDb(a.value(m_fields.size())) != textFromDb(b.value(m_fields.size()))) continue;
+        const bool alike = std::all_of(m_keyCols.cbegin(), m_keyCols.cend(), [&](int c) {
+            const QVariant x = a.value(c);
+            const QVariant y = b.value(c);
+            return x.isNull() == y.isNull() &&
+                   (x.isNull() || textFromDb(x).compare(textFromDb(y), Qt::CaseInsensitive) == 0);
+        });
+        if (alike) return true;
+    }
+    return false;
+}
+
 QVariantList KeyedPager::rowKeys(int row) const {
     QVariantList keys;
     for (int c : m_keyCols) keys << m_rows[row].value(c);
@@ -146,6 +162,7 @@ void KeyedPager::start() {
     m_marks.clear();
     m_floatTop = -1;
     m_walkDone = count <= m_firstRead;
+    m_marksDone = m_walkDone;
     m_placed = count;
     m_countAnnounced = false;
     if (!m_walkDone)
@@ -170,7 +187,33 @@ void KeyedPager::checkFirstPage() {
 }
 
 bool KeyedPager::walkStep() {
-    if (m_walkDone) return false;
+    // SQLite skips a mark's rows on the index faster than it counts the query's rows (a
+    // view's rows are counted one by one): it lays every mark, whose finds count a mark's
+    // stretch at most. PostgreSQL fetches each row the walk skips, and counts them.
+    if (m_conn.dialect().engine() != DbEngine::PostgreSQL) return markStep();
+    if (!m_walkDone && m_marks.isEmpty()) {
+        countInstead();
+        return false;
+    }
+    // The marks stay as far as they are laid: a page or a find further down lays or counts
+    // what it needs. The key fields alone are counted, which an index holds.
+    if (!m_walkDone) {
+        try {
+            const QString keys = QStringLiteral("SELECT %1 FROM (\n%2\n) sv_sort")
+                                     .arg(m_order.keys.join(QStringLiteral(", ")), m_order.base);
+            m_placed = static_cast<int>(toInteger(m_conn.Scalar(countOf(keys), m_order.values)));
+        } catch (const SvError& e) {
+            reportPageFailure(e.description());  // the rows placed so far stay
+        }
+        m_walkDone = true;
+    }
+    // A row found past the marks takes its place once the rows are counted.
+    settleFloating();
+    return false;
+}
+
+bool KeyedPager::markStep() {
+    if (m_marksDone) return false;
     if (m_marks.isEmpty()) {
         // Keys found repeating since: the rows are counted.
         countInstead();
@@ -239,17 +282,29 @@ bool KeyedPager::walkStep() {
         const int rest = countWhere({c});
         m_placed = last.pos + 1 + ties + rest;
         m_walkDone = true;
+        m_marksDone = true;
         placeFloating();
     } catch (const SvError& e) {
         reportPageFailure(e.description());  // the rows placed so far stay
     }
     m_walkDone = true;
+    m_marksDone = true;
     return false;
+}
+
+bool KeyedPager::endNearer(const Mark& mark, int from, int to) const {
+    return m_countAnnounced && !m_marksDone && int(m_rows.size()) - to < from - mark.pos;
+}
+
+void KeyedPager::marksFor(int from, int to) {
+    // Laying a mark may move a floating part under the rows being read.
+    while (!isFloating() && !m_marksDone && !m_marks.isEmpty() && from - m_marks.last().pos >= kMarkRows &&
+           !endNearer(m_marks.last(), from, to) && markStep()) {}
 }
 
 void KeyedPager::publishPlaced() {
     // The walk ended short of a floating part: counted from the marks laid.
-    if (m_walkDone) settleFloating();
+    if (m_marksDone) settleFloating();
     // Rows placed past a floating part wait for it: its rows stand for theirs until then.
     if (!isFloating()) setRowTotal(m_placed);
     // A list of a page or less is read whole once counted, as a first read holding it would be:
@@ -269,7 +324,7 @@ bool KeyedPager::walkTo(int row) {
     // Rows a little past a floating part are read on from its last row.
     if (isFloating() && row >= m_rows.size() && row - int(m_rows.size()) < kSeekRows) extendFloating(row);
     if (row >= m_rows.size()) {
-        while (row >= m_placed && walkStep()) {}
+        while (row >= m_placed && markStep()) {}
         publishPlaced();
     }
     return row >= 0 && row < m_rows.size();
@@ -279,7 +334,7 @@ void KeyedPager::fetchMore() {
     if (isFloating() && !m_floatAtEnd)
         extendFloating(size() + kRowsAfterFound - 1);
     else
-        walkStep();
+        markStep();
     publishPlaced();
 }
 
@@ -302,7 +357,7 @@ int KeyedPager::findRow(int col, const std::function<bool(const QVariant&)>& tes
 }
 
 void KeyedPager::finishWalk() {
-    while (walkStep()) {}
+    while (markStep()) {}
     publishPlaced();
 }
 
@@ -330,6 +385,7 @@ void KeyedPager::countInstead() {
         reportPageFailure(e.description());
     }
     m_walkDone = true;
+    m_marksDone = true;
     m_placed = count;
 }
 
@@ -520,7 +576,7 @@ void KeyedPager::readGap(int from, int to) {
                  values, n + 2);
             int lead = 0;
             while (lead < rows.size() && sameKeys(rows[lead], anchor)) ++lead;
-            if (lead > 1) {
+            if (lead > 1 || repeatsWithin(rows)) {
                 // Marks cannot place such rows: they are counted instead, out of this read.
                 rows.clear();
                 keysRepeat();
@@ -531,14 +587,21 @@ void KeyedPager::readGap(int from, int to) {
                 extendsFloat = isFloating() && anchor == m_floatTop && rows.size() == n;
             }
         }
-        // Far from every row read: from the mark before it.
+        // Far from every row read: from the mark before it, the marks laid up to it first,
+        // unless the end is nearer.
         if (error.isEmpty() && rows.size() < n && m_keysUnique) {
-            if (const Mark* m = markAtOrBefore(from)) {
+            marksFor(from, to);
+            const Mark* m = markAtOrBefore(from);
+            if (m && m_keysUnique && !endNearer(*m, from, to)) {
                 backward = false;
                 QVariantList values;
                 read(pagedSelect() + QStringLiteral(" WHERE ") + beyond(true, values, m->sortKey, m->keys, true) +
                          pagedOrder(true) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(from - m->pos),
                      values, n);
+                if (repeatsWithin(rows)) {
+                    rows.clear();
+                    keysRepeat();
+                }
             }
         }
         // A key that could not place the rows (a null), or no mark: by position, which the
@@ -577,140 +640,164 @@ const KeyedPager::Row& KeyedPager::rowAt(int row) {
     return m_rows[row];
 }
 
-int KeyedPager::findText(const QString& text, bool anywhere, const std::function<bool(const QVariant&)>& test) {
-    const int col = m_order.column;
-    const Dialect& d = m_conn.dialect();
-    // Past the first rows read the find counts the rows before its row too (below). PostgreSQL
-    // plans such a count's range by its first column and may sort the whole range instead of
-    // reading the index in its order: the statement that reads the text's sort key makes the
-    // planner walk the index, and the find's own statement gives the settings back.
-    const bool counts = !anywhere && m_keysUnique && !m_marks.isEmpty();
-    QVariantList read;
-    const QVariantList planning = planOnIndex(d.textSortKey(QStringLiteral("?")), {text}, counts, read);
-    const QString lowered = textFromDb(read.value(0));
-    QVariantList values;
-    QString where;
-    // A text held anywhere is looked for in every row. PostgreSQL reads them faster in table
-    // order than by the index, whose each entry costs a fetch of its row; on SQLite the walk
-    // of the index is the faster.
-    const bool scanBeatsIndex = d.engine() == DbEngine::PostgreSQL;
+QString KeyedPager::findCondition(const QString& lowered, bool anywhere, QVariantList& values) const {
     // The pattern is an expression, not a bare mark: SQLite compiles a kept statement again
     // each time a mark it could plan a LIKE by is bound anew, and the range below (not the
     // LIKE) bounds the rows read.
     if (anywhere) {
-        where = m_order.sortKey + QStringLiteral(" LIKE CAST(? AS TEXT) ESCAPE '\\'");
         values << QStringLiteral("%") + likeEscaped(lowered) + QStringLiteral("%");
-    } else {
-        // The texts that start with it lie in one range of the order, from the text (less a
-        // Thai leading vowel that ends it: such a vowel sorts after the consonant it leads)
-        // to the text and the order's top character; the first one in the present order that
-        // starts with it is the row.
-        QString from = lowered;
-        while (!from.isEmpty() && isThaiLeadingVowel(from.back())) from.chop(1);
-        where = QStringLiteral("%1 >= ? AND %1 < ? AND %1 LIKE CAST(? AS TEXT) ESCAPE '\\'").arg(m_order.sortKey);
-        values << from << from + textOrderTop() << likeEscaped(lowered) + QStringLiteral("%");
+        return m_order.sortKey + QStringLiteral(" LIKE CAST(? AS TEXT) ESCAPE '\\'");
     }
-    QString sql = pagedSelect() + QStringLiteral(" WHERE ") + where + pagedOrder(true, anywhere && scanBeatsIndex) +
-                  QStringLiteral(" LIMIT 1");
-    values = withBase(values);
-    // Past the first rows read, the same statement counts the rows before the row it finds
-    // from the last mark before the text, a range of the index read in its order, so that a
-    // find costs one statement at any length of the list (a count that reaches its bound is
-    // made again below).
-    int counted = 0;
-    int countedFrom = 0;
-    const Mark* countMark = nullptr;
-    if (counts) {
-        // The row lies within [from, to) of the sort key: the mark before the range's first
-        // end in the present order is before it.
-        countMark = markBefore(values[m_order.values.size() + (m_order.ascending ? 0 : 1)]);
-        if (countMark && countMark->pos == 0) countMark = nullptr;
-        countedFrom = countMark ? countMark->pos : 0;
-        // The counts come first in the text, and their values first; then the items that give
-        // the planner's settings back, which run only with the row found.
-        QVariantList countValues;
-        QStringList columns = countsBeforeFound(countMark, kMarkRows + 1, countValues);
-        counted = int(columns.size());
-        if (!planning.isEmpty()) columns << d.indexRangePlanningBack();
-        values = countValues + planning + values;
-        sql =
-            QStringLiteral("SELECT sv_found.*, %1 FROM (\n%2\n) sv_found").arg(columns.join(QStringLiteral(", ")), sql);
-    }
+    // The texts that start with it lie in one range of the order, from the text (less a Thai
+    // leading vowel that ends it: such a vowel sorts after the consonant it leads) to the text
+    // and the order's top character; the first one in the present order that starts with it
+    // is the row.
+    QString from = lowered;
+    while (!from.isEmpty() && isThaiLeadingVowel(from.back())) from.chop(1);
+    values << from << from + textOrderTop() << likeEscaped(lowered) + QStringLiteral("%");
+    return QStringLiteral("%1 >= ? AND %1 < ? AND %1 LIKE CAST(? AS TEXT) ESCAPE '\\'").arg(m_order.sortKey);
+}
+
+KeyedPager::FindStatement KeyedPager::findStatement(const QString& text, bool anywhere) {
+    const Dialect& d = m_conn.dialect();
+    FindStatement s;
+    // Past the first rows read the find counts the rows before its row too (countFound).
+    // PostgreSQL plans such a count's range by its first column and may sort the whole range
+    // instead of reading the index in its order: the statement that reads the text's sort key
+    // makes the planner walk the index, and the find's own statement gives the settings back.
+    const bool counts = !anywhere && m_keysUnique && !m_marks.isEmpty();
+    QVariantList read;
+    s.planning = planOnIndex(d.textSortKey(QStringLiteral("?")), {text}, counts, read);
+    s.lowered = textFromDb(read.value(0));
+    QVariantList values;
+    const QString where = findCondition(s.lowered, anywhere, values);
+    // A text held anywhere is looked for in every row. PostgreSQL reads them faster in table
+    // order than by the index, whose each entry costs a fetch of its row; on SQLite the walk
+    // of the index is the faster.
+    const bool scan = anywhere && d.engine() == DbEngine::PostgreSQL;
+    s.sql = pagedSelect() + QStringLiteral(" WHERE ") + where + pagedOrder(true, scan) + QStringLiteral(" LIMIT 1");
+    s.values = withBase(values);
+    if (counts) countFound(s);
+    return s;
+}
+
+void KeyedPager::countFound(FindStatement& s) const {
+    // The same statement counts the rows before the row it finds from the last mark before
+    // the text, a range of the index read in its order, so that a find costs one statement at
+    // any length of the list (a count that reaches its bound is made again by placeOfFound).
+    // The row lies within [from, to) of the sort key: the mark before the range's first end
+    // in the present order is before it.
+    const Mark* mark = markBefore(s.values[m_order.values.size() + (m_order.ascending ? 0 : 1)]);
+    if (mark && mark->pos == 0) mark = nullptr;
+    s.countedFrom = mark ? mark->pos : 0;
+    // The counts come first in the text, and their values first; then the items that give the
+    // planner's settings back, which run only with the row found.
+    QVariantList countValues;
+    QStringList columns = countsBeforeFound(mark, kMarkRows + 1, countValues);
+    s.counted = int(columns.size());
+    if (!s.planning.isEmpty()) columns << m_conn.dialect().indexRangePlanningBack();
+    s.values = countValues + s.planning + s.values;
+    s.sql =
+        QStringLiteral("SELECT sv_found.*, %1 FROM (\n%2\n) sv_found").arg(columns.join(QStringLiteral(", ")), s.sql);
+}
+
+bool KeyedPager::readFound(const FindStatement& s, Row& row, BoundedCount& before) {
     QVector<Row> found;
-    BoundedCount before;
     try {
-        ReusedQuery q = m_conn.QueryReused(sql, values);
+        ReusedQuery q = m_conn.QueryReused(s.sql, s.values);
         found = readPage(*q, 1);
-        if (!found.isEmpty() && counted > 0) before = boundedCount(*q, m_fields.size() + 1, counted, kMarkRows + 1);
+        if (!found.isEmpty() && s.counted > 0) before = boundedCount(*q, m_fields.size() + 1, s.counted, kMarkRows + 1);
         q->finish();
     } catch (...) {
-        givePlanningBack(planning);
+        givePlanningBack(s.planning);
         throw;
     }
     if (found.isEmpty()) {
-        givePlanningBack(planning);
-        return -1;
+        givePlanningBack(s.planning);
+        return false;
     }
-    Row row = found.first();
+    row = found.first();
     row.resize(m_fields.size() + 1);
+    return true;
+}
+
+int KeyedPager::foundAmongRead(const Row& row) const {
+    if (!m_keysUnique) return -1;
+    const int readFirst = std::min<int>(int(m_rows.size()), kSeekRows);
+    for (int i = 0; i < readFirst && isRead(i) && m_sortKeys[i].isValid(); ++i)
+        if (sameKeys(row, i)) return i;
+    for (int i = std::max(m_floatTop, 0); isFloating() && i < m_rows.size(); ++i)
+        if (isRead(i) && m_sortKeys[i].isValid() && sameKeys(row, i)) return i;
+    return -1;
+}
+
+int KeyedPager::placeOfFound(const FindStatement& s, const BoundedCount& before, const QVariant& sortKey,
+                             const QVariantList& keys, bool& floats) {
+    // The rows before it, one count of a range of the index, from the nearest mark laid
+    // before it (from the first row before any is laid past the first); before the rows are
+    // counted a count past the marks stops after a bounded number of rows. Keys that repeat
+    // or hold nulls cannot bound a range: the rows are counted by the walk then.
+    floats = false;
+    publishPlaced();
+    if (!m_keysUnique || m_marks.isEmpty()) finishWalk();
+    if (!m_keysUnique || m_marks.isEmpty()) {
+        SqlCondition less;
+        less.text = keyBeyond(false, less.values, sortKey);
+        SqlCondition ties;
+        ties.text = tiesBeyond(false, ties.values, sortKey, keys);
+        return countWhere({less, ties});
+    }
+    // From the first row no lower bound is needed.
+    const Mark* m = markBefore(sortKey);
+    const bool pastWalk = !m_marksDone && (!m || m == &m_marks.last());
+    if (m && m->pos == 0) m = nullptr;
+    if (s.counted > 0 && before.exact) return s.countedFrom + before.rows;
+    if (pastWalk && s.counted > 0 && s.countedFrom == (m ? m->pos : 0)) {
+        // Counted from the same mark up to the bound: at least so far down.
+        floats = true;
+        return s.countedFrom + std::min(before.rows, kCountAtMost);
+    }
+    if (pastWalk) {
+        const BoundedCount c = countBeforeUpTo(m, sortKey, keys, kCountAtMost);
+        floats = !c.exact;
+        return (m ? m->pos : 0) + c.rows;
+    }
+    return (m ? m->pos : 0) + countBefore(m, sortKey, keys);
+}
+
+int KeyedPager::floatFound(int at, Row row, const QVariant& sortKey, const QVariantList& keys) {
+    // Further down than counted: the row floats at the least place it can have, the rows
+    // after it read on from it, until the walk passes it.
+    setRowTotal(at);
+    const int shown = std::min(m_batch, kRowsAfterFound);
+    QVector<Row> after = rowsAfter(sortKey, keys, shown);
+    setRowTotal(at + 1 + int(after.size()));
+    storeRead(at, std::move(row));
+    for (int i = 0; i < after.size(); ++i) storeRead(at + 1 + i, std::move(after[i]));
+    m_floatTop = at;
+    m_floatAtEnd = after.size() < shown;
+    // Counted already: idle time places it.
+    if (m_walkDone) m_listener.walkPending();
+    return at;
+}
+
+int KeyedPager::findText(const QString& text, bool anywhere, const std::function<bool(const QVariant&)>& test) {
+    const FindStatement s = findStatement(text, anywhere);
+    Row row;
+    BoundedCount before;
+    if (!readFound(s, row, before)) return -1;
     const QVariant sortKey = row.value(m_fields.size());
-    if (!anywhere && !textFromDb(sortKey).startsWith(lowered)) return -1;
+    if (!anywhere && !textFromDb(sortKey).startsWith(s.lowered)) return -1;
     QVariantList keys;
     for (int c : m_keyCols) keys << row.value(c);
 
     // A row among the first rows read, or among those of a floating part, is found there,
     // counting nothing.
-    if (m_keysUnique) {
-        const int readFirst = std::min<int>(int(m_rows.size()), kSeekRows);
-        for (int i = 0; i < readFirst && isRead(i) && m_sortKeys[i].isValid(); ++i)
-            if (sameKeys(row, i)) return i;
-        for (int i = std::max(m_floatTop, 0); isFloating() && i < m_rows.size(); ++i)
-            if (isRead(i) && m_sortKeys[i].isValid() && sameKeys(row, i)) return i;
-    }
+    if (const int held = foundAmongRead(row); held >= 0) return held;
     dropFloating();
-
-    // Its place: the rows before it, one count of a range of the index, from the nearest mark
-    // laid before it (from the first row before any is laid past the first); past the marks
-    // the count stops after a bounded number of rows. Keys that repeat or hold nulls cannot
-    // bound a range: the rows are counted by the walk then.
-    publishPlaced();
-    if (!m_keysUnique || m_marks.isEmpty()) finishWalk();
-    int at = 0;
     bool floats = false;
-    if (m_keysUnique && !m_marks.isEmpty()) {
-        // From the first row no lower bound is needed.
-        const Mark* m = markBefore(sortKey);
-        const bool pastWalk = !m_walkDone && (!m || m == &m_marks.last());
-        if (m && m->pos == 0) m = nullptr;
-        if (counted > 0 && before.exact) {
-            at = countedFrom + before.rows;
-        } else if (pastWalk) {
-            const BoundedCount c = countBeforeUpTo(m, sortKey, keys, kCountAtMost);
-            at = (m ? m->pos : 0) + c.rows;
-            floats = !c.exact;
-        } else {
-            at = (m ? m->pos : 0) + countBefore(m, sortKey, keys);
-        }
-    } else {
-        SqlCondition before;
-        before.text = keyBeyond(false, before.values, sortKey);
-        SqlCondition ties;
-        ties.text = tiesBeyond(false, ties.values, sortKey, keys);
-        at = countWhere({before, ties});
-    }
-    if (floats) {
-        // Further down than counted: the row floats at the least place it can have, the rows
-        // after it read on from it, until the walk passes it.
-        setRowTotal(at);
-        const int shown = std::min(m_batch, kRowsAfterFound);
-        QVector<Row> after = rowsAfter(sortKey, keys, shown);
-        setRowTotal(at + 1 + int(after.size()));
-        storeRead(at, std::move(row));
-        for (int i = 0; i < after.size(); ++i) storeRead(at + 1 + i, std::move(after[i]));
-        m_floatTop = at;
-        m_floatAtEnd = after.size() < shown;
-        return at;
-    }
+    const int at = placeOfFound(s, before, sortKey, keys, floats);
+    if (floats) return floatFound(at, std::move(row), sortKey, keys);
     if (at + m_batch >= m_rows.size() && !m_walkDone) {
         // Past the rows placed so far: the list holds the rows up to it and a screenful after it.
         QVector<Row> after = rowsAfter(sortKey, keys, std::min(m_batch, kRowsAfterFound));
@@ -718,7 +805,7 @@ int KeyedPager::findText(const QString& text, bool anywhere, const std::function
         publishPlaced();
         for (int i = 0; i < after.size() && at + 1 + i < m_rows.size(); ++i) storeRead(at + 1 + i, std::move(after[i]));
     }
-    if (at >= m_rows.size()) return findRow(col, test, 0);  // rows added since the count
+    if (at >= m_rows.size()) return findRow(m_order.column, test, 0);  // rows added since the count
     storeRead(at, std::move(row));
     return at;
 }

@@ -4,14 +4,16 @@
 // LIMIT n OFFSET k). The rows are told apart by key fields; the order is the case-blind
 // sort key of the dialect, then the key fields, so an index on that key serves every page.
 //
-// A mark is every thousandth row of the order with its place; the marks are laid in idle
-// time (walkStep), or as far as a move needs them, and the last one gives the count. A find
-// places a row among the first rows read where it is, and any other by one count on the
-// index from the nearest mark before it within the rows walked. Past them the count stops
-// after a bounded number of rows: a row nearer than that is placed exactly; a row further
-// down floats: it is shown at the least place it can have, with the rows after it read by
-// key from it and those before it read by key backwards as they are shown, and when the
-// walk passes it rows are inserted before it so that it stands at its exact place.
+// A mark is every thousandth row of the order with its place. In idle time (walkStep) every
+// mark is laid on SQLite, the last one giving the count; on PostgreSQL the rows are counted
+// by one statement and the marks laid as far as a move, a page read or the view's asking for
+// more needs them (all of them by finishWalk). A find places a row among the first rows read
+// where it is, and any other by one count on the index from the nearest mark before it within
+// the marks laid. Past them the count stops after a bounded number of rows: a row nearer than
+// that is placed exactly; a row further down floats: it is shown at the least place it can
+// have, with the rows after it read by key from it and those before it read by key backwards
+// as they are shown, and once a mark is laid past it or (the rows counted) in idle time rows
+// are inserted before it so that it stands at its exact place.
 //
 // Widget-free: the owner (a model) is told of rows inserted, removed and read again through
 // a Listener, and runs walkStep in its idle time when told there is work.
@@ -105,14 +107,18 @@ public:
     bool ensureRow(int row);
 
     // ---- the walk and the count ----
-    // Lays the next mark, or counts the last rows; false once every row is placed.
+    // A step of idle time's work: a mark laid (SQLite), the rows counted (PostgreSQL), a row
+    // found past the marks placed; false once no work is left.
     bool walkStep();
     // The rows placed become rows; the count is told once every row is placed.
     void publishPlaced();
     // Lays marks until the row exists; false when the query has fewer rows.
     bool walkTo(int row);
+    // Every mark laid and the rows counted.
     void finishWalk();
     bool isCountKnown() const { return m_countAnnounced; }
+    // Work is left for idle time: the count, or a row found to be placed.
+    bool hasIdleWork() const { return !m_countAnnounced || isFloating(); }
     // The view asks for more rows: a floating part is read on, else the walk goes a step.
     void fetchMore();
 
@@ -185,6 +191,31 @@ private:
     // boundedCounts of the rows from the mark up to the row found, for a statement that reads
     // the row it finds as sv_found: its sort key (sv_sortkey) and key fields.
     QStringList countsBeforeFound(const Mark* mark, int cap, QVariantList& values) const;
+    // A find's statement: the first row in the present order whose sort key starts with the
+    // text (holds it), and past the first rows read the bounded counts of the rows before it.
+    struct FindStatement {
+        QString sql;
+        QVariantList values;
+        QVariantList planning;  // the planner's settings as they were, to be given back
+        QString lowered;        // the text's sort key
+        int counted = 0;        // count columns after the row's
+        int countedFrom = 0;    // the place they count from
+    };
+    FindStatement findStatement(const QString& text, bool anywhere);
+    // The condition of the rows whose sort key starts with the text's (holds it).
+    QString findCondition(const QString& lowered, bool anywhere, QVariantList& values) const;
+    // The counts of the rows before the row found, from the mark before the text, in the
+    // statement.
+    void countFound(FindStatement& s) const;
+    // The row found with its sort key last, and the counts; false when none is.
+    bool readFound(const FindStatement& s, Row& row, BoundedCount& before);
+    // The row's place among the first rows read or a floating part; -1 when it is not there.
+    int foundAmongRead(const Row& row) const;
+    // The place of a row found elsewhere: counted, or (floats) the least it can have.
+    int placeOfFound(const FindStatement& s, const BoundedCount& before, const QVariant& sortKey,
+                     const QVariantList& keys, bool& floats);
+    // The row found floats at `at` with a screenful after it; its place.
+    int floatFound(int at, Row row, const QVariant& sortKey, const QVariantList& keys);
     // The counts read from columns [from, from + parts) of a row.
     static BoundedCount boundedCount(const QSqlQuery& q, int from, int parts, int cap);
     // The first value of a statement whose text comes again with other values (a find's, a
@@ -199,6 +230,14 @@ private:
     QVariantList planOnIndex(const QString& columns, const QVariantList& values, bool onIndex,
                              QVariantList& read) const;
     void givePlanningBack(const QVariantList& was) const;
+
+    // Lays the next mark, or counts the last rows past the last one; false once the marks
+    // reach the end of the order.
+    bool markStep();
+    // Marks laid up to the rows [from, to) while the last one is nearer them than the end.
+    void marksFor(int from, int to);
+    // The rows [from, to) are nearer the known end of the order than the mark.
+    bool endNearer(const Mark& mark, int from, int to) const;
 
     // Keys that repeat: the rows are read again in the order of every column.
     void keysRepeat();
@@ -236,6 +275,8 @@ private:
     // A read row (its sort key last) has the keys of the row at `anchor`.
     bool sameKeys(const Row& read, int anchor) const;
     QVariantList rowKeys(int row) const;
+    // Two rows next to each other among rows read (each with its sort key last) have the same keys.
+    bool repeatsWithin(const QVector<Row>& rows) const;
     void readGap(int from, int to);
     // A row read with its sort key last becomes the row at `at`, unless that one is read.
     void storeRead(int at, Row read);
@@ -257,6 +298,7 @@ private:
     bool m_keysUnique = true;                    // no two rows were seen with the same keys
     QVector<Mark> m_marks;                       // every kMarkRows-th row of the order, from the first
     bool m_walkDone = true;                      // every row is placed: the rows are counted
+    bool m_marksDone = true;                     // the marks reach the end of the order
     int m_placed = 0;                            // rows placed by the marks
     std::unique_ptr<QSqlQuery> m_walkStatement;  // the step from one mark to the next
     bool m_countAnnounced = false;

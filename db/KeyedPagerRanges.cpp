@@ -143,7 +143,7 @@ int KeyedPager::countBefore(const Mark* mark, const QVariant& sortKey, const QVa
     // of the index. Past the rows walked, the rows of greater sort keys are counted so: those
     // after the row going up (their count taken from all of them), those before it going down.
     SqlCondition ties;
-    if (!mark || (mark == &m_marks.last() && !m_walkDone)) {
+    if (!mark || (mark == &m_marks.last() && !m_marksDone)) {
         if (!m_order.ascending) {
             SqlCondition greater;
             greater.text = keyBeyond(false, greater.values, sortKey);

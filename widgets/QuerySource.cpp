@@ -473,12 +473,17 @@ void QuerySource::FetchAll() {
 
 int QuerySource::RecordCount() {
     if (m_pager) {
-        m_pager->finishWalk();
+        countPaged();
         return m_pager->size();
     }
     if (m_count < 0 && m_preview) m_count = countRows();  // only the first rows were read
     if (m_count < 0) FetchAll();
     return m_count;
+}
+
+void QuerySource::countPaged() {
+    while (m_pager->walkStep()) {}
+    m_pager->publishPlaced();
 }
 
 bool QuerySource::IsCountKnown() const { return m_pager ? m_pager->isCountKnown() : m_count >= 0; }
@@ -587,7 +592,11 @@ void QuerySource::MoveFirst() {
 void QuerySource::MovePastLast() { moveTo(-1, rowTotal() > 0); }
 
 void QuerySource::MoveLast() {
-    FetchAll();
+    // A paged list needs its count alone: the last page is read from the end.
+    if (m_pager)
+        countPaged();
+    else
+        FetchAll();
     if (m_pager && m_pager->size() > 0) m_pager->ensurePage(m_pager->size() - 1);
     moveTo(rowTotal() - 1, false);
 }

@@ -7,7 +7,7 @@
 //
 // With key fields set (fields whose values tell the rows apart), a sort by a text column
 // pages instead: the rows are read a page at a time by a KeyedPager (db/KeyedPager.h),
-// whose marks are laid in idle time and whose finds ask the database.
+// whose rows are counted in idle time and whose finds ask the database.
 #include "db/KeyedPager.h"
 
 #include <QAbstractTableModel>
@@ -186,7 +186,7 @@ signals:
 private:
     using Row = QVector<QVariant>;
     void open(bool firstRowsOnly);
-    bool hasMore() const { return m_query || m_preview || (m_pager && !m_pager->isCountKnown()); }
+    bool hasMore() const { return m_query || m_preview || (m_pager && m_pager->hasIdleWork()); }
     // Runs the query in full after its first rows only were read.
     bool promote();
     void failFetch(const QString& error);
@@ -214,6 +214,8 @@ private:
 
     // ---- paging ----
     bool canPage(int col) const;
+    // The paged rows counted, when they are not yet.
+    void countPaged();
     void openPaged();
     // The rows shown: the pager's when paged.
     int rowTotal() const { return m_pager ? m_pager->size() : int(m_rows.size()); }

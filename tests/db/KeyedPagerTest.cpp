@@ -287,6 +287,39 @@ TEST_P(KeyedPagerTest, RowsAViewAsksForBeforeTheFirstPageIsCheckedKeepTheMarks) 
     EXPECT_EQ(idAt(*p, 1999), ids[1999]);
 }
 
+// Rows added and removed past the first page on another connection while it is shown: the
+// idle work, the marks laid as rows far down are read, the rows read from the end and a find
+// follow the rows as they are, and once every mark is laid the list holds each row once in
+// its place.
+TEST_P(KeyedPagerTest, RowsChangedOnAnotherConnectionAreCountedReadAndFoundInTheirPlaces) {
+    std::unique_ptr<KeyedPager> p = open(true);
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText()));
+    const QString insert = QStringLiteral("INSERT INTO pager_rows (id, name) VALUES (?, ?)");
+    other.Execute(insert, {QStringLiteral("A00002"), QStringLiteral("Name 500 b")});
+    other.Execute(insert, {QStringLiteral("A00003"), QStringLiteral("Name 037 b")});
+    other.Execute(QStringLiteral("DELETE FROM pager_rows WHERE id IN (?, ?)"),
+                  {QStringLiteral("R00010"), QStringLiteral("R02000")});
+    const QStringList ids = expected(true);
+    while (p->walkStep()) {}
+    p->publishPlaced();
+    EXPECT_EQ(heard.counts, QVector<int>{int(ids.size())});
+    for (int r : {1200, 1249, 1000, 1999, 2599, 2550}) EXPECT_EQ(idAt(*p, r), ids[r]) << r;
+    const auto nameOfId = [&](const QString& id) {
+        return textFromDb(conn.Scalar(QStringLiteral("SELECT name FROM pager_rows WHERE id = ?"), {id}));
+    };
+    const QString text = nameOfId(ids[1500]);
+    const auto test = [&](const QVariant& v) { return textFromDb(v).startsWith(text, Qt::CaseInsensitive); };
+    int want = 0;
+    while (!test(nameOfId(ids[want]))) ++want;
+    EXPECT_EQ(p->findText(text, false, test), want);
+    p->finishWalk();
+    EXPECT_EQ(p->size(), ids.size());
+    EXPECT_EQ(heard.rows, ids.size());
+    for (int r = 0; r < ids.size(); r += 97) EXPECT_EQ(idAt(*p, r), ids[r]) << r;
+    EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_P(KeyedPagerTest, AnEmptySetHasNoRowsAndFindsNone) {
     std::unique_ptr<KeyedPager> p = open(true, QStringLiteral(" WHERE id = ?"), {QStringLiteral("none")});
     EXPECT_EQ(p->size(), 0);

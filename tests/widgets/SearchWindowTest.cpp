@@ -915,6 +915,36 @@ TEST_P(PagedSearchTest, MovingAndSortingTheOtherWayReadTheRowsTheyReach) {
                                   QString::number(byIdDown.indexOf(QStringLiteral("C009"))), kNone}));
 }
 
+// Sorted again the same way after rows were added and removed on another connection, the
+// list is counted and its marks laid afresh: the count, the rows far down and a find give the
+// rows as they are now.
+TEST_P(PagedSearchTest, ASortAgainAfterAnotherConnectionsChangeShowsTheRowsAsTheyAreNow) {
+    QuerySource a;
+    openKeyed(a, QStringLiteral("ID"), QStringLiteral("SELECT id, name FROM tb_ar_person"));
+    a.Sort(1, true);
+    ASSERT_TRUE(a.IsPaged());
+    EXPECT_EQ(a.RecordCount(), total);
+    ASSERT_TRUE(a.EnsureRow(2500));
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText()));
+    const QString insert = QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES (?, ?)");
+    other.Execute(insert, {QStringLiteral("N00001"), QStringLiteral("aaa new")});
+    other.Execute(insert, {QStringLiteral("N00002"), QStringLiteral("x 9999 new")});
+    other.Execute(QStringLiteral("DELETE FROM tb_ar_person WHERE id = ?"), {QStringLiteral("P01000")});
+    a.Sort(1, true);
+    const QStringList byName = idsBySortKey(QStringLiteral("name"), true);
+    EXPECT_EQ(a.RecordCount(), total + 1);
+    for (int r : {0, 1500, 2500, total}) EXPECT_EQ(textFromDb(a.ValueAt(r, 0)), byName[r]) << r;
+    // Found far down: at its place once counted, if not at once.
+    const int at = a.FindText(1, QStringLiteral("X 9999"), false);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(textFromDb(a.ValueAt(at, 0)), QStringLiteral("N00002"));
+    EXPECT_EQ(textFromDb(a.ValueAt(at + 1, 0)), byName[byName.indexOf(QStringLiteral("N00002")) + 1]);
+    EXPECT_EQ(a.RecordCount(), total + 1);
+    EXPECT_EQ(textFromDb(a.ValueAt(int(byName.indexOf(QStringLiteral("N00002"))), 0)), QStringLiteral("N00002"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_P(PagedSearchTest, AFindByTheDatabaseGivesTheRowThatReadingEveryRowGives) {
     const char* const texts[] = {"บริษัท ไทย", "ไทย", "เจริญ 1", "abc", "ABC 1", "aBc co", "50%",    "0% o", "%",
                                  "A_B",      "A_",  "_",      "a1b", "o'n",   "über",   "ÜBER 2", "x 29", "zzz"};
