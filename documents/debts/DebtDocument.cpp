@@ -25,10 +25,6 @@ const QString kPostedDelete = QStringLiteral("เอกสารนี้ผ่�
 const QString kLockedPeriod =
     QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..");
 
-DocumentFault fault(const QString& message, const QString& field = QString(), bool warning = false) {
-    return DocumentFault::header(message, field, warning);
-}
-
 DocumentFault ledgerRefusal(const QString& message, bool warning, const QString& field = QString(), int row = 0) {
     return DocumentFault::ledger(message, row, warning, field);
 }
@@ -347,7 +343,7 @@ std::optional<DocumentFault> moduleFault(const DebtDocument& doc) {
     const QString module = doc.apprecord.trimmed();
     if (module.compare(k.module, Qt::CaseInsensitive) != 0 ||
         (!k.isCreation() && doc.doctype.trimmed().compare(k.kindCode, Qt::CaseInsensitive) != 0))
-        return fault(QStringLiteral("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \r\nถ้าต้องการแก้ไขให้แก้ไขที่ ") + module);
+        return DocumentFault::header(QStringLiteral("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \r\nถ้าต้องการแก้ไขให้แก้ไขที่ ") + module);
     return std::nullopt;
 }
 
@@ -361,30 +357,33 @@ std::optional<DocumentFault> debtDocumentFault(const DebtDocument& doc, const De
     const bool outside = !ask.asked(p.span) || ask.count(p.span) == 0;
     const bool locked = ask.asked(p.locked) && ask.count(p.locked) > 0;
     if (const QString far = gobjKeelwork().DateOutOfRange(QStringLiteral("วันที่เอกสาร"), doc.docdate); !far.isEmpty())
-        return fault(far, QStringLiteral("docdate"));
-    if (outside) return fault(rules::outsidePeriodsMessage(doc.docdate), QStringLiteral("docdate"), true);
-    if (locked) return fault(kLockedPeriod, QStringLiteral("docdate"), true);
+        return DocumentFault::header(far, QStringLiteral("docdate"));
+    if (outside)
+        return DocumentFault::header(rules::outsidePeriodsMessage(doc.docdate), QStringLiteral("docdate"), true);
+    if (locked) return DocumentFault::header(kLockedPeriod, QStringLiteral("docdate"), true);
     if (doc.docno.trimmed().isEmpty() && !(isNew && numberFromSeries))
-        return fault(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
+        return DocumentFault::header(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
     if (doc.taxno.trimmed().isEmpty() && doc.vatType != int(VatMode::None) && doc.productType == 0)
-        return fault(QStringLiteral("ไม่มีการบันทึก เลขที่ใบกำกับ"), QStringLiteral("taxno"));
+        return DocumentFault::header(QStringLiteral("ไม่มีการบันทึก เลขที่ใบกำกับ"), QStringLiteral("taxno"));
     if (k.isCreation() && doc.sendno.isEmpty())
-        return fault(QStringLiteral("ไม่มีการบันทึก เลขที่ใบส่งของ"), QStringLiteral("sendno"));
+        return DocumentFault::header(QStringLiteral("ไม่มีการบันทึก เลขที่ใบส่งของ"), QStringLiteral("sendno"));
     if (doc.personid.trimmed().isEmpty())
-        return fault(QStringLiteral("ไม่มีการบันทึก ") + k.personCaption, QStringLiteral("personid"));
+        return DocumentFault::header(QStringLiteral("ไม่มีการบันทึก ") + k.personCaption, QStringLiteral("personid"));
     if (ask.asked(p.person) && ask.count(p.person) == 0)
-        return fault(QStringLiteral("ไม่พบ %1 [%2]").arg(k.personCaption, doc.personid.trimmed()),
-                     QStringLiteral("personid"));
+        return DocumentFault::header(QStringLiteral("ไม่พบ %1 [%2]").arg(k.personCaption, doc.personid.trimmed()),
+                                     QStringLiteral("personid"));
     // The reference must be a debt of this very person.
     if (ask.asked(p.reference) && ask.count(p.reference) == 0)
-        return fault(QStringLiteral("ไม่พบ เอกสารอ้างอิง [") + doc.sendnoRef.trimmed() + QStringLiteral("]"),
-                     QStringLiteral("sendno_ref"));
+        return DocumentFault::header(
+            QStringLiteral("ไม่พบ เอกสารอ้างอิง [") + doc.sendnoRef.trimmed() + QStringLiteral("]"),
+            QStringLiteral("sendno_ref"));
     // The kind gives the sign: the amount typed is never below 0.
-    if (doc.total.isNegative()) return fault(QStringLiteral("ยอดเงิน ต้องไม่ติดลบ"), QStringLiteral("total"));
+    if (doc.total.isNegative())
+        return DocumentFault::header(QStringLiteral("ยอดเงิน ต้องไม่ติดลบ"), QStringLiteral("total"));
     // A tax invoice stands once in the register: a sales one by number, a purchase one by
     // number and supplier; the document's own rows do not count, a blank number is none.
     if (ask.asked(p.taxHeld) && ask.count(p.taxHeld) > 0)
-        return fault(
+        return DocumentFault::header(
             QStringLiteral("เลขที่ใบกำกับ ") + doc.taxno.trimmed() + QStringLiteral("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."),
             QStringLiteral("taxno"));
     return std::nullopt;
@@ -399,9 +398,9 @@ std::optional<DocumentFault> decreaseFault(Connection& conn, const DebtDocument&
     Decimal named;
     for (const DebtReference& r : refs) named += r.total;
     if (doc.afterDiscount + doc.amountVat <= named) return std::nullopt;
-    return fault(QStringLiteral("ยอดเงิน เกินยอดของเอกสารอ้างอิง [%1] จำนวน %2 โปรดตรวจสอบอีกครั้ง..")
-                     .arg(doc.sendnoRef.trimmed(), named.abs().format(2)),
-                 QStringLiteral("total"));
+    return DocumentFault::header(QStringLiteral("ยอดเงิน เกินยอดของเอกสารอ้างอิง [%1] จำนวน %2 โปรดตรวจสอบอีกครั้ง..")
+                                     .arg(doc.sendnoRef.trimmed(), named.abs().format(2)),
+                                 QStringLiteral("total"));
 }
 
 }  // namespace

@@ -274,32 +274,26 @@ std::optional<DocumentFault> unstorableVoucherValue(const JournalVoucher& v) {
     return std::nullopt;
 }
 
-DocumentFault voucherFault(const QString& message, const QString& field = QString(), bool warning = false) {
-    DocumentFault f;
-    f.message = message;
-    f.field = field;
-    f.warning = warning;
-    return f;
-}
-
 // The date's period open, a number, and a book on file.
 std::optional<DocumentFault> voucherHeaderFault(Connection& conn, const JournalVoucher& v,
                                                 const QString& storedNumber) {
     if (rules::outsideAccountingPeriods(conn, v.docdate))
-        return voucherFault(rules::outsidePeriodsMessage(v.docdate, u"\n"), QStringLiteral("docdate"), true);
+        return DocumentFault::header(rules::outsidePeriodsMessage(v.docdate, u"\n"), QStringLiteral("docdate"), true);
     if (rules::inLockedPeriod(conn, v.docdate))
-        return voucherFault(QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."),
-                            QStringLiteral("docdate"), true);
+        return DocumentFault::header(
+            QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."),
+            QStringLiteral("docdate"), true);
     const QString book = v.book.trimmed();
     const bool isNew = storedNumber.isEmpty();
     if (v.docno.trimmed().isEmpty() && !(isNew && !DocumentNumbering(conn).proposal(v.numberSource()).isEmpty()))
-        return voucherFault(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
-    if (book.isEmpty()) return voucherFault(QStringLiteral("ไม่มีการบันทึก รหัสสมุดรายวัน"), QStringLiteral("bookid"));
+        return DocumentFault::header(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
+    if (book.isEmpty())
+        return DocumentFault::header(QStringLiteral("ไม่มีการบันทึก รหัสสมุดรายวัน"), QStringLiteral("bookid"));
     const CodeLookup& books = codeLookup(CodeKind::Book);
     if (ReusedQuery q = conn.QueryReused(
             QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(books.table, books.keyColumn), {book});
         !q->next() || toInteger(q->value(0)) == 0)
-        return voucherFault(QStringLiteral("ไม่พบ รหัสสมุดรายวัน [%1]").arg(book), QStringLiteral("bookid"));
+        return DocumentFault::header(QStringLiteral("ไม่พบ รหัสสมุดรายวัน [%1]").arg(book), QStringLiteral("bookid"));
     return std::nullopt;
 }
 
@@ -331,8 +325,8 @@ std::optional<DocumentFault> ledgerLinesFault(Connection& conn, const JournalVou
         if (lines[r].isBlank(d)) continue;
         const QString accno = lines[r].text(ledgerline::accno);
         if (!detail.contains(accno.toUpper())) {
-            DocumentFault f =
-                voucherFault(QStringLiteral("รายการบัญชี ลำดับที่ %1 ไม่พบ รหัสผังบัญชี [%2] โปรดระบุใหม่ ").arg(r + 1).arg(accno));
+            DocumentFault f = DocumentFault::header(
+                QStringLiteral("รายการบัญชี ลำดับที่ %1 ไม่พบ รหัสผังบัญชี [%2] โปรดระบุใหม่ ").arg(r + 1).arg(accno));
             f.page = DocumentPage::Ledger;
             f.row = r + 1;
             f.column = ledgerline::accno;
@@ -343,14 +337,14 @@ std::optional<DocumentFault> ledgerLinesFault(Connection& conn, const JournalVou
         if (!lines[r].amount(ledgerline::amountdr).isNegative() && !lines[r].amount(ledgerline::amountcr).isNegative())
             continue;
         DocumentFault f =
-            voucherFault(QStringLiteral("รายการบัญชี ลำดับที่ %1 จำนวนเงินติดลบ โปรดบันทึกในอีกด้านหนึ่ง ").arg(r + 1));
+            DocumentFault::header(QStringLiteral("รายการบัญชี ลำดับที่ %1 จำนวนเงินติดลบ โปรดบันทึกในอีกด้านหนึ่ง ").arg(r + 1));
         f.page = DocumentPage::Ledger;
         f.row = r + 1;
         f.column = lines[r].amount(ledgerline::amountdr).isNegative() ? ledgerline::amountdr : ledgerline::amountcr;
         return f;
     }
     if (sumOf(lines, ledgerline::amountdr) != sumOf(lines, ledgerline::amountcr))
-        return voucherFault(QStringLiteral("ยอดไม่สมดุลย์ โปรดตรวจสอบอีกครั้ง.."));
+        return DocumentFault::header(QStringLiteral("ยอดไม่สมดุลย์ โปรดตรวจสอบอีกครั้ง.."));
     return std::nullopt;
 }
 
@@ -382,7 +376,8 @@ std::optional<DocumentFault> heldElsewhereFault(Connection& conn, const JournalV
         const QStringList found = h.kind >= 0 ? rules::chequesHeld(conn, asked, h.code, own)
                                               : rules::taxInvoicesHeld(conn, asked, h.code, own);
         if (found.isEmpty()) continue;
-        DocumentFault f = voucherFault(QString::fromUtf8(h.message) + QLatin1Char('\n') + found.join(QLatin1Char(',')));
+        DocumentFault f =
+            DocumentFault::header(QString::fromUtf8(h.message) + QLatin1Char('\n') + found.join(QLatin1Char(',')));
         f.page = J::page(h.list);
         return f;
     }
@@ -394,13 +389,13 @@ std::optional<DocumentFault> heldElsewhereFault(Connection& conn, const JournalV
 std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const JournalVoucher& v,
                                                  const QString& storedNumber) {
     if (!v.enteredInLedger())
-        return voucherFault(QStringLiteral("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \nถ้าต้องการแก้ไขให้แก้ไขที่ ") + v.source);
+        return DocumentFault::header(QStringLiteral("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \nถ้าต้องการแก้ไขให้แก้ไขที่ ") + v.source);
     // Values the tables cannot hold are refused before any rule reads them.
     if (std::optional<DocumentFault> f = unstorableVoucherValue(v)) return f;
     if (std::optional<DocumentFault> f = voucherHeaderFault(conn, v, storedNumber)) return f;
     if (std::optional<DocumentFault> f = ledgerLinesFault(conn, v)) return f;
     if (const QString held = journalChequesHeld(conn, v, QStringLiteral("แก้ไข")); !held.isEmpty())
-        return voucherFault(held);
+        return DocumentFault::header(held);
     return heldElsewhereFault(conn, v, storedNumber);
 }
 

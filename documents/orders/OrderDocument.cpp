@@ -17,14 +17,6 @@
 
 namespace {
 
-DocumentFault fault(const QString& message, const QString& field = QString(), bool warning = false) {
-    DocumentFault f;
-    f.message = message;
-    f.field = field;
-    f.warning = warning;
-    return f;
-}
-
 const QString kCancelled = u8("เอกสารยกเลิกแล้ว ไม่สามารถดำเนินการใด ๆ กับเอกสารนี้ได้..");
 const QString kGone = u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น ..");
 
@@ -130,16 +122,17 @@ std::optional<DocumentFault> checkOrderDocument(Connection& conn, const OrderDoc
     const OrderKindRow& k = doc.row();
     if (std::optional<DocumentFault> f = overlongOrderText(doc)) return f;
     const bool isNew = context.storedNumber.trimmed().isEmpty();
-    if (!isNew && context.storedCancelled) return fault(kCancelled, QString(), true);
+    if (!isNew && context.storedCancelled) return DocumentFault::header(kCancelled, QString(), true);
     if (orderDrawnOn(conn, doc.kind, isNew ? doc.docno : context.storedNumber))
-        return fault(orderDrawnOnMessage(doc.docno.trimmed()));
+        return DocumentFault::header(orderDrawnOnMessage(doc.docno.trimmed()));
     if (rules::outsideAccountingPeriods(conn, doc.docdate))
-        return fault(rules::outsidePeriodsMessage(doc.docdate), u8("docdate"), true);
+        return DocumentFault::header(rules::outsidePeriodsMessage(doc.docdate), u8("docdate"), true);
     if (doc.docno.trimmed().isEmpty() && !(isNew && context.numberFromSeries))
-        return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), u8("docno"));
-    if (doc.personid.trimmed().isEmpty()) return fault(u8("ไม่มีการบันทึก ") + k.personCaption, u8("personid"));
+        return DocumentFault::header(u8("ไม่มีการบันทึก เลขที่เอกสาร"), u8("docno"));
+    if (doc.personid.trimmed().isEmpty())
+        return DocumentFault::header(u8("ไม่มีการบันทึก ") + k.personCaption, u8("personid"));
     if (!rules::codeOnFile(conn, k.personKind(), doc.personid))
-        return fault(u8("ไม่พบ %1 [%2]").arg(k.personCaption, doc.personid), u8("personid"));
+        return DocumentFault::header(u8("ไม่พบ %1 [%2]").arg(k.personCaption, doc.personid), u8("personid"));
     const DocumentLines lines = doc.writtenLines();
     for (int r = 0; r < lines.size(); ++r) {
         DocumentFault f;
@@ -161,7 +154,8 @@ std::optional<DocumentFault> checkOrderDocument(Connection& conn, const OrderDoc
     }
     for (int r = 0; r < lines.size(); ++r)
         if (!rules::codeOnFile(conn, CodeKind::Unit, lines[r].text(salesline::Unit))) {
-            DocumentFault f = fault(u8("ไม่พบ รหัสหน่วยนับ [%1]").arg(lines[r].text(salesline::Unit).trimmed()));
+            DocumentFault f =
+                DocumentFault::header(u8("ไม่พบ รหัสหน่วยนับ [%1]").arg(lines[r].text(salesline::Unit).trimmed()));
             f.page = DocumentPage::Lines;
             f.row = r + 1;
             f.column = salesline::Unit;
@@ -172,8 +166,9 @@ std::optional<DocumentFault> checkOrderDocument(Connection& conn, const OrderDoc
     if (k.isSale()) {
         const Decimal rate = doc.vatrate;
         if (rate != rate.rounded(0) || rate.abs() >= Decimal(100))
-            return fault(u8("อัตราภาษี [") + rate.format(2) + u8("] ต้องเป็นจำนวนเต็มไม่เกิน 99 โปรดตรวจสอบอีกครั้ง ..."),
-                         u8("vatrate"), true);
+            return DocumentFault::header(
+                u8("อัตราภาษี [") + rate.format(2) + u8("] ต้องเป็นจำนวนเต็มไม่เกิน 99 โปรดตรวจสอบอีกครั้ง ..."), u8("vatrate"),
+                true);
     }
     return std::nullopt;
 }

@@ -217,18 +217,10 @@ const QString kLockedPeriod =
     QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..");
 const QString kBookMenu = QStringLiteral("\r\n1.ข้อมูลหลัก/1.15 การบันทึกบัญชี(SYS) ");
 
-DocumentFault fault(const QString& message, const QString& field = QString(), bool warning = false) {
-    DocumentFault f;
-    f.message = message;
-    f.field = field;
-    f.warning = warning;
-    return f;
-}
-
 // A fault shown on a page of the document (its line and column when row is given).
 DocumentFault pageFault(const QString& message, DocumentPage page, int row = 0, int column = -1,
                         const QString& field = QString()) {
-    DocumentFault f = fault(message, field);
+    DocumentFault f = DocumentFault::header(message, field);
     f.page = page;
     f.row = row;
     f.column = column;
@@ -601,8 +593,9 @@ static std::optional<DocumentFault> vatFault(const TradingDocument& doc, const D
                            : base > Decimal() ? vat < Decimal() || vat > base
                                               : vat > Decimal() || vat < base;
     if (!outOfBase) return std::nullopt;
-    return fault(QStringLiteral("ภาษีมูลค่าเพิ่ม [") + vat.format(2) + QStringLiteral("] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."),
-                 QStringLiteral("amountvat"));
+    return DocumentFault::header(
+        QStringLiteral("ภาษีมูลค่าเพิ่ม [") + vat.format(2) + QStringLiteral("] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."),
+        QStringLiteral("amountvat"));
 }
 
 // What the values themselves forbid: a document without lines, a negative quantity or
@@ -610,31 +603,33 @@ static std::optional<DocumentFault> vatFault(const TradingDocument& doc, const D
 // a due date outside the years 1900 to 2999.
 static std::optional<DocumentFault> valuesFault(const TradingDocument& doc) {
     const DocumentLines lines = storedLines(doc);
-    if (lines.isEmpty()) return fault(QStringLiteral("ไม่มีการบันทึก รายการสินค้า"));
+    if (lines.isEmpty()) return DocumentFault::header(QStringLiteral("ไม่มีการบันทึก รายการสินค้า"));
     for (int r = 0; r < lines.size(); ++r)
         for (const auto& [column, caption] :
              {std::pair{int(salesline::Quantity), "จำนวน"}, std::pair{int(salesline::Price), "ราคาต่อหน่วย"}})
             if (lines[r].amount(column) < Decimal()) {
-                DocumentFault f = fault(QStringLiteral("รายการสินค้า ลำดับที่ %1 %2ติดลบ โปรดตรวจสอบอีกครั้ง ..")
-                                            .arg(r + 1)
-                                            .arg(QString::fromUtf8(caption)));
+                DocumentFault f = DocumentFault::header(QStringLiteral("รายการสินค้า ลำดับที่ %1 %2ติดลบ โปรดตรวจสอบอีกครั้ง ..")
+                                                            .arg(r + 1)
+                                                            .arg(QString::fromUtf8(caption)));
                 f.row = r + 1;
                 f.column = column;
                 return f;
             }
     if (doc.vatrate < Decimal() || doc.vatrate >= Decimal(100))
-        return fault(
+        return DocumentFault::header(
             QStringLiteral("อัตราภาษี [") + doc.vatrate.format(2) + QStringLiteral("] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."),
             QStringLiteral("vatrate"), true);
     if (doc.duedate.isValid() && (doc.duedate < cKeelwork::FirstDate() || doc.duedate > cKeelwork::LastDate()))
-        return fault(QStringLiteral("วันที่ครบกำหนด [") + doc.duedate.toString(QStringLiteral("dd/MM/yyyy")) +
-                         QStringLiteral("] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."),
-                     QStringLiteral("duedate"), true);
+        return DocumentFault::header(QStringLiteral("วันที่ครบกำหนด [") +
+                                         doc.duedate.toString(QStringLiteral("dd/MM/yyyy")) +
+                                         QStringLiteral("] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."),
+                                     QStringLiteral("duedate"), true);
     const Decimal total = sumOf(lines, salesline::Amount);
     if (doc.discount < Decimal() || doc.discount > total)
-        return fault(QStringLiteral("ส่วนลด [") + doc.discount.format(2) + QStringLiteral("] เกินกว่ายอดรวม [") +
-                         total.format(2) + QStringLiteral("] โปรดตรวจสอบอีกครั้ง ..."),
-                     QStringLiteral("discount"), true);
+        return DocumentFault::header(QStringLiteral("ส่วนลด [") + doc.discount.format(2) +
+                                         QStringLiteral("] เกินกว่ายอดรวม [") + total.format(2) +
+                                         QStringLiteral("] โปรดตรวจสอบอีกครั้ง ..."),
+                                     QStringLiteral("discount"), true);
     return vatFault(doc, lines);
 }
 
@@ -644,7 +639,8 @@ std::optional<DocumentFault> tradingGuardFault(Connection& conn, TradingKind kin
     TradingDocument typed;
     typed.kind = kind;
     const QString stored = context.storedNumber.trimmed();
-    if (drawnIntoUse(conn, typed, stored.isEmpty() ? docno.trimmed() : stored)) return fault(drawnMessage(docno));
+    if (drawnIntoUse(conn, typed, stored.isEmpty() ? docno.trimmed() : stored))
+        return DocumentFault::header(drawnMessage(docno));
     return std::nullopt;
 }
 
@@ -653,7 +649,7 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
     try {
         return firstTradingFault(conn, doc, context);
     } catch (const std::overflow_error&) {
-        return fault(decimalOutOfRangeMessage());
+        return DocumentFault::header(decimalOutOfRangeMessage());
     }
 }
 
@@ -744,13 +740,15 @@ void askLookUps(TradingChecks& c) {
 // Drawn into use, the periods, the number and the tax invoice's number.
 std::optional<DocumentFault> headerFault(const TradingChecks& c) {
     const TradingDocument& doc = c.doc;
-    if (c.ask.asked(c.drawnPart) && c.ask.count(c.drawnPart) > 0) return fault(drawnMessage(doc.docno));
+    if (c.ask.asked(c.drawnPart) && c.ask.count(c.drawnPart) > 0) return DocumentFault::header(drawnMessage(doc.docno));
     if (!c.dated || c.ask.count(c.spanPart) == 0)
-        return fault(rules::outsidePeriodsMessage(doc.docdate), QStringLiteral("docdate"), true);
-    if (c.dated && c.ask.count(c.lockedPart) > 0) return fault(kLockedPeriod, QStringLiteral("docdate"), true);
-    if (c.docno.isEmpty()) return fault(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
+        return DocumentFault::header(rules::outsidePeriodsMessage(doc.docdate), QStringLiteral("docdate"), true);
+    if (c.dated && c.ask.count(c.lockedPart) > 0)
+        return DocumentFault::header(kLockedPeriod, QStringLiteral("docdate"), true);
+    if (c.docno.isEmpty())
+        return DocumentFault::header(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
     if (doc.taxno.trimmed().isEmpty() && doc.vatType != 2 && (c.cash || doc.productType == 0))
-        return fault(QStringLiteral("ไม่มีการบันทึก เลขที่ใบกำกับ"), QStringLiteral("taxno"));
+        return DocumentFault::header(QStringLiteral("ไม่มีการบันทึก เลขที่ใบกำกับ"), QStringLiteral("taxno"));
     return std::nullopt;
 }
 
@@ -760,9 +758,10 @@ std::optional<DocumentFault> personFault(const TradingChecks& c) {
     const QString person = c.sale ? (c.notes ? QStringLiteral("รหัสลูกหนี้") : QStringLiteral("รหัสลูกค้า"))
                                   : (c.cash ? QStringLiteral("รหัสผู้ขาย") : QStringLiteral("รหัสเจ้าหนี้"));
     if (doc.personid.trimmed().isEmpty())
-        return fault(QStringLiteral("ไม่มีการบันทึก ") + person, QStringLiteral("personid"));
+        return DocumentFault::header(QStringLiteral("ไม่มีการบันทึก ") + person, QStringLiteral("personid"));
     if (!c.onFile(c.k.personKind(), doc.personid))
-        return fault(QStringLiteral("ไม่พบ %1 [%2]").arg(person, doc.personid), QStringLiteral("personid"));
+        return DocumentFault::header(QStringLiteral("ไม่พบ %1 [%2]").arg(person, doc.personid),
+                                     QStringLiteral("personid"));
     if (c.sale && !c.notes && !c.onFile(CodeKind::CompanyPerson, doc.saleid))
         return pageFault(QStringLiteral("ไม่พบ รหัสพนักงานขาย [%1]").arg(doc.saleid), DocumentPage::Others, 0, -1,
                          QStringLiteral("saleid"));
@@ -796,7 +795,7 @@ std::optional<DocumentFault> codesFault(const TradingChecks& c) {
 std::optional<DocumentFault> noteReferenceFault(const TradingChecks& c) {
     const TradingDocument& doc = c.doc;
     if (c.notes && (!doc.taxdateRef.isValid() || doc.taxdateRef <= cKeelwork::EmptyDate() || doc.taxvalueRef.isZero()))
-        return fault(kNoTaxInvoiceReference, QStringLiteral("taxno_ref"));
+        return DocumentFault::header(kNoTaxInvoiceReference, QStringLiteral("taxno_ref"));
     return std::nullopt;
 }
 
@@ -824,13 +823,13 @@ std::optional<DocumentFault> referenceFault(const TradingChecks& c) {
     const TradingDocument& doc = c.doc;
     if (c.sale) {
         if (const QString m = salesref::quotationRefusal(conn, doc); !m.isEmpty())
-            return fault(m, QStringLiteral("docno_ref"));
+            return DocumentFault::header(m, QStringLiteral("docno_ref"));
         if (const auto excess = salesref::quotationExcess(conn, doc, c.context.storedNumber))
-            return fault(salesref::quotationExcessMessage(*excess, doc.docnoRef));
+            return DocumentFault::header(salesref::quotationExcessMessage(*excess, doc.docnoRef));
     } else if (const QString m = purchaseref::orderRefusal(conn, doc); !m.isEmpty()) {
-        return fault(m, QStringLiteral("docno_po"));
+        return DocumentFault::header(m, QStringLiteral("docno_po"));
     } else if (const auto excess = purchaseref::orderExcess(conn, doc, c.context.storedNumber)) {
-        return fault(purchaseref::orderExcessMessage(*excess, doc.docnoPo), QStringLiteral("docno_po"));
+        return DocumentFault::header(purchaseref::orderExcessMessage(*excess, doc.docnoPo), QStringLiteral("docno_po"));
     }
     return std::nullopt;
 }
@@ -848,15 +847,16 @@ std::optional<DocumentFault> paymentFault(const TradingChecks& c) {
     if (std::optional<DocumentFault> f = cashpayment::checkPayments(doc, doc.cheques)) return f;
     const TradingDocument held = withStoredCheques(conn, doc, c.context.storedNumber);
     if (const QString m = cashpayment::chequesHeldMessage(conn, held, QStringLiteral("แก้ไข")); !m.isEmpty())
-        return fault(m);
-    if (const QString m = cashpayment::chequeOfAnotherPerson(conn, doc); !m.isEmpty()) return fault(m);
+        return DocumentFault::header(m);
+    if (const QString m = cashpayment::chequeOfAnotherPerson(conn, doc); !m.isEmpty()) return DocumentFault::header(m);
     return std::nullopt;
 }
 
 std::optional<DocumentFault> taxInvoiceHeldFault(const TradingChecks& c) {
     if (c.taxHeldAsked && c.ask.count(c.taxHeldPart) > 0)
-        return fault(QStringLiteral("เลขที่ใบกำกับ ") + c.doc.taxno + QStringLiteral("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."),
-                     QStringLiteral("taxno"));
+        return DocumentFault::header(
+            QStringLiteral("เลขที่ใบกำกับ ") + c.doc.taxno + QStringLiteral("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."),
+            QStringLiteral("taxno"));
     return std::nullopt;
 }
 
@@ -900,7 +900,7 @@ std::optional<DocumentFault> chequeLinesFault(const TradingChecks& c) {
 
 static std::optional<DocumentFault> firstTradingFault(Connection& conn, const TradingDocument& doc,
                                                       const TradingCheckContext& context) {
-    if (!tradingSaveOpen(doc.kind)) return fault(kTradingSaveUnavailable);
+    if (!tradingSaveOpen(doc.kind)) return DocumentFault::header(kTradingSaveUnavailable);
     rules::LookUps own;
     TradingChecks c(conn, doc, context, context.ask ? *context.ask : own);
     if (std::optional<DocumentFault> f = unstorableFault(doc, c.k)) return f;
