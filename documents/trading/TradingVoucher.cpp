@@ -185,6 +185,18 @@ void ProductLineSums::follow(const DocumentLines& lines) {
     }
 }
 
+void ProductLineSums::follow(const DocumentLines& lines, int editedRow) {
+    if (lines.size() != m_lines.size() || editedRow < 0 || editedRow >= lines.size()) {
+        follow(lines);
+        return;
+    }
+    const DocumentLine& line = lines[editedRow];
+    if (line.values.constData() != m_held[editedRow] || line.values.size() != m_lines[editedRow].values.size()) {
+        QString scratch;
+        resum(editedRow, line, scratch);
+    }
+}
+
 QVector<DocumentAmounts::ProductAmount> ProductLineSums::productLines() {
     const QVector<Account>& accounts = m_accounts.accounts();
     if (!m_ordered) {
@@ -278,9 +290,19 @@ DocumentAmounts tradingVoucherAmounts(const TradingDocument& doc, ProductAccount
 }
 
 std::optional<postings::ProposedVoucher> TradingVoucherBuilder::propose(const TradingDocument& doc) {
+    return propose(doc, nullptr);
+}
+
+std::optional<postings::ProposedVoucher> TradingVoucherBuilder::propose(const TradingDocument& doc, int editedRow) {
+    return propose(doc, &editedRow);
+}
+
+std::optional<postings::ProposedVoucher> TradingVoucherBuilder::propose(const TradingDocument& doc,
+                                                                        const int* editedRow) {
     const TradingKindRow& kind = doc.row();
     const QString& id = doc.productType == 0 ? kind.patternGoods : kind.patternService;
     using postings::AccountFrom;
+    const quint64 round = ++m_proposals;
     return propose(
         id, [&](const postings::PatternUse& use, postings::DocumentAmounts& a, postings::PatternAccounts& accounts) {
             if (use.uses(AccountFrom::Person)) accounts.person = personAccount(kind.side, doc.personid);
@@ -297,7 +319,11 @@ std::optional<postings::ProposedVoucher> TradingVoucherBuilder::propose(const Tr
                 a = tradingVoucherAmounts(doc, &kept->accounts);
                 return;
             }
-            kept->sums.follow(doc.lines);
+            if (editedRow && kept->followedIn + 1 == round)
+                kept->sums.follow(doc.lines, *editedRow);
+            else
+                kept->sums.follow(doc.lines);
+            kept->followedIn = round;
             a = headerAmounts(doc);
             a.total = kept->sums.total();
             a.productLines = kept->sums.productLines();

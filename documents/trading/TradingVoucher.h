@@ -61,6 +61,9 @@ public:
     explicit ProductLineSums(ProductAccounts& accounts) : m_accounts(accounts) {}
     // Brings the sums to the lines given. Throws SvError on a failed read.
     void follow(const DocumentLines& lines);
+    // The same when the lines differ from those followed last only in the row's values:
+    // that row alone is summed again. Lines of another count are all followed.
+    void follow(const DocumentLines& lines, int editedRow);
     Decimal total() const { return m_total; }
     // The sums per account in account order, as tradingVoucherAmounts() gives them.
     QVector<postings::DocumentAmounts::ProductAmount> productLines();
@@ -104,15 +107,22 @@ public:
     // The proposal of the document's pattern; nullopt when the pattern is not on file or
     // has no rows. Throws SvError on a failed read.
     std::optional<postings::ProposedVoucher> propose(const TradingDocument& doc);
+    // The same after an edit of one line: the document differs from the one proposed last
+    // only in that row's values, so the other lines are not looked at again.
+    std::optional<postings::ProposedVoucher> propose(const TradingDocument& doc, int editedRow);
     void forget();
 
 private:
+    std::optional<postings::ProposedVoucher> propose(const TradingDocument& doc, const int* editedRow);
     // A side's accounts with its lines' sums over them.
     struct Kept {
         Kept(Connection& conn, bool debit) : accounts(conn, debit), sums(accounts) {}
         ProductAccounts accounts;
         ProductLineSums sums;
+        quint64 followedIn = 0;  // the proposal whose lines the sums followed last
     };
+    // Proposals counted, so that an edit is trusted only over the sums of the proposal just before.
+    quint64 m_proposals = 0;
     std::optional<Kept> m_purchase;
     std::optional<Kept> m_sales;
 };
