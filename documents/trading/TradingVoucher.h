@@ -53,9 +53,9 @@ private:
 };
 
 // The lines summed per product account and in all, kept from one proposal to the next:
-// a line holding the very values summed before (shared with the kept copy, so unchanged
-// since) keeps its share; any other has its old share taken out and its new one put in,
-// so that a line edit costs that line, not the document. The sums equal a full count.
+// a line whose share is the one summed before (counted or not, the same product code and
+// amount) keeps it; any other has its old share taken out and its new one put in, so that
+// a line edit costs that line, not the document. The sums equal a full count.
 class ProductLineSums {
 public:
     explicit ProductLineSums(ProductAccounts& accounts) : m_accounts(accounts) {}
@@ -70,23 +70,25 @@ public:
 
 private:
     struct Kept {
-        QVector<QVariant> values;  // shared with the line summed
-        int account = -1;          // -1: the line does not count
+        int account = -1;  // -1: the line does not count
+        QString code;
         Decimal amount;
     };
+    bool holds(const Kept& k, const DocumentLine& line, QString& scratch) const;
     Kept keep(const DocumentLine& line, QString& scratch);
     void add(const Kept& k, int sign);
     void resum(int row, const DocumentLine& line, QString& scratch);
 
     ProductAccounts& m_accounts;
     QVector<Kept> m_lines;
-    // Each kept line's values where they are held, side by side: the lines are told
-    // unchanged by one pass over these.
-    QVector<const QVariant*> m_held;
     QVector<Decimal> m_sums;  // by account index
     QVector<int> m_counted;   // lines on each account
     QVector<int> m_order;     // the accounts counted, in account order
     bool m_ordered = true;
+    // The sums last given, in m_order, and the accounts whose sums changed since.
+    QVector<postings::DocumentAmounts::ProductAmount> m_given;
+    QVector<int> m_givenAt;  // by account index: its place in m_given
+    QVector<int> m_moved;
     Decimal m_total;
 };
 
