@@ -112,6 +112,8 @@ Rebuild rebuilds(Connection& conn, int lines, int edits) {
     builder.propose(d);
     Rebuild r;
     std::optional<postings::ProposedVoucher> last;
+    // Each side starts on a busy core, not one slowed by the reads' waits before.
+    spinUp();
     r.proposal = fastestMsOf([&] {
         for (int k = 0; k < edits; ++k) {
             d.lines[k % lines].setAmount(salesline::Amount, amountOf(k * 31 + 5));
@@ -133,6 +135,7 @@ Rebuild rebuilds(Connection& conn, int lines, int edits) {
     }
     const QString customer = QStringLiteral("1130");
     QVector<BareRow> rows;
+    spinUp();
     r.bare = fastestMsOf([&] {
         for (int k = 0; k < edits; ++k) {
             const int line = k % lines;
