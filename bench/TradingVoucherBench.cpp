@@ -103,8 +103,8 @@ struct BareRow {
 };
 
 // `edits` proposals, each after one line's amount changed, on a builder that has read its
-// accounts; against the same edits followed bare: the edited line's account looked up by
-// its code, its old amount out and its new one in, and the voucher's rows written out (the
+// accounts and is told the edited row, as the ledger page tells it; against the same edits followed bare: the edited
+// line's account looked up by its code, its old amount out and its new one in, and the voucher's rows written out (the
 // customer, the discount, a row per account in account order, the VAT).
 Rebuild rebuilds(Connection& conn, int lines, int edits) {
     TradingDocument d = saleOf(lines);
@@ -112,10 +112,12 @@ Rebuild rebuilds(Connection& conn, int lines, int edits) {
     builder.propose(d);
     Rebuild r;
     std::optional<postings::ProposedVoucher> last;
+    // Each side starts on a busy core, not one slowed by the reads' waits before.
+    spinUp();
     r.proposal = fastestMsOf([&] {
         for (int k = 0; k < edits; ++k) {
             d.lines[k % lines].setAmount(salesline::Amount, amountOf(k * 31 + 5));
-            last = builder.propose(d);
+            last = builder.propose(d, k % lines);
         }
     });
     QHash<QString, int> accountByCode;
@@ -133,6 +135,7 @@ Rebuild rebuilds(Connection& conn, int lines, int edits) {
     }
     const QString customer = QStringLiteral("1130");
     QVector<BareRow> rows;
+    spinUp();
     r.bare = fastestMsOf([&] {
         for (int k = 0; k < edits; ++k) {
             const int line = k % lines;

@@ -52,13 +52,21 @@ public:
 // as its form holds it at that moment. The family gives, beside its value, two functions
 // found by its type: `voucherHeading(const Document&)` and `proposedVoucher(Proposer&,
 // const Document&)`; the proposer (the patterns' one, or a family's own over it) keeps
-// what it read until the refresh.
+// what it read until the refresh. A family whose proposer follows one line's edit gives
+// `proposedVoucher(Proposer&, const Document&, int editedRow)` too, used when the form
+// tells the line.
 template <class Document, class Proposer = postings::PatternProposer>
 class DocumentVoucherSource : public VoucherSource {
 public:
     // `formName`: the form's window name for the voucher's print; empty: the kind's own.
-    DocumentVoucherSource(Connection& conn, std::function<Document()> document, QString formName = QString())
-        : m_document(std::move(document)), m_proposer(conn), m_formName(std::move(formName)) {}
+    // `editedLine`: the one line (from 0) of the document changed alone since it was last
+    // asked, -1 when not known (LineEditor::takeEditedLine); asked once a proposal.
+    DocumentVoucherSource(Connection& conn, std::function<Document()> document, QString formName = QString(),
+                          std::function<int()> editedLine = {})
+        : m_document(std::move(document)),
+          m_editedLine(std::move(editedLine)),
+          m_proposer(conn),
+          m_formName(std::move(formName)) {}
 
     VoucherHeading heading() const override {
         VoucherHeading h = voucherHeading(m_document());
@@ -67,12 +75,18 @@ public:
     }
     postings::PostingSource postingSource() const override { return m_document().postingSource(); }
     std::optional<postings::ProposedVoucher> proposeVoucher() override {
-        return proposedVoucher(m_proposer, m_document());
+        const Document d = m_document();
+        const int row = m_editedLine ? m_editedLine() : -1;
+        if constexpr (requires { proposedVoucher(m_proposer, d, row); }) {
+            if (row >= 0) return proposedVoucher(m_proposer, d, row);
+        }
+        return proposedVoucher(m_proposer, d);
     }
     void forgetAccounts() override { m_proposer.forget(); }
 
 private:
     std::function<Document()> m_document;
+    std::function<int()> m_editedLine;
     Proposer m_proposer;
     QString m_formName;
 };

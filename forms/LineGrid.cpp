@@ -273,16 +273,40 @@ DocumentLines LineGrid::lines() const {
         const int r = grid->Row();
         const int c = grid->Col() - 1;
         if (r >= 1 && r <= out.size() && c >= 0 && c < m_d.columns.size() && m_d.columns[c].editable)
-            if (const std::optional<QVariant> v = cellValue(m_d.columns[c], grid->EditText()))
+            if (const std::optional<QVariant> v = cellValue(m_d.columns[c], grid->EditText())) {
                 out[r - 1].values[c] = *v;
+                noteEdit(r - 1);
+                m_typedLine = r - 1;
+            }
     }
     while (!out.isEmpty() && out.last().isBlank(m_d)) out.removeLast();
     return out;
 }
 
+void LineGrid::noteEdit(int line) const {
+    if (m_edits == Edits::None) {
+        m_edits = Edits::One;
+        m_editedLine = line;
+    } else if (m_edits == Edits::One && m_editedLine != line) {
+        m_edits = Edits::More;
+    }
+}
+
+void LineGrid::noteReplaced() { m_edits = Edits::More; }
+
+int LineGrid::takeEditedLine() {
+    const int line = m_edits == Edits::One ? m_editedLine : -1;
+    m_edits = Edits::None;
+    // The typed text given may yet be cancelled or read otherwise.
+    if (m_typedLine >= 0) noteEdit(m_typedLine);
+    m_typedLine = -1;
+    return line;
+}
+
 // The grid keeps its first rows and one blank line after the last line that holds
 // something. A grid not on screen writes its cells when it is shown or read.
 void LineGrid::setLines(const DocumentLines& lines) {
+    noteReplaced();
     grid->deferFill({});  // what it would write is replaced
     int used = int(lines.size());
     while (used > 0 && lines[used - 1].isBlank(m_d)) --used;
@@ -342,6 +366,7 @@ void LineGrid::goToRow(int row, int column) {
 }
 
 void LineGrid::commit() {
+    noteReplaced();
     // Cells not yet written hold no typing: each line is read back as its cells would
     // give it, without writing them.
     if (grid->fillPending()) {
@@ -386,6 +411,7 @@ void LineGrid::setValue(int row, int column, const QVariant& value) {
 
 // A value of a line changed: the names of a code, the rule, then the totals and changed().
 void LineGrid::lineChanged(int row, int column, const QVariant& before) {
+    noteEdit(row - 1);
     {
         Filling batch(m_batch);
         if (m_d.columns[column].kind == LineKind::Code) fillNames(row, column);
@@ -423,6 +449,7 @@ void LineGrid::readRow(int row) {
 // After a row command: the grid's rows into the lines, and the grid back to the list's
 // row count (a deleted row leaves a blank one at the end).
 void LineGrid::readAll() {
+    noteReplaced();
     Filling filling(m_filling);
     const int n = gridRows();
     m_lines = DocumentLines(n, blankLine(m_d));

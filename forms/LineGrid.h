@@ -42,6 +42,9 @@ public:
     virtual void commit() = 0;
     // The grid that shows the lines, if one does.
     virtual Matrixpad* cells() const { return nullptr; }
+    // The one line (from 0) changed alone since the last call, -1 when more changed, none
+    // did, the lines were replaced or it is not known; each call starts the count again.
+    virtual int takeEditedLine() { return -1; }
 };
 
 class LineGrid : public QWidget, public LineEditor, public GridRowCommands {
@@ -65,6 +68,7 @@ public:
     void goToRow(int row, int column) override;
     void commit() override;
     Matrixpad* cells() const override { return grid; }
+    int takeEditedLine() override;
 
     // The total of a summed column as shown (descriptor index); 0 for another column.
     Decimal total(int column) const;
@@ -128,8 +132,18 @@ private:
     void fitTexts(int firstRow, int lastRow);
     void fitFillColumn();
 
+    // A change of one line (from 0) since takeEditedLine(), or of them all.
+    void noteEdit(int line) const;
+    void noteReplaced();
+
     LineDescriptor m_d;
     DocumentLines m_lines;  // one per grid row, as committed
+    // The lines' changes since takeEditedLine(): none, one line's or more. A line given
+    // with a cell still being typed counts as changed then and at the next count.
+    enum class Edits { None, One, More };
+    mutable Edits m_edits = Edits::More;
+    mutable int m_editedLine = -1;
+    mutable int m_typedLine = -1;
     QVector<TallyField*> m_totals;
     QVector<QLabel*> m_totalCaptions;
     LineRule m_rule;

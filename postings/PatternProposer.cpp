@@ -21,6 +21,7 @@ std::optional<ProposedVoucher> PatternProposer::propose(const QString& patternId
 }
 
 Account PatternProposer::personAccount(Side side, const QString& code) {
+    if (m_lastPerson.value && side == m_lastPersonSide && code == m_lastPersonCode) return *m_lastPerson.value;
     const QString key = (side == Side::Sales ? QLatin1Char('S') : QLatin1Char('P')) + code.trimmed();
     if (!m_lastPerson.value || m_lastPerson.key != key) {
         auto it = m_persons.constFind(key);
@@ -28,6 +29,8 @@ Account PatternProposer::personAccount(Side side, const QString& code) {
             it = m_persons.insert(key, postings::personAccount(m_conn, side, code.trimmed()));
         m_lastPerson = {key, &*it};
     }
+    m_lastPersonSide = side;
+    m_lastPersonCode = code;
     return *m_lastPerson.value;
 }
 

@@ -68,6 +68,8 @@ private:
     // The last pattern, person and bank book asked: a rebuild asks the same again.
     Last<std::optional<StoredPattern>> m_lastPattern;
     Last<Account> m_lastPerson;
+    Side m_lastPersonSide = Side::Sales;
+    QString m_lastPersonCode;  // as asked, untrimmed
     Last<Account> m_lastBankBook;
 };
 

@@ -265,6 +265,14 @@ VoucherLine lineOf(const Account& account, EntrySide side, Decimal amount) {
     return l;
 }
 
+// The same line made in its place at the end of the lines.
+void addLine(VoucherLines& lines, const QString& accno, const QString& accname, EntrySide side, Decimal amount) {
+    VoucherLine& l = lines.emplaceBack();
+    l.accno = accno;
+    l.accname = accname;
+    (side == EntrySide::Debit ? l.debit : l.credit) = amount;
+}
+
 }  // namespace
 
 const PatternLayout* patternLayout(const QString& patternid) {
@@ -299,7 +307,7 @@ VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& ro
                 if (l.accname > it->accname) it->accname = l.accname;
                 it->amount += l.amount;
             }
-            for (const auto& sum : byAccount) lines << lineOf({sum.accno, sum.accname}, rule.side, sum.amount);
+            for (const auto& sum : byAccount) addLine(lines, sum.accno, sum.accname, rule.side, sum.amount);
             continue;
         }
         if (rule.account == AccountFrom::ProductLines) {
@@ -309,7 +317,7 @@ VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& ro
             for (int i = 1; grouped && i < amounts.productLines.size(); ++i)
                 grouped = amounts.productLines[i - 1].accno < amounts.productLines[i].accno;
             if (grouped) {
-                for (const auto& l : amounts.productLines) lines << lineOf({l.accno, l.accname}, rule.side, l.amount);
+                for (const auto& l : amounts.productLines) addLine(lines, l.accno, l.accname, rule.side, l.amount);
                 continue;
             }
             QMap<QString, DocumentAmounts::ProductAmount> byAccount;
@@ -322,7 +330,7 @@ VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& ro
                 if (l.accname > it->accname) it->accname = l.accname;
                 it->amount += l.amount;
             }
-            for (const auto& sum : byAccount) lines << lineOf({sum.accno, sum.accname}, rule.side, sum.amount);
+            for (const auto& sum : byAccount) addLine(lines, sum.accno, sum.accname, rule.side, sum.amount);
             continue;
         }
         const Decimal amount = amountOf(rule.amount, amounts);
@@ -368,7 +376,7 @@ VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& ro
                                  : rule.account == AccountFrom::BankBook      ? bankBook
                                  : rule.account == AccountFrom::OtherBankBook ? otherBankBook
                                                                               : own;
-        lines << lineOf(account, rule.side, amount);
+        addLine(lines, account.accno, account.accname, rule.side, amount);
     }
     return lines;
 }

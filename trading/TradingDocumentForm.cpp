@@ -369,7 +369,8 @@ void TradingDocumentForm::buildPages() {
     ledger.personName = [this] { return lblPersonname->text().trimmed(); };
     addLedgerPage(outerTabs,
                   std::make_unique<TradingVoucherSource>(
-                      conn(), [this] { return document(); }, tradingKind(m_kind).windowName),
+                      conn(), [this] { return document(); }, tradingKind(m_kind).windowName,
+                      [this] { return m_lines.editor ? m_lines.editor->takeEditedLine() : -1; }),
                   ledger);
     chkPostGL = ledgerTab->chkPostGL;
     chkEditGL = ledgerTab->chkEditGL;

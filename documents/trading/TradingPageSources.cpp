@@ -19,6 +19,11 @@ std::optional<postings::ProposedVoucher> proposedVoucher(TradingVoucherBuilder& 
     return builder.propose(doc);
 }
 
+std::optional<postings::ProposedVoucher> proposedVoucher(TradingVoucherBuilder& builder, const TradingDocument& doc,
+                                                         int editedRow) {
+    return builder.propose(doc, editedRow);
+}
+
 TradingPaymentSource::TradingPaymentSource(Connection& conn, TradingKind kind,
                                            std::function<TradingDocument()> document)
     : m_conn(conn), m_kind(kind), m_document(std::move(document)) {}

@@ -12,8 +12,11 @@ class Connection;
 
 VoucherHeading voucherHeading(const TradingDocument& doc);
 std::optional<postings::ProposedVoucher> proposedVoucher(TradingVoucherBuilder& builder, const TradingDocument& doc);
+// After an edit of that line alone since the builder's last proposal.
+std::optional<postings::ProposedVoucher> proposedVoucher(TradingVoucherBuilder& builder, const TradingDocument& doc,
+                                                         int editedRow);
 
-// Built with the form's window name, for the voucher's print.
+// Built with the form's window name, for the voucher's print, and the line its user edited.
 using TradingVoucherSource = DocumentVoucherSource<TradingDocument, TradingVoucherBuilder>;
 
 // A cash sale's or cash purchase's payments.

@@ -124,11 +124,17 @@ void ProductAccounts::readAll(const QStringList& codes) {
 }
 
 ProductLineSums::Kept ProductLineSums::keep(const DocumentLine& line, QString& scratch) {
-    Kept k{line.values, -1, Decimal()};
+    Kept k;
     if (!isCounted(line)) return k;
     k.amount = amountOf(line);
-    k.account = m_accounts.indexOf(productCodeOf(line, scratch));
+    k.code = productCodeOf(line, scratch);
+    k.account = m_accounts.indexOf(k.code);
     return k;
+}
+
+bool ProductLineSums::holds(const Kept& k, const DocumentLine& line, QString& scratch) const {
+    if (!isCounted(line)) return k.account < 0;
+    return k.account >= 0 && amountOf(line) == k.amount && productCodeOf(line, scratch) == k.code;
 }
 
 void ProductLineSums::add(const Kept& k, int sign) {
@@ -147,12 +153,12 @@ void ProductLineSums::add(const Kept& k, int sign) {
     const int before = m_counted[k.account];
     m_counted[k.account] += sign;
     if ((before == 0) != (m_counted[k.account] == 0)) m_ordered = false;
+    if (m_ordered) m_moved << k.account;
 }
 
 void ProductLineSums::resum(int row, const DocumentLine& line, QString& scratch) {
     Kept now = keep(line, scratch);
     add(m_lines[row], -1);
-    m_held[row] = line.values.constData();
     m_lines[row] = std::move(now);
     add(m_lines[row], 1);
 }
@@ -162,7 +168,6 @@ void ProductLineSums::follow(const DocumentLines& lines) {
     while (m_lines.size() > lines.size()) {
         add(m_lines.last(), -1);
         m_lines.removeLast();
-        m_held.removeLast();
     }
     const DocumentLine* in = lines.constData();
     const qsizetype common = m_lines.size();
@@ -175,18 +180,30 @@ void ProductLineSums::follow(const DocumentLines& lines) {
         m_accounts.readAll(codes);
     }
     for (qsizetype i = 0; i < common; ++i)
-        if (in[i].values.constData() != m_held[i] || in[i].values.size() != m_lines[i].values.size())
-            resum(int(i), in[i], scratch);
+        if (!holds(m_lines[i], in[i], scratch)) resum(int(i), in[i], scratch);
     for (qsizetype i = common; i < lines.size(); ++i) {
-        Kept now = keep(in[i], scratch);
-        m_lines << std::move(now);
-        m_held << in[i].values.constData();
+        m_lines << keep(in[i], scratch);
         add(m_lines.last(), 1);
     }
 }
 
+void ProductLineSums::follow(const DocumentLines& lines, int editedRow) {
+    if (lines.size() != m_lines.size() || editedRow < 0 || editedRow >= lines.size()) {
+        follow(lines);
+        return;
+    }
+    QString scratch;
+    if (!holds(m_lines[editedRow], lines[editedRow], scratch)) resum(editedRow, lines[editedRow], scratch);
+}
+
 QVector<DocumentAmounts::ProductAmount> ProductLineSums::productLines() {
     const QVector<Account>& accounts = m_accounts.accounts();
+    if (m_ordered && m_given.size() == m_order.size()) {
+        // Only the sums changed since: those accounts' places are written again.
+        for (const int at : std::as_const(m_moved)) m_given[m_givenAt[at]].amount = m_sums[at];
+        m_moved.clear();
+        return m_given;
+    }
     if (!m_ordered) {
         m_order.clear();
         for (int at = 0; at < m_counted.size(); ++at)
@@ -194,11 +211,15 @@ QVector<DocumentAmounts::ProductAmount> ProductLineSums::productLines() {
         std::sort(m_order.begin(), m_order.end(), [&](int x, int y) { return accounts[x].accno < accounts[y].accno; });
         m_ordered = true;
     }
-    QVector<DocumentAmounts::ProductAmount> out;
-    out.reserve(m_order.size());
-    for (const int at : m_order)
-        out << DocumentAmounts::ProductAmount{accounts[at].accno, accounts[at].accname, m_sums[at]};
-    return out;
+    m_moved.clear();
+    m_given.clear();
+    m_given.reserve(m_order.size());
+    m_givenAt.fill(-1, m_counted.size());
+    for (const int at : std::as_const(m_order)) {
+        m_givenAt[at] = int(m_given.size());
+        m_given << DocumentAmounts::ProductAmount{accounts[at].accno, accounts[at].accname, m_sums[at]};
+    }
+    return m_given;
 }
 
 namespace {
@@ -278,9 +299,19 @@ DocumentAmounts tradingVoucherAmounts(const TradingDocument& doc, ProductAccount
 }
 
 std::optional<postings::ProposedVoucher> TradingVoucherBuilder::propose(const TradingDocument& doc) {
+    return propose(doc, nullptr);
+}
+
+std::optional<postings::ProposedVoucher> TradingVoucherBuilder::propose(const TradingDocument& doc, int editedRow) {
+    return propose(doc, &editedRow);
+}
+
+std::optional<postings::ProposedVoucher> TradingVoucherBuilder::propose(const TradingDocument& doc,
+                                                                        const int* editedRow) {
     const TradingKindRow& kind = doc.row();
     const QString& id = doc.productType == 0 ? kind.patternGoods : kind.patternService;
     using postings::AccountFrom;
+    const quint64 round = ++m_proposals;
     return propose(
         id, [&](const postings::PatternUse& use, postings::DocumentAmounts& a, postings::PatternAccounts& accounts) {
             if (use.uses(AccountFrom::Person)) accounts.person = personAccount(kind.side, doc.personid);
@@ -297,7 +328,11 @@ std::optional<postings::ProposedVoucher> TradingVoucherBuilder::propose(const Tr
                 a = tradingVoucherAmounts(doc, &kept->accounts);
                 return;
             }
-            kept->sums.follow(doc.lines);
+            if (editedRow && kept->followedIn + 1 == round)
+                kept->sums.follow(doc.lines, *editedRow);
+            else
+                kept->sums.follow(doc.lines);
+            kept->followedIn = round;
             a = headerAmounts(doc);
             a.total = kept->sums.total();
             a.productLines = kept->sums.productLines();

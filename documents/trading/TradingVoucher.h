@@ -53,37 +53,42 @@ private:
 };
 
 // The lines summed per product account and in all, kept from one proposal to the next:
-// a line holding the very values summed before (shared with the kept copy, so unchanged
-// since) keeps its share; any other has its old share taken out and its new one put in,
-// so that a line edit costs that line, not the document. The sums equal a full count.
+// a line whose share is the one summed before (counted or not, the same product code and
+// amount) keeps it; any other has its old share taken out and its new one put in, so that
+// a line edit costs that line, not the document. The sums equal a full count.
 class ProductLineSums {
 public:
     explicit ProductLineSums(ProductAccounts& accounts) : m_accounts(accounts) {}
     // Brings the sums to the lines given. Throws SvError on a failed read.
     void follow(const DocumentLines& lines);
+    // The same when the lines differ from those followed last only in the row's values:
+    // that row alone is summed again. Lines of another count are all followed.
+    void follow(const DocumentLines& lines, int editedRow);
     Decimal total() const { return m_total; }
     // The sums per account in account order, as tradingVoucherAmounts() gives them.
     QVector<postings::DocumentAmounts::ProductAmount> productLines();
 
 private:
     struct Kept {
-        QVector<QVariant> values;  // shared with the line summed
-        int account = -1;          // -1: the line does not count
+        int account = -1;  // -1: the line does not count
+        QString code;
         Decimal amount;
     };
+    bool holds(const Kept& k, const DocumentLine& line, QString& scratch) const;
     Kept keep(const DocumentLine& line, QString& scratch);
     void add(const Kept& k, int sign);
     void resum(int row, const DocumentLine& line, QString& scratch);
 
     ProductAccounts& m_accounts;
     QVector<Kept> m_lines;
-    // Each kept line's values where they are held, side by side: the lines are told
-    // unchanged by one pass over these.
-    QVector<const QVariant*> m_held;
     QVector<Decimal> m_sums;  // by account index
     QVector<int> m_counted;   // lines on each account
     QVector<int> m_order;     // the accounts counted, in account order
     bool m_ordered = true;
+    // The sums last given, in m_order, and the accounts whose sums changed since.
+    QVector<postings::DocumentAmounts::ProductAmount> m_given;
+    QVector<int> m_givenAt;  // by account index: its place in m_given
+    QVector<int> m_moved;
     Decimal m_total;
 };
 
@@ -104,15 +109,22 @@ public:
     // The proposal of the document's pattern; nullopt when the pattern is not on file or
     // has no rows. Throws SvError on a failed read.
     std::optional<postings::ProposedVoucher> propose(const TradingDocument& doc);
+    // The same after an edit of one line: the document differs from the one proposed last
+    // only in that row's values, so the other lines are not looked at again.
+    std::optional<postings::ProposedVoucher> propose(const TradingDocument& doc, int editedRow);
     void forget();
 
 private:
+    std::optional<postings::ProposedVoucher> propose(const TradingDocument& doc, const int* editedRow);
     // A side's accounts with its lines' sums over them.
     struct Kept {
         Kept(Connection& conn, bool debit) : accounts(conn, debit), sums(accounts) {}
         ProductAccounts accounts;
         ProductLineSums sums;
+        quint64 followedIn = 0;  // the proposal whose lines the sums followed last
     };
+    // Proposals counted, so that an edit is trusted only over the sums of the proposal just before.
+    quint64 m_proposals = 0;
     std::optional<Kept> m_purchase;
     std::optional<Kept> m_sales;
 };

@@ -334,7 +334,10 @@ TEST_P(TradingVoucherTest, TheLinesProductsReadAtOnceAreWhatEachLineReadsAlone) 
     }
 }
 
-TEST_P(TradingVoucherTest, AKeptBuilderFollowsRandomEditsAsAFreshCountDoes) {
+// 300 random edits of a kept builder's document, each proposal compared with a fresh
+// count. `toldRow`: each proposal is told the row the edit was at, also when the edit
+// inserted or deleted a line or changed the VAT mode.
+void followRandomEdits(Connection& conn, bool toldRow) {
     const char* const products[] = {"G1", "G2", "S1", "N1", "ZZ", "", " G1 "};
     const char* const names[] = {"รายการ", "  ", ""};
     const LineDescriptor desc = salesLineDescriptor();
@@ -377,13 +380,17 @@ TEST_P(TradingVoucherTest, AKeptBuilderFollowsRandomEditsAsAFreshCountDoes) {
                     d.lines[row].setAmount(salesline::Amount, Decimal::fromRaw(qint64(pick(2000000))));
                     break;
             }
-            const std::optional<ProposedVoucher> kept = builder.propose(d);
+            const std::optional<ProposedVoucher> kept = toldRow ? builder.propose(d, row) : builder.propose(d);
             const std::optional<ProposedVoucher> fresh = proposedVoucher(conn, d);
             ASSERT_TRUE(kept && fresh);
             ASSERT_EQ(exactTexts(kept->lines), exactTexts(fresh->lines)) << "after edit " << edit;
         }
     }
 }
+
+TEST_P(TradingVoucherTest, AKeptBuilderFollowsRandomEditsAsAFreshCountDoes) { followRandomEdits(conn, false); }
+
+TEST_P(TradingVoucherTest, AKeptBuilderToldTheEditedRowFollowsAsAFreshCountDoes) { followRandomEdits(conn, true); }
 
 TEST_P(TradingVoucherTest, TheStagedVoucherIsFoundByTheDocumentsSource) {
     using namespace postings;

@@ -259,6 +259,36 @@ TEST_P(LedgerTabTest, InRealTimeTheVoucherFollowsTheAmountsUntilEdited) {
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
+// In real time the voucher follows each edit of a line as a fresh proposal of the document
+// would: one line edited, and two lines edited while the voucher did not follow.
+TEST_P(LedgerTabTest, InRealTimeEachLinesEditIsFollowedAsAFreshProposal) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_product (productid, productname, vattype, default_unit, acc_dr, acc_cr) "
+                       "VALUES ('P2', 'Product two', 'V', 'U1', '1140', '4120')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_product_detail (productid, sale_price_level1) VALUES ('P2', 50)"));
+    gbGlRealTime = true;
+    TradingDocumentForm* f = typedCashSale();
+    typeCell(f, 2, salesline::ProductCode, QStringLiteral("P2"));
+    typeCell(f, 3, salesline::ProductCode, QStringLiteral("P1"));
+    typeCell(f, 3, salesline::Quantity, QStringLiteral("5"));
+    LedgerTab* t = f->ledgerTab;
+    showLedger(f);
+    EXPECT_TRUE(texts(t->entry().lines).contains(QStringLiteral("4110 0.00 700.00")));
+    typeCell(f, 2, salesline::Quantity, QStringLiteral("4"));
+    EXPECT_EQ(texts(t->entry().lines), proposal(f));
+    EXPECT_TRUE(texts(t->entry().lines).contains(QStringLiteral("4120 0.00 200.00")));
+
+    t->chkPostGL->setChecked(false);
+    typeCell(f, 1, salesline::Quantity, QStringLiteral("7"));
+    typeCell(f, 3, salesline::ProductCode, QStringLiteral("P2"));
+    t->chkPostGL->setChecked(true);
+    EXPECT_EQ(texts(t->entry().lines), proposal(f));
+    EXPECT_TRUE(texts(t->entry().lines).contains(QStringLiteral("4110 0.00 700.00")));
+    typeCell(f, 3, salesline::Quantity, QStringLiteral("1"));
+    EXPECT_EQ(texts(t->entry().lines), proposal(f));
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
 // A stored, unchanged document shows the voucher it staged (found by its source); refresh
 // marks it changed and shows the proposal of its pattern instead.
 TEST_P(LedgerTabTest, AStoredDocumentShowsItsStagedVoucherUntilRefreshed) {
