@@ -528,11 +528,14 @@ QString typedVoucherBook(const std::optional<postings::StagedVoucher>& typed) {
     return typed ? typed->book.trimmed() : QString();
 }
 
+// Whether a book is on file, when the save asked it already.
+enum class BookAsked { NotAsked, OnFile, Missing };
+
 // The voucher to stage: the one typed, or the proposal of the document's pattern.
 // `bookOnFile` answers for the typed voucher's book when the save asked it already.
 std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const TradingDocument& d,
                                                       const std::optional<postings::StagedVoucher>& typed,
-                                                      std::optional<bool> bookOnFile = std::nullopt) {
+                                                      BookAsked bookOnFile = BookAsked::NotAsked) {
     if (!d.ledger.post) return std::nullopt;
     postings::StagedVoucher v;
     if (typed) {
@@ -551,8 +554,10 @@ std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const Tr
     v.docdate = storedDate(d.docdate);
     if (v.book.isEmpty())
         throw DocumentFault::header(QStringLiteral("ไม่มีการบันทึก สมุดรายวัน ") + kBookMenu, QString(), true);
-    if (!typed || v.book != typedVoucherBook(typed)) bookOnFile.reset();
-    if (!(bookOnFile ? *bookOnFile : rules::codeOnFile(conn, CodeKind::Book, v.book)))
+    if (!typed || v.book != typedVoucherBook(typed)) bookOnFile = BookAsked::NotAsked;
+    const bool onFile = bookOnFile == BookAsked::NotAsked ? rules::codeOnFile(conn, CodeKind::Book, v.book)
+                                                          : bookOnFile == BookAsked::OnFile;
+    if (!onFile)
         throw DocumentFault::header(QStringLiteral("ไม่พบ สมุดรายวัน [") + v.book + QStringLiteral("]") + kBookMenu,
                                     QString(), true);
     if (const std::optional<DocumentFault> f = ledgerEntryFault(v.lines, d.row().ledger))
@@ -1069,8 +1074,9 @@ void TradingDocumentStore::Saving::takeNumber() {
 
 // The voucher number may be used once per book in the journal's staging.
 void TradingDocumentStore::Saving::checkNumbered() {
-    const std::optional<bool> bookOnFile =
-        m_ask.asked(m_at.bookOnFile) ? std::optional<bool>(m_ask.count(m_at.bookOnFile) > 0) : std::nullopt;
+    const BookAsked bookOnFile = !m_ask.asked(m_at.bookOnFile)      ? BookAsked::NotAsked
+                                 : m_ask.count(m_at.bookOnFile) > 0 ? BookAsked::OnFile
+                                                                    : BookAsked::Missing;
     m_staged = voucherToStage(m_conn, m_w, m_voucher, bookOnFile);
     if (!m_staged || (!m_isNew && m_w.docno == m_stored)) return;
     const qint64 used =
