@@ -287,15 +287,41 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     // the chart its row and sums the control accounts' rows from their children's: the bare
     // engine's same work is the GROUP BY written into the empty balance table, the chart's
     // missing rows added and the control rows updated, committed, then emptied again untimed.
-    QStringList periodColumns, periodSums;
+    // The posted lines grouped per account, department and project, the periods side by
+    // side; on PostgreSQL by the codes' bytes, as the run groups, each voucher's period worked
+    // out once (OFFSET 0 keeps it from being worked out again for each line), as the run does.
+    const bool pg = db.isPg();
+    const auto code = [&](const QString& c) {
+        return pg ? QStringLiteral("CAST(%1 AS TEXT) COLLATE \"C\"").arg(c) : c;
+    };
+    QStringList periodColumns, periodSums, voucherPeriod;
     QVariantList periodDates;
     for (int p = 1; p <= 12; ++p) {
         periodColumns << QStringLiteral("period%1").arg(p);
-        periodSums << QStringLiteral(
-            "SUM(CASE WHEN h.docdate >= ? AND h.docdate <= ? THEN COALESCE(l.amountdr, 0) - "
-            "COALESCE(l.amountcr, 0) ELSE 0 END)");
+        periodSums << (pg ? QStringLiteral(
+                                "SUM(CASE WHEN v.n = %1 THEN COALESCE(l.amountdr, 0) - COALESCE(l.amountcr, 0) "
+                                "ELSE 0 END) AS p%1")
+                                .arg(p)
+                          : QStringLiteral("SUM(CASE WHEN h.docdate >= ? AND h.docdate <= ? THEN COALESCE(l.amountdr, "
+                                           "0) - COALESCE(l.amountcr, 0) ELSE 0 END) AS p%1")
+                                .arg(p));
+        voucherPeriod << QStringLiteral("WHEN docdate >= ? AND docdate <= ? THEN %1").arg(p);
         periodDates << QDate(2024, p, 1) << QDate(2024, p, 1).addMonths(1).addDays(-1);
     }
+    const QString postedGrouped =
+        QStringLiteral("SELECT %1 AS accno, %2 AS depid, %3 AS projectid, %4 FROM ")
+            .arg(code(QStringLiteral("l.accno")), code(QStringLiteral("COALESCE(l.depid, '-')")),
+                 code(QStringLiteral("COALESCE(l.projectid, '-')")), periodSums.join(QStringLiteral(", "))) +
+        (pg ? QStringLiteral(
+                  "(SELECT bookid, docno, CASE %1 END AS n FROM tb_gl_trans WHERE postgl = 1 AND docdate >= ? "
+                  "AND docdate <= ? OFFSET 0) v JOIN tb_gl_transsub l ON l.bookid = v.bookid AND l.docno = "
+                  "v.docno")
+                  .arg(voucherPeriod.join(QStringLiteral(" ")))
+            : QStringLiteral("tb_gl_transsub l JOIN tb_gl_trans h ON h.bookid = l.bookid AND h.docno = l.docno WHERE "
+                             "h.postgl = 1 AND h.docdate >= ? AND h.docdate <= ?")) +
+        QStringLiteral(" GROUP BY 1, 2, 3");
+    QStringList sumColumns;
+    for (int p = 1; p <= 12; ++p) sumColumns << QStringLiteral("p%1").arg(p);
     // The rows of the chart: returns the rows added and changed.
     const auto bareChartRows = [&] {
         QStringList zeros, childSums, set, differs;
@@ -322,11 +348,9 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     qint64 bareRows = 0;
     t.bareAccumulate = bare(conn, Bare::Commit, [&] {
         bareRows = conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT l.accno, "
-                           "COALESCE(l.depid, '-'), COALESCE(l.projectid, '-'), %2 FROM tb_gl_transsub l JOIN "
-                           "tb_gl_trans h ON h.bookid = l.bookid AND h.docno = l.docno WHERE h.postgl = 1 AND "
-                           "h.docdate >= ? AND h.docdate <= ? GROUP BY 1, 2, 3")
-                .arg(periodColumns.join(QStringLiteral(", ")), periodSums.join(QStringLiteral(", "))),
+            QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT accno, "
+                           "depid, projectid, %2 FROM (%3) g")
+                .arg(periodColumns.join(QStringLiteral(", ")), sumColumns.join(QStringLiteral(", ")), postedGrouped),
             periodDates + year);
         bareRows += bareChartRows();
     });
@@ -466,29 +490,19 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     // the rows whose sums differ written, then the chart's rows as the first accumulation
     // wrote them; over balances that hold every sum it writes none.
     {
-        const bool pg = db.isPg();
-        const auto code = [&](const QString& c) {
-            return pg ? QStringLiteral("CAST(%1 AS TEXT) COLLATE \"C\"").arg(c) : c;
-        };
         QStringList set, differs;
         for (int p = 1; p <= 12; ++p) {
             set << QStringLiteral("period%1 = g.p%1").arg(p);
             differs << QStringLiteral("tb_gl_accum.period%1 <> g.p%1").arg(p);
         }
-        QStringList named;
-        for (int p = 1; p <= 12; ++p) named << periodSums[p - 1] + QStringLiteral(" AS p%1").arg(p);
         int changed = -1;
         t.bareAccumulateAgain = bare(conn, Bare::Commit, [&] {
             changed = conn.Execute(
-                QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (SELECT %2 AS accno, %3 AS depid, %4 AS projectid, %5 "
-                               "FROM tb_gl_transsub l JOIN tb_gl_trans h ON h.bookid = l.bookid AND h.docno = l.docno "
-                               "WHERE h.postgl = 1 AND h.docdate >= ? AND h.docdate <= ? GROUP BY 1, 2, 3) g "
-                               "WHERE %6 = g.accno AND %7 = g.depid AND %8 = g.projectid AND (%9)")
-                    .arg(set.join(QStringLiteral(", ")), code(QStringLiteral("l.accno")),
-                         code(QStringLiteral("COALESCE(l.depid, '-')")),
-                         code(QStringLiteral("COALESCE(l.projectid, '-')")), named.join(QStringLiteral(", ")),
-                         code(QStringLiteral("tb_gl_accum.accno")), code(QStringLiteral("tb_gl_accum.depid")),
-                         code(QStringLiteral("tb_gl_accum.projectid")), differs.join(QStringLiteral(" OR "))),
+                QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (%2) g WHERE %3 = g.accno AND %4 = g.depid AND %5 = "
+                               "g.projectid AND (%6)")
+                    .arg(set.join(QStringLiteral(", ")), postedGrouped, code(QStringLiteral("tb_gl_accum.accno")),
+                         code(QStringLiteral("tb_gl_accum.depid")), code(QStringLiteral("tb_gl_accum.projectid")),
+                         differs.join(QStringLiteral(" OR "))),
                 periodDates + year);
             changed += bareChartRows();
         });
