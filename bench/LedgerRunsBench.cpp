@@ -331,19 +331,24 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
             set << QStringLiteral("period%1 = g.p%1").arg(p);
             differs << QStringLiteral("tb_gl_accum.period%1 <> g.p%1").arg(p);
         }
+        // On PostgreSQL the codes compared by their bytes, as the run compares them.
         const int added = conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT c.accno, '-', '-', %2 FROM "
-                           "tb_gl_accchart c WHERE NOT EXISTS (SELECT 1 FROM tb_gl_accum a WHERE a.accno = c.accno "
-                           "AND a.depid = '-' AND a.projectid = '-')")
-                .arg(periodColumns.join(QStringLiteral(", ")), zeros.join(QStringLiteral(", "))));
+                           "tb_gl_accchart c WHERE NOT EXISTS (SELECT 1 FROM tb_gl_accum a WHERE %3 = %4 AND %5 = '-' "
+                           "AND %6 = '-')")
+                .arg(periodColumns.join(QStringLiteral(", ")), zeros.join(QStringLiteral(", ")),
+                     code(QStringLiteral("a.accno")), code(QStringLiteral("c.accno")), code(QStringLiteral("a.depid")),
+                     code(QStringLiteral("a.projectid"))));
         return added +
                conn.Execute(
-                   QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (SELECT c.parent AS accno, %2 FROM tb_gl_accum a "
-                                  "JOIN tb_gl_accchart c ON c.accno = a.accno WHERE c.parent <> '' GROUP BY "
-                                  "c.parent) g WHERE tb_gl_accum.accno = g.accno AND tb_gl_accum.depid = '-' "
-                                  "AND tb_gl_accum.projectid = '-' AND (%3)")
+                   QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (SELECT %4 AS accno, %2 FROM tb_gl_accum a "
+                                  "JOIN tb_gl_accchart c ON %5 = %6 WHERE c.parent <> '' GROUP BY 1) g WHERE %7 = "
+                                  "g.accno AND %8 = '-' AND %9 = '-' AND (%3)")
                        .arg(set.join(QStringLiteral(", ")), childSums.join(QStringLiteral(", ")),
-                            differs.join(QStringLiteral(" OR "))));
+                            differs.join(QStringLiteral(" OR ")), code(QStringLiteral("c.parent")),
+                            code(QStringLiteral("c.accno")), code(QStringLiteral("a.accno")),
+                            code(QStringLiteral("tb_gl_accum.accno")), code(QStringLiteral("tb_gl_accum.depid")),
+                            code(QStringLiteral("tb_gl_accum.projectid"))));
     };
     qint64 bareRows = 0;
     t.bareAccumulate = bare(conn, Bare::Commit, [&] {
