@@ -1,9 +1,9 @@
 // The ledger batch runs over a busy company's journal: staged vouchers transferred into
 // the journal, verified, posted and accumulated into the period balances, each run timed
-// against the bare engine: an INSERT ... SELECT of the same rows, the GROUP BY of the posted
-// lines that the period balances hold, and the same work done by bare statements. One month
-// verified, cancelled and transferred again is timed against the same rewrite by bare
-// statements. Every figure at two sizes, the smaller the best of three rounds.
+// against the same work done by bare statements, written as the run writes: the same rows
+// copied, the same lines checked, the vouchers marked, the balances grouped and written.
+// One month verified, cancelled and transferred again is timed against the same rewrite by
+// bare statements. Every figure at two sizes, the smaller the best of three rounds.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
@@ -137,18 +137,31 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
                  .arg(filled, 0, 'f', 0);
 
     // The bare engine: the same rows copied into the journal by one INSERT ... SELECT each
-    // and committed, as each run commits; then taken out again, untimed, with the kept
-    // months as a rebuild makes them (a TRUNCATE fires no trigger), and on SQLite the file
-    // compacted, so that the runs find the journal and its months as they were.
-    t.bareInsert = bare(conn, Bare::Commit, [&] {
+    // and committed, as each run commits, with the values the transfer writes (the line's
+    // module from its voucher, its amount on the side its sign says); then taken out again,
+    // untimed, with the kept months as a rebuild makes them (a TRUNCATE fires no trigger), and
+    // on SQLite the file compacted, so that the runs find the journal and its months as they were.
+    const QString stagedOf = QStringLiteral(
+        "FROM tb_gl_trans2plm h CROSS JOIN tb_gl_transsub2plm l WHERE l.bookid = h.bookid AND l.docno = h.docno AND "
+        "h.app_rec IN (?, ?) AND h.docdate >= ? AND h.docdate <= ?");
+    const auto bareCopy = [&](const QVariantList& staged) {
         conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
-                           "amountcr, rowitem) SELECT 'SAL', bookid, docno, accno, '-', '-', amount, 0, rowitem "
-                           "FROM tb_gl_transsub2plm"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
-                           "postgl) SELECT app_rec, bookid, docno, docdate, description, 0, 0 FROM tb_gl_trans2plm"));
-    });
+                           "amountcr, rowitem) SELECT h.app_rec, l.bookid, l.docno, l.accno, '-', '-', "
+                           "CASE WHEN l.drcr = 1 THEN l.amount ELSE 0 END, "
+                           "CASE WHEN l.drcr = 2 THEN l.amount ELSE 0 END, l.rowitem ") +
+                stagedOf,
+            staged);
+        return conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, postgl) "
+                           "SELECT app_rec, bookid, docno, docdate, description, 0, 0 FROM tb_gl_trans2plm "
+                           "WHERE app_rec IN (?, ?) AND docdate >= ? AND docdate <= ?"),
+            staged);
+    };
+    const QVariantList stagedYear{QStringLiteral("PUR"), QStringLiteral("SAL"), QDate(2024, 1, 1), QDate(2024, 12, 31)};
+    int bareCopied = 0;
+    t.bareInsert = bare(conn, Bare::Commit, [&] { bareCopied = bareCopy(stagedYear); });
+    require(bareCopied == s.vouchers, QStringLiteral("the bare copy wrote %1 vouchers").arg(bareCopied));
     for (const char* t : {"tb_gl_transsub", "tb_gl_trans"})
         conn.Execute(conn.dialect().truncateSql(QString::fromLatin1(t)));
     conn.BeginTrans();
@@ -187,25 +200,35 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
         for (const char* t : {"tb_gl_trans", "tb_gl_transsub"})
             conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
 
-    // The same checks by one bare grouped pass over the year's lines: the vouchers whose
-    // debits differ from their credits or with a line on an account missing from the chart
-    // or on a control account.
+    // The same checks bare: the vouchers whose debits differ from their credits or with a line
+    // on an account missing from the chart or on a control account. A run over dates reads
+    // the vouchers of the dates and their lines in one grouped pass. A run over the whole
+    // journal reads the lines alone, as the program's does, by the engine's best road: the
+    // vouchers' sums grouped in the lines' key order, and the lines' accounts, read distinct
+    // from their index, looked up in the chart once each (only a fault would need its vouchers).
     const QVariantList year{QDate(2024, 1, 1), QDate(2024, 12, 31)};
-    const QString faultsOf = QStringLiteral(
-        "SELECT l.bookid, l.docno FROM tb_gl_trans h CROSS JOIN tb_gl_transsub l LEFT JOIN tb_gl_accchart c "
-        "ON c.accno = l.accno WHERE l.bookid = h.bookid AND l.docno = h.docno AND h.docdate >= ? AND "
-        "h.docdate <= ? GROUP BY l.bookid, l.docno HAVING SUM(COALESCE(l.amountdr, 0)) <> "
-        "SUM(COALESCE(l.amountcr, 0)) OR SUM(CASE WHEN c.accno IS NULL OR c.flag = 1 THEN 1 ELSE 0 END) > 0");
-    const auto bareCheck = [&](const QVariantList& range) {
+    const QString dated = QStringLiteral(
+        "SELECT l.bookid, l.docno FROM tb_gl_trans h CROSS JOIN tb_gl_transsub l LEFT JOIN tb_gl_accchart c ON "
+        "c.accno = l.accno WHERE l.bookid = h.bookid AND l.docno = h.docno AND h.docdate >= ? AND h.docdate <= ? "
+        "GROUP BY l.bookid, l.docno HAVING SUM(COALESCE(l.amountdr, 0)) <> SUM(COALESCE(l.amountcr, 0)) OR "
+        "SUM(CASE WHEN c.accno IS NULL OR c.flag = 1 THEN 1 ELSE 0 END) > 0");
+    const QStringList whole{
+        QStringLiteral("SELECT bookid, docno FROM tb_gl_transsub GROUP BY bookid, docno HAVING "
+                       "SUM(COALESCE(amountdr, 0)) <> SUM(COALESCE(amountcr, 0))"),
+        QStringLiteral("SELECT l.accno FROM (SELECT DISTINCT accno FROM tb_gl_transsub) l LEFT JOIN tb_gl_accchart c "
+                       "ON c.accno = l.accno WHERE l.accno IS NOT NULL AND (c.accno IS NULL OR c.flag = 1)")};
+    const auto bareFaults = [&](const QVariantList& range) {
         qint64 faults = 0;
-        const double ms = bare(conn, Bare::Commit, [&] {
-            QSqlQuery q = conn.Query(faultsOf, range);
+        for (const QString& sql : range.isEmpty() ? whole : QStringList{dated}) {
+            QSqlQuery q = conn.Query(sql, range);
             while (q.next()) ++faults;
-        });
+        }
         require(faults == 0, QStringLiteral("the bare check found faults"));
-        return ms;
     };
-    t.bareCheckYear = bareCheck(year);
+    const auto bareCheck = [&](const QVariantList& range) {
+        return bare(conn, Bare::Commit, [&] { bareFaults(range); });
+    };
+    t.bareCheckYear = bareCheck({});
 
     VerifyResult v;
     t.verify = timed(QStringLiteral("verify"), [&](LedgerRun& run) { v = verifyLedger(run, {}); });
@@ -218,12 +241,37 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
                          year);
     });
     require(bareMarked == s.vouchers, QStringLiteral("the bare posting marked %1 vouchers").arg(bareMarked));
-    // The posting's whole work bare: the year's lines checked, then the vouchers marked.
+    // The posting's whole work bare: the unposted vouchers' lines compared with their staged
+    // rows both ways (a voucher whose staged rows went or changed is not posted), each side's
+    // lines looked for on the other by their voucher's key; the lines checked; the vouchers
+    // marked.
+    const QString sameLine = QStringLiteral(
+        "j.rowitem = sl.rowitem AND COALESCE(j.accno, '') = COALESCE(sl.accno, '') AND COALESCE(j.amountdr, 0) = "
+        "CASE WHEN sl.drcr = 1 THEN COALESCE(sl.amount, 0) ELSE 0 END AND COALESCE(j.amountcr, 0) = CASE WHEN "
+        "sl.drcr = 2 THEN COALESCE(sl.amount, 0) ELSE 0 END");
+    const QString staged = QStringLiteral(
+        "sl.bookid = h.bookid AND sl.docno = h.docno AND sl.app_rec IN (h.apprecord, '') AND (sl.docdate IS NULL "
+        "OR sl.docdate = h.docdate)");
+    const QString unposted = QStringLiteral(
+        "SELECT COUNT(*) FROM tb_gl_trans h CROSS JOIN %1 WHERE %2.bookid = h.bookid AND %2.docno = "
+        "h.docno AND h.apprecord IN ('PUR', 'SAL') AND (h.postgl = 0 OR h.postgl IS NULL) AND NOT "
+        "EXISTS (SELECT 1 FROM %3 WHERE %4)");
+    const auto bareStale = [&] {
+        const qint64 stale =
+            conn.Scalar(unposted.arg(QStringLiteral("tb_gl_transsub j"), QStringLiteral("j"),
+                                     QStringLiteral("tb_gl_transsub2plm sl"),
+                                     staged + QStringLiteral(" AND ") + sameLine))
+                .toLongLong() +
+            conn.Scalar(unposted.arg(QStringLiteral("tb_gl_transsub2plm sl"), QStringLiteral("sl"),
+                                     QStringLiteral("tb_gl_transsub j"),
+                                     QStringLiteral("j.bookid = sl.bookid AND j.docno = sl.docno AND ") + sameLine) +
+                        QStringLiteral(" AND sl.app_rec IN (h.apprecord, '')"))
+                .toLongLong();
+        require(stale == 0, QStringLiteral("the bare comparison found %1 lines changed").arg(stale));
+    };
     t.bareCheckAndMark = bare(conn, Bare::RollBack, [&] {
-        qint64 faults = 0;
-        QSqlQuery q = conn.Query(faultsOf, year);
-        while (q.next()) ++faults;
-        require(faults == 0, QStringLiteral("the bare check found faults"));
+        bareStale();
+        bareFaults({});
         bareMarked =
             conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docdate >= ? AND docdate <= ? AND "
                                         "(postgl = 0 OR postgl IS NULL)"),
@@ -235,27 +283,81 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     require(posted.posted == s.vouchers, QStringLiteral("the posting left vouchers unposted"));
     if (db.isPg()) conn.Execute(QStringLiteral("ANALYZE tb_gl_trans"));  // as autovacuum does after the posting
 
-    // The first accumulation writes a balance row for every group: the bare engine's same
-    // work is the GROUP BY written into the empty balance table and committed, then emptied
-    // again untimed.
-    QStringList periodColumns, periodSums;
+    // The first accumulation writes a balance row for every group, gives every account of
+    // the chart its row and sums the control accounts' rows from their children's: the bare
+    // engine's same work is the GROUP BY written into the empty balance table, the chart's
+    // missing rows added and the control rows updated, committed, then emptied again untimed.
+    // The posted lines grouped per account, department and project, the periods side by
+    // side; on PostgreSQL by the codes' bytes, as the run groups, each voucher's period worked
+    // out once (OFFSET 0 keeps it from being worked out again for each line), as the run does.
+    const bool pg = db.isPg();
+    const auto code = [&](const QString& c) {
+        return pg ? QStringLiteral("CAST(%1 AS TEXT) COLLATE \"C\"").arg(c) : c;
+    };
+    QStringList periodColumns, periodSums, voucherPeriod;
     QVariantList periodDates;
     for (int p = 1; p <= 12; ++p) {
         periodColumns << QStringLiteral("period%1").arg(p);
-        periodSums << QStringLiteral(
-            "SUM(CASE WHEN h.docdate >= ? AND h.docdate <= ? THEN COALESCE(l.amountdr, 0) - "
-            "COALESCE(l.amountcr, 0) ELSE 0 END)");
+        periodSums << (pg ? QStringLiteral(
+                                "SUM(CASE WHEN v.n = %1 THEN COALESCE(l.amountdr, 0) - COALESCE(l.amountcr, 0) "
+                                "ELSE 0 END) AS p%1")
+                                .arg(p)
+                          : QStringLiteral("SUM(CASE WHEN h.docdate >= ? AND h.docdate <= ? THEN COALESCE(l.amountdr, "
+                                           "0) - COALESCE(l.amountcr, 0) ELSE 0 END) AS p%1")
+                                .arg(p));
+        voucherPeriod << QStringLiteral("WHEN docdate >= ? AND docdate <= ? THEN %1").arg(p);
         periodDates << QDate(2024, p, 1) << QDate(2024, p, 1).addMonths(1).addDays(-1);
     }
+    const QString postedGrouped =
+        QStringLiteral("SELECT %1 AS accno, %2 AS depid, %3 AS projectid, %4 FROM ")
+            .arg(code(QStringLiteral("l.accno")), code(QStringLiteral("COALESCE(l.depid, '-')")),
+                 code(QStringLiteral("COALESCE(l.projectid, '-')")), periodSums.join(QStringLiteral(", "))) +
+        (pg ? QStringLiteral(
+                  "(SELECT bookid, docno, CASE %1 END AS n FROM tb_gl_trans WHERE postgl = 1 AND docdate >= ? "
+                  "AND docdate <= ? OFFSET 0) v JOIN tb_gl_transsub l ON l.bookid = v.bookid AND l.docno = "
+                  "v.docno")
+                  .arg(voucherPeriod.join(QStringLiteral(" ")))
+            : QStringLiteral("tb_gl_transsub l JOIN tb_gl_trans h ON h.bookid = l.bookid AND h.docno = l.docno WHERE "
+                             "h.postgl = 1 AND h.docdate >= ? AND h.docdate <= ?")) +
+        QStringLiteral(" GROUP BY 1, 2, 3");
+    QStringList sumColumns;
+    for (int p = 1; p <= 12; ++p) sumColumns << QStringLiteral("p%1").arg(p);
+    // The rows of the chart: returns the rows added and changed.
+    const auto bareChartRows = [&] {
+        QStringList zeros, childSums, set, differs;
+        for (int p = 1; p <= 12; ++p) {
+            zeros << QStringLiteral("0");
+            childSums << QStringLiteral("SUM(a.period%1) AS p%1").arg(p);
+            set << QStringLiteral("period%1 = g.p%1").arg(p);
+            differs << QStringLiteral("tb_gl_accum.period%1 <> g.p%1").arg(p);
+        }
+        // On PostgreSQL the codes compared by their bytes, as the run compares them.
+        const int added = conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT c.accno, '-', '-', %2 FROM "
+                           "tb_gl_accchart c WHERE NOT EXISTS (SELECT 1 FROM tb_gl_accum a WHERE %3 = %4 AND %5 = '-' "
+                           "AND %6 = '-')")
+                .arg(periodColumns.join(QStringLiteral(", ")), zeros.join(QStringLiteral(", ")),
+                     code(QStringLiteral("a.accno")), code(QStringLiteral("c.accno")), code(QStringLiteral("a.depid")),
+                     code(QStringLiteral("a.projectid"))));
+        return added +
+               conn.Execute(
+                   QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (SELECT %4 AS accno, %2 FROM tb_gl_accum a "
+                                  "JOIN tb_gl_accchart c ON %5 = %6 WHERE c.parent <> '' GROUP BY 1) g WHERE %7 = "
+                                  "g.accno AND %8 = '-' AND %9 = '-' AND (%3)")
+                       .arg(set.join(QStringLiteral(", ")), childSums.join(QStringLiteral(", ")),
+                            differs.join(QStringLiteral(" OR ")), code(QStringLiteral("c.parent")),
+                            code(QStringLiteral("c.accno")), code(QStringLiteral("a.accno")),
+                            code(QStringLiteral("tb_gl_accum.accno")), code(QStringLiteral("tb_gl_accum.depid")),
+                            code(QStringLiteral("tb_gl_accum.projectid"))));
+    };
     qint64 bareRows = 0;
     t.bareAccumulate = bare(conn, Bare::Commit, [&] {
         bareRows = conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT l.accno, "
-                           "COALESCE(l.depid, '-'), COALESCE(l.projectid, '-'), %2 FROM tb_gl_transsub l JOIN "
-                           "tb_gl_trans h ON h.bookid = l.bookid AND h.docno = l.docno WHERE h.postgl = 1 AND "
-                           "h.docdate >= ? AND h.docdate <= ? GROUP BY 1, 2, 3")
-                .arg(periodColumns.join(QStringLiteral(", ")), periodSums.join(QStringLiteral(", "))),
+            QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT accno, "
+                           "depid, projectid, %2 FROM (%3) g")
+                .arg(periodColumns.join(QStringLiteral(", ")), sumColumns.join(QStringLiteral(", ")), postedGrouped),
             periodDates + year);
+        bareRows += bareChartRows();
     });
     require(bareRows > 0, QStringLiteral("the bare accumulation wrote no rows"));
     conn.Execute(conn.dialect().truncateSql(QStringLiteral("tb_gl_accum")));
@@ -348,27 +450,13 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
             QStringLiteral("January's cancellation archived otherwise than its lines"));
     // The transfer again: the month's journal vouchers replaced by their staged rows.
     const QVariantList stagedMonth{QStringLiteral("PUR"), QStringLiteral("SAL"), QDate(2024, 1, 1), QDate(2024, 1, 31)};
-    const QString stagedOfMonth = QStringLiteral(
-        "FROM tb_gl_trans2plm h CROSS JOIN tb_gl_transsub2plm l WHERE l.bookid = h.bookid AND l.docno = h.docno AND "
-        "h.app_rec IN (?, ?) AND h.docdate >= ? AND h.docdate <= ?");
     int bareTransferred = 0;
     t.bareTransfer = bare(conn, Bare::RollBack, [&] {
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT bookid, docno FROM "
                                     "tb_gl_trans WHERE docdate >= ? AND docdate <= ?)"),
                      month);
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE docdate >= ? AND docdate <= ?"), month);
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
-                           "amountcr, rowitem) SELECT h.app_rec, l.bookid, l.docno, l.accno, '-', '-', "
-                           "CASE WHEN l.drcr = 1 THEN l.amount ELSE 0 END, "
-                           "CASE WHEN l.drcr = 2 THEN l.amount ELSE 0 END, l.rowitem ") +
-                stagedOfMonth,
-            stagedMonth);
-        bareTransferred = conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, postgl) "
-                           "SELECT app_rec, bookid, docno, docdate, description, 0, 0 FROM tb_gl_trans2plm "
-                           "WHERE app_rec IN (?, ?) AND docdate >= ? AND docdate <= ?"),
-            stagedMonth);
+        bareTransferred = bareCopy(stagedMonth);
     });
     TransferOptions jan = o;
     jan.dateTo = {2024, 1, 31};
@@ -383,7 +471,7 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
 
     // January's lines given their departments and projects again and posted, untimed, and
     // the periods accumulated over balances that already hold every sum: the run's work
-    // beside the same GROUP BY.
+    // beside the same work by bare statements.
     QStringList magnitudes;
     for (int p = 1; p <= 12; ++p) magnitudes << QStringLiteral("SUM(ABS(period%1))").arg(p);
     const auto balances = [&] {
@@ -404,32 +492,24 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     require(posted.posted == cancelled, QStringLiteral("January's vouchers were not posted again"));
     // The same work bare: the posted lines grouped as the first accumulation grouped them
     // (on PostgreSQL by the codes' bytes, as the run groups), met with the balance rows, and
-    // the rows whose sums differ written; over balances that hold every sum it writes none.
+    // the rows whose sums differ written, then the chart's rows as the first accumulation
+    // wrote them; over balances that hold every sum it writes none.
     {
-        const bool pg = db.isPg();
-        const auto code = [&](const QString& c) {
-            return pg ? QStringLiteral("CAST(%1 AS TEXT) COLLATE \"C\"").arg(c) : c;
-        };
         QStringList set, differs;
         for (int p = 1; p <= 12; ++p) {
             set << QStringLiteral("period%1 = g.p%1").arg(p);
             differs << QStringLiteral("tb_gl_accum.period%1 <> g.p%1").arg(p);
         }
-        QStringList named;
-        for (int p = 1; p <= 12; ++p) named << periodSums[p - 1] + QStringLiteral(" AS p%1").arg(p);
         int changed = -1;
         t.bareAccumulateAgain = bare(conn, Bare::Commit, [&] {
             changed = conn.Execute(
-                QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (SELECT %2 AS accno, %3 AS depid, %4 AS projectid, %5 "
-                               "FROM tb_gl_transsub l JOIN tb_gl_trans h ON h.bookid = l.bookid AND h.docno = l.docno "
-                               "WHERE h.postgl = 1 AND h.docdate >= ? AND h.docdate <= ? GROUP BY 1, 2, 3) g "
-                               "WHERE %6 = g.accno AND %7 = g.depid AND %8 = g.projectid AND (%9)")
-                    .arg(set.join(QStringLiteral(", ")), code(QStringLiteral("l.accno")),
-                         code(QStringLiteral("COALESCE(l.depid, '-')")),
-                         code(QStringLiteral("COALESCE(l.projectid, '-')")), named.join(QStringLiteral(", ")),
-                         code(QStringLiteral("tb_gl_accum.accno")), code(QStringLiteral("tb_gl_accum.depid")),
-                         code(QStringLiteral("tb_gl_accum.projectid")), differs.join(QStringLiteral(" OR "))),
+                QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (%2) g WHERE %3 = g.accno AND %4 = g.depid AND %5 = "
+                               "g.projectid AND (%6)")
+                    .arg(set.join(QStringLiteral(", ")), postedGrouped, code(QStringLiteral("tb_gl_accum.accno")),
+                         code(QStringLiteral("tb_gl_accum.depid")), code(QStringLiteral("tb_gl_accum.projectid")),
+                         differs.join(QStringLiteral(" OR "))),
                 periodDates + year);
+            changed += bareChartRows();
         });
         require(changed == 0, QStringLiteral("the bare accumulation again changed %1 balance rows").arg(changed));
     }
@@ -443,46 +523,41 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
 // The figures of the times at the size, and the parts of the bare work with the floor they
 // set: the same work done by bare statements against the goals' own baselines.
 void report(const Times& t, bool pg, const QString& at, Result& r) {
-    const double bareSameWork = t.bareInsert + 2 * t.bareCheckYear + t.barePost + t.bareAccumulate;
+    const double bareSameWork = t.bareInsert + t.bareCheckYear + t.bareCheckAndMark + t.bareAccumulate;
     r.notes << QStringLiteral(
-                   "the bare work of the four runs%1: insert %2 ms, check %3 ms (twice), posting mark %4 ms, "
-                   "grouped balances written %5 ms")
+                   "the bare work of the four runs%1: copy %2 ms, check %3 ms, posting (comparison, check and "
+                   "mark) %4 ms, of which the mark %5 ms, balances written %6 ms")
                    .arg(at)
                    .arg(t.bareInsert, 0, 'f', 1)
                    .arg(t.bareCheckYear, 0, 'f', 1)
+                   .arg(t.bareCheckAndMark, 0, 'f', 1)
                    .arg(t.barePost, 0, 'f', 1)
                    .arg(t.bareAccumulate, 0, 'f', 1)
             << QStringLiteral(
-                   "bare floor%1: the four runs' statements at %2x of the bare insert, the grouped balances "
-                   "written at %3x of the bare GROUP BY%4")
+                   "read only, no figure's floor%1: the bare GROUP BY of the posted lines %2 ms%3; the "
+                   "balances written at %4x of it")
                    .arg(at)
-                   .arg(bareSameWork / t.bareInsert, 0, 'f', 2)
-                   .arg(t.bareAccumulate / t.bareGroup, 0, 'f', 2)
-                   .arg(bareSameWork > 2 * t.bareInsert
-                            ? QStringLiteral("; 2x of the bare insert is below the engine's own floor for the "
-                                             "four runs' work")
-                            : QString());
-    const Baseline insert{QStringLiteral("bare INSERT ... SELECT of the rows"), t.bareInsert};
-    const Baseline group{QStringLiteral("bare GROUP BY of the posted lines"), t.bareGroup};
-    QVector<Baseline> groupFloor{group};
-    if (pg) groupFloor << Baseline{QStringLiteral("the same by the codes' bytes"), t.bareGroupBytes};
-    const Baseline groupWritten{QStringLiteral("the same written into the balances"), t.bareAccumulate};
-    const Baseline sameWork{QStringLiteral("bare statements of the same work"), bareSameWork};
-    r.figures << Figure{QStringLiteral("transfer") + at, t.transfer, {insert}}
+                   .arg(t.bareGroup, 0, 'f', 1)
+                   .arg(pg ? QStringLiteral(", by the codes' bytes %1 ms").arg(t.bareGroupBytes, 0, 'f', 1) : QString())
+                   .arg(t.bareAccumulate / t.bareGroup, 0, 'f', 2);
+    r.figures << Figure{QStringLiteral("transfer") + at,
+                        t.transfer,
+                        {{QStringLiteral("bare INSERT ... SELECTs of the rows"), t.bareInsert}}}
               << Figure{QStringLiteral("verify") + at,
                         t.verify,
-                        {{QStringLiteral("bare grouped check of the year's lines"), t.bareCheckYear}}}
+                        {{QStringLiteral("bare checks of the lines"), t.bareCheckYear}}}
               << Figure{QStringLiteral("post (with the checks)") + at,
                         t.post,
-                        {{QStringLiteral("bare grouped check and posting mark"), t.bareCheckAndMark}}}
-              << Figure{QStringLiteral("accumulate periods 1-12") + at, t.accumulate,
-                        groupFloor + QVector<Baseline>{groupWritten}}
-              << Figure{QStringLiteral("accumulate periods 1-12 again") + at, t.accumulateAgain,
-                        groupFloor + QVector<Baseline>{{QStringLiteral("bare statements of the same work, written"),
-                                                        t.bareAccumulateAgain}}}
+                        {{QStringLiteral("bare comparison, check and mark"), t.bareCheckAndMark}}}
+              << Figure{QStringLiteral("accumulate periods 1-12") + at,
+                        t.accumulate,
+                        {{QStringLiteral("bare GROUP BY and chart rows, written"), t.bareAccumulate}}}
+              << Figure{QStringLiteral("accumulate periods 1-12 again") + at,
+                        t.accumulateAgain,
+                        {{QStringLiteral("bare statements of the same work, written"), t.bareAccumulateAgain}}}
               << Figure{QStringLiteral("the four runs together") + at,
                         t.transfer + t.verify + t.post + t.accumulate,
-                        {insert, sameWork}}
+                        {{QStringLiteral("bare statements of the same work"), bareSameWork}}}
               << Figure{QStringLiteral("verify January") + at,
                         t.verifyMonth,
                         {{QStringLiteral("bare grouped check of its lines"), t.bareVerify}}}
