@@ -26,10 +26,6 @@ const QString kBankLockedPeriod =
 
 namespace {
 
-DocumentFault fault(const QString& message, const QString& field, bool warning = false) {
-    return DocumentFault::header(message, field, warning);
-}
-
 // A code compares as the database compares codes: letter case and trailing blanks do not count.
 bool sameCode(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
@@ -122,9 +118,9 @@ std::optional<DocumentFault> paidOutFault(const BankDocument& doc) {
     try {
         (void)(doc.amount + doc.accountFee);
     } catch (const std::overflow_error&) {
-        return fault(u8("จำนวนเงินรวมค่าธรรมเนียม เกินกว่าที่บันทึกได้ (ไม่เกิน ") + Decimal::fromRaw(Decimal::kMaxRaw).format(4) +
-                         u8(") โปรดระบุใหม่ "),
-                     QStringLiteral("fee_account"));
+        return DocumentFault::header(u8("จำนวนเงินรวมค่าธรรมเนียม เกินกว่าที่บันทึกได้ (ไม่เกิน ") +
+                                         Decimal::fromRaw(Decimal::kMaxRaw).format(4) + u8(") โปรดระบุใหม่ "),
+                                     QStringLiteral("fee_account"));
     }
     return std::nullopt;
 }
@@ -132,38 +128,45 @@ std::optional<DocumentFault> paidOutFault(const BankDocument& doc) {
 std::optional<DocumentFault> firstBankFault(const BankDocument& doc, bool numberFromSeries, const BankLookups& found) {
     const BankKindRow& k = doc.row();
     if (const QString far = gobjKeelwork().DateOutOfRange(u8("วันที่เอกสาร"), doc.docdate); !far.isEmpty())
-        return fault(far, u8("docdate"));
-    if (found.outside) return fault(rules::outsidePeriodsMessage(doc.docdate), QStringLiteral("docdate"), true);
-    if (found.locked) return fault(kBankLockedPeriod, QStringLiteral("docdate"), true);
+        return DocumentFault::header(far, u8("docdate"));
+    if (found.outside)
+        return DocumentFault::header(rules::outsidePeriodsMessage(doc.docdate), QStringLiteral("docdate"), true);
+    if (found.locked) return DocumentFault::header(kBankLockedPeriod, QStringLiteral("docdate"), true);
     if (doc.docno.trimmed().isEmpty() && !numberFromSeries)
-        return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
+        return DocumentFault::header(u8("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
     if (k.twoBooks) {
         const QString in = QStringLiteral("acc_id_in");
         const QString out = QStringLiteral("acc_id_out");
-        if (doc.bookId.trimmed().isEmpty()) return fault(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), in);
-        if (doc.otherBookId.trimmed().isEmpty()) return fault(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), out);
+        if (doc.bookId.trimmed().isEmpty()) return DocumentFault::header(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), in);
+        if (doc.otherBookId.trimmed().isEmpty()) return DocumentFault::header(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), out);
         if (sameCode(doc.bookId, doc.otherBookId))
-            return fault(u8("โปรดตรวจสอบ เลขที่สมุดเงินฝาก\r\nเลขที่สมุดเงินฝากโอนออก และโอนเข้า ต้องเป็นเลขที่ ที่ต่างกัน !!"), out);
-        if (!found.bookOnFile) return fault(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + doc.bookId + u8("]"), in);
-        if (!found.otherBookOnFile) return fault(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + doc.otherBookId + u8("]"), out);
+            return DocumentFault::header(
+                u8("โปรดตรวจสอบ เลขที่สมุดเงินฝาก\r\nเลขที่สมุดเงินฝากโอนออก และโอนเข้า ต้องเป็นเลขที่ ที่ต่างกัน !!"), out);
+        if (!found.bookOnFile) return DocumentFault::header(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + doc.bookId + u8("]"), in);
+        if (!found.otherBookOnFile)
+            return DocumentFault::header(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + doc.otherBookId + u8("]"), out);
     } else {
         const QString field = QStringLiteral("acc_id");
-        if (doc.bookId.trimmed().isEmpty()) return fault(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), field);
-        if (!found.bookOnFile) return fault(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + doc.bookId + u8("]"), field);
+        if (doc.bookId.trimmed().isEmpty()) return DocumentFault::header(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), field);
+        if (!found.bookOnFile) return DocumentFault::header(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + doc.bookId + u8("]"), field);
     }
-    if (doc.amount < Decimal()) return fault(u8("จำนวนเงิน ต้องไม่ติดลบ"), QStringLiteral("amount"));
+    if (doc.amount < Decimal()) return DocumentFault::header(u8("จำนวนเงิน ต้องไม่ติดลบ"), QStringLiteral("amount"));
     if (k.twoBooks) {
-        if (doc.accountFee < Decimal()) return fault(u8("ค่าธรรมเนียม ต้องไม่ติดลบ"), QStringLiteral("fee_account"));
-        if (doc.cashFee < Decimal()) return fault(u8("ค่าธรรมเนียม ต้องไม่ติดลบ"), QStringLiteral("fee_cash"));
+        if (doc.accountFee < Decimal())
+            return DocumentFault::header(u8("ค่าธรรมเนียม ต้องไม่ติดลบ"), QStringLiteral("fee_account"));
+        if (doc.cashFee < Decimal())
+            return DocumentFault::header(u8("ค่าธรรมเนียม ต้องไม่ติดลบ"), QStringLiteral("fee_cash"));
         if (doc.accountFee > doc.amount)
-            return fault(u8("ค่าธรรมเนียม ต้องไม่มากกว่า จำนวนเงิน"), QStringLiteral("fee_account"));
-        if (doc.cashFee > doc.amount) return fault(u8("ค่าธรรมเนียม ต้องไม่มากกว่า จำนวนเงิน"), QStringLiteral("fee_cash"));
+            return DocumentFault::header(u8("ค่าธรรมเนียม ต้องไม่มากกว่า จำนวนเงิน"), QStringLiteral("fee_account"));
+        if (doc.cashFee > doc.amount)
+            return DocumentFault::header(u8("ค่าธรรมเนียม ต้องไม่มากกว่า จำนวนเงิน"), QStringLiteral("fee_cash"));
     }
     if (k.withholding) {
         if (doc.withholding < Decimal())
-            return fault(k.withholdingCaption + u8(" ต้องไม่ติดลบ"), QStringLiteral("amountpsd"));
+            return DocumentFault::header(k.withholdingCaption + u8(" ต้องไม่ติดลบ"), QStringLiteral("amountpsd"));
         if (doc.withholding > doc.amount)
-            return fault(k.withholdingCaption + u8(" ต้องไม่มากกว่า จำนวนเงิน"), QStringLiteral("amountpsd"));
+            return DocumentFault::header(k.withholdingCaption + u8(" ต้องไม่มากกว่า จำนวนเงิน"),
+                                         QStringLiteral("amountpsd"));
     }
     return std::nullopt;
 }

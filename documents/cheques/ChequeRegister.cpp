@@ -22,13 +22,6 @@ using postings::ChequeDirection;
 
 bool issued(ChequeDirection d) { return d == ChequeDirection::Issued; }
 
-DocumentFault fault(const QString& message, const QString& field) {
-    DocumentFault f;
-    f.message = message;
-    f.field = field;
-    return f;
-}
-
 // A text column that holds '' for none, never NULL.
 QString stored(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
@@ -48,15 +41,17 @@ const QString kDepositedDelete = QStringLiteral("ได้มีการนำ�
 std::optional<DocumentFault> checkChequeRegister(Connection& conn, const ChequeRegisterEntry& e,
                                                  bool numberFromSeries) {
     if (e.docno.trimmed().isEmpty() && !numberFromSeries)
-        return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
+        return DocumentFault::header(u8("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
     if (issued(e.direction) && e.bankBook.trimmed().isEmpty())
-        return fault(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), QStringLiteral("acc_id"));
-    if (e.bankid.trimmed().isEmpty()) return fault(u8("ไม่มีการบันทึก รหัสธนาคาร"), QStringLiteral("bankid"));
-    if (e.chqno.trimmed().isEmpty()) return fault(u8("ไม่มีการบันทึก เลขที่เช็ค"), QStringLiteral("chqno"));
+        return DocumentFault::header(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), QStringLiteral("acc_id"));
+    if (e.bankid.trimmed().isEmpty())
+        return DocumentFault::header(u8("ไม่มีการบันทึก รหัสธนาคาร"), QStringLiteral("bankid"));
+    if (e.chqno.trimmed().isEmpty()) return DocumentFault::header(u8("ไม่มีการบันทึก เลขที่เช็ค"), QStringLiteral("chqno"));
     const QString who = issued(e.direction) ? u8("รหัสเจ้าหนี้") : u8("รหัสลูกหนี้");
-    if (e.personid.trimmed().isEmpty()) return fault(u8("ไม่มีการบันทึก ") + who, QStringLiteral("personid"));
+    if (e.personid.trimmed().isEmpty())
+        return DocumentFault::header(u8("ไม่มีการบันทึก ") + who, QStringLiteral("personid"));
     if (!rules::codeOnFile(conn, issued(e.direction) ? CodeKind::Supplier : CodeKind::Customer, e.personid.trimmed()))
-        return fault(u8("ไม่พบ ") + who + u8(" [") + e.personid + u8("]"), QStringLiteral("personid"));
+        return DocumentFault::header(u8("ไม่พบ ") + who + u8(" [") + e.personid + u8("]"), QStringLiteral("personid"));
     return std::nullopt;
 }
 

@@ -52,15 +52,6 @@ BillKind makeKind(Side side) {
     return k;
 }
 
-DocumentFault lineFault(const QString& message, int row, int column) {
-    DocumentFault f;
-    f.message = message;
-    f.page = DocumentPage::Lines;
-    f.row = row;
-    f.column = column;
-    return f;
-}
-
 DocumentFault headerFault(const QString& message, const char* field, bool warning = false) {
     return DocumentFault::header(message, u8(field), warning);
 }
@@ -95,17 +86,17 @@ std::optional<DocumentFault> beyondOpen(const BillDocument& bill, const Document
         const OpenDebt* debt = debtOf(debts, lines[i]);
         const QString number = lines[i].text(billline::DocnoRef).trimmed();
         if (!debt)
-            return lineFault(u8("ไม่พบเอกสารค้างชำระ [") + number + u8("] ของ") + bill.kind().personCaption.mid(4) +
-                                 u8("รายนี้ โปรดตรวจสอบอีกครั้ง .."),
-                             i + 1, billline::DocnoRef);
+            return DocumentFault::line(u8("ไม่พบเอกสารค้างชำระ [") + number + u8("] ของ") +
+                                           bill.kind().personCaption.mid(4) + u8("รายนี้ โปรดตรวจสอบอีกครั้ง .."),
+                                       i + 1, billline::DocnoRef);
         const Decimal asked = lines[i].amount(billline::Holdbill);
         if (asked.isZero()) continue;
         if (asked.isNegative() != debt->open.isNegative())
-            return lineFault(lineName(i + 1) + u8(" ยอด") + bill.kind().billedCaption +
-                                 u8(" ต้องเป็นเครื่องหมายเดียวกับยอดค้างชำระ ") + debt->open.format(2),
-                             i + 1, billline::Holdbill);
+            return DocumentFault::line(lineName(i + 1) + u8(" ยอด") + bill.kind().billedCaption +
+                                           u8(" ต้องเป็นเครื่องหมายเดียวกับยอดค้างชำระ ") + debt->open.format(2),
+                                       i + 1, billline::Holdbill);
         if (asked.abs() > debt->open.abs())
-            return lineFault(
+            return DocumentFault::line(
                 lineName(i + 1) + u8(" ยอด") + bill.kind().billedCaption + u8(" เกินยอดค้างชำระ ") + debt->open.format(2),
                 i + 1, billline::Holdbill);
     }
@@ -211,7 +202,8 @@ std::optional<DocumentFault> repeatedLine(const DocumentLines& lines) {
         const QString id = key ? key->classCode() + QLatin1Char('\x1f') + key->module.toUpper() + QLatin1Char('\x1f') +
                                      key->kind.toUpper() + QLatin1Char('\x1f') + key->docno
                                : lines[i].text(billline::DocnoRef).trimmed();
-        if (seen.contains(id)) return lineFault(lineName(i + 1) + u8(" ซ้ำ โปรดระบุใหม่ "), i + 1, billline::DocnoRef);
+        if (seen.contains(id))
+            return DocumentFault::line(lineName(i + 1) + u8(" ซ้ำ โปรดระบุใหม่ "), i + 1, billline::DocnoRef);
         seen.insert(id);
     }
     return std::nullopt;
@@ -241,7 +233,7 @@ std::optional<DocumentFault> checkBill(Connection& conn, const BillDocument& bil
     if (person.isEmpty()) return headerFault(u8("ไม่มีการบันทึก ") + k.personCaption, "personid");
     if (!rules::codeOnFile(conn, k.person, person)) return headerFault(k.unknownPersonMessage.arg(person), "personid");
     const DocumentLines lines = bill.writtenLines();
-    if (lines.isEmpty()) return lineFault(u8("ไม่มีการบันทึก รายการเอกสาร"), 1, billline::DocnoRef);
+    if (lines.isEmpty()) return DocumentFault::line(u8("ไม่มีการบันทึก รายการเอกสาร"), 1, billline::DocnoRef);
     if (std::optional<DocumentFault> f = repeatedLine(lines)) return f;
     debts = openDebtsOf(conn, bill, lines);
     if (std::optional<DocumentFault> f = beyondOpen(bill, lines, debts)) return f;

@@ -54,14 +54,6 @@ VatRegisterKind makeKind(Side side) {
     return k;
 }
 
-DocumentFault fault(const QString& message, const QString& field, bool warning = false) {
-    DocumentFault f;
-    f.message = message;
-    f.field = field;
-    f.warning = warning;
-    return f;
-}
-
 QVariantList valuesOf(const VatInvoice& v) {
     return {v.apprecord.trimmed(),
             v.taxno.trimmed(),
@@ -289,7 +281,7 @@ std::optional<DocumentFault> firstVatFault(Connection& conn, const VatInvoice& i
                                            const VatCheckContext& context) {
     for (const VatRule& rule : vatRules())
         if (std::optional<QString> message = rule.broken(conn, invoice, context))
-            return fault(*message, rule.field, rule.warning);
+            return DocumentFault::header(*message, rule.field, rule.warning);
     return std::nullopt;
 }
 
@@ -317,8 +309,9 @@ std::optional<VatInvoice> VatRegisterStore::readLocked(const VatKey& key) {
 }
 
 VatKey VatRegisterStore::save(const VatInvoice& invoice, const std::optional<VatInvoice>& stored) {
-    if (const std::optional<QString> m = amountFault(invoice)) throw fault(*m, QStringLiteral("amount"));
-    if (const std::optional<QString> m = totalFault(invoice)) throw fault(*m, QStringLiteral("total"));
+    if (const std::optional<QString> m = amountFault(invoice))
+        throw DocumentFault::header(*m, QStringLiteral("amount"));
+    if (const std::optional<QString> m = totalFault(invoice)) throw DocumentFault::header(*m, QStringLiteral("total"));
     VatInvoice w = invoice;
     w.apprecord = kVatSource;
     const QVariantList values = valuesOf(w);
@@ -328,12 +321,13 @@ VatKey VatRegisterStore::save(const VatInvoice& invoice, const std::optional<Vat
     std::optional<VatKey> except;
     if (stored) {
         const std::optional<VatInvoice> locked = readLocked(stored->key());
-        if (!locked || !locked->sameStored(*stored)) throw fault(vatChangedMessage(), QString(), true);
+        if (!locked || !locked->sameStored(*stored)) throw DocumentFault::header(vatChangedMessage(), QString(), true);
         if (locked->apprecord.trimmed() != kVatSource)
-            throw fault(vatOwnerEditMessage(locked->apprecord.trimmed()), QString());
+            throw DocumentFault::header(vatOwnerEditMessage(locked->apprecord.trimmed()), QString());
         except = locked->key();
     }
-    if (duplicateIn(m_conn, invoice, except)) throw fault(vatDuplicateMessage(invoice.taxno), QStringLiteral("taxno"));
+    if (duplicateIn(m_conn, invoice, except))
+        throw DocumentFault::header(vatDuplicateMessage(invoice.taxno), QStringLiteral("taxno"));
     if (!stored) {
         m_conn.ExecuteReused(
             QStringLiteral("INSERT INTO tb_vat_doctax (%1) VALUES (%2)")
@@ -352,9 +346,9 @@ VatKey VatRegisterStore::save(const VatInvoice& invoice, const std::optional<Vat
 void VatRegisterStore::remove(const VatInvoice& shown) {
     lockStatus(shown.statusTax());
     const std::optional<VatInvoice> locked = readLocked(shown.key());
-    if (!locked || !locked->sameStored(shown)) throw fault(vatChangedMessage(), QString(), true);
+    if (!locked || !locked->sameStored(shown)) throw DocumentFault::header(vatChangedMessage(), QString(), true);
     if (locked->apprecord.trimmed() != kVatSource)
-        throw fault(vatOwnerDeleteMessage(locked->apprecord.trimmed()), QString());
+        throw DocumentFault::header(vatOwnerDeleteMessage(locked->apprecord.trimmed()), QString());
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_vat_doctax WHERE %1").arg(kKeyWhere), keyValues(shown.key()));
 }
 
@@ -408,7 +402,9 @@ QString periodText(const VatPeriod& p) {
     return QStringLiteral("%1/%2").arg(p.month, 2, 10, QLatin1Char('0')).arg(gobjKeelwork().Year2Default(p.year));
 }
 
-DocumentFault periodRefusal(const QString& message, const char* field) { return fault(message, QLatin1String(field)); }
+DocumentFault periodRefusal(const QString& message, const char* field) {
+    return DocumentFault::header(message, QLatin1String(field));
+}
 
 // Whether a locked accounting period holds a day of the filing month.
 bool filingMonthLocked(Connection& conn, const VatPeriod& p) {
