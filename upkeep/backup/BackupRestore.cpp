@@ -506,7 +506,7 @@ void readTableRows(ArchiveLines& in, const Plan::Part& part, RowSink* sink, RowV
                 QStringLiteral("จำนวนแถวของตาราง %1 ในแฟ้มสำรองข้อมูลไม่ตรงกับที่ระบุไว้ (%2 แถว)").arg(t.name).arg(part.rows));
         in.hashLine();
         readRowValues(in, part, r, row);
-        if (row.asStored)
+        if (sink && row.asStored)
             sink->storedRow(row.stored.constData(), cols);
         else if (sink)
             sink->row(row.values.constData(), cols);
