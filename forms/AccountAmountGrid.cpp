@@ -2,17 +2,24 @@
 
 #include "catalog/LookupCatalog.h"
 #include "core/MsgBox.h"
+#include "core/mUtil.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "widgets/CaptionLabel.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -93,6 +100,18 @@ AccountAmountGrid::AccountAmountGrid(Options options, QWidget* parent) : QWidget
     }
     root->addLayout(totals);
     setUpGrid();
+
+    // Lines still to read come in idle time, as their rows come into sight, and before a row
+    // command changes the rows (connected first, so that it runs before the command).
+    m_idle = new QTimer(this);
+    m_idle->setSingleShot(true);
+    m_idle->setInterval(0);
+    connect(m_idle, &QTimer::timeout, this, &AccountAmountGrid::readStep);
+    for (QPushButton* b : rowCommands()) connect(b, &QPushButton::clicked, this, [this] { readAllReported(); });
+    grd_Post2gl->table()->viewport()->installEventFilter(this);
+    const QScrollBar* scroll = grd_Post2gl->table()->verticalScrollBar();
+    connect(scroll, &QScrollBar::valueChanged, this, &AccountAmountGrid::readInSight);
+    connect(scroll, &QScrollBar::rangeChanged, this, &AccountAmountGrid::readInSight);
 
     // Copying changes no amount; the other commands recompute the totals.
     connectRowCommands(
@@ -183,6 +202,9 @@ bool AccountAmountGrid::fits(int count) const { return count <= grd_Post2gl->Row
 void AccountAmountGrid::setLines(const QVector<AccountLine>& lines) {
     Matrixpad& g = *grd_Post2gl;
     Filling filling(m_filling);
+    m_later.reset();
+    m_idleAfterPaint = false;
+    m_idle->stop();
     g.setRedraw(false);
     // A cell being typed is dropped with the old lines.
     if (g.Editing()) g.ClearCells();
@@ -198,38 +220,8 @@ void AccountAmountGrid::setLines(const QVector<AccountLine>& lines) {
     if (!known) m_written = QVector<WrittenRow>(rows);
     std::optional<std::pair<Decimal, Decimal>> sums{{Decimal(), Decimal()}};
     const AccountLine blank;
-    for (int r = 1; r <= rows; ++r) {
-        const bool line = r <= n;
-        const AccountLine& l = line ? lines[r - 1] : blank;
-        WrittenRow& w = m_written[r - 1];
-        const auto text = [&](int col, const QString& now, QString& was) {
-            if (known && now == was) return;
-            g.setTextMatrix(r, col, now);
-            was = now;
-        };
-        const auto amount = [&](int col, const Decimal& now, Decimal& was, QString& shown,
-                                std::optional<Decimal>& value) {
-            if (known && now == was) return;
-            const QString t = showAmount(now);
-            g.setTextMatrix(r, col, t);
-            was = now;
-            if (!known || t != shown) value = cellAmount(t);
-            shown = t;
-        };
-        text(colAccno, l.accno, w.line.accno);
-        text(colAccname, l.accname, w.line.accname);
-        amount(colDebit, l.debit, w.line.debit, w.debit, w.debitValue);
-        amount(colCredit, l.credit, w.line.credit, w.credit, w.creditValue);
-        text(colDepid, l.depid, w.line.depid);
-        text(colProjectid, l.projectid, w.line.projectid);
-        text(colDescription, l.description, w.line.description);
-        if (sums && line) try {
-                sums->first += w.debitValue.value_or(Decimal());
-                sums->second += w.creditValue.value_or(Decimal());
-            } catch (const std::overflow_error&) {
-                sums.reset();
-            }
-    }
+    std::optional<std::pair<Decimal, Decimal>> none;
+    for (int r = 1; r <= rows; ++r) writeRow(r, r <= n ? lines[r - 1] : blank, known, r <= n ? sums : none);
     if (!known) numberRows();
     m_writtenAt = g.cellWrites();
     g.setRedraw(true);
@@ -241,7 +233,40 @@ void AccountAmountGrid::setLines(const QVector<AccountLine>& lines) {
     txtSumCr->setValue(sums->second);
 }
 
-QVector<AccountLine> AccountAmountGrid::lines() const {
+void AccountAmountGrid::writeRow(int r, const AccountLine& l, bool known,
+                                 std::optional<std::pair<Decimal, Decimal>>& sums) {
+    Matrixpad& g = *grd_Post2gl;
+    WrittenRow& w = m_written[r - 1];
+    const auto text = [&](int col, const QString& now, QString& was) {
+        if (known && now == was) return;
+        g.setTextMatrix(r, col, now);
+        was = now;
+    };
+    const auto amount = [&](int col, const Decimal& now, Decimal& was, QString& shown, std::optional<Decimal>& value) {
+        if (known && now == was) return;
+        const QString t = showAmount(now);
+        g.setTextMatrix(r, col, t);
+        was = now;
+        if (!known || t != shown) value = cellAmount(t);
+        shown = t;
+    };
+    text(colAccno, l.accno, w.line.accno);
+    text(colAccname, l.accname, w.line.accname);
+    amount(colDebit, l.debit, w.line.debit, w.debit, w.debitValue);
+    amount(colCredit, l.credit, w.line.credit, w.credit, w.creditValue);
+    text(colDepid, l.depid, w.line.depid);
+    text(colProjectid, l.projectid, w.line.projectid);
+    text(colDescription, l.description, w.line.description);
+    if (sums) try {
+            sums->first += w.debitValue.value_or(Decimal());
+            sums->second += w.creditValue.value_or(Decimal());
+        } catch (const std::overflow_error&) {
+            sums.reset();
+        }
+}
+
+QVector<AccountLine> AccountAmountGrid::lines() {
+    readAll();
     const Matrixpad& g = *grd_Post2gl;
     QVector<AccountLine> out;
     for (int r = 1; r < g.Rows(); ++r) {
@@ -264,7 +289,108 @@ QVector<AccountLine> AccountAmountGrid::lines() const {
     return out;
 }
 
-int AccountAmountGrid::invalidAmountRow() const {
+void AccountAmountGrid::setLines(const QVector<AccountLine>& first, LaterLines later) {
+    // The grid grows to hold every line, read or not.
+    if (later.total > grd_Post2gl->Rows() - 1) setRowCount(later.total);
+    setLines(first);
+    if (first.size() >= later.total || !later.read) return;
+    m_linesRead = int(first.size());
+    txtSumDr->setValue(later.debit);
+    txtSumCr->setValue(later.credit);
+    m_later = std::move(later);
+    // The idle reading starts once the grid has shown the first lines.
+    m_idleAfterPaint = true;
+}
+
+bool AccountAmountGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (m_idleAfterPaint && event->type() == QEvent::Paint && m_later) {
+        m_idleAfterPaint = false;
+        m_idle->start();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+int AccountAmountGrid::rowsInSight() const {
+    const QTableWidget* t = grd_Post2gl->table();
+    int height = t->viewport()->height();
+    if (!t->isVisible() || height <= 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        height = screen ? screen->availableGeometry().height() : 1080;
+    }
+    const int row = std::max(1, t->rowCount() > 0 ? t->rowHeight(0) : 1);
+    return height / row + 1;
+}
+
+void AccountAmountGrid::readTo(int row) {
+    if (!m_later || m_reading) return;
+    const int upTo = std::min(row, m_later->total);
+    if (upTo <= m_linesRead) return;
+    const int asked = upTo - m_linesRead;
+    Filling reading(m_reading);
+    const QVector<AccountLine> lines = m_later->read(m_linesRead, asked);
+    Matrixpad& g = *grd_Post2gl;
+    Filling filling(m_filling);
+    const bool redraw = g.Redraw();
+    g.setRedraw(false);
+    // The rows below the lines read hold what setLines wrote there (nothing changes the
+    // lines before the rest is read), so the cells are written as setLines writes them.
+    const int rows = g.Rows() - 1;
+    const bool known = m_writtenAt == g.cellWrites() && m_written.size() == rows;
+    if (m_written.size() != rows) m_written.resize(rows);
+    std::optional<std::pair<Decimal, Decimal>> none;
+    const int n = std::min(int(lines.size()), rows - m_linesRead);
+    for (int i = 0; i < n; ++i) writeRow(m_linesRead + 1 + i, lines[i], known, none);
+    if (known) m_writtenAt = g.cellWrites();
+    g.setRedraw(redraw);
+    m_linesRead += n;
+    if (m_linesRead < m_later->total && lines.size() == asked) return;
+    m_later.reset();
+    m_idle->stop();
+    // Fewer lines than counted (another workstation replaced them): the totals are those of
+    // the lines shown.
+    if (lines.size() < asked) calcTotals();
+}
+
+void AccountAmountGrid::readAll() {
+    if (m_later) readTo(m_later->total);
+}
+
+bool AccountAmountGrid::readAllReported() {
+    try {
+        readAll();
+        return true;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("AccountAmountGrid"), e);
+        return false;
+    }
+}
+
+void AccountAmountGrid::readInSight() {
+    if (!m_later) return;
+    const QTableWidget* t = grd_Post2gl->table();
+    const int below = t->rowAt(t->viewport()->height() - 1);
+    const int last = below < 0 ? t->rowCount() : below + 1;
+    try {
+        readTo(last + rowsInSight());
+    } catch (const std::exception& e) {
+        m_idle->stop();
+        us_show_error(QStringLiteral("AccountAmountGrid"), e);
+    }
+}
+
+void AccountAmountGrid::readStep() {
+    try {
+        readTo(m_linesRead + kLinesPerStep);
+    } catch (const std::exception& e) {
+        // The rest is read again before the lines are read or changed.
+        us_show_error(QStringLiteral("AccountAmountGrid"), e);
+        return;
+    }
+    if (m_later) m_idle->start();
+}
+
+int AccountAmountGrid::invalidAmountRow() {
+    readAll();
     const Matrixpad& g = *grd_Post2gl;
     for (int r = 1; r < g.Rows(); ++r)
         if (!cellAmount(g.TextMatrix(r, colDebit)) || !cellAmount(g.TextMatrix(r, colCredit))) return r;
@@ -278,6 +404,7 @@ Decimal AccountAmountGrid::totalCredit() const { return txtSumCr->Value(); }
 
 // A sum past the range (rows pasted) keeps the totals shown and says so.
 void AccountAmountGrid::calcTotals() {
+    if (!readAllReported()) return;
     const Matrixpad& g = *grd_Post2gl;
     if (!sumsFit(g, colDebit, colCredit)) {
         MsgBox(decimalOutOfRangeMessage(), MsgStyle::OkOnly + MsgStyle::Exclamation);
@@ -293,6 +420,7 @@ void AccountAmountGrid::calcTotals() {
 }
 
 void AccountAmountGrid::balance() {
+    if (!readAllReported()) return;
     Matrixpad& g = *grd_Post2gl;
     calcTotals();
     const Decimal diff = totalDebit() - totalCredit();
@@ -313,6 +441,7 @@ void AccountAmountGrid::balance() {
 }
 
 void AccountAmountGrid::goToRow(int row, int col) {
+    readAllReported();
     grd_Post2gl->GotoCell(row, col);
     grd_Post2gl->SetFocus();
 }
@@ -383,7 +512,7 @@ void AccountAmountGrid::onTextChanged() {
 void AccountAmountGrid::onFind() {
     Matrixpad& g = *grd_Post2gl;
     const int r = g.Row();
-    if (r < 1 || m_options.readOnly) return;
+    if (r < 1 || m_options.readOnly || !readAllReported()) return;
     if (g.Col() == colAccno) {
         const QString current = g.Editing() ? g.EditText() : g.TextMatrix(r, colAccno);
         QString picked = current;
@@ -407,6 +536,11 @@ void AccountAmountGrid::onAdd() {
 
 void AccountAmountGrid::onKeyDown(int& keyCode, int shift) {
     Q_UNUSED(shift);
+    // A key may change the lines: the rest come first.
+    if (!readAllReported()) {
+        keyCode = 0;
+        return;
+    }
     const int col = grd_Post2gl->Col();
     if (keyCode == kF9 && m_options.balanceCommand && !m_options.readOnly && (col == colDebit || col == colCredit)) {
         grd_Post2gl->CommitEdit();

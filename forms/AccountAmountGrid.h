@@ -12,16 +12,23 @@
 // named by invalidAmountRow(). Totals follow every change of an account or an amount.
 // With the balance command, its button or F9 in an amount cell puts the difference of the
 // totals on the first free row.
+//
+// A long list may come a part at a time: the first lines with the rest still to read
+// (LaterLines), read as their rows are scrolled into sight and in idle time a step at a
+// time, and in full before anything reads, checks or changes the lines. Meanwhile the totals
+// show the sums of every line, as given.
 #include "core/Decimal.h"
 #include "forms/GridRowCommands.h"
 
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class Matrixpad;
 class QPushButton;
+class QTimer;
 class TallyField;
 
 struct AccountLine {
@@ -50,19 +57,41 @@ public:
 
     explicit AccountAmountGrid(Options options, QWidget* parent = nullptr);
 
+    // The lines after the first ones given: `read(from, count)` gives up to `count` of them
+    // from the from-th line on (0 the first of all), in order; `total` counts every line,
+    // the first ones included, and `debit` and `credit` are the sums of them all.
+    struct LaterLines {
+        int total = 0;
+        Decimal debit, credit;
+        std::function<QVector<AccountLine>(int from, int count)> read;
+    };
+    // Lines read a step at a time in idle time.
+    static constexpr int kLinesPerStep = 250;
+
     // Replaces what the grid holds (lines past the last data row are not shown: see
     // fits()); a zero amount shows as an empty cell. Totals are recomputed.
     void setLines(const QVector<AccountLine>& lines);
+    // The same for the first of `later.total` lines; the rest are read as they are needed,
+    // and the totals show the sums given.
+    void setLines(const QVector<AccountLine>& first, LaterLines later);
+    // Every line is in the grid (none still to read).
+    bool isComplete() const { return !m_later; }
+    // Reads the lines still to read, all of them; a read that fails throws and leaves the
+    // rest to read.
+    void readAll();
+    // The data rows the grid shows at once at its height (before it is laid out, at the
+    // screen's height), a row cut at the bottom included.
+    int rowsInSight() const;
     // Sets the number of data rows; rows added are numbered and as tall as the others.
     void setRowCount(int rows);
     // Whether that many lines fit in the grid.
     bool fits(int count) const;
     // The rows holding anything (an account, an amount, a department, a project or a
     // description), in grid order, with their row numbers; amounts that are no number
-    // read as 0.
-    QVector<AccountLine> lines() const;
+    // read as 0. Lines still to read are read first.
+    QVector<AccountLine> lines();
     // The first row whose debit or credit text is no number, 0 when none.
-    int invalidAmountRow() const;
+    int invalidAmountRow();
     // Empties every row and both totals.
     void clear();
 
@@ -85,6 +114,9 @@ public:
     // empty for zero.
     static QString showAmount(const Decimal& value);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // The user changed the lines (typed, picked, a row command).
     void changed();
@@ -99,6 +131,16 @@ private:
     void onAdd();
     void onKeyDown(int& keyCode, int shift);
     void edited();
+    // Writes a line into the grid's row as setLines does; adds its amounts as written to
+    // `sums`, which a sum past the range empties.
+    void writeRow(int row, const AccountLine& line, bool known, std::optional<std::pair<Decimal, Decimal>>& sums);
+    // Reads later lines until the row holds its line (or none are left).
+    void readTo(int row);
+    // Reads the rows in sight and a screenful below them.
+    void readInSight();
+    void readStep();
+    // readAll for a slot: a failure is reported and gives false.
+    bool readAllReported();
 
     // A row as setLines last wrote it: the line, its amount texts and their values.
     struct WrittenRow {
@@ -116,4 +158,10 @@ private:
     QString m_oldAccno;
     QString m_oldDebit;
     QString m_oldCredit;
+    // The lines still to read, after the first m_linesRead.
+    std::optional<LaterLines> m_later;
+    int m_linesRead = 0;
+    QTimer* m_idle = nullptr;
+    bool m_idleAfterPaint = false;
+    int m_reading = 0;  // readTo is reading
 };

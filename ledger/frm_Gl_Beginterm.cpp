@@ -1,6 +1,7 @@
 #include "ledger/frm_Gl_Beginterm.h"
 
 #include "core/MsgBox.h"
+#include "core/SvError.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -56,9 +57,22 @@ frm_Gl_Beginterm::frm_Gl_Beginterm(QWidget* parent) : RecordForm(Descriptor(), p
     for (QToolButton* b : {cmdAddNew, cmdFind, cmdRefresh, cmdFirst, cmdPrev, cmdNext, cmdLast}) b->hide();
 }
 
+// The rows in sight first, the totals of every line beside them; the grid reads the rest
+// as it needs them. Sums past the range of an amount: every line at once, whose totals the
+// grid tells as past the range.
 void frm_Gl_Beginterm::MoveDb2FM(Recordset& rs) {
     RecordForm::MoveDb2FM(rs);
-    grid->setLines(gridLines(openingBalances::load(conn())));
+    OpeningTotals all;
+    try {
+        all = openingBalances::totals(conn());
+    } catch (const SvError&) {
+        grid->setLines(gridLines(openingBalances::load(conn())));
+        return;
+    }
+    const QVector<AccountLine> first = gridLines(openingBalances::load(conn(), 0, grid->rowsInSight()));
+    grid->setLines(first, {all.count, all.debit, all.credit, [this](int from, int count) {
+                               return gridLines(openingBalances::load(conn(), from, count));
+                           }});
 }
 
 void frm_Gl_Beginterm::ClearData() {

@@ -3,6 +3,8 @@
 // grid, one debit and one credit amount per account, department and project "-". A save
 // takes only a set that balances, whose every row names a detail account of the chart
 // once, and replaces the table in one transaction; the delete empties it the same way.
+// It opens on the lines in sight with the totals of every line; the grid reads the rest as
+// it needs them, and all of them before a save.
 #include "forms/RecordForm.h"
 
 class AccountAmountGrid;

@@ -7,13 +7,35 @@
 
 namespace {
 
-QVector<OpeningBalance> readBalances(Connection& conn, const QString& sql) {
+QVector<OpeningBalance> readBalances(QSqlQuery& q) {
     QVector<OpeningBalance> lines;
-    QSqlQuery q = conn.Query(sql);
     while (q.next())
         lines.append({textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(2)), textFromDb(q.value(3)),
                       decimalFromDb(q.value(4)), decimalFromDb(q.value(5))});
     return lines;
+}
+
+QVector<OpeningBalance> readBalances(Connection& conn, const QString& sql) {
+    QSqlQuery q = conn.Query(sql);
+    return readBalances(q);
+}
+
+// The stored balances in their order: the key after the row number, so that parts read
+// apart follow one another.
+const QString kOrder = QStringLiteral(" ORDER BY b.rowitem, b.accno, b.depid, b.projectid");
+const QString kColumns = QStringLiteral(
+    "SELECT b.accno, COALESCE(a.accname, '') AS accname, b.depid, b.projectid, b.amountdr, b.amountcr FROM ");
+const QString kNamed = QStringLiteral(" b LEFT OUTER JOIN tb_gl_accchart a ON a.accno = b.accno");
+
+// The part is cut before the names are looked up, so that only its rows are.
+QString partSql() {
+    return kColumns + QStringLiteral("(SELECT * FROM tb_gl_beginterm b") + kOrder +
+           QStringLiteral(" LIMIT ? OFFSET ?)") + kNamed + kOrder;
+}
+
+QString totalsSql() {
+    return QStringLiteral(
+        "SELECT COUNT(*), COALESCE(SUM(amountdr), 0), COALESCE(SUM(amountcr), 0) FROM tb_gl_beginterm");
 }
 
 }  // namespace
@@ -21,10 +43,18 @@ QVector<OpeningBalance> readBalances(Connection& conn, const QString& sql) {
 namespace openingBalances {
 
 QVector<OpeningBalance> load(Connection& conn) {
-    return readBalances(
-        conn, QStringLiteral("SELECT b.accno, COALESCE(a.accname, '') AS accname, b.depid, b.projectid, b.amountdr, "
-                             "b.amountcr FROM tb_gl_beginterm b LEFT OUTER JOIN tb_gl_accchart a ON a.accno = b.accno "
-                             "ORDER BY b.rowitem, b.accno"));
+    return readBalances(conn, kColumns + QStringLiteral("tb_gl_beginterm") + kNamed + kOrder);
+}
+
+QVector<OpeningBalance> load(Connection& conn, int from, int count) {
+    ReusedQuery q = conn.QueryReused(partSql(), {count, from});
+    return readBalances(*q);
+}
+
+OpeningTotals totals(Connection& conn) {
+    ReusedQuery q = conn.QueryReused(totalsSql(), {});
+    if (!q->next()) return {};
+    return {int(toInteger(q->value(0))), decimalFromDb(q->value(1)), decimalFromDb(q->value(2))};
 }
 
 QVector<OpeningBalance> detailAccounts(Connection& conn) {

@@ -75,6 +75,30 @@ protected:
                         .arg(q.value(5).toInt());
         return rows;
     }
+
+    // `lines` balances on accounts of their own, in an order of their own (not the codes'):
+    // line i a debit of k.25 when odd, a credit of k.25 when even (k = (i + 1) / 2).
+    void storeLongSet(int lines) {
+        conn.BeginTrans();
+        QSqlQuery account =
+            conn.Prepare(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES (?, ?, 0)"));
+        QSqlQuery balance = conn.Prepare(
+            QStringLiteral("INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, rowitem) "
+                           "VALUES (?, '-', '-', ?, ?, ?)"));
+        for (int i = 1; i <= lines; ++i) {
+            const QString accno = longSetAccount(i);
+            const QVariant amount = QVariant::fromValue(*Decimal::parse(QStringLiteral("%1.25").arg((i + 1) / 2)));
+            const QVariant zero = QVariant::fromValue(Decimal());
+            conn.ExecutePrepared(account, {accno, QStringLiteral("Account ") + accno});
+            conn.ExecutePrepared(balance, {accno, i % 2 ? amount : zero, i % 2 ? zero : amount, i});
+        }
+        conn.CommitTrans();
+    }
+    static QString longSetAccount(int line) { return QString::number(5000 + line * 7 % 1000); }
+
+    static constexpr int kLongSet = 1000;
+    // Each side's sum: 1.25 + 2.25 + ... + 500.25.
+    const Decimal kLongSetSum = *Decimal::parse(QStringLiteral("125375.00"));
 };
 
 TEST_P(BegintermTest, ABalancedSetIsSavedWholeAndReadBack) {
@@ -191,6 +215,61 @@ TEST_P(BegintermTest, WithoutTheEditRightNothingIsWritten) {
     f->cmdSave->click();
     EXPECT_EQ(shownTexts(), QStringList{u8("คุณไม่มีสิทธิ์ในการแก้ไขข้อมูล ..")});
     EXPECT_TRUE(balances().isEmpty());
+}
+
+// More lines than the grid shows: the totals count every line at once, and a save before
+// the rest is read, or after a change typed meanwhile, stores every line.
+TEST_P(BegintermTest, ALongSetIsTotalledAndSavedWholeBeforeItIsAllRead) {
+    storeLongSet(kLongSet);
+    const QStringList stored = balances();
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "a change typed first" : "saved at once");
+        shown.clear();
+        auto* f = open();
+        ASSERT_FALSE(f->grid->isComplete());  // lines are still to read
+        EXPECT_EQ(f->grid->txtSumDr->Value(), kLongSetSum);
+        EXPECT_EQ(f->grid->txtSumCr->Value(), kLongSetSum);
+        QStringList expected = stored;
+        if (typed) {
+            typeLine(f, 1, "", "2.25", "");
+            typeLine(f, 2, "", "", "2.25");
+            const Decimal sum = kLongSetSum + Decimal(1);
+            EXPECT_EQ(f->grid->txtSumDr->Value(), sum);
+            EXPECT_EQ(f->grid->txtSumCr->Value(), sum);
+            expected[0] = longSetAccount(1) + QStringLiteral("|-|-|2.25|0.00|1");
+            expected[1] = longSetAccount(2) + QStringLiteral("|-|-|0.00|2.25|2");
+        }
+        f->cmdSave->click();
+        ASSERT_TRUE(shown.empty()) << shownList();
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(balances(), expected);
+    }
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// The lines not read at the open come when their rows are scrolled into sight, and in idle
+// time.
+TEST_P(BegintermTest, ALongSetShowsItsLastLinesScrolledOrInIdleTime) {
+    storeLongSet(kLongSet);
+    for (const bool scrolled : {true, false}) {
+        SCOPED_TRACE(scrolled ? "scrolled" : "idle time");
+        auto* f = open();
+        ASSERT_FALSE(f->grid->isComplete());
+        const Matrixpad* g = f->grid->grd_Post2gl;
+        if (scrolled)
+            g->table()->scrollToBottom();
+        else
+            for (int i = 0; i < 100 && !f->grid->isComplete(); ++i) QApplication::processEvents();
+        EXPECT_TRUE(f->grid->isComplete());
+        EXPECT_EQ(g->TextMatrix(kLongSet, G::colAccno), longSetAccount(kLongSet));
+        EXPECT_EQ(g->TextMatrix(kLongSet, G::colAccname), QStringLiteral("Account ") + longSetAccount(kLongSet));
+        EXPECT_EQ(g->TextMatrix(kLongSet, G::colCredit), QStringLiteral("500.25"));
+        EXPECT_EQ(g->TextMatrix(kLongSet - 1, G::colDebit), QStringLiteral("500.25"));
+        EXPECT_TRUE(g->TextMatrix(kLongSet + 1, G::colAccno).isEmpty());
+        EXPECT_EQ(f->grid->txtSumDr->Value(), kLongSetSum);
+        EXPECT_FALSE(f->IsChanged());
+    }
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
 INSTANTIATE_DB_TEST(BegintermTest);
