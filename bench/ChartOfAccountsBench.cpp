@@ -1,13 +1,17 @@
 // The chart-of-accounts form driven through its toolbar on a chart of 5,000 accounts
 // against the same steps on a chart of 50: open, last, first, next a hundred times, find
 // by key and save one account; and the opening-balance form opened on 2,000 stored lines
-// against 50.
+// against 49, beside the engine alone reading what the form shows (the lines in sight and
+// the totals of every line), and the form's reading of the rest in idle time.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "core/Decimal.h"
+#include "forms/AccountAmountGrid.h"
 #include "ledger/frm_Gl_Accchart.h"
 #include "ledger/frm_Gl_Beginterm.h"
 #include "schema/CompanySchema.h"
+#include "widgets/Matrixpad.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -15,6 +19,7 @@
 #include <QSqlQuery>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace bench {
@@ -46,7 +51,7 @@ void fillChart(Connection& conn, int from, int to) {
     tx.commit();
 }
 
-// Opening balances on the first `lines` detail accounts, balanced.
+// Opening balances on the first `lines` detail accounts, a debit and a credit in turn.
 void fillBalances(Connection& conn, int lines) {
     Transaction tx(conn);
     conn.Execute(QStringLiteral("DELETE FROM tb_gl_beginterm"));
@@ -69,9 +74,56 @@ void fillBalances(Connection& conn, int lines) {
     tx.commit();
 }
 
+// The opening balances of a chart of `accounts`: one on each detail account, as many as the
+// form holds.
+int balanceLines(int accounts) { return std::min(frm_Gl_Beginterm::kRows, accounts - accounts / 100 - 1); }
+
+// The chart and its opening balances, settled as a company in use keeps them: the form reads
+// the same stored lines at every open, never rows just written.
+void fillCompany(Connection& conn, int from, int to) {
+    fillChart(conn, from, to);
+    fillBalances(conn, balanceLines(to));
+    settleTables(conn, {"tb_gl_accchart", "tb_gl_beginterm"});
+}
+
 struct Steps {
-    double open = 0, last = 0, first = 0, next = 0, find = 0, save = 0, balances = 0;
+    double open = 0, last = 0, first = 0, next = 0, find = 0, save = 0, balances = 0, balancesBare = 0,
+           balancesIdle = 0, balancesShown = 0;
 };
+
+// The engine alone reading what the opening balances show: the count and sums of every
+// line, and the first `rows` lines in their order, cut before they are joined to their
+// accounts' names, each statement prepared before the time starts and run until warm.
+double bareBalances(Connection& conn, int rows) {
+    QSqlQuery sums(conn.database()), page(conn.database());
+    sums.setForwardOnly(true);
+    page.setForwardOnly(true);
+    require(sums.prepare(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(amountdr), 0), COALESCE(SUM(amountcr), 0) "
+                                        "FROM tb_gl_beginterm")),
+            [&] { return sums.lastError().text(); });
+    require(page.prepare(QStringLiteral(
+                "SELECT b.accno, COALESCE(a.accname, ''), b.depid, b.projectid, b.amountdr, b.amountcr FROM "
+                "(SELECT accno, depid, projectid, amountdr, amountcr, rowitem FROM tb_gl_beginterm "
+                "ORDER BY rowitem, accno, depid, projectid LIMIT ?) b LEFT OUTER JOIN tb_gl_accchart a "
+                "ON a.accno = b.accno ORDER BY b.rowitem, b.accno, b.depid, b.projectid")),
+            [&] { return page.lastError().text(); });
+    auto read = [&] {
+        Stopwatch t;
+        require(sums.exec() && sums.next(), [&] { return sums.lastError().text(); });
+        QVariant held = sums.value(1);
+        held = sums.value(2);
+        const int all = sums.value(0).toInt();
+        page.addBindValue(rows);
+        require(page.exec(), [&] { return page.lastError().text(); });
+        int n = 0;
+        for (; page.next(); ++n)
+            for (int c = 0; c < 6; ++c) held = page.value(c);
+        require(n == std::min(rows, all), QStringLiteral("the bare page read %1 lines").arg(n));
+        return t.lap();
+    };
+    for (int i = 0; i < 6; ++i) read();
+    return read();
+}
 
 Steps formSteps(Connection& conn, int accounts) {
     Steps s;
@@ -110,14 +162,26 @@ Steps formSteps(Connection& conn, int accounts) {
             QStringLiteral("the save did not store the name"));
     f.reset();
 
-    const int lines = std::min(frm_Gl_Beginterm::kRows, accounts - accounts / 100 - 1);
-    fillBalances(conn, lines);
+    const int lines = balanceLines(accounts);
     t.lap();
     auto b = std::make_unique<frm_Gl_Beginterm>();
     b->show();
     QApplication::processEvents();
     s.balances = t.lap();
     require(b->IsLoaded(), QStringLiteral("the opening balances did not load"));
+    const Decimal debit = Decimal(125) * Decimal((lines + 1) / 2), credit = Decimal(125) * Decimal(lines / 2);
+    require(b->grid->totalDebit() == debit && b->grid->totalCredit() == credit,
+            QStringLiteral("the opening balances total %1 / %2, not %3 / %4")
+                .arg(b->grid->totalDebit().toString(2), b->grid->totalCredit().toString(2), debit.toString(2),
+                     credit.toString(2)));
+    s.balancesShown = b->grid->rowsInSight();
+    s.balancesIdle = userPause([&] { return b->grid->isComplete(); });
+    const Matrixpad* g = b->grid->grd_Post2gl;
+    require(g->TextMatrix(lines, AccountAmountGrid::colAccno).size() > 0 &&
+                (lines + 1 == g->Rows() || g->TextMatrix(lines + 1, AccountAmountGrid::colAccno).isEmpty()),
+            QStringLiteral("the opening balances do not show their %1 lines").arg(lines));
+    b.reset();
+    s.balancesBare = bareBalances(conn, int(s.balancesShown));
     return s;
 }
 
@@ -127,9 +191,11 @@ Result run(BenchDatabase& db, Size size) {
     b.smallRows = kSmallChart;
     b.smallName = QStringLiteral("%1 accounts").arg(kSmallChart);
     b.setUp = [](Connection& conn) { schema::createSchema(conn); };
-    b.fill = fillChart;
+    b.fill = fillCompany;
     b.fillNote = [](int n, double ms) {
-        return QStringLiteral("%1 accounts written in %2 ms").arg(count(n)).arg(ms, 0, 'f', 0);
+        return QStringLiteral("%1 accounts and %2 opening balances written in %3 ms")
+            .arg(count(n), count(balanceLines(n)))
+            .arg(ms, 0, 'f', 0);
     };
     b.formSteps = formSteps;
     b.figures = {{QStringLiteral("open the chart"), &Steps::open},
@@ -139,10 +205,18 @@ Result run(BenchDatabase& db, Size size) {
                  {QStringLiteral("find by key"), &Steps::find},
                  {QStringLiteral("save one account"), &Steps::save},
                  {QStringLiteral("open the opening balances (%1 lines; small: %2)")
-                      .arg(std::min(frm_Gl_Beginterm::kRows, accounts - accounts / 100 - 1))
+                      .arg(balanceLines(accounts))
                       .arg(kSmallChart - 1),
-                  &Steps::balances}};
-    return runFormSteps(b, db, accounts);
+                  &Steps::balances},
+                 {QStringLiteral("  bare: the lines in sight and the totals"), &Steps::balancesBare}};
+    b.counts = {
+        {QStringLiteral("opening balances: rows in sight"), &Steps::balancesShown},
+        {QStringLiteral("opening balances: the rest of the lines read in idle time (ms)"), &Steps::balancesIdle}};
+    Result r = runFormSteps(b, db, accounts);
+    // The open beside the engine alone reading what it shows, both at the larger size.
+    r.figures[r.figures.size() - 2].baselines.append(
+        {QStringLiteral("engine alone, the lines in sight and the totals"), r.figures.last().ms});
+    return r;
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ public:
         std::function<QVector<AccountLine>(int from, int count)> read;
     };
     // Lines read a step at a time in idle time.
-    static constexpr int kLinesPerStep = 250;
+    static constexpr int kLinesPerStep = 500;
 
     // Replaces what the grid holds (lines past the last data row are not shown: see
     // fits()); a zero amount shows as an empty cell. Totals are recomputed.

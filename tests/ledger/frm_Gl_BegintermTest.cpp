@@ -76,16 +76,16 @@ protected:
         return rows;
     }
 
-    // `lines` balances on accounts of their own, in an order of their own (not the codes'):
+    // kLongSet balances on accounts of their own, in an order of their own (not the codes'):
     // line i a debit of k.25 when odd, a credit of k.25 when even (k = (i + 1) / 2).
-    void storeLongSet(int lines) {
+    void storeLongSet() {
         conn.BeginTrans();
         QSqlQuery account =
             conn.Prepare(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES (?, ?, 0)"));
         QSqlQuery balance = conn.Prepare(
             QStringLiteral("INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, rowitem) "
                            "VALUES (?, '-', '-', ?, ?, ?)"));
-        for (int i = 1; i <= lines; ++i) {
+        for (int i = 1; i <= kLongSet; ++i) {
             const QString accno = longSetAccount(i);
             const QVariant amount = QVariant::fromValue(*Decimal::parse(QStringLiteral("%1.25").arg((i + 1) / 2)));
             const QVariant zero = QVariant::fromValue(Decimal());
@@ -94,11 +94,13 @@ protected:
         }
         conn.CommitTrans();
     }
-    static QString longSetAccount(int line) { return QString::number(5000 + line * 7 % 1000); }
+    static QString longSetAccount(int line) { return QString::number(10000 + line * 7 % kLongSet); }
 
-    static constexpr int kLongSet = 1000;
-    // Each side's sum: 1.25 + 2.25 + ... + 500.25.
-    const Decimal kLongSetSum = *Decimal::parse(QStringLiteral("125375.00"));
+    // Three steps of the grid's reading in idle time.
+    static constexpr int kLongSet = 3 * AccountAmountGrid::kLinesPerStep;
+    // Each side's sum: 1.25 + 2.25 + ... + (kLongSet / 2).25.
+    const Decimal kLongSetSum = Decimal(kLongSet / 2 * (kLongSet / 2 + 1) / 2) +
+                                *Decimal::parse(QStringLiteral("0.25")) * Decimal(kLongSet / 2);
 };
 
 TEST_P(BegintermTest, ABalancedSetIsSavedWholeAndReadBack) {
@@ -220,7 +222,7 @@ TEST_P(BegintermTest, WithoutTheEditRightNothingIsWritten) {
 // More lines than the grid shows: the totals count every line at once, and a save before
 // the rest is read, or after a change typed meanwhile, stores every line.
 TEST_P(BegintermTest, ALongSetIsTotalledAndSavedWholeBeforeItIsAllRead) {
-    storeLongSet(kLongSet);
+    storeLongSet();
     const QStringList stored = balances();
     for (const bool typed : {false, true}) {
         SCOPED_TRACE(typed ? "a change typed first" : "saved at once");
@@ -250,7 +252,7 @@ TEST_P(BegintermTest, ALongSetIsTotalledAndSavedWholeBeforeItIsAllRead) {
 // The lines not read at the open come when their rows are scrolled into sight, and in idle
 // time.
 TEST_P(BegintermTest, ALongSetShowsItsLastLinesScrolledOrInIdleTime) {
-    storeLongSet(kLongSet);
+    storeLongSet();
     for (const bool scrolled : {true, false}) {
         SCOPED_TRACE(scrolled ? "scrolled" : "idle time");
         auto* f = open();
@@ -263,8 +265,9 @@ TEST_P(BegintermTest, ALongSetShowsItsLastLinesScrolledOrInIdleTime) {
         EXPECT_TRUE(f->grid->isComplete());
         EXPECT_EQ(g->TextMatrix(kLongSet, G::colAccno), longSetAccount(kLongSet));
         EXPECT_EQ(g->TextMatrix(kLongSet, G::colAccname), QStringLiteral("Account ") + longSetAccount(kLongSet));
-        EXPECT_EQ(g->TextMatrix(kLongSet, G::colCredit), QStringLiteral("500.25"));
-        EXPECT_EQ(g->TextMatrix(kLongSet - 1, G::colDebit), QStringLiteral("500.25"));
+        const QString last = QStringLiteral("%1.25").arg(kLongSet / 2);
+        EXPECT_EQ(g->TextMatrix(kLongSet, G::colCredit), last);
+        EXPECT_EQ(g->TextMatrix(kLongSet - 1, G::colDebit), last);
         EXPECT_TRUE(g->TextMatrix(kLongSet + 1, G::colAccno).isEmpty());
         EXPECT_EQ(f->grid->txtSumDr->Value(), kLongSetSum);
         EXPECT_FALSE(f->IsChanged());
