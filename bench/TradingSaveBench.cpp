@@ -2,9 +2,9 @@
 // sale or a credit purchase) of 100 lines with its stock movement, tax row, receivable or
 // payable row and staged voucher, each step against the bare engine doing the same rows'
 // work in one transaction, both past PostgreSQL's first plans (on PostgreSQL the bare save
-// also with each table's lines read from one JSON parameter, as the store sends them); then
-// the same on a company that already holds 100,000 documents of the kind of 10 lines each
-// (small: 1,000), against the empty company's figures and the bare statements there.
+// also with each table's lines read from one JSON parameter, as the store sends them), on an
+// empty company and on one of its own that already holds 100,000 documents of the kind of 10
+// lines each (small: 1,000), the two in turns.
 #include "bench/BareReports.h"
 #include "bench/BareRows.h"
 #include "bench/Bench.h"
@@ -18,8 +18,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <algorithm>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -336,11 +334,7 @@ void fillCompany(Connection& conn, TradingKind kind, int documents) {
 // A store's steps, and on the bare side also the save with each table's rows read from one
 // parameter (PostgreSQL).
 struct SaveSteps : StoreSteps {
-    double oneParamSave = std::numeric_limits<double>::max();
-    void keepFastest(const SaveSteps& s) {
-        StoreSteps::keepFastest(s);
-        oneParamSave = std::min(oneParamSave, s.oneParamSave);
-    }
+    double oneParamSave = 0;
 };
 
 // The store's three steps on one new document of the number.
@@ -385,61 +379,83 @@ SaveSteps bareSteps(BareSave& bare, BareSave* oneParam, BareShowDelete& rows, co
     return s;
 }
 
+// A company of its own: its bare statements prepared on it, its documents numbered apart.
+struct Company {
+    Company(Connection& c, TradingKind kind, const QString& prefix)
+        : conn(c), prefix(prefix), bare(c, kind), rows(c, kind) {
+        if (c.engine() == DbEngine::PostgreSQL) oneParam.emplace(c, kind, true);
+    }
+    Connection& conn;
+    QString prefix;
+    BareSave bare;
+    std::optional<BareSave> oneParam;
+    BareShowDelete rows;
+    int documentNo = 0;
+};
+
 Result run(TradingKind kind, BenchDatabase& db, Size size) {
     const int documents = size == Size::Full ? 100000 : 1000;
-    Connection& conn = db.conn;
-    schema::createSchema(conn);
-    fillMasters(conn, kind);
+    // The empty company and the filled one, each of its own, timed in turns.
+    BenchDatabase filledDb(db.engine());
+    for (Connection* c : {&db.conn, &filledDb.conn}) {
+        schema::createSchema(*c);
+        fillMasters(*c, kind);
+    }
+    const double fill = msOf([&] { fillCompany(filledDb.conn, kind, documents); });
     const TradingDocument sample = creditDocument(kind, QStringLiteral("B-1"));
-    BareSave bare(conn, kind);
-    const bool pg = conn.engine() == DbEngine::PostgreSQL;
-    std::optional<BareSave> oneParam;
-    if (pg) oneParam.emplace(conn, kind, true);
-    BareShowDelete bareRows(conn, kind);
-    int documentNo = 0;
-    // Both sides past PostgreSQL's first plans of their kept statements, the fastest of three.
-    auto measured = [&](const QString& prefix) {
-        return steadyFastest<SaveSteps>(
-            3, [&] { return storeSteps(conn, kind, prefix + QString::number(++documentNo)); },
-            [&] { return bareSteps(bare, oneParam ? &*oneParam : nullptr, bareRows, sample); });
+    const bool pg = db.isPg();
+    Company companies[2] = {{db.conn, kind, QStringLiteral("E-")}, {filledDb.conn, kind, QStringLiteral("F-")}};
+    auto runs = [&](Company& c, int n, QVector<SaveSteps>* store, QVector<SaveSteps>* bare) {
+        for (int i = 0; i < n; ++i) {
+            const SaveSteps s = storeSteps(c.conn, kind, c.prefix + QString::number(++c.documentNo));
+            const SaveSteps b = bareSteps(c.bare, c.oneParam ? &*c.oneParam : nullptr, c.rows, sample);
+            if (store) *store << s;
+            if (bare) *bare << b;
+        }
     };
-
-    const auto [empty, engine] = measured(QStringLiteral("E-"));
-    const double fill = msOf([&] { fillCompany(conn, kind, documents); });
-    const auto [full, engineFull] = measured(QStringLiteral("F-"));
+    // Both sides past PostgreSQL's first plans of their kept statements, then in turns of
+    // one run that warms up and kRuns timed at each size.
+    constexpr int kTurns = 10, kRuns = 3;
+    for (Company& c : companies) runs(c, 6, nullptr, nullptr);
+    QVector<SaveSteps> store[2], bare[2];
+    for (int turn = 0; turn < kTurns; ++turn)
+        for (int at = 0; at < 2; ++at) {
+            runs(companies[at], 1, nullptr, nullptr);
+            runs(companies[at], kRuns, &store[at], &bare[at]);
+        }
 
     Result r;
-    r.notes << QStringLiteral("a %1 of %2 lines; the filled company: %3 of them of 10 lines (%4 ms to fill)")
+    r.notes << QStringLiteral(
+                   "a %1 of %2 lines; the filled company: %3 of them of 10 lines (%4 ms to fill), a company of "
+                   "its own beside the empty one, the two in %5 turns of %6 runs after one that warms up")
                    .arg(sample.row().isSale() ? QStringLiteral("credit sale") : QStringLiteral("credit purchase"))
                    .arg(kLines)
                    .arg(count(documents))
-                   .arg(QString::number(fill, 'f', 0));
-    const QString filled = QStringLiteral("the same on the empty company");
-    const QString bareFilled = QStringLiteral("the bare statements on the filled company");
-    const QString oneParamBare = QStringLiteral("the same, each table's lines in one JSON parameter");
-    Figure save{QStringLiteral("save"),
-                empty.save,
-                {{QStringLiteral("bare INSERTs of the rows, kept prepared, lines multi-row"), engine.save}}};
-    Figure saveFilled{
-        QStringLiteral("save, filled company"), full.save, {{filled, empty.save}, {bareFilled, engineFull.save}}};
+                   .arg(QString::number(fill, 'f', 0))
+                   .arg(kTurns)
+                   .arg(kRuns);
+    const QString sizes[2] = {QStringLiteral("empty company"), QStringLiteral("filled company")};
+    const auto times = [&](double SaveSteps::*step) {
+        TurnTimes t;
+        for (int at = 0; at < 2; ++at)
+            for (qsizetype i = 0; i < store[at].size(); ++i) {
+                t.program[at] << store[at][i].*step;
+                t.bare[at] << bare[at][i].*step;
+            }
+        return t;
+    };
+    TurnTimes save = times(&SaveSteps::save);
     if (pg) {
-        save.baselines.push_back({oneParamBare, engine.oneParamSave});
-        saveFilled.baselines.push_back({oneParamBare, engineFull.oneParamSave});
+        save.otherName = QStringLiteral("the same, each table's lines in one JSON parameter");
+        for (int at = 0; at < 2; ++at)
+            for (const SaveSteps& b : bare[at]) save.other[at] << b.oneParamSave;
     }
-    r.figures << save
-              << Figure{QStringLiteral("show"),
-                        empty.show,
-                        {{QStringLiteral("bare reads of header and lines, kept prepared"), engine.show}}}
-              << Figure{QStringLiteral("delete"),
-                        empty.remove,
-                        {{QStringLiteral("bare DELETEs of the rows, kept prepared"), engine.remove}}}
-              << saveFilled
-              << Figure{QStringLiteral("show, filled company"),
-                        full.show,
-                        {{filled, empty.show}, {bareFilled, engineFull.show}}}
-              << Figure{QStringLiteral("delete, filled company"),
-                        full.remove,
-                        {{filled, empty.remove}, {bareFilled, engineFull.remove}}};
+    addInTurns(r, QStringLiteral("save"), sizes,
+               QStringLiteral("bare INSERTs of the rows, kept prepared, lines multi-row"), save);
+    addInTurns(r, QStringLiteral("show"), sizes, QStringLiteral("bare reads of header and lines, kept prepared"),
+               times(&SaveSteps::show));
+    addInTurns(r, QStringLiteral("delete"), sizes, QStringLiteral("bare DELETEs of the rows, kept prepared"),
+               times(&SaveSteps::remove));
     return r;
 }
 
@@ -448,16 +464,16 @@ Result run(TradingKind kind, BenchDatabase& db, Size size) {
 Benchmark salesSaveBenchmark() {
     return {QStringLiteral("sales-save"),
             QStringLiteral("the sales store saving, showing and deleting a credit sale of 100 lines with its stock, "
-                           "tax, receivable and staged voucher, against bare SQL, then on a company of 100,000 sales "
-                           "(small: 1,000)"),
+                           "tax, receivable and staged voucher, against bare SQL, on an empty company and on one of "
+                           "100,000 sales (small: 1,000) in turns"),
             [](BenchDatabase& db, Size size) { return run(TradingKind::CreditSale, db, size); }};
 }
 
 Benchmark purchaseSaveBenchmark() {
     return {QStringLiteral("purchase-save"),
             QStringLiteral("the same store saving, showing and deleting a credit purchase of 100 lines with its "
-                           "stock, tax, payable and staged voucher, against bare SQL, then on a company of 100,000 "
-                           "purchases (small: 1,000)"),
+                           "stock, tax, payable and staged voucher, against bare SQL, on an empty company and on one "
+                           "of 100,000 purchases (small: 1,000) in turns"),
             [](BenchDatabase& db, Size size) { return run(TradingKind::CreditPurchase, db, size); }};
 }
 
