@@ -10,6 +10,7 @@
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "db/DbValue.h"
+#include "documents/DocumentVersion.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingDocument.h"
 #include "postings/PostingSource.h"
@@ -265,14 +266,25 @@ private:
     BareRows m_voucherLines;
 };
 
-// The same rows read back and deleted as bare statements, each prepared once and kept.
+// The same rows read back and deleted as bare statements, each prepared once and kept. The
+// reads send the columns the store reads and take each value once, a line's as its kind
+// (an amount a Decimal, a date a date, a text or code a text), as a show must.
 class BareShowDelete {
 public:
     BareShowDelete(Connection& conn, TradingKind kind) : m_conn(conn) {
         const KindText t(kind);
-        for (const char* sql :
-             {"SELECT * FROM %H WHERE docno = ?", "SELECT * FROM %L WHERE docno = ? ORDER BY rowitem"})
-            m_reads.push_back(conn.Prepare(t(sql)));
+        const QStringList header = t.k.headerColumns + QStringList{kVersionColumn};
+        m_headerColumns = int(header.size());
+        m_header = conn.Prepare(
+            QStringLiteral("SELECT %1 FROM %2 WHERE docno = ?").arg(header.join(QLatin1Char(',')), t.k.table));
+        QStringList lines;
+        for (const LineColumn& c : TradingDocument::lineDescriptor(kind).columns) {
+            if (c.column.isEmpty()) continue;
+            lines << QStringLiteral("t.") + c.column;
+            m_lineKinds << c.kind;
+        }
+        m_lines = conn.Prepare(
+            t("SELECT %1 FROM %L t WHERE t.docno = ? ORDER BY t.rowitem").arg(lines.join(QStringLiteral(", "))));
         for (const char* sql :
              {"DELETE FROM %L WHERE docno = ?", "DELETE FROM tb_ic_warehouse_sub WHERE docno = ?",
               "DELETE FROM tb_ic_warehouse WHERE docno = ?", "DELETE FROM tb_vat_doctax WHERE docno_ref = ?",
@@ -281,13 +293,37 @@ public:
             m_deletes.push_back(conn.Prepare(t(sql)));
     }
 
-    void read() {
-        for (QSqlQuery& q : m_reads) {
-            m_conn.ExecutePrepared(q, {QStringLiteral("B-1")});
-            while (q.next()) {}
-            requireReadToEnd(q);
-            q.finish();
+    // The number of lines read.
+    int read() {
+        const QVariantList key{QStringLiteral("B-1")};
+        m_conn.ExecutePrepared(m_header, key);
+        qint64 chars = 0;
+        while (m_header.next())
+            for (int c = 0; c < m_headerColumns; ++c) chars += textFromDb(m_header.value(c)).size();
+        requireReadToEnd(m_header);
+        m_header.finish();
+        m_conn.ExecutePrepared(m_lines, key);
+        int lines = 0;
+        while (m_lines.next()) {
+            for (int c = 0; c < m_lineKinds.size(); ++c) {
+                const QVariant v = m_lines.value(c);
+                switch (m_lineKinds[c]) {
+                    case LineKind::Amount:
+                        chars += decimalFromDb(v).isZero() ? 0 : 1;
+                        break;
+                    case LineKind::Date:
+                        chars += dateFromDb(v).isValid() ? 1 : 0;
+                        break;
+                    default:
+                        chars += textFromDb(v).size();
+                }
+            }
+            ++lines;
         }
+        requireReadToEnd(m_lines);
+        m_lines.finish();
+        require(chars > 0, QStringLiteral("the bare reads took no values"));
+        return lines;
     }
 
     void remove() {
@@ -298,7 +334,10 @@ public:
 
 private:
     Connection& m_conn;
-    std::vector<QSqlQuery> m_reads, m_deletes;
+    QSqlQuery m_header, m_lines;
+    int m_headerColumns = 0;
+    QVector<LineKind> m_lineKinds;
+    std::vector<QSqlQuery> m_deletes;
 };
 
 // Stored documents of the kind of 10 lines each, with their stock lines and tax rows, as a
@@ -370,7 +409,9 @@ SaveSteps storeSteps(Connection& conn, TradingKind kind, const QString& number) 
 SaveSteps bareSteps(BareSave& bare, BareSave* oneParam, BareShowDelete& rows, const TradingDocument& sample) {
     SaveSteps s;
     s.save = msOf([&] { bare.insert(sample); });
-    s.show = msOf([&] { rows.read(); });
+    int lines = 0;
+    s.show = msOf([&] { lines = rows.read(); });
+    require(lines == kLines, QStringLiteral("the bare reads found %1 lines").arg(lines));
     s.remove = msOf([&] { rows.remove(); });
     if (oneParam) {
         s.oneParamSave = msOf([&] { oneParam->insert(sample); });
@@ -452,7 +493,7 @@ Result run(TradingKind kind, BenchDatabase& db, Size size) {
     }
     addInTurns(r, QStringLiteral("save"), sizes,
                QStringLiteral("bare INSERTs of the rows, kept prepared, lines multi-row"), save);
-    addInTurns(r, QStringLiteral("show"), sizes, QStringLiteral("bare reads of header and lines, kept prepared"),
+    addInTurns(r, QStringLiteral("show"), sizes, QStringLiteral("bare reads of the store's columns, each value taken"),
                times(&SaveSteps::show));
     addInTurns(r, QStringLiteral("delete"), sizes, QStringLiteral("bare DELETEs of the rows, kept prepared"),
                times(&SaveSteps::remove));
