@@ -118,6 +118,40 @@ double percentile(QVector<double> values, double at) {
     return values[below] + (values[above] - values[below]) * (place - double(below));
 }
 
+void addInTurns(Result& r, const QString& step, const QString (&sizes)[2], const QString& bareName,
+                const TurnTimes& t) {
+    const auto median = [](const QVector<double>& v) { return percentile(v, 0.5); };
+    const auto quartiles = [](const QVector<double>& v) {
+        return QStringLiteral("%1-%2").arg(percentile(v, 0.25), 0, 'f', 2).arg(percentile(v, 0.75), 0, 'f', 2);
+    };
+    // The quartiles of a / b over the runs taken side by side.
+    const auto ratios = [&](const QVector<double>& a, const QVector<double>& b) {
+        QVector<double> v;
+        for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+            if (b[i] > 0) v << a[i] / b[i];
+        return quartiles(v) + QLatin1Char('x');
+    };
+    const QString atSmaller = QStringLiteral("the same, ") + sizes[0];
+    for (int at = 0; at < 2; ++at) {
+        Figure f{step + QStringLiteral(", ") + sizes[at], median(t.program[at]), {}};
+        if (at == 1) f.baselines << Baseline{atSmaller, median(t.program[0])};
+        f.baselines << Baseline{bareName, median(t.bare[at])};
+        if (!t.other[at].isEmpty()) f.baselines << Baseline{t.otherName, median(t.other[at])};
+        r.figures << f;
+    }
+    r.figures << Figure{QStringLiteral("bare ") + step + QStringLiteral(", ") + sizes[1],
+                        median(t.bare[1]),
+                        {{atSmaller, median(t.bare[0])}}};
+    r.notes << QStringLiteral(
+                   "%1: the median of %2 runs at each size; quartiles %3 / %4 ms, ratio %5; bare %6 / %7 ms, "
+                   "ratio %8; against the bare side %9 / %10")
+                   .arg(step)
+                   .arg(t.program[1].size())
+                   .arg(quartiles(t.program[1]), quartiles(t.program[0]), ratios(t.program[1], t.program[0]),
+                        quartiles(t.bare[1]), quartiles(t.bare[0]), ratios(t.bare[1], t.bare[0]),
+                        ratios(t.program[1], t.bare[1]), ratios(t.program[0], t.bare[0]));
+}
+
 void openShared(const BenchDatabase& db) {
     gobjConnection().Close();
     require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });

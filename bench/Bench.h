@@ -161,6 +161,23 @@ struct FormSteps {
     int runsPerTurn = 2;
 };
 
+// One step's runs at two sizes taken in turns, each company of its own, the sizes
+// alternating (see README, "Flat goals"): the program's time of each run and its bare
+// side's, taken beside it, at the smaller company ([0]) and the larger ([1]).
+struct TurnTimes {
+    QVector<double> program[2];
+    QVector<double> bare[2];
+    // Another bare road of the same work where there is one, printed beside the first.
+    QString otherName;
+    QVector<double> other[2];
+};
+
+// The step's figures, each the median of its runs: the program at each size against its
+// bare side there, at the larger also against itself at the smaller, and the bare side at
+// the larger against itself at the smaller. A note gives the quartiles of each and those of
+// the ratios of the runs taken side by side.
+void addInTurns(Result& r, const QString& step, const QString (&sizes)[2], const QString& bareName, const TurnTimes& t);
+
 // Opens the shared connection (gobjConnection) on the company, closing it first.
 void openShared(const BenchDatabase& db);
 

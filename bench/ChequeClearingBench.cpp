@@ -1,8 +1,9 @@
 // A clearing and a return of 100 received cheques each (three register rows a cheque, all
 // set; the return's voucher one person line per customer, 100 of them) saved, shown and
 // deleted through the cheque-result store, on companies of 1,000 cheques and of 100,000
-// cheques with 20,000 result documents (small: 300 and 5,000 with 1,000), each against
-// the bare statements of the same rows prepared once.
+// cheques with 20,000 result documents (small: 300 and 5,000 with 1,000), each a company of
+// its own and the two timed in turns, each against the bare statements of the same rows
+// prepared once.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
@@ -14,9 +15,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <algorithm>
-#include <limits>
+#include <memory>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -358,14 +360,11 @@ private:
 
 Result run(BenchDatabase& db, Size size) {
     const bool full = size == Size::Full;
-    const int companies[2] = {full ? 1000 : 300, full ? 100000 : 5000};
+    const int cheques[2] = {full ? 1000 : 300, full ? 100000 : 5000};
     const int results = full ? 20000 : 1000;
-    Connection& conn = db.conn;
-    schema::createSchema(conn);
-    schema::InitialAdmin admin;
-    admin.passwordHash = QStringLiteral("-");  // nobody logs in
-    schema::insertInitialValues(conn, admin);
-    fillMasters(conn);
+    // The two sizes each a company of its own, timed in turns.
+    BenchDatabase largeDb(db.engine());
+    Connection* conns[2] = {&db.conn, &largeDb.conn};
     const struct {
         K kind;
         const char* name;
@@ -378,52 +377,78 @@ Result run(BenchDatabase& db, Size size) {
                    "return's voucher %2 customer lines")
                    .arg(kLines)
                    .arg(kPersons);
-    int filled = 0;
-    Steps first[2];
-    for (const int company : companies) {
-        const bool second = company == companies[1];
+    // A document of each kind on each company, and its bare statements prepared there.
+    struct Side {
+        ChequeResultDocument doc;
+        std::unique_ptr<BareStatements> bare;
+        int voucherLines = 0;
+    };
+    std::vector<Side> sides[2];
+    for (int at = 0; at < 2; ++at) {
+        Connection& conn = *conns[at];
+        const bool larger = at == 1;
+        schema::createSchema(conn);
+        schema::InitialAdmin admin;
+        admin.passwordHash = QStringLiteral("-");  // nobody logs in
+        schema::insertInitialValues(conn, admin);
+        fillMasters(conn);
         const double fillMs = msOf([&] {
-            fillCheques(conn, filled, company);
-            if (second) fillResults(conn, companies[0], results);
+            fillCheques(conn, 0, cheques[at]);
+            if (larger) fillResults(conn, cheques[0], results);
             analyze(conn);
         });
-        filled = company;
         r.notes << QStringLiteral("%1 received cheques%2 (filled in %3 ms)")
-                       .arg(count(company))
-                       .arg(second ? QStringLiteral(", %1 result documents").arg(count(results)) : QString())
+                       .arg(count(cheques[at]))
+                       .arg(larger ? QStringLiteral(", %1 result documents").arg(count(results)) : QString())
                        .arg(fillMs, 0, 'f', 0);
-        for (int i = 0; i < 2; ++i) {
-            const auto& k = kinds[i];
-            // The larger company's documents take other cheques and numbers than the smaller's,
-            // so that neither reads the dead rows the other's saves and deletes left behind
-            // (PostgreSQL keeps them while any other transaction on the server is older).
-            const int stage = second ? 2 : 1;
-            const ChequeResultDocument d = document(k.kind, k.first + (second ? companies[0] + results : 0), stage);
-            BareStatements bare(conn, k.voucherLines, QStringLiteral("BARE-%1").arg(stage));
-            storeSteps(conn, d, k.voucherLines);  // warms both up once
-            bare.run(d);
-            Steps store, engine;
-            for (int n = 0; n < 5; ++n) {
-                store.keepFastest(storeSteps(conn, d, k.voucherLines));
-                engine.keepFastest(bare.run(d));
-            }
-            const QString at = QStringLiteral(" (%1 cheques)").arg(count(company));
-            const QString baseline = QStringLiteral("bare statements prepared once");
-            QVector<Baseline> save{{baseline, engine.save}}, show{{baseline, engine.show}},
-                remove{{baseline, engine.remove}};
-            if (second) {
-                const QString small = QStringLiteral("the store at %1").arg(count(companies[0]));
-                save << Baseline{small, first[i].save};
-                show << Baseline{small, first[i].show};
-                remove << Baseline{small, first[i].remove};
-            }
-            first[i] = store;
-            const QString name = QLatin1String(k.name);
-            r.figures << Figure{name + QStringLiteral(" save") + at, store.save, save}
-                      << Figure{name + QStringLiteral(" show") + at, store.show, show}
-                      << Figure{name + QStringLiteral(" delete") + at, store.remove, remove};
+        for (const auto& k : kinds) {
+            // The larger company's documents take cheques past those its result documents hold.
+            const int stage = at + 1;
+            sides[at].push_back(
+                {document(k.kind, k.first + (larger ? cheques[0] + results : 0), stage),
+                 std::make_unique<BareStatements>(conn, k.voucherLines, QStringLiteral("BARE-%1").arg(stage)),
+                 k.voucherLines});
         }
     }
+    // Both sides past PostgreSQL's first plans of their kept statements, then in turns of
+    // one run that warms up and kRuns timed at each size.
+    constexpr int kTurns = 10, kRuns = 3;
+    QVector<Steps> store[2][2], bare[2][2];  // [company][kind]
+    auto runs = [&](int at, int n, bool timed) {
+        for (size_t i = 0; i < sides[at].size(); ++i) {
+            Side& side = sides[at][i];
+            for (int run = 0; run < n; ++run) {
+                const Steps s = storeSteps(*conns[at], side.doc, side.voucherLines);
+                const Steps b = side.bare->run(side.doc);
+                if (!timed) continue;
+                store[at][i] << s;
+                bare[at][i] << b;
+            }
+        }
+    };
+    for (int at = 0; at < 2; ++at) runs(at, 6, false);
+    for (int turn = 0; turn < kTurns; ++turn)
+        for (int at = 0; at < 2; ++at) {
+            runs(at, 1, false);
+            runs(at, kRuns, true);
+        }
+    r.notes << QStringLiteral("the two companies in %1 turns of %2 runs of each document after one that warms up")
+                   .arg(kTurns)
+                   .arg(kRuns);
+    const QString sizes[2] = {QStringLiteral("%1 cheques").arg(count(cheques[0])),
+                              QStringLiteral("%1 cheques").arg(count(cheques[1]))};
+    const QString baseline = QStringLiteral("bare statements prepared once");
+    for (int i = 0; i < 2; ++i)
+        for (const auto& [step, ms] :
+             {std::pair{"save", &Steps::save}, std::pair{"show", &Steps::show}, std::pair{"delete", &Steps::remove}}) {
+            TurnTimes t;
+            for (int at = 0; at < 2; ++at)
+                for (qsizetype n = 0; n < store[at][i].size(); ++n) {
+                    t.program[at] << store[at][i][n].*ms;
+                    t.bare[at] << bare[at][i][n].*ms;
+                }
+            addInTurns(r, QLatin1String(kinds[i].name) + QLatin1Char(' ') + QLatin1String(step), sizes, baseline, t);
+        }
     return r;
 }
 
@@ -434,7 +459,8 @@ Benchmark chequeClearingBenchmark() {
             QStringLiteral("a clearing and a return of 100 received cheques each (three register rows a cheque, all "
                            "set; the return's voucher 100 customer lines) saved, shown and deleted through the "
                            "cheque-result store, on 1,000 cheques and on 100,000 cheques with 20,000 result "
-                           "documents (small: 300 and 5,000 with 1,000), against the bare statements prepared once"),
+                           "documents (small: 300 and 5,000 with 1,000), the two companies in turns, against the bare "
+                           "statements prepared once"),
             run};
 }
 

@@ -2,14 +2,15 @@
 // sale or a credit purchase) of 100 lines with its stock movement, tax row, receivable or
 // payable row and staged voucher, each step against the bare engine doing the same rows'
 // work in one transaction, both past PostgreSQL's first plans (on PostgreSQL the bare save
-// also with each table's lines read from one JSON parameter, as the store sends them); then
-// the same on a company that already holds 100,000 documents of the kind of 10 lines each
-// (small: 1,000), against the empty company's figures and the bare statements there.
+// also with each table's lines read from one JSON parameter, as the store sends them), on an
+// empty company and on one of its own that already holds 100,000 documents of the kind of 10
+// lines each (small: 1,000), the two in turns.
 #include "bench/BareReports.h"
 #include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "db/DbValue.h"
+#include "documents/DocumentVersion.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingDocument.h"
 #include "postings/PostingSource.h"
@@ -18,8 +19,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <algorithm>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -267,14 +266,25 @@ private:
     BareRows m_voucherLines;
 };
 
-// The same rows read back and deleted as bare statements, each prepared once and kept.
+// The same rows read back and deleted as bare statements, each prepared once and kept. The
+// reads send the columns the store reads and take each value once, a line's as its kind
+// (an amount a Decimal, a date a date, a text or code a text), as a show must.
 class BareShowDelete {
 public:
     BareShowDelete(Connection& conn, TradingKind kind) : m_conn(conn) {
         const KindText t(kind);
-        for (const char* sql :
-             {"SELECT * FROM %H WHERE docno = ?", "SELECT * FROM %L WHERE docno = ? ORDER BY rowitem"})
-            m_reads.push_back(conn.Prepare(t(sql)));
+        const QStringList header = t.k.headerColumns + QStringList{kVersionColumn};
+        m_headerColumns = int(header.size());
+        m_header = conn.Prepare(
+            QStringLiteral("SELECT %1 FROM %2 WHERE docno = ?").arg(header.join(QLatin1Char(',')), t.k.table));
+        QStringList lines;
+        for (const LineColumn& c : TradingDocument::lineDescriptor(kind).columns) {
+            if (c.column.isEmpty()) continue;
+            lines << QStringLiteral("t.") + c.column;
+            m_lineKinds << c.kind;
+        }
+        m_lines = conn.Prepare(
+            t("SELECT %1 FROM %L t WHERE t.docno = ? ORDER BY t.rowitem").arg(lines.join(QStringLiteral(", "))));
         for (const char* sql :
              {"DELETE FROM %L WHERE docno = ?", "DELETE FROM tb_ic_warehouse_sub WHERE docno = ?",
               "DELETE FROM tb_ic_warehouse WHERE docno = ?", "DELETE FROM tb_vat_doctax WHERE docno_ref = ?",
@@ -283,13 +293,37 @@ public:
             m_deletes.push_back(conn.Prepare(t(sql)));
     }
 
-    void read() {
-        for (QSqlQuery& q : m_reads) {
-            m_conn.ExecutePrepared(q, {QStringLiteral("B-1")});
-            while (q.next()) {}
-            requireReadToEnd(q);
-            q.finish();
+    // The number of lines read.
+    int read() {
+        const QVariantList key{QStringLiteral("B-1")};
+        m_conn.ExecutePrepared(m_header, key);
+        qint64 chars = 0;
+        while (m_header.next())
+            for (int c = 0; c < m_headerColumns; ++c) chars += textFromDb(m_header.value(c)).size();
+        requireReadToEnd(m_header);
+        m_header.finish();
+        m_conn.ExecutePrepared(m_lines, key);
+        int lines = 0;
+        while (m_lines.next()) {
+            for (int c = 0; c < m_lineKinds.size(); ++c) {
+                const QVariant v = m_lines.value(c);
+                switch (m_lineKinds[c]) {
+                    case LineKind::Amount:
+                        chars += decimalFromDb(v).isZero() ? 0 : 1;
+                        break;
+                    case LineKind::Date:
+                        chars += dateFromDb(v).isValid() ? 1 : 0;
+                        break;
+                    default:
+                        chars += textFromDb(v).size();
+                }
+            }
+            ++lines;
         }
+        requireReadToEnd(m_lines);
+        m_lines.finish();
+        require(chars > 0, QStringLiteral("the bare reads took no values"));
+        return lines;
     }
 
     void remove() {
@@ -300,7 +334,10 @@ public:
 
 private:
     Connection& m_conn;
-    std::vector<QSqlQuery> m_reads, m_deletes;
+    QSqlQuery m_header, m_lines;
+    int m_headerColumns = 0;
+    QVector<LineKind> m_lineKinds;
+    std::vector<QSqlQuery> m_deletes;
 };
 
 // Stored documents of the kind of 10 lines each, with their stock lines and tax rows, as a
@@ -336,11 +373,7 @@ void fillCompany(Connection& conn, TradingKind kind, int documents) {
 // A store's steps, and on the bare side also the save with each table's rows read from one
 // parameter (PostgreSQL).
 struct SaveSteps : StoreSteps {
-    double oneParamSave = std::numeric_limits<double>::max();
-    void keepFastest(const SaveSteps& s) {
-        StoreSteps::keepFastest(s);
-        oneParamSave = std::min(oneParamSave, s.oneParamSave);
-    }
+    double oneParamSave = 0;
 };
 
 // The store's three steps on one new document of the number.
@@ -376,7 +409,9 @@ SaveSteps storeSteps(Connection& conn, TradingKind kind, const QString& number) 
 SaveSteps bareSteps(BareSave& bare, BareSave* oneParam, BareShowDelete& rows, const TradingDocument& sample) {
     SaveSteps s;
     s.save = msOf([&] { bare.insert(sample); });
-    s.show = msOf([&] { rows.read(); });
+    int lines = 0;
+    s.show = msOf([&] { lines = rows.read(); });
+    require(lines == kLines, QStringLiteral("the bare reads found %1 lines").arg(lines));
     s.remove = msOf([&] { rows.remove(); });
     if (oneParam) {
         s.oneParamSave = msOf([&] { oneParam->insert(sample); });
@@ -385,61 +420,83 @@ SaveSteps bareSteps(BareSave& bare, BareSave* oneParam, BareShowDelete& rows, co
     return s;
 }
 
+// A company of its own: its bare statements prepared on it, its documents numbered apart.
+struct Company {
+    Company(Connection& c, TradingKind kind, const QString& prefix)
+        : conn(c), prefix(prefix), bare(c, kind), rows(c, kind) {
+        if (c.engine() == DbEngine::PostgreSQL) oneParam.emplace(c, kind, true);
+    }
+    Connection& conn;
+    QString prefix;
+    BareSave bare;
+    std::optional<BareSave> oneParam;
+    BareShowDelete rows;
+    int documentNo = 0;
+};
+
 Result run(TradingKind kind, BenchDatabase& db, Size size) {
     const int documents = size == Size::Full ? 100000 : 1000;
-    Connection& conn = db.conn;
-    schema::createSchema(conn);
-    fillMasters(conn, kind);
+    // The empty company and the filled one, each of its own, timed in turns.
+    BenchDatabase filledDb(db.engine());
+    for (Connection* c : {&db.conn, &filledDb.conn}) {
+        schema::createSchema(*c);
+        fillMasters(*c, kind);
+    }
+    const double fill = msOf([&] { fillCompany(filledDb.conn, kind, documents); });
     const TradingDocument sample = creditDocument(kind, QStringLiteral("B-1"));
-    BareSave bare(conn, kind);
-    const bool pg = conn.engine() == DbEngine::PostgreSQL;
-    std::optional<BareSave> oneParam;
-    if (pg) oneParam.emplace(conn, kind, true);
-    BareShowDelete bareRows(conn, kind);
-    int documentNo = 0;
-    // Both sides past PostgreSQL's first plans of their kept statements, the fastest of three.
-    auto measured = [&](const QString& prefix) {
-        return steadyFastest<SaveSteps>(
-            3, [&] { return storeSteps(conn, kind, prefix + QString::number(++documentNo)); },
-            [&] { return bareSteps(bare, oneParam ? &*oneParam : nullptr, bareRows, sample); });
+    const bool pg = db.isPg();
+    Company companies[2] = {{db.conn, kind, QStringLiteral("E-")}, {filledDb.conn, kind, QStringLiteral("F-")}};
+    auto runs = [&](Company& c, int n, QVector<SaveSteps>* store, QVector<SaveSteps>* bare) {
+        for (int i = 0; i < n; ++i) {
+            const SaveSteps s = storeSteps(c.conn, kind, c.prefix + QString::number(++c.documentNo));
+            const SaveSteps b = bareSteps(c.bare, c.oneParam ? &*c.oneParam : nullptr, c.rows, sample);
+            if (store) *store << s;
+            if (bare) *bare << b;
+        }
     };
-
-    const auto [empty, engine] = measured(QStringLiteral("E-"));
-    const double fill = msOf([&] { fillCompany(conn, kind, documents); });
-    const auto [full, engineFull] = measured(QStringLiteral("F-"));
+    // Both sides past PostgreSQL's first plans of their kept statements, then in turns of
+    // one run that warms up and kRuns timed at each size.
+    constexpr int kTurns = 10, kRuns = 3;
+    for (Company& c : companies) runs(c, 6, nullptr, nullptr);
+    QVector<SaveSteps> store[2], bare[2];
+    for (int turn = 0; turn < kTurns; ++turn)
+        for (int at = 0; at < 2; ++at) {
+            runs(companies[at], 1, nullptr, nullptr);
+            runs(companies[at], kRuns, &store[at], &bare[at]);
+        }
 
     Result r;
-    r.notes << QStringLiteral("a %1 of %2 lines; the filled company: %3 of them of 10 lines (%4 ms to fill)")
+    r.notes << QStringLiteral(
+                   "a %1 of %2 lines; the filled company: %3 of them of 10 lines (%4 ms to fill), a company of "
+                   "its own beside the empty one, the two in %5 turns of %6 runs after one that warms up")
                    .arg(sample.row().isSale() ? QStringLiteral("credit sale") : QStringLiteral("credit purchase"))
                    .arg(kLines)
                    .arg(count(documents))
-                   .arg(QString::number(fill, 'f', 0));
-    const QString filled = QStringLiteral("the same on the empty company");
-    const QString bareFilled = QStringLiteral("the bare statements on the filled company");
-    const QString oneParamBare = QStringLiteral("the same, each table's lines in one JSON parameter");
-    Figure save{QStringLiteral("save"),
-                empty.save,
-                {{QStringLiteral("bare INSERTs of the rows, kept prepared, lines multi-row"), engine.save}}};
-    Figure saveFilled{
-        QStringLiteral("save, filled company"), full.save, {{filled, empty.save}, {bareFilled, engineFull.save}}};
+                   .arg(QString::number(fill, 'f', 0))
+                   .arg(kTurns)
+                   .arg(kRuns);
+    const QString sizes[2] = {QStringLiteral("empty company"), QStringLiteral("filled company")};
+    const auto times = [&](double SaveSteps::*step) {
+        TurnTimes t;
+        for (int at = 0; at < 2; ++at)
+            for (qsizetype i = 0; i < store[at].size(); ++i) {
+                t.program[at] << store[at][i].*step;
+                t.bare[at] << bare[at][i].*step;
+            }
+        return t;
+    };
+    TurnTimes save = times(&SaveSteps::save);
     if (pg) {
-        save.baselines.push_back({oneParamBare, engine.oneParamSave});
-        saveFilled.baselines.push_back({oneParamBare, engineFull.oneParamSave});
+        save.otherName = QStringLiteral("the same, each table's lines in one JSON parameter");
+        for (int at = 0; at < 2; ++at)
+            for (const SaveSteps& b : bare[at]) save.other[at] << b.oneParamSave;
     }
-    r.figures << save
-              << Figure{QStringLiteral("show"),
-                        empty.show,
-                        {{QStringLiteral("bare reads of header and lines, kept prepared"), engine.show}}}
-              << Figure{QStringLiteral("delete"),
-                        empty.remove,
-                        {{QStringLiteral("bare DELETEs of the rows, kept prepared"), engine.remove}}}
-              << saveFilled
-              << Figure{QStringLiteral("show, filled company"),
-                        full.show,
-                        {{filled, empty.show}, {bareFilled, engineFull.show}}}
-              << Figure{QStringLiteral("delete, filled company"),
-                        full.remove,
-                        {{filled, empty.remove}, {bareFilled, engineFull.remove}}};
+    addInTurns(r, QStringLiteral("save"), sizes,
+               QStringLiteral("bare INSERTs of the rows, kept prepared, lines multi-row"), save);
+    addInTurns(r, QStringLiteral("show"), sizes, QStringLiteral("bare reads of the store's columns, each value taken"),
+               times(&SaveSteps::show));
+    addInTurns(r, QStringLiteral("delete"), sizes, QStringLiteral("bare DELETEs of the rows, kept prepared"),
+               times(&SaveSteps::remove));
     return r;
 }
 
@@ -448,16 +505,16 @@ Result run(TradingKind kind, BenchDatabase& db, Size size) {
 Benchmark salesSaveBenchmark() {
     return {QStringLiteral("sales-save"),
             QStringLiteral("the sales store saving, showing and deleting a credit sale of 100 lines with its stock, "
-                           "tax, receivable and staged voucher, against bare SQL, then on a company of 100,000 sales "
-                           "(small: 1,000)"),
+                           "tax, receivable and staged voucher, against bare SQL, on an empty company and on one of "
+                           "100,000 sales (small: 1,000) in turns"),
             [](BenchDatabase& db, Size size) { return run(TradingKind::CreditSale, db, size); }};
 }
 
 Benchmark purchaseSaveBenchmark() {
     return {QStringLiteral("purchase-save"),
             QStringLiteral("the same store saving, showing and deleting a credit purchase of 100 lines with its "
-                           "stock, tax, payable and staged voucher, against bare SQL, then on a company of 100,000 "
-                           "purchases (small: 1,000)"),
+                           "stock, tax, payable and staged voucher, against bare SQL, on an empty company and on one "
+                           "of 100,000 purchases (small: 1,000) in turns"),
             [](BenchDatabase& db, Size size) { return run(TradingKind::CreditPurchase, db, size); }};
 }
 

@@ -283,10 +283,11 @@ NumberSource ChequeResultStore::numberSource(ChequeResultDocKind kind) {
     NumberSource s = NumberSource::inSeries(k.series, QStringLiteral("tb_chq_chequeresult"));
     Connection* conn = &m_conn;
     const QString doctype = k.doctype;
+    // Asked by the table's key: the engine compares the number without letter case.
     s.holds = [conn, doctype](const QString& number) {
-        return toInteger(conn->Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequeresult WHERE UPPER(docno) = "
-                                                     "UPPER(?) AND doctype = ?"),
-                                      {number.trimmed(), doctype})) > 0;
+        return toInteger(conn->Scalar(
+                   QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequeresult WHERE docno = ? AND doctype = ?"),
+                   {number.trimmed(), doctype})) > 0;
     };
     return s;
 }

@@ -342,6 +342,37 @@ TEST_P(ChequeResultTest, AClearingAndAReturnOfOneNumberKeepTheirOwnVouchers) {
     EXPECT_TRUE(ChequeResultStore(conn).load(K::ReceivedReturned, QStringLiteral("N-1")));
 }
 
+// A typed number is held by a stored document of the kind in any letter case, not by one
+// of the other kind, and is asked by the table's key, never by a walk of the documents.
+TEST_P(ChequeResultTest, ANumberIsHeldInAnyLetterCaseAndAskedByTheKey) {
+    save(document(K::ReceivedCleared, {line("102", "KTB")}, QStringLiteral("ab-1")));
+    const NumberSource cleared = ChequeResultStore(conn).numberSource(K::ReceivedCleared);
+    QStringList sent;
+    conn.traceStatements(&sent);
+    EXPECT_TRUE(cleared.holds(QStringLiteral(" AB-1 ")));
+    conn.traceStatements(nullptr);
+    EXPECT_TRUE(cleared.holds(QStringLiteral("ab-1")));
+    EXPECT_FALSE(cleared.holds(QStringLiteral("AB-2")));
+    EXPECT_FALSE(ChequeResultStore(conn).numberSource(K::ReceivedReturned).holds(QStringLiteral("AB-1")));
+
+    QString sql = sent.filter(QStringLiteral("tb_chq_chequeresult")).value(0).remove(QStringLiteral("prepare: "));
+    ASSERT_FALSE(sql.isEmpty()) << sent.join(u'\n').toStdString();
+    const QStringList values{QStringLiteral("AB-1"), chequeResultKind(K::ReceivedCleared).doctype};
+    QString plan;
+    if (isPg()) {
+        // PostgreSQL plans no EXPLAIN with parameters: the values go in as literals.
+        for (const QString& v : values) sql.replace(sql.indexOf(u'?'), 1, u'\'' + v + u'\'');
+        conn.Execute(QStringLiteral("SET enable_seqscan = off"));
+        plan = rowsOf(QStringLiteral("EXPLAIN ") + sql).join(u'\n');
+        conn.Execute(QStringLiteral("SET enable_seqscan = on"));
+        EXPECT_TRUE(plan.contains(QStringLiteral("Index Cond: ((docno = "))) << plan.toStdString();
+    } else {
+        plan = rowsOf(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, {values[0], values[1]}).join(u'\n');
+        EXPECT_TRUE(plan.contains(QStringLiteral("SEARCH tb_chq_chequeresult"))) << plan.toStdString();
+        EXPECT_TRUE(plan.contains(QStringLiteral("docno=?"))) << plan.toStdString();
+    }
+}
+
 // The rules, in the order the save asks them, each refusing with its message and line;
 // nothing is stored and no cheque moves.
 TEST_P(ChequeResultTest, TheRulesRefuseInOrder) {
