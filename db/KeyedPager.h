@@ -87,8 +87,10 @@ public:
     FirstPage readFirstPage(const QStringList& keyFields);
     // The rows of the first page become the rows (call after readFirstPage), then their
     // keys tell whether marks can place the others (checkFirstPage, when the owner shows
-    // the rows).
-    void start();
+    // the rows). knownCount: the rows of the same query counted before in another order
+    // (-1: none); it stands for the count until an action needs the end (countRows, a page
+    // nearer the end than the marks, finishWalk), which counts them again.
+    void start(int knownCount = -1);
     void checkFirstPage();
     // The statement kept for the walk is let go (before the pager is dropped later).
     void releaseStatements() { m_walkStatement.reset(); }
@@ -116,7 +118,10 @@ public:
     bool walkTo(int row);
     // Every mark laid and the rows counted.
     void finishWalk();
-    bool isCountKnown() const { return m_countAnnounced; }
+    // The rows counted: the walk's count, or a count taken over made again.
+    void countRows();
+    // The rows are counted in this order (not a count taken over).
+    bool isCountKnown() const { return m_countAnnounced && !m_countTakenOver; }
     // Work is left for idle time: the count, or a row found to be placed.
     bool hasIdleWork() const { return !m_countAnnounced || isFloating(); }
     // The view asks for more rows: a floating part is read on, else the walk goes a step.
@@ -160,6 +165,10 @@ private:
     };
 
     QString countOf(const QString& select) const;
+    // The rows of the order, counted by their key fields.
+    int countKeys() const;
+    // A count taken over counted again, the rows made as many.
+    void countAgain();
     QString pagedSelect() const;
     QString pagedOrder(bool forward, bool scan = false) const;
     QString walkSelect() const;
@@ -278,6 +287,8 @@ private:
     // Two rows next to each other among rows read (each with its sort key last) have the same keys.
     bool repeatsWithin(const QVector<Row>& rows) const;
     void readGap(int from, int to);
+    // The marks that fall on rows read after the last one.
+    void marksFromRead();
     // A row read with its sort key last becomes the row at `at`, unless that one is read.
     void storeRead(int at, Row read);
     // The values of the record source's marks, then those of the clauses that follow it.
@@ -302,6 +313,8 @@ private:
     int m_placed = 0;                            // rows placed by the marks
     std::unique_ptr<QSqlQuery> m_walkStatement;  // the step from one mark to the next
     bool m_countAnnounced = false;
-    int m_floatTop = -1;        // the first row of the floating part; -1: none
-    bool m_floatAtEnd = false;  // the floating part reaches the last row of the order
+    int m_announced = -1;           // the count told
+    bool m_countTakenOver = false;  // the count is that of the rows in another order
+    int m_floatTop = -1;            // the first row of the floating part; -1: none
+    bool m_floatAtEnd = false;      // the floating part reaches the last row of the order
 };
