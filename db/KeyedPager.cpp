@@ -117,7 +117,8 @@ KeyedPager::KeyedPager(Connection& conn, Order order, Listener& listener, int pa
       m_order(std::move(order)),
       m_listener(listener),
       m_batch(std::max(pageRows, 1)),
-      m_firstRead(firstRows > 0 ? std::min(firstRows, m_batch) : m_batch) {}
+      m_firstRead(firstRows > 0 ? std::min(firstRows, m_batch) : m_batch),
+      m_walksMarks(conn.dialect().engine() != DbEngine::PostgreSQL) {}
 
 KeyedPager::~KeyedPager() = default;
 
@@ -206,8 +207,9 @@ int KeyedPager::countKeys() const {
 bool KeyedPager::walkStep() {
     // SQLite skips a mark's rows on the index faster than it counts the query's rows (a
     // view's rows are counted one by one): it lays every mark, whose finds count a mark's
-    // stretch at most. PostgreSQL fetches each row the walk skips, and counts them.
-    if (!m_walkDone && m_conn.dialect().engine() != DbEngine::PostgreSQL) return markStep();
+    // stretch at most (a count taken over gives the rows meanwhile). PostgreSQL fetches each
+    // row the walk skips, and counts them.
+    if (m_walksMarks && !m_marksDone) return markStep();
     if (!m_walkDone && m_marks.isEmpty()) {
         countInstead();
         return false;
@@ -236,6 +238,7 @@ void KeyedPager::countAgain() {
         settleFloating();
         m_placed = count;
         if (!isFloating()) setRowTotal(count);
+        announceCount();
     } catch (const SvError& e) {
         reportPageFailure(e.description());
     }
@@ -349,12 +352,15 @@ void KeyedPager::publishPlaced() {
         ensureRows(0, size());
         if (!m_pageFailed) m_marks.clear();
     }
+    if (m_walkDone) announceCount();
+}
+
+void KeyedPager::announceCount() {
     // Told once, and again when counted anew (a count taken over, rows added since) to another.
-    if (m_walkDone && (!m_countAnnounced || (!isFloating() && size() != m_announced))) {
-        m_countAnnounced = true;
-        m_announced = size();
-        m_listener.countKnown(size());
-    }
+    if (m_countAnnounced && (isFloating() || size() == m_announced)) return;
+    m_countAnnounced = true;
+    m_announced = size();
+    m_listener.countKnown(size());
 }
 
 bool KeyedPager::walkTo(int row) {

@@ -122,8 +122,8 @@ public:
     void countRows();
     // The rows are counted in this order (not a count taken over).
     bool isCountKnown() const { return m_countAnnounced && !m_countTakenOver; }
-    // Work is left for idle time: the count, or a row found to be placed.
-    bool hasIdleWork() const { return !m_countAnnounced || isFloating(); }
+    // Work is left for idle time: the count, the marks (SQLite), or a row found to be placed.
+    bool hasIdleWork() const { return !m_countAnnounced || isFloating() || (m_walksMarks && !m_marksDone); }
     // The view asks for more rows: a floating part is read on, else the walk goes a step.
     void fetchMore();
 
@@ -169,6 +169,8 @@ private:
     int countKeys() const;
     // A count taken over counted again, the rows made as many.
     void countAgain();
+    // The count told to the listener, once and whenever it changes since.
+    void announceCount();
     QString pagedSelect() const;
     QString pagedOrder(bool forward, bool scan = false) const;
     QString walkSelect() const;
@@ -312,6 +314,7 @@ private:
     bool m_marksDone = true;                     // the marks reach the end of the order
     int m_placed = 0;                            // rows placed by the marks
     std::unique_ptr<QSqlQuery> m_walkStatement;  // the step from one mark to the next
+    bool m_walksMarks = false;                   // idle time lays every mark (SQLite)
     bool m_countAnnounced = false;
     int m_announced = -1;           // the count told
     bool m_countTakenOver = false;  // the count is that of the rows in another order
