@@ -193,7 +193,12 @@ void KeyedPager::checkFirstPage() {
     }
     if (repeats) keysRepeat();
     if (nulls || repeats) countInstead();
-    publishPlaced();
+    // A count taken over becomes rows in idle time, as a count made then would: the grid's
+    // work for a long list waits until then.
+    if (m_countTakenOver)
+        m_listener.walkPending();
+    else
+        publishPlaced();
     if (!m_walkDone) m_listener.walkPending();
 }
 
