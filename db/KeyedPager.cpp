@@ -176,6 +176,7 @@ void KeyedPager::start(int knownCount) {
             m_placed = std::max(knownCount, count);
             m_walkDone = true;
             m_countTakenOver = true;
+            m_walksMarks = false;  // a page, a move or a find lays what it needs
         }
     }
 }
@@ -212,8 +213,8 @@ int KeyedPager::countKeys() const {
 bool KeyedPager::walkStep() {
     // SQLite skips a mark's rows on the index faster than it counts the query's rows (a
     // view's rows are counted one by one): it lays every mark, whose finds count a mark's
-    // stretch at most (a count taken over gives the rows meanwhile). PostgreSQL fetches each
-    // row the walk skips, and counts them.
+    // stretch at most. PostgreSQL fetches each row the walk skips, and counts them. A count
+    // taken over leaves the marks to be laid as they are needed, on both engines.
     if (m_walksMarks && !m_marksDone) return markStep();
     if (!m_walkDone && m_marks.isEmpty()) {
         countInstead();

@@ -7,7 +7,9 @@
 // A mark is every thousandth row of the order with its place. In idle time (walkStep) every
 // mark is laid on SQLite, the last one giving the count; on PostgreSQL the rows are counted
 // by one statement and the marks laid as far as a move, a page read or the view's asking for
-// more needs them (all of them by finishWalk). A find places a row among the first rows read
+// more needs them (all of them by finishWalk). A sort of rows counted before in another order
+// takes their count over instead, on both engines, and counts again only when an action needs
+// the end. A find places a row among the first rows read
 // where it is, and any other by one count on the index from the nearest mark before it within
 // the marks laid. Past them the count stops after a bounded number of rows: a row nearer than
 // that is placed exactly; a row further down floats: it is shown at the least place it can
@@ -314,7 +316,7 @@ private:
     bool m_marksDone = true;                     // the marks reach the end of the order
     int m_placed = 0;                            // rows placed by the marks
     std::unique_ptr<QSqlQuery> m_walkStatement;  // the step from one mark to the next
-    bool m_walksMarks = false;                   // idle time lays every mark (SQLite)
+    bool m_walksMarks = false;                   // idle time lays every mark (SQLite, a count made afresh)
     bool m_countAnnounced = false;
     int m_announced = -1;           // the count told
     bool m_countTakenOver = false;  // the count is that of the rows in another order
