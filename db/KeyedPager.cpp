@@ -392,7 +392,7 @@ bool KeyedPager::ensureRow(int row) {
     if (row < 0 || !walkTo(row)) return false;
     // A row read already (a find reads its row) leaves its page to be read as it is shown.
     if (!isRead(row)) ensurePage(row);
-    return true;
+    return row < size();
 }
 
 int KeyedPager::findRow(int col, const std::function<bool(const QVariant&)>& test, int from) {
@@ -710,7 +710,8 @@ const KeyedPager::Row& KeyedPager::rowAt(int row) {
     static const Row none;
     if (row < 0 || row >= m_rows.size()) return none;
     if (!isRead(row)) ensurePage(row);
-    return m_rows[row];
+    // A count made again may have left fewer rows.
+    return row < m_rows.size() ? m_rows[row] : none;
 }
 
 QString KeyedPager::findCondition(const QString& lowered, bool anywhere, QVariantList& values) const {

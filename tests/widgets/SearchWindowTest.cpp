@@ -947,20 +947,23 @@ TEST_P(PagedSearchTest, ASortAgainAfterAnotherConnectionsChangeShowsTheRowsAsThe
 
 // Sorted again after its rows were counted, the list takes their count over. Rows added or
 // removed on another connection since are counted again when the end is reached, by the last
-// row or by scrolling to the bottom, and the end shows the rows as they are now.
+// row, by scrolling to the bottom or by reading the last row shown, and the end shows the rows
+// as they are now.
 TEST_P(PagedSearchTest, ASortAgainAfterTheCountReachesTheEndAsTheRowsAreNow) {
     enum Change { None, Added, Removed };
+    enum Reach { Last, Scroll, Read };
     const struct {
         Change change;
-        bool scroll;  // else the last row
-    } cases[] = {{None, false}, {Added, false}, {Removed, false}, {None, true}, {Added, true}, {Removed, true}};
+        Reach reach;
+    } cases[] = {{None, Last},      {Added, Last}, {Removed, Last}, {None, Scroll}, {Added, Scroll},
+                 {Removed, Scroll}, {None, Read},  {Added, Read},   {Removed, Read}};
     Connection other;
     ASSERT_TRUE(other.Open(connectionText()));
     const QString insert = QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES (?, ?)");
     const QString remove = QStringLiteral("DELETE FROM tb_ar_person WHERE id IN (?, ?)");
     const QVariantList added{QStringLiteral("N00001"), QStringLiteral("N00002")};
     for (const auto& c : cases) {
-        SCOPED_TRACE(QStringLiteral("change %1, %2").arg(c.change).arg(c.scroll ? "scrolled" : "last").toStdString());
+        SCOPED_TRACE(QStringLiteral("change %1, reach %2").arg(c.change).arg(c.reach).toStdString());
         struct {
             int rows = 0, current = -1;
             QString countText, currentId;
@@ -987,10 +990,12 @@ TEST_P(PagedSearchTest, ASortAgainAfterTheCountReachesTheEndAsTheRowsAreNow) {
                 byName = idsBySortKey(QStringLiteral("name"), true);
                 w.DataGrid_HeadClick(1);
                 idle();
-                if (c.scroll) {
+                if (c.reach == Scroll) {
                     w.DataGrid->view()->scrollToBottom();
                     QApplication::processEvents();
                     seen.lastRead = a.IsRowRead(a.rowCount() - 1);
+                } else if (c.reach == Read) {
+                    a.ValueAt(a.rowCount() - 1, 0);
                 } else {
                     a.MoveLast();
                     seen.current = a.CurrentRow();
@@ -1008,9 +1013,9 @@ TEST_P(PagedSearchTest, ASortAgainAfterTheCountReachesTheEndAsTheRowsAreNow) {
         EXPECT_EQ(seen.rows, now);
         EXPECT_EQ(seen.countText, QStringLiteral("ALL DATA : ") + Decimal(now).format(0));
         EXPECT_EQ(seen.end, byName.mid(now - 3));
-        if (c.scroll) {
+        if (c.reach == Scroll) {
             EXPECT_TRUE(seen.lastRead);
-        } else {
+        } else if (c.reach == Last) {
             EXPECT_EQ(seen.current, now - 1);
             EXPECT_EQ(seen.currentId, byName.last());
         }
