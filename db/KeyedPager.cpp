@@ -117,7 +117,8 @@ KeyedPager::KeyedPager(Connection& conn, Order order, Listener& listener, int pa
       m_order(std::move(order)),
       m_listener(listener),
       m_batch(std::max(pageRows, 1)),
-      m_firstRead(firstRows > 0 ? std::min(firstRows, m_batch) : m_batch) {}
+      m_firstRead(firstRows > 0 ? std::min(firstRows, m_batch) : m_batch),
+      m_walksMarks(conn.dialect().engine() != DbEngine::PostgreSQL) {}
 
 KeyedPager::~KeyedPager() = default;
 
@@ -145,7 +146,7 @@ KeyedPager::FirstPage KeyedPager::readFirstPage(const QStringList& keyFields) {
     return page;
 }
 
-void KeyedPager::start() {
+void KeyedPager::start(int knownCount) {
     const int count = int(m_first.size());
     m_rows = QVector<Row>(count);
     m_sortKeys.clear();
@@ -165,8 +166,19 @@ void KeyedPager::start() {
     m_marksDone = m_walkDone;
     m_placed = count;
     m_countAnnounced = false;
-    if (!m_walkDone)
+    m_announced = -1;
+    m_countTakenOver = false;
+    if (!m_walkDone) {
         m_marks << Mark{0, m_sortKeys[0], rowKeys(0), textFromDb(m_sortKeys[1]) != textFromDb(m_sortKeys[0])};
+        // The count of the same rows in another order stands until an action needs the end;
+        // a list of a page or less is counted and read whole as any other.
+        if (knownCount > m_batch) {
+            m_placed = std::max(knownCount, count);
+            m_walkDone = true;
+            m_countTakenOver = true;
+            m_walksMarks = false;  // a page, a move or a find lays what it needs
+        }
+    }
 }
 
 void KeyedPager::checkFirstPage() {
@@ -175,33 +187,44 @@ void KeyedPager::checkFirstPage() {
     // Marks need keys that tell every row apart: a first page whose keys hold a null or
     // repeat shows that they do not.
     bool nulls = false, repeats = false;
-    for (int i = 0; !m_walkDone && !nulls && !repeats && i < count && isRead(i); ++i) {
+    for (int i = 0; !m_marks.isEmpty() && !nulls && !repeats && i < count && isRead(i); ++i) {
         const QVariantList keys = rowKeys(i);
         nulls = std::any_of(keys.cbegin(), keys.cend(), [](const QVariant& v) { return v.isNull(); });
         repeats = i > 0 && sameKeys(Row(m_rows[i]) << m_sortKeys[i], i - 1);
     }
     if (repeats) keysRepeat();
     if (nulls || repeats) countInstead();
-    publishPlaced();
+    // A count taken over becomes rows in idle time, as a count made then would: the grid's
+    // work for a long list waits until then.
+    if (m_countTakenOver)
+        m_listener.walkPending();
+    else
+        publishPlaced();
     if (!m_walkDone) m_listener.walkPending();
+}
+
+int KeyedPager::countKeys() const {
+    // The key fields alone are counted, which an index holds.
+    const QString keys =
+        QStringLiteral("SELECT %1 FROM (\n%2\n) sv_sort").arg(m_order.keys.join(QStringLiteral(", ")), m_order.base);
+    return static_cast<int>(toInteger(m_conn.Scalar(countOf(keys), m_order.values)));
 }
 
 bool KeyedPager::walkStep() {
     // SQLite skips a mark's rows on the index faster than it counts the query's rows (a
     // view's rows are counted one by one): it lays every mark, whose finds count a mark's
-    // stretch at most. PostgreSQL fetches each row the walk skips, and counts them.
-    if (m_conn.dialect().engine() != DbEngine::PostgreSQL) return markStep();
+    // stretch at most. PostgreSQL fetches each row the walk skips, and counts them. A count
+    // taken over leaves the marks to be laid as they are needed, on both engines.
+    if (m_walksMarks && !m_marksDone) return markStep();
     if (!m_walkDone && m_marks.isEmpty()) {
         countInstead();
         return false;
     }
     // The marks stay as far as they are laid: a page or a find further down lays or counts
-    // what it needs. The key fields alone are counted, which an index holds.
+    // what it needs.
     if (!m_walkDone) {
         try {
-            const QString keys = QStringLiteral("SELECT %1 FROM (\n%2\n) sv_sort")
-                                     .arg(m_order.keys.join(QStringLiteral(", ")), m_order.base);
-            m_placed = static_cast<int>(toInteger(m_conn.Scalar(countOf(keys), m_order.values)));
+            m_placed = countKeys();
         } catch (const SvError& e) {
             reportPageFailure(e.description());  // the rows placed so far stay
         }
@@ -210,6 +233,27 @@ bool KeyedPager::walkStep() {
     // A row found past the marks takes its place once the rows are counted.
     settleFloating();
     return false;
+}
+
+void KeyedPager::countAgain() {
+    if (!m_countTakenOver) return;
+    m_countTakenOver = false;
+    try {
+        const int count = countKeys();
+        // A floating part first takes its place among the rows as they were.
+        settleFloating();
+        m_placed = count;
+        if (!isFloating()) setRowTotal(count);
+        announceCount();
+    } catch (const SvError& e) {
+        reportPageFailure(e.description());
+    }
+}
+
+void KeyedPager::countRows() {
+    while (walkStep()) {}
+    countAgain();
+    publishPlaced();
 }
 
 bool KeyedPager::markStep() {
@@ -283,6 +327,7 @@ bool KeyedPager::markStep() {
         m_placed = last.pos + 1 + ties + rest;
         m_walkDone = true;
         m_marksDone = true;
+        m_countTakenOver = false;
         placeFloating();
     } catch (const SvError& e) {
         reportPageFailure(e.description());  // the rows placed so far stay
@@ -293,7 +338,7 @@ bool KeyedPager::markStep() {
 }
 
 bool KeyedPager::endNearer(const Mark& mark, int from, int to) const {
-    return m_countAnnounced && !m_marksDone && int(m_rows.size()) - to < from - mark.pos;
+    return m_countAnnounced && !m_countTakenOver && !m_marksDone && int(m_rows.size()) - to < from - mark.pos;
 }
 
 void KeyedPager::marksFor(int from, int to) {
@@ -313,10 +358,15 @@ void KeyedPager::publishPlaced() {
         ensureRows(0, size());
         if (!m_pageFailed) m_marks.clear();
     }
-    if (m_walkDone && !m_countAnnounced) {
-        m_countAnnounced = true;
-        m_listener.countKnown(size());
-    }
+    if (m_walkDone) announceCount();
+}
+
+void KeyedPager::announceCount() {
+    // Told once, and again when counted anew (a count taken over, rows added since) to another.
+    if (m_countAnnounced && (isFloating() || size() == m_announced)) return;
+    m_countAnnounced = true;
+    m_announced = size();
+    m_listener.countKnown(size());
 }
 
 bool KeyedPager::walkTo(int row) {
@@ -342,7 +392,7 @@ bool KeyedPager::ensureRow(int row) {
     if (row < 0 || !walkTo(row)) return false;
     // A row read already (a find reads its row) leaves its page to be read as it is shown.
     if (!isRead(row)) ensurePage(row);
-    return true;
+    return row < size();
 }
 
 int KeyedPager::findRow(int col, const std::function<bool(const QVariant&)>& test, int from) {
@@ -358,6 +408,7 @@ int KeyedPager::findRow(int col, const std::function<bool(const QVariant&)>& tes
 
 void KeyedPager::finishWalk() {
     while (markStep()) {}
+    countAgain();
     publishPlaced();
 }
 
@@ -386,6 +437,7 @@ void KeyedPager::countInstead() {
     }
     m_walkDone = true;
     m_marksDone = true;
+    m_countTakenOver = false;
     m_placed = count;
 }
 
@@ -529,6 +581,11 @@ void KeyedPager::ensurePage(int row) {
 }
 
 void KeyedPager::ensureRows(int from, int to) {
+    // Rows nearer the end than the marks laid: a count taken over is made again first, and
+    // they are read from the end.
+    if (m_countTakenOver && !isFloating() && !m_marksDone && !m_marks.isEmpty() &&
+        size() - to < from - m_marks.last().pos)
+        countAgain();
     from = std::max(from, 0);
     to = std::min<int>(to, m_rows.size());
     for (int i = from; i < to;) {
@@ -609,7 +666,7 @@ void KeyedPager::readGap(int from, int to) {
         if (error.isEmpty() && rows.size() < n) {
             // From whichever end is nearer, once the end is known.
             const int fromEnd = int(m_rows.size()) - to;
-            backward = m_countAnnounced && fromEnd < from;
+            backward = m_countAnnounced && !m_countTakenOver && fromEnd < from;
             read(pagedSelect() + pagedOrder(!backward) +
                      QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(backward ? fromEnd : from),
                  {}, n);
@@ -631,13 +688,30 @@ void KeyedPager::readGap(int from, int to) {
         }
     }
     if (extendsFloat) m_floatTop = from;
+    marksFromRead();
+}
+
+void KeyedPager::marksFromRead() {
+    // Rows read at their places (none floats) lay the marks that fall on them.
+    while (m_keysUnique && !m_marksDone && !m_marks.isEmpty() && !isFloating()) {
+        const int at = m_marks.last().pos + kMarkRows;
+        if (at >= size() || !isRead(at) || !m_sortKeys[at].isValid()) return;
+        const QVariantList keys = rowKeys(at);
+        if (std::any_of(keys.cbegin(), keys.cend(), [](const QVariant& v) { return v.isNull(); })) return;
+        // Unknown without the next row: its ties are counted.
+        const bool lastOfKey = at + 1 < size() && isRead(at + 1) && m_sortKeys[at + 1].isValid() &&
+                               textFromDb(m_sortKeys[at + 1]) != textFromDb(m_sortKeys[at]);
+        m_marks << Mark{at, m_sortKeys[at], keys, lastOfKey};
+        m_placed = std::max(m_placed, at + 1);
+    }
 }
 
 const KeyedPager::Row& KeyedPager::rowAt(int row) {
     static const Row none;
     if (row < 0 || row >= m_rows.size()) return none;
     if (!isRead(row)) ensurePage(row);
-    return m_rows[row];
+    // A count made again may have left fewer rows.
+    return row < m_rows.size() ? m_rows[row] : none;
 }
 
 QString KeyedPager::findCondition(const QString& lowered, bool anywhere, QVariantList& values) const {

@@ -7,7 +7,9 @@
 // A mark is every thousandth row of the order with its place. In idle time (walkStep) every
 // mark is laid on SQLite, the last one giving the count; on PostgreSQL the rows are counted
 // by one statement and the marks laid as far as a move, a page read or the view's asking for
-// more needs them (all of them by finishWalk). A find places a row among the first rows read
+// more needs them (all of them by finishWalk). A sort of rows counted before in another order
+// takes their count over instead, on both engines, and counts again only when an action needs
+// the end. A find places a row among the first rows read
 // where it is, and any other by one count on the index from the nearest mark before it within
 // the marks laid. Past them the count stops after a bounded number of rows: a row nearer than
 // that is placed exactly; a row further down floats: it is shown at the least place it can
@@ -87,8 +89,10 @@ public:
     FirstPage readFirstPage(const QStringList& keyFields);
     // The rows of the first page become the rows (call after readFirstPage), then their
     // keys tell whether marks can place the others (checkFirstPage, when the owner shows
-    // the rows).
-    void start();
+    // the rows). knownCount: the rows of the same query counted before in another order
+    // (-1: none); it stands for the count until an action needs the end (countRows, a page
+    // nearer the end than the marks, finishWalk), which counts them again.
+    void start(int knownCount = -1);
     void checkFirstPage();
     // The statement kept for the walk is let go (before the pager is dropped later).
     void releaseStatements() { m_walkStatement.reset(); }
@@ -116,9 +120,12 @@ public:
     bool walkTo(int row);
     // Every mark laid and the rows counted.
     void finishWalk();
-    bool isCountKnown() const { return m_countAnnounced; }
-    // Work is left for idle time: the count, or a row found to be placed.
-    bool hasIdleWork() const { return !m_countAnnounced || isFloating(); }
+    // The rows counted: the walk's count, or a count taken over made again.
+    void countRows();
+    // The rows are counted in this order (not a count taken over).
+    bool isCountKnown() const { return m_countAnnounced && !m_countTakenOver; }
+    // Work is left for idle time: the count, the marks (SQLite), or a row found to be placed.
+    bool hasIdleWork() const { return !m_countAnnounced || isFloating() || (m_walksMarks && !m_marksDone); }
     // The view asks for more rows: a floating part is read on, else the walk goes a step.
     void fetchMore();
 
@@ -160,6 +167,12 @@ private:
     };
 
     QString countOf(const QString& select) const;
+    // The rows of the order, counted by their key fields.
+    int countKeys() const;
+    // A count taken over counted again, the rows made as many.
+    void countAgain();
+    // The count told to the listener, once and whenever it changes since.
+    void announceCount();
     QString pagedSelect() const;
     QString pagedOrder(bool forward, bool scan = false) const;
     QString walkSelect() const;
@@ -278,6 +291,8 @@ private:
     // Two rows next to each other among rows read (each with its sort key last) have the same keys.
     bool repeatsWithin(const QVector<Row>& rows) const;
     void readGap(int from, int to);
+    // The marks that fall on rows read after the last one.
+    void marksFromRead();
     // A row read with its sort key last becomes the row at `at`, unless that one is read.
     void storeRead(int at, Row read);
     // The values of the record source's marks, then those of the clauses that follow it.
@@ -301,7 +316,10 @@ private:
     bool m_marksDone = true;                     // the marks reach the end of the order
     int m_placed = 0;                            // rows placed by the marks
     std::unique_ptr<QSqlQuery> m_walkStatement;  // the step from one mark to the next
+    bool m_walksMarks = false;                   // idle time lays every mark (SQLite, a count made afresh)
     bool m_countAnnounced = false;
-    int m_floatTop = -1;        // the first row of the floating part; -1: none
-    bool m_floatAtEnd = false;  // the floating part reaches the last row of the order
+    int m_announced = -1;           // the count told
+    bool m_countTakenOver = false;  // the count is that of the rows in another order
+    int m_floatTop = -1;            // the first row of the floating part; -1: none
+    bool m_floatAtEnd = false;      // the floating part reaches the last row of the order
 };

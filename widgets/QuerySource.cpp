@@ -208,6 +208,7 @@ int QuerySource::countRows() {
         // Unknown: the caller reads every row instead.
     }
     m_countedBase = countedBase();
+    m_countedValues = m_values;
     m_counted = count;
     return count;
 }
@@ -243,7 +244,9 @@ void QuerySource::open(bool firstRowsOnly) {
     // A sort by pages counts its rows as it lays its marks.
     if (!m_order.sortKey.isEmpty() && m_sql == m_pagedSql) {
         try {
-            openPaged();
+            // A sort of the rows counted before takes their count over: the count does not
+            // depend on the order.
+            openPaged(m_sorting && countedBase() == m_countedBase && m_values == m_countedValues ? m_counted : -1);
             return;
         } catch (const SvError&) {
             // The rows are read in order from one query instead.
@@ -481,10 +484,7 @@ int QuerySource::RecordCount() {
     return m_count;
 }
 
-void QuerySource::countPaged() {
-    while (m_pager->walkStep()) {}
-    m_pager->publishPlaced();
-}
+void QuerySource::countPaged() { m_pager->countRows(); }
 
 bool QuerySource::IsCountKnown() const { return m_pager ? m_pager->isCountKnown() : m_count >= 0; }
 
@@ -753,7 +753,7 @@ bool QuerySource::canPage(int col) const {
     return std::all_of(m_keyFields.cbegin(), m_keyFields.cend(), once);
 }
 
-void QuerySource::openPaged() {
+void QuerySource::openPaged(int knownCount) {
     KeyedPager::Order order = m_order;
     order.values = m_values;
     KeyedPager::Listener& listener = *this;
@@ -766,7 +766,7 @@ void QuerySource::openPaged() {
     beginResetModel();
     releaseRows();
     m_pager = std::move(pager);
-    m_pager->start();
+    m_pager->start(knownCount);
     m_fields = first.fields;
     m_types = types;
     if (!sameColumns) {
@@ -852,6 +852,10 @@ void QuerySource::pageFailed(const QString& error) {
 
 void QuerySource::countKnown(int count) {
     m_count = count;
+    // Noted for the next sort of the same rows.
+    m_countedBase = countedBase();
+    m_countedValues = m_values;
+    m_counted = count;
     emit RecordCountKnown(count);
 }
 

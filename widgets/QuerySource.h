@@ -216,7 +216,8 @@ private:
     bool canPage(int col) const;
     // The paged rows counted, when they are not yet.
     void countPaged();
-    void openPaged();
+    // knownCount: the rows counted before in another order (-1: none).
+    void openPaged(int knownCount);
     // The rows shown: the pager's when paged.
     int rowTotal() const { return m_pager ? m_pager->size() : int(m_rows.size()); }
     // KeyedPager::Listener
@@ -240,6 +241,7 @@ private:
     bool m_open = false;
     bool m_sorting = false;              // Sort is running the query again
     QString m_countedBase;               // the text last counted, without an order
+    QVariantList m_countedValues;        // and its values
     int m_counted = -1;                  // its count
     std::unique_ptr<QSqlQuery> m_query;  // the forward query while rows remain unread
     bool m_preview = false;              // only the first rows of m_runSql were asked for

@@ -945,6 +945,89 @@ TEST_P(PagedSearchTest, ASortAgainAfterAnotherConnectionsChangeShowsTheRowsAsThe
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// Sorted again after its rows were counted, the list takes their count over. Rows added or
+// removed on another connection since are counted again when the end is reached, by the last
+// row, by scrolling to the bottom or by reading the last row shown, and the end shows the rows
+// as they are now.
+TEST_P(PagedSearchTest, ASortAgainAfterTheCountReachesTheEndAsTheRowsAreNow) {
+    enum Change { None, Added, Removed };
+    enum Reach { Last, Scroll, Read };
+    const struct {
+        Change change;
+        Reach reach;
+    } cases[] = {{None, Last},      {Added, Last}, {Removed, Last}, {None, Scroll}, {Added, Scroll},
+                 {Removed, Scroll}, {None, Read},  {Added, Read},   {Removed, Read}};
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText()));
+    const QString insert = QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES (?, ?)");
+    const QString remove = QStringLiteral("DELETE FROM tb_ar_person WHERE id IN (?, ?)");
+    const QVariantList added{QStringLiteral("N00001"), QStringLiteral("N00002")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("change %1, reach %2").arg(c.change).arg(c.reach).toStdString());
+        struct {
+            int rows = 0, current = -1;
+            QString countText, currentId;
+            bool lastRead = false;
+            QStringList end;
+        } seen;
+        QStringList byName;
+        search(
+            [&](frmSearch& w) {
+                w.show();
+                QuerySource& a = *w.Adodc1;
+                auto idle = [&] {
+                    QElapsedTimer limit;
+                    limit.start();
+                    while (!a.IsComplete() && limit.elapsed() < 30000) QApplication::processEvents();
+                };
+                idle();
+                if (c.change == Added) {
+                    other.Execute(insert, {added[0], QStringLiteral("aaa new")});
+                    other.Execute(insert, {added[1], QStringLiteral("zzzz new")});
+                } else if (c.change == Removed) {
+                    other.Execute(remove, {QStringLiteral("P00010"), QStringLiteral("P02000")});
+                }
+                byName = idsBySortKey(QStringLiteral("name"), true);
+                w.DataGrid_HeadClick(1);
+                idle();
+                if (c.reach == Scroll) {
+                    w.DataGrid->view()->scrollToBottom();
+                    QApplication::processEvents();
+                    seen.lastRead = a.IsRowRead(a.rowCount() - 1);
+                } else if (c.reach == Read) {
+                    a.ValueAt(a.rowCount() - 1, 0);
+                } else {
+                    a.MoveLast();
+                    seen.current = a.CurrentRow();
+                    seen.currentId = currentId(w);
+                }
+                seen.rows = a.rowCount();
+                seen.countText = w.lblRecordCount->text();
+                for (int r = seen.rows - 3; r < seen.rows; ++r) seen.end << textFromDb(a.ValueAt(r, 0));
+                w.cmdCancel->click();
+            },
+            QStringLiteral("id"), 10, QVariant(), QStringLiteral("SELECT id, name FROM tb_ar_person"),
+            QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า|id,name"));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        const int now = int(byName.size());
+        EXPECT_EQ(seen.rows, now);
+        EXPECT_EQ(seen.countText, QStringLiteral("ALL DATA : ") + Decimal(now).format(0));
+        EXPECT_EQ(seen.end, byName.mid(now - 3));
+        if (c.reach == Scroll) {
+            EXPECT_TRUE(seen.lastRead);
+        } else if (c.reach == Last) {
+            EXPECT_EQ(seen.current, now - 1);
+            EXPECT_EQ(seen.currentId, byName.last());
+        }
+        // As it was for the next case.
+        other.Execute(remove, added);
+        if (c.change == Removed) {
+            other.Execute(insert, {QStringLiteral("P00010"), QStringLiteral("x restored")});
+            other.Execute(insert, {QStringLiteral("P02000"), QStringLiteral("x restored")});
+        }
+    }
+}
+
 TEST_P(PagedSearchTest, AFindByTheDatabaseGivesTheRowThatReadingEveryRowGives) {
     const char* const texts[] = {"บริษัท ไทย", "ไทย", "เจริญ 1", "abc", "ABC 1", "aBc co", "50%",    "0% o", "%",
                                  "A_B",      "A_",  "_",      "a1b", "o'n",   "über",   "ÜBER 2", "x 29", "zzz"};
