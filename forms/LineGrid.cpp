@@ -266,21 +266,51 @@ void LineGrid::fitRows() {
     }
 }
 
+std::optional<LineGrid::Typed> LineGrid::typedValue() const {
+    if (!grid->Editing()) return std::nullopt;
+    const int r = grid->Row();
+    const int c = grid->Col() - 1;
+    if (r < 1 || r > m_lines.size() || c < 0 || c >= m_d.columns.size() || !m_d.columns[c].editable)
+        return std::nullopt;
+    std::optional<QVariant> v = cellValue(m_d.columns[c], grid->EditText());
+    // A text that reads as the line holds it changes nothing (the editor of a cell being
+    // committed holds the text just read).
+    if (!v || *v == m_lines[r - 1].values[c]) return std::nullopt;
+    noteEdit(r - 1);
+    m_typedLine = r - 1;
+    return Typed{r - 1, c, std::move(*v)};
+}
+
 DocumentLines LineGrid::lines() const {
     DocumentLines out = m_lines;
     // A cell still being typed counts with its text when that reads as a value.
-    if (grid->Editing()) {
-        const int r = grid->Row();
-        const int c = grid->Col() - 1;
-        if (r >= 1 && r <= out.size() && c >= 0 && c < m_d.columns.size() && m_d.columns[c].editable)
-            if (const std::optional<QVariant> v = cellValue(m_d.columns[c], grid->EditText())) {
-                out[r - 1].values[c] = *v;
-                noteEdit(r - 1);
-                m_typedLine = r - 1;
-            }
-    }
+    if (const std::optional<Typed> typed = typedValue()) out[typed->line].values[typed->column] = typed->value;
     while (!out.isEmpty() && out.last().isBlank(m_d)) out.removeLast();
     return out;
+}
+
+// The lines up to the last one that holds something; past it only the grid's first rows
+// and the one blank line after it are looked at.
+int LineGrid::lineCount() const {
+    const std::optional<Typed> typed = typedValue();
+    int n = int(m_lines.size());
+    for (; n > 0; --n) {
+        if (!typed || typed->line != n - 1) {
+            if (!m_lines[n - 1].isBlank(m_d)) break;
+            continue;
+        }
+        DocumentLine l = m_lines[n - 1];
+        l.values[typed->column] = typed->value;
+        if (!l.isBlank(m_d)) break;
+    }
+    return n;
+}
+
+DocumentLine LineGrid::line(int row) const {
+    DocumentLine l = m_lines.at(row);
+    if (const std::optional<Typed> typed = typedValue(); typed && typed->line == row)
+        l.values[typed->column] = typed->value;
+    return l;
 }
 
 void LineGrid::noteEdit(int line) const {
