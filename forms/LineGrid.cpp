@@ -273,11 +273,11 @@ std::optional<LineGrid::Typed> LineGrid::typedValue() const {
     if (r < 1 || r > m_lines.size() || c < 0 || c >= m_d.columns.size() || !m_d.columns[c].editable)
         return std::nullopt;
     std::optional<QVariant> v = cellValue(m_d.columns[c], grid->EditText());
-    // A text that reads as the line holds it changes nothing (the editor of a cell being
-    // committed holds the text just read).
-    if (!v || *v == m_lines[r - 1].values[c]) return std::nullopt;
+    if (!v) return std::nullopt;
     noteEdit(r - 1);
     m_typedLine = r - 1;
+    m_typedColumn = c;
+    m_typedGiven = *v;
     return Typed{r - 1, c, std::move(*v)};
 }
 
@@ -327,8 +327,10 @@ void LineGrid::noteReplaced() { m_edits = Edits::More; }
 int LineGrid::takeEditedLine() {
     const int line = m_edits == Edits::One ? m_editedLine : -1;
     m_edits = Edits::None;
-    // The typed text given may yet be cancelled or read otherwise.
-    if (m_typedLine >= 0) noteEdit(m_typedLine);
+    // The typed text given may yet be cancelled or read otherwise, unless its line holds it.
+    if (m_typedLine >= 0 &&
+        (m_typedLine >= m_lines.size() || m_lines[m_typedLine].values[m_typedColumn] != m_typedGiven))
+        noteEdit(m_typedLine);
     m_typedLine = -1;
     return line;
 }

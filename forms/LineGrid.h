@@ -139,8 +139,8 @@ private:
     void fitTexts(int firstRow, int lastRow);
     void fitFillColumn();
 
-    // The value of the cell still being typed, when its text reads as one other than its
-    // line's, noted as an edit of that line.
+    // The value of the cell still being typed, when its text reads as one, noted as an
+    // edit of its line.
     struct Typed {
         int line;  // from 0
         int column;
@@ -154,11 +154,14 @@ private:
     LineDescriptor m_d;
     DocumentLines m_lines;  // one per grid row, as committed
     // The lines' changes since takeEditedLine(): none, one line's or more. A line given
-    // with a cell still being typed counts as changed then and at the next count.
+    // with a cell still being typed counts as changed then and at the next count, unless
+    // the line holds the value given by then (its cell committed).
     enum class Edits { None, One, More };
     mutable Edits m_edits = Edits::More;
     mutable int m_editedLine = -1;
-    mutable int m_typedLine = -1;
+    mutable int m_typedLine = -1;  // the cell typed when a line was last given with it
+    mutable int m_typedColumn = -1;
+    mutable QVariant m_typedGiven;
     QVector<TallyField*> m_totals;
     QVector<QLabel*> m_totalCaptions;
     LineRule m_rule;
