@@ -3,18 +3,31 @@
 // customer and the products' accounts, against the same reads by bare kept statements
 // and the same sums; and the proposal after one line edit, as the real-time ledger asks,
 // against following that edit bare (the line's old amount out of its account's sum, its
-// new one in). At 200 lines, and the proposal after an edit at 2,000.
+// new one in). At 200 lines, and the proposal after an edit at 2,000. The real form's road
+// beside them: a credit sale of 200 and of 2,000 lines in its form, one line's price edited
+// as the user edits it, then the proposal the ledger page asks of the form.
 #include "bench/Benchmarks.h"
+#include "control/Inkfield.h"
+#include "core/Maincode.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "documents/DocumentTotals.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingVoucher.h"
+#include "forms/LineGrid.h"
+#include "pages/LedgerTab.h"
 #include "schema/CompanySchema.h"
+#include "trading/TradingDocumentForm.h"
+#include "trading/TradingLineGrid.h"
 
+#include <QApplication>
 #include <QHash>
+#include <QLineEdit>
 #include <QMap>
 #include <QSqlQuery>
+#include <QToolButton>
+
+#include <memory>
 
 namespace bench {
 
@@ -158,6 +171,48 @@ Rebuild rebuilds(Connection& conn, int lines, int edits) {
     return r;
 }
 
+// The voucher's rows as "account debit credit".
+QStringList rowTexts(const postings::VoucherLines& lines) {
+    QStringList out;
+    for (const postings::VoucherLine& l : lines)
+        if (!l.accno.isEmpty() || !l.debit.isZero() || !l.credit.isZero())
+            out << QStringLiteral("%1 %2 %3").arg(l.accno, l.debit.toString(4), l.credit.toString(4));
+    return out;
+}
+
+// The real form's road: the credit sale of `lines` lines shown in its form, `edits` times one
+// line's price set as the user sets it (untimed: the line's rule and the totals follow), then
+// the proposal the ledger page asks of the form (timed, as the page rebuilds it); the last
+// proposal checked against a fresh one of the form's whole value.
+double formRoad(Connection& conn, int lines, int edits) {
+    gbGlRealTime = false;  // the page proposes when asked, not inside the edit
+    auto f = std::make_unique<TradingDocumentForm>(TradingKind::CreditSale);
+    f->show();
+    QApplication::processEvents();
+    require(f->IsLoaded(), QStringLiteral("the credit sale form did not load"));
+    f->setRights(UserRights{true, true, true, true});
+    f->cmdAddNew->click();
+    const TradingDocument d = saleOf(lines);
+    f->txtDocno->setText(d.docno);
+    f->txtPersonid->setText(d.personid);
+    f->lineGrid->setLines(d.lines);
+    LedgerTab* ledger = f->ledgerTab;
+    ledger->rebuild();
+    spinUp();
+    double ms = 0;
+    for (int k = 0; k < edits; ++k) {
+        f->lineGrid->Matrixpad1->setValue((k * 7) % lines + 1, salesline::Price,
+                                          QVariant::fromValue(Decimal::fromRaw(500000 + 100LL * (k % 89))));
+        Stopwatch t;
+        ledger->rebuild();
+        ms += t.lap();
+    }
+    const std::optional<postings::ProposedVoucher> fresh = proposedVoucher(conn, f->document());
+    require(fresh.has_value() && rowTexts(ledger->entry().lines) == rowTexts(fresh->lines),
+            QStringLiteral("the form's proposal at %1 lines differs from a fresh one").arg(lines));
+    return ms;
+}
+
 Result run(BenchDatabase& db, Size size) {
     const int small = 200;
     const int large = 2000;
@@ -211,6 +266,13 @@ Result run(BenchDatabase& db, Size size) {
 
     const Rebuild a = rebuilds(db.conn, small, edits);
     const Rebuild b = rebuilds(db.conn, large, edits);
+    openShared(db);
+    const int formEdits = size == Size::Small ? 20 : 500;
+    const double formSmall = formRoad(db.conn, small, formEdits);
+    const double formLarge = formRoad(db.conn, large, formEdits);
+    // The bare side of as many edits as the form's.
+    const double bareSmall = a.bare * formEdits / edits;
+    const double bareLarge = b.bare * formEdits / edits;
     Result r;
     r.notes << QStringLiteral("a credit sale over %1 accounts; %2 first proposals, %3 rebuilds after a line edit")
                    .arg(kAccounts)
@@ -229,6 +291,17 @@ Result run(BenchDatabase& db, Size size) {
         QStringLiteral("proposals from the value after a line edit, %1 lines").arg(count(large)),
         b.proposal,
         {{QStringLiteral("the same, %1 lines").arg(count(small)), a.proposal}, {kFollowedBare, b.bare}}};
+    r.notes << QStringLiteral(
+                   "the real form: %1 proposals of the ledger page, each after one line's price edited "
+                   "(the edit untimed); the bare side the edits followed bare, as many")
+                   .arg(count(formEdits));
+    r.figures << Figure{QStringLiteral("the real form's proposals after a line edit, %1 lines").arg(count(small)),
+                        formSmall,
+                        {{kFollowedBare, bareSmall}}};
+    r.figures << Figure{
+        QStringLiteral("the real form's proposals after a line edit, %1 lines").arg(count(large)),
+        formLarge,
+        {{QStringLiteral("the same, %1 lines").arg(count(small)), formSmall}, {kFollowedBare, bareLarge}}};
     return r;
 }
 

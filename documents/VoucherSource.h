@@ -4,6 +4,7 @@
 // postings belong, and the proposal of its voucher from that value.
 #include "core/Decimal.h"
 #include "documents/DocumentLines.h"
+#include "documents/FollowedDocument.h"
 #include "postings/PatternProposer.h"
 #include "postings/PostingSource.h"
 #include "postings/VoucherPattern.h"
@@ -54,39 +55,47 @@ public:
 // const Document&)`; the proposer (the patterns' one, or a family's own over it) keeps
 // what it read until the refresh. A family whose proposer follows one line's edit gives
 // `proposedVoucher(Proposer&, const Document&, int editedRow)` too, used when the form
-// tells the line.
+// reads its document a line at a time and one line alone was edited.
 template <class Document, class Proposer = postings::PatternProposer>
 class DocumentVoucherSource : public VoucherSource {
 public:
     // `formName`: the form's window name for the voucher's print; empty: the kind's own.
-    // `editedLine`: the one line (from 0) of the document changed alone since it was last
-    // asked, -1 when not known (LineEditor::takeEditedLine); asked once a proposal.
-    DocumentVoucherSource(Connection& conn, std::function<Document()> document, QString formName = QString(),
-                          std::function<int()> editedLine = {})
-        : m_document(std::move(document)),
-          m_editedLine(std::move(editedLine)),
-          m_proposer(conn),
-          m_formName(std::move(formName)) {}
+    DocumentVoucherSource(Connection& conn, std::function<Document()> document, QString formName = QString())
+        : m_document(std::move(document)), m_proposer(conn), m_formName(std::move(formName)) {}
+    // A form that reads its document's lines apart (DocumentOfLines): a proposal after one
+    // line's edit reads that line and the header (FollowedDocument), the heading and the
+    // posting source the header alone.
+    DocumentVoucherSource(Connection& conn, DocumentReads<Document> reads, QString formName = QString())
+        : m_followed(std::in_place, std::move(reads)), m_proposer(conn), m_formName(std::move(formName)) {}
 
     VoucherHeading heading() const override {
-        VoucherHeading h = voucherHeading(m_document());
+        VoucherHeading h = voucherHeading(header());
         if (!m_formName.isEmpty()) h.formName = m_formName;
         return h;
     }
-    postings::PostingSource postingSource() const override { return m_document().postingSource(); }
+    postings::PostingSource postingSource() const override { return header().postingSource(); }
     std::optional<postings::ProposedVoucher> proposeVoucher() override {
-        const Document d = m_document();
-        const int row = m_editedLine ? m_editedLine() : -1;
-        if constexpr (requires { proposedVoucher(m_proposer, d, row); }) {
-            if (row >= 0) return proposedVoucher(m_proposer, d, row);
+        if constexpr (DocumentOfLines<Document>) {
+            if (m_followed) {
+                const auto [d, row] = m_followed->read();
+                if constexpr (requires { proposedVoucher(m_proposer, d, row); }) {
+                    if (row >= 0) return proposedVoucher(m_proposer, d, row);
+                }
+                return proposedVoucher(m_proposer, d);
+            }
         }
-        return proposedVoucher(m_proposer, d);
+        return proposedVoucher(m_proposer, m_document());
     }
-    void forgetAccounts() override { m_proposer.forget(); }
+    void forgetAccounts() override {
+        m_proposer.forget();
+        if (m_followed) m_followed->forget();
+    }
 
 private:
+    Document header() const { return m_followed ? m_followed->header() : m_document(); }
+
     std::function<Document()> m_document;
-    std::function<int()> m_editedLine;
+    std::optional<FollowedDocument<Document>> m_followed;
     Proposer m_proposer;
     QString m_formName;
 };

@@ -266,21 +266,51 @@ void LineGrid::fitRows() {
     }
 }
 
+std::optional<LineGrid::Typed> LineGrid::typedValue() const {
+    if (!grid->Editing()) return std::nullopt;
+    const int r = grid->Row();
+    const int c = grid->Col() - 1;
+    if (r < 1 || r > m_lines.size() || c < 0 || c >= m_d.columns.size() || !m_d.columns[c].editable)
+        return std::nullopt;
+    std::optional<QVariant> v = cellValue(m_d.columns[c], grid->EditText());
+    if (!v) return std::nullopt;
+    noteEdit(r - 1);
+    m_typedLine = r - 1;
+    m_typedColumn = c;
+    m_typedGiven = *v;
+    return Typed{r - 1, c, std::move(*v)};
+}
+
 DocumentLines LineGrid::lines() const {
     DocumentLines out = m_lines;
     // A cell still being typed counts with its text when that reads as a value.
-    if (grid->Editing()) {
-        const int r = grid->Row();
-        const int c = grid->Col() - 1;
-        if (r >= 1 && r <= out.size() && c >= 0 && c < m_d.columns.size() && m_d.columns[c].editable)
-            if (const std::optional<QVariant> v = cellValue(m_d.columns[c], grid->EditText())) {
-                out[r - 1].values[c] = *v;
-                noteEdit(r - 1);
-                m_typedLine = r - 1;
-            }
-    }
+    if (const std::optional<Typed> typed = typedValue()) out[typed->line].values[typed->column] = typed->value;
     while (!out.isEmpty() && out.last().isBlank(m_d)) out.removeLast();
     return out;
+}
+
+// The lines up to the last one that holds something; past it only the grid's first rows
+// and the one blank line after it are looked at.
+int LineGrid::lineCount() const {
+    const std::optional<Typed> typed = typedValue();
+    int n = int(m_lines.size());
+    for (; n > 0; --n) {
+        if (!typed || typed->line != n - 1) {
+            if (!m_lines[n - 1].isBlank(m_d)) break;
+            continue;
+        }
+        DocumentLine l = m_lines[n - 1];
+        l.values[typed->column] = typed->value;
+        if (!l.isBlank(m_d)) break;
+    }
+    return n;
+}
+
+DocumentLine LineGrid::line(int row) const {
+    DocumentLine l = m_lines.at(row);
+    if (const std::optional<Typed> typed = typedValue(); typed && typed->line == row)
+        l.values[typed->column] = typed->value;
+    return l;
 }
 
 void LineGrid::noteEdit(int line) const {
@@ -297,8 +327,10 @@ void LineGrid::noteReplaced() { m_edits = Edits::More; }
 int LineGrid::takeEditedLine() {
     const int line = m_edits == Edits::One ? m_editedLine : -1;
     m_edits = Edits::None;
-    // The typed text given may yet be cancelled or read otherwise.
-    if (m_typedLine >= 0) noteEdit(m_typedLine);
+    // The typed text given may yet be cancelled or read otherwise, unless its line holds it.
+    if (m_typedLine >= 0 &&
+        (m_typedLine >= m_lines.size() || m_lines[m_typedLine].values[m_typedColumn] != m_typedGiven))
+        noteEdit(m_typedLine);
     m_typedLine = -1;
     return line;
 }

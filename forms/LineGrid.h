@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class Matrixpad;
 class QHBoxLayout;
@@ -32,6 +33,10 @@ public:
     virtual ~LineEditor() = default;
     // The lines in grid order (line n is grid row n; blank lines in between are kept).
     virtual DocumentLines lines() const = 0;
+    // How many lines lines() gives, and its line `row` (from 0, below that count), each
+    // read without the other lines where the editor can.
+    virtual int lineCount() const { return int(lines().size()); }
+    virtual DocumentLine line(int row) const { return lines().at(row); }
     // Replaces every line; the totals follow.
     virtual void setLines(const DocumentLines& lines) = 0;
     // The first row whose cell text is no value of its column's kind; 0 when none.
@@ -63,6 +68,8 @@ public:
     const LineDescriptor& descriptor() const { return m_d; }
 
     DocumentLines lines() const override;
+    int lineCount() const override;
+    DocumentLine line(int row) const override;
     void setLines(const DocumentLines& lines) override;
     int invalidRow() const override;
     void goToRow(int row, int column) override;
@@ -132,6 +139,14 @@ private:
     void fitTexts(int firstRow, int lastRow);
     void fitFillColumn();
 
+    // The value of the cell still being typed, when its text reads as one, noted as an
+    // edit of its line.
+    struct Typed {
+        int line;  // from 0
+        int column;
+        QVariant value;
+    };
+    std::optional<Typed> typedValue() const;
     // A change of one line (from 0) since takeEditedLine(), or of them all.
     void noteEdit(int line) const;
     void noteReplaced();
@@ -139,11 +154,14 @@ private:
     LineDescriptor m_d;
     DocumentLines m_lines;  // one per grid row, as committed
     // The lines' changes since takeEditedLine(): none, one line's or more. A line given
-    // with a cell still being typed counts as changed then and at the next count.
+    // with a cell still being typed counts as changed then and at the next count, unless
+    // the line holds the value given by then (its cell committed).
     enum class Edits { None, One, More };
     mutable Edits m_edits = Edits::More;
     mutable int m_editedLine = -1;
-    mutable int m_typedLine = -1;
+    mutable int m_typedLine = -1;  // the cell typed when a line was last given with it
+    mutable int m_typedColumn = -1;
+    mutable QVariant m_typedGiven;
     QVector<TallyField*> m_totals;
     QVector<QLabel*> m_totalCaptions;
     LineRule m_rule;

@@ -368,9 +368,7 @@ void TradingDocumentForm::buildPages() {
     ledger.followsDescription = false;  // a purchase's follows it, see onDescriptionChanged
     ledger.personName = [this] { return lblPersonname->text().trimmed(); };
     addLedgerPage(outerTabs,
-                  std::make_unique<TradingVoucherSource>(
-                      conn(), [this] { return document(); }, tradingKind(m_kind).windowName,
-                      [this] { return m_lines.editor ? m_lines.editor->takeEditedLine() : -1; }),
+                  std::make_unique<TradingVoucherSource>(conn(), voucherReads(), tradingKind(m_kind).windowName),
                   ledger);
     chkPostGL = ledgerTab->chkPostGL;
     chkEditGL = ledgerTab->chkEditGL;
@@ -754,7 +752,27 @@ void TradingDocumentForm::showTotals(const TradingDocument& d) {
 }
 
 TradingDocument TradingDocumentForm::document() const {
+    TradingDocument d = header();
+    d.lines = lines(m_linesSet);
+    if (totalsPanel) sales::setLineVats(d.lines, totalsPanel->totals());
+    return d;
+}
+
+// The voucher reads the lines' amounts and counts their VAT shares itself, so that one
+// line's edit reads that line alone: its value leaves the shares as the grid holds them.
+DocumentReads<TradingDocument> TradingDocumentForm::voucherReads() {
+    DocumentReads<TradingDocument> r;
+    r.header = [this] { return header(); };
+    r.lineCount = [this] { return m_lines.editor->lineCount(); };
+    r.line = [this](int row) { return m_lines.editor->line(row); };
+    r.lines = [this] { return lines(m_linesSet); };
+    r.editedLine = [this] { return m_lines.editor ? m_lines.editor->takeEditedLine() : -1; };
+    return r;
+}
+
+TradingDocument TradingDocumentForm::header() const {
     TradingDocument d = m_shown;  // the tax month and year as stored
+    d.lines = DocumentLines();    // read apart
     d.kind = m_kind;
     d.docno = txtDocno->text().trimmed();
     d.docdate = txtDocdate->IsEmpty() ? QDate() : txtDocdate->Date();
@@ -788,13 +806,11 @@ TradingDocument TradingDocumentForm::document() const {
     d.remark2 = txtRemark_2->text();
     d.remark3 = txtRemark_3->text();
     d.emprec = gobjUser ? gobjUser->EmpID() : QString();
-    d.lines = lines(m_linesSet);
     readTotals(d);
     return d;
 }
 
-// The totals and transport back: from the totals state with each line's share of the VAT,
-// or from the form's boxes.
+// The totals and transport back: from the totals state, or from the form's boxes.
 void TradingDocumentForm::readTotals(TradingDocument& d) const {
     if (totalsPanel) {
         const TotalsTerms& terms = totalsPanel->terms();
@@ -811,7 +827,6 @@ void TradingDocumentForm::readTotals(TradingDocument& d) const {
         d.transportRate = terms.transportRate;
         d.transportQty = terms.transportQuantity;
         d.transportValue = t.transport;
-        sales::setLineVats(d.lines, t);
         return;
     }
     d.vatType = cboVatType->currentIndex();

@@ -8,6 +8,7 @@
 // sale and cash purchase), whose boxes are the form's totals and transport boxes. The sales
 // kinds save and delete through the document's store in one transaction; the purchase
 // kinds are not saved yet: both are refused with a message and write nothing.
+#include "documents/FollowedDocument.h"
 #include "documents/trading/TradingDocument.h"
 #include "pages/PostingDocumentForm.h"
 #include "trading/TradingForms.h"
@@ -167,6 +168,10 @@ private:
     void onPersonChanged();
     void offerRepricing();
     void followHeader();
+    // The header as the widgets hold it, without the lines.
+    TradingDocument header() const;
+    // The reads the ledger page's proposals take the document by.
+    DocumentReads<TradingDocument> voucherReads();
     void showTotals(const TradingDocument& doc);
     void readTotals(TradingDocument& doc) const;
     void onCreditTermChanged();

@@ -222,6 +222,30 @@ TEST_F(LineGridTest, TypedValueCountsBeforeItsCellIsLeft) {
     EXPECT_EQ(grid->total(cAmount), dec("112.5"));
 }
 
+// A line typed and committed counts as that line's edit alone, also when the lines are read
+// while its cell commits (as the totals read them); a cell still typed counts in the lines'
+// count and in its line, read alone, and once more after it is cancelled.
+TEST_F(LineGridTest, EachCommittedLineCountsAsThatLinesEditAlone) {
+    QObject::connect(grid.get(), &LineGrid::changed, [this] { grid->lines(); });
+    typeInto(1, cQty, QStringLiteral("2"));
+    grid->takeEditedLine();
+    typeInto(1, cQty, QStringLiteral("3"));
+    EXPECT_EQ(grid->takeEditedLine(), 0);
+    typeInto(2, cQty, QStringLiteral("4"));
+    EXPECT_EQ(grid->takeEditedLine(), 1);
+    typeInto(3, cNote, QStringLiteral("x"), false);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(grid->lineCount(), 3);
+    EXPECT_EQ(grid->line(2).text(cNote), QStringLiteral("x"));
+    EXPECT_EQ(grid->line(1).amount(cQty), dec("4"));
+    EXPECT_EQ(grid->takeEditedLine(), 2);
+    // The text given and then cancelled counts at the next count too.
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    ASSERT_EQ(editor(), nullptr);
+    EXPECT_EQ(grid->lineCount(), 2);
+    EXPECT_EQ(grid->takeEditedLine(), 2);
+}
+
 // A row command after a click on row 1 works on a grid with fewer rows than its lines.
 TEST_F(LineGridTest, RowCommandsKeepTheGridAndItsLinesInStep) {
     const struct {

@@ -16,16 +16,20 @@
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"
 #include "trading/TradingLineGrid.h"
+#include "trading/TradingTotalsPanel.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <random>
 
 namespace {
 
@@ -286,6 +290,99 @@ TEST_P(LedgerTabTest, InRealTimeEachLinesEditIsFollowedAsAFreshProposal) {
     EXPECT_TRUE(texts(t->entry().lines).contains(QStringLiteral("4110 0.00 700.00")));
     typeCell(f, 3, salesline::Quantity, QStringLiteral("1"));
     EXPECT_EQ(texts(t->entry().lines), proposal(f));
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// In real time the credit sale's voucher follows random edits of the real form as a fresh
+// proposal of its whole value would: a line's quantity or product, a line added at the end,
+// a row inserted or deleted, the VAT mode, a new customer before a line's edit, and a line's
+// edit not followed with a product still being typed when the page rebuilds.
+TEST_P(LedgerTabTest, InRealTimeRandomEditsAreFollowedAsAFreshProposal) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_product (productid, productname, vattype, default_unit, acc_dr, acc_cr) "
+                       "VALUES ('P2', 'Product two', 'N', 'U1', '1140', '4120')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_product_detail (productid, sale_price_level1) VALUES ('P2', 50)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_person (id, name, acc_no, pricesale_level) VALUES ('C2', 'Two', '1131', 1)"));
+    setPatternRows(QStringLiteral("$SAL02"), QStringLiteral("X1|X2|X3|X4|X5|X6|X7|X8|X9|X10"));
+    gbGlRealTime = true;
+    TradingDocumentForm* f = open(K::CreditSale);
+    f->txtDocno->setText(QStringLiteral("SD0001"));
+    type(f->txtPersonid, QStringLiteral("C1"));
+    LineGrid* grid = f->lineGrid->Matrixpad1;
+    const QString products[] = {QStringLiteral("P1"), QStringLiteral("P2")};
+    for (int row = 1; row <= 5; ++row) {
+        typeCell(f, row, salesline::ProductCode, products[row % 2]);
+        typeCell(f, row, salesline::Quantity, QString::number(row));
+    }
+    LedgerTab* t = f->ledgerTab;
+    showLedger(f);
+    ASSERT_EQ(texts(t->entry().lines), proposal(f));
+    ASSERT_TRUE(texts(t->entry().lines).contains(QStringLiteral("1130 1092.00 0.00")))
+        << texts(t->entry().lines).join(", ").toStdString();
+
+    std::mt19937 random(20240315);
+    const auto below = [&](int n) { return int(random() % unsigned(n)); };
+    for (int step = 0; step < 40; ++step) {
+        const int lines = int(grid->lines().size());
+        const int row = 1 + below(std::max(lines, 1));
+        QString what;
+        switch (below(8)) {
+            case 0:
+                what = QStringLiteral("quantity of line %1").arg(row);
+                typeCell(f, row, salesline::Quantity, QString::number(1 + below(9)));
+                break;
+            case 1:
+                what = QStringLiteral("product of line %1").arg(row);
+                typeCell(f, row, salesline::ProductCode, products[below(2)]);
+                break;
+            case 2:
+                what = QStringLiteral("a line added");
+                typeCell(f, lines + 1, salesline::ProductCode, products[below(2)]);
+                typeCell(f, lines + 1, salesline::Quantity, QString::number(1 + below(9)));
+                break;
+            case 3:
+                what = QStringLiteral("a row inserted at %1").arg(row);
+                grid->goToRow(row, salesline::Quantity);
+                grid->cmdInsertRow->click();
+                break;
+            case 4:
+                what = QStringLiteral("row %1 deleted").arg(row);
+                grid->goToRow(row, salesline::Quantity);
+                grid->cmdDelRow->click();
+                break;
+            case 5:
+                what = QStringLiteral("the VAT mode");
+                f->cboVatType->setCurrentIndex((f->cboVatType->currentIndex() + 1 + below(2)) % 3);
+                break;
+            case 6: {
+                const QString other =
+                    f->txtPersonid->Text() == QLatin1String("C1") ? QStringLiteral("C2") : QStringLiteral("C1");
+                what = QStringLiteral("customer %1, then the quantity of line %2").arg(other).arg(row);
+                if (!f->totalsPanel->totals().total.isZero())
+                    answers.push_back(below(2) ? MsgAnswer::Yes : MsgAnswer::No);
+                f->txtPersonid->setText(other);
+                typeCell(f, row, salesline::Quantity, QString::number(1 + below(9)));
+                break;
+            }
+            default: {
+                // A line's edit not followed yet, as outside real time.
+                const int other = below(2) ? row : 1 + below(std::max(lines, 1));
+                what =
+                    QStringLiteral("quantity of line %1, then the product of line %2 still typed").arg(other).arg(row);
+                t->setRealTime(false);
+                typeCell(f, other, salesline::Quantity, QString::number(1 + below(9)));
+                t->setRealTime(true);
+                grid->goToRow(row, salesline::ProductCode);
+                QApplication::processEvents();
+                QTest::keyClicks(QApplication::focusWidget(), products[below(2)]);
+                t->rebuild();
+                break;
+            }
+        }
+        ASSERT_TRUE(answers.empty()) << what.toStdString();
+        EXPECT_EQ(texts(t->entry().lines), proposal(f)) << "step " << step << ": " << what.toStdString();
+    }
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
