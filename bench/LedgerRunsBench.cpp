@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <limits>
 
 namespace bench {
 
@@ -78,6 +79,8 @@ void fill(Connection& conn, const Shape& s) {
 }
 
 enum class Bare { Commit, RollBack };
+
+constexpr int kAccumulationTurns = 2;
 
 // Bare statements timed in one transaction under the settings a run takes for its large
 // work, committed as each run commits, or rolled back untimed so that the run timed after
@@ -523,13 +526,8 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
         bareSums();
         return dropped + bareWriteSums() + bareChartRows();
     };
-    qint64 bareRows = 0;
-    t.bareAccumulate = bare(conn, Bare::Commit, [&] { bareRows = bareAccumulation(); });
-    require(bareRows > 0, QStringLiteral("the bare accumulation wrote no rows"));
-    conn.Execute(conn.dialect().truncateSql(QStringLiteral("tb_gl_accum")));
-    t.accumulate = timed(QStringLiteral("accumulate"), [&](LedgerRun& run) { accumulatePeriods(run, 1, 12); });
-
-    // The balances: every detail row's year against the posted lines, and the trial balance.
+    // The posted lines read once before both sides, by the read-only GROUP BY (a note): the
+    // side timed first would otherwise read them cold and the other warm.
     // The same work, case-blind as the codes compare; and on PostgreSQL, as a floor, grouped
     // by the codes' bytes, which gives other sums when two codes differ only in case.
     const QString grouped = QStringLiteral(
@@ -549,6 +547,21 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     t.bareGroup = bareGrouped(QStringLiteral("%1"), &groups);
     t.bareGroupBytes = db.isPg() ? bareGrouped(QStringLiteral("CAST(%1 AS TEXT) COLLATE \"C\""), &byteGroups) : 0;
     require(!db.isPg() || byteGroups == groups, QStringLiteral("the codes' bytes grouped otherwise"));
+    // Each accumulation is timed in turns with its bare side, each the faster of its turns:
+    // timed once, a busy moment of the shared machine moved the first accumulation at
+    // 1,000,000 lines between 0.70x and 1.09x from one run to the next.
+    t.bareAccumulate = t.accumulate = std::numeric_limits<double>::max();
+    for (int turn = 0; turn < kAccumulationTurns; ++turn) {
+        if (turn > 0) conn.Execute(conn.dialect().truncateSql(QStringLiteral("tb_gl_accum")));
+        qint64 bareRows = 0;
+        t.bareAccumulate = std::min(t.bareAccumulate, bare(conn, Bare::Commit, [&] { bareRows = bareAccumulation(); }));
+        require(bareRows > 0, QStringLiteral("the bare accumulation wrote no rows"));
+        conn.Execute(conn.dialect().truncateSql(QStringLiteral("tb_gl_accum")));
+        t.accumulate = std::min(
+            t.accumulate, timed(QStringLiteral("accumulate"), [&](LedgerRun& run) { accumulatePeriods(run, 1, 12); }));
+    }
+
+    // The balances: every detail row's year against the posted lines, and the trial balance.
     const qint64 rows =
         conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accum a JOIN tb_gl_accchart c ON c.accno = a.accno "
                                    "WHERE c.flag = 0 AND NOT (a.depid = '-' AND a.projectid = '-' AND a.period1 = 0 "
@@ -663,13 +676,20 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     // The same work bare, by the same statements as the first accumulation's: over balances
     // that hold every sum it writes none.
     {
-        int changed = -1;
-        t.bareAccumulateAgain = bare(conn, Bare::Commit, [&] { changed = bareAccumulation(); });
-        require(changed == 0, QStringLiteral("the bare accumulation again changed %1 balance rows").arg(changed));
+        qint64 read = 0;
+        bareGrouped(QStringLiteral("%1"), &read);  // the posted lines read once before both sides
+        t.bareAccumulateAgain = t.accumulateAgain = std::numeric_limits<double>::max();
+        for (int turn = 0; turn < kAccumulationTurns; ++turn) {
+            int changed = -1;
+            t.bareAccumulateAgain =
+                std::min(t.bareAccumulateAgain, bare(conn, Bare::Commit, [&] { changed = bareAccumulation(); }));
+            require(changed == 0, QStringLiteral("the bare accumulation again changed %1 balance rows").arg(changed));
+            t.accumulateAgain = std::min(
+                t.accumulateAgain,
+                timed(QStringLiteral("accumulate again"), [&](LedgerRun& run) { accumulatePeriods(run, 1, 12); }));
+            require(balances() == accumulated, QStringLiteral("the balances changed when accumulated again"));
+        }
     }
-    t.accumulateAgain =
-        timed(QStringLiteral("accumulate again"), [&](LedgerRun& run) { accumulatePeriods(run, 1, 12); });
-    require(balances() == accumulated, QStringLiteral("the balances changed when accumulated again"));
 
     return t;
 }
