@@ -3,7 +3,8 @@
 // against the same work done by bare statements, written as the run writes: the same rows
 // copied, the same lines checked, the vouchers marked, the balances grouped and written.
 // One month verified, cancelled and transferred again is timed against the same rewrite by
-// bare statements. Every figure at two sizes, the smaller the best of three rounds.
+// bare statements. Every figure at two sizes, the smaller the best of three rounds; each
+// accumulation the faster of two turns with its bare side.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
@@ -223,16 +224,16 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     // vouchers' sums grouped in the lines' key order, and the lines' accounts, read distinct
     // from their index, looked up in the chart once each (only a fault would need its vouchers).
     const QVariantList year{QDate(2024, 1, 1), QDate(2024, 12, 31)};
-    // The lines' debits less credits summed exactly, and on SQLite each line's account looked
-    // up in the chart in memory, as the run sums and looks them up.
+    // The lines' debits less credits summed exactly per voucher, and on SQLite each line's
+    // account looked up in the chart in memory, as the run sums and looks them up.
     const QString chartFlag =
         conn.dialect().keyedValue(QStringLiteral("tb_gl_accchart"), QStringLiteral("accno"), QStringLiteral("flag"),
                                   QStringLiteral("l.accno"), QStringLiteral("-1"));
     const QString dated =
         QStringLiteral(
-            "SELECT l.bookid, l.docno FROM tb_gl_trans h CROSS JOIN tb_gl_transsub l%1 WHERE l.bookid = "
-            "h.bookid AND l.docno = h.docno AND h.docdate >= ? AND h.docdate <= ? GROUP BY l.bookid, "
-            "l.docno HAVING %2 <> 0 OR SUM(CASE WHEN %3 THEN 1 ELSE 0 END) > 0")
+            "SELECT h.bookid, h.docno FROM tb_gl_trans h CROSS JOIN tb_gl_transsub l%1 WHERE l.bookid = "
+            "h.bookid AND l.docno = h.docno AND h.docdate >= ? AND h.docdate <= ? GROUP BY h.bookid, "
+            "h.docno HAVING %2 <> 0 OR SUM(CASE WHEN %3 THEN 1 ELSE 0 END) > 0")
             .arg(chartFlag.isEmpty() ? QStringLiteral(" LEFT JOIN tb_gl_accchart c ON c.accno = l.accno") : QString(),
                  conn.dialect().netSum(QStringLiteral("l.amountdr"), QStringLiteral("l.amountcr")),
                  chartFlag.isEmpty() ? QStringLiteral("c.accno IS NULL OR c.flag = 1")
@@ -373,11 +374,15 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
              QStringLiteral("CREATE TEMPORARY TABLE bench_vouchers (bookid %1 NOT NULL, docno %2 NOT NULL, n INTEGER "
                             "NOT NULL)")
                  .arg(d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
+        // The vouchers read in the table's order, as the run reads them: read by their dates'
+        // index, their lines were then looked up out of the journal's order (at 1,000,000
+        // lines the sums took 1.87 s so, against the run's 1.66 s).
         exec("vouchers' periods",
              QStringLiteral("INSERT INTO bench_vouchers (bookid, docno, n) SELECT bookid, docno, %1 FROM tb_gl_trans "
-                            "WHERE postgl = 1 AND docdate >= ? AND docdate <= ? AND (%1) IS NOT NULL")
+                            "WHERE postgl = 1 AND bookid IS NOT NULL AND docno IS NOT NULL AND (%1) IS NOT NULL")
                  .arg(period),
-             periodDates + year + periodDates);
+             periodDates + periodDates);
+        exec("vouchers' statistics", QStringLiteral("ANALYZE bench_vouchers"));
         exec("sums",
              QStringLiteral("CREATE TEMPORARY TABLE bench_sums AS SELECT l.accno AS accno, l.depid AS depid, "
                             "l.projectid AS projectid, %1 FROM bench_vouchers v CROSS JOIN tb_gl_transsub l WHERE "
