@@ -3,7 +3,8 @@
 // against the same work done by bare statements, written as the run writes: the same rows
 // copied, the same lines checked, the vouchers marked, the balances grouped and written.
 // One month verified, cancelled and transferred again is timed against the same rewrite by
-// bare statements. Every figure at two sizes, the smaller the best of three rounds.
+// bare statements. Every figure at two sizes, the smaller the best of three rounds; each
+// accumulation the faster of two turns with its bare side.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
@@ -15,6 +16,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <limits>
 
 namespace bench {
 
@@ -78,6 +80,8 @@ void fill(Connection& conn, const Shape& s) {
 }
 
 enum class Bare { Commit, RollBack };
+
+constexpr int kAccumulationTurns = 2;
 
 // Bare statements timed in one transaction under the settings a run takes for its large
 // work, committed as each run commits, or rolled back untimed so that the run timed after
@@ -160,7 +164,19 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     };
     const QVariantList stagedYear{QStringLiteral("PUR"), QStringLiteral("SAL"), QDate(2024, 1, 1), QDate(2024, 12, 31)};
     int bareCopied = 0;
-    t.bareInsert = bare(conn, Bare::Commit, [&] { bareCopied = bareCopy(stagedYear); });
+    // A copy's kept months moved as the transfer moves them, the faster road for lines written
+    // (on SQLite 6.8 s against 8.2 s through the row triggers at 1,000,000 lines): the
+    // triggers held back and the vouchers' lines taken out of their months before and put
+    // back after, in grouped statements. A mark of the headers (the posting, the cancel) stays
+    // with the row triggers, its faster road on both engines (on PostgreSQL the year's mark
+    // took 12.0 s through them, 18.9 s held back).
+    const auto inBulk = [&](const QString& keys, const QVariantList& values, const std::function<void()>& write) {
+        schema::writeJournalInBulk(conn, QStringLiteral("SELECT bookid, docno FROM ") + keys, values, write);
+    };
+    const QString stagedKeys =
+        QStringLiteral("tb_gl_trans2plm WHERE app_rec IN (?, ?) AND docdate >= ? AND docdate <= ?");
+    t.bareInsert =
+        bare(conn, Bare::Commit, [&] { inBulk(stagedKeys, stagedYear, [&] { bareCopied = bareCopy(stagedYear); }); });
     require(bareCopied == s.vouchers, QStringLiteral("the bare copy wrote %1 vouchers").arg(bareCopied));
     for (const char* t : {"tb_gl_transsub", "tb_gl_trans"})
         conn.Execute(conn.dialect().truncateSql(QString::fromLatin1(t)));
@@ -169,7 +185,8 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     conn.CommitTrans();
     if (!db.isPg()) conn.Execute(QStringLiteral("VACUUM"));
 
-    // With BENCH_STEPS set in the environment, the time of every step of a run is printed.
+    // With BENCH_STEPS set in the environment, the time of every step of a run is printed, and
+    // of every statement of the bare accumulations.
     const auto timed = [&](const QString& name, const std::function<void(LedgerRun&)>& body) {
         Stopwatch sw;
         LedgerRun run(conn, name, 1, [&](int step, int, const QString& text) {
@@ -207,11 +224,20 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     // vouchers' sums grouped in the lines' key order, and the lines' accounts, read distinct
     // from their index, looked up in the chart once each (only a fault would need its vouchers).
     const QVariantList year{QDate(2024, 1, 1), QDate(2024, 12, 31)};
-    const QString dated = QStringLiteral(
-        "SELECT l.bookid, l.docno FROM tb_gl_trans h CROSS JOIN tb_gl_transsub l LEFT JOIN tb_gl_accchart c ON "
-        "c.accno = l.accno WHERE l.bookid = h.bookid AND l.docno = h.docno AND h.docdate >= ? AND h.docdate <= ? "
-        "GROUP BY l.bookid, l.docno HAVING SUM(COALESCE(l.amountdr, 0)) <> SUM(COALESCE(l.amountcr, 0)) OR "
-        "SUM(CASE WHEN c.accno IS NULL OR c.flag = 1 THEN 1 ELSE 0 END) > 0");
+    // The lines' debits less credits summed exactly per voucher, and on SQLite each line's
+    // account looked up in the chart in memory, as the run sums and looks them up.
+    const QString chartFlag =
+        conn.dialect().keyedValue(QStringLiteral("tb_gl_accchart"), QStringLiteral("accno"), QStringLiteral("flag"),
+                                  QStringLiteral("l.accno"), QStringLiteral("-1"));
+    const QString dated =
+        QStringLiteral(
+            "SELECT h.bookid, h.docno FROM tb_gl_trans h CROSS JOIN tb_gl_transsub l%1 WHERE l.bookid = "
+            "h.bookid AND l.docno = h.docno AND h.docdate >= ? AND h.docdate <= ? GROUP BY h.bookid, "
+            "h.docno HAVING %2 <> 0 OR SUM(CASE WHEN %3 THEN 1 ELSE 0 END) > 0")
+            .arg(chartFlag.isEmpty() ? QStringLiteral(" LEFT JOIN tb_gl_accchart c ON c.accno = l.accno") : QString(),
+                 conn.dialect().netSum(QStringLiteral("l.amountdr"), QStringLiteral("l.amountcr")),
+                 chartFlag.isEmpty() ? QStringLiteral("c.accno IS NULL OR c.flag = 1")
+                                     : chartFlag + QStringLiteral(" IN (-1, 1)"));
     const QStringList whole{
         QStringLiteral("SELECT bookid, docno FROM tb_gl_transsub GROUP BY bookid, docno HAVING "
                        "SUM(COALESCE(amountdr, 0)) <> SUM(COALESCE(amountcr, 0))"),
@@ -283,87 +309,230 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     require(posted.posted == s.vouchers, QStringLiteral("the posting left vouchers unposted"));
     if (db.isPg()) conn.Execute(QStringLiteral("ANALYZE tb_gl_trans"));  // as autovacuum does after the posting
 
-    // The first accumulation writes a balance row for every group, gives every account of
-    // the chart its row and sums the control accounts' rows from their children's: the bare
-    // engine's same work is the GROUP BY written into the empty balance table, the chart's
-    // missing rows added and the control rows updated, committed, then emptied again untimed.
-    // The posted lines grouped per account, department and project, the periods side by
-    // side; on PostgreSQL by the codes' bytes, as the run groups, each voucher's period worked
-    // out once (OFFSET 0 keeps it from being worked out again for each line), as the run does.
+    // The accumulation's same work bare, by the run's own road: each posted voucher's period
+    // worked out once (on SQLite into a scratch table, on PostgreSQL in a subquery that
+    // OFFSET 0 keeps from being worked out again for each line), the lines summed exactly per
+    // account, department and project, the periods side by side, into a scratch table (on
+    // PostgreSQL by the codes' bytes, as the run groups); then the balance rows met with the
+    // sums in one join that notes the rows whose values change (on PostgreSQL a hash FULL JOIN
+    // by the codes' bytes, which notes the sums that met no row too; on SQLite through the
+    // sums' case-blind key, the sums that met a row counted apart), those written, and the
+    // chart's rows. The first accumulation writes every group into the empty balances,
+    // committed, then emptied again untimed; the accumulation again over balances that hold
+    // every sum writes none.
     const bool pg = db.isPg();
+    const Dialect& d = conn.dialect();
     const auto code = [&](const QString& c) {
         return pg ? QStringLiteral("CAST(%1 AS TEXT) COLLATE \"C\"").arg(c) : c;
     };
-    QStringList periodColumns, periodSums, voucherPeriod;
+    const bool steps = qEnvironmentVariableIsSet("BENCH_STEPS");
+    Stopwatch bareSteps;
+    const auto exec = [&](const char* what, const QString& sql, const QVariantList& values = {}) {
+        if (steps) bareSteps.lap();
+        const int n = conn.Execute(sql, values);
+        if (steps) qInfo("  bare %s: %.1f ms", what, bareSteps.lap());
+        return n;
+    };
+    QStringList periodColumns, sumColumns, netSums, voucherPeriod, typedSums, newValues, changedPeriod, setChanged,
+        zeros;
     QVariantList periodDates;
+    const QString net = d.netSum(QStringLiteral("l.amountdr"), QStringLiteral("l.amountcr"));
     for (int p = 1; p <= 12; ++p) {
         periodColumns << QStringLiteral("period%1").arg(p);
-        periodSums << (pg ? QStringLiteral(
-                                "SUM(CASE WHEN v.n = %1 THEN COALESCE(l.amountdr, 0) - COALESCE(l.amountcr, 0) "
-                                "ELSE 0 END) AS p%1")
-                                .arg(p)
-                          : QStringLiteral("SUM(CASE WHEN h.docdate >= ? AND h.docdate <= ? THEN COALESCE(l.amountdr, "
-                                           "0) - COALESCE(l.amountcr, 0) ELSE 0 END) AS p%1")
-                                .arg(p));
+        sumColumns << QStringLiteral("p%1").arg(p);
+        netSums << net + QStringLiteral(" FILTER (WHERE v.n = %1) AS p%1").arg(p);
         voucherPeriod << QStringLiteral("WHEN docdate >= ? AND docdate <= ? THEN %1").arg(p);
+        typedSums << QStringLiteral("p%1 NUMERIC").arg(p);
+        newValues << QStringLiteral("COALESCE(g.p%1, 0)").arg(p);
+        changedPeriod << QStringLiteral("a.period%1 IS NULL OR a.period%1 <> COALESCE(g.p%1, 0)").arg(p);
+        setChanged << QStringLiteral("period%1 = d.p%1").arg(p);
+        zeros << QStringLiteral("0");
         periodDates << QDate(2024, p, 1) << QDate(2024, p, 1).addMonths(1).addDays(-1);
     }
-    const QString postedGrouped =
-        QStringLiteral("SELECT %1 AS accno, %2 AS depid, %3 AS projectid, %4 FROM ")
-            .arg(code(QStringLiteral("l.accno")), code(QStringLiteral("COALESCE(l.depid, '-')")),
-                 code(QStringLiteral("COALESCE(l.projectid, '-')")), periodSums.join(QStringLiteral(", "))) +
-        (pg ? QStringLiteral(
-                  "(SELECT bookid, docno, CASE %1 END AS n FROM tb_gl_trans WHERE postgl = 1 AND docdate >= ? "
-                  "AND docdate <= ? OFFSET 0) v JOIN tb_gl_transsub l ON l.bookid = v.bookid AND l.docno = "
-                  "v.docno")
-                  .arg(voucherPeriod.join(QStringLiteral(" ")))
-            : QStringLiteral("tb_gl_transsub l JOIN tb_gl_trans h ON h.bookid = l.bookid AND h.docno = l.docno WHERE "
-                             "h.postgl = 1 AND h.docdate >= ? AND h.docdate <= ?")) +
-        QStringLiteral(" GROUP BY 1, 2, 3");
-    QStringList sumColumns;
-    for (int p = 1; p <= 12; ++p) sumColumns << QStringLiteral("p%1").arg(p);
-    // The rows of the chart: returns the rows added and changed.
+    const QString comma = QStringLiteral(", ");
+    const QString period = QStringLiteral("CASE %1 END").arg(voucherPeriod.join(QLatin1Char(' ')));
+    const auto bareSums = [&] {
+        if (pg) {
+            exec("sums' table",
+                 QStringLiteral("CREATE TEMPORARY TABLE bench_sums (accno TEXT COLLATE \"C\", depid TEXT COLLATE "
+                                "\"C\", projectid TEXT COLLATE \"C\", %1)")
+                     .arg(typedSums.join(comma)));
+            exec(
+                "sums",
+                QStringLiteral("INSERT INTO bench_sums (accno, depid, projectid, %1) SELECT %2, %3, %4, %5 FROM "
+                               "(SELECT bookid, docno, %6 AS n FROM tb_gl_trans WHERE postgl = 1 AND docdate >= ? "
+                               "AND docdate <= ? OFFSET 0) v JOIN tb_gl_transsub l ON l.bookid = v.bookid AND "
+                               "l.docno = v.docno WHERE v.n IS NOT NULL GROUP BY 1, 2, 3")
+                    .arg(sumColumns.join(comma), code(QStringLiteral("l.accno")),
+                         code(QStringLiteral("COALESCE(CAST(l.depid AS TEXT), '-')")),
+                         code(QStringLiteral("COALESCE(CAST(l.projectid AS TEXT), '-')")), netSums.join(comma), period),
+                periodDates + year);
+            return;
+        }
+        // The CROSS JOIN reads the vouchers once and each one's lines by the journal's key.
+        exec("vouchers' table",
+             QStringLiteral("CREATE TEMPORARY TABLE bench_vouchers (bookid %1 NOT NULL, docno %2 NOT NULL, n INTEGER "
+                            "NOT NULL)")
+                 .arg(d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
+        // The vouchers read in the table's order, as the run reads them: read by their dates'
+        // index, their lines were then looked up out of the journal's order (at 1,000,000
+        // lines the sums took 1.87 s so, against the run's 1.66 s).
+        exec("vouchers' periods",
+             QStringLiteral("INSERT INTO bench_vouchers (bookid, docno, n) SELECT bookid, docno, %1 FROM tb_gl_trans "
+                            "WHERE postgl = 1 AND bookid IS NOT NULL AND docno IS NOT NULL AND (%1) IS NOT NULL")
+                 .arg(period),
+             periodDates + periodDates);
+        exec("vouchers' statistics", QStringLiteral("ANALYZE bench_vouchers"));
+        exec("sums",
+             QStringLiteral("CREATE TEMPORARY TABLE bench_sums AS SELECT l.accno AS accno, l.depid AS depid, "
+                            "l.projectid AS projectid, %1 FROM bench_vouchers v CROSS JOIN tb_gl_transsub l WHERE "
+                            "l.bookid = v.bookid AND l.docno = v.docno GROUP BY l.accno, "
+                            "l.depid, l.projectid")
+                 .arg(netSums.join(comma)));
+        exec("vouchers' table dropped", QStringLiteral("DROP TABLE bench_vouchers"));
+        // Lines without department or project would count as "-": the fill has none.
+        require(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM bench_sums WHERE depid IS NULL OR "
+                                           "projectid IS NULL LIMIT 1) x"))
+                        .toLongLong() == 0,
+                QStringLiteral("the bare sums hold lines without department or project"));
+        exec("sums' key", QStringLiteral("CREATE INDEX bench_sums_key ON bench_sums (accno COLLATE NOCASE, depid "
+                                         "COLLATE NOCASE, projectid COLLATE NOCASE)"));
+    };
+    // A control account's row without department and project is left to the chart's rows,
+    // which sum it from its children's.
+    const QString controlRow =
+        QStringLiteral("%1 = '-' AND %2 = '-' AND %3 IN (SELECT parent FROM tb_gl_accchart WHERE parent <> '')");
+    const QString sameRow =
+        QStringLiteral("%1 = g.accno AND %2 = g.depid AND %3 = g.projectid")
+            .arg(code(QStringLiteral("a.accno")), code(QStringLiteral("a.depid")), code(QStringLiteral("a.projectid")));
+    const QString changedRow = QStringLiteral("(%1) AND NOT (%2)")
+                                   .arg(changedPeriod.join(QStringLiteral(" OR ")),
+                                        controlRow.arg(code(QStringLiteral("a.depid")),
+                                                       code(QStringLiteral("a.projectid")), QStringLiteral("a.accno")));
+    // Returns the balance rows written and added.
+    const auto bareWriteSums = [&] {
+        int written = 0;
+        if (pg) {
+            exec("changed rows' table",
+                 QStringLiteral("CREATE TEMPORARY TABLE bench_changed (place tid, accno TEXT COLLATE \"C\", depid "
+                                "TEXT COLLATE \"C\", projectid TEXT COLLATE \"C\", %1)")
+                     .arg(typedSums.join(comma)));
+            exec("hashed", QStringLiteral("SET LOCAL enable_mergejoin = off"));
+            const int noted =
+                exec("changed rows noted",
+                     QStringLiteral("INSERT INTO bench_changed (place, accno, depid, projectid, %1) SELECT a.ctid, "
+                                    "g.accno, g.depid, g.projectid, %2 FROM tb_gl_accum a FULL JOIN bench_sums g ON "
+                                    "%3 WHERE a.ctid IS NULL OR (%4)")
+                         .arg(sumColumns.join(comma), newValues.join(comma), sameRow, changedRow));
+            exec("hashed no more", QStringLiteral("SET LOCAL enable_mergejoin TO DEFAULT"));
+            if (noted > 0) {
+                written += exec("changed rows written",
+                                QStringLiteral("UPDATE tb_gl_accum SET %1 FROM bench_changed d WHERE d.place IS "
+                                               "NOT NULL AND tb_gl_accum.ctid = d.place")
+                                    .arg(setChanged.join(comma)));
+                written += exec("new rows",
+                                QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT g.accno, "
+                                               "g.depid, g.projectid, %2 FROM bench_changed g JOIN tb_gl_accchart c "
+                                               "ON c.accno = CAST(g.accno AS citext) WHERE g.place IS NULL AND NOT "
+                                               "(%3)")
+                                    .arg(periodColumns.join(comma), sumColumns.join(comma),
+                                         controlRow.arg(QStringLiteral("g.depid"), QStringLiteral("g.projectid"),
+                                                        QStringLiteral("CAST(g.accno AS citext)"))));
+            }
+        } else {
+            exec(
+                "changed rows' table",
+                QStringLiteral("CREATE TEMPORARY TABLE bench_changed (place INTEGER, %1)").arg(sumColumns.join(comma)));
+            if (exec("changed rows noted",
+                     QStringLiteral("INSERT INTO bench_changed (place, %1) SELECT a.rowid, %2 FROM tb_gl_accum a "
+                                    "LEFT JOIN bench_sums g ON %3 WHERE %4")
+                         .arg(sumColumns.join(comma), newValues.join(comma), sameRow, changedRow)) > 0)
+                written += exec("changed rows written",
+                                QStringLiteral("UPDATE tb_gl_accum SET %1 FROM bench_changed d WHERE tb_gl_accum.rowid "
+                                               "= d.place")
+                                    .arg(setChanged.join(comma)));
+            // The sums that met a row counted, each balance row looking for its own; the
+            // chart looked up in memory, as the run looks it up.
+            if (steps) bareSteps.lap();
+            const qint64 met = conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accum a CROSS JOIN bench_sums "
+                                                          "g WHERE %1")
+                                               .arg(sameRow))
+                                   .toLongLong();
+            if (steps) qInfo("  bare sums that met a row: %.1f ms", bareSteps.lap());
+            const qint64 all = conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM bench_sums")).toLongLong();
+            const QString chartCode =
+                d.keyedValue(QStringLiteral("tb_gl_accchart"), QStringLiteral("accno"), QStringLiteral("accno"),
+                             QStringLiteral("g.accno"), QStringLiteral("NULL"));
+            if (met < all)
+                written += exec(
+                    "new rows",
+                    QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT g.accno, "
+                                   "g.depid, g.projectid, %2 FROM bench_sums g WHERE %3 IS NOT NULL AND NOT (%4)%5")
+                        .arg(periodColumns.join(comma), newValues.join(comma), chartCode,
+                             controlRow.arg(QStringLiteral("g.depid"), QStringLiteral("g.projectid"),
+                                            QStringLiteral("g.accno")),
+                             met == 0 ? QString()
+                                      : QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM tb_gl_accum a WHERE %1)")
+                                            .arg(sameRow)));
+        }
+        exec("scratch dropped", QStringLiteral("DROP TABLE bench_changed"));
+        exec("scratch dropped", QStringLiteral("DROP TABLE bench_sums"));
+        return written;
+    };
+    // The rows of accounts no longer in the chart dropped first, as the run drops them.
+    const auto bareRowsOffChart = [&] {
+        return exec("rows off the chart",
+                    QStringLiteral("DELETE FROM tb_gl_accum WHERE %1 IN (SELECT a.accno FROM (SELECT DISTINCT %1 AS "
+                                   "accno FROM tb_gl_accum) a WHERE NOT EXISTS (SELECT 1 FROM tb_gl_accchart c WHERE "
+                                   "c.accno = %2))")
+                        .arg(code(QStringLiteral("accno")),
+                             pg ? QStringLiteral("CAST(a.accno AS citext)") : QStringLiteral("a.accno")));
+    };
+    // The rows of the chart, as the run writes them: every account given its row without
+    // department and project, and the control accounts' rows: those with a department or
+    // project holding nothing, the one without them the sum of its children's rows (each
+    // account's rows summed first, then the accounts by their parent). Returns the rows added
+    // and changed.
     const auto bareChartRows = [&] {
-        QStringList zeros, childSums, set, differs;
+        QStringList childSums, accountSums, set, differs, nonZero, zeroed;
         for (int p = 1; p <= 12; ++p) {
-            zeros << QStringLiteral("0");
-            childSums << QStringLiteral("SUM(a.period%1) AS p%1").arg(p);
+            childSums << QStringLiteral("SUM(s.p%1) AS p%1").arg(p);
+            accountSums << QStringLiteral("SUM(period%1) AS p%1").arg(p);
             set << QStringLiteral("period%1 = g.p%1").arg(p);
             differs << QStringLiteral("tb_gl_accum.period%1 <> g.p%1").arg(p);
+            nonZero << QStringLiteral("period%1 IS NULL OR period%1 <> 0").arg(p);
+            zeroed << QStringLiteral("period%1 = 0").arg(p);
         }
         // On PostgreSQL the codes compared by their bytes, as the run compares them.
-        const int added = conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT c.accno, '-', '-', %2 FROM "
-                           "tb_gl_accchart c WHERE NOT EXISTS (SELECT 1 FROM tb_gl_accum a WHERE %3 = %4 AND %5 = '-' "
-                           "AND %6 = '-')")
-                .arg(periodColumns.join(QStringLiteral(", ")), zeros.join(QStringLiteral(", ")),
-                     code(QStringLiteral("a.accno")), code(QStringLiteral("c.accno")), code(QStringLiteral("a.depid")),
-                     code(QStringLiteral("a.projectid"))));
-        return added +
-               conn.Execute(
-                   QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (SELECT %4 AS accno, %2 FROM tb_gl_accum a "
-                                  "JOIN tb_gl_accchart c ON %5 = %6 WHERE c.parent <> '' GROUP BY 1) g WHERE %7 = "
-                                  "g.accno AND %8 = '-' AND %9 = '-' AND (%3)")
-                       .arg(set.join(QStringLiteral(", ")), childSums.join(QStringLiteral(", ")),
-                            differs.join(QStringLiteral(" OR ")), code(QStringLiteral("c.parent")),
-                            code(QStringLiteral("c.accno")), code(QStringLiteral("a.accno")),
-                            code(QStringLiteral("tb_gl_accum.accno")), code(QStringLiteral("tb_gl_accum.depid")),
-                            code(QStringLiteral("tb_gl_accum.projectid"))));
+        int changed = exec("chart's rows",
+                           QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT c.accno, '-', "
+                                          "'-', %2 FROM tb_gl_accchart c WHERE NOT EXISTS (SELECT 1 FROM tb_gl_accum a "
+                                          "WHERE a.accno = c.accno AND %3 = '-' AND %4 = '-')")
+                               .arg(periodColumns.join(comma), zeros.join(comma), code(QStringLiteral("a.depid")),
+                                    code(QStringLiteral("a.projectid"))));
+        changed += exec("control accounts' other rows",
+                        QStringLiteral("UPDATE tb_gl_accum SET %1 WHERE accno IN (SELECT parent FROM tb_gl_accchart "
+                                       "WHERE parent <> '') AND NOT (%2 = '-' AND %3 = '-') AND (%4)")
+                            .arg(zeroed.join(comma), code(QStringLiteral("depid")), code(QStringLiteral("projectid")),
+                                 nonZero.join(QStringLiteral(" OR "))));
+        return changed +
+               exec("control accounts' rows",
+                    QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (SELECT c.parent AS accno, %2 FROM (SELECT %4 AS "
+                                   "accno, %5 FROM tb_gl_accum GROUP BY %4) s JOIN tb_gl_accchart c ON c.accno = %6 "
+                                   "WHERE c.parent <> '' GROUP BY c.parent) g WHERE tb_gl_accum.accno = g.accno AND "
+                                   "%7 = '-' AND %8 = '-' AND (%3)")
+                        .arg(set.join(comma), childSums.join(comma), differs.join(QStringLiteral(" OR ")),
+                             code(QStringLiteral("accno")), accountSums.join(comma),
+                             pg ? QStringLiteral("CAST(s.accno AS citext)") : QStringLiteral("s.accno"),
+                             code(QStringLiteral("tb_gl_accum.depid")), code(QStringLiteral("tb_gl_accum.projectid"))));
     };
-    qint64 bareRows = 0;
-    t.bareAccumulate = bare(conn, Bare::Commit, [&] {
-        bareRows = conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT accno, "
-                           "depid, projectid, %2 FROM (%3) g")
-                .arg(periodColumns.join(QStringLiteral(", ")), sumColumns.join(QStringLiteral(", ")), postedGrouped),
-            periodDates + year);
-        bareRows += bareChartRows();
-    });
-    require(bareRows > 0, QStringLiteral("the bare accumulation wrote no rows"));
-    conn.Execute(conn.dialect().truncateSql(QStringLiteral("tb_gl_accum")));
-    t.accumulate = timed(QStringLiteral("accumulate"), [&](LedgerRun& run) { accumulatePeriods(run, 1, 12); });
-
-    // The balances: every detail row's year against the posted lines, and the trial balance.
+    const auto bareAccumulation = [&] {
+        const int dropped = bareRowsOffChart();
+        bareSums();
+        return dropped + bareWriteSums() + bareChartRows();
+    };
+    // The posted lines read once before both sides, by the read-only GROUP BY (a note): the
+    // side timed first would otherwise read them cold and the other warm.
     // The same work, case-blind as the codes compare; and on PostgreSQL, as a floor, grouped
     // by the codes' bytes, which gives other sums when two codes differ only in case.
     const QString grouped = QStringLiteral(
@@ -383,6 +552,21 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     t.bareGroup = bareGrouped(QStringLiteral("%1"), &groups);
     t.bareGroupBytes = db.isPg() ? bareGrouped(QStringLiteral("CAST(%1 AS TEXT) COLLATE \"C\""), &byteGroups) : 0;
     require(!db.isPg() || byteGroups == groups, QStringLiteral("the codes' bytes grouped otherwise"));
+    // Each accumulation is timed in turns with its bare side, each the faster of its turns:
+    // timed once, a busy moment of the shared machine moved the first accumulation at
+    // 1,000,000 lines between 0.70x and 1.09x from one run to the next.
+    t.bareAccumulate = t.accumulate = std::numeric_limits<double>::max();
+    for (int turn = 0; turn < kAccumulationTurns; ++turn) {
+        if (turn > 0) conn.Execute(conn.dialect().truncateSql(QStringLiteral("tb_gl_accum")));
+        qint64 bareRows = 0;
+        t.bareAccumulate = std::min(t.bareAccumulate, bare(conn, Bare::Commit, [&] { bareRows = bareAccumulation(); }));
+        require(bareRows > 0, QStringLiteral("the bare accumulation wrote no rows"));
+        conn.Execute(conn.dialect().truncateSql(QStringLiteral("tb_gl_accum")));
+        t.accumulate = std::min(
+            t.accumulate, timed(QStringLiteral("accumulate"), [&](LedgerRun& run) { accumulatePeriods(run, 1, 12); }));
+    }
+
+    // The balances: every detail row's year against the posted lines, and the trial balance.
     const qint64 rows =
         conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accum a JOIN tb_gl_accchart c ON c.accno = a.accno "
                                    "WHERE c.flag = 0 AND NOT (a.depid = '-' AND a.projectid = '-' AND a.period1 = 0 "
@@ -452,11 +636,15 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     const QVariantList stagedMonth{QStringLiteral("PUR"), QStringLiteral("SAL"), QDate(2024, 1, 1), QDate(2024, 1, 31)};
     int bareTransferred = 0;
     t.bareTransfer = bare(conn, Bare::RollBack, [&] {
-        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT bookid, docno FROM "
-                                    "tb_gl_trans WHERE docdate >= ? AND docdate <= ?)"),
-                     month);
-        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE docdate >= ? AND docdate <= ?"), month);
-        bareTransferred = bareCopy(stagedMonth);
+        inBulk(QStringLiteral("tb_gl_trans WHERE docdate >= ? AND docdate <= ? UNION SELECT bookid, docno FROM ") +
+                   stagedKeys,
+               month + stagedMonth, [&] {
+                   conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT bookid, "
+                                               "docno FROM tb_gl_trans WHERE docdate >= ? AND docdate <= ?)"),
+                                month);
+                   conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE docdate >= ? AND docdate <= ?"), month);
+                   bareTransferred = bareCopy(stagedMonth);
+               });
     });
     TransferOptions jan = o;
     jan.dateTo = {2024, 1, 31};
@@ -490,32 +678,23 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
         {QDate(2024, 1, 31)});
     timed(QStringLiteral("post January"), [&](LedgerRun& run) { posted = postVouchers(run, january, false); });
     require(posted.posted == cancelled, QStringLiteral("January's vouchers were not posted again"));
-    // The same work bare: the posted lines grouped as the first accumulation grouped them
-    // (on PostgreSQL by the codes' bytes, as the run groups), met with the balance rows, and
-    // the rows whose sums differ written, then the chart's rows as the first accumulation
-    // wrote them; over balances that hold every sum it writes none.
+    // The same work bare, by the same statements as the first accumulation's: over balances
+    // that hold every sum it writes none.
     {
-        QStringList set, differs;
-        for (int p = 1; p <= 12; ++p) {
-            set << QStringLiteral("period%1 = g.p%1").arg(p);
-            differs << QStringLiteral("tb_gl_accum.period%1 <> g.p%1").arg(p);
+        qint64 read = 0;
+        bareGrouped(QStringLiteral("%1"), &read);  // the posted lines read once before both sides
+        t.bareAccumulateAgain = t.accumulateAgain = std::numeric_limits<double>::max();
+        for (int turn = 0; turn < kAccumulationTurns; ++turn) {
+            int changed = -1;
+            t.bareAccumulateAgain =
+                std::min(t.bareAccumulateAgain, bare(conn, Bare::Commit, [&] { changed = bareAccumulation(); }));
+            require(changed == 0, QStringLiteral("the bare accumulation again changed %1 balance rows").arg(changed));
+            t.accumulateAgain = std::min(
+                t.accumulateAgain,
+                timed(QStringLiteral("accumulate again"), [&](LedgerRun& run) { accumulatePeriods(run, 1, 12); }));
+            require(balances() == accumulated, QStringLiteral("the balances changed when accumulated again"));
         }
-        int changed = -1;
-        t.bareAccumulateAgain = bare(conn, Bare::Commit, [&] {
-            changed = conn.Execute(
-                QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (%2) g WHERE %3 = g.accno AND %4 = g.depid AND %5 = "
-                               "g.projectid AND (%6)")
-                    .arg(set.join(QStringLiteral(", ")), postedGrouped, code(QStringLiteral("tb_gl_accum.accno")),
-                         code(QStringLiteral("tb_gl_accum.depid")), code(QStringLiteral("tb_gl_accum.projectid")),
-                         differs.join(QStringLiteral(" OR "))),
-                periodDates + year);
-            changed += bareChartRows();
-        });
-        require(changed == 0, QStringLiteral("the bare accumulation again changed %1 balance rows").arg(changed));
     }
-    t.accumulateAgain =
-        timed(QStringLiteral("accumulate again"), [&](LedgerRun& run) { accumulatePeriods(run, 1, 12); });
-    require(balances() == accumulated, QStringLiteral("the balances changed when accumulated again"));
 
     return t;
 }
@@ -551,7 +730,7 @@ void report(const Times& t, bool pg, const QString& at, Result& r) {
                         {{QStringLiteral("bare comparison, check and mark"), t.bareCheckAndMark}}}
               << Figure{QStringLiteral("accumulate periods 1-12") + at,
                         t.accumulate,
-                        {{QStringLiteral("bare GROUP BY and chart rows, written"), t.bareAccumulate}}}
+                        {{QStringLiteral("bare sums, balance and chart rows, written"), t.bareAccumulate}}}
               << Figure{QStringLiteral("accumulate periods 1-12 again") + at,
                         t.accumulateAgain,
                         {{QStringLiteral("bare statements of the same work, written"), t.bareAccumulateAgain}}}
