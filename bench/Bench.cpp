@@ -171,8 +171,8 @@ QString searchWindowFindNote() {
         "the list. On PostgreSQL idle time counts the rows in one statement and lays no mark, and a sort of "
         "rows counted before (the window's second sort) takes their count over on both engines and lays no "
         "mark either, so past the first 1,000 rows the count reaches its bound: the row is shown at the "
-        "bound with a screenful after it (two statements more), and takes its place in idle time by one "
-        "count");
+        "bound with a screenful after it (on PostgreSQL read by the find's own statement, on SQLite by two "
+        "statements more), and takes its place in idle time by one count");
 }
 
 QString searchWindowFloorNote() {

@@ -762,6 +762,9 @@ void KeyedPager::countFound(FindStatement& s) const {
     // The row lies within [from, to) of the sort key: the mark before the range's first end
     // in the present order is before it.
     const Mark* mark = markBefore(s.values[m_order.values.size() + (m_order.ascending ? 0 : 1)]);
+    // Past the marks laid the count may reach its bound: the row is then shown with the rows
+    // after it, and a row counted exactly keeps them.
+    const bool pastMarks = !m_marksDone && (!mark || mark == &m_marks.last());
     if (mark && mark->pos == 0) mark = nullptr;
     s.countedFrom = mark ? mark->pos : 0;
     // The counts come first in the text, and their values first; then the items that give the
@@ -773,14 +776,24 @@ void KeyedPager::countFound(FindStatement& s) const {
     s.values = countValues + s.planning + s.values;
     s.sql =
         QStringLiteral("SELECT sv_found.*, %1 FROM (\n%2\n) sv_found").arg(columns.join(QStringLiteral(", ")), s.sql);
+    s.afterFrom = int(m_fields.size()) + 1 + int(columns.size());
+    if (pastMarks && m_conn.dialect().engine() == DbEngine::PostgreSQL)
+        readAfterFound(s, std::min(m_batch, kRowsAfterFound));
 }
 
-bool KeyedPager::readFound(const FindStatement& s, Row& row, BoundedCount& before) {
+bool KeyedPager::readFound(const FindStatement& s, Row& row, BoundedCount& before, QVector<Row>& after) {
     QVector<Row> found;
     try {
         ReusedQuery q = m_conn.QueryReused(s.sql, s.values);
         found = readPage(*q, 1);
         if (!found.isEmpty() && s.counted > 0) before = boundedCount(*q, m_fields.size() + 1, s.counted, kMarkRows + 1);
+        if (!found.isEmpty() && s.after > 0) {
+            // Each row beside the row found; none past it leaves one row of nulls.
+            found += readPage(*q, s.after - 1);
+            const int cols = int(m_fields.size()) + 1;
+            for (const Row& r : found)
+                if (!r.value(s.afterFrom + cols - 1).isNull()) after << r.mid(s.afterFrom, cols);
+        }
         q->finish();
     } catch (...) {
         givePlanningBack(s.planning);
@@ -839,12 +852,13 @@ int KeyedPager::placeOfFound(const FindStatement& s, const BoundedCount& before,
     return (m ? m->pos : 0) + countBefore(m, sortKey, keys);
 }
 
-int KeyedPager::floatFound(int at, Row row, const QVariant& sortKey, const QVariantList& keys) {
+int KeyedPager::floatFound(int at, Row row, const QVariant& sortKey, const QVariantList& keys, QVector<Row> after,
+                           bool read) {
     // Further down than counted: the row floats at the least place it can have, the rows
     // after it read on from it, until the walk passes it.
     setRowTotal(at);
     const int shown = std::min(m_batch, kRowsAfterFound);
-    QVector<Row> after = rowsAfter(sortKey, keys, shown);
+    if (!read) after = rowsAfter(sortKey, keys, shown);
     setRowTotal(at + 1 + int(after.size()));
     storeRead(at, std::move(row));
     for (int i = 0; i < after.size(); ++i) storeRead(at + 1 + i, std::move(after[i]));
@@ -859,7 +873,8 @@ int KeyedPager::findText(const QString& text, bool anywhere, const std::function
     const FindStatement s = findStatement(text, anywhere);
     Row row;
     BoundedCount before;
-    if (!readFound(s, row, before)) return -1;
+    QVector<Row> after;
+    if (!readFound(s, row, before, after)) return -1;
     const QVariant sortKey = row.value(m_fields.size());
     if (!anywhere && !textFromDb(sortKey).startsWith(s.lowered)) return -1;
     QVariantList keys;
@@ -871,15 +886,15 @@ int KeyedPager::findText(const QString& text, bool anywhere, const std::function
     dropFloating();
     bool floats = false;
     const int at = placeOfFound(s, before, sortKey, keys, floats);
-    if (floats) return floatFound(at, std::move(row), sortKey, keys);
+    if (floats) return floatFound(at, std::move(row), sortKey, keys, std::move(after), s.after > 0);
     if (at + m_batch >= m_rows.size() && !m_walkDone) {
         // Past the rows placed so far: the list holds the rows up to it and a screenful after it.
-        QVector<Row> after = rowsAfter(sortKey, keys, std::min(m_batch, kRowsAfterFound));
+        if (s.after == 0) after = rowsAfter(sortKey, keys, std::min(m_batch, kRowsAfterFound));
         m_placed = std::max(m_placed, at + 1 + int(after.size()));
         publishPlaced();
-        for (int i = 0; i < after.size() && at + 1 + i < m_rows.size(); ++i) storeRead(at + 1 + i, std::move(after[i]));
     }
     if (at >= m_rows.size()) return findRow(m_order.column, test, 0);  // rows added since the count
+    for (int i = 0; i < after.size() && at + 1 + i < m_rows.size(); ++i) storeRead(at + 1 + i, std::move(after[i]));
     storeRead(at, std::move(row));
     return at;
 }

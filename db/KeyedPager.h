@@ -213,6 +213,8 @@ private:
         QString lowered;        // the text's sort key
         int counted = 0;        // count columns after the row's
         int countedFrom = 0;    // the place they count from
+        int after = 0;          // rows after the row read with it, past the marks (PostgreSQL)
+        int afterFrom = 0;      // the column their fields start at
     };
     FindStatement findStatement(const QString& text, bool anywhere);
     // The condition of the rows whose sort key starts with the text's (holds it).
@@ -220,15 +222,18 @@ private:
     // The counts of the rows before the row found, from the mark before the text, in the
     // statement.
     void countFound(FindStatement& s) const;
-    // The row found with its sort key last, and the counts; false when none is.
-    bool readFound(const FindStatement& s, Row& row, BoundedCount& before);
+    // The statement made to read up to n rows past the row it finds as well, each beside it.
+    void readAfterFound(FindStatement& s, int n) const;
+    // The row found with its sort key last, the counts, and the rows read after it (each
+    // with its sort key last); false when none is.
+    bool readFound(const FindStatement& s, Row& row, BoundedCount& before, QVector<Row>& after);
     // The row's place among the first rows read or a floating part; -1 when it is not there.
     int foundAmongRead(const Row& row) const;
     // The place of a row found elsewhere: counted, or (floats) the least it can have.
     int placeOfFound(const FindStatement& s, const BoundedCount& before, const QVariant& sortKey,
                      const QVariantList& keys, bool& floats);
-    // The row found floats at `at` with a screenful after it; its place.
-    int floatFound(int at, Row row, const QVariant& sortKey, const QVariantList& keys);
+    // The row found floats at `at` with a screenful after it (read here unless `read`); its place.
+    int floatFound(int at, Row row, const QVariant& sortKey, const QVariantList& keys, QVector<Row> after, bool read);
     // The counts read from columns [from, from + parts) of a row.
     static BoundedCount boundedCount(const QSqlQuery& q, int from, int parts, int cap);
     // The first value of a statement whose text comes again with other values (a find's, a

@@ -314,6 +314,27 @@ int KeyedPager::countWhere(const QVector<SqlCondition>& parts) const {
         toInteger(scalarKept(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), values)));
 }
 
+void KeyedPager::readAfterFound(FindStatement& s, int n) const {
+    // The row found and its counts once (OFFSET 0 keeps them apart), each beside a row of an
+    // index range past it read in its order; a nested loop keeps that order.
+    QVariantList anchor;
+    QStringList exprs{QStringLiteral("sv_head.sv_sortkey")};
+    for (int i = 0; i < m_keyCols.size(); ++i) {
+        anchor << standIn(i + 1);
+        exprs << QStringLiteral("sv_head.") + quotedName(m_fields[m_keyCols[i]]);
+    }
+    SqlCondition past;
+    past.text = beyond(true, past.values, standIn(0), anchor);
+    past = correlated(past, exprs);
+    s.sql = QStringLiteral(
+                "SELECT sv_head.*, sv_after.* FROM (\n%1\nOFFSET 0) sv_head LEFT JOIN LATERAL (\n%2 WHERE "
+                "%3%4 LIMIT %5\n) sv_after ON TRUE")
+                .arg(s.sql, pagedSelect(), past.text, pagedOrder(true))
+                .arg(n);
+    s.values << withBase(past.values);
+    s.after = n;
+}
+
 QStringList KeyedPager::countsBeforeFound(const Mark* mark, int cap, QVariantList& values) const {
     QVariantList anchor;
     QStringList exprs{QStringLiteral("sv_found.sv_sortkey")};

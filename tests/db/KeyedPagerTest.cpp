@@ -192,6 +192,57 @@ TEST_P(KeyedPagerTest, AFindByKeyPlacesTheFirstTheLastOrNoRowWithAFilterOrWithou
     }
 }
 
+// A find past the marks laid (before the walk, or on PostgreSQL after idle time counted the
+// rows) sends the read of the text's sort key and the find alone on PostgreSQL, and the rows
+// after its row are those of the order, where it is shown and at its place once idle time ends.
+TEST_P(KeyedPagerTest, AFindPastTheMarksShowsTheRowsAfterItsRowInOrder) {
+    const QString filter = QStringLiteral(" WHERE id >= ?");
+    const QVariantList from{QStringLiteral("R01300")};
+    struct Case {
+        const char* name;
+        bool filtered;
+        bool ascending;
+        QString text;
+    };
+    const Case cases[] = {
+        {"far down", false, true, QStringLiteral("Name 9")},
+        {"far down, descending", false, false, QStringLiteral("name 0")},
+        {"within the count's bound", false, true, QStringLiteral("name 3")},
+        {"far down a filter", true, true, QStringLiteral("NAME 9")},
+    };
+    SentStatements sent(conn);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString where = c.filtered ? filter : QString();
+        const QVariantList values = c.filtered ? from : QVariantList();
+        const QStringList ids = expected(c.ascending, where, values);
+        const auto test = [&](const QVariant& v) { return textFromDb(v).startsWith(c.text, Qt::CaseInsensitive); };
+        int want = -1;
+        for (int r = 0; want < 0 && r < ids.size(); ++r)
+            if (test(conn.Scalar(QStringLiteral("SELECT name FROM pager_rows WHERE id = ?"), {ids[r]}))) want = r;
+        ASSERT_GT(want, kPage + 1);
+        ASSERT_LT(want + 10, ids.size());
+        for (bool idle : {false, true}) {
+            SCOPED_TRACE(idle ? "after idle time" : "right after opening");
+            std::unique_ptr<KeyedPager> p = open(c.ascending, where, values);
+            if (idle)
+                while (p->walkStep()) {}
+            int at = -1;
+            // SQLite reads the rows after it apart until idle time has laid every mark.
+            EXPECT_EQ(sent.count([&] { at = p->findText(c.text, false, test); }), isPg() || idle ? 2 : 3)
+                << sent.told();
+            ASSERT_GE(at, 0);
+            ASSERT_LE(at, want);
+            for (int i = 0; i <= 10; ++i) EXPECT_EQ(idAt(*p, at + i), ids[want + i]) << "row " << at + i;
+            while (p->walkStep()) {}
+            p->publishPlaced();
+            EXPECT_EQ(p->size(), ids.size());
+            for (int i = -2; i <= 10; ++i) EXPECT_EQ(idAt(*p, want + i), ids[want + i]) << "row " << want + i;
+        }
+    }
+    EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
+}
+
 // A find that counts the rows before its row sends the read of the text's sort key and the
 // find itself, and leaves the planner's settings on PostgreSQL as the connection had them,
 // whether its row is found or not.
