@@ -775,8 +775,8 @@ TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
     };
     // A payment also asks whether the supplier's tax invoice is recorded; SQLite has no
     // statement of several changes.
-    const Sent server{14, 23, 7};
-    const Sent embedded{14, 27, 15};
+    const Sent server{14, 22, 6};
+    const Sent embedded{14, 26, 14};
     const Sent& c = isPg() ? server : embedded;
     for (const Side side : kSides) {
         SCOPED_TRACE(settlementKind(side).windowName.toStdString());
