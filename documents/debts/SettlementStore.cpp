@@ -102,17 +102,17 @@ std::optional<Settlement> SettlementStore::read(const QString& docno, Frozen* fr
         frozen->posted = toInteger(v("posted_copies")) > 0;
         frozen->lockedPeriod = s.docdate.isValid() && toInteger(v("inlockedperiod")) > 0;
     }
-    // A save or delete asks the locked row for its frozen state and cheques, not its lines
-    // or transfer.
-    if (!lock) s.lines = loadLines(m_conn, Settlement::lineDescriptor(), Settlement::lineTable(m_side), {s.docno});
+    // A save or delete asks the locked row for its frozen state, not its lines, transfer or
+    // cheques (refuseFrozen asks the cheques' later uses by the source).
+    if (lock) return s;
+    s.lines = loadLines(m_conn, Settlement::lineDescriptor(), Settlement::lineTable(m_side), {s.docno});
     const postings::PostingSource source = s.postingSource();
-    if (!lock)
-        for (const postings::TransferRow& t : postings::TransferWriter(m_conn).find(source)) {
-            s.transferBookId = t.bankBook;
-            s.transferFee = t.fee;
-        }
-    // Shown with the names of their codes (a bank book with its name); a locked read only compares.
-    s.cheques = chequeLines(m_conn, postings::ChequeWriter(m_conn).find(source), settlementKind(m_side).cheques, !lock);
+    for (const postings::TransferRow& t : postings::TransferWriter(m_conn).find(source)) {
+        s.transferBookId = t.bankBook;
+        s.transferFee = t.fee;
+    }
+    // Shown with the names of their codes (a bank book with its name).
+    s.cheques = chequeLines(m_conn, postings::ChequeWriter(m_conn).find(source), k.cheques, true);
     return s;
 }
 
@@ -135,19 +135,12 @@ void SettlementStore::refuseFrozen(const Settlement& stored, const Frozen& froze
     if (frozen.posted) refuse(headerFault(deleting ? kPostedDelete : kPostedEdit, "docno"));
     if (frozen.lockedPeriod) refuse(headerFault(kLockedPeriod, "docdate", true));
     // The stored cheques, not the grid: a cheque removed from the grid is still the document's.
-    QVector<std::pair<QString, QString>> numbers;
-    for (const DocumentLine& l : stored.cheques) {
-        const PaymentLines::ChequeColumns& c = chequeCols(m_side);
-        numbers.push_back({l.text(c.chqno), l.text(c.bank)});
-    }
-    const rules::LaterCheques later = rules::laterCheques(m_conn, numbers, QDate(), settlementKind(m_side).cheques);
-    const bool received = settlementKind(m_side).cheques == postings::ChequeDirection::Received;
-    for (const auto& [chqno, bankid] : numbers)
-        if (received && later.deposited.contains(rules::chequeText(chqno, bankid)))
-            refuse(headerFault(u8("ได้มีการนำฝากเช็คแล้ว") + refused, "docno"));
-    for (const auto& [chqno, bankid] : numbers)
-        if (later.adjusted.contains(rules::chequeText(chqno, bankid)))
-            refuse(headerFault(u8("ได้มีการปรับปรุงสถานะเช็คแล้ว") + refused, "docno"));
+    const postings::ChequeDirection direction = settlementKind(m_side).cheques;
+    const rules::LaterCheques later = rules::laterChequesOf(
+        m_conn, postings::ChequeWriter(m_conn).numbersPart(stored.postingSource(), direction), direction);
+    if (direction == postings::ChequeDirection::Received && !later.deposited.isEmpty())
+        refuse(headerFault(u8("ได้มีการนำฝากเช็คแล้ว") + refused, "docno"));
+    if (!later.adjusted.isEmpty()) refuse(headerFault(u8("ได้มีการปรับปรุงสถานะเช็คแล้ว") + refused, "docno"));
 }
 
 namespace {

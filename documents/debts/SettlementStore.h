@@ -49,7 +49,7 @@ private:
         bool lockedPeriod = false;
     };
     // With `frozen`: the row as a save or delete needs it (locked inside a transaction), its
-    // frozen state filled, its lines and transfer left unread.
+    // frozen state filled, its lines, transfer and cheques left unread.
     std::optional<Settlement> read(const QString& docno, Frozen* frozen);
 
     // The steps of save(), in their order.
