@@ -549,12 +549,15 @@ TEST_P(SettlementStoreTest, AFrozenSettlementIsNeitherChangedNorDeleted) {
         }
         EXPECT_TRUE(refusal([&] { save(shown, QStringLiteral("R-1"), voucher()); }).startsWith(u8(c.refused)));
         EXPECT_TRUE(refusal([&] { remove(c.side, QStringLiteral("R-1")); }).startsWith(u8(c.refused)));
+        const std::optional<DocumentFault> asked = SettlementStore(conn, c.side).deleteRefusal(QStringLiteral("R-1"));
+        EXPECT_TRUE(asked && asked->message.startsWith(u8(c.refused)));
         EXPECT_EQ(SettlementStore(conn, c.side).load(QStringLiteral("R-1"))->description, u8("ชำระ R-1"));
         EXPECT_EQ(count(u8("SELECT COUNT(*) FROM tb_chq_chequetrans")), 1);
         exec("DELETE FROM tb_gl_trans");
         exec("UPDATE tb_gl_periodsub SET gllock = 0");
         exec("UPDATE tb_chq_chequetrans SET depositchq = 'N', chqstatus = 'W'");
         exec("DELETE FROM tb_chq_chequeresult_sub");
+        EXPECT_FALSE(SettlementStore(conn, c.side).deleteRefusal(QStringLiteral("R-1")));
         remove(c.side, QStringLiteral("R-1"));
     }
 }
