@@ -11,6 +11,7 @@
 #include "bench/Fixtures.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
+#include "documents/PostedState.h"
 #include "documents/debts/SettlementStore.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "schema/CompanySchema.h"
@@ -222,13 +223,25 @@ Steps storeSteps(Connection& conn, const SideText& t, const Settlement& typed) {
 // locks rows) and what is open on them read, the cheques' earlier uses read in one
 // statement and summed, then the header, the lines (each with its debt's module and VAT
 // flag as read), the cheques, the transfer, the tax row and the voucher written; read
-// back; deleted as the store deletes (on PostgreSQL in one statement).
+// back; deleted as the store deletes (on PostgreSQL in one statement). Checked, also the
+// checks a save and a delete cannot do without: a delete's stored row locked with its
+// period's lock and posted copies, then its cheques' later uses (deposited, cleared,
+// returned), the register's rows locked, in one statement each.
 class BareStatements {
 public:
     BareStatements(Connection& conn, const SideText& t, const Settlement& s)
         : m_conn(conn),
           m_t(t),
           m_checks(conn, saveChecks(t, s, m_found)),
+          m_lockedStored(lockedStored(conn, t, s)),
+          m_heldCheques(conn.Prepare(
+              t("WITH own AS (SELECT chqno FROM tb_chq_chequetrans WHERE apprecord = '%M' AND doctype = '%K' AND "
+                "docno = ?), r AS (SELECT chqno, inout, depositchq, chqstatus FROM tb_chq_chequetrans WHERE chqno IN "
+                "(SELECT chqno FROM own) AND inout = '%O'") +
+              conn.dialect().lockRowsClause() +
+              QStringLiteral(") SELECT chqno, depositchq, chqstatus, 0 FROM r UNION ALL SELECT chqno, '', '', 1 FROM "
+                             "tb_chq_chequeresult_sub WHERE chqno IN (SELECT chqno FROM own) AND doctype IN (%1)")
+                  .arg(t.side == Side::Sales ? QStringLiteral("'IP', 'IR'") : QStringLiteral("'OP', 'OR'")))),
           m_lock(conn.Prepare(t("SELECT docno FROM %C WHERE apprecord = '%M' AND personid = ? ORDER BY docno") +
                               conn.dialect().lockRowsClause())),
           m_open(conn.Prepare(
@@ -353,6 +366,22 @@ public:
         steps.show = w.lap();
         {
             Transaction tx(m_conn);
+            if (checked) {
+                const QVector<QVariant> stored = m_lockedStored.run();
+                require(toInteger(stored[1]) == 0 && toInteger(stored[2]) == 0,
+                        QStringLiteral("the bare checks refuse the delete"));
+                m_conn.ExecutePrepared(m_heldCheques, {docno});
+                int cheques = 0;
+                while (m_heldCheques.next()) {
+                    require(toInteger(m_heldCheques.value(3)) == 0 &&
+                                textFromDb(m_heldCheques.value(1)).trimmed() != QLatin1String("Y") &&
+                                !QStringList{QStringLiteral("P"), QStringLiteral("R")}.contains(
+                                    textFromDb(m_heldCheques.value(2)).trimmed()),
+                            QStringLiteral("a bare cheque is held"));
+                    ++cheques;
+                }
+                require(cheques == kCheques, QStringLiteral("the bare checks found %1 cheques").arg(cheques));
+            }
             m_deletes.run({docno});
             tx.commit();
         }
@@ -410,10 +439,23 @@ private:
         return parts;
     }
 
+    // The stored row read locked, with whether its date lies in a locked period and the count
+    // of its voucher's posted copies (locked too): what a delete checks first.
+    static BareLookUp lockedStored(Connection& conn, const SideText& t, const Settlement& s) {
+        QVariantList values{s.docno};
+        const QString sql = readWithSourceVoucherPosted(
+            conn,
+            QStringLiteral("SELECT d.docdate, %1 AS inlockedperiod FROM %2 d WHERE d.docno = ?%3")
+                .arg(rules::lockedPeriodCount(QStringLiteral("d.docdate")), t.k.table, conn.dialect().lockRowsClause()),
+            values, {t.k.module, t.k.postingKind, s.docno, QString()});
+        return BareLookUp(conn, sql, values);
+    }
+
     Connection& m_conn;
     const SideText& m_t;
     QVector<bool> m_found;  // what the save's checks find for a sound settlement
-    BareLookUp m_checks;
+    BareLookUp m_checks, m_lockedStored;
+    QSqlQuery m_heldCheques;
     QSqlQuery m_lock, m_open, m_chequeUse, m_header;
     BareRows m_lines, m_cheques;
     QSqlQuery m_transfer, m_tax, m_voucher;
@@ -456,7 +498,9 @@ Result run(Side side, BenchDatabase& db, Size size) {
                             store.save,
                             {{baseline, engine.save}, {kWithSaveChecks, checked.save}}}
                   << Figure{QStringLiteral("show") + at, store.show, {{baseline, engine.show}}}
-                  << Figure{QStringLiteral("delete") + at, store.remove, {{baseline, engine.remove}}};
+                  << Figure{QStringLiteral("delete") + at,
+                            store.remove,
+                            {{baseline, engine.remove}, {kWithDeleteChecks, checked.remove}}};
         if (company == companies[0]) {
             first = store;
         } else {

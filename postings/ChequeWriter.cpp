@@ -50,6 +50,13 @@ void ChequeWriter::write(const PostingSource& source, const QVector<ChequeRow>& 
     });
 }
 
+SqlPart ChequeWriter::numbersPart(const PostingSource& source, ChequeDirection direction) const {
+    // As find() tells them: every row not issued is received.
+    return kRows.selection(QStringLiteral("own_cheques"), QStringLiteral("chqno, bankid"), source,
+                           direction == ChequeDirection::Issued ? QStringLiteral(" AND inout = 'O'")
+                                                                : QStringLiteral(" AND COALESCE(inout, '') <> 'O'"));
+}
+
 QVector<ChequeRow> ChequeWriter::find(const PostingSource& source) {
     ReusedQuery q = kRows.select(
         m_conn,

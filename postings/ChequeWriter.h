@@ -43,6 +43,9 @@ public:
     // Replaces every cheque of the source by these (numbered 1, 2, 3 ... as rowitem).
     void write(const PostingSource& source, const QVector<ChequeRow>& rows, Earlier earlier = Earlier::Replace);
     QVector<ChequeRow> find(const PostingSource& source);
+    // The number and bank of the source's cheques of the direction, as a query of a statement
+    // of several.
+    SqlPart numbersPart(const PostingSource& source, ChequeDirection direction) const;
     void remove(const PostingSource& source);
     // The same as parts of one statement (removeDocumentPostings).
     QVector<SqlPart> removalParts(const PostingSource& source) const;

@@ -33,6 +33,12 @@ ReusedQuery SourceRows::take(Connection& conn, const QString& columns, const Pos
         QStringLiteral("DELETE FROM ") + m_table + m_where + QStringLiteral(" RETURNING ") + columns, keyOf(source));
 }
 
+SqlPart SourceRows::selection(const QString& name, const QString& columns, const PostingSource& source,
+                              const QString& andWhere) const {
+    requireSource(source);
+    return {name, QStringLiteral("SELECT %1 FROM %2").arg(columns, m_table) + m_where + andWhere, keyOf(source)};
+}
+
 SqlPart SourceRows::removal(const QString& name, const PostingSource& source) const {
     requireSource(source);
     return {name, QStringLiteral("DELETE FROM ") + m_table + m_where, keyOf(source)};

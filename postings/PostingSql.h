@@ -41,6 +41,9 @@ public:
 
     // The columns of the source's rows in stored order.
     ReusedQuery select(Connection& conn, const QString& columns, const PostingSource& source) const;
+    // Their columns as a query of a statement of several; `andWhere` narrows them.
+    SqlPart selection(const QString& name, const QString& columns, const PostingSource& source,
+                      const QString& andWhere = QString()) const;
     // Removes the source's rows inside the caller's transaction; `andWhere` narrows them
     // with its parameters `more`.
     void remove(Connection& conn, const PostingSource& source, const QString& andWhere = QString(),

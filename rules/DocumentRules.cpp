@@ -208,6 +208,57 @@ QString chequeText(const QString& chqno, const QString& bankid) {
     return codeKey(chqno).toUpper() + QLatin1Char('/') + codeKey(bankid).toUpper();
 }
 
+namespace {
+
+// The rows of a later-uses read: (number, bank, direction, deposited, status, what) where
+// `what` is 0 for a register row, 1 for a clearance or return naming the number, 2 for the
+// date's locked period and 3 for a cheque asked (added to `asked`).
+void readLaterUses(ReusedQuery& q, QSet<QString>& asked, LaterCheques& later) {
+    struct Row {
+        QString key, inout, deposited, status;
+        qint64 what;
+    };
+    QVector<Row> read;
+    while (q->next()) {
+        const qint64 what = toInteger(q->value(5));
+        if (what == 2) {
+            later.locked = true;
+            continue;
+        }
+        const QString key = chequeText(textFromDb(q->value(0)), textFromDb(q->value(1)));
+        if (what == 3) {
+            asked.insert(key);
+            continue;
+        }
+        read.push_back({key, textFromDb(q->value(2)).trimmed(), textFromDb(q->value(3)).trimmed(),
+                        textFromDb(q->value(4)).trimmed(), what});
+    }
+    for (const Row& r : read) {
+        if (!asked.contains(r.key)) continue;
+        if (r.what != 0) {
+            later.adjusted.insert(r.key);
+            later.named.insert(r.key);
+            continue;
+        }
+        if (r.inout == QLatin1String("I") && r.deposited == QLatin1String("Y")) later.deposited.insert(r.key);
+        if (r.status == QLatin1String("P") || r.status == QLatin1String("R")) later.adjusted.insert(r.key);
+    }
+}
+
+QString ofInoutClause(std::optional<postings::ChequeDirection> direction) {
+    if (!direction) return QString();
+    return *direction == postings::ChequeDirection::Issued ? QStringLiteral(" AND inout = 'O'")
+                                                           : QStringLiteral(" AND inout = 'I'");
+}
+
+QString ofResultClause(std::optional<postings::ChequeDirection> direction) {
+    if (!direction) return QString();
+    return *direction == postings::ChequeDirection::Issued ? QStringLiteral(" AND doctype IN ('OP', 'OR')")
+                                                           : QStringLiteral(" AND doctype IN ('IP', 'IR')");
+}
+
+}  // namespace
+
 LaterCheques laterCheques(Connection& conn, const QVector<std::pair<QString, QString>>& cheques, const QDate& lockedOn,
                           std::optional<postings::ChequeDirection> direction) {
     LaterCheques later;
@@ -222,13 +273,8 @@ LaterCheques laterCheques(Connection& conn, const QVector<std::pair<QString, QSt
         return later;
     }
     const QString lock = conn.TransactionLevel() > 0 ? conn.dialect().lockRowsClause() : QString();
-    const bool issued = direction == postings::ChequeDirection::Issued;
-    const QString ofInout = !direction ? QString()
-                            : issued   ? QStringLiteral(" AND inout = 'O'")
-                                       : QStringLiteral(" AND inout = 'I'");
-    const QString ofResult = !direction ? QString()
-                             : issued   ? QStringLiteral(" AND doctype IN ('OP', 'OR')")
-                                        : QStringLiteral(" AND doctype IN ('IP', 'IR')");
+    const QString ofInout = ofInoutClause(direction);
+    const QString ofResult = ofResultClause(direction);
     for (qsizetype first = 0; first < numbers.size(); first += 100) {
         const QStringList part = numbers.mid(first, 100);
         QVariantList params(part.cbegin(), part.cend());
@@ -250,25 +296,26 @@ LaterCheques laterCheques(Connection& conn, const QVector<std::pair<QString, QSt
                 "ALL SELECT chqno, bankid, '', '', '', 1 FROM tb_chq_chequeresult_sub WHERE chqno IN (%1)%4%3")
                 .arg(in, ofInout + lock, locked, ofResult),
             params + params + lockedParams);
-        while (q->next()) {
-            if (toInteger(q->value(5)) == 2) {
-                later.locked = true;
-                continue;
-            }
-            const QString key = chequeText(textFromDb(q->value(0)), textFromDb(q->value(1)));
-            if (!asked.contains(key)) continue;
-            if (toInteger(q->value(5)) != 0) {
-                later.adjusted.insert(key);
-                later.named.insert(key);
-                continue;
-            }
-            if (textFromDb(q->value(2)).trimmed() == QLatin1String("I") &&
-                textFromDb(q->value(3)).trimmed() == QLatin1String("Y"))
-                later.deposited.insert(key);
-            const QString status = textFromDb(q->value(4)).trimmed();
-            if (status == QLatin1String("P") || status == QLatin1String("R")) later.adjusted.insert(key);
-        }
+        readLaterUses(q, asked, later);
     }
+    return later;
+}
+
+LaterCheques laterChequesOf(Connection& conn, const postings::SqlPart& own, postings::ChequeDirection direction) {
+    LaterCheques later;
+    QSet<QString> asked;
+    const QString lock = conn.TransactionLevel() > 0 ? conn.dialect().lockRowsClause() : QString();
+    // The asked cheques, the register's rows of their numbers locked and the clearances and
+    // returns naming them, in one read.
+    ReusedQuery q = conn.QueryReused(
+        QStringLiteral(
+            "WITH %1 AS (%2), r AS (SELECT chqno, bankid, inout, depositchq, chqstatus FROM tb_chq_chequetrans "
+            "WHERE chqno IN (SELECT chqno FROM %1)%3) SELECT chqno, bankid, '', '', '', 3 FROM %1 UNION ALL "
+            "SELECT chqno, bankid, inout, depositchq, chqstatus, 0 FROM r UNION ALL SELECT chqno, bankid, '', '', "
+            "'', 1 FROM tb_chq_chequeresult_sub WHERE chqno IN (SELECT chqno FROM %1)%4")
+            .arg(own.name, own.sql, ofInoutClause(direction) + lock, ofResultClause(direction)),
+        own.params);
+    readLaterUses(q, asked, later);
     return later;
 }
 

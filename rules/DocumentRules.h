@@ -95,6 +95,9 @@ QString chequeText(const QString& chqno, const QString& bankid);
 LaterCheques laterCheques(Connection& conn, const QVector<std::pair<QString, QString>>& cheques,
                           const QDate& lockedOn = QDate(),
                           std::optional<postings::ChequeDirection> direction = std::nullopt);
+// The same for the cheques of the direction a query names (`own`: their chqno and bankid,
+// as ChequeWriter::numbersPart gives them), read with them in one statement.
+LaterCheques laterChequesOf(Connection& conn, const postings::SqlPart& own, postings::ChequeDirection direction);
 
 // Several look-ups of one check asked in one statement (one round trip): each part is a
 // scalar subquery of its own parameters, read back by the number add() gave it. A part may

@@ -35,19 +35,29 @@ NumberSource SettlementStore::numberSource() const {
     return NumberSource::inSeries(k.series, k.table);
 }
 
-std::optional<Settlement> SettlementStore::read(const QString& docno, bool lock) {
+std::optional<Settlement> SettlementStore::read(const QString& docno, Frozen* frozen) {
     const SettlementKind& k = settlementKind(m_side);
+    const bool lock = frozen != nullptr;
     QString sql = QStringLiteral(
-                      "SELECT docno, docdate, taxno, taxdate, personid, description, holdbill, product_type, taxtype, "
-                      "vattype, vatrate, refmas, basevat, amountvat, discount, discount_percent, pay_chash, "
-                      "pay_cheque, pay_transfer, pay_other, pay_psd, "
-                      "pay_convention, income_other, remark_1, remark_2, remark_3, postgl, editgl, emprec, docversion "
-                      "FROM %1 WHERE docno = ?")
-                      .arg(k.table);
-    if (lock) sql += m_conn.dialect().lockRowsClause();
+        "SELECT docno, docdate, taxno, taxdate, personid, description, holdbill, product_type, taxtype, "
+        "vattype, vatrate, refmas, basevat, amountvat, discount, discount_percent, pay_chash, "
+        "pay_cheque, pay_transfer, pay_other, pay_psd, "
+        "pay_convention, income_other, remark_1, remark_2, remark_3, postgl, editgl, emprec, docversion");
+    QVariantList params{docno.trimmed()};
+    if (lock) {
+        // Whether its date lies in a locked period and whether the journal holds its voucher
+        // as posted, with the row (locked inside a transaction) in one statement.
+        sql += QStringLiteral(", %1 AS inlockedperiod FROM %2 d WHERE d.docno = ?%3")
+                   .arg(rules::lockedPeriodCount(QStringLiteral("d.docdate")), k.table,
+                        m_conn.TransactionLevel() > 0 ? m_conn.dialect().lockRowsClause() : QString());
+        sql = readWithSourceVoucherPosted(m_conn, sql, params,
+                                          postings::PostingSource{k.module, k.postingKind, docno.trimmed(), QString()});
+    } else {
+        sql += QStringLiteral(" FROM %1 WHERE docno = ?").arg(k.table);
+    }
     std::optional<QSqlRecord> found;
     {
-        ReusedQuery q = m_conn.QueryReused(sql, {docno.trimmed()});
+        ReusedQuery q = m_conn.QueryReused(sql, params);
         if (q->next()) found = q->record();
     }
     if (!found) return std::nullopt;
@@ -88,56 +98,49 @@ std::optional<Settlement> SettlementStore::read(const QString& docno, bool lock)
     s.ledger.edit = toInteger(v("editgl")) != 0;
     s.emprec = textFromDb(v("emprec")).trimmed();
     s.version = toInteger(v("docversion"));
-    // A save or delete asks the locked row for its frozen state and cheques, not its lines
-    // or transfer.
-    if (!lock) s.lines = loadLines(m_conn, Settlement::lineDescriptor(), Settlement::lineTable(m_side), {s.docno});
+    if (frozen) {
+        frozen->posted = toInteger(v("posted_copies")) > 0;
+        frozen->lockedPeriod = s.docdate.isValid() && toInteger(v("inlockedperiod")) > 0;
+    }
+    // A save or delete asks the locked row for its frozen state, not its lines, transfer or
+    // cheques (refuseFrozen asks the cheques' later uses by the source).
+    if (lock) return s;
+    s.lines = loadLines(m_conn, Settlement::lineDescriptor(), Settlement::lineTable(m_side), {s.docno});
     const postings::PostingSource source = s.postingSource();
-    if (!lock)
-        for (const postings::TransferRow& t : postings::TransferWriter(m_conn).find(source)) {
-            s.transferBookId = t.bankBook;
-            s.transferFee = t.fee;
-        }
-    // Shown with the names of their codes (a bank book with its name); a locked read only compares.
-    s.cheques = chequeLines(m_conn, postings::ChequeWriter(m_conn).find(source), settlementKind(m_side).cheques, !lock);
+    for (const postings::TransferRow& t : postings::TransferWriter(m_conn).find(source)) {
+        s.transferBookId = t.bankBook;
+        s.transferFee = t.fee;
+    }
+    // Shown with the names of their codes (a bank book with its name).
+    s.cheques = chequeLines(m_conn, postings::ChequeWriter(m_conn).find(source), k.cheques, true);
     return s;
 }
 
-std::optional<Settlement> SettlementStore::load(const QString& docno) { return read(docno, false); }
+std::optional<Settlement> SettlementStore::load(const QString& docno) { return read(docno, nullptr); }
 
 std::optional<DocumentFault> SettlementStore::deleteRefusal(const QString& docno) {
-    const std::optional<Settlement> stored = read(docno, false);
+    Frozen frozen;
+    const std::optional<Settlement> stored = read(docno, &frozen);
     if (!stored) return std::nullopt;
     try {
-        refuseFrozen(*stored, true);
+        refuseFrozen(*stored, frozen, true);
     } catch (const DocumentFault& fault) {
         return fault;
     }
     return std::nullopt;
 }
 
-void SettlementStore::refuseFrozen(const Settlement& stored, bool deleting) {
+void SettlementStore::refuseFrozen(const Settlement& stored, const Frozen& frozen, bool deleting) {
     const QString refused = QStringLiteral(" ไม่อนุญาติให้ทำการ%1ข้อมูล ..").arg(deleting ? u8("ลบ") : u8("แก้ไข"));
-    // The posted state (the journal's copies locked) and the period's lock in one look-up.
-    rules::LookUps ask;
-    const int posted = askSourceVoucherPosted(m_conn, ask, stored.postingSource());
-    const int locked = stored.docdate.isValid() ? ask.add(rules::lockedPeriodPart(stored.docdate)) : -1;
-    ask.run(m_conn);
-    if (ask.count(posted) > 0) refuse(headerFault(deleting ? kPostedDelete : kPostedEdit, "docno"));
-    if (ask.asked(locked) && ask.count(locked) > 0) refuse(headerFault(kLockedPeriod, "docdate", true));
+    if (frozen.posted) refuse(headerFault(deleting ? kPostedDelete : kPostedEdit, "docno"));
+    if (frozen.lockedPeriod) refuse(headerFault(kLockedPeriod, "docdate", true));
     // The stored cheques, not the grid: a cheque removed from the grid is still the document's.
-    QVector<std::pair<QString, QString>> numbers;
-    for (const DocumentLine& l : stored.cheques) {
-        const PaymentLines::ChequeColumns& c = chequeCols(m_side);
-        numbers.push_back({l.text(c.chqno), l.text(c.bank)});
-    }
-    const rules::LaterCheques later = rules::laterCheques(m_conn, numbers, QDate(), settlementKind(m_side).cheques);
-    const bool received = settlementKind(m_side).cheques == postings::ChequeDirection::Received;
-    for (const auto& [chqno, bankid] : numbers)
-        if (received && later.deposited.contains(rules::chequeText(chqno, bankid)))
-            refuse(headerFault(u8("ได้มีการนำฝากเช็คแล้ว") + refused, "docno"));
-    for (const auto& [chqno, bankid] : numbers)
-        if (later.adjusted.contains(rules::chequeText(chqno, bankid)))
-            refuse(headerFault(u8("ได้มีการปรับปรุงสถานะเช็คแล้ว") + refused, "docno"));
+    const postings::ChequeDirection direction = settlementKind(m_side).cheques;
+    const rules::LaterCheques later = rules::laterChequesOf(
+        m_conn, postings::ChequeWriter(m_conn).numbersPart(stored.postingSource(), direction), direction);
+    if (direction == postings::ChequeDirection::Received && !later.deposited.isEmpty())
+        refuse(headerFault(u8("ได้มีการนำฝากเช็คแล้ว") + refused, "docno"));
+    if (!later.adjusted.isEmpty()) refuse(headerFault(u8("ได้มีการปรับปรุงสถานะเช็คแล้ว") + refused, "docno"));
 }
 
 namespace {
@@ -359,12 +362,13 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
 
 void SettlementStore::lockStored(Saving& w) {
     if (w.isNew) return;
-    w.was = read(w.stored, true);
+    Frozen frozen;
+    w.was = read(w.stored, &frozen);
     if (!w.was) refuse(storedDocumentMissing(w.stored, QStringLiteral("docno")));
     // Another workstation's save since this one read it is not overwritten.
     if (const auto f = changedSinceShown(w.stored, w.s.version, QVariant(w.was->version.value_or(0)), w.was->emprec))
         refuse(*f);
-    refuseFrozen(*w.was, false);
+    refuseFrozen(*w.was, frozen, false);
 }
 
 void SettlementStore::check(Saving& w) {
@@ -630,9 +634,10 @@ void SettlementStore::writePostings(Saving& w) {
 void SettlementStore::remove(const QString& docno) {
     requireTransaction(m_conn, "a settlement is deleted");
     const SettlementKind& k = settlementKind(m_side);
-    const std::optional<Settlement> stored = read(docno, true);
+    Frozen frozen;
+    const std::optional<Settlement> stored = read(docno, &frozen);
     if (!stored) refuse(storedDocumentMissing(docno, QStringLiteral("docno")));
-    refuseFrozen(*stored, true);
+    refuseFrozen(*stored, frozen, true);
     DeclaredPostings p;
     p.source = stored->postingSource();
     p.transfers.set({});

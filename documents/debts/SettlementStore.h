@@ -43,8 +43,14 @@ private:
     // What a save carries from one of its steps to the next.
     struct Saving;
 
-    // Locked: the row as a save or delete needs it, its lines and transfer left unread.
-    std::optional<Settlement> read(const QString& docno, bool lock);
+    // What freezes a stored settlement, read with its row.
+    struct Frozen {
+        bool posted = false;
+        bool lockedPeriod = false;
+    };
+    // With `frozen`: the row as a save or delete needs it (locked inside a transaction), its
+    // frozen state filled, its lines, transfer and cheques left unread.
+    std::optional<Settlement> read(const QString& docno, Frozen* frozen);
 
     // The steps of save(), in their order.
     // The stored row read and locked, refused when another workstation saved it since it
@@ -71,7 +77,7 @@ private:
     void checkCheques(Saving& w);
     // The transfer, cheques, tax row and staged voucher under the settlement's source.
     void writePostings(Saving& w);
-    void refuseFrozen(const Settlement& stored, bool deleting);
+    void refuseFrozen(const Settlement& stored, const Frozen& frozen, bool deleting);
     void lockDebts(const QString& personid, QVector<DebtKey> keys);
     void flagBill(const QString& billno);
     DeclaredPostings postingsOf(const Settlement& s, const std::optional<postings::StagedVoucher>& voucher);

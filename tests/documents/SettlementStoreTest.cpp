@@ -524,6 +524,14 @@ TEST_P(SettlementStoreTest, AFrozenSettlementIsNeitherChangedNorDeleted) {
         {"cheque deposited", Side::Sales, "UPDATE tb_chq_chequetrans SET depositchq = 'Y'", "ได้มีการนำฝากเช็คแล้ว"},
         {"issued cheque cleared", Side::Purchase, "UPDATE tb_chq_chequetrans SET chqstatus = 'P'",
          "ได้มีการปรับปรุงสถานะเช็คแล้ว"},
+        {"received cheque named by a return", Side::Sales,
+         "INSERT INTO tb_chq_chequeresult_sub (docno, doctype, chqno, bankid, amount, rowitem) VALUES "
+         "('RT-1', 'IR', 'C-R-1', 'BBL', 400, 1)",
+         "ได้มีการปรับปรุงสถานะเช็คแล้ว"},
+        {"issued cheque named by a clearance", Side::Purchase,
+         "INSERT INTO tb_chq_chequeresult_sub (docno, doctype, chqno, bankid, amount, rowitem) VALUES "
+         "('PC-1', 'OP', 'C-R-1', 'BBL', 400, 1)",
+         "ได้มีการปรับปรุงสถานะเช็คแล้ว"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -541,11 +549,15 @@ TEST_P(SettlementStoreTest, AFrozenSettlementIsNeitherChangedNorDeleted) {
         }
         EXPECT_TRUE(refusal([&] { save(shown, QStringLiteral("R-1"), voucher()); }).startsWith(u8(c.refused)));
         EXPECT_TRUE(refusal([&] { remove(c.side, QStringLiteral("R-1")); }).startsWith(u8(c.refused)));
+        const std::optional<DocumentFault> asked = SettlementStore(conn, c.side).deleteRefusal(QStringLiteral("R-1"));
+        EXPECT_TRUE(asked && asked->message.startsWith(u8(c.refused)));
         EXPECT_EQ(SettlementStore(conn, c.side).load(QStringLiteral("R-1"))->description, u8("ชำระ R-1"));
         EXPECT_EQ(count(u8("SELECT COUNT(*) FROM tb_chq_chequetrans")), 1);
         exec("DELETE FROM tb_gl_trans");
         exec("UPDATE tb_gl_periodsub SET gllock = 0");
         exec("UPDATE tb_chq_chequetrans SET depositchq = 'N', chqstatus = 'W'");
+        exec("DELETE FROM tb_chq_chequeresult_sub");
+        EXPECT_FALSE(SettlementStore(conn, c.side).deleteRefusal(QStringLiteral("R-1")));
         remove(c.side, QStringLiteral("R-1"));
     }
 }
@@ -775,8 +787,8 @@ TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
     };
     // A payment also asks whether the supplier's tax invoice is recorded; SQLite has no
     // statement of several changes.
-    const Sent server{14, 23, 7};
-    const Sent embedded{14, 27, 15};
+    const Sent server{14, 21, 5};
+    const Sent embedded{14, 25, 13};
     const Sent& c = isPg() ? server : embedded;
     for (const Side side : kSides) {
         SCOPED_TRACE(settlementKind(side).windowName.toStdString());
