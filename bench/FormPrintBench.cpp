@@ -25,7 +25,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPen>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
