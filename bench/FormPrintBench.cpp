@@ -1,8 +1,8 @@
 // A batch of saved journal vouchers printed to one PDF through the form-print engine (a
 // page per voucher, read from the journal and laid out by the voucher template), against
 // QPainter drawing the same strings, lines, boxes and pictures bare into a QPdfWriter plus
-// the engine reading the same rows bare: one statement, prepared once, for each kind of
-// row of the whole batch.
+// the engine reading the same rows bare: 256 vouchers at a time, one statement kept for
+// each kind of row of a batch.
 #include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
@@ -25,7 +25,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPen>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -145,39 +144,30 @@ int printBatch(Connection& conn, int vouchers, formprint::PageSink& out) {
     return pages.pages;
 }
 
-// The same rows read bare: one statement a kind of row over the whole batch, prepared
-// once, every value taken out. Gives the count of each kind.
+// The same rows read bare as bulk printing reads them: 256 vouchers at a time, each kind
+// of row in one statement over the batch's range of numbers, kept for its text; the
+// company once. Every value is taken out. Gives the count of each kind.
 struct BareCounts {
     int lines = 0, names = 0, taxes = 0, cheques = 0, transfers = 0;
 };
 
-BareCounts readBare(Connection& conn, int vouchers) {
-    const QVariantList range = {QStringLiteral("JV"), voucherNo(0), voucherNo(vouchers - 1)};
-    const auto read = [&](const QString& sql, const QVariantList& params) {
-        QSqlQuery q(conn.database());
-        q.setForwardOnly(true);
-        require(q.prepare(sql), [&] { return QStringLiteral("bare reading: %1").arg(q.lastError().text()); });
-        for (const QVariant& p : params) q.addBindValue(p);
-        require(q.exec(), [&] { return QStringLiteral("bare reading: %1").arg(q.lastError().text()); });
-        QVector<QVariant> values;
-        int rows = 0;
-        while (q.next()) {
-            ++rows;
-            for (int c = 0, n = q.record().count(); c < n; ++c) values.append(q.value(c));
-        }
-        return rows;
-    };
-    BareCounts c;
-    read(QStringLiteral("SELECT companyname, tax_no, address, telephone, fax FROM tb_sys_constant"), {});
-    c.lines =
-        read(QStringLiteral("SELECT h.apprecord, h.docdate, h.bookid, h.docno, h.description, h.total, l.accno, "
-                            "a.accname, a.accname_eng, l.amountdr, l.amountcr "
-                            "FROM tb_gl_trans h LEFT OUTER JOIN tb_gl_transsub l ON h.bookid = l.bookid AND h.docno = "
-                            "l.docno LEFT OUTER JOIN tb_gl_accchart a ON l.accno = a.accno "
-                            "WHERE h.bookid = ? AND h.docno BETWEEN ? AND ? ORDER BY h.docno, l.rowitem"),
-             range);
+constexpr int kBareBatch = 256;
+
+// Runs a kept statement and takes every value of every row out; gives the rows.
+int readAll(Connection& conn, const QString& sql, const QVariantList& params) {
+    ReusedQuery q = conn.QueryReused(sql, params);
+    QVector<QVariant> values;
+    const int columns = q->record().count();
+    int rows = 0;
+    while (q->next()) {
+        ++rows;
+        for (int c = 0; c < columns; ++c) values.append(q->value(c));
+    }
+    return rows;
+}
+
+QString barePayToSql() {
     QStringList parts;
-    QVariantList params;
     int k = 0;
     for (const auto& [table, people] : {std::pair{"tb_pur_purchase_cash", "tb_ap_person"},
                                         {"tb_pur_purchase_debit", "tb_ap_person"},
@@ -191,26 +181,41 @@ BareCounts readBare(Connection& conn, int vouchers) {
                      "LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid WHERE d.docno BETWEEN ? AND ?")
                      .arg(k++)
                      .arg(QString::fromLatin1(table), QString::fromLatin1(people));
-        params << range[1] << range[2];
     }
-    c.names = read(parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY docno, k"), params);
-    c.taxes = read(QStringLiteral("SELECT docno_ref, taxno, taxdate FROM tb_vat_doctax WHERE docno_ref BETWEEN ? AND "
-                                  "? ORDER BY docno_ref, taxdate, taxno"),
-                   {range[1], range[2]});
-    c.cheques = read(QStringLiteral("SELECT c.docno, c.chqno, c.chqdate, b.bankname, r.bankbranchname "
-                                    "FROM tb_chq_chequetrans c "
-                                    "LEFT OUTER JOIN tb_sys_bankbranch r ON c.bankbranchid = r.bankbranchid "
-                                    "LEFT OUTER JOIN tb_sys_bank b ON c.bankid = b.bankid "
-                                    "WHERE c.docno BETWEEN ? AND ? AND c.apprecord = 'GL' AND c.chqno <> '' "
-                                    "ORDER BY c.docno, c.rowitem"),
-                     {range[1], range[2]});
-    c.transfers = read(QStringLiteral("SELECT m.docno_ref, COALESCE(b.bankname, '') || '-/-' || "
-                                      "COALESCE(r.bankbranchname, '') FROM tb_sys_transfermoney m "
-                                      "LEFT OUTER JOIN tb_sys_bankbook k ON k.acc_id = m.acc_bookid "
-                                      "LEFT OUTER JOIN tb_sys_bank b ON b.bankid = k.bankid "
-                                      "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = k.bankbranchid "
-                                      "WHERE m.docno_ref BETWEEN ? AND ? ORDER BY m.docno_ref, m.rowitem"),
-                       {range[1], range[2]});
+    return parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY k");
+}
+
+BareCounts readBare(Connection& conn, int vouchers) {
+    static const QString lines = QStringLiteral(
+        "SELECT h.apprecord, h.docdate, h.bookid, h.docno, h.description, h.total, l.accno, a.accname, "
+        "a.accname_eng, l.amountdr, l.amountcr "
+        "FROM tb_gl_trans h LEFT OUTER JOIN tb_gl_transsub l ON h.bookid = l.bookid AND h.docno = l.docno "
+        "LEFT OUTER JOIN tb_gl_accchart a ON l.accno = a.accno "
+        "WHERE h.bookid = ? AND h.docno BETWEEN ? AND ? ORDER BY l.rowitem");
+    static const QString payTo = barePayToSql();
+    static const QString taxes = QStringLiteral(
+        "SELECT docno_ref, taxno, taxdate FROM tb_vat_doctax WHERE docno_ref BETWEEN ? AND ? ORDER BY taxdate, taxno");
+    static const QString cheques = QStringLiteral(
+        "SELECT c.docno, c.chqno, c.chqdate, b.bankname, r.bankbranchname FROM tb_chq_chequetrans c "
+        "LEFT OUTER JOIN tb_sys_bankbranch r ON c.bankbranchid = r.bankbranchid "
+        "LEFT OUTER JOIN tb_sys_bank b ON c.bankid = b.bankid "
+        "WHERE c.docno BETWEEN ? AND ? AND c.apprecord = 'GL' AND c.chqno <> '' ORDER BY c.rowitem");
+    static const QString transfers = QStringLiteral(
+        "SELECT m.docno_ref, COALESCE(b.bankname, '') || '-/-' || COALESCE(r.bankbranchname, '') "
+        "FROM tb_sys_transfermoney m LEFT OUTER JOIN tb_sys_bankbook k ON k.acc_id = m.acc_bookid "
+        "LEFT OUTER JOIN tb_sys_bank b ON b.bankid = k.bankid "
+        "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = k.bankbranchid "
+        "WHERE m.docno_ref BETWEEN ? AND ? ORDER BY m.rowitem");
+    BareCounts c;
+    readAll(conn, QStringLiteral("SELECT companyname, tax_no, address, telephone, fax FROM tb_sys_constant"), {});
+    for (int first = 0; first < vouchers; first += kBareBatch) {
+        const QVariantList range = {voucherNo(first), voucherNo(std::min(first + kBareBatch, vouchers) - 1)};
+        c.lines += readAll(conn, lines, QVariantList{QStringLiteral("JV")} + range);
+        c.names += readAll(conn, payTo, range + range + range + range + range + range);
+        c.taxes += readAll(conn, taxes, range);
+        c.cheques += readAll(conn, cheques, range);
+        c.transfers += readAll(conn, transfers, range);
+    }
     return c;
 }
 
@@ -329,29 +334,30 @@ void drawPagesBare(const QVector<formprint::PrintedPage>& pages, const QString& 
     }
 }
 
-// The invoices' headers and lines read bare: one query in document and line order.
-int readInvoicesBare(Connection& conn) {
-    QSqlQuery q(conn.database());
-    q.setForwardOnly(true);
-    require(q.exec(QStringLiteral(
-                "SELECT h.docno, h.docdate, h.duedate, h.credit_term, h.taxno, h.personid, h.vattype, h.vatrate, "
-                "h.afterdiscount, h.amountvat, h.remark_1, s.productid, s.productname, s.storeid, s.quantity, "
-                "s.priceperunit, s.discount, s.total, s.unit, s.rowitem FROM tb_sal_saledebit h JOIN "
-                "tb_sal_saledebit_sub s ON s.docno = h.docno ORDER BY h.docno, s.rowitem")),
-            [&] { return q.lastError().text(); });
-    int rows = 0;
-    while (q.next()) {
-        for (int c = 0; c < 20; ++c) (void)q.value(c);
-        ++rows;
-    }
-    return rows;
-}
-
 // Credit-sale tax invoices of 20 lines each, to one PDF on the shipped credit-sale
 // template, against the same pages drawn bare.
 constexpr int kLinesPerInvoice = 20;
 
 QString invoiceNo(int v) { return QStringLiteral("IV6901-%1").arg(v + 1, 4, 10, QLatin1Char('0')); }
+
+// The invoices' headers and lines read bare as bulk printing reads them: 256 invoices at a
+// time, the batch's headers and then its lines by its range of numbers, each statement
+// kept for its text. Gives the lines.
+int readInvoicesBare(Connection& conn, int invoices) {
+    static const QString headers = QStringLiteral(
+        "SELECT docno, docdate, duedate, credit_term, taxno, personid, vattype, vatrate, afterdiscount, amountvat, "
+        "remark_1 FROM tb_sal_saledebit WHERE docno BETWEEN ? AND ?");
+    static const QString lines = QStringLiteral(
+        "SELECT docno, productid, productname, storeid, quantity, priceperunit, discount, total, unit, rowitem "
+        "FROM tb_sal_saledebit_sub WHERE docno BETWEEN ? AND ? ORDER BY rowitem");
+    int rows = 0;
+    for (int first = 0; first < invoices; first += kBareBatch) {
+        const QVariantList range = {invoiceNo(first), invoiceNo(std::min(first + kBareBatch, invoices) - 1)};
+        readAll(conn, headers, range);
+        rows += readAll(conn, lines, range);
+    }
+    return rows;
+}
 
 void seedInvoices(Connection& conn, int invoices) {
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'ชิ้น')"));
@@ -423,7 +429,7 @@ void benchInvoices(BenchDatabase& db, Size size, Result& r) {
     const QString barePdf = db.tempPath() + QStringLiteral("/invoices-bare.pdf");
     const double bare = fastestMsOf([&] { drawPagesBare(recorded.pages, barePdf); });
     int bareRows = 0;
-    const double bareReading = fastestMsOf([&] { bareRows = readInvoicesBare(conn); });
+    const double bareReading = fastestMsOf([&] { bareRows = readInvoicesBare(conn, invoices); });
     require(bareRows == invoices * kLinesPerInvoice, QStringLiteral("the bare reading found %1 lines").arg(bareRows));
     int strings = 0;
     for (const auto& p : recorded.pages)

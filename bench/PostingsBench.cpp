@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace bench {
@@ -95,7 +97,8 @@ void removeWithWriters(Connection& conn, const Document& d) {
 }
 
 // The same rows by plain statements prepared once for every document, each table's lines
-// in one multi-row statement: the engine's best bare way.
+// in one multi-row statement, the staged voucher's header and lines in one on PostgreSQL,
+// as the writer sends a short voucher: the engine's best bare way.
 class BareStatements {
 public:
     explicit BareStatements(Connection& conn)
@@ -105,12 +108,13 @@ public:
           m_stockLine(conn, QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, productid, productname, storeid, "
                                            "unitid, amount, costperunit, totalamount, rowitem, doctype) VALUES (?, ?, "
                                            "?, ?, ?, ?, ?, ?, ?, ?)")),
-          m_voucher(conn.Prepare(QStringLiteral(
-              "INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, totalbalance, post_yn, "
-              "recdate, commitpost, docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, ?, 0, ?, 0, ?, ?, ?)"))),
-          m_voucherLine(conn, QStringLiteral("INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, accname, "
-                                             "amount, docdate, drcr, rowitem, docno_ref, app_rec, doctype) VALUES "
-                                             "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+          m_voucher(conn,
+                    QStringLiteral("INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, "
+                                   "totalbalance, post_yn, recdate, commitpost, docno_ref, app_rec, doctype) VALUES "
+                                   "(?, ?, ?, ?, ?, ?, 0, ?, 0, ?, ?, ?)"),
+                    QStringLiteral("INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, accname, "
+                                   "amount, docdate, drcr, rowitem, docno_ref, app_rec, doctype) VALUES "
+                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
           m_tax(conn.Prepare(QStringLiteral(
               "INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, personid, vatrate, "
               "amount, vat, totalamount, statustax, rowitem, doctype, taxmonth, taxyear) "
@@ -176,9 +180,16 @@ public:
                                        ++row,
                                        s.kind};
         m_stockLine.write(stockLines);
-        m_conn.ExecutePrepared(
-            m_voucher, {d.voucher.branchid, d.voucher.docdate, s.book, d.voucher.docno, d.voucher.description,
-                        QVariant::fromValue(d.tax.total), QDateTime::currentDateTime(), s.docno, s.module, s.kind});
+        const QVariantList voucher{d.voucher.branchid,
+                                   d.voucher.docdate,
+                                   s.book,
+                                   d.voucher.docno,
+                                   d.voucher.description,
+                                   QVariant::fromValue(d.tax.total),
+                                   QDateTime::currentDateTime(),
+                                   s.docno,
+                                   s.module,
+                                   s.kind};
         row = 0;
         QVector<QVariantList> voucherLines;
         for (const VoucherLine& l : d.voucher.lines) {
@@ -196,7 +207,7 @@ public:
                                          s.module,
                                          s.kind};
         }
-        m_voucherLine.write(voucherLines);
+        m_voucher.write(voucher, voucherLines);
         m_conn.ExecutePrepared(
             m_tax, {s.module, d.tax.taxno, d.tax.taxdate, s.docno, d.tax.personid, QVariant::fromValue(d.tax.vatRate),
                     QVariant::fromValue(d.tax.amount), QVariant::fromValue(d.tax.vat), QVariant::fromValue(d.tax.total),
@@ -221,8 +232,7 @@ private:
     Connection& m_conn;
     QSqlQuery m_stock;
     BareRows m_stockLine;
-    QSqlQuery m_voucher;
-    BareRows m_voucherLine;
+    BareStagedVoucher m_voucher;
     QSqlQuery m_tax;
     QVector<QSqlQuery> m_removals;
 };
@@ -325,7 +335,7 @@ Result run(BenchDatabase& db, Size size) {
     docs.reserve(documents);
     for (int i = 0; i < documents; ++i) docs << makeDocument(i);
 
-    // Both ways run once over every document, the bare statements first.
+    // Both ways run over every document, the bare statements first.
     BareStatements bare(conn);
     const double bareWritten = msOf([&] {
         for (const Document& d : docs) bare.write(d);
@@ -334,11 +344,23 @@ Result run(BenchDatabase& db, Size size) {
     requireStored(conn, docs);
     const QStringList bareDigest = tablesDigest(conn);
     bare.prepareRemovals();
-    const double bareRewritten = msOf([&] {
-        for (const Document& d : docs) bare.rewrite(d);
-    });
-    requireRows(conn, documents);
-    require(tablesDigest(conn) == bareDigest, QStringLiteral("the bare rows saved again differ from the first"));
+    // Saved again in turns, the bare statements and the writers each twice over the same
+    // rows (both write them alike), the fastest pass of each kept: one pass of each weighs
+    // the machine's load at its moment more than its road.
+    double bareRewritten = std::numeric_limits<double>::max(), rewritten = bareRewritten;
+    for (int turn = 0; turn < 2; ++turn) {
+        bareRewritten = std::min(bareRewritten, msOf([&] {
+                                     for (const Document& d : docs) bare.rewrite(d);
+                                 }));
+        requireRows(conn, documents);
+        require(tablesDigest(conn) == bareDigest, QStringLiteral("the bare rows saved again differ from the first"));
+        // Documents saved again replace their rows.
+        rewritten = std::min(rewritten, msOf([&] {
+                                 for (const Document& d : docs) writeWithWriters(conn, d, Earlier::Replace);
+                             }));
+        requireRows(conn, documents);
+        require(tablesDigest(conn) == bareDigest, QStringLiteral("documents saved again differ from the first save"));
+    }
     const double bareRemoved = msOf([&] {
         for (const Document& d : docs) bare.remove(d);
     });
@@ -350,12 +372,6 @@ Result run(BenchDatabase& db, Size size) {
     requireRows(conn, documents);
     requireStored(conn, docs);
     require(tablesDigest(conn) == bareDigest, QStringLiteral("the writers' rows differ from the bare rows"));
-    // Documents saved again replace their rows.
-    const double rewritten = msOf([&] {
-        for (const Document& d : docs) writeWithWriters(conn, d, Earlier::Replace);
-    });
-    requireRows(conn, documents);
-    require(tablesDigest(conn) == bareDigest, QStringLiteral("documents saved again differ from the first save"));
     const double removed = msOf([&] {
         for (const Document& d : docs) removeWithWriters(conn, d);
     });

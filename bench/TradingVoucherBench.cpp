@@ -229,17 +229,23 @@ Result run(BenchDatabase& db, Size size) {
     QMap<QString, Decimal> sums;
     const double bareFirst = fastestMsOf([&] {
         for (int k = 0; k < firsts; ++k) {
-            QSqlQuery p =
-                db.conn.Query(QStringLiteral("SELECT h.bookid, s.accno, c.accname FROM tb_gl_pattern_voucher h "
-                                             "INNER JOIN tb_gl_pattern_voucher_sub s ON h.patternid = s.patternid "
-                                             "LEFT OUTER JOIN tb_gl_accchart c ON s.accno = c.accno "
-                                             "WHERE h.patternid = ? ORDER BY s.rowitem"),
-                              {QStringLiteral("$SAL02")});
-            while (p.next()) {}
-            QSqlQuery c = db.conn.Query(QStringLiteral("SELECT p.acc_no, c.accname FROM tb_ar_person p LEFT OUTER JOIN "
+            // Each read on a statement kept for its text, as the builder's reads are.
+            {
+                ReusedQuery p = db.conn.QueryReused(
+                    QStringLiteral("SELECT h.bookid, s.accno, c.accname FROM tb_gl_pattern_voucher h "
+                                   "INNER JOIN tb_gl_pattern_voucher_sub s ON h.patternid = s.patternid "
+                                   "LEFT OUTER JOIN tb_gl_accchart c ON s.accno = c.accno "
+                                   "WHERE h.patternid = ? ORDER BY s.rowitem"),
+                    {QStringLiteral("$SAL02")});
+                while (p->next()) {}
+            }
+            {
+                ReusedQuery c =
+                    db.conn.QueryReused(QStringLiteral("SELECT p.acc_no, c.accname FROM tb_ar_person p LEFT OUTER JOIN "
                                                        "tb_gl_accchart c ON p.acc_no = c.accno WHERE p.id = ?"),
                                         {QStringLiteral("C1")});
-            c.next();
+                c->next();
+            }
             // The lines' products in one statement, their codes as one list.
             QStringList codes;
             for (const DocumentLine& l : doc.lines) codes << l.text(salesline::ProductCode);
