@@ -411,6 +411,7 @@ struct BareCopy {
             if (replace) {
                 in += QStringLiteral("CREATE TEMP TABLE k_%1 (LIKE %1);\n").arg(t.name);
                 in += QStringLiteral("\\copy k_%1 (%2) FROM '%3'\n").arg(t.name, cols, file);
+                in += QStringLiteral("ANALYZE k_%1 (%2);\n").arg(t.name, f.code);
                 in += QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM k_%1);\n").arg(t.name, f.code);
                 in += QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM k_%1;\n").arg(t.name, cols);
             } else {
@@ -453,6 +454,9 @@ struct BareCopy {
                         keyRows->addRow(&key, 1);
                     }
                     keyRows->finish();
+                    // Counted for the delete's planner, as the program counts its staged keys.
+                    if (d.engine() == DbEngine::PostgreSQL)
+                        d.Execute(QStringLiteral("ANALYZE k_%1 (%2)").arg(t.name, f.code));
                     d.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM k_%1)").arg(t.name, f.code));
                     d.Execute(QStringLiteral("DROP TABLE k_%1").arg(t.name));
                 }
