@@ -11,6 +11,8 @@
 // psql's \copy out and in on PostgreSQL; across engines: a bulk read and COPY into
 // PostgreSQL, multi-row inserts into SQLite, a replace's deletes by one set statement),
 // each in one transaction, and against the smaller size times the sizes' ratio (flat). The
+// smaller size is a company of its own and the two sizes are timed in turns, each figure the
+// fastest of its turns, with the bare side's own growth noted beside the program's. The
 // process's peak memory of each program run is noted beside it, and the time a cancel of
 // the whole company's N at the larger size takes to end the run, asked half way through it.
 //
@@ -40,6 +42,7 @@
 #include <atomic>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 namespace bench {
 
@@ -408,6 +411,7 @@ struct BareCopy {
             if (replace) {
                 in += QStringLiteral("CREATE TEMP TABLE k_%1 (LIKE %1);\n").arg(t.name);
                 in += QStringLiteral("\\copy k_%1 (%2) FROM '%3'\n").arg(t.name, cols, file);
+                in += QStringLiteral("ANALYZE k_%1 (%2);\n").arg(t.name, f.code);
                 in += QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM k_%1);\n").arg(t.name, f.code);
                 in += QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM k_%1;\n").arg(t.name, cols);
             } else {
@@ -450,6 +454,9 @@ struct BareCopy {
                         keyRows->addRow(&key, 1);
                     }
                     keyRows->finish();
+                    // Counted for the delete's planner, as the program counts its staged keys.
+                    if (d.engine() == DbEngine::PostgreSQL)
+                        d.Execute(QStringLiteral("ANALYZE k_%1 (%2)").arg(t.name, f.code));
                     d.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM k_%1)").arg(t.name, f.code));
                     d.Execute(QStringLiteral("DROP TABLE k_%1").arg(t.name));
                 }
@@ -490,6 +497,22 @@ struct Times {
     double n = 0, bareN = 0, r = 0, bareR = 0, mbN = 0, mbR = 0, fromN = 0, fromR = 0;
     Cancel cancel;  // where asked for
 };
+
+// The turns each size is timed in, the two sizes in turn: each figure is the fastest of its turns.
+constexpr int kTurns = 2;
+
+// The turn's times kept where faster, its peak memory where higher, its cancel where asked.
+void keepFastest(std::optional<Times>& kept, const Times& turn) {
+    if (!kept) {
+        kept = turn;
+        return;
+    }
+    for (double Times::*t : {&Times::n, &Times::bareN, &Times::r, &Times::bareR})
+        (*kept).*t = std::min((*kept).*t, turn.*t);
+    if (turn.mbN > kept->mbN) std::tie(kept->mbN, kept->fromN) = std::tie(turn.mbN, turn.fromN);
+    if (turn.mbR > kept->mbR) std::tie(kept->mbR, kept->fromR) = std::tie(turn.mbR, turn.fromR);
+    if (!turn.cancel.item.isEmpty()) kept->cancel = turn.cancel;
+}
 
 // A company the benchmark copies: its items, its tables and its two sizes in codes.
 struct Company {
@@ -601,18 +624,30 @@ Result run(BenchDatabase& db, Size size) {
             return c.units.isEmpty() ? count(codes)
                                      : QStringLiteral("%1 %2").arg(count(qint64(codes) * c.unitsPerCode), c.units);
         };
-        double ms = msOf([&] { fill(db.conn, c.tables, 0, c.small); });
+        // The smaller size is a company of its own, so that the two sizes are timed in turns.
+        BenchDatabase smaller(db.engine());
+        schema::createSchema(smaller.conn);
+        double ms = msOf([&] { fill(smaller.conn, c.tables, 0, c.small); });
         r.notes << QStringLiteral("%1: %2 (%3 rows) written in %4 ms")
                        .arg(c.name, sizeText(c.small), count(qint64(c.small) * perCode))
                        .arg(ms, 0, 'f', 0);
-        QVector<Times> a, b;
-        for (auto& d : dests) a << timesAt(db, *d, c, c.small * perCode);
-        ms = msOf([&] { fill(db.conn, c.tables, c.small, c.large); });
-        r.notes << QStringLiteral("%1: up to %2 (%3 rows) in %4 ms")
+        ms = msOf([&] { fill(db.conn, c.tables, 0, c.large); });
+        r.notes << QStringLiteral("%1: %2 (%3 rows) written in %4 ms")
                        .arg(c.name, sizeText(c.large), count(qint64(c.large) * perCode))
                        .arg(ms, 0, 'f', 0);
         const bool cancel = c.items.size() == initialTransferRows().size();
-        for (auto& d : dests) b << timesAt(db, *d, c, c.large * perCode, cancel);
+        QVector<std::optional<Times>> fastest(int(dests.size()) * 2);
+        for (int turn = 0; turn < kTurns; ++turn)
+            for (int i = 0; i < int(dests.size()); ++i) {
+                keepFastest(fastest[2 * i], timesAt(smaller, *dests[i], c, c.small * perCode));
+                keepFastest(fastest[2 * i + 1],
+                            timesAt(db, *dests[i], c, c.large * perCode, cancel && turn == kTurns - 1));
+            }
+        QVector<Times> a, b;
+        for (int i = 0; i < int(dests.size()); ++i) {
+            a << *fastest[2 * i];
+            b << *fastest[2 * i + 1];
+        }
 
         const QString big = sizeText(c.large), less = sizeText(c.small);
         const double ratio = double(c.large) / double(c.small);
@@ -646,6 +681,17 @@ Result run(BenchDatabase& db, Size size) {
                                      {{QStringLiteral("%1, %2").arg(bareName, big), b[i].*bareTime},
                                       {QStringLiteral("the same at %1, times %2").arg(less).arg(ratio, 0, 'f', 1),
                                        a[i].*program * ratio}}});
+                // The floor's own growth, read from the same turns.
+                r.notes << QStringLiteral(
+                               "%1 %2 %3, flat: the bare side %4 ms at %5 against %6 ms at %7 (%8x a "
+                               "line), the program %9x a line")
+                               .arg(c.name, what, pair)
+                               .arg(b[i].*bareTime, 0, 'f', 0)
+                               .arg(big)
+                               .arg(a[i].*bareTime, 0, 'f', 0)
+                               .arg(less)
+                               .arg(b[i].*bareTime / (a[i].*bareTime * ratio), 0, 'f', 2)
+                               .arg(b[i].*program / (a[i].*program * ratio), 0, 'f', 2);
             };
             figure(QStringLiteral("N, empty"), &Times::n, &Times::bareN);
             figure(QStringLiteral("R, full"), &Times::r, &Times::bareR);

@@ -2,7 +2,7 @@
 // on a row the destination refuses and on a destination's stale planner statistics: the
 // run ends with both connections as it found them, a refused row fails its item naming the
 // row, whichever road the rows took, and statistics that count none of a destination's rows
-// are gathered again before the deletes join it.
+// are gathered again before the deletes join it, as are those of the keys a replace stages.
 #include "support/TestDb.h"
 #include "upkeep/TransferPairFixture.h"
 #include "upkeep/transfer/CompanyTransfer.h"
@@ -157,6 +157,26 @@ TEST_P(CompanyTransferConnectionsTest, AReplaceCountsAgainATableCountedWhileItWa
     EXPECT_EQ(names(dst()), sorted(expected));
     if (pg) {
         EXPECT_GE(dst().Scalar(counted).toDouble(), 297);
+    }
+}
+
+// The source's keys a replace stages are counted for the planner before the deletes join
+// them: uncounted, PostgreSQL plans the scratch table for a couple of hundred keys and probes
+// the table's index once a key however many there are.
+TEST_P(CompanyTransferConnectionsTest, AReplaceCountsTheKeysItStages) {
+    const bool pg = dst().engine() == DbEngine::PostgreSQL;
+    dst().Execute("INSERT INTO tb_ar_person (id, name) VALUES ('C2', 'เดิม'), ('D1', 'ของเดิม')");
+    QVariant counted;
+    stepDone = [&](const QString& procedure) {
+        if (pg && procedure == QLatin1String("uf_transfer_tb_ar_person"))
+            counted = dst().Scalar("SELECT reltuples FROM pg_class WHERE oid = to_regclass('tt_transfer_keys')");
+    };
+    const QVector<ItemOutcome> out = runT1(QStringLiteral("R"));
+    ASSERT_EQ(out[0].status, ItemOutcome::Status::Copied) << out[0].text().toStdString();
+    EXPECT_EQ(names(dst()), (QStringList{"C1", "C2", "C3", "D1"}));
+    EXPECT_EQ(dst().Scalar("SELECT name FROM tb_ar_person WHERE id = 'C2'").toString(), QStringLiteral("ร้าน O'Brien"));
+    if (pg) {
+        EXPECT_EQ(counted.toDouble(), 3.0);
     }
 }
 

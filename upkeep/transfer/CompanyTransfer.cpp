@@ -442,6 +442,7 @@ private:
     QString where() const { return m_cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_cond.text; }
     bool destinationHolds();
     void stageKeys();
+    void countKeys();
     void stageRows(Connection& from, const QString& sql, const QVariantList& values);
     void clear();
     void keepHeld();
@@ -471,6 +472,7 @@ private:
     const AttachedSource* m_attached = nullptr;  // the source attached here (SQLite to SQLite), else none
     QSet<QString> m_held;                        // S: the keys the destination holds, passed over with their rows
     QVector<QVariant> m_books;                   // the books of the vouchers written
+    bool m_staged = false;                       // the keys' scratch table made
     StepResult m_result;
 };
 
@@ -500,6 +502,8 @@ StepResult CompanyTransfer::StepCopy::run() {
     for (const LinkedRows* l : m_linked) copyLinked(*l);
     moveCounters();
     told(m_step.procedure);
+    // The staged keys go with the step.
+    if (m_staged) m_dest.Execute(QStringLiteral("DROP TABLE ") + kKeys);
     return m_result;
 }
 
@@ -530,6 +534,7 @@ void CompanyTransfer::StepCopy::stageKeys() {
     for (const Column* c : columnsOf(m_table, m_key))
         cols << c->name + QLatin1Char(' ') + m_dest.dialect().columnType(c->type, c->length, c->scale);
     m_dest.Execute(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(kKeys, cols.join(QStringLiteral(", "))));
+    m_staged = true;
     if (m_attached) {
         m_dest.Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 p%5")
                            .arg(m_attached->scratchTable(kKeys), m_key.join(QStringLiteral(", ")),
@@ -541,6 +546,16 @@ void CompanyTransfer::StepCopy::stageKeys() {
     stageRows(*m_t.m_read,
               QStringLiteral("SELECT %1 FROM %2 p%3").arg(qualified(QStringLiteral("p"), m_key), m_table.name, where()),
               m_cond.values);
+    countKeys();
+}
+
+// The staged keys counted for the planner of the deletes that join them. Uncounted, PostgreSQL
+// takes the freshly loaded scratch table for a couple of hundred keys and probes the table's
+// index once a key, which slows as the table outgrows the server's cache, where one hash join
+// reads each of the two once.
+void CompanyTransfer::StepCopy::countKeys() {
+    const QString sql = m_dest.dialect().gatherStatisticsSql(kKeys, m_key);
+    if (!sql.isEmpty()) m_dest.Execute(sql);
 }
 
 void CompanyTransfer::StepCopy::stageRows(Connection& from, const QString& sql, const QVariantList& values) {
@@ -575,7 +590,6 @@ void CompanyTransfer::StepCopy::clear() {
         keepUsed();
     m_result.kept = m_result.keptCodes.size();
     std::sort(m_result.keptCodes.begin(), m_result.keptCodes.end());
-    m_dest.Execute(QStringLiteral("DROP TABLE ") + kKeys);
 }
 
 // S: the keys the destination holds stay, with their linked rows.
@@ -596,10 +610,12 @@ void CompanyTransfer::StepCopy::keepHeld() {
 // R: the keys the source writes go, with their linked rows; N on documents: those of the
 // range go too.
 void CompanyTransfer::StepCopy::replaceStaged() {
-    if (m_option == Option::Clear)
+    if (m_option == Option::Clear) {
         m_dest.Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3%4")
                            .arg(kKeys, m_key.join(QStringLiteral(", ")), m_table.name, where()),
                        m_cond.values);
+        countKeys();
+    }
     for (const LinkedRows* l : m_linked) deleteLinked(*l, false, false);
     m_dest.Execute(
         QStringLiteral("DELETE FROM %1 WHERE %2 IN %3").arg(m_table.name, tuple(m_table.name, m_key), keySet()));
