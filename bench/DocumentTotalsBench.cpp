@@ -121,6 +121,9 @@ DocumentLines saleLinesOf(int lines) {
     return out;
 }
 
+// The price typed at the form's k-th edit: no two edits of a line in a row type the same.
+Decimal priceOf(int k) { return Decimal::fromRaw(500000 + 100LL * (k % 89)); }
+
 // The real form's road: a credit sale of `lines` lines shown in its form, `edits` times a
 // line's price typed into its cell and committed as the user commits it (the line's rule
 // runs, the totals panel follows), the panel's grand total read after each; the panel's
@@ -139,12 +142,13 @@ double formRoad(int lines, int edits) {
     panel->setTerms(termsOf());
     Matrixpad* grid = f->lineGrid->Matrixpad1->grid;
     Decimal last;
+    int k = 0;  // on through the runs, so that every edit changes its line
     spinUp();
     const double ms = fastestMsOf([&] {
-        for (int k = 0; k < edits; ++k) {
+        for (int n = 0; n < edits; ++n, ++k) {
             grid->GotoCell((k * 7) % lines + 1, salesline::Price + 1);
             grid->table()->edit(grid->table()->currentIndex());
-            grid->setEditText(Decimal::fromRaw(500000 + 100LL * (k % 89)).toString(2));
+            grid->setEditText(priceOf(k).toString(2));
             grid->CommitEdit();
             last = panel->totals().grandTotal;
         }
@@ -152,8 +156,7 @@ double formRoad(int lines, int edits) {
     const DocumentTotals fresh = sales::salesTotals(f->lineGrid->lines(), panel->terms());
     require(last == fresh.grandTotal && panel->totals().total == fresh.total,
             QStringLiteral("the panel's totals at %1 lines differ from the lines' totals afresh").arg(lines));
-    require(f->lineGrid->Matrixpad1->line((edits - 1) * 7 % lines).amount(salesline::Price) ==
-                Decimal::fromRaw(500000 + 100LL * ((edits - 1) % 89)),
+    require(f->lineGrid->Matrixpad1->line((k - 1) * 7 % lines).amount(salesline::Price) == priceOf(k - 1),
             QStringLiteral("the typed price did not reach its line at %1 lines").arg(lines));
     return ms;
 }
