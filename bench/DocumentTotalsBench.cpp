@@ -1,9 +1,26 @@
 // The totals of an open document recomputed after each line edit, as the line grid asks
 // for them, against following the same edit bare (the line's old sums out, its new ones
 // in, the totals computed from the sums); at two sizes, to show an edit's cost flat in the
-// number of lines.
+// number of lines. The real form's road beside them: a credit sale in its form, one line's
+// price typed and committed in its cell, the totals panel's figures after it.
 #include "bench/Benchmarks.h"
+#include "core/Maincode.h"
 #include "documents/DocumentTotals.h"
+#include "documents/trading/SalesLines.h"
+#include "documents/trading/SalesTotals.h"
+#include "forms/LineGrid.h"
+#include "schema/CompanySchema.h"
+#include "trading/TradingDocumentForm.h"
+#include "trading/TradingLineGrid.h"
+#include "trading/TradingTotalsPanel.h"
+#include "widgets/Matrixpad.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <memory>
 
 namespace bench {
 
@@ -85,7 +102,66 @@ Timed timeEdits(int lines, int edits) {
     return t;
 }
 
-Result run(Size size) {
+// The credit sale's lines as the form holds them: each line of lineOf() with a product.
+DocumentLines saleLinesOf(int lines) {
+    const LineDescriptor d = salesLineDescriptor();
+    DocumentLines out;
+    for (int i = 0; i < lines; ++i) {
+        const TotalsLine t = lineOf(i);
+        DocumentLine l = blankLine(d);
+        l.setText(salesline::ProductCode, QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0')));
+        l.setText(salesline::Name, QStringLiteral("สินค้า %1").arg(i));
+        l.setText(salesline::VatMark, t.bearsVat ? QStringLiteral("V") : QString());
+        l.setAmount(salesline::Quantity, t.quantity);
+        l.setAmount(salesline::Price, t.price);
+        l.setAmount(salesline::Discount, t.discount);
+        l.setAmount(salesline::Amount, lineAmount(t));
+        out << l;
+    }
+    return out;
+}
+
+// The price typed at the form's k-th edit: no two edits of a line in a row type the same.
+Decimal priceOf(int k) { return Decimal::fromRaw(500000 + 100LL * (k % 89)); }
+
+// The real form's road: a credit sale of `lines` lines shown in its form, `edits` times a
+// line's price typed into its cell and committed as the user commits it (the line's rule
+// runs, the totals panel follows), the panel's grand total read after each; the panel's
+// totals at the end checked against the totals of the form's lines computed afresh.
+double formRoad(int lines, int edits) {
+    gbGlRealTime = false;  // the ledger page proposes when asked, not inside the edit
+    auto f = std::make_unique<TradingDocumentForm>(TradingKind::CreditSale);
+    f->show();
+    QApplication::processEvents();
+    require(f->IsLoaded(), QStringLiteral("the credit sale form did not load"));
+    f->setRights(UserRights{true, true, true, true});
+    f->cmdAddNew->click();
+    f->txtDocno->setText(QStringLiteral("SD0001"));
+    f->lineGrid->setLines(saleLinesOf(lines));
+    TradingTotalsPanel* panel = f->totalsPanel;
+    panel->setTerms(termsOf());
+    Matrixpad* grid = f->lineGrid->Matrixpad1->grid;
+    Decimal last;
+    int k = 0;  // on through the runs, so that every edit changes its line
+    spinUp();
+    const double ms = fastestMsOf([&] {
+        for (int n = 0; n < edits; ++n, ++k) {
+            grid->GotoCell((k * 7) % lines + 1, salesline::Price + 1);
+            grid->table()->edit(grid->table()->currentIndex());
+            grid->setEditText(priceOf(k).toString(2));
+            grid->CommitEdit();
+            last = panel->totals().grandTotal;
+        }
+    });
+    const DocumentTotals fresh = sales::salesTotals(f->lineGrid->lines(), panel->terms());
+    require(last == fresh.grandTotal && panel->totals().total == fresh.total,
+            QStringLiteral("the panel's totals at %1 lines differ from the lines' totals afresh").arg(lines));
+    require(f->lineGrid->Matrixpad1->line((k - 1) * 7 % lines).amount(salesline::Price) == priceOf(k - 1),
+            QStringLiteral("the typed price did not reach its line at %1 lines").arg(lines));
+    return ms;
+}
+
+Result run(BenchDatabase& db, Size size) {
     const int edits = size == Size::Small ? 5000 : 100000;
     const int small = 200;
     const int large = 2000;
@@ -98,6 +174,25 @@ Result run(Size size) {
     r.figures << Figure{QStringLiteral("totals after an edit, %1 lines").arg(count(large)),
                         b.keeper,
                         {{QStringLiteral("the same, %1 lines").arg(count(small)), a.keeper}, {kBare, b.bare}}};
+
+    schema::createSchema(db.conn);
+    openShared(db);
+    const int formEdits = size == Size::Small ? 20 : 500;
+    const double formSmall = formRoad(small, formEdits);
+    const double formLarge = formRoad(large, formEdits);
+    // The bare side of as many edits as the form's.
+    const double bareSmall = a.bare * formEdits / edits;
+    const double bareLarge = b.bare * formEdits / edits;
+    r.notes << QStringLiteral(
+                   "the real form: %1 edits of a credit sale, each a line's price typed and committed in its cell, "
+                   "the totals panel's figures after it; the bare side the edits followed bare, as many")
+                   .arg(count(formEdits));
+    r.figures << Figure{QStringLiteral("the real form's totals after a line edit, %1 lines").arg(count(small)),
+                        formSmall,
+                        {{kBare, bareSmall}}};
+    r.figures << Figure{QStringLiteral("the real form's totals after a line edit, %1 lines").arg(count(large)),
+                        formLarge,
+                        {{QStringLiteral("the same, %1 lines").arg(count(small)), formSmall}, {kBare, bareLarge}}};
     return r;
 }
 
@@ -106,7 +201,7 @@ Result run(Size size) {
 Benchmark documentTotalsBenchmark() {
     return {QStringLiteral("document-totals"),
             QStringLiteral("a document's totals after one line edit, at 200 and 2,000 lines"),
-            [](BenchDatabase&, Size size) { return run(size); }};
+            [](BenchDatabase& db, Size size) { return run(db, size); }};
 }
 
 }  // namespace bench

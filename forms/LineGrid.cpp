@@ -274,10 +274,12 @@ std::optional<LineGrid::Typed> LineGrid::typedValue() const {
         return std::nullopt;
     std::optional<QVariant> v = cellValue(m_d.columns[c], grid->EditText());
     if (!v) return std::nullopt;
-    noteEdit(r - 1);
-    m_typedLine = r - 1;
-    m_typedColumn = c;
-    m_typedGiven = *v;
+    for (EditCount& e : m_edits) {
+        e.note(r - 1);
+        e.typedLine = r - 1;
+        e.typedColumn = c;
+        e.typedGiven = *v;
+    }
     return Typed{r - 1, c, std::move(*v)};
 }
 
@@ -313,25 +315,37 @@ DocumentLine LineGrid::line(int row) const {
     return l;
 }
 
-void LineGrid::noteEdit(int line) const {
-    if (m_edits == Edits::None) {
-        m_edits = Edits::One;
-        m_editedLine = line;
-    } else if (m_edits == Edits::One && m_editedLine != line) {
-        m_edits = Edits::More;
+void LineGrid::EditCount::note(int changed) {
+    if (edits == Edits::None) {
+        edits = Edits::One;
+        line = changed;
+    } else if (edits == Edits::One && line != changed) {
+        edits = Edits::More;
     }
 }
 
-void LineGrid::noteReplaced() { m_edits = Edits::More; }
+void LineGrid::noteEdit(int line) const {
+    for (EditCount& e : m_edits) e.note(line);
+}
 
-int LineGrid::takeEditedLine() {
-    const int line = m_edits == Edits::One ? m_editedLine : -1;
-    m_edits = Edits::None;
+void LineGrid::noteReplaced() {
+    for (EditCount& e : m_edits) e.edits = Edits::More;
+}
+
+int LineGrid::editedLine(EditReader reader) const {
+    const EditCount& e = m_edits[int(reader)];
+    return e.edits == Edits::One ? e.line : -1;
+}
+
+int LineGrid::takeEditedLine(EditReader reader) {
+    EditCount& e = m_edits[int(reader)];
+    const int line = editedLine(reader);
+    e.edits = Edits::None;
     // The typed text given may yet be cancelled or read otherwise, unless its line holds it.
-    if (m_typedLine >= 0 &&
-        (m_typedLine >= m_lines.size() || m_lines[m_typedLine].values[m_typedColumn] != m_typedGiven))
-        noteEdit(m_typedLine);
-    m_typedLine = -1;
+    if (e.typedLine >= 0 &&
+        (e.typedLine >= m_lines.size() || m_lines[e.typedLine].values[e.typedColumn] != e.typedGiven))
+        e.note(e.typedLine);
+    e.typedLine = -1;
     return line;
 }
 

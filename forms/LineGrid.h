@@ -75,7 +75,13 @@ public:
     void goToRow(int row, int column) override;
     void commit() override;
     Matrixpad* cells() const override { return grid; }
-    int takeEditedLine() override;
+    // The edits are counted for each reader apart, a reader's call starting its own count
+    // again: the document's reads (takeEditedLine()) and the totals that follow the grid.
+    enum class EditReader { Document, Totals };
+    int takeEditedLine() override { return takeEditedLine(EditReader::Document); }
+    int takeEditedLine(EditReader reader);
+    // What takeEditedLine(reader) gives now, the count going on.
+    int editedLine(EditReader reader) const;
 
     // The total of a summed column as shown (descriptor index); 0 for another column.
     Decimal total(int column) const;
@@ -153,15 +159,19 @@ private:
 
     LineDescriptor m_d;
     DocumentLines m_lines;  // one per grid row, as committed
-    // The lines' changes since takeEditedLine(): none, one line's or more. A line given
-    // with a cell still being typed counts as changed then and at the next count, unless
-    // the line holds the value given by then (its cell committed).
+    // The lines' changes since a reader's takeEditedLine(): none, one line's or more. A line
+    // given with a cell still being typed counts as changed then and at the next count,
+    // unless the line holds the value given by then (its cell committed).
     enum class Edits { None, One, More };
-    mutable Edits m_edits = Edits::More;
-    mutable int m_editedLine = -1;
-    mutable int m_typedLine = -1;  // the cell typed when a line was last given with it
-    mutable int m_typedColumn = -1;
-    mutable QVariant m_typedGiven;
+    struct EditCount {
+        Edits edits = Edits::More;
+        int line = -1;
+        int typedLine = -1;  // the cell typed when a line was last given with it
+        int typedColumn = -1;
+        QVariant typedGiven;
+        void note(int changed);
+    };
+    mutable EditCount m_edits[2];  // one for each EditReader
     QVector<TallyField*> m_totals;
     QVector<QLabel*> m_totalCaptions;
     LineRule m_rule;

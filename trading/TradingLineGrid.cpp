@@ -315,7 +315,9 @@ void TradingLineGrid::showRow(int row) {
     txtLine_Description->clear();
     txtStoreName->clear();
     if (row < 1) return;
-    const DocumentLine l = Matrixpad1->lines().value(row - 1, blankLine(Matrixpad1->descriptor()));
+    // The row's line alone, not every line.
+    const DocumentLine l =
+        row <= Matrixpad1->lineCount() ? Matrixpad1->line(row - 1) : blankLine(Matrixpad1->descriptor());
     txtProductName->setText(l.text(Name));
     txtunit->box()->setText(l.text(Unit));
     try {

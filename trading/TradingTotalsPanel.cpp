@@ -4,6 +4,7 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "documents/trading/SalesPricing.h"
+#include "forms/LineGrid.h"
 #include "forms/LookupBox.h"
 #include "trading/TradingLineGrid.h"
 #include "widgets/ChoiceLists.h"
@@ -149,13 +150,54 @@ TradingTotalsPanel::TradingTotalsPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void TradingTotalsPanel::follow(const TradingLineGrid* grid) {
-    connect(grid, &TradingLineGrid::linesChanged, this, [this, grid](bool byUser) { setLines(grid->lines(), byUser); });
+    connect(grid, &TradingLineGrid::linesChanged, this, [this, grid](bool byUser) { followLines(*grid, byUser); });
+}
+
+// The user's edit of one line, the other lines as they were (the last one added by it or
+// not): that line alone is read again. Anything else reads every line.
+void TradingTotalsPanel::followLines(const TradingLineGrid& grid, bool byUser) {
+    LineGrid* lines = grid.Matrixpad1;
+    // Counted first: a line whose cell is still being typed counts as changed.
+    const int count = lines->lineCount();
+    const int row = lines->editedLine(LineGrid::EditReader::Totals);
+    const int had = int(m_lines.size());
+    const bool one = (count == had && row >= 0 && row < had) || (count == had + 1 && row == had);
+    if (!byUser || m_stale || !one) {
+        const DocumentLines all = grid.lines();
+        // The count starts again from the lines as read, before anything follows the totals.
+        lines->takeEditedLine(LineGrid::EditReader::Totals);
+        takeLines(all, byUser);
+        return;
+    }
+    const DocumentLine line = lines->line(row);
+    lines->takeEditedLine(LineGrid::EditReader::Totals);
+    if (row == had)
+        m_lines.append(line);
+    else
+        m_lines[row] = line;
+    apply(
+        [&] {
+            m_stale = true;
+            m_state.setLine(row, line);
+            m_stale = false;
+        },
+        QStringLiteral("us_calc_sumtotal"), nullptr, false);
 }
 
 void TradingTotalsPanel::setLines(const DocumentLines& lines, bool byUser) {
+    takeLines(lines, byUser);
+    m_stale = true;  // lines not counted from the grid
+}
+
+void TradingTotalsPanel::takeLines(const DocumentLines& lines, bool byUser) {
     m_lines = lines;
-    apply([&] { byUser ? m_state.setLines(lines) : m_state.load(lines, m_state.terms()); },
-          QStringLiteral("us_calc_sumtotal"), nullptr, false);
+    apply(
+        [&] {
+            m_stale = true;
+            byUser ? m_state.setLines(lines) : m_state.load(lines, m_state.terms());
+            m_stale = false;
+        },
+        QStringLiteral("us_calc_sumtotal"), nullptr, false);
 }
 
 void TradingTotalsPanel::setTerms(const TotalsTerms& terms) {

@@ -40,7 +40,8 @@ class TradingTotalsPanel : public QWidget {
 public:
     explicit TradingTotalsPanel(QWidget* parent = nullptr);
 
-    // Follows the grid: its lines are counted at every change, the user's and the program's.
+    // Follows the grid: its lines are counted at every change, the user's and the program's;
+    // a user's edit of one line alone counts that line again, not the others.
     void follow(const TradingLineGrid* grid);
     // The document's lines; `byUser` says whether the user changed them.
     void setLines(const DocumentLines& lines, bool byUser);
@@ -82,10 +83,15 @@ private:
     // (the box being typed keeps its text) and says so.
     void apply(const std::function<void()>& change, const QString& procedure, const QWidget* typing, bool byUser);
     void show(const QWidget* typing);
+    void followLines(const TradingLineGrid& grid, bool byUser);
+    void takeLines(const DocumentLines& lines, bool byUser);
     void transportCodesChanged();
     void setTransportQuantity(const Decimal& quantity);
 
     sales::SalesTotals m_state;
     DocumentLines m_lines;
+    // The lines held may not be the grid's as last counted (given by setLines, or a change
+    // of them refused): the grid's next change reads every line.
+    bool m_stale = false;
     int m_showing = 0;
 };

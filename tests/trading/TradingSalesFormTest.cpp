@@ -7,6 +7,7 @@
 #include "core/Maincode.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/trading/SalesLines.h"
+#include "documents/trading/SalesTotals.h"
 #include "forms/LineGrid.h"
 #include "pages/PaymentRemainder.h"
 #include "pages/PaymentTabs.h"
@@ -26,6 +27,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <random>
 
 namespace {
 
@@ -261,6 +264,114 @@ TEST_P(TradingSalesFormTest, ANewCustomerOffersToRepriceTheLines) {
         EXPECT_EQ(line(f, 1).amount(Price), asks ? dec("95.5") : dec("90.25"));
         EXPECT_EQ(line(f, 1).amount(Discount), asks ? Decimal() : Decimal(5));
         EXPECT_EQ(f->txttotal->Value(), asks ? Decimal(191) : dec("175.5"));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// The totals panel of a credit sale follows random edits of the real form as the totals of
+// its lines computed afresh would: a line's quantity, price or product typed, a line added
+// at the end or typed and then cancelled, a row inserted or deleted, a new customer with
+// the lines priced again or not, the VAT mode, the discount typed, and the packs counted
+// from the lines as the panel holds them.
+TEST_P(TradingSalesFormTest, TheTotalsFollowRandomEditsAsTheLinesTotalsAfresh) {
+    conn.Execute(QStringLiteral("UPDATE tb_ic_product SET WeightPack = 3 WHERE productid = 'P1'"));
+    TradingDocumentForm* f = open(K::CreditSale);
+    type(f->txtPersonid, QStringLiteral("C2"));
+    LineGrid* grid = f->lineGrid->Matrixpad1;
+    TradingTotalsPanel* panel = f->totalsPanel;
+    const QString products[] = {QStringLiteral("P1"), QStringLiteral("P2")};
+    for (int row = 1; row <= 4; ++row) {
+        typeCell(f, row, ProductCode, products[row % 2]);
+        typeCell(f, row, Quantity, QString::number(row));
+    }
+    const auto totalsText = [](const DocumentTotals& t) {
+        return QStringList{
+            t.total.toString(),           t.quantity.toString(),      t.vatLines.toString(), t.discount.toString(),
+            t.discountPercent.toString(), t.afterDiscount.toString(), t.baseVat.toString(),  t.vat.toString(),
+            t.grandTotal.toString(),      t.transport.toString()}
+            .join(QLatin1Char('|'));
+    };
+    const auto typeBox = [](TallyField* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QApplication::processEvents();
+    };
+
+    std::mt19937 random(20250107);
+    const auto below = [&](int n) { return int(random() % unsigned(n)); };
+    for (int step = 0; step < 60; ++step) {
+        const int lines = int(grid->lines().size());
+        const int row = 1 + below(std::max(lines, 1));
+        QString what;
+        switch (below(10)) {
+            case 0:
+                what = QStringLiteral("quantity of line %1").arg(row);
+                typeCell(f, row, Quantity, QString::number(1 + below(12)));
+                break;
+            case 1:
+                what = QStringLiteral("price of line %1").arg(row);
+                typeCell(f, row, Price, QStringLiteral("%1.%2").arg(10 + below(90)).arg(below(100)));
+                break;
+            case 2:
+                what = QStringLiteral("product of line %1").arg(row);
+                typeCell(f, row, ProductCode, products[below(2)]);
+                break;
+            case 3:
+                what = QStringLiteral("a line added");
+                typeCell(f, lines + 1, ProductCode, products[below(2)]);
+                typeCell(f, lines + 1, Quantity, QString::number(1 + below(9)));
+                break;
+            case 4:
+                what = QStringLiteral("a row inserted at %1").arg(row);
+                grid->goToRow(row, Quantity);
+                grid->cmdInsertRow->click();
+                break;
+            case 5:
+                what = QStringLiteral("row %1 deleted").arg(row);
+                grid->goToRow(row, Quantity);
+                grid->cmdDelRow->click();
+                break;
+            case 6:
+                what = QStringLiteral("the VAT mode");
+                f->cboVatType->setCurrentIndex((f->cboVatType->currentIndex() + 1 + below(2)) % 3);
+                break;
+            case 7:
+                what = QStringLiteral("the discount");
+                typeBox(below(2) ? panel->txtDiscount_percent : panel->txtdiscount, QString::number(below(20)));
+                break;
+            case 8: {
+                const QString other =
+                    f->txtPersonid->Text() == QLatin1String("C2") ? QStringLiteral("C3") : QStringLiteral("C2");
+                what = QStringLiteral("customer %1, then the price of line %2").arg(other).arg(row);
+                if (!panel->totals().total.isZero()) answers.push_back(below(2) ? MsgAnswer::Yes : MsgAnswer::No);
+                retypePerson(f, other);
+                typeCell(f, row, Price, QString::number(20 + below(50)));
+                break;
+            }
+            default: {
+                what = QStringLiteral("quantity of line %1 typed and cancelled, then the packs counted").arg(row);
+                grid->goToRow(row, Quantity);
+                QApplication::processEvents();
+                QTest::keyClicks(QApplication::focusWidget(), QString::number(10 + below(9)));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QApplication::processEvents();
+                f->txtTransport_Qty->setValue(Decimal());
+                panel->transport->cmdCalPack->click();
+                qint64 packs = 0;  // P1 in packs of 3, P2 in none
+                for (const DocumentLine& l : f->document().lines)
+                    if (l.text(ProductCode) == QLatin1String("P1") && !l.text(Name).trimmed().isEmpty())
+                        packs += (l.amount(Quantity).raw() + 3 * Decimal(1).raw() - 1) / (3 * Decimal(1).raw());
+                EXPECT_EQ(panel->terms().transportQuantity, Decimal(packs)) << "step " << step;
+                break;
+            }
+        }
+        ASSERT_TRUE(answers.empty()) << what.toStdString();
+        sales::SalesTotals fresh;
+        fresh.load(f->document().lines, panel->terms());
+        ASSERT_EQ(totalsText(panel->totals()), totalsText(fresh.totals()))
+            << "step " << step << ": " << what.toStdString();
+        EXPECT_EQ(f->txtGrandTotal->Value(), fresh.totals().grandTotal) << "step " << step;
     }
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
