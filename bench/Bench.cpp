@@ -118,6 +118,14 @@ double percentile(QVector<double> values, double at) {
     return values[below] + (values[above] - values[below]) * (place - double(below));
 }
 
+void addAtTwoSizes(Result& r, const QString& name, const int (&lines)[2], const double (&ms)[2],
+                   const QString& bareName, const double (&bare)[2]) {
+    r.figures << Figure{name.arg(count(lines[0])), ms[0], {{bareName, bare[0]}}};
+    r.figures << Figure{name.arg(count(lines[1])),
+                        ms[1],
+                        {{QStringLiteral("the same, %1 lines").arg(count(lines[0])), ms[0]}, {bareName, bare[1]}}};
+}
+
 void addInTurns(Result& r, const QString& step, const QString (&sizes)[2], const QString& bareName,
                 const TurnTimes& t) {
     const auto median = [](const QVector<double>& v) { return percentile(v, 0.5); };

@@ -178,6 +178,11 @@ struct TurnTimes {
 // the ratios of the runs taken side by side.
 void addInTurns(Result& r, const QString& step, const QString (&sizes)[2], const QString& bareName, const TurnTimes& t);
 
+// One figure at two numbers of lines: the smaller beside its bare side, the larger beside
+// the smaller and its own bare side. `name` holds %1 for the lines.
+void addAtTwoSizes(Result& r, const QString& name, const int (&lines)[2], const double (&ms)[2],
+                   const QString& bareName, const double (&bare)[2]);
+
 // Opens the shared connection (gobjConnection) on the company, closing it first.
 void openShared(const BenchDatabase& db);
 

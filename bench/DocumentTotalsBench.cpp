@@ -27,6 +27,7 @@ namespace bench {
 namespace {
 
 const QString kBare = QStringLiteral("the edit followed bare: the line's old sums out, its new ones in");
+const QString kBareGrid = QStringLiteral("typed in a bare line grid, the edit followed bare");
 
 TotalsLine lineOf(int i) {
     return {Decimal(1 + i % 7), Decimal::fromRaw(1234567 + 1000LL * (i % 97)), Decimal::fromRaw(i % 5 * 100),
@@ -161,6 +162,56 @@ double formRoad(int lines, int edits) {
     return ms;
 }
 
+// The floor of the form's road: the sale's lines in a bare window's line grid, the same
+// price typed into its cell and committed, and the edit followed bare (the line's old
+// amount out of the sums, its new one in, the totals computed from the sums).
+double bareGridRoad(int lines, int edits) {
+    QWidget window;
+    window.resize(1000, 600);
+    auto* lineGrid = new LineGrid(salesLineDescriptor(), QStringLiteral("Matrixpad1"), &window);
+    lineGrid->resize(window.size());
+    const DocumentLines sale = saleLinesOf(lines);
+    lineGrid->setLines(sale);
+    window.show();
+    QApplication::processEvents();
+    QVector<TotalsLine> kept;
+    QVector<Decimal> amounts;
+    LineSums sums;
+    for (int i = 0; i < lines; ++i) {
+        kept << lineOf(i);
+        amounts << lineAmount(kept.last());
+        sums.total += amounts.last();
+        if (kept.last().bearsVat) sums.vatLines += amounts.last();
+        sums.quantity += kept.last().quantity;
+    }
+    const TotalsTerms terms = termsOf();
+    Matrixpad* grid = lineGrid->grid;
+    Decimal last;
+    int k = 0;
+    spinUp();
+    const double ms = fastestMsOf([&] {
+        for (int n = 0; n < edits; ++n, ++k) {
+            const int row = (k * 7) % lines;
+            grid->GotoCell(row + 1, salesline::Price + 1);
+            grid->table()->edit(grid->table()->currentIndex());
+            grid->setEditText(priceOf(k).toString(2));
+            grid->CommitEdit();
+            TotalsLine& line = kept[row];
+            line.price = lineGrid->line(row).amount(salesline::Price);
+            const Decimal amount = lineAmount(line);
+            sums.total += amount - amounts[row];
+            if (line.bearsVat) sums.vatLines += amount - amounts[row];
+            amounts[row] = amount;
+            last = computeTotals(sums, terms).grandTotal;
+        }
+    });
+    require(lineGrid->line((k - 1) * 7 % lines).amount(salesline::Price) == priceOf(k - 1),
+            QStringLiteral("the typed price did not reach the bare grid's line at %1 lines").arg(lines));
+    require(last == computeTotals(kept, terms).grandTotal,
+            QStringLiteral("the bare grid's totals differ from a full count at %1 lines").arg(lines));
+    return ms;
+}
+
 Result run(BenchDatabase& db, Size size) {
     const int edits = size == Size::Small ? 5000 : 100000;
     const int small = 200;
@@ -169,30 +220,23 @@ Result run(BenchDatabase& db, Size size) {
     const Timed b = timeEdits(large, edits);
     Result r;
     r.notes << QStringLiteral("%1 line edits, each followed by the document totals; no database").arg(count(edits));
-    r.figures << Figure{
-        QStringLiteral("totals after an edit, %1 lines").arg(count(small)), a.keeper, {{kBare, a.bare}}};
-    r.figures << Figure{QStringLiteral("totals after an edit, %1 lines").arg(count(large)),
-                        b.keeper,
-                        {{QStringLiteral("the same, %1 lines").arg(count(small)), a.keeper}, {kBare, b.bare}}};
+    addAtTwoSizes(r, QStringLiteral("totals after an edit, %1 lines"), {small, large}, {a.keeper, b.keeper}, kBare,
+                  {a.bare, b.bare});
 
     schema::createSchema(db.conn);
     openShared(db);
     const int formEdits = size == Size::Small ? 20 : 500;
     const double formSmall = formRoad(small, formEdits);
     const double formLarge = formRoad(large, formEdits);
-    // The bare side of as many edits as the form's.
-    const double bareSmall = a.bare * formEdits / edits;
-    const double bareLarge = b.bare * formEdits / edits;
+    const double bareSmall = bareGridRoad(small, formEdits);
+    const double bareLarge = bareGridRoad(large, formEdits);
     r.notes << QStringLiteral(
                    "the real form: %1 edits of a credit sale, each a line's price typed and committed in its cell, "
-                   "the totals panel's figures after it; the bare side the edits followed bare, as many")
+                   "the totals panel's figures after it; the bare side the same edits typed into a bare window's "
+                   "line grid and followed bare")
                    .arg(count(formEdits));
-    r.figures << Figure{QStringLiteral("the real form's totals after a line edit, %1 lines").arg(count(small)),
-                        formSmall,
-                        {{kBare, bareSmall}}};
-    r.figures << Figure{QStringLiteral("the real form's totals after a line edit, %1 lines").arg(count(large)),
-                        formLarge,
-                        {{QStringLiteral("the same, %1 lines").arg(count(small)), formSmall}, {kBare, bareLarge}}};
+    addAtTwoSizes(r, QStringLiteral("the real form's totals after a line edit, %1 lines"), {small, large},
+                  {formSmall, formLarge}, kBareGrid, {bareSmall, bareLarge});
     return r;
 }
 

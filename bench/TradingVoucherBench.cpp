@@ -290,24 +290,14 @@ Result run(BenchDatabase& db, Size size) {
     r.figures << Figure{QStringLiteral("first proposals, %1 lines").arg(count(small)),
                         proposal,
                         {{QStringLiteral("the same reads by bare kept statements, summed bare"), bareFirst}}};
-    r.figures << Figure{QStringLiteral("proposals from the value after a line edit, %1 lines").arg(count(small)),
-                        a.proposal,
-                        {{kFollowedBare, a.bare}}};
-    r.figures << Figure{
-        QStringLiteral("proposals from the value after a line edit, %1 lines").arg(count(large)),
-        b.proposal,
-        {{QStringLiteral("the same, %1 lines").arg(count(small)), a.proposal}, {kFollowedBare, b.bare}}};
+    addAtTwoSizes(r, QStringLiteral("proposals from the value after a line edit, %1 lines"), {small, large},
+                  {a.proposal, b.proposal}, kFollowedBare, {a.bare, b.bare});
     r.notes << QStringLiteral(
                    "the real form: %1 proposals of the ledger page, each after one line's price edited "
                    "(the edit untimed); the bare side the edits followed bare, as many")
                    .arg(count(formEdits));
-    r.figures << Figure{QStringLiteral("the real form's proposals after a line edit, %1 lines").arg(count(small)),
-                        formSmall,
-                        {{kFollowedBare, bareSmall}}};
-    r.figures << Figure{
-        QStringLiteral("the real form's proposals after a line edit, %1 lines").arg(count(large)),
-        formLarge,
-        {{QStringLiteral("the same, %1 lines").arg(count(small)), formSmall}, {kFollowedBare, bareLarge}}};
+    addAtTwoSizes(r, QStringLiteral("the real form's proposals after a line edit, %1 lines"), {small, large},
+                  {formSmall, formLarge}, kFollowedBare, {bareSmall, bareLarge});
     return r;
 }
 

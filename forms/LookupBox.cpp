@@ -26,18 +26,35 @@ LookupBox::LookupBox(QWidget* parent, const QString& boxName, const QString& lab
     layout->addWidget(m_box);
     layout->addWidget(m_label, 1);
 
-    connect(m_box, &Inkfield::Change, this, &LookupBox::showName);
+    connect(m_box, &Inkfield::Change, this, &LookupBox::followCode);
     connect(m_box, &Inkfield::cmdFindClick, this, &LookupBox::us_find);
     connect(m_box, &Inkfield::cmdAddClick, this, &LookupBox::add);
 }
 
 void LookupBox::showName() {
     const QString code = m_box->Text();
-    if (code.trimmed().isEmpty())
+    if (code.trimmed().isEmpty()) {
         m_label->setText(QString());
-    else
+    } else {
         m_label->setText(m_titled ? codeName(m_kind, code.trimmed(), true) : codeName(m_kind, code));
+        m_namedCode = code;
+        m_namedTitled = m_titled;
+        m_name = m_label->text();
+    }
     m_label->setToolTip(m_label->text());  // told whole where a form cuts it
+}
+
+// A code typed or set: the name last found for that very code is shown again unread (a
+// page set afresh sets its codes again); any other code, or one that named nothing, is
+// named from the company.
+void LookupBox::followCode() {
+    const QString code = m_box->Text();
+    if (!m_name.isEmpty() && code == m_namedCode && m_titled == m_namedTitled) {
+        m_label->setText(m_name);
+        m_label->setToolTip(m_name);
+        return;
+    }
+    showName();
 }
 
 void LookupBox::us_find() {

@@ -42,8 +42,13 @@ public:
     bool exists() const;
 
 private:
+    void followCode();
+
     CodeKind m_kind;
     bool m_titled = false;
+    // The code last named, as it was named.
+    QString m_namedCode, m_name;
+    bool m_namedTitled = false;
     std::function<void()> m_picked;
     QWidget* m_row;
     Inkfield* m_box;

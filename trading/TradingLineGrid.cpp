@@ -138,6 +138,7 @@ TradingLineGrid::TradingLineGrid(SalesGridOptions options, QWidget* parent)
 DocumentLines TradingLineGrid::lines() const { return Matrixpad1->lines(); }
 
 void TradingLineGrid::setLines(const DocumentLines& lines) {
+    m_storeCode.clear();
     Matrixpad1->setLines(lines);
     showRow(1);
     emit linesChanged(false);
@@ -320,10 +321,21 @@ void TradingLineGrid::showRow(int row) {
         row <= Matrixpad1->lineCount() ? Matrixpad1->line(row - 1) : blankLine(Matrixpad1->descriptor());
     txtProductName->setText(l.text(Name));
     txtunit->box()->setText(l.text(Unit));
+    txtStoreName->setText(storeName(l.text(Store)));
+    txtLine_Description->setText(l.text(Desc1));
+}
+
+// A line's store by name: none for no store, the one last named without reading it again.
+QString TradingLineGrid::storeName(const QString& code) {
+    if (code.trimmed().isEmpty()) return QString();
+    if (code == m_storeCode) return m_storeName;
     try {
-        txtStoreName->setText(codeName(CodeKind::Store, l.text(Store)));
+        m_storeName = codeName(CodeKind::Store, code);
+        m_storeCode = code;
     } catch (const std::exception&) {
         // A store that cannot be named shows none.
+        m_storeCode.clear();
+        return QString();
     }
-    txtLine_Description->setText(l.text(Desc1));
+    return m_storeName;
 }

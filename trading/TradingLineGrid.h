@@ -121,10 +121,13 @@ private:
     void fillProduct(DocumentLine& line);
     void percentDiscount(DocumentLine& line);
     void showRow(int row);
+    QString storeName(const QString& code);
     DocumentLine currentLine() const;
     sales::SalesLineContext lineContext() const;
 
     SalesGridOptions m_options;
     SalesContext m_context;
     bool m_ready = true;
+    // The store last named under the grid, read again when the lines are set.
+    QString m_storeCode, m_storeName;
 };
