@@ -275,7 +275,14 @@ QHash<QString, DocumentLines> loadLinesOf(Connection& conn, const LineDescriptor
     const DocumentLine blank = blankLine(d);
     int keyField = 0;
     for (int f : s.fieldOf) keyField = std::max(keyField, f + 1);
-    while (q->next()) found[textFromDb(q->value(keyField)).trimmed().toLower()].append(lineOf(*q, d, s.fieldOf, blank));
+    // Each key as stored is trimmed and lowered once, not once a row.
+    QHash<QString, QString> keyOf;
+    while (q->next()) {
+        const QString stored = textFromDb(q->value(keyField));
+        auto key = keyOf.constFind(stored);
+        if (key == keyOf.constEnd()) key = keyOf.insert(stored, stored.trimmed().toLower());
+        found[*key].append(lineOf(*q, d, s.fieldOf, blank));
+    }
     return found;
 }
 

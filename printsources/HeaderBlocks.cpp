@@ -72,10 +72,13 @@ void fillPersonBlock(Connection& conn, Side side, const QString& personId, formp
 }
 
 QString CodeNames::operator()(const QString& code) {
+    // A code as given is found again without being trimmed and lowered.
+    if (const auto given = m_given.constFind(code); given != m_given.constEnd()) return *given;
     const QString key = code.trimmed().toLower();
     if (key.isEmpty()) return QString();
     auto it = m_names.find(key);
     if (it == m_names.end()) it = m_names.insert(key, textFromDb(m_conn.Scalar(m_sql, {code.trimmed()})).trimmed());
+    m_given.insert(code, *it);
     return *it;
 }
 

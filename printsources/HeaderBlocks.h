@@ -40,6 +40,7 @@ private:
     Connection& m_conn;
     QString m_sql;
     QHash<QString, QString> m_names;
+    QHash<QString, QString> m_given;  // by the code as asked
 };
 
 }  // namespace printsources

@@ -38,6 +38,7 @@ PrintedItems readPrintedItems(CodeNames& stores, CodeNames& units, const Documen
         items.amountTotal += l.amount(col::Amount);
         items.quantityTotal += l.amount(col::Quantity);
     }
+    items.rows.reserve(lines.size());
     for (const DocumentLine& l : lines) {
         if (l.text(col::Name).isEmpty()) break;  // the lines end at the first without a text
         PrintedItem r;
@@ -50,8 +51,9 @@ PrintedItems readPrintedItems(CodeNames& stores, CodeNames& units, const Documen
         r.price = l.amount(col::Price);
         r.discount = l.amount(col::Discount);
         r.amount = l.amount(col::Amount);
+        r.descriptions.reserve(col::Desc5 - col::Desc1 + 1);
         for (int c = col::Desc1; c <= col::Desc5; ++c) r.descriptions << l.text(c);
-        items.rows.append(r);
+        items.rows.append(std::move(r));
     }
     return items;
 }

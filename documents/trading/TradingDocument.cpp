@@ -24,6 +24,13 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 const QString kTradingSaveUnavailable = QStringLiteral("การบันทึกเอกสารนี้ยังไม่เปิดใช้งาน ข้อมูลยังไม่ถูกบันทึก..");
 const QString kTradingDeleteUnavailable = QStringLiteral("การลบเอกสารนี้ยังไม่เปิดใช้งาน ข้อมูลยังไม่ถูกลบ..");
 
@@ -42,12 +49,36 @@ postings::SqlPart debtRowLock(Connection& conn, TradingKind kind, const QString&
     return postings::DebtRowWriter(conn).lockPart(d.postingSource().withDocno(number.trimmed()), k.side, record);
 }
 
+// Where each column of a header statement is, found once for all its rows.
+class HeaderFields {
+public:
+    // Names match as QSqlRecord matches them, whatever their case.
+    explicit HeaderFields(const QSqlRecord& record) {
+        for (int i = 0; i < record.count(); ++i) m_names.push_back(record.fieldName(i).toLower().toStdString());
+        for (int i = 0; i < int(m_names.size()); ++i) m_at.emplace(m_names[i], i);  // the first of a name
+    }
+    int indexOf(const char* column) const {
+        std::string_view name(column);
+        std::string lowered;
+        if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+            lowered = QString::fromLatin1(column).toLower().toStdString();
+            name = lowered;
+        }
+        const auto it = m_at.find(name);
+        return it == m_at.end() ? -1 : it->second;
+    }
+
+private:
+    std::deque<std::string> m_names;  // the keys' text, kept in place
+    std::unordered_map<std::string_view, int> m_at;
+};
+
 class HeaderRow {
 public:
-    explicit HeaderRow(const QSqlQuery& q) : m_record(q.record()) {}
+    HeaderRow(const QSqlQuery& q, const HeaderFields& fields) : m_query(q), m_fields(fields) {}
     QVariant value(const char* column) const {
-        const int at = m_record.indexOf(QLatin1String(column));
-        return at < 0 ? QVariant() : m_record.value(at);
+        const int at = m_fields.indexOf(column);
+        return at < 0 ? QVariant() : m_query.value(at);
     }
     QString text(const char* column) const { return textFromDb(value(column)); }
     QString code(const char* column) const { return text(column).trimmed(); }
@@ -56,7 +87,8 @@ public:
     int whole(const char* column) const { return int(toInteger(value(column))); }
 
 private:
-    QSqlRecord m_record;
+    const QSqlQuery& m_query;
+    const HeaderFields& m_fields;
 };
 
 // The document of a header row, lines left empty.
@@ -160,7 +192,7 @@ std::optional<TradingDocument> TradingDocumentStore::readHeader(TradingKind kind
     }
     ReusedQuery q = m_conn.QueryReused(sql, params);
     if (!q->next()) return std::nullopt;
-    return headerOf(kind, HeaderRow(*q));
+    return headerOf(kind, HeaderRow(*q, HeaderFields(q->record())));
 }
 
 std::optional<TradingDocument> TradingDocumentStore::load(TradingKind kind, const QString& docno) {
@@ -183,7 +215,11 @@ QVector<TradingDocument> TradingDocumentStore::loadMany(TradingKind kind, const 
                                    .arg(k.headerColumns.join(QLatin1Char(',')), k.table, kVersionColumn,
                                         QStringList(numbers.size(), QStringLiteral("?")).join(QLatin1Char(','))),
                                QVariantList(numbers.begin(), numbers.end()));
-        while (q->next()) found.append(headerOf(kind, HeaderRow(*q)));
+        std::optional<HeaderFields> fields;
+        while (q->next()) {
+            if (!fields) fields.emplace(q->record());
+            found.append(headerOf(kind, HeaderRow(*q, *fields)));
+        }
     }
     QHash<QString, DocumentLines> lines =
         loadLinesOf(m_conn, TradingDocument::lineDescriptor(kind), TradingDocument::lineTable(kind), numbers);
