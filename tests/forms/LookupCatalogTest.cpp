@@ -208,6 +208,37 @@ TEST_P(LookupCatalogDbTest, UsePlacesAreUsesOfTheView) {
     }
 }
 
+// A code set again shows the name it found unread; a code that named nothing, or a name
+// asked for afresh, is read from the company.
+TEST_P(LookupCatalogDbTest, ALookUpBoxReadsANameAgainOnlyWhenItMayHaveChanged) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('BBL', 'Bangkok Bank')"));
+    QWidget form;
+    auto* lookup = new LookupBox(&form, QStringLiteral("txtbankid"), QStringLiteral("lblBankname"), CodeKind::Bank);
+    QStringList sent;
+    const auto setCode = [&](const QString& code) {
+        sent.clear();
+        gobjConnection().traceStatements(&sent);
+        lookup->box()->setText(code);
+        gobjConnection().traceStatements(nullptr);
+        return lookup->label()->text();
+    };
+    EXPECT_EQ(setCode(QStringLiteral("BBL")), QStringLiteral("Bangkok Bank"));
+    EXPECT_FALSE(sent.isEmpty());
+    EXPECT_EQ(setCode(QString()), QString());
+    EXPECT_EQ(setCode(QStringLiteral("BBL")), QStringLiteral("Bangkok Bank"));
+    EXPECT_TRUE(sent.isEmpty());
+
+    EXPECT_EQ(setCode(QStringLiteral("KTB")), QString());
+    EXPECT_EQ(setCode(QString()), QString());
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('KTB', 'Krung Thai')"));
+    EXPECT_EQ(setCode(QStringLiteral("KTB")), QStringLiteral("Krung Thai"));
+
+    conn.Execute(QStringLiteral("UPDATE tb_sys_bank SET bankname = 'Krungthai Bank' WHERE bankid = 'KTB'"));
+    lookup->showName();
+    EXPECT_EQ(lookup->label()->text(), QStringLiteral("Krungthai Bank"));
+    EXPECT_EQ(lookup->label()->toolTip(), QStringLiteral("Krungthai Bank"));
+}
+
 // The look-up box names, checks, searches and opens what the catalogue says.
 TEST_P(LookupCatalogDbTest, LookupBoxWorksThroughTheCatalogue) {
     conn.Execute(
