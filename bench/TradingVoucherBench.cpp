@@ -50,6 +50,9 @@ void fillBooks(Connection& conn, int products) {
         conn.Execute(QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub (patternid, rowitem, accno, drcr) "
                                     "VALUES ('$SAL02', ?, ?, 'D')"),
                      {r, QStringLiteral("X%1").arg(r)});
+    // The pattern's book and branch are on file, as a company's are: the ledger page names them.
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('JV', 'general')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('00000', 'head')"));
     conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, acc_no) VALUES ('C1', 'ลูกค้า', '1130')"));
     for (int a = 0; a < kAccounts; ++a)
         conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname) VALUES (?, ?)"),
