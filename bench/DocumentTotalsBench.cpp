@@ -4,6 +4,7 @@
 // number of lines. The real form's road beside them: a credit sale in its form, one line's
 // price typed and committed in its cell, the totals panel's figures after it.
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "core/Maincode.h"
 #include "documents/DocumentTotals.h"
 #include "documents/trading/SalesLines.h"
@@ -130,13 +131,7 @@ Decimal priceOf(int k) { return Decimal::fromRaw(500000 + 100LL * (k % 89)); }
 // runs, the totals panel follows), the panel's grand total read after each; the panel's
 // totals at the end checked against the totals of the form's lines computed afresh.
 double formRoad(int lines, int edits) {
-    gbGlRealTime = false;  // the ledger page proposes when asked, not inside the edit
-    auto f = std::make_unique<TradingDocumentForm>(TradingKind::CreditSale);
-    f->show();
-    QApplication::processEvents();
-    require(f->IsLoaded(), QStringLiteral("the credit sale form did not load"));
-    f->setRights(UserRights{true, true, true, true});
-    f->cmdAddNew->click();
+    const std::unique_ptr<TradingDocumentForm> f = newCreditSaleForm();
     f->txtDocno->setText(QStringLiteral("SD0001"));
     f->lineGrid->setLines(saleLinesOf(lines));
     TradingTotalsPanel* panel = f->totalsPanel;

@@ -1,8 +1,14 @@
 #include "bench/Fixtures.h"
 
+#include "bench/Bench.h"
+#include "core/Maincode.h"
 #include "db/Dialect.h"
+#include "forms/RecordForm.h"
+#include "trading/TradingDocumentForm.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QToolButton>
 
 namespace bench {
 
@@ -44,6 +50,17 @@ void fillDays(Connection& conn) {
     for (QDate x(2024, 1, 1); x.year() == 2024; x = x.addDays(1), ++i)
         conn.Execute(QStringLiteral("INSERT INTO bench_days (n, d) VALUES (?, ?)"), {i, x});
     tx.commit();
+}
+
+std::unique_ptr<TradingDocumentForm> newCreditSaleForm() {
+    gbGlRealTime = false;
+    auto f = std::make_unique<TradingDocumentForm>(TradingKind::CreditSale);
+    f->show();
+    QApplication::processEvents();
+    require(f->IsLoaded(), QStringLiteral("the credit sale form did not load"));
+    f->setRights(UserRights{true, true, true, true});
+    f->cmdAddNew->click();
+    return f;
 }
 
 }  // namespace bench

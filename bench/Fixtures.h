@@ -3,6 +3,9 @@
 #include "db/Connection.h"
 
 #include <initializer_list>
+#include <memory>
+
+class TradingDocumentForm;
 
 namespace bench {
 
@@ -17,5 +20,9 @@ void fillDays(Connection& conn);
 // timing reads the new rows' state before a vacuum and another the state after it. On SQLite
 // the statistics only when `onSqlite`.
 void settleTables(Connection& conn, std::initializer_list<const char*> tables, bool onSqlite = false);
+
+// A credit sale's form shown, loaded and opened on a new document, every right given and
+// its ledger page proposing only when asked.
+std::unique_ptr<TradingDocumentForm> newCreditSaleForm();
 
 }  // namespace bench

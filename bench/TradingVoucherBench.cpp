@@ -7,6 +7,7 @@
 // beside them: a credit sale of 200 and of 2,000 lines in its form, one line's price edited
 // as the user edits it, then the proposal the ledger page asks of the form.
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "db/DbValue.h"
@@ -188,13 +189,7 @@ QStringList rowTexts(const postings::VoucherLines& lines) {
 // the proposal the ledger page asks of the form (timed, as the page rebuilds it); the last
 // proposal checked against a fresh one of the form's whole value.
 double formRoad(Connection& conn, int lines, int edits) {
-    gbGlRealTime = false;  // the page proposes when asked, not inside the edit
-    auto f = std::make_unique<TradingDocumentForm>(TradingKind::CreditSale);
-    f->show();
-    QApplication::processEvents();
-    require(f->IsLoaded(), QStringLiteral("the credit sale form did not load"));
-    f->setRights(UserRights{true, true, true, true});
-    f->cmdAddNew->click();
+    const std::unique_ptr<TradingDocumentForm> f = newCreditSaleForm();
     const TradingDocument d = saleOf(lines);
     f->txtDocno->setText(d.docno);
     f->txtPersonid->setText(d.personid);

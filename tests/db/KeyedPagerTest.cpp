@@ -65,6 +65,14 @@ protected:
         return pager;
     }
     // The ids in the order the pager pages by, as the engine sorts them.
+    // The place in `ids` of the first row whose name starts with `text` (any letter case), or -1.
+    int firstStartingWith(const QStringList& ids, const QString& text) {
+        for (int r = 0; r < ids.size(); ++r)
+            if (textFromDb(conn.Scalar(QStringLiteral("SELECT name FROM pager_rows WHERE id = ?"), {ids[r]}))
+                    .startsWith(text, Qt::CaseInsensitive))
+                return r;
+        return -1;
+    }
     QStringList expected(bool ascending, const QString& where = {}, const QVariantList& values = {}) {
         const QString dir = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
         QSqlQuery q = conn.Query(QStringLiteral("SELECT id FROM pager_rows%1 ORDER BY %2%3, id%3")
@@ -134,9 +142,7 @@ TEST_P(KeyedPagerTest, AFindByKeyPlacesTheFirstTheLastOrNoRowWithAFilterOrWithou
         const QVariantList values = c.filtered ? from : QVariantList();
         const QStringList ids = expected(c.ascending, where, values);
         const auto test = [&](const QVariant& v) { return textFromDb(v).startsWith(c.text, Qt::CaseInsensitive); };
-        int want = -1;
-        for (int r = 0; want < 0 && r < ids.size(); ++r)
-            if (test(conn.Scalar(QStringLiteral("SELECT name FROM pager_rows WHERE id = ?"), {ids[r]}))) want = r;
+        const int want = firstStartingWith(ids, c.text);
         switch (c.where) {
             case First:
                 EXPECT_EQ(want, 0);
@@ -217,9 +223,7 @@ TEST_P(KeyedPagerTest, AFindPastTheMarksShowsTheRowsAfterItsRowInOrder) {
         const QVariantList values = c.filtered ? from : QVariantList();
         const QStringList ids = expected(c.ascending, where, values);
         const auto test = [&](const QVariant& v) { return textFromDb(v).startsWith(c.text, Qt::CaseInsensitive); };
-        int want = -1;
-        for (int r = 0; want < 0 && r < ids.size(); ++r)
-            if (test(conn.Scalar(QStringLiteral("SELECT name FROM pager_rows WHERE id = ?"), {ids[r]}))) want = r;
+        const int want = firstStartingWith(ids, c.text);
         ASSERT_GT(want, kPage + 1);
         ASSERT_LT(want + 10, ids.size());
         for (bool idle : {false, true}) {
