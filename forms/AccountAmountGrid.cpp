@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -106,7 +107,7 @@ AccountAmountGrid::AccountAmountGrid(Options options, QWidget* parent) : QWidget
     m_idle = new QTimer(this);
     m_idle->setSingleShot(true);
     m_idle->setInterval(0);
-    connect(m_idle, &QTimer::timeout, this, &AccountAmountGrid::readStep);
+    connect(m_idle, &QTimer::timeout, this, &AccountAmountGrid::readAllReported);
     for (QPushButton* b : rowCommands()) connect(b, &QPushButton::clicked, this, [this] { readAllReported(); });
     grd_Post2gl->table()->viewport()->installEventFilter(this);
     const QScrollBar* scroll = grd_Post2gl->table()->verticalScrollBar();
@@ -321,38 +322,14 @@ int AccountAmountGrid::rowsInSight() const {
     return height / row + 1;
 }
 
-void AccountAmountGrid::readTo(int row) {
-    if (!m_later || m_reading) return;
-    const int upTo = std::min(row, m_later->total);
-    if (upTo <= m_linesRead) return;
-    const int asked = upTo - m_linesRead;
-    Filling reading(m_reading);
-    const QVector<AccountLine> lines = m_later->read(m_linesRead, asked);
-    Matrixpad& g = *grd_Post2gl;
-    Filling filling(m_filling);
-    const bool redraw = g.Redraw();
-    g.setRedraw(false);
-    // The rows below the lines read hold what setLines wrote there (nothing changes the
-    // lines before the rest is read), so the cells are written as setLines writes them.
-    const int rows = g.Rows() - 1;
-    const bool known = m_writtenAt == g.cellWrites() && m_written.size() == rows;
-    if (m_written.size() != rows) m_written.resize(rows);
-    std::optional<std::pair<Decimal, Decimal>> none;
-    const int n = std::min(int(lines.size()), rows - m_linesRead);
-    for (int i = 0; i < n; ++i) writeRow(m_linesRead + 1 + i, lines[i], known, none);
-    if (known) m_writtenAt = g.cellWrites();
-    g.setRedraw(redraw);
-    m_linesRead += n;
-    if (m_linesRead < m_later->total && lines.size() == asked) return;
-    m_later.reset();
-    m_idle->stop();
-    // Fewer lines than counted (another workstation replaced them): the totals are those of
-    // the lines shown.
-    if (lines.size() < asked) calcTotals();
-}
-
+// The rest is read with the first lines again, all in one statement, so that the grid
+// holds the lines of one moment: another workstation's save between the first read and
+// this one leaves no mix of the two.
 void AccountAmountGrid::readAll() {
-    if (m_later) readTo(m_later->total);
+    if (!m_later || m_reading) return;
+    Filling reading(m_reading);
+    const QVector<AccountLine> all = m_later->read(0, std::numeric_limits<int>::max());
+    setLines(all);
 }
 
 bool AccountAmountGrid::readAllReported() {
@@ -360,6 +337,7 @@ bool AccountAmountGrid::readAllReported() {
         readAll();
         return true;
     } catch (const std::exception& e) {
+        m_idle->stop();
         us_show_error(QStringLiteral("AccountAmountGrid"), e);
         return false;
     }
@@ -370,23 +348,8 @@ void AccountAmountGrid::readInSight() {
     const QTableWidget* t = grd_Post2gl->table();
     const int below = t->rowAt(t->viewport()->height() - 1);
     const int last = below < 0 ? t->rowCount() : below + 1;
-    try {
-        readTo(last + rowsInSight());
-    } catch (const std::exception& e) {
-        m_idle->stop();
-        us_show_error(QStringLiteral("AccountAmountGrid"), e);
-    }
-}
-
-void AccountAmountGrid::readStep() {
-    try {
-        readTo(m_linesRead + kLinesPerStep);
-    } catch (const std::exception& e) {
-        // The rest is read again before the lines are read or changed.
-        us_show_error(QStringLiteral("AccountAmountGrid"), e);
-        return;
-    }
-    if (m_later) m_idle->start();
+    // The rows in sight and a screenful below them hold lines read.
+    if (last + rowsInSight() > m_linesRead) readAllReported();
 }
 
 int AccountAmountGrid::invalidAmountRow() {

@@ -14,9 +14,9 @@
 // totals on the first free row.
 //
 // A long list may come a part at a time: the first lines with the rest still to read
-// (LaterLines), read as their rows are scrolled into sight and in idle time a step at a
-// time, and in full before anything reads, checks or changes the lines. Meanwhile the totals
-// show the sums of every line, as given.
+// (LaterLines). Every line is read again, at once, when rows past the first come into
+// sight, in idle time after the first paint, and before anything reads, checks or changes
+// the lines. Meanwhile the totals show the sums of every line, as given.
 #include "core/Decimal.h"
 #include "forms/GridRowCommands.h"
 
@@ -65,8 +65,6 @@ public:
         Decimal debit, credit;
         std::function<QVector<AccountLine>(int from, int count)> read;
     };
-    // Lines read a step at a time in idle time.
-    static constexpr int kLinesPerStep = 500;
 
     // Replaces what the grid holds (lines past the last data row are not shown: see
     // fits()); a zero amount shows as an empty cell. Totals are recomputed.
@@ -76,8 +74,8 @@ public:
     void setLines(const QVector<AccountLine>& first, LaterLines later);
     // Every line is in the grid (none still to read).
     bool isComplete() const { return !m_later; }
-    // Reads the lines still to read, all of them; a read that fails throws and leaves the
-    // rest to read.
+    // Reads every line again in one read, the first ones too, and shows them; a read that
+    // fails throws and leaves the rest to read.
     void readAll();
     // The data rows the grid shows at once at its height (before it is laid out, at the
     // screen's height), a row cut at the bottom included.
@@ -134,11 +132,8 @@ private:
     // Writes a line into the grid's row as setLines does; adds its amounts as written to
     // `sums`, which a sum past the range empties.
     void writeRow(int row, const AccountLine& line, bool known, std::optional<std::pair<Decimal, Decimal>>& sums);
-    // Reads later lines until the row holds its line (or none are left).
-    void readTo(int row);
-    // Reads the rows in sight and a screenful below them.
+    // Reads the rest when the rows in sight and a screenful below them go past the lines read.
     void readInSight();
-    void readStep();
     // readAll for a slot: a failure is reported and gives false.
     bool readAllReported();
 
@@ -158,10 +153,10 @@ private:
     QString m_oldAccno;
     QString m_oldDebit;
     QString m_oldCredit;
-    // The lines still to read, after the first m_linesRead.
+    // The lines still to read, after the first m_linesRead shown.
     std::optional<LaterLines> m_later;
     int m_linesRead = 0;
     QTimer* m_idle = nullptr;
     bool m_idleAfterPaint = false;
-    int m_reading = 0;  // readTo is reading
+    int m_reading = 0;  // readAll is reading
 };

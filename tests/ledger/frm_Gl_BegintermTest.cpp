@@ -96,8 +96,8 @@ protected:
     }
     static QString longSetAccount(int line) { return QString::number(10000 + line * 7 % kLongSet); }
 
-    // Three steps of the grid's reading in idle time.
-    static constexpr int kLongSet = 3 * AccountAmountGrid::kLinesPerStep;
+    // Many times the lines in sight.
+    static constexpr int kLongSet = 1500;
     // Each side's sum: 1.25 + 2.25 + ... + (kLongSet / 2).25.
     const Decimal kLongSetSum = Decimal(kLongSet / 2 * (kLongSet / 2 + 1) / 2) +
                                 *Decimal::parse(QStringLiteral("0.25")) * Decimal(kLongSet / 2);
@@ -246,6 +246,22 @@ TEST_P(BegintermTest, ALongSetIsTotalledAndSavedWholeBeforeItIsAllRead) {
         EXPECT_FALSE(f->isVisible());
         EXPECT_EQ(balances(), expected);
     }
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// Lines another workstation saves between the open and the reading of the rest come whole:
+// the first lines read at the open are read again with the rest, and none of them is saved
+// as it was.
+TEST_P(BegintermTest, ALongSetChangedAfterTheOpenIsReadAndSavedAsItIsNow) {
+    storeLongSet();
+    auto* f = open();
+    ASSERT_FALSE(f->grid->isComplete());
+    conn.Execute(QStringLiteral("UPDATE tb_gl_beginterm SET amountdr = 1.5 WHERE rowitem = 1"));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_beginterm SET amountcr = 1.5 WHERE rowitem = 2"));
+    const QStringList now = balances();
+    f->cmdSave->click();
+    ASSERT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(balances(), now);
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
