@@ -159,7 +159,11 @@ Steps engineSteps(Connection& conn, int rows) {
     QString found;
     s.findName = fastestMsOf([&] { found = row(byName, {customerName(rows / 3).toLower()}); });
     require(found == key, QStringLiteral("the engine's find by name found ") + found);
-    s.findIdle = fastestMsOf([&] { row(all, {}, 1); });
+    // One count a window opened: the form's two finds open the window twice.
+    s.findIdle = fastestMsOf([&] {
+        row(all, {}, 1);
+        row(all, {}, 1);
+    });
     s.save = fastestMsOf([&] {
         Transaction tx(conn);
         rename.bindValue(0, customerName(rows / 3));
