@@ -212,7 +212,12 @@ struct FormRun {
 // proposal checked against a fresh one of the form's whole value.
 FormRun formRoad(Connection& conn, int lines, int edits) {
     const std::unique_ptr<TradingDocumentForm> f = newCreditSaleForm();
-    const TradingDocument d = saleOf(lines);
+    TradingDocument d = saleOf(lines);
+    // A quantity of one, so that every price set moves its line's amount.
+    for (DocumentLine& l : d.lines) {
+        l.setAmount(salesline::Quantity, Decimal(1));
+        l.setAmount(salesline::Price, l.amount(salesline::Amount));
+    }
     f->txtDocno->setText(d.docno);
     f->txtPersonid->setText(d.personid);
     f->lineGrid->setLines(d.lines);
