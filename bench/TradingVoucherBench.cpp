@@ -201,6 +201,7 @@ struct FormEdit {
 
 struct FormRun {
     double ms = 0;
+    FormEdit before;             // the header's totals before the edits
     QVector<FormEdit> edits;     // each edit as the form made it, for the bare side to follow
     QVector<AccountLine> shown;  // the ledger grid's rows after the last proposal
     int gridRows = 0;            // the ledger grid's data rows
@@ -224,6 +225,8 @@ FormRun formRoad(Connection& conn, int lines, int edits) {
     LedgerTab* ledger = f->ledgerTab;
     ledger->rebuild();
     FormRun run;
+    const DocumentTotals& shown = f->totalsPanel->totals();
+    run.before = FormEdit{-1, Decimal(), shown.discount, shown.afterDiscount, shown.vat};
     spinUp();
     for (int k = 0; k < edits; ++k) {
         const int row = (k * 7) % lines;
@@ -282,7 +285,6 @@ double bareLedgerGridRoad(const FormRun& form, int lines) {
         accnos << accountOf(a);
         accnames << QStringLiteral("ขาย %1").arg(a);
     }
-    const TradingDocument sale = saleOf(lines);
     for (int i = 0; i < lines; ++i) {
         codes << productOf(i);
         accountByCode.insert(codes[i], i % kAccounts);
@@ -305,7 +307,7 @@ double bareLedgerGridRoad(const FormRun& form, int lines) {
         add(vatAccount, QString(), Decimal(), vat);
         grid->setLines(rows);
     };
-    write(sale.discount, sale.afterDiscount, sale.amountvat);
+    write(form.before.discount, form.before.afterDiscount, form.before.vat);
     window.show();
     QApplication::processEvents();
     spinUp();
