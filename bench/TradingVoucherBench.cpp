@@ -15,11 +15,14 @@
 #include "documents/DocumentTotals.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingVoucher.h"
+#include "forms/AccountAmountGrid.h"
 #include "forms/LineGrid.h"
 #include "pages/LedgerTab.h"
 #include "schema/CompanySchema.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingLineGrid.h"
+#include "trading/TradingTotalsPanel.h"
+#include "widgets/Matrixpad.h"
 
 #include <QApplication>
 #include <QHash>
@@ -37,6 +40,8 @@ namespace {
 constexpr int kAccounts = 20;
 const QString kFollowedBare = QStringLiteral(
     "the edit followed bare: its account looked up, its old amount out, its new one in, the rows written");
+
+const QString kBareLedgerGrid = QStringLiteral("the edit followed bare, its rows set in a bare ledger grid");
 
 QString productOf(int i) { return QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0')); }
 QString accountOf(int i) { return QStringLiteral("41%1").arg(i % kAccounts, 2, 10, QLatin1Char('0')); }
@@ -184,30 +189,139 @@ QStringList rowTexts(const postings::VoucherLines& lines) {
     return out;
 }
 
+// What one of the form's edits leaves for its voucher to follow: the edited line (from 0), its
+// new amount and the header's totals after it.
+struct FormEdit {
+    int row = 0;
+    Decimal amount;
+    Decimal discount;
+    Decimal afterDiscount;
+    Decimal vat;
+};
+
+struct FormRun {
+    double ms = 0;
+    FormEdit before;             // the header's totals before the edits
+    QVector<FormEdit> edits;     // each edit as the form made it, for the bare side to follow
+    QVector<AccountLine> shown;  // the ledger grid's rows after the last proposal
+    int gridRows = 0;            // the ledger grid's data rows
+};
+
 // The real form's road: the credit sale of `lines` lines shown in its form, `edits` times one
 // line's price set as the user sets it (untimed: the line's rule and the totals follow), then
 // the proposal the ledger page asks of the form (timed, as the page rebuilds it); the last
 // proposal checked against a fresh one of the form's whole value.
-double formRoad(Connection& conn, int lines, int edits) {
+FormRun formRoad(Connection& conn, int lines, int edits) {
     const std::unique_ptr<TradingDocumentForm> f = newCreditSaleForm();
-    const TradingDocument d = saleOf(lines);
+    TradingDocument d = saleOf(lines);
+    // A quantity of one, so that every price set moves its line's amount.
+    for (DocumentLine& l : d.lines) {
+        l.setAmount(salesline::Quantity, Decimal(1));
+        l.setAmount(salesline::Price, l.amount(salesline::Amount));
+    }
     f->txtDocno->setText(d.docno);
     f->txtPersonid->setText(d.personid);
     f->lineGrid->setLines(d.lines);
     LedgerTab* ledger = f->ledgerTab;
     ledger->rebuild();
+    FormRun run;
+    const DocumentTotals& shown = f->totalsPanel->totals();
+    run.before = FormEdit{-1, Decimal(), shown.discount, shown.afterDiscount, shown.vat};
     spinUp();
-    double ms = 0;
     for (int k = 0; k < edits; ++k) {
-        f->lineGrid->Matrixpad1->setValue((k * 7) % lines + 1, salesline::Price,
+        const int row = (k * 7) % lines;
+        f->lineGrid->Matrixpad1->setValue(row + 1, salesline::Price,
                                           QVariant::fromValue(Decimal::fromRaw(500000 + 100LL * (k % 89))));
+        const DocumentTotals& totals = f->totalsPanel->totals();
+        run.edits << FormEdit{row, f->lineGrid->Matrixpad1->line(row).amount(salesline::Amount), totals.discount,
+                              totals.afterDiscount, totals.vat};
         Stopwatch t;
         ledger->rebuild();
-        ms += t.lap();
+        run.ms += t.lap();
     }
     const std::optional<postings::ProposedVoucher> fresh = proposedVoucher(conn, f->document());
     require(fresh.has_value() && rowTexts(ledger->entry().lines) == rowTexts(fresh->lines),
             QStringLiteral("the form's proposal at %1 lines differs from a fresh one").arg(lines));
+    run.shown = ledger->grid->lines();
+    run.gridRows = ledger->grid->grd_Post2gl->Rows() - 1;
+    return run;
+}
+
+AccountLine voucherRow(const QString& accno, const QString& accname, const Decimal& debit, const Decimal& credit) {
+    AccountLine l;
+    l.accno = accno;
+    l.accname = accname;
+    l.debit = debit;
+    l.credit = credit;
+    return l;
+}
+
+bool sameRows(const QVector<AccountLine>& a, const QVector<AccountLine>& b) {
+    if (a.size() != b.size()) return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a[i].accno != b[i].accno || a[i].accname != b[i].accname || a[i].debit != b[i].debit ||
+            a[i].credit != b[i].credit || a[i].depid != b[i].depid || a[i].projectid != b[i].projectid ||
+            a[i].description != b[i].description || a[i].row != b[i].row)
+            return false;
+    return true;
+}
+
+// The floor of the form's road: a bare window holding the ledger page's grid (as many rows),
+// the sale's voucher shown in it, and each of the form's edits followed bare (the line's
+// account looked up by its code, its old amount out of its account's sum and its new one in)
+// and the voucher's rows given to the grid in one setLines, as the grid is filled at its
+// plainest. The grid's rows at the end must be the form's.
+double bareLedgerGridRoad(const FormRun& form, int lines) {
+    QWidget window;
+    window.resize(1000, 600);
+    AccountAmountGrid::Options options;
+    options.rows = form.gridRows;
+    auto* grid = new AccountAmountGrid(options, &window);
+    grid->resize(window.size());
+    QHash<QString, int> accountByCode;
+    QVector<QString> codes, accnos, accnames;
+    QVector<Decimal> amounts, sums(kAccounts);
+    for (int a = 0; a < kAccounts; ++a) {
+        accnos << accountOf(a);
+        accnames << QStringLiteral("ขาย %1").arg(a);
+    }
+    for (int i = 0; i < lines; ++i) {
+        codes << productOf(i);
+        accountByCode.insert(codes[i], i % kAccounts);
+        amounts << amountOf(i);
+        sums[i % kAccounts] += amounts[i];
+    }
+    const QString customer = QStringLiteral("1130");
+    const QString discountAccount = QStringLiteral("X2");
+    const QString vatAccount = QStringLiteral("X4");
+    QVector<AccountLine> rows;
+    const auto write = [&](const Decimal& discount, const Decimal& afterDiscount, const Decimal& vat) {
+        rows.clear();
+        // A row without an amount is left out, as the proposal leaves it out.
+        const auto add = [&](const QString& accno, const QString& accname, const Decimal& dr, const Decimal& cr) {
+            if (!dr.isZero() || !cr.isZero()) rows << voucherRow(accno, accname, dr, cr);
+        };
+        add(customer, QString(), afterDiscount + vat, Decimal());
+        add(discountAccount, QString(), discount, Decimal());
+        for (int a = 0; a < kAccounts; ++a) add(accnos[a], accnames[a], Decimal(), sums[a]);
+        add(vatAccount, QString(), Decimal(), vat);
+        grid->setLines(rows);
+    };
+    write(form.before.discount, form.before.afterDiscount, form.before.vat);
+    window.show();
+    QApplication::processEvents();
+    spinUp();
+    Stopwatch t;
+    for (const FormEdit& e : form.edits) {
+        const int at = accountByCode.value(codes[e.row]);
+        sums[at] -= amounts[e.row];
+        amounts[e.row] = e.amount;
+        sums[at] += amounts[e.row];
+        write(e.discount, e.afterDiscount, e.vat);
+    }
+    const double ms = t.lap();
+    require(sameRows(grid->lines(), form.shown),
+            QStringLiteral("the bare ledger grid's rows differ from the form's at %1 lines").arg(lines));
     return ms;
 }
 
@@ -272,11 +386,10 @@ Result run(BenchDatabase& db, Size size) {
     const Rebuild b = rebuilds(db.conn, large, edits);
     openShared(db);
     const int formEdits = size == Size::Small ? 20 : 500;
-    const double formSmall = formRoad(db.conn, small, formEdits);
-    const double formLarge = formRoad(db.conn, large, formEdits);
-    // The bare side of as many edits as the form's.
-    const double bareSmall = a.bare * formEdits / edits;
-    const double bareLarge = b.bare * formEdits / edits;
+    const FormRun formSmall = formRoad(db.conn, small, formEdits);
+    const FormRun formLarge = formRoad(db.conn, large, formEdits);
+    const double bareSmall = bareLedgerGridRoad(formSmall, small);
+    const double bareLarge = bareLedgerGridRoad(formLarge, large);
     Result r;
     r.notes << QStringLiteral("a credit sale over %1 accounts; %2 first proposals, %3 rebuilds after a line edit")
                    .arg(kAccounts)
@@ -292,10 +405,11 @@ Result run(BenchDatabase& db, Size size) {
                   {a.proposal, b.proposal}, kFollowedBare, {a.bare, b.bare});
     r.notes << QStringLiteral(
                    "the real form: %1 proposals of the ledger page, each after one line's price edited "
-                   "(the edit untimed); the bare side the edits followed bare, as many")
+                   "(the edit untimed); the bare side the same edits followed bare, the voucher's rows given to "
+                   "the ledger page's grid in a bare window")
                    .arg(count(formEdits));
     addAtTwoSizes(r, QStringLiteral("the real form's proposals after a line edit, %1 lines"), {small, large},
-                  {formSmall, formLarge}, kFollowedBare, {bareSmall, bareLarge});
+                  {formSmall.ms, formLarge.ms}, kBareLedgerGrid, {bareSmall, bareLarge});
     return r;
 }
 

@@ -259,7 +259,11 @@ void LedgerTab::rebuild() {
     // The voucher typed, and the stored voucher kept by hand, stay as shown.
     if (m_edited || (chkEditGL->isChecked() && m_showsLoaded)) return;
     const bool unchangedStored = !loaded.isEmpty() && !m_form.changed();
-    LedgerEntry shown = entry();
+    // Which voucher the save stages is told by the switches alone, not by the rows.
+    LedgerEntry shown;
+    shown.post = chkPostGL->isChecked();
+    shown.edit = chkEditGL->isChecked();
+    shown.edited = m_edited;
     shown.stored = m_loaded.stored;
     if (stagedFrom(shown, unchangedStored) == StagedFrom::Stored) {
         if (!m_showsLoaded) showEntry(m_loaded);
@@ -269,22 +273,31 @@ void LedgerTab::rebuild() {
 }
 
 // The proposal of the document as it stands; a description typed in the document stays,
-// the proposal's fills an empty one only.
+// the proposal's fills an empty one only. The fields and cells the proposal leaves as they
+// are shown are not written again.
 void LedgerTab::propose() {
     VoucherHeading doc = m_source->heading();
     const QString loaded = m_form.loadedDocno().trimmed();
     try {
         const std::optional<postings::ProposedVoucher> proposal = m_source->proposeVoucher();
+        if (!proposal) {
+            clearVoucher();
+            return;
+        }
         // A locked description stays through the proposal.
         const bool locked = chkFixValue->isChecked();
-        const QString kept = txtDescription_GL->text();
-        clearVoucher();
-        if (!proposal) return;
         ++m_filling;
-        chkFixValue->setChecked(locked);
-        txtDocno_gl->setText(doc.docno.trimmed());
-        txtBookID->setText(proposal->bookid);
-        txtBranchID->setText(proposal->branchid);
+        m_edited = false;
+        m_showsLoaded = false;
+        const auto show = [](auto* box, const QString& text) {
+            if (box->text() != text) box->setText(text);
+        };
+        const auto showCode = [](Inkfield* box, const QString& code) {
+            if (box->Text() != code) box->setText(code);
+        };
+        show(txtDocno_gl, doc.docno.trimmed());
+        showCode(txtBookID, proposal->bookid);
+        showCode(txtBranchID, proposal->branchid);
         if (loaded.isEmpty() && m_form.describe && doc.description.trimmed().isEmpty()) {
             const QString described =
                 postings::proposedDescription(*proposal, m_form.personName ? m_form.personName() : QString());
@@ -293,7 +306,7 @@ void LedgerTab::propose() {
                 doc.description = described;
             }
         }
-        txtDescription_GL->setText(locked ? kept : doc.description.trimmed());
+        if (!locked) show(txtDescription_GL, doc.description.trimmed());
         showLines(proposal->lines);
         --m_filling;
     } catch (const std::exception& e) {

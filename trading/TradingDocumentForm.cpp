@@ -762,7 +762,7 @@ TradingDocument TradingDocumentForm::document() const {
 // line's edit reads that line alone: its value leaves the shares as the grid holds them.
 DocumentReads<TradingDocument> TradingDocumentForm::voucherReads() {
     DocumentReads<TradingDocument> r;
-    r.header = [this] { return header(); };
+    r.header = [this] { return header(false); };
     r.lineCount = [this] { return m_lines.editor->lineCount(); };
     r.line = [this](int row) { return m_lines.editor->line(row); };
     r.lines = [this] { return lines(m_linesSet); };
@@ -770,7 +770,7 @@ DocumentReads<TradingDocument> TradingDocumentForm::voucherReads() {
     return r;
 }
 
-TradingDocument TradingDocumentForm::header() const {
+TradingDocument TradingDocumentForm::header(bool withLedger) const {
     TradingDocument d = m_shown;  // the tax month and year as stored
     d.lines = DocumentLines();    // read apart
     d.kind = m_kind;
@@ -793,7 +793,7 @@ TradingDocument TradingDocumentForm::header() const {
     d.saleid = txtSaleID->Text().trimmed();
     d.affectsStock = cboEffactStock->currentIndex() == 0;
     d.taxType = cboTaxType->currentIndex();
-    d.ledger = ledgerTab->entry();
+    if (withLedger) d.ledger = ledgerTab->entry();
     d.payCash = txtpay_chash->Value();
     d.payCheque = txtpay_cheque->Value();
     d.payTransfer = txtpay_transfer->Value();

@@ -168,8 +168,9 @@ private:
     void onPersonChanged();
     void offerRepricing();
     void followHeader();
-    // The header as the widgets hold it, without the lines.
-    TradingDocument header() const;
+    // The header as the widgets hold it, without the lines; `withLedger`: with the ledger
+    // page's entry (the voucher's own reads propose from the rest).
+    TradingDocument header(bool withLedger = true) const;
     // The reads the ledger page's proposals take the document by.
     DocumentReads<TradingDocument> voucherReads();
     void showTotals(const TradingDocument& doc);

@@ -133,6 +133,70 @@ TEST_P(LedgerPageTest, ShowsTheProposalAndRefreshProposesAgain) {
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
+// Each proposal shows its own rows, names, totals and fields, whatever the page showed
+// before: rows added and removed, a name changed, amounts on the other side, no proposal.
+TEST_P(LedgerPageTest, EachProposalShowsItsOwnRowsWhateverWasShownBefore) {
+    const auto named = [](const char* accno, const char* name, int debit, int credit) {
+        postings::VoucherLine l = line(accno, debit, credit);
+        l.accname = QString::fromUtf8(name);
+        return l;
+    };
+    const auto shown = [](const postings::VoucherLines& lines) {
+        QStringList out = texts(lines);
+        for (int i = 0; i < lines.size(); ++i) out[i] += QLatin1Char(' ') + lines[i].accname;
+        return out;
+    };
+    const struct {
+        const char* what;
+        postings::VoucherLines lines;
+        const char* book;
+        const char* branch;
+        const char* docno;
+    } steps[] = {
+        {"first", {named("A1", "เงินสด", 100, 0), named("A2", "ขาย", 0, 100)}, "JV", "00000", "D1"},
+        {"rows added",
+         {named("A1", "เงินสด", 107, 0), named("A2", "ขาย", 0, 100), named("A3", "ภาษี", 0, 7)},
+         "JV",
+         "00000",
+         "D1"},
+        {"rows removed", {named("B1", "ลูกหนี้", 100, 0), named("A2", "ขาย", 0, 100)}, "JV", "00000", "D1"},
+        {"a name changed", {named("B1", "ลูกหนี้", 100, 0), named("A2", "ขายสินค้า", 0, 100)}, "JV", "00000", "D1"},
+        {"sides swapped", {named("B1", "ลูกหนี้", 0, 100), named("A2", "ขายสินค้า", 100, 0)}, "JV", "00000", "D1"},
+        {"book, branch and number", {named("B1", "ลูกหนี้", 0, 100), named("A2", "ขายสินค้า", 100, 0)}, "GV", "00001", "D2"},
+        {"no proposal", {}, "", "", ""},
+        {"again", {named("A1", "เงินสด", 100, 0), named("A2", "ขาย", 0, 100)}, "JV", "00000", "D2"},
+    };
+    page->setRealTime(true);
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        doc.proposal.lines = s.lines;
+        doc.proposal.bookid = QString::fromLatin1(s.book);
+        doc.proposal.branchid = QString::fromLatin1(s.branch);
+        if (*s.docno) doc.heading.docno = QString::fromLatin1(s.docno);
+        page->followDocument();
+        const LedgerEntry e = page->entry();
+        EXPECT_EQ(shown(e.lines), shown(s.lines));
+        Decimal debit, credit;
+        for (const postings::VoucherLine& l : s.lines) {
+            debit += l.debit;
+            credit += l.credit;
+        }
+        EXPECT_EQ(page->grid->totalDebit(), debit);
+        EXPECT_EQ(page->grid->totalCredit(), credit);
+        EXPECT_EQ(e.book, QString::fromLatin1(s.book));
+        EXPECT_EQ(e.branch, QString::fromLatin1(s.branch));
+        EXPECT_EQ(e.docno, QString::fromLatin1(s.docno));
+        EXPECT_EQ(page->cmdPrintVoucher->isEnabled(), *s.book != 0);
+    }
+    // A row typed is proposed over at the refresh.
+    page->grid->grd_Post2gl->setTextMatrix(1, AccountAmountGrid::colDebit, QStringLiteral("5"));
+    page->cmdRefreshGL->click();
+    EXPECT_EQ(shown(page->entry().lines), shown(steps[0].lines));
+    EXPECT_EQ(page->grid->totalDebit(), Decimal(100));
+    EXPECT_FALSE(page->edited());
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
 // The voucher's fields take typing only while the document posts in real time; the
 // switches stay usable.
 TEST_P(LedgerPageTest, TheVoucherIsTypedOnlyWhilePostingInRealTime) {
