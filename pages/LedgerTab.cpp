@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -286,7 +287,8 @@ void LedgerTab::propose() {
         }
         // A locked description stays through the proposal.
         const bool locked = chkFixValue->isChecked();
-        ++m_filling;
+        // Undone however the proposal ends: a failed one leaves the page fillable.
+        const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
         m_edited = false;
         m_showsLoaded = false;
         const auto show = [](auto* box, const QString& text) {
@@ -308,7 +310,6 @@ void LedgerTab::propose() {
         }
         if (!locked) show(txtDescription_GL, doc.description.trimmed());
         showLines(proposal->lines);
-        --m_filling;
     } catch (const std::exception& e) {
         clearVoucher();
         us_show_error(QStringLiteral("us_MovePostGL2FM"), e);
