@@ -274,7 +274,7 @@ inline void setText(QString& to, const QString& from) {
 // them, so that filling again after an edit copies no texts; the rows left over go.
 class LineWriter {
 public:
-    // The lines must not be shared: those there are written over in place.
+    // The rows there are written over in place (a list shared with another is copied first).
     explicit LineWriter(VoucherLines& lines) : m_lines(lines), m_held(lines.data()), m_heldCount(lines.size()) {}
 
     Q_ALWAYS_INLINE void add(const QString& accno, const QString& accname, EntrySide side, Decimal amount) {
