@@ -126,8 +126,8 @@ struct BareRow {
 
 // `edits` proposals, each after one line's amount changed, on a builder that has read its
 // accounts and is told the edited row, as the ledger page tells it; against the same edits followed bare: the edited
-// line's account looked up by its code, its old amount out and its new one in, and the voucher's rows written out (the
-// customer, the discount, a row per account in account order, the VAT).
+// line's account looked up by its code, its old amount out and its new one in, and the voucher's rows' amounts written
+// over the rows (the customer, the discount, a row per account in account order, the VAT).
 Rebuild rebuilds(Connection& conn, int lines, int edits) {
     TradingDocument d = saleOf(lines);
     TradingVoucherBuilder builder(conn);
@@ -155,21 +155,26 @@ Rebuild rebuilds(Connection& conn, int lines, int edits) {
         amounts << amountOf(i);
         sums[i % kAccounts] += amounts[i];
     }
-    const QString customer = QStringLiteral("1130");
+    // The rows are written once, as the builder's first proposal writes its own; each edit then writes every row's
+    // amounts over them, their texts kept, as the builder writes its rows over those it wrote before.
     QVector<BareRow> rows;
+    rows << BareRow{QStringLiteral("1130"), QString(), Decimal(), Decimal()}
+         << BareRow{QStringLiteral("X2"), QString(), Decimal(), Decimal()};
+    for (int a = 0; a < kAccounts; ++a) rows << BareRow{accnos[a], accnames[a], Decimal(), Decimal()};
+    rows << BareRow{QStringLiteral("X4"), QString(), Decimal(), Decimal()};
     spinUp();
     r.bare = fastestMsOf([&] {
+        BareRow* out = rows.data();
         for (int k = 0; k < edits; ++k) {
             const int line = k % lines;
             const int at = accountByCode.value(codes[line]);
             sums[at] -= amounts[line];
             amounts[line] = amountOf(k * 31 + 5);
             sums[at] += amounts[line];
-            rows.clear();
-            rows << BareRow{customer, QString(), d.afterDiscount + d.amountvat, Decimal()}
-                 << BareRow{QStringLiteral("X2"), QString(), d.discount, Decimal()};
-            for (int a = 0; a < kAccounts; ++a) rows << BareRow{accnos[a], accnames[a], Decimal(), sums[a]};
-            rows << BareRow{QStringLiteral("X4"), QString(), Decimal(), d.amountvat};
+            out[0].debit = d.afterDiscount + d.amountvat;
+            out[1].debit = d.discount;
+            for (int a = 0; a < kAccounts; ++a) out[a + 2].credit = sums[a];
+            out[kAccounts + 2].credit = d.amountvat;
         }
     });
     // The document's VAT no longer fits the edited lines; the rows still sum per account.

@@ -7,16 +7,21 @@ std::optional<ProposedVoucher> PatternProposer::propose(const QString& patternId
         auto found = m_patterns.constFind(patternId);
         if (found == m_patterns.constEnd()) found = m_patterns.insert(patternId, loadVoucherPattern(m_conn, patternId));
         m_lastPattern = {patternId, &*found};
+        m_lastLayout = patternLayout(patternId);
     }
     const std::optional<StoredPattern>& pattern = *m_lastPattern.value;
     if (!pattern) return std::nullopt;
     ProposedVoucher v{pattern->bookid, pattern->branchid, pattern->description, {}};
-    const PatternLayout* layout = patternLayout(patternId);
+    const PatternLayout* layout = m_lastLayout;
     if (!layout) return v;
     DocumentAmounts amounts;
     PatternAccounts accounts;
     fill(PatternUse(layout, int(pattern->rows.size())), amounts, accounts);
-    v.lines = fillPattern(*layout, pattern->rows, amounts, accounts.person, accounts.bankBook, accounts.otherBankBook);
+    VoucherLines& lines = m_lines[m_nextLines];
+    m_nextLines ^= 1;
+    if (!lines.isDetached()) lines = VoucherLines();  // still held by a caller
+    fillPattern(lines, *layout, pattern->rows, amounts, accounts.person, accounts.bankBook, accounts.otherBankBook);
+    v.lines = lines;
     return v;
 }
 

@@ -67,10 +67,15 @@ private:
     QHash<QString, Account> m_bankBooks;
     // The last pattern, person and bank book asked: a rebuild asks the same again.
     Last<std::optional<StoredPattern>> m_lastPattern;
+    const PatternLayout* m_lastLayout = nullptr;  // the last pattern's
     Last<Account> m_lastPerson;
     Side m_lastPersonSide = Side::Sales;
     QString m_lastPersonCode;  // as asked, untrimmed
     Last<Account> m_lastBankBook;
+    // The lines of the last two proposals, in turn: once a caller lets the older go, the
+    // next proposal writes into its storage instead of taking new.
+    VoucherLines m_lines[2];
+    int m_nextLines = 0;
 };
 
 }  // namespace postings

@@ -265,13 +265,57 @@ VoucherLine lineOf(const Account& account, EntrySide side, Decimal amount) {
     return l;
 }
 
-// The same line made in its place at the end of the lines.
-void addLine(VoucherLines& lines, const QString& accno, const QString& accname, EntrySide side, Decimal amount) {
-    VoucherLine& l = lines.emplaceBack();
-    l.accno = accno;
-    l.accname = accname;
-    (side == EntrySide::Debit ? l.debit : l.credit) = amount;
+// Sets the text unless it holds that very text already (a copy of it, or both empty).
+inline void setText(QString& to, const QString& from) {
+    if (to.constData() != from.constData() || to.size() != from.size()) to = from;
 }
+
+// Writes a fill's lines over those the list held: a row that holds the same texts keeps
+// them, so that filling again after an edit copies no texts; the rows left over go.
+class LineWriter {
+public:
+    // The rows there are written over in place (a list shared with another is copied first).
+    explicit LineWriter(VoucherLines& lines) : m_lines(lines), m_held(lines.data()), m_heldCount(lines.size()) {}
+
+    Q_ALWAYS_INLINE void add(const QString& accno, const QString& accname, EntrySide side, Decimal amount) {
+        const Decimal debit = side == EntrySide::Debit ? amount : Decimal();
+        const Decimal credit = side == EntrySide::Debit ? Decimal() : amount;
+        if (m_at == m_heldCount) {
+            append(accno, accname, debit, credit);
+            return;
+        }
+        VoucherLine& l = m_held[m_at++];
+        setText(l.accno, accno);
+        setText(l.accname, accname);
+        l.debit = debit;
+        l.credit = credit;
+        if (!l.description.isNull() || !l.depid.isNull() || !l.projectid.isNull()) clearRest(l);
+        l.placeholder = false;
+    }
+
+    void finish() {
+        if (m_at < m_lines.size()) m_lines.resize(m_at);
+    }
+
+private:
+    Q_NEVER_INLINE static void clearRest(VoucherLine& l) {
+        l.description = QString();
+        l.depid = QString();
+        l.projectid = QString();
+    }
+
+    Q_NEVER_INLINE void append(const QString& accno, const QString& accname, Decimal debit, Decimal credit) {
+        m_lines.emplaceBack(accno, accname, debit, credit);
+        ++m_at;
+        ++m_heldCount;
+        m_held = m_lines.data();
+    }
+
+    VoucherLines& m_lines;
+    VoucherLine* m_held;
+    qsizetype m_heldCount;
+    qsizetype m_at = 0;
+};
 
 }  // namespace
 
@@ -290,7 +334,15 @@ bool layoutUses(const PatternLayout& layout, int rows, AccountFrom from) {
 VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& rows, const DocumentAmounts& amounts,
                          const Account& person, const Account& bankBook, const Account& otherBankBook) {
     VoucherLines lines;
+    fillPattern(lines, layout, rows, amounts, person, bankBook, otherBankBook);
+    return lines;
+}
+
+void fillPattern(VoucherLines& lines, const PatternLayout& layout, const QVector<Account>& rows,
+                 const DocumentAmounts& amounts, const Account& person, const Account& bankBook,
+                 const Account& otherBankBook) {
     lines.reserve(rows.size() + amounts.productLines.size() + amounts.personLines.size());
+    LineWriter out(lines);
     bool firstTaken = false;
     for (int p = 0; p < rows.size() && p < layout.rows.size(); ++p) {
         const PatternRowRule& rule = layout.rows[p];
@@ -307,17 +359,17 @@ VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& ro
                 if (l.accname > it->accname) it->accname = l.accname;
                 it->amount += l.amount;
             }
-            for (const auto& sum : byAccount) addLine(lines, sum.accno, sum.accname, rule.side, sum.amount);
+            for (const auto& sum : byAccount) out.add(sum.accno, sum.accname, rule.side, sum.amount);
             continue;
         }
         if (rule.account == AccountFrom::ProductLines) {
             // Lines already one per account in account order (as the documents give
             // them) are written as they come.
             bool grouped = true;
-            for (int i = 1; grouped && i < amounts.productLines.size(); ++i)
+            for (int i = 1; grouped && !amounts.productLinesByAccount && i < amounts.productLines.size(); ++i)
                 grouped = amounts.productLines[i - 1].accno < amounts.productLines[i].accno;
             if (grouped) {
-                for (const auto& l : amounts.productLines) addLine(lines, l.accno, l.accname, rule.side, l.amount);
+                for (const auto& l : amounts.productLines) out.add(l.accno, l.accname, rule.side, l.amount);
                 continue;
             }
             QMap<QString, DocumentAmounts::ProductAmount> byAccount;
@@ -330,7 +382,7 @@ VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& ro
                 if (l.accname > it->accname) it->accname = l.accname;
                 it->amount += l.amount;
             }
-            for (const auto& sum : byAccount) addLine(lines, sum.accno, sum.accname, rule.side, sum.amount);
+            for (const auto& sum : byAccount) out.add(sum.accno, sum.accname, rule.side, sum.amount);
             continue;
         }
         const Decimal amount = amountOf(rule.amount, amounts);
@@ -376,9 +428,9 @@ VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& ro
                                  : rule.account == AccountFrom::BankBook      ? bankBook
                                  : rule.account == AccountFrom::OtherBankBook ? otherBankBook
                                                                               : own;
-        addLine(lines, account.accno, account.accname, rule.side, amount);
+        out.add(account.accno, account.accname, rule.side, amount);
     }
-    return lines;
+    out.finish();
 }
 
 // ---- user templates ------------------------------------------------------------------------

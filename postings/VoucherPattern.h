@@ -48,6 +48,9 @@ struct DocumentAmounts {
         Decimal amount;
     };
     QVector<ProductAmount> productLines;
+    // The product lines are already one per account in account order (set by whoever
+    // summed them so), so the fill writes them as they come without looking.
+    bool productLinesByAccount = false;
     // A cheque document's cheques as ledger amounts per person account, for the rows
     // that post each cheque's person (one voucher line per account, in account order).
     QVector<ProductAmount> personLines;
@@ -128,6 +131,11 @@ bool layoutUses(const PatternLayout& layout, int rows, AccountFrom from);
 VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& rows, const DocumentAmounts& amounts,
                          const Account& person, const Account& bankBook = Account{},
                          const Account& otherBankBook = Account{});
+// The same written over what `lines` held: a row that holds the same texts already keeps
+// them, and storage no one else shares is used again.
+void fillPattern(VoucherLines& lines, const PatternLayout& layout, const QVector<Account>& rows,
+                 const DocumentAmounts& amounts, const Account& person, const Account& bankBook,
+                 const Account& otherBankBook);
 
 // ---- user templates --------------------------------------------------------------------------
 

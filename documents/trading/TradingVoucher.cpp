@@ -294,6 +294,7 @@ DocumentAmounts tradingVoucherAmounts(const TradingDocument& doc, ProductAccount
                 a.productLines << DocumentAmounts::ProductAmount{accounts[at].accno, accounts[at].accname, sums[at]};
         std::sort(a.productLines.begin(), a.productLines.end(),
                   [](const auto& x, const auto& y) { return x.accno < y.accno; });
+        a.productLinesByAccount = true;
     }
     return a;
 }
@@ -311,32 +312,40 @@ std::optional<postings::ProposedVoucher> TradingVoucherBuilder::propose(const Tr
     const TradingKindRow& kind = doc.row();
     const QString& id = doc.productType == 0 ? kind.patternGoods : kind.patternService;
     using postings::AccountFrom;
-    const quint64 round = ++m_proposals;
-    return propose(
-        id, [&](const postings::PatternUse& use, postings::DocumentAmounts& a, postings::PatternAccounts& accounts) {
-            if (use.uses(AccountFrom::Person)) accounts.person = personAccount(kind.side, doc.personid);
-            if (use.uses(AccountFrom::BankBook)) accounts.bankBook = bankBookAccount(doc.transferBookId);
-            if (!use.uses(AccountFrom::ProductLines)) {
-                a = tradingVoucherAmounts(doc, nullptr);
-                return;
-            }
-            std::optional<Kept>& kept = kind.isSale() ? m_sales : m_purchase;
-            if (!kept) kept.emplace(connection(), !kind.isSale());
-            // Where the prices include the VAT each line's share of it follows every
-            // line, so the lines are counted afresh.
-            if (doc.vatType == int(VatMode::Inclusive)) {
-                a = tradingVoucherAmounts(doc, &kept->accounts);
-                return;
-            }
-            if (editedRow && kept->followedIn + 1 == round)
-                kept->sums.follow(doc.lines, *editedRow);
-            else
-                kept->sums.follow(doc.lines);
-            kept->followedIn = round;
-            a = headerAmounts(doc);
-            a.total = kept->sums.total();
-            a.productLines = kept->sums.productLines();
-        });
+    // What the fill reads, behind one reference: a fill of two pointers is kept without new memory.
+    const struct {
+        const TradingDocument& doc;
+        const TradingKindRow& kind;
+        const int* editedRow;
+        quint64 round;
+    } asked{doc, kind, editedRow, ++m_proposals};
+    return propose(id, [this, &asked](const postings::PatternUse& use, postings::DocumentAmounts& a,
+                                      postings::PatternAccounts& accounts) {
+        const auto& [doc, kind, editedRow, round] = asked;
+        if (use.uses(AccountFrom::Person)) accounts.person = personAccount(kind.side, doc.personid);
+        if (use.uses(AccountFrom::BankBook)) accounts.bankBook = bankBookAccount(doc.transferBookId);
+        if (!use.uses(AccountFrom::ProductLines)) {
+            a = tradingVoucherAmounts(doc, nullptr);
+            return;
+        }
+        std::optional<Kept>& kept = kind.isSale() ? m_sales : m_purchase;
+        if (!kept) kept.emplace(connection(), !kind.isSale());
+        // Where the prices include the VAT each line's share of it follows every
+        // line, so the lines are counted afresh.
+        if (doc.vatType == int(VatMode::Inclusive)) {
+            a = tradingVoucherAmounts(doc, &kept->accounts);
+            return;
+        }
+        if (editedRow && kept->followedIn + 1 == round)
+            kept->sums.follow(doc.lines, *editedRow);
+        else
+            kept->sums.follow(doc.lines);
+        kept->followedIn = round;
+        a = headerAmounts(doc);
+        a.total = kept->sums.total();
+        a.productLines = kept->sums.productLines();
+        a.productLinesByAccount = true;
+    });
 }
 
 void TradingVoucherBuilder::forget() {

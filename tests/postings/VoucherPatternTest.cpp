@@ -245,6 +245,92 @@ TEST_P(VoucherPatternTest, UserTemplatesFillFromTheirVariables) {
     EXPECT_FALSE(proposeFromTemplate(conn, QStringLiteral("T2"), a));
 }
 
+// Every field of the lines, amounts with all their places.
+QStringList allOf(const VoucherLines& lines) {
+    QStringList out;
+    for (const VoucherLine& l : lines)
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                   .arg(l.accno, l.accname, l.debit.toString(4), l.credit.toString(4), l.description, l.depid,
+                        l.projectid, l.placeholder ? QStringLiteral("P") : QString());
+    return out;
+}
+
+// A proposer asked again and again writes each proposal's lines where it can: a caller's
+// lines never change under it, and every proposal is what a fresh proposer gives.
+TEST_P(VoucherPatternTest, AProposerAskedAgainGivesEachCallerLinesOfItsOwn) {
+    setPatternRows(QStringLiteral("$SAL02"), QStringLiteral("X1|X2|X3|X4"));
+    const QString g = QStringLiteral("ขายสินค้า");
+    const QString s = QStringLiteral("ขายบริการ");
+    // Accounts come and go, change their names and places; the discount and VAT rows too.
+    const QVector<QVector<DocumentAmounts::ProductAmount>> steps = {
+        {{"4110", g, money("400")}, {"4120", s, money("600")}, {"4130", s, money("1")}},
+        {{"4110", g, money("400")}, {"4120", s, money("600.0001")}, {"4130", s, money("1")}},
+        {{"4110", g, money("400")}},
+        {{"4110", s, money("400")}, {"4140", g, money("2")}, {"4150", g, money("3")}, {"4160", g, money("4")}},
+        {},
+        {{"4120", s, money("5")}, {"4110", g, money("6")}, {"4120", s, money("7")}},
+        {{"4111", g, money("400")}, {"4120", QString(), money("600")}},
+    };
+    PatternProposer proposer(conn);
+    QVector<ProposedVoucher> held;
+    QVector<QStringList> heldLines;
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < steps.size(); ++i) {
+            SCOPED_TRACE(round * 100 + i);
+            DocumentAmounts a = amountsOf("1000", i % 2 ? "0" : "70", "1070", i % 3 ? "50" : "0");
+            a.productLines = steps[i];
+            a.productLinesByAccount = i != 5;  // the one step not in account order
+            const std::optional<ProposedVoucher> v = proposer.propose(
+                QStringLiteral("$SAL02"), [&](const PatternUse& use, DocumentAmounts& to, PatternAccounts& accounts) {
+                    to = a;
+                    accounts.person = proposer.personAccount(use.personSide(), QStringLiteral("P1"));
+                });
+            const std::optional<ProposedVoucher> fresh =
+                proposeFromPattern(conn, QStringLiteral("$SAL02"), a, QStringLiteral("P1"));
+            ASSERT_TRUE(v && fresh);
+            EXPECT_EQ(allOf(v->lines), allOf(fresh->lines));
+            // The first round's proposals are kept; some are changed by their callers.
+            if (round > 0) continue;
+            held << *v;
+            heldLines << allOf(v->lines);
+            if (i % 2 == 0 && !held.last().lines.isEmpty()) {
+                VoucherLine& l = held.last().lines.first();
+                l.description = QStringLiteral("typed");
+                l.depid = QStringLiteral("D1");
+                l.projectid = QStringLiteral("J1");
+                l.placeholder = true;
+                heldLines.last() = allOf(held.last().lines);
+            }
+        }
+    for (int i = 0; i < held.size(); ++i) EXPECT_EQ(allOf(held[i].lines), heldLines[i]) << i;
+
+    // Lines written over others: the rows there had other texts, fields the fill never sets,
+    // and more or fewer rows than the fill's.
+    const PatternLayout* layout = patternLayout(QStringLiteral("$SAL02"));
+    ASSERT_TRUE(layout);
+    const QVector<Account> rows = {{"X1", ""}, {"X2", "ส่วนลด"}, {"X3", ""}, {"X4", "ภาษีขาย"}};
+    const Account person{QStringLiteral("1130"), QStringLiteral("ลูกหนี้")};
+    for (const auto& lines : steps) {
+        DocumentAmounts a = amountsOf("1000", "70", "1070", "50");
+        a.productLines = lines;
+        const QStringList fresh = allOf(fillPattern(*layout, rows, a, person));
+        for (const qsizetype before : {0, 2, 5, 9}) {
+            VoucherLines over;
+            for (qsizetype r = 0; r < before; ++r)
+                over << VoucherLine{QStringLiteral("41%1").arg(r),
+                                    g,
+                                    money("1"),
+                                    money("2"),
+                                    QStringLiteral("d"),
+                                    r % 2 ? QStringLiteral("D") : QString(),
+                                    QStringLiteral("J"),
+                                    r % 3 == 0};
+            fillPattern(over, *layout, rows, a, person, Account{}, Account{});
+            EXPECT_EQ(allOf(over), fresh) << before;
+        }
+    }
+}
+
 INSTANTIATE_DB_TEST(VoucherPatternTest);
 
 TEST(TransferFee, TwentyAndTenForEveryStartedTenThousand) {
