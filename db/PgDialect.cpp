@@ -394,9 +394,14 @@ public:
                    "AND lower(c.relname) || '.' || lower(a.attname) IN (%1)")
             .arg(placeholders(n));
     }
-    QString indexesPresentSql(int n) const override {
+    // An index's columns past its key columns are those of its INCLUDE.
+    QString indexesCarryingSql(int n) const override {
         return QStringLiteral(
-                   "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND lower(indexname) IN (%1)")
+                   "SELECT lower(c.relname), COALESCE((SELECT string_agg(lower(a.attname), ',' ORDER BY a.attnum) "
+                   "FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attnum > x.indnkeyatts), '') "
+                   "FROM pg_index x JOIN pg_class c ON c.oid = x.indexrelid "
+                   "JOIN pg_namespace s ON s.oid = c.relnamespace WHERE s.nspname = current_schema() "
+                   "AND lower(c.relname) IN (%1)")
             .arg(placeholders(n));
     }
     QString columnExistsSql() const override {
@@ -480,6 +485,7 @@ public:
     QString sortKeyIndexSuffix(const QStringList& columns) const override {
         return columns.isEmpty() ? QString() : QStringLiteral(" INCLUDE (%1)").arg(columns.join(QStringLiteral(", ")));
     }
+    QStringList carriedIndexColumns(const QStringList& columns) const override { return columns; }
     // The settings are read in a subquery, which runs before the changes in the outer select
     // list; given back as they were, the connection's own (those of its connect options
     // included).

@@ -457,8 +457,8 @@ public:
                    "AND lower(m.name) || '.' || lower(p.name) IN (%1)")
             .arg(placeholders(n));
     }
-    QString indexesPresentSql(int n) const override {
-        return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND lower(name) IN (%1)")
+    QString indexesCarryingSql(int n) const override {
+        return QStringLiteral("SELECT lower(name), '' FROM sqlite_master WHERE type = 'index' AND lower(name) IN (%1)")
             .arg(placeholders(n));
     }
     QString columnExistsSql() const override {
@@ -552,6 +552,7 @@ public:
         return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE THAI)").arg(expr);
     }
     QString sortKeyIndexSuffix(const QStringList&) const override { return QString(); }
+    QStringList carriedIndexColumns(const QStringList&) const override { return {}; }
     QString indexRangePlanningOn(const QString& columns) const override { return QStringLiteral("SELECT ") + columns; }
     QStringList indexRangePlanningBack() const override { return {}; }
     QString keyProbePlanning(bool) const override { return QString(); }

@@ -141,8 +141,8 @@ void Builder::view(const QString& name, const QString& select) {
 }
 
 void Builder::searchIndex(const QString& name, const QString& table, const QString& column,
-                          const QStringList& keyColumns) {
-    searchIndexes << SearchIndex{name, table, column, keyColumns, false};
+                          const QStringList& keyColumns, const QStringList& carried) {
+    searchIndexes << SearchIndex{name, table, column, keyColumns, false, carried};
 }
 
 void Builder::index(const QString& name, const QString& table, const QStringList& columns) {
@@ -152,11 +152,11 @@ void Builder::index(const QString& name, const QString& table, const QStringList
             Q_ASSERT(i.table == table && i.keyColumns == columns);
             return;
         }
-    searchIndexes << SearchIndex{name, table, QString(), columns, false};
+    searchIndexes << SearchIndex{name, table, QString(), columns, false, {}};
 }
 
 void Builder::hashIndex(const QString& name, const QString& table, const QString& column) {
-    searchIndexes << SearchIndex{name, table, QString(), {column}, true};
+    searchIndexes << SearchIndex{name, table, QString(), {column}, true, {}};
 }
 
 // ---- Registry --------------------------------------------------------------------------
@@ -242,12 +242,17 @@ QString Registry::createIndexSql(const SearchIndex& i, const Dialect& d) const {
     QStringList parts;
     if (!i.column.isEmpty()) parts << d.textSortKey(i.column);
     parts << i.keyColumns;
-    QStringList carried;
-    if (!i.column.isEmpty() && !i.keyColumns.contains(i.column, Qt::CaseInsensitive)) carried << i.column;
     const bool hash = i.hashed && d.engine() == DbEngine::PostgreSQL;
     return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2%3 (%4)%5")
         .arg(i.name, i.table, hash ? QStringLiteral(" USING hash") : QString(), parts.join(QStringLiteral(", ")),
-             d.sortKeyIndexSuffix(carried));
+             d.sortKeyIndexSuffix(carriedColumns(i, d)));
+}
+
+QStringList Registry::carriedColumns(const SearchIndex& i, const Dialect& d) const {
+    QStringList carried;
+    if (!i.column.isEmpty() && !i.keyColumns.contains(i.column, Qt::CaseInsensitive)) carried << i.column;
+    carried << i.carried;
+    return d.carriedIndexColumns(carried);
 }
 
 QStringList Registry::prepareStatements(const Dialect& d) const { return d.columnTypeSetupSql(); }

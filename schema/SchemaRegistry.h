@@ -57,6 +57,10 @@ struct SearchIndex {
     QString column;
     QStringList keyColumns;
     bool hashed = false;  // a hash index on PostgreSQL (a plain one on SQLite)
+    // Columns held beside the key where the engine keeps them (Dialect::carriedIndexColumns),
+    // besides the column itself: what the search view reads of a row, so that its reads
+    // stay in the index.
+    QStringList carried;
 };
 
 // A view's text with the sums and differences of two amounts of a row written as
@@ -99,7 +103,8 @@ public:
     void view(const QString& name, std::function<QString(const Dialect&)> select);
     // A view whose text is the same on both engines.
     void view(const QString& name, const QString& select);
-    void searchIndex(const QString& name, const QString& table, const QString& column, const QStringList& keyColumns);
+    void searchIndex(const QString& name, const QString& table, const QString& column, const QStringList& keyColumns,
+                     const QStringList& carried = {});
     void index(const QString& name, const QString& table, const QStringList& columns);
     // An index for equality look-ups of one case-blind text column: on PostgreSQL a hash of
     // the lowered text, found in one step where a b-tree compares the key case-blind at every
@@ -131,6 +136,8 @@ public:
     QString createViewSql(const View& v, const Dialect& d) const;
     // CREATE INDEX IF NOT EXISTS: a second run changes nothing.
     QString createIndexSql(const SearchIndex& i, const Dialect& d) const;
+    // The columns the index holds beside its key on the engine, in their order.
+    QStringList carriedColumns(const SearchIndex& i, const Dialect& d) const;
     // Statements run once per database before the tables (extensions and the like).
     QStringList prepareStatements(const Dialect& d) const;
 

@@ -4,22 +4,25 @@ namespace schema {
 
 void defineSearchIndexes(Builder& b) {
     // The code and the name of each in the order of texts, case-blind, the code breaking ties.
+    // The persons' name order carries what their search view reads beside the name (the
+    // prefix's code and the tax number), so that a count or a find by name reads no table row.
     const struct {
         const char* table;
         const char* key;
         const char* name;
         const char* prefix;
+        QStringList carried;
     } masters[] = {
-        {"tb_ar_person", "id", "name", "ix_ar_person"},
-        {"tb_ap_person", "id", "name", "ix_ap_person"},
-        {"tb_ic_product", "productid", "productname", "ix_ic_product"},
+        {"tb_ar_person", "id", "name", "ix_ar_person", {QStringLiteral("prefixid"), QStringLiteral("tax_no")}},
+        {"tb_ap_person", "id", "name", "ix_ap_person", {QStringLiteral("prefixid"), QStringLiteral("tax_no")}},
+        {"tb_ic_product", "productid", "productname", "ix_ic_product", {}},
     };
     for (const auto& m : masters) {
         const QString table = QString::fromLatin1(m.table);
         const QString key = QString::fromLatin1(m.key);
         const QString prefix = QString::fromLatin1(m.prefix);
         b.searchIndex(prefix + QStringLiteral("_codeorder"), table, key, {key});
-        b.searchIndex(prefix + QStringLiteral("_nameorder"), table, QString::fromLatin1(m.name), {key});
+        b.searchIndex(prefix + QStringLiteral("_nameorder"), table, QString::fromLatin1(m.name), {key}, m.carried);
     }
 
     // A document's tax rows by the number they refer to (their key leads with the tax number).

@@ -14,6 +14,7 @@
 #include "upgrade/DebtSourceColumns.h"
 #include "upgrade/PostingSourceKeys.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -147,10 +148,39 @@ bool readsTheSameTables(const QString& stored, const QString& wanted) {
     return true;
 }
 
+// The registry's indexes the database lacks, and those it holds carrying other columns
+// beside their key than the registry's (an earlier release's). One statement.
+struct SearchIndexState {
+    QStringList missing;
+    QStringList reshaped;
+};
+
+SearchIndexState searchIndexState(Connection& conn, const Registry& reg) {
+    const Dialect& d = conn.dialect();
+    QVariantList names;
+    for (const schema::SearchIndex& i : reg.searchIndexes()) names << i.name.toLower();
+    if (names.isEmpty()) return {};
+    QHash<QString, QString> held;
+    QSqlQuery q = conn.Query(d.indexesCarryingSql(names.size()), names);
+    while (q.next()) held.insert(q.value(0).toString(), q.value(1).toString());
+    SearchIndexState state;
+    for (const schema::SearchIndex& i : reg.searchIndexes()) {
+        const auto it = held.constFind(i.name.toLower());
+        if (it == held.cend())
+            state.missing << i.name;
+        else if (*it != reg.carriedColumns(i, d).join(QLatin1Char(',')).toLower())
+            state.reshaped << i.name;
+    }
+    return state;
+}
+
 void addSearchIndexes(Connection& conn, const Registry& reg) {
     const Dialect& d = conn.dialect();
     for (const QString& name : schema::retiredSearchIndexes())
         conn.Execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(name));
+    // An index of the registry's name carrying other columns is made again as declared.
+    for (const QString& name : searchIndexState(conn, reg).reshaped)
+        conn.Execute(QStringLiteral("DROP INDEX %1").arg(name));
     for (const schema::SearchIndex& i : reg.searchIndexes()) conn.Execute(reg.createIndexSql(i, d));
     for (const char* view : kRefreshedUsedViews) {
         const QString name = QString::fromLatin1(view);
@@ -283,12 +313,14 @@ bool structureIsCurrent(Connection& conn, const Registry& reg) {
     for (const QString& c : debtSourceColumns()) columns << c;
     for (const char* t : kVersionedHeaders)
         columns << QString::fromLatin1(t).toLower() + QLatin1Char('.') + QLatin1String(kVersionColumn);
-    QVariantList indexes;
-    for (const schema::SearchIndex& i : reg.searchIndexes()) indexes << i.name.toLower();
     const Dialect& d = conn.dialect();
+    auto indexesCurrent = [&] {
+        const SearchIndexState state = searchIndexState(conn, reg);
+        return state.missing.isEmpty() && state.reshaped.isEmpty();
+    };
     return conn.Scalar(d.columnsPresentSql(columns.size()), columns).toLongLong() == columns.size() &&
-           conn.Scalar(d.indexesPresentSql(indexes.size()), indexes).toLongLong() == indexes.size() &&
-           schema::staleViews(conn, reg).isEmpty() && schema::bookMonthsCurrent(conn) && toolRightsPresent(conn);
+           indexesCurrent() && schema::staleViews(conn, reg).isEmpty() && schema::bookMonthsCurrent(conn) &&
+           toolRightsPresent(conn);
 }
 
 bool updateSearchIndexes(Connection& conn, const Registry& reg) {

@@ -737,6 +737,74 @@ TEST_P(SearchIndexTest, TheUpgradeAddsTheIndexesAndRefreshesOldInUseViews) {
     EXPECT_EQ(snapshot(), before);
 }
 
+// The persons' name orders as an earlier release made them, carrying nothing beside the key:
+// the upgrade makes them again as declared (on PostgreSQL with what the search view reads, so
+// that a count by name reads the index alone), in the same order.
+TEST_P(SearchIndexTest, TheUpgradeRemakesANameOrderCarryingOtherColumns) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES ('ZP', 'Prefix')"));
+    for (const char* t : {"tb_ar_person", "tb_ap_person"})
+        conn.Execute(
+            QStringLiteral("INSERT INTO %1 (id, prefixid, name, tax_no) VALUES ('P1', 'ZP', 'beta', '111'), "
+                           "('P2', NULL, 'Alpha', NULL), ('P3', 'ZP', 'BETA', '333'), ('P4', NULL, 'gamma', '444')")
+                .arg(QLatin1String(t)));
+    const QString key = conn.dialect().textSortKey(QStringLiteral("name"));
+    const struct {
+        const char* index;
+        const char* table;
+        const char* view;
+    } persons[] = {{"ix_ar_person_nameorder", "tb_ar_person", "v_ar_sperson"},
+                   {"ix_ap_person_nameorder", "tb_ap_person", "v_ap_sperson"}};
+    auto definition = [&](const char* index) {
+        return conn
+            .Scalar(isPg() ? QStringLiteral("SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() "
+                                            "AND indexname = ?")
+                           : QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                    {QLatin1String(index)})
+            .toString();
+    };
+    auto found = [&](const char* view) {
+        return rowsOf(QStringLiteral("SELECT id, prefixname, name, taxno FROM %1 WHERE %2 >= 'b' ORDER BY %2, id")
+                          .arg(QLatin1String(view), key));
+    };
+    QStringList before, old;
+    for (const auto& p : persons) {
+        before << found(p.view);
+        conn.Execute(QStringLiteral("DROP INDEX %1").arg(QLatin1String(p.index)));
+        conn.Execute(
+            QStringLiteral("CREATE INDEX %1 ON %2 (%3, id)").arg(QLatin1String(p.index), QLatin1String(p.table), key));
+        old << definition(p.index);
+    }
+    // SQLite's indexes carry nothing: the old one is the current one there.
+    EXPECT_EQ(structureIsCurrent(conn), !isPg());
+
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(structureIsCurrent(conn));
+    QStringList after;
+    for (int i = 0; i < 2; ++i) {
+        const auto& p = persons[i];
+        SCOPED_TRACE(p.index);
+        if (isPg())
+            EXPECT_TRUE(definition(p.index).endsWith(QStringLiteral(" INCLUDE (name, prefixid, tax_no)")))
+                << definition(p.index).toStdString();
+        else
+            EXPECT_EQ(definition(p.index), old[i]);
+        after << found(p.view);
+        EXPECT_TRUE(planOf(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 < 'c') c")
+                               .arg(QLatin1String(p.view), key))
+                        .contains(QLatin1String(p.index)));
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(before.size(), 6);
+    if (isPg()) {
+        // Vacuumed, every count by name is read from the index alone.
+        conn.Execute(QStringLiteral("VACUUM tb_ar_person"));
+        EXPECT_TRUE(
+            planOf(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM v_ar_sperson WHERE %1 < 'c') c").arg(key))
+                .contains(QStringLiteral("Index Only Scan using ix_ar_person_nameorder")));
+    }
+}
+
 INSTANTIATE_DB_TEST(SearchIndexTest);
 
 // ---- the tools' rights rows -------------------------------------------------------------------
