@@ -26,14 +26,18 @@ struct PatternAccounts {
 // What the pattern's rows take, for the family to fill only what is needed.
 class PatternUse {
 public:
-    PatternUse(const PatternLayout* layout, int rows) : m_layout(layout), m_rows(rows) {}
-    bool uses(AccountFrom from) const { return m_layout && layoutUses(*m_layout, m_rows, from); }
+    PatternUse() = default;
+    PatternUse(const PatternLayout* layout, int rows) : m_layout(layout) {
+        for (int i = 0; layout && i < layout->rows.size() && i < rows; ++i)
+            m_uses |= 1u << unsigned(layout->rows[i].account);
+    }
+    bool uses(AccountFrom from) const { return m_uses & (1u << unsigned(from)); }
     // The side whose person the pattern's person rows take.
     Side personSide() const { return m_layout ? m_layout->person : Side::Sales; }
 
 private:
-    const PatternLayout* m_layout;
-    int m_rows;
+    const PatternLayout* m_layout = nullptr;
+    unsigned m_uses = 0;  // a bit per AccountFrom
 };
 
 class PatternProposer {
@@ -68,6 +72,7 @@ private:
     // The last pattern, person and bank book asked: a rebuild asks the same again.
     Last<std::optional<StoredPattern>> m_lastPattern;
     const PatternLayout* m_lastLayout = nullptr;  // the last pattern's
+    PatternUse m_lastUse;
     Last<Account> m_lastPerson;
     Side m_lastPersonSide = Side::Sales;
     QString m_lastPersonCode;  // as asked, untrimmed
@@ -75,6 +80,7 @@ private:
     // The lines of the last two proposals, in turn: once a caller lets the older go, the
     // next proposal writes into its storage instead of taking new.
     VoucherLines m_lines[2];
+    PatternPlan m_plans[2];  // what each was filled with
     int m_nextLines = 0;
 };
 

@@ -7,6 +7,9 @@
 #include <QMap>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <atomic>
+
 namespace postings {
 
 namespace {
@@ -205,7 +208,7 @@ const QHash<QString, PatternLayout>& layouts() {
     return table;
 }
 
-Decimal amountOf(AmountOf a, const DocumentAmounts& d) {
+Q_ALWAYS_INLINE Decimal amountOf(AmountOf a, const DocumentAmounts& d) {
     switch (a) {
         case AmountOf::AfterDiscount:
             return d.afterDiscount;
@@ -338,9 +341,65 @@ VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& ro
     return lines;
 }
 
-void fillPattern(VoucherLines& lines, const PatternLayout& layout, const QVector<Account>& rows,
-                 const DocumentAmounts& amounts, const Account& person, const Account& bankBook,
-                 const Account& otherBankBook) {
+namespace {
+
+// Whether a pattern row other than the lines' is written, `firstTaken` kept across the rows.
+Q_ALWAYS_INLINE bool rowWritten(const PatternRowRule& rule, const Account& own, const DocumentAmounts& amounts,
+                                Decimal amount, bool& firstTaken) {
+    bool write = false;
+    switch (rule.when) {
+        case RowWhen::Always:
+            write = true;
+            break;
+        case RowWhen::AccountSet:
+            write = !own.accno.isEmpty();
+            break;
+        case RowWhen::VatRule:
+            write = !own.accno.isEmpty() && !amounts.vat.isZero();
+            break;
+        case RowWhen::FirstAccount:
+            write = !own.accno.isEmpty() && !firstTaken;
+            firstTaken = firstTaken || write;
+            break;
+        case RowWhen::Fallback:
+            write = !firstTaken;
+            break;
+        case RowWhen::AmountAbove0:
+            write = amount > Decimal();
+            break;
+        case RowWhen::TotalAbove0:
+            write = amounts.total > Decimal();
+            break;
+        case RowWhen::TransferAbove0:
+            write = amounts.transfer > Decimal();
+            break;
+        case RowWhen::SellerFee:
+            write = amounts.feeBySeller && amounts.transferFee > Decimal();
+            break;
+        case RowWhen::BuyerFee:
+            write = !amounts.feeBySeller && amounts.transferFee > Decimal();
+            break;
+        case RowWhen::BankAmountAbove0:
+            write = amounts.bankAmount > Decimal();
+            break;
+    }
+    return write;
+}
+
+Decimal& amountIn(VoucherLine& l, EntrySide side) { return side == EntrySide::Debit ? l.debit : l.credit; }
+
+Q_ALWAYS_INLINE bool sameText(const QString& a, const QString& b) {
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+Q_ALWAYS_INLINE bool sameAccount(const Account& a, const Account& b) {
+    return sameText(a.accno, b.accno) && sameText(a.accname, b.accname);
+}
+
+// The fill: the pattern's rows written over the lines. `written` gets the pattern's rows
+// written, by position; it is emptied when a row's lines were summed here (no plan keeps them).
+void fillRows(VoucherLines& lines, const PatternLayout& layout, const QVector<Account>& rows,
+              const DocumentAmounts& amounts, const Account& person, const Account& bankBook,
+              const Account& otherBankBook, std::optional<quint32>& written) {
     lines.reserve(rows.size() + amounts.productLines.size() + amounts.personLines.size());
     LineWriter out(lines);
     bool firstTaken = false;
@@ -360,6 +419,7 @@ void fillPattern(VoucherLines& lines, const PatternLayout& layout, const QVector
                 it->amount += l.amount;
             }
             for (const auto& sum : byAccount) out.add(sum.accno, sum.accname, rule.side, sum.amount);
+            written.reset();
             continue;
         }
         if (rule.account == AccountFrom::ProductLines) {
@@ -372,6 +432,7 @@ void fillPattern(VoucherLines& lines, const PatternLayout& layout, const QVector
                 for (const auto& l : amounts.productLines) out.add(l.accno, l.accname, rule.side, l.amount);
                 continue;
             }
+            written.reset();
             QMap<QString, DocumentAmounts::ProductAmount> byAccount;
             for (const auto& l : amounts.productLines) {
                 auto it = byAccount.find(l.accno);
@@ -386,44 +447,9 @@ void fillPattern(VoucherLines& lines, const PatternLayout& layout, const QVector
             continue;
         }
         const Decimal amount = amountOf(rule.amount, amounts);
-        bool write = false;
-        switch (rule.when) {
-            case RowWhen::Always:
-                write = true;
-                break;
-            case RowWhen::AccountSet:
-                write = !own.accno.isEmpty();
-                break;
-            case RowWhen::VatRule:
-                write = !own.accno.isEmpty() && !amounts.vat.isZero();
-                break;
-            case RowWhen::FirstAccount:
-                write = !own.accno.isEmpty() && !firstTaken;
-                firstTaken = firstTaken || write;
-                break;
-            case RowWhen::Fallback:
-                write = !firstTaken;
-                break;
-            case RowWhen::AmountAbove0:
-                write = amount > Decimal();
-                break;
-            case RowWhen::TotalAbove0:
-                write = amounts.total > Decimal();
-                break;
-            case RowWhen::TransferAbove0:
-                write = amounts.transfer > Decimal();
-                break;
-            case RowWhen::SellerFee:
-                write = amounts.feeBySeller && amounts.transferFee > Decimal();
-                break;
-            case RowWhen::BuyerFee:
-                write = !amounts.feeBySeller && amounts.transferFee > Decimal();
-                break;
-            case RowWhen::BankAmountAbove0:
-                write = amounts.bankAmount > Decimal();
-                break;
-        }
+        const bool write = rowWritten(rule, own, amounts, amount, firstTaken);
         if (!write) continue;
+        if (written && p < 32) *written = *written | (quint32(1) << p);
         const Account& account = rule.account == AccountFrom::Person          ? person
                                  : rule.account == AccountFrom::BankBook      ? bankBook
                                  : rule.account == AccountFrom::OtherBankBook ? otherBankBook
@@ -431,6 +457,90 @@ void fillPattern(VoucherLines& lines, const PatternLayout& layout, const QVector
         out.add(account.accno, account.accname, rule.side, amount);
     }
     out.finish();
+}
+
+}  // namespace
+
+void fillPattern(VoucherLines& lines, const PatternLayout& layout, const QVector<Account>& rows,
+                 const DocumentAmounts& amounts, const Account& person, const Account& bankBook,
+                 const Account& otherBankBook) {
+    std::optional<quint32> written;
+    fillRows(lines, layout, rows, amounts, person, bankBook, otherBankBook, written);
+}
+
+quint64 newProductLinesMark() {
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+namespace {
+
+// The amounts alone written over the lines the plan's fill wrote; false (some amounts perhaps
+// written) when any row would differ in more than its amount.
+bool fillAmounts(VoucherLines& lines, const PatternPlan& plan, const PatternLayout& layout,
+                 const QVector<Account>& rows, const DocumentAmounts& amounts, const Account& person,
+                 const Account& bankBook, const Account& otherBankBook) {
+    if (plan.layout != &layout || plan.lines != lines.size() || !lines.isDetached()) return false;
+    if (plan.rows.constData() != rows.constData() || plan.rows.size() != rows.size()) return false;
+    // Only the accounts the rows take count.
+    if ((plan.person.has_value() && !sameAccount(*plan.person, person)) ||
+        (plan.bankBook.has_value() && !sameAccount(*plan.bankBook, bankBook)) ||
+        (plan.otherBankBook.has_value() && !sameAccount(*plan.otherBankBook, otherBankBook)))
+        return false;
+    if (plan.products && (plan.productLinesMark != amounts.productLinesMark ||
+                          plan.productLines != amounts.productLines.size() || !amounts.productLinesByAccount))
+        return false;
+    VoucherLine* out = lines.data();
+    qsizetype at = 0;
+    bool firstTaken = false;
+    const qsizetype n = std::min(rows.size(), layout.rows.size());
+    for (qsizetype p = 0; p < n; ++p) {
+        const PatternRowRule& rule = layout.rows[p];
+        if (rule.account == AccountFrom::ProductLines) {
+            const DocumentAmounts::ProductAmount* from = amounts.productLines.constData();
+            const DocumentAmounts::ProductAmount* const end = from + amounts.productLines.size();
+            VoucherLine* to = out + at;
+            at += amounts.productLines.size();
+            if (rule.side == EntrySide::Debit)
+                for (; from != end; ++from, ++to) to->debit = from->amount;
+            else
+                for (; from != end; ++from, ++to) to->credit = from->amount;
+            continue;
+        }
+        const Decimal amount = amountOf(rule.amount, amounts);
+        const bool write = rowWritten(rule, rows[p], amounts, amount, firstTaken);
+        if (write != ((plan.written >> p) & 1)) return false;
+        if (write) amountIn(out[at++], rule.side) = amount;
+    }
+    return true;
+}
+
+}  // namespace
+
+void fillPattern(VoucherLines& lines, PatternPlan& plan, const PatternLayout& layout, const QVector<Account>& rows,
+                 const DocumentAmounts& amounts, const Account& person, const Account& bankBook,
+                 const Account& otherBankBook) {
+    if (fillAmounts(lines, plan, layout, rows, amounts, person, bankBook, otherBankBook)) return;
+    plan.layout = nullptr;  // kept only once the fill is whole
+    std::optional<quint32> written(0);
+    fillRows(lines, layout, rows, amounts, person, bankBook, otherBankBook, written);
+    // Product lines are kept only when given again under their mark, as they come.
+    const bool products = layoutUses(layout, int(rows.size()), AccountFrom::ProductLines);
+    if (!written || std::min(rows.size(), layout.rows.size()) > 32) return;
+    if (products && (amounts.productLinesMark == 0 || !amounts.productLinesByAccount)) return;
+    plan.rows = rows;
+    const auto used = [&](AccountFrom from, const Account& account) {
+        return layoutUses(layout, int(rows.size()), from) ? std::optional<Account>(account) : std::nullopt;
+    };
+    plan.person = used(AccountFrom::Person, person);
+    plan.bankBook = used(AccountFrom::BankBook, bankBook);
+    plan.otherBankBook = used(AccountFrom::OtherBankBook, otherBankBook);
+    plan.written = *written;
+    plan.products = products;
+    plan.productLinesMark = amounts.productLinesMark;
+    plan.productLines = amounts.productLines.size();
+    plan.lines = lines.size();
+    plan.layout = &layout;
 }
 
 // ---- user templates ------------------------------------------------------------------------

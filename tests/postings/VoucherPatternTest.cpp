@@ -331,6 +331,101 @@ TEST_P(VoucherPatternTest, AProposerAskedAgainGivesEachCallerLinesOfItsOwn) {
     }
 }
 
+// Product lines given again under one mark keep their accounts, so the proposer writes only
+// the amounts over the rows it wrote before; whatever else changes between two proposals (a
+// row's amount to 0 or back, the person, the pattern's rows, lines summed here) is written whole.
+TEST_P(VoucherPatternTest, AProposerFillingAgainUnderOneMarkGivesWhatAFreshFillGives) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, acc_no) VALUES ('P2', 'ลูกค้าสอง', '1131')"));
+    const QString g = QStringLiteral("ขายสินค้า");
+    const QString s = QStringLiteral("ขายบริการ");
+    const QVector<DocumentAmounts::ProductAmount> one = {{"4110", g, money("0")}, {"4120", s, money("0")}};
+    const QVector<DocumentAmounts::ProductAmount> other = {{"4110", s, money("0")}, {"4140", g, money("0")}};
+    const QVector<DocumentAmounts::ProductAmount> unsorted = {{"4120", s, money("0")}, {"4110", g, money("0")}};
+    const quint64 oneMark = newProductLinesMark();
+    const quint64 otherMark = newProductLinesMark();
+    const quint64 unsortedMark = newProductLinesMark();
+    struct Step {
+        const char* discount;
+        const char* vat;
+        const char* cash;
+        const char* transfer;
+        int lines;  // 0: one, 1: other, 2: unsorted (not one per account), 3: one without a mark
+        const char* person;
+        const char* patternRows;  // new rows for the pattern, or none
+        bool held;                // the caller keeps this proposal
+    };
+    const Step steps[] = {
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"0", "70", "10", "0", 0, "P1", nullptr, false},
+        {"0", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "5", 0, "P1", nullptr, false},
+        {"50", "0", "0", "5", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 0, "P1", nullptr, true},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 0, "P2", nullptr, false},
+        {"50", "70", "10", "0", 0, "P2", nullptr, false},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 1, "P1", nullptr, false},
+        {"50", "70", "10", "0", 1, "P1", nullptr, true},
+        {"50", "70", "10", "0", 1, "P1", nullptr, true},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 0, "P1", "X1|Y2|X3|Y4|X5|X6|X7|Y8|X9|X10", false},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 2, "P1", nullptr, false},
+        {"50", "70", "10", "0", 2, "P1", nullptr, false},
+        {"50", "70", "10", "0", 3, "P1", nullptr, false},
+        {"50", "70", "10", "0", 3, "P1", nullptr, false},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 0, "P1", "X1|X2|X3|X4|X5", false},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+    };
+    for (const QString& id : {QStringLiteral("$SAL02"), QStringLiteral("$SAL01")}) {
+        setPatternRows(id, QStringLiteral("X1|X2|X3|X4|X5|X6|X7|X8|X9|X10"));
+        PatternProposer proposer(conn);
+        QVector<ProposedVoucher> held;
+        QVector<QStringList> heldLines;
+        for (int i = 0; i < int(std::size(steps)); ++i) {
+            SCOPED_TRACE(id.toStdString() + " " + std::to_string(i));
+            const Step& step = steps[i];
+            if (step.patternRows) {
+                setPatternRows(id, QString::fromLatin1(step.patternRows));
+                proposer.know(id, loadVoucherPattern(conn, id));
+            }
+            DocumentAmounts a = amountsOf("1000", step.vat, "1070", step.discount);
+            a.cash = money(step.cash);
+            a.transfer = money(step.transfer);
+            a.otherIncome = money(i % 4 ? "0" : "3");
+            a.productLines = step.lines == 1 ? other : step.lines == 2 ? unsorted : one;
+            for (int l = 0; l < a.productLines.size(); ++l)
+                a.productLines[l].amount = Decimal::fromRaw(qint64(i) * 10007 + l * 3 - (i == 4 ? 5000000 : 0));
+            a.productLinesByAccount = step.lines != 2;
+            a.productLinesMark = step.lines == 0   ? oneMark
+                                 : step.lines == 1 ? otherMark
+                                 : step.lines == 2 ? unsortedMark
+                                                   : 0;
+            const QString person = QString::fromLatin1(step.person);
+            const std::optional<ProposedVoucher> v =
+                proposer.propose(id, [&](const PatternUse& use, DocumentAmounts& to, PatternAccounts& accounts) {
+                    to = a;
+                    if (use.uses(AccountFrom::Person))
+                        accounts.person = proposer.personAccount(use.personSide(), person);
+                });
+            const std::optional<ProposedVoucher> fresh = proposeFromPattern(conn, id, a, person);
+            ASSERT_TRUE(v && fresh);
+            ASSERT_EQ(allOf(v->lines), allOf(fresh->lines));
+            if (!step.held) continue;
+            held << *v;
+            heldLines << allOf(v->lines);
+        }
+        for (int i = 0; i < held.size(); ++i) EXPECT_EQ(allOf(held[i].lines), heldLines[i]) << i;
+    }
+}
+
 INSTANTIATE_DB_TEST(VoucherPatternTest);
 
 TEST(TransferFee, TwentyAndTenForEveryStartedTenThousand) {
