@@ -42,7 +42,7 @@ std::optional<ProposedVoucher> PatternProposer::propose(const QString& patternId
     return v;
 }
 
-Account PatternProposer::personAccount(Side side, const QString& code) {
+const Account& PatternProposer::personAccount(Side side, const QString& code) {
     if (m_lastPerson.value && side == m_lastPersonSide && sameKey(m_lastPersonCode, code)) return *m_lastPerson.value;
     const QString key = (side == Side::Sales ? QLatin1Char('S') : QLatin1Char('P')) + code.trimmed();
     if (!m_lastPerson.value || m_lastPerson.key != key) {

@@ -9,8 +9,8 @@
 #include <QHash>
 #include <QString>
 
-#include <functional>
 #include <optional>
+#include <type_traits>
 
 class Connection;
 
@@ -45,14 +45,31 @@ public:
     explicit PatternProposer(Connection& conn) : m_conn(conn) {}
     Connection& connection() const { return m_conn; }
 
-    // The family fills the amounts and the accounts the pattern's rows use.
-    using Fill = std::function<void(const PatternUse&, DocumentAmounts&, PatternAccounts&)>;
+    // The family fills the amounts and the accounts the pattern's rows use: its callable is
+    // called where it stands, for the length of the proposal.
+    class Fill {
+    public:
+        template <class F>
+        requires(!std::is_same_v<F, Fill>) Fill(const F& fill)
+            : m_fill(&fill),
+              m_call([](const void* f, const PatternUse& use, DocumentAmounts& a, PatternAccounts& accounts) {
+                  (*static_cast<const F*>(f))(use, a, accounts);
+              }) {}
+        void operator()(const PatternUse& use, DocumentAmounts& a, PatternAccounts& accounts) const {
+            m_call(m_fill, use, a, accounts);
+        }
+
+    private:
+        const void* m_fill;
+        void (*m_call)(const void*, const PatternUse&, DocumentAmounts&, PatternAccounts&);
+    };
     // The pattern's proposal; none when the pattern is not on file or has no rows. Throws
     // SvError on a failed read.
     std::optional<ProposedVoucher> propose(const QString& patternId, const Fill& fill);
 
-    // Kept reads: a person's account by side and code, a bank book's account by code.
-    Account personAccount(Side side, const QString& code);
+    // Kept reads: a person's account by side and code (kept until the next call or forget()),
+    // a bank book's account by code.
+    const Account& personAccount(Side side, const QString& code);
     Account bankBookAccount(const QString& code);
     // What a caller read beforehand in its own look-up.
     void know(const QString& patternId, const std::optional<StoredPattern>& pattern);

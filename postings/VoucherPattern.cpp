@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 
 namespace postings {
 
@@ -475,11 +476,142 @@ quint64 newProductLinesMark() {
 
 namespace {
 
+// The amounts other than the lines' that a pattern's own rows read, a bit each.
+constexpr Decimal DocumentAmounts::*kHeaderAmounts[] = {
+    &DocumentAmounts::total,       &DocumentAmounts::discount,      &DocumentAmounts::afterDiscount,
+    &DocumentAmounts::vat,         &DocumentAmounts::withholding,   &DocumentAmounts::grandTotal,
+    &DocumentAmounts::cash,        &DocumentAmounts::cheques,       &DocumentAmounts::transfer,
+    &DocumentAmounts::transferFee, &DocumentAmounts::otherExpenses, &DocumentAmounts::otherIncome,
+    &DocumentAmounts::bankAmount,  &DocumentAmounts::accountFee,    &DocumentAmounts::cashFee};
+enum HeaderAmount : quint32 {
+    HTotal = 1u << 0,
+    HDiscount = 1u << 1,
+    HAfterDiscount = 1u << 2,
+    HVat = 1u << 3,
+    HWithholding = 1u << 4,
+    HGrandTotal = 1u << 5,
+    HCash = 1u << 6,
+    HCheques = 1u << 7,
+    HTransfer = 1u << 8,
+    HTransferFee = 1u << 9,
+    HOtherExpenses = 1u << 10,
+    HOtherIncome = 1u << 11,
+    HBankAmount = 1u << 12,
+    HAccountFee = 1u << 13,
+    HCashFee = 1u << 14,
+    HVatIncluded = 1u << 15,
+    HFeeBySeller = 1u << 16,
+};
+constexpr quint32 kEveryHeaderAmount = (1u << 17) - 1;
+
+// What amountOf() reads for each amount; every amount it does not name reads all.
+quint32 readBy(AmountOf a) {
+    switch (a) {
+        case AmountOf::AfterDiscount:
+            return HAfterDiscount;
+        case AmountOf::Vat:
+            return HVat;
+        case AmountOf::AfterDiscountPlusVat:
+            return HAfterDiscount | HVat;
+        case AmountOf::GrandTotal:
+            return HGrandTotal;
+        case AmountOf::Discount:
+            return HDiscount;
+        case AmountOf::NetTotal:
+            return HVatIncluded | HTotal | HVat;
+        case AmountOf::Cash:
+            return HCash;
+        case AmountOf::Cheques:
+            return HCheques;
+        case AmountOf::TransferLessSellerFee:
+        case AmountOf::TransferPlusBuyerFee:
+            return HFeeBySeller | HTransfer | HTransferFee;
+        case AmountOf::TransferFee:
+            return HTransferFee;
+        case AmountOf::Withholding:
+            return HWithholding;
+        case AmountOf::OtherExpenses:
+            return HOtherExpenses;
+        case AmountOf::OtherIncome:
+            return HOtherIncome;
+        case AmountOf::BankAmount:
+            return HBankAmount;
+        case AmountOf::BankAmountLessWithholding:
+            return HBankAmount | HWithholding;
+        case AmountOf::BankFees:
+            return HAccountFee | HCashFee;
+        case AmountOf::CashFee:
+            return HCashFee;
+        case AmountOf::BankAmountPlusAccountFee:
+        case AmountOf::BankAmountLessAccountFee:
+            return HBankAmount | HAccountFee;
+        case AmountOf::Total:
+            return HTotal;
+        case AmountOf::AccountFee:
+            return HAccountFee;
+        case AmountOf::Lines:
+            return 0;
+    }
+    return kEveryHeaderAmount;
+}
+
+// What rowWritten() reads besides the row's amount and account.
+quint32 readBy(RowWhen w) {
+    switch (w) {
+        case RowWhen::Always:
+        case RowWhen::AccountSet:
+        case RowWhen::FirstAccount:
+        case RowWhen::Fallback:
+        case RowWhen::AmountAbove0:
+            return 0;
+        case RowWhen::VatRule:
+            return HVat;
+        case RowWhen::TotalAbove0:
+            return HTotal;
+        case RowWhen::TransferAbove0:
+            return HTransfer;
+        case RowWhen::SellerFee:
+        case RowWhen::BuyerFee:
+            return HFeeBySeller | HTransferFee;
+        case RowWhen::BankAmountAbove0:
+            return HBankAmount;
+    }
+    return kEveryHeaderAmount;
+}
+
+// The amounts the pattern's own rows read are those of `b`.
+bool sameHeader(const DocumentAmounts& a, const DocumentAmounts& b, quint32 read) {
+    if ((read & HVatIncluded) && a.vatIncluded != b.vatIncluded) return false;
+    if ((read & HFeeBySeller) && a.feeBySeller != b.feeBySeller) return false;
+    for (quint32 m = read & (HVatIncluded - 1); m; m &= m - 1) {
+        Decimal DocumentAmounts::*const amount = kHeaderAmounts[std::countr_zero(m)];
+        if (a.*amount != b.*amount) return false;
+    }
+    return true;
+}
+
+void keepHeader(DocumentAmounts& to, const DocumentAmounts& from) {
+    for (Decimal DocumentAmounts::*const amount : kHeaderAmounts) to.*amount = from.*amount;
+    to.vatIncluded = from.vatIncluded;
+    to.feeBySeller = from.feeBySeller;
+}
+
+// The product lines' amounts written over their rows from `to` on.
+void writeAmounts(VoucherLine* to, const QVector<DocumentAmounts::ProductAmount>& lines, EntrySide side) {
+    const DocumentAmounts::ProductAmount* from = lines.constData();
+    const DocumentAmounts::ProductAmount* const end = from + lines.size();
+    if (side == EntrySide::Debit)
+        for (; from != end; ++from, ++to) to->debit = from->amount;
+    else
+        for (; from != end; ++from, ++to) to->credit = from->amount;
+}
+
 // The amounts alone written over the lines the plan's fill wrote; false (some amounts perhaps
-// written) when any row would differ in more than its amount.
-bool fillAmounts(VoucherLines& lines, const PatternPlan& plan, const PatternLayout& layout,
-                 const QVector<Account>& rows, const DocumentAmounts& amounts, const Account& person,
-                 const Account& bankBook, const Account& otherBankBook) {
+// written) when any row would differ in more than its amount. The pattern's own rows are
+// written only when the amounts they take changed since.
+bool fillAmounts(VoucherLines& lines, PatternPlan& plan, const PatternLayout& layout, const QVector<Account>& rows,
+                 const DocumentAmounts& amounts, const Account& person, const Account& bankBook,
+                 const Account& otherBankBook) {
     if (plan.layout != &layout || plan.lines != lines.size() || !lines.isDetached()) return false;
     if (plan.rows.constData() != rows.constData() || plan.rows.size() != rows.size()) return false;
     // Only the accounts the rows take count.
@@ -491,20 +623,24 @@ bool fillAmounts(VoucherLines& lines, const PatternPlan& plan, const PatternLayo
                           plan.productLines != amounts.productLines.size() || !amounts.productLinesByAccount))
         return false;
     VoucherLine* out = lines.data();
+    const bool header = sameHeader(plan.header, amounts, plan.read);
+    if (header && plan.productsAt >= 0) {
+        // The pattern's own rows hold their amounts already.
+        writeAmounts(out + plan.productsAt, amounts.productLines, layout.rows[plan.productsRule].side);
+        return true;
+    }
     qsizetype at = 0;
     bool firstTaken = false;
     const qsizetype n = std::min(rows.size(), layout.rows.size());
     for (qsizetype p = 0; p < n; ++p) {
         const PatternRowRule& rule = layout.rows[p];
         if (rule.account == AccountFrom::ProductLines) {
-            const DocumentAmounts::ProductAmount* from = amounts.productLines.constData();
-            const DocumentAmounts::ProductAmount* const end = from + amounts.productLines.size();
-            VoucherLine* to = out + at;
+            writeAmounts(out + at, amounts.productLines, rule.side);
             at += amounts.productLines.size();
-            if (rule.side == EntrySide::Debit)
-                for (; from != end; ++from, ++to) to->debit = from->amount;
-            else
-                for (; from != end; ++from, ++to) to->credit = from->amount;
+            continue;
+        }
+        if (header) {
+            at += (plan.written >> p) & 1;
             continue;
         }
         const Decimal amount = amountOf(rule.amount, amounts);
@@ -512,6 +648,7 @@ bool fillAmounts(VoucherLines& lines, const PatternPlan& plan, const PatternLayo
         if (write != ((plan.written >> p) & 1)) return false;
         if (write) amountIn(out[at++], rule.side) = amount;
     }
+    if (!header) keepHeader(plan.header, amounts);
     return true;
 }
 
@@ -536,6 +673,19 @@ void fillPattern(VoucherLines& lines, PatternPlan& plan, const PatternLayout& la
     plan.bankBook = used(AccountFrom::BankBook, bankBook);
     plan.otherBankBook = used(AccountFrom::OtherBankBook, otherBankBook);
     plan.written = *written;
+    keepHeader(plan.header, amounts);
+    plan.read = 0;
+    plan.productsAt = -1;
+    int productRules = 0;
+    for (qsizetype p = 0; p < std::min(rows.size(), layout.rows.size()); ++p) {
+        plan.read |= readBy(layout.rows[p].amount) | readBy(layout.rows[p].when);
+        if (layout.rows[p].account != AccountFrom::ProductLines) continue;
+        // The rows before the lines' are the pattern's own written before them.
+        plan.productsAt = std::popcount(*written & ((quint32(1) << p) - 1));
+        plan.productsRule = int(p);
+        ++productRules;
+    }
+    if (productRules != 1) plan.productsAt = -1;
     plan.products = products;
     plan.productLinesMark = amounts.productLinesMark;
     plan.productLines = amounts.productLines.size();

@@ -152,8 +152,12 @@ struct PatternPlan {
     std::optional<Account> person;  // each only when a row takes it
     std::optional<Account> bankBook;
     std::optional<Account> otherBankBook;
-    quint32 written = 0;    // the pattern's rows written, by position
-    bool products = false;  // a row takes the product lines
+    quint32 written = 0;        // the pattern's rows written, by position
+    DocumentAmounts header;     // the amounts last written but the lines'
+    quint32 read = 0;           // those the pattern's own rows read
+    qsizetype productsAt = -1;  // the line of the first product row, when one pattern row takes them
+    int productsRule = 0;       // that pattern row
+    bool products = false;      // a row takes the product lines
     quint64 productLinesMark = 0;
     qsizetype productLines = 0;
     qsizetype lines = 0;

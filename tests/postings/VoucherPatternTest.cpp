@@ -428,6 +428,58 @@ TEST_P(VoucherPatternTest, AProposerFillingAgainUnderOneMarkGivesWhatAFreshFillG
 
 INSTANTIATE_DB_TEST(VoucherPatternTest);
 
+// Lines filled again over their plan, one amount changed (and changed back) at a time, are
+// those of a fresh fill for every pattern: a row reads each amount it takes afresh.
+TEST(PatternPlan, EachAmountChangedAloneFillsAsAFreshFillDoes) {
+    QStringList ids;
+    for (const auto& [prefix, count] :
+         {std::pair{"$AP", 16}, std::pair{"$AR", 4}, std::pair{"$SAL", 9}, std::pair{"$PUR", 9}, std::pair{"$CQ", 9}})
+        for (int i = 1; i <= count; ++i)
+            ids << QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i, 2, 10, QLatin1Char('0'));
+    DocumentAmounts base;
+    Decimal DocumentAmounts::*const amounts[] = {
+        &DocumentAmounts::total,       &DocumentAmounts::discount,      &DocumentAmounts::afterDiscount,
+        &DocumentAmounts::vat,         &DocumentAmounts::withholding,   &DocumentAmounts::grandTotal,
+        &DocumentAmounts::cash,        &DocumentAmounts::cheques,       &DocumentAmounts::transfer,
+        &DocumentAmounts::transferFee, &DocumentAmounts::otherExpenses, &DocumentAmounts::otherIncome,
+        &DocumentAmounts::bankAmount,  &DocumentAmounts::accountFee,    &DocumentAmounts::cashFee};
+    for (int i = 0; i < int(std::size(amounts)); ++i) base.*amounts[i] = Decimal(100 * (i + 1));
+    base.feeBySeller = true;
+    base.productLines = {{"4110", "ขายสินค้า", money("400")}, {"4120", "ขายบริการ", money("600")}};
+    base.productLinesByAccount = true;
+    base.productLinesMark = newProductLinesMark();
+    const Account person{QStringLiteral("1130"), QStringLiteral("ลูกหนี้")};
+    const Account bank{QStringLiteral("1120"), QStringLiteral("ธนาคาร")};
+    const Account other{QStringLiteral("1121"), QStringLiteral("ธนาคารสอง")};
+    QVector<DocumentAmounts> changed;
+    for (Decimal DocumentAmounts::*const amount : amounts)
+        for (const char* to : {"0", "-3", "0.0001", "12345.6789"}) {
+            changed << base;
+            changed.last().*amount = money(to);
+        }
+    changed << base << base;
+    changed[changed.size() - 2].vatIncluded = true;
+    changed.last().feeBySeller = false;
+    for (const QString& id : ids) {
+        const PatternLayout* layout = patternLayout(id);
+        ASSERT_TRUE(layout) << id.toStdString();
+        for (const bool someEmpty : {false, true}) {
+            QVector<Account> rows;
+            for (int r = 0; r < 12; ++r)
+                rows << Account{someEmpty && r % 2 == 0 ? QString() : QStringLiteral("X%1").arg(r), QString()};
+            for (const DocumentAmounts& a : changed) {
+                SCOPED_TRACE(id.toStdString() + (someEmpty ? " some empty" : ""));
+                PatternPlan plan;
+                VoucherLines lines;
+                for (const DocumentAmounts* now : {&std::as_const(base), &a, &std::as_const(base)}) {
+                    fillPattern(lines, plan, *layout, rows, *now, person, bank, other);
+                    ASSERT_EQ(allOf(lines), allOf(fillPattern(*layout, rows, *now, person, bank, other)));
+                }
+            }
+        }
+    }
+}
+
 TEST(TransferFee, TwentyAndTenForEveryStartedTenThousand) {
     const struct {
         const char* amount;
