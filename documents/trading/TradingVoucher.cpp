@@ -220,7 +220,14 @@ void ProductLineSums::follow(const DocumentLines& lines, int editedRow) {
         kept = sum;
         m_total = total;
         k.amount = amount;
-        if (m_ordered) m_moved << k.account;
+        if (!m_ordered) return;
+        // The sums last given take the new one where they hold the account already.
+        const qsizetype at =
+            m_given.size() == m_order.size() && k.account < m_givenAt.size() ? m_givenAt[k.account] : -1;
+        if (at >= 0)
+            m_given.data()[at].amount = sum;
+        else
+            m_moved << k.account;
         return;
     }
     if (!holds(k, line, scratch)) resum(editedRow, line, scratch);
@@ -230,6 +237,7 @@ const QVector<DocumentAmounts::ProductAmount>& ProductLineSums::productLines() {
     const QVector<Account>& accounts = m_accounts.accounts();
     if (m_ordered && m_given.size() == m_order.size()) {
         // Only the sums changed since: those accounts' places are written again.
+        if (m_moved.isEmpty()) return m_given;
         for (const int at : std::as_const(m_moved)) m_given[m_givenAt[at]].amount = m_sums[at];
         m_moved.clear();
         return m_given;
