@@ -7,6 +7,10 @@
 #include <QMap>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <atomic>
+#include <bit>
+
 namespace postings {
 
 namespace {
@@ -205,7 +209,7 @@ const QHash<QString, PatternLayout>& layouts() {
     return table;
 }
 
-Decimal amountOf(AmountOf a, const DocumentAmounts& d) {
+Q_ALWAYS_INLINE Decimal amountOf(AmountOf a, const DocumentAmounts& d) {
     switch (a) {
         case AmountOf::AfterDiscount:
             return d.afterDiscount;
@@ -338,9 +342,65 @@ VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& ro
     return lines;
 }
 
-void fillPattern(VoucherLines& lines, const PatternLayout& layout, const QVector<Account>& rows,
-                 const DocumentAmounts& amounts, const Account& person, const Account& bankBook,
-                 const Account& otherBankBook) {
+namespace {
+
+// Whether a pattern row other than the lines' is written, `firstTaken` kept across the rows.
+Q_ALWAYS_INLINE bool rowWritten(const PatternRowRule& rule, const Account& own, const DocumentAmounts& amounts,
+                                Decimal amount, bool& firstTaken) {
+    bool write = false;
+    switch (rule.when) {
+        case RowWhen::Always:
+            write = true;
+            break;
+        case RowWhen::AccountSet:
+            write = !own.accno.isEmpty();
+            break;
+        case RowWhen::VatRule:
+            write = !own.accno.isEmpty() && !amounts.vat.isZero();
+            break;
+        case RowWhen::FirstAccount:
+            write = !own.accno.isEmpty() && !firstTaken;
+            firstTaken = firstTaken || write;
+            break;
+        case RowWhen::Fallback:
+            write = !firstTaken;
+            break;
+        case RowWhen::AmountAbove0:
+            write = amount > Decimal();
+            break;
+        case RowWhen::TotalAbove0:
+            write = amounts.total > Decimal();
+            break;
+        case RowWhen::TransferAbove0:
+            write = amounts.transfer > Decimal();
+            break;
+        case RowWhen::SellerFee:
+            write = amounts.feeBySeller && amounts.transferFee > Decimal();
+            break;
+        case RowWhen::BuyerFee:
+            write = !amounts.feeBySeller && amounts.transferFee > Decimal();
+            break;
+        case RowWhen::BankAmountAbove0:
+            write = amounts.bankAmount > Decimal();
+            break;
+    }
+    return write;
+}
+
+Decimal& amountIn(VoucherLine& l, EntrySide side) { return side == EntrySide::Debit ? l.debit : l.credit; }
+
+Q_ALWAYS_INLINE bool sameText(const QString& a, const QString& b) {
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+Q_ALWAYS_INLINE bool sameAccount(const Account& a, const Account& b) {
+    return sameText(a.accno, b.accno) && sameText(a.accname, b.accname);
+}
+
+// The fill: the pattern's rows written over the lines. `written` gets the pattern's rows
+// written, by position; it is emptied when a row's lines were summed here (no plan keeps them).
+void fillRows(VoucherLines& lines, const PatternLayout& layout, const QVector<Account>& rows,
+              const DocumentAmounts& amounts, const Account& person, const Account& bankBook,
+              const Account& otherBankBook, std::optional<quint32>& written) {
     lines.reserve(rows.size() + amounts.productLines.size() + amounts.personLines.size());
     LineWriter out(lines);
     bool firstTaken = false;
@@ -360,6 +420,7 @@ void fillPattern(VoucherLines& lines, const PatternLayout& layout, const QVector
                 it->amount += l.amount;
             }
             for (const auto& sum : byAccount) out.add(sum.accno, sum.accname, rule.side, sum.amount);
+            written.reset();
             continue;
         }
         if (rule.account == AccountFrom::ProductLines) {
@@ -372,6 +433,7 @@ void fillPattern(VoucherLines& lines, const PatternLayout& layout, const QVector
                 for (const auto& l : amounts.productLines) out.add(l.accno, l.accname, rule.side, l.amount);
                 continue;
             }
+            written.reset();
             QMap<QString, DocumentAmounts::ProductAmount> byAccount;
             for (const auto& l : amounts.productLines) {
                 auto it = byAccount.find(l.accno);
@@ -386,44 +448,9 @@ void fillPattern(VoucherLines& lines, const PatternLayout& layout, const QVector
             continue;
         }
         const Decimal amount = amountOf(rule.amount, amounts);
-        bool write = false;
-        switch (rule.when) {
-            case RowWhen::Always:
-                write = true;
-                break;
-            case RowWhen::AccountSet:
-                write = !own.accno.isEmpty();
-                break;
-            case RowWhen::VatRule:
-                write = !own.accno.isEmpty() && !amounts.vat.isZero();
-                break;
-            case RowWhen::FirstAccount:
-                write = !own.accno.isEmpty() && !firstTaken;
-                firstTaken = firstTaken || write;
-                break;
-            case RowWhen::Fallback:
-                write = !firstTaken;
-                break;
-            case RowWhen::AmountAbove0:
-                write = amount > Decimal();
-                break;
-            case RowWhen::TotalAbove0:
-                write = amounts.total > Decimal();
-                break;
-            case RowWhen::TransferAbove0:
-                write = amounts.transfer > Decimal();
-                break;
-            case RowWhen::SellerFee:
-                write = amounts.feeBySeller && amounts.transferFee > Decimal();
-                break;
-            case RowWhen::BuyerFee:
-                write = !amounts.feeBySeller && amounts.transferFee > Decimal();
-                break;
-            case RowWhen::BankAmountAbove0:
-                write = amounts.bankAmount > Decimal();
-                break;
-        }
+        const bool write = rowWritten(rule, own, amounts, amount, firstTaken);
         if (!write) continue;
+        if (written && p < 32) *written = *written | (quint32(1) << p);
         const Account& account = rule.account == AccountFrom::Person          ? person
                                  : rule.account == AccountFrom::BankBook      ? bankBook
                                  : rule.account == AccountFrom::OtherBankBook ? otherBankBook
@@ -431,6 +458,239 @@ void fillPattern(VoucherLines& lines, const PatternLayout& layout, const QVector
         out.add(account.accno, account.accname, rule.side, amount);
     }
     out.finish();
+}
+
+}  // namespace
+
+void fillPattern(VoucherLines& lines, const PatternLayout& layout, const QVector<Account>& rows,
+                 const DocumentAmounts& amounts, const Account& person, const Account& bankBook,
+                 const Account& otherBankBook) {
+    std::optional<quint32> written;
+    fillRows(lines, layout, rows, amounts, person, bankBook, otherBankBook, written);
+}
+
+quint64 newProductLinesMark() {
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+namespace {
+
+// The amounts other than the lines' that a pattern's own rows read, a bit each.
+constexpr Decimal DocumentAmounts::*kHeaderAmounts[] = {
+    &DocumentAmounts::total,       &DocumentAmounts::discount,      &DocumentAmounts::afterDiscount,
+    &DocumentAmounts::vat,         &DocumentAmounts::withholding,   &DocumentAmounts::grandTotal,
+    &DocumentAmounts::cash,        &DocumentAmounts::cheques,       &DocumentAmounts::transfer,
+    &DocumentAmounts::transferFee, &DocumentAmounts::otherExpenses, &DocumentAmounts::otherIncome,
+    &DocumentAmounts::bankAmount,  &DocumentAmounts::accountFee,    &DocumentAmounts::cashFee};
+enum HeaderAmount : quint32 {
+    HTotal = 1u << 0,
+    HDiscount = 1u << 1,
+    HAfterDiscount = 1u << 2,
+    HVat = 1u << 3,
+    HWithholding = 1u << 4,
+    HGrandTotal = 1u << 5,
+    HCash = 1u << 6,
+    HCheques = 1u << 7,
+    HTransfer = 1u << 8,
+    HTransferFee = 1u << 9,
+    HOtherExpenses = 1u << 10,
+    HOtherIncome = 1u << 11,
+    HBankAmount = 1u << 12,
+    HAccountFee = 1u << 13,
+    HCashFee = 1u << 14,
+    HVatIncluded = 1u << 15,
+    HFeeBySeller = 1u << 16,
+};
+constexpr quint32 kEveryHeaderAmount = (1u << 17) - 1;
+
+// What amountOf() reads for each amount; every amount it does not name reads all.
+quint32 readBy(AmountOf a) {
+    switch (a) {
+        case AmountOf::AfterDiscount:
+            return HAfterDiscount;
+        case AmountOf::Vat:
+            return HVat;
+        case AmountOf::AfterDiscountPlusVat:
+            return HAfterDiscount | HVat;
+        case AmountOf::GrandTotal:
+            return HGrandTotal;
+        case AmountOf::Discount:
+            return HDiscount;
+        case AmountOf::NetTotal:
+            return HVatIncluded | HTotal | HVat;
+        case AmountOf::Cash:
+            return HCash;
+        case AmountOf::Cheques:
+            return HCheques;
+        case AmountOf::TransferLessSellerFee:
+        case AmountOf::TransferPlusBuyerFee:
+            return HFeeBySeller | HTransfer | HTransferFee;
+        case AmountOf::TransferFee:
+            return HTransferFee;
+        case AmountOf::Withholding:
+            return HWithholding;
+        case AmountOf::OtherExpenses:
+            return HOtherExpenses;
+        case AmountOf::OtherIncome:
+            return HOtherIncome;
+        case AmountOf::BankAmount:
+            return HBankAmount;
+        case AmountOf::BankAmountLessWithholding:
+            return HBankAmount | HWithholding;
+        case AmountOf::BankFees:
+            return HAccountFee | HCashFee;
+        case AmountOf::CashFee:
+            return HCashFee;
+        case AmountOf::BankAmountPlusAccountFee:
+        case AmountOf::BankAmountLessAccountFee:
+            return HBankAmount | HAccountFee;
+        case AmountOf::Total:
+            return HTotal;
+        case AmountOf::AccountFee:
+            return HAccountFee;
+        case AmountOf::Lines:
+            return 0;
+    }
+    return kEveryHeaderAmount;
+}
+
+// What rowWritten() reads besides the row's amount and account.
+quint32 readBy(RowWhen w) {
+    switch (w) {
+        case RowWhen::Always:
+        case RowWhen::AccountSet:
+        case RowWhen::FirstAccount:
+        case RowWhen::Fallback:
+        case RowWhen::AmountAbove0:
+            return 0;
+        case RowWhen::VatRule:
+            return HVat;
+        case RowWhen::TotalAbove0:
+            return HTotal;
+        case RowWhen::TransferAbove0:
+            return HTransfer;
+        case RowWhen::SellerFee:
+        case RowWhen::BuyerFee:
+            return HFeeBySeller | HTransferFee;
+        case RowWhen::BankAmountAbove0:
+            return HBankAmount;
+    }
+    return kEveryHeaderAmount;
+}
+
+// The amounts the pattern's own rows read are those of `b`.
+bool sameHeader(const DocumentAmounts& a, const DocumentAmounts& b, quint32 read) {
+    if ((read & HVatIncluded) && a.vatIncluded != b.vatIncluded) return false;
+    if ((read & HFeeBySeller) && a.feeBySeller != b.feeBySeller) return false;
+    for (quint32 m = read & (HVatIncluded - 1); m; m &= m - 1) {
+        Decimal DocumentAmounts::*const amount = kHeaderAmounts[std::countr_zero(m)];
+        if (a.*amount != b.*amount) return false;
+    }
+    return true;
+}
+
+void keepHeader(DocumentAmounts& to, const DocumentAmounts& from) {
+    for (Decimal DocumentAmounts::*const amount : kHeaderAmounts) to.*amount = from.*amount;
+    to.vatIncluded = from.vatIncluded;
+    to.feeBySeller = from.feeBySeller;
+}
+
+// The product lines' amounts written over their rows from `to` on.
+void writeAmounts(VoucherLine* to, const QVector<DocumentAmounts::ProductAmount>& lines, EntrySide side) {
+    const DocumentAmounts::ProductAmount* from = lines.constData();
+    const DocumentAmounts::ProductAmount* const end = from + lines.size();
+    if (side == EntrySide::Debit)
+        for (; from != end; ++from, ++to) to->debit = from->amount;
+    else
+        for (; from != end; ++from, ++to) to->credit = from->amount;
+}
+
+// The amounts alone written over the lines the plan's fill wrote; false (some amounts perhaps
+// written) when any row would differ in more than its amount. The pattern's own rows are
+// written only when the amounts they take changed since.
+bool fillAmounts(VoucherLines& lines, PatternPlan& plan, const PatternLayout& layout, const QVector<Account>& rows,
+                 const DocumentAmounts& amounts, const Account& person, const Account& bankBook,
+                 const Account& otherBankBook) {
+    if (plan.layout != &layout || plan.lines != lines.size() || !lines.isDetached()) return false;
+    if (plan.rows.constData() != rows.constData() || plan.rows.size() != rows.size()) return false;
+    // Only the accounts the rows take count.
+    if ((plan.person.has_value() && !sameAccount(*plan.person, person)) ||
+        (plan.bankBook.has_value() && !sameAccount(*plan.bankBook, bankBook)) ||
+        (plan.otherBankBook.has_value() && !sameAccount(*plan.otherBankBook, otherBankBook)))
+        return false;
+    if (plan.products && (plan.productLinesMark != amounts.productLinesMark ||
+                          plan.productLines != amounts.productLines.size() || !amounts.productLinesByAccount))
+        return false;
+    VoucherLine* out = lines.data();
+    const bool header = sameHeader(plan.header, amounts, plan.read);
+    if (header && plan.productsAt >= 0) {
+        // The pattern's own rows hold their amounts already.
+        writeAmounts(out + plan.productsAt, amounts.productLines, layout.rows[plan.productsRule].side);
+        return true;
+    }
+    qsizetype at = 0;
+    bool firstTaken = false;
+    const qsizetype n = std::min(rows.size(), layout.rows.size());
+    for (qsizetype p = 0; p < n; ++p) {
+        const PatternRowRule& rule = layout.rows[p];
+        if (rule.account == AccountFrom::ProductLines) {
+            writeAmounts(out + at, amounts.productLines, rule.side);
+            at += amounts.productLines.size();
+            continue;
+        }
+        if (header) {
+            at += (plan.written >> p) & 1;
+            continue;
+        }
+        const Decimal amount = amountOf(rule.amount, amounts);
+        const bool write = rowWritten(rule, rows[p], amounts, amount, firstTaken);
+        if (write != ((plan.written >> p) & 1)) return false;
+        if (write) amountIn(out[at++], rule.side) = amount;
+    }
+    if (!header) keepHeader(plan.header, amounts);
+    return true;
+}
+
+}  // namespace
+
+void fillPattern(VoucherLines& lines, PatternPlan& plan, const PatternLayout& layout, const QVector<Account>& rows,
+                 const DocumentAmounts& amounts, const Account& person, const Account& bankBook,
+                 const Account& otherBankBook) {
+    if (fillAmounts(lines, plan, layout, rows, amounts, person, bankBook, otherBankBook)) return;
+    plan.layout = nullptr;  // kept only once the fill is whole
+    std::optional<quint32> written(0);
+    fillRows(lines, layout, rows, amounts, person, bankBook, otherBankBook, written);
+    // Product lines are kept only when given again under their mark, as they come.
+    const bool products = layoutUses(layout, int(rows.size()), AccountFrom::ProductLines);
+    if (!written || std::min(rows.size(), layout.rows.size()) > 32) return;
+    if (products && (amounts.productLinesMark == 0 || !amounts.productLinesByAccount)) return;
+    plan.rows = rows;
+    const auto used = [&](AccountFrom from, const Account& account) {
+        return layoutUses(layout, int(rows.size()), from) ? std::optional<Account>(account) : std::nullopt;
+    };
+    plan.person = used(AccountFrom::Person, person);
+    plan.bankBook = used(AccountFrom::BankBook, bankBook);
+    plan.otherBankBook = used(AccountFrom::OtherBankBook, otherBankBook);
+    plan.written = *written;
+    keepHeader(plan.header, amounts);
+    plan.read = 0;
+    plan.productsAt = -1;
+    int productRules = 0;
+    for (qsizetype p = 0; p < std::min(rows.size(), layout.rows.size()); ++p) {
+        plan.read |= readBy(layout.rows[p].amount) | readBy(layout.rows[p].when);
+        if (layout.rows[p].account != AccountFrom::ProductLines) continue;
+        // The rows before the lines' are the pattern's own written before them.
+        plan.productsAt = std::popcount(*written & ((quint32(1) << p) - 1));
+        plan.productsRule = int(p);
+        ++productRules;
+    }
+    if (productRules != 1) plan.productsAt = -1;
+    plan.products = products;
+    plan.productLinesMark = amounts.productLinesMark;
+    plan.productLines = amounts.productLines.size();
+    plan.lines = lines.size();
+    plan.layout = &layout;
 }
 
 // ---- user templates ------------------------------------------------------------------------

@@ -51,6 +51,9 @@ struct DocumentAmounts {
     // The product lines are already one per account in account order (set by whoever
     // summed them so), so the fill writes them as they come without looking.
     bool productLinesByAccount = false;
+    // Given by whoever gives the same product accounts again: a nonzero mark is given again
+    // only with the same accounts, names and order, the amounts aside (newProductLinesMark()).
+    quint64 productLinesMark = 0;
     // A cheque document's cheques as ledger amounts per person account, for the rows
     // that post each cheque's person (one voucher line per account, in account order).
     QVector<ProductAmount> personLines;
@@ -134,6 +137,33 @@ VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& ro
 // The same written over what `lines` held: a row that holds the same texts already keeps
 // them, and storage no one else shares is used again.
 void fillPattern(VoucherLines& lines, const PatternLayout& layout, const QVector<Account>& rows,
+                 const DocumentAmounts& amounts, const Account& person, const Account& bankBook,
+                 const Account& otherBankBook);
+
+// A mark for product lines that no one was given before.
+quint64 newProductLinesMark();
+
+// What a fill wrote over lines kept for the next fill, which then writes the amounts alone when
+// the layout, the pattern's rows, the accounts, the rows written and the product lines' mark are
+// those of before. Texts and rows are held, so that the same data is the same text.
+struct PatternPlan {
+    const PatternLayout* layout = nullptr;  // none: the next fill writes every row
+    QVector<Account> rows;
+    std::optional<Account> person;  // each only when a row takes it
+    std::optional<Account> bankBook;
+    std::optional<Account> otherBankBook;
+    quint32 written = 0;        // the pattern's rows written, by position
+    DocumentAmounts header;     // the amounts last written but the lines'
+    quint32 read = 0;           // those the pattern's own rows read
+    qsizetype productsAt = -1;  // the line of the first product row, when one pattern row takes them
+    int productsRule = 0;       // that pattern row
+    bool products = false;      // a row takes the product lines
+    quint64 productLinesMark = 0;
+    qsizetype productLines = 0;
+    qsizetype lines = 0;
+};
+// The same over lines that only the plan's fill wrote since.
+void fillPattern(VoucherLines& lines, PatternPlan& plan, const PatternLayout& layout, const QVector<Account>& rows,
                  const DocumentAmounts& amounts, const Account& person, const Account& bankBook,
                  const Account& otherBankBook);
 

@@ -26,9 +26,12 @@ static_assert(int(salesline::VatMark) == int(purchaseline::VatMark));
 static_assert(int(salesline::Amount) == int(purchaseline::Amount));
 
 // The cell's text when it holds one, without a copy.
-const QString* textIn(const QVariant& v) {
+inline const QString* textIn(const QVariant& v) {
     return v.metaType() == QMetaType::fromType<QString>() ? static_cast<const QString*>(v.constData()) : nullptr;
 }
+
+// The very text (a copy of it): no other can hold the same characters.
+bool sameText(const QString& a, const QString& b) { return a.constData() == b.constData() && a.size() == b.size(); }
 
 bool hasText(const QString& s) {
     if (s.isEmpty()) return false;
@@ -129,7 +132,15 @@ ProductLineSums::Kept ProductLineSums::keep(const DocumentLine& line, QString& s
     k.amount = amountOf(line);
     k.code = productCodeOf(line, scratch);
     k.account = m_accounts.indexOf(k.code);
+    if (const QString* name = textIn(line.values[salesline::Name])) k.name = *name;
     return k;
+}
+
+bool ProductLineSums::keepsTexts(const Kept& k, const DocumentLine& line) {
+    if (line.values.size() <= salesline::Name || line.values.size() <= salesline::ProductCode) return false;
+    const QString* name = textIn(line.values[salesline::Name]);
+    const QString* code = textIn(line.values[salesline::ProductCode]);
+    return name && code && sameText(*name, k.name) && sameText(*code, k.code);
 }
 
 bool ProductLineSums::holds(const Kept& k, const DocumentLine& line, QString& scratch) const {
@@ -193,13 +204,40 @@ void ProductLineSums::follow(const DocumentLines& lines, int editedRow) {
         return;
     }
     QString scratch;
-    if (!holds(m_lines[editedRow], lines[editedRow], scratch)) resum(editedRow, lines[editedRow], scratch);
+    Kept& k = m_lines[editedRow];
+    const DocumentLine& line = lines[editedRow];
+    if (k.account >= 0 && (keepsTexts(k, line) || (isCounted(line) && productCodeOf(line, scratch) == k.code))) {
+        // The same product's line: only its amount moves its account's sum.
+        const Decimal amount = amountOf(line);
+        if (amount == k.amount) return;
+        Decimal& kept = m_sums.data()[k.account];
+        Decimal sum = kept;
+        sum -= k.amount;
+        sum += amount;
+        Decimal total = m_total;
+        total -= k.amount;
+        total += amount;
+        kept = sum;
+        m_total = total;
+        k.amount = amount;
+        if (!m_ordered) return;
+        // The sums last given take the new one where they hold the account already.
+        const qsizetype at =
+            m_given.size() == m_order.size() && k.account < m_givenAt.size() ? m_givenAt[k.account] : -1;
+        if (at >= 0)
+            m_given.data()[at].amount = sum;
+        else
+            m_moved << k.account;
+        return;
+    }
+    if (!holds(k, line, scratch)) resum(editedRow, line, scratch);
 }
 
-QVector<DocumentAmounts::ProductAmount> ProductLineSums::productLines() {
+const QVector<DocumentAmounts::ProductAmount>& ProductLineSums::productLines() {
     const QVector<Account>& accounts = m_accounts.accounts();
     if (m_ordered && m_given.size() == m_order.size()) {
         // Only the sums changed since: those accounts' places are written again.
+        if (m_moved.isEmpty()) return m_given;
         for (const int at : std::as_const(m_moved)) m_given[m_givenAt[at]].amount = m_sums[at];
         m_moved.clear();
         return m_given;
@@ -213,6 +251,7 @@ QVector<DocumentAmounts::ProductAmount> ProductLineSums::productLines() {
     }
     m_moved.clear();
     m_given.clear();
+    m_mark = postings::newProductLinesMark();
     m_given.reserve(m_order.size());
     m_givenAt.fill(-1, m_counted.size());
     for (const int at : std::as_const(m_order)) {
@@ -224,9 +263,8 @@ QVector<DocumentAmounts::ProductAmount> ProductLineSums::productLines() {
 
 namespace {
 
-// The header's totals and payments.
-DocumentAmounts headerAmounts(const TradingDocument& doc) {
-    DocumentAmounts a;
+// The header's totals and payments, set over the amounts.
+void setHeaderAmounts(DocumentAmounts& a, const TradingDocument& doc) {
     a.discount = doc.discount;
     a.afterDiscount = doc.afterDiscount;
     a.vat = doc.amountvat;
@@ -240,6 +278,11 @@ DocumentAmounts headerAmounts(const TradingDocument& doc) {
     a.feeBySeller = doc.feeBySeller;
     a.otherExpenses = doc.payOther;
     a.otherIncome = doc.incomeOther;
+}
+
+DocumentAmounts headerAmounts(const TradingDocument& doc) {
+    DocumentAmounts a;
+    setHeaderAmounts(a, doc);
     return a;
 }
 
@@ -309,7 +352,11 @@ std::optional<postings::ProposedVoucher> TradingVoucherBuilder::propose(const Tr
 
 std::optional<postings::ProposedVoucher> TradingVoucherBuilder::propose(const TradingDocument& doc,
                                                                         const int* editedRow) {
-    const TradingKindRow& kind = doc.row();
+    if (!m_kind || m_kindOf != doc.kind) {
+        m_kind = &doc.row();
+        m_kindOf = doc.kind;
+    }
+    const TradingKindRow& kind = *m_kind;
     const QString& id = doc.productType == 0 ? kind.patternGoods : kind.patternService;
     using postings::AccountFrom;
     // What the fill reads, behind one reference: a fill of two pointers is kept without new memory.
@@ -341,10 +388,12 @@ std::optional<postings::ProposedVoucher> TradingVoucherBuilder::propose(const Tr
         else
             kept->sums.follow(doc.lines);
         kept->followedIn = round;
-        a = headerAmounts(doc);
+        // The proposer's amounts are fresh: the header's are set over them.
+        setHeaderAmounts(a, doc);
         a.total = kept->sums.total();
         a.productLines = kept->sums.productLines();
         a.productLinesByAccount = true;
+        a.productLinesMark = kept->sums.mark();
     });
 }
 

@@ -66,15 +66,20 @@ public:
     void follow(const DocumentLines& lines, int editedRow);
     Decimal total() const { return m_total; }
     // The sums per account in account order, as tradingVoucherAmounts() gives them.
-    QVector<postings::DocumentAmounts::ProductAmount> productLines();
+    const QVector<postings::DocumentAmounts::ProductAmount>& productLines();
+    // The mark of the accounts productLines() gave last: the same while only their sums change.
+    quint64 mark() const { return m_mark; }
 
 private:
     struct Kept {
         int account = -1;  // -1: the line does not count
         QString code;
+        QString name;  // the line's text as counted: the same text counts again
         Decimal amount;
     };
     bool holds(const Kept& k, const DocumentLine& line, QString& scratch) const;
+    // The counted line's product code and text are the very texts kept.
+    static bool keepsTexts(const Kept& k, const DocumentLine& line);
     Kept keep(const DocumentLine& line, QString& scratch);
     void add(const Kept& k, int sign);
     void resum(int row, const DocumentLine& line, QString& scratch);
@@ -89,6 +94,7 @@ private:
     QVector<postings::DocumentAmounts::ProductAmount> m_given;
     QVector<int> m_givenAt;  // by account index: its place in m_given
     QVector<int> m_moved;
+    quint64 m_mark = 0;
     Decimal m_total;
 };
 
@@ -125,6 +131,9 @@ private:
     };
     // Proposals counted, so that an edit is trusted only over the sums of the proposal just before.
     quint64 m_proposals = 0;
+    // The kind's row of the last document proposed.
+    const TradingKindRow* m_kind = nullptr;
+    TradingKind m_kindOf = TradingKind::CreditSale;
     std::optional<Kept> m_purchase;
     std::optional<Kept> m_sales;
 };

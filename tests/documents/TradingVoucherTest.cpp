@@ -351,13 +351,16 @@ void followRandomEdits(Connection& conn, bool toldRow) {
         l.setAmount(salesline::Amount, Decimal::fromRaw(qint64(pick(2000000)) - 200000));
         return l;
     };
-    for (const TradingKind kind : {TradingKind::CreditSale, TradingKind::CreditPurchase}) {
+    // A long document, and a short one whose few accounts come and go.
+    for (const auto& [kind, extraLines] :
+         {std::pair{TradingKind::CreditSale, 20}, std::pair{TradingKind::CreditPurchase, 20},
+          std::pair{TradingKind::CreditSale, 1}}) {
         TradingDocument d = documentOf(kind, 0, VatMode::Exclusive, "3", {{"G1", "10"}, {"S1", "20"}});
-        for (int i = 0; i < 20; ++i) d.lines << randomLine();
+        for (int i = 0; i < extraLines; ++i) d.lines << randomLine();
         TradingVoucherBuilder builder(conn);
         for (int edit = 0; edit < 300; ++edit) {
             const int row = pick(int(d.lines.size()));
-            switch (pick(8)) {
+            switch (pick(9)) {
                 case 0:
                     d.lines.insert(row, randomLine());
                     break;
@@ -376,6 +379,9 @@ void followRandomEdits(Connection& conn, bool toldRow) {
                 case 5:
                     d.lines[row].setText(salesline::ProductCode, QString::fromLatin1(products[pick(7)]));
                     break;
+                case 6:
+                    d.lines[row].setText(salesline::Name, QString::fromUtf8(names[pick(3)]));
+                    break;
                 default:
                     d.lines[row].setAmount(salesline::Amount, Decimal::fromRaw(qint64(pick(2000000))));
                     break;
@@ -391,6 +397,30 @@ void followRandomEdits(Connection& conn, bool toldRow) {
 TEST_P(TradingVoucherTest, AKeptBuilderFollowsRandomEditsAsAFreshCountDoes) { followRandomEdits(conn, false); }
 
 TEST_P(TradingVoucherTest, AKeptBuilderToldTheEditedRowFollowsAsAFreshCountDoes) { followRandomEdits(conn, true); }
+
+// A short document's accounts change while their count stays: each proposal after an edit
+// has the accounts of its lines, also where the rows are written over those of before.
+TEST_P(TradingVoucherTest, AKeptBuilderFollowsAccountsThatChangeWhileTheirCountStays) {
+    const struct {
+        int row;
+        const char* product;  // none: the amount alone
+        const char* amount;
+    } edits[] = {{0, nullptr, "11"}, {1, "N1", "20"},    {1, nullptr, "21"}, {0, nullptr, "12"}, {0, "S1", "12"},
+                 {1, nullptr, "22"}, {0, nullptr, "13"}, {1, "G2", "22"},    {1, nullptr, "23"}, {0, nullptr, "14"},
+                 {0, "N1", "14"},    {1, nullptr, "24"}, {0, nullptr, "15"}};
+    TradingDocument d = documentOf(TradingKind::CreditSale, 0, VatMode::Exclusive, "3", {{"G1", "10"}, {"S1", "20"}});
+    TradingVoucherBuilder builder(conn);
+    ASSERT_TRUE(builder.propose(d));
+    for (const auto& e : edits) {
+        SCOPED_TRACE(std::string(e.product ? e.product : "") + " " + e.amount);
+        if (e.product) d.lines[e.row].setText(salesline::ProductCode, QString::fromLatin1(e.product));
+        d.lines[e.row].setAmount(salesline::Amount, money(e.amount));
+        const std::optional<ProposedVoucher> kept = builder.propose(d, e.row);
+        const std::optional<ProposedVoucher> fresh = proposedVoucher(conn, d);
+        ASSERT_TRUE(kept && fresh);
+        ASSERT_EQ(exactTexts(kept->lines), exactTexts(fresh->lines));
+    }
+}
 
 TEST_P(TradingVoucherTest, TheStagedVoucherIsFoundByTheDocumentsSource) {
     using namespace postings;

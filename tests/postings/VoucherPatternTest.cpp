@@ -331,7 +331,154 @@ TEST_P(VoucherPatternTest, AProposerAskedAgainGivesEachCallerLinesOfItsOwn) {
     }
 }
 
+// Product lines given again under one mark keep their accounts, so the proposer writes only
+// the amounts over the rows it wrote before; whatever else changes between two proposals (a
+// row's amount to 0 or back, the person, the pattern's rows, lines summed here) is written whole.
+TEST_P(VoucherPatternTest, AProposerFillingAgainUnderOneMarkGivesWhatAFreshFillGives) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, acc_no) VALUES ('P2', 'ลูกค้าสอง', '1131')"));
+    const QString g = QStringLiteral("ขายสินค้า");
+    const QString s = QStringLiteral("ขายบริการ");
+    const QVector<DocumentAmounts::ProductAmount> one = {{"4110", g, money("0")}, {"4120", s, money("0")}};
+    const QVector<DocumentAmounts::ProductAmount> other = {{"4110", s, money("0")}, {"4140", g, money("0")}};
+    const QVector<DocumentAmounts::ProductAmount> unsorted = {{"4120", s, money("0")}, {"4110", g, money("0")}};
+    const quint64 oneMark = newProductLinesMark();
+    const quint64 otherMark = newProductLinesMark();
+    const quint64 unsortedMark = newProductLinesMark();
+    struct Step {
+        const char* discount;
+        const char* vat;
+        const char* cash;
+        const char* transfer;
+        int lines;  // 0: one, 1: other, 2: unsorted (not one per account), 3: one without a mark
+        const char* person;
+        const char* patternRows;  // new rows for the pattern, or none
+        bool held;                // the caller keeps this proposal
+    };
+    const Step steps[] = {
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"0", "70", "10", "0", 0, "P1", nullptr, false},
+        {"0", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "5", 0, "P1", nullptr, false},
+        {"50", "0", "0", "5", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 0, "P1", nullptr, true},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 0, "P2", nullptr, false},
+        {"50", "70", "10", "0", 0, "P2", nullptr, false},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 1, "P1", nullptr, false},
+        {"50", "70", "10", "0", 1, "P1", nullptr, true},
+        {"50", "70", "10", "0", 1, "P1", nullptr, true},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 0, "P1", "X1|Y2|X3|Y4|X5|X6|X7|Y8|X9|X10", false},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 2, "P1", nullptr, false},
+        {"50", "70", "10", "0", 2, "P1", nullptr, false},
+        {"50", "70", "10", "0", 3, "P1", nullptr, false},
+        {"50", "70", "10", "0", 3, "P1", nullptr, false},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 0, "P1", "X1|X2|X3|X4|X5", false},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
+    };
+    for (const QString& id : {QStringLiteral("$SAL02"), QStringLiteral("$SAL01")}) {
+        setPatternRows(id, QStringLiteral("X1|X2|X3|X4|X5|X6|X7|X8|X9|X10"));
+        PatternProposer proposer(conn);
+        QVector<ProposedVoucher> held;
+        QVector<QStringList> heldLines;
+        for (int i = 0; i < int(std::size(steps)); ++i) {
+            SCOPED_TRACE(id.toStdString() + " " + std::to_string(i));
+            const Step& step = steps[i];
+            if (step.patternRows) {
+                setPatternRows(id, QString::fromLatin1(step.patternRows));
+                proposer.know(id, loadVoucherPattern(conn, id));
+            }
+            DocumentAmounts a = amountsOf("1000", step.vat, "1070", step.discount);
+            a.cash = money(step.cash);
+            a.transfer = money(step.transfer);
+            a.otherIncome = money(i % 4 ? "0" : "3");
+            a.productLines = step.lines == 1 ? other : step.lines == 2 ? unsorted : one;
+            for (int l = 0; l < a.productLines.size(); ++l)
+                a.productLines[l].amount = Decimal::fromRaw(qint64(i) * 10007 + l * 3 - (i == 4 ? 5000000 : 0));
+            a.productLinesByAccount = step.lines != 2;
+            a.productLinesMark = step.lines == 0   ? oneMark
+                                 : step.lines == 1 ? otherMark
+                                 : step.lines == 2 ? unsortedMark
+                                                   : 0;
+            const QString person = QString::fromLatin1(step.person);
+            const std::optional<ProposedVoucher> v =
+                proposer.propose(id, [&](const PatternUse& use, DocumentAmounts& to, PatternAccounts& accounts) {
+                    to = a;
+                    if (use.uses(AccountFrom::Person))
+                        accounts.person = proposer.personAccount(use.personSide(), person);
+                });
+            const std::optional<ProposedVoucher> fresh = proposeFromPattern(conn, id, a, person);
+            ASSERT_TRUE(v && fresh);
+            ASSERT_EQ(allOf(v->lines), allOf(fresh->lines));
+            if (!step.held) continue;
+            held << *v;
+            heldLines << allOf(v->lines);
+        }
+        for (int i = 0; i < held.size(); ++i) EXPECT_EQ(allOf(held[i].lines), heldLines[i]) << i;
+    }
+}
+
 INSTANTIATE_DB_TEST(VoucherPatternTest);
+
+// Lines filled again over their plan, one amount changed (and changed back) at a time, are
+// those of a fresh fill for every pattern: a row reads each amount it takes afresh.
+TEST(PatternPlan, EachAmountChangedAloneFillsAsAFreshFillDoes) {
+    QStringList ids;
+    for (const auto& [prefix, count] :
+         {std::pair{"$AP", 16}, std::pair{"$AR", 4}, std::pair{"$SAL", 9}, std::pair{"$PUR", 9}, std::pair{"$CQ", 9}})
+        for (int i = 1; i <= count; ++i)
+            ids << QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i, 2, 10, QLatin1Char('0'));
+    DocumentAmounts base;
+    Decimal DocumentAmounts::*const amounts[] = {
+        &DocumentAmounts::total,       &DocumentAmounts::discount,      &DocumentAmounts::afterDiscount,
+        &DocumentAmounts::vat,         &DocumentAmounts::withholding,   &DocumentAmounts::grandTotal,
+        &DocumentAmounts::cash,        &DocumentAmounts::cheques,       &DocumentAmounts::transfer,
+        &DocumentAmounts::transferFee, &DocumentAmounts::otherExpenses, &DocumentAmounts::otherIncome,
+        &DocumentAmounts::bankAmount,  &DocumentAmounts::accountFee,    &DocumentAmounts::cashFee};
+    for (int i = 0; i < int(std::size(amounts)); ++i) base.*amounts[i] = Decimal(100 * (i + 1));
+    base.feeBySeller = true;
+    base.productLines = {{"4110", "ขายสินค้า", money("400")}, {"4120", "ขายบริการ", money("600")}};
+    base.productLinesByAccount = true;
+    base.productLinesMark = newProductLinesMark();
+    const Account person{QStringLiteral("1130"), QStringLiteral("ลูกหนี้")};
+    const Account bank{QStringLiteral("1120"), QStringLiteral("ธนาคาร")};
+    const Account other{QStringLiteral("1121"), QStringLiteral("ธนาคารสอง")};
+    QVector<DocumentAmounts> changed;
+    for (Decimal DocumentAmounts::*const amount : amounts)
+        for (const char* to : {"0", "-3", "0.0001", "12345.6789"}) {
+            changed << base;
+            changed.last().*amount = money(to);
+        }
+    changed << base << base;
+    changed[changed.size() - 2].vatIncluded = true;
+    changed.last().feeBySeller = false;
+    for (const QString& id : ids) {
+        const PatternLayout* layout = patternLayout(id);
+        ASSERT_TRUE(layout) << id.toStdString();
+        for (const bool someEmpty : {false, true}) {
+            QVector<Account> rows;
+            for (int r = 0; r < 12; ++r)
+                rows << Account{someEmpty && r % 2 == 0 ? QString() : QStringLiteral("X%1").arg(r), QString()};
+            for (const DocumentAmounts& a : changed) {
+                SCOPED_TRACE(id.toStdString() + (someEmpty ? " some empty" : ""));
+                PatternPlan plan;
+                VoucherLines lines;
+                for (const DocumentAmounts* now : {&std::as_const(base), &a, &std::as_const(base)}) {
+                    fillPattern(lines, plan, *layout, rows, *now, person, bank, other);
+                    ASSERT_EQ(allOf(lines), allOf(fillPattern(*layout, rows, *now, person, bank, other)));
+                }
+            }
+        }
+    }
+}
 
 TEST(TransferFee, TwentyAndTenForEveryStartedTenThousand) {
     const struct {
