@@ -156,16 +156,22 @@ Rebuild rebuilds(Connection& conn, int lines, int edits) {
         sums[i % kAccounts] += amounts[i];
     }
     // The rows are written once, as the builder's first proposal writes its own; each edit then writes every row's
-    // amounts over them, their texts kept, as the builder writes its rows over those it wrote before.
+    // amounts over them, their texts kept, as the builder writes its rows over those it wrote before. The rows are
+    // handed out as a value the caller keeps, as the builder's are: two lists in turn, so that the one written is
+    // never the one held.
     QVector<BareRow> rows;
     rows << BareRow{QStringLiteral("1130"), QString(), Decimal(), Decimal()}
          << BareRow{QStringLiteral("X2"), QString(), Decimal(), Decimal()};
     for (int a = 0; a < kAccounts; ++a) rows << BareRow{accnos[a], accnames[a], Decimal(), Decimal()};
     rows << BareRow{QStringLiteral("X4"), QString(), Decimal(), Decimal()};
+    QVector<BareRow> lists[2] = {rows, rows};
+    lists[0].detach();
+    lists[1].detach();
     spinUp();
     r.bare = fastestMsOf([&] {
-        BareRow* out = rows.data();
         for (int k = 0; k < edits; ++k) {
+            QVector<BareRow>& list = lists[k & 1];
+            BareRow* out = list.data();
             const int line = k % lines;
             const int at = accountByCode.value(codes[line]);
             sums[at] -= amounts[line];
@@ -175,6 +181,7 @@ Rebuild rebuilds(Connection& conn, int lines, int edits) {
             out[1].debit = d.discount;
             for (int a = 0; a < kAccounts; ++a) out[a + 2].credit = sums[a];
             out[kAccounts + 2].credit = d.amountvat;
+            rows = list;
         }
     });
     // The document's VAT no longer fits the edited lines; the rows still sum per account.
@@ -399,10 +406,10 @@ Result run(BenchDatabase& db, Size size) {
     r.notes << QStringLiteral("a credit sale over %1 accounts; %2 first proposals, %3 rebuilds after a line edit")
                    .arg(kAccounts)
                    .arg(count(firsts), count(edits));
-    r.notes << QStringLiteral("one proposal after an edit at %1 lines: %2 us; the edit followed bare: %3 us")
+    r.notes << QStringLiteral("one proposal after an edit at %1 lines: %2 ns; the edit followed bare: %3 ns")
                    .arg(count(small))
-                   .arg(a.proposal * 1000 / edits, 0, 'f', 1)
-                   .arg(a.bare * 1000 / edits, 0, 'f', 1);
+                   .arg(a.proposal * 1e6 / edits, 0, 'f', 0)
+                   .arg(a.bare * 1e6 / edits, 0, 'f', 0);
     r.figures << Figure{QStringLiteral("first proposals, %1 lines").arg(count(small)),
                         proposal,
                         {{QStringLiteral("the same reads by bare kept statements, summed bare"), bareFirst}}};
