@@ -398,8 +398,7 @@ void benchInvoices(BenchDatabase& db, Size size, Result& r) {
         printsources::TradingDocumentBatch batch(conn, TradingKind::CreditSale, numbers);
         for (qsizetype v = 0; v < batch.size(); ++v) {
             std::optional<printsources::TradingDocumentSource> s = batch.source(v, false);
-            require(s && s->document().lines.size() == kLinesPerInvoice,
-                    QStringLiteral("invoice %1 was read wrong").arg(v));
+            require(s && s->rowCount() == kLinesPerInvoice, QStringLiteral("invoice %1 was read wrong").arg(v));
             sources.push_back(std::move(*s));
         }
     });

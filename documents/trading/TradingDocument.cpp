@@ -204,6 +204,17 @@ std::optional<TradingDocument> TradingDocumentStore::load(TradingKind kind, cons
 }
 
 QVector<TradingDocument> TradingDocumentStore::loadMany(TradingKind kind, const QStringList& docnos) {
+    QVector<TradingDocument> found = loadManyHeaders(kind, docnos);
+    if (found.isEmpty()) return found;
+    QStringList numbers;
+    for (const QString& n : docnos) numbers << n.trimmed();
+    QHash<QString, DocumentLines> lines =
+        loadLinesOf(m_conn, TradingDocument::lineDescriptor(kind), TradingDocument::lineTable(kind), numbers);
+    for (TradingDocument& d : found) d.lines = lines.take(d.docno.toLower());
+    return found;
+}
+
+QVector<TradingDocument> TradingDocumentStore::loadManyHeaders(TradingKind kind, const QStringList& docnos) {
     QVector<TradingDocument> found;
     if (docnos.isEmpty()) return found;
     const TradingKindRow& k = tradingKind(kind);
@@ -221,12 +232,7 @@ QVector<TradingDocument> TradingDocumentStore::loadMany(TradingKind kind, const 
             found.append(headerOf(kind, HeaderRow(*q, *fields)));
         }
     }
-    QHash<QString, DocumentLines> lines =
-        loadLinesOf(m_conn, TradingDocument::lineDescriptor(kind), TradingDocument::lineTable(kind), numbers);
-    for (TradingDocument& d : found) {
-        d.lines = lines.take(d.docno.toLower());
-        loadPayment(d);
-    }
+    for (TradingDocument& d : found) loadPayment(d);
     return found;
 }
 

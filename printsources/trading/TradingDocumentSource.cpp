@@ -109,17 +109,23 @@ void TradingPrintReads::fillPersonBlock(Side side, const QString& personId, Prin
 TradingDocumentSource::TradingDocumentSource(Connection& conn, TradingDocument doc, bool descriptions)
     : m_doc(std::move(doc)), m_descriptions(descriptions) {
     TradingPrintReads reads(conn);
-    read(reads);
+    read(reads, std::nullopt);
 }
 
 TradingDocumentSource::TradingDocumentSource(TradingPrintReads& reads, TradingDocument doc, bool descriptions)
     : m_doc(std::move(doc)), m_descriptions(descriptions) {
-    read(reads);
+    read(reads, std::nullopt);
 }
 
-void TradingDocumentSource::read(TradingPrintReads& reads) {
+TradingDocumentSource::TradingDocumentSource(TradingPrintReads& reads, TradingDocument doc, PrintedItems items,
+                                             bool descriptions)
+    : m_doc(std::move(doc)), m_descriptions(descriptions) {
+    read(reads, std::move(items));
+}
+
+void TradingDocumentSource::read(TradingPrintReads& reads, std::optional<PrintedItems> items) {
     readHeader(reads);
-    m_items = readPrintedItems(reads.stores, reads.units, m_doc.lines, true);
+    m_items = items ? std::move(*items) : readPrintedItems(reads.stores, reads.units, m_doc.lines, true);
     if (m_doc.row().terms == TradingTerms::Cash) readPayment(reads.connection());
 }
 

@@ -55,6 +55,9 @@ public:
     TradingDocumentSource(Connection& conn, TradingDocument doc, bool descriptions);
     // The same, the masters' reads shared with other documents' sources.
     TradingDocumentSource(TradingPrintReads& reads, TradingDocument doc, bool descriptions);
+    // The same, its lines given as the items they print (the document's own lines are not
+    // looked at).
+    TradingDocumentSource(TradingPrintReads& reads, TradingDocument doc, PrintedItems items, bool descriptions);
 
     const TradingDocument& document() const { return m_doc; }
 
@@ -69,7 +72,7 @@ public:
     QStringList rowDescriptions(int row) const override;
 
 private:
-    void read(TradingPrintReads& reads);
+    void read(TradingPrintReads& reads, std::optional<PrintedItems> items);
     void readHeader(TradingPrintReads& reads);
     void readPayment(Connection& conn);
 

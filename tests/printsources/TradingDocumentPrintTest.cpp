@@ -382,6 +382,49 @@ TEST_P(TradingDocumentPrintTest, ABatchReadsWhatEachDocumentReads) {
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 
+// A batch reads of the lines only what their items print, and prints them as each
+// document's own lines print: lines stored under the number in another case, codes with
+// blanks, a line without a text ending the items while the totals go on over every line.
+TEST_P(TradingDocumentPrintTest, ABatchPrintsStoredLinesAsEachDocumentDoes) {
+    for (const TradingKindRow& k : tradingKinds()) {
+        SCOPED_TRACE(k.printCode.toStdString());
+        insertDocument(k, QStringLiteral("B-9"), kItems, 0);
+        const struct {
+            const char *docno, *code, *name, *store, *unit, *quantity, *total, *desc2;
+        } lines[] = {{"b-9", " P01 ", "น้ำปลาแท้", " S1", "U1 ", "2", "175", nullptr},
+                     {"B-9", "P02", "", "S1", "U1", "5", "40", nullptr},
+                     {"B-9", "P03", "ไข่ไก่สด", "S1", "U1", "3", "150", "  ใส่ถาด  "}};
+        int row = 0;
+        for (const auto& l : lines)
+            conn.Execute(QStringLiteral("INSERT INTO %1 (docno, productid, productname, storeid, unit, quantity, "
+                                        "priceperunit, discount, total, desc_2, rowitem) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, 100, 25, ?, ?, ?)")
+                             .arg(k.lineTable()),
+                         {u8(l.docno), u8(l.code), u8(l.name), u8(l.store), u8(l.unit), money(l.quantity),
+                          money(l.total), l.desc2 ? QVariant(u8(l.desc2)) : QVariant(), ++row});
+        printsources::TradingDocumentBatch batch(conn, k.kind, {QStringLiteral("B-9"), QStringLiteral("b-9 ")});
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            std::optional<TradingDocumentSource> fromBatch = batch.source(i, true);
+            ASSERT_TRUE(fromBatch.has_value());
+            TradingDocumentSource alone = source(k.kind, QStringLiteral("B-9"), true);
+            EXPECT_EQ(fromBatch->rowCount(), 1);
+            EXPECT_EQ(slotsOf(*fromBatch), slotsOf(alone));
+            PrintSlots v;
+            fromBatch->fillRow(0, v);
+            EXPECT_EQ(v.t[18], QStringLiteral("P01"));
+            EXPECT_EQ(v.t[21], u8("คลังหลัก"));
+            EXPECT_EQ(v.t[22], QStringLiteral("U1"));
+            EXPECT_EQ(v.t[23], u8("ชิ้น"));
+            fromBatch->fillFooter(v);
+            if (k.terms != TradingTerms::Adjustment) {  // a note prints its invoice's value there
+                EXPECT_EQ(v.n[9], Decimal(365));
+                EXPECT_EQ(v.n[16], Decimal(10));
+            }
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
 INSTANTIATE_DB_TEST(TradingDocumentPrintTest);
 
 }  // namespace
