@@ -342,13 +342,14 @@ QString invoiceNo(int v) { return QStringLiteral("IV6901-%1").arg(v + 1, 4, 10, 
 
 // The invoices' headers and lines read bare as bulk printing reads them: 256 invoices at a
 // time, the batch's headers and then its lines by its range of numbers, each statement
-// kept for its text. Gives the lines.
+// kept for its text; of the lines the columns their rows print (the first description
+// cell too: a sales row prints it), as the print read takes them. Gives the lines.
 int readInvoicesBare(Connection& conn, int invoices) {
     static const QString headers = QStringLiteral(
         "SELECT docno, docdate, duedate, credit_term, taxno, personid, vattype, vatrate, afterdiscount, amountvat, "
         "remark_1 FROM tb_sal_saledebit WHERE docno BETWEEN ? AND ?");
     static const QString lines = QStringLiteral(
-        "SELECT docno, productid, productname, storeid, quantity, priceperunit, discount, total, unit, rowitem "
+        "SELECT productid, productname, storeid, unit, quantity, priceperunit, discount, total, desc_1, docno "
         "FROM tb_sal_saledebit_sub WHERE docno BETWEEN ? AND ? ORDER BY rowitem");
     int rows = 0;
     for (int first = 0; first < invoices; first += kBareBatch) {

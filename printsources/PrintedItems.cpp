@@ -71,7 +71,7 @@ constexpr int kPrintedColumns[] = {col::ProductCode, col::Name,      col::Store,
                                    col::Price,       col::Discount,  col::Amount, col::Desc1, col::Desc1 + 1,
                                    col::Desc1 + 2,   col::Desc1 + 3, col::Desc5};
 static_assert(col::Desc5 == col::Desc1 + 4);
-enum PrintedField { Code, Text, Store, Unit, Quantity, Price, Discount, Amount, Desc1, Key = Desc1 + 5 };
+enum PrintedField { Code, Text, Store, Unit, Quantity, Price, Discount, Amount, Desc1 };
 
 // A document's items as they are gathered row by row: the lines end at the first without
 // a text, the totals go on over every line.
@@ -83,15 +83,19 @@ struct Gathered {
 }  // namespace
 
 QHash<QString, PrintedItems> readPrintedItemsOf(Connection& conn, CodeNames& stores, CodeNames& units,
-                                                const QString& lineTable, const QStringList& numbers, bool withStores) {
+                                                const QString& lineTable, const QStringList& numbers, bool withStores,
+                                                bool descriptions) {
     QHash<QString, PrintedItems> found;
     if (numbers.isEmpty()) return found;
-    static const QString select = [] {
+    const auto selected = [](int cells) {
         const LineDescriptor d = salesLineDescriptor();
         QStringList columns;
-        for (int c : kPrintedColumns) columns << QStringLiteral("t.") + d.columns[c].column;
+        for (int f = 0; f < Desc1 + cells; ++f) columns << QStringLiteral("t.") + d.columns[kPrintedColumns[f]].column;
         return columns.join(QStringLiteral(", "));
-    }();
+    };
+    static const QString withDescriptions = selected(5), firstDescription = selected(1);
+    const int cells = descriptions ? 5 : 1;
+    const int key = Desc1 + cells;
     // In line order, as the stored lines are read; the rows are gathered by document as
     // they come, the names looked up once the statement is read through (another read
     // on the connection would end it).
@@ -99,12 +103,13 @@ QHash<QString, PrintedItems> readPrintedItemsOf(Connection& conn, CodeNames& sto
     QHash<QString, qsizetype> byKey;     // by the number trimmed and lowered
     QHash<QString, qsizetype> byStored;  // by the number as stored, trimmed and lowered once
     {
-        ReusedQuery q = conn.QueryReused(
-            QStringLiteral("SELECT %1, t.docno FROM %2 t WHERE t.docno IN (%3) ORDER BY t.rowitem")
-                .arg(select, lineTable, QStringList(numbers.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-            QVariantList(numbers.begin(), numbers.end()));
+        ReusedQuery q =
+            conn.QueryReused(QStringLiteral("SELECT %1, t.docno FROM %2 t WHERE t.docno IN (%3) ORDER BY t.rowitem")
+                                 .arg(descriptions ? withDescriptions : firstDescription, lineTable,
+                                      QStringList(numbers.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                             QVariantList(numbers.begin(), numbers.end()));
         while (q->next()) {
-            const QString stored = textFromDb(q->value(Key));
+            const QString stored = textFromDb(q->value(key));
             auto at = byStored.constFind(stored);
             if (at == byStored.constEnd()) {
                 const QString key = stored.trimmed().toLower();
@@ -135,7 +140,7 @@ QHash<QString, PrintedItems> readPrintedItemsOf(Connection& conn, CodeNames& sto
             r.discount = decimalFromDb(q->value(Discount));
             r.amount = amount;
             r.descriptions.reserve(5);
-            for (int f = Desc1; f < Desc1 + 5; ++f) r.descriptions << textFromDb(q->value(f));
+            for (int f = Desc1; f < Desc1 + 5; ++f) r.descriptions << (f < key ? textFromDb(q->value(f)) : QString());
             g.items.rows.append(std::move(r));
         }
     }

@@ -33,8 +33,9 @@ const std::optional<TradingDocument>& TradingDocumentBatch::document(qsizetype i
 }
 
 std::optional<TradingDocumentSource> TradingDocumentBatch::source(qsizetype index, bool descriptions) {
-    if (m_printFirst < 0 || index < m_printFirst || index >= m_printFirst + m_printChunk.size())
-        readPrintChunk(index - index % kChunk);
+    if (m_printFirst < 0 || index < m_printFirst || index >= m_printFirst + m_printChunk.size() ||
+        (descriptions && !m_printDescriptions))
+        readPrintChunk(index - index % kChunk, descriptions);
     const std::optional<Printed>& p = m_printChunk[index - m_printFirst];
     if (!p) return std::nullopt;
     return TradingDocumentSource(m_reads, p->header, p->items, descriptions);
@@ -63,7 +64,7 @@ void TradingDocumentBatch::readChunk(qsizetype first) {
     m_chunkFirst = first;
 }
 
-void TradingDocumentBatch::readPrintChunk(qsizetype first) {
+void TradingDocumentBatch::readPrintChunk(qsizetype first, bool descriptions) {
     const QStringList numbers = m_docnos.mid(first, kChunk);
     QStringList asked = chunkNumbers(first);
     QHash<QString, TradingDocument> headers;
@@ -72,8 +73,8 @@ void TradingDocumentBatch::readPrintChunk(qsizetype first) {
         headers.insert(key, std::move(d));
     }
     for (QString& n : asked) n = n.trimmed();
-    QHash<QString, PrintedItems> items =
-        readPrintedItemsOf(m_conn, m_reads.stores, m_reads.units, tradingKind(m_kind).lineTable(), asked, true);
+    QHash<QString, PrintedItems> items = readPrintedItemsOf(m_conn, m_reads.stores, m_reads.units,
+                                                            tradingKind(m_kind).lineTable(), asked, true, descriptions);
     m_printChunk.clear();
     m_printChunk.reserve(numbers.size());
     for (const QString& n : numbers) {
@@ -83,6 +84,7 @@ void TradingDocumentBatch::readPrintChunk(qsizetype first) {
                                                      : std::optional<Printed>(Printed{*it, items.value(key)}));
     }
     m_printFirst = first;
+    m_printDescriptions = descriptions;
 }
 
 }  // namespace printsources

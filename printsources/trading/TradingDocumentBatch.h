@@ -22,7 +22,8 @@ public:
     // when not yet read; none when there is no such document. Throws SvError.
     const std::optional<TradingDocument>& document(qsizetype index);
     // Its print source, its chunk's headers read whole and of their lines only the columns
-    // the items print; none when there is no such document. Throws SvError.
+    // the items print (the description cells after the first only for `descriptions`);
+    // none when there is no such document. Throws SvError.
     std::optional<TradingDocumentSource> source(qsizetype index, bool descriptions);
 
 private:
@@ -34,7 +35,7 @@ private:
     // The padded numbers of the chunk from `first`.
     QStringList chunkNumbers(qsizetype first) const;
     void readChunk(qsizetype first);
-    void readPrintChunk(qsizetype first);
+    void readPrintChunk(qsizetype first, bool descriptions);
 
     Connection& m_conn;
     TradingKind m_kind;
@@ -42,6 +43,7 @@ private:
     qsizetype m_chunkFirst = -1;
     QVector<std::optional<TradingDocument>> m_chunk;
     qsizetype m_printFirst = -1;
+    bool m_printDescriptions = false;  // the print chunk holds every description cell
     QVector<std::optional<Printed>> m_printChunk;
     TradingPrintReads m_reads;
 };

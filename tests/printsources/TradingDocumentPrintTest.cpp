@@ -340,7 +340,7 @@ QStringList slotsOf(TradingDocumentSource& src) {
     for (int r = 0; r < src.rowCount(); ++r) {
         src.fillRow(r, v);
         add(v);
-        out << src.rowDescriptions(r);
+        if (src.descriptionLines()) out << src.rowDescriptions(r);
     }
     src.fillFooter(v);
     add(v);
@@ -390,25 +390,31 @@ TEST_P(TradingDocumentPrintTest, ABatchPrintsStoredLinesAsEachDocumentDoes) {
         SCOPED_TRACE(k.printCode.toStdString());
         insertDocument(k, QStringLiteral("B-9"), kItems, 0);
         const struct {
-            const char *docno, *code, *name, *store, *unit, *quantity, *total, *desc2;
-        } lines[] = {{"b-9", " P01 ", "น้ำปลาแท้", " S1", "U1 ", "2", "175", nullptr},
-                     {"B-9", "P02", "", "S1", "U1", "5", "40", nullptr},
-                     {"B-9", "P03", "ไข่ไก่สด", "S1", "U1", "3", "150", "  ใส่ถาด  "}};
+            const char *docno, *code, *name, *store, *unit, *quantity, *total, *desc1, *desc2;
+        } lines[] = {{"b-9", " P01 ", "น้ำปลาแท้", " S1", "U1 ", "2", "175", " ขวดแก้ว ", "  ใส่ถาด  "},
+                     {"B-9", "P02", "", "S1", "U1", "5", "40", nullptr, nullptr},
+                     {"B-9", "P03", "ไข่ไก่สด", "S1", "U1", "3", "150", nullptr, "แผง"}};
         int row = 0;
         for (const auto& l : lines)
-            conn.Execute(QStringLiteral("INSERT INTO %1 (docno, productid, productname, storeid, unit, quantity, "
-                                        "priceperunit, discount, total, desc_2, rowitem) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, 100, 25, ?, ?, ?)")
-                             .arg(k.lineTable()),
-                         {u8(l.docno), u8(l.code), u8(l.name), u8(l.store), u8(l.unit), money(l.quantity),
-                          money(l.total), l.desc2 ? QVariant(u8(l.desc2)) : QVariant(), ++row});
+            conn.Execute(
+                QStringLiteral("INSERT INTO %1 (docno, productid, productname, storeid, unit, quantity, "
+                               "priceperunit, discount, total, desc_1, desc_2, rowitem) "
+                               "VALUES (?, ?, ?, ?, ?, ?, 100, 25, ?, ?, ?, ?)")
+                    .arg(k.lineTable()),
+                {u8(l.docno), u8(l.code), u8(l.name), u8(l.store), u8(l.unit), money(l.quantity), money(l.total),
+                 l.desc1 ? QVariant(u8(l.desc1)) : QVariant(), l.desc2 ? QVariant(u8(l.desc2)) : QVariant(), ++row});
         printsources::TradingDocumentBatch batch(conn, k.kind, {QStringLiteral("B-9"), QStringLiteral("b-9 ")});
-        for (qsizetype i = 0; i < batch.size(); ++i) {
-            std::optional<TradingDocumentSource> fromBatch = batch.source(i, true);
+        // Without description lines first, then with them from the same batch.
+        for (const auto& [i, descriptions] : {std::pair{0, false}, {1, false}, {0, true}, {1, true}}) {
+            SCOPED_TRACE(descriptions);
+            std::optional<TradingDocumentSource> fromBatch = batch.source(i, descriptions);
             ASSERT_TRUE(fromBatch.has_value());
-            TradingDocumentSource alone = source(k.kind, QStringLiteral("B-9"), true);
+            TradingDocumentSource alone = source(k.kind, QStringLiteral("B-9"), descriptions);
             EXPECT_EQ(fromBatch->rowCount(), 1);
             EXPECT_EQ(slotsOf(*fromBatch), slotsOf(alone));
+            if (descriptions) {
+                EXPECT_EQ(fromBatch->rowDescriptions(0).value(1), u8("  ใส่ถาด  "));
+            }
             PrintSlots v;
             fromBatch->fillRow(0, v);
             EXPECT_EQ(v.t[18], QStringLiteral("P01"));
