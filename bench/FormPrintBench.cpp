@@ -397,6 +397,7 @@ void benchInvoices(BenchDatabase& db, Size size, Result& r) {
     const double reading = fastestMsOf([&] {
         sources.clear();
         printsources::TradingDocumentBatch batch(conn, TradingKind::CreditSale, numbers);
+        sources.reserve(batch.size());
         for (qsizetype v = 0; v < batch.size(); ++v) {
             std::optional<printsources::TradingDocumentSource> s = batch.source(v, false);
             require(s && s->rowCount() == kLinesPerInvoice, QStringLiteral("invoice %1 was read wrong").arg(v));

@@ -150,8 +150,34 @@ QString TradingDocumentSource::sectionName(PrintSection section) const {
 
 // ---- header -------------------------------------------------------------------------------
 
+namespace {
+
+// Where a header is filled before its slots with values are taken out; all empty between
+// two headers.
+PrintSlots& headerScratch() {
+    thread_local PrintSlots scratch;
+    return scratch;
+}
+
+}  // namespace
+
 void TradingDocumentSource::readHeader(TradingPrintReads& reads) {
-    PrintSlots& v = m_header;
+    PrintSlots& v = headerScratch();
+    try {
+        fillHeaderSlots(reads, v);
+    } catch (...) {
+        v.clear();
+        throw;
+    }
+    for (int i = 0; i < PrintSlots::kTexts; ++i)
+        if (!v.t[i].isNull()) m_headerTexts.append({i, std::exchange(v.t[i], QString())});
+    for (int i = 0; i < PrintSlots::kDates; ++i)
+        if (!v.d[i].isNull()) m_headerDates.append({i, std::exchange(v.d[i], QString())});
+    for (int i = 0; i < PrintSlots::kNumbers; ++i)
+        if (!v.n[i].isZero()) m_headerNumbers.append({i, std::exchange(v.n[i], Decimal())});
+}
+
+void TradingDocumentSource::fillHeaderSlots(TradingPrintReads& reads, PrintSlots& v) {
     const TradingDocument& d = m_doc;
     const TradingKindRow& k = d.row();
     const bool sale = k.isSale();
@@ -203,7 +229,12 @@ void TradingDocumentSource::readHeader(TradingPrintReads& reads) {
     reads.fillPersonBlock(k.side, d.personid, v, sale);
 }
 
-void TradingDocumentSource::fillHeader(PrintSlots& values) { values = m_header; }
+void TradingDocumentSource::fillHeader(PrintSlots& values) {
+    values.clear();
+    for (const auto& [i, text] : m_headerTexts) values.t[i] = text;
+    for (const auto& [i, date] : m_headerDates) values.d[i] = date;
+    for (const auto& [i, number] : m_headerNumbers) values.n[i] = number;
+}
 
 // ---- lines ---------------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include <QVector>
 
 #include <optional>
+#include <utility>
 
 class Connection;
 
@@ -74,11 +75,15 @@ public:
 private:
     void read(TradingPrintReads& reads, std::optional<PrintedItems> items);
     void readHeader(TradingPrintReads& reads);
+    void fillHeaderSlots(TradingPrintReads& reads, formprint::PrintSlots& v);
     void readPayment(Connection& conn);
 
     TradingDocument m_doc;
     bool m_descriptions;
-    formprint::PrintSlots m_header;  // the whole header, as the run starts it
+    // The header's slots that hold a value, as the run starts it (every other empty): a few
+    // dozen of some three hundred, kept without the rest.
+    QVector<std::pair<int, QString>> m_headerTexts, m_headerDates;
+    QVector<std::pair<int, Decimal>> m_headerNumbers;
     PrintedItems m_items;
     // A cash document's transfer bank (or bank book) and branch, and its cheques as the
     // comma lists of T31, T32, T40 and D2.
