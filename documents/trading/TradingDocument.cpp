@@ -30,6 +30,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 const QString kTradingSaveUnavailable = QStringLiteral("การบันทึกเอกสารนี้ยังไม่เปิดใช้งาน ข้อมูลยังไม่ถูกบันทึก..");
 const QString kTradingDeleteUnavailable = QStringLiteral("การลบเอกสารนี้ยังไม่เปิดใช้งาน ข้อมูลยังไม่ถูกลบ..");
@@ -57,7 +59,24 @@ public:
         for (int i = 0; i < record.count(); ++i) m_names.push_back(record.fieldName(i).toLower().toStdString());
         for (int i = 0; i < int(m_names.size()); ++i) m_at.emplace(m_names[i], i);  // the first of a name
     }
+    // A statement's rows ask their columns in one order, by the same texts: a column asked
+    // where the row before asked it is found by its text's address alone.
     int indexOf(const char* column) const {
+        if (m_asked < m_byAddress.size() && m_byAddress[m_asked].first == column) return m_byAddress[m_asked++].second;
+        if (!m_byAddress.empty() && m_byAddress.front().first == column) {
+            m_asked = 1;  // the next row
+            return m_byAddress.front().second;
+        }
+        const int at = lookUp(column);
+        if (m_asked == m_byAddress.size()) {
+            m_byAddress.emplace_back(column, at);
+            ++m_asked;
+        }
+        return at;
+    }
+
+private:
+    int lookUp(const char* column) const {
         std::string_view name(column);
         std::string lowered;
         if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
@@ -68,9 +87,10 @@ public:
         return it == m_at.end() ? -1 : it->second;
     }
 
-private:
     std::deque<std::string> m_names;  // the keys' text, kept in place
     std::unordered_map<std::string_view, int> m_at;
+    mutable std::vector<std::pair<const char*, int>> m_byAddress;  // in the order asked
+    mutable std::size_t m_asked = 0;
 };
 
 class HeaderRow {
