@@ -234,16 +234,25 @@ QVector<TradingDocument> TradingDocumentStore::loadMany(TradingKind kind, const 
     return found;
 }
 
-QVector<TradingDocument> TradingDocumentStore::loadManyHeaders(TradingKind kind, const QStringList& docnos) {
+QVector<TradingDocument> TradingDocumentStore::loadManyHeaders(TradingKind kind, const QStringList& docnos,
+                                                               const QStringList& columns) {
     QVector<TradingDocument> found;
     if (docnos.isEmpty()) return found;
     const TradingKindRow& k = tradingKind(kind);
     QStringList numbers;
     for (const QString& n : docnos) numbers << n.trimmed();
+    QStringList read;
+    if (columns.isEmpty()) {
+        read = k.headerColumns;
+        read << kVersionColumn;
+    } else {
+        for (const QString& c : k.headerColumns)
+            if (columns.contains(c, Qt::CaseInsensitive)) read << c;
+    }
     {
         ReusedQuery q =
-            m_conn.QueryReused(QStringLiteral("SELECT %1, %3 FROM %2 WHERE docno IN (%4)")
-                                   .arg(k.headerColumns.join(QLatin1Char(',')), k.table, kVersionColumn,
+            m_conn.QueryReused(QStringLiteral("SELECT %1 FROM %2 WHERE docno IN (%3)")
+                                   .arg(read.join(QLatin1Char(',')), k.table,
                                         QStringList(numbers.size(), QStringLiteral("?")).join(QLatin1Char(','))),
                                QVariantList(numbers.begin(), numbers.end()));
         std::optional<HeaderFields> fields;

@@ -68,7 +68,8 @@ void TradingDocumentBatch::readPrintChunk(qsizetype first, bool descriptions) {
     const QStringList numbers = m_docnos.mid(first, kChunk);
     QStringList asked = chunkNumbers(first);
     QHash<QString, TradingDocument> headers;
-    for (TradingDocument& d : TradingDocumentStore(m_conn).loadManyHeaders(m_kind, asked)) {
+    for (TradingDocument& d :
+         TradingDocumentStore(m_conn).loadManyHeaders(m_kind, asked, tradingPrintedHeaderColumns())) {
         const QString key = numberKey(d.docno);
         headers.insert(key, std::move(d));
     }

@@ -106,6 +106,18 @@ void TradingPrintReads::fillPersonBlock(Side side, const QString& personId, Prin
 
 // ---- the source ----------------------------------------------------------------------------
 
+const QStringList& tradingPrintedHeaderColumns() {
+    static const QStringList columns = QString::fromLatin1(
+                                           "docno,docdate,taxno,personid,saleid,description,docno_po,taxno_ref,"
+                                           "taxdate_ref,taxvalue_ref,duedate,credit_term,vatrate,discount,"
+                                           "discount_percent,afterdiscount,amount,amountvat,effactstock,pay_chash,"
+                                           "pay_cheque,pay_transfer,pay_other,pay_psd,income_other,transportid,"
+                                           "transport_unitid,transport_rate,transport_qty,transport_value,remark_1,"
+                                           "remark_2,remark_3")
+                                           .split(QLatin1Char(','));
+    return columns;
+}
+
 TradingDocumentSource::TradingDocumentSource(Connection& conn, TradingDocument doc, bool descriptions)
     : m_doc(std::move(doc)), m_descriptions(descriptions) {
     TradingPrintReads reads(conn);

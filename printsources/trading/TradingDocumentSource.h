@@ -47,6 +47,9 @@ private:
     QHash<QString, formprint::PrintSlots> m_sendAddresses, m_personBlocks;
 };
 
+// The header columns a trading print source reads of its document; it looks at no other.
+const QStringList& tradingPrintedHeaderColumns();
+
 class TradingDocumentSource : public formprint::PrintSource {
 public:
     // Reads what the document prints besides its own value: the company and person
@@ -60,6 +63,7 @@ public:
     // looked at).
     TradingDocumentSource(TradingPrintReads& reads, TradingDocument doc, PrintedItems items, bool descriptions);
 
+    // The document as given (from a batch: its header's printed columns, without lines).
     const TradingDocument& document() const { return m_doc; }
 
     QString name() const override;  // the header routine of the kind

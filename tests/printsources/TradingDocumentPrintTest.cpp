@@ -382,13 +382,25 @@ TEST_P(TradingDocumentPrintTest, ABatchReadsWhatEachDocumentReads) {
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 
-// A batch reads of the lines only what their items print, and prints them as each
-// document's own lines print: lines stored under the number in another case, codes with
-// blanks, a line without a text ending the items while the totals go on over every line.
+// A batch reads of the header and lines only what the print shows, and prints them as each
+// document's own header and lines print: every printed header column holding a value, lines
+// stored under the number in another case, codes with blanks, a line without a text ending
+// the items while the totals go on over every line.
 TEST_P(TradingDocumentPrintTest, ABatchPrintsStoredLinesAsEachDocumentDoes) {
+    const std::pair<const char*, QVariant> printed[] = {
+        {"discount", money("12.5")},      {"discount_percent", money("2")}, {"transportid", QStringLiteral("T1")},
+        {"transport_unitid", u8("U1")},   {"transport_rate", money("3")},   {"transport_qty", money("4")},
+        {"transport_value", money("12")}, {"pay_cheque", money("10")},      {"pay_transfer", money("20")},
+        {"pay_other", money("5")},        {"income_other", money("6")},     {"remark_2", u8("หมายเหตุสอง")},
+        {"remark_3", u8("หมายเหตุสาม")}};
     for (const TradingKindRow& k : tradingKinds()) {
         SCOPED_TRACE(k.printCode.toStdString());
         insertDocument(k, QStringLiteral("B-9"), kItems, 0);
+        for (const auto& [column, value] : printed)
+            if (k.hasColumn(QLatin1String(column)))
+                conn.Execute(
+                    QStringLiteral("UPDATE %1 SET %2 = ? WHERE docno = 'B-9'").arg(k.table, QLatin1String(column)),
+                    {value});
         const struct {
             const char *docno, *code, *name, *store, *unit, *quantity, *total, *desc1, *desc2;
         } lines[] = {{"b-9", " P01 ", "น้ำปลาแท้", " S1", "U1 ", "2", "175", " ขวดแก้ว ", "  ใส่ถาด  "},
