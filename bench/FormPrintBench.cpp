@@ -342,12 +342,14 @@ QString invoiceNo(int v) { return QStringLiteral("IV6901-%1").arg(v + 1, 4, 10, 
 
 // The invoices' headers and lines read bare as bulk printing reads them: 256 invoices at a
 // time, the batch's headers and then its lines by its range of numbers, each statement
-// kept for its text; of the lines the columns their rows print (the first description
-// cell too: a sales row prints it), as the print read takes them. Gives the lines.
+// kept for its text; the columns the print shows, as the print read takes them (of the
+// lines the first description cell too: a sales row prints it). Gives the lines.
 int readInvoicesBare(Connection& conn, int invoices) {
     static const QString headers = QStringLiteral(
-        "SELECT docno, docdate, duedate, credit_term, taxno, personid, vattype, vatrate, afterdiscount, amountvat, "
-        "remark_1 FROM tb_sal_saledebit WHERE docno BETWEEN ? AND ?");
+        "SELECT docno, docdate, duedate, credit_term, taxno, docno_po, personid, saleid, description, vatrate, "
+        "discount, discount_percent, afterdiscount, amountvat, transportid, transport_unitid, transport_rate, "
+        "transport_qty, transport_value, remark_1, remark_2, remark_3 FROM tb_sal_saledebit "
+        "WHERE docno BETWEEN ? AND ?");
     static const QString lines = QStringLiteral(
         "SELECT productid, productname, storeid, unit, quantity, priceperunit, discount, total, desc_1, docno "
         "FROM tb_sal_saledebit_sub WHERE docno BETWEEN ? AND ? ORDER BY rowitem");
