@@ -95,7 +95,7 @@ QHash<QString, PrintedItems> readPrintedItemsOf(Connection& conn, CodeNames& sto
     };
     static const QString withDescriptions = selected(5), firstDescription = selected(1);
     const int cells = descriptions ? 5 : 1;
-    const int key = Desc1 + cells;
+    const int numberField = Desc1 + cells;
     // In line order, as the stored lines are read; the rows are gathered by document as
     // they come, the names looked up once the statement is read through (another read
     // on the connection would end it).
@@ -109,7 +109,7 @@ QHash<QString, PrintedItems> readPrintedItemsOf(Connection& conn, CodeNames& sto
                                       QStringList(numbers.size(), QStringLiteral("?")).join(QLatin1Char(','))),
                              QVariantList(numbers.begin(), numbers.end()));
         while (q->next()) {
-            const QString stored = textFromDb(q->value(key));
+            const QString stored = textFromDb(q->value(numberField));
             auto at = byStored.constFind(stored);
             if (at == byStored.constEnd()) {
                 const QString key = stored.trimmed().toLower();
@@ -140,7 +140,8 @@ QHash<QString, PrintedItems> readPrintedItemsOf(Connection& conn, CodeNames& sto
             r.discount = decimalFromDb(q->value(Discount));
             r.amount = amount;
             r.descriptions.reserve(5);
-            for (int f = Desc1; f < Desc1 + 5; ++f) r.descriptions << (f < key ? textFromDb(q->value(f)) : QString());
+            for (int f = Desc1; f < Desc1 + 5; ++f)
+                r.descriptions << (f < numberField ? textFromDb(q->value(f)) : QString());
             g.items.rows.append(std::move(r));
         }
     }
