@@ -342,13 +342,16 @@ QString invoiceNo(int v) { return QStringLiteral("IV6901-%1").arg(v + 1, 4, 10, 
 
 // The invoices' headers and lines read bare as bulk printing reads them: 256 invoices at a
 // time, the batch's headers and then its lines by its range of numbers, each statement
-// kept for its text. Gives the lines.
+// kept for its text; the columns the print shows, as the print read takes them (of the
+// lines the first description cell too: a sales row prints it). Gives the lines.
 int readInvoicesBare(Connection& conn, int invoices) {
     static const QString headers = QStringLiteral(
-        "SELECT docno, docdate, duedate, credit_term, taxno, personid, vattype, vatrate, afterdiscount, amountvat, "
-        "remark_1 FROM tb_sal_saledebit WHERE docno BETWEEN ? AND ?");
+        "SELECT docno, docdate, duedate, credit_term, taxno, docno_po, personid, saleid, description, vatrate, "
+        "discount, discount_percent, afterdiscount, amountvat, transportid, transport_unitid, transport_rate, "
+        "transport_qty, transport_value, remark_1, remark_2, remark_3 FROM tb_sal_saledebit "
+        "WHERE docno BETWEEN ? AND ?");
     static const QString lines = QStringLiteral(
-        "SELECT docno, productid, productname, storeid, quantity, priceperunit, discount, total, unit, rowitem "
+        "SELECT productid, productname, storeid, unit, quantity, priceperunit, discount, total, desc_1, docno "
         "FROM tb_sal_saledebit_sub WHERE docno BETWEEN ? AND ? ORDER BY rowitem");
     int rows = 0;
     for (int first = 0; first < invoices; first += kBareBatch) {
@@ -396,10 +399,10 @@ void benchInvoices(BenchDatabase& db, Size size, Result& r) {
     const double reading = fastestMsOf([&] {
         sources.clear();
         printsources::TradingDocumentBatch batch(conn, TradingKind::CreditSale, numbers);
+        sources.reserve(batch.size());
         for (qsizetype v = 0; v < batch.size(); ++v) {
             std::optional<printsources::TradingDocumentSource> s = batch.source(v, false);
-            require(s && s->document().lines.size() == kLinesPerInvoice,
-                    QStringLiteral("invoice %1 was read wrong").arg(v));
+            require(s && s->rowCount() == kLinesPerInvoice, QStringLiteral("invoice %1 was read wrong").arg(v));
             sources.push_back(std::move(*s));
         }
     });

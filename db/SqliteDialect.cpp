@@ -542,11 +542,17 @@ public:
     }
     QString currentDateTimeDefault() const override { return QStringLiteral("(datetime('now', 'localtime'))"); }
     QString textLength(const QString& expr) const override { return QStringLiteral("length(%1)").arg(expr); }
+    // The tuples as a list the columns' index is searched by, each once: a chain of ORs
+    // is searched term by term and tested again on every row it reaches.
     QString codeTuplesIn(const QStringList& columns, qsizetype rows) const override {
-        QStringList each;
-        for (const QString& c : columns) each << c + QStringLiteral(" = ?");
-        const QString tuple = QLatin1Char('(') + each.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-        return QLatin1Char('(') + QStringList(rows, tuple).join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        QStringList named;
+        for (qsizetype c = 1; c <= columns.size(); ++c) named << QStringLiteral("column%1").arg(c);
+        const QString tuple = QLatin1Char('(') +
+                              QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                              QLatin1Char(')');
+        return QStringLiteral("(%1) IN (SELECT %2 FROM (VALUES %3))")
+            .arg(columns.join(QStringLiteral(", ")), named.join(QStringLiteral(", ")),
+                 QStringList(rows, tuple).join(QStringLiteral(", ")));
     }
     QString textSortKey(const QString& expr) const override {
         return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE THAI)").arg(expr);

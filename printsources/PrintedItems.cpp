@@ -1,9 +1,15 @@
 #include "printsources/PrintedItems.h"
 
+#include "db/Connection.h"
+#include "db/DbValue.h"
 #include "documents/trading/PurchaseLines.h"
 #include "documents/trading/SalesLines.h"
 #include "formprint/FieldFormat.h"
 #include "printsources/HeaderBlocks.h"
+
+#include <QSqlQuery>
+
+#include <vector>
 
 namespace printsources {
 
@@ -56,6 +62,98 @@ PrintedItems readPrintedItems(CodeNames& stores, CodeNames& units, const Documen
         items.rows.append(std::move(r));
     }
     return items;
+}
+
+namespace {
+
+// The columns the printed items read, in the order selected; the number comes last.
+constexpr int kPrintedColumns[] = {col::ProductCode, col::Name,      col::Store,  col::Unit,  col::Quantity,
+                                   col::Price,       col::Discount,  col::Amount, col::Desc1, col::Desc1 + 1,
+                                   col::Desc1 + 2,   col::Desc1 + 3, col::Desc5};
+static_assert(col::Desc5 == col::Desc1 + 4);
+enum PrintedField { Code, Text, Store, Unit, Quantity, Price, Discount, Amount, Desc1 };
+
+// A document's items as they are gathered row by row: the lines end at the first without
+// a text, the totals go on over every line.
+struct Gathered {
+    PrintedItems items;
+    bool ended = false;
+};
+
+}  // namespace
+
+QHash<QString, PrintedItems> readPrintedItemsOf(Connection& conn, CodeNames& stores, CodeNames& units,
+                                                const QString& lineTable, const QStringList& numbers, bool withStores,
+                                                bool descriptions) {
+    QHash<QString, PrintedItems> found;
+    if (numbers.isEmpty()) return found;
+    const auto selected = [](int cells) {
+        const LineDescriptor d = salesLineDescriptor();
+        QStringList columns;
+        for (int f = 0; f < Desc1 + cells; ++f) columns << QStringLiteral("t.") + d.columns[kPrintedColumns[f]].column;
+        return columns.join(QStringLiteral(", "));
+    };
+    static const QString withDescriptions = selected(5), firstDescription = selected(1);
+    const int cells = descriptions ? 5 : 1;
+    const int numberField = Desc1 + cells;
+    // In line order, as the stored lines are read; the rows are gathered by document as
+    // they come, the names looked up once the statement is read through (another read
+    // on the connection would end it).
+    std::vector<Gathered> gathered;
+    QHash<QString, qsizetype> byKey;     // by the number trimmed and lowered
+    QHash<QString, qsizetype> byStored;  // by the number as stored, trimmed and lowered once
+    {
+        ReusedQuery q =
+            conn.QueryReused(QStringLiteral("SELECT %1, t.docno FROM %2 t WHERE t.docno IN (%3) ORDER BY t.rowitem")
+                                 .arg(descriptions ? withDescriptions : firstDescription, lineTable,
+                                      QStringList(numbers.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                             QVariantList(numbers.begin(), numbers.end()));
+        while (q->next()) {
+            const QString stored = textFromDb(q->value(numberField));
+            auto at = byStored.constFind(stored);
+            if (at == byStored.constEnd()) {
+                const QString key = stored.trimmed().toLower();
+                auto k = byKey.constFind(key);
+                if (k == byKey.constEnd()) {
+                    k = byKey.insert(key, qsizetype(gathered.size()));
+                    gathered.emplace_back();
+                }
+                at = byStored.insert(stored, *k);
+            }
+            Gathered& g = gathered[std::size_t(*at)];
+            const Decimal quantity = decimalFromDb(q->value(Quantity));
+            const Decimal amount = decimalFromDb(q->value(Amount));
+            g.items.amountTotal += amount;
+            g.items.quantityTotal += quantity;
+            if (g.ended) continue;
+            PrintedItem r;
+            r.text = textFromDb(q->value(Text));
+            if (r.text.isEmpty()) {
+                g.ended = true;
+                continue;
+            }
+            r.code = textFromDb(q->value(Code)).trimmed();
+            r.unit = textFromDb(q->value(Unit)).trimmed();
+            if (withStores) r.storeName = textFromDb(q->value(Store)).trimmed();  // its code until named
+            r.quantity = quantity;
+            r.price = decimalFromDb(q->value(Price));
+            r.discount = decimalFromDb(q->value(Discount));
+            r.amount = amount;
+            r.descriptions.reserve(5);
+            for (int f = Desc1; f < Desc1 + 5; ++f)
+                r.descriptions << (f < numberField ? textFromDb(q->value(f)) : QString());
+            g.items.rows.append(std::move(r));
+        }
+    }
+    for (Gathered& g : gathered)
+        for (PrintedItem& r : g.items.rows) {
+            if (withStores) r.storeName = stores(r.storeName);
+            r.unitName = units(r.unit);
+        }
+    found.reserve(byKey.size());
+    for (auto it = byKey.constBegin(); it != byKey.constEnd(); ++it)
+        found.insert(it.key(), std::move(gathered[std::size_t(it.value())].items));
+    return found;
 }
 
 QString discountPercentText(const Decimal& percent) {

@@ -6,6 +6,7 @@
 #include "documents/DocumentLines.h"
 #include "formprint/PrintSlots.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -39,6 +40,15 @@ struct PrintedItems {
 PrintedItems readPrintedItems(Connection& conn, const DocumentLines& lines, bool withStores);
 // The same, the store and unit names taken from names kept across documents.
 PrintedItems readPrintedItems(CodeNames& stores, CodeNames& units, const DocumentLines& lines, bool withStores);
+// The items of many documents' lines stored in `lineTable` (the sales or purchase lines'
+// columns) by one statement, only the columns they print read: each document's as
+// readPrintedItems gives them from its stored lines, under its number trimmed and in
+// lower case (a document without lines has no entry). Without `descriptions` (no
+// description lines print) only the first description cell is read, the others left
+// empty. Throws SvError when a read fails.
+QHash<QString, PrintedItems> readPrintedItemsOf(Connection& conn, CodeNames& stores, CodeNames& units,
+                                                const QString& lineTable, const QStringList& numbers, bool withStores,
+                                                bool descriptions);
 
 // The percentage as T151 shows it: "12.50%", empty when it is not above 0.
 QString discountPercentText(const Decimal& percent);

@@ -30,6 +30,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 const QString kTradingSaveUnavailable = QStringLiteral("การบันทึกเอกสารนี้ยังไม่เปิดใช้งาน ข้อมูลยังไม่ถูกบันทึก..");
 const QString kTradingDeleteUnavailable = QStringLiteral("การลบเอกสารนี้ยังไม่เปิดใช้งาน ข้อมูลยังไม่ถูกลบ..");
@@ -57,7 +59,24 @@ public:
         for (int i = 0; i < record.count(); ++i) m_names.push_back(record.fieldName(i).toLower().toStdString());
         for (int i = 0; i < int(m_names.size()); ++i) m_at.emplace(m_names[i], i);  // the first of a name
     }
+    // A statement's rows ask their columns in one order, by the same texts: a column asked
+    // where the row before asked it is found by its text's address alone.
     int indexOf(const char* column) const {
+        if (m_asked < m_byAddress.size() && m_byAddress[m_asked].first == column) return m_byAddress[m_asked++].second;
+        if (!m_byAddress.empty() && m_byAddress.front().first == column) {
+            m_asked = 1;  // the next row
+            return m_byAddress.front().second;
+        }
+        const int at = lookUp(column);
+        if (m_asked == m_byAddress.size()) {
+            m_byAddress.emplace_back(column, at);
+            ++m_asked;
+        }
+        return at;
+    }
+
+private:
+    int lookUp(const char* column) const {
         std::string_view name(column);
         std::string lowered;
         if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
@@ -68,9 +87,10 @@ public:
         return it == m_at.end() ? -1 : it->second;
     }
 
-private:
     std::deque<std::string> m_names;  // the keys' text, kept in place
     std::unordered_map<std::string_view, int> m_at;
+    mutable std::vector<std::pair<const char*, int>> m_byAddress;  // in the order asked
+    mutable std::size_t m_asked = 0;
 };
 
 class HeaderRow {
@@ -204,15 +224,35 @@ std::optional<TradingDocument> TradingDocumentStore::load(TradingKind kind, cons
 }
 
 QVector<TradingDocument> TradingDocumentStore::loadMany(TradingKind kind, const QStringList& docnos) {
+    QVector<TradingDocument> found = loadManyHeaders(kind, docnos);
+    if (found.isEmpty()) return found;
+    QStringList numbers;
+    for (const QString& n : docnos) numbers << n.trimmed();
+    QHash<QString, DocumentLines> lines =
+        loadLinesOf(m_conn, TradingDocument::lineDescriptor(kind), TradingDocument::lineTable(kind), numbers);
+    for (TradingDocument& d : found) d.lines = lines.take(d.docno.toLower());
+    return found;
+}
+
+QVector<TradingDocument> TradingDocumentStore::loadManyHeaders(TradingKind kind, const QStringList& docnos,
+                                                               const QStringList& columns) {
     QVector<TradingDocument> found;
     if (docnos.isEmpty()) return found;
     const TradingKindRow& k = tradingKind(kind);
     QStringList numbers;
     for (const QString& n : docnos) numbers << n.trimmed();
+    QStringList read;
+    if (columns.isEmpty()) {
+        read = k.headerColumns;
+        read << kVersionColumn;
+    } else {
+        for (const QString& c : k.headerColumns)
+            if (columns.contains(c, Qt::CaseInsensitive)) read << c;
+    }
     {
         ReusedQuery q =
-            m_conn.QueryReused(QStringLiteral("SELECT %1, %3 FROM %2 WHERE docno IN (%4)")
-                                   .arg(k.headerColumns.join(QLatin1Char(',')), k.table, kVersionColumn,
+            m_conn.QueryReused(QStringLiteral("SELECT %1 FROM %2 WHERE docno IN (%3)")
+                                   .arg(read.join(QLatin1Char(',')), k.table,
                                         QStringList(numbers.size(), QStringLiteral("?")).join(QLatin1Char(','))),
                                QVariantList(numbers.begin(), numbers.end()));
         std::optional<HeaderFields> fields;
@@ -221,12 +261,7 @@ QVector<TradingDocument> TradingDocumentStore::loadMany(TradingKind kind, const 
             found.append(headerOf(kind, HeaderRow(*q, *fields)));
         }
     }
-    QHash<QString, DocumentLines> lines =
-        loadLinesOf(m_conn, TradingDocument::lineDescriptor(kind), TradingDocument::lineTable(kind), numbers);
-    for (TradingDocument& d : found) {
-        d.lines = lines.take(d.docno.toLower());
-        loadPayment(d);
-    }
+    for (TradingDocument& d : found) loadPayment(d);
     return found;
 }
 

@@ -174,6 +174,11 @@ public:
     // statement and their lines in another, in no set order; a number without a document
     // gives none. Throws SvError on failure.
     QVector<TradingDocument> loadMany(TradingKind kind, const QStringList& docnos);
+    // The same, lines left empty: the headers in one statement, and the cash documents'
+    // transfers and cheques. Given `columns`, only those of the kind's header columns are
+    // read, the others left as a NULL reads (no version).
+    QVector<TradingDocument> loadManyHeaders(TradingKind kind, const QStringList& docnos,
+                                             const QStringList& columns = {});
 
     // Inside the caller's transaction: checks the document again (refusal:
     // DocumentFault), refuses a stored document whose voucher is posted, takes its

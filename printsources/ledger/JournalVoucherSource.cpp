@@ -79,21 +79,24 @@ struct PayTo {
 };
 
 // The pay-to name of each number: one look-up in every document table at once, the first
-// table in order that holds the number giving the name.
+// table in order that holds the number giving the name. The numbers go as one parameter a
+// table, not one a number in each.
 QHash<QString, PayTo> readPayTo(Connection& conn, const QStringList& docNos) {
     QStringList parts;
     QVariantList params;
     int order = 0;
-    const QString list = parameterList(docNos.size());
+    const Dialect& dialect = conn.dialect();
+    const QString list = dialect.textListTable(QStringLiteral("n"));
+    const QVariant numbers = dialect.textListParam(docNos);
     for (const PayToDocument& d : kPayToDocuments) {
         parts << QStringLiteral(
                      "SELECT %1 AS k, d.docno AS docno, "
                      "LTRIM(COALESCE(x.prefixname, '') || ' ' || p.name) AS personname "
-                     "FROM %2 d LEFT OUTER JOIN %3 p ON d.personid = p.id "
-                     "LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid WHERE d.docno IN (%4)")
+                     "FROM %4 JOIN %2 d ON d.docno = n.value LEFT OUTER JOIN %3 p ON d.personid = p.id "
+                     "LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
                      .arg(order++)
                      .arg(QString::fromLatin1(d.table), QString::fromLatin1(d.personTable), list);
-        for (const QString& n : docNos) params << n;
+        params << numbers;
     }
     ReusedQuery q = conn.QueryReused(parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY k"), params);
     QHash<QString, PayTo> found;

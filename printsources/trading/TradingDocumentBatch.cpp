@@ -33,18 +33,25 @@ const std::optional<TradingDocument>& TradingDocumentBatch::document(qsizetype i
 }
 
 std::optional<TradingDocumentSource> TradingDocumentBatch::source(qsizetype index, bool descriptions) {
-    const std::optional<TradingDocument>& d = document(index);
-    if (!d) return std::nullopt;
-    return TradingDocumentSource(m_reads, *d, descriptions);
+    if (m_printFirst < 0 || index < m_printFirst || index >= m_printFirst + m_printChunk.size() ||
+        (descriptions && !m_printDescriptions))
+        readPrintChunk(index - index % kChunk, descriptions);
+    const std::optional<Printed>& p = m_printChunk[index - m_printFirst];
+    if (!p) return std::nullopt;
+    return TradingDocumentSource(m_reads, p->header, p->items, descriptions);
+}
+
+QStringList TradingDocumentBatch::chunkNumbers(qsizetype first) const {
+    QStringList asked = m_docnos.mid(first, kChunk);
+    for (qsizetype i = asked.size(), padded = listSizeFor(asked.size()); i < padded; ++i)
+        asked << asked.last();  // padded with the last number
+    return asked;
 }
 
 void TradingDocumentBatch::readChunk(qsizetype first) {
     const QStringList numbers = m_docnos.mid(first, kChunk);
-    QStringList asked = numbers;
-    for (qsizetype i = asked.size(), padded = listSizeFor(asked.size()); i < padded; ++i)
-        asked << asked.last();  // padded with the last number
     QHash<QString, TradingDocument> found;
-    for (TradingDocument& d : TradingDocumentStore(m_conn).loadMany(m_kind, asked)) {
+    for (TradingDocument& d : TradingDocumentStore(m_conn).loadMany(m_kind, chunkNumbers(first))) {
         const QString key = numberKey(d.docno);
         found.insert(key, std::move(d));
     }
@@ -55,6 +62,30 @@ void TradingDocumentBatch::readChunk(qsizetype first) {
         m_chunk.append(it == found.constEnd() ? std::nullopt : std::optional<TradingDocument>(*it));
     }
     m_chunkFirst = first;
+}
+
+void TradingDocumentBatch::readPrintChunk(qsizetype first, bool descriptions) {
+    const QStringList numbers = m_docnos.mid(first, kChunk);
+    QStringList asked = chunkNumbers(first);
+    QHash<QString, TradingDocument> headers;
+    for (TradingDocument& d :
+         TradingDocumentStore(m_conn).loadManyHeaders(m_kind, asked, tradingPrintedHeaderColumns())) {
+        const QString key = numberKey(d.docno);
+        headers.insert(key, std::move(d));
+    }
+    for (QString& n : asked) n = n.trimmed();
+    QHash<QString, PrintedItems> items = readPrintedItemsOf(m_conn, m_reads.stores, m_reads.units,
+                                                            tradingKind(m_kind).lineTable(), asked, true, descriptions);
+    m_printChunk.clear();
+    m_printChunk.reserve(numbers.size());
+    for (const QString& n : numbers) {
+        const QString key = numberKey(n);
+        const auto it = headers.constFind(key);
+        m_printChunk.append(it == headers.constEnd() ? std::nullopt
+                                                     : std::optional<Printed>(Printed{*it, items.value(key)}));
+    }
+    m_printFirst = first;
+    m_printDescriptions = descriptions;
 }
 
 }  // namespace printsources

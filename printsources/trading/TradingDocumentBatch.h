@@ -21,17 +21,30 @@ public:
     // The document at `index` as TradingDocumentStore::load reads it, reading its chunk
     // when not yet read; none when there is no such document. Throws SvError.
     const std::optional<TradingDocument>& document(qsizetype index);
-    // Its print source; none when there is no such document. Throws SvError.
+    // Its print source, its chunk's headers read whole and of their lines only the columns
+    // the items print (the description cells after the first only for `descriptions`);
+    // none when there is no such document. Throws SvError.
     std::optional<TradingDocumentSource> source(qsizetype index, bool descriptions);
 
 private:
+    // A document as its print source takes it: the header and the items of its lines.
+    struct Printed {
+        TradingDocument header;
+        PrintedItems items;
+    };
+    // The padded numbers of the chunk from `first`.
+    QStringList chunkNumbers(qsizetype first) const;
     void readChunk(qsizetype first);
+    void readPrintChunk(qsizetype first, bool descriptions);
 
     Connection& m_conn;
     TradingKind m_kind;
     QStringList m_docnos;
     qsizetype m_chunkFirst = -1;
     QVector<std::optional<TradingDocument>> m_chunk;
+    qsizetype m_printFirst = -1;
+    bool m_printDescriptions = false;  // the print chunk holds every description cell
+    QVector<std::optional<Printed>> m_printChunk;
     TradingPrintReads m_reads;
 };
 

@@ -106,20 +106,38 @@ void TradingPrintReads::fillPersonBlock(Side side, const QString& personId, Prin
 
 // ---- the source ----------------------------------------------------------------------------
 
+const QStringList& tradingPrintedHeaderColumns() {
+    static const QStringList columns = QString::fromLatin1(
+                                           "docno,docdate,taxno,personid,saleid,description,docno_po,taxno_ref,"
+                                           "taxdate_ref,taxvalue_ref,duedate,credit_term,vatrate,discount,"
+                                           "discount_percent,afterdiscount,amount,amountvat,effactstock,pay_chash,"
+                                           "pay_cheque,pay_transfer,pay_other,pay_psd,income_other,transportid,"
+                                           "transport_unitid,transport_rate,transport_qty,transport_value,remark_1,"
+                                           "remark_2,remark_3")
+                                           .split(QLatin1Char(','));
+    return columns;
+}
+
 TradingDocumentSource::TradingDocumentSource(Connection& conn, TradingDocument doc, bool descriptions)
     : m_doc(std::move(doc)), m_descriptions(descriptions) {
     TradingPrintReads reads(conn);
-    read(reads);
+    read(reads, std::nullopt);
 }
 
 TradingDocumentSource::TradingDocumentSource(TradingPrintReads& reads, TradingDocument doc, bool descriptions)
     : m_doc(std::move(doc)), m_descriptions(descriptions) {
-    read(reads);
+    read(reads, std::nullopt);
 }
 
-void TradingDocumentSource::read(TradingPrintReads& reads) {
+TradingDocumentSource::TradingDocumentSource(TradingPrintReads& reads, TradingDocument doc, PrintedItems items,
+                                             bool descriptions)
+    : m_doc(std::move(doc)), m_descriptions(descriptions) {
+    read(reads, std::move(items));
+}
+
+void TradingDocumentSource::read(TradingPrintReads& reads, std::optional<PrintedItems> items) {
     readHeader(reads);
-    m_items = readPrintedItems(reads.stores, reads.units, m_doc.lines, true);
+    m_items = items ? std::move(*items) : readPrintedItems(reads.stores, reads.units, m_doc.lines, true);
     if (m_doc.row().terms == TradingTerms::Cash) readPayment(reads.connection());
 }
 
@@ -144,8 +162,34 @@ QString TradingDocumentSource::sectionName(PrintSection section) const {
 
 // ---- header -------------------------------------------------------------------------------
 
+namespace {
+
+// Where a header is filled before its slots with values are taken out; all empty between
+// two headers.
+PrintSlots& headerScratch() {
+    thread_local PrintSlots scratch;
+    return scratch;
+}
+
+}  // namespace
+
 void TradingDocumentSource::readHeader(TradingPrintReads& reads) {
-    PrintSlots& v = m_header;
+    PrintSlots& v = headerScratch();
+    try {
+        fillHeaderSlots(reads, v);
+    } catch (...) {
+        v.clear();
+        throw;
+    }
+    for (int i = 0; i < PrintSlots::kTexts; ++i)
+        if (!v.t[i].isNull()) m_headerTexts.append({i, std::exchange(v.t[i], QString())});
+    for (int i = 0; i < PrintSlots::kDates; ++i)
+        if (!v.d[i].isNull()) m_headerDates.append({i, std::exchange(v.d[i], QString())});
+    for (int i = 0; i < PrintSlots::kNumbers; ++i)
+        if (!v.n[i].isZero()) m_headerNumbers.append({i, std::exchange(v.n[i], Decimal())});
+}
+
+void TradingDocumentSource::fillHeaderSlots(TradingPrintReads& reads, PrintSlots& v) {
     const TradingDocument& d = m_doc;
     const TradingKindRow& k = d.row();
     const bool sale = k.isSale();
@@ -197,7 +241,12 @@ void TradingDocumentSource::readHeader(TradingPrintReads& reads) {
     reads.fillPersonBlock(k.side, d.personid, v, sale);
 }
 
-void TradingDocumentSource::fillHeader(PrintSlots& values) { values = m_header; }
+void TradingDocumentSource::fillHeader(PrintSlots& values) {
+    values.clear();
+    for (const auto& [i, text] : m_headerTexts) values.t[i] = text;
+    for (const auto& [i, date] : m_headerDates) values.d[i] = date;
+    for (const auto& [i, number] : m_headerNumbers) values.n[i] = number;
+}
 
 // ---- lines ---------------------------------------------------------------------------------
 

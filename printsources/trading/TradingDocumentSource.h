@@ -15,6 +15,7 @@
 #include <QVector>
 
 #include <optional>
+#include <utility>
 
 class Connection;
 
@@ -46,6 +47,9 @@ private:
     QHash<QString, formprint::PrintSlots> m_sendAddresses, m_personBlocks;
 };
 
+// The header columns a trading print source reads of its document; it looks at no other.
+const QStringList& tradingPrintedHeaderColumns();
+
 class TradingDocumentSource : public formprint::PrintSource {
 public:
     // Reads what the document prints besides its own value: the company and person
@@ -55,7 +59,11 @@ public:
     TradingDocumentSource(Connection& conn, TradingDocument doc, bool descriptions);
     // The same, the masters' reads shared with other documents' sources.
     TradingDocumentSource(TradingPrintReads& reads, TradingDocument doc, bool descriptions);
+    // The same, its lines given as the items they print (the document's own lines are not
+    // looked at).
+    TradingDocumentSource(TradingPrintReads& reads, TradingDocument doc, PrintedItems items, bool descriptions);
 
+    // The document as given (from a batch: its header's printed columns, without lines).
     const TradingDocument& document() const { return m_doc; }
 
     QString name() const override;  // the header routine of the kind
@@ -69,13 +77,17 @@ public:
     QStringList rowDescriptions(int row) const override;
 
 private:
-    void read(TradingPrintReads& reads);
+    void read(TradingPrintReads& reads, std::optional<PrintedItems> items);
     void readHeader(TradingPrintReads& reads);
+    void fillHeaderSlots(TradingPrintReads& reads, formprint::PrintSlots& v);
     void readPayment(Connection& conn);
 
     TradingDocument m_doc;
     bool m_descriptions;
-    formprint::PrintSlots m_header;  // the whole header, as the run starts it
+    // The header's slots that hold a value, as the run starts it (every other empty): a few
+    // dozen of some three hundred, kept without the rest.
+    QVector<std::pair<int, QString>> m_headerTexts, m_headerDates;
+    QVector<std::pair<int, Decimal>> m_headerNumbers;
     PrintedItems m_items;
     // A cash document's transfer bank (or bank book) and branch, and its cheques as the
     // comma lists of T31, T32, T40 and D2.

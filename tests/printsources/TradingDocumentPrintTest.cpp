@@ -340,7 +340,7 @@ QStringList slotsOf(TradingDocumentSource& src) {
     for (int r = 0; r < src.rowCount(); ++r) {
         src.fillRow(r, v);
         add(v);
-        out << src.rowDescriptions(r);
+        if (src.descriptionLines()) out << src.rowDescriptions(r);
     }
     src.fillFooter(v);
     add(v);
@@ -378,6 +378,67 @@ TEST_P(TradingDocumentPrintTest, ABatchReadsWhatEachDocumentReads) {
         EXPECT_EQ(batch.document(2)->lines.size(), 3);
         EXPECT_EQ(batch.document(0)->lines.size(), 2);
         EXPECT_TRUE(batch.document(3)->lines.isEmpty());
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+// A batch reads of the header and lines only what the print shows, and prints them as each
+// document's own header and lines print: every printed header column holding a value, lines
+// stored under the number in another case, codes with blanks, a line without a text ending
+// the items while the totals go on over every line.
+TEST_P(TradingDocumentPrintTest, ABatchPrintsStoredLinesAsEachDocumentDoes) {
+    const std::pair<const char*, QVariant> printed[] = {
+        {"discount", money("12.5")},      {"discount_percent", money("2")}, {"transportid", QStringLiteral("T1")},
+        {"transport_unitid", u8("U1")},   {"transport_rate", money("3")},   {"transport_qty", money("4")},
+        {"transport_value", money("12")}, {"pay_cheque", money("10")},      {"pay_transfer", money("20")},
+        {"pay_other", money("5")},        {"income_other", money("6")},     {"remark_2", u8("หมายเหตุสอง")},
+        {"remark_3", u8("หมายเหตุสาม")}};
+    for (const TradingKindRow& k : tradingKinds()) {
+        SCOPED_TRACE(k.printCode.toStdString());
+        insertDocument(k, QStringLiteral("B-9"), kItems, 0);
+        for (const auto& [column, value] : printed)
+            if (k.hasColumn(QLatin1String(column)))
+                conn.Execute(
+                    QStringLiteral("UPDATE %1 SET %2 = ? WHERE docno = 'B-9'").arg(k.table, QLatin1String(column)),
+                    {value});
+        const struct {
+            const char *docno, *code, *name, *store, *unit, *quantity, *total, *desc1, *desc2;
+        } lines[] = {{"b-9", " P01 ", "น้ำปลาแท้", " S1", "U1 ", "2", "175", " ขวดแก้ว ", "  ใส่ถาด  "},
+                     {"B-9", "P02", "", "S1", "U1", "5", "40", nullptr, nullptr},
+                     {"B-9", "P03", "ไข่ไก่สด", "S1", "U1", "3", "150", nullptr, "แผง"}};
+        int row = 0;
+        for (const auto& l : lines)
+            conn.Execute(
+                QStringLiteral("INSERT INTO %1 (docno, productid, productname, storeid, unit, quantity, "
+                               "priceperunit, discount, total, desc_1, desc_2, rowitem) "
+                               "VALUES (?, ?, ?, ?, ?, ?, 100, 25, ?, ?, ?, ?)")
+                    .arg(k.lineTable()),
+                {u8(l.docno), u8(l.code), u8(l.name), u8(l.store), u8(l.unit), money(l.quantity), money(l.total),
+                 l.desc1 ? QVariant(u8(l.desc1)) : QVariant(), l.desc2 ? QVariant(u8(l.desc2)) : QVariant(), ++row});
+        printsources::TradingDocumentBatch batch(conn, k.kind, {QStringLiteral("B-9"), QStringLiteral("b-9 ")});
+        // Without description lines first, then with them from the same batch.
+        for (const auto& [i, descriptions] : {std::pair{0, false}, {1, false}, {0, true}, {1, true}}) {
+            SCOPED_TRACE(descriptions);
+            std::optional<TradingDocumentSource> fromBatch = batch.source(i, descriptions);
+            ASSERT_TRUE(fromBatch.has_value());
+            TradingDocumentSource alone = source(k.kind, QStringLiteral("B-9"), descriptions);
+            EXPECT_EQ(fromBatch->rowCount(), 1);
+            EXPECT_EQ(slotsOf(*fromBatch), slotsOf(alone));
+            if (descriptions) {
+                EXPECT_EQ(fromBatch->rowDescriptions(0).value(1), u8("  ใส่ถาด  "));
+            }
+            PrintSlots v;
+            fromBatch->fillRow(0, v);
+            EXPECT_EQ(v.t[18], QStringLiteral("P01"));
+            EXPECT_EQ(v.t[21], u8("คลังหลัก"));
+            EXPECT_EQ(v.t[22], QStringLiteral("U1"));
+            EXPECT_EQ(v.t[23], u8("ชิ้น"));
+            fromBatch->fillFooter(v);
+            if (k.terms != TradingTerms::Adjustment) {  // a note prints its invoice's value there
+                EXPECT_EQ(v.n[9], Decimal(365));
+                EXPECT_EQ(v.n[16], Decimal(10));
+            }
+        }
     }
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
