@@ -124,6 +124,27 @@ struct BareRow {
     Decimal credit;
 };
 
+// What a bare follow of the sale's edits holds: each line's account by its product code, the
+// accounts' numbers and names, each line's amount and each account's sum.
+struct BareSale {
+    QHash<QString, int> accountByCode;
+    QVector<QString> codes, accnos, accnames;
+    QVector<Decimal> amounts, sums;
+
+    explicit BareSale(int lines) : sums(kAccounts) {
+        for (int a = 0; a < kAccounts; ++a) {
+            accnos << accountOf(a);
+            accnames << QStringLiteral("ขาย %1").arg(a);
+        }
+        for (int i = 0; i < lines; ++i) {
+            codes << productOf(i);
+            accountByCode.insert(codes[i], i % kAccounts);
+            amounts << amountOf(i);
+            sums[i % kAccounts] += amounts[i];
+        }
+    }
+};
+
 // `edits` proposals, each after one line's amount changed, on a builder that has read its
 // accounts and is told the edited row, as the ledger page tells it; against the same edits followed bare: the edited
 // line's account looked up by its code, its old amount out and its new one in, and the voucher's rows' amounts written
@@ -142,19 +163,8 @@ Rebuild rebuilds(Connection& conn, int lines, int edits) {
             last = builder.propose(d, k % lines);
         }
     });
-    QHash<QString, int> accountByCode;
-    QVector<QString> codes, accnos, accnames;
-    QVector<Decimal> amounts, sums(kAccounts);
-    for (int a = 0; a < kAccounts; ++a) {
-        accnos << accountOf(a);
-        accnames << QStringLiteral("ขาย %1").arg(a);
-    }
-    for (int i = 0; i < lines; ++i) {
-        codes << productOf(i);
-        accountByCode.insert(codes[i], i % kAccounts);
-        amounts << amountOf(i);
-        sums[i % kAccounts] += amounts[i];
-    }
+    BareSale bare(lines);
+    auto& [accountByCode, codes, accnos, accnames, amounts, sums] = bare;
     // The rows are written once, as the builder's first proposal writes its own; each edit then writes every row's
     // amounts over them, their texts kept, as the builder writes its rows over those it wrote before. The rows are
     // handed out as a value the caller keeps, as the builder's are: two lists in turn, so that the one written is
@@ -290,19 +300,8 @@ double bareLedgerGridRoad(const FormRun& form, int lines) {
     options.rows = form.gridRows;
     auto* grid = new AccountAmountGrid(options, &window);
     grid->resize(window.size());
-    QHash<QString, int> accountByCode;
-    QVector<QString> codes, accnos, accnames;
-    QVector<Decimal> amounts, sums(kAccounts);
-    for (int a = 0; a < kAccounts; ++a) {
-        accnos << accountOf(a);
-        accnames << QStringLiteral("ขาย %1").arg(a);
-    }
-    for (int i = 0; i < lines; ++i) {
-        codes << productOf(i);
-        accountByCode.insert(codes[i], i % kAccounts);
-        amounts << amountOf(i);
-        sums[i % kAccounts] += amounts[i];
-    }
+    BareSale bare(lines);
+    auto& [accountByCode, codes, accnos, accnames, amounts, sums] = bare;
     const QString customer = QStringLiteral("1130");
     const QString discountAccount = QStringLiteral("X2");
     const QString vatAccount = QStringLiteral("X4");
