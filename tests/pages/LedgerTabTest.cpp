@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <stdexcept>
+
 namespace {
 
 postings::VoucherLine line(const char* accno, int debit, int credit) {
@@ -239,6 +241,43 @@ TEST_P(LedgerPageTest, InRealTimeTheVoucherFollowsTheDocumentUntilEdited) {
     page->followDocument();
     EXPECT_EQ(doc.proposals, asked);
     EXPECT_TRUE(page->grid->lines().isEmpty());
+}
+
+// A proposal that fails part way (here the document refusing its new description) is
+// reported, and leaves the page as fillable as before: the next voucher edited is the user's.
+TEST_P(LedgerPageTest, AProposalFailingPartWayLeavesTheUsersEditsTheirs) {
+    bool refuse = true;
+    LedgerTab::Form form;
+    form.loadedDocno = [] { return QString(); };
+    form.ready = [] { return true; };
+    form.changed = [this] { return changed; };
+    form.markChanged = [this] { changed = true; };
+    form.personName = [] { return QStringLiteral("Somchai"); };
+    form.describe = [&refuse](const QString&) {
+        if (refuse) throw std::runtime_error("the description was refused");
+    };
+    doc.heading.description.clear();
+    doc.proposal.description = QStringLiteral("sold to");
+    page = std::make_unique<LedgerTab>(conn, std::make_unique<FakeVoucherSource>(doc), std::move(form));
+    page->chkPostGL->setChecked(true);
+    page->setRealTime(true);
+    page->rebuild();
+    EXPECT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(page->grid->lines().isEmpty());
+
+    refuse = false;
+    errors.clear();
+    page->rebuild();
+    ASSERT_EQ(texts(page->entry().lines), (QStringList{"A1 100.00 0.00", "A2 0.00 100.00"}));
+    changed = false;
+    deleteFirstRow();
+    EXPECT_TRUE(page->edited());
+    EXPECT_TRUE(changed);
+    const QStringList typed = texts(page->entry().lines);
+    doc.proposal.lines = {line("A1", 400, 0), line("A2", 0, 400)};
+    page->followDocument();
+    EXPECT_EQ(texts(page->entry().lines), typed);
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
 // A stored, unchanged document shows the voucher staged under its source (its book too);
