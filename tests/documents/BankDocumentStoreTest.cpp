@@ -503,19 +503,12 @@ TEST_P(BankDocumentStoreTest, APostedVoucherIsFoundByTheJournalsKey) {
     conn.traceStatements(&sent);
     EXPECT_FALSE(sourceVoucherPosted(conn, source));
     conn.traceStatements(nullptr);
-    QString sql = sent.filter(QStringLiteral("tb_gl_trans j")).value(0).remove(QStringLiteral("prepare: "));
+    const QString sql = sent.filter(QStringLiteral("tb_gl_trans j")).value(0).remove(QStringLiteral("prepare: "));
     ASSERT_FALSE(sql.isEmpty()) << sent.join(u'\n').toStdString();
-    QString plan;
+    const QString plan = sentPlanOf(sql, values);
     if (isPg()) {
-        // PostgreSQL plans no EXPLAIN with parameters: the values go in as literals.
-        for (const QString& v : values) sql.replace(sql.indexOf(u'?'), 1, u'\'' + v + u'\'');
-        conn.Execute(QStringLiteral("SET enable_seqscan = off"));
-        plan = rowsOf(QStringLiteral("EXPLAIN ") + sql).join(u'\n');
-        conn.Execute(QStringLiteral("SET enable_seqscan = on"));
         EXPECT_FALSE(plan.contains(QStringLiteral("Seq Scan on tb_gl_trans "))) << plan.toStdString();
     } else {
-        plan = rowsOf(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, {values[0], values[1], values[2], values[3]})
-                   .join(u'\n');
         EXPECT_FALSE(plan.contains(QStringLiteral("SCAN j"))) << plan.toStdString();
     }
 }

@@ -355,19 +355,13 @@ TEST_P(ChequeResultTest, ANumberIsHeldInAnyLetterCaseAndAskedByTheKey) {
     EXPECT_FALSE(cleared.holds(QStringLiteral("AB-2")));
     EXPECT_FALSE(ChequeResultStore(conn).numberSource(K::ReceivedReturned).holds(QStringLiteral("AB-1")));
 
-    QString sql = sent.filter(QStringLiteral("tb_chq_chequeresult")).value(0).remove(QStringLiteral("prepare: "));
+    const QString sql = sent.filter(QStringLiteral("tb_chq_chequeresult")).value(0).remove(QStringLiteral("prepare: "));
     ASSERT_FALSE(sql.isEmpty()) << sent.join(u'\n').toStdString();
     const QStringList values{QStringLiteral("AB-1"), chequeResultKind(K::ReceivedCleared).doctype};
-    QString plan;
+    const QString plan = sentPlanOf(sql, values);
     if (isPg()) {
-        // PostgreSQL plans no EXPLAIN with parameters: the values go in as literals.
-        for (const QString& v : values) sql.replace(sql.indexOf(u'?'), 1, u'\'' + v + u'\'');
-        conn.Execute(QStringLiteral("SET enable_seqscan = off"));
-        plan = rowsOf(QStringLiteral("EXPLAIN ") + sql).join(u'\n');
-        conn.Execute(QStringLiteral("SET enable_seqscan = on"));
         EXPECT_TRUE(plan.contains(QStringLiteral("Index Cond: ((docno = "))) << plan.toStdString();
     } else {
-        plan = rowsOf(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, {values[0], values[1]}).join(u'\n');
         EXPECT_TRUE(plan.contains(QStringLiteral("SEARCH tb_chq_chequeresult"))) << plan.toStdString();
         EXPECT_TRUE(plan.contains(QStringLiteral("docno=?"))) << plan.toStdString();
     }

@@ -137,6 +137,22 @@ protected:
         return plan;
     }
 
+    // The plan of a statement as sent with its values: PostgreSQL plans no EXPLAIN with
+    // parameters, so there they go in as literals, and sequential scans are priced out.
+    QString sentPlanOf(QString sql, const QStringList& values) {
+        if (conn.engine() == DbEngine::PostgreSQL) {
+            for (QString v : values)
+                sql.replace(sql.indexOf(QLatin1Char('?')), 1,
+                            QLatin1Char('\'') + v.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
+            conn.Execute(QStringLiteral("SET enable_seqscan = off"));
+            const QString plan = rowsOf(QStringLiteral("EXPLAIN ") + sql).join(QLatin1Char('\n'));
+            conn.Execute(QStringLiteral("SET enable_seqscan = on"));
+            return plan;
+        }
+        return rowsOf(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, QVariantList(values.cbegin(), values.cend()))
+            .join(QLatin1Char('\n'));
+    }
+
     QStringList prompts;
     QList<MsgStyle> promptButtons;
     MsgAnswer msgAnswer = MsgAnswer::Ok;
