@@ -160,7 +160,7 @@ public:
     virtual QString columnsPresentSql(int n) const = 0;
     // SQL with n parameters (index names, each lower case) giving a row for each of them that
     // exists, in one statement: its name in lower case and the columns it carries beside its
-    // key (carriedIndexColumns), lower case, in their order, joined by commas.
+    // key (those sortKeyIndexSuffix writes), lower case, in their order, joined by commas.
     virtual QString indexesCarryingSql(int n) const = 0;
     // SQL with two parameters (a table name, a column name, both compared case-blind)
     // that returns a count above zero when the table has that column.
@@ -313,9 +313,6 @@ public:
     // range of it read the index alone (PostgreSQL reads an expression index alone only
     // when it also carries the columns the expression reads).
     virtual QString sortKeyIndexSuffix(const QStringList& columns) const = 0;
-    // The columns an index given those to carry beside its key holds there (empty where
-    // sortKeyIndexSuffix adds nothing).
-    virtual QStringList carriedIndexColumns(const QStringList& columns) const = 0;
     // A count over a long range of such an index runs with the planner made to walk the index
     // in its order rather than read the table and work out every row's sort key (its estimate
     // takes no account of the collation's cost). The settings ride on statements sent anyway:

@@ -485,7 +485,6 @@ public:
     QString sortKeyIndexSuffix(const QStringList& columns) const override {
         return columns.isEmpty() ? QString() : QStringLiteral(" INCLUDE (%1)").arg(columns.join(QStringLiteral(", ")));
     }
-    QStringList carriedIndexColumns(const QStringList& columns) const override { return columns; }
     // The settings are read in a subquery, which runs before the changes in the outer select
     // list; given back as they were, the connection's own (those of its connect options
     // included).

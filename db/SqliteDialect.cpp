@@ -558,7 +558,6 @@ public:
         return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE THAI)").arg(expr);
     }
     QString sortKeyIndexSuffix(const QStringList&) const override { return QString(); }
-    QStringList carriedIndexColumns(const QStringList&) const override { return {}; }
     QString indexRangePlanningOn(const QString& columns) const override { return QStringLiteral("SELECT ") + columns; }
     QStringList indexRangePlanningBack() const override { return {}; }
     QString keyProbePlanning(bool) const override { return QString(); }

@@ -252,7 +252,8 @@ QStringList Registry::carriedColumns(const SearchIndex& i, const Dialect& d) con
     QStringList carried;
     if (!i.column.isEmpty() && !i.keyColumns.contains(i.column, Qt::CaseInsensitive)) carried << i.column;
     carried << i.carried;
-    return d.carriedIndexColumns(carried);
+    // Held where the engine writes them beside the key.
+    return d.sortKeyIndexSuffix(carried).isEmpty() ? QStringList() : carried;
 }
 
 QStringList Registry::prepareStatements(const Dialect& d) const { return d.columnTypeSetupSql(); }

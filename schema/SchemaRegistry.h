@@ -57,7 +57,7 @@ struct SearchIndex {
     QString column;
     QStringList keyColumns;
     bool hashed = false;  // a hash index on PostgreSQL (a plain one on SQLite)
-    // Columns held beside the key where the engine keeps them (Dialect::carriedIndexColumns),
+    // Columns held beside the key where the engine keeps them (Dialect::sortKeyIndexSuffix),
     // besides the column itself: what the search view reads of a row, so that its reads
     // stay in the index.
     QStringList carried;
