@@ -5,9 +5,7 @@ namespace postings {
 namespace {
 
 // The very text (a copy of it) or the same characters.
-bool sameKey(const QString& kept, const QString& asked) {
-    return (kept.constData() == asked.constData() && kept.size() == asked.size()) || kept == asked;
-}
+bool sameKey(const QString& kept, const QString& asked) { return sameText(kept, asked) || kept == asked; }
 
 }  // namespace
 

@@ -271,7 +271,7 @@ VoucherLine lineOf(const Account& account, EntrySide side, Decimal amount) {
 
 // Sets the text unless it holds that very text already (a copy of it, or both empty).
 inline void setText(QString& to, const QString& from) {
-    if (to.constData() != from.constData() || to.size() != from.size()) to = from;
+    if (!sameText(to, from)) to = from;
 }
 
 // Writes a fill's lines over those the list held: a row that holds the same texts keeps
@@ -389,9 +389,6 @@ Q_ALWAYS_INLINE bool rowWritten(const PatternRowRule& rule, const Account& own, 
 
 Decimal& amountIn(VoucherLine& l, EntrySide side) { return side == EntrySide::Debit ? l.debit : l.credit; }
 
-Q_ALWAYS_INLINE bool sameText(const QString& a, const QString& b) {
-    return a.constData() == b.constData() && a.size() == b.size();
-}
 Q_ALWAYS_INLINE bool sameAccount(const Account& a, const Account& b) {
     return sameText(a.accno, b.accno) && sameText(a.accname, b.accname);
 }

@@ -143,6 +143,11 @@ void fillPattern(VoucherLines& lines, const PatternLayout& layout, const QVector
 // A mark for product lines that no one was given before.
 quint64 newProductLinesMark();
 
+// The very text (a copy of it, or both empty): told without comparing the characters.
+inline bool sameText(const QString& a, const QString& b) {
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
 // What a fill wrote over lines kept for the next fill, which then writes the amounts alone when
 // the layout, the pattern's rows, the accounts, the rows written and the product lines' mark are
 // those of before. Texts and rows are held, so that the same data is the same text.

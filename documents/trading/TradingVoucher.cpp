@@ -30,9 +30,6 @@ inline const QString* textIn(const QVariant& v) {
     return v.metaType() == QMetaType::fromType<QString>() ? static_cast<const QString*>(v.constData()) : nullptr;
 }
 
-// The very text (a copy of it): no other can hold the same characters.
-bool sameText(const QString& a, const QString& b) { return a.constData() == b.constData() && a.size() == b.size(); }
-
 bool hasText(const QString& s) {
     if (s.isEmpty()) return false;
     if (!s.front().isSpace() && !s.back().isSpace()) return true;
@@ -140,7 +137,7 @@ bool ProductLineSums::keepsTexts(const Kept& k, const DocumentLine& line) {
     if (line.values.size() <= salesline::Name || line.values.size() <= salesline::ProductCode) return false;
     const QString* name = textIn(line.values[salesline::Name]);
     const QString* code = textIn(line.values[salesline::ProductCode]);
-    return name && code && sameText(*name, k.name) && sameText(*code, k.code);
+    return name && code && postings::sameText(*name, k.name) && postings::sameText(*code, k.code);
 }
 
 bool ProductLineSums::holds(const Kept& k, const DocumentLine& line, QString& scratch) const {
