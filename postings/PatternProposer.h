@@ -21,6 +21,11 @@ struct PatternAccounts {
     Account person;
     Account bankBook;
     Account otherBankBook;
+    // Set instead of person to the account personAccount() gave, read where the proposer keeps
+    // it rather than copied; good while no other person is asked.
+    const Account* keptPerson = nullptr;
+    // Lets go of every account given, each only where one was.
+    void clear();
 };
 
 // What the pattern's rows take, for the family to fill only what is needed.
@@ -94,6 +99,7 @@ private:
     Side m_lastPersonSide = Side::Sales;
     QString m_lastPersonCode;  // as asked, untrimmed
     Last<Account> m_lastBankBook;
+    PatternAccounts m_accounts;  // what the last fill gave
     // The lines of the last two proposals, in turn: once a caller lets the older go, the
     // next proposal writes into its storage instead of taking new.
     VoucherLines m_lines[2];

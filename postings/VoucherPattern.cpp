@@ -398,7 +398,8 @@ Q_ALWAYS_INLINE bool sameAccount(const Account& a, const Account& b) {
 void fillRows(VoucherLines& lines, const PatternLayout& layout, const QVector<Account>& rows,
               const DocumentAmounts& amounts, const Account& person, const Account& bankBook,
               const Account& otherBankBook, std::optional<quint32>& written) {
-    lines.reserve(rows.size() + amounts.productLines.size() + amounts.personLines.size());
+    const QVector<DocumentAmounts::ProductAmount>& productLines = amounts.productLinesGiven();
+    lines.reserve(rows.size() + productLines.size() + amounts.personLines.size());
     LineWriter out(lines);
     bool firstTaken = false;
     for (int p = 0; p < rows.size() && p < layout.rows.size(); ++p) {
@@ -424,15 +425,15 @@ void fillRows(VoucherLines& lines, const PatternLayout& layout, const QVector<Ac
             // Lines already one per account in account order (as the documents give
             // them) are written as they come.
             bool grouped = true;
-            for (int i = 1; grouped && !amounts.productLinesByAccount && i < amounts.productLines.size(); ++i)
-                grouped = amounts.productLines[i - 1].accno < amounts.productLines[i].accno;
+            for (int i = 1; grouped && !amounts.productLinesByAccount && i < productLines.size(); ++i)
+                grouped = productLines[i - 1].accno < productLines[i].accno;
             if (grouped) {
-                for (const auto& l : amounts.productLines) out.add(l.accno, l.accname, rule.side, l.amount);
+                for (const auto& l : productLines) out.add(l.accno, l.accname, rule.side, l.amount);
                 continue;
             }
             written.reset();
             QMap<QString, DocumentAmounts::ProductAmount> byAccount;
-            for (const auto& l : amounts.productLines) {
+            for (const auto& l : productLines) {
                 auto it = byAccount.find(l.accno);
                 if (it == byAccount.end()) {
                     byAccount.insert(l.accno, l);
@@ -617,13 +618,13 @@ bool fillAmounts(VoucherLines& lines, PatternPlan& plan, const PatternLayout& la
         (plan.otherBankBook.has_value() && !sameAccount(*plan.otherBankBook, otherBankBook)))
         return false;
     if (plan.products && (plan.productLinesMark != amounts.productLinesMark ||
-                          plan.productLines != amounts.productLines.size() || !amounts.productLinesByAccount))
+                          plan.productLines != amounts.productLinesGiven().size() || !amounts.productLinesByAccount))
         return false;
     VoucherLine* out = lines.data();
     const bool header = sameHeader(plan.header, amounts, plan.read);
     if (header && plan.productsAt >= 0) {
         // The pattern's own rows hold their amounts already.
-        writeAmounts(out + plan.productsAt, amounts.productLines, layout.rows[plan.productsRule].side);
+        writeAmounts(out + plan.productsAt, amounts.productLinesGiven(), layout.rows[plan.productsRule].side);
         return true;
     }
     qsizetype at = 0;
@@ -632,8 +633,8 @@ bool fillAmounts(VoucherLines& lines, PatternPlan& plan, const PatternLayout& la
     for (qsizetype p = 0; p < n; ++p) {
         const PatternRowRule& rule = layout.rows[p];
         if (rule.account == AccountFrom::ProductLines) {
-            writeAmounts(out + at, amounts.productLines, rule.side);
-            at += amounts.productLines.size();
+            writeAmounts(out + at, amounts.productLinesGiven(), rule.side);
+            at += amounts.productLinesGiven().size();
             continue;
         }
         if (header) {
@@ -685,7 +686,7 @@ void fillPattern(VoucherLines& lines, PatternPlan& plan, const PatternLayout& la
     if (productRules != 1) plan.productsAt = -1;
     plan.products = products;
     plan.productLinesMark = amounts.productLinesMark;
-    plan.productLines = amounts.productLines.size();
+    plan.productLines = amounts.productLinesGiven().size();
     plan.lines = lines.size();
     plan.layout = &layout;
 }

@@ -48,6 +48,12 @@ struct DocumentAmounts {
         Decimal amount;
     };
     QVector<ProductAmount> productLines;
+    // Set instead of productLines to lines their giver keeps, read there for the length of the
+    // fill rather than copied.
+    const QVector<ProductAmount>* keptProductLines = nullptr;
+    const QVector<ProductAmount>& productLinesGiven() const {
+        return keptProductLines ? *keptProductLines : productLines;
+    }
     // The product lines are already one per account in account order (set by whoever
     // summed them so), so the fill writes them as they come without looking.
     bool productLinesByAccount = false;

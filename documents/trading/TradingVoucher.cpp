@@ -366,7 +366,7 @@ std::optional<postings::ProposedVoucher> TradingVoucherBuilder::propose(const Tr
     return propose(id, [this, &asked](const postings::PatternUse& use, postings::DocumentAmounts& a,
                                       postings::PatternAccounts& accounts) {
         const auto& [doc, kind, editedRow, round] = asked;
-        if (use.uses(AccountFrom::Person)) accounts.person = personAccount(kind.side, doc.personid);
+        if (use.uses(AccountFrom::Person)) accounts.keptPerson = &personAccount(kind.side, doc.personid);
         if (use.uses(AccountFrom::BankBook)) accounts.bankBook = bankBookAccount(doc.transferBookId);
         if (!use.uses(AccountFrom::ProductLines)) {
             a = tradingVoucherAmounts(doc, nullptr);
@@ -385,10 +385,11 @@ std::optional<postings::ProposedVoucher> TradingVoucherBuilder::propose(const Tr
         else
             kept->sums.follow(doc.lines);
         kept->followedIn = round;
-        // The proposer's amounts are fresh: the header's are set over them.
+        // The proposer's amounts are fresh: the header's are set over them. The sums are read
+        // where they are kept.
         setHeaderAmounts(a, doc);
         a.total = kept->sums.total();
-        a.productLines = kept->sums.productLines();
+        a.keptProductLines = &kept->sums.productLines();
         a.productLinesByAccount = true;
         a.productLinesMark = kept->sums.mark();
     });

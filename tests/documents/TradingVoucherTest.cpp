@@ -293,11 +293,18 @@ TEST_P(TradingVoucherTest, ARebuildReadsOnlyWhatItHasNotReadAndRefreshReadsAgain
     // The product's account changes in the books: the open proposal keeps what it read
     // until the refresh; an edited line is summed again at once.
     conn.Execute(QStringLiteral("UPDATE tb_ic_product SET acc_dr = '1150' WHERE productid = 'G1'"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_pattern_voucher SET bookid = 'PV', description = 'ซื้อสด @PER_NAME' "
+                       "WHERE patternid = '$PUR01'"));
     d.lines[0].setAmount(salesline::Amount, money("250"));
     d.payCash = money("250");
-    EXPECT_EQ(texts(builder.propose(d)->lines), (QStringList{"1140 250.00 0.00", "X5 0.00 250.00"}));
+    std::optional<ProposedVoucher> v = builder.propose(d);
+    EXPECT_EQ(texts(v->lines), (QStringList{"1140 250.00 0.00", "X5 0.00 250.00"}));
+    EXPECT_EQ(v->bookid, QStringLiteral("JV"));
     builder.forget();
-    EXPECT_EQ(texts(builder.propose(d)->lines), (QStringList{"1150 250.00 0.00", "X5 0.00 250.00"}));
+    v = builder.propose(d);
+    EXPECT_EQ(texts(v->lines), (QStringList{"1150 250.00 0.00", "X5 0.00 250.00"}));
+    EXPECT_EQ(v->bookid + v->description, QStringLiteral("PVซื้อสด @PER_NAME"));
 }
 
 // Every field of the lines, amounts with all their places.

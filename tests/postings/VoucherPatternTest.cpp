@@ -334,6 +334,7 @@ TEST_P(VoucherPatternTest, AProposerAskedAgainGivesEachCallerLinesOfItsOwn) {
 // Product lines given again under one mark keep their accounts, so the proposer writes only
 // the amounts over the rows it wrote before; whatever else changes between two proposals (a
 // row's amount to 0 or back, the person, the pattern's rows, lines summed here) is written whole.
+// A person's account and the lines are given copied in or where they are kept, alike.
 TEST_P(VoucherPatternTest, AProposerFillingAgainUnderOneMarkGivesWhatAFreshFillGives) {
     conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, acc_no) VALUES ('P2', 'ลูกค้าสอง', '1131')"));
     const QString g = QStringLiteral("ขายสินค้า");
@@ -383,6 +384,9 @@ TEST_P(VoucherPatternTest, AProposerFillingAgainUnderOneMarkGivesWhatAFreshFillG
         {"50", "70", "10", "0", 0, "P1", "X1|X2|X3|X4|X5", false},
         {"50", "70", "10", "0", 0, "P1", nullptr, false},
         {"50", "70", "10", "0", 0, "P1", nullptr, false},
+        {"50", "70", "10", "0", 0, "", nullptr, false},
+        {"50", "70", "10", "0", 0, "", nullptr, false},
+        {"50", "70", "10", "0", 0, "P1", nullptr, false},
     };
     for (const QString& id : {QStringLiteral("$SAL02"), QStringLiteral("$SAL01")}) {
         setPatternRows(id, QStringLiteral("X1|X2|X3|X4|X5|X6|X7|X8|X9|X10"));
@@ -409,13 +413,26 @@ TEST_P(VoucherPatternTest, AProposerFillingAgainUnderOneMarkGivesWhatAFreshFillG
                                  : step.lines == 2 ? unsortedMark
                                                    : 0;
             const QString person = QString::fromLatin1(step.person);
-            const std::optional<ProposedVoucher> v =
-                proposer.propose(id, [&](const PatternUse& use, DocumentAmounts& to, PatternAccounts& accounts) {
+            // Every other step gives the person's account and the lines where they are kept, not
+            // copied in; a step without a person gives no person's account.
+            const auto give = [&](PatternProposer& from, bool inPlace) {
+                return [&, inPlace](const PatternUse& use, DocumentAmounts& to, PatternAccounts& accounts) {
                     to = a;
-                    if (use.uses(AccountFrom::Person))
-                        accounts.person = proposer.personAccount(use.personSide(), person);
-                });
-            const std::optional<ProposedVoucher> fresh = proposeFromPattern(conn, id, a, person);
+                    if (inPlace) {
+                        to.productLines = {};
+                        to.keptProductLines = &a.productLines;
+                    }
+                    if (!use.uses(AccountFrom::Person) || person.isEmpty()) return;
+                    const Account& account = from.personAccount(use.personSide(), person);
+                    if (inPlace)
+                        accounts.keptPerson = &account;
+                    else
+                        accounts.person = account;
+                };
+            };
+            const std::optional<ProposedVoucher> v = proposer.propose(id, give(proposer, i % 2 == 1));
+            PatternProposer freshProposer(conn);
+            const std::optional<ProposedVoucher> fresh = freshProposer.propose(id, give(freshProposer, false));
             ASSERT_TRUE(v && fresh);
             ASSERT_EQ(allOf(v->lines), allOf(fresh->lines));
             if (!step.held) continue;
