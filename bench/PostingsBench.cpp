@@ -335,11 +335,10 @@ Result run(BenchDatabase& db, Size size) {
     docs.reserve(documents);
     for (int i = 0; i < documents; ++i) docs << makeDocument(i);
 
-    // Both ways run over every document, the bare statements first.
+    // Both ways run over every document, the bare statements first. This first write grows
+    // the empty file; the timed writes of both sides go into the pages a removal freed.
     BareStatements bare(conn);
-    const double bareWritten = msOf([&] {
-        for (const Document& d : docs) bare.write(d);
-    });
+    for (const Document& d : docs) bare.write(d);
     requireRows(conn, documents);
     requireStored(conn, docs);
     const QStringList bareDigest = tablesDigest(conn);
@@ -376,6 +375,11 @@ Result run(BenchDatabase& db, Size size) {
         for (const Document& d : docs) removeWithWriters(conn, d);
     });
     requireRows(conn, 0);
+    const double bareWritten = msOf([&] {
+        for (const Document& d : docs) bare.write(d);
+    });
+    requireRows(conn, documents);
+    require(tablesDigest(conn) == bareDigest, QStringLiteral("the bare rows written again differ from the first"));
 
     Result r;
     r.notes << QStringLiteral(
