@@ -1,13 +1,17 @@
 // Backup and restore of the journal lines against the engine's own dump and load
 // (sqlite3's .dump and .read, and its online backup .backup and .restore; psql's \copy out
-// and in).
+// and in), and against the engine's own copy deflated into an archive at the backup's level
+// and inflated back before its load.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "db/Dialect.h"
 #include "schema/SchemaRegistry.h"
+#include "upkeep/backup/BackupArchive.h"
 #include "upkeep/backup/BackupRestore.h"
+#include "upkeep/backup/ZipLibrary.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -66,6 +70,33 @@ void requireLines(const QString& file, const QString& countSql, qint64 rows, con
     require(c.Scalar(sumSql).toString() == sum, QStringLiteral("%1 changed the amounts").arg(what));
 }
 
+// Milliseconds to deflate the file into an archive of one entry, as the backup deflates its
+// dump (the same writer, at the same level).
+double deflated(const QString& file, const QString& zipPath) {
+    return msOf([&] { writeBackupArchive(zipPath, zipPath, file, {}, 0, 100); });
+}
+
+// Milliseconds to inflate the archive's one entry back into the file.
+double inflated(const QString& zipPath, const QString& file) {
+    return msOf([&] {
+        int err = 0;
+        zip_t* za = libzip::zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &err);
+        require(za != nullptr, QStringLiteral("the bare archive %1 cannot be opened").arg(zipPath));
+        zip_file_t* entry = libzip::zip_fopen_index(za, 0, 0);
+        require(entry != nullptr, QStringLiteral("the bare archive has no entry"));
+        QFile out(file);
+        require(out.open(QIODevice::WriteOnly | QIODevice::Truncate), QStringLiteral("cannot write %1").arg(file));
+        QByteArray buf(4 << 20, Qt::Uninitialized);
+        zip_int64_t n = 0;
+        while ((n = libzip::zip_fread(entry, buf.data(), zip_uint64_t(buf.size()))) > 0)
+            require(out.write(buf.constData(), n) == n, QStringLiteral("cannot write %1").arg(file));
+        require(n == 0, QStringLiteral("the bare archive's entry cannot be read"));
+        libzip::zip_fclose(entry);
+        libzip::zip_discard(za);
+        out.close();
+    });
+}
+
 QString megabytes(qint64 bytes) { return QString::number(bytes / 1e6, 'f', 1) + QStringLiteral(" MB"); }
 
 Result run(BenchDatabase& db, Size size) {
@@ -118,6 +149,9 @@ Result run(BenchDatabase& db, Size size) {
 
     // The engine's own.
     double ownDump = 0, ownLoad = 0, onlineBackup = 0, onlineRestore = 0, onlineOver = 0;
+    // The engine's own copy deflated at the archive's level, and inflated before its load.
+    double deflate = 0, inflate = 0;
+    const QString bareZip = db.tempPath() + QStringLiteral("/bare.zip");
     qint64 ownSize = 0;
     if (!db.isPg()) {
         const QString sqlite3 = program(QStringLiteral("sqlite3"));
@@ -131,6 +165,9 @@ Result run(BenchDatabase& db, Size size) {
         const QString copy = db.tempPath() + QStringLiteral("/online.db");
         const QString restored = db.tempPath() + QStringLiteral("/restored.db");
         onlineBackup = timedRun(sqlite3, {db.connectionText().dataSource, QStringLiteral(".backup '%1'").arg(copy)});
+        deflate = deflated(copy, bareZip);
+        QFile::remove(copy);
+        inflate = inflated(bareZip, copy);
         onlineRestore = timedRun(sqlite3, {restored, QStringLiteral(".restore '%1'").arg(copy)});
         requireLines(restored, countSql, rows, sumSql, sum, QStringLiteral("sqlite3 .restore"));
         // The same over a database that holds a company already, as a restore finds it: the
@@ -152,6 +189,9 @@ Result run(BenchDatabase& db, Size size) {
         ownDump = timedRun(
             psql, base + QStringList{QStringLiteral("-c"), QStringLiteral("\\copy tb_gl_transsub TO '%1'").arg(file)},
             env);
+        deflate = deflated(file, bareZip);
+        QFile::remove(file);
+        inflate = inflated(bareZip, file);
         conn.Execute(QStringLiteral("TRUNCATE TABLE tb_gl_transsub"));
         ownLoad = timedRun(
             psql, base + QStringList{QStringLiteral("-c"), QStringLiteral("\\copy tb_gl_transsub FROM '%1'").arg(file)},
@@ -170,11 +210,21 @@ Result run(BenchDatabase& db, Size size) {
                 ourDump + ourLoad,
                 {{QStringLiteral("dump and load"), ownDump + ownLoad}}};
     if (!db.isPg()) {
+        backup.baselines.append({QStringLiteral("sqlite3 .backup (online) and deflate"), onlineBackup + deflate});
+        restore.baselines.append({QStringLiteral("inflate and sqlite3 .restore (online)"), inflate + onlineRestore});
+        both.baselines.append(
+            {QStringLiteral("online and deflated, and back"), onlineBackup + deflate + inflate + onlineRestore});
         backup.baselines.append({QStringLiteral("sqlite3 .backup (online)"), onlineBackup});
         restore.baselines.append({QStringLiteral("sqlite3 .restore (online)"), onlineRestore});
         both.baselines.append({QStringLiteral("online backup and restore"), onlineBackup + onlineRestore});
         restore.baselines.append({QStringLiteral("sqlite3 .restore over a company"), onlineOver});
         both.baselines.append({QStringLiteral("online, restored over a company"), onlineBackup + onlineOver});
+    }
+    if (db.isPg()) {
+        backup.baselines.append({dumpName + QStringLiteral(" and deflate"), ownDump + deflate});
+        restore.baselines.append({QStringLiteral("inflate and ") + loadName, inflate + ownLoad});
+        both.baselines.append(
+            {QStringLiteral("dump deflated, inflated and loaded"), ownDump + deflate + inflate + ownLoad});
     }
     r.figures << backup << restore
               << Figure{QStringLiteral("  of which the archive check"), ourCheck, {{loadName, ownLoad}}} << both;

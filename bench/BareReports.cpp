@@ -878,6 +878,24 @@ bool MergedRows::next() {
 
 QVariant MergedRows::value(int column) const { return m_reads[m_at]->value(column); }
 
+double bareFirstPageBands(Connection& conn, const rpt::ReportQuery& q, const QVector<PageText>& page,
+                          const PrintedBands& printed, const std::function<void(QSqlQuery&, BarePages&)>& draw,
+                          double* first) {
+    BareQuery bare(conn, q);
+    const rpt::Layout& l = printed.layout;
+    return fastestFirstPage(
+        first, kFirstPageRuns,
+        [&] {
+            BarePages image(page, printed.margins.top + l.pageHeader.height,
+                            printed.pageHeight - printed.margins.bottom - l.pageFooter.height);
+            QSqlQuery& s = bare.run();
+            draw(s, image);
+            require(image.full(), QStringLiteral("the bare first page was not filled by its rows"));
+            image.finish();
+        },
+        [&] { bare.done(); });
+}
+
 double bareFirstPageMergedBands(Connection& conn, const QVector<rpt::ReportQuery>& reads,
                                 const LastColumnBefore& before, const QVector<PageText>& page,
                                 const PrintedBands& printed, const std::function<void(MergedRows&, BarePages&)>& draw,

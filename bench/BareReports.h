@@ -310,6 +310,15 @@ private:
     int m_at = -1;
 };
 
+// The bare road to a listing's first page drawn in its bands on the first page image
+// (BarePages' first page alone, `printed` giving its body) with the report's page texts:
+// `draw` is given the query run forward and the page, and stops when the page is full, as
+// the preview's first page stops. The fastest of kFirstPageRuns; `first` takes the first of
+// them, when given.
+double bareFirstPageBands(Connection& conn, const rpt::ReportQuery& q, const QVector<PageText>& page,
+                          const PrintedBands& printed, const std::function<void(QSqlQuery&, BarePages&)>& draw,
+                          double* first = nullptr);
+
 // The same merged reads drawn in a listing's bands on the first page image (BarePages'
 // first page alone, `printed` giving its body) with the report's page texts: `draw` is
 // given the merged rows and the page, and stops when the page is full. The fastest of

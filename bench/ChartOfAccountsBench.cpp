@@ -149,7 +149,11 @@ Steps formSteps(Connection& conn, int accounts) {
     for (int i = 0; i < moves; ++i) f->cmdNext->click();
     s.next = t.lap() / moves;
     shows(moves, "next");
-    const QString key = accountNo(accounts / 2 + 1);
+    // The same account in both charts, under the control account whose name the walk showed
+    // last, so that both finds read the same rows: the account's and its in-use check's. (A
+    // find in the middle of the larger chart also read its control account's name, which the
+    // smaller chart's walk had shown already.)
+    const QString key = accountNo(kSmallChart / 2 + 1);
     t.lap();
     require(f->showKey({key}), QStringLiteral("find did not show %1").arg(key));
     s.find = t.lap();

@@ -100,7 +100,8 @@ public:
 
     QVector<double> lefts() const { return m_line.lefts() + m_end.lefts(); }
 
-    // The rows of bareReceiptLines() read once into the pages or cells.
+    // The rows of bareReceiptLines() read once into the pages or cells, or until a first
+    // page image is full.
     template <typename Out>
     void read(QSqlQuery& s, Out& out) const {
         QVariant date;
@@ -108,7 +109,7 @@ public:
         bool seen = false;
         qint64 lines = 0;
         Decimal paid, means[kMeans];
-        while (s.next()) {
+        while (!bareFilled(out) && s.next()) {
             const QString number = s.value(1).toString();
             const QString tax = s.value(2).toString();
             const bool first = !seen || number != docno;
@@ -172,14 +173,22 @@ void measureReceipts(BenchDatabase& db, const QString& dir, qint64 lines, Result
         *coldConnection(db), [&] { return report(); }, QStringLiteral("Rep_Ar_Receive"), dir, q, &firstPreview);
     rpt::ReportQuery firstPage = q;
     firstPage.sql += QStringLiteral(" LIMIT 40");
-    const QVector<PageText> firstHeads =
-        pageTexts(rpt::ReportEngine(*report(), std::make_unique<rpt::QueryRows>(conn, firstPage)).run());
+    const std::unique_ptr<rpt::Report> firstReport = report();
+    const rpt::ReportDocument firstDoc =
+        rpt::ReportEngine(*firstReport, std::make_unique<rpt::QueryRows>(conn, firstPage)).run();
+    const QVector<PageText> firstHeads = pageTexts(firstDoc);
+    const PrintedBands firstPrinted(*firstReport, firstDoc);
     double firstImageCold = 0;
     double firstImage = 0;
     double firstRows = 0;
     {
+        // The first rows drawn in the listing's own band until the page is full, as the
+        // preview's first page prints them.
+        const BareReceiptBands bands(firstPrinted.layout, firstPrinted.margins.left);
         const std::unique_ptr<Connection> bare = coldConnection(db);
-        firstImage = bareFirstPageImage(*bare, bareFirstReceiptLines(q), 40, firstHeads, &firstImageCold);
+        firstImage = bareFirstPageBands(
+            *bare, bareFirstReceiptLines(q), firstHeads, firstPrinted,
+            [&](QSqlQuery& s, BarePages& page) { bands.read(s, page); }, &firstImageCold);
         firstRows = bareFirstPage(*bare, bareFirstReceiptLines(q), 40);
     }
 
@@ -213,7 +222,7 @@ void measureReceipts(BenchDatabase& db, const QString& dir, qint64 lines, Result
               << Figure{QStringLiteral("receipts preview, first page") + at,
                         preview,
                         {{QStringLiteral("bare query, first 40 rows through the date index"), firstRows},
-                         {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
+                         {QStringLiteral("bare first rows drawn in the listing's band to a page image"), firstImage},
                          firstPageGoal()}};
     addFirstPreview(r, preview, firstPreview, firstImageCold);
 }

@@ -134,7 +134,8 @@ public:
         return out;
     }
 
-    // The rows of kBareJournal read once into the pages or cells.
+    // The rows of kBareJournal read once into the pages or cells, or until a first page
+    // image is full.
     template <typename Out>
     void read(QSqlQuery& s, Out& out) const {
         QVariant date, book, number;
@@ -146,7 +147,7 @@ public:
             grandDr += sumDr;
             grandCr += sumCr;
         };
-        while (s.next()) {
+        while (!bareFilled(out) && s.next()) {
             if (first || s.value(0) != date || s.value(1) != book || s.value(2) != number) {
                 if (!first) foot();
                 first = false;
@@ -230,16 +231,19 @@ void measureJournal(BenchDatabase& db, const QString& dir, qint64 lines, Result&
     // index in the listing's order.
     const double firstRows =
         bareFirstPage(conn, rpt::ReportQuery{kBareJournal.sql + QStringLiteral(" LIMIT 40"), {}}, 40);
+    // The same first rows drawn in the listing's own bands until the page is full, as the
+    // preview's first page prints them.
     double firstImageCold = 0;
-    const double firstImage =
-        bareFirstPageImage(*coldConnection(db), rpt::ReportQuery{kBareJournal.sql + QStringLiteral(" LIMIT 40"), {}},
-                           40, heads, &firstImageCold);
+    const BareJournalBands bands(printed.layout, printed.margins.left);
+    const double firstImage = bareFirstPageBands(
+        *coldConnection(db), rpt::ReportQuery{kBareJournal.sql + QStringLiteral(" LIMIT 40"), {}}, heads, printed,
+        [&](QSqlQuery& s, BarePages& page) { bands.read(s, page); }, &firstImageCold);
     r.notes << QStringLiteral("journal listing%1: %2 pages").arg(at).arg(printed.pages);
     r.figures << bandedFileFigures(QStringLiteral("journal listing by date"), at, pdf, barePdfs, xlsx, bareXlsxs)
               << Figure{QStringLiteral("journal listing preview, first page") + at,
                         preview,
                         {{QStringLiteral("bare query of the first 40 rows, index order"), firstRows},
-                         {QStringLiteral("bare first 40 rows drawn to a page image"), firstImage},
+                         {QStringLiteral("bare first rows drawn in the listing's bands to a page image"), firstImage},
                          firstPageGoal()}};
     addFirstPreview(r, preview, firstPreview, firstImageCold);
 }

@@ -209,12 +209,17 @@ Result run(BenchDatabase& db, Size size) {
         QStringLiteral("SELECT %1 FROM tb_ar_person WHERE %2 >= ? ORDER BY %2, id LIMIT 1").arg(kColumns, nameKey),
         {namePrefix.toLower()});
     // The pattern bound as the program binds it: SQLite compiles a kept statement again each
-    // time a bare LIKE mark is bound anew.
+    // time a bare LIKE mark is bound anew. The list is sorted by name, so the first match is
+    // the first sort key holding the text: on SQLite the sort key's index walked until a key
+    // holds it, on PostgreSQL every row read in table order and the least match kept (each
+    // index entry there costs a fetch of its row), the engine's faster road each, as the
+    // window takes them.
+    const QString partOrder = db.isPg() ? QStringLiteral("(%1 || '')").arg(nameKey) : nameKey;
     const double barePart =
         bareRead(conn,
-                 QStringLiteral("SELECT %1 FROM tb_ar_person WHERE name LIKE CAST(? AS TEXT) ORDER BY name LIMIT 1")
-                     .arg(kColumns),
-                 {QLatin1Char('%') + part + QLatin1Char('%')});
+                 QStringLiteral("SELECT %1 FROM tb_ar_person WHERE %2 LIKE CAST(? AS TEXT) ORDER BY %3, id LIMIT 1")
+                     .arg(kColumns, nameKey, partOrder),
+                 {QLatin1Char('%') + part.toLower() + QLatin1Char('%')});
 
     r.notes << QStringLiteral(
                    "finds right after opening: the %1 rows lie inside the first %2 rows the window reads when it "
@@ -244,7 +249,9 @@ Result run(BenchDatabase& db, Size size) {
               << Figure{QStringLiteral("move to the last row"),
                         toLast,
                         {{QStringLiteral("read the last page by name"), bareLastPage}}}
-              << Figure{QStringLiteral("part of a name"), foundPart, {{QStringLiteral("find it with LIKE"), barePart}}}
+              << Figure{QStringLiteral("part of a name"),
+                        foundPart,
+                        {{QStringLiteral("find it with LIKE in the sort key's order"), barePart}}}
               << Figure{QStringLiteral("right after opening: find the last key"),
                         early.byKey,
                         {{seek, bareSeek},

@@ -113,8 +113,12 @@ public:
           m_lock(conn.database()),
           m_delete(conn.database()) {
         const QString lock = conn.dialect().lockRowsClause();
+        // The store's columns, read forward as the store reads them.
+        m_find.setForwardOnly(true);
+        m_find.setNumericalPrecisionPolicy(QSql::HighPrecision);
         prepare(m_find,
-                QStringLiteral("SELECT * FROM tb_vat_doctax WHERE taxno = ? AND personid = ? AND statustax = ?"));
+                QStringLiteral("SELECT %1 FROM tb_vat_doctax WHERE taxno = ? AND personid = ? AND statustax = ?")
+                    .arg(vatColumns().join(QStringLiteral(", "))));
         prepare(m_person, QStringLiteral("SELECT COUNT(*) FROM tb_ap_person WHERE id = ?"));
         prepare(m_dup, QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE taxno = ? AND statustax = 'P' AND "
                                       "personid = ?"));
@@ -133,6 +137,7 @@ public:
         Stopwatch t;
         m_conn.ExecutePrepared(m_find, {taxno(rows / 2), supplier(rows / 2), QStringLiteral("P")});
         require(m_find.next(), QStringLiteral("the bare find found nothing"));
+        convertRow(m_find);
         m_find.finish();
         s.find = t.lap();
         const VatInvoice v = newInvoice();
@@ -162,6 +167,46 @@ public:
     }
 
 private:
+    // Every value of the row converted to the type the store keeps it in.
+    static void convertRow(const QSqlQuery& q) {
+        enum class Kind { Text, Date, Number, Amount };
+        static const QVector<Kind> kinds = [] {
+            QVector<Kind> out;
+            for (const QString& c : vatColumns())
+                out << (c == QLatin1String("taxdate") ? Kind::Date
+                        : c == QLatin1String("product_type") || c == QLatin1String("vattype") ||
+                                c == QLatin1String("taxmonth") || c == QLatin1String("taxyear")
+                            ? Kind::Number
+                        : c == QLatin1String("vatrate") || c == QLatin1String("amount") || c == QLatin1String("vat") ||
+                                c == QLatin1String("totalamount")
+                            ? Kind::Amount
+                            : Kind::Text);
+            return out;
+        }();
+        QString text;
+        QDate date;
+        qint64 number = 0;
+        Decimal amount;
+        for (int c = 0; c < kinds.size(); ++c) {
+            const QVariant v = q.value(c);
+            switch (kinds[c]) {
+                case Kind::Date:
+                    date = dateFromDb(v);
+                    break;
+                case Kind::Number:
+                    number += toInteger(v);
+                    break;
+                case Kind::Amount:
+                    amount += decimalFromDb(v);
+                    break;
+                case Kind::Text:
+                    text = textFromDb(v);
+                    break;
+            }
+        }
+        require(date.isValid() && number > 0 && amount > Decimal(), QStringLiteral("the bare find read no row"));
+    }
+
     static void prepare(QSqlQuery& q, const QString& sql) {
         require(q.prepare(sql), [&] { return q.lastError().text(); });
     }
