@@ -412,6 +412,8 @@ QString headerCaption(const QString& column) {
         {QStringLiteral("remark_1"), QStringLiteral("หมายเหตุ 1")},
         {QStringLiteral("remark_2"), QStringLiteral("หมายเหตุ 2")},
         {QStringLiteral("remark_3"), QStringLiteral("หมายเหตุ 3")},
+        {QStringLiteral("productid"), QStringLiteral("รหัสสินค้า")},
+        {QStringLiteral("unitid"), QStringLiteral("รหัสหน่วยนับ")},
     };
     return captions.value(column.toLower(), column);
 }

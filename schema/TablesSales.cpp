@@ -181,7 +181,12 @@ void defineSalesTables(Builder& b) {
     saleLines(b.table("tb_sal_quotation_sub"), false);
 
     // Price list: one per product, with its rules by customer, quantity band and date band.
-    b.table("tb_sal_pricelist").varchar("productid", 20).varchar("unitid", 5).key({"productid"});
+    b.table("tb_sal_pricelist")
+        .varchar("productid", 20)
+        .varchar("unitid", 5)
+        .integer("docversion")  // one more at every save
+        .def("0")
+        .key({"productid"});
     b.table("tb_sal_pricelist_sub")
         .varchar("productid", 20)
         .money("BQty")

@@ -76,8 +76,10 @@ frm_Sal_PriceList::frm_Sal_PriceList(QWidget* parent) : DocumentForm(Descriptor(
     set.lines = SalesPriceList::ruleDescriptor();
     set.editor = Matrixpad1;
     set.lengthsFrom = u8("tb_sal_pricelist_sub");
-    set.load = [](Connection& c, const QVariantList& key) {
-        return SalesPriceListStore(c).loadRules(key.value(0).toString());
+    set.load = [this](Connection& c, const QVariantList& key) {
+        const std::optional<SalesPriceList> l = SalesPriceListStore(c).load(key.value(0).toString());
+        m_shownVersion = l ? l->version : std::nullopt;  // what the save compares with the stored header
+        return l ? l->rules : DocumentLines();
     };
     m_rulesSet = addLineSet(set);
 }
@@ -87,6 +89,7 @@ SalesPriceList frm_Sal_PriceList::priceList() const {
     l.productId = txtProductID->Text().trimmed();
     l.unitId = txtUnitID->Text().trimmed();
     l.rules = lines(m_rulesSet);
+    if (!IsAddNew()) l.version = m_shownVersion;
     return l;
 }
 

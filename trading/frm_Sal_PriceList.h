@@ -5,7 +5,8 @@
 // list is a value (documents/orders/SalesPriceList.h): the form maps its widgets to it and the
 // store saves header and rules in the base's one transaction; a rule overlapping another
 // of the same customer is refused with the rule named, and a save that fails keeps the
-// typed price list on the form.
+// typed price list on the form; a save of a list another workstation saved or deleted
+// since it was shown is refused.
 #include "documents/orders/SalesPriceList.h"
 #include "forms/DocumentForm.h"
 
@@ -48,5 +49,6 @@ private:
     void followRule(DocumentLine& rule, int column);
 
     int m_rulesSet = -1;
-    QStringList m_unkept;  // rules of the save under way that name no customer, from 1
+    std::optional<qint64> m_shownVersion;  // the version of the price list shown
+    QStringList m_unkept;                  // rules of the save under way that name no customer, from 1
 };

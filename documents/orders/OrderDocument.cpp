@@ -5,6 +5,7 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
 #include "documents/trading/PurchaseLines.h"
 #include "documents/trading/PurchaseReferences.h"
@@ -233,47 +234,71 @@ std::optional<OrderDocument> OrderDocumentStore::load(OrderKind kind, const QStr
     return d;
 }
 
-// A text longer than its column, or an amount past the range, is a refusal with its message.
-TakenNumber OrderDocumentStore::save(const OrderDocument& doc, const QString& storedDocno, const QString& proposed) {
-    if (const std::optional<DocumentFault> f = overlongOrderText(doc)) throw DocumentFault::header(f->message);
-    try {
-        return write(doc, storedDocno, proposed);
-    } catch (const std::overflow_error&) {
-        throw DocumentFault::header(decimalOutOfRangeMessage());
-    }
+// The order's save: the stored row locked and asked again what another workstation may
+// have done since the document was shown (a purchase or sale drawing on it locks the same
+// row), the rules asked again on it, the number taken, header and lines written.
+class OrderDocumentStore::Saving : public DocumentSave {
+public:
+    Saving(OrderDocumentStore& store, const OrderDocument& doc, const QString& storedDocno, const QString& proposed)
+        : DocumentSave(store.m_conn, "an order document is saved", storedDocno),
+          m_store(store),
+          m_doc(doc),
+          m_row(doc.row()),
+          m_proposed(proposed) {}
+
+private:
+    void lockStored() override;
+    void check() override;
+    void takeNumber() override;
+    void checkNumbered() override;
+    void writeRow() override;
+    void writePostings() override;
+
+    OrderDocumentStore& m_store;
+    const OrderDocument& m_doc;
+    const OrderKindRow& m_row;
+    const QString m_proposed;
+    OrderDocument m_w;
+};
+
+void OrderDocumentStore::Saving::lockStored() {
+    const std::optional<OrderDocument> stored = m_store.readHeader(m_doc.kind, m_stored, true);
+    if (!stored) throw DocumentFault::header(kGone, QString(), true);
+    if (const auto f = changedSinceShown(stored->docno, m_doc.version, *stored->version, stored->emprec))
+        throw DocumentFault::header(f->message, QString(), f->warning);
+    if (stored->cancelled) throw DocumentFault::header(kCancelled, QString(), true);
+    if (orderDrawnOn(m_conn, m_doc.kind, stored->docno))
+        throw DocumentFault::header(orderDrawnOnMessage(m_doc.docno.trimmed()));
 }
 
-TakenNumber OrderDocumentStore::write(const OrderDocument& doc, const QString& storedDocno, const QString& proposed) {
-    const OrderKindRow& k = doc.row();
-    const bool isNew = storedDocno.trimmed().isEmpty();
-    // What another workstation may have done since the document was shown is asked again
-    // with the stored row locked: a purchase or sale drawing on it locks the same row.
-    if (!isNew) {
-        const std::optional<OrderDocument> stored = readHeader(doc.kind, storedDocno, true);
-        if (!stored) throw DocumentFault::header(kGone, QString(), true);
-        if (const auto f = changedSinceShown(stored->docno, doc.version, *stored->version, stored->emprec))
-            throw DocumentFault::header(f->message, QString(), f->warning);
-        if (stored->cancelled) throw DocumentFault::header(kCancelled, QString(), true);
-        if (orderDrawnOn(m_conn, doc.kind, stored->docno))
-            throw DocumentFault::header(orderDrawnOnMessage(doc.docno.trimmed()));
-    } else if (orderDrawnOn(m_conn, doc.kind, doc.docno)) {
-        throw DocumentFault::header(orderDrawnOnMessage(doc.docno.trimmed()));
-    }
-    // The rules again on the locked row: the value is the store's to refuse, whoever hands it in.
+// The rules again on the locked row: the value is the store's to refuse, whoever hands it in.
+void OrderDocumentStore::Saving::check() {
+    if (const std::optional<DocumentFault> f = overlongOrderText(m_doc)) throw DocumentFault::header(f->message);
+    if (m_isNew && orderDrawnOn(m_conn, m_doc.kind, m_doc.docno))
+        throw DocumentFault::header(orderDrawnOnMessage(m_doc.docno.trimmed()));
     if (const std::optional<DocumentFault> f =
-            checkOrderDocument(m_conn, doc, OrderCheckContext{storedDocno.trimmed(), false, true}))
+            checkOrderDocument(m_conn, m_doc, OrderCheckContext{m_stored, false, true}))
         throw DocumentFault::header(f->message, QString(), f->warning);
-    const TakenNumber number =
-        DocumentNumbering(m_conn).take(numberSource(doc.kind), isNew, doc.docno, proposed, storedDocno.trimmed());
-    OrderDocument w = doc;
-    w.docno = number.number;
-    if (!isNew && w.docno.compare(storedDocno.trimmed(), Qt::CaseInsensitive) != 0 &&
-        orderDrawnOn(m_conn, w.kind, w.docno))
-        throw DocumentFault::header(orderDrawnOnMessage(w.docno));
+}
 
+void OrderDocumentStore::Saving::takeNumber() {
+    m_taken =
+        DocumentNumbering(m_conn).take(m_store.numberSource(m_doc.kind), m_isNew, m_doc.docno, m_proposed, m_stored);
+    m_w = m_doc;
+    m_w.docno = m_taken.number;
+}
+
+// A number changed to one something draws on.
+void OrderDocumentStore::Saving::checkNumbered() {
+    if (!m_isNew && m_w.docno.compare(m_stored, Qt::CaseInsensitive) != 0 && orderDrawnOn(m_conn, m_w.kind, m_w.docno))
+        throw DocumentFault::header(orderDrawnOnMessage(m_w.docno));
+}
+
+void OrderDocumentStore::Saving::writeRow() {
+    const OrderKindRow& k = m_row;
     QVariantList values;
-    for (const QString& c : k.headerColumns) values << headerValue(w, c, false);
-    if (isNew) {
+    for (const QString& c : k.headerColumns) values << headerValue(m_w, c, false);
+    if (m_isNew) {
         m_conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                            .arg(k.table, k.headerColumns.join(u8(", ")),
                                 QStringList(k.headerColumns.size(), u8("?")).join(u8(", "))),
@@ -284,16 +309,29 @@ TakenNumber OrderDocumentStore::write(const OrderDocument& doc, const QString& s
         sets << nextVersionAssignment();
         const int changed =
             m_conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE docno = ?").arg(k.table, sets.join(u8(", "))),
-                           values + QVariantList{storedDocno.trimmed()});
+                           values + QVariantList{m_stored});
         if (changed < 1) throw DocumentFault::header(kGone, QString(), true);
     }
-    saveLines(m_conn, OrderDocument::lineDescriptor(w.kind), OrderDocument::lineTable(w.kind),
-              isNew ? QVariantList() : QVariantList{storedDocno.trimmed()}, {w.docno}, w.writtenLines());
-    if (k.hasColumn(u8("use_yn"))) purchaseref::markOrdersUsed(m_conn, {storedDocno, w.docno});
-    return number;
+    saveLines(m_conn, OrderDocument::lineDescriptor(m_w.kind), OrderDocument::lineTable(m_w.kind),
+              m_isNew ? QVariantList() : QVariantList{m_stored}, {m_w.docno}, m_w.writtenLines());
+}
+
+// An order posts nothing; its used flag follows the purchases naming the old and the new number.
+void OrderDocumentStore::Saving::writePostings() {
+    if (m_row.hasColumn(u8("use_yn"))) purchaseref::markOrdersUsed(m_conn, {m_stored, m_w.docno});
+}
+
+// A text longer than its column, or an amount past the range, is a refusal with its message.
+TakenNumber OrderDocumentStore::save(const OrderDocument& doc, const QString& storedDocno, const QString& proposed) {
+    try {
+        return Saving(*this, doc, storedDocno, proposed).run();
+    } catch (const std::overflow_error&) {
+        throw DocumentFault::header(decimalOutOfRangeMessage());
+    }
 }
 
 void OrderDocumentStore::cancel(OrderKind kind, const QString& docno) {
+    requireTransaction(m_conn, "an order document is cancelled");
     const std::optional<OrderDocument> stored = readHeader(kind, docno, true);
     if (!stored) throw DocumentFault::header(kGone, QString(), true);
     if (stored->cancelled) throw DocumentFault::header(kCancelled, QString(), true);
@@ -306,6 +344,7 @@ void OrderDocumentStore::cancel(OrderKind kind, const QString& docno) {
 }
 
 void OrderDocumentStore::remove(OrderKind kind, const QString& docno) {
+    requireTransaction(m_conn, "an order document is deleted");
     const std::optional<OrderDocument> stored = readHeader(kind, docno, true);
     if (!stored) return;
     if (orderDrawnOn(m_conn, kind, stored->docno)) throw DocumentFault::header(orderDrawnOnMessage(stored->docno));

@@ -100,7 +100,8 @@ public:
     // Where the kind's numbers come from: its series over its header table.
     NumberSource numberSource(OrderKind kind) const;
 
-    // Inside the caller's transaction: locks the stored header, refuses a cancelled or
+    // Inside the caller's transaction (std::logic_error without one, as for the cancellation
+    // and the delete): locks the stored header, refuses a cancelled or
     // drawn-on document (DocumentFault), takes the number (NumberRefused), writes the
     // header and replaces the lines; on an order, the used flag of the old and the new
     // number follows the purchases. `storedDocno` is empty for a new document; `proposed`
@@ -114,8 +115,8 @@ public:
     void remove(OrderKind kind, const QString& docno);
 
 private:
+    class Saving;
     std::optional<OrderDocument> readHeader(OrderKind kind, const QString& docno, bool lock);
-    TakenNumber write(const OrderDocument& doc, const QString& storedDocno, const QString& proposed);
 
     Connection& m_conn;
 };

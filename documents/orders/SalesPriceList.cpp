@@ -1,10 +1,11 @@
 #include "documents/orders/SalesPriceList.h"
 
-#include "core/SvError.h"
 #include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "documents/DocumentSave.h"
+#include "documents/DocumentVersion.h"
 
 #include <QSqlQuery>
 
@@ -34,6 +35,10 @@ const QString kOverlapSql = QStringLiteral(
     "SELECT productid, rowitem, BQty, NQty, BDate, NDate FROM tb_sal_pricelist_sub "
     "WHERE productid = ? AND personid = ? AND BQty <= NQty AND BDate <= NDate "
     "AND BQty <= ? AND NQty >= ? AND BDate <= ? AND NDate >= ? ORDER BY rowitem LIMIT 1");
+
+const QString kHeaderTable = QStringLiteral("tb_sal_pricelist");
+const QString kRulesTable = QStringLiteral("tb_sal_pricelist_sub");
+const QString kProductField = QStringLiteral("productid");
 
 const QString kInsertSql = QStringLiteral(
     "INSERT INTO tb_sal_pricelist_sub (productid, BQty, NQty, BDate, NDate, personid, pricesale, discount, rowitem) "
@@ -84,12 +89,26 @@ QString productDefaultUnit(Connection& conn, const QString& productId) {
 
 std::optional<SalesPriceList> SalesPriceListStore::load(const QString& productId) {
     ReusedQuery h = m_conn.QueryReused(
-        QStringLiteral("SELECT productid, unitid FROM tb_sal_pricelist WHERE productid = ?"), {productId.trimmed()});
+        QStringLiteral("SELECT productid, unitid, %1 FROM tb_sal_pricelist WHERE productid = ?").arg(kVersionColumn),
+        {productId.trimmed()});
     if (!h->next()) return std::nullopt;
     SalesPriceList list;
     list.productId = textFromDb(h->value(0));
     list.unitId = textFromDb(h->value(1));
+    list.version = toInteger(h->value(2));
     list.rules = loadRules(list.productId);
+    return list;
+}
+
+std::optional<SalesPriceList> SalesPriceListStore::lockHeader(const QString& productId) {
+    ReusedQuery h =
+        m_conn.QueryReused(QStringLiteral("SELECT productid, %1 FROM tb_sal_pricelist WHERE productid = ?%2")
+                               .arg(kVersionColumn, m_conn.dialect().lockRowsClause()),
+                           {productId.trimmed()});
+    if (!h->next()) return std::nullopt;
+    SalesPriceList list;
+    list.productId = textFromDb(h->value(0)).trimmed();
+    list.version = toInteger(h->value(1));
     return list;
 }
 
@@ -120,26 +139,73 @@ DocumentLines SalesPriceListStore::loadRules(const QString& productId) {
     return rules;
 }
 
-void SalesPriceListStore::save(const SalesPriceList& list, const QString& storedProductId) {
-    using namespace priceline;
-    const QString product = list.productId.trimmed();
-    const QString unit = list.unitId.trimmed();
-    const QString stored = storedProductId.trimmed();
-    if (stored.isEmpty()) {
-        m_conn.Execute(QStringLiteral("INSERT INTO tb_sal_pricelist (productid, unitid) VALUES (?, ?)"),
-                       {product, unit});
-    } else {
-        if (m_conn.Execute(QStringLiteral("UPDATE tb_sal_pricelist SET productid = ?, unitid = ? WHERE productid = ?"),
-                           {product, unit, stored}) != 1)
-            throw SvError(SvError::InvalidCall, u8("ไม่พบรายการกำหนดราคาขายของสินค้า %1 ซึ่งอาจถูกลบไปแล้ว").arg(stored));
-        m_conn.Execute(QStringLiteral("DELETE FROM tb_sal_pricelist_sub WHERE productid = ?"), {stored});
-    }
+// The price list's save: the stored header locked and its version compared, what the
+// columns cannot hold refused, then the header and its rules written.
+class SalesPriceListStore::Saving : public DocumentSave {
+public:
+    Saving(SalesPriceListStore& store, const SalesPriceList& list, const QString& storedProductId)
+        : DocumentSave(store.m_conn, "a price list is saved", storedProductId),
+          m_store(store),
+          m_list(list),
+          m_product(list.productId.trimmed()),
+          m_unit(list.unitId.trimmed()) {}
 
-    // Each rule is checked against what the table holds by then, so the rules of this list
-    // written before it count as much as those stored before.
+private:
+    void lockStored() override;
+    void check() override;
+    void takeNumber() override {}
+    void writeRow() override;
+    void writeRules();
+    void writePostings() override {}
+
+    SalesPriceListStore& m_store;
+    const SalesPriceList& m_list;
+    const QString m_product;
+    const QString m_unit;
+};
+
+void SalesPriceListStore::Saving::lockStored() {
+    const std::optional<SalesPriceList> stored = m_store.lockHeader(m_stored);
+    if (!stored) throw storedDocumentMissing(m_stored, kProductField);
+    if (const auto f = changedSinceShown(m_stored, m_list.version, QVariant(*stored->version), QVariant())) throw *f;
+}
+
+// Values the tables cannot hold never reach the engine. The rules keep their places as
+// typed: one that names no customer is not stored, and blank it holds anything.
+void SalesPriceListStore::Saving::check() {
+    static const LineDescriptor desc = SalesPriceList::ruleDescriptor();
+    DocumentLines rules;
+    for (const DocumentLine& r : m_list.rules)
+        rules << (r.text(priceline::Customer).trimmed().isEmpty() ? blankLine(desc) : r);
+    if (std::optional<DocumentFault> f =
+            unstorableValue(kHeaderTable, {{kProductField, m_product}, {QStringLiteral("unitid"), m_unit}}, kRulesTable,
+                            desc, rules, QStringLiteral("ราคาขาย")))
+        throw *f;
+}
+
+void SalesPriceListStore::Saving::writeRow() {
+    if (m_isNew) {
+        m_conn.Execute(
+            QStringLiteral("INSERT INTO tb_sal_pricelist (productid, unitid, %1) VALUES (?, ?, 0)").arg(kVersionColumn),
+            {m_product, m_unit});
+    } else {
+        if (m_conn.Execute(
+                QStringLiteral("UPDATE tb_sal_pricelist SET productid = ?, unitid = ?, %1 WHERE productid = ?")
+                    .arg(nextVersionAssignment()),
+                {m_product, m_unit, m_stored}) != 1)
+            throw storedDocumentMissing(m_stored, kProductField);
+        m_conn.Execute(QStringLiteral("DELETE FROM tb_sal_pricelist_sub WHERE productid = ?"), {m_stored});
+    }
+    writeRules();
+}
+
+// Each rule is checked against what the table holds by then, so the rules of this list
+// written before it count as much as those stored before.
+void SalesPriceListStore::Saving::writeRules() {
+    using namespace priceline;
     QVector<int> lineOfRow;  // the typed line of each rule written, by its row number - 1
-    for (int line = 0; line < list.rules.size(); ++line) {
-        const DocumentLine& r = list.rules[line];
+    for (int line = 0; line < m_list.rules.size(); ++line) {
+        const DocumentLine& r = m_list.rules[line];
         const QString customer = r.text(Customer).trimmed();
         if (customer.isEmpty()) continue;
         const int rowitem = int(lineOfRow.size()) + 1;
@@ -147,7 +213,7 @@ void SalesPriceListStore::save(const SalesPriceList& list, const QString& stored
         const QDate toDate = storedDate(r.date(ToDate));
         if (appliesToSomething(r)) {
             ReusedQuery q = m_conn.QueryReused(
-                kOverlapSql, {product, customer, dec(r.amount(ToQty)), dec(r.amount(FromQty)), toDate, fromDate});
+                kOverlapSql, {m_product, customer, dec(r.amount(ToQty)), dec(r.amount(FromQty)), toDate, fromDate});
             if (q->next()) {
                 const int otherRow = int(toInteger(q->value(1)));
                 const QString other = bands(decimalFromDb(q->value(2)), decimalFromDb(q->value(3)),
@@ -167,14 +233,22 @@ void SalesPriceListStore::save(const SalesPriceList& list, const QString& stored
                 throw f;
             }
         }
-        m_conn.ExecuteReused(kInsertSql, {product, dec(r.amount(FromQty)), dec(r.amount(ToQty)), fromDate, toDate,
+        m_conn.ExecuteReused(kInsertSql, {m_product, dec(r.amount(FromQty)), dec(r.amount(ToQty)), fromDate, toDate,
                                           customer, dec(r.amount(Price)), dec(r.amount(Discount)), rowitem});
         lineOfRow << line;
     }
 }
 
+void SalesPriceListStore::save(const SalesPriceList& list, const QString& storedProductId) {
+    Saving(*this, list, storedProductId).run();
+}
+
+// The header first, as the save locks it: a save and a delete at once wait for each other
+// instead of each holding what the other needs.
 void SalesPriceListStore::remove(const QString& productId) {
-    const QString product = productId.trimmed();
-    m_conn.Execute(QStringLiteral("DELETE FROM tb_sal_pricelist_sub WHERE productid = ?"), {product});
-    m_conn.Execute(QStringLiteral("DELETE FROM tb_sal_pricelist WHERE productid = ?"), {product});
+    requireTransaction(m_conn, "a price list is deleted");
+    const std::optional<SalesPriceList> stored = lockHeader(productId);
+    if (!stored) throw storedDocumentMissing(productId, kProductField);
+    m_conn.Execute(QStringLiteral("DELETE FROM tb_sal_pricelist_sub WHERE productid = ?"), {stored->productId});
+    m_conn.Execute(QStringLiteral("DELETE FROM tb_sal_pricelist WHERE productid = ?"), {stored->productId});
 }

@@ -3,9 +3,10 @@
 // meant in) and its rules, each a customer buying a quantity within a band on a date
 // within a band at a unit price less a discount in baht. Both bands are inclusive.
 //
-// The store works inside the caller's transaction: the header written (inserted, or
-// updated under a changed product code), the rules stored under the previous code
-// removed and the rules written numbered 1, 2, 3 ..., each checked first against every
+// The store works inside the caller's transaction: the stored header locked first (by the
+// save and the delete alike) and its version compared with the one shown, the header
+// written (inserted, or updated under a changed product code), the rules stored under the
+// previous code removed and the rules written numbered 1, 2, 3 ..., each checked first against every
 // rule then stored for the same customer and product (those of this list written before
 // it and those stored before under the product). A rule whose quantity band and date band
 // both meet those of another is refused with the rule it meets named; bands that only
@@ -31,6 +32,9 @@ struct SalesPriceList {
     QString productId;
     QString unitId;
     DocumentLines rules;  // as typed; rows without a customer code are not stored
+    // The header's version as read; a save finding another is refused. None on a value
+    // that was never read.
+    std::optional<qint64> version;
 
     static LineDescriptor ruleDescriptor();
     // The rules with a customer code, in order: what the store writes.
@@ -55,15 +59,21 @@ public:
     // The rules stored under the product code, in row order.
     DocumentLines loadRules(const QString& productId);
 
-    // Inside the caller's transaction: writes the header, replaces the rules stored under
+    // Inside the caller's transaction (std::logic_error without one): locks the stored
+    // header, refuses it gone or saved since the list's version was read, refuses a value
+    // its columns cannot hold, writes the header, replaces the rules stored under
     // `storedProductId` (empty for a new price list) by those of the list and checks each
     // rule as it is written (DocumentFault: a warning at the refused rule's line as typed,
-    // from 1, and its first quantity). Throws SvError when the stored header is gone or a
-    // write fails.
+    // from 1, and its first quantity). Throws SvError when a write fails.
     void save(const SalesPriceList& list, const QString& storedProductId);
-    // Inside the caller's transaction: removes the rules and the header.
+    // Inside the caller's transaction: locks the header, then removes the rules and the
+    // header; refused (DocumentFault) when it is gone.
     void remove(const QString& productId);
 
 private:
+    class Saving;
+    // The stored header with the product code, locked; none when it is gone.
+    std::optional<SalesPriceList> lockHeader(const QString& productId);
+
     Connection& m_conn;
 };

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -389,6 +390,32 @@ TEST_P(OrderDocumentStoreTest, AnOrderSavedWhileAPurchaseDrawsOnItIsRefused) {
     EXPECT_EQ(refusal, orderDrawnOnMessage(QStringLiteral("PO1")));
     EXPECT_EQ(OrderDocumentStore(conn).load(K::PurchaseOrder, QStringLiteral("PO1"))->description,
               document(K::PurchaseOrder).description);
+}
+
+// Every write asks for the caller's transaction before its first statement: a new
+// document, a change, a cancellation and a delete, of each kind, write nothing without one.
+TEST_P(OrderDocumentStoreTest, NothingIsWrittenOutsideATransaction) {
+    for (K kind : {K::PurchaseOrder, K::Quotation}) {
+        SCOPED_TRACE(orderKind(kind).table.toStdString());
+        const OrderKindRow& k = orderKind(kind);
+        save(document(kind, QStringLiteral("T-1")));
+        OrderDocument changed = asShown(document(kind, QStringLiteral("T-1")), QStringLiteral("T-1"));
+        changed.description = QStringLiteral("changed");
+        const std::function<void(OrderDocumentStore&)> writes[] = {
+            [&](OrderDocumentStore& s) { s.save(document(kind, QStringLiteral("T-2")), QString()); },
+            [&](OrderDocumentStore& s) { s.save(changed, QStringLiteral("T-1")); },
+            [&](OrderDocumentStore& s) { s.cancel(kind, QStringLiteral("T-1")); },
+            [&](OrderDocumentStore& s) { s.remove(kind, QStringLiteral("T-1")); },
+        };
+        for (const auto& write : writes) {
+            OrderDocumentStore s(conn);
+            EXPECT_THROW(write(s), std::logic_error);
+        }
+        EXPECT_EQ(
+            rowsOf(QStringLiteral("SELECT docno, description, COALESCE(iscancel, 0), docversion FROM %1").arg(k.table)),
+            QStringList{QStringLiteral("T-1|") + document(kind).description + QStringLiteral("|0|0")});
+        EXPECT_EQ(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.lineTable()))), 2);
+    }
 }
 
 INSTANTIATE_DB_TEST(OrderDocumentStoreTest);

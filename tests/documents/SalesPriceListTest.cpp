@@ -1,13 +1,23 @@
 #include "core/SvError.h"
+#include "documents/DocumentSave.h"
+#include "documents/DocumentVersion.h"
 #include "documents/orders/SalesPriceList.h"
 #include "documents/trading/SalesPricing.h"
 #include "support/CompanyDbFixture.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <thread>
 
 // The sales price list's store on both engines: rules that overlap another of the same
 // customer and product in both bands are refused with that rule named (within the list
 // saved and against rules stored before), touching bands and other customers or products
 // are not; the save is one transaction in the caller's; what is stored reads back and
 // prices a sales line; a changed product code moves the rules and a delete takes them.
+// Two workstations: a save of a list saved or deleted since it was shown is refused, a save
+// and a delete at once wait for each other; nothing is written outside a transaction.
 namespace {
 
 using namespace priceline;
@@ -66,7 +76,61 @@ protected:
         tx.commit();
     }
     qint64 count(const QString& sql) { return toInteger(conn.Scalar(sql)); }
+    // The list with the version of the stored header, as a window holds it once it read the list.
+    SalesPriceList asShown(SalesPriceList l, const QString& stored) {
+        if (const std::optional<SalesPriceList> s = SalesPriceListStore(conn).load(stored)) l.version = s->version;
+        return l;
+    }
+    static void storeOn(Connection& c, const SalesPriceList& l, const QString& stored) {
+        Transaction tx(c);
+        SalesPriceListStore(c).save(l, stored);
+        tx.commit();
+    }
+    static void removeOn(Connection& c, const QString& product) {
+        Transaction tx(c);
+        SalesPriceListStore(c).remove(product);
+        tx.commit();
+    }
+    // The price of P1's first rule as stored.
+    Decimal storedPrice() {
+        return decimalFromDb(
+            conn.Scalar(QStringLiteral("SELECT pricesale FROM tb_sal_pricelist_sub WHERE rowitem = 1")));
+    }
+    // The refusal `run` ends in; empty when it ends without one.
+    static QString refusalOf(const std::function<void()>& run) {
+        try {
+            run();
+        } catch (const DocumentFault& f) {
+            return f.message;
+        }
+        return QString();
+    }
+    // A workstation of its own on the same database.
+    void openOther(Connection& c) { ASSERT_TRUE(c.Open(connectionText())) << c.lastError().toStdString(); }
 };
+
+// The outcome of a store call on a workstation of its own, run on a thread.
+struct Outcome {
+    std::atomic<bool> done{false};
+    QString refusal;  // a DocumentFault's message
+    QString error;    // any other failure
+};
+
+void runOn(const QString& connectionText, Outcome& out, const std::function<void(Connection&)>& work) {
+    Connection c;
+    if (!c.Open(connectionText)) {
+        out.error = c.lastError();
+    } else {
+        try {
+            work(c);
+        } catch (const DocumentFault& f) {
+            out.refusal = f.message;
+        } catch (const std::exception& e) {
+            out.error = QString::fromUtf8(e.what());
+        }
+    }
+    out.done = true;
+}
 
 // One rule of C1 for P1 is stored: quantity 1-10 in January 2024. Each case saves the
 // list again with a second rule, or saves another list, inside a transaction rolled back.
@@ -112,7 +176,7 @@ TEST_P(SalesPriceListTest, ARuleMeetingAnotherOfTheSameCustomerAndProductIsRefus
         l.rules.prepend(blankLine(SalesPriceList::ruleDescriptor()));
         std::optional<DocumentFault> refused;
         try {
-            SalesPriceListStore(conn).save(l, QString::fromLatin1(c.stored));
+            SalesPriceListStore(conn).save(asShown(l, QString::fromLatin1(c.stored)), QString::fromLatin1(c.stored));
         } catch (const DocumentFault& r) {
             refused = r;
         }
@@ -139,7 +203,9 @@ TEST_P(SalesPriceListTest, ARefusedSaveLeavesTheStoredPriceListWhole) {
             {{"C2", "1", "5", jan1, jan31}, {"C1", "1", "10", jan1, jan31}, {"C1", "10", "10", jan31, jan31}});
         {
             Transaction tx(conn);
-            EXPECT_THROW(SalesPriceListStore(conn).save(l, QString::fromLatin1(stored)), DocumentFault);
+            EXPECT_THROW(
+                SalesPriceListStore(conn).save(asShown(l, QString::fromLatin1(stored)), QString::fromLatin1(stored)),
+                DocumentFault);
         }
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist")), 1);
         const std::optional<SalesPriceList> kept = SalesPriceListStore(conn).load(QStringLiteral("P1"));
@@ -185,7 +251,7 @@ TEST_P(SalesPriceListTest, StoredRulesReadBackAndPriceASalesLine) {
 
     // Under a new code the header and every rule move; the delete takes both.
     l.productId = QStringLiteral("P2");
-    store(l, QStringLiteral("P1"));
+    store(asShown(l, QStringLiteral("P1")), QStringLiteral("P1"));
     EXPECT_FALSE(SalesPriceListStore(conn).load(QStringLiteral("P1")));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist_sub WHERE productid = 'P2'")), 3);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist_sub")), 3);
@@ -204,7 +270,178 @@ TEST_P(SalesPriceListTest, StoredRulesReadBackAndPriceASalesLine) {
 TEST_P(SalesPriceListTest, ASaveOverAGoneHeaderFails) {
     Transaction tx(conn);
     EXPECT_THROW(SalesPriceListStore(conn).save(priceList("P1", {{"C1", "1", "2", jan1, jan1}}), QStringLiteral("P1")),
-                 SvError);
+                 DocumentFault);
+}
+
+// Workstations A and B show P1; B saves first. A's save of what it was shown is refused and
+// B's price stays; read again, A's save goes through and B's stale copy is refused in turn.
+// A list handed in without a version was never read: refused as well.
+TEST_P(SalesPriceListTest, AListSavedByAnotherWorkstationSinceItWasShownIsNotSavedOverIt) {
+    store(priceList("P1", {{"C1", "1", "10", jan1, jan31, "10"}}));
+    Connection other;
+    openOther(other);
+    if (HasFatalFailure()) return;
+    std::optional<SalesPriceList> a = SalesPriceListStore(conn).load(QStringLiteral("P1"));
+    std::optional<SalesPriceList> b = SalesPriceListStore(other).load(QStringLiteral("P1"));
+    ASSERT_TRUE(a && b);
+    b->rules[0].setAmount(Price, dec("20"));
+    storeOn(other, *b, QStringLiteral("P1"));
+    a->rules[0].setAmount(Price, dec("30"));
+    const QString changed = changedByAnother(QStringLiteral("P1")).message;
+    EXPECT_EQ(refusalOf([&] { storeOn(conn, *a, QStringLiteral("P1")); }), changed);
+    EXPECT_EQ(conn.TransactionLevel(), 0);
+    EXPECT_EQ(storedPrice(), dec("20"));
+
+    a = SalesPriceListStore(conn).load(QStringLiteral("P1"));
+    a->rules[0].setAmount(Price, dec("30"));
+    EXPECT_EQ(refusalOf([&] { storeOn(conn, *a, QStringLiteral("P1")); }), QString());
+    EXPECT_EQ(storedPrice(), dec("30"));
+    EXPECT_EQ(refusalOf([&] { storeOn(other, *b, QStringLiteral("P1")); }), changed);
+    EXPECT_EQ(refusalOf([&] {
+                  storeOn(other, priceList("P1", {{"C1", "1", "10", jan1, jan31, "40"}}), QStringLiteral("P1"));
+              }),
+              changed);
+    EXPECT_EQ(storedPrice(), dec("30"));
+}
+
+// A and B show P1 and save at once: B's save waits for A's to commit, then finds the
+// version A left and is refused.
+TEST_P(SalesPriceListTest, TwoSavesOfOneListAtOnceNeverLoseTheFirst) {
+    store(priceList("P1", {{"C1", "1", "10", jan1, jan31, "10"}}));
+    SalesPriceList a = *SalesPriceListStore(conn).load(QStringLiteral("P1"));
+    SalesPriceList b = a;
+    a.rules[0].setAmount(Price, dec("20"));
+    b.rules[0].setAmount(Price, dec("30"));
+    Outcome out;
+    {
+        Transaction tx(conn);
+        SalesPriceListStore(conn).save(a, QStringLiteral("P1"));
+        std::thread t(runOn, connectionText(), std::ref(out),
+                      [&b](Connection& c) { storeOn(c, b, QStringLiteral("P1")); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_FALSE(out.done) << "B's save did not wait for A's";
+        tx.commit();
+        t.join();
+    }
+    EXPECT_EQ(out.error, QString());
+    EXPECT_EQ(out.refusal, changedByAnother(QStringLiteral("P1")).message);
+    EXPECT_EQ(storedPrice(), dec("20"));
+}
+
+// A third workstation holds P1's header while A saves the list and B deletes it: each
+// waits for the header and neither deadlocks on the other; B's delete takes the list
+// whichever goes first, and A's save, coming after it, is refused as gone.
+TEST_P(SalesPriceListTest, ASaveAndADeleteOfOneListAtOnceWaitForEachOther) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        store(priceList("P1", {{"C1", "1", "10", jan1, jan31, "10"}, {"C2", "1", "10", jan1, jan31, "10"}}));
+        SalesPriceList a = *SalesPriceListStore(conn).load(QStringLiteral("P1"));
+        a.rules[0].setAmount(Price, dec("20"));
+        Outcome saved, deleted;
+        {
+            Connection holder;
+            openOther(holder);
+            if (HasFatalFailure()) return;
+            Transaction hold(holder);
+            holder.Query(QStringLiteral("SELECT productid FROM tb_sal_pricelist WHERE productid = 'P1'") +
+                         holder.dialect().lockRowsClause());
+            std::thread save(runOn, connectionText(), std::ref(saved),
+                             [&a](Connection& c) { storeOn(c, a, QStringLiteral("P1")); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::thread remove(runOn, connectionText(), std::ref(deleted),
+                               [](Connection& c) { removeOn(c, QStringLiteral("P1")); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            hold.commit();
+            save.join();
+            remove.join();
+        }
+        EXPECT_EQ(saved.error, QString());
+        EXPECT_EQ(deleted.error, QString());
+        EXPECT_EQ(deleted.refusal, QString());
+        if (!saved.refusal.isEmpty()) {
+            EXPECT_EQ(saved.refusal, storedDocumentMissing(QStringLiteral("P1")).message);
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist_sub")), 0);
+    }
+}
+
+// What the tables cannot hold, and a list gone since it was shown, are refused by the store
+// naming the field; nothing is written.
+TEST_P(SalesPriceListTest, WhatCannotBeStoredIsRefusedNamingTheField) {
+    store(priceList("P1", {{"C1", "1", "10", jan1, jan31, "10"}}));
+    const struct {
+        const char* name;
+        std::function<void(SalesPriceList&)> change;
+        const char* stored;
+        QString message;
+        QString field;
+        int row;
+    } cases[] = {
+        {"a unit too long", [](SalesPriceList& l) { l.unitId = QStringLiteral("CARTON"); }, "P1",
+         QStringLiteral("รหัสหน่วยนับ ยาว 6 ตัวอักษร เกินกว่าที่เก็บได้ 5 ตัวอักษร โปรดระบุใหม่ "), QStringLiteral("unitid"), 0},
+        {"a new product code too long", [](SalesPriceList& l) { l.productId = QString(21, QLatin1Char('P')); }, "",
+         QStringLiteral("รหัสสินค้า ยาว 21 ตัวอักษร เกินกว่าที่เก็บได้ 20 ตัวอักษร โปรดระบุใหม่ "), QStringLiteral("productid"), 0},
+        {"a customer code too long, after a rule not kept",
+         [](SalesPriceList& l) {
+             l.rules.prepend(blankLine(SalesPriceList::ruleDescriptor()));
+             l.rules[1].setText(Customer, QString(11, QLatin1Char('C')));
+         },
+         "P1", QStringLiteral("ราคาขาย ลำดับที่ 2 รหัสลูกค้า ยาว 11 ตัวอักษร เกินกว่าที่เก็บได้ 10 ตัวอักษร โปรดระบุใหม่ "), QString(),
+         2},
+        {"a stored code not on file", [](SalesPriceList&) {}, "P2", storedDocumentMissing(QStringLiteral("P2")).message,
+         QStringLiteral("productid"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SalesPriceList l = *SalesPriceListStore(conn).load(QStringLiteral("P1"));
+        c.change(l);
+        std::optional<DocumentFault> refused;
+        try {
+            storeOn(conn, l, QString::fromLatin1(c.stored));
+        } catch (const DocumentFault& f) {
+            refused = f;
+        }
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->message, c.message);
+        EXPECT_EQ(refused->field, c.field);
+        EXPECT_EQ(refused->row, c.row);
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist")), 1);
+        EXPECT_EQ(SalesPriceListStore(conn).load(QStringLiteral("P1"))->unitId, QStringLiteral("U"));
+    }
+    // Shown on A, deleted on B: A's save writes nothing back, and B's second delete is refused.
+    const SalesPriceList shown = *SalesPriceListStore(conn).load(QStringLiteral("P1"));
+    Connection other;
+    openOther(other);
+    if (HasFatalFailure()) return;
+    removeOn(other, QStringLiteral("P1"));
+    const QString gone = storedDocumentMissing(QStringLiteral("P1")).message;
+    EXPECT_EQ(refusalOf([&] { storeOn(conn, shown, QStringLiteral("P1")); }), gone);
+    EXPECT_EQ(refusalOf([&] { removeOn(other, QStringLiteral("P1")); }), gone);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist_sub")), 0);
+}
+
+// Every write asks for the caller's transaction before its first statement.
+TEST_P(SalesPriceListTest, NothingIsWrittenOutsideATransaction) {
+    store(priceList("P1", {{"C1", "1", "10", jan1, jan31, "10"}}));
+    const SalesPriceList shown = *SalesPriceListStore(conn).load(QStringLiteral("P1"));
+    SalesPriceList changed = shown;
+    changed.rules[0].setAmount(Price, dec("20"));
+    const std::function<void(SalesPriceListStore&)> writes[] = {
+        [&](SalesPriceListStore& s) {
+            s.save(priceList("P2", {{"C1", "1", "10", jan1, jan31}}), QString());
+        },
+        [&](SalesPriceListStore& s) { s.save(changed, QStringLiteral("P1")); },
+        [](SalesPriceListStore& s) { s.remove(QStringLiteral("P1")); },
+    };
+    for (const auto& write : writes) {
+        SalesPriceListStore s(conn);
+        EXPECT_THROW(write(s), std::logic_error);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist")), 1);
+    EXPECT_EQ(storedPrice(), dec("10"));
+    EXPECT_EQ(SalesPriceListStore(conn).load(QStringLiteral("P1"))->version, shown.version);
 }
 
 INSTANTIATE_DB_TEST(SalesPriceListTest);

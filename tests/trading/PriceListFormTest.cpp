@@ -2,9 +2,12 @@
 // typed brings its unit and name, rules typed in the grid bring their customers' names;
 // the save stores header and rules and leaves a blank form; the list shows again, changes
 // and deletes; a rule overlapping another of the same customer is refused with that rule
-// named and the typed list kept; a failing rule write stores no header either.
+// named and the typed list kept; a failing rule write stores no header either; a list
+// another workstation saved or deleted since it was shown is not saved over.
 #include "control/Inkfield.h"
 #include "db/DbValue.h"
+#include "documents/DocumentSave.h"
+#include "documents/DocumentVersion.h"
 #include "forms/LineGrid.h"
 #include "session/MenuRegistry.h"
 #include "support/MasterFormFixture.h"
@@ -212,6 +215,72 @@ TEST_P(PriceListFormTest, ACopyUnderANewCodeKeepsTheFirst) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist_sub WHERE productid = 'P1'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist_sub WHERE productid = 'P2'")), 1);
+}
+
+// The list shown, another workstation saves (then deletes) it: the window's save is refused
+// with the usual text, the other's data stays and the typed list is kept; shown again, the
+// window's change goes through.
+TEST_P(PriceListFormTest, AListChangedOrDeletedOnAnotherWorkstationIsNotSavedOver) {
+    SalesPriceList l;
+    l.productId = QStringLiteral("P1");
+    l.unitId = QStringLiteral("BAG");
+    DocumentLine rule = blankLine(SalesPriceList::ruleDescriptor());
+    rule.setText(Customer, QStringLiteral("C1"));
+    rule.setAmount(ToQty, dec("10"));
+    rule.setDate(FromDate, QDate(2024, 1, 1));
+    rule.setDate(ToDate, QDate(2024, 1, 31));
+    rule.setAmount(Price, dec("10"));
+    l.rules << rule;
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    const auto storeOther = [&](const SalesPriceList& list) {
+        Transaction tx(other);
+        SalesPriceListStore(other).save(list, QStringLiteral("P1"));
+        tx.commit();
+    };
+    {
+        Transaction tx(other);
+        SalesPriceListStore(other).save(l, QString());
+        tx.commit();
+    }
+    const auto price = [&] {
+        return decimalFromDb(
+            conn.Scalar(QStringLiteral("SELECT pricesale FROM tb_sal_pricelist_sub WHERE rowitem = 1")));
+    };
+
+    auto* f = openForm<frm_Sal_PriceList>();
+    Matrixpad* g = f->Matrixpad1->grid;
+    f->cmdFirst_Click();
+    ASSERT_EQ(f->txtProductID->Text(), QStringLiteral("P1"));
+    storeOther(*SalesPriceListStore(other).load(QStringLiteral("P1")));  // saved unchanged: a new version
+    typeCell(g, 1, Price, QStringLiteral("12"));
+    shown.clear();
+    EXPECT_FALSE(f->cmdSave_Click());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text, changedByAnother(QStringLiteral("P1")).message);
+    EXPECT_EQ(price(), dec("10"));
+    EXPECT_EQ(f->Matrixpad1->lines().value(0).amount(Price), dec("12"));
+
+    answers.push_back(MsgAnswer::No);  // the refused change is left
+    f->cmdFirst_Click();
+    typeCell(g, 1, Price, QStringLiteral("13"));
+    ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+    EXPECT_EQ(price(), dec("13"));
+
+    f->cmdFirst_Click();
+    {
+        Transaction tx(other);
+        SalesPriceListStore(other).remove(QStringLiteral("P1"));
+        tx.commit();
+    }
+    typeCell(g, 1, Price, QStringLiteral("14"));
+    shown.clear();
+    EXPECT_FALSE(f->cmdSave_Click());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text, storedDocumentMissing(QStringLiteral("P1")).message);
+    EXPECT_EQ(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist"))), 0);
+    EXPECT_EQ(f->txtProductID->Text(), QStringLiteral("P1"));
+    EXPECT_TRUE(answers.empty());
 }
 
 INSTANTIATE_DB_TEST(PriceListFormTest);
