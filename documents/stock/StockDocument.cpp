@@ -445,7 +445,6 @@ void StockDocumentStore::Saving::lockStored() {
 
 // The rules again on the locked rows: the value is the store's to refuse, whoever hands it in.
 void StockDocumentStore::Saving::check() {
-    if (const std::optional<DocumentFault> f = overlongStockText(m_doc)) throw refusal(f->message, f->row, f->column);
     const StockDocumentKey stored = m_isNew ? StockDocumentKey() : m_storedKey;
     if (const std::optional<DocumentFault> f = checkStockDocument(m_conn, m_doc, stored, true))
         throw refusal(f->message, f->row, f->column);

@@ -199,30 +199,20 @@ TEST_P(StockStoresTest, ACountChangedByAnotherWorkstationSinceItWasShownIsNotSav
     }
 }
 
-TEST_P(StockStoresTest, ASaveOverADocumentDeletedMeanwhileIsRefusedAndWritesNothing) {
-    for (const StoreCase& s : storeCases()) {
-        SCOPED_TRACE(s.name);
-        storeFirst(s);
-        // A holds the delete uncommitted; B's save of what it read waits for it.
-        const QString refused = secondAfterFirst(
-            s.remove, [&](Connection& c) { s.save(c, false, QStringLiteral("by B"), QStringLiteral("E2")); });
-        EXPECT_EQ(refused, storedDocumentMissing(kNo).message);
-        EXPECT_EQ(rows(s.header), 0);
-        EXPECT_EQ(rows(s.lines), 0);
-    }
-}
-
-TEST_P(StockStoresTest, ADeleteWhileASaveIsUnderWayWaitsAndRemovesWhatItSaved) {
-    for (const StoreCase& s : storeCases()) {
-        SCOPED_TRACE(s.name);
-        storeFirst(s);
-        // A holds its change uncommitted; B's delete waits for it and then removes the
-        // header and every line A wrote.
-        const QString refused = secondAfterFirst(
-            [&](Connection& c) { s.save(c, false, QStringLiteral("by A"), QStringLiteral("E1")); }, s.remove);
-        EXPECT_EQ(refused, QString());
-        EXPECT_EQ(rows(s.header), 0);
-        EXPECT_EQ(rows(s.lines), 0);
+// A save and a delete of one document at once: the second waits for the first. A save
+// after the delete is refused as the document gone and writes nothing; a delete after the
+// save removes the header and every line the save wrote.
+TEST_P(StockStoresTest, ASaveAndADeleteOfOneDocumentAtOnceWaitForEachOther) {
+    for (const bool deleteFirst : {true, false}) {
+        for (const StoreCase& s : storeCases()) {
+            SCOPED_TRACE(s.name + (deleteFirst ? " delete first" : " save first"));
+            storeFirst(s);
+            const auto save = [&](Connection& c) { s.save(c, false, QStringLiteral("changed"), QStringLiteral("E2")); };
+            const QString refused = deleteFirst ? secondAfterFirst(s.remove, save) : secondAfterFirst(save, s.remove);
+            EXPECT_EQ(refused, deleteFirst ? storedDocumentMissing(kNo).message : QString());
+            EXPECT_EQ(rows(s.header), 0);
+            EXPECT_EQ(rows(s.lines), 0);
+        }
     }
 }
 
@@ -259,7 +249,8 @@ TEST_P(StockStoresTest, TheCountStoreRefusesWhatItsRulesRefuse) {
         {"counter not on file", CountKind::Result, [](CountDocument& d) { d.empcount = QStringLiteral("NOBODY"); },
          u8("ไม่พบ รหัสผู้ตรวจนับ [NOBODY]")},
         {"description too long", CountKind::Sheet,
-         [](CountDocument& d) { d.description = QString(201, QLatin1Char('x')); }, QString()},
+         [](CountDocument& d) { d.description = QString(201, QLatin1Char('x')); },
+         u8("อธิบาย ยาว 201 ตัวอักษร เกินกว่าที่เก็บได้ 200 ตัวอักษร โปรดระบุใหม่ ")},
         {"line text too long", CountKind::Result,
          [](CountDocument& d) { d.lines[1].setText(countline::Remark, QString(201, QLatin1Char('x'))); }, QString()},
     };
