@@ -180,6 +180,8 @@ void defineStockDocuments(Builder& b) {
         .varchar("storeid_b", 5)
         .varchar("storeid_n", 5)
         .varchar("emprec", 10)
+        .integer("docversion")  // one more at every save
+        .def("0")
         .key({"docno"});
     {
         TB t = b.table("tb_ic_countstock_doc_sub");
@@ -193,6 +195,8 @@ void defineStockDocuments(Builder& b) {
         .varchar("empcount", 10)
         .varchar("description", 200)
         .varchar("emprec", 10)
+        .integer("docversion")  // one more at every save
+        .def("0")
         .key({"docno"});
     {
         TB t = b.table("tb_ic_countstock_sub");

@@ -147,6 +147,7 @@ CountDocumentForm::CountDocumentForm(CountKind kind, QWidget* parent)
     set.lengthsFrom = row().lineTable();
     set.load = [this](Connection& c, const QVariantList& key) {
         const std::optional<CountDocument> d = CountDocumentStore(c).load(m_kind, key.value(0).toString());
+        m_shownVersion = d ? d->version : std::nullopt;  // what the save compares with the stored header
         return d ? d->lines : DocumentLines();
     };
     m_linesSet = addLineSet(set);
@@ -169,6 +170,7 @@ CountDocument CountDocumentForm::document() const {
     }
     d.emprec = gobjUser ? gobjUser->EmpID() : QString();
     d.lines = lines(m_linesSet);
+    if (!IsAddNew()) d.version = m_shownVersion;
     return d;
 }
 
@@ -192,8 +194,6 @@ void CountDocumentForm::MoveDb2FM(Recordset& rs) {
 }
 
 // ---- save and delete --------------------------------------------------------------------------
-
-std::optional<DocumentFault> CountDocumentForm::checkDocument() { return checkCountDocument(conn(), document()); }
 
 QVariantList CountDocumentForm::writeDocument(RecordWrite& write) {
     const CountDocument d = document();

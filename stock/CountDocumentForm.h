@@ -3,8 +3,8 @@
 // whose show button fills its lines with the book stock of its ranges as at its date and
 // which prints on the count-sheet paper form, and the count result, which copies a sheet's
 // lines and takes the counted quantity of each, the difference following. The document is
-// a value: the form maps its widgets to it and the store saves it in the base's one
-// transaction.
+// a value: the form maps its widgets to it and the store checks and saves it in the base's
+// one transaction.
 #include "documents/stock/StockCount.h"
 #include "forms/DocumentForm.h"
 
@@ -57,7 +57,6 @@ protected:
     void ClearData() override;
     void AfterAddNew() override;
     void MoveDb2FM(Recordset& rs) override;
-    std::optional<DocumentFault> checkDocument() override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
@@ -73,4 +72,5 @@ private:
     LookupBox* m_ranges[4] = {nullptr, nullptr, nullptr, nullptr};
     LookupBox* m_counter = nullptr;
     int m_linesSet = -1;
+    std::optional<qint64> m_shownVersion;  // the version of the document shown
 };

@@ -60,6 +60,7 @@ const char* const kVersionedHeaders[] = {
     "tb_ap_bill",           "tb_chq_depositchq",
     "tb_chq_chequeresult",  "tb_gl_income",
     "tb_gl_expense",        "tb_sal_pricelist",
+    "tb_ic_countstock_doc", "tb_ic_countstock",
 };
 const char* const kVersionColumn = "docversion";
 

@@ -4,6 +4,9 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
+#include "documents/DocumentSave.h"
+#include "documents/DocumentVersion.h"
 #include "rules/DocumentRules.h"
 
 #include <QSqlQuery>
@@ -106,14 +109,24 @@ NumberSource CountDocumentStore::numberSource(CountKind kind) {
     return NumberSource::inSeries(countKind(kind).series, countKind(kind).table);
 }
 
+namespace {
+
+// The header's columns of a kind after its number, date and description.
+QStringList ownColumns(CountKind kind) {
+    return kind == CountKind::Sheet
+               ? QStringList{u8("productid_b"), u8("productid_n"), u8("storeid_b"), u8("storeid_n")}
+               : QStringList{u8("empcount"), u8("docno_ref")};
+}
+
+}  // namespace
+
 std::optional<CountDocument> CountDocumentStore::load(CountKind kind, const QString& docno) {
     const CountKindRow& k = countKind(kind);
     const bool sheet = kind == CountKind::Sheet;
-    const QString columns = sheet ? u8("docno, docdate, description, emprec, productid_b, productid_n, storeid_b, "
-                                       "storeid_n")
-                                  : u8("docno, docdate, description, emprec, empcount, docno_ref");
-    QSqlQuery q =
-        m_conn.Query(QStringLiteral("SELECT %1 FROM %2 WHERE docno = ?").arg(columns, k.table), {docno.trimmed()});
+    const QStringList columns =
+        QStringList{u8("docno"), u8("docdate"), u8("description"), u8("emprec"), kVersionColumn} + ownColumns(kind);
+    QSqlQuery q = m_conn.Query(QStringLiteral("SELECT %1 FROM %2 WHERE docno = ?").arg(columns.join(u8(", ")), k.table),
+                               {docno.trimmed()});
     if (!q.next()) return std::nullopt;
     CountDocument d;
     d.kind = kind;
@@ -121,55 +134,115 @@ std::optional<CountDocument> CountDocumentStore::load(CountKind kind, const QStr
     d.docdate = shownDate(q.value(1).toDate());
     d.description = textFromDb(q.value(2));
     d.emprec = textFromDb(q.value(3));
+    d.version = toInteger(q.value(4));
     if (sheet) {
-        d.products = {textFromDb(q.value(4)), textFromDb(q.value(5))};
-        d.stores = {textFromDb(q.value(6)), textFromDb(q.value(7))};
+        d.products = {textFromDb(q.value(5)), textFromDb(q.value(6))};
+        d.stores = {textFromDb(q.value(7)), textFromDb(q.value(8))};
     } else {
-        d.empcount = textFromDb(q.value(4));
-        d.docnoRef = textFromDb(q.value(5));
+        d.empcount = textFromDb(q.value(5));
+        d.docnoRef = textFromDb(q.value(6));
     }
     d.lines = loadLines(m_conn, CountDocument::lineDescriptor(kind), CountDocument::lineTable(kind), {d.docno});
     return d;
 }
 
-TakenNumber CountDocumentStore::save(const CountDocument& doc, const QString& stored, const QString& proposed) {
-    const CountKindRow& k = doc.row();
-    const bool isNew = stored.isEmpty();
-    const TakenNumber number =
-        DocumentNumbering(m_conn).take(numberSource(doc.kind), isNew, doc.docno, proposed, stored.trimmed());
-    const QDate day = doc.docdate.isValid() ? doc.docdate : cKeelwork::EmptyDate();
-    QStringList columns{u8("docno"), u8("docdate"), u8("description")};
-    QVariantList values{number.number, day, doc.description.trimmed()};
-    if (doc.kind == CountKind::Sheet) {
-        columns << u8("productid_b") << u8("productid_n") << u8("storeid_b") << u8("storeid_n");
-        values << doc.products.first.trimmed() << doc.products.last.trimmed() << doc.stores.first.trimmed()
-               << doc.stores.last.trimmed();
-    } else {
-        columns << u8("empcount") << u8("docno_ref");
-        values << doc.empcount.trimmed() << doc.docnoRef.trimmed();
-    }
-    columns << u8("emprec");
-    values << doc.emprec.trimmed();
-    if (isNew) {
+// The count's save: the stored header locked and its version compared, the rules asked,
+// the number taken, the header written and the lines replaced whole. A count moves no
+// stock: it has no postings.
+class CountDocumentStore::Saving : public DocumentSave {
+public:
+    Saving(CountDocumentStore& store, const CountDocument& doc, const QString& stored, const QString& proposed)
+        : DocumentSave(store.m_conn, "a stock count is saved", stored),
+          m_store(store),
+          m_doc(doc),
+          m_row(doc.row()),
+          m_proposed(proposed) {}
+
+private:
+    void lockStored() override;
+    void check() override;
+    void takeNumber() override;
+    void writeRow() override;
+    void writePostings() override {}
+
+    CountDocumentStore& m_store;
+    const CountDocument& m_doc;
+    const CountKindRow& m_row;
+    const QString m_proposed;
+    QHash<QString, QVariant> m_values;  // the header's columns as stored
+};
+
+void CountDocumentStore::Saving::lockStored() {
+    // The stored header, locked: no other workstation changes or deletes it until the commit.
+    QSqlQuery locked = m_conn.Query(QStringLiteral("SELECT %1, emprec FROM %2 WHERE docno = ?%3")
+                                        .arg(kVersionColumn, m_row.table, m_conn.dialect().lockRowsClause()),
+                                    {m_stored});
+    if (!locked.next()) throw storedDocumentMissing(m_stored);
+    if (const auto f = changedSinceShown(m_stored, m_doc.version, locked.value(0), locked.value(1))) throw *f;
+}
+
+void CountDocumentStore::Saving::check() {
+    if (const std::optional<DocumentFault> f = checkCountDocument(m_conn, m_doc)) throw *f;
+    m_values = {{u8("docno"), m_doc.docno.trimmed()},
+                {u8("docdate"), m_doc.docdate.isValid() ? m_doc.docdate : cKeelwork::EmptyDate()},
+                {u8("description"), m_doc.description.trimmed()},
+                {u8("productid_b"), m_doc.products.first.trimmed()},
+                {u8("productid_n"), m_doc.products.last.trimmed()},
+                {u8("storeid_b"), m_doc.stores.first.trimmed()},
+                {u8("storeid_n"), m_doc.stores.last.trimmed()},
+                {u8("empcount"), m_doc.empcount.trimmed()},
+                {u8("docno_ref"), m_doc.docnoRef.trimmed()},
+                {u8("emprec"), m_doc.emprec.trimmed()}};
+    // Values the tables cannot hold never reach the engine.
+    if (std::optional<DocumentFault> f =
+            unstorableValue(m_row.table, m_values, m_row.lineTable(), CountDocument::lineDescriptor(m_doc.kind),
+                            m_doc.writtenLines(), u8("รายการสินค้า")))
+        throw *f;
+}
+
+void CountDocumentStore::Saving::takeNumber() {
+    m_taken =
+        DocumentNumbering(m_conn).take(m_store.numberSource(m_doc.kind), m_isNew, m_doc.docno, m_proposed, m_stored);
+    m_values[u8("docno")] = m_taken.number;
+}
+
+void CountDocumentStore::Saving::writeRow() {
+    const CountKindRow& k = m_row;
+    const QStringList columns =
+        QStringList{u8("docno"), u8("docdate"), u8("description")} + ownColumns(m_doc.kind) + QStringList{u8("emprec")};
+    QVariantList values;
+    for (const QString& c : columns) values << m_values.value(c);
+    if (m_isNew) {
         m_conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                            .arg(k.table, columns.join(u8(", ")), QStringList(columns.size(), u8("?")).join(u8(", "))),
                        values);
     } else {
         QStringList sets;
         for (const QString& c : columns) sets << c + u8(" = ?");
+        sets << nextVersionAssignment();
         const int changed =
             m_conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE docno = ?").arg(k.table, sets.join(u8(", "))),
-                           values + QVariantList{stored.trimmed()});
-        if (changed < 1) throw NumberRefused{u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น ..")};
+                           values + QVariantList{m_stored});
+        if (changed != 1) throw storedDocumentMissing(m_stored);
     }
-    saveLines(m_conn, CountDocument::lineDescriptor(doc.kind), CountDocument::lineTable(doc.kind),
-              isNew ? QVariantList() : QVariantList{stored.trimmed()}, {number.number}, doc.writtenLines());
-    return number;
+    saveLines(m_conn, CountDocument::lineDescriptor(m_doc.kind), CountDocument::lineTable(m_doc.kind),
+              m_isNew ? QVariantList() : QVariantList{m_stored}, {m_taken.number}, m_doc.writtenLines());
+}
+
+TakenNumber CountDocumentStore::save(const CountDocument& doc, const QString& stored, const QString& proposed) {
+    try {
+        return Saving(*this, doc, stored, proposed).run();
+    } catch (const std::overflow_error&) {
+        throw DocumentFault::header(decimalOutOfRangeMessage());
+    }
 }
 
 void CountDocumentStore::remove(CountKind kind, const QString& docno) {
-    deleteLines(m_conn, CountDocument::lineTable(kind), {docno.trimmed()});
+    requireTransaction(m_conn, "a stock count is deleted");
+    // The header first, as a save locks it: a save and a delete of one count wait for each
+    // other instead of each holding what the other needs.
     m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(countKind(kind).table), {docno.trimmed()});
+    deleteLines(m_conn, CountDocument::lineTable(kind), {docno.trimmed()});
 }
 
 DocumentLines CountDocumentStore::resultLinesOfSheet(const QString& sheetDocno) {

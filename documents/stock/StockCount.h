@@ -3,8 +3,9 @@
 // store ranges, and the book stock of each product in each store as at the date, from
 // countSheetBookStock) and the count result (a sheet's lines with the quantities counted
 // and the difference, book minus counted). What sets the two apart is a row per kind;
-// the store writes either inside the caller's transaction: the number from the kind's
-// series by compare-and-set, the header, the lines replaced whole. A count result only
+// the store writes either inside the caller's transaction: the stored header locked and its
+// version compared, the rules asked, the number from the kind's series by compare-and-set,
+// the header, the lines replaced whole. A count result only
 // records the count: it moves no stock.
 #include "catalog/LookupCatalog.h"
 #include "core/Decimal.h"
@@ -49,6 +50,9 @@ struct CountDocument {
     QString docnoRef;  // the result's sheet
     QString emprec;    // who saved it
     DocumentLines lines;
+    // The header's version as read; a save finding another is refused. None on a value
+    // never read (a new document, or one built in code).
+    std::optional<qint64> version;
 
     const CountKindRow& row() const { return countKind(kind); }
     // Lines whose product name is not blank, in order: what the store writes.
@@ -76,15 +80,20 @@ public:
     // The stored document with the number; none when there is none. Throws SvError.
     std::optional<CountDocument> load(CountKind kind, const QString& docno);
     NumberSource numberSource(CountKind kind);
-    // Inside the caller's transaction: takes the number (NumberRefused), writes the header
-    // and replaces the lines. `stored`: the number stored before (empty for a new one).
+    // Inside the caller's transaction (std::logic_error without one): locks the stored
+    // header and compares its version, asks the rules (DocumentFault), takes the number
+    // (NumberRefused), writes the header and replaces the lines. `stored`: the number
+    // stored before (empty for a new one).
     TakenNumber save(const CountDocument& doc, const QString& stored, const QString& proposed = QString());
-    // Inside the caller's transaction: removes the lines and the header.
+    // Inside the caller's transaction (std::logic_error without one): removes the header,
+    // then the lines.
     void remove(CountKind kind, const QString& docno);
     // A sheet's lines as a result's: book quantity copied, counted and difference 0, no
     // remark; empty when no sheet has the number.
     DocumentLines resultLinesOfSheet(const QString& sheetDocno);
 
 private:
+    class Saving;
+
     Connection& m_conn;
 };

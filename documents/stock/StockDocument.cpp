@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
+#include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
 #include "rules/DocumentRules.h"
 
@@ -396,97 +397,133 @@ std::optional<StockDocument> StockDocumentStore::load(StockKind kind, const Stoc
     return d;
 }
 
-// A text longer than its column, or an amount past the range, is a refusal with its message.
+// The stock document's save: the stored header locked and its version compared, the rules
+// asked again on the locked rows, the number taken, the header written, the lines (the
+// document's stock movement) replaced whole.
+class StockDocumentStore::Saving : public DocumentSave {
+public:
+    Saving(StockDocumentStore& store, const StockDocument& doc, const StockDocumentKey& stored, const QString& proposed)
+        : DocumentSave(store.m_conn, "a stock document is saved", stored.docno, stored.isEmpty()),
+          m_store(store),
+          m_doc(doc),
+          m_row(doc.row()),
+          m_storedKey(keyOf(doc.kind, stored.docno, stored.sign)),
+          m_proposed(proposed),
+          m_sign(signOf(doc.sign)) {}
+
+private:
+    void lockStored() override;
+    void check() override;
+    void takeNumber() override;
+    void writeRow() override;
+    void writePostings() override;
+
+    StockDocumentStore& m_store;
+    const StockDocument& m_doc;
+    const StockKindRow& m_row;
+    const StockDocumentKey m_storedKey;
+    const QString m_proposed;
+    const QString m_sign;
+    StockDocument m_w;
+};
+
+void StockDocumentStore::Saving::lockStored() {
+    // An adjustment that keeps its number under the other sign needs that key free too.
+    if (isAdjustment(m_doc.kind) && m_storedKey.sign != m_sign && m_doc.docno.trimmed() == m_stored &&
+        m_store.numberSource(m_doc.kind, m_sign).holds(m_stored))
+        throw NumberRefused{u8("เลขที่เอกสาร ") + m_stored + u8("\r\nซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..")};
+    // The stored header, locked: no other workstation changes or deletes it until the commit.
+    const KeyCondition c = headerCondition(m_row, m_storedKey, false);
+    ReusedQuery locked =
+        m_conn.QueryReused(QStringLiteral("SELECT %1, emprec FROM %2 WHERE %3%4")
+                               .arg(kVersionColumn, m_row.table, c.sql, m_conn.dialect().lockRowsClause()),
+                           c.values);
+    if (!locked->next()) throw storedDocumentMissing(m_stored);
+    if (const auto f = changedSinceShown(m_stored, m_doc.version, locked->value(0), locked->value(1)))
+        throw refusal(f->message);
+}
+
+// The rules again on the locked rows: the value is the store's to refuse, whoever hands it in.
+void StockDocumentStore::Saving::check() {
+    const StockDocumentKey stored = m_isNew ? StockDocumentKey() : m_storedKey;
+    if (const std::optional<DocumentFault> f = checkStockDocument(m_conn, m_doc, stored, true))
+        throw refusal(f->message, f->row, f->column);
+    if (const std::optional<DocumentFault> r = returnBeyondReference(m_conn, m_doc, stored, true))
+        throw refusal(r->message, r->row, r->column);
+}
+
+void StockDocumentStore::Saving::takeNumber() {
+    m_taken = DocumentNumbering(m_conn).take(m_store.numberSource(m_doc.kind, m_sign), m_isNew, m_doc.docno, m_proposed,
+                                             m_stored);
+    m_w = m_doc;
+    m_w.docno = m_taken.number;
+}
+
+void StockDocumentStore::Saving::writeRow() {
+    const StockKindRow& k = m_row;
+    QStringList columns{u8("docno"), u8("docdate"), u8("description")};
+    QVariantList values{m_w.docno, m_w.docdate.isValid() ? m_w.docdate : cKeelwork::EmptyDate(),
+                        m_w.description.trimmed()};
+    if (k.hasAmount) {
+        columns << u8("amount");
+        values << QVariant::fromValue(m_w.total());
+    }
+    if (k.hasEmployee) {
+        columns << u8("empid");
+        values << m_w.empid.trimmed();
+    }
+    if (k.keyHasFlag()) {
+        columns << k.flagColumn;
+        values << (isAdjustment(m_w.kind) ? m_sign : k.flag);
+    }
+    if (k.isReturn()) {
+        columns << u8("docno_ref");
+        values << m_w.docnoRef;
+    }
+    columns << u8("emprec");
+    values << m_w.emprec.trimmed();
+
+    if (m_isNew) {
+        m_conn.ExecuteReused(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(k.table, columns.join(u8(", ")), QStringList(columns.size(), u8("?")).join(u8(", "))),
+            values);
+        return;
+    }
+    const KeyCondition c = headerCondition(k, m_storedKey, false);
+    QStringList sets;
+    for (const QString& col : columns) sets << col + u8(" = ?");
+    sets << nextVersionAssignment();
+    const int changed = m_conn.ExecuteReused(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(k.table, sets.join(u8(", ")), c.sql), values + c.values);
+    if (changed != 1) throw storedDocumentMissing(m_stored);
+}
+
+// The lines are the document's stock movement.
+void StockDocumentStore::Saving::writePostings() {
+    saveLines(m_conn, StockDocument::lineDescriptor(m_w.kind), StockDocument::lineTable(m_w.kind),
+              m_isNew ? QVariantList() : lineKey(m_w.kind, m_storedKey), lineKey(m_w.kind, m_w.key()),
+              m_w.writtenLines());
+}
+
+// An amount past the range is a refusal with its message.
 TakenNumber StockDocumentStore::save(const StockDocument& doc, const StockDocumentKey& stored,
                                      const QString& proposed) {
-    if (const std::optional<DocumentFault> f = overlongStockText(doc)) throw refusal(f->message, f->row, f->column);
     try {
-        return write(doc, stored, proposed);
+        return Saving(*this, doc, stored, proposed).run();
     } catch (const std::overflow_error&) {
         throw refusal(decimalOutOfRangeMessage());
     }
 }
 
-TakenNumber StockDocumentStore::write(const StockDocument& doc, const StockDocumentKey& stored,
-                                      const QString& proposed) {
-    const StockKindRow& k = doc.row();
-    const bool isNew = stored.isEmpty();
-    const QString sign = signOf(doc.sign);
-    TakenNumber number =
-        DocumentNumbering(m_conn).take(numberSource(doc.kind, sign), isNew, doc.docno, proposed, stored.docno);
-    // An adjustment that keeps its number under the other sign needs that key free too.
-    if (!isNew && isAdjustment(doc.kind) && signOf(stored.sign) != sign && number.number == stored.docno.trimmed() &&
-        numberSource(doc.kind, sign).holds(number.number))
-        throw NumberRefused{u8("เลขที่เอกสาร ") + number.number + u8("\r\nซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..")};
-    if (!isNew) {
-        // The stored header, locked: no other workstation changes it until the commit.
-        const KeyCondition c = headerCondition(k, keyOf(doc.kind, stored.docno, stored.sign), false);
-        ReusedQuery locked =
-            m_conn.QueryReused(QStringLiteral("SELECT %1, emprec FROM %2 WHERE %3%4")
-                                   .arg(kVersionColumn, k.table, c.sql, m_conn.dialect().lockRowsClause()),
-                               c.values);
-        if (!locked->next()) throw refusal(u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น .."));
-        if (const auto f = changedSinceShown(stored.docno, doc.version, locked->value(0), locked->value(1)))
-            throw refusal(f->message);
-    }
-    // The rules again on the locked row: the value is the store's to refuse, whoever hands it in.
-    if (const std::optional<DocumentFault> f = checkStockDocument(m_conn, doc, stored, true))
-        throw refusal(f->message, f->row, f->column);
-    if (const std::optional<DocumentFault> r = returnBeyondReference(m_conn, doc, stored, true))
-        throw refusal(r->message, r->row, r->column);
-
-    StockDocument w = doc;
-    w.docno = number.number;
-    const StockDocumentKey newKey = w.key();
-    const QDate day = w.docdate.isValid() ? w.docdate : cKeelwork::EmptyDate();
-
-    QStringList columns{u8("docno"), u8("docdate"), u8("description")};
-    QVariantList values{w.docno, day, w.description.trimmed()};
-    if (k.hasAmount) {
-        columns << u8("amount");
-        values << QVariant::fromValue(w.total());
-    }
-    if (k.hasEmployee) {
-        columns << u8("empid");
-        values << w.empid.trimmed();
-    }
-    if (k.keyHasFlag()) {
-        columns << k.flagColumn;
-        values << (isAdjustment(w.kind) ? sign : k.flag);
-    }
-    if (k.isReturn()) {
-        columns << u8("docno_ref");
-        values << w.docnoRef;
-    }
-    columns << u8("emprec");
-    values << w.emprec.trimmed();
-
-    if (isNew) {
-        m_conn.ExecuteReused(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(k.table, columns.join(u8(", ")), QStringList(columns.size(), u8("?")).join(u8(", "))),
-            values);
-    } else {
-        const KeyCondition c = headerCondition(k, keyOf(w.kind, stored.docno, stored.sign), false);
-        QStringList sets;
-        for (const QString& col : columns) sets << col + u8(" = ?");
-        sets << nextVersionAssignment();
-        const int changed = m_conn.ExecuteReused(
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(k.table, sets.join(u8(", ")), c.sql), values + c.values);
-        if (changed < 1) throw refusal(u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น .."));
-    }
-    saveLines(m_conn, StockDocument::lineDescriptor(w.kind), StockDocument::lineTable(w.kind),
-              isNew ? QVariantList() : lineKey(w.kind, keyOf(w.kind, stored.docno, stored.sign)),
-              lineKey(w.kind, newKey), w.writtenLines());
-    return number;
-}
-
 void StockDocumentStore::remove(StockKind kind, const StockDocumentKey& key) {
-    const StockKindRow& k = stockKind(kind);
+    requireTransaction(m_conn, "a stock document is deleted");
     const StockDocumentKey exact = keyOf(kind, key.docno, key.sign);
+    const KeyCondition c = headerCondition(stockKind(kind), exact, false);
+    // The header first, as a save locks it: a save and a delete of one document wait for
+    // each other instead of each holding what the other needs.
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE %2").arg(stockKind(kind).table, c.sql), c.values);
     deleteLines(m_conn, StockDocument::lineTable(kind), lineKey(kind, exact));
-    const KeyCondition c = headerCondition(k, exact, false);
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.table, c.sql), c.values);
 }
 
 std::optional<StockReference> StockDocumentStore::reference(StockKind returnKind, const QString& refDocno) {

@@ -107,19 +107,21 @@ public:
     // held only by a document of the same kind (and sign).
     NumberSource numberSource(StockKind kind, const QString& sign = QString());
 
-    // Inside the caller's transaction: takes the number (NumberRefused), checks a
-    // return's quantities again (DocumentFault), writes the header and replaces
+    // Inside the caller's transaction (std::logic_error without one): locks the stored
+    // header and compares its version, asks the rules and a return's quantities again
+    // (DocumentFault), takes the number (NumberRefused), writes the header and replaces
     // the lines. `stored` is empty for a new document; `proposed` the number the series
     // proposed to it. Answers the number taken.
     TakenNumber save(const StockDocument& doc, const StockDocumentKey& stored, const QString& proposed = QString());
-    // Inside the caller's transaction: removes the lines and the header.
+    // Inside the caller's transaction (std::logic_error without one): removes the header,
+    // then the lines.
     void remove(StockKind kind, const StockDocumentKey& key);
 
     // A return's referenced document: its employee and its lines in line order.
     std::optional<StockReference> reference(StockKind returnKind, const QString& refDocno);
 
 private:
-    TakenNumber write(const StockDocument& doc, const StockDocumentKey& stored, const QString& proposed);
+    class Saving;
 
     Connection& m_conn;
 };

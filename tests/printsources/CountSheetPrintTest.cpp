@@ -9,6 +9,7 @@
 #include "formprint/DocumentPrint.h"
 #include "printsources/stock/CountSheetSource.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
 #include "support/PdfText.h"
 #include "support/PrintedCompany.h"
 
@@ -32,6 +33,7 @@ protected:
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', ?)"), {u8("ชิ้น")});
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', ?), ('S2', ?)"),
                      {u8("คลังหลัก"), u8("คลังสำรอง")});
+        openPeriods(conn);
     }
 };
 

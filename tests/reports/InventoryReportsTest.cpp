@@ -14,6 +14,7 @@
 #include "reportengine/ReportViewer.h"
 #include "reports/ReportWindows.h"
 #include "session/MenuRegistry.h"
+#include "support/OpenPeriods.h"
 #include "support/PdfText.h"
 #include "support/ReportDialogFixture.h"
 #include "widgets/DateBox.h"
@@ -651,6 +652,10 @@ protected:
         exec("INSERT INTO tb_ic_product (productid, productname, default_unit) VALUES ('P2', 'สินค้าสอง', 'U1')");
         exec("DELETE FROM tb_sys_employee WHERE empid = 'E1'");
         exec("INSERT INTO tb_sys_employee (empid, empname) VALUES ('E1', 'สมชาย นับของ')");
+        // The count store asks its rules: the dates in open periods, the counter on file.
+        openPeriods(conn, monthlyPeriods(QDate(2026, 1, 1)));
+        exec("DELETE FROM tb_sys_person WHERE id = 'E1'");
+        exec("INSERT INTO tb_sys_person (id, name) VALUES ('E1', 'สมชาย นับของ')");
         saveCount(CountKind::Sheet, "CS1", QDate(2026, 1, 15),
                   {{"P1", "S1", "10.25", "", "", ""}, {"P2", "S2", "1.5", "", "", ""}});
         saveCount(CountKind::Sheet, "CS2", QDate(2026, 1, 15), {{"P1", "S2", "3", "", "", ""}});

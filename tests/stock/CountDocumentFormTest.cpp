@@ -302,6 +302,48 @@ TEST_P(CountDocumentFormTest, ThePrintButtonSavesTheNewSheetAndPreviewsItOnTheCo
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
+// Two workstations show one count; B saves first. A's save through the window is refused
+// with the changed-by-another text naming B's user, and B's change stays.
+TEST_P(CountDocumentFormTest, ACountChangedOnAnotherWorkstationIsNotSavedOverIt) {
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    for (const CountKind kind : {CountKind::Sheet, CountKind::Result}) {
+        SCOPED_TRACE(countKind(kind).table.toStdString());
+        CountDocument d;
+        d.kind = kind;
+        d.docno = QStringLiteral("C-1");
+        d.docdate = QDate(2024, 3, 15);
+        d.description = QStringLiteral("first");
+        d.emprec = QStringLiteral("E1");
+        if (kind == CountKind::Result) d.empcount = QStringLiteral("E1");
+        {
+            Transaction tx(conn);
+            CountDocumentStore(conn).save(d, QString());
+            tx.commit();
+        }
+        auto* f = openForm<CountDocumentForm>([kind] { return new CountDocumentForm(kind); });
+        f->cmdFirst_Click();
+        ASSERT_EQ(f->txtDocno->text(), QStringLiteral("C-1"));
+
+        std::optional<CountDocument> b = CountDocumentStore(other).load(kind, QStringLiteral("C-1"));
+        ASSERT_TRUE(b);
+        b->description = QStringLiteral("by B");
+        b->emprec = QStringLiteral("E2");
+        {
+            Transaction tx(other);
+            CountDocumentStore(other).save(*b, QStringLiteral("C-1"));
+            tx.commit();
+        }
+        type(f->txtDescription, QStringLiteral("by A"));
+        EXPECT_FALSE(f->cmdSave_Click());
+        EXPECT_TRUE(
+            shownTexts().contains(u8("เอกสารเลขที่ C-1 ถูกแก้ไขโดย E2 หลังจากที่เปิดขึ้นมาแล้ว\r\n"
+                                     "โปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข..")))
+            << shownList();
+        EXPECT_EQ(CountDocumentStore(conn).load(kind, QStringLiteral("C-1"))->description, QStringLiteral("by B"));
+    }
+}
+
 INSTANTIATE_DB_TEST(CountDocumentFormTest);
 
 }  // namespace

@@ -350,7 +350,11 @@ TEST_P(StockDocumentFormTest, AnUnknownCodeOverAFilledLineLeavesOnlyTheCode) {
         ASSERT_EQ(saved->lines.size(), 1);
         EXPECT_EQ(saved->lines[0].text(stockline::ProductCode), QStringLiteral("P2"));
         EXPECT_EQ(saved->total(), dec("6"));
-        StockDocumentStore(conn).remove(k.kind, StockDocumentKey{number, sign});
+        {
+            Transaction tx(conn);
+            StockDocumentStore(conn).remove(k.kind, StockDocumentKey{number, sign});
+            tx.commit();
+        }
     }
     EXPECT_EQ(costed, 6);
 }
