@@ -478,6 +478,13 @@ void purchaseViews(Builder& b) {
 // TAXNO_REF: a sale's tax invoice and the one a sales return names (empty elsewhere), by
 // which the costing finds the issue a return takes back.
 
+// The UNION ALL of the views, each read for the same columns.
+QString unionAll(std::initializer_list<const char*> views, const QString& columns) {
+    QStringList parts;
+    for (const char* v : views) parts << QStringLiteral("SELECT %1 FROM %2").arg(columns, QLatin1String(v));
+    return parts.join(QStringLiteral("\nUNION ALL\n"));
+}
+
 void costingViews(Builder& b) {
     // Stock movements of the trading documents; a line hangs on its header by number and kind.
     b.view(
@@ -529,16 +536,10 @@ void costingViews(Builder& b) {
                "  s.rowitem AS ROWITEM, '' AS TAXNO, '' AS TAXNO_REF\n"
                "FROM tb_ic_adjuststock h INNER JOIN tb_ic_adjuststock_sub s ON h.doctype = s.doctype AND h.docno = "
                "s.docno"));
-    {
-        QStringList parts;
-        for (const char* v :
-             {"v_ic_warehouse", "v_ic_calbfterm", "v_ic_caltransdraw", "v_ic_caltrans", "v_ic_caladjuststock"})
-            parts << QStringLiteral(
-                         "SELECT DOCNO, DOCDATE, PERSONID, DESCRIPTION, PRODUCTID, PRODUCTNAME, STOREID, UNITID,\n"
-                         "  AMOUNT, COSTPERUNIT, EFFACTSTOCK, DOCTYPE, ROWITEM, TAXNO, TAXNO_REF FROM %1")
-                         .arg(QLatin1String(v));
-        b.view(QStringLiteral("v_ic_cal"), parts.join(QStringLiteral("\nUNION ALL\n")));
-    }
+    b.view(QStringLiteral("v_ic_cal"),
+           unionAll({"v_ic_warehouse", "v_ic_calbfterm", "v_ic_caltransdraw", "v_ic_caltrans", "v_ic_caladjuststock"},
+                    QStringLiteral("DOCNO, DOCDATE, PERSONID, DESCRIPTION, PRODUCTID, PRODUCTNAME, STOREID, UNITID,\n"
+                                   "  AMOUNT, COSTPERUNIT, EFFACTSTOCK, DOCTYPE, ROWITEM, TAXNO, TAXNO_REF")));
 }
 
 // ---- Quantities of the stock listings ------------------------------------------------
@@ -588,14 +589,11 @@ void stockListViews(Builder& b) {
                       "FROM tb_ic_adjuststock h INNER JOIN tb_ic_adjuststock_sub s ON h.doctype = s.doctype AND "
                       "h.docno = s.docno"));
     // Every stock line of every date, without its store.
-    QStringList parts;
-    for (const char* v :
-         {"v_ic_list_bfterm", "v_ic_list_warehouse", "v_ic_list_transdraw", "v_ic_list_trans", "v_ic_list_adjuststock"})
-        parts << QStringLiteral(
-                     "SELECT docno, docdate, productid, productname, unitid, description, sumin, sumout, doctype "
-                     "FROM %1")
-                     .arg(QLatin1String(v));
-    b.view(QStringLiteral("v_ic_rep_productraw"), parts.join(QStringLiteral("\nUNION ALL\n")));
+    b.view(QStringLiteral("v_ic_rep_productraw"),
+           unionAll(
+               {"v_ic_list_bfterm", "v_ic_list_warehouse", "v_ic_list_transdraw", "v_ic_list_trans",
+                "v_ic_list_adjuststock"},
+               QStringLiteral("docno, docdate, productid, productname, unitid, description, sumin, sumout, doctype")));
     // The opening stock report: every header with its lines and each line's unit name; a
     // header without lines gives one row with empty line fields.
     b.view(QStringLiteral("v_ic_rep_beginterm"),

@@ -112,6 +112,20 @@ protected:
         openCompany();
     }
 
+    // The registered window in the area, sized to it as the main window sizes a child.
+    static QWidget* placeIn(QMdiArea& area, const QString& window, const QSize& room) {
+        area.resize(room);
+        area.show();
+        const WindowFactory factory = windowFactory(window);
+        QWidget* w = factory ? factory() : nullptr;
+        if (!w) return nullptr;
+        QMdiSubWindow* sub = area.addSubWindow(w);
+        sub->show();
+        sub->resize(area.viewport()->size());
+        QApplication::processEvents();
+        return w;
+    }
+
     // The smallest number of rows any grid of the window shows at the room's size, with
     // the count of grids; each grid also fits the body's viewport as a whole.
     Shown leastRows(const QString& window, const QSize& room) {
@@ -307,13 +321,8 @@ TEST_P(DocumentWindowSizeTest, TradingNamesAndPaymentsShowWholeAt1366) {
     for (const TradingFormKind& k : tradingFormKinds()) {
         SCOPED_TRACE(tradingKind(k.kind).windowName.toStdString());
         QMdiArea area;
-        area.resize(kRoom1366);
-        area.show();
-        auto* f = qobject_cast<TradingDocumentForm*>(windowFactory(tradingKind(k.kind).windowName)());
+        auto* f = qobject_cast<TradingDocumentForm*>(placeIn(area, tradingKind(k.kind).windowName, kRoom1366));
         ASSERT_NE(f, nullptr);
-        QMdiSubWindow* sub = area.addSubWindow(f);
-        sub->show();
-        sub->resize(area.viewport()->size());
         f->lblPersonname->setText(name);
         QApplication::processEvents();
         EXPECT_GE(f->lblPersonname->contentsRect().width(), f->lblPersonname->fontMetrics().horizontalAdvance(name));
@@ -334,7 +343,6 @@ TEST_P(DocumentWindowSizeTest, TradingNamesAndPaymentsShowWholeAt1366) {
             }
             EXPECT_GE(boxes, 6);
         }
-        delete sub;
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u", ").toStdString();
 }
@@ -349,14 +357,8 @@ TEST_P(DocumentWindowSizeTest, HeaderCaptionsKeepClearOfTheirBoxesAt1366) {
     for (const QString& window : windows) {
         SCOPED_TRACE(window.toStdString());
         QMdiArea area;
-        area.resize(kRoom1366);
-        area.show();
-        QWidget* f = windowFactory(window)();
+        QWidget* f = placeIn(area, window, kRoom1366);
         ASSERT_NE(f, nullptr);
-        QMdiSubWindow* sub = area.addSubWindow(f);
-        sub->show();
-        sub->resize(area.viewport()->size());
-        QApplication::processEvents();
         const auto at = [f](const QWidget* w) { return QRect(w->mapTo(f, QPoint()), w->size()); };
         // The header: what stands above the first page of tabs.
         int headerEnd = f->height();
@@ -378,7 +380,6 @@ TEST_P(DocumentWindowSizeTest, HeaderCaptionsKeepClearOfTheirBoxesAt1366) {
             for (QWidget* box : boxes) EXPECT_FALSE(clear.intersects(at(box))) << box->objectName().toStdString();
         }
         EXPECT_GE(captions, 6);
-        delete sub;
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u", ").toStdString();
 }
