@@ -82,13 +82,14 @@ QRect availableArea(QWidget* w) {
     return screen ? screen->availableGeometry() : QRect();
 }
 
-void placeOnScreen(QWidget* w) {
+void placeOnScreen(QWidget* w, int aboveTwips) {
     const QRect area = availableArea(w);
     if (area.isEmpty()) return;
     shrinkToFit(w, area);
     const QSize frame = w->frameGeometry().size();
     const QPoint centred(area.left() + roundHalfEven((area.width() - frame.width()) / 2.0),
-                         area.top() + roundHalfEven((area.height() - frame.height()) / 2.0));
+                         area.top() + roundHalfEven((area.height() - frame.height()) / 2.0) -
+                             twipsToPixels(aboveTwips, w->logicalDpiY()));
     moveToGlobal(w, keptInside(centred, frame, area));
 }
 
@@ -97,7 +98,7 @@ void placeOnScreen(QWidget* w) {
 class PlaceWhenShown : public QObject {
 public:
     static constexpr const char* kName = "placeWhenShown";
-    explicit PlaceWhenShown(QWidget* w) : QObject(w) {
+    PlaceWhenShown(QWidget* w, int aboveTwips) : QObject(w), m_above(aboveTwips) {
         setObjectName(QLatin1String(kName));
         w->installEventFilter(this);
     }
@@ -105,11 +106,14 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && watched == parent()) {
             watched->removeEventFilter(this);
-            placeOnScreen(static_cast<QWidget*>(watched));
+            placeOnScreen(static_cast<QWidget*>(watched), m_above);
             deleteLater();
         }
         return false;
     }
+
+private:
+    int m_above;
 };
 
 }  // namespace
@@ -138,13 +142,13 @@ void us_center_form_mdi(QWidget* form) {
     }
 }
 
-void us_center_form_screen(QWidget* form) {
+void us_center_form_screen(QWidget* form, int aboveTwips) {
     if (!form) return;
     QWidget* w = frameOf(form);
-    placeOnScreen(w);
+    placeOnScreen(w, aboveTwips);
     if (w->isWindow() && !w->isVisible() &&
         !w->findChild<QObject*>(QLatin1String(PlaceWhenShown::kName), Qt::FindDirectChildrenOnly))
-        new PlaceWhenShown(w);
+        new PlaceWhenShown(w, aboveTwips);
 }
 
 void uf_fit_form_to_mdi(QWidget* form) {

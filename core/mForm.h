@@ -11,10 +11,10 @@ QWidget* getMdimain();
 // Centres a form over the main window (500 twips above the middle) or in its client
 // area; a window never leaves the screen, nor a child the top-left of the area.
 void us_center_form_mdi(QWidget* form);
-// Centres a window on the available part of its screen, made smaller when it is larger
-// than that. A window not shown yet is placed again when it is shown, once its layout
-// has given it its size.
-void us_center_form_screen(QWidget* form);
+// Centres a window on the available part of its screen (raised by aboveTwips), made
+// smaller when it is larger than that. A window not shown yet is placed again when it is
+// shown, once its layout has given it its size.
+void us_center_form_screen(QWidget* form, int aboveTwips = 0);
 void uf_fit_form_to_mdi(QWidget* form);
 
 QString uf_get_windowsdir();

@@ -622,13 +622,15 @@ void SettlementForm::followLine(DocumentLine& line, int column) {
 }
 
 void SettlementForm::cmdShowlist_Click() {
-    if (!personGiven()) return;
-    for (DateBox* box : txtSaledate)
-        if (box->IsEmpty() || !box->Date().isValid()) {
-            MsgBox(u8("โปรดระบุวันที่ให้ถูกต้อง.."), MsgStyle::Information, kAppTitle);
-            box->setFocus(Qt::OtherFocusReason);
+    // Each date with its own message, before the person.
+    const QString noDate[] = {u8("โปรดระบุวันที่ตั้งหนี้ริ่มต้น.."), u8("โปรดระบุวันที่ตั้งหนี้สิ้นสุด..")};
+    for (int i = 0; i < 2; ++i)
+        if (txtSaledate[i]->IsEmpty() || !txtSaledate[i]->Date().isValid()) {
+            MsgBox(noDate[i], MsgStyle::Information, kAppTitle);
+            txtSaledate[i]->setFocus(Qt::OtherFocusReason);
             return;
         }
+    if (!personGiven()) return;
     try {
         const QVector<OpenDebt> debts = OpenDebts(conn(), m_side)
                                             .list({txtPersonid->box()->Text().trimmed(), txtSaledate[0]->Date(),
@@ -644,7 +646,7 @@ void SettlementForm::cmdHoldBill_Click() {
     if (!personGiven()) return;
     const QString billno = txtHoldBill->Text().trimmed();
     if (billno.isEmpty()) {
-        MsgBox(u8("โปรดระบุเลขที่ใบวางบิล.."), MsgStyle::Information, kAppTitle);
+        MsgBox(u8("โปรดระบุ") + kind().billCaption + u8(".."), MsgStyle::Information, kAppTitle);
         txtHoldBill->SetFocus();
         return;
     }

@@ -246,6 +246,10 @@ void RecordForm::AddRow(QWidget* control, bool grows) {
 
 void RecordForm::AddRow(QLayout* layout, bool grows) {
     m_columns = nullptr;
+    // A grid of captions and boxes keeps the body's room between a caption and its box
+    // unless it sets its own: a Thai caption touching its box runs under it.
+    if (auto* grid = qobject_cast<QGridLayout*>(layout); grid && grid->horizontalSpacing() < 0)
+        grid->setHorizontalSpacing(m_grid->horizontalSpacing());
     m_grid->addLayout(layout, m_gridRows, 0, 1, 4);
     EndRow(grows);
 }

@@ -397,18 +397,21 @@ void frm_Gl_Trans::buildTab(int t) {
             comment->setObjectName(QStringLiteral("lblComment%1").arg(pur ? 0 : 1));
             g->tools->insertWidget(g->tools->indexOf(w.check) + 1, comment);
             connect(g, &LineGrid::codeChanged, this, [this, g](int row, int) { fillTaxPerson(g, row); });
-            // The sign of a row with a number shows what is stored; base and rate give a tax
-            // not yet typed, and F9 in the tax recomputes it.
-            g->setLineRule([](DocumentLine& l, int, const QVariant&) {
+            // The sign of a row with a number shows what is stored. In a voucher being entered,
+            // base and rate give a tax not yet typed, and F9 in the tax recomputes it; a posted
+            // voucher shows its stored tax, never one recomputed.
+            const bool computes = m_view == VoucherView::Entry;
+            g->setLineRule([computes](DocumentLine& l, int, const QVariant&) {
                 const QString effect = l.text(txEffect);
                 if (!l.text(txNo).trimmed().isEmpty() && effect != taxEffect(effect))
                     l.setText(txEffect, taxEffect(effect));
-                if (l.amount(txRate).isZero() || !l.amount(txVat).isZero()) return;
+                if (!computes || l.amount(txRate).isZero() || !l.amount(txVat).isZero()) return;
                 if (const std::optional<Decimal> vat = taxOf(l); vat && !vat->isZero()) l.setAmount(txVat, *vat);
             });
-            g->setLineKey(kF9, txVat, [](DocumentLine& l) {
-                if (const std::optional<Decimal> vat = taxOf(l)) l.setAmount(txVat, *vat);
-            });
+            if (computes)
+                g->setLineKey(kF9, txVat, [](DocumentLine& l) {
+                    if (const std::optional<Decimal> vat = taxOf(l)) l.setAmount(txVat, *vat);
+                });
             break;
         }
         default:

@@ -478,6 +478,13 @@ void purchaseViews(Builder& b) {
 // TAXNO_REF: a sale's tax invoice and the one a sales return names (empty elsewhere), by
 // which the costing finds the issue a return takes back.
 
+// The UNION ALL of the views, each read for the same columns.
+QString unionAll(std::initializer_list<const char*> views, const QString& columns) {
+    QStringList parts;
+    for (const char* v : views) parts << QStringLiteral("SELECT %1 FROM %2").arg(columns, QLatin1String(v));
+    return parts.join(QStringLiteral("\nUNION ALL\n"));
+}
+
 void costingViews(Builder& b) {
     // Stock movements of the trading documents; a line hangs on its header by number and kind.
     b.view(
@@ -529,16 +536,72 @@ void costingViews(Builder& b) {
                "  s.rowitem AS ROWITEM, '' AS TAXNO, '' AS TAXNO_REF\n"
                "FROM tb_ic_adjuststock h INNER JOIN tb_ic_adjuststock_sub s ON h.doctype = s.doctype AND h.docno = "
                "s.docno"));
-    {
-        QStringList parts;
-        for (const char* v :
-             {"v_ic_warehouse", "v_ic_calbfterm", "v_ic_caltransdraw", "v_ic_caltrans", "v_ic_caladjuststock"})
-            parts << QStringLiteral(
-                         "SELECT DOCNO, DOCDATE, PERSONID, DESCRIPTION, PRODUCTID, PRODUCTNAME, STOREID, UNITID,\n"
-                         "  AMOUNT, COSTPERUNIT, EFFACTSTOCK, DOCTYPE, ROWITEM, TAXNO, TAXNO_REF FROM %1")
-                         .arg(QLatin1String(v));
-        b.view(QStringLiteral("v_ic_cal"), parts.join(QStringLiteral("\nUNION ALL\n")));
-    }
+    b.view(QStringLiteral("v_ic_cal"),
+           unionAll({"v_ic_warehouse", "v_ic_calbfterm", "v_ic_caltransdraw", "v_ic_caltrans", "v_ic_caladjuststock"},
+                    QStringLiteral("DOCNO, DOCDATE, PERSONID, DESCRIPTION, PRODUCTID, PRODUCTNAME, STOREID, UNITID,\n"
+                                   "  AMOUNT, COSTPERUNIT, EFFACTSTOCK, DOCTYPE, ROWITEM, TAXNO, TAXNO_REF")));
+}
+
+// ---- Quantities of the stock listings ------------------------------------------------
+// One row per stock line: docno, docdate, ProductID, ProductName, unitid (the line's own),
+// storeid, description, sumin and sumout (the quantity in or out, the other 0) and doctype,
+// the kind's letter that orders the kinds of one day. Store transfers and counts move
+// nothing here.
+
+void stockListViews(Builder& b) {
+    const QString cols = QStringLiteral(
+        "SELECT h.docno, h.docdate, s.productid AS ProductID, s.productname AS ProductName, s.unitid, s.storeid,\n");
+    b.view(QStringLiteral("v_ic_list_bfterm"),
+           cols + QStringLiteral("  'สินค้าคงเหลือยกมา' AS description, s.qty AS sumin, 0 AS sumout, 'A' AS doctype\n"
+                                 "FROM tb_ic_beginterm h INNER JOIN tb_ic_beginterm_sub s ON h.docno = s.docno"));
+    // A line hangs on its header by number and kind; a "*" movement counts neither way.
+    b.view(QStringLiteral("v_ic_list_warehouse"),
+           cols + QStringLiteral(
+                      "  h.description, CASE WHEN h.effactstock = '+' THEN s.amount ELSE 0 END AS sumin,\n"
+                      "  CASE WHEN h.effactstock = '-' THEN s.amount ELSE 0 END AS sumout,\n"
+                      "  CASE WHEN UPPER(SUBSTR(h.doctype, 1, 1)) = 'P' THEN 'A' || h.doctype ELSE h.doctype END AS "
+                      "doctype\n"
+                      "FROM tb_ic_warehouse h INNER JOIN tb_ic_warehouse_sub s ON h.docno = s.docno AND h.doctype = "
+                      "s.doctype"));
+    b.view(QStringLiteral("v_ic_list_transdraw"),
+           cols + QStringLiteral("  CASE WHEN h.flagdraw = 'O' THEN 'เบิก สินค้า' ELSE 'คืน สินค้า' END AS description,\n"
+                                 "  CASE WHEN h.flagdraw = 'I' THEN s.qty ELSE 0 END AS sumin,\n"
+                                 "  CASE WHEN h.flagdraw = 'O' THEN s.qty ELSE 0 END AS sumout,\n"
+                                 "  CASE WHEN h.flagdraw = 'O' THEN 'E' ELSE 'F' END AS doctype\n"
+                                 "FROM tb_ic_transdraw h INNER JOIN tb_ic_transdraw_sub s ON h.docno = s.docno AND "
+                                 "h.flagdraw = s.flagdraw"));
+    b.view(
+        QStringLiteral("v_ic_list_trans"),
+        cols + QStringLiteral("  CASE WHEN h.flagdraw = 'I' THEN 'รับ สินค้าสำเร็จรูป' ELSE 'คืน สินค้าสำเร็จรูป' END AS "
+                              "description,\n"
+                              "  CASE WHEN h.flagdraw = 'I' THEN s.qty ELSE 0 END AS sumin,\n"
+                              "  CASE WHEN h.flagdraw = 'O' THEN s.qty ELSE 0 END AS sumout,\n"
+                              "  CASE WHEN h.flagdraw = 'I' THEN 'C' ELSE 'D' END AS doctype\n"
+                              "FROM tb_ic_trans h INNER JOIN tb_ic_trans_sub s ON h.docno = s.docno AND h.flagdraw = "
+                              "s.flagdraw"));
+    b.view(QStringLiteral("v_ic_list_adjuststock"),
+           cols + QStringLiteral(
+                      "  CASE WHEN h.doctype = '+' THEN 'ปรับปรุงสินค้า เพิ่ม' ELSE 'ปรับปรุงสินค้า ลด' END AS "
+                      "description,\n"
+                      "  CASE WHEN h.doctype = '+' THEN s.qty ELSE 0 END AS sumin,\n"
+                      "  CASE WHEN h.doctype = '-' THEN s.qty ELSE 0 END AS sumout,\n"
+                      "  CASE WHEN h.doctype = '+' THEN 'A' ELSE 'Z' END AS doctype\n"
+                      "FROM tb_ic_adjuststock h INNER JOIN tb_ic_adjuststock_sub s ON h.doctype = s.doctype AND "
+                      "h.docno = s.docno"));
+    // Every stock line of every date, without its store.
+    b.view(QStringLiteral("v_ic_rep_productraw"),
+           unionAll(
+               {"v_ic_list_bfterm", "v_ic_list_warehouse", "v_ic_list_transdraw", "v_ic_list_trans",
+                "v_ic_list_adjuststock"},
+               QStringLiteral("docno, docdate, productid, productname, unitid, description, sumin, sumout, doctype")));
+    // The opening stock report: every header with its lines and each line's unit name; a
+    // header without lines gives one row with empty line fields.
+    b.view(QStringLiteral("v_ic_rep_beginterm"),
+           QStringLiteral("SELECT h.docno, h.docdate, h.description, s.productid AS ProductID, s.productname AS "
+                          "ProductName,\n"
+                          "  s.storeid, s.unitid, u.unitname, s.qty, s.costperunit, s.total, s.rowitem\n"
+                          "FROM tb_ic_beginterm h LEFT OUTER JOIN tb_ic_beginterm_sub s ON h.docno = s.docno\n"
+                          "  LEFT OUTER JOIN tb_ic_unit u ON s.unitid = u.unitid"));
 }
 
 // ---- The search lists of the trading documents ----------------------------------------
@@ -807,6 +870,7 @@ void defineViews(Builder& b) {
     otherIncomeSearchViews(b);
     salesReferenceViews(b);
     costingViews(b);
+    stockListViews(b);
     defineSalesReportViews(b);
     definePurchaseReportViews(b);
     defineBankViews(b);

@@ -4,6 +4,7 @@
 #include "core/MsgBox.h"
 #include "core/SvError.h"
 #include "core/clsIniFiles.h"
+#include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/clsDatabase.h"
 #include "runs/LedgerRun.h"
@@ -156,6 +157,8 @@ frm_Sys_TransferBTCompany::frm_Sys_TransferBTCompany(QWidget* parent) : QDialog(
     all->addLayout(top, 1);
     all->addLayout(buttons);
     resize(900, 560);
+    // Centred on the screen, 100 twips above the middle.
+    us_center_form_screen(this, 100);
 
     connect(cmdApply, &QPushButton::clicked, this, &frm_Sys_TransferBTCompany::cmdApply_Click);
     connect(cmdApplyAll, &QPushButton::clicked, this, &frm_Sys_TransferBTCompany::cmdApplyAll_Click);
@@ -240,7 +243,7 @@ void frm_Sys_TransferBTCompany::us_initial_Listview2() {
     for (const TransferRow& r : m_rows)
         new QTreeWidgetItem(ListView2, {transferResultText(r.key), QStringLiteral("0"), QString()});
     // Narrower than the item list's, so that the outcome column shows beside the counts.
-    ListView2->setColumnWidth(0, px(2700));
+    ListView2->setColumnWidth(0, px(4785));
     ListView2->setColumnWidth(1, px(900));
 }
 

@@ -106,21 +106,21 @@ void sizeByShownPage(QTabWidget* tabs) {
 }
 
 // A page laid out as captioned rows; a control the kind does not have stays hidden.
-// Captioned boxes of a page, four to a column, so that a page stays low.
+// Captioned boxes of a page, four (or as given) to a column, so that a page stays low.
 class PageRows {
 public:
-    explicit PageRows(QWidget* page) : m_layout(new QGridLayout(page)) {
+    explicit PageRows(QWidget* page, int rows = 4) : m_layout(new QGridLayout(page)), m_rows(rows) {
         m_layout->setVerticalSpacing(2);
         m_layout->setColumnStretch(5, 1);
         // The rows keep their own height at the top of a page the lines make tall.
-        m_layout->setRowStretch(kRows, 1);
+        m_layout->setRowStretch(m_rows, 1);
     }
     void add(const QString& caption, QWidget* control, bool shown) {
         if (!shown) {
             control->hide();
             return;
         }
-        const int column = (m_count / kRows) * 3, row = m_count % kRows;
+        const int column = (m_count / m_rows) * 3, row = m_count % m_rows;
         auto* label = new QLabel(caption, control->parentWidget());
         label->setBuddy(control);
         m_layout->addWidget(label, row, column);
@@ -130,8 +130,8 @@ public:
     }
 
 private:
-    static constexpr int kRows = 4;
     QGridLayout* m_layout;
+    int m_rows;
     int m_count = 0;
 };
 
@@ -273,6 +273,9 @@ void TradingDocumentForm::buildHeader() {
     // The name takes the width the column has beside the code and no more: a name filled
     // in never widens the column and moves the boxes under the mouse.
     lblPersonname->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The column still gives a company's name of two dozen letters its whole width.
+    const int name = lblPersonname->fontMetrics().horizontalAdvance(QString(24, QChar(u'ก')));
+    m_person->row()->setMinimumWidth(txtPersonid->sizeHint().width() + m_person->row()->layout()->spacing() + name);
     if (QLayoutItem* item = header->itemAtPosition(rows[0] - 1, 1)) item->setAlignment(Qt::AlignVCenter);
 
     txtDescription = namedTextBox(body, "txtDescription");
@@ -487,7 +490,8 @@ void TradingDocumentForm::buildPages() {
         auto* page = new QWidget(innerTabs);
         switch (tab.page) {
             case InnerPage::Payment: {
-                PageRows rows(page);
+                // Three to a column: the page stays within a 768-line screen under the lines.
+                PageRows rows(page, 3);
                 QWidget* cash = txtpay_chash;
                 QWidget* transfer = txtpay_transfer;
                 if (f.paymentRemainder) {

@@ -136,7 +136,8 @@ AgeingDialog::AgeingDialog(Side side)
           DialogDecl d(
               side == Side::Sales ? QStringLiteral("Rep_Ar_AnalysisAge") : QStringLiteral("Rep_Ap_AnalysisAge"),
               u8("รายงาน - วิเคราะห์อายุ") + personWord(side),
-              {RangePairDecl(QStringLiteral("txtAtDate"), u8("ณ วันที่"), RangeKind::AtDate),
+              {RangePairDecl(QStringLiteral("txtAtDate"), u8("ณ วันที่"), RangeKind::AtDate)
+                   .whenNoDate(u8("โปรดระบุ ณ วันที่..")),
                RangePairDecl(QStringLiteral("txtDocdate"), u8("วันที่เอกสาร"), RangeKind::Date),
                RangePairDecl(QStringLiteral("txtDocno"), u8("เลขที่เอกสาร")).find(ageingDocumentSearch(side)),
                RangePairDecl(QStringLiteral("txtPersonid"), codeCaption(side)).codes(words(side).codes)});

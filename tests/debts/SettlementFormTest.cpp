@@ -766,4 +766,47 @@ TEST_P(SettlementFormTest, ClosingTheSelectionAsksFirst) {
     }
 }
 
+// The fills ask for what they need in the order the window draws it: the date-range fill
+// each date with its own message before the person, the bill fill the person and then the
+// bill, each side in its own words; the box asked for gets the focus and no line is filled.
+TEST_P(SettlementFormTest, TheFillsAskForEachMissingBoxInTurn) {
+    enum Box { From, To, Person, Bill };
+    const struct {
+        const char* from;
+        const char* to;
+        const char* person;
+        bool byBill;
+        const char* sales;
+        const char* purchase;
+        Box asked;
+    } cases[] = {
+        {"", "", "", false, "โปรดระบุวันที่ตั้งหนี้ริ่มต้น..", "โปรดระบุวันที่ตั้งหนี้ริ่มต้น..", From},
+        {"31/02/2567", "01/02/2567", "P1", false, "โปรดระบุวันที่ตั้งหนี้ริ่มต้น..", "โปรดระบุวันที่ตั้งหนี้ริ่มต้น..", From},
+        {"01/02/2567", "", "", false, "โปรดระบุวันที่ตั้งหนี้สิ้นสุด..", "โปรดระบุวันที่ตั้งหนี้สิ้นสุด..", To},
+        {"01/02/2567", "01/02/2567", "", false, "โปรดระบุรหัสลูกหนี้..", "โปรดระบุรหัสเจ้าหนี้..", Person},
+        {"", "", "", true, "โปรดระบุรหัสลูกหนี้..", "โปรดระบุรหัสเจ้าหนี้..", Person},
+        {"", "", "P1", true, "โปรดระบุใบวางบิล..", "โปรดระบุใบรับวางบิล..", Bill},
+    };
+    for (const SideCase& sc : kSides) {
+        auto* f = open(sc);
+        const QWidget* boxes[] = {f->txtSaledate[0], f->txtSaledate[1], f->txtPersonid->box(), f->txtHoldBill};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(sc.rights) + " " + c.from + "|" + c.to + "|" + c.person +
+                         (c.byBill ? " bill" : ""));
+            f->txtSaledate[0]->setText(QLatin1String(c.from));
+            f->txtSaledate[1]->setText(QLatin1String(c.to));
+            f->txtPersonid->box()->setText(QLatin1String(c.person));
+            f->txtHoldBill->setText(QString());
+            f->txtDocdate->setFocus();
+            shown.clear();
+            (c.byBill ? f->cmdHoldBill : f->cmdShowlist)->click();
+            EXPECT_EQ(shownTexts(), QStringList{u8(sc.side == Side::Sales ? c.sales : c.purchase)});
+            const QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus == boxes[c.asked] || boxes[c.asked]->isAncestorOf(focus));
+            EXPECT_TRUE(f->Matrixpad1->lines().value(0).text(settleline::DocnoRef).isEmpty());
+        }
+        shown.clear();
+    }
+}
+
 INSTANTIATE_DB_TEST(SettlementFormTest);

@@ -410,6 +410,61 @@ TEST_P(PostedVouchersTest, TabsAreTheRowsOfTheVouchersOwnSource) {
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 
+// A posted voucher's tax tabs show the tax as stored, whatever its base and rate give:
+// not on showing, not for F9 in the tax column, not when a cell is typed into; the totals
+// add the stored tax.
+TEST_P(PostedVouchersTest, TheTaxTabsShowTheStoredTax) {
+    posted(QStringLiteral("JV"), QStringLiteral("X1"), {2024, 3, 1}, {{"1100", "5", "0"}, {"4100", "0", "5"}});
+    {
+        Transaction t(conn);
+        QVector<TaxRow> rows;
+        for (const Side side : {Side::Purchase, Side::Sales})
+            for (const char* vat : {"0", "5.5"}) {
+                TaxRow x;
+                x.taxno = QStringLiteral("T-%1").arg(rows.size() + 1);
+                x.taxdate = {2024, 3, 1};
+                x.personid = QStringLiteral("C01");
+                x.amount = D("100");
+                x.vatRate = D("7");
+                x.vat = D(vat);
+                x.total = x.amount + x.vat;
+                x.side = side;
+                rows << x;
+            }
+        TaxRowWriter(conn).write(
+            PostingSource{QStringLiteral("GL"), QStringLiteral("JV"), QStringLiteral("X1"), QStringLiteral("JV")},
+            rows);
+        t.commit();
+    }
+    const QStringList before = everything();
+    auto* f = openForm<frm_Gl_Trans_P>();
+    ASSERT_TRUE(f->showKey({QStringLiteral("JV"), QStringLiteral("X1")}));
+    for (LineGrid* g : {f->grd_VatPur.get(), f->grd_VatSal.get()}) {
+        SCOPED_TRACE(g->objectName().toStdString());
+        for (int i = 0; i < f->SSTab1->count(); ++i)
+            if (f->SSTab1->widget(i)->isAncestorOf(g)) f->SSTab1->setCurrentIndex(i);
+        const auto shownTax = [g] {
+            const DocumentLines lines = g->lines();
+            return QStringList{lines.value(0).amount(J::txVat).toString(2), lines.value(1).amount(J::txVat).toString(2),
+                               g->grid->TextMatrix(2, J::txVat + 1)};
+        };
+        ASSERT_EQ(g->lines().size(), 2);
+        EXPECT_EQ(shownTax(), (QStringList{"0.00", "5.50", "5.50"}));
+        EXPECT_EQ(g->total(J::txVat), D("5.5"));
+        for (int r = 1; r <= 2; ++r) {
+            g->grid->GotoCell(r, J::txVat + 1);
+            gridKey(g->grid, Qt::Key_F9);
+            typeCell(g->grid, r, J::txBase + 1, QStringLiteral("200"));
+            typeCell(g->grid, r, J::txRate + 1, QStringLiteral("10"));
+        }
+        EXPECT_EQ(shownTax(), (QStringList{"0.00", "5.50", "5.50"}));
+        EXPECT_EQ(g->total(J::txVat), D("5.5"));
+    }
+    EXPECT_FALSE(f->IsChanged());
+    EXPECT_EQ(everything(), before);
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
 // The posted window opens on the last posted voucher with every tab's rows, takes no typing,
 // saves nothing, prints the voucher shown and cancels it after the question and the reason;
 // the find reaches a number holding a comma beside the book whose key runs together with it.

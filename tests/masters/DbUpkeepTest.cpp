@@ -249,6 +249,36 @@ TEST_P(ReleaseUpgradeTest, OlderAndMissingViewsBecomeThisReleasesAndTheCompanysO
     EXPECT_EQ(snapshot(), before);
 }
 
+// A company made before the stock listings' views gets them from the upgrade, reading its
+// opening stock.
+TEST_P(ReleaseUpgradeTest, ACompanyWithoutTheStockListViewsGetsThem) {
+    const schema::Registry& reg = schema::Registry::instance();
+    const QStringList views{QStringLiteral("v_ic_list_adjuststock"), QStringLiteral("v_ic_list_bfterm"),
+                            QStringLiteral("v_ic_list_trans"),       QStringLiteral("v_ic_list_transdraw"),
+                            QStringLiteral("v_ic_list_warehouse"),   QStringLiteral("v_ic_rep_beginterm"),
+                            QStringLiteral("v_ic_rep_productraw")};
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_beginterm (docno, docdate) VALUES ('BF1', ?)"), {QDate(2024, 1, 1)});
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_beginterm_sub (docno, rowitem, productid, qty) VALUES ('BF1', 1, "
+                       "'PR1', 7)"));
+    // The movement list first: it reads the others.
+    dropView(QStringLiteral("v_ic_rep_productraw"));
+    for (const QString& v : views) dropView(v);
+    QStringList stale = schema::staleViews(conn, reg);
+    std::sort(stale.begin(), stale.end());
+    EXPECT_EQ(stale, views);
+    EXPECT_FALSE(structureIsCurrent(conn));
+
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(schema::staleViews(conn, reg).isEmpty());
+    EXPECT_TRUE(structureIsCurrent(conn));
+    for (const char* v : {"v_ic_list_bfterm", "v_ic_rep_productraw", "v_ic_rep_beginterm"})
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, productid FROM %1").arg(QLatin1String(v))),
+                  QStringList{QStringLiteral("BF1|PR1")})
+            << v;
+}
+
 // A view made again on demand from the registry's text is current; one made by hand is not.
 TEST_P(ReleaseUpgradeTest, AViewMadeOnDemandIsCurrentAndOneMadeByHandIsNot) {
     const schema::Registry& reg = schema::Registry::instance();

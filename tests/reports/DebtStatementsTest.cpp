@@ -16,6 +16,7 @@
 #include "support/ReportDialogFixture.h"
 #include "widgets/DateBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QRadioButton>
@@ -307,6 +308,28 @@ TEST_P(DebtStatementsTest, AnImpossibleDateRunsNothing) {
     dialog->cmdP2Screen->click();
     EXPECT_FALSE(dialog->lastRunDone());
     EXPECT_TRUE(prompts.join(u'\n').contains(u8("โปรดระบุวันที่เอกสาร..")));
+}
+
+// Both ageing dialogs ask for the as-at date in their own words when it is left empty
+// or holds no date, put the focus on it and run nothing.
+TEST_P(DebtStatementsTest, TheAgeingAsksForItsAsAtDate) {
+    for (const char* form : {"Rep_Ar_AnalysisAge", "Rep_Ap_AnalysisAge"})
+        for (const QString& typed : {DateBox::EmptyText(), QStringLiteral("31/02/2567")}) {
+            SCOPED_TRACE(std::string(form) + " " + typed.toStdString());
+            open(QLatin1String(form));
+            dialog->show();
+            dialog->activateWindow();
+            QApplication::processEvents();
+            DateBox* asAt = dialog->dateBox(QStringLiteral("txtAtDate"), 0);
+            asAt->setText(typed);
+            prompts.clear();
+            promptButtons.clear();
+            dialog->cmdP2Screen->click();
+            EXPECT_FALSE(dialog->lastRunDone());
+            EXPECT_EQ(prompts, QStringList{u8("โปรดระบุ ณ วันที่..")});
+            EXPECT_EQ(promptButtons.value(0), MsgStyle::Information);
+            EXPECT_TRUE(QApplication::focusWidget() == asAt || asAt->isAncestorOf(QApplication::focusWidget()));
+        }
 }
 
 TEST_P(DebtStatementsTest, ZeroBalancesShowWhenAskedFor) {

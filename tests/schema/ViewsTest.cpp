@@ -69,6 +69,13 @@ const char* const kExpectedViews[] = {"v_sys_adetailuser",
                                       "v_ic_caltrans",
                                       "v_ic_caladjuststock",
                                       "v_ic_cal",
+                                      "v_ic_list_bfterm",
+                                      "v_ic_list_warehouse",
+                                      "v_ic_list_transdraw",
+                                      "v_ic_list_trans",
+                                      "v_ic_list_adjuststock",
+                                      "v_ic_rep_productraw",
+                                      "v_ic_rep_beginterm",
                                       "v_used_tb_sys_prefix",
                                       "v_used_tb_sys_type_bankbook",
                                       "v_used_tb_sys_bankbook",
@@ -720,6 +727,94 @@ TEST_P(ViewsDb, CostingInputHasOneRowPerLineOfItsOwnKind) {
         }
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM v_ic_cal")), 8);
+}
+
+// The stock listings' quantities: one row per line of each kind with its own words, letter
+// and side, every one of them again in the movement list, and the opening stock report with
+// its unit names and a header without lines.
+TEST_P(ViewsDb, StockListsGiveEachLineItsSide) {
+    createSchema(conn);
+    const auto line = [](const char* docno, const char* column, const QVariant& qty) {
+        return Row{{"docno", docno},  {"productid", "PR1"}, {"unitid", "U1"},
+                   {"storeid", "S1"}, {column, qty},        {"rowitem", 1}};
+    };
+    const auto with = [](Row r, const char* column, const char* value) {
+        r.push_back({QLatin1String(column), QLatin1String(value)});
+        return r;
+    };
+    put("tb_ic_unit", {{"unitid", "U1"}, {"unitname", q("ชิ้น")}});
+    put("tb_ic_beginterm", {{"docno", "BF1"}, {"docdate", QDate(2024, 1, 1)}, {"description", "open"}});
+    put("tb_ic_beginterm", {{"docno", "BF2"}, {"docdate", QDate(2024, 1, 2)}});
+    Row opening = line("BF1", "qty", QVariant::fromValue(*Decimal::parse(QStringLiteral("10.5"))));
+    opening.push_back({QStringLiteral("costperunit"), 4});
+    opening.push_back({QStringLiteral("total"), 42});
+    put("tb_ic_beginterm_sub", opening);
+    for (const char* flag : {"O", "I"}) {
+        const QByteArray issue = QByteArray("IS") + flag, made = QByteArray("FG") + flag;
+        put("tb_ic_transdraw", {{"docno", issue.constData()}, {"flagdraw", flag}, {"docdate", QDate(2024, 2, 1)}});
+        put("tb_ic_transdraw_sub", with(line(issue.constData(), "qty", 3), "flagdraw", flag));
+        put("tb_ic_trans", {{"docno", made.constData()}, {"flagdraw", flag}, {"docdate", QDate(2024, 2, 1)}});
+        put("tb_ic_trans_sub", with(line(made.constData(), "qty", 2), "flagdraw", flag));
+    }
+    for (const char* sign : {"+", "-"}) {
+        put("tb_ic_adjuststock", {{"docno", "AJ1"}, {"doctype", sign}, {"docdate", QDate(2024, 2, 2)}});
+        put("tb_ic_adjuststock_sub", with(line("AJ1", "qty", 1), "doctype", sign));
+    }
+    for (const auto& [doctype, effect] : {std::pair{"PC", "+"}, std::pair{"SC", "-"}, std::pair{"SO", "*"}}) {
+        put("tb_ic_warehouse", {{"docno", "W1"},
+                                {"doctype", doctype},
+                                {"docdate", QDate(2024, 2, 3)},
+                                {"effactstock", effect},
+                                {"description", doctype}});
+        put("tb_ic_warehouse_sub", with(line("W1", "amount", 5), "doctype", doctype));
+    }
+    // The rows as text, the columns named by `amounts` read as numbers.
+    const auto rows = [&](const QString& sql, std::initializer_list<int> amounts) {
+        QStringList out;
+        QSqlQuery r = conn.Query(sql);
+        while (r.next()) {
+            QStringList cells;
+            for (int i = 0; i < r.record().count(); ++i)
+                cells << (r.value(i).isNull() ? QStringLiteral("NULL")
+                          : std::find(amounts.begin(), amounts.end(), i) != amounts.end()
+                              ? decimalFromDb(r.value(i)).toString(2)
+                              : r.value(i).toString());
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    const QStringList want = {
+        q("v_ic_list_bfterm|BF1|A|10.50|0.00|สินค้าคงเหลือยกมา|PR1|U1|S1"),
+        q("v_ic_list_warehouse|W1|APC|5.00|0.00|PC|PR1|U1|S1"),
+        q("v_ic_list_warehouse|W1|SC|0.00|5.00|SC|PR1|U1|S1"),
+        q("v_ic_list_warehouse|W1|SO|0.00|0.00|SO|PR1|U1|S1"),
+        q("v_ic_list_transdraw|ISI|F|3.00|0.00|คืน สินค้า|PR1|U1|S1"),
+        q("v_ic_list_transdraw|ISO|E|0.00|3.00|เบิก สินค้า|PR1|U1|S1"),
+        q("v_ic_list_trans|FGI|C|2.00|0.00|รับ สินค้าสำเร็จรูป|PR1|U1|S1"),
+        q("v_ic_list_trans|FGO|D|0.00|2.00|คืน สินค้าสำเร็จรูป|PR1|U1|S1"),
+        q("v_ic_list_adjuststock|AJ1|A|1.00|0.00|ปรับปรุงสินค้า เพิ่ม|PR1|U1|S1"),
+        q("v_ic_list_adjuststock|AJ1|Z|0.00|1.00|ปรับปรุงสินค้า ลด|PR1|U1|S1"),
+    };
+    QStringList got, movement;
+    for (const char* v :
+         {"v_ic_list_bfterm", "v_ic_list_warehouse", "v_ic_list_transdraw", "v_ic_list_trans", "v_ic_list_adjuststock"})
+        got << rows(QStringLiteral("SELECT '%1', docno, doctype, sumin, sumout, description, ProductID, unitid, "
+                                   "storeid FROM %1 ORDER BY docno, doctype")
+                        .arg(QLatin1String(v)),
+                    {3, 4});
+    EXPECT_EQ(got, want);
+    // The movement list holds every one of them, without the store.
+    for (const QString& row : want) movement << row.section(QLatin1Char('|'), 1, 7);
+    std::sort(movement.begin(), movement.end());
+    EXPECT_EQ(rows(QStringLiteral("SELECT docno, doctype, sumin, sumout, description, productid, unitid FROM "
+                                  "v_ic_rep_productraw ORDER BY docno, doctype"),
+                   {2, 3}),
+              movement);
+    EXPECT_EQ(rows(QStringLiteral("SELECT docno, description, ProductID, qty, costperunit, total, unitname, rowitem "
+                                  "FROM v_ic_rep_beginterm ORDER BY docno"),
+                   {3, 4, 5}),
+              (QStringList{q("BF1|open|PR1|10.50|4.00|42.00|ชิ้น|1"),
+                           QStringLiteral("BF2|NULL|NULL|NULL|NULL|NULL|NULL|NULL")}));
 }
 
 // The address views: Thai words by default, English words for thaieng "E", Bangkok words

@@ -3,15 +3,18 @@
 // voucher, the transfers and cheques) shows at least eight rows, scrolled into view with
 // the window's body when the window is too low; on a 1920x1080 screen the grids grow.
 #include "bank/BankWindows.h"
+#include "core/Utf8.h"
 #include "debts/DebtWindows.h"
 #include "documents/cheques/ChequeResultKinds.h"
 #include "documents/debts/DebtKinds.h"
 #include "documents/debts/Settlement.h"
 #include "documents/orders/OrderKinds.h"
+#include "documents/otherincome/OtherIncomeExpenseKinds.h"
 #include "documents/stock/StockCount.h"
 #include "documents/stock/StockKinds.h"
 #include "documents/trading/TradingKinds.h"
 #include "forms/DocumentForm.h"
+#include "ledger/LedgerWindows.h"
 #include "session/MenuRegistry.h"
 #include "stock/StockWindows.h"
 #include "support/CompanyDbFixture.h"
@@ -22,6 +25,9 @@
 #include "widgets/TallyField.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollArea>
@@ -102,7 +108,22 @@ protected:
         registerStockWindows();
         registerDebtWindows();
         registerBankWindows();
+        registerLedgerWindows();
         openCompany();
+    }
+
+    // The registered window in the area, sized to it as the main window sizes a child.
+    static QWidget* placeIn(QMdiArea& area, const QString& window, const QSize& room) {
+        area.resize(room);
+        area.show();
+        const WindowFactory factory = windowFactory(window);
+        QWidget* w = factory ? factory() : nullptr;
+        if (!w) return nullptr;
+        QMdiSubWindow* sub = area.addSubWindow(w);
+        sub->show();
+        sub->resize(area.viewport()->size());
+        QApplication::processEvents();
+        return w;
     }
 
     // The smallest number of rows any grid of the window shows at the room's size, with
@@ -289,6 +310,76 @@ TEST_P(DocumentWindowSizeTest, MoneyWindowsShowTenLinesWithTheirTotalsAt1366) {
         EXPECT_GE(boxes.size(), c.boxes.size() + 1);
         for (QWidget* box : boxes) EXPECT_TRUE(seen(f, box, box->rect())) << box->objectName().toStdString();
         delete sub;
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u", ").toStdString();
+}
+
+// At 1366x768 every trading window shows a company's name beside its code whole, and the
+// boxes of its payment page lie in its view without a scroll.
+TEST_P(DocumentWindowSizeTest, TradingNamesAndPaymentsShowWholeAt1366) {
+    const QString name = u8("บริษัท ช้างทอง จำกัด");
+    for (const TradingFormKind& k : tradingFormKinds()) {
+        SCOPED_TRACE(tradingKind(k.kind).windowName.toStdString());
+        QMdiArea area;
+        auto* f = qobject_cast<TradingDocumentForm*>(placeIn(area, tradingKind(k.kind).windowName, kRoom1366));
+        ASSERT_NE(f, nullptr);
+        f->lblPersonname->setText(name);
+        QApplication::processEvents();
+        EXPECT_GE(f->lblPersonname->contentsRect().width(), f->lblPersonname->fontMetrics().horizontalAdvance(name));
+        const int payment = f->pageIndex(InnerPage::Payment);
+        if (payment >= 0 && f->innerTabs->isTabEnabled(payment)) {
+            f->innerTabs->setCurrentIndex(payment);
+            QApplication::processEvents();
+            auto* scroll = f->findChild<QScrollArea*>(QStringLiteral("fraBodyScroll"));
+            ASSERT_NE(scroll, nullptr);
+            const QRect view(scroll->viewport()->mapTo(f, QPoint()), scroll->viewport()->size());
+            int boxes = 0;
+            for (TallyField* box : f->innerTabs->widget(payment)->findChildren<TallyField*>()) {
+                if (!box->isVisible()) continue;
+                ++boxes;
+                const QRect at(box->mapTo(f, QPoint()), box->size());
+                EXPECT_TRUE(view.contains(at)) << box->objectName().toStdString() << " at " << at.y() << "+"
+                                               << at.height() << " in " << view.y() << "+" << view.height();
+            }
+            EXPECT_GE(boxes, 6);
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u", ").toStdString();
+}
+
+// At 1366x768 no caption of a document window's header runs into a box: each shows its
+// text whole and keeps clear of every box beside it.
+TEST_P(DocumentWindowSizeTest, HeaderCaptionsKeepClearOfTheirBoxesAt1366) {
+    QStringList windows;
+    for (const TradingFormKind& f : tradingFormKinds()) windows << tradingKind(f.kind).windowName;
+    for (const OrderKindRow& k : orderKinds()) windows << k.windowName;
+    for (const OtherKindRow& k : otherKinds()) windows << k.windowName;
+    for (const QString& window : windows) {
+        SCOPED_TRACE(window.toStdString());
+        QMdiArea area;
+        QWidget* f = placeIn(area, window, kRoom1366);
+        ASSERT_NE(f, nullptr);
+        const auto at = [f](const QWidget* w) { return QRect(w->mapTo(f, QPoint()), w->size()); };
+        // The header: what stands above the first page of tabs.
+        int headerEnd = f->height();
+        for (const QTabWidget* t : f->findChildren<QTabWidget*>())
+            if (t->isVisible()) headerEnd = std::min(headerEnd, at(t).top());
+        ASSERT_LT(headerEnd, f->height());
+        QVector<QWidget*> boxes;
+        for (QWidget* w : f->findChildren<QWidget*>())
+            if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) && w->isVisible() &&
+                at(w).top() < headerEnd)
+                boxes << w;
+        int captions = 0;
+        for (QLabel* l : f->findChildren<QLabel*>()) {
+            if (!l->isVisible() || l->text().isEmpty() || at(l).top() >= headerEnd) continue;
+            ++captions;
+            SCOPED_TRACE(l->text().toStdString());
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width());
+            const QRect clear = at(l).adjusted(-2, 0, 2, 0);
+            for (QWidget* box : boxes) EXPECT_FALSE(clear.intersects(at(box))) << box->objectName().toStdString();
+        }
+        EXPECT_GE(captions, 6);
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u", ").toStdString();
 }

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -232,6 +233,21 @@ TEST_P(TransferWindowTest, RowsAreFilledByTheEditingControls) {
     EXPECT_TRUE(w->isVisible());
     QTest::mouseClick(w->cmdClose, Qt::LeftButton);
     EXPECT_FALSE(w->isVisible());
+}
+
+// The result list's columns as wide as the window draws them, and the window centred on the
+// screen and then raised by 100 twips, within the screen.
+TEST_P(TransferWindowTest, TheListsAndTheWindowAreSizedAndPlacedAsDrawn) {
+    auto w = openWindow();
+    QApplication::processEvents();
+    const auto px = [](int twips) { return twips / 15; };
+    EXPECT_EQ(w->ListView2->columnWidth(0), px(4785));
+    EXPECT_EQ(w->ListView2->columnWidth(1), px(900));
+    const QRect area = w->screen()->availableGeometry(), frame = w->frameGeometry();
+    ASSERT_TRUE(area.contains(frame)) << frame.width() << "x" << frame.height();
+    const int raised = qRound(100.0 * w->logicalDpiY() / 1440);
+    EXPECT_NEAR(frame.left(), area.left() + (area.width() - frame.width()) / 2.0, 1);
+    EXPECT_NEAR(frame.top(), area.top() + (area.height() - frame.height()) / 2.0 - raised, 1);
 }
 
 TEST_P(TransferWindowTest, TheSavedSetup) {
