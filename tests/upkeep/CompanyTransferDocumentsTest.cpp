@@ -385,6 +385,62 @@ INSTANTIATE_TRANSFER_PAIR_CASES(CompanyTransferStoppedItemTest,
                                 (QVector<Stopped>{{"D9", true}, {"D9", false}, {"D10", true}, {"D10", false}}),
                                 stoppedName);
 
+// N over the whole range clears the destination's rows of other income and of the ledger in
+// the shared tables first, those of no voucher or document too, and nothing of another
+// module; over a range, and under S and R, they stay. Without links the rows another item
+// brings stay.
+TEST_P(CompanyTransferDocumentsTest, ClearOverTheWholeRangeRemovesTheModulesRowsOfNoDocument) {
+    struct Case {
+        const char* item;
+        const char* option;
+        bool whole, link;
+        QStringList gone;
+    };
+    const QStringList sysRows{"X|SYS||O9|T009|S1|P|dst", "J|SYS|GJ|J-O9|", "L|SYS|GJ|J-O9|1", "S|SYS|J-O9"};
+    const QStringList glRows{"X|GL|GJ|V9|T008|S1|P|dst", "C|GL|GJ|V9|Q8", "L|GL|GJ|V9|1"};
+    // The ledger's own step takes the journal copies of an item not run.
+    const QStringList sysJournal{"J|SYS|GJ|J-O9|", "L|SYS|GJ|J-O9|1"};
+    const QVector<Case> cases{
+        {"D9", "N", true, true, sysRows},
+        {"D9", "N", true, false, {"S|SYS|J-O9"}},
+        {"D9", "N", false, true, {}},
+        {"D9", "R", true, true, {}},
+        {"D10", "N", true, true, glRows + sysJournal},
+        {"D10", "N", true, false, QStringList{"L|GL|GJ|V9|1"} + sysJournal},
+        {"D10", "N", false, true, {}},
+        {"D10", "S", true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.option + (c.whole ? " whole" : " range") +
+                     (c.link ? " link" : " no link"));
+        empty();
+        dst().Execute("DELETE FROM tb_gl_trans2plm");
+        // Of no document: other income's tax row, journal copy and staged voucher; the
+        // ledger's tax row, cheque and a line of no voucher.
+        taxRow(dst(), "SYS", "", "O9", "T009", "S1", "P", "2023-01-10", "dst");
+        putRow(dst(), "tb_gl_trans", {{"apprecord", "SYS"}, {"bookid", "GJ"}, {"docno", "J-O9"}});
+        putRow(dst(), "tb_gl_transsub", {{"apprecord", "SYS"}, {"bookid", "GJ"}, {"docno", "J-O9"}, {"rowitem", 1}});
+        putRow(dst(), "tb_gl_trans2plm",
+               {{"app_rec", "SYS"}, {"doctype", "X"}, {"docno_ref", "O9"}, {"bookid", "GJ"}, {"docno", "J-O9"}});
+        taxRow(dst(), "GL", "GJ", "V9", "T008", "S1", "P", "2023-01-10", "dst");
+        cheque(dst(), "GL", "GJ", "V9", "Q8");
+        putRow(dst(), "tb_gl_transsub", {{"apprecord", "GL"}, {"bookid", "GJ"}, {"docno", "V9"}, {"rowitem", 1}});
+        // Another module's.
+        taxRow(dst(), "PUR", "", "P1", "T001", "S2", "P", "2023-01-10", "dst");
+        cheque(dst(), "AP", "", "P1", "Q5");
+        auto all = [&] { return sorted(state() + destRows("S", "SELECT app_rec, docno FROM tb_gl_trans2plm")); };
+        QStringList expected;
+        for (const QString& r : all())
+            if (!c.gone.contains(r)) expected << r;
+        const QVector<ItemOutcome> out =
+            c.whole ? runItems({{c.item, c.option}}, c.link)
+                    : runItems({{c.item, c.option}}, c.link, QDate(2023, 1, 1), QDate(2023, 12, 31));
+        const int at = QString::fromLatin1(c.item) == QLatin1String("D9") ? 8 : 9;
+        ASSERT_EQ(out[at].status, ItemOutcome::Status::Copied) << out[at].text().toStdString();
+        EXPECT_EQ(all(), expected);
+    }
+}
+
 // The book of every voucher written moves its counter past the numbers it now holds.
 TEST_P(CompanyTransferDocumentsTest, TheLedgerMovesItsBooksCounters) {
     empty();

@@ -940,6 +940,7 @@ void CompanyTransfer::copyItem(const TransferRow& row, Option option, const QVec
     // The item's own transaction within the run's: it stands or goes whole.
     Transaction tx(m_dest);
     m_statisticsSeen.clear();
+    if (option == Option::Clear && !row.from && !row.to && m_catchUp.isEmpty()) clearModuleRows(row.key, link);
     for (const TransferStep* s : steps) {
         current = s;
         m_run.checkCancel();
@@ -956,6 +957,18 @@ void CompanyTransfer::copyItem(const TransferRow& row, Option option, const QVec
     // A cancel asked during the last step still takes the item back.
     m_run.checkCancel();
     tx.commit();
+}
+
+// N over the whole range: the destination's rows of the item's module in the shared tables go
+// first, those that belong to no document with them. Rows another item brings without links
+// stay to it.
+void CompanyTransfer::clearModuleRows(const QString& item, bool link) {
+    const ItemCleanUp& c = cleanUpOf(item);
+    for (const ModuleRows& r : c.rows)
+        if (link || !r.onlyWithLink) {
+            m_dest.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(r.table, r.column), {c.module});
+            m_run.checkCancel();
+        }
 }
 
 // The rows of shared tables a committed item left to a later item that did not commit are

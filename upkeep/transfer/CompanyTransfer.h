@@ -109,6 +109,8 @@ private:
     // names the step under way. A cancel seen up to the commit throws RunCancel.
     void copyItem(const TransferRow& row, Option option, const QVector<const TransferStep*>& steps, bool link,
                   ItemOutcome& o, const TransferStep*& current);
+    // N over the whole range: the item's module rows of the shared tables, before its steps.
+    void clearModuleRows(const QString& item, bool link);
     // After the items: the rows a committed item left to an item that did not commit.
     void catchUp(const QVector<TransferRow>& rows, bool link, QVector<ItemOutcome>& out);
     // Gathers the planner's statistics of each table (with the columns the deletes join it
