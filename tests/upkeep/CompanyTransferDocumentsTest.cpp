@@ -381,6 +381,28 @@ TEST_P(CompanyTransferStoppedItemTest, RowsLeftToAnItemThatDoesNotCommitFollowTh
     }
 }
 
+// Where the item that left the rows cannot copy them after all, its line names the item
+// they were left to, and nothing of them is written.
+TEST_P(CompanyTransferDocumentsTest, RowsThatCouldNotFollowAreNamedOnTheLine) {
+    empty();
+    taxRow(src(), "GL", "GJ", "V1", "T001", "S1", "P", "2024-03-10", "src");
+    taxRow(src(), "PUR", "", "P1", "T002", "S1", "P", "2024-03-10", "src");
+    const QStringList before = state();
+    int told = 0;
+    stepDone = [&](const QString& at) {
+        if (at == QLatin1String("uf_transfer_tb_gl_trans")) throw SvError(5, QStringLiteral("ขัดข้องทดสอบ"));
+        if (at == QLatin1String("uf_transfer_tb_vat_doctax") && ++told == 2)
+            throw SvError(5, QStringLiteral("ขัดข้องทดสอบ"));
+    };
+    const QVector<ItemOutcome> out = runItems({{"D8", "S"}, {"D10", "N"}}, true);
+    ASSERT_EQ(out[7].status, ItemOutcome::Status::Copied);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(out[7].leftOut, QStringList{transferResultText(QStringLiteral("D10"))});
+    EXPECT_TRUE(out[7].text().contains(transferResultText(QStringLiteral("D10")))) << out[7].text().toStdString();
+    EXPECT_EQ(out[7].count, 1);
+    EXPECT_EQ(state(), sorted(before + QStringList{"X|PUR||P1|T002|S1|P|src"}));
+}
+
 INSTANTIATE_TRANSFER_PAIR_CASES(CompanyTransferStoppedItemTest,
                                 (QVector<Stopped>{{"D9", true}, {"D9", false}, {"D10", true}, {"D10", false}}),
                                 stoppedName);
