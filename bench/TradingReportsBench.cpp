@@ -302,8 +302,8 @@ FirstPage firstPageAndBareRows(BenchDatabase& db, Connection& conn,
     if (bare->engine() == DbEngine::PostgreSQL) bare->Execute(QStringLiteral("SET join_collapse_limit = 1"));
     QVector<rpt::ReportQuery> kinds = reports::netSalesByDateKinds(conn.dialect(), rpt::ReportParams(), side);
     for (rpt::ReportQuery& k : kinds) k.sql += QStringLiteral(" LIMIT %1").arg(kRows);
-    const auto before = [engine = bare->engine()](const QVariant& a, const QVariant& b) {
-        return reports::netKindDateBefore(engine, a, b);
+    const auto before = [&d = bare->dialect()](const QVariant& a, const QVariant& b) {
+        return reports::netKindDateBefore(d, a, b);
     };
     // Drawn in the report's bands, as the preview's page prints them, until the page is full.
     const BareNetLineBands bands(printed.layout, printed.margins.left, side);

@@ -83,6 +83,14 @@ bool File::open(const QString& path, QString* error) {
         *error = QStringLiteral("ไฟล์ %1 ไม่ใช่ฐานข้อมูล Access").arg(path);
         return false;
     }
+    // A file cut short: its last page is not whole, and rows past the cut would read as NULLs.
+    const qint64 size = QFileInfo(path).size();
+    if (mdb->fmt->pg_size <= 0 || size % mdb->fmt->pg_size != 0) {
+        mdb_close(mdb);
+        *error = QStringLiteral("ไฟล์ %1 ไม่ครบ (ขนาด %2 ไบต์ ไม่เต็มหน้าสุดท้าย) ไฟล์อาจเสียหาย").arg(path).arg(size);
+        return false;
+    }
+    m_pages = size / mdb->fmt->pg_size;
     if (!mdb_read_catalog(mdb, MDB_TABLE)) {
         mdb_close(mdb);
         *error = QStringLiteral("อ่านรายการตารางของไฟล์ %1 ไม่ได้").arg(path);
@@ -145,7 +153,9 @@ std::unique_ptr<Table> File::read(const QString& table, const QStringList& colum
     }
     if (!found) fail(QStringLiteral("ไม่พบตาราง %1 ในไฟล์").arg(table));
     MdbTableDef* def = mdb_read_table(found);
-    if (!def) fail(QStringLiteral("อ่านตาราง %1 ไม่ได้").arg(table));
+    if (!def)
+        fail(qint64(found->table_pg) >= m_pages ? QStringLiteral("ตาราง %1 อยู่เลยท้ายไฟล์ ไฟล์อาจเสียหาย").arg(table)
+                                                : QStringLiteral("อ่านตาราง %1 ไม่ได้").arg(table));
     std::unique_ptr<Table> t(new Table);
     t->m_table = def;
     t->m_name = QString::fromUtf8(found->object_name);
@@ -154,6 +164,7 @@ std::unique_ptr<Table> File::read(const QString& table, const QStringList& colum
     mdb_rewind_table(def);
     t->m_rows = def->num_rows;
     t->m_read = 0;
+    t->m_pages = m_pages;
     Table::Bound& b = *t->m_bound;
     b.buffers.resize(columns.size());
     b.lengths.assign(columns.size(), 0);
@@ -206,6 +217,15 @@ bool Table::fetch() {
             if (!mdb_read_next_dpg(def)) return false;
         }
         const unsigned slot = def->cur_row++;
+        // A page past the file's end reads as zeros: a row there is a cut, not a row of NULLs.
+        if (qint64(def->cur_phys_pg) >= m_pages)
+            throw SvError(SvError::BadFileName,
+                          QStringLiteral("ตาราง %1 แถวที่ %2 อยู่เลยท้ายไฟล์ (ตารางมี %3 แถว อ่านได้ %4 แถว) ไฟล์อาจเสียหาย")
+                              .arg(m_name)
+                              .arg(m_read + 1)
+                              .arg(m_rows)
+                              .arg(m_read),
+                          QStringLiteral("AccessFile"));
         if (mdb_read_row(def, slot)) return true;
         int start = 0;
         size_t size = 0;

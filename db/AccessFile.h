@@ -53,7 +53,7 @@ public:
     File& operator=(const File&) = delete;
 
     // Opens the file read-only; false with the reason in *error (a path that names no
-    // file, a file that is no Access database).
+    // file, a file that is no Access database, a file cut short).
     bool open(const QString& path, QString* error);
     bool isOpen() const { return m_mdb != nullptr; }
     void close();
@@ -69,6 +69,7 @@ public:
 
 private:
     void* m_mdb = nullptr;  // MdbHandle
+    qint64 m_pages = 0;     // whole pages in the open file
 };
 
 // Rows of one table read forward; valid while its file is open.
@@ -100,6 +101,7 @@ private:
     QVector<QVariant> m_values;
     qint64 m_rows = 0;
     qint64 m_read = 0;        // rows given so far
+    qint64 m_pages = 0;       // whole pages in the file
     void* m_table = nullptr;  // MdbTableDef
     struct Bound;
     std::unique_ptr<Bound> m_bound;

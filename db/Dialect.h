@@ -245,6 +245,22 @@ public:
     virtual bool bulkLoadTakesStoredValues() const { return false; }
     // Whether one text without parameters may hold several statements, run in one round trip.
     virtual bool runsStatementLists() const { return false; }
+    // Whether one statement may hold several writes as the parts of a WITH, reading one
+    // snapshot, and a DELETE may give back the rows it removed (RETURNING): the writes of
+    // a posting in one round trip (PostgreSQL). Else each goes as a statement of its own.
+    virtual bool writesInParts() const { return false; }
+    // What CREATE INDEX says after the table for an index only ever probed by equality
+    // (" USING hash"); empty where the engine's ordered index serves as well.
+    virtual QString hashIndexMethod() const { return QString(); }
+    // The text the database keeps of a view, by its name (one parameter); no row without one.
+    virtual QString viewTextSql() const = 0;
+    // Whether dates are kept as their text (SQLite): read back untyped, and ordered as the
+    // text is stored (CAST AS BLOB), NULL first; else typed by the engine, NULL last.
+    virtual bool keepsDatesAsText() const { return false; }
+    // Whether an open read holds the connection until it ends (PostgreSQL's driver: the
+    // next statement would end it), so a long read goes by a cursor of its own and other
+    // work waits; else a read is a statement kept prepared beside others (SQLite).
+    virtual bool readsHoldConnection() const { return false; }
     // While the guard lives, rows written on the connection are not checked again against
     // the CHECK constraints of the tables made by exactly these statements (a table's
     // CREATE TABLE text, by its name in lower case): their values were checked against

@@ -522,6 +522,10 @@ public:
     }
     bool lateralJoins() const override { return true; }
     bool runsStatementLists() const override { return true; }
+    bool writesInParts() const override { return true; }
+    bool readsHoldConnection() const override { return true; }
+    QString hashIndexMethod() const override { return QStringLiteral(" USING hash"); }
+    QString viewTextSql() const override { return QStringLiteral("SELECT pg_get_viewdef(CAST(lower(?) AS regclass))"); }
     QString indexOrderTiebreak(const QString&) const override { return QString(); }
     int maxBoundParameters() const override { return 65535; }
     int maxInsertRows() const override { return 512; }

@@ -582,6 +582,10 @@ public:
     }
     QString lockRowsOfClause(const QString&) const override { return QString(); }
     bool groupsSumsBeforeJoin() const override { return false; }
+    bool keepsDatesAsText() const override { return true; }
+    QString viewTextSql() const override {
+        return QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND lower(name) = lower(?)");
+    }
     QString bytewiseText(const QString& expr) const override { return expr; }
     QString storedText(const QString& expr) const override { return expr; }
     bool lateralJoins() const override { return false; }

@@ -24,7 +24,7 @@ namespace {
 
 // Whether the kinds' removals and a document's own can run as parts of one statement.
 bool oneStatement(const Connection& conn, const PostingKinds& kinds) {
-    return conn.engine() == DbEngine::PostgreSQL && !kinds.debtParty && !kinds.stockMovement;
+    return conn.dialect().writesInParts() && !kinds.debtParty && !kinds.stockMovement;
 }
 
 // The kinds' removals followed by `then`, as parts of one statement.

@@ -6,7 +6,10 @@
 #include <QDateTime>
 #include <QSqlQuery>
 
+#include <map>
+#include <mutex>
 #include <stdexcept>
+#include <utility>
 
 namespace postings {
 
@@ -75,12 +78,14 @@ QString ownVouchersQuery(const Dialect& d, bool inBook) {
         .arg(inBook ? QStringLiteral(" AND h.bookid = ?") : QString(), d.indexOrderTiebreak(QStringLiteral("h")));
 }
 
-const QString& ownVouchersQuery(DbEngine engine, bool inBook) {
-    static const QString queries[2][2] = {
-        {ownVouchersQuery(dialectFor(DbEngine::SQLite), false), ownVouchersQuery(dialectFor(DbEngine::SQLite), true)},
-        {ownVouchersQuery(dialectFor(DbEngine::PostgreSQL), false),
-         ownVouchersQuery(dialectFor(DbEngine::PostgreSQL), true)}};
-    return queries[engine == DbEngine::PostgreSQL ? 1 : 0][inBook ? 1 : 0];
+// Made once for each dialect (one object each for the program's life).
+const QString& keptOwnVouchersQuery(const Dialect& d, bool inBook) {
+    static std::mutex guard;
+    static std::map<std::pair<const Dialect*, bool>, QString> made;
+    const std::lock_guard<std::mutex> hold(guard);
+    auto [at, fresh] = made.try_emplace({&d, inBook});
+    if (fresh) at->second = ownVouchersQuery(d, inBook);
+    return at->second;
 }
 
 // Vouchers from the rows of a read of headers joined to their lines: book, branch, date,
@@ -153,7 +158,7 @@ void StagedVoucherWriter::write(const PostingSource& source, const StagedVoucher
                              source.kind};
     }
     constexpr int kLinesWithHeader = 64;
-    if (m_conn.engine() == DbEngine::PostgreSQL && !rows.isEmpty() && rows.size() <= kLinesWithHeader) {
+    if (m_conn.dialect().writesInParts() && !rows.isEmpty() && rows.size() <= kLinesWithHeader) {
         // The header and its lines in one statement, one round trip.
         const QString group = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         QString sql =
@@ -178,7 +183,7 @@ QVector<StagedVoucher> StagedVoucherWriter::find(const PostingSource& source) {
     const bool inBook = !source.book.isEmpty();
     QVariantList params{source.module, source.kind, source.docno};
     if (inBook) params << source.book;
-    QVector<StagedVoucher> vouchers = readVouchers(m_conn, ownVouchersQuery(m_conn.engine(), inBook), params);
+    QVector<StagedVoucher> vouchers = readVouchers(m_conn, keptOwnVouchersQuery(m_conn.dialect(), inBook), params);
     if (!vouchers.isEmpty()) return vouchers;
     // None of its own: the rows stored before the source was kept ('') belong to its
     // number, a voucher's lines being the rows of its book.
@@ -195,7 +200,8 @@ QVector<StagedVoucher> StagedVoucherWriter::find(const PostingSource& source) {
 
 QVector<SqlPart> StagedVoucherWriter::removalParts(const PostingSource& source) const {
     requireSource(source);
-    if (m_conn.engine() != DbEngine::PostgreSQL) throw std::logic_error("a removal in parts is made on PostgreSQL");
+    if (!m_conn.dialect().writesInParts())
+        throw std::logic_error("a removal in parts is made where writes go in parts");
     QVariantList copyParams, params;
     const QString copies = unpostedCopies(source, QStringLiteral("j"), copyParams);
     return {
@@ -214,7 +220,7 @@ void StagedVoucherWriter::remove(const PostingSource& source) {
     requireTransaction(m_conn);
     // The journal's unposted copies of the vouchers go with them: the next transfer brings
     // the document's voucher as it is now, and no posting run meets the old one.
-    if (m_conn.engine() == DbEngine::PostgreSQL) {
+    if (m_conn.dialect().writesInParts()) {
         // One statement, one round trip: its parts read the same snapshot, so the copies are
         // still found through the staged rows deleted beside them.
         const QVector<SqlPart> parts = removalParts(source);

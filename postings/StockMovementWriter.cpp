@@ -75,7 +75,7 @@ void StockMovementWriter::remove(const PostingSource& source) {
     const QString header = QStringLiteral("DELETE FROM tb_ic_warehouse WHERE docno = ? AND doctype = ?");
     const QString lines = QStringLiteral("DELETE FROM tb_ic_warehouse_sub WHERE docno = ? AND doctype = ?");
     // On the server both in one round trip: the two deletes touch different tables.
-    if (m_conn.engine() == DbEngine::PostgreSQL) {
+    if (m_conn.dialect().writesInParts()) {
         m_conn.ExecuteReused(QStringLiteral("WITH h AS (") + header + QStringLiteral(") ") + lines,
                              {source.docno, source.kind, source.docno, source.kind});
         return;

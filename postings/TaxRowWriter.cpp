@@ -24,7 +24,7 @@ QHash<QString, TaxRowWriter::StoredPeriod> TaxRowWriter::removeStored(const Post
     QHash<QString, StoredPeriod> out;
     const QString columns = QStringLiteral("taxno, personid, statustax, taxdate, taxmonth, taxyear");
     // On PostgreSQL the rows are read as they are removed, in one round trip.
-    const bool taking = m_conn.engine() == DbEngine::PostgreSQL;
+    const bool taking = m_conn.dialect().writesInParts();
     {
         ReusedQuery q = taking ? kRows.take(m_conn, columns, source) : kRows.select(m_conn, columns, source);
         while (q->next())

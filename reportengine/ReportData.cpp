@@ -102,7 +102,7 @@ QString withLiterals(Connection& conn, const QString& sql, const QVariantList& v
 // PostgreSQL sends the rows of a statement one at a time only when the statement is not
 // a prepared one: the values are then written into its text.
 ReportQuery streamedQuery(Connection& conn, const ReportQuery& query) {
-    if (conn.engine() != DbEngine::PostgreSQL || query.values.isEmpty()) return query;
+    if (!conn.dialect().readsHoldConnection() || query.values.isEmpty()) return query;
     const QString sql = withLiterals(conn, query.sql, query.values);
     if (sql.isEmpty()) return query;
     ReportQuery q = query;
@@ -118,7 +118,7 @@ QueryRows::QueryRows(Connection& conn, const ReportQuery& query, ReadFor purpose
     if (query.merge) m_merge = query.merge();
     // A merge may read more of the query's rows than it gives.
     m_firstBatch = !m_merge ? firstRows : m_merge->firstRead(firstRows);
-    if (conn.engine() == DbEngine::SQLite) {
+    if (!conn.dialect().readsHoldConnection()) {
         m_kept = std::make_unique<ReusedQuery>(conn.QueryReused(query.sql, query.values));
         m_query = &**m_kept;
     } else {
@@ -140,10 +140,10 @@ QueryRows::QueryRows(Connection& conn, const ReportQuery& query, ReadFor purpose
         setColumns(queryColumns);
     }
     // SQLite gives its stored dates back as text; the other engine types them itself.
-    if (conn.engine() == DbEngine::SQLite) m_dates.assign(m_queryColumns, DateColumn::Unknown);
+    if (conn.dialect().keepsDatesAsText()) m_dates.assign(m_queryColumns, DateColumn::Unknown);
     // A PostgreSQL read would end at the next statement of the connection: idle-time work
     // waits while it is open.
-    if (conn.engine() == DbEngine::PostgreSQL) {
+    if (conn.dialect().readsHoldConnection()) {
         conn.beginLongRead();
         m_holdsRead = true;
     }

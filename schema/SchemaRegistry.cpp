@@ -242,9 +242,8 @@ QString Registry::createIndexSql(const SearchIndex& i, const Dialect& d) const {
     QStringList parts;
     if (!i.column.isEmpty()) parts << d.textSortKey(i.column);
     parts << i.keyColumns;
-    const bool hash = i.hashed && d.engine() == DbEngine::PostgreSQL;
     return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2%3 (%4)%5")
-        .arg(i.name, i.table, hash ? QStringLiteral(" USING hash") : QString(), parts.join(QStringLiteral(", ")),
+        .arg(i.name, i.table, i.hashed ? d.hashIndexMethod() : QString(), parts.join(QStringLiteral(", ")),
              d.sortKeyIndexSuffix(carriedColumns(i, d)));
 }
 

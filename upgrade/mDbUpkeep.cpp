@@ -132,11 +132,7 @@ const char* const kRefreshedUsedViews[] = {"v_used_tb_gl_accchart", "v_used_tb_i
 // The text the database keeps of a view; empty when it has none.
 QString storedViewText(Connection& conn, const QString& name) {
     if (!conn.ViewExists(name)) return QString();
-    if (conn.dialect().engine() == DbEngine::PostgreSQL)
-        return conn.Scalar(QStringLiteral("SELECT pg_get_viewdef(CAST(? AS regclass))"), {name.toLower()}).toString();
-    return conn
-        .Scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND lower(name) = lower(?)"), {name})
-        .toString();
+    return conn.Scalar(conn.dialect().viewTextSql(), {name}).toString();
 }
 
 // The view as stored reads every table that the registry's text reads.

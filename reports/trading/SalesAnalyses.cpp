@@ -642,7 +642,7 @@ private:
     }
 
     bool before(const QVector<QVariant>& a, const QVector<QVariant>& b) const {
-        return netKindDateBefore(m_conn->engine(), a[m_key], b[m_key]);
+        return netKindDateBefore(m_conn->dialect(), a[m_key], b[m_key]);
     }
 
     QVector<ReportQuery> m_further;
@@ -669,8 +669,8 @@ ReportQuery netSalesByDateQuery(const Dialect& d, const ReportParams& p, Side si
 
 }  // namespace
 
-bool netKindDateBefore(DbEngine engine, const QVariant& a, const QVariant& b) {
-    const bool nullsFirst = engine == DbEngine::SQLite;
+bool netKindDateBefore(const Dialect& d, const QVariant& a, const QVariant& b) {
+    const bool nullsFirst = d.keepsDatesAsText();
     if (a.isNull() || b.isNull()) return a.isNull() != b.isNull() && a.isNull() == nullsFirst;
     return nullsFirst ? a.toByteArray() < b.toByteArray() : a.toDate() < b.toDate();
 }
@@ -680,9 +680,8 @@ QVector<ReportQuery> netSalesByDateKinds(const Dialect& d, const ReportParams& p
     QVector<ReportQuery> kinds;
     for (const NetKind& k : netKinds(side)) {
         // The date by which the kinds are merged, on SQLite as stored.
-        const QString dateOrder = d.engine() == DbEngine::SQLite
-                                      ? QStringLiteral(", CAST(v.docdate AS BLOB) AS dateorder")
-                                      : QStringLiteral(", v.docdate AS dateorder");
+        const QString dateOrder = d.keepsDatesAsText() ? QStringLiteral(", CAST(v.docdate AS BLOB) AS dateorder")
+                                                       : QStringLiteral(", v.docdate AS dateorder");
         ReportQuery q = netKindBranch(d, k, side, c, dateOrder);
         q.sql += QStringLiteral(" ORDER BY v.docdate, v.docno, v.productid, v.rowitem");
         kinds << q;

@@ -48,7 +48,7 @@ std::unique_ptr<rpt::Report> makeNetSalesReport(NetSalesKey key, bool summary, c
 QVector<rpt::ReportQuery> netSalesByDateKinds(const Dialect& d, const rpt::ReportParams& p, Side side = Side::Sales);
 // Whether dateorder a comes before b as the engine orders the dates: on SQLite as stored, NULL
 // first; on PostgreSQL as dates, NULL last.
-bool netKindDateBefore(DbEngine engine, const QVariant& a, const QVariant& b);
+bool netKindDateBefore(const Dialect& d, const QVariant& a, const QVariant& b);
 // The view of the side's net lines, one row per document line: v_sal_rep_netsales or
 // v_po_rep_netpurchase.
 QString netLinesView(Side side);

@@ -121,3 +121,61 @@ TEST(AccessFile, ADamagedFileIsRefusedNotReadInPart) {
         }
     }
 }
+
+// A file cut short reads, table by table, every value as the whole file holds it, or is
+// refused as damaged: never with the rows past the cut read as NULLs.
+TEST(AccessFile, AFileCutShortIsRefusedAsDamaged) {
+    struct Case {
+        const char* fixture;
+        double keep;  // the part of the file kept
+        int extra;    // bytes past a page's start: 0 cuts on a page boundary
+    };
+    const Case cases[] = {
+        {"varnok-10k.mdb", 0.5, 100}, {"varnok-10k.mdb", 0.75, 0},          {"varnok-10k.mdb", 0.9, 2048},
+        {"varnok-10k.mdb", 0.98, 1},  {"outside-ledger-small.mdb", 0.9, 0}, {"outside-ledger-small.mdb", 0.95, 700},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " " + std::to_string(c.keep) + " +" + std::to_string(c.extra));
+        const QString path = accessFixture(QString::fromLatin1(c.fixture));
+        if (path.isEmpty()) GTEST_SKIP() << "Access fixture " << c.fixture << " not found";
+        QFile whole(path);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        const qsizetype pages = qsizetype(double(bytes.size()) * c.keep) / 4096;
+        const QString cut = dir.filePath(QStringLiteral("cut.mdb"));
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes.left(pages * 4096 + c.extra));
+        out.close();
+
+        File full, part;
+        QString why;
+        ASSERT_TRUE(full.open(path, &why)) << why.toStdString();
+        if (!part.open(cut, &why)) {
+            EXPECT_TRUE(why.contains(QStringLiteral("เสียหาย"))) << why.toStdString();
+            continue;
+        }
+        bool refused = false;
+        for (const QString& table : full.tables()) {
+            try {
+                const QStringList columns = full.columns(table);
+                auto a = full.read(table, columns);
+                auto b = part.read(table, part.columns(table));
+                qint64 row = 0;
+                while (a->next()) {
+                    ++row;
+                    ASSERT_TRUE(b->next()) << table.toStdString() << " row " << row;
+                    for (int i = 0; i < columns.size(); ++i)
+                        ASSERT_EQ(b->value(i), a->value(i))
+                            << table.toStdString() << " row " << row << " " << columns[i].toStdString();
+                }
+                EXPECT_FALSE(b->next());
+            } catch (const SvError& e) {
+                EXPECT_TRUE(e.description().contains(QStringLiteral("เสียหาย"))) << e.description().toStdString();
+                refused = true;
+            }
+        }
+        EXPECT_TRUE(refused) << "a cut file read whole";
+    }
+}

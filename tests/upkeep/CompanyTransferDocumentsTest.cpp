@@ -58,7 +58,7 @@ void taxRow(Connection& c, const char* module, const char* book, const char* doc
          whose});
 }
 
-class CompanyTransferDocumentsTest : public TransferPairTest {
+class DocumentsFixture : public TransferPairFixture {
 protected:
     void empty() {
         for (Connection* c : {&src(), &dst()})
@@ -87,6 +87,8 @@ protected:
         return out;
     }
 };
+
+using CompanyTransferDocumentsTest = TransferPairTestOf<DocumentsFixture>;
 
 const QDate kMarch1(2024, 3, 1), kMarch31(2024, 3, 31), kJune1(2024, 6, 1), kJune30(2024, 6, 30);
 
@@ -281,7 +283,7 @@ TEST_P(CompanyTransferDocumentsTest, TheTaxRegisterLeavesLinkedRowsToTheirItem) 
 }
 
 // A failure in the journal step or in any of its owned tables takes back the ledger item
-// alone: the tax item before it stands.
+// alone: the tax item before it stands, with the ledger's tax row it had left to that item.
 TEST_P(CompanyTransferDocumentsTest, AFailureInAnOwnedTableTakesBackItsItemOnly) {
     const QString p = QStringLiteral("uf_transfer_tb_gl_trans");
     for (const QString& failing :
@@ -303,7 +305,161 @@ TEST_P(CompanyTransferDocumentsTest, AFailureInAnOwnedTableTakesBackItsItemOnly)
         EXPECT_EQ(out[7].status, ItemOutcome::Status::Copied);
         ASSERT_EQ(out[9].status, ItemOutcome::Status::RolledBack);
         EXPECT_TRUE(out[9].step.contains(p));
-        EXPECT_EQ(state(), sorted(before + QStringList{"X|PUR||P1|T002|S1|P|src"}));
+        EXPECT_EQ(state(), sorted(before + QStringList{"X|PUR||P1|T002|S1|P|src", "X|GL|GJ|V1|T001|S1|P|src"}));
+    }
+}
+
+namespace {
+
+// An item of the run that does not commit: cancelled or failed in its first step.
+struct Stopped {
+    QString item;
+    bool cancelled = false;
+};
+void PrintTo(const Stopped& c, std::ostream* os) { *os << c.item.toStdString() << (c.cancelled ? " cancel" : " fail"); }
+std::string stoppedName(const Stopped& c) { return c.item.toStdString() + (c.cancelled ? "_cancel" : "_fail"); }
+
+using CompanyTransferStoppedItemTest = TransferPairCaseTest<Stopped, DocumentsFixture>;
+
+}  // namespace
+
+// The register and the tax item leave the rows of other income and the ledger to those
+// items; where one of them does not commit, the run ends as a run of the items that did:
+// the rows left to it follow the item that left them, under each option.
+TEST_P(CompanyTransferStoppedItemTest, RowsLeftToAnItemThatDoesNotCommitFollowTheItemThatLeftThem) {
+    const Stopped& c = testCase();
+    auto seed = [&] {
+        empty();
+        voucher(src(), "GL", "GJ", "V1", "2024-03-10", "src", {1});
+        cheque(src(), "GL", "GJ", "V1", "Q1");
+        taxRow(src(), "GL", "GJ", "V1", "T001", "S1", "P", "2024-03-10", "src");
+        taxRow(src(), "SYS", "", "O1", "T003", "S1", "P", "2024-03-11", "src");
+        voucher(dst(), "GL", "GJ", "V7", "2024-03-12", "dst", {1});
+        cheque(dst(), "GL", "GJ", "V7", "Q9");
+        taxRow(dst(), "GL", "GJ", "V7", "T007", "S1", "P", "2024-03-12", "dst");
+        taxRow(dst(), "SYS", "", "O2", "T008", "S1", "P", "2024-03-13", "dst");
+        taxRow(dst(), "SYS", "", "O3", "T009", "S1", "P", "2024-06-13", "dst");  // outside the range
+    };
+    const QStringList items{"D7", "D8", "D9", "D10"};
+    for (const char* option : {"N", "S", "R"}) {
+        SCOPED_TRACE(option);
+        QVector<std::pair<QString, QString>> ticked, completed;
+        for (const QString& i : items) {
+            ticked.append({i, QLatin1String(option)});
+            if (i != c.item && !(c.cancelled && i == QLatin1String("D10")))
+                completed.append({i, QLatin1String(option)});
+        }
+        seed();
+        stepDone = {};
+        runItems(completed, true, kMarch1, kMarch31);
+        const QStringList alone = state();
+
+        seed();
+        std::atomic_bool cancel{false};
+        const QString at = stepsOf(c.item).first().procedure;
+        stepDone = [&](const QString& p) {
+            if (p != at) return;
+            if (!c.cancelled) throw SvError(5, QStringLiteral("ขัดข้องทดสอบ"));
+            cancel = true;
+        };
+        QVector<TransferRow> rows = initialTransferRows();
+        for (TransferRow& r : rows)
+            if (items.contains(r.key)) {
+                r.ticked = true;
+                r.option = QLatin1String(option);
+                r.from = kMarch1;
+                r.to = kMarch31;
+            }
+        const QVector<ItemOutcome> out = runTransfer(rows, true, &cancel);
+        const int stopped = c.item == QLatin1String("D9") ? 8 : 9;
+        EXPECT_EQ(out[stopped].status, c.cancelled ? ItemOutcome::Status::Cancelled : ItemOutcome::Status::RolledBack);
+        for (int i = 6; i < stopped; ++i) {
+            EXPECT_EQ(out[i].status, ItemOutcome::Status::Copied) << i;
+            EXPECT_TRUE(out[i].leftOut.isEmpty()) << out[i].text().toStdString();
+        }
+        EXPECT_EQ(state(), alone);
+    }
+}
+
+// Where the item that left the rows cannot copy them after all, its line names the item
+// they were left to, and nothing of them is written.
+TEST_P(CompanyTransferDocumentsTest, RowsThatCouldNotFollowAreNamedOnTheLine) {
+    empty();
+    taxRow(src(), "GL", "GJ", "V1", "T001", "S1", "P", "2024-03-10", "src");
+    taxRow(src(), "PUR", "", "P1", "T002", "S1", "P", "2024-03-10", "src");
+    const QStringList before = state();
+    int told = 0;
+    stepDone = [&](const QString& at) {
+        if (at == QLatin1String("uf_transfer_tb_gl_trans")) throw SvError(5, QStringLiteral("ขัดข้องทดสอบ"));
+        if (at == QLatin1String("uf_transfer_tb_vat_doctax") && ++told == 2)
+            throw SvError(5, QStringLiteral("ขัดข้องทดสอบ"));
+    };
+    const QVector<ItemOutcome> out = runItems({{"D8", "S"}, {"D10", "N"}}, true);
+    ASSERT_EQ(out[7].status, ItemOutcome::Status::Copied);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(out[7].leftOut, QStringList{transferResultText(QStringLiteral("D10"))});
+    EXPECT_TRUE(out[7].text().contains(transferResultText(QStringLiteral("D10")))) << out[7].text().toStdString();
+    EXPECT_EQ(out[7].count, 1);
+    EXPECT_EQ(state(), sorted(before + QStringList{"X|PUR||P1|T002|S1|P|src"}));
+}
+
+INSTANTIATE_TRANSFER_PAIR_CASES(CompanyTransferStoppedItemTest,
+                                (QVector<Stopped>{{"D9", true}, {"D9", false}, {"D10", true}, {"D10", false}}),
+                                stoppedName);
+
+// N over the whole range clears the destination's rows of other income and of the ledger in
+// the shared tables first, those of no voucher or document too, and nothing of another
+// module; over a range, and under S and R, they stay. Without links the rows another item
+// brings stay.
+TEST_P(CompanyTransferDocumentsTest, ClearOverTheWholeRangeRemovesTheModulesRowsOfNoDocument) {
+    struct Case {
+        const char* item;
+        const char* option;
+        bool whole, link;
+        QStringList gone;
+    };
+    const QStringList sysRows{"X|SYS||O9|T009|S1|P|dst", "J|SYS|GJ|J-O9|", "L|SYS|GJ|J-O9|1", "S|SYS|J-O9"};
+    const QStringList glRows{"X|GL|GJ|V9|T008|S1|P|dst", "C|GL|GJ|V9|Q8", "L|GL|GJ|V9|1"};
+    // The ledger's own step takes the journal copies of an item not run.
+    const QStringList sysJournal{"J|SYS|GJ|J-O9|", "L|SYS|GJ|J-O9|1"};
+    const QVector<Case> cases{
+        {"D9", "N", true, true, sysRows},
+        {"D9", "N", true, false, {"S|SYS|J-O9"}},
+        {"D9", "N", false, true, {}},
+        {"D9", "R", true, true, {}},
+        {"D10", "N", true, true, glRows + sysJournal},
+        {"D10", "N", true, false, QStringList{"L|GL|GJ|V9|1"} + sysJournal},
+        {"D10", "N", false, true, {}},
+        {"D10", "S", true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.option + (c.whole ? " whole" : " range") +
+                     (c.link ? " link" : " no link"));
+        empty();
+        dst().Execute("DELETE FROM tb_gl_trans2plm");
+        // Of no document: other income's tax row, journal copy and staged voucher; the
+        // ledger's tax row, cheque and a line of no voucher.
+        taxRow(dst(), "SYS", "", "O9", "T009", "S1", "P", "2023-01-10", "dst");
+        putRow(dst(), "tb_gl_trans", {{"apprecord", "SYS"}, {"bookid", "GJ"}, {"docno", "J-O9"}});
+        putRow(dst(), "tb_gl_transsub", {{"apprecord", "SYS"}, {"bookid", "GJ"}, {"docno", "J-O9"}, {"rowitem", 1}});
+        putRow(dst(), "tb_gl_trans2plm",
+               {{"app_rec", "SYS"}, {"doctype", "X"}, {"docno_ref", "O9"}, {"bookid", "GJ"}, {"docno", "J-O9"}});
+        taxRow(dst(), "GL", "GJ", "V9", "T008", "S1", "P", "2023-01-10", "dst");
+        cheque(dst(), "GL", "GJ", "V9", "Q8");
+        putRow(dst(), "tb_gl_transsub", {{"apprecord", "GL"}, {"bookid", "GJ"}, {"docno", "V9"}, {"rowitem", 1}});
+        // Another module's.
+        taxRow(dst(), "PUR", "", "P1", "T001", "S2", "P", "2023-01-10", "dst");
+        cheque(dst(), "AP", "", "P1", "Q5");
+        auto all = [&] { return sorted(state() + destRows("S", "SELECT app_rec, docno FROM tb_gl_trans2plm")); };
+        QStringList expected;
+        for (const QString& r : all())
+            if (!c.gone.contains(r)) expected << r;
+        const QVector<ItemOutcome> out =
+            c.whole ? runItems({{c.item, c.option}}, c.link)
+                    : runItems({{c.item, c.option}}, c.link, QDate(2023, 1, 1), QDate(2023, 12, 31));
+        const int at = QString::fromLatin1(c.item) == QLatin1String("D9") ? 8 : 9;
+        ASSERT_EQ(out[at].status, ItemOutcome::Status::Copied) << out[at].text().toStdString();
+        EXPECT_EQ(all(), expected);
     }
 }
 

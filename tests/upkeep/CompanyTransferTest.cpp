@@ -377,6 +377,28 @@ TEST_P(CompanyTransferTest, ATakenBackItemCountsNoRows) {
     }
 }
 
+// A cancel asked while the item's last step writes still takes the item back, under each
+// option: the item is not told as copied and leaves nothing.
+TEST_P(CompanyTransferTest, ACancelInTheLastStepTakesTheItemBack) {
+    seed(true);
+    const QMap<QString, QStringList> before = destination();
+    for (const char* option : {"N", "S", "R"}) {
+        SCOPED_TRACE(option);
+        std::atomic_bool cancel{false};
+        stepDone = [&](const QString& p) {
+            if (p == masterSteps().last().procedure) cancel = true;
+        };
+        QVector<TransferRow> rows = initialTransferRows();
+        rows[0].ticked = true;
+        rows[0].option = QLatin1String(option);
+        const QVector<ItemOutcome> out = runRows(rows, &cancel);
+        ASSERT_TRUE(cancel.load());
+        EXPECT_EQ(out[0].status, ItemOutcome::Status::Cancelled) << out[0].text().toStdString();
+        EXPECT_EQ(destination(), before);
+        for (const TableCount& c : runCounts) EXPECT_EQ(c.rows, 0) << c.table.toStdString();
+    }
+}
+
 // Every table as the destination holds it (the backup's text of each value), but those
 // the master item writes.
 QMap<QString, QStringList> documentTables(Connection& conn) {

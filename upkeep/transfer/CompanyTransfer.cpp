@@ -51,8 +51,13 @@ QString ItemOutcome::text() const {
             return QStringLiteral("ไม่ได้โอน: ไม่มีทางเลือก (N, S หรือ R)");
         case Status::NotBuilt:
             return QStringLiteral("ไม่ได้โอน: ยังไม่มีการโอนข้อมูลกลุ่มนี้");
-        case Status::Copied:
-            return kept > 0 ? QStringLiteral("โอนแล้ว (เก็บรหัสที่ยังใช้อยู่ %1 รายการ)").arg(kept) : QStringLiteral("โอนแล้ว");
+        case Status::Copied: {
+            QString t =
+                kept > 0 ? QStringLiteral("โอนแล้ว (เก็บรหัสที่ยังใช้อยู่ %1 รายการ)").arg(kept) : QStringLiteral("โอนแล้ว");
+            if (!leftOut.isEmpty())
+                t += QStringLiteral(" แต่ไม่ได้โอนรายการที่เป็นของ %1").arg(leftOut.join(QStringLiteral(", ")));
+            return t;
+        }
         case Status::RolledBack:
             return QStringLiteral("ยกเลิกทั้งกลุ่ม: %1: %2").arg(step, message);
         case Status::Cancelled:
@@ -270,16 +275,23 @@ SqlCondition both(const SqlCondition& a, const SqlCondition& b) {
                         a.values + b.values};
 }
 
-// The rows of a shared table that are not left to the documents of another item of the run.
-SqlCondition notLeftOut(const SharedRows& shared, const QStringList& itemsRun, bool link) {
+// The rows of a shared table that are not left to the documents of another item of the run;
+// for a catch-up (`catchUp` named), only those that were left to the items named.
+SqlCondition notLeftOut(const SharedRows& shared, const QStringList& itemsRun, bool link,
+                        const QStringList& catchUp = {}) {
     SqlCondition c;
     if (shared.column.isEmpty() || !link) return c;
     QStringList marks;
     for (const ModuleItem& m : shared.modules)
-        if (itemsRun.contains(m.item)) {
+        if (catchUp.isEmpty() ? itemsRun.contains(m.item) : catchUp.contains(m.item)) {
             marks << QStringLiteral("?");
             c.values << m.module;
         }
+    if (!catchUp.isEmpty()) {
+        c.text = marks.isEmpty() ? QStringLiteral("1 = 0")
+                                 : QStringLiteral("COALESCE(%1, '') IN (%2)").arg(shared.column, marks.join(','));
+        return c;
+    }
     if (marks.isEmpty()) return c;
     c.text = QStringLiteral("COALESCE(%1, '') NOT IN (%2)").arg(shared.column, marks.join(QLatin1Char(',')));
     if (!shared.always.isEmpty()) {
@@ -287,6 +299,13 @@ SqlCondition notLeftOut(const SharedRows& shared, const QStringList& itemsRun, b
         c.values += shared.always.values;
     }
     return c;
+}
+
+// Whether the step leaves rows to one of the items named.
+bool leavesRowsTo(const TransferStep& step, const QStringList& items) {
+    for (const ModuleItem& m : step.shared.modules)
+        if (items.contains(m.item)) return true;
+    return false;
 }
 
 // A counter of its declared row moves forward while the number it gives next is held by a
@@ -485,7 +504,7 @@ CompanyTransfer::StepCopy::StepCopy(CompanyTransfer& t, const TransferStep& step
       m_table(tableOf(t.m_registry, step.table)),
       m_key(step.key.isEmpty() ? m_table.key : step.key),
       m_option(option),
-      m_cond(both(notLeftOut(step.shared, t.m_itemsRun, link), dateCondition(step.dateColumn, from, to))) {
+      m_cond(both(notLeftOut(step.shared, t.m_itemsRun, link, t.m_catchUp), dateCondition(step.dateColumn, from, to))) {
     if (m_key.isEmpty())
         throw SvError(5, QStringLiteral("ตาราง %1 ไม่มีคีย์").arg(m_table.name), QStringLiteral("CompanyTransfer"));
     for (const LinkedRows& l : step.children) m_linked << &l;
@@ -888,23 +907,9 @@ QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool
             };
             const TableCounts countsBefore = m_run.counts();
             try {
-                // The item's own transaction within the run's: it stands or goes whole.
-                Transaction tx(m_dest);
-                m_statisticsSeen.clear();
-                for (const TransferStep& s : steps) {
-                    current = &s;
-                    m_run.checkCancel();
-                    m_item = row.text;
-                    m_step = s.caption;
-                    m_percent = -1;
-                    rowsRead(0, 1);
-                    const StepResult r = copyStep(s, *option, row.from, row.to, link);
-                    rowsRead(1, 1);
-                    o.count += r.written;
-                    o.kept += r.kept;
-                }
-                if (hooks.progress) hooks.progress(row.text, QString(), 100);
-                tx.commit();
+                QVector<const TransferStep*> all;
+                for (const TransferStep& s : steps) all << &s;
+                copyItem(row, *option, all, link, o, current);
                 o.status = ItemOutcome::Status::Copied;
             } catch (const RunCancel&) {
                 takeBackRows(m_run, countsBefore);
@@ -926,7 +931,81 @@ QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool
     }
     // The cancel took back the item under way; the items before it stand with the run.
     m_run.setCancelFlag(nullptr);
+    catchUp(rows, link, out);
     return out;
+}
+
+void CompanyTransfer::copyItem(const TransferRow& row, Option option, const QVector<const TransferStep*>& steps,
+                               bool link, ItemOutcome& o, const TransferStep*& current) {
+    // The item's own transaction within the run's: it stands or goes whole.
+    Transaction tx(m_dest);
+    m_statisticsSeen.clear();
+    if (option == Option::Clear && !row.from && !row.to && m_catchUp.isEmpty()) clearModuleRows(row.key, link);
+    for (const TransferStep* s : steps) {
+        current = s;
+        m_run.checkCancel();
+        m_item = row.text;
+        m_step = s->caption;
+        m_percent = -1;
+        rowsRead(0, 1);
+        const StepResult r = copyStep(*s, option, row.from, row.to, link);
+        rowsRead(1, 1);
+        o.count += r.written;
+        o.kept += r.kept;
+    }
+    if (m_hooks && m_hooks->progress) m_hooks->progress(row.text, QString(), 100);
+    // A cancel asked during the last step still takes the item back.
+    m_run.checkCancel();
+    tx.commit();
+}
+
+// N over the whole range: the destination's rows of the item's module in the shared tables go
+// first, those that belong to no document with them. Rows another item brings without links
+// stay to it.
+void CompanyTransfer::clearModuleRows(const QString& item, bool link) {
+    const ItemCleanUp& c = cleanUpOf(item);
+    for (const ModuleRows& r : c.rows)
+        if (link || !r.onlyWithLink) {
+            m_dest.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(r.table, r.column), {c.module});
+            m_run.checkCancel();
+        }
+}
+
+// The rows of shared tables a committed item left to a later item that did not commit are
+// copied by the item that left them, as a run without the later item would have: each such
+// item's leaving steps again, over those rows only, a transaction of their own. Where that
+// fails, the item's line names the items whose rows stayed behind.
+void CompanyTransfer::catchUp(const QVector<TransferRow>& rows, bool link, QVector<ItemOutcome>& out) {
+    if (!link) return;
+    QStringList missing;
+    for (const ItemOutcome& o : out)
+        if (o.status != ItemOutcome::Status::Copied && m_itemsRun.contains(o.key)) missing << o.key;
+    if (missing.isEmpty()) return;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        ItemOutcome& o = out[i];
+        if (o.status != ItemOutcome::Status::Copied) continue;
+        QVector<const TransferStep*> leaving;
+        QStringList to;
+        for (const TransferStep& s : stepsOf(rows[i].key))
+            if (leavesRowsTo(s, missing)) {
+                leaving << &s;
+                for (const ModuleItem& m : s.shared.modules)
+                    if (missing.contains(m.item) && !to.contains(m.item)) to << m.item;
+            }
+        if (leaving.isEmpty()) continue;
+        const TableCounts countsBefore = m_run.counts();
+        m_catchUp = to;
+        ItemOutcome more;
+        const TransferStep* current = nullptr;
+        try {
+            copyItem(rows[i], *optionOfLetter(rows[i].option), leaving, link, more, current);
+            o.count += more.count;
+        } catch (const std::exception&) {
+            takeBackRows(m_run, countsBefore);
+            for (const QString& k : to) o.leftOut << transferResultText(k);
+        }
+        m_catchUp.clear();
+    }
 }
 
 // ---- checks ---------------------------------------------------------------------------------

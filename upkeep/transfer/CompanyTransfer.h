@@ -49,6 +49,9 @@ struct ItemOutcome {
     qint64 kept = 0;   // destination codes N kept because they are in use
     QString step;      // the failed step's caption and procedure
     QString message;   // the failure
+    // Copied: the items (their result texts) whose rows of shared tables it left to them and
+    // that, those items not committed, it could not copy after them either.
+    QStringList leftOut;
     // The result list's text of the outcome.
     QString text() const;
 };
@@ -81,7 +84,10 @@ public:
     // source read in one snapshot for the whole run. `link`: owned rows travel. A cancel
     // (seen between steps and batches) takes back the item under way and ends the run's
     // items there; the run's cancel is then spent, so that the items before it commit with
-    // the run. One outcome per row, in list order. Throws nothing for a failed item.
+    // the run. A cancel asked in an item's last step still takes that item back. The rows of
+    // shared tables an item left to a later one that did not commit are then copied by the
+    // item that left them (links on), so that the run ends as one of the committed items
+    // alone would. One outcome per row, in list order. Throws nothing for a failed item.
     QVector<ItemOutcome> run(const QVector<TransferRow>& rows, bool link, const Hooks& hooks = {});
 
     // One step inside the caller's transaction on the destination (the engine's core); the
@@ -99,6 +105,14 @@ private:
     // The source attached to the destination's connection, where the engine reads one from
     // the other (two SQLite files); none where the rows go through the per-row road only.
     const AttachedSource* attachedSource();
+    // The steps of the row's item as one transaction, their counts added to `o`; `current`
+    // names the step under way. A cancel seen up to the commit throws RunCancel.
+    void copyItem(const TransferRow& row, Option option, const QVector<const TransferStep*>& steps, bool link,
+                  ItemOutcome& o, const TransferStep*& current);
+    // N over the whole range: the item's module rows of the shared tables, before its steps.
+    void clearModuleRows(const QString& item, bool link);
+    // After the items: the rows a committed item left to an item that did not commit.
+    void catchUp(const QVector<TransferRow>& rows, bool link, QVector<ItemOutcome>& out);
     // Gathers the planner's statistics of each table (with the columns the deletes join it
     // by) whose statistics the destination holds stale, once an item, before the item's
     // set deletes join it.
@@ -115,6 +129,7 @@ private:
     Connection& m_dest;
     const schema::Registry& m_registry;
     QStringList m_itemsRun;
+    QStringList m_catchUp;  // while catching up: the items whose left rows are copied
     bool m_attachTried = false;
     QSet<QString> m_statisticsSeen;  // tables checked in the item under way
     std::shared_ptr<AttachedSource> m_attached;

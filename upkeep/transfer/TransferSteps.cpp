@@ -600,6 +600,27 @@ const QVector<TransferStep>& stepsOf(const QString& itemKey) {
     return none;
 }
 
+const ItemCleanUp& cleanUpOf(const QString& itemKey) {
+    static const ItemCleanUp none;
+    auto rows = [](const char* table, const char* column, bool onlyWithLink) {
+        return ModuleRows{QLatin1String(table), QLatin1String(column), onlyWithLink};
+    };
+    // Other income: its tax rows, its staged vouchers with their lines, its journal copies.
+    static const ItemCleanUp otherIncome{
+        otherIncomeModule(),
+        {rows("tb_vat_doctax", "apprecord", true), rows("tb_gl_transsub2plm", "app_rec", false),
+         rows("tb_gl_trans2plm", "app_rec", false), rows("tb_gl_trans", "apprecord", true),
+         rows("tb_gl_transsub", "apprecord", true)}};
+    // The ledger: the tax rows and cheques filed under its vouchers, its journal.
+    static const ItemCleanUp ledger{
+        QStringLiteral("GL"),
+        {rows("tb_vat_doctax", "apprecord", true), rows("tb_gl_trans", "apprecord", false),
+         rows("tb_gl_transsub", "apprecord", false), rows("tb_chq_chequetrans", "apprecord", true)}};
+    if (itemKey == QLatin1String("D9")) return otherIncome;
+    if (itemKey == QLatin1String("D10")) return ledger;
+    return none;
+}
+
 QStringList untouchedTables() {
     return {QStringLiteral("tb_sys_user"),
             QStringLiteral("tb_sys_groupuser"),

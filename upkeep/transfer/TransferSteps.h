@@ -143,6 +143,19 @@ const QVector<TransferStep>& taxSteps();
 const QVector<TransferStep>& ledgerSteps();
 // The declared steps of an item key; empty for an item not declared yet.
 const QVector<TransferStep>& stepsOf(const QString& itemKey);
+
+// What N over the whole range clears first for a module item: the destination's rows of its
+// module in shared tables, those of no document too (a document's own go with it anyway).
+struct ModuleRows {
+    QString table;
+    QString column;             // the module column ("apprecord", "app_rec")
+    bool onlyWithLink = false;  // rows the item brings only with links (else another item's)
+};
+struct ItemCleanUp {
+    QString module;  // "SYS"; empty: the item clears nothing of its own
+    QVector<ModuleRows> rows;
+};
+const ItemCleanUp& cleanUpOf(const QString& itemKey);
 // Tables no item writes: users, groups, rights, employees, employee types, locations and
 // the numbering series.
 QStringList untouchedTables();
