@@ -50,6 +50,42 @@ void ChequeWriter::write(const PostingSource& source, const QVector<ChequeRow>& 
     });
 }
 
+bool ChequeWriter::change(const PostingSource& source, int rowitem, const QString& docno, const ChequeRow& r) {
+    requireSource(source);
+    requireTransaction(m_conn);
+    return m_conn.ExecuteReused(
+               QStringLiteral(
+                   "UPDATE tb_chq_chequetrans SET docno = ?, docdate = ?, personid = ?, acc_id = ?, acc_type = ?, "
+                   "bankid = ?, bankbranchid = ?, chqno = ?, chqdate = ?, chqstatus = ?, amount = ?, chqremain = ?, "
+                   "chqpayment = ?, description = ?, paydesc = ?, inout = ?, depositchq = ?, status = ?, "
+                   "emprec = ?, docversion = COALESCE(docversion, 0) + 1 "
+                   "WHERE apprecord = ? AND doctype = ? AND docno = ? AND bookid = ? AND rowitem = ?"),
+               {docno.trimmed(),
+                dateParam(r.docdate),
+                r.personid,
+                r.bankBook,
+                r.accType,
+                r.bankid,
+                r.bankBranchid,
+                r.chqno,
+                dateParam(r.chqdate),
+                r.chqstatus,
+                money(r.amount),
+                money(r.remain),
+                money(r.payment),
+                r.description,
+                r.paydesc,
+                inoutOf(r.direction),
+                r.depositchq,
+                r.status,
+                r.emprec,
+                source.module,
+                source.kind,
+                source.docno,
+                source.rowBook(),
+                rowitem}) > 0;
+}
+
 SqlPart ChequeWriter::numbersPart(const PostingSource& source, ChequeDirection direction) const {
     // As find() tells them: every row not issued is received.
     return kRows.selection(QStringLiteral("own_cheques"), QStringLiteral("chqno, bankid"), source,

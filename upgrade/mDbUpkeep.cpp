@@ -59,7 +59,7 @@ const char* const kVersionedHeaders[] = {
     "tb_ap_adjustap",       "tb_ar_bill",
     "tb_ap_bill",           "tb_chq_depositchq",
     "tb_chq_chequeresult",  "tb_gl_income",
-    "tb_gl_expense",
+    "tb_gl_expense",        "tb_chq_chequetrans",
 };
 const char* const kVersionColumn = "docversion";
 

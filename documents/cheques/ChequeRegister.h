@@ -3,11 +3,12 @@
 // (module "CHQ", one kind for both registers, its number), stored by the cheque writer.
 // The registers list the cheques of every module; only their own entries change here.
 //
-// The store saves and deletes in the caller's one transaction: the stored row and the
-// cheque's rows locked first, then the rules asked again on them (the stored row's own
-// module, settled, deposited, a duplicate cheque, remainders taken by later documents),
-// the number taken by compare-and-set (one number space for both registers), the row
-// written and the cheque's state set on all its rows.
+// The store saves and deletes in the caller's one transaction: the stored row (its
+// version compared with the one read) and the cheque's rows locked first, then the rules
+// asked again on them (the stored row's own module, settled, deposited, a duplicate
+// cheque, remainders taken by later documents), the number taken by compare-and-set (one
+// number space for both registers), the row written (a stored one changed in place) and
+// the cheque's state set on all its rows.
 #include "catalog/LookupCatalog.h"
 #include "core/Decimal.h"
 #include "documents/DocumentFault.h"
@@ -38,6 +39,9 @@ struct ChequeRegisterEntry {
     Decimal amount;
     QString description;
     QString emprec;
+    // The stored row's version as read; a save finding another is refused. None on a value
+    // never read.
+    std::optional<qint64> version;
 };
 
 // The module and kind of register entries.

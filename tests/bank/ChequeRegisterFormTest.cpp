@@ -1,6 +1,7 @@
 // The two cheque registers through their real windows on both engines, from one table of
 // cases: an entry typed, saved under the series' number, shown, changed, refused as a
-// duplicate with the typed entry kept, and deleted.
+// duplicate with the typed entry kept, and deleted; an entry another workstation changed
+// since the window showed it is refused.
 #include "bank/ChequeRegisterForm.h"
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
@@ -228,6 +229,49 @@ TEST_P(ChequeRegisterFormTest, OtherModulesChequesAreShownFoundByKeyAndNeverChan
     EXPECT_EQ(f->txtapprecord->text(), QStringLiteral("CHQ"));
     EXPECT_TRUE(f->txtChqNo->isEnabled()) << "the register's own entry takes typing";
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// Another workstation changes the entry the window shows: the window's save is refused
+// naming that user, the typed change stays on the form and the other's change in the row;
+// shown again, it saves.
+TEST_P(ChequeRegisterFormTest, AnEntryChangedElsewhereSinceShownIsRefused) {
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    for (const SideCase& c : kSides) {
+        SCOPED_TRACE(c.rights);
+        ChequeRegisterForm* f = open(c);
+        const QString number = f->txtDocno->text();
+        typeEntry(f, c, "111");
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        f->cmdLast_Click();
+        ASSERT_EQ(f->txtDocno->text(), number);
+        {
+            ChequeRegisterEntry theirs = *ChequeRegisterStore(other, c.direction).load(number);
+            theirs.amount = dec("99");
+            theirs.emprec = QStringLiteral("E2");
+            Transaction tx(other);
+            ChequeRegisterStore(other, c.direction).save(theirs, number);
+            tx.commit();
+        }
+        retype(f->txtDescription, QStringLiteral("mine"));
+        shown.clear();
+        EXPECT_FALSE(f->cmdSave_Click());
+        EXPECT_EQ(shownTexts(), QStringList{u8("เอกสารเลขที่ ") + number +
+                                            u8(" ถูกแก้ไขโดย E2 หลังจากที่เปิดขึ้นมาแล้ว\r\n"
+                                               "โปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข..")});
+        EXPECT_EQ(f->txtDescription->text(), QStringLiteral("mine"));
+        std::optional<ChequeRegisterEntry> stored = ChequeRegisterStore(conn, c.direction).load(number);
+        EXPECT_EQ(stored->amount, dec("99"));
+        EXPECT_EQ(stored->description, QString());
+
+        answers.push_back(MsgAnswer::No);  // the unsaved change
+        f->cmdLast_Click();
+        EXPECT_EQ(f->txtAmount->Value(), dec("99"));
+        retype(f->txtDescription, QStringLiteral("mine"));
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        EXPECT_EQ(ChequeRegisterStore(other, c.direction).load(number)->description, QStringLiteral("mine"));
+        EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+    }
 }
 
 INSTANTIATE_DB_TEST(ChequeRegisterFormTest);

@@ -9,9 +9,10 @@ class DocumentVersionUpgradeTest : public CompanyDbTest {};
 
 TEST_P(DocumentVersionUpgradeTest, AnOlderDatabaseGetsTheVersionColumns) {
     buildCompany();
-    const QStringList headers{
-        "tb_sal_salecash", "tb_sal_saledebit", "tb_pur_purchase_return", "tb_sal_quotation",    "tb_pur_purchase_sheet",
-        "tb_gl_trans",     "tb_ar_bill",       "tb_chq_depositchq",      "tb_chq_chequeresult", "tb_gl_income"};
+    const QStringList headers{"tb_sal_salecash",  "tb_sal_saledebit",      "tb_pur_purchase_return",
+                              "tb_sal_quotation", "tb_pur_purchase_sheet", "tb_gl_trans",
+                              "tb_ar_bill",       "tb_chq_depositchq",     "tb_chq_chequeresult",
+                              "tb_gl_income",     "tb_chq_chequetrans"};
     QList<QPair<QString, QString>> missing;
     for (const QString& t : headers) missing << qMakePair(t, QStringLiteral("docversion"));
     makeOldDatabase(missing);
