@@ -47,7 +47,12 @@ std::optional<DocumentFault> checkChequeRegister(Connection& conn, const ChequeR
         return DocumentFault::header(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), QStringLiteral("acc_id"));
     if (e.bankid.trimmed().isEmpty())
         return DocumentFault::header(u8("ไม่มีการบันทึก รหัสธนาคาร"), QStringLiteral("bankid"));
+    if (!rules::codeOnFile(conn, CodeKind::Bank, e.bankid.trimmed()))
+        return DocumentFault::header(u8("ไม่พบ รหัสธนาคาร [") + e.bankid.trimmed() + u8("]"), QStringLiteral("bankid"));
     if (e.chqno.trimmed().isEmpty()) return DocumentFault::header(u8("ไม่มีการบันทึก เลขที่เช็ค"), QStringLiteral("chqno"));
+    if (const QString far = gobjKeelwork().DateOutOfRange(u8("วันที่เช็ค"), e.chqdate); !far.isEmpty())
+        return DocumentFault::header(far, QStringLiteral("chqdate"));
+    if (e.amount <= Decimal()) return DocumentFault::header(u8("จำนวนเงิน ต้องมากกว่า 0"), QStringLiteral("amount"));
     const QString who = issued(e.direction) ? u8("รหัสเจ้าหนี้") : u8("รหัสลูกหนี้");
     if (e.personid.trimmed().isEmpty())
         return DocumentFault::header(u8("ไม่มีการบันทึก ") + who, QStringLiteral("personid"));

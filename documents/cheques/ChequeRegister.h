@@ -73,7 +73,8 @@ CodeSearch registerSearch(const QString& inout);
 QString otherModuleMessage(const QString& module, bool deleting);
 
 // The rules of the entry alone, in the order the save asks them: the number (unless the
-// series gives it), the bank book (issued), the bank, the cheque number, the person (blank,
+// series gives it), the bank book (issued), the bank (blank, not on file), the cheque number,
+// its date (within the dates a document may hold), the amount (above 0), the person (blank,
 // not on file). A check that cannot run throws (SvError).
 std::optional<DocumentFault> checkChequeRegister(Connection& conn, const ChequeRegisterEntry& entry,
                                                  bool numberFromSeries = false);

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 using postings::ChequeDirection;
@@ -229,6 +231,35 @@ TEST_P(ChequeRegisterFormTest, OtherModulesChequesAreShownFoundByKeyAndNeverChan
     EXPECT_EQ(f->txtapprecord->text(), QStringLiteral("CHQ"));
     EXPECT_TRUE(f->txtChqNo->isEnabled()) << "the register's own entry takes typing";
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// An amount of 0 and a bank not on file typed in the window: the save is refused with the
+// store's message, the typed entry stays and nothing is written.
+TEST_P(ChequeRegisterFormTest, AnEntryNoRegisterCanHoldIsRefusedWithItsMessage) {
+    ChequeRegisterForm* f = open(kSides[0]);
+    typeEntry(f, kSides[0], "111");
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+        QString message;
+    } cases[] = {
+        {"an amount of 0", [&] { retype(f->txtAmount, QStringLiteral("0")); }, u8("จำนวนเงิน ต้องมากกว่า 0")},
+        {"a bank not on file",
+         [&] {
+             retype(f->txtAmount, QStringLiteral("10"));
+             retype(f->txtbankid->box()->Text1(), QStringLiteral("NOBK"));
+         },
+         u8("ไม่พบ รหัสธนาคาร [NOBK]")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        shown.clear();
+        EXPECT_FALSE(f->cmdSave_Click());
+        EXPECT_EQ(shownTexts(), QStringList{c.message});
+        EXPECT_EQ(f->txtChqNo->text(), QStringLiteral("111"));
+        EXPECT_EQ(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequetrans"))), 0);
+    }
 }
 
 // Another workstation changes the entry the window shows: the window's save is refused

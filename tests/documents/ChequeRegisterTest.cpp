@@ -2,14 +2,17 @@
 // cases: saved under their series' number, read back, changed, renumbered and deleted;
 // one number space for both registers; a duplicate, settled or deposited cheque refused;
 // what later documents took of a cheque kept; the state set on every row of the cheque;
+// an amount, bank or cheque date no entry can hold refused naming the field;
 // two workstations registering one cheque at once: one is refused; two changing one entry:
 // the later save of what it read before the other's is refused and nothing is lost.
 #include "core/Utf8.h"
+#include "core/cKeelwork.h"
 #include "documents/cheques/ChequeRegister.h"
 #include "support/CompanyDbFixture.h"
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -34,6 +37,7 @@ protected:
         buildCompany();
         exec("INSERT INTO tb_ar_person (id, name) VALUES ('C1', 'customer')");
         exec("INSERT INTO tb_ap_person (id, name) VALUES ('S1', 'supplier')");
+        exec("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('BBL', 'bangkok')");
     }
     void exec(const char* sql) { conn.Execute(QString::fromUtf8(sql)); }
     qint64 count(const QString& sql, const QVariantList& params = {}) { return toInteger(conn.Scalar(sql, params)); }
@@ -231,6 +235,42 @@ TEST_P(ChequeRegisterTest, TwoWorkstationsRegisteringOneChequeOneIsRefused) {
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(refused, 1);
+}
+
+// An amount of 0 or below, a bank not on file and a cheque dated before the first day a
+// document may hold are refused naming the field, in either register; nothing is written.
+TEST_P(ChequeRegisterTest, WhatNoEntryCanHoldIsRefusedNamingTheField) {
+    struct Case {
+        const char* name;
+        std::function<void(ChequeRegisterEntry&)> change;
+        QString message;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"a negative amount", [](ChequeRegisterEntry& e) { e.amount = dec("-5"); }, u8("จำนวนเงิน ต้องมากกว่า 0"),
+         "amount"},
+        {"an amount of 0", [](ChequeRegisterEntry& e) { e.amount = Decimal(); }, u8("จำนวนเงิน ต้องมากกว่า 0"), "amount"},
+        {"a bank not on file", [](ChequeRegisterEntry& e) { e.bankid = QStringLiteral("NOBK"); },
+         u8("ไม่พบ รหัสธนาคาร [NOBK]"), "bankid"},
+        {"a cheque of year 1", [](ChequeRegisterEntry& e) { e.chqdate = QDate(1, 1, 1); },
+         gobjKeelwork().DateOutOfRange(u8("วันที่เช็ค"), QDate(1, 1, 1)), "chqdate"},
+    };
+    for (const Side& s : kSides) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + s.inout);
+            ChequeRegisterEntry e = entry(s);
+            c.change(e);
+            DocumentFault f;
+            try {
+                save(e);
+            } catch (const DocumentFault& r) {
+                f = r;
+            }
+            EXPECT_EQ(f.message, c.message);
+            EXPECT_EQ(f.field, QLatin1String(c.field));
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequetrans")), 0);
+        }
+    }
 }
 
 // Two workstations read one entry; B saves a change, then A saves its own: A is refused
