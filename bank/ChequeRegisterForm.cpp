@@ -167,6 +167,7 @@ ChequeRegisterEntry ChequeRegisterForm::entry() const {
     e.amount = txtAmount->Value();
     e.description = txtDescription->text().trimmed();
     e.emprec = gobjUser ? gobjUser->EmpID() : QString();
+    e.version = m_shownVersion;  // what the save compares with the stored row
     return e;
 }
 
@@ -174,6 +175,7 @@ bool ChequeRegisterForm::TakesOwnNumber() const { return m_number->automatic(con
 
 void ChequeRegisterForm::ClearData() {
     RecordForm::ClearData();
+    m_shownVersion.reset();
     setEditable(true);
     txtapprecord->setText(QStringLiteral("CHQ"));
     cboChqstatus->setCurrentIndex(0);
@@ -207,6 +209,7 @@ void ChequeRegisterForm::MoveDb2FM(Recordset& rs) {
     RecordForm::MoveDb2FM(rs);
     m_number->showStored();
     const std::optional<ChequeRegisterEntry> e = ChequeRegisterStore(conn(), m_direction).loadRow(shownKey());
+    m_shownVersion = e ? e->version : std::nullopt;
     if (!e) return;
     txtapprecord->setText(e->apprecord);
     txtDocno->setText(e->docno);

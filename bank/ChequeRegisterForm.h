@@ -77,5 +77,6 @@ private:
 
     postings::ChequeDirection m_direction;
     std::optional<SeriesNumber> m_number;
-    QString m_saved;  // the number the last save stored
+    QString m_saved;                       // the number the last save stored
+    std::optional<qint64> m_shownVersion;  // the stored row's version when it was shown
 };

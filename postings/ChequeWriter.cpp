@@ -14,40 +14,56 @@ namespace {
 const SourceRows kRows(QStringLiteral("tb_chq_chequetrans"), QStringLiteral("docno"));
 QString inoutOf(ChequeDirection d) { return d == ChequeDirection::Issued ? QStringLiteral("O") : QStringLiteral("I"); }
 
+// The columns a cheque row sets beside its source's key, and their values.
+const QString kRowColumns = QStringLiteral(
+    "docdate, personid, acc_id, acc_type, bankid, bankbranchid, chqno, chqdate, chqstatus, amount, chqremain, "
+    "chqpayment, description, paydesc, inout, depositchq, status, emprec");
+QVariantList rowValues(const ChequeRow& r) {
+    return {dateParam(r.docdate),
+            r.personid,
+            r.bankBook,
+            r.accType,
+            r.bankid,
+            r.bankBranchid,
+            r.chqno,
+            dateParam(r.chqdate),
+            r.chqstatus,
+            money(r.amount),
+            money(r.remain),
+            money(r.payment),
+            r.description,
+            r.paydesc,
+            inoutOf(r.direction),
+            r.depositchq,
+            r.status,
+            r.emprec};
+}
+
 }  // namespace
 
 void ChequeWriter::write(const PostingSource& source, const QVector<ChequeRow>& rows, Earlier earlier) {
-    const QString insert = QStringLiteral(
-        "INSERT INTO tb_chq_chequetrans (apprecord, docno, docdate, personid, acc_id, acc_type, bankid, "
-        "bankbranchid, chqno, chqdate, chqstatus, amount, chqremain, chqpayment, description, paydesc, inout, "
-        "depositchq, status, rowitem, emprec, doctype, bookid) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    static const QString insert =
+        QStringLiteral(
+            "INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, bookid, rowitem, %1) VALUES (?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(kRowColumns);
     if (earlier == Earlier::Replace) kRows.remove(m_conn, source);
     kRows.insert(m_conn, source, insert, rows, [&](const ChequeRow& r, int n) -> QVariantList {
-        return {source.module,
-                source.docno,
-                dateParam(r.docdate),
-                r.personid,
-                r.bankBook,
-                r.accType,
-                r.bankid,
-                r.bankBranchid,
-                r.chqno,
-                dateParam(r.chqdate),
-                r.chqstatus,
-                money(r.amount),
-                money(r.remain),
-                money(r.payment),
-                r.description,
-                r.paydesc,
-                inoutOf(r.direction),
-                r.depositchq,
-                r.status,
-                n,
-                r.emprec,
-                source.kind,
-                source.rowBook()};
+        return QVariantList{source.module, source.kind, source.docno, source.rowBook(), n} + rowValues(r);
     });
+}
+
+bool ChequeWriter::change(const PostingSource& source, int rowitem, const QString& docno, const ChequeRow& r) {
+    requireSource(source);
+    requireTransaction(m_conn);
+    static const QString update =
+        QStringLiteral(
+            "UPDATE tb_chq_chequetrans SET docno = ?, %1 = ?, docversion = COALESCE(docversion, 0) + 1 "
+            "WHERE apprecord = ? AND doctype = ? AND docno = ? AND bookid = ? AND rowitem = ?")
+            .arg(QString(kRowColumns).replace(QStringLiteral(", "), QStringLiteral(" = ?, ")));
+    return m_conn.ExecuteReused(
+               update, QVariantList{docno.trimmed()} + rowValues(r) +
+                           QVariantList{source.module, source.kind, source.docno, source.rowBook(), rowitem}) > 0;
 }
 
 SqlPart ChequeWriter::numbersPart(const PostingSource& source, ChequeDirection direction) const {

@@ -42,6 +42,10 @@ public:
     explicit ChequeWriter(Connection& conn) : m_conn(conn) {}
     // Replaces every cheque of the source by these (numbered 1, 2, 3 ... as rowitem).
     void write(const PostingSource& source, const QVector<ChequeRow>& rows, Earlier earlier = Earlier::Replace);
+    // Changes the source's cheque of row `rowitem` in place, moved to the number `docno`,
+    // and adds one to its version (docversion): a workstation waiting on the row finds it
+    // changed, never gone. Gives back whether the row was there.
+    bool change(const PostingSource& source, int rowitem, const QString& docno, const ChequeRow& row);
     QVector<ChequeRow> find(const PostingSource& source);
     // The number and bank of the source's cheques of the direction, as a query of a statement
     // of several.

@@ -77,6 +77,7 @@ void defineBankTables(Builder& b) {
         .varchar("bookid", 5)  // book of a journal voucher's number
         .notNull()
         .def("''")
+        .integer("docversion")  // one more at every change of a register entry
         .key({"apprecord", "doctype", "docno", "bookid", "rowitem"});
 
     // Deposits of received cheques into a bank book.

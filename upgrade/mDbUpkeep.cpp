@@ -61,6 +61,7 @@ const char* const kVersionedHeaders[] = {
     "tb_chq_chequeresult",  "tb_gl_income",
     "tb_gl_expense",        "tb_sal_pricelist",
     "tb_ic_countstock_doc", "tb_ic_countstock",
+    "tb_chq_chequetrans",
 };
 const char* const kVersionColumn = "docversion";
 

@@ -152,13 +152,15 @@ std::optional<DocumentFault> firstBankFault(const BankDocument& doc, bool number
     }
     if (doc.amount < Decimal()) return DocumentFault::header(u8("จำนวนเงิน ต้องไม่ติดลบ"), QStringLiteral("amount"));
     if (k.twoBooks) {
+        if (doc.amount.isZero()) return DocumentFault::header(u8("จำนวนเงิน ต้องมากกว่า 0"), QStringLiteral("amount"));
         if (doc.accountFee < Decimal())
             return DocumentFault::header(u8("ค่าธรรมเนียม ต้องไม่ติดลบ"), QStringLiteral("fee_account"));
         if (doc.cashFee < Decimal())
             return DocumentFault::header(u8("ค่าธรรมเนียม ต้องไม่ติดลบ"), QStringLiteral("fee_cash"));
         if (doc.accountFee > doc.amount)
             return DocumentFault::header(u8("ค่าธรรมเนียม ต้องไม่มากกว่า จำนวนเงิน"), QStringLiteral("fee_account"));
-        if (doc.cashFee > doc.amount)
+        // Both fees together are charged on the amount.
+        if (doc.cashFee > doc.amount - doc.accountFee)
             return DocumentFault::header(u8("ค่าธรรมเนียม ต้องไม่มากกว่า จำนวนเงิน"), QStringLiteral("fee_cash"));
     }
     if (k.withholding) {

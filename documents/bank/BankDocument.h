@@ -58,9 +58,10 @@ extern const QString kBankLockedPeriod;
 // The rules the document breaks, first one first, as the save asks them: the date (none,
 // outside the accounting periods, in a locked period), the number (unless the series
 // gives it), the bank book or books (blank after trimming, the same on both sides
-// whatever the letter case, not on file), then the amounts (below zero; the tax withheld
-// above the amount). `numberFromSeries`: a new document whose series numbers it. A check
-// that cannot run throws (SvError).
+// whatever the letter case, not on file), then the amounts (below zero, a transfer of 0,
+// fees together above the transfer; the tax withheld above the amount).
+// `numberFromSeries`: a new document whose series numbers it. A check that cannot run
+// throws (SvError).
 std::optional<DocumentFault> checkBankDocument(Connection& conn, const BankDocument& doc,
                                                bool numberFromSeries = false);
 

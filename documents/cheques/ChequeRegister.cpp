@@ -6,6 +6,7 @@
 #include "db/DbValue.h"
 #include "documents/DocumentLines.h"
 #include "documents/DocumentSave.h"
+#include "documents/DocumentVersion.h"
 #include "documents/cheques/ChequeStates.h"
 #include "rules/DocumentRules.h"
 #include "schema/SchemaRegistry.h"
@@ -46,7 +47,12 @@ std::optional<DocumentFault> checkChequeRegister(Connection& conn, const ChequeR
         return DocumentFault::header(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), QStringLiteral("acc_id"));
     if (e.bankid.trimmed().isEmpty())
         return DocumentFault::header(u8("ไม่มีการบันทึก รหัสธนาคาร"), QStringLiteral("bankid"));
+    if (!rules::codeOnFile(conn, CodeKind::Bank, e.bankid.trimmed()))
+        return DocumentFault::header(u8("ไม่พบ รหัสธนาคาร [") + e.bankid.trimmed() + u8("]"), QStringLiteral("bankid"));
     if (e.chqno.trimmed().isEmpty()) return DocumentFault::header(u8("ไม่มีการบันทึก เลขที่เช็ค"), QStringLiteral("chqno"));
+    if (const QString far = gobjKeelwork().DateOutOfRange(u8("วันที่เช็ค"), e.chqdate); !far.isEmpty())
+        return DocumentFault::header(far, QStringLiteral("chqdate"));
+    if (e.amount <= Decimal()) return DocumentFault::header(u8("จำนวนเงิน ต้องมากกว่า 0"), QStringLiteral("amount"));
     const QString who = issued(e.direction) ? u8("รหัสเจ้าหนี้") : u8("รหัสลูกหนี้");
     if (e.personid.trimmed().isEmpty())
         return DocumentFault::header(u8("ไม่มีการบันทึก ") + who, QStringLiteral("personid"));
@@ -69,10 +75,11 @@ NumberSource ChequeRegisterStore::numberSource() {
 
 std::optional<ChequeRegisterEntry> ChequeRegisterStore::read(const ChequeRowKey& key, bool lock) {
     ReusedQuery q = m_conn.QueryReused(
-        QStringLiteral("SELECT apprecord, docno, docdate, personid, paydesc, acc_id, acc_type, bankid, bankbranchid, "
-                       "chqno, chqdate, chqstatus, amount, description, emprec, inout FROM tb_chq_chequetrans "
-                       "WHERE apprecord = ? AND doctype = ? AND docno = ? AND bookid = ? AND rowitem = ? AND "
-                       "status = 'N'%1")
+        QStringLiteral(
+            "SELECT apprecord, docno, docdate, personid, paydesc, acc_id, acc_type, bankid, bankbranchid, "
+            "chqno, chqdate, chqstatus, amount, description, emprec, inout, docversion FROM tb_chq_chequetrans "
+            "WHERE apprecord = ? AND doctype = ? AND docno = ? AND bookid = ? AND rowitem = ? AND "
+            "status = 'N'%1")
             .arg(lock ? m_conn.dialect().lockRowsClause() : QString()),
         {key.apprecord, key.doctype, key.docno.trimmed(), stored(key.bookid), key.rowitem});
     if (!q->next()) return std::nullopt;
@@ -94,6 +101,7 @@ std::optional<ChequeRegisterEntry> ChequeRegisterStore::read(const ChequeRowKey&
     e.emprec = textFromDb(q->value(14)).trimmed();
     e.direction =
         textFromDb(q->value(15)).trimmed() == QLatin1String("O") ? ChequeDirection::Issued : ChequeDirection::Received;
+    e.version = toInteger(q->value(16));
     return e;
 }
 
@@ -168,6 +176,10 @@ private:
 void ChequeRegisterStore::Saving::lockStored() {
     m_was = m_store.read(registerEntryKey(m_stored), true);
     if (!m_was || m_was->direction != m_direction) throw storedDocumentMissing(m_stored);
+    // Another workstation's save since this one read the entry is not overwritten.
+    if (const auto f =
+            changedSinceShown(m_stored, m_entry.version, QVariant(m_was->version.value_or(0)), m_was->emprec))
+        throw *f;
     m_store.refuseStored(*m_was, false);
 }
 
@@ -252,9 +264,12 @@ void ChequeRegisterStore::Saving::takeNumber() {
 }
 
 void ChequeRegisterStore::Saving::writeRow() {
+    // A stored entry's row is changed in place: a workstation waiting on it finds it changed.
     postings::ChequeWriter writer(m_conn);
-    if (m_was) writer.remove(sourceOf(m_stored));
-    writer.write(sourceOf(m_taken.number), {m_r}, postings::Earlier::None);
+    if (!m_was)
+        writer.write(sourceOf(m_taken.number), {m_r}, postings::Earlier::None);
+    else if (!writer.change(sourceOf(m_stored), 1, m_taken.number, m_r))
+        throw storedDocumentMissing(m_stored);
     // The state is the cheque's: every row of it follows the entry's.
     if (!m_isNew && !m_pairChanged && m_was->chqstatus != m_r.chqstatus)
         m_states.setState({m_r.chqno, m_r.bankid, m_direction}, m_r.chqstatus);

@@ -3,11 +3,12 @@
 // (module "CHQ", one kind for both registers, its number), stored by the cheque writer.
 // The registers list the cheques of every module; only their own entries change here.
 //
-// The store saves and deletes in the caller's one transaction: the stored row and the
-// cheque's rows locked first, then the rules asked again on them (the stored row's own
-// module, settled, deposited, a duplicate cheque, remainders taken by later documents),
-// the number taken by compare-and-set (one number space for both registers), the row
-// written and the cheque's state set on all its rows.
+// The store saves and deletes in the caller's one transaction: the stored row (its
+// version compared with the one read) and the cheque's rows locked first, then the rules
+// asked again on them (the stored row's own module, settled, deposited, a duplicate
+// cheque, remainders taken by later documents), the number taken by compare-and-set (one
+// number space for both registers), the row written (a stored one changed in place) and
+// the cheque's state set on all its rows.
 #include "catalog/LookupCatalog.h"
 #include "core/Decimal.h"
 #include "documents/DocumentFault.h"
@@ -38,6 +39,9 @@ struct ChequeRegisterEntry {
     Decimal amount;
     QString description;
     QString emprec;
+    // The stored row's version as read; a save finding another is refused. None on a value
+    // never read.
+    std::optional<qint64> version;
 };
 
 // The module and kind of register entries.
@@ -69,7 +73,8 @@ CodeSearch registerSearch(const QString& inout);
 QString otherModuleMessage(const QString& module, bool deleting);
 
 // The rules of the entry alone, in the order the save asks them: the number (unless the
-// series gives it), the bank book (issued), the bank, the cheque number, the person (blank,
+// series gives it), the bank book (issued), the bank (blank, not on file), the cheque number,
+// its date (within the dates a document may hold), the amount (above 0), the person (blank,
 // not on file). A check that cannot run throws (SvError).
 std::optional<DocumentFault> checkChequeRegister(Connection& conn, const ChequeRegisterEntry& entry,
                                                  bool numberFromSeries = false);

@@ -380,6 +380,9 @@ std::optional<DocumentFault> debtDocumentFault(const DebtDocument& doc, const De
     // The kind gives the sign: the amount typed is never below 0.
     if (doc.total.isNegative())
         return DocumentFault::header(QStringLiteral("ยอดเงิน ต้องไม่ติดลบ"), QStringLiteral("total"));
+    // A decrease of nothing lowers no debt.
+    if (k.lowers() && doc.total.isZero())
+        return DocumentFault::header(QStringLiteral("ยอดเงิน ต้องมากกว่า 0"), QStringLiteral("total"));
     // A tax invoice stands once in the register: a sales one by number, a purchase one by
     // number and supplier; the document's own rows do not count, a blank number is none.
     if (ask.asked(p.taxHeld) && ask.count(p.taxHeld) > 0)

@@ -1,5 +1,6 @@
 #include "documents/debts/Settlement.h"
 
+#include "core/SvError.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -366,18 +367,32 @@ SettlementCheckParts askSettlementChecks(rules::LookUps& ask, const Settlement& 
     const PaymentLines::ChequeColumns& cc = chequeCols(s.side);
     for (int i = 0; i < s.cheques.size(); ++i) {
         if (s.cheques[i].text(cc.chqno).trimmed().isEmpty()) continue;
-        // An issued cheque is drawn on a bank book, a received one on a bank.
-        const QString code = s.cheques[i].text(s.receives() ? cc.bank : J::coBook).trimmed();
-        if (code.isEmpty()) continue;
-        if (s.receives())
-            p.chequeBanks.insert(i, ask.add(rules::codeOnFilePart(CodeKind::Bank, code)));
-        else
-            p.chequeBooks.insert(i, ask.add(rules::codeOnFilePart(CodeKind::BankBook, code)));
+        // An issued cheque is drawn on a bank book; each names its bank.
+        const QString bank = s.cheques[i].text(cc.bank).trimmed();
+        if (!bank.isEmpty()) p.chequeBanks.insert(i, ask.add(rules::codeOnFilePart(CodeKind::Bank, bank)));
+        const QString book = s.receives() ? QString() : s.cheques[i].text(J::coBook).trimmed();
+        if (!book.isEmpty()) p.chequeBooks.insert(i, ask.add(rules::codeOnFilePart(CodeKind::BankBook, book)));
     }
     return p;
 }
 
-std::optional<DocumentFault> negativePaymentFault(const Settlement& s) {
+namespace {
+
+// A check whose sums pass the largest amount refuses naming the field the sum is asked on,
+// never as a bare exception.
+template <class Check>
+std::optional<DocumentFault> withinRange(const char* field, Check check) {
+    try {
+        return check();
+    } catch (const std::overflow_error&) {
+        return headerFault(decimalOutOfRangeMessage(), field);
+    } catch (const SvError& e) {
+        if (e.number() != SvError::Overflow) throw;
+        return headerFault(decimalOutOfRangeMessage(), field);
+    }
+}
+
+std::optional<DocumentFault> signFault(const Settlement& s) {
     // The means of payment of what is due take its sign; a fee is never below 0.
     if (s.transferFee.isNegative()) return headerFault(u8("ค่าธรรมเนียม ติดลบไม่ได้"), "transfer_fee");
     if (!s.grandTotal().isNegative()) {
@@ -395,6 +410,12 @@ std::optional<DocumentFault> negativePaymentFault(const Settlement& s) {
             if (m.amount.isNegative()) return headerFault(m.caption + u8(" ติดลบไม่ได้"), m.field);
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<DocumentFault> negativePaymentFault(const Settlement& s) {
+    return withinRange("pay_chash", [&] { return signFault(s); });
 }
 
 namespace {
@@ -442,6 +463,10 @@ std::optional<DocumentFault> headerRuleFault(const Settlement& s, bool numberFro
     if (ask.asked(parts.person) && ask.count(parts.person) == 0)
         return headerFault(u8("ไม่พบ ") + k.personCaption + u8(" [") + person + u8("]"), "personid");
     if (s.productType == 1 && s.taxdateUnreadable) return headerFault(u8("วันที่ใบกำกับ ไม่ถูกต้อง โปรดระบุใหม่.."), "taxdate");
+    // A tax date no document may hold is refused here, whatever the window said of it.
+    if (const QString far = gobjKeelwork().DateOutOfRange(u8("วันที่ใบกำกับ"), s.taxdate);
+        s.productType == 1 && !far.isEmpty())
+        return headerFault(far, "taxdate");
     if (s.taxdateAsked && !s.taxno.trimmed().isEmpty() && !s.taxdate.isValid())
         return headerFault(u8("ไม่มีการบันทึก วันที่ใบกำกับ"), "taxdate");
     return std::nullopt;
@@ -503,8 +528,7 @@ std::optional<DocumentFault> chequesFault(const Settlement& s, const rules::Look
         else if (!s.receives() && ask.asked(parts.chequeBooks.value(i, -1)) &&
                  ask.count(parts.chequeBooks.value(i)) == 0)
             f.message = name + u8(" ไม่พบ เลขที่สมุดเงินฝาก [") + book + u8("]");
-        else if (s.receives() && ask.asked(parts.chequeBanks.value(i, -1)) &&
-                 ask.count(parts.chequeBanks.value(i)) == 0)
+        else if (ask.asked(parts.chequeBanks.value(i, -1)) && ask.count(parts.chequeBanks.value(i)) == 0)
             f.message = name + u8(" ไม่พบ รหัสธนาคาร [") + l.text(cc.bank).trimmed() + u8("]");
         else if (const QString far = gobjKeelwork().DateOutOfRange(u8("วันที่เช็ค"), l.date(cc.date)); !far.isEmpty())
             f.message = name + u8(" ") + far;
@@ -532,6 +556,9 @@ std::optional<DocumentFault> paymentsFault(const Settlement& s, const rules::Loo
         return headerFault(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), "acc_bookid");
     if (ask.asked(parts.bankBook) && ask.count(parts.bankBook) == 0)
         return headerFault(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + s.transferBookId.trimmed() + u8("]"), "acc_bookid");
+    // The fee is charged on the transfer: never more than it.
+    if (!s.payTransfer.isZero() && s.transferFee > s.payTransfer.abs())
+        return headerFault(u8("ค่าธรรมเนียม ต้องไม่มากกว่า เงินโอน"), "transfer_fee");
     if (!s.unpaid().isZero())
         return headerFault(
             s.receives() ? u8("ยอดรับชำระไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง..") : u8("ยอดจ่ายชำระไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง.."),
@@ -547,8 +574,9 @@ std::optional<DocumentFault> settlementFault(const Settlement& s, bool numberFro
     if (std::optional<DocumentFault> f = unstorableFault(s)) return f;
     if (std::optional<DocumentFault> f = headerRuleFault(s, numberFromSeries, ask, parts)) return f;
     if (std::optional<DocumentFault> f = linesFault(s)) return f;
-    if (std::optional<DocumentFault> f = chequesFault(s, ask, parts)) return f;
-    return paymentsFault(s, ask, parts);
+    if (std::optional<DocumentFault> f = withinRange("pay_cheque", [&] { return chequesFault(s, ask, parts); }))
+        return f;
+    return withinRange("pay_chash", [&] { return paymentsFault(s, ask, parts); });
 }
 
 }  // namespace settlement

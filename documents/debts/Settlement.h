@@ -193,5 +193,7 @@ Decimal spreadPayment(DocumentLines& lines, const Decimal& total);
 // no date or one outside the periods or in a locked one, no number where none comes from
 // the series, no person or one not on file, a line repeated or naming no debt, a payment
 // means that does not meet the grand total, a cheque box other than the cheques' total, a
-// transfer amount without a bank book, a VAT rate or discount percent outside 0 to 100.
+// cheque on a bank not on file, a transfer amount without a bank book or below its fee, a
+// tax date no document may hold, a VAT rate or discount percent outside 0 to 100; sums past
+// the largest amount are refused naming the field.
 std::optional<DocumentFault> checkSettlement(Connection& conn, const Settlement& s, bool numberFromSeries);

@@ -42,7 +42,7 @@ struct SettlementCheckParts {
     int person = -1;
     int bankBook = -1;
     QHash<int, int> chequeBooks;  // an issued cheque's row: its bank book's look-up
-    QHash<int, int> chequeBanks;  // a received cheque's row: its bank's look-up
+    QHash<int, int> chequeBanks;  // a cheque's row naming a bank: its bank's look-up
 };
 SettlementCheckParts askSettlementChecks(rules::LookUps& ask, const Settlement& s);
 // The checks of checkSettlement() in their order, on the answers of their look-ups.

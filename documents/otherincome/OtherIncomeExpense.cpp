@@ -186,6 +186,7 @@ std::optional<DocumentFault> firstFault(Connection& conn, const OtherIncomeExpen
     const Decimal discount = totals.discount;
     if (discount.isNegative()) return fault(u8("ส่วนลด ติดลบไม่ได้"), u8("discount"));
     if (discount > total) return fault(u8("ส่วนลด ต้องไม่เกินยอดเงิน ") + total.format(2), u8("discount"));
+    if (totals.withholding.isNegative()) return fault(u8("ภาษีหัก ณ ที่จ่าย ติดลบไม่ได้"), u8("taxtype_value"));
     if (totals.withholding > total)
         return fault(u8("ภาษีหัก ณ ที่จ่าย ต้องไม่เกินยอดเงิน ") + total.format(2), u8("taxtype_value"));
     if (doc.tempid.trimmed().isEmpty())

@@ -101,10 +101,10 @@ extern const QString kOtherNegativeRate;
 
 // The rules the document breaks, first one first, as the save asks them before it writes:
 // the date (outside the periods, in a locked period), the number (unless the series gives
-// it), the tax-invoice number unless there is no VAT, the person, a negative rate, the
-// template, and with a voucher its book, branch, balance, accounts and one-sided rows, the
-// tax invoice held by another document and the voucher number used by another. Throws
-// SvError when a rule cannot run. `storedDocno`: empty for a new document.
+// it), the tax-invoice number unless there is no VAT, the person, a negative rate or
+// withholding, the template, and with a voucher its book, branch, balance, accounts and
+// one-sided rows, the tax invoice held by another document and the voucher number used by
+// another. Throws SvError when a rule cannot run. `storedDocno`: empty for a new document.
 std::optional<DocumentFault> checkOtherIncomeExpense(Connection& conn, const OtherIncomeExpense& doc,
                                                      const QString& storedDocno, bool numberFromSeries = false);
 

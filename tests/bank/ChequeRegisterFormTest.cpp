@@ -1,6 +1,7 @@
 // The two cheque registers through their real windows on both engines, from one table of
 // cases: an entry typed, saved under the series' number, shown, changed, refused as a
-// duplicate with the typed entry kept, and deleted.
+// duplicate with the typed entry kept, and deleted; an entry another workstation changed
+// since the window showed it is refused.
 #include "bank/ChequeRegisterForm.h"
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -228,6 +231,78 @@ TEST_P(ChequeRegisterFormTest, OtherModulesChequesAreShownFoundByKeyAndNeverChan
     EXPECT_EQ(f->txtapprecord->text(), QStringLiteral("CHQ"));
     EXPECT_TRUE(f->txtChqNo->isEnabled()) << "the register's own entry takes typing";
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// An amount of 0 and a bank not on file typed in the window: the save is refused with the
+// store's message, the typed entry stays and nothing is written.
+TEST_P(ChequeRegisterFormTest, AnEntryNoRegisterCanHoldIsRefusedWithItsMessage) {
+    ChequeRegisterForm* f = open(kSides[0]);
+    typeEntry(f, kSides[0], "111");
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+        QString message;
+    } cases[] = {
+        {"an amount of 0", [&] { retype(f->txtAmount, QStringLiteral("0")); }, u8("จำนวนเงิน ต้องมากกว่า 0")},
+        {"a bank not on file",
+         [&] {
+             retype(f->txtAmount, QStringLiteral("10"));
+             retype(f->txtbankid->box()->Text1(), QStringLiteral("NOBK"));
+         },
+         u8("ไม่พบ รหัสธนาคาร [NOBK]")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        shown.clear();
+        EXPECT_FALSE(f->cmdSave_Click());
+        EXPECT_EQ(shownTexts(), QStringList{c.message});
+        EXPECT_EQ(f->txtChqNo->text(), QStringLiteral("111"));
+        EXPECT_EQ(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequetrans"))), 0);
+    }
+}
+
+// Another workstation changes the entry the window shows: the window's save is refused
+// naming that user, the typed change stays on the form and the other's change in the row;
+// shown again, it saves.
+TEST_P(ChequeRegisterFormTest, AnEntryChangedElsewhereSinceShownIsRefused) {
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    for (const SideCase& c : kSides) {
+        SCOPED_TRACE(c.rights);
+        ChequeRegisterForm* f = open(c);
+        const QString number = f->txtDocno->text();
+        typeEntry(f, c, "111");
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        f->cmdLast_Click();
+        ASSERT_EQ(f->txtDocno->text(), number);
+        {
+            ChequeRegisterEntry theirs = *ChequeRegisterStore(other, c.direction).load(number);
+            theirs.amount = dec("99");
+            theirs.emprec = QStringLiteral("E2");
+            Transaction tx(other);
+            ChequeRegisterStore(other, c.direction).save(theirs, number);
+            tx.commit();
+        }
+        retype(f->txtDescription, QStringLiteral("mine"));
+        shown.clear();
+        EXPECT_FALSE(f->cmdSave_Click());
+        EXPECT_EQ(shownTexts(), QStringList{u8("เอกสารเลขที่ ") + number +
+                                            u8(" ถูกแก้ไขโดย E2 หลังจากที่เปิดขึ้นมาแล้ว\r\n"
+                                               "โปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข..")});
+        EXPECT_EQ(f->txtDescription->text(), QStringLiteral("mine"));
+        std::optional<ChequeRegisterEntry> stored = ChequeRegisterStore(conn, c.direction).load(number);
+        EXPECT_EQ(stored->amount, dec("99"));
+        EXPECT_EQ(stored->description, QString());
+
+        answers.push_back(MsgAnswer::No);  // the unsaved change
+        f->cmdLast_Click();
+        EXPECT_EQ(f->txtAmount->Value(), dec("99"));
+        retype(f->txtDescription, QStringLiteral("mine"));
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        EXPECT_EQ(ChequeRegisterStore(other, c.direction).load(number)->description, QStringLiteral("mine"));
+        EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+    }
 }
 
 INSTANTIATE_DB_TEST(ChequeRegisterFormTest);

@@ -163,8 +163,8 @@ TEST_P(DebtDocumentFormTest, AnotherModulesRowIsShownButRefused) {
                              .arg(k.table),
                          {k.foreignModule});
         else
-            conn.Execute(QStringLiteral("INSERT INTO %1 (apprecord, doctype, docno, docdate, personid, doc_effact) "
-                                        "VALUES (?, ?, 'F-1', '2024-03-01', 'P01', ?)")
+            conn.Execute(QStringLiteral("INSERT INTO %1 (apprecord, doctype, docno, docdate, personid, doc_effact, "
+                                        "total, calvat) VALUES (?, ?, 'F-1', '2024-03-01', 'P01', ?, 100, 100)")
                              .arg(k.table),
                          {k.foreignModule, QLatin1String(c.foreignDoctype), k.sign});
         auto* f = open(c.kind);

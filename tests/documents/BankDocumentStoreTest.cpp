@@ -422,6 +422,19 @@ TEST_P(BankDocumentStoreTest, TheRulesRefuseInOrder) {
              d.cashFee = dec("100.01");
          },
          u8("ค่าธรรมเนียม ต้องไม่มากกว่า จำนวนเงิน")},
+        {"both fees together above the amount", BankKind::Transfer,
+         [](BankDocument& d) {
+             d.amount = dec("100");
+             d.accountFee = dec("60");
+             d.cashFee = dec("60");
+         },
+         u8("ค่าธรรมเนียม ต้องไม่มากกว่า จำนวนเงิน")},
+        {"a transfer of 0", BankKind::Transfer,
+         [](BankDocument& d) {
+             d.amount = Decimal();
+             d.accountFee = d.cashFee = Decimal();
+         },
+         u8("จำนวนเงิน ต้องมากกว่า 0")},
         {"withholding above the amount", BankKind::Income, [](BankDocument& d) { d.withholding = dec("1000.01"); },
          u8("ถูกหัก ณ ที่จ่าย ต้องไม่มากกว่า จำนวนเงิน")},
         {"a voucher without book", BankKind::Deposit,

@@ -2,12 +2,17 @@
 // cases: saved under their series' number, read back, changed, renumbered and deleted;
 // one number space for both registers; a duplicate, settled or deposited cheque refused;
 // what later documents took of a cheque kept; the state set on every row of the cheque;
-// two workstations registering one cheque at once: one is refused.
+// an amount, bank or cheque date no entry can hold refused naming the field;
+// two workstations registering one cheque at once: one is refused; two changing one entry:
+// the later save of what it read before the other's is refused and nothing is lost.
 #include "core/Utf8.h"
+#include "core/cKeelwork.h"
 #include "documents/cheques/ChequeRegister.h"
 #include "support/CompanyDbFixture.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -32,6 +37,7 @@ protected:
         buildCompany();
         exec("INSERT INTO tb_ar_person (id, name) VALUES ('C1', 'customer')");
         exec("INSERT INTO tb_ap_person (id, name) VALUES ('S1', 'supplier')");
+        exec("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('BBL', 'bangkok')");
     }
     void exec(const char* sql) { conn.Execute(QString::fromUtf8(sql)); }
     qint64 count(const QString& sql, const QVariantList& params = {}) { return toInteger(conn.Scalar(sql, params)); }
@@ -55,9 +61,17 @@ protected:
         e.emprec = QStringLiteral("E1");
         return e;
     }
+    // Saves the value as a window holds it once it read the stored row again (its version).
     TakenNumber save(const ChequeRegisterEntry& e, const QString& stored = {}, const QString& proposed = {}) {
-        Transaction tx(conn);
-        const TakenNumber n = ChequeRegisterStore(conn, e.direction).save(e, stored, proposed);
+        ChequeRegisterEntry shown = e;
+        if (!stored.isEmpty())
+            if (const auto s = ChequeRegisterStore(conn, e.direction).load(stored)) shown.version = s->version;
+        return saveOn(conn, shown, stored, proposed);
+    }
+    static TakenNumber saveOn(Connection& c, const ChequeRegisterEntry& e, const QString& stored,
+                              const QString& proposed = {}) {
+        Transaction tx(c);
+        const TakenNumber n = ChequeRegisterStore(c, e.direction).save(e, stored, proposed);
         tx.commit();
         return n;
     }
@@ -221,6 +235,107 @@ TEST_P(ChequeRegisterTest, TwoWorkstationsRegisteringOneChequeOneIsRefused) {
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(refused, 1);
+}
+
+// An amount of 0 or below, a bank not on file and a cheque dated before the first day a
+// document may hold are refused naming the field, in either register; nothing is written.
+TEST_P(ChequeRegisterTest, WhatNoEntryCanHoldIsRefusedNamingTheField) {
+    struct Case {
+        const char* name;
+        std::function<void(ChequeRegisterEntry&)> change;
+        QString message;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"a negative amount", [](ChequeRegisterEntry& e) { e.amount = dec("-5"); }, u8("จำนวนเงิน ต้องมากกว่า 0"),
+         "amount"},
+        {"an amount of 0", [](ChequeRegisterEntry& e) { e.amount = Decimal(); }, u8("จำนวนเงิน ต้องมากกว่า 0"), "amount"},
+        {"a bank not on file", [](ChequeRegisterEntry& e) { e.bankid = QStringLiteral("NOBK"); },
+         u8("ไม่พบ รหัสธนาคาร [NOBK]"), "bankid"},
+        {"a cheque of year 1", [](ChequeRegisterEntry& e) { e.chqdate = QDate(1, 1, 1); },
+         gobjKeelwork().DateOutOfRange(u8("วันที่เช็ค"), QDate(1, 1, 1)), "chqdate"},
+    };
+    for (const Side& s : kSides) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + s.inout);
+            ChequeRegisterEntry e = entry(s);
+            c.change(e);
+            DocumentFault f;
+            try {
+                save(e);
+            } catch (const DocumentFault& r) {
+                f = r;
+            }
+            EXPECT_EQ(f.message, c.message);
+            EXPECT_EQ(f.field, QLatin1String(c.field));
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequetrans")), 0);
+        }
+    }
+}
+
+// Two workstations read one entry; B saves a change, then A saves its own: A is refused
+// naming B's user, B's change stays, and A saves once it read the entry again. B's save
+// held uncommitted while A's waits ends the same way: the row A waited on is there,
+// changed. A value built without reading the row is refused too.
+TEST_P(ChequeRegisterTest, TheLaterOfTwoChangesOfOneEntryIsRefusedAndNothingIsLost) {
+    const QString changed =
+        QStringLiteral("เอกสารเลขที่ %1 ถูกแก้ไขโดย E2 หลังจากที่เปิดขึ้นมาแล้ว\r\nโปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข..");
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    for (const Side& s : kSides) {
+        for (const bool held : {false, true}) {
+            SCOPED_TRACE(std::string(s.inout) + (held ? " held" : " committed"));
+            const QString no = save(entry(s, held ? "222" : "111")).number;
+            ChequeRegisterEntry mine = *ChequeRegisterStore(conn, s.direction).load(no);
+            ChequeRegisterEntry theirs = *ChequeRegisterStore(other, s.direction).load(no);
+            theirs.amount = dec("2500");
+            theirs.emprec = QStringLiteral("E2");
+            mine.description = QStringLiteral("mine");
+            QString refused = QStringLiteral("not refused");
+            auto saveMine = [&](Connection& c) {
+                try {
+                    saveOn(c, mine, no);
+                    return QString();
+                } catch (const DocumentFault& f) {
+                    return f.message;
+                } catch (const std::exception& e) {
+                    return QString::fromUtf8(e.what());
+                }
+            };
+            if (held) {
+                Transaction tx(other);
+                ChequeRegisterStore(other, s.direction).save(theirs, no);
+                // A's workstation on its own connection, waiting on the row B holds.
+                std::thread a([&] {
+                    Connection c;
+                    refused = c.Open(connectionText()) ? saveMine(c) : c.lastError();
+                });
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                tx.commit();
+                a.join();
+            } else {
+                saveOn(other, theirs, no);
+                refused = saveMine(conn);
+            }
+            EXPECT_EQ(refused, changed.arg(no));
+            EXPECT_EQ(conn.TransactionLevel(), 0);
+            ChequeRegisterEntry stored = *ChequeRegisterStore(conn, s.direction).load(no);
+            EXPECT_EQ(stored.amount, dec("2500"));
+            EXPECT_EQ(stored.description, QStringLiteral("entry"));
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequetrans WHERE docno = ?"), {no}), 1);
+
+            ChequeRegisterEntry built = entry(s, held ? "222" : "111", qPrintable(no));
+            try {
+                saveOn(conn, built, no);
+                ADD_FAILURE() << "a value never read was saved";
+            } catch (const DocumentFault& f) {
+                EXPECT_TRUE(f.message.contains(u8("ถูกแก้ไขโดย E2"))) << f.message.toStdString();
+            }
+            stored.description = QStringLiteral("mine");
+            saveOn(conn, stored, no);
+            EXPECT_EQ(ChequeRegisterStore(other, s.direction).load(no)->description, QStringLiteral("mine"));
+        }
+    }
 }
 
 INSTANTIATE_DB_TEST(ChequeRegisterTest);

@@ -352,6 +352,7 @@ TEST_P(DebtDocumentStoreTest, ChecksTellTheFirstFaultWhereItLies) {
         const char* name;
         std::function<void(DebtDocument&)> spoil;
         const char* field;
+        K kind = K::ReceivableCreation;
     } cases[] = {
         {"no date", [](DebtDocument& d) { d.docdate = QDate(); }, "docdate"},
         {"outside the periods", [](DebtDocument& d) { d.docdate = QDate(2025, 1, 1); }, "docdate"},
@@ -361,10 +362,14 @@ TEST_P(DebtDocumentStoreTest, ChecksTellTheFirstFaultWhereItLies) {
         {"unknown person", [](DebtDocument& d) { d.personid = QStringLiteral("P99"); }, "personid"},
         {"held tax number", [](DebtDocument& d) { d.taxno = QStringLiteral("t-held"); }, "taxno"},
         {"a negative amount", [](DebtDocument& d) { d.total = d.calvat = dec("-1000"); }, "total"},
+        {"a receivable decrease of 0", [](DebtDocument& d) { d.total = d.calvat = Decimal(); }, "total",
+         K::ReceivableDecrease},
+        {"a payable decrease of 0", [](DebtDocument& d) { d.total = d.calvat = Decimal(); }, "total",
+         K::PayableDecrease},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DebtDocument d = document(K::ReceivableCreation, QStringLiteral("K-1"));
+        DebtDocument d = document(c.kind, QStringLiteral("K-1"));
         c.spoil(d);
         const std::optional<DocumentFault> f = checkDebtDocument(conn, d, {});
         ASSERT_TRUE(f);

@@ -593,6 +593,12 @@ TEST_P(OtherIncomeExpenseStoreTest, AmountsThatDisagreeAreRefusedNamingTheField)
              d.amounts.withholding = dec("10000.01");
          },
          u8("ภาษีหัก ณ ที่จ่าย ต้องไม่เกินยอดเงิน 10,000.00")},
+        {"a negative withholding typed",
+         [](OtherIncomeExpense& d) {
+             d.amounts.withholdingPercent = Decimal();
+             d.amounts.withholding = dec("-10");
+         },
+         u8("ภาษีหัก ณ ที่จ่าย ติดลบไม่ได้")},
         {"a withholding rate above 100", [](OtherIncomeExpense& d) { d.amounts.withholdingPercent = dec("101"); },
          u8("ภาษีหัก ณ ที่จ่าย ต้องไม่เกินยอดเงิน 10,000.00")},
         {"no date", [](OtherIncomeExpense& d) { d.docdate = QDate(); },

@@ -950,6 +950,14 @@ TEST_P(SettlementStoreTest, ImpossibleChequeAndPaymentAmountsAreRefusedNamingThe
          },
          "เงินโอน ติดลบไม่ได้", "pay_transfer"},
         {"a negative fee", [](Settlement& s) { s.transferFee = dec("-10"); }, "ค่าธรรมเนียม ติดลบไม่ได้", "transfer_fee"},
+        {"a fee above the transfer", [](Settlement& s) { s.transferFee = dec("5000"); },
+         "ค่าธรรมเนียม ต้องไม่มากกว่า เงินโอน", "transfer_fee"},
+        {"means of payment summing past the largest amount",
+         [](Settlement& s) {
+             s.payCash = Decimal::fromRaw(Decimal::kMaxRaw);
+             s.payTransfer = Decimal::fromRaw(Decimal::kMaxRaw);
+         },
+         "จำนวนเงินเกินกว่าที่บันทึกได้ (ไม่เกิน 99,999,999,999,999.9999)", "pay_chash"},
         {"a negative withholding",
          [](Settlement& s) {
              s.payWithholding = dec("-10");
@@ -984,8 +992,8 @@ TEST_P(SettlementStoreTest, ImpossibleChequeAndPaymentAmountsAreRefusedNamingThe
 }
 
 // A settlement paying nothing, a cheque dated before the first day a document may hold, a
-// received cheque on a bank not on file and a tax date typed that is no date are refused
-// naming the field; nothing is stored.
+// cheque on a bank not on file, a tax date typed that is no date and one before the first
+// day are refused naming the field; nothing is stored.
 TEST_P(SettlementStoreTest, WhatNoSettlementCanHoldIsRefusedNamingTheField) {
     struct Case {
         const char* name;
@@ -997,6 +1005,7 @@ TEST_P(SettlementStoreTest, WhatNoSettlementCanHoldIsRefusedNamingTheField) {
     // The cheque's row is refused as its register row could not hold it, before the rules.
     const QString early = gobjKeelwork().DateOutOfRange(u8("วันที่บนเช็ค"), QDate(1, 1, 1));
     const QString badTaxDate = u8("วันที่ใบกำกับ ไม่ถูกต้อง โปรดระบุใหม่..");
+    const QString taxYearOne = gobjKeelwork().DateOutOfRange(u8("วันที่ใบกำกับ"), QDate(1, 1, 1));
     const Case cases[] = {
         {"nothing paid",
          [](Settlement& s) {
@@ -1006,9 +1015,10 @@ TEST_P(SettlementStoreTest, WhatNoSettlementCanHoldIsRefusedNamingTheField) {
         {"a cheque of year 1",
          [](Settlement& s) { s.cheques[0].setDate(s.receives() ? int(J::ciDate) : int(J::coDate), QDate(1, 1, 1)); },
          u8("เช็ครับ ลำดับที่ 1 ") + early, u8("เช็คจ่าย ลำดับที่ 1 ") + early, nullptr},
-        {"a received cheque on a bank not on file",
+        {"a cheque on a bank not on file",
          [](Settlement& s) { s.cheques[0].setText(s.receives() ? int(J::ciBank) : int(J::coBank), u8("NOBK")); },
-         u8("เช็คลำดับที่ 1 ไม่พบ รหัสธนาคาร [NOBK]"), QString(), nullptr},
+         u8("เช็คลำดับที่ 1 ไม่พบ รหัสธนาคาร [NOBK]"), u8("เช็คลำดับที่ 1 ไม่พบ รหัสธนาคาร [NOBK]"), nullptr},
+        {"a tax date of year 1", [](Settlement& s) { s.taxdate = QDate(1, 1, 1); }, taxYearOne, taxYearOne, "taxdate"},
         {"a tax date that is no date", [](Settlement& s) { s.taxdateUnreadable = true; }, badTaxDate, badTaxDate,
          "taxdate"},
     };

@@ -13,7 +13,7 @@ TEST_P(DocumentVersionUpgradeTest, AnOlderDatabaseGetsTheVersionColumns) {
                               "tb_sal_quotation", "tb_pur_purchase_sheet", "tb_gl_trans",
                               "tb_ar_bill",       "tb_chq_depositchq",     "tb_chq_chequeresult",
                               "tb_gl_income",     "tb_sal_pricelist",      "tb_ic_countstock_doc",
-                              "tb_ic_countstock"};
+                              "tb_ic_countstock", "tb_chq_chequetrans"};
     QList<QPair<QString, QString>> missing;
     for (const QString& t : headers) missing << qMakePair(t, QStringLiteral("docversion"));
     makeOldDatabase(missing);
