@@ -214,6 +214,11 @@ struct MaintenanceHolder {
     QString permission;
 };
 
+bool holdsMaintenance(const QString& settingsRights) {
+    const RightsLetters held = readRightsLetters(settingsRights);
+    return held.menu && held.edit && held.del;
+}
+
 QVector<MaintenanceHolder> maintenanceHolders(Connection& conn) {
     const struct {
         bool isGroup;
@@ -229,8 +234,7 @@ QVector<MaintenanceHolder> maintenanceHolders(Connection& conn) {
         QSqlQuery q = conn.Query(QString::fromLatin1(r.sql), {QString::fromLatin1(menuid::kSettings)});
         while (q.next()) {
             const QString permission = q.value(2).toString();
-            const RightsLetters held = readRightsLetters(permission);
-            if (held.menu && held.edit && held.del)
+            if (holdsMaintenance(permission))
                 out.push_back({r.isGroup, q.value(0).toString(), q.value(1).toString(), permission});
         }
     }
@@ -272,6 +276,12 @@ void addToolRights(Connection& conn) {
     }
 }
 
+bool isToolMenuId(const QString& menuId) {
+    for (const char* tool : toolMenuIds())
+        if (menuId.compare(QLatin1String(tool), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 // Every tool's row is there, or the company keeps no menu rows at all (nothing to extend).
 bool toolRightsPresent(Connection& conn) {
     QStringList marks;
@@ -290,6 +300,15 @@ bool toolRightsPresent(Connection& conn) {
 }  // namespace
 
 // ---- structure upgrade -----------------------------------------------------------------------
+
+std::optional<QString> toolRightsAfterUpgrade(Connection& conn, const QString& menuId, const QString& settingsRights) {
+    if (!isToolMenuId(menuId)) return std::nullopt;
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT (SELECT COUNT(*) FROM tb_sys_menu WHERE menuid = ?), "
+                                            "(SELECT COUNT(*) FROM tb_sys_menu)"),
+                             {menuId});
+    if (!q.next() || toInteger(q.value(0)) > 0 || toInteger(q.value(1)) == 0) return std::nullopt;
+    return holdsMaintenance(settingsRights) ? settingsRights : QString();
+}
 
 bool uf_verify_db_v4(Connection& conn, const Registry& reg) {
     try {
