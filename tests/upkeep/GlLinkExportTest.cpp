@@ -129,9 +129,12 @@ protected:
         return t;
     }
     // Every row of the three outside tables.
-    QStringList outsideLedger() {
+    QStringList outsideLedger() { return outsideLedgerWithout(QString()); }
+    // The same without a table the outside lacks.
+    QStringList outsideLedgerWithout(const QString& missing) {
         QStringList all;
         for (const char* t : {"gl_trans", "gl_transsub", "gl_docref"}) {
+            if (missing.compare(QLatin1String(t), Qt::CaseInsensitive) == 0) continue;
             outside::Source src;
             QString error;
             EXPECT_TRUE(src.open(target, &error));
@@ -358,6 +361,29 @@ TEST_P(GlLinkExportTest, ACancelAfterTheOutsideCommittedReportsWhatWasWritten) {
         ASSERT_EQ(worker->counts().size(), 3);
         EXPECT_GT(worker->counts()[0].rows, 0);
     }
+}
+
+// An outside database without one of the journal's tables: the refusal names the table and
+// the side it is missing on, the destination, and nothing is written.
+TEST_P(GlLinkExportTest, AMissingTableIsNamedOnTheDestinationsSide) {
+    for (OutsideKind kind : kOdbc)
+        for (const char* table : {"GL_Trans", "GL_TransSub", "GL_DocRef"}) {
+            SCOPED_TRACE(named(kind) + " " + table);
+            conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans2plm"));
+            conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub2plm"));
+            conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax"));
+            if (!openLedger(kind)) continue;
+            stageUsual();
+            QString error;
+            ASSERT_TRUE(ledger->exec(QStringLiteral("DROP TABLE \"%1\"").arg(QLatin1String(table)), &error))
+                << error.toStdString();
+            const QStringList before = outsideLedgerWithout(QLatin1String(table));
+            EXPECT_NE(exportWith({}), RunOutcome::Done);
+            EXPECT_TRUE(worker->message().contains(
+                QStringLiteral("ไม่พบตาราง %1 ในข้อมูลปลายทาง").arg(QString::fromLatin1(table).toLower())))
+                << worker->message().toStdString();
+            EXPECT_EQ(outsideLedgerWithout(QLatin1String(table)), before);
+        }
 }
 
 TEST_P(GlLinkExportTest, AnAccessFileIsNeverWritten) {
