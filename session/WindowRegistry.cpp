@@ -137,5 +137,5 @@ bool mayOpenWindow(const QString& name) { return holdsWindowRight(name, WindowRi
 bool holdsCodeChangeRights(CodeKind master) {
     const QString window = codeLookup(master).window;
     return holdsWindowRight(QStringLiteral("frm_Sys_ChangeMasterFile"), WindowRight::Open) &&
-           holdsWindowRight(window, WindowRight::Open) && holdsWindowRight(window, WindowRight::Edit);
+           holdsWindowRight(window, WindowRight::Edit) && holdsWindowRight(window, WindowRight::Open);
 }

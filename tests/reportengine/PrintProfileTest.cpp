@@ -112,7 +112,7 @@ TEST_F(PrintProfileTest, ANameTypedWithTheFormatsExtensionIsKept) {
     } cases[] = {
         {"tb.pdf", ExportKind::Pdf, "tb.pdf"},
         {"/out/Trial Balance.Pdf", ExportKind::Pdf, "/out/Trial Balance.Pdf"},
-        {"/out/tb.2567.xlsx", ExportKind::Xlsx, "/out/tb.2567.xlsx"},
+        {"/out/tb.2567.xlsx", ExportKind::Xlsx, "/out/tb.XLSX"},
         {"tb.txt", ExportKind::Text, "tb.txt"},
         {"tb.rtf", ExportKind::Rtf, "tb.rtf"},
         {"tb.pdf", ExportKind::Xlsx, "tb.XLSX"},

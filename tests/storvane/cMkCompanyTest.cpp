@@ -101,6 +101,17 @@ protected:
         for (const QString& name : created) pgDropDatabase(name);
         DbTest::TearDown();
     }
+    // On PostgreSQL, a new database of the test server for the tool's arguments and
+    // environment; returns its name (empty on SQLite).
+    QString onTheServer(QStringList& args, QProcessEnvironment& env) {
+        if (!isPg()) return QString();
+        const QString dbName = uniqueDbName();
+        created << dbName;
+        args << QStringLiteral("--pgsql") << pgServer() << QStringLiteral("--db") << dbName << QStringLiteral("--user")
+             << pgUser();
+        env.insert(QStringLiteral("SUMVERA_DB_PASSWORD"), pgPassword());
+        return dbName;
+    }
     QStringList created;
 };
 
@@ -110,14 +121,8 @@ TEST_P(MkCompanyTest, CreatesAndRegistersTheCompany) {
                         QStringLiteral("--company"),    QStringLiteral("บริษัท ตัวอย่าง จำกัด"),
                         QStringLiteral("--admin-user"), QStringLiteral("ADMIN")};
     QProcessEnvironment env = adminEnv();
-    QString dbName = QStringLiteral("data/SDB1.db");
-    if (isPg()) {
-        dbName = uniqueDbName();
-        created << dbName;
-        args << QStringLiteral("--pgsql") << pgServer() << QStringLiteral("--db") << dbName << QStringLiteral("--user")
-             << pgUser();
-        env.insert(QStringLiteral("SUMVERA_DB_PASSWORD"), pgPassword());
-    }
+    QString dbName = onTheServer(args, env);
+    if (dbName.isEmpty()) dbName = QStringLiteral("data/SDB1.db");
     QString out, err;
     ASSERT_EQ(runTool(args, env, &out, &err), cMkCompany::Done) << err.toStdString();
     EXPECT_EQ(out, QStringLiteral("SDB1"));
@@ -150,15 +155,7 @@ TEST_P(MkCompanyTest, LoadsTheDemoRowsIntoTheNewCompany) {
                         QStringLiteral("--admin-user"), QStringLiteral("ADMIN"),
                         QStringLiteral("--demo-rows"),  QStringLiteral(SUMVERA_SOURCE_DIR "/demo/company.rows")};
     QProcessEnvironment env = adminEnv();
-    if (isPg()) {
-        const QString dbName = uniqueDbName();
-        created << dbName;
-        args << QStringLiteral("--pgsql") << pgServer() << QStringLiteral("--db") << dbName << QStringLiteral("--user")
-             << pgUser();
-        env.insert(QStringLiteral("SUMVERA_DB_PASSWORD"), pgPassword());
-    } else {
-        args << QStringLiteral("--sqlite") << QStringLiteral("data/SDB1.db");
-    }
+    if (onTheServer(args, env).isEmpty()) args << QStringLiteral("--sqlite") << QStringLiteral("data/SDB1.db");
     gs_apppath.clear();
     QString out, err;
     ASSERT_EQ(runTool(args, env, &out, &err), cMkCompany::Done) << err.toStdString();
@@ -199,13 +196,7 @@ TEST_P(MkCompanyTest, TheReadmesUserRecipeMakesAClerkWhoLogsIn) {
                         QStringLiteral("--company"),    QStringLiteral("บริษัท ก จำกัด"),
                         QStringLiteral("--admin-user"), QStringLiteral("ADMIN")};
     QProcessEnvironment env = adminEnv();
-    if (isPg()) {
-        const QString dbName = uniqueDbName();
-        created << dbName;
-        args << QStringLiteral("--pgsql") << pgServer() << QStringLiteral("--db") << dbName << QStringLiteral("--user")
-             << pgUser();
-        env.insert(QStringLiteral("SUMVERA_DB_PASSWORD"), pgPassword());
-    }
+    onTheServer(args, env);
     QString group;
     ASSERT_EQ(runTool(args, env, &group, &err), cMkCompany::Done) << err.toStdString();
     Connection company;

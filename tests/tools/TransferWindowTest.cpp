@@ -119,6 +119,16 @@ protected:
             if (w.cboDestination->itemText(i).startsWith(QStringLiteral("{%1}").arg(QLatin1String(group))))
                 w.cboDestination->setCurrentIndex(i);
     }
+    // The destination's users and rights as a new company has them: its administrator alone,
+    // whose password is the transfer user's.
+    void adminOnlyDestination() {
+        for (const char* t : {"tb_sys_userpermission", "tb_sys_user", "tb_sys_employee", "tb_sys_groupuser",
+                              "tb_sys_grouppermission", "tb_sys_menu"})
+            m_dest.conn.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        schema::InitialAdmin admin;
+        admin.passwordHash = transferUserHash();
+        schema::insertSystemInitialValues(m_dest.conn, admin);
+    }
     void tick(frm_Sys_TransferBTCompany& w, int row, bool on = true) {
         w.ListView1->topLevelItem(row)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
     }
@@ -499,15 +509,7 @@ TEST_P(TransferWindowTest, TheDestinationsOwnUserAndRight) {
     ASSERT_TRUE(start(*w));
     EXPECT_EQ(m_dest.conn.Scalar("SELECT id FROM tb_ar_person").toString(), QStringLiteral("A1"));
 
-    m_dest.conn.Execute("DELETE FROM tb_sys_userpermission");
-    m_dest.conn.Execute("DELETE FROM tb_sys_user");
-    m_dest.conn.Execute("DELETE FROM tb_sys_employee");
-    m_dest.conn.Execute("DELETE FROM tb_sys_groupuser");
-    m_dest.conn.Execute("DELETE FROM tb_sys_grouppermission");
-    m_dest.conn.Execute("DELETE FROM tb_sys_menu");
-    schema::InitialAdmin admin;
-    admin.passwordHash = transferUserHash();
-    schema::insertSystemInitialValues(m_dest.conn, admin);
+    adminOnlyDestination();
     conn.Execute("UPDATE tb_ar_person SET name = 'ลูกค้า ค'");
     gfnCompanyLoginHook = [](const QString&) {
         return std::optional<CompanyCredentials>(CompanyCredentials{QStringLiteral("ADMIN"), kTransferPassword});
@@ -522,15 +524,7 @@ TEST_P(TransferWindowTest, TheDestinationsOwnUserAndRight) {
 // capital letters), so its administrator passes and a clerk does not; nothing is written
 // before the right is held.
 TEST_P(TransferWindowTest, ADestinationFromBeforeTheToolsRightsRowsReadsThemAsUpgraded) {
-    m_dest.conn.Execute("DELETE FROM tb_sys_userpermission");
-    m_dest.conn.Execute("DELETE FROM tb_sys_user");
-    m_dest.conn.Execute("DELETE FROM tb_sys_employee");
-    m_dest.conn.Execute("DELETE FROM tb_sys_groupuser");
-    m_dest.conn.Execute("DELETE FROM tb_sys_grouppermission");
-    m_dest.conn.Execute("DELETE FROM tb_sys_menu");
-    schema::InitialAdmin admin;
-    admin.passwordHash = transferUserHash();
-    schema::insertSystemInitialValues(m_dest.conn, admin);
+    adminOnlyDestination();
     addTransferUser(m_dest.conn, QString());
     conn.Execute("INSERT INTO tb_ar_person (id, name) VALUES ('A1', 'ลูกค้า ก')");
     auto w = openWindow();

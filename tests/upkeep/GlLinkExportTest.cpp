@@ -153,6 +153,11 @@ protected:
         return {QLatin1String(column), QLatin1String(value)};
     }
 
+    // No staged voucher, line or tax row.
+    void clearStaged() {
+        for (const char* t : {"tb_gl_trans2plm", "tb_gl_transsub2plm", "tb_vat_doctax"})
+            conn.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    }
     // The vouchers most cases send: a sale with two tax rows, a purchase, and a voucher the
     // fixture's ledger holds unposted (PV6701-0001 of AP) whose document has no tax row now.
     void stageUsual() {
@@ -173,9 +178,7 @@ protected:
 TEST_P(GlLinkExportTest, VouchersLinesAndTaxRowsArriveAsTheOutsideKeepsThem) {
     for (OutsideKind kind : kOdbc) {
         SCOPED_TRACE(named(kind));
-        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans2plm"));
-        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub2plm"));
-        conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax"));
+        clearStaged();
         if (!openLedger(kind)) continue;
         stageUsual();
         // Another book's tax rows under the same voucher number stay.
@@ -258,9 +261,7 @@ TEST_P(GlLinkExportTest, TheRangesAndThePostedSkipChooseTheVouchers) {
         SCOPED_TRACE(named(kind));
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
-            conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans2plm"));
-            conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub2plm"));
-            conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax"));
+            clearStaged();
             if (!openLedger(kind)) break;
             stageUsual();
             // The fixture's SV6701-0001 of AR is posted outside.
@@ -291,9 +292,7 @@ TEST_P(GlLinkExportTest, TheRangesAndThePostedSkipChooseTheVouchers) {
 TEST_P(GlLinkExportTest, AFailureACancelOrAnotherModulesVoucherLeaveTheOutsideAsItWas) {
     for (OutsideKind kind : kOdbc) {
         SCOPED_TRACE(named(kind));
-        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans2plm"));
-        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub2plm"));
-        conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax"));
+        clearStaged();
         if (!openLedger(kind)) continue;
         stageUsual();
         const QStringList before = outsideLedger();
@@ -344,9 +343,7 @@ TEST_P(GlLinkExportTest, AFailureACancelOrAnotherModulesVoucherLeaveTheOutsideAs
 TEST_P(GlLinkExportTest, ACancelAfterTheOutsideCommittedReportsWhatWasWritten) {
     for (OutsideKind kind : kOdbc) {
         SCOPED_TRACE(named(kind));
-        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans2plm"));
-        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub2plm"));
-        conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax"));
+        clearStaged();
         if (!openLedger(kind)) continue;
         stageUsual();
         const QStringList before = outsideLedger();
@@ -369,9 +366,7 @@ TEST_P(GlLinkExportTest, AMissingTableIsNamedOnTheDestinationsSide) {
     for (OutsideKind kind : kOdbc)
         for (const char* table : {"GL_Trans", "GL_TransSub", "GL_DocRef"}) {
             SCOPED_TRACE(named(kind) + " " + table);
-            conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans2plm"));
-            conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub2plm"));
-            conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax"));
+            clearStaged();
             if (!openLedger(kind)) continue;
             stageUsual();
             QString error;
