@@ -6,6 +6,7 @@
 #include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/CompanyUse.h"
+#include "db/SharedFiles.h"
 #include "db/SqliteExact.h"
 
 #include <QAtomicInt>
@@ -822,8 +823,7 @@ QString uf_getconstring(const QString& iniPath, const QString& groupId) {
 }
 
 bool createSqliteFile(const QString& path, QString* error) {
-    constexpr QFileDevice::Permissions kShared =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+    const QFileDevice::Permissions kShared = sharedRights();
     QFile f(path);
     // The umask can only narrow the rights asked for; the group's are set again after.
     if (!f.open(QIODevice::NewOnly, kShared)) {

@@ -270,9 +270,9 @@ private:
 // The one shared connection of the program, opened at log-in.
 Connection& gobjConnection();
 
-// Creates a new, empty SQLite file, never over one that is there: readable and writable by
-// its owner and its group alone (0660, whatever the umask), so workstations of one group
-// share a company folder and nobody else reads the books. SQLite gives the file's
+// Creates a new, empty SQLite file, never over one that is there: its owner's and group's
+// alone (sharedRights: 0660, or 0600 under a umask that leaves the group nothing), so that
+// workstations of one group share a company folder and nobody else reads the books. SQLite gives the file's
 // -journal, -wal and -shm the same rights. False with the system's reason in *error.
 bool createSqliteFile(const QString& path, QString* error);
 

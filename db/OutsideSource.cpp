@@ -262,13 +262,22 @@ QStringList Source::columns(const QString& table) const {
     return out;
 }
 
+QString Source::sideText() const {
+    return m_side == Side::Destination ? QStringLiteral("ข้อมูลปลายทาง") : QStringLiteral("ข้อมูลต้นทาง");
+}
+
+SvError Source::missingTable(const QString& table) const {
+    return failure(QStringLiteral("ไม่พบตาราง %1 ใน%2").arg(table, sideText()));
+}
+
 QString Source::quotedTable(const QString& table) const {
     const QString name = tableName(table);
-    if (name.isEmpty()) throw failure(QStringLiteral("ไม่พบตาราง %1 ในข้อมูลต้นทาง").arg(table));
+    if (name.isEmpty()) throw missingTable(table);
     return m_odbc->db.driver()->escapeIdentifier(name, QSqlDriver::TableName);
 }
 
 QStringList Source::quotedColumns(const QString& table, const QStringList& asked) const {
+    if (tableName(table).isEmpty()) throw missingTable(table);
     const QStringList have = columns(table);
     QStringList out;
     for (const QString& c : asked) {
@@ -292,10 +301,10 @@ QString Source::condition(const QString& table, const QVector<Equal>& where) con
 }
 
 std::unique_ptr<Rows> Source::read(const QString& table, const QStringList& cols, const QVector<Equal>& where) {
-    if (!isOpen()) throw failure(QStringLiteral("ยังไม่ได้ติดต่อข้อมูลต้นทาง"));
+    if (!isOpen()) throw failure(QStringLiteral("ยังไม่ได้ติดต่อ") + sideText());
     if (m_access) {
         const QString name = tableName(table);
-        if (name.isEmpty()) throw failure(QStringLiteral("ไม่พบตาราง %1 ในข้อมูลต้นทาง").arg(table));
+        if (name.isEmpty()) throw missingTable(table);
         return std::make_unique<AccessRows>(m_access->file, name, cols, where);
     }
     const QString from = quotedTable(table);

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+class SvError;
+
 namespace outside {
 
 enum class Kind { Odbc, Access };
@@ -77,6 +79,10 @@ public:
 
     // Opens the target; false with the reason in *error. Closes first when open.
     bool open(const Target& target, QString* error);
+    // Which side of a copy the outside database is, as its refusals name it: the source
+    // ("ข้อมูลต้นทาง", the default) or the destination written ("ข้อมูลปลายทาง").
+    enum class Side { Source, Destination };
+    void setSide(Side side) { m_side = side; }
     void close();
     bool isOpen() const;
     Kind kind() const { return m_target.kind; }
@@ -115,7 +121,10 @@ private:
     struct Access;
     std::unique_ptr<Access> m_access;
     bool m_inTransaction = false;
+    Side m_side = Side::Source;
 
+    QString sideText() const;
+    SvError missingTable(const QString& table) const;
     QString quotedTable(const QString& table) const;
     QStringList quotedColumns(const QString& table, const QStringList& columns) const;
     QString condition(const QString& table, const QVector<Equal>& where) const;

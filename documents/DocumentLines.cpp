@@ -441,11 +441,17 @@ std::int64_t wholeTypeLimit(const schema::Column* c) {
 
 // Whether the column cannot hold the value, read in place with nothing made: most values
 // of a document fit, and unstorable() words the refusal of those that do not.
+// A text no engine keeps as typed: a NUL (PostgreSQL refuses it raw), or half of a UTF-16
+// pair (SQLite swallows the next letter, PostgreSQL stores "?").
+bool oddText(const QString& text) { return text.contains(QChar(0)) || !text.isValidUtf16(); }
+
 bool refuses(const schema::Column* c, const QVariant& v) {
     if (!c || !v.isValid() || v.isNull()) return false;
-    if (v.typeId() == QMetaType::QString)
-        return c->type == schema::Type::VarChar && c->length > 0 &&
-               static_cast<const QString*>(v.constData())->size() > c->length;
+    if (v.typeId() == QMetaType::QString) {
+        const QString& text = *static_cast<const QString*>(v.constData());
+        return (c->isText() && oddText(text)) ||
+               (c->type == schema::Type::VarChar && c->length > 0 && text.size() > c->length);
+    }
     if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
         static const QDate first = cKeelwork::FirstDate();
         static const QDate last = cKeelwork::LastDate();
@@ -473,7 +479,11 @@ bool refuses(const schema::Column* c, const QVariant& v) {
 QString unstorable(const schema::Column* c, const QVariant& v, const QString& caption) {
     if (!refuses(c, v)) return QString();
     if (v.typeId() == QMetaType::QString) {
-        const qsizetype length = v.toString().size();
+        const QString text = v.toString();
+        if (text.contains(QChar(0))) return QStringLiteral("%1 มีอักขระ NUL (รหัส 0) ซึ่งบันทึกไม่ได้ โปรดระบุใหม่ ").arg(caption);
+        if (!text.isValidUtf16())
+            return QStringLiteral("%1 มีอักขระที่ไม่สมบูรณ์ (ครึ่งหนึ่งของอักขระคู่) ซึ่งบันทึกไม่ได้ โปรดระบุใหม่ ").arg(caption);
+        const qsizetype length = text.size();
         if (c->type == schema::Type::VarChar && c->length > 0 && length > c->length)
             return QStringLiteral("%1 ยาว %2 ตัวอักษร เกินกว่าที่เก็บได้ %3 ตัวอักษร โปรดระบุใหม่ ")
                 .arg(caption)

@@ -126,11 +126,11 @@ void deleteLines(Connection& conn, const LineTable& t, const QVariantList& key);
 // The statement deleteLines() runs, with its parameters.
 std::pair<QString, QVariantList> linesRemoval(const LineTable& t, const QVariantList& key);
 
-// The first value that its column in the schema's tables cannot hold: a text longer than
-// the column, a date outside the dates a document may hold (cKeelwork::LastDate), an
-// amount beyond the column's digits, or an amount column whose total is beyond an amount.
-// A header value (by its column in headerTable) first, then the lines (in lineTable, named
-// `rowsName` ลำดับที่ n and the column's caption, on `page`). None when every value fits.
+// The first value its column in the schema's tables cannot hold: a text longer than the
+// column or with a NUL or half a UTF-16 pair, a date outside those a document may hold
+// (cKeelwork::LastDate), an amount beyond the column's digits, or an amount column whose
+// total is beyond an amount. A header value (by its column in headerTable) first, then the
+// lines (in lineTable, `rowsName` ลำดับที่ n and the column's caption, on `page`), or none.
 std::optional<DocumentFault> unstorableValue(const QString& headerTable, const QHash<QString, QVariant>& header,
                                              const QString& lineTable, const LineDescriptor& d,
                                              const DocumentLines& lines, const QString& rowsName,

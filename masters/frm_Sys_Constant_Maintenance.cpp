@@ -74,14 +74,12 @@ void frm_Sys_Constant::cmdVerifyData_Click() {
     showToolWindow(item.window, true);
 }
 
-// Product codes move in every table that holds one: the password guards it as it guards
-// the other maintenance commands. The window opens beside this one.
+// Product codes move in every table that holds one: the rights and the password guard it
+// as they guard the other maintenance commands. The window opens beside this one.
 void frm_Sys_Constant::cmdChangeProductID_Click() {
-    if (!checkMaintenancePassword(askPassword(this))) {
-        MsgBox(kRefused, MsgStyle::Exclamation, kProgramTitle);
-        return;
-    }
-    showToolWindow(QStringLiteral("frm_Ic_ChangeProductID"), false);
+    const MaintenanceItem& item = changeProductIdItem();
+    if (!mayRun(this, item)) return;
+    showToolWindow(item.window, false);
 }
 
 void frm_Sys_Constant::repairAddress() {

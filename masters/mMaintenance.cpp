@@ -80,6 +80,12 @@ const MaintenanceItem& verifyDataItem() {
     return verify;
 }
 
+const MaintenanceItem& changeProductIdItem() {
+    static const MaintenanceItem change = item("CHANGE PRODUCTID", "frm_Ic_ChangeProductID",
+                                               {{QString::fromLatin1(menuid::kCodeChange), QStringLiteral("M")}});
+    return change;
+}
+
 bool maintenanceAllowed(const MaintenanceItem& item, const cUser* user, Connection& conn) {
     if (!user || item.rights.isEmpty()) return false;
     for (const MaintenanceRight& need : item.rights) {

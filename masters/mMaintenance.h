@@ -24,6 +24,9 @@ struct MaintenanceItem {
 const QVector<MaintenanceItem>& maintenanceItems();
 // The receipt and payment checker of the panel's own button (frm_verify_payment).
 const MaintenanceItem& verifyDataItem();
+// The product-code change of the panel's own button (frm_Ic_ChangeProductID), under the
+// code change tool's right; its start asks the product's rights as every code change does.
+const MaintenanceItem& changeProductIdItem();
 
 // True when the user holds every right the command needs. No user, an unknown
 // position, a missing rights row or a rights query that cannot run (reported by the

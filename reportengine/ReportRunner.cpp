@@ -64,6 +64,9 @@ QString ReportRunner::exportPath(const QString& fileName, const QString& reportN
     QString path = fileName.trimmed();
     if (path.isEmpty()) path = QDir::home().filePath(reportName);
     const QFileInfo info(path);
+    // A name typed with the format's own extension, in any case, is kept as typed; else all
+    // from the name's first dot gives way to the format's extension.
+    if ((QLatin1Char('.') + info.completeSuffix()).compare(extensionOf(kind), Qt::CaseInsensitive) == 0) return path;
     QString base = info.fileName();
     const int dot = base.indexOf(u'.');
     if (dot >= 0) base = base.left(dot);

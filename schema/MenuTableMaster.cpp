@@ -157,12 +157,13 @@ const WindowRightRow kWindowRights[] = {
 
 // Windows reached from another window's form, or offered by none, under that window's rights.
 const WindowPlacementRow kWindowPlacements[] = {
-    // the settings window's maintenance panel and its product-code button
+    // the settings window's maintenance panel
     {"frm_sys_updateprogram", "frm_Sys_Constant"},
     {"frmClear", "frm_Sys_Constant"},
     {"frmChangeAccnoTrans", "frm_Sys_Constant"},
     {"frmCleanTransGL", "frm_Sys_Constant"},
-    {"frm_Ic_ChangeProductID", "frm_Sys_Constant"},
+    // the panel's product-code button, under the code change tool's rights
+    {"frm_Ic_ChangeProductID", "frm_Sys_ChangeMasterFile"},
     // master forms opened from look-up boxes, under the item whose key their toolbars follow
     {"frm_Sys_Branch", "frm_Sys_Bank"},
     {"frm_sys_vendercode", "frm_Ar_Person"},

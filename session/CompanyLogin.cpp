@@ -1,7 +1,10 @@
 #include "session/CompanyLogin.h"
 
+#include "core/mUtil.h"
+#include "schema/MenuIds.h"
 #include "session/cUser.h"
 #include "session/mLogin.h"
+#include "upgrade/mDbUpkeep.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -44,6 +47,16 @@ CompanyAccess checkCompanyAccess(Connection& conn, const CompanyCredentials& who
             return CompanyAccess::Refused;
         case LoginResult::Failed:
             return CompanyAccess::Failed;
+    }
+    try {
+        // A company from before the tool's rights row: its rights as the upgrade the run
+        // offers will hold them.
+        if (const std::optional<QString> upgraded = toolRightsAfterUpgrade(
+                conn, menuId, user->fGetUserPermision(QString::fromLatin1(menuid::kSettings), conn)))
+            return UserRights::fromPermission(*upgraded).menu ? CompanyAccess::Granted : CompanyAccess::NoRight;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("checkCompanyAccess"), e);
+        return CompanyAccess::Failed;
     }
     return user->getRights(menuId, conn).menu ? CompanyAccess::Granted : CompanyAccess::NoRight;
 }

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QWidget;
+enum class CodeKind;
 
 struct MenuItem {
     QString array;    // item array the item belongs to: "mS1", "mS1_Rep", "mS10_rep_1", ...
@@ -74,5 +75,10 @@ bool mayOpenWindow(const QString& name);
 // batch window asks it before its run (the open right where no other letter is named).
 enum class WindowRight { Open, Insert, Edit, Delete };
 bool holdsWindowRight(const QString& name, WindowRight right);
+// The rights every road to a change of a master's codes asks (the code change tool, the
+// product-code change of the settings window): the code change tool's open right, and the
+// open and edit rights of the master whose codes move, since a right that cannot open the
+// master cannot change it. False after saying which is missing; true with no user logged in.
+bool holdsCodeChangeRights(CodeKind master);
 // The refusal said when a right is missing, for a menu caption.
 QString noRightText(WindowRight right, const QString& caption);

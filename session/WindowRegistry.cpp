@@ -1,5 +1,6 @@
 // Windows by name, for the menus: a name (letter case ignored) gives the factory that
 // creates the window, after the open right of the logged-in user is checked.
+#include "catalog/LookupCatalog.h"
 #include "core/MsgBox.h"
 #include "db/Connection.h"
 #include "schema/MenuTable.h"
@@ -132,3 +133,9 @@ bool holdsWindowRight(const QString& name, WindowRight right) {
 }
 
 bool mayOpenWindow(const QString& name) { return holdsWindowRight(name, WindowRight::Open); }
+
+bool holdsCodeChangeRights(CodeKind master) {
+    const QString window = codeLookup(master).window;
+    return holdsWindowRight(QStringLiteral("frm_Sys_ChangeMasterFile"), WindowRight::Open) &&
+           holdsWindowRight(window, WindowRight::Edit) && holdsWindowRight(window, WindowRight::Open);
+}

@@ -5,6 +5,7 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "schema/RightsLetters.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,12 +53,8 @@ void defaultPointer() {
 }
 
 UserRights UserRights::fromPermission(const QString& permission) {
-    UserRights r;
-    r.menu = permission.startsWith(QLatin1Char('M'));
-    r.insert = permission.contains(QLatin1Char('I'));
-    r.edit = permission.contains(QLatin1Char('E'));
-    r.del = permission.contains(QLatin1Char('D'));
-    return r;
+    const RightsLetters held = readRightsLetters(permission);
+    return {held.menu, held.insert, held.edit, held.del};
 }
 
 cUser::cUser() : m_Pincode(fGetNextPincode()) {}

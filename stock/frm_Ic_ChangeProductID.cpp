@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
+#include "session/MenuRegistry.h"
 #include "widgets/Matrixpad.h"
 
 #include <QHBoxLayout>
@@ -128,6 +129,7 @@ void frm_Ic_ChangeProductID::Matrixpad1_CellUpdate() {
 }
 
 void frm_Ic_ChangeProductID::cmdStart_Click() {
+    if (!holdsCodeChangeRights(CodeKind::Product)) return;
     if (MsgBox(QStringLiteral("คุณต้องการเปลี่ยน รหัสสินค้า ใช่หรือไม่?"), MsgStyle::YesNo | MsgStyle::Information) !=
         MsgAnswer::Yes)
         return;

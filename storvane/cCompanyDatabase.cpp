@@ -7,6 +7,7 @@
 #include "core/clsIniFiles.h"
 #include "db/CompanyUse.h"
 #include "db/Connection.h"
+#include "db/SharedFiles.h"
 #include "formprint/DefaultTemplates.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
@@ -29,6 +30,11 @@ const QString kSource = QStringLiteral("cCompanyDatabase");
 [[noreturn]] void refuse(const QString& text) { throw SvError(cCompanyDatabase::kErrRefused, text, kSource); }
 
 [[noreturn]] void fail(const QString& text) { throw SvError(SvError::BadFileName, text, kSource); }
+
+// A folder of the data folder: made as the workstations' group shares it.
+void makeFolder(const QString& folder) {
+    if (!makeSharedFolder(folder)) fail(QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(folder));
+}
 
 bool isIniBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
@@ -122,7 +128,7 @@ public:
         const QString file = path();
         if (QFileInfo::exists(file)) refuse(QStringLiteral("มีแฟ้ม %1 อยู่แล้ว..").arg(file));
         const QString folder = QFileInfo(file).absolutePath();
-        if (!QDir().mkpath(folder)) fail(QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(folder));
+        makeFolder(folder);
         // Never over a file that is already there, even one made meanwhile.
         QString why;
         if (!createSqliteFile(file, &why)) {
@@ -309,6 +315,19 @@ QString readKey(const clsIniFiles& ini, const QString& group, const char* key, c
     return ini.ReadString(group, QString::fromLatin1(key), def);
 }
 
+// The data-group file is its owner's alone, save in a folder shared as the README tells
+// (set-group-id), where the workstations' group shares it as it shares the company files
+// while no group keeps a database password in it, so that a second account of the group
+// reads the company list.
+void protectConfig(const QString& path) {
+    bool shared = sharedByGroup(QFileInfo(path).absolutePath());
+    clsIniFiles ini;
+    ini.setIniFile(path);
+    for (const QString& id : ini.ReadSectionNames()) shared = shared && readKey(ini, id, "PASSWORD").isEmpty();
+    if (!QFile::setPermissions(path, shared ? sharedRights() : QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        fail(QStringLiteral("กำหนดสิทธิ์ของแฟ้ม %1 ไม่ได้..").arg(path));
+}
+
 }  // namespace
 
 cCompanyDatabase::cCompanyDatabase(const QString& dataFolder) : m_dataFolder(dataFolder) {}
@@ -458,8 +477,7 @@ void cCompanyDatabase::writeGroup(const QString& groupId, const QList<QPair<QStr
     const QString path = ConfigPath();
     CompanyGroup existing;
     if (group(groupId, existing)) refuse(QStringLiteral("มีข้อมูลบริษัท %1 อยู่แล้ว..").arg(groupId));
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) fail(QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(folder));
+    makeFolder(QFileInfo(path).absolutePath());
 
     const bool existed = QFileInfo::exists(path);
     QByteArray before;
@@ -478,7 +496,7 @@ void cCompanyDatabase::writeGroup(const QString& groupId, const QList<QPair<QStr
             if (!Profile::WriteString(groupId, key, iniValue(value), path))
                 fail(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้..").arg(path));
         }
-        ownerOnly(path);
+        protectConfig(path);
     } catch (...) {
         if (existed) {
             QSaveFile f(path);
@@ -510,5 +528,5 @@ void cCompanyDatabase::deleteCompany(const QString& groupId) {
     ownerOnly(path);
     if (!Profile::WriteString(g.groupId, QString(), QString(), path))
         fail(QStringLiteral("ลบฐานข้อมูล %1 แล้ว แต่ลบ %2 ออกจากแฟ้ม %3 ไม่ได้..").arg(storage->label(), g.groupId, path));
-    ownerOnly(path);
+    protectConfig(path);
 }

@@ -1,6 +1,7 @@
 #include "storvane/cMkCompany.h"
 
 #include "core/Maincode.h"
+#include "core/PasswordHash.h"
 #include "core/SvError.h"
 #include "db/Connection.h"
 #include "storvane/cCompanyDatabase.h"
@@ -12,6 +13,7 @@
 namespace {
 const char* const kAdminPasswordVar = "SUMVERA_ADMIN_PASSWORD";
 const char* const kDbPasswordVar = "SUMVERA_DB_PASSWORD";
+const char* const kUserPasswordVar = "SUMVERA_USER_PASSWORD";
 }  // namespace
 
 int cMkCompany::run(const QStringList& arguments, const QProcessEnvironment& env, QString* out, QString* err) {
@@ -39,7 +41,11 @@ int cMkCompany::run(const QStringList& arguments, const QProcessEnvironment& env
     const QCommandLineOption demoRows(
         QStringLiteral("demo-rows"), QStringLiteral("A file of rows loaded into the new company (the demo's masters)."),
         QStringLiteral("file"));
-    parser.addOptions({help, data, company, sqlite, pgsql, db, user, adminUser, demoRows});
+    const QCommandLineOption passwordHash(
+        QStringLiteral("password-hash"),
+        QStringLiteral("Prints the hash of the password in %1 for a user's row of tb_sys_user, and creates nothing.")
+            .arg(QLatin1String(kUserPasswordVar)));
+    parser.addOptions({help, data, company, sqlite, pgsql, db, user, adminUser, demoRows, passwordHash});
 
     auto usage = [&](const QString& problem) {
         if (err) *err = problem + u'\n' + parser.helpText();
@@ -52,6 +58,20 @@ int cMkCompany::run(const QStringList& arguments, const QProcessEnvironment& env
     }
     if (!parser.positionalArguments().isEmpty())
         return usage(QStringLiteral("unexpected argument: ") + parser.positionalArguments().first());
+    if (parser.isSet(passwordHash)) {
+        const QString password = env.value(QLatin1String(kUserPasswordVar));
+        if (password.isEmpty()) {
+            if (err) *err = QStringLiteral("%1 is not set").arg(QLatin1String(kUserPasswordVar));
+            return Failed;
+        }
+        try {
+            if (out) *out = makePassword(password);
+            return Done;
+        } catch (const std::exception& e) {
+            if (err) *err = QString::fromLocal8Bit(e.what());
+        }
+        return Failed;
+    }
     for (const QCommandLineOption* o : {&data, &company, &adminUser})
         if (!parser.isSet(*o)) return usage(QStringLiteral("--%1 is required").arg(o->names().first()));
     const bool pg = parser.isSet(pgsql);

@@ -3,6 +3,7 @@
 //   sumvera-mkcompany --data <data folder> --company <name>
 //       [--sqlite <file relative to the data folder> | --pgsql host[:port] --db <name> --user <u>]
 //       --admin-user <id> [--demo-rows <file of rows loaded into the new company>]
+//   sumvera-mkcompany --password-hash   (the hash of SUMVERA_USER_PASSWORD, for a user row)
 // The administrator's password comes from SUMVERA_ADMIN_PASSWORD and the server
 // login's password from SUMVERA_DB_PASSWORD; passwords are never arguments.
 #include <QProcessEnvironment>

@@ -117,9 +117,7 @@ void frm_Sys_ChangeMasterFile::cmdStart_Click() {
         txtNewCode->setFocus();
         return;
     }
-    // The tool's own right, and the edit right of the master whose codes it renames.
-    if (!holdsWindowRight(objectName(), WindowRight::Open)) return;
-    if (!holdsWindowRight(codeLookup(k.lookup).window, WindowRight::Edit)) return;
+    if (!holdsCodeChangeRights(k.lookup)) return;
     const QVector<schema::CodePlace>& places = schema::codePlaces(k.kind);
     const QString oldCode = txtCode->Text();
     const QString newCode = txtNewCode->Text();

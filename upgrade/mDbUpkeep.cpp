@@ -10,6 +10,7 @@
 #include "schema/CompanySchema.h"
 #include "schema/MenuIds.h"
 #include "schema/MenuTable.h"
+#include "schema/RightsLetters.h"
 #include "schema/StructureUpkeep.h"
 #include "upgrade/DebtSourceColumns.h"
 #include "upgrade/PostingSourceKeys.h"
@@ -202,8 +203,41 @@ std::vector<const char*> toolMenuIds() {
     return ids;
 }
 
-// The maintenance right: menu, edit and delete of the settings window's item.
-const char* const kMaintenanceHeld = "permission LIKE 'M%' AND permission LIKE '%E%' AND permission LIKE '%D%'";
+// The holders of the maintenance right (menu, edit and delete of the settings window's item,
+// read as the program reads rights letters) with their letters: the groups, then the users.
+struct MaintenanceHolder {
+    bool isGroup = false;
+    QString group;
+    QString user;
+    QString permission;
+};
+
+bool holdsMaintenance(const QString& settingsRights) {
+    const RightsLetters held = readRightsLetters(settingsRights);
+    return held.menu && held.edit && held.del;
+}
+
+QVector<MaintenanceHolder> maintenanceHolders(Connection& conn) {
+    const struct {
+        bool isGroup;
+        const char* sql;
+    } reads[] = {
+        {true, "SELECT groupid, '', permission FROM tb_sys_grouppermission WHERE menuid = ? ORDER BY groupid"},
+        {false,
+         "SELECT groupid, userid, permission FROM tb_sys_userpermission WHERE menuid = ? "
+         "ORDER BY groupid, userid"},
+    };
+    QVector<MaintenanceHolder> out;
+    for (const auto& r : reads) {
+        QSqlQuery q = conn.Query(QString::fromLatin1(r.sql), {QString::fromLatin1(menuid::kSettings)});
+        while (q.next()) {
+            const QString permission = q.value(2).toString();
+            if (holdsMaintenance(permission))
+                out.push_back({r.isGroup, q.value(0).toString(), q.value(1).toString(), permission});
+        }
+    }
+    return out;
+}
 
 QString captionOf(const char* menuId) {
     for (const menudecl::Array& a : menudecl::allArrays())
@@ -216,7 +250,7 @@ QString captionOf(const char* menuId) {
 
 void addToolRights(Connection& conn) {
     if (toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu"))) == 0) return;
-    const QString settings = QString::fromLatin1(menuid::kSettings);
+    const QVector<MaintenanceHolder> holders = maintenanceHolders(conn);
     for (const char* tool : toolMenuIds()) {
         const QString id = QString::fromLatin1(tool);
         if (toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu WHERE menuid = ?"), {id})) > 0)
@@ -225,19 +259,25 @@ void addToolRights(Connection& conn) {
                                     "VALUES (?, ?, '-', '-', ?)"),
                      {id, captionOf(tool), id.section(QLatin1Char('_'), 1)});
         // The holders' own letters of the settings window go with the tool.
-        conn.Execute(QStringLiteral("INSERT INTO tb_sys_grouppermission (groupid, menuid, permission) "
-                                    "SELECT groupid, ?, permission FROM tb_sys_grouppermission g "
-                                    "WHERE menuid = ? AND %1 AND NOT EXISTS (SELECT 1 FROM tb_sys_grouppermission o "
-                                    "WHERE o.groupid = g.groupid AND o.menuid = ?)")
-                         .arg(QLatin1String(kMaintenanceHeld)),
-                     {id, settings, id});
-        conn.Execute(QStringLiteral("INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) "
-                                    "SELECT groupid, userid, ?, permission FROM tb_sys_userpermission u "
-                                    "WHERE menuid = ? AND %1 AND NOT EXISTS (SELECT 1 FROM tb_sys_userpermission o "
-                                    "WHERE o.groupid = u.groupid AND o.userid = u.userid AND o.menuid = ?)")
-                         .arg(QLatin1String(kMaintenanceHeld)),
-                     {id, settings, id});
+        for (const MaintenanceHolder& h : holders) {
+            if (h.isGroup)
+                conn.Execute(QStringLiteral("INSERT INTO tb_sys_grouppermission (groupid, menuid, permission) "
+                                            "SELECT ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM tb_sys_grouppermission "
+                                            "WHERE groupid = ? AND menuid = ?)"),
+                             {h.group, id, h.permission, h.group, id});
+            else
+                conn.Execute(QStringLiteral("INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) "
+                                            "SELECT ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM tb_sys_userpermission "
+                                            "WHERE groupid = ? AND userid = ? AND menuid = ?)"),
+                             {h.group, h.user, id, h.permission, h.group, h.user, id});
+        }
     }
+}
+
+bool isToolMenuId(const QString& menuId) {
+    for (const char* tool : toolMenuIds())
+        if (menuId.compare(QLatin1String(tool), Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 
 // Every tool's row is there, or the company keeps no menu rows at all (nothing to extend).
@@ -258,6 +298,15 @@ bool toolRightsPresent(Connection& conn) {
 }  // namespace
 
 // ---- structure upgrade -----------------------------------------------------------------------
+
+std::optional<QString> toolRightsAfterUpgrade(Connection& conn, const QString& menuId, const QString& settingsRights) {
+    if (!isToolMenuId(menuId)) return std::nullopt;
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT (SELECT COUNT(*) FROM tb_sys_menu WHERE menuid = ?), "
+                                            "(SELECT COUNT(*) FROM tb_sys_menu)"),
+                             {menuId});
+    if (!q.next() || toInteger(q.value(0)) > 0 || toInteger(q.value(1)) == 0) return std::nullopt;
+    return holdsMaintenance(settingsRights) ? settingsRights : QString();
+}
 
 bool uf_verify_db_v4(Connection& conn, const Registry& reg) {
     try {

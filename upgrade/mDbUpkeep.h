@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class Connection;
 
 // ---- structure upgrade --------------------------------------------------------------------
@@ -27,6 +29,13 @@ bool uf_verify_db_v4();
 // this version is still upgraded.
 bool structureIsCurrent(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
 bool uf_verify_db_v4(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
+
+// The rights a user will hold under a tool's menu id once the upgrade has added its rights
+// row, given the user's rights string of the settings window: those letters for a holder of
+// the maintenance right (menu, edit and delete, in capital letters), else none. nullopt when
+// the company of `conn` already has the tool's row, keeps no menu rows, or `menuId` names no
+// tool the upgrade adds: its rights stand as they are. Reads only; throws on a failed read.
+std::optional<QString> toolRightsAfterUpgrade(Connection& conn, const QString& menuId, const QString& settingsRights);
 
 // The registry's search indexes (customers, suppliers and products by code and by name,
 // case-blind) created where missing, and the in-use views of accounts and products made

@@ -168,6 +168,60 @@ TEST_P(UnstorableValueTest, EachStoreRefusesWhatItsTablesCannotHold) {
     }
 }
 
+// A NUL or half of a UTF-16 pair in a text is refused by the stores with a Thai message
+// naming the field, alike on both engines, before either sees it: nothing written.
+TEST_P(UnstorableValueTest, ATextWithANulOrHalfAPairIsRefusedNamingTheField) {
+    const struct {
+        const char* what;
+        QString text;
+        QString wanted;
+    } texts[] = {
+        {"NUL", QStringLiteral("P") + QChar(0) + QStringLiteral("1"), u8("มีอักขระ NUL (รหัส 0) ซึ่งบันทึกไม่ได้")},
+        {"lone high half", QStringLiteral("P") + QChar(0xD83D) + QStringLiteral("1"),
+         u8("มีอักขระที่ไม่สมบูรณ์ (ครึ่งหนึ่งของอักขระคู่) ซึ่งบันทึกไม่ได้")},
+        {"lone low half at the end", QStringLiteral("P1") + QChar(0xDE00),
+         u8("มีอักขระที่ไม่สมบูรณ์ (ครึ่งหนึ่งของอักขระคู่) ซึ่งบันทึกไม่ได้")},
+    };
+    const struct {
+        const char* what;
+        std::function<void(Connection&, const QString&)> save;
+        QString field;
+        const char* table;
+    } stores[] = {
+        {"sale: person code",
+         [](Connection& c, const QString& t) {
+             TradingDocument d = sale();
+             d.personid = t;
+             TradingDocumentStore(c).save(d, {});
+         },
+         u8("รหัสบุคคล "), "tb_sal_salecash"},
+        {"voucher: number",
+         [](Connection& c, const QString& t) {
+             J v = voucher();
+             v.docno = t;
+             JournalVoucherStore(c).save(v, {});
+         },
+         u8("เลขที่เอกสาร "), "tb_gl_trans"},
+        {"debt: delivery number",
+         [](Connection& c, const QString& t) {
+             DebtDocument d = DebtDocument::blank(DebtKind::ReceivableCreation);
+             d.docno = QStringLiteral("D-1");
+             d.docdate = QDate(2024, 3, 15);
+             d.personid = QStringLiteral("P1");
+             d.sendno = t;
+             DebtDocumentStore(c).save(d, {});
+         },
+         u8("เลขที่ใบส่งของ "), "tb_ar_createar"},
+    };
+    for (const auto& s : stores)
+        for (const auto& t : texts) {
+            SCOPED_TRACE(std::string(s.what) + ", " + t.what);
+            const QString message = refusal([&] { s.save(conn, t.text); });
+            EXPECT_TRUE(message.startsWith(s.field + t.wanted)) << message.toStdString();
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(s.table))), QStringList{"0"});
+        }
+}
+
 // Codes past their columns in the cheque and VAT registers and on a settlement's cheques,
 // and a transfer whose amount and fee together pass the largest amount: named in Thai on
 // both engines, nothing written.

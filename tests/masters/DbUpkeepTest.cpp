@@ -842,7 +842,8 @@ INSTANTIATE_DB_TEST(SearchIndexTest);
 class ToolRightsUpgradeTest : public DbUpkeepTest {};
 
 // A company from before the tools had rights rows: the upgrade adds them and grants each, with
-// the holder's letters, to the groups and users holding the maintenance right, and to no one else.
+// the holder's letters, to the groups and users holding the maintenance right in capital
+// letters, and to no one else.
 TEST_P(ToolRightsUpgradeTest, TheToolsRowsArriveForTheHoldersOfTheMaintenanceRight) {
     const QStringList tools = {menuid::kCompanyTransfer, menuid::kCodeChange,  menuid::kAddinDeleteDocno,
                                menuid::kAddressFlag,     menuid::kMonthRepair, menuid::kExportHalvern};
@@ -854,7 +855,12 @@ TEST_P(ToolRightsUpgradeTest, TheToolsRowsArriveForTheHoldersOfTheMaintenanceRig
     const struct {
         const char* user;
         const char* settings;  // rights under the settings window's id
-    } users[] = {{"KEEPER", "MIED"}, {"VIEWER", "M"}, {"EDITOR", "MIE"}};
+    } users[] = {{"KEEPER", "MIED"},
+                 {"VIEWER", "M"},
+                 {"EDITOR", "MIE"},
+                 // small letters are no rights, as the program reads them
+                 {"SMALL", "Med"},
+                 {"SMALLM", "mED"}};
     for (const auto& u : users) {
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, description, password, "
                                     "Revoke, AllowSetPermission, empid) VALUES (?, ?, '-', '-', '-', 'N', 'N', ?)"),
@@ -866,6 +872,10 @@ TEST_P(ToolRightsUpgradeTest, TheToolsRowsArriveForTheHoldersOfTheMaintenanceRig
     conn.Execute(QStringLiteral("INSERT INTO tb_sys_groupuser (groupid, groupname) VALUES ('VIEW', 'view')"));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_sys_grouppermission (groupid, menuid, permission) VALUES ('VIEW', ?, 'M')"),
+        {QLatin1String(menuid::kSettings)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_groupuser (groupid, groupname) VALUES ('SMALL', 'small')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_grouppermission (groupid, menuid, permission) VALUES ('SMALL', ?, 'MeD')"),
         {QLatin1String(menuid::kSettings)});
     EXPECT_FALSE(structureIsCurrent(conn));
 

@@ -102,3 +102,23 @@ TEST_F(PrintProfileTest, ExportPathsTakeTheKindsExtension) {
     EXPECT_EQ(ReportRunner::exportPath(QStringLiteral("trial"), "R", ExportKind::Xlsx), "trial.XLSX");
     EXPECT_TRUE(ReportRunner::exportPath(QString(), "Dsr_Sys_Bank", ExportKind::Pdf).endsWith("/Dsr_Sys_Bank.PDF"));
 }
+
+// A name whose extension already fits the format, in any case, keeps the name typed.
+TEST_F(PrintProfileTest, ANameTypedWithTheFormatsExtensionIsKept) {
+    const struct {
+        const char* typed;
+        ExportKind kind;
+        const char* written;
+    } cases[] = {
+        {"tb.pdf", ExportKind::Pdf, "tb.pdf"},
+        {"/out/Trial Balance.Pdf", ExportKind::Pdf, "/out/Trial Balance.Pdf"},
+        {"/out/tb.2567.xlsx", ExportKind::Xlsx, "/out/tb.XLSX"},
+        {"tb.txt", ExportKind::Text, "tb.txt"},
+        {"tb.rtf", ExportKind::Rtf, "tb.rtf"},
+        {"tb.pdf", ExportKind::Xlsx, "tb.XLSX"},
+        {"tb.pdfx", ExportKind::Pdf, "tb.PDF"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReportRunner::exportPath(QString::fromUtf8(c.typed), "R", c.kind), QString::fromUtf8(c.written))
+            << c.typed;
+}

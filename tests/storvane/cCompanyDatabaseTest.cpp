@@ -1,4 +1,5 @@
 #include "core/Cp874.h"
+#include "core/Profile.h"
 #include "core/SvError.h"
 #include "core/clsIniFiles.h"
 #include "storvane/CompanyTestSupport.h"
@@ -330,6 +331,40 @@ TEST(CompanyFileRights, ANewCompanyFileGivesOthersNoRight) {
     EXPECT_EQ(sqliteFileRights(file), QStringList{QStringLiteral("SDB1.db: 0660")});
     EXPECT_EQ(sqliteFileRightsWhileWriting(file),
               (QStringList{QStringLiteral("SDB1.db: 0660"), QStringLiteral("SDB1.db-journal: 0660")}));
+}
+
+// A company folder shared by one group as the README tells (its group set, the
+// set-group-id bit on): what the manager makes in it lets a second account of the group
+// read the company list and write the company under the usual umask; a umask that gives
+// the group nothing is followed.
+TEST(CompanyFileRights, TheSharedFolderRecipeGivesTheGroupWhatItNeeds) {
+    ensureApplication();
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("missing");
+        return QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    };
+    const struct {
+        mode_t umask;
+        const char *folder, *file;
+    } cases[] = {{022, "2770", "0660"}, {002, "2770", "0660"}, {077, "2700", "0600"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.umask);
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 02770), 0);
+        const UmaskScope umask(c.umask);
+        cCompanyDatabase svc(dir.path());
+        svc.createCompany(newCompany(DbEngine::SQLite, kThaiCompany, nullptr));
+        EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("data"))), QLatin1String(c.folder));
+        EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("config"))), QLatin1String(c.folder));
+        EXPECT_EQ(modeOf(svc.ConfigPath()), QLatin1String(c.file));
+        EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("data/SDB1.db"))), QLatin1String(c.file));
+        // A group that keeps a database password makes the file its owner's alone.
+        ASSERT_TRUE(Profile::WriteString(QStringLiteral("SDB9"), QStringLiteral("PASSWORD"), QStringLiteral("x"),
+                                         svc.ConfigPath()));
+        svc.createCompany(newCompany(DbEngine::SQLite, QStringLiteral("บริษัท สอง จำกัด"), nullptr));
+        EXPECT_EQ(modeOf(svc.ConfigPath()), QStringLiteral("0600"));
+    }
 }
 
 TEST(CompanyGroupIds, NextIdFollowsTheHighestNumberInUse) {

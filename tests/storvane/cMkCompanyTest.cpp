@@ -1,5 +1,7 @@
 #include "core/Maincode.h"
 #include "core/clsIniFiles.h"
+#include "session/cUser.h"
+#include "session/mLogin.h"
 #include "storvane/CompanyTestSupport.h"
 #include "storvane/cMkCompany.h"
 #include "support/FileRights.h"
@@ -99,6 +101,17 @@ protected:
         for (const QString& name : created) pgDropDatabase(name);
         DbTest::TearDown();
     }
+    // On PostgreSQL, a new database of the test server for the tool's arguments and
+    // environment; returns its name (empty on SQLite).
+    QString onTheServer(QStringList& args, QProcessEnvironment& env) {
+        if (!isPg()) return QString();
+        const QString dbName = uniqueDbName();
+        created << dbName;
+        args << QStringLiteral("--pgsql") << pgServer() << QStringLiteral("--db") << dbName << QStringLiteral("--user")
+             << pgUser();
+        env.insert(QStringLiteral("SUMVERA_DB_PASSWORD"), pgPassword());
+        return dbName;
+    }
     QStringList created;
 };
 
@@ -108,14 +121,8 @@ TEST_P(MkCompanyTest, CreatesAndRegistersTheCompany) {
                         QStringLiteral("--company"),    QStringLiteral("บริษัท ตัวอย่าง จำกัด"),
                         QStringLiteral("--admin-user"), QStringLiteral("ADMIN")};
     QProcessEnvironment env = adminEnv();
-    QString dbName = QStringLiteral("data/SDB1.db");
-    if (isPg()) {
-        dbName = uniqueDbName();
-        created << dbName;
-        args << QStringLiteral("--pgsql") << pgServer() << QStringLiteral("--db") << dbName << QStringLiteral("--user")
-             << pgUser();
-        env.insert(QStringLiteral("SUMVERA_DB_PASSWORD"), pgPassword());
-    }
+    QString dbName = onTheServer(args, env);
+    if (dbName.isEmpty()) dbName = QStringLiteral("data/SDB1.db");
     QString out, err;
     ASSERT_EQ(runTool(args, env, &out, &err), cMkCompany::Done) << err.toStdString();
     EXPECT_EQ(out, QStringLiteral("SDB1"));
@@ -148,15 +155,7 @@ TEST_P(MkCompanyTest, LoadsTheDemoRowsIntoTheNewCompany) {
                         QStringLiteral("--admin-user"), QStringLiteral("ADMIN"),
                         QStringLiteral("--demo-rows"),  QStringLiteral(SUMVERA_SOURCE_DIR "/demo/company.rows")};
     QProcessEnvironment env = adminEnv();
-    if (isPg()) {
-        const QString dbName = uniqueDbName();
-        created << dbName;
-        args << QStringLiteral("--pgsql") << pgServer() << QStringLiteral("--db") << dbName << QStringLiteral("--user")
-             << pgUser();
-        env.insert(QStringLiteral("SUMVERA_DB_PASSWORD"), pgPassword());
-    } else {
-        args << QStringLiteral("--sqlite") << QStringLiteral("data/SDB1.db");
-    }
+    if (onTheServer(args, env).isEmpty()) args << QStringLiteral("--sqlite") << QStringLiteral("data/SDB1.db");
     gs_apppath.clear();
     QString out, err;
     ASSERT_EQ(runTool(args, env, &out, &err), cMkCompany::Done) << err.toStdString();
@@ -169,6 +168,61 @@ TEST_P(MkCompanyTest, LoadsTheDemoRowsIntoTheNewCompany) {
         company.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_pattern_voucher_sub WHERE patternid = '$SAL01'"))
             .toInt(),
         0);
+}
+
+// The README's recipe for a user, a group and their rights, run as written on a new company
+// with the hash the tool prints: the clerk logs in with the password and holds exactly the
+// letters the recipe gives.
+TEST_P(MkCompanyTest, TheReadmesUserRecipeMakesAClerkWhoLogsIn) {
+    QFile readme(QStringLiteral(SUMVERA_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype from = text.indexOf(QStringLiteral("```sql\n"));
+    ASSERT_GE(from, 0);
+    const qsizetype to = text.indexOf(QStringLiteral("```"), from + 7);
+    ASSERT_GT(to, from);
+    QString recipe = text.mid(from + 7, to - from - 7);
+
+    QProcessEnvironment hashEnv;
+    hashEnv.insert(QStringLiteral("SUMVERA_USER_PASSWORD"), QStringLiteral("ขายดี 1"));
+    QString hash, err;
+    ASSERT_EQ(runTool({QStringLiteral("--password-hash")}, hashEnv, &hash, &err), cMkCompany::Done)
+        << err.toStdString();
+    ASSERT_TRUE(recipe.contains(QStringLiteral("<the printed hash>")));
+    recipe.replace(QStringLiteral("<the printed hash>"), hash);
+
+    const QString data = tempPath();
+    QStringList args = {QStringLiteral("--data"),       data,
+                        QStringLiteral("--company"),    QStringLiteral("บริษัท ก จำกัด"),
+                        QStringLiteral("--admin-user"), QStringLiteral("ADMIN")};
+    QProcessEnvironment env = adminEnv();
+    onTheServer(args, env);
+    QString group;
+    ASSERT_EQ(runTool(args, env, &group, &err), cMkCompany::Done) << err.toStdString();
+    Connection company;
+    ASSERT_TRUE(openGroup(company, data, group)) << company.lastError().toStdString();
+    for (const QString& statement : recipe.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!statement.trimmed().isEmpty()) company.Execute(statement);
+
+    std::unique_ptr<cUser> clerk;
+    EXPECT_EQ(checkLogin(company, QStringLiteral("SALE1"), QStringLiteral("ขายดีX"), clerk), LoginResult::Refused);
+    ASSERT_EQ(checkLogin(company, QStringLiteral("SALE1"), QStringLiteral("ขายดี 1"), clerk), LoginResult::Accepted);
+    EXPECT_EQ(clerk->GroupID(), QStringLiteral("SALES"));
+    const struct {
+        const char* menuId;
+        bool menu, insert, edit, del;
+    } rights[] = {{"300_M", true, false, false, false},
+                  {"303_S1", true, true, true, false},
+                  {"304_S1", false, false, false, false},
+                  {"119_S1", false, false, false, false}};
+    for (const auto& r : rights) {
+        SCOPED_TRACE(r.menuId);
+        const UserRights held = clerk->getRights(QLatin1String(r.menuId), company);
+        EXPECT_EQ(held.menu, r.menu);
+        EXPECT_EQ(held.insert, r.insert);
+        EXPECT_EQ(held.edit, r.edit);
+        EXPECT_EQ(held.del, r.del);
+    }
 }
 
 INSTANTIATE_DB_TEST(MkCompanyTest);

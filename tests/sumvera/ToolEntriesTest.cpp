@@ -1,6 +1,8 @@
 // The repair tools open from their entries in the real main window on both engines: the
 // add-in item 11.4.6 that addin.ini offers, and the maintenance items of the company
 // settings window that menu 1.19 opens.
+#include "catalog/CodeChange.h"
+#include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/UserSettings.h"
 #include "core/cKeelwork.h"
@@ -11,9 +13,13 @@
 #include "schema/MenuIds.h"
 #include "session/MenuRegistry.h"
 #include "session/cUser.h"
+#include "stock/StockWindows.h"
+#include "stock/frm_Ic_ChangeProductID.h"
 #include "sumvera/mdiMain.h"
 #include "support/CompanyDbFixture.h"
 #include "tools/ToolWindows.h"
+#include "tools/frm_Sys_ChangeMasterFile.h"
+#include "widgets/Matrixpad.h"
 
 #include <QAction>
 #include <QApplication>
@@ -158,6 +164,115 @@ TEST_P(ToolEntriesTest, ThePanelToolsAskTheirOwnRight) {
         prompts.clear();
         settings.cmdRun->click();
         EXPECT_EQ(modal, QStringList{QLatin1String(c.window)}) << prompts.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+// A product code moves on every road only with the code change tool's right and the open
+// and edit rights of the product master: the panel's button (which asks the maintenance
+// rights as well), the window opened through the registry, and the tool of menu 11.4.6.
+TEST_P(ToolEntriesTest, EveryRoadToAProductCodeChangeAsksTheCodeChangeRights) {
+    {
+        QFile f(programFolder + QStringLiteral("/addin.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[ADDIN]\r\nCMASTER=CHANGE MASTER FILES\r\n");
+    }
+    registerStockWindows();
+    const QString group = gobjUser->GroupID();
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, description, password, "
+                                "Revoke, AllowSetPermission, empid) VALUES (?, 'CLERK', '-', '-', '-', 'N', 'N', "
+                                "'CLERK')"),
+                 {group});
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES ('P-1', 'สินค้า')"));
+    mdiMain& main = gfrmMain();
+    main.show();
+    gobjUser->setUserID(QStringLiteral("CLERK"));
+
+    enum class Road { Panel, Registry, Menu };
+    // Renames P-1 to P-RENAMED by one road as the clerk would; true when the code moved.
+    const auto rename = [&](Road road) {
+        msgAnswer = MsgAnswer::Yes;
+        if (road == Road::Menu) {
+            main.menuAction(QStringLiteral("mS114"), 5)->trigger();
+            if (auto* w = openOne<frm_Sys_ChangeMasterFile>()) {
+                const auto& kinds = codeChangeKinds();
+                for (int i = 0; i < kinds.size(); ++i)
+                    if (kinds[i].kind == schema::MasterKind::Product) w->cboTypeCode->setCurrentIndex(i);
+                w->cboTypeCode_Click();
+                w->txtCode->setText(QStringLiteral("P-1"));
+                w->txtNewCode->setText(QStringLiteral("P-RENAMED"));
+                w->cmdStart->click();
+            }
+        } else {
+            std::unique_ptr<QWidget> owned;
+            if (road == Road::Panel) {
+                for (const MenuItem& item : allMenuItems())
+                    if (item.window == QLatin1String("frm_Sys_Constant"))
+                        main.menuAction(item.array, item.index)->trigger();
+                if (auto* settings = openOne<frm_Sys_Constant>()) {
+                    settings->Image2_Click();
+                    settings->cmdChangeProductID->click();
+                }
+            } else {
+                owned.reset(windowFactory(QStringLiteral("frm_Ic_ChangeProductID"))());
+            }
+            if (auto* w = openOne<frm_Ic_ChangeProductID>()) {
+                Matrixpad& g = *w->Matrixpad1;
+                g.GotoCell(1, frm_Ic_ChangeProductID::colOldID);
+                g.setTextMatrix(1, frm_Ic_ChangeProductID::colOldID, QStringLiteral("P-1"));
+                w->Matrixpad1_CellUpdate();
+                g.setTextMatrix(1, frm_Ic_ChangeProductID::colNewID, QStringLiteral("P-RENAMED"));
+                w->cmdStart->click();
+                if (!owned) delete w;
+            }
+        }
+        main.findChild<QMdiArea*>()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const bool moved =
+            conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ic_product WHERE productid = 'P-RENAMED'")).toInt() ==
+            1;
+        conn.Execute(QStringLiteral("UPDATE tb_ic_product SET productid = 'P-1' WHERE productid = 'P-RENAMED'"));
+        return moved;
+    };
+    const struct {
+        const char* name;
+        QList<QPair<const char*, const char*>> rights;
+        bool panel, registry, menu;
+    } cases[] = {
+        {"the settings window's open right alone", {{menuid::kSettings, "M"}}, false, false, false},
+        {"no product right", {{menuid::kSettings, "MIED"}, {menuid::kCodeChange, "M"}}, false, false, false},
+        {"the product's edit right without its open right",
+         {{menuid::kSettings, "MIED"}, {menuid::kCodeChange, "M"}, {menuid::kProducts, "IE"}},
+         false,
+         false,
+         false},
+        {"the product's open right without its edit right",
+         {{menuid::kSettings, "MIED"}, {menuid::kCodeChange, "M"}, {menuid::kProducts, "MID"}},
+         false,
+         false,
+         false},
+        {"no code change right", {{menuid::kSettings, "MIED"}, {menuid::kProducts, "MIED"}}, false, false, false},
+        {"the code change rights without the maintenance rights",
+         {{menuid::kSettings, "M"}, {menuid::kCodeChange, "M"}, {menuid::kProducts, "ME"}},
+         false,
+         true,
+         true},
+        {"every right",
+         {{menuid::kSettings, "MIED"}, {menuid::kCodeChange, "M"}, {menuid::kProducts, "ME"}},
+         true,
+         true,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn.Execute(QStringLiteral("DELETE FROM tb_sys_userpermission WHERE userid = 'CLERK'"));
+        for (const auto& [menuId, letters] : c.rights)
+            conn.Execute(QStringLiteral("INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) "
+                                        "VALUES (?, 'CLERK', ?, ?)"),
+                         {group, QLatin1String(menuId), QLatin1String(letters)});
+        EXPECT_EQ(rename(Road::Panel), c.panel) << "panel";
+        EXPECT_EQ(rename(Road::Registry), c.registry) << "registry";
+        EXPECT_EQ(rename(Road::Menu), c.menu) << "menu";
     }
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }

@@ -5,6 +5,7 @@
 #include "core/clsEncrypt.h"
 #include "db/Recordset.h"
 #include "session/mLogin.h"
+#include "support/FileRights.h"
 #include "tools/HousekeepingFixture.h"
 #include "tools/frm_Sys_ExportDB.h"
 #include "tools/frm_Sys_ImportDB.h"
@@ -560,6 +561,28 @@ TEST_P(ExportImportTest, ExportWindowWritesTheTickedItemsInFileOrder) {
                     .endsWith("\nrows tb_ic_unit 3\nrows tb_sys_transport 1\nrows tb_sys_transport_sub 1\n"));
     EXPECT_EQ(conn.TransactionLevel(), 0);
     EXPECT_EQ(gobjConnection().TransactionLevel(), 0);
+}
+
+// The file and its manifest carry every user's password hash: their owner's alone under the
+// usual umask, made so whether they are new or written over.
+TEST_P(ExportImportTest, TheFileAndItsManifestAreTheirOwnersAlone) {
+    const UmaskScope umask(022);
+    const QString manifest = cExport::manifestPath(path());
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "written over" : "new");
+        QFile::remove(path());
+        QFile::remove(manifest);
+        if (existed)
+            for (const QString& f : {path(), manifest}) {
+                QFile old(f);
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                ASSERT_TRUE(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadGroup | QFileDevice::ReadOther));
+            }
+        ASSERT_TRUE(exportTables(conn, {QStringLiteral("tb_sys_user")}, path()));
+        EXPECT_EQ(sqliteFileRights(path()), QStringList{QStringLiteral("exportdb.ef: 0600")});
+        EXPECT_EQ(sqliteFileRights(manifest), QStringList{QFileInfo(manifest).fileName() + QStringLiteral(": 0600")});
+    }
 }
 
 TEST_P(ExportImportTest, ExportWindowGoesOnPastAFailedTableAndSaysSo) {

@@ -120,6 +120,16 @@ protected:
             if (w.cboDestination->itemText(i).startsWith(QStringLiteral("{%1}").arg(QLatin1String(group))))
                 w.cboDestination->setCurrentIndex(i);
     }
+    // The destination's users and rights as a new company has them: its administrator alone,
+    // whose password is the transfer user's.
+    void adminOnlyDestination() {
+        for (const char* t : {"tb_sys_userpermission", "tb_sys_user", "tb_sys_employee", "tb_sys_groupuser",
+                              "tb_sys_grouppermission", "tb_sys_menu"})
+            m_dest.conn.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        schema::InitialAdmin admin;
+        admin.passwordHash = transferUserHash();
+        schema::insertSystemInitialValues(m_dest.conn, admin);
+    }
     void tick(frm_Sys_TransferBTCompany& w, int row, bool on = true) {
         w.ListView1->topLevelItem(row)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
     }
@@ -515,15 +525,7 @@ TEST_P(TransferWindowTest, TheDestinationsOwnUserAndRight) {
     ASSERT_TRUE(start(*w));
     EXPECT_EQ(m_dest.conn.Scalar("SELECT id FROM tb_ar_person").toString(), QStringLiteral("A1"));
 
-    m_dest.conn.Execute("DELETE FROM tb_sys_userpermission");
-    m_dest.conn.Execute("DELETE FROM tb_sys_user");
-    m_dest.conn.Execute("DELETE FROM tb_sys_employee");
-    m_dest.conn.Execute("DELETE FROM tb_sys_groupuser");
-    m_dest.conn.Execute("DELETE FROM tb_sys_grouppermission");
-    m_dest.conn.Execute("DELETE FROM tb_sys_menu");
-    schema::InitialAdmin admin;
-    admin.passwordHash = transferUserHash();
-    schema::insertSystemInitialValues(m_dest.conn, admin);
+    adminOnlyDestination();
     conn.Execute("UPDATE tb_ar_person SET name = 'ลูกค้า ค'");
     gfnCompanyLoginHook = [](const QString&) {
         return std::optional<CompanyCredentials>(CompanyCredentials{QStringLiteral("ADMIN"), kTransferPassword});
@@ -531,4 +533,55 @@ TEST_P(TransferWindowTest, TheDestinationsOwnUserAndRight) {
     prompts.clear();
     ASSERT_TRUE(start(*w)) << prompts.join('\n').toStdString() << errors.join('\n').toStdString();
     EXPECT_EQ(m_dest.conn.Scalar("SELECT name FROM tb_ar_person").toString(), QStringLiteral("ลูกค้า ค"));
+}
+
+// A destination made before the tools had rights rows: its log-in reads the transfer's right
+// as the upgrade the run offers will grant it (to holders of the maintenance right, in
+// capital letters), so its administrator passes and a clerk does not; nothing is written
+// before the right is held.
+TEST_P(TransferWindowTest, ADestinationFromBeforeTheToolsRightsRowsReadsThemAsUpgraded) {
+    adminOnlyDestination();
+    addTransferUser(m_dest.conn, QString());
+    conn.Execute("INSERT INTO tb_ar_person (id, name) VALUES ('A1', 'ลูกค้า ก')");
+    auto w = openWindow();
+    choose(*w, "SDB2");
+    tick(*w, 0);
+    const QString noRight = QStringLiteral("ผู้ใช้ %1 ไม่มีสิทธิ์โอนข้อมูลเข้าข้อมูลปลายทาง จึงโอนข้อมูลไม่ได้..");
+    const struct {
+        const char* user;
+        const char* settings;  // MOVER's rights under the settings window's id; nullptr: none
+        bool passes;
+    } cases[] = {
+        {"MOVER", nullptr, false}, {"MOVER", "M", false},   {"MOVER", "Med", false},
+        {"MOVER", "mED", false},   {"MOVER", "MIED", true}, {"ADMIN", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " " + (c.settings ? c.settings : "-"));
+        const QString tools = QStringLiteral("(menuid LIKE 'B04%' OR menuid LIKE '119%S2')");
+        for (const char* t : {"tb_sys_menu", "tb_sys_grouppermission", "tb_sys_userpermission"})
+            m_dest.conn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(t), tools));
+        m_dest.conn.Execute("DELETE FROM tb_sys_userpermission WHERE userid = ?", {kTransferUser});
+        if (c.settings)
+            m_dest.conn.Execute(
+                "INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) VALUES ('MOVE', ?, ?, ?)",
+                {kTransferUser, QString::fromLatin1(menuid::kSettings), QString::fromLatin1(c.settings)});
+        m_dest.conn.Execute("DELETE FROM tb_ar_person");
+        m_dest.conn.Execute("UPDATE tb_sys_version SET VersionID = '3.0'");
+        const QString user = QString::fromLatin1(c.user);
+        gfnCompanyLoginHook = [user](const QString&) {
+            return std::optional<CompanyCredentials>(CompanyCredentials{user, kTransferPassword});
+        };
+        prompts.clear();
+        answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+        EXPECT_EQ(start(*w), c.passes) << prompts.join('\n').toStdString();
+        if (c.passes) {
+            EXPECT_EQ(transfer::structureOf(m_dest.conn), transfer::Structure::Current);
+            EXPECT_EQ(m_dest.conn.Scalar("SELECT id FROM tb_ar_person").toString(), QStringLiteral("A1"));
+        } else {
+            EXPECT_EQ(prompts.value(1), noRight.arg(user));
+            EXPECT_EQ(transfer::structureOf(m_dest.conn), transfer::Structure::Older);
+            EXPECT_EQ(m_dest.conn.Scalar("SELECT COUNT(*) FROM tb_ar_person").toInt(), 0);
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }

@@ -129,9 +129,12 @@ protected:
         return t;
     }
     // Every row of the three outside tables.
-    QStringList outsideLedger() {
+    QStringList outsideLedger() { return outsideLedgerWithout(QString()); }
+    // The same without a table the outside lacks.
+    QStringList outsideLedgerWithout(const QString& missing) {
         QStringList all;
         for (const char* t : {"gl_trans", "gl_transsub", "gl_docref"}) {
+            if (missing.compare(QLatin1String(t), Qt::CaseInsensitive) == 0) continue;
             outside::Source src;
             QString error;
             EXPECT_TRUE(src.open(target, &error));
@@ -150,6 +153,11 @@ protected:
         return {QLatin1String(column), QLatin1String(value)};
     }
 
+    // No staged voucher, line or tax row.
+    void clearStaged() {
+        for (const char* t : {"tb_gl_trans2plm", "tb_gl_transsub2plm", "tb_vat_doctax"})
+            conn.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    }
     // The vouchers most cases send: a sale with two tax rows, a purchase, and a voucher the
     // fixture's ledger holds unposted (PV6701-0001 of AP) whose document has no tax row now.
     void stageUsual() {
@@ -170,9 +178,7 @@ protected:
 TEST_P(GlLinkExportTest, VouchersLinesAndTaxRowsArriveAsTheOutsideKeepsThem) {
     for (OutsideKind kind : kOdbc) {
         SCOPED_TRACE(named(kind));
-        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans2plm"));
-        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub2plm"));
-        conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax"));
+        clearStaged();
         if (!openLedger(kind)) continue;
         stageUsual();
         // Another book's tax rows under the same voucher number stay.
@@ -255,9 +261,7 @@ TEST_P(GlLinkExportTest, TheRangesAndThePostedSkipChooseTheVouchers) {
         SCOPED_TRACE(named(kind));
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
-            conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans2plm"));
-            conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub2plm"));
-            conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax"));
+            clearStaged();
             if (!openLedger(kind)) break;
             stageUsual();
             // The fixture's SV6701-0001 of AR is posted outside.
@@ -288,9 +292,7 @@ TEST_P(GlLinkExportTest, TheRangesAndThePostedSkipChooseTheVouchers) {
 TEST_P(GlLinkExportTest, AFailureACancelOrAnotherModulesVoucherLeaveTheOutsideAsItWas) {
     for (OutsideKind kind : kOdbc) {
         SCOPED_TRACE(named(kind));
-        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans2plm"));
-        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub2plm"));
-        conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax"));
+        clearStaged();
         if (!openLedger(kind)) continue;
         stageUsual();
         const QStringList before = outsideLedger();
@@ -341,9 +343,7 @@ TEST_P(GlLinkExportTest, AFailureACancelOrAnotherModulesVoucherLeaveTheOutsideAs
 TEST_P(GlLinkExportTest, ACancelAfterTheOutsideCommittedReportsWhatWasWritten) {
     for (OutsideKind kind : kOdbc) {
         SCOPED_TRACE(named(kind));
-        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans2plm"));
-        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub2plm"));
-        conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax"));
+        clearStaged();
         if (!openLedger(kind)) continue;
         stageUsual();
         const QStringList before = outsideLedger();
@@ -358,6 +358,27 @@ TEST_P(GlLinkExportTest, ACancelAfterTheOutsideCommittedReportsWhatWasWritten) {
         ASSERT_EQ(worker->counts().size(), 3);
         EXPECT_GT(worker->counts()[0].rows, 0);
     }
+}
+
+// An outside database without one of the journal's tables: the refusal names the table and
+// the side it is missing on, the destination, and nothing is written.
+TEST_P(GlLinkExportTest, AMissingTableIsNamedOnTheDestinationsSide) {
+    for (OutsideKind kind : kOdbc)
+        for (const char* table : {"GL_Trans", "GL_TransSub", "GL_DocRef"}) {
+            SCOPED_TRACE(named(kind) + " " + table);
+            clearStaged();
+            if (!openLedger(kind)) continue;
+            stageUsual();
+            QString error;
+            ASSERT_TRUE(ledger->exec(QStringLiteral("DROP TABLE \"%1\"").arg(QLatin1String(table)), &error))
+                << error.toStdString();
+            const QStringList before = outsideLedgerWithout(QLatin1String(table));
+            EXPECT_NE(exportWith({}), RunOutcome::Done);
+            EXPECT_TRUE(worker->message().contains(
+                QStringLiteral("ไม่พบตาราง %1 ในข้อมูลปลายทาง").arg(QString::fromLatin1(table).toLower())))
+                << worker->message().toStdString();
+            EXPECT_EQ(outsideLedgerWithout(QLatin1String(table)), before);
+        }
 }
 
 TEST_P(GlLinkExportTest, AnAccessFileIsNeverWritten) {

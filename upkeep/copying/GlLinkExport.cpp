@@ -227,6 +227,7 @@ QString glExportOtherModuleText(const QString& book, const QString& docno, const
 
 GlExportResult exportGlLink(LedgerRun& run, outside::Source& dest, const GlExportOptions& o) {
     if (!dest.canWrite()) throw RunRefusal(glExportAccessText());
+    dest.setSide(outside::Source::Side::Destination);
     Connection& conn = run.conn();
     run.setSteps(3);
     run.step(QStringLiteral("กำลังทำการอ่านข้อมูลการบันทึกบัญชี.."));

@@ -35,6 +35,7 @@ namespace {
 
 const QString kSectionMark = QStringLiteral("#!");
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // Spaces only, as the line trim of the format.
 QString trimSpaces(const QString& s) {
@@ -140,7 +141,12 @@ void cExport::us_openfile(const QString& filename) {
     m_failedTables.clear();
     m_sections.clear();
     m_listing = false;
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // The file carries every user's password hash: its owner's alone, as a backup is, made so
+    // before anything is written into it.
+    if (QFileInfo::exists(filename) && !QFile::setPermissions(filename, kOwnerOnly))
+        throw SvError(SvError::BadFileName, QStringLiteral("กำหนดสิทธิ์ไฟล์ %1 ให้เจ้าของเท่านั้นไม่ได้").arg(filename),
+                      QStringLiteral("us_openfile"));
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwnerOnly))
         throw SvError(SvError::BadFileName, QStringLiteral("เปิดไฟล์ %1 ไม่ได้: %2").arg(filename, m_file.errorString()),
                       QStringLiteral("us_openfile"));
     // The old sidecar described the file just emptied.
@@ -178,7 +184,9 @@ void cExport::writeManifest() {
     for (const auto& [table, rows] : m_sections)
         text += "rows " + table.toLatin1() + ' ' + QByteArray::number(rows) + '\n';
     QSaveFile out(sidecar);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) refuse(out.errorString());
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(kOwnerOnly) || out.write(text) != text.size() ||
+        !out.commit())
+        refuse(out.errorString());
 }
 
 void cExport::writeLine(const QString& line) {
