@@ -13,6 +13,7 @@
 #include "rules/DocumentRules.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -209,11 +210,22 @@ void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) 
         // Not kept prepared: planned for the list it is given, a few numbers are looked up
         // by the key and many are picked from the person's debts.
         const QString person = k.debtClass == DebtClass::ReturnedCheque ? u8("1 = 1") : u8("d.personid = ?");
-        QSqlQuery q = m_conn.Query(QStringLiteral("SELECT d.%5 FROM %1 d INNER JOIN %2 ON d.%5 = k.value WHERE %6%3 "
-                                                  "ORDER BY d.%5%4")
-                                       .arg(table, numbers, more, lock, number, person),
-                                   params);
-        while (q.next()) {}
+        const QString named = QStringLiteral(
+                                  "SELECT d.%5 FROM %1 d INNER JOIN %2 ON d.%5 = k.value WHERE %6%3 "
+                                  "ORDER BY d.%5")
+                                  .arg(table, numbers, more, number, person);
+        auto rowsOf = [&](const QString& sql) {
+            QSqlQuery q = m_conn.Query(sql, params);
+            QSet<QString> found;
+            while (q.next()) found.insert(textFromDb(q.value(0)).trimmed());
+            return found;
+        };
+        const QSet<QString> held = rowsOf(named + lock);
+        // A row changed meanwhile by a delete and an insert is not the row waited on: the lock
+        // holds nothing of it, and what is open would be read unguarded.
+        if (held.size() < QSet<QString>(listed.cbegin(), listed.cend()).size())
+            for (const QString& docno : rowsOf(named))
+                if (!held.contains(docno)) refuseChangedMeanwhile(docno);
         first = last;
     }
 }
