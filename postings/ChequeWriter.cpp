@@ -16,38 +16,52 @@ QString inoutOf(ChequeDirection d) { return d == ChequeDirection::Issued ? QStri
 
 }  // namespace
 
+namespace {
+
+// The columns of a row beside its source and number, in the order they are bound.
+const QString kColumns = QStringLiteral(
+    "docdate, personid, acc_id, acc_type, bankid, bankbranchid, chqno, chqdate, chqstatus, amount, chqremain, "
+    "chqpayment, description, paydesc, inout, depositchq, status, emprec");
+
+QVariantList columnsOf(const ChequeRow& r) {
+    return {dateParam(r.docdate),
+            r.personid,
+            r.bankBook,
+            r.accType,
+            r.bankid,
+            r.bankBranchid,
+            r.chqno,
+            dateParam(r.chqdate),
+            r.chqstatus,
+            money(r.amount),
+            money(r.remain),
+            money(r.payment),
+            r.description,
+            r.paydesc,
+            inoutOf(r.direction),
+            r.depositchq,
+            r.status,
+            r.emprec};
+}
+
+}  // namespace
+
 void ChequeWriter::write(const PostingSource& source, const QVector<ChequeRow>& rows, Earlier earlier) {
-    const QString insert = QStringLiteral(
-        "INSERT INTO tb_chq_chequetrans (apprecord, docno, docdate, personid, acc_id, acc_type, bankid, "
-        "bankbranchid, chqno, chqdate, chqstatus, amount, chqremain, chqpayment, description, paydesc, inout, "
-        "depositchq, status, rowitem, emprec, doctype, bookid) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    if (earlier == Earlier::Replace) kRows.remove(m_conn, source);
-    kRows.insert(m_conn, source, insert, rows, [&](const ChequeRow& r, int n) -> QVariantList {
-        return {source.module,
-                source.docno,
-                dateParam(r.docdate),
-                r.personid,
-                r.bankBook,
-                r.accType,
-                r.bankid,
-                r.bankBranchid,
-                r.chqno,
-                dateParam(r.chqdate),
-                r.chqstatus,
-                money(r.amount),
-                money(r.remain),
-                money(r.payment),
-                r.description,
-                r.paydesc,
-                inoutOf(r.direction),
-                r.depositchq,
-                r.status,
-                n,
-                r.emprec,
-                source.kind,
-                source.rowBook()};
-    });
+    static const QString insert =
+        QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, docno, doctype, bookid, rowitem, %1) VALUES (%2)")
+            .arg(kColumns, QStringList(23, QStringLiteral("?")).join(QStringLiteral(", ")));
+    const auto paramsOf = [&](const ChequeRow& r, int n) {
+        return QVariantList{source.module, source.docno, source.kind, source.rowBook(), n} + columnsOf(r);
+    };
+    if (earlier == Earlier::None) {
+        kRows.insert(m_conn, source, insert, rows, paramsOf);
+        return;
+    }
+    // A clearing, deposit or later document waiting on a row then holds it as changed.
+    static const QString update = QStringLiteral("UPDATE tb_chq_chequetrans SET ") +
+                                  kColumns.split(QStringLiteral(", ")).join(QStringLiteral(" = ?, ")) +
+                                  QStringLiteral(" = ?");
+    kRows.replace(m_conn, source, insert, update, rows, paramsOf, columnsOf);
 }
 
 SqlPart ChequeWriter::numbersPart(const PostingSource& source, ChequeDirection direction) const {

@@ -40,7 +40,8 @@ struct ChequeRow {
 class ChequeWriter {
 public:
     explicit ChequeWriter(Connection& conn) : m_conn(conn) {}
-    // Replaces every cheque of the source by these (numbered 1, 2, 3 ... as rowitem).
+    // Replaces every cheque of the source by these (numbered 1, 2, 3 ... as rowitem), each
+    // stored row changed in place.
     void write(const PostingSource& source, const QVector<ChequeRow>& rows, Earlier earlier = Earlier::Replace);
     QVector<ChequeRow> find(const PostingSource& source);
     // The number and bank of the source's cheques of the direction, as a query of a statement

@@ -10,6 +10,7 @@
 #include "core/cKeelwork.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentVersion.h"
+#include "documents/cheques/ChequeDeposit.h"
 #include "documents/debts/SettlementStore.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/trading/CashPayment.h"
@@ -1462,6 +1463,31 @@ TEST_P(TradingDocumentSaveTest, AChequeDepositedMeanwhileIsNeverLost) {
         conn.Execute(QStringLiteral("UPDATE tb_chq_chequetrans SET depositchq = 'N'"));
         remove(K::CashSale, d.docno);
     }
+}
+
+// A cash sale saved again (unchanged) while another workstation deposits its cheque: the
+// deposit waits on the cheque's row and, once the sale commits, holds that row as changed
+// and deposits the cheque.
+TEST_P(TradingDocumentSaveTest, AChequeDepositedWhileItsSaleIsSavedAgainIsHeld) {
+    save(sale(K::CashSale, QStringLiteral("F-1")));
+    const TradingDocument shown = *TradingDocumentStore(conn).load(K::CashSale, QStringLiteral("F-1"));
+    ChequeDeposit d;
+    d.docno = QStringLiteral("DP-1");
+    d.docdate = QDate(2024, 3, 25);
+    d.bookId = QStringLiteral("B1");
+    d.emprec = QStringLiteral("E2");
+    ChequeDepositLine l;
+    l.chqno = QStringLiteral("C-F-1");
+    l.bankid = QStringLiteral("BBL");
+    d.lines << l;
+    const QString refusal = whileHeldOpen(
+        [&](Connection& on) {
+            TradingDocumentStore(on).save(typedIn(shown, voucher(K::CashSale)), {QStringLiteral("F-1")}, {});
+        },
+        [&](Connection& on) { ChequeDepositStore(on).save(d, {}); });
+    EXPECT_EQ(refusal, QString());
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT chqno, depositchq FROM tb_chq_chequetrans")),
+              QStringList{QStringLiteral("C-F-1|Y")});
 }
 
 // Two workstations saving the same kind at once take distinct numbers.
