@@ -13,6 +13,10 @@ DocumentFault storedDocumentMissing(const QString& docno, const QString& field) 
     return DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()), field);
 }
 
+void updateStoredHeader(Connection& conn, const QString& sql, const QVariantList& params, const QString& docno) {
+    if (!conn.ExecuteOnOneRow(sql, params)) throw storedDocumentMissing(docno);
+}
+
 DocumentSave::DocumentSave(Connection& conn, const char* what, const QString& storedNumber)
     : DocumentSave(conn, what, storedNumber, storedNumber.trimmed().isEmpty()) {}
 
