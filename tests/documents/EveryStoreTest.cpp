@@ -1,0 +1,535 @@
+// Every store of the documents layer, one case per kind of every family's kind table: two
+// workstations show the same stored document. When B saved it first, A's save of what it was
+// shown is refused and B's change stays; when B deleted it, A's save is refused and writes
+// nothing; a save with no transaction open is refused before anything is written. A kind
+// added to a table without a case here fails.
+#include "core/Utf8.h"
+#include "documents/bank/BankDocument.h"
+#include "documents/cheques/ChequeRegister.h"
+#include "documents/debts/BillDocument.h"
+#include "documents/debts/DebtDocument.h"
+#include "documents/ledger/JournalVoucher.h"
+#include "documents/ledger/LedgerLines.h"
+#include "documents/orders/OrderDocument.h"
+#include "documents/orders/SalesPriceList.h"
+#include "documents/otherincome/OtherIncomeExpense.h"
+#include "documents/stock/StockCount.h"
+#include "documents/stock/StockDocument.h"
+#include "documents/tax/VatRegister.h"
+#include "documents/trading/SalesLines.h"
+#include "documents/trading/TradingDocument.h"
+#include "opendebts/OpenDebts.h"
+#include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+using postings::ChequeDirection;
+
+// The document as one workstation read it: saved with its text set to `text`, inside a
+// transaction of the connection when `inTransaction`.
+using Shown = std::function<void(Connection&, const QString& text, bool inTransaction)>;
+
+struct StoreCase {
+    QString name;
+    QStringList tables;                                           // what its save writes
+    std::function<void(Connection&)> create;                      // a new document saved
+    std::function<Shown(Connection&)> show;                       // the stored document read
+    std::function<QString(Connection&)> storedText;               // its text as stored
+    std::function<void(Connection&, bool inTransaction)> remove;  // the stored document deleted
+};
+
+// Runs `work` in a transaction of the connection that commits unless it throws.
+template <class Work>
+void committed(Connection& c, Work work) {
+    Transaction tx(c);
+    work();
+    tx.commit();
+}
+
+// A case over a document type: `save(c, doc, isNew)` writes inside the caller's transaction,
+// `load(c)` reads the stored document, `text` is the member a change edits.
+template <class Doc, class Save, class Load, class Remove>
+StoreCase storeCase(QString name, QStringList tables, Doc fresh, Save save, Load load, Remove remove,
+                    QString Doc::*text = &Doc::description) {
+    StoreCase k;
+    k.name = std::move(name);
+    k.tables = std::move(tables);
+    k.create = [=](Connection& c) { committed(c, [&] { save(c, fresh, true); }); };
+    k.show = [=](Connection& c) -> Shown {
+        const std::optional<Doc> d = load(c);
+        if (!d) throw std::runtime_error("the document was not read back");
+        return [=, d = *d](Connection& on, const QString& t, bool inTransaction) {
+            Doc changed = d;
+            changed.*text = t;
+            if (inTransaction)
+                committed(on, [&] { save(on, changed, false); });
+            else
+                save(on, changed, false);
+        };
+    };
+    k.storedText = [=](Connection& c) {
+        const std::optional<Doc> d = load(c);
+        return d ? ((*d).*text).trimmed() : QString();
+    };
+    k.remove = [=](Connection& c, bool inTransaction) {
+        if (inTransaction)
+            committed(c, [&] { remove(c); });
+        else
+            remove(c);
+    };
+    return k;
+}
+
+class EveryStoreTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        openPeriods(conn);
+        const char* masters[] = {
+            "INSERT INTO tb_ar_person (id, name) VALUES ('P01', 'customer')",
+            "INSERT INTO tb_ap_person (id, name) VALUES ('P01', 'supplier')",
+            "INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'unit')",
+            "INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'store')",
+            "INSERT INTO tb_ic_product (productid, productname, default_unit) VALUES ('G1', 'goods', 'U1')",
+            "INSERT INTO tb_gl_book (bookid, bookname) VALUES ('JV', 'general')",
+            "INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES ('1100', 'cash', 1, 0)",
+            "INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES ('2100', 'payable', 1, 0)",
+            "INSERT INTO tb_sys_bank (BankID, BankName) VALUES ('BBL', 'bangkok')",
+            "INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no, bankid) VALUES ('B1', 'SAV', 'one', "
+            "'1100', 'BBL')",
+            "INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no, bankid) VALUES ('B2', 'CUR', 'two', "
+            "'1100', 'BBL')",
+            "INSERT INTO tb_gl_template (tempid, tempname, bookid) VALUES ('TI', 'income', 'JV')",
+            "INSERT INTO tb_gl_template (tempid, tempname, bookid) VALUES ('TE', 'expense', 'JV')",
+            // Numbers as typed.
+            "UPDATE tb_sys_docruning SET running_yn = 0",
+        };
+        for (const char* sql : masters) conn.Execute(QString::fromUtf8(sql));
+        ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    }
+
+    void TearDown() override {
+        other.Close();
+        CompanyDbTest::TearDown();
+    }
+
+    // Every row of the case's tables, for "nothing written".
+    QStringList rowsOfTables(const StoreCase& k) {
+        QStringList out;
+        for (const QString& t : k.tables)
+            out << t + QLatin1Char('=') + rowsOf(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).join(u8(","));
+        return out;
+    }
+
+    void clear(const StoreCase& k) {
+        for (const QString& t : k.tables) conn.Execute(QStringLiteral("DELETE FROM %1").arg(t));
+    }
+
+    // One debt of 1,000 the bills list.
+    void openDebt(Side side) {
+        conn.Execute(QStringLiteral("INSERT INTO %1 (apprecord, docno, docdate, personid, taxno, afterdiscount, "
+                                    "amountvat) VALUES ('M', 'D1', '2024-02-01', 'P01', 'T-D1', 1000, 0)")
+                         .arg(side == Side::Sales ? u8("tb_ar_createar") : u8("tb_ap_createap")));
+    }
+
+    QVector<StoreCase> cases();
+
+    Connection other;  // workstation B
+};
+
+TradingDocument tradingDocument(TradingKind kind) {
+    TradingDocument d;
+    d.kind = kind;
+    d.docno = QStringLiteral("D-1");
+    d.docdate = QDate(2024, 3, 15);
+    d.taxno = d.row().stockType + QStringLiteral("-1");
+    d.personid = QStringLiteral("P01");
+    d.description = QStringLiteral("first");
+    d.vatrate = Decimal(7);
+    d.afterDiscount = d.basevat = Decimal(100);
+    d.amountvat = Decimal(7);
+    d.duedate = QDate(2024, 4, 14);
+    d.creditTerm = 30;
+    d.ledger.post = false;
+    d.emprec = QStringLiteral("E1");
+    if (d.row().terms == TradingTerms::Adjustment) {
+        d.taxnoRef = QStringLiteral("INV-1");
+        d.taxdateRef = QDate(2024, 2, 1);
+        d.taxvalueRef = Decimal(1000);
+    }
+    if (d.row().terms == TradingTerms::Cash) d.payCash = Decimal(107);
+    DocumentLine l = blankLine(TradingDocument::lineDescriptor(kind));
+    l.setText(salesline::ProductCode, QStringLiteral("G1"));
+    l.setText(salesline::Name, QStringLiteral("goods"));
+    l.setText(salesline::VatMark, QStringLiteral("V"));
+    l.setText(salesline::Store, QStringLiteral("S1"));
+    l.setText(salesline::Unit, QStringLiteral("U1"));
+    l.setAmount(salesline::Quantity, Decimal(1));
+    l.setAmount(salesline::Price, Decimal(100));
+    l.setAmount(salesline::Amount, Decimal(100));
+    l.setAmount(salesline::LineVat, Decimal(7));
+    d.lines << l;
+    return d;
+}
+
+JournalVoucher journalVoucher() {
+    using J = JournalVoucher;
+    J v;
+    v.book = QStringLiteral("JV");
+    v.docno = QStringLiteral("A-1");
+    v.docdate = QDate(2024, 3, 15);
+    v.description = QStringLiteral("first");
+    v.emprec = QStringLiteral("E1");
+    for (const auto& [accno, dr, cr] : {std::tuple{"1100", 107, 0}, std::tuple{"2100", 0, 107}}) {
+        DocumentLine l = blankLine(J::descriptor(J::Ledger));
+        l.setText(ledgerline::accno, QLatin1String(accno));
+        l.setAmount(ledgerline::amountdr, Decimal(dr));
+        l.setAmount(ledgerline::amountcr, Decimal(cr));
+        v.lines(J::Ledger) << l;
+    }
+    return v;
+}
+
+QVector<StoreCase> EveryStoreTest::cases() {
+    QVector<StoreCase> out;
+    const QString no = QStringLiteral("D-1");
+
+    for (BankKind kind : bankKinds()) {
+        const BankKindRow& k = bankKind(kind);
+        BankDocument d;
+        d.kind = kind;
+        d.docno = no;
+        d.docdate = QDate(2024, 3, 15);
+        d.bookId = QStringLiteral("B1");
+        if (k.twoBooks) d.otherBookId = QStringLiteral("B2");
+        d.amount = Decimal(1000);
+        d.description = QStringLiteral("first");
+        d.ledger.post = false;
+        d.emprec = QStringLiteral("E1");
+        out << storeCase(
+            u8("bank ") + k.table, {k.table}, d,
+            [](Connection& c, const BankDocument& b, bool isNew) {
+                BankDocumentStore(c).save(b, isNew ? QString() : b.docno);
+            },
+            [kind, no](Connection& c) { return BankDocumentStore(c).load(kind, no); },
+            [kind, no](Connection& c) { BankDocumentStore(c).remove(kind, no); });
+    }
+
+    for (const TradingKindRow& k : tradingKinds()) {
+        const TradingKind kind = k.kind;
+        out << storeCase(
+            u8("trading ") + k.table, {k.table, k.table + u8("_sub")}, tradingDocument(kind),
+            [](Connection& c, const TradingDocument& d, bool isNew) {
+                TradingDocumentStore(c).save(d, isNew ? QVariantList() : d.key());
+            },
+            [kind, no](Connection& c) { return TradingDocumentStore(c).load(kind, no); },
+            [kind, no](Connection& c) { TradingDocumentStore(c).remove(kind, {no}); });
+    }
+
+    // Before the debt cases, which clear the debt tables.
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        const BillKind& k = billKind(side);
+        openDebt(side);
+        BillDocument b;
+        b.side = side;
+        b.docno = no;
+        b.docdate = QDate(2024, 3, 1);
+        b.duedate = QDate(2024, 3, 31);
+        b.personid = QStringLiteral("P01");
+        b.description = QStringLiteral("first");
+        b.emprec = QStringLiteral("E1");
+        for (const OpenDebt& d : OpenDebts(conn, side).list({QStringLiteral("P01"), {}, {}, {}}))
+            b.lines << BillDocument::lineOf(side, d);
+        out << storeCase(
+            u8("bill ") + k.table, {k.table, k.lineTable}, b,
+            [side](Connection& c, const BillDocument& x, bool isNew) {
+                BillStore(c, side).save(x, isNew ? QString() : x.docno);
+            },
+            [side, no](Connection& c) { return BillStore(c, side).load(no); },
+            [side, no](Connection& c) { BillStore(c, side).remove(no); });
+    }
+
+    for (const DebtKindRow& k : debtKinds()) {
+        const DebtKind kind = k.kind;
+        DebtDocument d = DebtDocument::blank(kind);
+        d.docno = no;
+        d.docdate = QDate(2024, 3, 15);
+        d.sendno = no;
+        d.taxno = QStringLiteral("T-1");
+        d.taxdate = QDate(2024, 3, 15);
+        d.personid = QStringLiteral("P01");
+        d.description = QStringLiteral("first");
+        d.total = Decimal(1000);
+        d.calvat = Decimal(1000);
+        d.vatRate = Decimal(7);
+        d.applyAmounts(debtAmounts(d.amountTerms()));
+        d.ledger.post = false;
+        d.emprec = QStringLiteral("E1");
+        const DebtDocumentKey key = d.key();
+        out << storeCase(
+            u8("debt ") + k.table, {k.table}, d,
+            [](Connection& c, const DebtDocument& x, bool isNew) {
+                DebtDocumentStore(c).save(x, isNew ? DebtDocumentKey() : x.key());
+            },
+            [kind, key](Connection& c) { return DebtDocumentStore(c).load(kind, key); },
+            [kind, key](Connection& c) { DebtDocumentStore(c).remove(kind, key); });
+    }
+
+    for (const OtherKindRow& k : otherKinds()) {
+        const OtherKind kind = k.kind;
+        OtherIncomeExpense d;
+        d.kind = kind;
+        d.docno = no;
+        d.docdate = QDate(2024, 3, 15);
+        d.taxno = QStringLiteral("TX-1");
+        d.taxdate = QDate(2024, 3, 15);
+        d.personid = QStringLiteral("P01");
+        d.description = QStringLiteral("first");
+        d.amounts.vat = VatMode::Exclusive;
+        d.amounts.vatRate = Decimal(7);
+        d.amounts.total = Decimal(1000);
+        d.amounts.calvat = Decimal(1000);
+        d.tempid = kind == OtherKind::Income ? QStringLiteral("TI") : QStringLiteral("TE");
+        d.ledger.post = false;
+        d.emprec = QStringLiteral("E1");
+        out << storeCase(
+            u8("other ") + k.table, {k.table}, d,
+            [](Connection& c, const OtherIncomeExpense& x, bool isNew) {
+                OtherIncomeExpenseStore(c).save(x, isNew ? QString() : x.docno);
+            },
+            [kind, no](Connection& c) { return OtherIncomeExpenseStore(c).load(kind, no); },
+            [kind, no](Connection& c) { OtherIncomeExpenseStore(c).remove(kind, no); });
+    }
+
+    for (const ChequeDirection direction : {ChequeDirection::Received, ChequeDirection::Issued}) {
+        ChequeRegisterEntry e;
+        e.direction = direction;
+        e.docno = no;
+        e.docdate = QDate(2024, 3, 1);
+        e.personid = QStringLiteral("P01");
+        e.paydesc = QStringLiteral("payer");
+        if (direction == ChequeDirection::Issued) {
+            e.bankBook = QStringLiteral("B1");
+            e.accType = QStringLiteral("SAV");
+        }
+        e.bankid = QStringLiteral("BBL");
+        e.chqno = QStringLiteral("111");
+        e.chqdate = QDate(2024, 3, 31);
+        e.amount = Decimal(1000);
+        e.description = QStringLiteral("first");
+        e.emprec = QStringLiteral("E1");
+        out << storeCase(
+            direction == ChequeDirection::Issued ? u8("cheque register issued") : u8("cheque register received"),
+            {u8("tb_chq_chequetrans")}, e,
+            [direction](Connection& c, const ChequeRegisterEntry& x, bool isNew) {
+                ChequeRegisterStore(c, direction).save(x, isNew ? QString() : x.docno);
+            },
+            [direction, no](Connection& c) { return ChequeRegisterStore(c, direction).load(no); },
+            [direction, no](Connection& c) { ChequeRegisterStore(c, direction).remove(no); });
+    }
+
+    for (const StockKindRow& k : stockKinds()) {
+        const StockKind kind = k.kind;
+        StockDocument d;
+        d.kind = kind;
+        d.docno = no;
+        d.docdate = QDate(2024, 3, 15);
+        d.description = QStringLiteral("first");
+        d.emprec = QStringLiteral("E1");
+        const StockDocumentKey key = d.key();
+        out << storeCase(
+            u8("stock ") + k.table, {k.table}, d,
+            [](Connection& c, const StockDocument& x, bool isNew) {
+                StockDocumentStore(c).save(x, isNew ? StockDocumentKey() : x.key());
+            },
+            [kind, key](Connection& c) { return StockDocumentStore(c).load(kind, key); },
+            [kind, key](Connection& c) { StockDocumentStore(c).remove(kind, key); });
+    }
+
+    for (const CountKind kind : {CountKind::Sheet, CountKind::Result}) {
+        const CountKindRow& k = countKind(kind);
+        CountDocument d;
+        d.kind = kind;
+        d.docno = no;
+        d.docdate = QDate(2024, 3, 15);
+        d.description = QStringLiteral("first");
+        d.emprec = QStringLiteral("E1");
+        out << storeCase(
+            u8("count ") + k.table, {k.table}, d,
+            [](Connection& c, const CountDocument& x, bool isNew) {
+                CountDocumentStore(c).save(x, isNew ? QString() : x.docno);
+            },
+            [kind, no](Connection& c) { return CountDocumentStore(c).load(kind, no); },
+            [kind, no](Connection& c) { CountDocumentStore(c).remove(kind, no); });
+    }
+
+    for (const OrderKindRow& k : orderKinds()) {
+        const OrderKind kind = k.kind;
+        OrderDocument d;
+        d.kind = kind;
+        d.docno = no;
+        d.docdate = QDate(2024, 3, 15);
+        d.personid = QStringLiteral("P01");
+        d.description = QStringLiteral("first");
+        d.emprec = QStringLiteral("E1");
+        out << storeCase(
+            u8("order ") + k.table, {k.table}, d,
+            [](Connection& c, const OrderDocument& x, bool isNew) {
+                OrderDocumentStore(c).save(x, isNew ? QString() : x.docno);
+            },
+            [kind, no](Connection& c) { return OrderDocumentStore(c).load(kind, no); },
+            [kind, no](Connection& c) { OrderDocumentStore(c).remove(kind, no); });
+    }
+
+    {
+        const JournalVoucher v = journalVoucher();
+        const QVariantList key = v.key();
+        out << storeCase(
+            u8("journal voucher"), {u8("tb_gl_trans"), u8("tb_gl_transsub")}, v,
+            [](Connection& c, const JournalVoucher& x, bool isNew) {
+                JournalVoucherStore(c).save(x, isNew ? QVariantList() : x.key());
+            },
+            [key](Connection& c) { return JournalVoucherStore(c).load(key); },
+            [key](Connection& c) { JournalVoucherStore(c).remove(key); });
+    }
+
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        VatInvoice v;
+        v.side = side;
+        v.taxno = QStringLiteral("IV-1");
+        v.taxdate = QDate(2024, 3, 15);
+        v.personid = QStringLiteral("P01");
+        v.description = QStringLiteral("first");
+        v.taxMonth = 3;
+        v.taxYear = 2024;
+        v.vatRate = Decimal(7);
+        v.amount = Decimal(100);
+        v.vat = Decimal(7);
+        v.total = Decimal(107);
+        v.emprec = QStringLiteral("E1");
+        const VatKey key = v.key();
+        out << storeCase(
+            u8("tax register ") + vatRegisterKind(side).title, {u8("tb_vat_doctax")}, v,
+            [](Connection& c, const VatInvoice& x, bool isNew) {
+                // A change carries the row as it was read beside it (its stored text in emprec).
+                std::optional<VatInvoice> shown;
+                if (!isNew) {
+                    shown = x;
+                    shown->description = x.emprec;
+                }
+                VatRegisterStore(c).save(x, shown);
+            },
+            [key](Connection& c) -> std::optional<VatInvoice> {
+                std::optional<VatInvoice> r = VatRegisterStore(c).read(key);
+                if (r) r->emprec = r->description;
+                return r;
+            },
+            [key](Connection& c) {
+                std::optional<VatInvoice> r = VatRegisterStore(c).read(key);
+                if (r) VatRegisterStore(c).remove(*r);
+            });
+    }
+
+    {
+        SalesPriceList l;
+        l.productId = QStringLiteral("G1");
+        l.unitId = QStringLiteral("U1");
+        DocumentLine r = blankLine(SalesPriceList::ruleDescriptor());
+        r.setAmount(priceline::FromQty, Decimal(1));
+        r.setAmount(priceline::ToQty, Decimal(10));
+        r.setDate(priceline::FromDate, QDate(2024, 1, 1));
+        r.setDate(priceline::ToDate, QDate(2024, 1, 31));
+        r.setText(priceline::Customer, QStringLiteral("P01"));
+        r.setAmount(priceline::Price, Decimal(90));
+        l.rules << r;
+        out << storeCase(
+            u8("sales price list"), {u8("tb_sal_pricelist"), u8("tb_sal_pricelist_sub")}, l,
+            [](Connection& c, const SalesPriceList& x, bool isNew) {
+                SalesPriceListStore(c).save(x, isNew ? QString() : x.productId);
+            },
+            [](Connection& c) { return SalesPriceListStore(c).load(QStringLiteral("G1")); },
+            [](Connection& c) { SalesPriceListStore(c).remove(QStringLiteral("G1")); }, &SalesPriceList::unitId);
+    }
+    return out;
+}
+
+// A refusal of the save; empty when it was saved.
+QString refusalOf(const std::function<void()>& save) {
+    try {
+        save();
+    } catch (const DocumentFault& r) {
+        return r.message.isEmpty() ? u8("refused") : r.message;
+    } catch (const NumberRefused& r) {
+        return r.message.isEmpty() ? u8("refused") : r.message;
+    }
+    return QString();
+}
+
+// Runs `body` for every case, a case that throws reported and the next one run.
+template <class Body>
+void forEachCase(const QVector<StoreCase>& cases, Body body) {
+    for (const StoreCase& k : cases) {
+        SCOPED_TRACE(k.name.toStdString());
+        try {
+            body(k);
+        } catch (const DocumentFault& r) {
+            ADD_FAILURE() << "refused: " << r.message.toStdString();
+        } catch (const NumberRefused& r) {
+            ADD_FAILURE() << "number refused: " << r.message.toStdString();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
+
+TEST_P(EveryStoreTest, AStaleSaveIsRefusedAndTheOtherWorkstationsChangeStays) {
+    forEachCase(cases(), [&](const StoreCase& k) {
+        clear(k);
+        k.create(conn);
+        const Shown a = k.show(conn);
+        const Shown b = k.show(other);
+        b(other, QStringLiteral("U2"), true);
+        EXPECT_FALSE(refusalOf([&] { a(conn, QStringLiteral("U3"), true); }).isEmpty()) << "A's save was not refused";
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        EXPECT_EQ(k.storedText(conn), QStringLiteral("U2"));
+        k.remove(conn, true);
+    });
+}
+
+TEST_P(EveryStoreTest, ASaveOverADocumentDeletedMeanwhileIsRefusedAndWritesNothing) {
+    forEachCase(cases(), [&](const StoreCase& k) {
+        clear(k);
+        k.create(conn);
+        const Shown a = k.show(conn);
+        k.remove(other, true);
+        const QStringList before = rowsOfTables(k);
+        EXPECT_FALSE(refusalOf([&] { a(conn, QStringLiteral("U3"), true); }).isEmpty()) << "A's save was not refused";
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        EXPECT_EQ(rowsOfTables(k), before);
+    });
+}
+
+TEST_P(EveryStoreTest, ASaveOrDeleteWithNoTransactionOpenWritesNothing) {
+    forEachCase(cases(), [&](const StoreCase& k) {
+        clear(k);
+        k.create(conn);
+        const Shown a = k.show(conn);
+        const QStringList before = rowsOfTables(k);
+        EXPECT_THROW(a(conn, QStringLiteral("U3"), false), std::logic_error);
+        EXPECT_THROW(k.remove(conn, false), std::logic_error);
+        EXPECT_EQ(rowsOfTables(k), before);
+        EXPECT_EQ(k.storedText(other), k.name.startsWith(u8("sales price")) ? u8("U1") : u8("first"));
+        k.remove(conn, true);
+    });
+}
+
+}  // namespace
+
+INSTANTIATE_DB_TEST(EveryStoreTest);
