@@ -5,9 +5,13 @@
 // added to a table without a case here fails.
 #include "core/Utf8.h"
 #include "documents/bank/BankDocument.h"
+#include "documents/cheques/ChequeDeposit.h"
 #include "documents/cheques/ChequeRegister.h"
+#include "documents/cheques/ChequeResult.h"
 #include "documents/debts/BillDocument.h"
 #include "documents/debts/DebtDocument.h"
+#include "documents/debts/Settlement.h"
+#include "documents/debts/SettlementStore.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/ledger/LedgerLines.h"
 #include "documents/orders/OrderDocument.h"
@@ -108,6 +112,13 @@ protected:
             "'1100', 'BBL')",
             "INSERT INTO tb_gl_template (tempid, tempname, bookid) VALUES ('TI', 'income', 'JV')",
             "INSERT INTO tb_gl_template (tempid, tempname, bookid) VALUES ('TE', 'expense', 'JV')",
+            // A received cheque and an issued one in the register.
+            "INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, bookid, rowitem, docdate, personid, acc_id, "
+            "bankid, chqno, chqdate, chqstatus, amount, inout, depositchq, status) VALUES ('CHQ', '', 'R1', '', 1, "
+            "'2024-03-01', 'P01', NULL, 'BBL', '101', '2024-03-01', 'W', 1000, 'I', 'N', 'N')",
+            "INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, bookid, rowitem, docdate, personid, acc_id, "
+            "bankid, chqno, chqdate, chqstatus, amount, inout, depositchq, status) VALUES ('CHQ', '', 'P1', '', 1, "
+            "'2024-03-01', 'P01', 'B1', 'BBL', '201', '2024-03-01', 'W', 1000, 'O', NULL, 'N')",
             // Numbers as typed.
             "UPDATE tb_sys_docruning SET running_yn = 0",
         };
@@ -233,6 +244,49 @@ QVector<StoreCase> EveryStoreTest::cases() {
             [kind, no](Connection& c) { TradingDocumentStore(c).remove(kind, {no}); });
     }
 
+    // Before the cheque register cases, which clear the register.
+    for (const ChequeResultDocKind kind : chequeResultKinds()) {
+        const ChequeResultKindRow& k = chequeResultKind(kind);
+        ChequeResultDocument d;
+        d.kind = kind;
+        d.docno = no;
+        d.docdate = QDate(2024, 3, 15);
+        d.bookId = QStringLiteral("B1");
+        d.description = QStringLiteral("first");
+        d.emprec = QStringLiteral("E1");
+        d.ledger.post = false;
+        ChequeResultLine l;
+        l.chqno = k.side == Side::Sales ? QStringLiteral("101") : QStringLiteral("201");
+        l.bankid = QStringLiteral("BBL");
+        d.lines << l;
+        out << storeCase(
+            u8("cheque result ") + k.doctype, {u8("tb_chq_chequeresult"), u8("tb_chq_chequeresult_sub")}, d,
+            [](Connection& c, const ChequeResultDocument& x, bool isNew) {
+                ChequeResultStore(c).save(x, isNew ? QString() : x.docno);
+            },
+            [kind, no](Connection& c) { return ChequeResultStore(c).load(kind, no); },
+            [kind, no](Connection& c) { ChequeResultStore(c).remove(kind, no); });
+    }
+    {
+        ChequeDeposit d;
+        d.docno = no;
+        d.docdate = QDate(2024, 3, 15);
+        d.bookId = QStringLiteral("B1");
+        d.description = QStringLiteral("first");
+        d.emprec = QStringLiteral("E1");
+        ChequeDepositLine l;
+        l.chqno = QStringLiteral("101");
+        l.bankid = QStringLiteral("BBL");
+        d.lines << l;
+        out << storeCase(
+            u8("cheque deposit"), {u8("tb_chq_depositchq"), u8("tb_chq_depositchq_sub")}, d,
+            [](Connection& c, const ChequeDeposit& x, bool isNew) {
+                ChequeDepositStore(c).save(x, isNew ? QString() : x.docno);
+            },
+            [no](Connection& c) { return ChequeDepositStore(c).load(no); },
+            [no](Connection& c) { ChequeDepositStore(c).remove(no); });
+    }
+
     // Before the debt cases, which clear the debt tables.
     for (const Side side : {Side::Sales, Side::Purchase}) {
         const BillKind& k = billKind(side);
@@ -254,6 +308,30 @@ QVector<StoreCase> EveryStoreTest::cases() {
             },
             [side, no](Connection& c) { return BillStore(c, side).load(no); },
             [side, no](Connection& c) { BillStore(c, side).remove(no); });
+    }
+
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        const SettlementKind& k = settlementKind(side);
+        Settlement x;
+        x.side = side;
+        x.productType = 1;
+        x.docno = no;
+        x.docdate = QDate(2024, 3, 1);
+        x.taxno = QStringLiteral("TX-1");
+        x.personid = QStringLiteral("P01");
+        x.description = QStringLiteral("first");
+        x.emprec = QStringLiteral("E1");
+        x.ledger.post = false;
+        for (const OpenDebt& d : OpenDebts(conn, side).list({QStringLiteral("P01"), {}, {}, {}}))
+            x.lines << Settlement::lineOf(d);
+        x.payCash = Decimal(1000);
+        out << storeCase(
+            u8("settlement ") + k.table, {k.table, k.lineTable}, x,
+            [side](Connection& c, const Settlement& y, bool isNew) {
+                SettlementStore(c, side).save(y, isNew ? QString() : y.docno);
+            },
+            [side, no](Connection& c) { return SettlementStore(c, side).load(no); },
+            [side, no](Connection& c) { SettlementStore(c, side).remove(no); });
     }
 
     for (const DebtKindRow& k : debtKinds()) {
