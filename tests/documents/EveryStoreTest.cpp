@@ -26,9 +26,12 @@
 #include "support/CompanyDbFixture.h"
 #include "support/OpenPeriods.h"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -605,6 +608,77 @@ TEST_P(EveryStoreTest, ASaveOrDeleteWithNoTransactionOpenWritesNothing) {
         EXPECT_EQ(rowsOfTables(k), before);
         EXPECT_EQ(k.storedText(other), k.name.startsWith(u8("sales price")) ? u8("U1") : u8("first"));
         k.remove(conn, true);
+    });
+}
+
+// Two workstations at once: A's save or delete is held uncommitted while B's save of what it
+// was shown, or B's delete, runs; B waits and, once A commits, is refused in the store's own
+// words or acts on what A committed. Never a deadlock nor an engine's text, and never lines
+// left without their header.
+TEST_P(EveryStoreTest, ASaveOrDeleteHeldOpenMakesTheOtherWaitAndRefuse) {
+    enum class Act { Save, Delete };
+    struct Race {
+        const char* name;
+        Act a, b;
+        bool bRefused;  // else B may act on what A committed
+    };
+    const Race races[] = {{"two saves", Act::Save, Act::Save, true},
+                          {"a save, then a delete", Act::Save, Act::Delete, false},
+                          {"a delete, then a save", Act::Delete, Act::Save, true}};
+    forEachCase(cases(), [&](const StoreCase& k) {
+        for (const Race& r : races) {
+            SCOPED_TRACE(r.name);
+            clear(k);
+            k.create(conn);
+            const Shown a = k.show(conn);
+            const Shown b = k.show(other);
+            std::atomic<bool> held{false};
+            QString bOutcome;  // empty: done; else the refusal or the failure
+            std::thread run;
+            {
+                Transaction tx(conn);
+                if (r.a == Act::Save)
+                    a(conn, QStringLiteral("U2"), false);
+                else
+                    k.remove(conn, false);
+                run = std::thread([&] {
+                    Connection c;
+                    if (!c.Open(connectionText())) {
+                        bOutcome = u8("no second connection");
+                        return;
+                    }
+                    held = true;
+                    try {
+                        if (r.b == Act::Save)
+                            b(c, QStringLiteral("U3"), true);
+                        else
+                            k.remove(c, true);
+                    } catch (const DocumentFault& f) {
+                        bOutcome = u8("refused: ") + f.message;
+                    } catch (const std::exception& e) {
+                        bOutcome = u8("failed: ") + QString::fromUtf8(e.what());
+                    }
+                });
+                while (!held) std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));  // B waits meanwhile
+                tx.commit();
+            }
+            run.join();
+            EXPECT_FALSE(bOutcome.startsWith(u8("failed"))) << bOutcome.toStdString();
+            if (r.bRefused) {
+                EXPECT_TRUE(bOutcome.startsWith(u8("refused"))) << "B's save went through";
+            }
+            const QString text = k.storedText(conn);
+            if (r.a == Act::Save && r.b == Act::Save) {
+                EXPECT_EQ(text, QStringLiteral("U2"));
+            }
+            if (text.isEmpty()) {
+                // Gone wholly: no line of it stays.
+                for (const QString& t : rowsOfTables(k)) EXPECT_TRUE(t.endsWith(u8("=0"))) << t.toStdString();
+            } else {
+                k.remove(conn, true);
+            }
+        }
     });
 }
 
