@@ -22,6 +22,7 @@
 #include "documents/tax/VatRegister.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingDocument.h"
+#include "numbering/cRuning.h"
 #include "opendebts/OpenDebts.h"
 #include "support/CompanyDbFixture.h"
 #include "support/OpenPeriods.h"
@@ -680,6 +681,104 @@ TEST_P(EveryStoreTest, ASaveOrDeleteHeldOpenMakesTheOtherWaitAndRefuse) {
             }
         }
     });
+}
+
+// Two workstations each save a new document numbered from its series at once, A's held
+// uncommitted: B waits and takes the next number; both are stored. Every store whose kinds
+// number from a series of the documents' own tables.
+TEST_P(EveryStoreTest, TwoNewDocumentsNumberedAtOnceTakeTwoNumbers) {
+    struct Numbered {
+        QString name;
+        std::optional<RuningKind> series;
+        // Saves a new document of the proposal, its tax number `n`, inside the caller's transaction.
+        std::function<QString(Connection&, const QString& proposal, int n)> save;
+        std::function<QString(Connection&)> proposal;
+        QString table;
+    };
+    QVector<Numbered> numbered;
+    for (const TradingKindRow& k : tradingKinds()) {
+        const TradingKind kind = k.kind;
+        numbered << Numbered{
+            u8("trading ") + k.table, k.series,
+            [kind](Connection& c, const QString& proposal, int n) {
+                TradingDocument d = tradingDocument(kind);
+                d.docno = proposal;
+                d.taxno = QStringLiteral("T%1-%2").arg(int(kind)).arg(n);
+                return TradingDocumentStore(c).save(d, {}, proposal).number;
+            },
+            [kind](Connection& c) { return DocumentNumbering(c).proposal(tradingDocument(kind).numberSource()); },
+            k.table};
+    }
+    openDebt(Side::Sales);
+    const BillKind& bills = billKind(Side::Sales);
+    numbered << Numbered{
+        u8("bill ") + bills.table, bills.series,
+        [](Connection& c, const QString& proposal, int) {
+            BillDocument b;
+            b.side = Side::Sales;
+            b.docno = proposal;
+            b.docdate = QDate(2024, 3, 1);
+            b.personid = QStringLiteral("P01");
+            b.emprec = QStringLiteral("E1");
+            for (const OpenDebt& d : OpenDebts(c, Side::Sales).list({QStringLiteral("P01"), {}, {}, {}}))
+                b.lines << BillDocument::lineOf(Side::Sales, d);
+            return BillStore(c, Side::Sales).save(b, {}, proposal).number;
+        },
+        [](Connection& c) { return DocumentNumbering(c).proposal(BillStore(c, Side::Sales).numberSource()); },
+        bills.table};
+    for (const Numbered& k : numbered) {
+        SCOPED_TRACE(k.name.toStdString());
+        ASSERT_TRUE(k.series);
+        conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = 'N-0001', pattern = NULL, "
+                                    "running_yn = 1 WHERE id = ?"),
+                     {cRuning::fGetRuningID(*k.series)});
+        const QString proposal = k.proposal(conn);
+        ASSERT_FALSE(proposal.isEmpty());
+        std::atomic<bool> held{false};
+        QString bNumber, bFailure;
+        QString aNumber;
+        std::thread run;
+        {
+            Transaction tx(conn);
+            try {
+                aNumber = k.save(conn, proposal, 1);
+            } catch (const DocumentFault& f) {
+                ADD_FAILURE() << "A refused: " << f.message.toStdString();
+                continue;
+            } catch (const NumberRefused& f) {
+                ADD_FAILURE() << "A's number refused: " << f.message.toStdString();
+                continue;
+            }
+            run = std::thread([&] {
+                Connection c;
+                if (!c.Open(connectionText())) {
+                    bFailure = u8("no second connection");
+                    held = true;
+                    return;
+                }
+                held = true;
+                try {
+                    Transaction btx(c);
+                    bNumber = k.save(c, proposal, 2);
+                    btx.commit();
+                } catch (const DocumentFault& f) {
+                    bFailure = f.message;
+                } catch (const NumberRefused& f) {
+                    bFailure = f.message;
+                } catch (const std::exception& e) {
+                    bFailure = QString::fromUtf8(e.what());
+                }
+            });
+            while (!held) std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // B waits meanwhile
+            tx.commit();
+        }
+        run.join();
+        EXPECT_TRUE(bFailure.isEmpty()) << bFailure.toStdString();
+        EXPECT_NE(aNumber, bNumber);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM %1 ORDER BY docno").arg(k.table)),
+                  (QStringList{aNumber, bNumber}));
+    }
 }
 
 }  // namespace
