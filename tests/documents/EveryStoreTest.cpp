@@ -26,6 +26,7 @@
 #include "opendebts/OpenDebts.h"
 #include "support/CompanyDbFixture.h"
 #include "support/OpenPeriods.h"
+#include "support/PlainDocuments.h"
 
 #include <atomic>
 #include <chrono>
@@ -159,59 +160,6 @@ protected:
     Connection other;  // workstation B
 };
 
-TradingDocument tradingDocument(TradingKind kind) {
-    TradingDocument d;
-    d.kind = kind;
-    d.docno = QStringLiteral("D-1");
-    d.docdate = QDate(2024, 3, 15);
-    d.taxno = d.row().stockType + QStringLiteral("-1");
-    d.personid = QStringLiteral("P01");
-    d.description = QStringLiteral("first");
-    d.vatrate = Decimal(7);
-    d.afterDiscount = d.basevat = Decimal(100);
-    d.amountvat = Decimal(7);
-    d.duedate = QDate(2024, 4, 14);
-    d.creditTerm = 30;
-    d.ledger.post = false;
-    d.emprec = QStringLiteral("E1");
-    if (d.row().terms == TradingTerms::Adjustment) {
-        d.taxnoRef = QStringLiteral("INV-1");
-        d.taxdateRef = QDate(2024, 2, 1);
-        d.taxvalueRef = Decimal(1000);
-    }
-    if (d.row().terms == TradingTerms::Cash) d.payCash = Decimal(107);
-    DocumentLine l = blankLine(TradingDocument::lineDescriptor(kind));
-    l.setText(salesline::ProductCode, QStringLiteral("G1"));
-    l.setText(salesline::Name, QStringLiteral("goods"));
-    l.setText(salesline::VatMark, QStringLiteral("V"));
-    l.setText(salesline::Store, QStringLiteral("S1"));
-    l.setText(salesline::Unit, QStringLiteral("U1"));
-    l.setAmount(salesline::Quantity, Decimal(1));
-    l.setAmount(salesline::Price, Decimal(100));
-    l.setAmount(salesline::Amount, Decimal(100));
-    l.setAmount(salesline::LineVat, Decimal(7));
-    d.lines << l;
-    return d;
-}
-
-JournalVoucher journalVoucher() {
-    using J = JournalVoucher;
-    J v;
-    v.book = QStringLiteral("JV");
-    v.docno = QStringLiteral("A-1");
-    v.docdate = QDate(2024, 3, 15);
-    v.description = QStringLiteral("first");
-    v.emprec = QStringLiteral("E1");
-    for (const auto& [accno, dr, cr] : {std::tuple{"1100", 107, 0}, std::tuple{"2100", 0, 107}}) {
-        DocumentLine l = blankLine(J::descriptor(J::Ledger));
-        l.setText(ledgerline::accno, QLatin1String(accno));
-        l.setAmount(ledgerline::amountdr, Decimal(dr));
-        l.setAmount(ledgerline::amountcr, Decimal(cr));
-        v.lines(J::Ledger) << l;
-    }
-    return v;
-}
-
 QVector<StoreCase> EveryStoreTest::cases() {
     QVector<StoreCase> out;
     const QString no = QStringLiteral("D-1");
@@ -240,7 +188,7 @@ QVector<StoreCase> EveryStoreTest::cases() {
     for (const TradingKindRow& k : tradingKinds()) {
         const TradingKind kind = k.kind;
         out << storeCase(
-            u8("trading ") + k.table, {k.table, k.table + u8("_sub")}, tradingDocument(kind),
+            u8("trading ") + k.table, {k.table, k.table + u8("_sub")}, plainTradingDocument(kind),
             [](Connection& c, const TradingDocument& d, bool isNew) {
                 TradingDocumentStore(c).save(d, isNew ? QVariantList() : d.key());
             },
@@ -471,7 +419,7 @@ QVector<StoreCase> EveryStoreTest::cases() {
     }
 
     {
-        const JournalVoucher v = journalVoucher();
+        const JournalVoucher v = plainJournalVoucher();
         const QVariantList key = v.key();
         out << storeCase(
             u8("journal voucher"), {u8("tb_gl_trans"), u8("tb_gl_transsub")}, v,
@@ -553,6 +501,15 @@ QString refusalOf(const std::function<void()>& save) {
     }
     return QString();
 }
+
+// Joins a thread however the scope ends, so that a refusal or failure on the way never ends
+// the test program.
+struct Joined {
+    std::thread& thread;
+    ~Joined() {
+        if (thread.joinable()) thread.join();
+    }
+};
 
 // Runs `body` for every case, a case that throws reported and the next one run.
 template <class Body>
@@ -636,6 +593,7 @@ TEST_P(EveryStoreTest, ASaveOrDeleteHeldOpenMakesTheOtherWaitAndRefuse) {
             std::atomic<bool> held{false};
             QString bOutcome;  // empty: done; else the refusal or the failure
             std::thread run;
+            const Joined joined{run};
             {
                 Transaction tx(conn);
                 if (r.a == Act::Save)
@@ -645,7 +603,8 @@ TEST_P(EveryStoreTest, ASaveOrDeleteHeldOpenMakesTheOtherWaitAndRefuse) {
                 run = std::thread([&] {
                     Connection c;
                     if (!c.Open(connectionText())) {
-                        bOutcome = u8("no second connection");
+                        bOutcome = u8("failed: no second connection");
+                        held = true;
                         return;
                     }
                     held = true;
@@ -656,8 +615,12 @@ TEST_P(EveryStoreTest, ASaveOrDeleteHeldOpenMakesTheOtherWaitAndRefuse) {
                             k.remove(c, true);
                     } catch (const DocumentFault& f) {
                         bOutcome = u8("refused: ") + f.message;
+                    } catch (const NumberRefused& f) {
+                        bOutcome = u8("failed: refused as a numbering failure: ") + f.message;
                     } catch (const std::exception& e) {
                         bOutcome = u8("failed: ") + QString::fromUtf8(e.what());
+                    } catch (...) {
+                        bOutcome = u8("failed: an unknown exception");
                     }
                 });
                 while (!held) std::this_thread::yield();
@@ -701,12 +664,12 @@ TEST_P(EveryStoreTest, TwoNewDocumentsNumberedAtOnceTakeTwoNumbers) {
         numbered << Numbered{
             u8("trading ") + k.table, k.series,
             [kind](Connection& c, const QString& proposal, int n) {
-                TradingDocument d = tradingDocument(kind);
+                TradingDocument d = plainTradingDocument(kind);
                 d.docno = proposal;
                 d.taxno = QStringLiteral("T%1-%2").arg(int(kind)).arg(n);
                 return TradingDocumentStore(c).save(d, {}, proposal).number;
             },
-            [kind](Connection& c) { return DocumentNumbering(c).proposal(tradingDocument(kind).numberSource()); },
+            [kind](Connection& c) { return DocumentNumbering(c).proposal(plainTradingDocument(kind).numberSource()); },
             k.table};
     }
     openDebt(Side::Sales);
@@ -738,6 +701,7 @@ TEST_P(EveryStoreTest, TwoNewDocumentsNumberedAtOnceTakeTwoNumbers) {
         QString bNumber, bFailure;
         QString aNumber;
         std::thread run;
+        const Joined joined{run};
         {
             Transaction tx(conn);
             try {
@@ -767,6 +731,8 @@ TEST_P(EveryStoreTest, TwoNewDocumentsNumberedAtOnceTakeTwoNumbers) {
                     bFailure = f.message;
                 } catch (const std::exception& e) {
                     bFailure = QString::fromUtf8(e.what());
+                } catch (...) {
+                    bFailure = u8("an unknown exception");
                 }
             });
             while (!held) std::this_thread::yield();
