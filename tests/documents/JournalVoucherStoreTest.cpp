@@ -182,6 +182,9 @@ TEST_P(JournalVoucherStoreTest, ASaveOverAVoucherGoneOrOutsideATransactionWrites
         }
         remove(v.key());
     }
+    // A new voucher is refused as well, before its header and lines are written.
+    EXPECT_THROW(JournalVoucherStore(conn).save(voucher(QStringLiteral("A-2")), {}), std::logic_error);
+    EXPECT_TRUE(rowsByNumber().isEmpty()) << rowsByNumber().join(' ').toStdString();
 }
 
 // The journal's kept months follow a voucher saved, changed (redated, its lines, its number)
