@@ -500,6 +500,13 @@ int Connection::ExecuteReused(const QString& sql, const QVariantList& params) {
     return rows;
 }
 
+bool Connection::ExecuteOnOneRow(const QString& sql, const QVariantList& params) {
+    const int rows = ExecuteReused(sql, params);
+    if (rows > 1)
+        throw SvError(SvError::InvalidCall, QStringLiteral("%1 rows changed where one was named").arg(rows), sql);
+    return rows == 1;
+}
+
 void Connection::ExecuteInsertKept(const QString& sql, const QVariantList& params) {
     auto it = m_keptInserts.find(sql);
     if (it == m_keptInserts.end()) {

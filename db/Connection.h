@@ -131,6 +131,10 @@ public:
     // returns the rows affected. A failed change is never run a second time inside a
     // transaction, so the engine's own error is the one reported. Throws SvError.
     int ExecuteReused(const QString& sql, const QVariantList& params);
+    // ExecuteReused of a change of the one row its key names (a stored header's UPDATE):
+    // false when it changed none (the row is gone), true when it changed one. Throws SvError
+    // when it changed more (a key that names several rows) or failed.
+    bool ExecuteOnOneRow(const QString& sql, const QVariantList& params);
     // ExecuteReused of an INSERT of rows ("INSERT INTO t (...) VALUES (?, ...), ...") on the
     // engine's own kept road where it has one (Dialect::keptInsert), its values bound there.
     // Throws SvError.

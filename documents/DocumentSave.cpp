@@ -18,6 +18,10 @@ void refuseChangedMeanwhile(const QString& docno) {
     throw DbConflict(Connection::kErrorNumber, changedByAnother(docno).message);
 }
 
+void updateStoredHeader(Connection& conn, const QString& sql, const QVariantList& params, const QString& docno) {
+    if (!conn.ExecuteOnOneRow(sql, params)) throw storedDocumentMissing(docno);
+}
+
 DocumentSave::DocumentSave(Connection& conn, const char* what, const QString& storedNumber)
     : DocumentSave(conn, what, storedNumber, storedNumber.trimmed().isEmpty()) {}
 

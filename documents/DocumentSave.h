@@ -8,6 +8,7 @@
 #include "numbering/DocumentNumbering.h"
 
 #include <QString>
+#include <QVariantList>
 
 class Connection;
 
@@ -15,6 +16,9 @@ class Connection;
 void requireTransaction(Connection& conn, const char* what);
 // The refusal of a stored document gone meanwhile.
 DocumentFault storedDocumentMissing(const QString& docno, const QString& field = QString());
+// Runs the UPDATE of a stored header whose key names one row; a row gone meanwhile (no row
+// changed) is refused as storedDocumentMissing of `docno`, before anything else is written.
+void updateStoredHeader(Connection& conn, const QString& sql, const QVariantList& params, const QString& docno);
 
 // Refuses, as a conflict with another workstation (DbConflict, the form's "changed by
 // another user"), a save whose lock step held fewer of the rows it names than are stored:

@@ -454,9 +454,10 @@ void BankDocumentStore::Saving::writeRow() {
                                       QStringList(k.columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                              row);
     } else {
-        m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ? WHERE docno = ?")
-                                 .arg(k.table, k.columns.join(QStringLiteral(" = ?, "))),
-                             row << m_stored);
+        updateStoredHeader(m_conn,
+                           QStringLiteral("UPDATE %1 SET %2 = ? WHERE docno = ?")
+                               .arg(k.table, k.columns.join(QStringLiteral(" = ?, "))),
+                           row << m_stored, m_stored);
     }
 }
 

@@ -313,10 +313,11 @@ void ChequeDepositStore::Saving::writeRow() {
                                             "amount, emprec) VALUES (?, ?, ?, ?, ?, ?)"),
                              header);
     } else {
-        m_conn.ExecuteReused(QStringLiteral("UPDATE tb_chq_depositchq SET docno = ?, docdate = ?, acc_id = ?, "
-                                            "description = ?, amount = ?, emprec = ?, %1 WHERE docno = ?")
-                                 .arg(nextVersionAssignment()),
-                             QVariantList(header) << m_stored);
+        updateStoredHeader(m_conn,
+                           QStringLiteral("UPDATE tb_chq_depositchq SET docno = ?, docdate = ?, acc_id = ?, "
+                                          "description = ?, amount = ?, emprec = ?, %1 WHERE docno = ?")
+                               .arg(nextVersionAssignment()),
+                           QVariantList(header) << m_stored, m_stored);
     }
     int rowitem = 0;
     for (const ChequeDepositLine& l : m_lines) {

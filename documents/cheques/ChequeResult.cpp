@@ -534,11 +534,12 @@ void ChequeResultStore::Saving::writeRow() {
                                             "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                              header);
     } else {
-        m_conn.ExecuteReused(QStringLiteral("UPDATE tb_chq_chequeresult SET docno = ?, doctype = ?, docdate = ?, "
-                                            "acc_id = ?, description = ?, amount = ?, feeamount = ?, total = ?, "
-                                            "postgl = ?, editgl = ?, emprec = ?, %1 WHERE docno = ? AND doctype = ?")
-                                 .arg(nextVersionAssignment()),
-                             QVariantList(header) << m_stored << k.doctype);
+        updateStoredHeader(m_conn,
+                           QStringLiteral("UPDATE tb_chq_chequeresult SET docno = ?, doctype = ?, docdate = ?, "
+                                          "acc_id = ?, description = ?, amount = ?, feeamount = ?, total = ?, "
+                                          "postgl = ?, editgl = ?, emprec = ?, %1 WHERE docno = ? AND doctype = ?")
+                               .arg(nextVersionAssignment()),
+                           QVariantList(header) << m_stored << k.doctype, m_stored);
     }
     cheques::ChequeStates states(m_conn);
     int rowitem = 0;

@@ -6,6 +6,7 @@
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "db/RowInserts.h"
+#include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
 #include "rules/DocumentRules.h"
 
@@ -331,6 +332,7 @@ QString headerInsert(const BillKind& k) {
 }  // namespace
 
 QStringList BillStore::insertNew(const QVector<BillDocument>& given) {
+    requireTransaction(m_conn, "bills are made");
     const BillKind& k = billKind(m_side);
     if (given.isEmpty()) return {};
     QSet<QDate> dates;
@@ -367,59 +369,89 @@ QStringList BillStore::insertNew(const QVector<BillDocument>& given) {
     return numbers;
 }
 
-TakenNumber BillStore::save(const BillDocument& given, const QString& storedNumber, const QString& proposed) {
-    const BillKind& k = billKind(m_side);
-    BillDocument bill = given;
-    bill.side = m_side;
-    const bool isNew = storedNumber.trimmed().isEmpty();
-    const QString held = isNew ? bill.docno.trimmed() : storedNumber.trimmed();
-    if (!isNew) {
-        // The stored header, locked; another workstation's save since this one read it is
-        // not overwritten.
-        ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %2, emprec FROM %1 WHERE docno = ?%3")
-                                               .arg(k.table, kVersionColumn, m_conn.dialect().lockRowsClause()),
-                                           {held});
-        if (!q->next()) throw headerFault(u8("ไม่พบเอกสาร ") + held, "docno");
-        const std::optional<DocumentFault> changed = changedSinceShown(held, bill.version, q->value(0), q->value(1));
-        q->finish();
-        if (changed) throw *changed;
+// The bill's save: the stored header locked (gone or changed meanwhile: refused), its
+// holders counted, the bill checked again with the open amounts read now, the number
+// taken, the header and the lines written.
+class BillStore::Saving : public DocumentSave {
+public:
+    Saving(BillStore& store, const BillDocument& bill, const QString& storedNumber, const QString& proposed)
+        : DocumentSave(store.m_conn, "a bill is saved", storedNumber),
+          m_store(store),
+          m_kind(billKind(store.m_side)),
+          m_bill(bill),
+          m_proposed(proposed),
+          m_source(store.numberSource()) {
+        m_bill.side = store.m_side;
     }
-    const int holding = holders(held, !isNew);
-    if (holding > 0) throw headerFault(billHeldMessage(held), "docno");
-    DocumentNumbering numbering(m_conn);
-    const NumberSource source = numberSource();
-    const bool fromSeries = isNew && source.series && numbering.automatic(source);
+
+private:
+    void lockStored() override;
+    void check() override;
+    void takeNumber() override;
+    void writeRow() override;
+    void writePostings() override {}
+
+    BillStore& m_store;
+    const BillKind& m_kind;
+    BillDocument m_bill;
+    const QString m_proposed;
+    const NumberSource m_source;
+    int m_holding = 0;
+};
+
+void BillStore::Saving::lockStored() {
+    // Another workstation's save since this one read it is not overwritten.
+    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %2, emprec FROM %1 WHERE docno = ?%3")
+                                           .arg(m_kind.table, kVersionColumn, m_conn.dialect().lockRowsClause()),
+                                       {m_stored});
+    if (!q->next()) throw storedDocumentMissing(m_stored, QStringLiteral("docno"));
+    const std::optional<DocumentFault> changed = changedSinceShown(m_stored, m_bill.version, q->value(0), q->value(1));
+    q->finish();
+    if (changed) throw *changed;
+}
+
+void BillStore::Saving::check() {
+    const QString held = m_isNew ? m_bill.docno.trimmed() : m_stored;
+    m_holding = m_store.holders(held, !m_isNew);
+    if (m_holding > 0) throw headerFault(billHeldMessage(held), "docno");
+    const bool fromSeries = m_isNew && m_source.series && DocumentNumbering(m_conn).automatic(m_source);
     QVector<OpenDebt> debts;
-    if (std::optional<DocumentFault> f = checkBill(m_conn, bill, storedNumber, fromSeries, debts)) throw *f;
+    if (std::optional<DocumentFault> f = checkBill(m_conn, m_bill, m_stored, fromSeries, debts)) throw *f;
     // The line figures as they stand now.
-    const DocumentLines typedLines = bill.writtenLines();
     DocumentLines lines;
-    for (const DocumentLine& typed : typedLines) {
-        DocumentLine l = BillDocument::lineOf(m_side, *debtOf(debts, typed));
+    for (const DocumentLine& typed : m_bill.writtenLines()) {
+        DocumentLine l = BillDocument::lineOf(m_bill.side, *debtOf(debts, typed));
         l.setAmount(billline::Holdbill, typed.amount(billline::Holdbill));
         l.setText(billline::DescriptionRef, typed.text(billline::DescriptionRef));
         lines << l;
     }
-    bill.lines = lines;
-    const TakenNumber taken = numbering.take(source, isNew, bill.docno.trimmed(), proposed, storedNumber);
-    const QVariantList values = headerValues(bill, taken.number, holding);
-    if (isNew) {
-        m_conn.Execute(headerInsert(k), values);
-    } else {
-        QVariantList params = values;
-        params << storedNumber.trimmed();
-        if (m_conn.Execute(QStringLiteral("UPDATE %1 SET docno = ?, docdate = ?, duedate = ?, personid = ?, "
+    m_bill.lines = lines;
+}
+
+void BillStore::Saving::takeNumber() {
+    m_taken = DocumentNumbering(m_conn).take(m_source, m_isNew, m_bill.docno.trimmed(), m_proposed, m_stored);
+}
+
+void BillStore::Saving::writeRow() {
+    const QVariantList values = headerValues(m_bill, m_taken.number, m_holding);
+    if (m_isNew)
+        m_conn.Execute(headerInsert(m_kind), values);
+    else
+        updateStoredHeader(m_conn,
+                           QStringLiteral("UPDATE %1 SET docno = ?, docdate = ?, duedate = ?, personid = ?, "
                                           "description = ?, amount = ?, use_yn = ?, emprec = ?, %2 WHERE docno = ?")
-                               .arg(k.table, nextVersionAssignment()),
-                           params) != 1)
-            throw headerFault(u8("ไม่พบเอกสาร ") + storedNumber.trimmed(), "docno");
-    }
-    saveLines(m_conn, BillDocument::lineDescriptor(m_side), BillDocument::lineTable(m_side),
-              isNew ? QVariantList{} : QVariantList{storedNumber.trimmed()}, {taken.number}, bill.lines);
-    return taken;
+                               .arg(m_kind.table, nextVersionAssignment()),
+                           values + QVariantList{m_stored}, m_stored);
+    saveLines(m_conn, BillDocument::lineDescriptor(m_bill.side), BillDocument::lineTable(m_bill.side),
+              m_isNew ? QVariantList{} : QVariantList{m_stored}, {m_taken.number}, m_bill.lines);
+}
+
+TakenNumber BillStore::save(const BillDocument& bill, const QString& storedNumber, const QString& proposed) {
+    return Saving(*this, bill, storedNumber, proposed).run();
 }
 
 void BillStore::remove(const QString& docno) {
+    requireTransaction(m_conn, "a bill is deleted");
     const BillKind& k = billKind(m_side);
     const QString number = docno.trimmed();
     if (holders(number, true) > 0) throw headerFault(billHeldMessage(number), "docno");

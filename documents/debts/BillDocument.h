@@ -131,6 +131,8 @@ public:
     void remove(const QString& docno);
 
 private:
+    class Saving;
+
     Connection& m_conn;
     Side m_side;
 };

@@ -724,10 +724,11 @@ void DebtDocumentStore::Saving::writeRow() {
                                       QStringList(all.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                              row);
     } else {
-        m_conn.ExecuteReused(
+        updateStoredHeader(
+            m_conn,
             QStringLiteral("UPDATE %1 SET docno = ?, %2 = ?, %3 WHERE %4")
                 .arg(k.table, columns.join(QStringLiteral(" = ?, ")), nextVersionAssignment(), keyCondition(k)),
-            QVariantList{m_w.docno} + values + keyValues(k, m_was->key()));
+            QVariantList{m_w.docno} + values + keyValues(k, m_was->key()), m_stored);
     }
 }
 

@@ -632,61 +632,92 @@ JournalVoucherStore::TabFailures JournalVoucherStore::loadTabs(JournalVoucher& v
     return failed;
 }
 
-TakenNumber JournalVoucherStore::save(const JournalVoucher& v, const QVariantList& storedKey, const QString& proposed) {
-    const bool isNew = storedKey.isEmpty();
-    if (!isNew && lockedHeaderFrozen(m_conn, J::frozenHeader(), storedKey)) throw DocumentFault::header(kPostedEdit);
-    if (!isNew) {
-        ReusedQuery q = m_conn.QueryReused(
-            QStringLiteral("SELECT %1, emprec FROM tb_gl_trans WHERE bookid = ? AND docno = ?").arg(kVersionColumn),
-            storedKey);
-        if (q->next())
-            if (const auto f = changedSinceShown(storedKey.value(1).toString(), v.version, q->value(0), q->value(1)))
-                throw DocumentFault::header(f->message);
-    }
-    // Values the tables cannot hold never reach the engine.
-    if (std::optional<DocumentFault> f = unstorableVoucherValue(v)) throw DocumentFault::header(f->message);
-    const TakenNumber number =
-        DocumentNumbering(m_conn).take(v.numberSource(), isNew, v.docno, proposed, storedKey.value(1).toString());
-    JournalVoucher w = v;
-    w.book = v.book.trimmed();
-    w.source = v.source.trimmed();
-    w.docnoRef = v.docnoRef.trimmed();
-    w.pattern = v.pattern.trimmed();
-    w.description = v.description.trimmed();
-    w.docno = number.number;
+// The voucher's save: the stored header locked (gone, posted or changed meanwhile: refused),
+// the number taken, the header and the lines written, then the postings of its tabs.
+class JournalVoucherStore::Saving : public DocumentSave {
+public:
+    Saving(Connection& conn, const JournalVoucher& v, const QVariantList& storedKey, const QString& proposed)
+        : DocumentSave(conn, "a voucher is saved", storedKey.value(1).toString(), storedKey.isEmpty()),
+          m_v(v),
+          m_storedKey(storedKey),
+          m_proposed(proposed) {}
 
-    const QVariantList header{w.source,
-                              w.book,
-                              w.docno,
-                              storedDate(w.docdate),
-                              w.docnoRef,
-                              storedDate(w.docdateRef),
-                              w.pattern,
-                              w.description,
-                              QVariant::fromValue(w.total()),
+private:
+    void lockStored() override;
+    void check() override;
+    void takeNumber() override;
+    void writeRow() override;
+    void writePostings() override;
+
+    const JournalVoucher& m_v;
+    const QVariantList m_storedKey;
+    const QString m_proposed;
+    JournalVoucher m_w;
+};
+
+void JournalVoucherStore::Saving::lockStored() {
+    const std::optional<StoredHeader> stored = readHeader(m_conn, m_storedKey, true);
+    if (!stored) throw storedDocumentMissing(m_stored);
+    if (stored->frozen) throw DocumentFault::header(kPostedEdit);
+    if (const auto f = changedSinceShown(
+            m_stored, m_v.version, QVariant::fromValue(stored->voucher.version.value_or(0)), stored->voucher.emprec))
+        throw DocumentFault::header(f->message);
+}
+
+void JournalVoucherStore::Saving::check() {
+    // Values the tables cannot hold never reach the engine.
+    if (std::optional<DocumentFault> f = unstorableVoucherValue(m_v)) throw DocumentFault::header(f->message);
+}
+
+void JournalVoucherStore::Saving::takeNumber() {
+    m_taken = DocumentNumbering(m_conn).take(m_v.numberSource(), m_isNew, m_v.docno, m_proposed, m_stored);
+    m_w = m_v;
+    m_w.book = m_v.book.trimmed();
+    m_w.source = m_v.source.trimmed();
+    m_w.docnoRef = m_v.docnoRef.trimmed();
+    m_w.pattern = m_v.pattern.trimmed();
+    m_w.description = m_v.description.trimmed();
+    m_w.docno = m_taken.number;
+}
+
+void JournalVoucherStore::Saving::writeRow() {
+    const QVariantList header{m_w.source,
+                              m_w.book,
+                              m_w.docno,
+                              storedDate(m_w.docdate),
+                              m_w.docnoRef,
+                              storedDate(m_w.docdateRef),
+                              m_w.pattern,
+                              m_w.description,
+                              QVariant::fromValue(m_w.total()),
                               0,
                               QDate::currentDate(),
-                              w.emprec};
-    if (isNew) {
+                              m_w.emprec};
+    if (m_isNew) {
         m_conn.ExecuteReused(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, "
                                             "docdate_ref, patterngl, description, total, postgl, recdate, emprec) "
                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                              header);
     } else {
-        m_conn.ExecuteReused(
-            QStringLiteral("UPDATE tb_gl_trans SET apprecord = ?, bookid = ?, docno = ?, docdate = ?, "
-                           "docno_ref = ?, docdate_ref = ?, patterngl = ?, description = ?, total = ?, "
-                           "postgl = ?, recdate = ?, emprec = ?, %1 WHERE bookid = ? AND docno = ?")
-                .arg(nextVersionAssignment()),
-            header + storedKey);
+        updateStoredHeader(m_conn,
+                           QStringLiteral("UPDATE tb_gl_trans SET apprecord = ?, bookid = ?, docno = ?, docdate = ?, "
+                                          "docno_ref = ?, docdate_ref = ?, patterngl = ?, description = ?, total = ?, "
+                                          "postgl = ?, recdate = ?, emprec = ?, %1 WHERE bookid = ? AND docno = ?")
+                               .arg(nextVersionAssignment()),
+                           header + m_storedKey, m_stored);
     }
-    saveLines(m_conn, J::descriptor(J::Ledger), ledgerTable(), storedKey, w.key(), w.lines(J::Ledger));
-    if (w.enteredInLedger()) {
-        std::optional<PostingSource> before;
-        if (!isNew) before = sourceOf(storedKey.value(0).toString(), storedKey.value(1).toString());
-        writeDeclaredPostings(m_conn, w.postings(), before);
-    }
-    return number;
+    saveLines(m_conn, J::descriptor(J::Ledger), ledgerTable(), m_storedKey, m_w.key(), m_w.lines(J::Ledger));
+}
+
+void JournalVoucherStore::Saving::writePostings() {
+    if (!m_w.enteredInLedger()) return;
+    std::optional<PostingSource> before;
+    if (!m_isNew) before = sourceOf(m_storedKey.value(0).toString(), m_stored);
+    writeDeclaredPostings(m_conn, m_w.postings(), before);
+}
+
+TakenNumber JournalVoucherStore::save(const JournalVoucher& v, const QVariantList& storedKey, const QString& proposed) {
+    return Saving(m_conn, v, storedKey, proposed).run();
 }
 
 namespace {

@@ -159,6 +159,7 @@ public:
     bool removeAtOnce(const QVariantList& key, postings::ReadAlong* along = nullptr);
 
 private:
+    class Saving;
     void loadLists(JournalVoucher& v, std::initializer_list<JournalVoucher::List> lists,
                    const std::optional<postings::PostingSource>& rowsOf);
 

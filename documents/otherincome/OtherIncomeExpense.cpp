@@ -482,9 +482,10 @@ void OtherIncomeExpenseStore::Saving::writeRow() {
                                       QStringList(kColumns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                              values);
     } else {
-        m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ?, %3 WHERE apprecord = ? AND docno = ?")
-                                 .arg(m_row.table, kColumns.join(QStringLiteral(" = ?, ")), nextVersionAssignment()),
-                             QVariantList(values) << otherIncomeModule() << m_stored);
+        updateStoredHeader(m_conn,
+                           QStringLiteral("UPDATE %1 SET %2 = ?, %3 WHERE apprecord = ? AND docno = ?")
+                               .arg(m_row.table, kColumns.join(QStringLiteral(" = ?, ")), nextVersionAssignment()),
+                           QVariantList(values) << otherIncomeModule() << m_stored, m_stored);
     }
 }
 

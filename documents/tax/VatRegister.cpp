@@ -7,6 +7,7 @@
 #include "db/DbValue.h"
 #include "db/RowInserts.h"
 #include "documents/DocumentLines.h"
+#include "documents/DocumentSave.h"
 #include "documents/DocumentTotals.h"
 #include "rules/DocumentRules.h"
 
@@ -308,42 +309,80 @@ std::optional<VatInvoice> VatRegisterStore::readLocked(const VatKey& key) {
     return invoiceFrom(*q);
 }
 
-VatKey VatRegisterStore::save(const VatInvoice& invoice, const std::optional<VatInvoice>& stored) {
-    if (const std::optional<QString> m = amountFault(invoice))
-        throw DocumentFault::header(*m, QStringLiteral("amount"));
-    if (const std::optional<QString> m = totalFault(invoice)) throw DocumentFault::header(*m, QStringLiteral("total"));
-    VatInvoice w = invoice;
-    w.apprecord = kVatSource;
-    const QVariantList values = valuesOf(w);
-    // Values the table cannot hold never reach the engine.
-    if (std::optional<DocumentFault> f = unstorableRow(values)) throw *f;
-    lockStatus(invoice.statusTax());
-    std::optional<VatKey> except;
-    if (stored) {
-        const std::optional<VatInvoice> locked = readLocked(stored->key());
-        if (!locked || !locked->sameStored(*stored)) throw DocumentFault::header(vatChangedMessage(), QString(), true);
-        if (locked->apprecord.trimmed() != kVatSource)
-            throw DocumentFault::header(vatOwnerEditMessage(locked->apprecord.trimmed()), QString());
-        except = locked->key();
+// A register row's save: one save or delete of its status at a time, the stored row locked
+// and compared with the row as shown (changed, gone or another module's: refused), the
+// amounts and a duplicate number checked, the row written.
+class VatRegisterStore::Saving : public DocumentSave {
+public:
+    Saving(VatRegisterStore& store, const VatInvoice& invoice, const std::optional<VatInvoice>& stored)
+        : DocumentSave(store.m_conn, "a tax row is saved", stored ? stored->taxno : QString(), !stored),
+          m_store(store),
+          m_invoice(invoice),
+          m_shown(stored) {
+        m_w = invoice;
+        m_w.apprecord = kVatSource;
     }
-    if (duplicateIn(m_conn, invoice, except))
-        throw DocumentFault::header(vatDuplicateMessage(invoice.taxno), QStringLiteral("taxno"));
-    if (!stored) {
+
+    VatKey written() const { return m_w.key(); }
+
+private:
+    void lockSeries() override { m_store.lockStatus(m_invoice.statusTax()); }
+    void lockStored() override;
+    void check() override;
+    void takeNumber() override { m_taken.number = m_w.taxno.trimmed(); }
+    void writeRow() override;
+    void writePostings() override {}
+
+    VatRegisterStore& m_store;
+    const VatInvoice& m_invoice;
+    const std::optional<VatInvoice>& m_shown;
+    VatInvoice m_w;
+    std::optional<VatKey> m_except;
+};
+
+void VatRegisterStore::Saving::lockStored() {
+    const std::optional<VatInvoice> locked = m_store.readLocked(m_shown->key());
+    if (!locked || !locked->sameStored(*m_shown)) throw DocumentFault::header(vatChangedMessage(), QString(), true);
+    if (locked->apprecord.trimmed() != kVatSource)
+        throw DocumentFault::header(vatOwnerEditMessage(locked->apprecord.trimmed()), QString());
+    m_except = locked->key();
+}
+
+void VatRegisterStore::Saving::check() {
+    if (const std::optional<QString> m = amountFault(m_invoice))
+        throw DocumentFault::header(*m, QStringLiteral("amount"));
+    if (const std::optional<QString> m = totalFault(m_invoice))
+        throw DocumentFault::header(*m, QStringLiteral("total"));
+    // Values the table cannot hold never reach the engine.
+    if (std::optional<DocumentFault> f = unstorableRow(valuesOf(m_w))) throw *f;
+    if (duplicateIn(m_conn, m_invoice, m_except))
+        throw DocumentFault::header(vatDuplicateMessage(m_invoice.taxno), QStringLiteral("taxno"));
+}
+
+void VatRegisterStore::Saving::writeRow() {
+    const QVariantList values = valuesOf(m_w);
+    if (m_isNew) {
         m_conn.ExecuteReused(
             QStringLiteral("INSERT INTO tb_vat_doctax (%1) VALUES (%2)")
                 .arg(kColumns, QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
             values);
-    } else {
-        QStringList sets;
-        for (const QString& c : kColumns.split(QStringLiteral(", "))) sets << c + QStringLiteral(" = ?");
-        m_conn.ExecuteReused(
-            QStringLiteral("UPDATE tb_vat_doctax SET %1 WHERE %2").arg(sets.join(QStringLiteral(", ")), kKeyWhere),
-            values + keyValues(*except));
+        return;
     }
-    return w.key();
+    QStringList sets;
+    for (const QString& c : kColumns.split(QStringLiteral(", "))) sets << c + QStringLiteral(" = ?");
+    updateStoredHeader(
+        m_conn, QStringLiteral("UPDATE tb_vat_doctax SET %1 WHERE %2").arg(sets.join(QStringLiteral(", ")), kKeyWhere),
+        values + keyValues(*m_except), m_except->taxno);
+}
+
+VatKey VatRegisterStore::save(const VatInvoice& invoice, const std::optional<VatInvoice>& stored) {
+    Saving saving(*this, invoice, stored);
+    saving.run();
+    return saving.written();
 }
 
 void VatRegisterStore::remove(const VatInvoice& shown) {
+    requireTransaction(m_conn, "a tax row is deleted");
     lockStatus(shown.statusTax());
     const std::optional<VatInvoice> locked = readLocked(shown.key());
     if (!locked || !locked->sameStored(shown)) throw DocumentFault::header(vatChangedMessage(), QString(), true);

@@ -138,6 +138,8 @@ public:
     void remove(const VatInvoice& shown);
 
 private:
+    class Saving;
+
     void lockStatus(const QString& statustax);
     std::optional<VatInvoice> readLocked(const VatKey& key);
     bool duplicate(const VatInvoice& invoice, const std::optional<VatKey>& except);

@@ -1170,9 +1170,10 @@ void TradingDocumentStore::Saving::writeRow() {
                      QStringList(k.headerColumns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
             row);
     } else {
-        m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ?, %3 WHERE docno = ?")
-                                 .arg(k.table, k.headerColumns.join(QStringLiteral(" = ?, ")), nextVersionAssignment()),
-                             row << m_stored);
+        updateStoredHeader(m_conn,
+                           QStringLiteral("UPDATE %1 SET %2 = ?, %3 WHERE docno = ?")
+                               .arg(k.table, k.headerColumns.join(QStringLiteral(" = ?, ")), nextVersionAssignment()),
+                           row << m_stored, m_stored);
     }
     m_lines = storedLines(m_w);
     saveLines(m_conn, TradingDocument::lineDescriptor(m_w.kind), TradingDocument::lineTable(m_w.kind),

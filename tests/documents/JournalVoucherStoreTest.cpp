@@ -141,6 +141,52 @@ TEST_P(JournalVoucherStoreTest, SavedReadBackAndDeletedWithoutWidgets) {
     EXPECT_TRUE(rowsByNumber().isEmpty()) << rowsByNumber().join(' ').toStdString();
 }
 
+// Workstation A shows a voucher; B deletes it (or A's save runs outside a transaction): A's
+// save is refused before anything is written, and a new voucher of that number saves.
+TEST_P(JournalVoucherStoreTest, ASaveOverAVoucherGoneOrOutsideATransactionWritesNothing) {
+    struct Case {
+        const char* name;
+        bool deletedByB;
+        bool inTransaction;
+    };
+    for (const Case& k :
+         {Case{"deleted at another workstation", true, true}, Case{"no transaction open", false, false}}) {
+        SCOPED_TRACE(k.name);
+        const J v = voucher(QStringLiteral("A-1"));
+        save(v);
+        J shown = *JournalVoucherStore(conn).load(v.key());
+        shown.lines(J::Ledger) << ledgerLine("1100", "5", "0") << ledgerLine("2100", "0", "5");
+        if (k.deletedByB) {
+            Connection b;
+            ASSERT_TRUE(b.Open(connectionText())) << b.lastError().toStdString();
+            Transaction tx(b);
+            JournalVoucherStore(b).remove(v.key());
+            tx.commit();
+        }
+        const QStringList before = rowsByNumber();
+        if (k.inTransaction) {
+            try {
+                save(shown, v.key());
+                ADD_FAILURE() << "the save over a voucher gone was not refused";
+            } catch (const DocumentFault& r) {
+                EXPECT_EQ(r.message, u8("ไม่พบเอกสารเลขที่ A-1"));
+            }
+        } else {
+            EXPECT_THROW(JournalVoucherStore(conn).save(shown, v.key()), std::logic_error);
+        }
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        EXPECT_EQ(rowsByNumber(), before) << rowsByNumber().join(' ').toStdString();
+        if (k.deletedByB) {
+            EXPECT_EQ(save(v).number, QStringLiteral("A-1"));
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub")), QStringList{"2"});
+        }
+        remove(v.key());
+    }
+    // A new voucher is refused as well, before its header and lines are written.
+    EXPECT_THROW(JournalVoucherStore(conn).save(voucher(QStringLiteral("A-2")), {}), std::logic_error);
+    EXPECT_TRUE(rowsByNumber().isEmpty()) << rowsByNumber().join(' ').toStdString();
+}
+
 // The journal's kept months follow a voucher saved, changed (redated, its lines, its number)
 // and deleted: as a rebuild from the lines makes them.
 TEST_P(JournalVoucherStoreTest, KeptMonthsFollowASaveAChangeAndADelete) {

@@ -1,0 +1,752 @@
+// Every store of the documents layer, one case per kind of every family's kind table: two
+// workstations show the same stored document. When B saved it first, A's save of what it was
+// shown is refused and B's change stays; when B deleted it, A's save is refused and writes
+// nothing; a save with no transaction open is refused before anything is written. A kind
+// added to a table without a case here fails.
+#include "core/Utf8.h"
+#include "documents/bank/BankDocument.h"
+#include "documents/cheques/ChequeDeposit.h"
+#include "documents/cheques/ChequeRegister.h"
+#include "documents/cheques/ChequeResult.h"
+#include "documents/debts/BillDocument.h"
+#include "documents/debts/DebtDocument.h"
+#include "documents/debts/Settlement.h"
+#include "documents/debts/SettlementStore.h"
+#include "documents/ledger/JournalVoucher.h"
+#include "documents/ledger/LedgerLines.h"
+#include "documents/orders/OrderDocument.h"
+#include "documents/orders/SalesPriceList.h"
+#include "documents/otherincome/OtherIncomeExpense.h"
+#include "documents/stock/StockCount.h"
+#include "documents/stock/StockDocument.h"
+#include "documents/tax/VatRegister.h"
+#include "documents/trading/SalesLines.h"
+#include "documents/trading/TradingDocument.h"
+#include "numbering/cRuning.h"
+#include "opendebts/OpenDebts.h"
+#include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
+#include "support/PlainDocuments.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using postings::ChequeDirection;
+
+// The document as one workstation read it: saved with its text set to `text`, inside a
+// transaction of the connection when `inTransaction`.
+using Shown = std::function<void(Connection&, const QString& text, bool inTransaction)>;
+
+struct StoreCase {
+    QString name;
+    QStringList tables;                                           // what its save writes
+    std::function<void(Connection&)> create;                      // a new document saved
+    std::function<Shown(Connection&)> show;                       // the stored document read
+    std::function<QString(Connection&)> storedText;               // its text as stored
+    std::function<void(Connection&, bool inTransaction)> remove;  // the stored document deleted
+};
+
+// Runs `work` in a transaction of the connection that commits unless it throws.
+template <class Work>
+void committed(Connection& c, Work work) {
+    Transaction tx(c);
+    work();
+    tx.commit();
+}
+
+// A case over a document type: `save(c, doc, isNew)` writes inside the caller's transaction,
+// `load(c)` reads the stored document, `text` is the member a change edits.
+template <class Doc, class Save, class Load, class Remove>
+StoreCase storeCase(QString name, QStringList tables, Doc fresh, Save save, Load load, Remove remove,
+                    QString Doc::*text = &Doc::description) {
+    StoreCase k;
+    k.name = std::move(name);
+    k.tables = std::move(tables);
+    k.create = [=](Connection& c) { committed(c, [&] { save(c, fresh, true); }); };
+    k.show = [=](Connection& c) -> Shown {
+        const std::optional<Doc> d = load(c);
+        if (!d) throw std::runtime_error("the document was not read back");
+        return [=, d = *d](Connection& on, const QString& t, bool inTransaction) {
+            Doc changed = d;
+            changed.*text = t;
+            if (inTransaction)
+                committed(on, [&] { save(on, changed, false); });
+            else
+                save(on, changed, false);
+        };
+    };
+    k.storedText = [=](Connection& c) {
+        const std::optional<Doc> d = load(c);
+        return d ? ((*d).*text).trimmed() : QString();
+    };
+    k.remove = [=](Connection& c, bool inTransaction) {
+        if (inTransaction)
+            committed(c, [&] { remove(c); });
+        else
+            remove(c);
+    };
+    return k;
+}
+
+class EveryStoreTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        openPeriods(conn);
+        const char* masters[] = {
+            "INSERT INTO tb_ar_person (id, name) VALUES ('P01', 'customer')",
+            "INSERT INTO tb_ap_person (id, name) VALUES ('P01', 'supplier')",
+            "INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'unit')",
+            "INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'store')",
+            "INSERT INTO tb_ic_product (productid, productname, default_unit) VALUES ('G1', 'goods', 'U1')",
+            "INSERT INTO tb_gl_book (bookid, bookname) VALUES ('JV', 'general')",
+            "INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES ('1100', 'cash', 1, 0)",
+            "INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES ('2100', 'payable', 1, 0)",
+            "INSERT INTO tb_sys_bank (BankID, BankName) VALUES ('BBL', 'bangkok')",
+            "INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no, bankid) VALUES ('B1', 'SAV', 'one', "
+            "'1100', 'BBL')",
+            "INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no, bankid) VALUES ('B2', 'CUR', 'two', "
+            "'1100', 'BBL')",
+            "INSERT INTO tb_gl_template (tempid, tempname, bookid) VALUES ('TI', 'income', 'JV')",
+            "INSERT INTO tb_gl_template (tempid, tempname, bookid) VALUES ('TE', 'expense', 'JV')",
+            // A received cheque and an issued one in the register.
+            "INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, bookid, rowitem, docdate, personid, acc_id, "
+            "bankid, chqno, chqdate, chqstatus, amount, inout, depositchq, status) VALUES ('CHQ', '', 'R1', '', 1, "
+            "'2024-03-01', 'P01', NULL, 'BBL', '101', '2024-03-01', 'W', 1000, 'I', 'N', 'N')",
+            "INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, bookid, rowitem, docdate, personid, acc_id, "
+            "bankid, chqno, chqdate, chqstatus, amount, inout, depositchq, status) VALUES ('CHQ', '', 'P1', '', 1, "
+            "'2024-03-01', 'P01', 'B1', 'BBL', '201', '2024-03-01', 'W', 1000, 'O', NULL, 'N')",
+            // Numbers as typed.
+            "UPDATE tb_sys_docruning SET running_yn = 0",
+        };
+        for (const char* sql : masters) conn.Execute(QString::fromUtf8(sql));
+        ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    }
+
+    void TearDown() override {
+        other.Close();
+        CompanyDbTest::TearDown();
+    }
+
+    // Every row of the case's tables, for "nothing written".
+    QStringList rowsOfTables(const StoreCase& k) {
+        QStringList out;
+        for (const QString& t : k.tables)
+            out << t + QLatin1Char('=') + rowsOf(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).join(u8(","));
+        return out;
+    }
+
+    void clear(const StoreCase& k) {
+        for (const QString& t : k.tables) conn.Execute(QStringLiteral("DELETE FROM %1").arg(t));
+    }
+
+    // One debt of 1,000 the bills list.
+    void openDebt(Side side) {
+        conn.Execute(QStringLiteral("INSERT INTO %1 (apprecord, docno, docdate, personid, taxno, afterdiscount, "
+                                    "amountvat) VALUES ('M', 'D1', '2024-02-01', 'P01', 'T-D1', 1000, 0)")
+                         .arg(side == Side::Sales ? u8("tb_ar_createar") : u8("tb_ap_createap")));
+    }
+
+    QVector<StoreCase> cases();
+
+    Connection other;  // workstation B
+};
+
+QVector<StoreCase> EveryStoreTest::cases() {
+    QVector<StoreCase> out;
+    const QString no = QStringLiteral("D-1");
+
+    for (BankKind kind : bankKinds()) {
+        const BankKindRow& k = bankKind(kind);
+        BankDocument d;
+        d.kind = kind;
+        d.docno = no;
+        d.docdate = QDate(2024, 3, 15);
+        d.bookId = QStringLiteral("B1");
+        if (k.twoBooks) d.otherBookId = QStringLiteral("B2");
+        d.amount = Decimal(1000);
+        d.description = QStringLiteral("first");
+        d.ledger.post = false;
+        d.emprec = QStringLiteral("E1");
+        out << storeCase(
+            u8("bank ") + k.table, {k.table}, d,
+            [](Connection& c, const BankDocument& b, bool isNew) {
+                BankDocumentStore(c).save(b, isNew ? QString() : b.docno);
+            },
+            [kind, no](Connection& c) { return BankDocumentStore(c).load(kind, no); },
+            [kind, no](Connection& c) { BankDocumentStore(c).remove(kind, no); });
+    }
+
+    for (const TradingKindRow& k : tradingKinds()) {
+        const TradingKind kind = k.kind;
+        out << storeCase(
+            u8("trading ") + k.table, {k.table, k.table + u8("_sub")}, plainTradingDocument(kind),
+            [](Connection& c, const TradingDocument& d, bool isNew) {
+                TradingDocumentStore(c).save(d, isNew ? QVariantList() : d.key());
+            },
+            [kind, no](Connection& c) { return TradingDocumentStore(c).load(kind, no); },
+            [kind, no](Connection& c) { TradingDocumentStore(c).remove(kind, {no}); });
+    }
+
+    // Before the cheque register cases, which clear the register.
+    for (const ChequeResultDocKind kind : chequeResultKinds()) {
+        const ChequeResultKindRow& k = chequeResultKind(kind);
+        ChequeResultDocument d;
+        d.kind = kind;
+        d.docno = no;
+        d.docdate = QDate(2024, 3, 15);
+        d.bookId = QStringLiteral("B1");
+        d.description = QStringLiteral("first");
+        d.emprec = QStringLiteral("E1");
+        d.ledger.post = false;
+        ChequeResultLine l;
+        l.chqno = k.side == Side::Sales ? QStringLiteral("101") : QStringLiteral("201");
+        l.bankid = QStringLiteral("BBL");
+        d.lines << l;
+        out << storeCase(
+            u8("cheque result ") + k.doctype, {u8("tb_chq_chequeresult"), u8("tb_chq_chequeresult_sub")}, d,
+            [](Connection& c, const ChequeResultDocument& x, bool isNew) {
+                ChequeResultStore(c).save(x, isNew ? QString() : x.docno);
+            },
+            [kind, no](Connection& c) { return ChequeResultStore(c).load(kind, no); },
+            [kind, no](Connection& c) { ChequeResultStore(c).remove(kind, no); });
+    }
+    {
+        ChequeDeposit d;
+        d.docno = no;
+        d.docdate = QDate(2024, 3, 15);
+        d.bookId = QStringLiteral("B1");
+        d.description = QStringLiteral("first");
+        d.emprec = QStringLiteral("E1");
+        ChequeDepositLine l;
+        l.chqno = QStringLiteral("101");
+        l.bankid = QStringLiteral("BBL");
+        d.lines << l;
+        out << storeCase(
+            u8("cheque deposit"), {u8("tb_chq_depositchq"), u8("tb_chq_depositchq_sub")}, d,
+            [](Connection& c, const ChequeDeposit& x, bool isNew) {
+                ChequeDepositStore(c).save(x, isNew ? QString() : x.docno);
+            },
+            [no](Connection& c) { return ChequeDepositStore(c).load(no); },
+            [no](Connection& c) { ChequeDepositStore(c).remove(no); });
+    }
+
+    // Before the debt cases, which clear the debt tables.
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        const BillKind& k = billKind(side);
+        openDebt(side);
+        BillDocument b;
+        b.side = side;
+        b.docno = no;
+        b.docdate = QDate(2024, 3, 1);
+        b.duedate = QDate(2024, 3, 31);
+        b.personid = QStringLiteral("P01");
+        b.description = QStringLiteral("first");
+        b.emprec = QStringLiteral("E1");
+        for (const OpenDebt& d : OpenDebts(conn, side).list({QStringLiteral("P01"), {}, {}, {}}))
+            b.lines << BillDocument::lineOf(side, d);
+        out << storeCase(
+            u8("bill ") + k.table, {k.table, k.lineTable}, b,
+            [side](Connection& c, const BillDocument& x, bool isNew) {
+                BillStore(c, side).save(x, isNew ? QString() : x.docno);
+            },
+            [side, no](Connection& c) { return BillStore(c, side).load(no); },
+            [side, no](Connection& c) { BillStore(c, side).remove(no); });
+    }
+
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        const SettlementKind& k = settlementKind(side);
+        Settlement x;
+        x.side = side;
+        x.productType = 1;
+        x.docno = no;
+        x.docdate = QDate(2024, 3, 1);
+        x.taxno = QStringLiteral("TX-1");
+        x.personid = QStringLiteral("P01");
+        x.description = QStringLiteral("first");
+        x.emprec = QStringLiteral("E1");
+        x.ledger.post = false;
+        for (const OpenDebt& d : OpenDebts(conn, side).list({QStringLiteral("P01"), {}, {}, {}}))
+            x.lines << Settlement::lineOf(d);
+        x.payCash = Decimal(1000);
+        out << storeCase(
+            u8("settlement ") + k.table, {k.table, k.lineTable}, x,
+            [side](Connection& c, const Settlement& y, bool isNew) {
+                SettlementStore(c, side).save(y, isNew ? QString() : y.docno);
+            },
+            [side, no](Connection& c) { return SettlementStore(c, side).load(no); },
+            [side, no](Connection& c) { SettlementStore(c, side).remove(no); });
+    }
+
+    for (const DebtKindRow& k : debtKinds()) {
+        const DebtKind kind = k.kind;
+        DebtDocument d = DebtDocument::blank(kind);
+        d.docno = no;
+        d.docdate = QDate(2024, 3, 15);
+        d.sendno = no;
+        d.taxno = QStringLiteral("T-1");
+        d.taxdate = QDate(2024, 3, 15);
+        d.personid = QStringLiteral("P01");
+        d.description = QStringLiteral("first");
+        d.total = Decimal(1000);
+        d.calvat = Decimal(1000);
+        d.vatRate = Decimal(7);
+        d.applyAmounts(debtAmounts(d.amountTerms()));
+        d.ledger.post = false;
+        d.emprec = QStringLiteral("E1");
+        const DebtDocumentKey key = d.key();
+        out << storeCase(
+            u8("debt ") + k.table, {k.table}, d,
+            [](Connection& c, const DebtDocument& x, bool isNew) {
+                DebtDocumentStore(c).save(x, isNew ? DebtDocumentKey() : x.key());
+            },
+            [kind, key](Connection& c) { return DebtDocumentStore(c).load(kind, key); },
+            [kind, key](Connection& c) { DebtDocumentStore(c).remove(kind, key); });
+    }
+
+    for (const OtherKindRow& k : otherKinds()) {
+        const OtherKind kind = k.kind;
+        OtherIncomeExpense d;
+        d.kind = kind;
+        d.docno = no;
+        d.docdate = QDate(2024, 3, 15);
+        d.taxno = QStringLiteral("TX-1");
+        d.taxdate = QDate(2024, 3, 15);
+        d.personid = QStringLiteral("P01");
+        d.description = QStringLiteral("first");
+        d.amounts.vat = VatMode::Exclusive;
+        d.amounts.vatRate = Decimal(7);
+        d.amounts.total = Decimal(1000);
+        d.amounts.calvat = Decimal(1000);
+        d.tempid = kind == OtherKind::Income ? QStringLiteral("TI") : QStringLiteral("TE");
+        d.ledger.post = false;
+        d.emprec = QStringLiteral("E1");
+        out << storeCase(
+            u8("other ") + k.table, {k.table}, d,
+            [](Connection& c, const OtherIncomeExpense& x, bool isNew) {
+                OtherIncomeExpenseStore(c).save(x, isNew ? QString() : x.docno);
+            },
+            [kind, no](Connection& c) { return OtherIncomeExpenseStore(c).load(kind, no); },
+            [kind, no](Connection& c) { OtherIncomeExpenseStore(c).remove(kind, no); });
+    }
+
+    for (const ChequeDirection direction : {ChequeDirection::Received, ChequeDirection::Issued}) {
+        ChequeRegisterEntry e;
+        e.direction = direction;
+        e.docno = no;
+        e.docdate = QDate(2024, 3, 1);
+        e.personid = QStringLiteral("P01");
+        e.paydesc = QStringLiteral("payer");
+        if (direction == ChequeDirection::Issued) {
+            e.bankBook = QStringLiteral("B1");
+            e.accType = QStringLiteral("SAV");
+        }
+        e.bankid = QStringLiteral("BBL");
+        e.chqno = QStringLiteral("111");
+        e.chqdate = QDate(2024, 3, 31);
+        e.amount = Decimal(1000);
+        e.description = QStringLiteral("first");
+        e.emprec = QStringLiteral("E1");
+        out << storeCase(
+            direction == ChequeDirection::Issued ? u8("cheque register issued") : u8("cheque register received"),
+            {u8("tb_chq_chequetrans")}, e,
+            [direction](Connection& c, const ChequeRegisterEntry& x, bool isNew) {
+                ChequeRegisterStore(c, direction).save(x, isNew ? QString() : x.docno);
+            },
+            [direction, no](Connection& c) { return ChequeRegisterStore(c, direction).load(no); },
+            [direction, no](Connection& c) { ChequeRegisterStore(c, direction).remove(no); });
+    }
+
+    for (const StockKindRow& k : stockKinds()) {
+        const StockKind kind = k.kind;
+        StockDocument d;
+        d.kind = kind;
+        d.docno = no;
+        d.docdate = QDate(2024, 3, 15);
+        d.description = QStringLiteral("first");
+        d.emprec = QStringLiteral("E1");
+        const StockDocumentKey key = d.key();
+        out << storeCase(
+            u8("stock ") + k.table, {k.table}, d,
+            [](Connection& c, const StockDocument& x, bool isNew) {
+                StockDocumentStore(c).save(x, isNew ? StockDocumentKey() : x.key());
+            },
+            [kind, key](Connection& c) { return StockDocumentStore(c).load(kind, key); },
+            [kind, key](Connection& c) { StockDocumentStore(c).remove(kind, key); });
+    }
+
+    for (const CountKind kind : {CountKind::Sheet, CountKind::Result}) {
+        const CountKindRow& k = countKind(kind);
+        CountDocument d;
+        d.kind = kind;
+        d.docno = no;
+        d.docdate = QDate(2024, 3, 15);
+        d.description = QStringLiteral("first");
+        d.emprec = QStringLiteral("E1");
+        out << storeCase(
+            u8("count ") + k.table, {k.table}, d,
+            [](Connection& c, const CountDocument& x, bool isNew) {
+                CountDocumentStore(c).save(x, isNew ? QString() : x.docno);
+            },
+            [kind, no](Connection& c) { return CountDocumentStore(c).load(kind, no); },
+            [kind, no](Connection& c) { CountDocumentStore(c).remove(kind, no); });
+    }
+
+    for (const OrderKindRow& k : orderKinds()) {
+        const OrderKind kind = k.kind;
+        OrderDocument d;
+        d.kind = kind;
+        d.docno = no;
+        d.docdate = QDate(2024, 3, 15);
+        d.personid = QStringLiteral("P01");
+        d.description = QStringLiteral("first");
+        d.emprec = QStringLiteral("E1");
+        out << storeCase(
+            u8("order ") + k.table, {k.table}, d,
+            [](Connection& c, const OrderDocument& x, bool isNew) {
+                OrderDocumentStore(c).save(x, isNew ? QString() : x.docno);
+            },
+            [kind, no](Connection& c) { return OrderDocumentStore(c).load(kind, no); },
+            [kind, no](Connection& c) { OrderDocumentStore(c).remove(kind, no); });
+    }
+
+    {
+        const JournalVoucher v = plainJournalVoucher();
+        const QVariantList key = v.key();
+        out << storeCase(
+            u8("journal voucher"), {u8("tb_gl_trans"), u8("tb_gl_transsub")}, v,
+            [](Connection& c, const JournalVoucher& x, bool isNew) {
+                JournalVoucherStore(c).save(x, isNew ? QVariantList() : x.key());
+            },
+            [key](Connection& c) { return JournalVoucherStore(c).load(key); },
+            [key](Connection& c) { JournalVoucherStore(c).remove(key); });
+    }
+
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        VatInvoice v;
+        v.side = side;
+        v.taxno = QStringLiteral("IV-1");
+        v.taxdate = QDate(2024, 3, 15);
+        v.personid = QStringLiteral("P01");
+        v.description = QStringLiteral("first");
+        v.taxMonth = 3;
+        v.taxYear = 2024;
+        v.vatRate = Decimal(7);
+        v.amount = Decimal(100);
+        v.vat = Decimal(7);
+        v.total = Decimal(107);
+        v.emprec = QStringLiteral("E1");
+        const VatKey key = v.key();
+        out << storeCase(
+            u8("tax register ") + vatRegisterKind(side).title, {u8("tb_vat_doctax")}, v,
+            [](Connection& c, const VatInvoice& x, bool isNew) {
+                // A change carries the row as it was read beside it (its stored text in emprec).
+                std::optional<VatInvoice> shown;
+                if (!isNew) {
+                    shown = x;
+                    shown->description = x.emprec;
+                }
+                VatRegisterStore(c).save(x, shown);
+            },
+            [key](Connection& c) -> std::optional<VatInvoice> {
+                std::optional<VatInvoice> r = VatRegisterStore(c).read(key);
+                if (r) r->emprec = r->description;
+                return r;
+            },
+            [key](Connection& c) {
+                std::optional<VatInvoice> r = VatRegisterStore(c).read(key);
+                if (r) VatRegisterStore(c).remove(*r);
+            });
+    }
+
+    {
+        SalesPriceList l;
+        l.productId = QStringLiteral("G1");
+        l.unitId = QStringLiteral("U1");
+        DocumentLine r = blankLine(SalesPriceList::ruleDescriptor());
+        r.setAmount(priceline::FromQty, Decimal(1));
+        r.setAmount(priceline::ToQty, Decimal(10));
+        r.setDate(priceline::FromDate, QDate(2024, 1, 1));
+        r.setDate(priceline::ToDate, QDate(2024, 1, 31));
+        r.setText(priceline::Customer, QStringLiteral("P01"));
+        r.setAmount(priceline::Price, Decimal(90));
+        l.rules << r;
+        out << storeCase(
+            u8("sales price list"), {u8("tb_sal_pricelist"), u8("tb_sal_pricelist_sub")}, l,
+            [](Connection& c, const SalesPriceList& x, bool isNew) {
+                SalesPriceListStore(c).save(x, isNew ? QString() : x.productId);
+            },
+            [](Connection& c) { return SalesPriceListStore(c).load(QStringLiteral("G1")); },
+            [](Connection& c) { SalesPriceListStore(c).remove(QStringLiteral("G1")); }, &SalesPriceList::unitId);
+    }
+    return out;
+}
+
+// A refusal of the save; empty when it was saved.
+QString refusalOf(const std::function<void()>& save) {
+    try {
+        save();
+    } catch (const DocumentFault& r) {
+        return r.message.isEmpty() ? u8("refused") : r.message;
+    } catch (const NumberRefused& r) {
+        return r.message.isEmpty() ? u8("refused") : r.message;
+    }
+    return QString();
+}
+
+// Joins a thread however the scope ends, so that a refusal or failure on the way never ends
+// the test program.
+struct Joined {
+    std::thread& thread;
+    ~Joined() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+// Runs `body` for every case, a case that throws reported and the next one run.
+template <class Body>
+void forEachCase(const QVector<StoreCase>& cases, Body body) {
+    for (const StoreCase& k : cases) {
+        SCOPED_TRACE(k.name.toStdString());
+        try {
+            body(k);
+        } catch (const DocumentFault& r) {
+            ADD_FAILURE() << "refused: " << r.message.toStdString();
+        } catch (const NumberRefused& r) {
+            ADD_FAILURE() << "number refused: " << r.message.toStdString();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
+
+TEST_P(EveryStoreTest, AStaleSaveIsRefusedAndTheOtherWorkstationsChangeStays) {
+    forEachCase(cases(), [&](const StoreCase& k) {
+        clear(k);
+        k.create(conn);
+        const Shown a = k.show(conn);
+        const Shown b = k.show(other);
+        b(other, QStringLiteral("U2"), true);
+        EXPECT_FALSE(refusalOf([&] { a(conn, QStringLiteral("U3"), true); }).isEmpty()) << "A's save was not refused";
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        EXPECT_EQ(k.storedText(conn), QStringLiteral("U2"));
+        k.remove(conn, true);
+    });
+}
+
+TEST_P(EveryStoreTest, ASaveOverADocumentDeletedMeanwhileIsRefusedAndWritesNothing) {
+    forEachCase(cases(), [&](const StoreCase& k) {
+        clear(k);
+        k.create(conn);
+        const Shown a = k.show(conn);
+        k.remove(other, true);
+        const QStringList before = rowsOfTables(k);
+        EXPECT_FALSE(refusalOf([&] { a(conn, QStringLiteral("U3"), true); }).isEmpty()) << "A's save was not refused";
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        EXPECT_EQ(rowsOfTables(k), before);
+    });
+}
+
+TEST_P(EveryStoreTest, ASaveOrDeleteWithNoTransactionOpenWritesNothing) {
+    forEachCase(cases(), [&](const StoreCase& k) {
+        clear(k);
+        k.create(conn);
+        const Shown a = k.show(conn);
+        const QStringList before = rowsOfTables(k);
+        EXPECT_THROW(a(conn, QStringLiteral("U3"), false), std::logic_error);
+        EXPECT_THROW(k.remove(conn, false), std::logic_error);
+        EXPECT_EQ(rowsOfTables(k), before);
+        EXPECT_EQ(k.storedText(other), k.name.startsWith(u8("sales price")) ? u8("U1") : u8("first"));
+        k.remove(conn, true);
+    });
+}
+
+// Two workstations at once: A's save or delete is held uncommitted while B's save of what it
+// was shown, or B's delete, runs; B waits and, once A commits, is refused in the store's own
+// words or acts on what A committed. Never a deadlock nor an engine's text, and never lines
+// left without their header.
+TEST_P(EveryStoreTest, ASaveOrDeleteHeldOpenMakesTheOtherWaitAndRefuse) {
+    enum class Act { Save, Delete };
+    struct Race {
+        const char* name;
+        Act a, b;
+        bool bRefused;  // else B may act on what A committed
+    };
+    const Race races[] = {{"two saves", Act::Save, Act::Save, true},
+                          {"a save, then a delete", Act::Save, Act::Delete, false},
+                          {"a delete, then a save", Act::Delete, Act::Save, true}};
+    forEachCase(cases(), [&](const StoreCase& k) {
+        for (const Race& r : races) {
+            SCOPED_TRACE(r.name);
+            clear(k);
+            k.create(conn);
+            const Shown a = k.show(conn);
+            const Shown b = k.show(other);
+            std::atomic<bool> held{false};
+            QString bOutcome;  // empty: done; else the refusal or the failure
+            std::thread run;
+            const Joined joined{run};
+            {
+                Transaction tx(conn);
+                if (r.a == Act::Save)
+                    a(conn, QStringLiteral("U2"), false);
+                else
+                    k.remove(conn, false);
+                run = std::thread([&] {
+                    Connection c;
+                    if (!c.Open(connectionText())) {
+                        bOutcome = u8("failed: no second connection");
+                        held = true;
+                        return;
+                    }
+                    held = true;
+                    try {
+                        if (r.b == Act::Save)
+                            b(c, QStringLiteral("U3"), true);
+                        else
+                            k.remove(c, true);
+                    } catch (const DocumentFault& f) {
+                        bOutcome = u8("refused: ") + f.message;
+                    } catch (const NumberRefused& f) {
+                        bOutcome = u8("failed: refused as a numbering failure: ") + f.message;
+                    } catch (const std::exception& e) {
+                        bOutcome = u8("failed: ") + QString::fromUtf8(e.what());
+                    } catch (...) {
+                        bOutcome = u8("failed: an unknown exception");
+                    }
+                });
+                while (!held) std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));  // B waits meanwhile
+                tx.commit();
+            }
+            run.join();
+            EXPECT_FALSE(bOutcome.startsWith(u8("failed"))) << bOutcome.toStdString();
+            if (r.bRefused) {
+                EXPECT_TRUE(bOutcome.startsWith(u8("refused"))) << "B's save went through";
+            }
+            const QString text = k.storedText(conn);
+            if (r.a == Act::Save && r.b == Act::Save) {
+                EXPECT_EQ(text, QStringLiteral("U2"));
+            }
+            if (text.isEmpty()) {
+                // Gone wholly: no line of it stays.
+                for (const QString& t : rowsOfTables(k)) EXPECT_TRUE(t.endsWith(u8("=0"))) << t.toStdString();
+            } else {
+                k.remove(conn, true);
+            }
+        }
+    });
+}
+
+// Two workstations each save a new document numbered from its series at once, A's held
+// uncommitted: B waits and takes the next number; both are stored. Every store whose kinds
+// number from a series of the documents' own tables.
+TEST_P(EveryStoreTest, TwoNewDocumentsNumberedAtOnceTakeTwoNumbers) {
+    struct Numbered {
+        QString name;
+        std::optional<RuningKind> series;
+        // Saves a new document of the proposal, its tax number `n`, inside the caller's transaction.
+        std::function<QString(Connection&, const QString& proposal, int n)> save;
+        std::function<QString(Connection&)> proposal;
+        QString table;
+    };
+    QVector<Numbered> numbered;
+    for (const TradingKindRow& k : tradingKinds()) {
+        const TradingKind kind = k.kind;
+        numbered << Numbered{
+            u8("trading ") + k.table, k.series,
+            [kind](Connection& c, const QString& proposal, int n) {
+                TradingDocument d = plainTradingDocument(kind);
+                d.docno = proposal;
+                d.taxno = QStringLiteral("T%1-%2").arg(int(kind)).arg(n);
+                return TradingDocumentStore(c).save(d, {}, proposal).number;
+            },
+            [kind](Connection& c) { return DocumentNumbering(c).proposal(plainTradingDocument(kind).numberSource()); },
+            k.table};
+    }
+    openDebt(Side::Sales);
+    const BillKind& bills = billKind(Side::Sales);
+    numbered << Numbered{
+        u8("bill ") + bills.table, bills.series,
+        [](Connection& c, const QString& proposal, int) {
+            BillDocument b;
+            b.side = Side::Sales;
+            b.docno = proposal;
+            b.docdate = QDate(2024, 3, 1);
+            b.personid = QStringLiteral("P01");
+            b.emprec = QStringLiteral("E1");
+            for (const OpenDebt& d : OpenDebts(c, Side::Sales).list({QStringLiteral("P01"), {}, {}, {}}))
+                b.lines << BillDocument::lineOf(Side::Sales, d);
+            return BillStore(c, Side::Sales).save(b, {}, proposal).number;
+        },
+        [](Connection& c) { return DocumentNumbering(c).proposal(BillStore(c, Side::Sales).numberSource()); },
+        bills.table};
+    for (const Numbered& k : numbered) {
+        SCOPED_TRACE(k.name.toStdString());
+        ASSERT_TRUE(k.series);
+        conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = 'N-0001', pattern = NULL, "
+                                    "running_yn = 1 WHERE id = ?"),
+                     {cRuning::fGetRuningID(*k.series)});
+        const QString proposal = k.proposal(conn);
+        ASSERT_FALSE(proposal.isEmpty());
+        std::atomic<bool> held{false};
+        QString bNumber, bFailure;
+        QString aNumber;
+        std::thread run;
+        const Joined joined{run};
+        {
+            Transaction tx(conn);
+            try {
+                aNumber = k.save(conn, proposal, 1);
+            } catch (const DocumentFault& f) {
+                ADD_FAILURE() << "A refused: " << f.message.toStdString();
+                continue;
+            } catch (const NumberRefused& f) {
+                ADD_FAILURE() << "A's number refused: " << f.message.toStdString();
+                continue;
+            }
+            run = std::thread([&] {
+                Connection c;
+                if (!c.Open(connectionText())) {
+                    bFailure = u8("no second connection");
+                    held = true;
+                    return;
+                }
+                held = true;
+                try {
+                    Transaction btx(c);
+                    bNumber = k.save(c, proposal, 2);
+                    btx.commit();
+                } catch (const DocumentFault& f) {
+                    bFailure = f.message;
+                } catch (const NumberRefused& f) {
+                    bFailure = f.message;
+                } catch (const std::exception& e) {
+                    bFailure = QString::fromUtf8(e.what());
+                } catch (...) {
+                    bFailure = u8("an unknown exception");
+                }
+            });
+            while (!held) std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // B waits meanwhile
+            tx.commit();
+        }
+        run.join();
+        EXPECT_TRUE(bFailure.isEmpty()) << bFailure.toStdString();
+        EXPECT_NE(aNumber, bNumber);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM %1 ORDER BY docno").arg(k.table)),
+                  (QStringList{aNumber, bNumber}));
+    }
+}
+
+}  // namespace
+
+INSTANTIATE_DB_TEST(EveryStoreTest);
