@@ -5,19 +5,6 @@
 
 #include <QStringList>
 
-const BalancesDialect& sqliteBalances();
-const BalancesDialect& pgBalances();
-
-const BalancesDialect& balancesDialect(const Dialect& dialect) {
-    switch (dialect.engine()) {
-        case DbEngine::PostgreSQL:
-            return pgBalances();
-        case DbEngine::SQLite:
-            break;
-    }
-    return sqliteBalances();
-}
-
 BalanceRowWriter::BalanceRowWriter(Connection& conn, const BalancesDialect& part, int from, int to, const QString& sums,
                                    const QString& place)
     : m_conn(conn), m_part(part), m_from(from), m_to(to), m_sums(sums), m_place(place) {

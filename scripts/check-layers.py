@@ -8,6 +8,9 @@ include the base alone, never another family (the base files include no family e
 save the few a family is declared to sit on; in the print sources a family may include the
 base and the families listed before it, never those after; report families never
 include each other, and only the reports' top (the window registry) includes them.
+Nothing branches on the engine (DbEngine) but db/, a layer's dialect parts (each engine's
+part and the one file that hands them out, *DialectParts.cpp) and storvane/, which picks the
+storage a company is made in.
 """
 import os
 import re
@@ -84,6 +87,21 @@ for top in sorted(set(RANK) | set(SPECIAL)):
                         problems.append(f"{rel}: includes \"{target}\", a layer above or a sibling module")
                 elif top != "tests" and first in ("tests", "support"):
                     problems.append(f"{rel}: includes test code \"{target}\"")
+# An engine branch: a comparison with an engine, or a case of one.
+engine_branch = re.compile(r'(?:[=!]=\s*DbEngine::|DbEngine::\w+\s*[=!]=|\bcase\s+DbEngine::)')
+for top in sorted(set(RANK) - {"db", "storvane"}):
+    base = os.path.join(root, top)
+    if not os.path.isdir(base):
+        continue
+    for folder, _, files in os.walk(base):
+        for name in files:
+            if not name.endswith((".h", ".cpp")) or name.endswith("DialectParts.cpp"):
+                continue
+            path = os.path.join(folder, name)
+            text = open(path, encoding="utf-8").read()
+            for m in engine_branch.finditer(text):
+                line = text.count("\n", 0, m.start()) + 1
+                problems.append(f"{os.path.relpath(path, root)}:{line}: branches on the engine outside the dialect")
 if problems:
     print("\n".join(problems))
     sys.exit(1)
