@@ -2,8 +2,16 @@
 
 #include "balances/PeriodBalances.h"
 #include "db/Connection.h"
+#include "db/EngineParts.h"
 
 #include <QStringList>
+
+const BalancesDialect& sqliteBalances();
+const BalancesDialect& pgBalances();
+
+const BalancesDialect& balancesDialect(const Dialect& dialect) {
+    return partOfEngine(dialect, sqliteBalances(), pgBalances());
+}
 
 BalanceRowWriter::BalanceRowWriter(Connection& conn, const BalancesDialect& part, int from, int to, const QString& sums,
                                    const QString& place)

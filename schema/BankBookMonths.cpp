@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Dialect.h"
+#include "db/EngineParts.h"
 #include "schema/BookMonthsDialect.h"
 #include "schema/SchemaRegistry.h"
 #include "schema/ViewsBank.h"
@@ -193,6 +194,13 @@ QStringList triggerNames(const Dialect& d, const Kept& k) {
 QStringList statements(const Dialect& d, const Kept& k, bool fresh) {
     const QStringList own{ifMissing(Registry::instance().createTableSql(keptTable(k, k.table, true), d))};
     return own + bookMonthsDialect(d).keptStatements(d, k, fresh);
+}
+
+const BookMonthsDialect& sqliteBookMonths();
+const BookMonthsDialect& pgBookMonths();
+
+const BookMonthsDialect& bookMonthsDialect(const Dialect& d) {
+    return partOfEngine(d, sqliteBookMonths(), pgBookMonths());
 }
 
 }  // namespace schema::bookmonths

@@ -1,6 +1,7 @@
 #include "schema/StructureUpkeep.h"
 
 #include "db/Connection.h"
+#include "db/EngineParts.h"
 #include "schema/ViewMarksDialect.h"
 
 #include <QHash>
@@ -18,6 +19,11 @@ QString keptText(QString sql) {
     while (!sql.isEmpty() && (sql.back().isSpace() || sql.back() == QLatin1Char(';'))) sql.chop(1);
     return sql;
 }
+
+const ViewMarksDialect& sqliteViewMarks();
+const ViewMarksDialect& pgViewMarks();
+
+const ViewMarksDialect& viewMarksDialect(const Dialect& d) { return partOfEngine(d, sqliteViewMarks(), pgViewMarks()); }
 
 }  // namespace viewmarks
 

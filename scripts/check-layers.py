@@ -8,9 +8,8 @@ include the base alone, never another family (the base files include no family e
 save the few a family is declared to sit on; in the print sources a family may include the
 base and the families listed before it, never those after; report families never
 include each other, and only the reports' top (the window registry) includes them.
-Nothing branches on the engine (DbEngine) but db/, a layer's dialect parts (each engine's
-part and the one file that hands them out, *DialectParts.cpp) and storvane/, which picks the
-storage a company is made in.
+Nothing branches on the engine (DbEngine) but db/ and storvane/, which picks the storage a
+company is made in: a layer's engine parts are chosen through partOfEngine (db/EngineParts.h).
 """
 import os
 import re
@@ -95,7 +94,7 @@ for top in sorted(set(RANK) - {"db", "storvane"}):
         continue
     for folder, _, files in os.walk(base):
         for name in files:
-            if not name.endswith((".h", ".cpp")) or name.endswith("DialectParts.cpp"):
+            if not name.endswith((".h", ".cpp")):
                 continue
             path = os.path.join(folder, name)
             text = open(path, encoding="utf-8").read()
