@@ -8,6 +8,8 @@ include the base alone, never another family (the base files include no family e
 save the few a family is declared to sit on; in the print sources a family may include the
 base and the families listed before it, never those after; report families never
 include each other, and only the reports' top (the window registry) includes them.
+Nothing branches on the engine (DbEngine) but db/ and storvane/, which picks the storage a
+company is made in: a layer's engine parts are chosen through partOfEngine (db/EngineParts.h).
 """
 import os
 import re
@@ -57,33 +59,45 @@ def family_problem(rel, layer, target):
 root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 problems = []
-for top in sorted(set(RANK) | set(SPECIAL)):
-    base = os.path.join(root, top)
-    if not os.path.isdir(base):
-        continue
-    for folder, _, files in os.walk(base):
-        for name in files:
-            if not name.endswith((".h", ".cpp")):
-                continue
-            path = os.path.join(folder, name)
-            rel = os.path.relpath(path, root)
-            owner = rel.split(os.sep)[1] if top == "tests" and rel.count(os.sep) > 1 else top
-            rank = RANK.get(owner, SPECIAL.get(owner, len(LAYERS)))
-            for target in include.findall(open(path, encoding="utf-8").read()):
-                if target.endswith(".moc"):
-                    continue
-                first = target.split("/")[0]
-                if top in FAMILIES and first == top:
-                    why = family_problem(rel, top, target)
-                    if why:
-                        problems.append(why)
-                if "/" not in target:
-                    problems.append(f"{rel}: include \"{target}\" is not path-qualified")
-                elif first in RANK:
-                    if RANK[first] > rank or (RANK[first] == rank and first != owner and owner in RANK):
-                        problems.append(f"{rel}: includes \"{target}\", a layer above or a sibling module")
-                elif top != "tests" and first in ("tests", "support"):
-                    problems.append(f"{rel}: includes test code \"{target}\"")
+
+
+def sources(tops):
+    """(top folder, path relative to the root, text) of every source file below the tops."""
+    for top in sorted(tops):
+        base = os.path.join(root, top)
+        if not os.path.isdir(base):
+            continue
+        for folder, _, files in os.walk(base):
+            for name in files:
+                if name.endswith((".h", ".cpp")):
+                    path = os.path.join(folder, name)
+                    yield top, os.path.relpath(path, root), open(path, encoding="utf-8").read()
+
+
+for top, rel, text in sources(set(RANK) | set(SPECIAL)):
+    owner = rel.split(os.sep)[1] if top == "tests" and rel.count(os.sep) > 1 else top
+    rank = RANK.get(owner, SPECIAL.get(owner, len(LAYERS)))
+    for target in include.findall(text):
+        if target.endswith(".moc"):
+            continue
+        first = target.split("/")[0]
+        if top in FAMILIES and first == top:
+            why = family_problem(rel, top, target)
+            if why:
+                problems.append(why)
+        if "/" not in target:
+            problems.append(f"{rel}: include \"{target}\" is not path-qualified")
+        elif first in RANK:
+            if RANK[first] > rank or (RANK[first] == rank and first != owner and owner in RANK):
+                problems.append(f"{rel}: includes \"{target}\", a layer above or a sibling module")
+        elif top != "tests" and first in ("tests", "support"):
+            problems.append(f"{rel}: includes test code \"{target}\"")
+# An engine branch: a comparison with an engine, or a case of one.
+engine_branch = re.compile(r'(?:[=!]=\s*DbEngine::|DbEngine::\w+\s*[=!]=|\bcase\s+DbEngine::)')
+for _, rel, text in sources(set(RANK) - {"db", "storvane"}):
+    for m in engine_branch.finditer(text):
+        line = text.count("\n", 0, m.start()) + 1
+        problems.append(f"{rel}:{line}: branches on the engine outside the dialect")
 if problems:
     print("\n".join(problems))
     sys.exit(1)

@@ -1,0 +1,117 @@
+// The kept months on SQLite: triggers a row at a time add each line to the months as it is
+// written, in the writing transaction; this release's triggers are known by their kept text.
+#include "db/Connection.h"
+#include "db/Dialect.h"
+#include "schema/BookMonthsDialect.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace schema::bookmonths {
+
+namespace {
+
+// A row of a SQLite trigger (NEW or OLD) as a one-row table of the columns the lines read
+// (only those: a trigger naming a column the table lacks would refuse every write).
+QString rowOf(const Dialect& d, const Source& source, const QString& which) {
+    QStringList cols;
+    for (const QString& c : columnsRead(d, source)) cols << QStringLiteral("%1.%2 AS %2").arg(which, c);
+    return QStringLiteral("(SELECT %1)").arg(cols.join(QStringLiteral(", ")));
+}
+
+// SQLite's triggers, a row at a time, adding each line to the months as it is written.
+QStringList rowTriggers(const Dialect& d, const Kept& k, bool fresh) {
+    QStringList out;
+    const QString when =
+        k.hold.isEmpty() ? QString() : QStringLiteral(" WHEN NOT EXISTS (SELECT 1 FROM %1)").arg(k.hold);
+    for (const Source& s : sources(d, k)) {
+        const QString base = k.prefix + s.table.toLower();
+        const QString newRow = rowOf(d, s, QStringLiteral("NEW"));
+        const QString oldRow = rowOf(d, s, QStringLiteral("OLD"));
+        const struct {
+            const char* op;
+            QString event;
+            QString lines;
+        } triggers[] = {
+            {"ins", QStringLiteral("INSERT"), linesOf(d, k, s, newRow, false)},
+            // An update of columns the lines do not read (a cheque's state) moves nothing.
+            {"upd", QStringLiteral("UPDATE OF ") + columnsRead(d, s).join(QStringLiteral(", ")),
+             linesOf(d, k, s, newRow, false) + QStringLiteral(" UNION ALL ") + linesOf(d, k, s, oldRow, true)},
+            {"del", QStringLiteral("DELETE"), linesOf(d, k, s, oldRow, true)},
+        };
+        for (const auto& t : triggers) {
+            const QString name = base + QLatin1Char('_') + QLatin1String(t.op);
+            // An update alike in every column the lines read (a header saved again as it
+            // was) moves nothing.
+            QString condition = when;
+            if (QLatin1String(t.op) == QLatin1String("upd"))
+                condition = (when.isEmpty() ? QStringLiteral(" WHEN ") : when + QStringLiteral(" AND ")) +
+                            readColumnsChanged(d, s);
+            if (!fresh) out << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name);
+            out << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW%4 BEGIN %5; END")
+                       .arg(name, t.event, s.table, condition, addEachLine(d, k, k.table, t.lines));
+        }
+    }
+    return out;
+}
+
+class SqliteBookMonths final : public BookMonthsDialect {
+public:
+    QString rowsDiffer(const QString& before, const QString& after) const override {
+        return QStringLiteral("(%1) IS NOT (%2)").arg(before, after);
+    }
+    QString addGrouped(const QString& grouped, const QString& keys, const QStringList& /*nonZero*/,
+                       const QStringList& added) const override {
+        return grouped +
+               QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2").arg(keys, added.join(QStringLiteral(", ")));
+    }
+    QStringList ownTriggers(const Kept& /*k*/) const override { return {}; }
+    QStringList keptStatements(const Dialect& d, const Kept& k, bool fresh) const override {
+        QStringList out;
+        if (!k.hold.isEmpty()) out << markTableSql(d, k.hold);
+        return out + rowTriggers(d, k, fresh);
+    }
+    QStringList markSql(const Dialect& /*d*/, const Kept& /*k*/) const override { return {}; }
+    bool triggersCurrent(Connection& conn, const Kept& k) const override {
+        QStringList wanted;
+        for (const QString& sql : statements(conn.dialect(), k, true))
+            if (sql.startsWith(QLatin1String("CREATE TRIGGER"))) wanted << sql;
+        QStringList held;
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE ? "
+                                                "ORDER BY name"),
+                                 {k.prefix + QLatin1Char('%')});
+        while (q.next()) held << q.value(0).toString();
+        std::sort(wanted.begin(), wanted.end());
+        std::sort(held.begin(), held.end());
+        return held == wanted;
+    }
+    void dropStaleTriggers(Connection& conn, const Kept& k) const override {
+        QStringList names;
+        QSqlQuery q =
+            conn.Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE ?"),
+                       {k.prefix + QLatin1Char('%')});
+        while (q.next()) names << q.value(0).toString();
+        for (const QString& n : names) conn.Execute(QStringLiteral("DROP TRIGGER %1").arg(n));
+    }
+    void clearWaiting(Connection& /*conn*/, const Kept& /*k*/) const override {}
+
+    bool setAside(Connection& /*conn*/, const Kept& /*k*/) const override { return false; }
+    QString bulkKeysTable() const override { return QStringLiteral("temp.tmp_gl_bulk_keys"); }
+    bool keysLoaded(Connection& /*conn*/, const QString& /*keysTable*/) const override { return false; }
+    // Each line added into its month in turn: grouping first would sort every line of the run.
+    void moveLines(Connection& conn, const Kept& k, const QString& lines, bool /*many*/) const override {
+        conn.Execute(addEachLine(conn.dialect(), k, k.table, lines));
+    }
+    QString ownRows() const override { return QString(); }
+    void bulkMovesDone(Connection& /*conn*/, const Kept& /*k*/) const override {}
+};
+
+}  // namespace
+
+const BookMonthsDialect& sqliteBookMonths() {
+    static const SqliteBookMonths part;
+    return part;
+}
+
+}  // namespace schema::bookmonths
