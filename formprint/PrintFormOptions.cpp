@@ -14,8 +14,6 @@
 
 namespace formprint {
 
-TemplateChooser gfnTemplateChooserHook;
-
 namespace {
 
 const char* const kFormIds[] = {"P1",  "P2",  "P3",  "P4",  "P5",  "S1",  "S2",  "S3", "S4", "S5", "AP1", "AP2", "AP3",
@@ -34,8 +32,9 @@ TemplateChooser& installedChooser() {
     return chooser;
 }
 
-std::optional<QString> chooseTemplate(int kind, const QStringList& files, const QString& current) {
-    if (gfnTemplateChooserHook) return gfnTemplateChooserHook(kind, files, current);
+std::optional<QString> chooseTemplate(const TemplateChooser& chooser, int kind, const QStringList& files,
+                                      const QString& current) {
+    if (chooser) return chooser(kind, files, current);
     if (installedChooser()) return installedChooser()(kind, files, current);
     bool ok = false;
     const QString chosen =
@@ -73,9 +72,9 @@ void cPrintForm::FormType(Connection& conn, int kind) {
     m_formName = textFromDb(q.value(1));
 }
 
-bool cPrintForm::SelectFormType(Connection& conn, int kind) {
+bool cPrintForm::SelectFormType(Connection& conn, int kind, const TemplateChooser& chooser) {
     FormType(conn, kind);
-    const std::optional<QString> chosen = chooseTemplate(kind, templatesOfKind(kind), m_formName.trimmed());
+    const std::optional<QString> chosen = chooseTemplate(chooser, kind, templatesOfKind(kind), m_formName.trimmed());
     m_formName = chosen.value_or(QString());
     return !m_formName.isEmpty();
 }

@@ -21,8 +21,6 @@ QStringList templatesOfKind(int kind);
 // without a choice. `current` is preselected.
 using TemplateChooser =
     std::function<std::optional<QString>(int kind, const QStringList& files, const QString& current)>;
-// A test answers the chooser instead of the user.
-extern TemplateChooser gfnTemplateChooserHook;
 // The program's own chooser, installed once at start; without one a plain list asks.
 void setTemplateChooser(TemplateChooser chooser);
 
@@ -37,8 +35,9 @@ public:
     // Loads the kind's row; nothing changes without one. Throws std::out_of_range for a
     // kind outside 0 to 38.
     void FormType(Connection& conn, int kind);
-    // Loads the kind and lets the user choose its template; true when one was chosen.
-    bool SelectFormType(Connection& conn, int kind);
+    // Loads the kind and lets the user choose its template; true when one was chosen. The
+    // chooser given asks instead of the program's own.
+    bool SelectFormType(Connection& conn, int kind, const TemplateChooser& chooser = {});
 
 private:
     bool m_autoprint = false;

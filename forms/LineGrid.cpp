@@ -610,7 +610,7 @@ void LineGrid::onDate() {
     if (col.kind != LineKind::Date || !col.editable) return;
     const std::optional<QVariant> now = cellValue(col, grid->Editing() ? grid->EditText() : grid->TextMatrix(r, c + 1));
     const QDate start = now && now->toDate().isValid() ? now->toDate() : QDate::currentDate();
-    const QString chosen = uf_f_ShowCalendar_Err(start);
+    const QString chosen = uf_f_ShowCalendar_Err(start, runCalendar);
     if (const std::optional<QVariant> v = cellValue(col, chosen); v && !chosen.isEmpty()) {
         if (grid->Editing())
             grid->setEditText(cellText(

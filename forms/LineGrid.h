@@ -26,6 +26,7 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class TallyField;
+class frmCalendar;
 
 // A view of one line list of a document.
 class LineEditor {
@@ -66,6 +67,9 @@ public:
     ~LineGrid() override;
 
     const LineDescriptor& descriptor() const { return m_d; }
+
+    // Runs a date cell's calendar window in place of its modal loop when set (CalendarRun).
+    std::function<void(frmCalendar&)> runCalendar;
 
     DocumentLines lines() const override;
     int lineCount() const override;

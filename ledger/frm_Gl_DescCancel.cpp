@@ -9,8 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-std::function<std::optional<QString>(QWidget*)> frm_Gl_DescCancel::ask = &frm_Gl_DescCancel::askModally;
-
 std::optional<QString> frm_Gl_DescCancel::askModally(QWidget* owner) {
     frm_Gl_DescCancel dialog(owner);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;

@@ -16,10 +16,8 @@ public:
 
     explicit frm_Gl_DescCancel(QWidget* parent = nullptr);
 
-    // The reason asked for modally over the main window; by default this dialog. None
-    // unless closed by OK: then nothing is cancelled.
-    static std::function<std::optional<QString>(QWidget* owner)> ask;
-    // This dialog, shown modally: the reason on OK, none otherwise.
+    // This dialog, shown modally over the main window: the reason on OK, none otherwise
+    // (then nothing is cancelled).
     static std::optional<QString> askModally(QWidget* owner);
 
     QPlainTextEdit* txtDescription;

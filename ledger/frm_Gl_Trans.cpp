@@ -137,13 +137,6 @@ private:
     DocumentLines m_held;
 };
 
-std::function<QString()> frm_Gl_Trans::amountPrompt = askAmount;
-std::function<void(QWidget*, const QString&, const QString&)> frm_Gl_Trans::printVoucher =
-    [](QWidget* owner, const QString& bookId, const QString& docNo) {
-        printsources::printJournalVoucher(gobjConnection(), bookId, docNo, printsources::PrintTarget::Preview,
-                                          QString(), owner);
-    };
-
 RecordFormDescriptor frm_Gl_Trans::Descriptor() {
     RecordFormDescriptor d;
     d.formName = QStringLiteral("frm_Gl_Trans");
@@ -199,6 +192,11 @@ void frm_Gl_Trans::cmdFind_click() {
 }
 
 void frm_Gl_Trans::build() {
+    amountPrompt = askAmount;
+    printVoucher = [](QWidget* owner, const QString& bookId, const QString& docNo) {
+        printsources::printJournalVoucher(gobjConnection(), bookId, docNo, printsources::PrintTarget::Preview,
+                                          QString(), owner);
+    };
     txtDocno = new QLineEdit(Body());
     txtDocno->setObjectName(QStringLiteral("txtDocno"));
     AddField(QStringLiteral("เลขที่เอกสาร"), txtDocno);
@@ -850,7 +848,7 @@ void frm_Gl_Trans::fillFromPattern() {
     const QString id = txtpattern->Text().trimmed();
     if (id.isEmpty() || IsFilling() || !IsLoaded() || isReadOnly()) return;
     try {
-        const auto spread = [] {
+        const auto spread = [this] {
             return amountPrompt ? Decimal::parse(amountPrompt().trimmed()).value_or(Decimal()) : Decimal();
         };
         const std::optional<JournalPatternFill> fill = fillFromJournalPattern(conn(), id, spread);

@@ -94,12 +94,12 @@ public:
     OnFirstUse<QCheckBox> chkSale;  // likewise a customer on the sales tax tab
 
     // The amount a percentage pattern spreads; by default asked with a text prompt. Empty
-    // (or no number) gives 0.
-    static std::function<QString()> amountPrompt;
+    // (or no number) gives 0. Whoever opens the form may give its own.
+    std::function<QString()> amountPrompt;
 
     // Prints a saved voucher; by default to the preview window of the form-print engine
-    // (which also writes PDF files).
-    static std::function<void(QWidget* owner, const QString& bookId, const QString& docNo)> printVoucher;
+    // (which also writes PDF files). Whoever opens the form may give its own.
+    std::function<void(QWidget* owner, const QString& bookId, const QString& docNo)> printVoucher;
 
     // The voucher as the widgets hold it.
     // The voucher on the screen; its lists those of `listsOf` when given.

@@ -12,11 +12,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-std::function<void(QWidget*, const QString&, const QString&)> frm_Gl_Trans_C::printCancelled =
-    [](QWidget* owner, const QString& bookId, const QString& docNo) {
-        printsources::printCancelledVoucher(gobjConnection(), bookId, docNo, printsources::PrintTarget::Preview,
-                                            QString(), owner);
-    };
+void frm_Gl_Trans_C::printInPreview(QWidget* owner, const QString& bookId, const QString& docNo) {
+    printsources::printCancelledVoucher(gobjConnection(), bookId, docNo, printsources::PrintTarget::Preview, QString(),
+                                        owner);
+}
 
 RecordFormDescriptor frm_Gl_Trans_C::Descriptor() {
     RecordFormDescriptor d = frm_Gl_Trans::Descriptor();

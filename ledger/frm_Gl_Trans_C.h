@@ -17,7 +17,9 @@ public:
     static RecordFormDescriptor Descriptor();
 
     // Prints an archived voucher; by default to the preview window of the form-print engine.
-    static std::function<void(QWidget* owner, const QString& bookId, const QString& docNo)> printCancelled;
+    // Whoever opens the form may give its own.
+    std::function<void(QWidget* owner, const QString& bookId, const QString& docNo)> printCancelled =
+        [](QWidget* owner, const QString& bookId, const QString& docNo) { printInPreview(owner, bookId, docNo); };
 
     static constexpr int kReasonTab = TabVatSal + 1;
 
@@ -33,6 +35,7 @@ protected:
     void PrintDocument(const QVariantList& key) override;
 
 private:
+    static void printInPreview(QWidget* owner, const QString& bookId, const QString& docNo);
     void buildReason();
     void showReason(const QDate& day, const QString& reason);
 

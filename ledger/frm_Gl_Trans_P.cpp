@@ -37,7 +37,8 @@ RecordFormDescriptor frm_Gl_Trans_P::Descriptor() {
     return d;
 }
 
-frm_Gl_Trans_P::frm_Gl_Trans_P(QWidget* parent) : frm_Gl_Trans(Descriptor(), VoucherView::Posted, parent) {
+frm_Gl_Trans_P::frm_Gl_Trans_P(QWidget* parent)
+    : frm_Gl_Trans(Descriptor(), VoucherView::Posted, parent), askReason(&frm_Gl_DescCancel::askModally) {
     // The delete command is the cancel.
     disconnect(ssToolsBar, &RecordToolbar::deleteClicked, this, nullptr);
     connect(ssToolsBar, &RecordToolbar::deleteClicked, this, &frm_Gl_Trans_P::cmdDelete_Click);
@@ -52,8 +53,7 @@ void frm_Gl_Trans_P::cmdDelete_Click() {
                                                       txtapprecord->text(), txtdocno_ref->text());
         if (MsgBox(question, MsgStyle::YesNo + MsgStyle::Question, kAppTitle) != MsgAnswer::Yes) return;
         // The reason dialog closed without OK cancels nothing.
-        const std::optional<QString> reason =
-            frm_Gl_DescCancel::ask ? frm_Gl_DescCancel::ask(this) : std::optional<QString>(QString());
+        const std::optional<QString> reason = askReason ? askReason(this) : std::optional<QString>(QString());
         if (!reason) return;
         LedgerRun run(conn(), QStringLiteral("gl_cancelpost"), 5);
         QApplication::setOverrideCursor(Qt::WaitCursor);

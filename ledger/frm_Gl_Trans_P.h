@@ -12,6 +12,10 @@ public:
 
     static RecordFormDescriptor Descriptor();
 
+    // The reason for a cancel; by default asked by the reason dialog (frm_Gl_DescCancel).
+    // None: nothing is cancelled. Whoever opens the form may give its own.
+    std::function<std::optional<QString>(QWidget* owner)> askReason;
+
 public slots:
     // After the question and the reason: the cancel of the voucher shown, one transaction;
     // the first posted voucher left is shown then.

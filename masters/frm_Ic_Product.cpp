@@ -53,13 +53,13 @@ TallyField* numberBox(QWidget* parent, const char* name, bool history = false) {
 
 }  // namespace
 
-std::function<QString(QWidget*)> frm_Ic_Product::choosePictureFile = [](QWidget* parent) {
+QString frm_Ic_Product::askPictureFile(QWidget* parent) {
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
     return QFileDialog::getOpenFileName(parent, QStringLiteral("รูปภาพรายการ สินค้า"), QString(),
                                         QStringLiteral("Pictures (%1)").arg(patterns.join(QLatin1Char(' '))));
-};
+}
 
 RecordFormDescriptor frm_Ic_Product::Descriptor() {
     RecordFormDescriptor d;

@@ -80,8 +80,9 @@ public:
     TallyField* txtSale_last_price;
     Matrixpad* GrdDescription;  // the five description lines
 
-    // The file chooser of the picture button; a test may replace it. Empty: cancelled.
-    static std::function<QString(QWidget*)> choosePictureFile;
+    // The file chooser of the picture button; by default the file dialog. Whoever opens the
+    // form may give its own. Empty: cancelled.
+    std::function<QString(QWidget*)> choosePictureFile = &frm_Ic_Product::askPictureFile;
 
 public slots:
     void cmdAddPicture_Click();
@@ -107,6 +108,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static QString askPictureFile(QWidget* parent);
     void us_set_grid_moreunit();
     void us_set_grid_desc();
     void us_Move_ProductDetail2FM(const QString& productId);

@@ -98,7 +98,8 @@ void frm_Sys_DefaultDate::Form_Load() {
 void frm_Sys_DefaultDate::cmdDate_Click() {
     try {
         const QDate typed = typedDate(txtDate);
-        const QString chosen = uf_f_ShowCalendar_Err(typed.isValid() ? typed : QDate::currentDate());
+        const QString chosen =
+            uf_f_ShowCalendar_Err(typed.isValid() ? typed : QDate::currentDate(), txtDate->runCalendar);
         // A calendar that could not open has been reported; the box keeps its text.
         if (!chosen.isEmpty()) txtDate->setText(chosen);
     } catch (...) {}

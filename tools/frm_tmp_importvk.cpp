@@ -20,11 +20,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-std::function<QString(QWidget*, const QString&)> frm_tmp_importvk::chooseFile = [](QWidget* parent,
-                                                                                   const QString& current) {
+QString frm_tmp_importvk::askFile(QWidget* parent, const QString& current) {
     return QFileDialog::getOpenFileName(parent, QStringLiteral("Vk Data.."), QFileInfo(current).path(),
                                         QStringLiteral("VK Data (*.mdb)"));
-};
+}
 
 namespace {
 

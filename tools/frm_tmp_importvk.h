@@ -29,13 +29,15 @@ public:
     void cmdStart_Click();
     bool isRunning() const { return m_running; }
 
-    // The file dialog: the chosen path, empty when cancelled (a test answers it).
-    static std::function<QString(QWidget* parent, const QString& current)> chooseFile;
+    // The file dialog: the chosen path, empty when cancelled. Whoever opens the window may
+    // give its own.
+    std::function<QString(QWidget* parent, const QString& current)> chooseFile = &frm_tmp_importvk::askFile;
 
 protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static QString askFile(QWidget* parent, const QString& current);
     bool m_running = false;
 };

@@ -82,7 +82,7 @@ void DateBox::ShowCalendar() {
     if (isReadOnly() || !isEnabled()) return;
     const QDate current = Date();
     const QDate start = !IsEmpty() && current.isValid() ? current : QDate::currentDate();
-    const QString chosen = uf_f_ShowCalendar_Err(start);
+    const QString chosen = uf_f_ShowCalendar_Err(start, runCalendar);
     if (!chosen.isEmpty()) setText(chosen);
 }
 

@@ -14,6 +14,10 @@
 #include <QDate>
 #include <QLineEdit>
 
+#include <functional>
+
+class frmCalendar;
+
 class QAction;
 
 class DateBox : public QLineEdit {
@@ -44,6 +48,8 @@ public:
 
     // The calendar button inside the box.
     QAction* CalendarButton() const { return m_calendar; }
+    // Runs the calendar window in place of its modal loop when set (CalendarRun).
+    std::function<void(frmCalendar&)> runCalendar;
 
 public slots:
     // The calendar button: opens the calendar pop-up on the box's date (today when the

@@ -24,7 +24,6 @@
 
 QDate gd_calendar_date;
 qint16 gi_calendar_month = 0;
-std::function<void(frmCalendar&)> gfnCalendarWindowHook;
 
 namespace {
 
@@ -237,9 +236,11 @@ void frmCalendar::unload(int result) {
     QDialog::done(result);
 }
 
-QString uf_f_ShowCalendar_Err(const QDateTime& startDate) { return uf_f_ShowCalendar_Err(startDate.date()); }
+QString uf_f_ShowCalendar_Err(const QDateTime& startDate, const CalendarRun& run) {
+    return uf_f_ShowCalendar_Err(startDate.date(), run);
+}
 
-QString uf_f_ShowCalendar_Err(const QDate& startDate) {
+QString uf_f_ShowCalendar_Err(const QDate& startDate, const CalendarRun& run) {
     QString result;
     try {
         if (!startDate.isValid()) throw SvError(SvError::TypeMismatch, QStringLiteral("Type mismatch"));
@@ -253,8 +254,8 @@ QString uf_f_ShowCalendar_Err(const QDate& startDate) {
             throw SvError(380, QStringLiteral("Invalid property value"));
         window.HScroll1->setValue(startDate.year());
 
-        if (gfnCalendarWindowHook)
-            gfnCalendarWindowHook(window);
+        if (run)
+            run(window);
         else
             window.exec();
 

@@ -21,17 +21,18 @@ extern QDate gd_calendar_date;
 extern qint16 gi_calendar_month;
 
 class frmCalendar;
-// When set, uf_f_ShowCalendar_Err does not run the window modally: it hands the loaded
-// window to the hook, which may click, type and close it, and then reads the result.
-extern std::function<void(frmCalendar&)> gfnCalendarWindowHook;
+// Runs the loaded window instead of its own modal loop: it may click, type and close it;
+// the result is read afterwards.
+using CalendarRun = std::function<void(frmCalendar&)>;
 
 // Shows the calendar on the start date (its time of day dropped) and returns the chosen
 // day, or the start date when the window is closed without a choice, as "dd/mm/yyyy"
 // with 543 added to the year when the settings' YearLang is 84. A failure (a start
 // date outside the years 1900 to 5000 among them) is reported under the name
-// "uf_f_ShowCalendar_Err" and the result is empty text.
-QString uf_f_ShowCalendar_Err(const QDate& startDate);
-QString uf_f_ShowCalendar_Err(const QDateTime& startDate);
+// "uf_f_ShowCalendar_Err" and the result is empty text. The window runs modally unless
+// `run` is given.
+QString uf_f_ShowCalendar_Err(const QDate& startDate, const CalendarRun& run = {});
+QString uf_f_ShowCalendar_Err(const QDateTime& startDate, const CalendarRun& run = {});
 
 class frmCalendar : public QDialog {
     Q_OBJECT

@@ -27,7 +27,6 @@ protected:
     }
     void TearDown() override {
         gs_apppath = m_saved;
-        gfnTemplateChooserHook = nullptr;
         CompanyDbTest::TearDown();
     }
     QString m_saved;
@@ -68,20 +67,20 @@ TEST_P(PrintFormOptionsTest, SelectFormTypeTakesTheUsersChoice) {
     QStringList offered;
     QString preselected;
     std::optional<QString> answer = QStringLiteral("CASH2.s2");
-    gfnTemplateChooserHook = [&](int kind, const QStringList& files, const QString& current) {
+    const TemplateChooser chooser = [&](int kind, const QStringList& files, const QString& current) {
         EXPECT_EQ(kind, 6);
         offered = files;
         preselected = current;
         return answer;
     };
     cPrintForm p;
-    EXPECT_TRUE(p.SelectFormType(conn, 6));
+    EXPECT_TRUE(p.SelectFormType(conn, 6, chooser));
     EXPECT_EQ(offered, (QStringList{QStringLiteral("CASH.S2"), QStringLiteral("CASH2.s2")}));
     EXPECT_EQ(preselected, QStringLiteral("CASH.S2"));
     EXPECT_EQ(p.FormName(), QStringLiteral("CASH2.s2"));
     // Closing the chooser clears the name, whatever the row held.
     answer = std::nullopt;
-    EXPECT_FALSE(p.SelectFormType(conn, 6));
+    EXPECT_FALSE(p.SelectFormType(conn, 6, chooser));
     EXPECT_TRUE(p.FormName().isEmpty());
 }
 

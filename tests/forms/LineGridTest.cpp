@@ -54,7 +54,6 @@ Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)
 class LineGridTest : public ::testing::Test {
 protected:
     void SetUp() override { make(15); }
-    void TearDown() override { gfnCalendarWindowHook = nullptr; }
 
     void make(int rows) {
         ensureApplication();
@@ -473,7 +472,7 @@ TEST_F(LineGridTest, DateCellsAreMaskedStrictAndOpenTheCalendar) {
 
     // F7 and the cell's button open the calendar on the cell's date.
     QDate shownOn;
-    gfnCalendarWindowHook = [&](frmCalendar&) {
+    grid->runCalendar = [&](frmCalendar&) {
         shownOn = gd_calendar_date;
         gd_calendar_date = QDate(2027, 1, 5);
     };
@@ -484,7 +483,7 @@ TEST_F(LineGridTest, DateCellsAreMaskedStrictAndOpenTheCalendar) {
     auto* button = table()->viewport()->findChild<QToolButton*>(QStringLiteral("cmdCellDate"));
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->isVisible());
-    gfnCalendarWindowHook = [&](frmCalendar&) { gd_calendar_date = QDate(2027, 2, 6); };
+    grid->runCalendar = [&](frmCalendar&) { gd_calendar_date = QDate(2027, 2, 6); };
     grid->goToRow(3, cDate);
     button->click();
     EXPECT_EQ(grid->lines().value(2).date(cDate), QDate(2027, 2, 6));

@@ -34,16 +34,15 @@ protected:
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         openCompany();
-        gfnCalendarWindowHook = [this](frmCalendar& w) {
+    }
+
+    // The calendar a date box runs: the 20th of March chosen.
+    void answerCalendar(DateBox* box) {
+        box->runCalendar = [this](frmCalendar& w) {
             ++calendars;
             w.CSCalendar1->setSelectedDate(QDate(2024, 3, 20));
             w.cmdAction[0]->click();
         };
-    }
-
-    void TearDown() override {
-        gfnCalendarWindowHook = nullptr;
-        CompanyDbTest::TearDown();
     }
 
     // A key stroke as the user gives it: to the control with the focus.
@@ -101,6 +100,7 @@ TEST_P(LedgerRunKeysTest, EachWindowTakesItsKeys) {
         QApplication::processEvents();
         const QVector<DateBox*> dates = win.dates(w.get());
         for (DateBox* box : dates) {
+            answerCalendar(box);
             box->setText(QString());
             focus(box);
             calendars = 0;

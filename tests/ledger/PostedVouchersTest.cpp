@@ -40,6 +40,7 @@
 #include <chrono>
 #include <thread>
 #include <tuple>
+#include <type_traits>
 
 using namespace postings;
 using J = JournalVoucher;
@@ -67,21 +68,21 @@ protected:
                                     "VALUES ('SA1', ?, 'S', 'BBL', '')"),
                      {u8("ออมทรัพย์")});
         conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C01', ?)"), {u8("ลูกค้า")});
-        frm_Gl_DescCancel::ask = [this](QWidget*) {
-            ++reasonsAsked;
-            return reason;
-        };
-        frm_Gl_Trans::printVoucher = [this](QWidget*, const QString& b, const QString& d) { printed << b + "/" + d; };
-        frm_Gl_Trans_C::printCancelled = [this](QWidget*, const QString& b, const QString& d) {
-            printed << "C:" + b + "/" + d;
-        };
     }
 
-    void TearDown() override {
-        frm_Gl_DescCancel::ask = nullptr;
-        frm_Gl_Trans::printVoucher = nullptr;
-        frm_Gl_Trans_C::printCancelled = nullptr;
-        PatternFormTest::TearDown();
+    // A form that prints into `printed` and is given `reason` when it asks for one.
+    template <class F>
+    F* open() {
+        auto* f = openForm<F>();
+        f->printVoucher = [this](QWidget*, const QString& b, const QString& d) { printed << b + "/" + d; };
+        if constexpr (std::is_same_v<F, frm_Gl_Trans_P>)
+            f->askReason = [this](QWidget*) {
+                ++reasonsAsked;
+                return reason;
+            };
+        if constexpr (std::is_same_v<F, frm_Gl_Trans_C>)
+            f->printCancelled = [this](QWidget*, const QString& b, const QString& d) { printed << "C:" + b + "/" + d; };
+        return f;
     }
 
     struct Line {
@@ -399,7 +400,7 @@ TEST_P(PostedVouchersTest, TabsAreTheRowsOfTheVouchersOwnSource) {
     EXPECT_EQ(sale->lines(J::TaxSales)[0].text(J::txPersonName), u8("ลูกค้า"));
 
     // The window shows the same rows.
-    auto* f = openForm<frm_Gl_Trans_P>();
+    auto* f = open<frm_Gl_Trans_P>();
     ASSERT_TRUE(f->showKey({QStringLiteral("SV"), QStringLiteral("S1")}));
     ASSERT_EQ(f->grd_VatSal->lines().size(), 1);
     EXPECT_EQ(f->grd_VatSal->lines()[0].text(J::txNo), QStringLiteral("INV-1"));
@@ -475,7 +476,7 @@ TEST_P(PostedVouchersTest, ThePostedWindowShowsReadOnlyAndCancelsTheVoucherShown
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, total, postgl) "
                                 "VALUES ('GL', 'JV', 'U1', ?, 0, 0)"),
                  {QDate(2024, 3, 3)});
-    auto* f = openForm<frm_Gl_Trans_P>();
+    auto* f = open<frm_Gl_Trans_P>();
     EXPECT_EQ(f->LoadedKeyValues(), (QVariantList{QStringLiteral("JV"), QStringLiteral("A2")}));
     Matrixpad* g = f->grd_Post2gl->grd_Post2gl;
     EXPECT_EQ(g->TextMatrix(1, G::colDebit), QStringLiteral("-1.50"));  // the sign shows
@@ -537,7 +538,7 @@ TEST_P(PostedVouchersTest, ThePostedWindowShowsReadOnlyAndCancelsTheVoucherShown
 
     // Without the delete right there is no cancel.
     setRights(QStringLiteral("MIE"));
-    f = openForm<frm_Gl_Trans_P>();
+    f = open<frm_Gl_Trans_P>();
     EXPECT_FALSE(f->cmdDelete->isEnabled());
     f->cmdFirst->click();
     f->cmdDelete_Click();
@@ -567,7 +568,7 @@ TEST_P(PostedVouchersTest, TheArchiveWindowShowsArchivedVouchersAndWritesNothing
             << run.message().toStdString();
     }
     const QStringList before = everything();
-    auto* f = openForm<frm_Gl_Trans_C>();
+    auto* f = open<frm_Gl_Trans_C>();
     Matrixpad* g = f->grd_Post2gl->grd_Post2gl;
     EXPECT_EQ(f->LoadedKeyValues(), (QVariantList{QStringLiteral("JV"), QStringLiteral("A2")}));
     EXPECT_EQ(g->TextMatrix(200, G::colCredit), QStringLiteral("199.00"));
@@ -608,7 +609,7 @@ TEST_P(PostedVouchersTest, TheArchiveWindowShowsArchivedVouchersAndWritesNothing
 
     conn.Execute(QStringLiteral("DELETE FROM tb_gl_cancelsub"));
     conn.Execute(QStringLiteral("DELETE FROM tb_gl_cancel"));
-    f = openForm<frm_Gl_Trans_C>();
+    f = open<frm_Gl_Trans_C>();
     EXPECT_TRUE(f->txtDocno->text().isEmpty());
     EXPECT_EQ(f->grd_Post2gl->totalDebit(), Decimal());
     f->cmdRefresh->click();
@@ -635,7 +636,7 @@ TEST_P(PostedVouchersTest, EachArchivedVoucherShownReplacesEveryBoxOfTheOneBefor
                                     "amountdr, amountcr, rowitem) VALUES ('GL', ?, ?, ?, '-', '-', ?, ?, ?)"),
                      {QLatin1String(book), QLatin1String(docno), QLatin1String(accno), QVariant::fromValue(D(dr)),
                       QVariant::fromValue(D(cr)), ++row});
-    auto* f = openForm<frm_Gl_Trans_C>();
+    auto* f = open<frm_Gl_Trans_C>();
     auto* bookName = f->findChild<QLabel*>(QStringLiteral("lblBookName"));
     ASSERT_NE(bookName, nullptr);
     Matrixpad* g = f->grd_Post2gl->grd_Post2gl;
@@ -667,7 +668,7 @@ TEST_P(PostedVouchersTest, EachArchivedVoucherShownReplacesEveryBoxOfTheOneBefor
 // still going or committed, waits for it and is refused with nothing written.
 TEST_P(PostedVouchersTest, TheLaterCancelOfTwoWorkstationsIsRefused) {
     posted(QStringLiteral("JV"), QStringLiteral("A1"), {2024, 3, 1}, {{"1100", "5", "0"}, {"4100", "0", "5"}});
-    auto* f = openForm<frm_Gl_Trans_P>();
+    auto* f = open<frm_Gl_Trans_P>();
     ASSERT_EQ(f->LoadedKeyValues().value(1), QStringLiteral("A1"));
     std::atomic<bool> going{false};
     std::thread other([&] {
@@ -698,7 +699,7 @@ TEST_P(PostedVouchersTest, TheLaterCancelOfTwoWorkstationsIsRefused) {
 TEST_P(PostedVouchersTest, TheReasonDialogClosedWithoutOkCancelsNothing) {
     posted(QStringLiteral("J,V"), QStringLiteral("C1"), {2024, 3, 1}, {{"1100", "5", "0"}, {"4100", "0", "5"}});
     posted(QStringLiteral("JV"), QStringLiteral("Z9"), {2024, 3, 2}, {{"1100", "1", "0"}, {"4100", "0", "1"}});
-    auto* f = openForm<frm_Gl_Trans_P>();
+    auto* f = open<frm_Gl_Trans_P>();
     // The find of a book code holding a comma leaves the voucher shown, without a message.
     ASSERT_EQ(f->LoadedKeyValues(), (QVariantList{QStringLiteral("JV"), QStringLiteral("Z9")}));
     pickInSearch(1, QStringLiteral("C1"));
@@ -712,7 +713,7 @@ TEST_P(PostedVouchersTest, TheReasonDialogClosedWithoutOkCancelsNothing) {
     enum class Close { Cancel, Escape, CloseBox, Ok };
     QString titleSeen;
     const auto closeBy = [&](Close how) {
-        frm_Gl_DescCancel::ask = [&, how](QWidget* owner) {
+        f->askReason = [&, how](QWidget* owner) {
             QTimer::singleShot(0, [&, how] {
                 auto* d = qobject_cast<frm_Gl_DescCancel*>(QApplication::activeModalWidget());
                 if (!d) return;

@@ -106,13 +106,12 @@ TEST_P(PeriodTest, F7InAPeriodDateOpensTheCalendar) {
     box->setFocus();
     QApplication::processEvents();
     int calendars = 0;
-    gfnCalendarWindowHook = [&](frmCalendar& w) {
+    box->runCalendar = [&](frmCalendar& w) {
         ++calendars;
         w.CSCalendar1->setSelectedDate(QDate(2024, 3, 20));
         w.cmdAction[0]->click();
     };
     press(Qt::Key_F7);
-    gfnCalendarWindowHook = nullptr;
     EXPECT_EQ(calendars, 1);
     EXPECT_EQ(box->Date(), QDate(2024, 3, 20));
     answers = {MsgAnswer::No};

@@ -61,17 +61,16 @@ protected:
         conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('S01', ?)"), {u8("ผู้ขาย")});
         conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C01', ?)"), {u8("ลูกค้า")});
         printed.clear();
-        T::printVoucher = [this](QWidget*, const QString& book, const QString& docno) {
+    }
+
+    // The form prints into `printed`.
+    T* open() {
+        auto* f = openForm<T>();
+        f->printVoucher = [this](QWidget*, const QString& book, const QString& docno) {
             printed << book + "/" + docno;
         };
+        return f;
     }
-
-    void TearDown() override {
-        T::printVoucher = nullptr;
-        PatternFormTest::TearDown();
-    }
-
-    T* open() { return openForm<T>(); }
 
     // A voucher on the form: book JV, the date, and lines "accno|debit|credit".
     void enter(T* f, const QStringList& lines) {
@@ -510,10 +509,10 @@ TEST_P(JournalVoucherTest, PatternFillsBookAndLines) {
             QStringLiteral("INSERT INTO tb_gl_pattern_sub (patternid, accno, depid, projectid, amountdr, amountcr, "
                            "rowitem) VALUES ('P3', ?, '-', '-', ?, ?, ?)"),
             {QLatin1String(acc), QLatin1String(dr), QLatin1String(cr), ++n});
-    T::amountPrompt = [] { return QStringLiteral("1,000"); };
     auto* f = open();
+    f->amountPrompt = [] { return QStringLiteral("1,000"); };
     type(f->txtpattern, QStringLiteral("P3"));
-    T::amountPrompt = nullptr;
+    f->amountPrompt = nullptr;
     EXPECT_EQ(f->txtBookID->Text(), QStringLiteral("JV"));
     EXPECT_EQ(f->txtDocno->text(), QStringLiteral("JV0001"));
     EXPECT_EQ(f->txtDescription->text(), QStringLiteral("split"));

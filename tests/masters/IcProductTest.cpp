@@ -484,9 +484,8 @@ TEST_P(IcProductTest, ThePictureIsKeptByItsPath) {
     image.fill(Qt::red);
     ASSERT_TRUE(image.save(file));
     QString chosen = file;
-    const auto chooser = P::choosePictureFile;
-    P::choosePictureFile = [&chosen](QWidget*) { return chosen; };
     auto* f = open();
+    f->choosePictureFile = [&chosen](QWidget*) { return chosen; };
     type(f->txtProductID, QStringLiteral("P1"));
     f->cmdAddPicture->click();
     EXPECT_EQ(f->txtPictureName->text(), file);
@@ -507,7 +506,6 @@ TEST_P(IcProductTest, ThePictureIsKeptByItsPath) {
     f->cmdRefresh->click();
     ASSERT_FALSE(shown.empty());
     EXPECT_TRUE(shown.back().text.startsWith(u8("ไม่พบไฟล์รูปภาพใน ") + file)) << shownList();
-    P::choosePictureFile = chooser;
 
     // A click on the picture opens the shared picture window on the product's code.
     QVariantMap given;

@@ -128,7 +128,6 @@ protected:
         gfnModalWindowHook = nullptr;
         gfnEndProgram = nullptr;
         gfnShowLogin = nullptr;
-        gfnCalendarWindowHook = nullptr;
         gobjUser.reset();
         setProgramFolder(QString());
         CompanyDbTest::TearDown();
@@ -942,11 +941,11 @@ TEST_P(MainWindowTest, WorkingDateCalendarStartsOnTheTypedDateOrToday) {
         for (bool byKey : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (byKey ? " (F7)" : " (button)"));
             QDate started;
-            gfnCalendarWindowHook = [&](frmCalendar&) {
+            frm_Sys_DefaultDate d;
+            d.txtDate->runCalendar = [&](frmCalendar&) {
                 started = gd_calendar_date;
                 gd_calendar_date = QDate(2024, 1, 2);
             };
-            frm_Sys_DefaultDate d;
             d.txtDate->setText(c.typed);
             if (byKey) {
                 QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);

@@ -30,7 +30,6 @@ protected:
     }
     void TearDown() override {
         w.reset();
-        frm_tmp_importvk::chooseFile = saved;
         ToolsTest::TearDown();
     }
     // Ticks only the kinds given.
@@ -41,7 +40,6 @@ protected:
     qint64 rows(const QString& table) { return count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)); }
 
     std::unique_ptr<frm_tmp_importvk> w;
-    decltype(frm_tmp_importvk::chooseFile) saved = frm_tmp_importvk::chooseFile;
 };
 
 TEST_P(ImportVarnokWindowTest, AsksWithRowsNowAndInTheFileThenTellsRowsPerTableAfterTheCommit) {
@@ -120,13 +118,13 @@ TEST_P(ImportVarnokWindowTest, TheStripsCancelButtonStopsTheRunAndNothingChanges
 
 TEST_P(ImportVarnokWindowTest, ACancelledFileChoiceKeepsThePath) {
     w->txtDataPath->setText(QStringLiteral("/data/typed.mdb"));
-    frm_tmp_importvk::chooseFile = [](QWidget*, const QString&) { return QString(); };
+    w->chooseFile = [](QWidget*, const QString&) { return QString(); };
     w->cmdBrown->click();
     EXPECT_EQ(w->txtDataPath->text(), QStringLiteral("/data/typed.mdb"));
-    frm_tmp_importvk::chooseFile = [](QWidget*, const QString&) { return QStringLiteral("/data/chosen.mdb"); };
+    w->chooseFile = [](QWidget*, const QString&) { return QStringLiteral("/data/chosen.mdb"); };
     w->cmdBrown->click();
     EXPECT_EQ(w->txtDataPath->text(), QStringLiteral("/data/chosen.mdb"));
-    frm_tmp_importvk::chooseFile = [](QWidget*, const QString&) { return QString(); };
+    w->chooseFile = [](QWidget*, const QString&) { return QString(); };
     w->cmdBrown->click();
     EXPECT_EQ(w->txtDataPath->text(), QStringLiteral("/data/chosen.mdb"));
 }

@@ -21,10 +21,7 @@ class DateBoxTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
     void SetUp() override { m_yearLang = gobjKeelwork().YearLang(); }
-    void TearDown() override {
-        gobjKeelwork().setYearLang(m_yearLang);
-        gfnCalendarWindowHook = nullptr;
-    }
+    void TearDown() override { gobjKeelwork().setYearLang(m_yearLang); }
 
     // Types the text from the start of the box, key by key.
     static void typeInto(QLineEdit& box, const QString& text) {
@@ -161,7 +158,7 @@ TEST_F(DateBoxTest, CalendarButtonOpensOnTheBoxDateAndTakesTheChoice) {
     box.setText(QStringLiteral("05/03/2567"));
 
     int shown = 0;
-    gfnCalendarWindowHook = [&](frmCalendar& w) {
+    box.runCalendar = [&](frmCalendar& w) {
         ++shown;
         EXPECT_EQ(w.txtDateNo->text(), QStringLiteral("5"));
         EXPECT_EQ(w.cboMonth->currentIndex(), 2);
@@ -174,7 +171,7 @@ TEST_F(DateBoxTest, CalendarButtonOpensOnTheBoxDateAndTakesTheChoice) {
     EXPECT_EQ(box.Text(), QStringLiteral("20/03/2567"));
 
     // Cancel leaves the box as it was.
-    gfnCalendarWindowHook = [&](frmCalendar& w) {
+    box.runCalendar = [&](frmCalendar& w) {
         ++shown;
         w.CSCalendar1->setSelectedDate(QDate(2024, 3, 1));
         w.cmdAction[1]->click();
@@ -208,7 +205,7 @@ TEST_F(DateBoxTest, F7OpensTheCalendarAndEnteringSelectsTheText) {
     }
 
     int shown = 0;
-    gfnCalendarWindowHook = [&](frmCalendar& w) {
+    box->runCalendar = [&](frmCalendar& w) {
         ++shown;
         w.CSCalendar1->setSelectedDate(QDate(2024, 3, 20));
         w.cmdAction[0]->click();
@@ -226,7 +223,7 @@ TEST_F(DateBoxTest, CalendarStartsOnTodayWithoutARealDateAndNotAtAllWhenReadOnly
         DateBox box;
         box.setText(QString::fromLatin1(text));
         QDate seen;
-        gfnCalendarWindowHook = [&](frmCalendar& w) {
+        box.runCalendar = [&](frmCalendar& w) {
             seen = w.CSCalendar1->Date();
             w.cmdAction[0]->click();
         };
@@ -238,7 +235,7 @@ TEST_F(DateBoxTest, CalendarStartsOnTodayWithoutARealDateAndNotAtAllWhenReadOnly
     DateBox locked;
     locked.setReadOnly(true);
     bool called = false;
-    gfnCalendarWindowHook = [&](frmCalendar&) { called = true; };
+    locked.runCalendar = [&](frmCalendar&) { called = true; };
     locked.ShowCalendar();
     EXPECT_FALSE(called);
     EXPECT_TRUE(locked.IsEmpty());

@@ -37,7 +37,6 @@ protected:
     void TearDown() override {
         gobjKeelwork().setYearLang(m_yearLang);
         gobjKeelwork().setLanguage(m_language);
-        gfnCalendarWindowHook = nullptr;
         gfnErrorWindowHook = nullptr;
     }
 
@@ -64,7 +63,7 @@ TEST_F(CalendarTest, OpensOnTheStartDateAndOkReturnsItInTheEraOfTheSettings) {
         SCOPED_TRACE(c.result);
         gobjKeelwork().setYearLang(c.yearLang);
         bool shown = false;
-        gfnCalendarWindowHook = [&](frmCalendar& w) {
+        const CalendarRun run = [&](frmCalendar& w) {
             shown = true;
             EXPECT_EQ(w.cboMonth->currentIndex(), 2);
             EXPECT_EQ(w.cboMonth->count(), 12);
@@ -76,7 +75,7 @@ TEST_F(CalendarTest, OpensOnTheStartDateAndOkReturnsItInTheEraOfTheSettings) {
             w.cmdAction[0]->click();
             EXPECT_TRUE(w.IsUnloaded());
         };
-        EXPECT_EQ(uf_f_ShowCalendar_Err(QDate(2024, 3, 5)), QString::fromLatin1(c.result));
+        EXPECT_EQ(uf_f_ShowCalendar_Err(QDate(2024, 3, 5), run), QString::fromLatin1(c.result));
         EXPECT_TRUE(shown);
         EXPECT_EQ(gd_calendar_date, QDate(2024, 3, 5));
         EXPECT_EQ(gi_calendar_month, 3);
@@ -91,12 +90,12 @@ TEST_F(CalendarTest, EveryStartDayComesBackUnchangedOnOk) {
                             QDate(1900, 1, 1),  QDate(2025, 4, 30), QDate(3000, 6, 15), QDate(5000, 12, 31)};
     for (const QDate& start : starts) {
         SCOPED_TRACE(start.toString(Qt::ISODate).toStdString());
-        gfnCalendarWindowHook = [&](frmCalendar& w) {
+        const CalendarRun run = [&](frmCalendar& w) {
             EXPECT_EQ(w.CSCalendar1->Date(), start);
             w.cmdAction[0]->click();
         };
         const QString expected = start.toString(QStringLiteral("dd/MM/")) + QString::number(start.year() + 543);
-        EXPECT_EQ(uf_f_ShowCalendar_Err(start), expected);
+        EXPECT_EQ(uf_f_ShowCalendar_Err(start, run), expected);
     }
     EXPECT_TRUE(reported.empty());
 }
@@ -115,7 +114,7 @@ TEST_F(CalendarTest, PickedDayOnOkAndStartDateOnCancelEscOrNoChoice) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.close));
-        gfnCalendarWindowHook = [&](frmCalendar& w) {
+        const CalendarRun run = [&](frmCalendar& w) {
             // The user picks February in the month list, then the 29th in the grid.
             w.cboMonth->setCurrentIndex(1);
             w.CSCalendar1->setSelectedDate(QDate(2024, 2, 29));
@@ -146,7 +145,7 @@ TEST_F(CalendarTest, PickedDayOnOkAndStartDateOnCancelEscOrNoChoice) {
                 EXPECT_TRUE(w.IsUnloaded());
             }
         };
-        EXPECT_EQ(uf_f_ShowCalendar_Err(QDate(2024, 3, 5)), QString::fromLatin1(c.result));
+        EXPECT_EQ(uf_f_ShowCalendar_Err(QDate(2024, 3, 5), run), QString::fromLatin1(c.result));
     }
 }
 
@@ -165,7 +164,7 @@ TEST_F(CalendarTest, YearButtonsStopAtTheirLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start.toString(Qt::ISODate).toStdString() + (c.next ? " next" : " previous"));
-        gfnCalendarWindowHook = [&](frmCalendar& w) {
+        const CalendarRun run = [&](frmCalendar& w) {
             for (int i = 0; i < c.times; ++i) (c.next ? w.cmdInc : w.cmdDec)->click();
             EXPECT_EQ(w.HScroll1->value(), c.year);
             EXPECT_EQ(w.txtYear->text(), QString::number(c.year));
@@ -173,7 +172,7 @@ TEST_F(CalendarTest, YearButtonsStopAtTheirLimits) {
             EXPECT_TRUE(w.windowTitle().endsWith(QString::number(c.year)));
             w.cmdAction[0]->click();
         };
-        const QString result = uf_f_ShowCalendar_Err(c.start);
+        const QString result = uf_f_ShowCalendar_Err(c.start, run);
         EXPECT_EQ(result.right(4), QString::number(c.year));
         EXPECT_EQ(result.left(6), c.start.toString(QStringLiteral("dd/MM/")));
     }
@@ -184,21 +183,22 @@ TEST_F(CalendarTest, StartYearOutsideTheScrollRangeIsReportedAndGivesEmptyText) 
         SCOPED_TRACE(start.year());
         reported.clear();
         bool shown = false;
-        gfnCalendarWindowHook = [&](frmCalendar&) { shown = true; };
-        EXPECT_EQ(uf_f_ShowCalendar_Err(start), QString());
+        const CalendarRun run = [&](frmCalendar&) { shown = true; };
+        EXPECT_EQ(uf_f_ShowCalendar_Err(start, run), QString());
         EXPECT_FALSE(shown);
         ASSERT_EQ(reported.size(), 1u);
         EXPECT_EQ(reported[0].procedure, QStringLiteral("uf_f_ShowCalendar_Err"));
     }
     reported.clear();
-    EXPECT_EQ(uf_f_ShowCalendar_Err(QDate()), QString());
+    EXPECT_EQ(uf_f_ShowCalendar_Err(QDate(), [](frmCalendar&) {}), QString());
     EXPECT_EQ(reported.size(), 1u);
 }
 
 TEST_F(CalendarTest, TimeOfDayIsDropped) {
     gobjKeelwork().setYearLang(kLangEnglish);
-    gfnCalendarWindowHook = [](frmCalendar& w) { w.cmdAction[0]->click(); };
-    EXPECT_EQ(uf_f_ShowCalendar_Err(QDateTime(QDate(2024, 3, 5), QTime(23, 59, 30))), QStringLiteral("05/03/2024"));
+    const CalendarRun run = [](frmCalendar& w) { w.cmdAction[0]->click(); };
+    EXPECT_EQ(uf_f_ShowCalendar_Err(QDateTime(QDate(2024, 3, 5), QTime(23, 59, 30)), run),
+              QStringLiteral("05/03/2024"));
     EXPECT_EQ(gd_calendar_date, QDate(2024, 3, 5));
 }
 
