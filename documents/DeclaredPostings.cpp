@@ -1,5 +1,7 @@
 #include "documents/DeclaredPostings.h"
 
+#include "db/Connection.h"
+
 using namespace postings;
 
 PostingKinds DeclaredPostings::kinds() const {
@@ -16,11 +18,14 @@ PostingKinds DeclaredPostings::kinds() const {
 
 namespace {
 
-// Runs one writer's step; its failure names the writer.
+// Runs one writer's step; its failure names the writer. A conflict with another
+// workstation's change keeps its kind, so that the window tells it as such.
 template <class Step>
 void written(PostingKind kind, Step step) {
     try {
         step();
+    } catch (const DbConflict&) {
+        throw;
     } catch (const SvError& e) {
         throw PostingWriteError(e, kind);
     } catch (const std::exception& e) {

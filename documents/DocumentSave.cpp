@@ -1,6 +1,7 @@
 #include "documents/DocumentSave.h"
 
 #include "db/Connection.h"
+#include "documents/DocumentVersion.h"
 
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,10 @@ void requireTransaction(Connection& conn, const char* what) {
 
 DocumentFault storedDocumentMissing(const QString& docno, const QString& field) {
     return DocumentFault::header(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()), field);
+}
+
+void refuseChangedMeanwhile(const QString& docno) {
+    throw DbConflict(Connection::kErrorNumber, changedByAnother(docno).message);
 }
 
 DocumentSave::DocumentSave(Connection& conn, const char* what, const QString& storedNumber)

@@ -16,6 +16,11 @@ void requireTransaction(Connection& conn, const char* what);
 // The refusal of a stored document gone meanwhile.
 DocumentFault storedDocumentMissing(const QString& docno, const QString& field = QString());
 
+// Refuses, as a conflict with another workstation (DbConflict, the form's "changed by
+// another user"), a save whose lock step held fewer of the rows it names than are stored:
+// another workstation changed the document `docno` meanwhile.
+[[noreturn]] void refuseChangedMeanwhile(const QString& docno);
+
 class DocumentSave {
 public:
     // The steps in order; a new document has no stored row to lock.

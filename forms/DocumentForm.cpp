@@ -2,6 +2,7 @@
 
 #include "core/MsgBox.h"
 #include "core/mUtil.h"
+#include "db/Connection.h"
 #include "documents/KindHead.h"
 #include "forms/LineGrid.h"
 #include "schema/SchemaRegistry.h"
@@ -327,6 +328,8 @@ void DocumentForm::moveDetails2DB(RecordWrite& write) {
                 s.write(w, lines);
         } catch (const WriteStepError&) {
             throw;
+        } catch (const DbConflict&) {
+            throw;  // told as another workstation's change, not under the step
         } catch (const SvError& e) {
             throw WriteStepError(e.number(), e.description(), s.name);
         } catch (const std::exception& e) {

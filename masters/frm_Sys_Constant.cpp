@@ -597,6 +597,8 @@ void frm_Sys_Constant::moveDetails2DB(RecordWrite& write) {
     const auto step = [](const char* name, const std::function<void()>& writer) {
         try {
             writer();
+        } catch (const DbConflict&) {
+            throw;  // told as another workstation's change, not under the step
         } catch (const SvError& e) {
             throw WriteStepError(e.number(), e.description(), QString::fromLatin1(name));
         } catch (const std::exception& e) {

@@ -43,14 +43,20 @@ QVariantList rowValues(const ChequeRow& r) {
 
 void ChequeWriter::write(const PostingSource& source, const QVector<ChequeRow>& rows, Earlier earlier) {
     static const QString insert =
-        QStringLiteral(
-            "INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, bookid, rowitem, %1) VALUES (?, ?, "
-            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-            .arg(kRowColumns);
-    if (earlier == Earlier::Replace) kRows.remove(m_conn, source);
-    kRows.insert(m_conn, source, insert, rows, [&](const ChequeRow& r, int n) -> QVariantList {
-        return QVariantList{source.module, source.kind, source.docno, source.rowBook(), n} + rowValues(r);
-    });
+        QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, docno, doctype, bookid, rowitem, %1) VALUES (%2)")
+            .arg(kRowColumns, QStringList(23, QStringLiteral("?")).join(QStringLiteral(", ")));
+    const auto paramsOf = [&](const ChequeRow& r, int n) {
+        return QVariantList{source.module, source.docno, source.kind, source.rowBook(), n} + rowValues(r);
+    };
+    if (earlier == Earlier::None) {
+        kRows.insert(m_conn, source, insert, rows, paramsOf);
+        return;
+    }
+    // A clearing, deposit or later document waiting on a row then holds it as changed.
+    static const QString update = QStringLiteral("UPDATE tb_chq_chequetrans SET ") +
+                                  kRowColumns.split(QStringLiteral(", ")).join(QStringLiteral(" = ?, ")) +
+                                  QStringLiteral(" = ?");
+    kRows.replace(m_conn, source, insert, update, rows, paramsOf, rowValues);
 }
 
 bool ChequeWriter::change(const PostingSource& source, int rowitem, const QString& docno, const ChequeRow& r) {

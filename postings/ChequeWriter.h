@@ -40,7 +40,8 @@ struct ChequeRow {
 class ChequeWriter {
 public:
     explicit ChequeWriter(Connection& conn) : m_conn(conn) {}
-    // Replaces every cheque of the source by these (numbered 1, 2, 3 ... as rowitem).
+    // Replaces every cheque of the source by these (numbered 1, 2, 3 ... as rowitem), each
+    // stored row changed in place.
     void write(const PostingSource& source, const QVector<ChequeRow>& rows, Earlier earlier = Earlier::Replace);
     // Changes the source's cheque of row `rowitem` in place, moved to the number `docno`,
     // and adds one to its version (docversion): a workstation waiting on the row finds it

@@ -37,9 +37,9 @@ QString whereSource(DebtRecord record, const PostingSource& source, QVariantList
 void DebtRowWriter::write(const PostingSource& source, const DebtRow& r, Earlier earlier) {
     requireSource(source);
     requireTransaction(m_conn);
-    if (earlier == Earlier::Replace) remove(source, r.party, r.record);
-    QString columns = QStringLiteral("apprecord, docno, user_vou, ") + kCommon;
-    QVariantList values{source.module, source.docno, QStringLiteral("")};
+    QStringList columns{QStringLiteral("user_vou")};
+    columns << kCommon.split(QStringLiteral(", "));
+    QVariantList values{QStringLiteral("")};
     values << dateParam(r.docdate) << r.taxno << dateParam(r.taxdate) << monthOr(r.taxMonth, r.taxdate)
            << yearOr(r.taxYear, r.taxdate) << r.personid << r.description << dateParam(r.duedate) << r.creditTerm
            << r.productType << r.taxType << money(r.taxTypePercent) << money(r.taxTypeValue) << r.vatType
@@ -47,16 +47,29 @@ void DebtRowWriter::write(const PostingSource& source, const DebtRow& r, Earlier
            << money(r.afterDiscount) << money(r.baseVat) << money(r.amountVat) << r.docEffect << r.sysVoucher
            << (r.postGl ? 1 : 0) << (r.editGl ? 1 : 0) << r.emprec;
     if (r.record == DebtRecord::Creation) {
-        columns += QStringLiteral(", sendno");
+        columns << QStringLiteral("sendno");
         values << r.sendno;
     } else {
-        columns += QStringLiteral(", sendno_ref, taxno_ref, doctype");
+        columns << QStringLiteral("sendno_ref") << QStringLiteral("taxno_ref") << QStringLiteral("doctype");
         values << r.sendnoRef << r.taxnoRef << source.kind;
     }
-    QStringList marks;
-    for (int i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
+    const QString table = tableOf(r.party, r.record);
+    // The stored row is changed where it stands: a settlement at another workstation that
+    // waits on it then locks the row as changed, where a row deleted and inserted again
+    // would leave it holding nothing.
+    if (earlier == Earlier::Replace) {
+        QVariantList params;
+        const QString where = whereSource(r.record, source, params);
+        if (m_conn.ExecuteReused(
+                QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, columns.join(QStringLiteral(" = ?, "))) + where,
+                values + params) > 0)
+            return;
+    }
+    columns = QStringList{QStringLiteral("apprecord"), QStringLiteral("docno")} + columns;
+    values = QVariantList{source.module, source.docno} + values;
     m_conn.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(tableOf(r.party, r.record), columns, marks.join(QStringLiteral(", "))),
+                             .arg(table, columns.join(QStringLiteral(", ")),
+                                  QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                          values);
 }
 

@@ -57,7 +57,8 @@ struct DebtRow {
 class DebtRowWriter {
 public:
     explicit DebtRowWriter(Connection& conn) : m_conn(conn) {}
-    // Replaces the source's record in the row's table.
+    // Replaces the source's record in the row's table: the stored row is updated in place (a row
+    // other workstations lock is never deleted and inserted again), a new one inserted.
     void write(const PostingSource& source, const DebtRow& row, Earlier earlier = Earlier::Replace);
     std::optional<DebtRow> find(const PostingSource& source, Side party, DebtRecord record);
     void remove(const PostingSource& source, Side party, DebtRecord record);

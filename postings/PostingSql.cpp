@@ -4,11 +4,6 @@
 
 namespace postings::detail {
 
-namespace {
-QVariantList keyOf(const PostingSource& s) { return {s.module, s.kind, s.docno, s.rowBook()}; }
-
-}  // namespace
-
 void insertRows(Connection& conn, const QString& insert, const QVector<QVariantList>& rows) {
     insertRowsAsOneValue(conn, insert, rows);
 }

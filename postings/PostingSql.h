@@ -67,7 +67,30 @@ public:
         insertRows(conn, statement, params);
     }
 
+    // Makes `rows` the source's rows, numbered from 1 (rowitem), inside the caller's
+    // transaction: a row stored under its number is changed in place by `update` ("UPDATE t
+    // SET a = ?, ..." bound by updateParams(row)), so that another workstation waiting on it
+    // then holds it; rows past the last number go and the others are inserted as insert()
+    // does.
+    template <class Row, class ParamsOf, class UpdateOf>
+    void replace(Connection& conn, const PostingSource& source, const QString& statement, const QString& update,
+                 const QVector<Row>& rows, ParamsOf paramsOf, UpdateOf updateParams) const {
+        remove(conn, source, QStringLiteral(" AND rowitem > ?"), {int(rows.size())});
+        QVector<Row> added;
+        QVector<int> numbers;
+        for (int n = 1; n <= rows.size(); ++n)
+            if (conn.ExecuteReused(update + m_where + QStringLiteral(" AND rowitem = ?"),
+                                   updateParams(rows[n - 1]) + keyOf(source) + QVariantList{n}) == 0) {
+                added << rows[n - 1];
+                numbers << n;
+            }
+        int i = 0;
+        insert(conn, source, statement, added, [&](const Row& r, int) { return paramsOf(r, numbers[i++]); });
+    }
+
 private:
+    static QVariantList keyOf(const PostingSource& s) { return {s.module, s.kind, s.docno, s.rowBook()}; }
+
     QString m_table;
     QString m_where;
 };

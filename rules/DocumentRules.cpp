@@ -167,7 +167,8 @@ namespace {
 // Whether any received row is deposited.
 bool lockCheque(Connection& conn, const QString& chqno, const QString& bankid) {
     ReusedQuery q = conn.QueryReused(
-        QStringLiteral("SELECT inout, depositchq FROM tb_chq_chequetrans WHERE chqno = ? AND bankid = ?%1")
+        QStringLiteral("SELECT inout, depositchq FROM tb_chq_chequetrans WHERE chqno = ? AND bankid = ? ORDER BY "
+                       "inout, apprecord, doctype, docno, bookid, rowitem%1")
             .arg(conn.TransactionLevel() > 0 ? conn.dialect().lockRowsClause() : QString()),
         {codeKey(chqno), codeKey(bankid)});
     bool deposited = false;
@@ -245,6 +246,10 @@ void readLaterUses(ReusedQuery& q, QSet<QString>& asked, LaterCheques& later) {
     }
 }
 
+// The register's rows of several cheques are locked in key order, as every save locks them.
+const QString kChequeKeyOrder =
+    QStringLiteral(" ORDER BY chqno, bankid, inout, apprecord, doctype, docno, bookid, rowitem");
+
 QString ofInoutClause(std::optional<postings::ChequeDirection> direction) {
     if (!direction) return QString();
     return *direction == postings::ChequeDirection::Issued ? QStringLiteral(" AND inout = 'O'")
@@ -294,7 +299,7 @@ LaterCheques laterCheques(Connection& conn, const QVector<std::pair<QString, QSt
                 "WITH r AS (SELECT chqno, bankid, inout, depositchq, chqstatus FROM tb_chq_chequetrans "
                 "WHERE chqno IN (%1)%2) SELECT chqno, bankid, inout, depositchq, chqstatus, 0 FROM r UNION "
                 "ALL SELECT chqno, bankid, '', '', '', 1 FROM tb_chq_chequeresult_sub WHERE chqno IN (%1)%4%3")
-                .arg(in, ofInout + lock, locked, ofResult),
+                .arg(in, ofInout + kChequeKeyOrder + lock, locked, ofResult),
             params + params + lockedParams);
         readLaterUses(q, asked, later);
     }
@@ -313,7 +318,7 @@ LaterCheques laterChequesOf(Connection& conn, const postings::SqlPart& own, post
             "WHERE chqno IN (SELECT chqno FROM %1)%3) SELECT chqno, bankid, '', '', '', 3 FROM %1 UNION ALL "
             "SELECT chqno, bankid, inout, depositchq, chqstatus, 0 FROM r UNION ALL SELECT chqno, bankid, '', '', "
             "'', 1 FROM tb_chq_chequeresult_sub WHERE chqno IN (SELECT chqno FROM %1)%4")
-            .arg(own.name, own.sql, ofInoutClause(direction) + lock, ofResultClause(direction)),
+            .arg(own.name, own.sql, ofInoutClause(direction) + kChequeKeyOrder + lock, ofResultClause(direction)),
         own.params);
     readLaterUses(q, asked, later);
     return later;

@@ -188,11 +188,19 @@ std::optional<ChequeDeposit> ChequeDepositStore::read(const QString& docno, bool
 
 std::optional<ChequeDeposit> ChequeDepositStore::load(const QString& docno) { return read(docno, false); }
 
+namespace {
+// The received cheques of the lines that name one.
+QVector<cheques::ChequeKey> chequeKeys(const QVector<ChequeDepositLine>& lines) {
+    QVector<cheques::ChequeKey> keys;
+    for (const ChequeDepositLine& l : lines)
+        if (hasCheque(l)) keys << cheques::ChequeKey{l.chqno, l.bankid, ChequeDirection::Received};
+    return keys;
+}
+}  // namespace
+
 void ChequeDepositStore::refuseFrozen(const ChequeDeposit& stored) {
     if (rules::inLockedPeriod(m_conn, stored.docdate)) throw DocumentFault::header(kDepositLockedPeriod, u8("docdate"));
-    cheques::ChequeStates states(m_conn);
-    for (const ChequeDepositLine& l : stored.lines) {
-        const cheques::HeldCheque h = states.lock({l.chqno, l.bankid, ChequeDirection::Received});
+    for (const cheques::HeldCheque& h : cheques::ChequeStates(m_conn).lockAll(chequeKeys(stored.lines))) {
         if (h.settled || h.chqstatus == QLatin1String("P") || h.chqstatus == QLatin1String("R"))
             throw DocumentFault::header(kDepositFrozen);
     }
@@ -222,7 +230,7 @@ private:
     void checkNumbered() override;
     void writeRow() override;
     void writePostings() override {}
-    ChequeDepositLine lockedLine(int i, const QSet<QString>& own);
+    ChequeDepositLine lockedLine(int i, const cheques::HeldCheque& held, const QSet<QString>& own);
 
     ChequeDepositStore& m_store;
     const ChequeDeposit& m_doc;
@@ -236,6 +244,8 @@ void ChequeDepositStore::Saving::lockStored() {
     // The stored header, locked: another workstation's save or delete of it waits.
     m_was = m_store.read(m_stored, true);
     if (!m_was) throw storedDocumentMissing(m_stored);
+    // The cheques it holds and those typed, locked at once in key order.
+    m_states.lockAll(chequeKeys(m_was->lines) + chequeKeys(m_doc.lines));
     // Another workstation's save since this one read it is not overwritten.
     if (const auto f = changedSinceShown(m_stored, m_doc.version, QVariant(m_was->version.value_or(0)), m_was->emprec))
         throw *f;
@@ -258,13 +268,14 @@ void ChequeDepositStore::Saving::checkNumbered() {
     QSet<QString> own;
     if (m_was)
         for (const ChequeDepositLine& l : m_was->lines) own.insert(pairKey(l.chqno, l.bankid));
-    for (int i = 0; i < m_doc.lines.size(); ++i)
-        if (hasCheque(m_doc.lines[i])) m_lines << lockedLine(i, own);
+    const QVector<cheques::HeldCheque> held = m_states.lockAll(chequeKeys(m_doc.lines));
+    for (int i = 0, next = 0; i < m_doc.lines.size(); ++i)
+        if (hasCheque(m_doc.lines[i])) m_lines << lockedLine(i, held[next++], own);
 }
 
-ChequeDepositLine ChequeDepositStore::Saving::lockedLine(int i, const QSet<QString>& own) {
+ChequeDepositLine ChequeDepositStore::Saving::lockedLine(int i, const cheques::HeldCheque& h,
+                                                         const QSet<QString>& own) {
     const ChequeDepositLine& l = m_doc.lines[i];
-    const cheques::HeldCheque h = m_states.lock({l.chqno, l.bankid, ChequeDirection::Received});
     const bool ours = own.contains(pairKey(l.chqno, l.bankid));
     if (!h.introduced || h.settled || h.chqstatus != QLatin1String("W") || (h.deposited && !ours))
         throw DocumentFault::line(u8("รายการเช็ครับ ลำดับที่ ") + QString::number(i + 1) + u8(" เช็คเลขที่ ") +

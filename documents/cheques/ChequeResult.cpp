@@ -39,8 +39,6 @@ DocumentFault fault(const QString& message, const QString& field, bool warning =
     return DocumentFault::header(message, field, warning);
 }
 
-DocumentFault ledgerFault(const QString& message, int row) { return DocumentFault::ledger(message, row); }
-
 // The two kinds of a direction: a cheque is cleared or returned once.
 QStringList typesOf(ChequeDirection direction) {
     return direction == ChequeDirection::Received ? QStringList{QStringLiteral("IP"), QStringLiteral("IR")}
@@ -193,33 +191,11 @@ std::optional<DocumentFault> checkChequeResult(Connection& conn, const ChequeRes
 
 postings::StagedVoucher checkedChequeResultVoucher(Connection& conn, const postings::StagedVoucher& voucher,
                                                    const LedgerEntryRules& entryRules) {
-    const QString book = voucher.book.trimmed();
-    const QString branch = voucher.branchid.trimmed();
-    const QVector<bool> known = rules::codesOnFile(conn, {{CodeKind::Book, book}, {CodeKind::Branch, branch}});
-    QVector<bool> onFile;
-    for (const postings::VoucherLine& l : voucher.lines) {
-        const QString acc = l.accno.trimmed();
-        bool found = true;
-        if (!acc.isEmpty()) {
-            ReusedQuery onChart =
-                conn.QueryReused(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accchart WHERE accno = ?"), {acc});
-            found = onChart->next() && toInteger(onChart->value(0)) != 0;
-        }
-        onFile << found;
-    }
-    if (std::optional<DocumentFault> f = ledgerEntryFault(
-            voucher.lines, entryRules, onFile, LedgerEntryCodes{voucher.book, known[0], voucher.branchid, known[1]}))
-        throw *f;
-    postings::StagedVoucher v = voucher;
-    v.book = book;
-    v.branchid = branch;
-    v.lines = stagedRows(voucher.lines);
-    if (v.lines.isEmpty()) {
-        DocumentFault f = ledgerFault(u8("ไม่มีรายการบันทึกบัญชี โปรดตรวจสอบอีกครั้ง.."), 0);
-        f.warning = true;
-        throw f;
-    }
-    return v;
+    VoucherCheck check;
+    check.rules = entryRules;
+    check.accounts = true;
+    check.noRows = u8("ไม่มีรายการบันทึกบัญชี โปรดตรวจสอบอีกครั้ง..");
+    return checkedVoucher(conn, voucher, check, false);
 }
 
 // ---- the voucher ------------------------------------------------------------------------------
@@ -364,14 +340,22 @@ QVector<ChequeResultLine> ChequeResultStore::lockedLines(const ChequeResultDocum
     if (was)
         for (const ChequeResultLine& l : was->lines) own.insert(pairKey(l.chqno, l.bankid));
     const QStringList types = typesOf(k.direction());
-    cheques::ChequeStates states(m_conn);
+    // The lines' cheques and those the stored document releases, locked at once in key order.
+    QVector<cheques::ChequeKey> keys;
+    for (const ChequeResultLine& l : doc.lines)
+        if (hasCheque(l)) keys << cheques::ChequeKey{l.chqno.trimmed(), l.bankid.trimmed(), k.direction()};
+    const qsizetype typed = keys.size();
+    if (was)
+        for (const ChequeResultLine& l : was->lines)
+            keys << cheques::ChequeKey{l.chqno.trimmed(), l.bankid.trimmed(), was->row().direction()};
+    const QVector<cheques::HeldCheque> held = cheques::ChequeStates(m_conn).lockAll(keys);
     QVector<ChequeResultLine> lines;
-    for (int i = 0; i < doc.lines.size(); ++i) {
+    for (int i = 0, next = 0; i < doc.lines.size() && next < typed; ++i) {
         const ChequeResultLine& l = doc.lines[i];
         if (!hasCheque(l)) continue;
         const int row = i + 1;
         const QString chqno = l.chqno.trimmed();
-        const cheques::HeldCheque h = states.lock({chqno, l.bankid.trimmed(), k.direction()});
+        const cheques::HeldCheque& h = held[next++];
         if (!h.introduced)
             throw DocumentFault::line(lineText(k, row) + u8(" ไม่พบเช็คเลขที่ ") + chqno + u8(" โปรดระบุใหม่ "), row);
         const bool ours = own.contains(pairKey(l.chqno, l.bankid)) && h.chqstatus == k.state;
@@ -404,11 +388,10 @@ QVector<ChequeResultLine> ChequeResultStore::lockedLines(const ChequeResultDocum
 void ChequeResultStore::release(const ChequeResultDocument& stored) {
     const ChequeResultKindRow& k = stored.row();
     cheques::ChequeStates states(m_conn);
-    for (const ChequeResultLine& l : stored.lines) {
-        const cheques::ChequeKey key{l.chqno, l.bankid, k.direction()};
-        states.lock(key);
-        states.setState(key, QStringLiteral("W"));
-    }
+    QVector<cheques::ChequeKey> keys;
+    for (const ChequeResultLine& l : stored.lines) keys << cheques::ChequeKey{l.chqno, l.bankid, k.direction()};
+    states.lockAll(keys);
+    for (const cheques::ChequeKey& key : keys) states.setState(key, QStringLiteral("W"));
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_chq_chequeresult_sub WHERE docno = ? AND doctype = ?"),
                          {stored.docno, k.doctype});
 }

@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 
+#include <map>
 #include <stdexcept>
 
 namespace cheques {
@@ -41,8 +42,10 @@ HeldCheque ChequeStates::lock(const ChequeKey& cheque) {
     }
     {
         ReusedQuery q = m_conn.QueryReused(
-            QStringLiteral("SELECT status, chqstatus, depositchq, chqdate, amount, bankbranchid, acc_id, personid FROM "
-                           "tb_chq_chequetrans WHERE chqno = ? AND bankid = ? AND inout = ?%1")
+            QStringLiteral(
+                "SELECT status, chqstatus, depositchq, chqdate, amount, bankbranchid, acc_id, personid FROM "
+                "tb_chq_chequetrans WHERE chqno = ? AND bankid = ? AND inout = ? ORDER BY apprecord, doctype, docno, "
+                "bookid, rowitem%1")
                 .arg(m_conn.dialect().lockRowsClause()),
             {key(cheque.chqno), key(cheque.bankid), inoutCode(cheque.direction)});
         while (q->next()) {
@@ -67,6 +70,21 @@ HeldCheque ChequeStates::lock(const ChequeKey& cheque) {
         {key(cheque.chqno), key(cheque.bankid)});
     h.settled = settled->next() && toInteger(settled->value(0)) > 0;
     return h;
+}
+
+QVector<HeldCheque> ChequeStates::lockAll(const QVector<ChequeKey>& cheques) {
+    auto order = [](const ChequeKey& c) {
+        return key(c.chqno).toUpper() + QLatin1Char('\x1f') + key(c.bankid).toUpper() + QLatin1Char('\x1f') +
+               inoutCode(c.direction);
+    };
+    std::map<QString, QVector<int>> byKey;
+    for (int i = 0; i < cheques.size(); ++i) byKey[order(cheques[i])] << i;
+    QVector<HeldCheque> held(cheques.size());
+    for (const auto& [k, places] : byKey) {
+        const HeldCheque h = lock(cheques[places.first()]);
+        for (const int i : places) held[i] = h;
+    }
+    return held;
 }
 
 int ChequeStates::setState(const ChequeKey& cheque, const QString& chqstatus) {

@@ -7,6 +7,7 @@
 #include "postings/ChequeWriter.h"
 
 #include <QString>
+#include <QVector>
 
 class Connection;
 
@@ -41,6 +42,10 @@ public:
     // Locks the cheque's rows until the commit (another transaction that locks them waits)
     // and reads them. Throws std::logic_error outside a transaction.
     HeldCheque lock(const ChequeKey& cheque);
+    // Locks every cheque as lock() does, in one order for every workstation (by number, bank
+    // and direction, each once), so that two saves of the same cheques wait on each other
+    // and never in a ring; what each holds, in the order of `cheques`.
+    QVector<HeldCheque> lockAll(const QVector<ChequeKey>& cheques);
     // The state on every row of the cheque's direction; answers the rows changed.
     int setState(const ChequeKey& cheque, const QString& chqstatus);
     // The deposit mark on every received row of the pair; answers the rows changed.

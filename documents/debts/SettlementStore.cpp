@@ -13,6 +13,7 @@
 #include "rules/DocumentRules.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -209,11 +210,22 @@ void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) 
         // Not kept prepared: planned for the list it is given, a few numbers are looked up
         // by the key and many are picked from the person's debts.
         const QString person = k.debtClass == DebtClass::ReturnedCheque ? u8("1 = 1") : u8("d.personid = ?");
-        QSqlQuery q = m_conn.Query(QStringLiteral("SELECT d.%5 FROM %1 d INNER JOIN %2 ON d.%5 = k.value WHERE %6%3 "
-                                                  "ORDER BY d.%5%4")
-                                       .arg(table, numbers, more, lock, number, person),
-                                   params);
-        while (q.next()) {}
+        const QString named = QStringLiteral(
+                                  "SELECT d.%5 FROM %1 d INNER JOIN %2 ON d.%5 = k.value WHERE %6%3 "
+                                  "ORDER BY d.%5")
+                                  .arg(table, numbers, more, number, person);
+        auto rowsOf = [&](const QString& sql) {
+            QSqlQuery q = m_conn.Query(sql, params);
+            QSet<QString> found;
+            while (q.next()) found.insert(textFromDb(q.value(0)).trimmed());
+            return found;
+        };
+        const QSet<QString> held = rowsOf(named + lock);
+        // A row changed meanwhile by a delete and an insert is not the row waited on: the lock
+        // holds nothing of it, and what is open would be read unguarded.
+        if (held.size() < QSet<QString>(listed.cbegin(), listed.cend()).size())
+            for (const QString& docno : rowsOf(named))
+                if (!held.contains(docno)) refuseChangedMeanwhile(docno);
         first = last;
     }
 }
@@ -268,35 +280,18 @@ DeclaredPostings SettlementStore::postingsOf(const Settlement& s,
     p.taxRows.set(tax);
     std::optional<postings::StagedVoucher> staged;
     if (s.ledger.post && voucher) {
-        postings::StagedVoucher v = *voucher;
-        const QString book = v.book.trimmed();
-        // The book and every account in one look-up.
-        QVector<std::pair<CodeKind, QString>> codes{{CodeKind::Book, book}};
-        for (const postings::VoucherLine& l : v.lines) {
-            const QString acc = l.accno.trimmed();
-            codes.push_back({CodeKind::Account, acc == QLatin1String("-") ? QString() : acc});
-        }
-        const QVector<bool> onFile = rules::codesOnFile(m_conn, codes);
-        if (book.isEmpty() || !onFile[0]) {
-            DocumentFault f = headerFault(u8("ไม่พบ สมุดรายวัน [") + v.book + u8("]"), "bookid");
-            f.page = DocumentPage::Ledger;
-            refuse(f);
-        }
-        QVector<bool> accountsOnFile;
-        for (int i = 0; i < v.lines.size(); ++i) {
-            const QString acc = v.lines[i].accno.trimmed();
-            accountsOnFile << (acc != QLatin1String("-") && (acc.isEmpty() || onFile[i + 1]));
-        }
-        if (const std::optional<DocumentFault> f = ledgerEntryFault(v.lines, s.kind().ledger, accountsOnFile))
-            refuse(*f);
-        v.lines = stagedRows(v.lines);
-        v.book = book;
+        VoucherCheck check;
+        check.rules = s.kind().ledger;
+        check.book = VoucherBookRefusal{u8("ไม่พบ สมุดรายวัน []"), u8("ไม่พบ สมุดรายวัน [%1]"),
+                                        QStringLiteral("bookid"), DocumentPage::Ledger, false};
+        check.accounts = true;
+        postings::StagedVoucher v = checkedVoucher(m_conn, *voucher, check, false);
         v.docno = s.docno.trimmed();
         v.docdate = storedDate(s.docdate);
         if (v.description.trimmed().isEmpty()) v.description = s.description.trimmed();
         if (!v.lines.isEmpty()) {
             staged = v;
-            p.source.book = book;
+            p.source.book = v.book;
         }
     }
     p.stagedVoucher.set(staged);
@@ -322,106 +317,141 @@ rules::LookUps::Part postingRowsPart(const postings::PostingSource& s) {
 
 }  // namespace
 
-struct SettlementStore::Saving {
-    Saving(Connection& conn, const Settlement& given, Side side, const QString& storedNumber, const QString& proposal)
-        : s(given), stored(storedNumber.trimmed()), isNew(stored.isEmpty()), proposed(proposal), numbering(conn) {
-        s.side = side;
+// The receipt's or payment's save: the stored row locked and compared, the rules asked,
+// the bill and the settled debts locked, the lines settled against what is open now, the
+// voucher staged, the number taken, the header and lines written, the cheques' uses
+// checked, the postings declared.
+class SettlementStore::Saving : public DocumentSave {
+public:
+    Saving(SettlementStore& store, const Settlement& given, const QString& storedNumber, const QString& proposal)
+        : DocumentSave(store.m_conn, "a settlement is saved", storedNumber),
+          m_store(store),
+          m_s(given),
+          m_proposed(proposal),
+          m_numbering(store.m_conn) {
+        m_s.side = store.m_side;
     }
 
-    Settlement s;
-    const QString stored;
-    const bool isNew;
-    const QString proposed;
-    std::optional<postings::StagedVoucher> voucher;  // none: nothing to stage
-    std::optional<Settlement> was;                   // the stored row, locked
-    DocumentNumbering numbering;
-    NumberSource numbers;
-    QString typedNumber;
-    QString person;
-    QString bill;
-    rules::LookUps ask;
-    int sourceRows = -1;  // whether a new settlement's source holds rows
-    TakenNumber taken;
+private:
+    // The stored row read and locked, refused when another workstation saved it since it
+    // was shown or when it is frozen.
+    void lockStored() override;
+    // The rules, the bill, then the lines under the debts' locks.
+    void check() override;
+    // The voucher to stage, from the settlement as settled: the entry as typed, else the
+    // pattern's proposal.
+    void stageVoucher() override { m_voucher = settlementVoucher(m_conn, m_s); }
+    // The number taken, the tax number following it.
+    void takeNumber() override;
+    // A supplier's tax invoice recorded once.
+    void checkNumbered() override;
+    // The header, its row version moved on; the lines, and the flags of the bills held
+    // before and now.
+    void writeRow() override {
+        writeHeader();
+        writeLines();
+    }
+    // No cheque used beyond its face nor taken from another person, every use counted; then
+    // the transfer, cheques, tax row and staged voucher under the settlement's source.
+    void writePostings() override;
+
+    // The rules, whether the number typed is held and whether a new settlement's source
+    // holds rows already, in one look-up.
+    void checkRules();
+    // The bill named: the person's own, locked, so that its bill's save waits for this one.
+    void lockBill();
+    // The lines as what is open now, without this settlement's old lines, under the debts'
+    // locks; a line paying more than is open, or against its sign, refused.
+    void settleLines();
+    void writeHeader();
+    void writeLines();
+    void checkCheques();
+
+    SettlementStore& m_store;
+    Settlement m_s;
+    const QString m_proposed;
+    std::optional<postings::StagedVoucher> m_voucher;  // none: nothing to stage
+    std::optional<Settlement> m_was;                   // the stored row, locked
+    DocumentNumbering m_numbering;
+    NumberSource m_numbers;
+    QString m_typedNumber;
+    QString m_person;
+    QString m_bill;
+    rules::LookUps m_ask;
+    int m_sourceRows = -1;  // whether a new settlement's source holds rows
 };
 
 TakenNumber SettlementStore::save(const Settlement& given, const QString& storedNumber, const QString& proposed) {
-    requireTransaction(m_conn, "a settlement is saved");
-    Saving w(m_conn, given, m_side, storedNumber, proposed);
-    lockStored(w);
-    check(w);
-    lockBill(w);
-    settleLines(w);
-    stageVoucher(w);
-    takeNumber(w);
-    writeHeader(w);
-    writeLines(w);
-    checkCheques(w);
-    writePostings(w);
-    return w.taken;
+    return Saving(*this, given, storedNumber, proposed).run();
 }
 
-void SettlementStore::lockStored(Saving& w) {
-    if (w.isNew) return;
+void SettlementStore::Saving::lockStored() {
     Frozen frozen;
-    w.was = read(w.stored, &frozen);
-    if (!w.was) refuse(storedDocumentMissing(w.stored, QStringLiteral("docno")));
+    m_was = m_store.read(m_stored, &frozen);
+    if (!m_was) refuse(storedDocumentMissing(m_stored, QStringLiteral("docno")));
     // Another workstation's save since this one read it is not overwritten.
-    if (const auto f = changedSinceShown(w.stored, w.s.version, QVariant(w.was->version.value_or(0)), w.was->emprec))
+    if (const auto f = changedSinceShown(m_stored, m_s.version, QVariant(m_was->version.value_or(0)), m_was->emprec))
         refuse(*f);
-    refuseFrozen(*w.was, frozen, false);
+    m_store.refuseFrozen(*m_was, frozen, false);
 }
 
-void SettlementStore::check(Saving& w) {
-    const SettlementKind& k = settlementKind(m_side);
-    const NumberSource source = numberSource();
-    const bool fromSeries = w.isNew && (w.s.docno.trimmed().isEmpty() || w.s.docno.trimmed() == w.proposed.trimmed()) &&
-                            w.numbering.automatic(source);
-    rules::LookUps& ask = w.ask;
-    const SettlementCheckParts parts = askSettlementChecks(ask, w.s);
-    w.typedNumber = w.s.docno.trimmed();
-    const QString typedNumber = w.typedNumber;
+void SettlementStore::Saving::check() {
+    checkRules();
+    lockBill();
+    settleLines();
+}
+
+void SettlementStore::Saving::checkRules() {
+    const SettlementKind& k = settlementKind(m_store.m_side);
+    const NumberSource source = m_store.numberSource();
+    const bool fromSeries = m_isNew && (m_s.docno.trimmed().isEmpty() || m_s.docno.trimmed() == m_proposed.trimmed()) &&
+                            m_numbering.automatic(source);
+    rules::LookUps& ask = m_ask;
+    const SettlementCheckParts parts = askSettlementChecks(ask, m_s);
+    m_typedNumber = m_s.docno.trimmed();
+    const QString typedNumber = m_typedNumber;
     const int held =
-        typedNumber.isEmpty() || typedNumber == w.stored
+        typedNumber.isEmpty() || typedNumber == m_stored
             ? -1
             : ask.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE docno = ?)").arg(k.table), {typedNumber}});
-    const postings::PostingSource typedSource = w.s.postingSource().withDocno(typedNumber);
-    w.sourceRows = w.isNew && !typedNumber.isEmpty() ? ask.add(postingRowsPart(typedSource)) : -1;
+    const postings::PostingSource typedSource = m_s.postingSource().withDocno(typedNumber);
+    m_sourceRows = m_isNew && !typedNumber.isEmpty() ? ask.add(postingRowsPart(typedSource)) : -1;
     ask.run(m_conn);
-    if (std::optional<DocumentFault> f = settlementFault(w.s, fromSeries, ask, parts)) refuse(*f);
-    w.numbers = source;
+    if (std::optional<DocumentFault> f = settlementFault(m_s, fromSeries, ask, parts)) refuse(*f);
+    m_numbers = source;
     if (ask.asked(held)) {
         const bool typedHeld = ask.count(held) > 0;
-        w.numbers.holds = [this, typedNumber, typedHeld, k](const QString& number) {
+        m_numbers.holds = [this, typedNumber, typedHeld, k](const QString& number) {
             if (number.trimmed() == typedNumber) return typedHeld;
             return toInteger(m_conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE docno = ?").arg(k.table),
                                            {number})) > 0;
         };
     }
-    w.person = w.s.personid.trimmed();
+    m_person = m_s.personid.trimmed();
 }
 
-void SettlementStore::lockBill(Saving& w) {
-    const SettlementKind& k = settlementKind(m_side);
-    w.bill = w.s.holdbill.trimmed();
-    if (w.bill.isEmpty()) return;
+void SettlementStore::Saving::lockBill() {
+    const SettlementKind& k = settlementKind(m_store.m_side);
+    m_bill = m_s.holdbill.trimmed();
+    if (m_bill.isEmpty()) return;
     const QVariant owner = m_conn.Scalar(
         QStringLiteral("SELECT personid FROM %1 WHERE docno = ?%2").arg(k.billTable, m_conn.dialect().lockRowsClause()),
-        {w.bill});
-    if (!owner.isValid() || owner.isNull() || textFromDb(owner).trimmed().compare(w.person, Qt::CaseInsensitive) != 0)
+        {m_bill});
+    if (!owner.isValid() || owner.isNull() || textFromDb(owner).trimmed().compare(m_person, Qt::CaseInsensitive) != 0)
         refuse(
-            headerFault(u8("ไม่พบ ใบวางบิล [") + w.bill + u8("] ของ") + k.personCaption.mid(4) + u8("รายนี้"), "holdbill"));
+            headerFault(u8("ไม่พบ ใบวางบิล [") + m_bill + u8("] ของ") + k.personCaption.mid(4) + u8("รายนี้"), "holdbill"));
 }
 
-void SettlementStore::settleLines(Saving& w) {
-    const SettlementKind& k = settlementKind(m_side);
-    const DocumentLines typed = w.s.writtenLines();
+void SettlementStore::Saving::settleLines() {
+    const SettlementKind& k = settlementKind(m_store.m_side);
+    const DocumentLines typed = m_s.writtenLines();
     QVector<DebtKey> keys;
     keys.reserve(typed.size());
     for (const DocumentLine& l : typed) keys << *Settlement::keyOf(l);
-    lockDebts(w.person, keys);
-    if (!w.isNew) deleteLines(m_conn, Settlement::lineTable(m_side), {w.stored});
+    m_store.lockDebts(m_person, keys);
+    if (!m_isNew) deleteLines(m_conn, Settlement::lineTable(m_store.m_side), {m_stored});
     // Each line's debt is looked up below: the person's debts need not be picked first.
-    const QVector<OpenDebt> debts = OpenDebts(m_conn, m_side).list({w.person, {}, {}, keys, true, true});
+    const QVector<OpenDebt> debts = OpenDebts(m_conn, m_store.m_side).list({m_person, {}, {}, keys, true, true});
     QHash<QString, const OpenDebt*> byIdentity;
     byIdentity.reserve(debts.size());
     for (const OpenDebt& d : debts) byIdentity.insert(identity(d.key), &d);
@@ -445,33 +475,35 @@ void SettlementStore::settleLines(Saving& w) {
         l.setAmount(settleline::Payment, pay);
         lines << l;
     }
-    w.s.lines = lines;
-    if (const std::optional<DocumentFault> f = negativePaymentFault(w.s)) refuse(*f);
+    m_s.lines = lines;
+    if (const std::optional<DocumentFault> f = negativePaymentFault(m_s)) refuse(*f);
 }
 
-void SettlementStore::stageVoucher(Saving& w) { w.voucher = settlementVoucher(m_conn, w.s); }
-
-void SettlementStore::takeNumber(Saving& w) {
-    const SettlementKind& k = settlementKind(m_side);
-    Settlement& s = w.s;
-    w.taken = w.numbering.take(w.numbers, w.isNew, s.docno.trimmed(), w.proposed, w.stored);
-    s.docno = w.taken.number.trimmed();
+void SettlementStore::Saving::takeNumber() {
+    Settlement& s = m_s;
+    m_taken = m_numbering.take(m_numbers, m_isNew, s.docno.trimmed(), m_proposed, m_stored);
+    s.docno = m_taken.number.trimmed();
     if (s.taxnoFollowsDocno) s.taxno = s.docno;
+}
+
+void SettlementStore::Saving::checkNumbered() {
+    const SettlementKind& k = settlementKind(m_store.m_side);
+    const Settlement& s = m_s;
     // A supplier's tax invoice is recorded once.
     if (!s.receives() && s.recordsTaxInvoice()) {
         const qint64 recorded = toInteger(m_conn.Scalar(
             QStringLiteral(
                 "SELECT COUNT(*) FROM tb_vat_doctax WHERE statustax = 'P' AND taxno = ? AND "
                 "UPPER(personid) = UPPER(?) AND NOT (apprecord = ? AND doctype = ? AND docno_ref IN (?, ?))"),
-            {s.taxno.trimmed(), w.person, k.module, k.postingKind, s.docno, rules::ownNumber(w.stored)}));
+            {s.taxno.trimmed(), m_person, k.module, k.postingKind, s.docno, rules::ownNumber(m_stored)}));
         if (recorded > 0)
             refuse(headerFault(u8("เลขที่ใบกำกับภาษี [") + s.taxno.trimmed() + u8("] ของเจ้าหนี้รายนี้ มีการบันทึกแล้ว"), "taxno"));
     }
 }
 
-void SettlementStore::writeHeader(Saving& w) {
-    const SettlementKind& k = settlementKind(m_side);
-    const Settlement& s = w.s;
+void SettlementStore::Saving::writeHeader() {
+    const SettlementKind& k = settlementKind(m_store.m_side);
+    const Settlement& s = m_s;
     const QStringList columns{u8("docno"),
                               u8("docdate"),
                               u8("taxno"),
@@ -512,9 +544,9 @@ void SettlementStore::writeHeader(Saving& w) {
                      storedDate(!services             ? QDate()
                                 : s.taxdate.isValid() ? s.taxdate
                                                       : s.docdate),
-                     w.person,
+                     m_person,
                      s.description.trimmed(),
-                     w.bill,
+                     m_bill,
                      s.productType,
                      s.vatType,
                      money(s.total()),
@@ -539,7 +571,7 @@ void SettlementStore::writeHeader(Saving& w) {
                      s.ledger.edit ? 1 : 0,
                      s.emprec.trimmed(),
                      s.taxType};
-    if (w.isNew) {
+    if (m_isNew) {
         m_conn.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                  .arg(k.table, columns.join(QStringLiteral(", ")),
                                       QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
@@ -547,22 +579,22 @@ void SettlementStore::writeHeader(Saving& w) {
     } else {
         m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ?, %3 WHERE docno = ?")
                                  .arg(k.table, columns.join(QStringLiteral(" = ?, ")), nextVersionAssignment()),
-                             row << w.stored);
+                             row << m_stored);
     }
 }
 
-void SettlementStore::writeLines(Saving& w) {
-    saveLines(m_conn, Settlement::lineDescriptor(), Settlement::lineTable(m_side), {}, {w.s.docno}, w.s.lines);
-    if (w.was && w.was->holdbill.compare(w.bill, Qt::CaseInsensitive) != 0) flagBill(w.was->holdbill);
-    flagBill(w.bill);
+void SettlementStore::Saving::writeLines() {
+    saveLines(m_conn, Settlement::lineDescriptor(), Settlement::lineTable(m_store.m_side), {}, {m_s.docno}, m_s.lines);
+    if (m_was && m_was->holdbill.compare(m_bill, Qt::CaseInsensitive) != 0) m_store.flagBill(m_was->holdbill);
+    m_store.flagBill(m_bill);
 }
 
-void SettlementStore::checkCheques(Saving& w) {
-    const SettlementKind& k = settlementKind(m_side);
-    const Settlement& s = w.s;
-    const QString& person = w.person;
+void SettlementStore::Saving::checkCheques() {
+    const SettlementKind& k = settlementKind(m_store.m_side);
+    const Settlement& s = m_s;
+    const QString& person = m_person;
     // Every other use of the cheques read at once.
-    const PaymentLines::ChequeColumns& cc = chequeCols(m_side);
+    const PaymentLines::ChequeColumns& cc = chequeCols(m_store.m_side);
     const DocumentLines cheques = numberedCheques(s);
     struct Use {
         QStringList holders;
@@ -576,7 +608,7 @@ void SettlementStore::checkCheques(Saving& w) {
     for (int first = 0; first < cheques.size(); first += 100) {
         const int last = std::min<int>(first + 100, cheques.size());
         QVariantList params{s.receives() ? u8("I") : u8("O"), k.module, k.postingKind, s.docno,
-                            rules::ownNumber(w.stored)};
+                            rules::ownNumber(m_stored)};
         // The numbers filled up with the last one again, to a few sizes of texts kept prepared.
         QStringList numbers;
         for (int i = first; i < last; ++i)
@@ -621,13 +653,14 @@ void SettlementStore::checkCheques(Saving& w) {
     }
 }
 
-void SettlementStore::writePostings(Saving& w) {
-    DeclaredPostings p = postingsOf(w.s, w.voucher);
+void SettlementStore::Saving::writePostings() {
+    checkCheques();
+    DeclaredPostings p = m_store.postingsOf(m_s, m_voucher);
     // A new settlement whose source holds no rows has none to replace.
-    if (w.s.docno == w.typedNumber && w.ask.asked(w.sourceRows) && w.ask.count(w.sourceRows) == 0)
+    if (m_s.docno == m_typedNumber && m_ask.asked(m_sourceRows) && m_ask.count(m_sourceRows) == 0)
         p.earlier = postings::Earlier::None;
     std::optional<postings::PostingSource> before;
-    if (!w.isNew) before = w.was->postingSource();
+    if (!m_isNew) before = m_was->postingSource();
     writeDeclaredPostings(m_conn, p, before);
 }
 

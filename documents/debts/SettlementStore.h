@@ -40,8 +40,8 @@ public:
     std::optional<DocumentFault> deleteRefusal(const QString& docno);
 
 private:
-    // What a save carries from one of its steps to the next.
-    struct Saving;
+    // The save's steps (DocumentSave).
+    class Saving;
 
     // What freezes a stored settlement, read with its row.
     struct Frozen {
@@ -52,31 +52,6 @@ private:
     // frozen state filled, its lines, transfer and cheques left unread.
     std::optional<Settlement> read(const QString& docno, Frozen* frozen);
 
-    // The steps of save(), in their order.
-    // The stored row read and locked, refused when another workstation saved it since it
-    // was shown or when it is frozen.
-    void lockStored(Saving& w);
-    // The rules, whether the number typed is held and whether a new settlement's source
-    // holds rows already, in one look-up.
-    void check(Saving& w);
-    // The bill named: the person's own, locked, so that its bill's save waits for this one.
-    void lockBill(Saving& w);
-    // The lines as what is open now, without this settlement's old lines, under the debts'
-    // locks; a line paying more than is open, or against its sign, refused.
-    void settleLines(Saving& w);
-    // The voucher to stage, from the settlement as settled: the entry as typed, else the
-    // pattern's proposal.
-    void stageVoucher(Saving& w);
-    // The number taken, the tax number following it; a supplier's tax invoice recorded once.
-    void takeNumber(Saving& w);
-    // The header, its row version moved on.
-    void writeHeader(Saving& w);
-    // The lines, and the flags of the bills held before and now.
-    void writeLines(Saving& w);
-    // No cheque used beyond its face nor taken from another person, every use counted.
-    void checkCheques(Saving& w);
-    // The transfer, cheques, tax row and staged voucher under the settlement's source.
-    void writePostings(Saving& w);
     void refuseFrozen(const Settlement& stored, const Frozen& frozen, bool deleting);
     void lockDebts(const QString& personid, QVector<DebtKey> keys);
     void flagBill(const QString& billno);

@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace cashpayment {
 
 namespace {
@@ -159,11 +161,17 @@ EarlierCheques earlierCheques(Connection& conn, const TradingDocument& doc, cons
 
 QString chequesHeldMessage(Connection& conn, const TradingDocument& doc, const QString& deleteOrEdit) {
     const ChequeColumns col = chequeColumns(doc.kind);
+    // Each cheque asked (and locked) in key order, as every save locks cheques.
+    QVector<std::pair<QString, QString>> cheques;
+    for (const DocumentLine& l : doc.cheques)
+        if (!l.text(col.chqno).trimmed().isEmpty())
+            cheques.push_back({l.text(col.chqno).trimmed(), l.text(col.bank).trimmed()});
+    std::sort(cheques.begin(), cheques.end(), [](const auto& a, const auto& b) {
+        return rules::chequeText(a.first, a.second) < rules::chequeText(b.first, b.second);
+    });
     auto any = [&](bool (*held)(Connection&, const QString&, const QString&)) {
-        for (const DocumentLine& l : doc.cheques)
-            if (!l.text(col.chqno).trimmed().isEmpty() &&
-                held(conn, l.text(col.chqno).trimmed(), l.text(col.bank).trimmed()))
-                return true;
+        for (const auto& [chqno, bankid] : cheques)
+            if (held(conn, chqno, bankid)) return true;
         return false;
     };
     const QString refused = QStringLiteral(" ไม่อนุญาติให้ทำการ%1ข้อมูล ..").arg(deleteOrEdit);

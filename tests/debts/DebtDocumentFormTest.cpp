@@ -7,6 +7,7 @@
 #include "core/Maincode.h"
 #include "db/DbValue.h"
 #include "debts/DebtDocumentForm.h"
+#include "documents/DocumentVersion.h"
 #include "formprint/DefaultTemplates.h"
 #include "formprint/frmFormPrint.h"
 #include "forms/AccountAmountGrid.h"
@@ -27,6 +28,9 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -490,6 +494,70 @@ TEST_P(DebtDocumentFormTest, TheSecondOfTwoWindowsChangingOneDocumentIsRefused) 
         conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax"));
         shown.clear();
     }
+}
+
+// A deadlock met inside a posting writer: another workstation holds the document's tax
+// row and then asks for its header while the window's save waits on that row. When the
+// server gives up the window's save, the window tells it as another user's change, in its
+// own words, and keeps what was typed. (The server gives up the one that waited first once
+// its check finds the ring; on a busy machine that may be the other one: tried again.)
+TEST_P(DebtDocumentFormTest, ADeadlockInsideAPostingWriterIsToldAsAnotherUsersChange) {
+    if (!isPg()) GTEST_SKIP() << "SQLite's writers take turns: no save there meets a deadlock";
+    auto* f = open(DebtKind::ReceivableCreation);
+    typeDocument(f, QStringLiteral("D-1"));
+    ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+    const qint64 window = gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    bool windowGivenUp = false;
+    for (int attempt = 0; attempt < 5 && !windowGivenUp; ++attempt) {
+        SCOPED_TRACE(attempt);
+        f->cmdFirst_Click();
+        ASSERT_EQ(f->txtDocno->text(), QStringLiteral("D-1"));
+        const QString typed = QStringLiteral("A%1").arg(attempt);
+        retype(f->txtDescription, typed);
+        std::atomic<bool> holding{false};
+        QString failure;
+        bool otherGivenUp = false;
+        std::thread other([&] {
+            Connection c;
+            if (!c.Open(connectionText())) {
+                failure = c.lastError();
+                holding = true;
+                return;
+            }
+            try {
+                Transaction tx(c);
+                c.Query(QStringLiteral("SELECT docno_ref FROM tb_vat_doctax WHERE docno_ref = 'D-1' FOR UPDATE"));
+                holding = true;
+                // Once the window's save waits on the tax row, the header it holds is asked for.
+                for (;;) {
+                    c.Scalar(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+                    if (textFromDb(c.Scalar(QStringLiteral("SELECT COALESCE(wait_event_type, '') FROM "
+                                                           "pg_stat_activity WHERE pid = ?"),
+                                            {window})) == QLatin1String("Lock"))
+                        break;
+                    std::this_thread::yield();
+                }
+                c.Query(QStringLiteral("SELECT docno FROM tb_ar_createar WHERE docno = 'D-1' FOR UPDATE"));
+                tx.commit();
+            } catch (const DbConflict&) {
+                otherGivenUp = true;
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+            }
+        });
+        while (!holding) std::this_thread::yield();
+        const bool saved = f->cmdSave_Click();
+        other.join();
+        EXPECT_EQ(failure, QString());
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        EXPECT_EQ(saved, otherGivenUp);  // the one the server did not give up goes on
+        if (otherGivenUp) continue;
+        windowGivenUp = true;
+        EXPECT_EQ(shownTexts(), QStringList{changedByAnother(QStringLiteral("D-1")).message});
+        EXPECT_EQ(f->txtDescription->text(), typed);
+        EXPECT_FALSE(rowsOf(QStringLiteral("SELECT description FROM tb_ar_createar")).contains(typed));
+    }
+    EXPECT_TRUE(windowGivenUp);
 }
 
 INSTANTIATE_DB_TEST(DebtDocumentFormTest);

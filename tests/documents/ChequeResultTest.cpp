@@ -6,6 +6,7 @@
 #include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "documents/PostedState.h"
+#include "documents/cheques/ChequeDeposit.h"
 #include "documents/cheques/ChequeResult.h"
 #include "documents/trading/TradingVoucher.h"
 #include "support/CompanyDbFixture.h"
@@ -14,6 +15,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -577,6 +579,82 @@ TEST_P(ChequeResultTest, TwoWorkstationsTakingOneChequeOneIsRefused) {
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequeresult_sub")), 1);
+}
+
+// Two workstations at once on the same two cheques listed in opposite orders, a clearing
+// against a clearing and a deposit against a clearing: the cheques are claimed in one order,
+// so neither save meets a deadlock; the second waits and is then refused naming a cheque.
+TEST_P(ChequeResultTest, TwoSavesOfTheSameChequesInOppositeOrdersNeverDeadlock) {
+    enum class Save { Clearing, Deposit };
+    const struct {
+        const char* name;
+        Save first;
+    } cases[] = {{"two clearings", Save::Clearing}, {"a deposit and a clearing", Save::Deposit}};
+    for (const auto& c : cases)
+        for (int round = 0; round < 4; ++round) {
+            SCOPED_TRACE(std::string(c.name) + " round " + std::to_string(round));
+            std::atomic<int> opened{0};
+            QStringList refusals(2), failures(2);
+            auto run = [&](int i) {
+                Connection on;
+                if (!on.Open(connectionText())) {
+                    failures[i] = on.lastError();
+                    ++opened;
+                    return;
+                }
+                ++opened;
+                while (opened < 2) std::this_thread::yield();
+                const QString docno = QStringLiteral("W%1").arg(i);
+                try {
+                    Transaction tx(on);
+                    if (i == 0 && c.first == Save::Deposit) {
+                        ChequeDeposit d;
+                        d.docno = docno;
+                        d.docdate = QDate(2024, 3, 15);
+                        d.bookId = QStringLiteral("B1");
+                        d.emprec = QStringLiteral("E1");
+                        for (const char* n : {"102", "103"}) {
+                            ChequeDepositLine l;
+                            l.chqno = QLatin1String(n);
+                            l.bankid = QLatin1String(n[2] == '2' ? "KTB" : "BBL");
+                            d.lines << l;
+                        }
+                        ChequeDepositStore(on).save(d, {});
+                    } else {
+                        QVector<ChequeResultLine> lines{line("102", "KTB"), line("103", "BBL")};
+                        if (i == 1) std::reverse(lines.begin(), lines.end());
+                        ChequeResultStore(on).save(document(K::ReceivedCleared, lines, docno), {});
+                    }
+                    tx.commit();
+                } catch (const DocumentFault& r) {
+                    refusals[i] = r.message.isEmpty() ? QStringLiteral("refused") : r.message;
+                } catch (const std::exception& e) {
+                    failures[i] = QString::fromUtf8(e.what());
+                }
+            };
+            std::thread a(run, 0), b(run, 1);
+            a.join();
+            b.join();
+            EXPECT_EQ(failures, QStringList(2));
+            const int refused = int(!refusals[0].isEmpty()) + int(!refusals[1].isEmpty());
+            // A clearing of deposited cheques is their usual road: only a deposit after the clearing is refused.
+            EXPECT_EQ(refused, c.first == Save::Clearing ? 1 : refused);
+            EXPECT_LE(refused, 1);
+            for (const QString& r : refusals)
+                if (!r.isEmpty()) {
+                    EXPECT_TRUE(r.contains(u8("เช็คเลขที่ 10"))) << r.toStdString();
+                }
+            for (int i = 1; i >= 0; --i) {  // a clearing before the deposit it clears
+                Transaction tx(conn);
+                const QString docno = QStringLiteral("W%1").arg(i);
+                if (i == 0 && c.first == Save::Deposit) {
+                    if (ChequeDepositStore(conn).load(docno)) ChequeDepositStore(conn).remove(docno);
+                } else if (ChequeResultStore(conn).load(K::ReceivedCleared, docno)) {
+                    ChequeResultStore(conn).remove(K::ReceivedCleared, docno);
+                }
+                tx.commit();
+            }
+        }
 }
 
 // The cheques in hand of a kind: its direction only, state "W", the issued ones of the

@@ -9,6 +9,8 @@
 #include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "documents/DeclaredPostings.h"
+#include "documents/DocumentVersion.h"
+#include "documents/cheques/ChequeDeposit.h"
 #include "documents/debts/SettlementStore.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/trading/CashPayment.h"
@@ -233,44 +235,64 @@ protected:
     // turns, at once). The second's refusal; empty when it was stored.
     QString whileHeldOpen(const std::function<void(Connection&)>& first,
                           const std::function<void(Connection&)>& second) {
+        return whileHeldOpen(first, QVector<std::function<void(Connection&)>>{second}).value(0);
+    }
+    // The same with several other workstations, each started once the one before waits on a
+    // lock; the first commits once all of them wait. Each one's refusal in order (a conflict
+    // with another workstation's change by its text).
+    QStringList whileHeldOpen(const std::function<void(Connection&)>& first,
+                              const QVector<std::function<void(Connection&)>>& others) {
         auto held = std::make_unique<Transaction>(conn);
         first(conn);
-        std::atomic<qint64> pid{0};
-        std::atomic<bool> done{false};
-        QString refusal;
-        QString failure;
-        std::thread workstation([&] {
-            struct Done {
-                std::atomic<bool>& flag;
-                ~Done() { flag = true; }
-            } finished{done};
-            Connection c;
-            if (!c.Open(connectionText())) {
-                failure = c.lastError();
-                pid = -1;
-                return;
-            }
-            pid = isPg() ? c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
-            try {
-                Transaction tx(c);
-                second(c);
-                tx.commit();
-            } catch (const DocumentFault& r) {
-                refusal = r.message;
-            } catch (const std::exception& e) {
-                failure = QString::fromUtf8(e.what());
-            }
-        });
-        while (pid == 0 && !done) std::this_thread::yield();
-        while (pid > 0 && !done &&
-               textFromDb(conn.Scalar(QStringLiteral("SELECT COALESCE(wait_event_type, '') FROM "
-                                                     "pg_stat_activity WHERE pid = ?"),
-                                      {qint64(pid)})) != QLatin1String("Lock"))
-            std::this_thread::yield();
+        const int n = int(others.size());
+        std::vector<std::atomic<qint64>> pids(n);
+        std::vector<std::atomic<bool>> done(n);
+        QStringList refusals(n), failures(n);
+        std::vector<std::thread> workstations;
+        // The activity is read afresh each time: a transaction keeps the one it read first.
+        auto locked = [&](qint64 pid) {
+            conn.Scalar(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+            return textFromDb(conn.Scalar(
+                       QStringLiteral("SELECT COALESCE(wait_event_type, '') FROM pg_stat_activity WHERE pid = ?"),
+                       {pid})) == QLatin1String("Lock");
+        };
+        auto waiting = [&](int i) {
+            while (pids[i] == 0 && !done[i]) std::this_thread::yield();
+            while (pids[i] > 0 && !done[i] && !locked(pids[i])) std::this_thread::yield();
+        };
+        for (int i = 0; i < n; ++i) {
+            pids[i] = 0;
+            done[i] = false;
+            workstations.emplace_back([&, i] {
+                struct Done {
+                    std::atomic<bool>& flag;
+                    ~Done() { flag = true; }
+                } finished{done[i]};
+                Connection c;
+                if (!c.Open(connectionText())) {
+                    failures[i] = c.lastError();
+                    pids[i] = -1;
+                    return;
+                }
+                pids[i] = isPg() ? c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+                try {
+                    Transaction tx(c);
+                    others[i](c);
+                    tx.commit();
+                } catch (const DocumentFault& r) {
+                    refusals[i] = r.message;
+                } catch (const DbConflict& e) {
+                    refusals[i] = e.description();
+                } catch (const std::exception& e) {
+                    failures[i] = QString::fromUtf8(e.what());
+                }
+            });
+            waiting(i);
+        }
         held->commit();
-        workstation.join();
-        EXPECT_EQ(failure, QString());
-        return refusal;
+        for (std::thread& t : workstations) t.join();
+        EXPECT_EQ(failures, QStringList(n));
+        return refusals;
     }
 
     // A statement on the table fails from now on, until healed.
@@ -812,6 +834,87 @@ TEST_P(TradingDocumentSaveTest, ADocumentAndItsSettlementAtOnceLeaveNoLineWithou
         }
         remove(c.kind, QStringLiteral("F-1"));
     }
+}
+
+// A credit document saved again (unchanged) at one workstation while two others each pay
+// 60% of it: once it commits, at most one payment is stored and the other is refused, in
+// either order the two began; a debt row another program deleted and inserted again
+// meanwhile is refused as changed by another workstation.
+TEST_P(TradingDocumentSaveTest, TwoSettlementsWaitingOnADocumentsSaveNeverPayPastIt) {
+    reportRefusals = false;
+    const QString overpaid = u8("รายการเอกสาร ลำดับที่ 1 ยอดชำระ เกินยอดค้างชำระ ");
+    const QString changed = changedByAnother(QStringLiteral("F-1")).message;
+    const struct {
+        K kind;
+        bool rewritten;  // the row deleted and inserted again, not saved through the store
+    } cases[] = {{K::CreditSale, false},     {K::CreditPurchase, false}, {K::SalesReturn, false},
+                 {K::PurchaseReturn, false}, {K::CreditSale, true},      {K::SalesReturn, true}};
+    for (const auto& c : cases)
+        for (const bool secondFirst : {false, true}) {
+            const TradingKindRow& k = tradingKind(c.kind);
+            SCOPED_TRACE(k.table.toStdString() + (c.rewritten ? " rewritten" : "") +
+                         (secondFirst ? " R-2 first" : " R-1 first"));
+            const Side side = k.side;
+            save(sale(c.kind, QStringLiteral("F-1")));
+            const TradingDocument shown = *TradingDocumentStore(conn).load(c.kind, QStringLiteral("F-1"));
+            QVector<Settlement> receipts;
+            for (const char* number : {"R-1", "R-2"}) {
+                Settlement r;
+                r.side = side;
+                r.productType = 1;
+                r.docno = QLatin1String(number);
+                r.docdate = QDate(2024, 3, 20);
+                r.taxno = QStringLiteral("TX-") + r.docno;
+                r.personid = QStringLiteral("P01");
+                r.emprec = QStringLiteral("E2");
+                for (const OpenDebt& d : OpenDebts(conn, side).list({QStringLiteral("P01"), {}, {}, {}}))
+                    if (d.key.docno.trimmed() == QLatin1String("F-1")) {
+                        DocumentLine l = Settlement::lineOf(d);
+                        r.payCash = d.open * Decimal(6) / Decimal(10);
+                        l.setAmount(settleline::Payment, r.payCash);
+                        r.lines << l;
+                    }
+                ASSERT_EQ(r.lines.size(), 1);
+                receipts << r;
+            }
+            if (secondFirst) std::swap(receipts[0], receipts[1]);
+            const QString table = side == Side::Sales
+                                      ? (k.terms == TradingTerms::Credit ? u8("tb_ar_createar") : u8("tb_ar_adjustar"))
+                                      : (k.terms == TradingTerms::Credit ? u8("tb_ap_createap") : u8("tb_ap_adjustap"));
+            const std::function<void(Connection&)> change = [&](Connection& on) {
+                if (!c.rewritten) {
+                    TradingDocumentStore(on).save(typedIn(shown, voucher(c.kind)), {QStringLiteral("F-1")}, {});
+                    return;
+                }
+                on.Execute(QStringLiteral("CREATE TEMPORARY TABLE kept_row AS SELECT * FROM %1 WHERE docno = 'F-1'")
+                               .arg(table));
+                on.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = 'F-1'").arg(table));
+                on.Execute(QStringLiteral("INSERT INTO %1 SELECT * FROM kept_row").arg(table));
+                on.Execute(QStringLiteral("DROP TABLE kept_row"));
+            };
+            QVector<std::function<void(Connection&)>> settle;
+            for (const Settlement& r : receipts)
+                settle << [r, side](Connection& on) { SettlementStore(on, side).save(r, {}); };
+            const QStringList refusals = whileHeldOpen(change, settle);
+
+            int stored = 0;
+            for (int i = 0; i < 2; ++i) {
+                const bool saved = SettlementStore(conn, side).load(receipts[i].docno).has_value();
+                stored += saved ? 1 : 0;
+                if (saved) {
+                    EXPECT_EQ(refusals[i], QString());
+                    Transaction tx(conn);
+                    SettlementStore(conn, side).remove(receipts[i].docno);
+                    tx.commit();
+                } else if (!isPg() || !c.rewritten) {
+                    EXPECT_TRUE(refusals[i].startsWith(overpaid)) << refusals[i].toStdString();
+                } else {
+                    EXPECT_EQ(refusals[i], changed);
+                }
+            }
+            EXPECT_EQ(stored, isPg() && c.rewritten ? 0 : 1);
+            remove(c.kind, QStringLiteral("F-1"));
+        }
 }
 
 // A sale or purchase whose tax invoice a credit or debit note corrects is not deleted:
@@ -1360,6 +1463,31 @@ TEST_P(TradingDocumentSaveTest, AChequeDepositedMeanwhileIsNeverLost) {
         conn.Execute(QStringLiteral("UPDATE tb_chq_chequetrans SET depositchq = 'N'"));
         remove(K::CashSale, d.docno);
     }
+}
+
+// A cash sale saved again (unchanged) while another workstation deposits its cheque: the
+// deposit waits on the cheque's row and, once the sale commits, holds that row as changed
+// and deposits the cheque.
+TEST_P(TradingDocumentSaveTest, AChequeDepositedWhileItsSaleIsSavedAgainIsHeld) {
+    save(sale(K::CashSale, QStringLiteral("F-1")));
+    const TradingDocument shown = *TradingDocumentStore(conn).load(K::CashSale, QStringLiteral("F-1"));
+    ChequeDeposit d;
+    d.docno = QStringLiteral("DP-1");
+    d.docdate = QDate(2024, 3, 25);
+    d.bookId = QStringLiteral("B1");
+    d.emprec = QStringLiteral("E2");
+    ChequeDepositLine l;
+    l.chqno = QStringLiteral("C-F-1");
+    l.bankid = QStringLiteral("BBL");
+    d.lines << l;
+    const QString refusal = whileHeldOpen(
+        [&](Connection& on) {
+            TradingDocumentStore(on).save(typedIn(shown, voucher(K::CashSale)), {QStringLiteral("F-1")}, {});
+        },
+        [&](Connection& on) { ChequeDepositStore(on).save(d, {}); });
+    EXPECT_EQ(refusal, QString());
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT chqno, depositchq FROM tb_chq_chequetrans")),
+              QStringList{QStringLiteral("C-F-1|Y")});
 }
 
 // Two workstations saving the same kind at once take distinct numbers.

@@ -165,23 +165,30 @@ protected:
         return all;
     }
 
-    void failInsertsInto(const QString& table) {
+    // Every insert into and update of the table fails until stopFailing (a writer adds rows
+    // or changes its stored ones in place).
+    void failWritesInto(const QString& table) {
         if (isPg()) {
             conn.Execute(
                 QStringLiteral("CREATE OR REPLACE FUNCTION test_fail() RETURNS trigger AS "
                                "$$ BEGIN RAISE EXCEPTION 'injected'; END $$ LANGUAGE plpgsql"));
-            conn.Execute(QStringLiteral("CREATE TRIGGER test_fail BEFORE INSERT ON %1 FOR EACH ROW "
+            conn.Execute(QStringLiteral("CREATE TRIGGER test_fail BEFORE INSERT OR UPDATE ON %1 FOR EACH ROW "
                                         "EXECUTE FUNCTION test_fail()")
                              .arg(table));
         } else {
-            conn.Execute(QStringLiteral("CREATE TRIGGER test_fail BEFORE INSERT ON %1 "
-                                        "BEGIN SELECT RAISE(ABORT, 'injected'); END")
-                             .arg(table));
+            for (const char* event : {"INSERT", "UPDATE"})
+                conn.Execute(QStringLiteral("CREATE TRIGGER test_fail_%1 BEFORE %1 ON %2 "
+                                            "BEGIN SELECT RAISE(ABORT, 'injected'); END")
+                                 .arg(QLatin1String(event), table));
         }
     }
     void stopFailing(const QString& table) {
-        conn.Execute(isPg() ? QStringLiteral("DROP TRIGGER test_fail ON %1").arg(table)
-                            : QStringLiteral("DROP TRIGGER test_fail"));
+        if (isPg()) {
+            conn.Execute(QStringLiteral("DROP TRIGGER test_fail ON %1").arg(table));
+        } else {
+            for (const char* event : {"INSERT", "UPDATE"})
+                conn.Execute(QStringLiteral("DROP TRIGGER test_fail_%1").arg(QLatin1String(event)));
+        }
     }
 };
 
@@ -313,7 +320,7 @@ TEST_P(PostingWritersTest, AFailureInAnyWriterLeavesTheWholeDocumentAsItWas) {
     failures << QString();  // every writer succeeds; the save fails after them
     for (const QString& table : failures) {
         SCOPED_TRACE(table.isEmpty() ? std::string("after the writers") : table.toStdString());
-        if (!table.isEmpty()) failInsertsInto(table);
+        if (!table.isEmpty()) failWritesInto(table);
         bool failed = false;
         try {
             Transaction tx(conn);
