@@ -282,8 +282,8 @@ DeclaredPostings SettlementStore::postingsOf(const Settlement& s,
     if (s.ledger.post && voucher) {
         VoucherCheck check;
         check.rules = s.kind().ledger;
-        check.book = VoucherBookRefusal{u8("ไม่พบ สมุดรายวัน []"), u8("ไม่พบ สมุดรายวัน [%1]"),
-                                        QStringLiteral("bookid"), DocumentPage::Ledger, false};
+        check.book = VoucherBookRefusal{u8("ไม่พบ สมุดรายวัน []"), u8("ไม่พบ สมุดรายวัน [%1]"), QStringLiteral("bookid"),
+                                        DocumentPage::Ledger, false};
         check.accounts = true;
         postings::StagedVoucher v = checkedVoucher(m_conn, *voucher, check, false);
         v.docno = s.docno.trimmed();

@@ -619,9 +619,9 @@ std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const Tr
     if (!typed || v.book != typedVoucherBook(typed)) bookOnFile = BookAsked::NotAsked;
     VoucherCheck check;
     check.rules = d.row().ledger;
-    check.book = VoucherBookRefusal{QStringLiteral("ไม่มีการบันทึก สมุดรายวัน ") + kBookMenu,
-                                    QStringLiteral("ไม่พบ สมุดรายวัน [%1]") + kBookMenu, QString(), DocumentPage::None,
-                                    true};
+    check.book =
+        VoucherBookRefusal{QStringLiteral("ไม่มีการบันทึก สมุดรายวัน ") + kBookMenu,
+                           QStringLiteral("ไม่พบ สมุดรายวัน [%1]") + kBookMenu, QString(), DocumentPage::None, true};
     check.atFirstRowWithoutAccount = true;
     VoucherCodesKnown known;
     if (bookOnFile != BookAsked::NotAsked) known.book = bookOnFile == BookAsked::OnFile;
