@@ -23,7 +23,8 @@ DocumentFault storedDocumentMissing(const QString& docno, const QString& field =
 
 class DocumentSave {
 public:
-    // The steps in order; a new document has no stored row to lock.
+    // The steps in order; a new document has no stored row to lock. An amount out of range
+    // on the way is refused with its message (DocumentFault).
     TakenNumber run();
 
 protected:

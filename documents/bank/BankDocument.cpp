@@ -462,11 +462,7 @@ void BankDocumentStore::Saving::writePostings() {
 }
 
 TakenNumber BankDocumentStore::save(const BankDocument& doc, const QString& storedNumber, const QString& proposed) {
-    try {
-        return Saving(*this, doc, storedNumber, proposed).run();
-    } catch (const std::overflow_error&) {
-        throw DocumentFault::header(decimalOutOfRangeMessage());
-    }
+    return Saving(*this, doc, storedNumber, proposed).run();
 }
 
 void BankDocumentStore::remove(BankKind kind, const QString& docno) {

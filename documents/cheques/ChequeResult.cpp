@@ -543,11 +543,7 @@ void ChequeResultStore::Saving::writePostings() {
 
 TakenNumber ChequeResultStore::save(const ChequeResultDocument& doc, const QString& storedNumber,
                                     const QString& proposed) {
-    try {
-        return Saving(*this, doc, storedNumber, proposed).run();
-    } catch (const std::overflow_error&) {
-        throw DocumentFault::header(decimalOutOfRangeMessage());
-    }
+    return Saving(*this, doc, storedNumber, proposed).run();
 }
 
 void ChequeResultStore::remove(ChequeResultDocKind kind, const QString& docno) {

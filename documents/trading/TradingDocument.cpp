@@ -1180,11 +1180,7 @@ void TradingDocumentStore::Saving::writePostings() {
 TakenNumber TradingDocumentStore::save(const TradingDocument& doc, const QVariantList& storedKey,
                                        const QString& proposed, const TradingCheckContext& context) {
     if (!tradingSaveOpen(doc.kind)) throw DocumentFault::header(kTradingSaveUnavailable);
-    try {
-        return Saving(*this, doc, storedKey, proposed, context).run();
-    } catch (const std::overflow_error&) {
-        throw DocumentFault::header(decimalOutOfRangeMessage());
-    }
+    return Saving(*this, doc, storedKey, proposed, context).run();
 }
 
 void TradingDocumentStore::remove(TradingKind kind, const QVariantList& key) {
