@@ -5,7 +5,8 @@
 // rows. A stored document's entry is read with the document and holds its staged voucher.
 //
 // One rule chooses what a save stages (stagedFrom), one check judges an entry
-// (ledgerEntryFault), and the messages are one set for every family.
+// (ledgerEntryFault), one wrapper checks the voucher a save stages (checkedVoucher, the
+// family's texts as data), and the messages are one set for every family.
 #include "documents/DocumentFault.h"
 #include "postings/StagedVoucherWriter.h"
 #include "postings/VoucherLine.h"
