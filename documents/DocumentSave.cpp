@@ -1,5 +1,7 @@
 #include "documents/DocumentSave.h"
 
+#include "core/Decimal.h"
+#include "core/SvError.h"
 #include "db/Connection.h"
 #include "documents/DocumentVersion.h"
 
@@ -30,13 +32,22 @@ DocumentSave::DocumentSave(Connection& conn, const char* what, const QString& st
 
 TakenNumber DocumentSave::run() {
     requireTransaction(m_conn, m_what);
-    lockSeries();
-    if (!m_isNew) lockStored();
-    check();
-    stageVoucher();
-    takeNumber();
-    checkNumbered();
-    writeRow();
-    writePostings();
+    // An amount past the range, from the store's arithmetic or from the totals, is a
+    // refusal with its message.
+    try {
+        lockSeries();
+        if (!m_isNew) lockStored();
+        check();
+        stageVoucher();
+        takeNumber();
+        checkNumbered();
+        writeRow();
+        writePostings();
+    } catch (const std::overflow_error&) {
+        throw DocumentFault::header(decimalOutOfRangeMessage());
+    } catch (const SvError& e) {
+        if (e.number() != SvError::Overflow) throw;
+        throw DocumentFault::header(decimalOutOfRangeMessage());
+    }
     return m_taken;
 }

@@ -27,7 +27,8 @@ void updateStoredHeader(Connection& conn, const QString& sql, const QVariantList
 
 class DocumentSave {
 public:
-    // The steps in order; a new document has no stored row to lock.
+    // The steps in order; a new document has no stored row to lock. An amount out of range
+    // on the way is refused with its message (DocumentFault).
     TakenNumber run();
 
 protected:

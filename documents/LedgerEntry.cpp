@@ -1,6 +1,7 @@
 #include "documents/LedgerEntry.h"
 
 #include "documents/PostedState.h"
+#include "rules/DocumentRules.h"
 
 const QString kVoucherUnbalanced = QStringLiteral("การบันทึกบัญชีไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง..");
 const QString kVoucherAccountsIncomplete =
@@ -117,4 +118,71 @@ std::optional<DocumentFault> emptyVoucherFault(const postings::VoucherLines& sta
     f.page = DocumentPage::Ledger;
     f.warning = true;
     return f;
+}
+
+namespace {
+
+// The proposer writes "-" for an account it could not find.
+bool unknownMark(const QString& acc) { return acc == QLatin1String("-"); }
+
+int firstRowWithoutAccount(const postings::VoucherLines& rows) {
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].accno.trimmed().isEmpty() && (!rows[i].debit.isZero() || !rows[i].credit.isZero())) return i + 1;
+    return 0;
+}
+
+}  // namespace
+
+postings::StagedVoucher checkedVoucher(Connection& conn, const postings::StagedVoucher& voucher,
+                                       const VoucherCheck& check, bool amountPosts, const VoucherCodesKnown& known) {
+    postings::StagedVoucher v = voucher;
+    v.book = voucher.book.trimmed();
+    v.branchid = voucher.branchid.trimmed();
+    // Every code not known yet in one look-up: the book, the branch, the accounts.
+    QVector<std::pair<CodeKind, QString>> codes;
+    const auto ask = [&codes](CodeKind kind, const QString& code) {
+        codes.push_back({kind, code});
+        return int(codes.size()) - 1;
+    };
+    const bool judgedWithRows = !check.book;
+    const int book = known.book ? -1 : ask(CodeKind::Book, v.book);
+    const int branch = judgedWithRows && !known.branch ? ask(CodeKind::Branch, v.branchid) : -1;
+    const int accounts = int(codes.size());
+    if (check.accounts)
+        for (const postings::VoucherLine& l : v.lines) {
+            const QString acc = l.accno.trimmed();
+            ask(CodeKind::Account, unknownMark(acc) ? QString() : acc);
+        }
+    const QVector<bool> onFile = codes.isEmpty() ? QVector<bool>() : rules::codesOnFile(conn, codes);
+    const bool bookOnFile = book < 0 ? *known.book : onFile[book];
+    const bool branchOnFile = branch < 0 ? known.branch.value_or(true) : onFile[branch];
+
+    if (check.book) {
+        const VoucherBookRefusal& r = *check.book;
+        const auto refusal = [&r](const QString& message) {
+            DocumentFault f = DocumentFault::header(message, r.field, r.warning);
+            f.page = r.page;
+            return f;
+        };
+        if (v.book.isEmpty()) throw refusal(r.missing);
+        if (!bookOnFile) throw refusal(r.notOnFile.arg(v.book));
+    }
+    QVector<bool> accountsOnFile;
+    if (check.accounts)
+        for (int i = 0; i < v.lines.size(); ++i)
+            accountsOnFile << (!unknownMark(v.lines[i].accno.trimmed()) && onFile[accounts + i]);
+    std::optional<LedgerEntryCodes> judged;
+    if (judgedWithRows) judged = LedgerEntryCodes{voucher.book, bookOnFile, voucher.branchid, branchOnFile};
+    if (std::optional<DocumentFault> f = ledgerEntryFault(v.lines, check.rules, accountsOnFile, judged)) {
+        if (check.atFirstRowWithoutAccount) {
+            f->row = firstRowWithoutAccount(v.lines);
+            f->warning = f->message != kVoucherAccountsIncomplete;
+        }
+        throw *f;
+    }
+    v.lines = stagedRows(v.lines);
+    if (amountPosts)
+        if (const std::optional<DocumentFault> f = emptyVoucherFault(v.lines)) throw *f;
+    if (check.noRows && v.lines.isEmpty()) throw DocumentFault::ledger(*check.noRows, 0, true);
+    return v;
 }

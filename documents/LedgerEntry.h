@@ -5,7 +5,8 @@
 // rows. A stored document's entry is read with the document and holds its staged voucher.
 //
 // One rule chooses what a save stages (stagedFrom), one check judges an entry
-// (ledgerEntryFault), and the messages are one set for every family.
+// (ledgerEntryFault), one wrapper checks the voucher a save stages (checkedVoucher, the
+// family's texts as data), and the messages are one set for every family.
 #include "documents/DocumentFault.h"
 #include "postings/StagedVoucherWriter.h"
 #include "postings/VoucherLine.h"
@@ -108,3 +109,41 @@ std::optional<DocumentFault> ledgerEntryFault(const postings::VoucherLines& rows
 // The voucher of a document of an amount that posts must state something: refused with
 // kVoucherUnbalanced when it has no debit.
 std::optional<DocumentFault> emptyVoucherFault(const postings::VoucherLines& staged);
+
+// A family that refuses the voucher's book before its rows, with its own texts.
+struct VoucherBookRefusal {
+    QString missing;    // no book given
+    QString notOnFile;  // %1: the book
+    QString field;
+    DocumentPage page = DocumentPage::None;
+    bool warning = false;
+};
+
+// How a family checks the voucher a save stages.
+struct VoucherCheck {
+    LedgerEntryRules rules;
+    // The book refused first (its branch not judged); none: the book and the branch are
+    // judged with the rows.
+    std::optional<VoucherBookRefusal> book;
+    // Accounts not on the chart (and the proposer's "-") are refused.
+    bool accounts = false;
+    // A fault of the rows is told at the first row with an amount and no account, and as a
+    // warning but for such a row.
+    bool atFirstRowWithoutAccount = false;
+    // Refused, as a warning, when no row is left to stage.
+    std::optional<QString> noRows;
+};
+
+// What the save asked already; what is not known is asked in one look-up.
+struct VoucherCodesKnown {
+    std::optional<bool> book;
+    std::optional<bool> branch;
+};
+
+// The voucher to stage, checked as the family says: its book, its rows by ledgerEntryFault()
+// (the accounts asked in the same look-up as the codes), then, for a document of an amount
+// that posts, a voucher of nothing (emptyVoucherFault()). The book and the branch trimmed,
+// the rows as stagedRows() leaves them. Throws DocumentFault, or SvError from the look-up.
+postings::StagedVoucher checkedVoucher(Connection& conn, const postings::StagedVoucher& voucher,
+                                       const VoucherCheck& check, bool amountPosts,
+                                       const VoucherCodesKnown& known = {});

@@ -173,20 +173,6 @@ std::optional<DocumentFault> firstBankFault(const BankDocument& doc, bool number
     return std::nullopt;
 }
 
-// The voucher checked, with whether its book and branch are on file.
-postings::StagedVoucher checkedVoucher(const BankDocument& doc, const postings::StagedVoucher& voucher, bool bookOnFile,
-                                       bool branchOnFile) {
-    if (std::optional<DocumentFault> f =
-            ledgerEntryFault(voucher.lines, doc.row().ledger, {},
-                             LedgerEntryCodes{voucher.book, bookOnFile, voucher.branchid, branchOnFile}))
-        throw *f;
-    postings::StagedVoucher v = voucher;
-    v.book = voucher.book.trimmed();
-    v.branchid = voucher.branchid.trimmed();
-    v.lines = stagedRows(voucher.lines);
-    return v;
-}
-
 }  // namespace
 
 std::optional<DocumentFault> checkBankDocument(Connection& conn, const BankDocument& doc, bool numberFromSeries) {
@@ -417,7 +403,9 @@ void BankDocumentStore::Saving::checkNumbered() {
     if (!m_byNumber || m_byNumber->number != m_w.docno) m_byNumber = askByNumber(m_w.docno, false);
     m_staged->docno = m_w.docno;
     m_staged->docdate = storedDate(m_w.docdate);
-    m_staged = checkedVoucher(m_w, *m_staged, m_byNumber->bookOnFile, m_byNumber->branchOnFile);
+    VoucherCheck check;
+    check.rules = m_row.ledger;
+    m_staged = checkedVoucher(m_conn, *m_staged, check, false, {m_byNumber->bookOnFile, m_byNumber->branchOnFile});
     // The voucher number is used once per book among the staged vouchers of other sources.
     if (m_byNumber->used)
         throw DocumentFault::header(rules::voucherNumberUsedMessage(m_w.docno), QStringLiteral("docno"));
@@ -475,11 +463,7 @@ void BankDocumentStore::Saving::writePostings() {
 }
 
 TakenNumber BankDocumentStore::save(const BankDocument& doc, const QString& storedNumber, const QString& proposed) {
-    try {
-        return Saving(*this, doc, storedNumber, proposed).run();
-    } catch (const std::overflow_error&) {
-        throw DocumentFault::header(decimalOutOfRangeMessage());
-    }
+    return Saving(*this, doc, storedNumber, proposed).run();
 }
 
 void BankDocumentStore::remove(BankKind kind, const QString& docno) {

@@ -330,11 +330,7 @@ void ChequeDepositStore::Saving::writeRow() {
 }
 
 TakenNumber ChequeDepositStore::save(const ChequeDeposit& doc, const QString& storedNumber, const QString& proposed) {
-    try {
-        return Saving(*this, doc, storedNumber, proposed).run();
-    } catch (const std::overflow_error&) {
-        throw DocumentFault::header(decimalOutOfRangeMessage());
-    }
+    return Saving(*this, doc, storedNumber, proposed).run();
 }
 
 void ChequeDepositStore::remove(const QString& docno) {

@@ -277,11 +277,7 @@ void ChequeRegisterStore::Saving::writeRow() {
 
 TakenNumber ChequeRegisterStore::save(const ChequeRegisterEntry& entry, const QString& storedNumber,
                                       const QString& proposed) {
-    try {
-        return Saving(*this, entry, storedNumber, proposed).run();
-    } catch (const std::overflow_error&) {
-        throw DocumentFault::header(decimalOutOfRangeMessage());
-    }
+    return Saving(*this, entry, storedNumber, proposed).run();
 }
 
 void ChequeRegisterStore::remove(const QString& docno) {

@@ -39,8 +39,6 @@ DocumentFault fault(const QString& message, const QString& field, bool warning =
     return DocumentFault::header(message, field, warning);
 }
 
-DocumentFault ledgerFault(const QString& message, int row) { return DocumentFault::ledger(message, row); }
-
 // The two kinds of a direction: a cheque is cleared or returned once.
 QStringList typesOf(ChequeDirection direction) {
     return direction == ChequeDirection::Received ? QStringList{QStringLiteral("IP"), QStringLiteral("IR")}
@@ -193,33 +191,11 @@ std::optional<DocumentFault> checkChequeResult(Connection& conn, const ChequeRes
 
 postings::StagedVoucher checkedChequeResultVoucher(Connection& conn, const postings::StagedVoucher& voucher,
                                                    const LedgerEntryRules& entryRules) {
-    const QString book = voucher.book.trimmed();
-    const QString branch = voucher.branchid.trimmed();
-    const QVector<bool> known = rules::codesOnFile(conn, {{CodeKind::Book, book}, {CodeKind::Branch, branch}});
-    QVector<bool> onFile;
-    for (const postings::VoucherLine& l : voucher.lines) {
-        const QString acc = l.accno.trimmed();
-        bool found = true;
-        if (!acc.isEmpty()) {
-            ReusedQuery onChart =
-                conn.QueryReused(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accchart WHERE accno = ?"), {acc});
-            found = onChart->next() && toInteger(onChart->value(0)) != 0;
-        }
-        onFile << found;
-    }
-    if (std::optional<DocumentFault> f = ledgerEntryFault(
-            voucher.lines, entryRules, onFile, LedgerEntryCodes{voucher.book, known[0], voucher.branchid, known[1]}))
-        throw *f;
-    postings::StagedVoucher v = voucher;
-    v.book = book;
-    v.branchid = branch;
-    v.lines = stagedRows(voucher.lines);
-    if (v.lines.isEmpty()) {
-        DocumentFault f = ledgerFault(u8("ไม่มีรายการบันทึกบัญชี โปรดตรวจสอบอีกครั้ง.."), 0);
-        f.warning = true;
-        throw f;
-    }
-    return v;
+    VoucherCheck check;
+    check.rules = entryRules;
+    check.accounts = true;
+    check.noRows = u8("ไม่มีรายการบันทึกบัญชี โปรดตรวจสอบอีกครั้ง..");
+    return checkedVoucher(conn, voucher, check, false);
 }
 
 // ---- the voucher ------------------------------------------------------------------------------
@@ -568,11 +544,7 @@ void ChequeResultStore::Saving::writePostings() {
 
 TakenNumber ChequeResultStore::save(const ChequeResultDocument& doc, const QString& storedNumber,
                                     const QString& proposed) {
-    try {
-        return Saving(*this, doc, storedNumber, proposed).run();
-    } catch (const std::overflow_error&) {
-        throw DocumentFault::header(decimalOutOfRangeMessage());
-    }
+    return Saving(*this, doc, storedNumber, proposed).run();
 }
 
 void ChequeResultStore::remove(ChequeResultDocKind kind, const QString& docno) {

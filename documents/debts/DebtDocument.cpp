@@ -25,10 +25,6 @@ const QString kPostedDelete = QStringLiteral("เอกสารนี้ผ่�
 const QString kLockedPeriod =
     QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..");
 
-DocumentFault ledgerRefusal(const QString& message, bool warning, const QString& field = QString(), int row = 0) {
-    return DocumentFault::ledger(message, row, warning, field);
-}
-
 // The columns of the kind's table the store reads and writes, besides the key.
 QStringList bodyColumns(const DebtKindRow& k) {
     QStringList c{QStringLiteral("docdate")};
@@ -533,14 +529,10 @@ postings::StagedVoucher DebtDocumentStore::checkedVoucher(postings::StagedVouche
     v.docno = doc.docno.trimmed();
     v.docdate = storedDate(doc.docdate);
     if (v.description.trimmed().isEmpty()) v.description = doc.description.trimmed();
-    if (const std::optional<DocumentFault> f = ledgerEntryFault(
-            v.lines, doc.row().ledger, {}, LedgerEntryCodes{v.book, bookOnFile, v.branchid, branchOnFile}))
-        throw *f;
-    v.lines = stagedRows(v.lines);
+    VoucherCheck check;
+    check.rules = doc.row().ledger;
     // A document of an amount that posts states it.
-    if (!doc.voucherAmounts().grandTotal.isZero())
-        if (const std::optional<DocumentFault> f = emptyVoucherFault(v.lines)) throw ledgerRefusal(f->message, true);
-    return v;
+    return ::checkedVoucher(m_conn, v, check, !doc.voucherAmounts().grandTotal.isZero(), {bookOnFile, branchOnFile});
 }
 
 // The debt document's save: every look-up of its refusals and checks asked in one statement

@@ -280,35 +280,18 @@ DeclaredPostings SettlementStore::postingsOf(const Settlement& s,
     p.taxRows.set(tax);
     std::optional<postings::StagedVoucher> staged;
     if (s.ledger.post && voucher) {
-        postings::StagedVoucher v = *voucher;
-        const QString book = v.book.trimmed();
-        // The book and every account in one look-up.
-        QVector<std::pair<CodeKind, QString>> codes{{CodeKind::Book, book}};
-        for (const postings::VoucherLine& l : v.lines) {
-            const QString acc = l.accno.trimmed();
-            codes.push_back({CodeKind::Account, acc == QLatin1String("-") ? QString() : acc});
-        }
-        const QVector<bool> onFile = rules::codesOnFile(m_conn, codes);
-        if (book.isEmpty() || !onFile[0]) {
-            DocumentFault f = headerFault(u8("ไม่พบ สมุดรายวัน [") + v.book + u8("]"), "bookid");
-            f.page = DocumentPage::Ledger;
-            refuse(f);
-        }
-        QVector<bool> accountsOnFile;
-        for (int i = 0; i < v.lines.size(); ++i) {
-            const QString acc = v.lines[i].accno.trimmed();
-            accountsOnFile << (acc != QLatin1String("-") && (acc.isEmpty() || onFile[i + 1]));
-        }
-        if (const std::optional<DocumentFault> f = ledgerEntryFault(v.lines, s.kind().ledger, accountsOnFile))
-            refuse(*f);
-        v.lines = stagedRows(v.lines);
-        v.book = book;
+        VoucherCheck check;
+        check.rules = s.kind().ledger;
+        check.book = VoucherBookRefusal{u8("ไม่พบ สมุดรายวัน []"), u8("ไม่พบ สมุดรายวัน [%1]"), QStringLiteral("bookid"),
+                                        DocumentPage::Ledger, false};
+        check.accounts = true;
+        postings::StagedVoucher v = checkedVoucher(m_conn, *voucher, check, false);
         v.docno = s.docno.trimmed();
         v.docdate = storedDate(s.docdate);
         if (v.description.trimmed().isEmpty()) v.description = s.description.trimmed();
         if (!v.lines.isEmpty()) {
             staged = v;
-            p.source.book = book;
+            p.source.book = v.book;
         }
     }
     p.stagedVoucher.set(staged);

@@ -323,11 +323,7 @@ void OrderDocumentStore::Saving::writePostings() {
 
 // A text longer than its column, or an amount past the range, is a refusal with its message.
 TakenNumber OrderDocumentStore::save(const OrderDocument& doc, const QString& storedDocno, const QString& proposed) {
-    try {
-        return Saving(*this, doc, storedDocno, proposed).run();
-    } catch (const std::overflow_error&) {
-        throw DocumentFault::header(decimalOutOfRangeMessage());
-    }
+    return Saving(*this, doc, storedDocno, proposed).run();
 }
 
 void OrderDocumentStore::cancel(OrderKind kind, const QString& docno) {

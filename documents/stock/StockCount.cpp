@@ -230,11 +230,7 @@ void CountDocumentStore::Saving::writeRow() {
 }
 
 TakenNumber CountDocumentStore::save(const CountDocument& doc, const QString& stored, const QString& proposed) {
-    try {
-        return Saving(*this, doc, stored, proposed).run();
-    } catch (const std::overflow_error&) {
-        throw DocumentFault::header(decimalOutOfRangeMessage());
-    }
+    return Saving(*this, doc, stored, proposed).run();
 }
 
 void CountDocumentStore::remove(CountKind kind, const QString& docno) {

@@ -506,14 +506,9 @@ void StockDocumentStore::Saving::writePostings() {
               m_w.writtenLines());
 }
 
-// An amount past the range is a refusal with its message.
 TakenNumber StockDocumentStore::save(const StockDocument& doc, const StockDocumentKey& stored,
                                      const QString& proposed) {
-    try {
-        return Saving(*this, doc, stored, proposed).run();
-    } catch (const std::overflow_error&) {
-        throw refusal(decimalOutOfRangeMessage());
-    }
+    return Saving(*this, doc, stored, proposed).run();
 }
 
 void StockDocumentStore::remove(StockKind kind, const StockDocumentKey& key) {

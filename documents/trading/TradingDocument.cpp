@@ -587,13 +587,6 @@ DeclaredPostings tradingPostings(const TradingDocument& d, const DocumentLines& 
     return p;
 }
 
-// The first voucher row, from 1, with an amount but no account; 0 when none.
-int firstRowWithoutAccount(const postings::VoucherLines& rows) {
-    for (int i = 0; i < rows.size(); ++i)
-        if (rows[i].accno.isEmpty() && (!rows[i].debit.isZero() || !rows[i].credit.isZero())) return i + 1;
-    return 0;
-}
-
 // The book a typed voucher is staged in, as voucherToStage() reads it.
 QString typedVoucherBook(const std::optional<postings::StagedVoucher>& typed) {
     return typed ? typed->book.trimmed() : QString();
@@ -623,25 +616,17 @@ std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const Tr
     v.book = v.book.trimmed();
     v.docno = d.docno;
     v.docdate = storedDate(d.docdate);
-    if (v.book.isEmpty())
-        throw DocumentFault::header(QStringLiteral("ไม่มีการบันทึก สมุดรายวัน ") + kBookMenu, QString(), true);
     if (!typed || v.book != typedVoucherBook(typed)) bookOnFile = BookAsked::NotAsked;
-    const bool onFile = bookOnFile == BookAsked::NotAsked ? rules::codeOnFile(conn, CodeKind::Book, v.book)
-                                                          : bookOnFile == BookAsked::OnFile;
-    if (!onFile)
-        throw DocumentFault::header(QStringLiteral("ไม่พบ สมุดรายวัน [") + v.book + QStringLiteral("]") + kBookMenu,
-                                    QString(), true);
-    if (const std::optional<DocumentFault> f = ledgerEntryFault(v.lines, d.row().ledger))
-        throw DocumentFault::ledger(f->message, firstRowWithoutAccount(v.lines),
-                                    f->message != kVoucherAccountsIncomplete);
-    v.lines = stagedRows(v.lines);
+    VoucherCheck check;
+    check.rules = d.row().ledger;
+    check.book =
+        VoucherBookRefusal{QStringLiteral("ไม่มีการบันทึก สมุดรายวัน ") + kBookMenu,
+                           QStringLiteral("ไม่พบ สมุดรายวัน [%1]") + kBookMenu, QString(), DocumentPage::None, true};
+    check.atFirstRowWithoutAccount = true;
+    VoucherCodesKnown known;
+    if (bookOnFile != BookAsked::NotAsked) known.book = bookOnFile == BookAsked::OnFile;
     // A voucher of nothing for a document of an amount states nothing of it.
-    Decimal debits;
-    for (const postings::VoucherLine& l : v.lines) debits += l.debit;
-    if (debits.isZero() && !d.grandTotal().isZero()) {
-        throw DocumentFault::ledger(kVoucherUnbalanced, 0, true);
-    }
-    return v;
+    return checkedVoucher(conn, v, check, !d.grandTotal().isZero(), known);
 }
 
 }  // namespace
@@ -1196,11 +1181,7 @@ void TradingDocumentStore::Saving::writePostings() {
 TakenNumber TradingDocumentStore::save(const TradingDocument& doc, const QVariantList& storedKey,
                                        const QString& proposed, const TradingCheckContext& context) {
     if (!tradingSaveOpen(doc.kind)) throw DocumentFault::header(kTradingSaveUnavailable);
-    try {
-        return Saving(*this, doc, storedKey, proposed, context).run();
-    } catch (const std::overflow_error&) {
-        throw DocumentFault::header(decimalOutOfRangeMessage());
-    }
+    return Saving(*this, doc, storedKey, proposed, context).run();
 }
 
 void TradingDocumentStore::remove(TradingKind kind, const QVariantList& key) {

@@ -294,6 +294,32 @@ TEST_P(DebtDocumentStoreTest, AFailureAnywhereStoresNothing) {
     }
 }
 
+// Amounts whose totals pass the column are refused with the range's message, as a refusal
+// of the document, and nothing is stored.
+TEST_P(DebtDocumentStoreTest, TotalsPastTheRangeAreRefused) {
+    const Decimal max = Decimal::fromRaw(Decimal::kMaxRaw);
+    const struct {
+        const char* name;
+        std::function<void(DebtDocument&)> spoil;
+    } cases[] = {
+        {"VAT on top of the largest amount", [max](DebtDocument& d) { d.total = d.calvat = max; }},
+        {"a VAT rate past it", [](DebtDocument& d) { d.vatRate = dec("99999999999999"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DebtDocument d = document(K::ReceivableCreation, QStringLiteral("R-1"));
+        c.spoil(d);
+        try {
+            save(d);
+            ADD_FAILURE() << "saved";
+        } catch (const DocumentFault& f) {
+            EXPECT_EQ(f.message, decimalOutOfRangeMessage());
+        }
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ar_createar WHERE docno = 'R-1'")), 0);
+    }
+}
+
 // Settled (a line another connection wrote), posted and locked-period documents are
 // refused, on save and on delete.
 TEST_P(DebtDocumentStoreTest, FrozenDocumentsAreRefused) {
