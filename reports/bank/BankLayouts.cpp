@@ -184,8 +184,8 @@ protected:
                 // with the lines in the one query.
                 m_bf = amountOf(s.value(QStringLiteral("bf_term"))) + amountOf(s.value(QStringLiteral("bf_moved")));
                 m_balance = m_bf;
-                // Shown whatever it is: a book that starts from nothing says 0.00.
                 s.setValue(QStringLiteral("txtBF"), money(m_bf));
+                s.setVisible(QStringLiteral("txtBF"), !m_bf.isZero());
                 break;
             }
             case SectionKind::Detail: {

@@ -156,7 +156,7 @@ TEST_P(BankReportsTest, StatementClosesOnTheBalanceAsAtItsLastDate) {
         closing << moneyText(balanceAt(b, kTo));
         total += balanceAt(b, kTo);
         const Decimal f = balanceAt(b, kFrom.addDays(-1));
-        broughtForward << formatNumber(f, QStringLiteral("#,##0.00"));
+        if (!f.isZero()) broughtForward << formatNumber(f, QStringLiteral("#,##0.00"));
     }
     // The balances as at the last date.
     open(QStringLiteral("Rep_Chq_AccRemain"));
@@ -181,10 +181,9 @@ TEST_P(BankReportsTest, StatementClosesOnTheBalanceAsAtItsLastDate) {
     preview();
     EXPECT_EQ(texts(QStringLiteral("txtacc_id")), books);
     EXPECT_EQ(texts(QStringLiteral("txtacc_name")), (QStringList{"book one", "book two", "book three"}));
-    EXPECT_EQ(texts(QStringLiteral("txtBF")), broughtForward);
-    EXPECT_EQ(broughtForward[0], QStringLiteral("1,750.12"));  // the undated deposit counts
-    EXPECT_EQ(broughtForward[1], QStringLiteral("0.00"));      // B2 starts from nothing, and says so
-    EXPECT_EQ(broughtForward[2], QStringLiteral("-250.00"));
+    EXPECT_EQ(texts(QStringLiteral("txtBF")), broughtForward);  // B2's 0 left blank
+    EXPECT_EQ(broughtForward[0], QStringLiteral("1,750.12"));   // the undated deposit counts
+    EXPECT_EQ(broughtForward[1], QStringLiteral("-250.00"));
     EXPECT_EQ(texts(QStringLiteral("txtSumBal")), closing);
     EXPECT_EQ(texts(QStringLiteral("txtGrandBal")), QStringList{moneyText(total)});
     // B1: D1, D2, W1, CP2, T1, C1; B2: CP1, T1, T2, I1; B3: E1, E2.
@@ -223,7 +222,7 @@ TEST_P(BankReportsTest, StatementClosesOnTheBalanceAsAtItsLastDate) {
     // Without a first date: the book's own brought-forward amount, the undated line listed first.
     dates(QDate(), kTo);
     preview();
-    EXPECT_EQ(texts(QStringLiteral("txtBF")), (QStringList{"1,500.12", "0.00", "-250.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtBF")), (QStringList{"1,500.12", "-250.00"}));
     EXPECT_EQ(texts(QStringLiteral("txtDocNo")).mid(0, 3), (QStringList{"DU", "D0", "D1"}));
     EXPECT_EQ(texts(QStringLiteral("txtSumBal")), closing);
 
@@ -456,7 +455,7 @@ TEST_P(BankReportsTest, StatementOfABookRangeKeepsABookWithoutLinesAndEveryClear
     EXPECT_EQ(texts(QStringLiteral("txtacc_id")), (QStringList{"B2", "B3"}));
     EXPECT_EQ(texts(QStringLiteral("txtDocNo")), (QStringList{"CP1", "CP3", "CP3", "T1", "T2", "I1", ""}));
     EXPECT_EQ(texts(QStringLiteral("txtChqNo")).mid(0, 3), (QStringList{"Q100", "Q300", "Q400"}));
-    EXPECT_EQ(texts(QStringLiteral("txtBF")), (QStringList{"0.00", "-249.99"}));
+    EXPECT_EQ(texts(QStringLiteral("txtBF")), QStringList{QStringLiteral("-249.99")});
     EXPECT_EQ(texts(QStringLiteral("txtSumBal")),
               (QStringList{moneyText(balanceAt(QStringLiteral("B2"), kTo) + dec("140")),
                            moneyText(balanceAt(QStringLiteral("B3"), kTo))}));
