@@ -144,8 +144,6 @@ void TradingLineGrid::setLines(const DocumentLines& lines) {
     emit linesChanged(false);
 }
 
-QVector<TotalsLine> TradingLineGrid::totalsLines() const { return sales::totalsLinesOf(lines()); }
-
 int TradingLineGrid::descriptionLineCount() const {
     int n = 0;
     for (const DocumentLine& l : lines()) {

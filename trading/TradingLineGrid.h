@@ -73,8 +73,6 @@ public:
     void setContext(const SalesContext& context) { m_context = context; }
     const SalesContext& context() const { return m_context; }
 
-    // The lines as the totals read them (a line counts while it has a text).
-    QVector<TotalsLine> totalsLines() const;
     // The description lines of the counted lines that are not empty (a blank counts).
     int descriptionLineCount() const;
 
