@@ -6,6 +6,7 @@
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "db/RowInserts.h"
+#include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
 #include "rules/DocumentRules.h"
 
@@ -379,7 +380,7 @@ TakenNumber BillStore::save(const BillDocument& given, const QString& storedNumb
         ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %2, emprec FROM %1 WHERE docno = ?%3")
                                                .arg(k.table, kVersionColumn, m_conn.dialect().lockRowsClause()),
                                            {held});
-        if (!q->next()) throw headerFault(u8("ไม่พบเอกสาร ") + held, "docno");
+        if (!q->next()) throw storedDocumentMissing(held, QStringLiteral("docno"));
         const std::optional<DocumentFault> changed = changedSinceShown(held, bill.version, q->value(0), q->value(1));
         q->finish();
         if (changed) throw *changed;
@@ -412,7 +413,7 @@ TakenNumber BillStore::save(const BillDocument& given, const QString& storedNumb
                                           "description = ?, amount = ?, use_yn = ?, emprec = ?, %2 WHERE docno = ?")
                                .arg(k.table, nextVersionAssignment()),
                            params) != 1)
-            throw headerFault(u8("ไม่พบเอกสาร ") + storedNumber.trimmed(), "docno");
+            throw storedDocumentMissing(storedNumber, QStringLiteral("docno"));
     }
     saveLines(m_conn, BillDocument::lineDescriptor(m_side), BillDocument::lineTable(m_side),
               isNew ? QVariantList{} : QVariantList{storedNumber.trimmed()}, {taken.number}, bill.lines);
