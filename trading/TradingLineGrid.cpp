@@ -159,8 +159,6 @@ void TradingLineGrid::setGridVisible(bool visible) {
     Matrixpad1->grid->setRedraw(visible);
 }
 
-bool TradingLineGrid::printRowDescriptions() const { return chkPrintRowDesc->isChecked(); }
-
 void TradingLineGrid::loadPrintChoice() {
     const bool was = m_ready;
     m_ready = false;
