@@ -70,12 +70,6 @@ QVector<PlaceCount> changeCode(Connection& conn, MasterKind kind, const QString&
     return counts;
 }
 
-QVector<ProductCodeColumn> productCodeColumns() {
-    QVector<ProductCodeColumn> out;
-    for (const CodePlace& p : schema::codePlaces(MasterKind::Product)) out.push_back({p.table, p.column});
-    return out;
-}
-
 int changeProductCodes(Connection& conn, const QVector<ProductCodePair>& pairs) {
     const CodePlace& master = schema::masterPlace(MasterKind::Product);
     int changed = 0;

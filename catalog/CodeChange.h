@@ -57,13 +57,6 @@ QVector<PlaceCount> changeCode(Connection& conn, schema::MasterKind kind, const 
 
 using ProductCodeRefusal = CodeRefusal;
 
-struct ProductCodeColumn {
-    QString table;
-    QString column;
-};
-// Every place of the product kind.
-QVector<ProductCodeColumn> productCodeColumns();
-
 struct ProductCodePair {
     QString oldCode;
     QString newCode;

@@ -1,28 +1,28 @@
 #include "catalog/LookupCatalog.h"
 
+#include "core/Utf8.h"
+
 #include <algorithm>
 #include <stdexcept>
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
-
 // A search over the key and name columns alone.
 CodeSearch plainSearch(const char* table, const char* key, const char* name, const char* captions, int title,
                        int column = 1) {
-    return {QStringLiteral("select %1,%2 from %3 ").arg(s(key), s(name), s(table)), s(key),
-            s(captions) + QLatin1Char('|') + s(key) + QLatin1Char(',') + s(name), title, column};
+    return {QStringLiteral("select %1,%2 from %3 ").arg(u8(key), u8(name), u8(table)), u8(key),
+            u8(captions) + QLatin1Char('|') + u8(key) + QLatin1Char(',') + u8(name), title, column};
 }
 
 CodeLookup entry(CodeKind kind, const char* table, const char* key, const char* name, CodeSearch search,
                  const char* window = "") {
     CodeLookup e;
     e.kind = kind;
-    e.table = s(table);
-    e.keyColumn = s(key);
-    e.nameColumn = s(name);
+    e.table = u8(table);
+    e.keyColumn = u8(key);
+    e.nameColumn = u8(name);
     e.search = std::move(search);
-    e.window = s(window);
+    e.window = u8(window);
     return e;
 }
 
@@ -32,55 +32,55 @@ QVector<CodeLookup> buildCatalog() {
     // ---- people ----
     {
         CodeLookup e = entry(CodeKind::Supplier, "tb_ap_person", "id", "name",
-                             {s("select id,prefixname,name,taxno from v_ap_sperson "), s("ID"),
-                              s("รหัสเจ้าหนี้,คำนำหน้า,ชื่อเจ้าหนี้,เลขประจำตัวผู้เสียภาษี|id,prefix,personname,taxno"), 1, 2},
+                             {u8("select id,prefixname,name,taxno from v_ap_sperson "), u8("ID"),
+                              u8("รหัสเจ้าหนี้,คำนำหน้า,ชื่อเจ้าหนี้,เลขประจำตัวผู้เสียภาษี|id,prefix,personname,taxno"), 1, 2},
                              "frm_Ap_Person");
         e.titled = true;
-        e.inUseView = s("v_used_tb_ap_person");
+        e.inUseView = u8("v_used_tb_ap_person");
         e.usePlaces = {
-            {s("tb_ap_beginterm"), s("personid"), s("ยอดยกมาเจ้าหนี้")},
-            {s("tb_ap_bill"), s("personid"), s("รับวางบิล")},
-            {s("tb_ap_createap"), s("personid"), s("ตั้งหนี้เจ้าหนี้")},
-            {s("tb_ap_adjustap"), s("personid"), s("ปรับปรุงหนี้เจ้าหนี้")},
-            {s("tb_ap_payment"), s("personid"), s("จ่ายชำระหนี้")},
-            {s("tb_gl_expense"), s("personid"), s("ค่าใช้จ่ายอื่น")},
-            {s("tb_pur_purchase_sheet"), s("personid"), s("ใบสั่งซื้อ")},
-            {s("tb_pur_purchase_cash"), s("personid"), s("ซื้อสด")},
-            {s("tb_pur_purchase_debit"), s("personid"), s("ซื้อเชื่อ")},
-            {s("tb_pur_purchase_inc"), s("personid"), s("เพิ่มหนี้ (ซื้อ)")},
-            {s("tb_pur_purchase_return"), s("personid"), s("ส่งคืน,ลดหนี้")},
-            {s("tb_vat_doctax"), s("personid"), s("ภาษีซื้อ/ภาษีขาย")},
-            {s("tb_ic_warehouse"), s("personid"), s("บัญชีคุมสินค้า")},
-            {s("tb_chq_chequetrans"), s("personid"), s("เช็ครับ/เช็คจ่าย")},
+            {u8("tb_ap_beginterm"), u8("personid"), u8("ยอดยกมาเจ้าหนี้")},
+            {u8("tb_ap_bill"), u8("personid"), u8("รับวางบิล")},
+            {u8("tb_ap_createap"), u8("personid"), u8("ตั้งหนี้เจ้าหนี้")},
+            {u8("tb_ap_adjustap"), u8("personid"), u8("ปรับปรุงหนี้เจ้าหนี้")},
+            {u8("tb_ap_payment"), u8("personid"), u8("จ่ายชำระหนี้")},
+            {u8("tb_gl_expense"), u8("personid"), u8("ค่าใช้จ่ายอื่น")},
+            {u8("tb_pur_purchase_sheet"), u8("personid"), u8("ใบสั่งซื้อ")},
+            {u8("tb_pur_purchase_cash"), u8("personid"), u8("ซื้อสด")},
+            {u8("tb_pur_purchase_debit"), u8("personid"), u8("ซื้อเชื่อ")},
+            {u8("tb_pur_purchase_inc"), u8("personid"), u8("เพิ่มหนี้ (ซื้อ)")},
+            {u8("tb_pur_purchase_return"), u8("personid"), u8("ส่งคืน,ลดหนี้")},
+            {u8("tb_vat_doctax"), u8("personid"), u8("ภาษีซื้อ/ภาษีขาย")},
+            {u8("tb_ic_warehouse"), u8("personid"), u8("บัญชีคุมสินค้า")},
+            {u8("tb_chq_chequetrans"), u8("personid"), u8("เช็ครับ/เช็คจ่าย")},
         };
         e.series = rkAP001;
         c << e;
     }
     {
         CodeLookup e = entry(CodeKind::Customer, "tb_ar_person", "id", "name",
-                             {s("select id,prefixname,name,taxno from v_ar_sperson "), s("ID"),
-                              s("รหัสลูกหนี้,คำนำหน้า,ชื่อลูกหนี้,เลขประจำตัวผู้เสียภาษี|id,prefix,personname,taxno"), 10, 2},
+                             {u8("select id,prefixname,name,taxno from v_ar_sperson "), u8("ID"),
+                              u8("รหัสลูกหนี้,คำนำหน้า,ชื่อลูกหนี้,เลขประจำตัวผู้เสียภาษี|id,prefix,personname,taxno"), 10, 2},
                              "frm_Ar_Person");
         e.titled = true;
-        e.inUseView = s("v_used_tb_ar_person");
+        e.inUseView = u8("v_used_tb_ar_person");
         e.usePlaces = {
-            {s("tb_ar_beginterm"), s("personid"), s("ยอดยกมาลูกหนี้")},
-            {s("tb_ar_bill"), s("personid"), s("ใบวางบิล")},
-            {s("tb_ar_createar"), s("personid"), s("ตั้งหนี้ลูกหนี้")},
-            {s("tb_ar_adjustar"), s("personid"), s("ปรับปรุงหนี้ลูกหนี้")},
-            {s("tb_ar_receipt"), s("personid"), s("รับชำระหนี้")},
-            {s("tb_gl_income"), s("personid"), s("รายได้อื่น")},
-            {s("tb_sal_pricelist_sub"), s("personid"), s("ราคาขายตามลูกค้า")},
-            {s("tb_sal_quotation"), s("personid"), s("ใบเสนอราคา")},
-            {s("tb_sal_cancel"), s("personid"), s("ยกเลิกบิลขาย")},
-            {s("tb_sal_salecash"), s("personid"), s("ขายสด")},
-            {s("tb_sal_saledebit"), s("personid"), s("ขายเชื่อ")},
-            {s("tb_sal_saleinc"), s("personid"), s("เพิ่มหนี้")},
-            {s("tb_sal_salereturn"), s("personid"), s("รับคืน,ลดหนี้")},
-            {s("tb_sys_vendercode"), s("personid"), s("VENDER CODE")},
-            {s("tb_vat_doctax"), s("personid"), s("ภาษีซื้อ/ภาษีขาย")},
-            {s("tb_ic_warehouse"), s("personid"), s("บัญชีคุมสินค้า")},
-            {s("tb_chq_chequetrans"), s("personid"), s("เช็ครับ/เช็คจ่าย")},
+            {u8("tb_ar_beginterm"), u8("personid"), u8("ยอดยกมาลูกหนี้")},
+            {u8("tb_ar_bill"), u8("personid"), u8("ใบวางบิล")},
+            {u8("tb_ar_createar"), u8("personid"), u8("ตั้งหนี้ลูกหนี้")},
+            {u8("tb_ar_adjustar"), u8("personid"), u8("ปรับปรุงหนี้ลูกหนี้")},
+            {u8("tb_ar_receipt"), u8("personid"), u8("รับชำระหนี้")},
+            {u8("tb_gl_income"), u8("personid"), u8("รายได้อื่น")},
+            {u8("tb_sal_pricelist_sub"), u8("personid"), u8("ราคาขายตามลูกค้า")},
+            {u8("tb_sal_quotation"), u8("personid"), u8("ใบเสนอราคา")},
+            {u8("tb_sal_cancel"), u8("personid"), u8("ยกเลิกบิลขาย")},
+            {u8("tb_sal_salecash"), u8("personid"), u8("ขายสด")},
+            {u8("tb_sal_saledebit"), u8("personid"), u8("ขายเชื่อ")},
+            {u8("tb_sal_saleinc"), u8("personid"), u8("เพิ่มหนี้")},
+            {u8("tb_sal_salereturn"), u8("personid"), u8("รับคืน,ลดหนี้")},
+            {u8("tb_sys_vendercode"), u8("personid"), u8("VENDER CODE")},
+            {u8("tb_vat_doctax"), u8("personid"), u8("ภาษีซื้อ/ภาษีขาย")},
+            {u8("tb_ic_warehouse"), u8("personid"), u8("บัญชีคุมสินค้า")},
+            {u8("tb_chq_chequetrans"), u8("personid"), u8("เช็ครับ/เช็คจ่าย")},
         };
         e.series = rkAR001;
         c << e;
@@ -88,23 +88,23 @@ QVector<CodeLookup> buildCatalog() {
     {
         CodeLookup e = entry(
             CodeKind::CompanyPerson, "tb_sys_person", "id", "name",
-            {s("select tb_sys_person.id,COALESCE(tb_sys_prefix.prefixname, '') as prefixname, "
-               "tb_sys_person.name as personname,tb_sys_person.tax_no AS taxno,tb_sys_person.card_no AS cardno "
-               "from tb_sys_person left outer join tb_sys_prefix on tb_sys_prefix.prefixid = tb_sys_person.prefixid "),
-             s("ID"), s("รหัส,คำนำหน้า,ชื่อ-นามสกุล,เลขประจำตัวผู้เสียภาษี,เลขที่บัตรประชาชน|id,prefixname,personname,taxno,cardid"),
-             98, 2},
+            {u8("select tb_sys_person.id,COALESCE(tb_sys_prefix.prefixname, '') as prefixname, "
+                "tb_sys_person.name as personname,tb_sys_person.tax_no AS taxno,tb_sys_person.card_no AS cardno "
+                "from tb_sys_person left outer join tb_sys_prefix on tb_sys_prefix.prefixid = tb_sys_person.prefixid "),
+             u8("ID"),
+             u8("รหัส,คำนำหน้า,ชื่อ-นามสกุล,เลขประจำตัวผู้เสียภาษี,เลขที่บัตรประชาชน|id,prefixname,personname,taxno,cardid"), 98, 2},
             "frm_Sys_Person");
         e.titled = true;
-        e.inUseView = s("v_used_tb_sys_person");
+        e.inUseView = u8("v_used_tb_sys_person");
         e.usePlaces = {
-            {s("tb_sal_quotation"), s("saleid"), s("ใบเสนอราคา")},
-            {s("tb_sal_salecash"), s("saleid"), s("ขายสด")},
-            {s("tb_sal_saledebit"), s("saleid"), s("ขายเชื่อ")},
-            {s("tb_sal_salereturn"), s("saleid"), s("รับคืน,ลดหนี้")},
-            {s("tb_sal_saleinc"), s("saleid"), s("เพิ่มหนี้")},
-            {s("tb_ic_transdraw"), s("empid"), s("เบิกสินค้า/คืนสินค้า (เบิก)")},
-            {s("tb_ic_trans"), s("empid"), s("รับสินค้าสำเร็จรูป/คืนสินค้าสำเร็จรูป")},
-            {s("tb_ic_countstock"), s("empcount"), s("บันทึกตรวจนับสินค้า")},
+            {u8("tb_sal_quotation"), u8("saleid"), u8("ใบเสนอราคา")},
+            {u8("tb_sal_salecash"), u8("saleid"), u8("ขายสด")},
+            {u8("tb_sal_saledebit"), u8("saleid"), u8("ขายเชื่อ")},
+            {u8("tb_sal_salereturn"), u8("saleid"), u8("รับคืน,ลดหนี้")},
+            {u8("tb_sal_saleinc"), u8("saleid"), u8("เพิ่มหนี้")},
+            {u8("tb_ic_transdraw"), u8("empid"), u8("เบิกสินค้า/คืนสินค้า (เบิก)")},
+            {u8("tb_ic_trans"), u8("empid"), u8("รับสินค้าสำเร็จรูป/คืนสินค้าสำเร็จรูป")},
+            {u8("tb_ic_countstock"), u8("empcount"), u8("บันทึกตรวจนับสินค้า")},
         };
         c << e;
     }
@@ -112,11 +112,11 @@ QVector<CodeLookup> buildCatalog() {
         CodeLookup e =
             entry(CodeKind::Prefix, "tb_sys_prefix", "prefixid", "prefixname",
                   plainSearch("tb_sys_prefix", "prefixid", "prefixname", "รหัสคำนำหน้า,ชื่อคำนำหน้า", 91), "frm_Sys_Prefix");
-        e.inUseView = s("v_used_tb_sys_prefix");
+        e.inUseView = u8("v_used_tb_sys_prefix");
         e.usePlaces = {
-            {s("tb_ap_person"), s("prefixid"), s("ข้อมูลผู้จำหน่าย")},
-            {s("tb_ar_person"), s("prefixid"), s("ข้อมูลลูกค้า")},
-            {s("tb_sys_person"), s("prefixid"), s("ข้อมูลพนักงาน")},
+            {u8("tb_ap_person"), u8("prefixid"), u8("ข้อมูลผู้จำหน่าย")},
+            {u8("tb_ar_person"), u8("prefixid"), u8("ข้อมูลลูกค้า")},
+            {u8("tb_sys_person"), u8("prefixid"), u8("ข้อมูลพนักงาน")},
         };
         e.series = rkSYS08;
         c << e;
@@ -127,32 +127,32 @@ QVector<CodeLookup> buildCatalog() {
         CodeLookup e =
             entry(CodeKind::ProductGroup, "tb_ic_productgroup", "groupid", "groupname",
                   plainSearch("tb_ic_productgroup", "groupid", "groupname", "รหัสกลุ่ม,ชื่อกลุ่ม", 50), "frm_Ic_Productgroup");
-        e.inUseView = s("v_used_tb_ic_productgroup");
-        e.usePlaces = {{s("tb_ic_product"), s("groupid"), s("ข้อมูลสินค้า")}};
+        e.inUseView = u8("v_used_tb_ic_productgroup");
+        e.usePlaces = {{u8("tb_ic_product"), u8("groupid"), u8("ข้อมูลสินค้า")}};
         e.series = rkIC001;
         c << e;
     }
     {
         CodeLookup e =
             entry(CodeKind::Product, "tb_ic_product", "productid", "productname",
-                  {s("select productid,productname,groupid,vattype,description from tb_ic_product "), s("productid"),
-                   s("รหัสสินค้า,ชื่อสินค้า,รหัสกลุ่ม,V,อธิบาย|productid,productname,groupid,V,description"), 47, 1},
+                  {u8("select productid,productname,groupid,vattype,description from tb_ic_product "), u8("productid"),
+                   u8("รหัสสินค้า,ชื่อสินค้า,รหัสกลุ่ม,V,อธิบาย|productid,productname,groupid,V,description"), 47, 1},
                   "frm_Ic_Product");
-        e.inUseView = s("v_used_tb_ic_product");
+        e.inUseView = u8("v_used_tb_ic_product");
         e.series = rkIC002;
         c << e;
     }
     {
         CodeLookup e = entry(CodeKind::Unit, "tb_ic_unit", "unitid", "unitname",
                              plainSearch("tb_ic_unit", "unitid", "unitname", "รหัสหน่วยนับ,ชื่อหน่วยนับ", 52), "frm_Ic_Unit");
-        e.inUseView = s("v_used_tb_ic_unit");
+        e.inUseView = u8("v_used_tb_ic_unit");
         e.series = rkIC003;
         c << e;
     }
     {
         CodeLookup e = entry(CodeKind::Store, "tb_ic_store", "storeid", "storename",
                              plainSearch("tb_ic_store", "storeid", "storename", "รหัสคลัง,ชื่อคลัง", 51), "frm_Ic_Store");
-        e.inUseView = s("v_used_tb_ic_store");
+        e.inUseView = u8("v_used_tb_ic_store");
         e.series = rkIC004;
         c << e;
     }
@@ -166,57 +166,57 @@ QVector<CodeLookup> buildCatalog() {
     {
         // The search offers detail accounts only; a control account typed by hand still passes.
         CodeLookup e = entry(CodeKind::Account, "tb_gl_accchart", "accno", "accname",
-                             {s("select accno,accname,typeid from tb_gl_accchart where flag =0 "), s("accno"),
-                              s("รหัสผังบัญชี,ชื่อผังบัญชี,หมวด|accno,accname,typeid"), 32, 1},
+                             {u8("select accno,accname,typeid from tb_gl_accchart where flag =0 "), u8("accno"),
+                              u8("รหัสผังบัญชี,ชื่อผังบัญชี,หมวด|accno,accname,typeid"), 32, 1},
                              "frm_Gl_Accchart");
-        e.inUseView = s("v_used_tb_gl_accchart");
+        e.inUseView = u8("v_used_tb_gl_accchart");
         // Every table that keeps an account number; the chart form guards the parents itself.
         e.usePlaces = {
-            {s("tb_gl_beginterm"), s("accno"), s("ยอดบัญชียกมา")},
-            {s("tb_gl_pattern_sub"), s("accno"), s("รูปแบบรายวัน")},
-            {s("tb_gl_pattern_voucher_sub"), s("accno"), s("การบันทึกบัญชี(SYS)")},
-            {s("tb_gl_template_sub"), s("accno"), s("การบันทึกบัญชี(USER)")},
-            {s("tb_gl_transsub"), s("accno"), s("รายวันทั่วไป")},
-            {s("tb_gl_transsub2plm"), s("accno"), s("รายวันรอโอน")},
-            {s("tb_gl_cancelsub"), s("accno"), s("รายวันยกเลิก")},
-            {s("tb_gl_accum"), s("accno"), s("ยอดสะสม")},
-            {s("tb_gl_accum_year"), s("accno"), s("ยอดสะสมรายปี")},
-            {s("tb_ar_person"), s("acc_no"), s("ข้อมูลลูกค้า")},
-            {s("tb_ap_person"), s("acc_no"), s("ข้อมูลผู้จำหน่าย")},
-            {s("tb_ic_product"), s("acc_dr"), s("ข้อมูลสินค้า (บัญชีเดบิต)")},
-            {s("tb_ic_product"), s("acc_cr"), s("ข้อมูลสินค้า (บัญชีเครดิต)")},
-            {s("tb_sys_bankbook"), s("acc_no"), s("ข้อมูลบัญชีเงินฝาก")},
+            {u8("tb_gl_beginterm"), u8("accno"), u8("ยอดบัญชียกมา")},
+            {u8("tb_gl_pattern_sub"), u8("accno"), u8("รูปแบบรายวัน")},
+            {u8("tb_gl_pattern_voucher_sub"), u8("accno"), u8("การบันทึกบัญชี(SYS)")},
+            {u8("tb_gl_template_sub"), u8("accno"), u8("การบันทึกบัญชี(USER)")},
+            {u8("tb_gl_transsub"), u8("accno"), u8("รายวันทั่วไป")},
+            {u8("tb_gl_transsub2plm"), u8("accno"), u8("รายวันรอโอน")},
+            {u8("tb_gl_cancelsub"), u8("accno"), u8("รายวันยกเลิก")},
+            {u8("tb_gl_accum"), u8("accno"), u8("ยอดสะสม")},
+            {u8("tb_gl_accum_year"), u8("accno"), u8("ยอดสะสมรายปี")},
+            {u8("tb_ar_person"), u8("acc_no"), u8("ข้อมูลลูกค้า")},
+            {u8("tb_ap_person"), u8("acc_no"), u8("ข้อมูลผู้จำหน่าย")},
+            {u8("tb_ic_product"), u8("acc_dr"), u8("ข้อมูลสินค้า (บัญชีเดบิต)")},
+            {u8("tb_ic_product"), u8("acc_cr"), u8("ข้อมูลสินค้า (บัญชีเครดิต)")},
+            {u8("tb_sys_bankbook"), u8("acc_no"), u8("ข้อมูลบัญชีเงินฝาก")},
         };
         c << e;
     }
     {
         CodeLookup e = entry(CodeKind::Book, "tb_gl_book", "bookid", "bookname",
-                             {s("select bookid,bookname,prefix,docno from tb_gl_book "), s("bookid"),
-                              s("รหัสสมุด,ชื่อสมุด,อักษรนำหน้า,เลขที่ล่าสุด|bookid,bookname,prefix,docno"), 33, 1},
+                             {u8("select bookid,bookname,prefix,docno from tb_gl_book "), u8("bookid"),
+                              u8("รหัสสมุด,ชื่อสมุด,อักษรนำหน้า,เลขที่ล่าสุด|bookid,bookname,prefix,docno"), 33, 1},
                              "frm_Gl_Book");
-        e.inUseView = s("v_used_tb_gl_book");
+        e.inUseView = u8("v_used_tb_gl_book");
         e.series = rkGL002;
         c << e;
     }
     {
         CodeLookup e = entry(CodeKind::PostingTemplate, "tb_gl_template", "tempid", "tempname",
-                             {s("select tempid,tempname,bookid from tb_gl_template "), s("tempid"),
-                              s("รหัสรูปแบบ,ชื่อรูปแบบ,สมุดรายวัน|tempid,tempname,bookid"), 41, 1},
+                             {u8("select tempid,tempname,bookid from tb_gl_template "), u8("tempid"),
+                              u8("รหัสรูปแบบ,ชื่อรูปแบบ,สมุดรายวัน|tempid,tempname,bookid"), 41, 1},
                              "frm_Gl_Pattern_USER");
         e.series = rkGL006;
         c << e;
     }
     c << entry(CodeKind::VoucherPattern, "tb_gl_pattern_voucher", "patternid", "patternname",
-               {s("select patternid,patternname,bookid from tb_gl_pattern_voucher "), s("patternid"),
-                s("รหัสรูปแบบ,ชื่อรูปแบบ,รหัสสมุด|patternid,patternname,bookid"), 34, 0},
+               {u8("select patternid,patternname,bookid from tb_gl_pattern_voucher "), u8("patternid"),
+                u8("รหัสรูปแบบ,ชื่อรูปแบบ,รหัสสมุด|patternid,patternname,bookid"), 34, 0},
                "frm_Gl_Pattern_SYS");
     c << entry(CodeKind::JournalPattern, "tb_gl_pattern", "patternid", "patternname",
-               {s("select patternid,patternname,bookid From tb_gl_pattern "), s("patternid"),
-                s("รหัสรูปแบบ,ชื่อรูปแบบ,สมุดรายวัน|patternid,patternname,bookid"), 43, 1},
+               {u8("select patternid,patternname,bookid From tb_gl_pattern "), u8("patternid"),
+                u8("รหัสรูปแบบ,ชื่อรูปแบบ,สมุดรายวัน|patternid,patternname,bookid"), 43, 1},
                "frm_Gl_Pattern");
     c << entry(
         CodeKind::TemplateVariable, "tb_gl_variable", "varid", "varname",
-        {s("select varid,varname from tb_gl_variable "), s("varid"), s("รหัสรายการ,ชื่อรายการ|varid,varname"), 42, 0});
+        {u8("select varid,varname from tb_gl_variable "), u8("varid"), u8("รหัสรายการ,ชื่อรายการ|varid,varname"), 42, 0});
 
     // ---- banks ----
     {
@@ -225,36 +225,36 @@ QVector<CodeLookup> buildCatalog() {
                   plainSearch("tb_sys_type_bankbook", "typeid", "typename", "รหัสประเภทเงินฝาก,ชื่อประเภทเงินฝาก", 94),
                   "frm_Sys_Type_bankbook");
         // Bank books only: cheque rows do not lock a type.
-        e.inUseView = s("v_used_tb_sys_type_bankbook");
-        e.usePlaces = {{s("tb_sys_bankbook"), s("acc_type"), s("ข้อมูลบัญชีเงินฝาก")}};
+        e.inUseView = u8("v_used_tb_sys_type_bankbook");
+        e.usePlaces = {{u8("tb_sys_bankbook"), u8("acc_type"), u8("ข้อมูลบัญชีเงินฝาก")}};
         e.series = rkSYS13;
         c << e;
     }
     {
         CodeLookup e = entry(
             CodeKind::BankBook, "tb_sys_bankbook", "acc_id", "acc_name",
-            {s("select tb_sys_bankbook.acc_id,tb_sys_bankbook.acc_name,"
-               "COALESCE(tb_sys_bank.bankname, '') as bankname,"
-               "COALESCE(tb_sys_bankbranch.bankbranchname, '') as bankbranchname, tb_sys_bankbook.acc_type "
-               "from tb_sys_bankbook "
-               "left outer join tb_sys_bankbranch on tb_sys_bankbook.bankbranchid = tb_sys_bankbranch.bankbranchid "
-               "left outer join tb_sys_bank on tb_sys_bankbook.bankid = tb_sys_bank.bankid "),
-             s("acc_id"),
-             s("เลขที่สมุดเงินฝาก,ชื่อเจ้าของบัญชี,ธนาคาร,สาขาธนาคาร,ประเภท|acc_id,acc_name,bankname,bankbranchname,acc_type"),
+            {u8("select tb_sys_bankbook.acc_id,tb_sys_bankbook.acc_name,"
+                "COALESCE(tb_sys_bank.bankname, '') as bankname,"
+                "COALESCE(tb_sys_bankbranch.bankbranchname, '') as bankbranchname, tb_sys_bankbook.acc_type "
+                "from tb_sys_bankbook "
+                "left outer join tb_sys_bankbranch on tb_sys_bankbook.bankbranchid = tb_sys_bankbranch.bankbranchid "
+                "left outer join tb_sys_bank on tb_sys_bankbook.bankid = tb_sys_bank.bankid "),
+             u8("acc_id"),
+             u8("เลขที่สมุดเงินฝาก,ชื่อเจ้าของบัญชี,ธนาคาร,สาขาธนาคาร,ประเภท|acc_id,acc_name,bankname,bankbranchname,acc_type"),
              79, 1},
             "frm_Sys_Bankbook");
-        e.secondKeyColumn = s("acc_type");
+        e.secondKeyColumn = u8("acc_type");
         // By number alone, whatever the type.
-        e.inUseView = s("v_used_tb_sys_bankbook");
+        e.inUseView = u8("v_used_tb_sys_bankbook");
         e.usePlaces = {
-            {s("tb_chq_transfer"), s("acc_id_out"), s("โอนเงินระหว่างบัญชี (บัญชีโอนออก)")},
-            {s("tb_chq_transfer"), s("acc_id_in"), s("โอนเงินระหว่างบัญชี (บัญชีรับโอน)")},
-            {s("tb_chq_chequetrans"), s("acc_id"), s("เช็ครับ/เช็คจ่าย")},
-            {s("tb_chq_depositchq"), s("acc_id"), s("นำฝากเช็ค")},
-            {s("tb_chq_chequeresult"), s("acc_id"), s("เช็คผ่าน/เช็คคืน")},
-            {s("tb_chq_depositdraw"), s("acc_id"), s("ฝากเงินสด/ถอนเงินสด")},
-            {s("tb_chq_incomeexpense"), s("acc_id"), s("รายได้/ค่าใช้จ่ายธนาคาร")},
-            {s("tb_sys_transfermoney"), s("acc_bookid"), s("รายการโอนเงินของเอกสาร")},
+            {u8("tb_chq_transfer"), u8("acc_id_out"), u8("โอนเงินระหว่างบัญชี (บัญชีโอนออก)")},
+            {u8("tb_chq_transfer"), u8("acc_id_in"), u8("โอนเงินระหว่างบัญชี (บัญชีรับโอน)")},
+            {u8("tb_chq_chequetrans"), u8("acc_id"), u8("เช็ครับ/เช็คจ่าย")},
+            {u8("tb_chq_depositchq"), u8("acc_id"), u8("นำฝากเช็ค")},
+            {u8("tb_chq_chequeresult"), u8("acc_id"), u8("เช็คผ่าน/เช็คคืน")},
+            {u8("tb_chq_depositdraw"), u8("acc_id"), u8("ฝากเงินสด/ถอนเงินสด")},
+            {u8("tb_chq_incomeexpense"), u8("acc_id"), u8("รายได้/ค่าใช้จ่ายธนาคาร")},
+            {u8("tb_sys_transfermoney"), u8("acc_bookid"), u8("รายการโอนเงินของเอกสาร")},
         };
         c << e;
     }
@@ -262,10 +262,10 @@ QVector<CodeLookup> buildCatalog() {
         CodeLookup e =
             entry(CodeKind::Bank, "tb_sys_bank", "bankid", "bankname",
                   plainSearch("tb_sys_bank", "bankid", "bankname", "รหัสธนาคาร,ชื่อธนาคาร", 78), "frm_Sys_Bank");
-        e.inUseView = s("v_used_tb_sys_bank");
+        e.inUseView = u8("v_used_tb_sys_bank");
         e.usePlaces = {
-            {s("tb_sys_bankbook"), s("bankid"), s("ข้อมูลบัญชีเงินฝาก")},
-            {s("tb_chq_chequetrans"), s("bankid"), s("รายการเช็ค")},
+            {u8("tb_sys_bankbook"), u8("bankid"), u8("ข้อมูลบัญชีเงินฝาก")},
+            {u8("tb_chq_chequetrans"), u8("bankid"), u8("รายการเช็ค")},
         };
         e.series = rkSYS01;
         c << e;
@@ -276,10 +276,10 @@ QVector<CodeLookup> buildCatalog() {
             entry(CodeKind::BankBranch, "tb_sys_bankbranch", "bankbranchid", "bankbranchname",
                   plainSearch("tb_sys_bankbranch", "bankbranchid", "bankbranchname", "รหัสสาขาธนาคาร,ชื่อสาขาธนาคาร", 80),
                   "frm_Sys_BankBranch");
-        e.inUseView = s("v_used_tb_sys_bankbranch");
+        e.inUseView = u8("v_used_tb_sys_bankbranch");
         e.usePlaces = {
-            {s("tb_sys_bankbook"), s("bankbranchid"), s("ข้อมูลบัญชีเงินฝาก")},
-            {s("tb_chq_chequetrans"), s("bankbranchid"), s("เช็ครับ/เช็คจ่าย")},
+            {u8("tb_sys_bankbook"), u8("bankbranchid"), u8("ข้อมูลบัญชีเงินฝาก")},
+            {u8("tb_chq_chequetrans"), u8("bankbranchid"), u8("เช็ครับ/เช็คจ่าย")},
         };
         e.series = rkSYS03;
         c << e;
@@ -291,12 +291,12 @@ QVector<CodeLookup> buildCatalog() {
             entry(CodeKind::Transport, "tb_sys_transport", "transportid", "transportname",
                   plainSearch("tb_sys_transport", "transportid", "transportname", "รหัสการขนส่ง,ชื่อการขนส่ง", 93),
                   "frm_Sys_Transport");
-        e.inUseView = s("v_used_tb_sys_transport");
+        e.inUseView = u8("v_used_tb_sys_transport");
         e.usePlaces = {
-            {s("tb_sal_salecash"), s("transportid"), s("ขายสด")},
-            {s("tb_sal_saledebit"), s("transportid"), s("ขายเชื่อ")},
-            {s("tb_sal_salereturn"), s("transportid"), s("รับคืน,ลดหนี้")},
-            {s("tb_sal_saleinc"), s("transportid"), s("เพิ่มหนี้")},
+            {u8("tb_sal_salecash"), u8("transportid"), u8("ขายสด")},
+            {u8("tb_sal_saledebit"), u8("transportid"), u8("ขายเชื่อ")},
+            {u8("tb_sal_salereturn"), u8("transportid"), u8("รับคืน,ลดหนี้")},
+            {u8("tb_sal_saleinc"), u8("transportid"), u8("เพิ่มหนี้")},
         };
         e.series = rkSYS12;
         c << e;
@@ -313,58 +313,58 @@ QVector<CodeLookup> buildCatalog() {
     c << entry(CodeKind::Employee, "tb_sys_employee", "empid", "empname",
                plainSearch("tb_sys_employee", "empid", "empname", "รหัสพนักงาน,ชื่อพนักงาน", 85));
     c << entry(CodeKind::NumberingRule, "tb_sys_docruning", "id", "name",
-               {s("select id,name,lastdocno from tb_sys_docruning "), s("id"),
-                s("รหัสประเภทเอกสาร,ชื่อประเภทเอกสาร,เลขที่ล่าสุด|id,name,lastdocno"), 84, 0},
+               {u8("select id,name,lastdocno from tb_sys_docruning "), u8("id"),
+                u8("รหัสประเภทเอกสาร,ชื่อประเภทเอกสาร,เลขที่ล่าสุด|id,name,lastdocno"), 84, 0},
                "frm_Sys_Docruning");
     c << entry(CodeKind::User, "tb_sys_user", "userid", "username",
                plainSearch("tb_sys_user", "userid", "username", "รหัสผู้ใช้,ชื่อผู้ใช้", 95));
     c << entry(CodeKind::VendorCode, "tb_sys_vendercode", "vendercode", "",
-               {s("select personid,personname,vendercode from v_sys_svendercode "), s("vendercode"),
-                s("รหัสลูกค้า,ชื่อลูกค้า,VENDER CODE|personid,personname,vendercode"), 97, 0},
+               {u8("select personid,personname,vendercode from v_sys_svendercode "), u8("vendercode"),
+                u8("รหัสลูกค้า,ชื่อลูกค้า,VENDER CODE|personid,personname,vendercode"), 97, 0},
                "frm_sys_vendercode");
 
     // ---- debt documents ----
     c << entry(CodeKind::PayableDocument, "tb_ap_createap", "sendno", "description",
-               {s("select sendno,taxno,personid,description from tb_ap_createap "), s("sendno"),
-                s("เลขที่เอกสาร,เลขที่ใบกำกับ,รหัสเจ้าหนี้,อธิบาย|sendno,taxno,personid,description"), 2, 0},
+               {u8("select sendno,taxno,personid,description from tb_ap_createap "), u8("sendno"),
+                u8("เลขที่เอกสาร,เลขที่ใบกำกับ,รหัสเจ้าหนี้,อธิบาย|sendno,taxno,personid,description"), 2, 0},
                "frm_Ap_CreateAp");
     c << entry(CodeKind::ReceivableDocument, "tb_ar_createar", "sendno", "description",
-               {s("select sendno,taxno,personid,description from tb_ar_createar "), s("sendno"),
-                s("เลขที่เอกสาร,เลขที่ใบกำกับ,รหัสลูกหนี้,อธิบาย|sendno,taxno,personid,description"), 11, 0},
+               {u8("select sendno,taxno,personid,description from tb_ar_createar "), u8("sendno"),
+                u8("เลขที่เอกสาร,เลขที่ใบกำกับ,รหัสลูกหนี้,อธิบาย|sendno,taxno,personid,description"), 11, 0},
                "frm_Ar_CreateAr");
     c << entry(CodeKind::BillingNote, "tb_ar_bill", "docno", "",
-               {s("select docno,docdate,personid from tb_ar_bill "), s("docno"),
-                s("เลขที่เอกสาร,วันที่เอกสาร,รหัสลูกหนี้|docno,docdate,personid"), 15, 0},
+               {u8("select docno,docdate,personid from tb_ar_bill "), u8("docno"),
+                u8("เลขที่เอกสาร,วันที่เอกสาร,รหัสลูกหนี้|docno,docdate,personid"), 15, 0},
                "frm_Ar_Bill");
     c << entry(CodeKind::CustomerReceipt, "tb_ar_receipt", "docno", "",
-               {s("select docno,docdate,personid from tb_ar_receipt "), s("docno"),
-                s("เลขที่เอกสาร,วันที่เอกสาร,รหัสลูกหนี้|docno,docdate,personid"), 14, 0},
+               {u8("select docno,docdate,personid from tb_ar_receipt "), u8("docno"),
+                u8("เลขที่เอกสาร,วันที่เอกสาร,รหัสลูกหนี้|docno,docdate,personid"), 14, 0},
                "frm_Ar_Receive");
     c << entry(CodeKind::PayableReference, "v_ap_createap_ref", "sendno", "",
-               {s("select sendno,taxno,personid,personname,description,total from v_ap_createap_ref "), s("sendno"),
-                s("เลขที่เอกสาร,เลขที่ใบกำกับ,รหัสเจ้าหนี้,ชื่อเจ้าหนี้,อธิบาย,จำนวนเงิน|"
-                  "sendno,taxno,personid,personname,description,total"),
+               {u8("select sendno,taxno,personid,personname,description,total from v_ap_createap_ref "), u8("sendno"),
+                u8("เลขที่เอกสาร,เลขที่ใบกำกับ,รหัสเจ้าหนี้,ชื่อเจ้าหนี้,อธิบาย,จำนวนเงิน|"
+                   "sendno,taxno,personid,personname,description,total"),
                 101, 0});
     c << entry(CodeKind::ReceivableReference, "v_ar_createar_ref", "sendno", "",
-               {s("select sendno,taxno,personid,personname,description,total from v_ar_createar_ref "), s("sendno"),
-                s("เลขที่เอกสาร,เลขที่ใบกำกับ,รหัสลูกหนี้,ชื่อลูกหนี้,อธิบาย,จำนวนเงิน|"
-                  "sendno,taxno,personid,personname,description,total"),
+               {u8("select sendno,taxno,personid,personname,description,total from v_ar_createar_ref "), u8("sendno"),
+                u8("เลขที่เอกสาร,เลขที่ใบกำกับ,รหัสลูกหนี้,ชื่อลูกหนี้,อธิบาย,จำนวนเงิน|"
+                   "sendno,taxno,personid,personname,description,total"),
                 102, 0});
     c << entry(CodeKind::JournalVoucher, "tb_gl_trans", "docno", "description",
-               {s("select bookid,docno,docdate,docno_ref,description,total,apprecord from tb_gl_trans "), s("docno"),
-                s("สมุดรายวัน,เลขที่เอกสาร,วันที่เอกสาร,เลขที่อ้างอิง,อธิบาย,จำนวนเงิน,Link|bookid,docno,docdate,"
-                  "docno_ref,description,total,Link"),
+               {u8("select bookid,docno,docdate,docno_ref,description,total,apprecord from tb_gl_trans "), u8("docno"),
+                u8("สมุดรายวัน,เลขที่เอกสาร,วันที่เอกสาร,เลขที่อ้างอิง,อธิบาย,จำนวนเงิน,Link|bookid,docno,docdate,"
+                   "docno_ref,description,total,Link"),
                 36, 1},
                "frm_Gl_Trans");
     c << entry(
         CodeKind::StagedVoucher, "tb_gl_trans2plm", "docno", "description",
-        {s("select docno,docdate,bookid,description,totalbalance,app_rec from tb_gl_trans2plm "), s("docno"),
-         s("เลขที่เอกสาร,วันที่เอกสาร,สมุดรายวัน,อธิบาย,จำนวนเงิน,Link|docno,docdate,bookid,description,total,Link"), 37, 0});
+        {u8("select docno,docdate,bookid,description,totalbalance,app_rec from tb_gl_trans2plm "), u8("docno"),
+         u8("เลขที่เอกสาร,วันที่เอกสาร,สมุดรายวัน,อธิบาย,จำนวนเงิน,Link|docno,docdate,bookid,description,total,Link"), 37, 0});
     // The parent of an account: any account of the chart, the search offering control accounts.
     c << entry(CodeKind::ControlAccount, "tb_gl_accchart", "accno", "accname",
-               {s("select accno,accname,typeid,(case flag when 0 then 'บัญชีย่อย' else 'บัญชีคุม' end) as flag "
-                  "from tb_gl_accchart  where flag=1"),
-                s("accno"), s("รหัสผังบัญชี,ชื่อผังบัญชี,หมวด,ประเภท|accno,accname,typeid,flag"), 31, 1},
+               {u8("select accno,accname,typeid,(case flag when 0 then 'บัญชีย่อย' else 'บัญชีคุม' end) as flag "
+                   "from tb_gl_accchart  where flag=1"),
+                u8("accno"), u8("รหัสผังบัญชี,ชื่อผังบัญชี,หมวด,ประเภท|accno,accname,typeid,flag"), 31, 1},
                "frm_Gl_Accchart");
     return c;
 }

@@ -40,7 +40,6 @@ bool Field::isNull() const {
 }
 QString Field::toString() const { return textFromDb(Value()); }
 qint64 Field::toLongLong() const { return toInteger(Value()); }
-Decimal Field::toDecimal() const { return decimalFromDb(Value()); }
 QDate Field::toDate() const { return dateFromDb(Value()); }
 QDateTime Field::toDateTime() const { return toDatetime(Value()); }
 Field& Field::operator=(const QVariant& value) {

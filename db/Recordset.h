@@ -26,8 +26,7 @@ public:
     qint64 toLongLong() const;  // null: 0
     int toInt() const { return static_cast<int>(toLongLong()); }
     bool toBool() const { return toLongLong() != 0; }
-    Decimal toDecimal() const;  // null: 0
-    QDate toDate() const;       // null: invalid date
+    QDate toDate() const;  // null: invalid date
     QDateTime toDateTime() const;
     Field& operator=(const QVariant& value);
     Field& operator=(const Decimal& value) { return *this = QVariant::fromValue(value); }

@@ -24,8 +24,6 @@ QVector<qsizetype> columnEnds(const QString& text) {
 
 }  // namespace
 
-int displayColumns(const QString& text) { return int(columnEnds(text).size()); }
-
 QString fitToWidth(const QString& text, int width) {
     if (width <= 0 || width >= text.size()) return text;
     const QVector<qsizetype> ends = columnEnds(text);

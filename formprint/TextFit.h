@@ -7,8 +7,6 @@
 
 namespace formprint {
 
-// Columns of the text: its grapheme clusters.
-int displayColumns(const QString& text);
 // The first `width` columns of the text; the whole text when it fits or width is 0.
 QString fitToWidth(const QString& text, int width);
 

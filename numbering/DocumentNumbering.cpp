@@ -72,10 +72,6 @@ QString DocumentNumbering::nextBookCounter(const QString& counter) {
     return QStringLiteral("%1").arg(value + 1, int(counter.size()), 10, QLatin1Char('0'));
 }
 
-QString DocumentNumbering::taxNumber(bool followsDocument, const QString& docno, const QString& typedTaxno) {
-    return followsDocument ? docno : typedTaxno;
-}
-
 cRuning& DocumentNumbering::series() {
     if (!m_series) m_series = std::make_shared<cRuning>(m_conn, cRuning::FlagsOnFirstAsk{});
     return *m_series;

@@ -95,9 +95,6 @@ public:
     // The counter after `counter`: its leading digits plus one at its width ("0099" gives
     // "0100", "A12" gives "001", "" gives "1").
     static QString nextBookCounter(const QString& counter);
-    // The tax-invoice number of a document: its own number when the option makes the
-    // tax-invoice number follow it, else the number typed.
-    static QString taxNumber(bool followsDocument, const QString& docno, const QString& typedTaxno);
 
 private:
     std::optional<TakenNumber> takeFromBook(const NumberSource& source, bool proposal);

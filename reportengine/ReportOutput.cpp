@@ -541,8 +541,6 @@ QImage pageCanvas() {
     return canvas;
 }
 
-QImage pageImage(const ReportDocument& doc, int page, double zoom) { return PageImages(doc).image(page, zoom); }
-
 void warmPageDrawing() {
     static const char* const samples[] = {
         "กขฃคฅฆงจฉชซฌญฎฏฐฑฒณดตถทธนบปผฝพฟภมยรฤลฦวศษสหฬอฮ",

@@ -21,8 +21,6 @@ QString extensionOf(ExportKind kind);
 
 // Draws one page (0-based) on a painter whose units are twips from the page's corner.
 void renderPage(QPainter& painter, const ReportDocument& doc, int page);
-// The page as an image at a zoom (1 = 96 dots per inch), with its white paper.
-QImage pageImage(const ReportDocument& doc, int page, double zoom);
 // Draws Thai, digits and Latin letters in the reports' family at their usual sizes, so that
 // the first page drawn afterwards finds its fonts loaded and its glyphs made.
 void warmPageDrawing();
@@ -35,6 +33,7 @@ class PageImages {
 public:
     explicit PageImages(const ReportDocument& doc);
     ~PageImages();
+    // The page (0-based) as an image at a zoom (1 = 96 dots per inch), with its white paper.
     QImage image(int page, double zoom);
     // The same page drawn in the memory of `canvas` when it holds enough of it (a white
     // canvas from pageCanvas() not yet drawn on, touched while the program was idle: a fresh

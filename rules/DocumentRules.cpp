@@ -469,19 +469,6 @@ LookUps::Part taxInvoicesHeldPart(const HeldNumber& invoice, const QString& stat
     return p;
 }
 
-LookUps::Part listedByNumberPart(const QString& docno, const QStringList& lineTables) {
-    LookUps::Part p;
-    QStringList parts;
-    for (const QString& t : lineTables) {
-        parts << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE docno_ref = ?)").arg(t);
-        p.params << docno.trimmed();
-    }
-    p.sql = parts.isEmpty() ? QStringLiteral("(SELECT 0)")
-                            : QStringLiteral("(SELECT CASE WHEN ") + parts.join(QStringLiteral(" OR ")) +
-                                  QStringLiteral(" THEN 1 ELSE 0 END)");
-    return p;
-}
-
 LookUps::Part listedDebtPart(const QString& classCode, const QString& module, const QString& kind, const QString& docno,
                              const QString& personid, const QStringList& lineTables) {
     LookUps::Part p;

@@ -172,8 +172,6 @@ LookUps::Part lockedPeriodPart(const QDate& date);
 LookUps::Part codeOnFilePart(CodeKind kind, const QString& code);
 // Tax invoices held as taxInvoicesHeld() finds them (the number not blank).
 LookUps::Part taxInvoicesHeldPart(const HeldNumber& invoice, const QString& statustax, const OwnRows& own);
-// 1 when a line of the tables names the number, as listedByNumber() (the number not blank).
-LookUps::Part listedByNumberPart(const QString& docno, const QStringList& lineTables);
 // 1 when a bill or settlement line of the tables ("..._sub", their header the name without
 // "_sub") names the debt of the identity (class code, module, kind, number) of the person,
 // else 0. A line stored before identities were kept names the number alone; a line whose

@@ -144,8 +144,6 @@ void TradingLineGrid::setLines(const DocumentLines& lines) {
     emit linesChanged(false);
 }
 
-QVector<TotalsLine> TradingLineGrid::totalsLines() const { return sales::totalsLinesOf(lines()); }
-
 int TradingLineGrid::descriptionLineCount() const {
     int n = 0;
     for (const DocumentLine& l : lines()) {
@@ -160,8 +158,6 @@ void TradingLineGrid::setGridVisible(bool visible) {
     Matrixpad1->grid->setVisible(visible);
     Matrixpad1->grid->setRedraw(visible);
 }
-
-bool TradingLineGrid::printRowDescriptions() const { return chkPrintRowDesc->isChecked(); }
 
 void TradingLineGrid::loadPrintChoice() {
     const bool was = m_ready;

@@ -73,17 +73,14 @@ public:
     void setContext(const SalesContext& context) { m_context = context; }
     const SalesContext& context() const { return m_context; }
 
-    // The lines as the totals read them (a line counts while it has a text).
-    QVector<TotalsLine> totalsLines() const;
     // The description lines of the counted lines that are not empty (a blank counts).
     int descriptionLineCount() const;
 
     // Hides or shows the grid, its painting following (while a form clears itself).
     void setGridVisible(bool visible);
 
-    // The row-description print choice: read from and stored as the per-user "ROWDESC"
-    // under the form's name. Ticking the box while the grid is ready stores it at once.
-    bool printRowDescriptions() const;
+    // The row-description print choice (chkPrintRowDesc): read from and stored as the per-user
+    // "ROWDESC" under the form's name. Ticking the box while the grid is ready stores it at once.
     void loadPrintChoice();
     void storePrintChoice() const;
     // Off while the form fills itself: a change of the print box is not stored then.

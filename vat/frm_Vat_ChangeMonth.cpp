@@ -217,8 +217,6 @@ void frm_Vat_ChangeMonth::find(Inkfield* box, const QString& field, int column) 
     box->setFocus();
 }
 
-int frm_Vat_ChangeMonth::shownCount() const { return ListView1 ? ListView1->topLevelItemCount() : 0; }
-
 void frm_Vat_ChangeMonth::cmdShow_Click() {
     WaitCursor wait;
     try {

@@ -38,9 +38,8 @@ public:
     QPushButton* cmdSwithSelect = nullptr;
     QLabel* lblDisplay = nullptr;
 
-    // Rows listed, and rows placed in the list so far (it grows as it scrolls).
+    // Rows listed (ListView1 holds those placed so far: it grows as it scrolls).
     int listedCount() const { return int(m_rows.size()); }
-    int shownCount() const;
     bool isTicked(int row) const { return m_ticked.value(row); }
     void setTicked(int row, bool ticked);
 

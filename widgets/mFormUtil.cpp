@@ -415,8 +415,6 @@ void us_set_dropped_width(QComboBox* combo, int width) {
     if (combo && combo->view()) combo->view()->setMinimumWidth(width);
 }
 
-int getDroppedWidth(QComboBox* combo) { return combo && combo->view() ? combo->view()->minimumWidth() : 0; }
-
 void us_set_enabled_color(QWidget* control) {
     if (!control) return;
     // The control's own Enabled, whatever its container's.

@@ -97,8 +97,6 @@ void us_set_combo_dropwidth(QComboBox* combo, int maxWidth = -1);
 // amounts are never cut; a column never narrows.
 void widenColumnsToContents(QTreeView* list, const QList<int>& columns);
 void us_set_dropped_width(QComboBox* combo, int width);
-// The width the drop-down list was given (0 when never widened).
-int getDroppedWidth(QComboBox* combo);
 
 // Enabled: the system window and window-text colours; disabled: grey with white text.
 void us_set_enabled_color(QWidget* control);

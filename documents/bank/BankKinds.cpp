@@ -1,49 +1,50 @@
 #include "documents/bank/BankKinds.h"
 
+#include "core/Utf8.h"
+
 #include <array>
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
-
 // The find list of a one-book kind: the bank book's name is that of its first deposit
 // type, so a book kept under two types lists its documents once.
 CodeSearch oneBookSearch(const char* table, const char* flag, int title) {
-    const QString t = s(table);
+    const QString t = u8(table);
     return CodeSearch{
         QStringLiteral("select d.docno,d.docdate,d.acc_id as accid,"
                        "(select b.acc_name from tb_sys_bankbook b where b.acc_id = d.acc_id order by b.acc_type "
                        "limit 1) as accname,d.description,d.amount from %1 d where (d.flagstatus = '%2') ")
-            .arg(t, s(flag)),
-        s("docno"),
-        s("เลขที่เอกสาร,วันที่เอกสาร,เลขที่สมุดฯ,ชื่อสมุดเงินฝาก,อธิบาย,จำนวนเงิน|docno,docdate,accid,accname,description,"
-          "total"),
+            .arg(t, u8(flag)),
+        u8("docno"),
+        u8("เลขที่เอกสาร,วันที่เอกสาร,เลขที่สมุดฯ,ชื่อสมุดเงินฝาก,อธิบาย,จำนวนเงิน|docno,docdate,accid,accname,description,"
+           "total"),
         title, 0};
 }
 
-const QStringList kDepositColumns = {s("docno"),      s("docdate"), s("acc_id"), s("amount"), s("description"),
-                                     s("flagstatus"), s("postgl"),  s("editgl"), s("emprec"), s("docversion")};
-const QStringList kIncomeColumns = {s("docno"),     s("docdate"),     s("acc_id"),     s("amount"),
-                                    s("amountpsd"), s("description"), s("flagstatus"), s("postgl"),
-                                    s("editgl"),    s("emprec"),      s("docversion")};
-const QStringList kTransferColumns = {s("docno"),  s("docdate"),     s("description"), s("acc_id_out"), s("acc_id_in"),
-                                      s("amount"), s("fee_account"), s("fee_cash"),    s("chqno"),      s("postgl"),
-                                      s("editgl"), s("emprec"),      s("docversion")};
+const QStringList kDepositColumns = {u8("docno"),      u8("docdate"), u8("acc_id"), u8("amount"), u8("description"),
+                                     u8("flagstatus"), u8("postgl"),  u8("editgl"), u8("emprec"), u8("docversion")};
+const QStringList kIncomeColumns = {u8("docno"),     u8("docdate"),     u8("acc_id"),     u8("amount"),
+                                    u8("amountpsd"), u8("description"), u8("flagstatus"), u8("postgl"),
+                                    u8("editgl"),    u8("emprec"),      u8("docversion")};
+const QStringList kTransferColumns = {u8("docno"),     u8("docdate"), u8("description"), u8("acc_id_out"),
+                                      u8("acc_id_in"), u8("amount"),  u8("fee_account"), u8("fee_cash"),
+                                      u8("chqno"),     u8("postgl"),  u8("editgl"),      u8("emprec"),
+                                      u8("docversion")};
 
 BankKindRow make(BankKind kind, const char* window, const char* title, const char* table, const char* flag,
                  RuningKind series, const char* rights, const char* pattern, const char* postingKind,
                  CodeSearch search) {
     BankKindRow r;
     r.kind = kind;
-    r.windowName = s(window);
-    r.title = s(title);
-    r.table = s(table);
-    r.flag = s(flag);
-    if (*flag) r.filter = {s("flagstatus"), r.flag};
+    r.windowName = u8(window);
+    r.title = u8(title);
+    r.table = u8(table);
+    r.flag = u8(flag);
+    if (*flag) r.filter = {u8("flagstatus"), r.flag};
     r.series = series;
-    r.rightsKey = s(rights);
-    r.patternId = s(pattern);
-    r.postingKind = s(postingKind);
+    r.rightsKey = u8(rights);
+    r.patternId = u8(pattern);
+    r.postingKind = u8(postingKind);
     r.search = std::move(search);
     return r;
 }
@@ -65,10 +66,10 @@ const std::array<BankKindRow, kBankKindCount>& rows() {
         tr = make(
             BankKind::Transfer, "frm_Chq_TransferBook", "โอนเงินระหว่าง บ/ช", "tb_chq_transfer", "", rkCHQ12, "70103_S2",
             "$CQ07", "BT",
-            CodeSearch{s("select docno,docdate,acc_id_out,acc_id_in,chqno,description,amount from tb_chq_transfer "),
-                       s("docno"),
-                       s("เลขที่เอกสาร,วันที่เอกสาร,จาก เลขที่สมุดฯ,เข้า เลขที่สมุดฯ,เลขที่เช็ค,อธิบาย,จำนวนเงิน|docno,"
-                         "docdate,from accid.,to accid.,chq no,description,total"),
+            CodeSearch{u8("select docno,docdate,acc_id_out,acc_id_in,chqno,description,amount from tb_chq_transfer "),
+                       u8("docno"),
+                       u8("เลขที่เอกสาร,วันที่เอกสาร,จาก เลขที่สมุดฯ,เข้า เลขที่สมุดฯ,เลขที่เช็ค,อธิบาย,จำนวนเงิน|docno,"
+                          "docdate,from accid.,to accid.,chq no,description,total"),
                        20, 0});
         tr.twoBooks = true;
         tr.columns = kTransferColumns;
@@ -77,14 +78,14 @@ const std::array<BankKindRow, kBankKindCount>& rows() {
         inc = make(BankKind::Income, "frm_Chq_Income", "รายได้ธนาคาร", "tb_chq_incomeexpense", "+", rkCHQ10, "70104_S2",
                    "$CQ08", "BI", oneBookSearch("tb_chq_incomeexpense", "+", 21));
         inc.withholding = true;
-        inc.withholdingCaption = s("ถูกหัก ณ ที่จ่าย");
+        inc.withholdingCaption = u8("ถูกหัก ณ ที่จ่าย");
         inc.columns = kIncomeColumns;
 
         BankKindRow& chg = t[int(BankKind::Charge)];
         chg = make(BankKind::Charge, "frm_Chq_Expense", "ค่าใช้จ่ายธนาคาร", "tb_chq_incomeexpense", "-", rkCHQ11,
                    "70105_S2", "$CQ09", "BE", oneBookSearch("tb_chq_incomeexpense", "-", 22));
         chg.withholding = true;
-        chg.withholdingCaption = s("หัก ณ ที่จ่าย");
+        chg.withholdingCaption = u8("หัก ณ ที่จ่าย");
         chg.columns = kIncomeColumns;
         return t;
     }();

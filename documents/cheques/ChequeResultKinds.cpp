@@ -1,10 +1,10 @@
 #include "documents/cheques/ChequeResultKinds.h"
 
+#include "core/Utf8.h"
+
 #include <array>
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 // The find list of a kind: its documents, each once, with their bank book's name.
 CodeSearch findList(const char* doctype, int title) {
@@ -14,9 +14,9 @@ CodeSearch findList(const char* doctype, int title) {
                        "limit 1) as accname,r.description,r.amount,r.feeamount,r.total from tb_chq_chequeresult r "
                        "where (r.doctype = '%1') ")
             .arg(QLatin1String(doctype)),
-        s("docno"),
-        s("เลขที่เอกสาร,วันที่เอกสาร,เลขที่สมุดเงินฝาก,ชื่อสมุดเงินฝาก,อธิบาย,จำนวนเงิน,ค่าธรรมเนียม,จำนวนเงินสุทธิ|docno,"
-          "docdate,accid,accname,description,amount,fee,total"),
+        u8("docno"),
+        u8("เลขที่เอกสาร,วันที่เอกสาร,เลขที่สมุดเงินฝาก,ชื่อสมุดเงินฝาก,อธิบาย,จำนวนเงิน,ค่าธรรมเนียม,จำนวนเงินสุทธิ|docno,"
+           "docdate,accid,accname,description,amount,fee,total"),
         title, 0};
 }
 
@@ -25,21 +25,21 @@ ChequeResultKindRow make(ChequeResultDocKind kind, const char* doctype, Side sid
                          const char* pattern, int search) {
     ChequeResultKindRow r;
     r.kind = kind;
-    r.doctype = s(doctype);
-    r.table = s("tb_chq_chequeresult");
-    r.filter = {s("doctype"), r.doctype};
+    r.doctype = u8(doctype);
+    r.table = u8("tb_chq_chequeresult");
+    r.filter = {u8("doctype"), r.doctype};
     r.side = side;
-    r.state = s(state);
-    r.windowName = s(window);
-    r.title = s(title);
-    r.rightsKey = s(rights);
+    r.state = u8(state);
+    r.windowName = u8(window);
+    r.title = u8(title);
+    r.rightsKey = u8(rights);
     r.series = series;
-    r.patternId = s(pattern);
+    r.patternId = u8(pattern);
     r.search = findList(doctype, search);
     const bool received = side == Side::Sales;
-    r.personCaption = received ? s("ลูกหนี้") : s("เจ้าหนี้");
-    r.amountCaption = received ? s("เช็ครับ") : s("เช็คจ่าย");
-    r.linesCaption = received ? s("รายการเช็ครับ ลำดับที่ ") : s("รายการเช็คจ่าย ลำดับที่ ");
+    r.personCaption = received ? u8("ลูกหนี้") : u8("เจ้าหนี้");
+    r.amountCaption = received ? u8("เช็ครับ") : u8("เช็คจ่าย");
+    r.linesCaption = received ? u8("รายการเช็ครับ ลำดับที่ ") : u8("รายการเช็คจ่าย ลำดับที่ ");
     r.bookNarrows = !received;
     return r;
 }

@@ -1,10 +1,9 @@
 #include "documents/debts/DebtKinds.h"
 
 #include "core/SvError.h"
+#include "core/Utf8.h"
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 struct Row {
     DebtKind kind;
@@ -31,29 +30,29 @@ DebtKindRow makeRow(const Row& r) {
     k.kind = r.kind;
     k.side = r.side;
     k.record = r.record;
-    k.windowName = s(r.window);
-    k.title = s(r.title);
-    k.rightsKey = s(r.rights);
-    k.table = ar ? (creation ? s("tb_ar_createar") : s("tb_ar_adjustar"))
-                 : (creation ? s("tb_ap_createap") : s("tb_ap_adjustap"));
-    k.module = ar ? s("AR") : s("AP");
-    k.kindCode = s(r.kindCode);
-    k.foreignModule = ar ? s("SAL") : s("PUR");
+    k.windowName = u8(r.window);
+    k.title = u8(r.title);
+    k.rightsKey = u8(r.rights);
+    k.table = ar ? (creation ? u8("tb_ar_createar") : u8("tb_ar_adjustar"))
+                 : (creation ? u8("tb_ap_createap") : u8("tb_ap_adjustap"));
+    k.module = ar ? u8("AR") : u8("AP");
+    k.kindCode = u8(r.kindCode);
+    k.foreignModule = ar ? u8("SAL") : u8("PUR");
     k.series = r.series;
-    k.sign = s(r.sign);
+    k.sign = u8(r.sign);
     // Every row of the sign: the trading notes' too, shown and refused.
-    if (!creation) k.filter = {s("doc_effact"), k.sign};
-    k.firstPattern = s(r.firstPattern);
-    k.lastPattern = s(r.lastPattern);
+    if (!creation) k.filter = {u8("doc_effact"), k.sign};
+    k.firstPattern = u8(r.firstPattern);
+    k.lastPattern = u8(r.lastPattern);
     k.person = ar ? CodeKind::Customer : CodeKind::Supplier;
-    const QString who = ar ? s("ลูกหนี้") : s("เจ้าหนี้");
-    k.personCaption = s("รหัส") + who;
-    k.personNameCaption = s("ชื่อ") + who;
+    const QString who = ar ? u8("ลูกหนี้") : u8("เจ้าหนี้");
+    k.personCaption = u8("รหัส") + who;
+    k.personNameCaption = u8("ชื่อ") + who;
     if (!creation) k.reference = ar ? CodeKind::ReceivableReference : CodeKind::PayableReference;
-    const QString keys = creation ? s("apprecord,docno") : s("apprecord,doctype,docno");
+    const QString keys = creation ? u8("apprecord,docno") : u8("apprecord,doctype,docno");
     k.search.sql =
         QStringLiteral("select docno,docdate,taxno,personid,personname,description,total,apprecord%1 from %2")
-            .arg(creation ? QString() : s(",doctype"), s(r.findView));
+            .arg(creation ? QString() : u8(",doctype"), u8(r.findView));
     k.search.field = keys;
     k.search.captions = QStringLiteral(
                             "เลขที่เอกสาร,วันที่เอกสาร,เลขที่ใบกำกับ,%1,%2,อธิบาย,จำนวนเงิน,Link|"
@@ -62,9 +61,9 @@ DebtKindRow makeRow(const Row& r) {
     k.search.title = r.findTitle;
     k.search.column = 0;
     k.printKind = r.printKind;
-    k.printCode = s(r.printCode);
-    k.settlementTables = ar ? QStringList{s("tb_ar_bill_sub"), s("tb_ar_receipt_sub")}
-                            : QStringList{s("tb_ap_bill_sub"), s("tb_ap_payment_sub")};
+    k.printCode = u8(r.printCode);
+    k.settlementTables = ar ? QStringList{u8("tb_ar_bill_sub"), u8("tb_ar_receipt_sub")}
+                            : QStringList{u8("tb_ap_bill_sub"), u8("tb_ap_payment_sub")};
     return k;
 }
 

@@ -19,21 +19,6 @@ class Connection;
 std::optional<postings::PostingSource> storedVoucherSource(Connection& conn, const QString& book, const QString& docno,
                                                            const QString& apprecord);
 
-// The journal's voucher with the key, every list read (the tabs by its own source); none
-// when gone. `posted` is told the stored posting flag. Throws SvError.
-std::optional<JournalVoucher> loadStoredVoucher(Connection& conn, const QVariantList& key, bool* posted = nullptr);
-
-// A voucher of the cancel archive (tb_gl_cancel with its lines in tb_gl_cancelsub).
-struct CancelledVoucher {
-    JournalVoucher voucher;  // header and ledger lines as archived; the tabs stay empty
-    Decimal total;           // the archived total
-    QDate cancelDate;        // recdate
-    QString reason;          // desccancel
-    QString canceller;       // emprec
-};
-
-// The archived voucher with the key (book, number), its lines with the chart's names (an
-// account that left the chart without one); none when not archived. Throws SvError.
-std::optional<CancelledVoucher> loadCancelledVoucher(Connection& conn, const QVariantList& key);
-// The archived lines alone.
+// The ledger lines the cancel archive keeps for the key (book, number), with the chart's
+// names (an account that left the chart without one). Throws SvError.
 DocumentLines cancelledLines(Connection& conn, const QVariantList& key);

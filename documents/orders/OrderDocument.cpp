@@ -19,7 +19,12 @@
 namespace {
 
 const QString kCancelled = u8("เอกสารยกเลิกแล้ว ไม่สามารถดำเนินการใด ๆ กับเอกสารนี้ได้..");
-const QString kGone = u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น ..");
+// The stored order is gone (deleted meanwhile by another workstation): shown as a warning.
+DocumentFault gone(const QString& docno) {
+    DocumentFault f = storedDocumentMissing(docno);
+    f.warning = true;
+    return f;
+}
 
 // The header column's value of the document.
 QVariant headerValue(const OrderDocument& d, const QString& column, bool used) {
@@ -263,7 +268,7 @@ private:
 
 void OrderDocumentStore::Saving::lockStored() {
     const std::optional<OrderDocument> stored = m_store.readHeader(m_doc.kind, m_stored, true);
-    if (!stored) throw DocumentFault::header(kGone, QString(), true);
+    if (!stored) throw gone(m_stored);
     if (const auto f = changedSinceShown(stored->docno, m_doc.version, *stored->version, stored->emprec))
         throw DocumentFault::header(f->message, QString(), f->warning);
     if (stored->cancelled) throw DocumentFault::header(kCancelled, QString(), true);
@@ -310,7 +315,7 @@ void OrderDocumentStore::Saving::writeRow() {
         const int changed =
             m_conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE docno = ?").arg(k.table, sets.join(u8(", "))),
                            values + QVariantList{m_stored});
-        if (changed < 1) throw DocumentFault::header(kGone, QString(), true);
+        if (changed < 1) throw gone(m_stored);
     }
     saveLines(m_conn, OrderDocument::lineDescriptor(m_w.kind), OrderDocument::lineTable(m_w.kind),
               m_isNew ? QVariantList() : QVariantList{m_stored}, {m_w.docno}, m_w.writtenLines());
@@ -329,7 +334,7 @@ TakenNumber OrderDocumentStore::save(const OrderDocument& doc, const QString& st
 void OrderDocumentStore::cancel(OrderKind kind, const QString& docno) {
     requireTransaction(m_conn, "an order document is cancelled");
     const std::optional<OrderDocument> stored = readHeader(kind, docno, true);
-    if (!stored) throw DocumentFault::header(kGone, QString(), true);
+    if (!stored) throw gone(docno);
     if (stored->cancelled) throw DocumentFault::header(kCancelled, QString(), true);
     // A sale or purchase drawing on it locks the same row first.
     if (orderDrawnOn(m_conn, kind, stored->docno))

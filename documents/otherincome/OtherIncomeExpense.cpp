@@ -417,8 +417,7 @@ void OtherIncomeExpenseStore::Saving::lockSeries() {
 }
 
 void OtherIncomeExpenseStore::Saving::lockStored() {
-    if (!m_store.lockStored(m_doc.kind, m_stored, false, m_doc.version))
-        throw fault(u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น .."), QString());
+    if (!m_store.lockStored(m_doc.kind, m_stored, false, m_doc.version)) throw storedDocumentMissing(m_stored);
 }
 
 void OtherIncomeExpenseStore::Saving::check() {

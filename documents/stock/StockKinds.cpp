@@ -1,13 +1,12 @@
 #include "documents/stock/StockKinds.h"
 
 #include "core/SvError.h"
+#include "core/Utf8.h"
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
-
 CodeSearch search(const char* sql, const char* field, const char* captions, int title) {
-    return CodeSearch{s(sql), s(field), s(captions), title, 0};
+    return CodeSearch{u8(sql), u8(field), u8(captions), title, 0};
 }
 
 QVector<StockKindRow> makeKinds() {
@@ -15,10 +14,10 @@ QVector<StockKindRow> makeKinds() {
     {
         StockKindRow r;
         r.kind = StockKind::OpeningStock;
-        r.windowName = s("frm_Ic_Beginstock");
-        r.title = s("สินค้าคงเหลือยกมา");
-        r.rightsKey = s("401_S1");
-        r.table = s("tb_ic_beginterm");
+        r.windowName = u8("frm_Ic_Beginstock");
+        r.title = u8("สินค้าคงเหลือยกมา");
+        r.rightsKey = u8("401_S1");
+        r.table = u8("tb_ic_beginterm");
         r.inPeriods = false;  // stock brought forward may be dated before the books
         r.series = rkIC006;
         r.direction = StockDirection::In;
@@ -26,16 +25,16 @@ QVector<StockKindRow> makeKinds() {
         r.search = search("select docno,docdate,description,amount from tb_ic_beginterm ", "docno",
                           "เลขที่เอกสาร,วันที่เอกสาร,อธิบาย,จำนวนเงินรวม|docno,docdate,description,total", 54);
         r.printKind = 20;
-        r.printCode = s("W1");
+        r.printCode = u8("W1");
         k << r;
     }
     {
         StockKindRow r;
         r.kind = StockKind::StoreTransfer;
-        r.windowName = s("frm_Ic_Transferstock");
-        r.title = s("ข้อมูล โอนย้ายคลัง");
-        r.rightsKey = s("410_S1");
-        r.table = s("tb_ic_transfer");
+        r.windowName = u8("frm_Ic_Transferstock");
+        r.title = u8("ข้อมูล โอนย้ายคลัง");
+        r.rightsKey = u8("410_S1");
+        r.table = u8("tb_ic_transfer");
         r.series = rkIC014;
         r.direction = StockDirection::BetweenStores;
         r.shape = StockLineShape::Transfer;
@@ -47,18 +46,18 @@ QVector<StockKindRow> makeKinds() {
     {
         StockKindRow r;
         r.kind = StockKind::Adjustment;
-        r.windowName = s("frm_Ic_Adjuststock");
-        r.title = s("ปรับปรุงสินค้า เพิ่ม/ลด");
-        r.rightsKey = s("409_S1");
-        r.table = s("tb_ic_adjuststock");
-        r.flagColumn = s("doctype");
+        r.windowName = u8("frm_Ic_Adjuststock");
+        r.title = u8("ปรับปรุงสินค้า เพิ่ม/ลด");
+        r.rightsKey = u8("409_S1");
+        r.table = u8("tb_ic_adjuststock");
+        r.flagColumn = u8("doctype");
         r.series = rkIC013;
         r.direction = StockDirection::BySign;
         r.shape = StockLineShape::Costed;
         r.search = search("select docno,docdate,description,doctype,amount from tb_ic_adjuststock ", "docno,doctype",
                           "เลขที่เอกสาร,วันที่เอกสาร,อธิบาย,ประเภท,จำนวนเงินรวม|docno,docdate,description,doctype,total", 53);
         r.printKind = 26;
-        r.printCode = s("W7");
+        r.printCode = u8("W7");
         k << r;
     }
     struct Flagged {
@@ -108,25 +107,25 @@ QVector<StockKindRow> makeKinds() {
     for (const Flagged& f : flagged) {
         StockKindRow r;
         r.kind = f.kind;
-        r.windowName = s(f.window);
-        r.title = s(f.title);
-        r.rightsKey = s(f.rights);
-        r.table = s(f.table);
-        r.flagColumn = s("flagdraw");
-        r.flag = s(f.flag);
+        r.windowName = u8(f.window);
+        r.title = u8(f.title);
+        r.rightsKey = u8(f.rights);
+        r.table = u8(f.table);
+        r.flagColumn = u8("flagdraw");
+        r.flag = u8(f.flag);
         r.filter = {r.flagColumn, r.flag};
         r.series = f.series;
         r.direction = f.direction;
         r.shape = StockLineShape::Costed;
         r.hasEmployee = true;
-        r.employeeCaption = s(f.employee);
-        r.employeeMissing = s(f.employeeMissing);
+        r.employeeCaption = u8(f.employee);
+        r.employeeMissing = u8(f.employeeMissing);
         r.references = f.references;
-        r.referenceCaption = s(f.referenceCaption);
-        r.referenceMissing = s(f.referenceMissing);
+        r.referenceCaption = u8(f.referenceCaption);
+        r.referenceMissing = u8(f.referenceMissing);
         r.search = search(f.searchSql, "docno", f.searchCaptions, f.searchTitle);
         r.printKind = f.printKind;
-        r.printCode = s(f.printCode);
+        r.printCode = u8(f.printCode);
         k << r;
     }
     return k;

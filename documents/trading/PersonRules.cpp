@@ -3,7 +3,6 @@
 #include "core/SvError.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "documents/trading/SalesPricing.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -45,12 +44,6 @@ int personCreditTerm(Connection& conn, Side party, const QString& id) {
 
 int personTaxKind(Connection& conn, Side party, const QString& id) {
     return personNumber(conn, party, QStringLiteral("tax_status"), id);
-}
-
-SalePrice salePrice(Connection& conn, const QDate& date, const QString& customerId, const QString& productId,
-                    const Decimal& quantity) {
-    const sales::LinePrice p = sales::SalesPricer(conn).price(date, customerId, productId, quantity);
-    return {p.price, p.discount};
 }
 
 }  // namespace rules

@@ -20,16 +20,4 @@ int personCreditTerm(Connection& conn, Side party, const QString& id);
 // Tax kind (0 not chosen, 1 juristic person, 2 natural person); 0 when NULL or not on file.
 int personTaxKind(Connection& conn, Side party, const QString& id);
 
-struct SalePrice {
-    Decimal price;
-    Decimal discount;
-};
-// The customer's price rule for the product whose quantity band and date band hold the
-// quantity and the date (both ends included); without one, the customer's level price
-// (level 1 to 3 of the product detail) with discount 0; both 0 when nothing applies
-// (sales::SalesPricer::price, which also says which rule applies among several).
-// A level outside 0 to 3 is refused.
-SalePrice salePrice(Connection& conn, const QDate& date, const QString& customerId, const QString& productId,
-                    const Decimal& quantity);
-
 }  // namespace rules

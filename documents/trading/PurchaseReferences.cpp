@@ -260,10 +260,6 @@ bool referencedByPayables(Connection& conn, const QString& docno) {
     return rules::listedByNumber(conn, docno, kPayableLines);
 }
 
-rules::LookUps::Part referencedByPayablesPart(const QString& docno) {
-    return rules::listedByNumberPart(docno, kPayableLines);
-}
-
 rules::LookUps::Part debtReferencedByPayablesPart(const QString& classCode, const QString& module, const QString& kind,
                                                   const QString& docno, const QString& personid) {
     return rules::listedDebtPart(classCode, module, kind, docno, personid, kPayableLines);

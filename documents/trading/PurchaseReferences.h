@@ -89,8 +89,6 @@ TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno, co
 // True when a received supplier bill line or a supplier payment line names the number
 // (trimmed; false for a blank number). Throws SvError when the query fails.
 bool referencedByPayables(Connection& conn, const QString& docno);
-// The same as a part of a look-up (the number not blank).
-rules::LookUps::Part referencedByPayablesPart(const QString& docno);
 // The same asked by the debt's identity (class "B" or "C", module, kind, number and
 // person): a supplier bill or supplier payment line naming another debt of the number is no use of this one;
 // one stored without its debt's source still is.

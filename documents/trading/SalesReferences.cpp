@@ -254,10 +254,6 @@ bool referencedByReceivables(Connection& conn, const QString& docno) {
     return rules::listedByNumber(conn, docno, kReceivableLines);
 }
 
-rules::LookUps::Part referencedByReceivablesPart(const QString& docno) {
-    return rules::listedByNumberPart(docno, kReceivableLines);
-}
-
 rules::LookUps::Part debtReferencedByReceivablesPart(const QString& classCode, const QString& module,
                                                      const QString& kind, const QString& docno,
                                                      const QString& personid) {

@@ -95,8 +95,6 @@ TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno);
 // True when a billing-note line or a customer-receipt line names the number (trimmed;
 // false for a blank number). Throws SvError when the query fails.
 bool referencedByReceivables(Connection& conn, const QString& docno);
-// The same as a part of a look-up (the number not blank).
-rules::LookUps::Part referencedByReceivablesPart(const QString& docno);
 // The same asked by the debt's identity (class "B" or "C", module, kind, number and
 // person): a billing-note or customer-receipt line naming another debt of the number is no use of this one;
 // one stored without its debt's source still is.

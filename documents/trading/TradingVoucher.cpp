@@ -1,6 +1,5 @@
 #include "documents/trading/TradingVoucher.h"
 
-#include "core/SvError.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
@@ -404,31 +403,4 @@ void TradingVoucherBuilder::forget() {
 std::optional<postings::ProposedVoucher> proposedVoucher(Connection& conn, const TradingDocument& doc) {
     TradingVoucherBuilder builder(conn);
     return builder.propose(doc);
-}
-
-std::optional<postings::StagedVoucher> stagedTradingVoucher(Connection& conn, const TradingDocument& doc) {
-    return stagedVoucherOf(conn, doc.postingSource());
-}
-
-void stageTradingVoucher(Connection& conn, const TradingDocument& doc, const QString& loadedDocno,
-                         const std::optional<postings::StagedVoucher>& voucher) {
-    postings::StagedVoucher v;
-    if (voucher) {
-        if (voucher->book.trimmed().isEmpty())
-            throw SvError(SvError::InvalidCall, QStringLiteral("ไม่มีการบันทึก รหัสสมุดรายวัน"));
-        v = *voucher;
-        if (const std::optional<DocumentFault> f = ledgerEntryFault(voucher->lines, doc.row().ledger))
-            throw SvError(SvError::InvalidCall, f->message);
-        v.lines = stagedRows(voucher->lines);
-    }
-    postings::StagedVoucherWriter writer(conn);
-    postings::PostingSource source = doc.postingSource();
-    const QString loaded = loadedDocno.trimmed();
-    if (!loaded.isEmpty() && loaded != source.docno) writer.remove(source.withDocno(loaded));
-    if (!voucher) {
-        writer.remove(source);
-        return;
-    }
-    source.book = v.book.trimmed();
-    writer.write(source, v);
 }

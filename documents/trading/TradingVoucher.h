@@ -140,15 +140,3 @@ private:
 
 // The proposal, every account read afresh.
 std::optional<postings::ProposedVoucher> proposedVoucher(Connection& conn, const TradingDocument& doc);
-
-// The voucher staged for the stored document (the first when its source has several);
-// nullopt when none is.
-std::optional<postings::StagedVoucher> stagedTradingVoucher(Connection& conn, const TradingDocument& doc);
-
-// Stages the document's voucher inside the caller's transaction, under the document's
-// source: the voucher's rows pass ledgerEntryFault() first, then whatever the document
-// staged before (in any book, and under its loaded number when it was renumbered) is
-// replaced. Without a voucher (the document does not post) the earlier one is only
-// removed. Throws SvError; nothing is written when the check refuses.
-void stageTradingVoucher(Connection& conn, const TradingDocument& doc, const QString& loadedDocno,
-                         const std::optional<postings::StagedVoucher>& voucher);

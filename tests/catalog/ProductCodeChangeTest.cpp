@@ -28,7 +28,7 @@ protected:
             if (c.identity) continue;
             QVariant v;
             const bool product = [&] {
-                for (const ProductCodeColumn& p : productCodeColumns())
+                for (const schema::CodePlace& p : schema::codePlaces(schema::MasterKind::Product))
                     if (p.table == t.name && p.column == c.name) return true;
                 return false;
             }();
@@ -52,7 +52,7 @@ protected:
                          .arg(t.name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                      values);
     }
-    qint64 holding(const ProductCodeColumn& c, const QString& code) {
+    qint64 holding(const schema::CodePlace& c, const QString& code) {
         return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(c.table, c.column), {code})
             .toLongLong();
     }
@@ -73,9 +73,9 @@ protected:
 };
 
 TEST_P(ProductCodeChangeTest, EveryProductColumnOfTheRegistryMoves) {
-    const QVector<ProductCodeColumn> columns = productCodeColumns();
+    const QVector<schema::CodePlace>& columns = schema::codePlaces(schema::MasterKind::Product);
     QSet<QString> tables;
-    for (const ProductCodeColumn& c : columns) tables.insert(c.table.toLower());
+    for (const schema::CodePlace& c : columns) tables.insert(c.table.toLower());
     // The tables a hand list once left on the old code are among them.
     for (const char* t : {"tb_ic_productdesc", "tb_ic_stockcardavg", "tb_sal_pricelist", "tb_sal_pricelist_sub",
                           "tb_sal_quotation_sub", "tb_ic_product", "tb_ic_countstock_doc"})
@@ -83,7 +83,7 @@ TEST_P(ProductCodeChangeTest, EveryProductColumnOfTheRegistryMoves) {
     const QString oldCode = QStringLiteral("O'LD-1");
     for (const QString& t : tables) rowWith(*schema::Registry::instance().table(t), oldCode);
     EXPECT_EQ(change({{QStringLiteral("  ") + oldCode, QStringLiteral("NEW-1 ")}}), QString());
-    for (const ProductCodeColumn& c : columns) {
+    for (const schema::CodePlace& c : columns) {
         EXPECT_EQ(holding(c, oldCode), 0) << c.table.toStdString() << "." << c.column.toStdString();
         EXPECT_EQ(holding(c, QStringLiteral("NEW-1")), 1) << c.table.toStdString() << "." << c.column.toStdString();
     }

@@ -69,7 +69,7 @@ TEST_P(ExactMoney, EveryAmountOfTheColumnRoundTrips) {
     rs.Open(QStringLiteral("SELECT id, amount FROM tb_exact ORDER BY id"), conn);
     for (const char* a : kAmounts) {
         ASSERT_FALSE(rs.IsEOF()) << a;
-        EXPECT_EQ(rs[QStringLiteral("amount")].toDecimal(), dec(a)) << a;
+        EXPECT_EQ(decimalFromDb(rs[QStringLiteral("amount")].Value()), dec(a)) << a;
         // Found again by the same bound value, and counted once.
         EXPECT_EQ(
             conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_exact WHERE amount = ?"), {QVariant::fromValue(dec(a))})

@@ -1,6 +1,7 @@
 #include "core/SvError.h"
 #include "core/frmErrDes.h"
 #include "core/mUtil.h"
+#include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "support/TestDb.h"
 
@@ -54,7 +55,7 @@ TEST_P(RecordsetDb, AddNewStoresAndReadsDefaultsBack) {
     rs.Update();
     EXPECT_EQ(count(), 4);
     EXPECT_EQ(rs["active"].toInt(), 1);  // the table's default, read back
-    EXPECT_TRUE(rs["credit"].toDecimal().isZero());
+    EXPECT_TRUE(decimalFromDb(rs["credit"].Value()).isZero());
     EXPECT_EQ(rs.EditMode(), Recordset::adEditNone);
 }
 
@@ -65,7 +66,7 @@ TEST_P(RecordsetDb, EditWritesOnlyTheRowByItsKey) {
     rs.Update();
     rs.Requery();
     ASSERT_TRUE(rs.Find(QStringLiteral("bankid"), QStringLiteral("b02")));
-    EXPECT_EQ(rs["credit"].toDecimal(), *Decimal::parse(u"1500.2575"));
+    EXPECT_EQ(decimalFromDb(rs["credit"].Value()), *Decimal::parse(u"1500.2575"));
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_bank WHERE credit <> 0")).toInt(), 1);
 }
 

@@ -3,6 +3,7 @@
 // itself; a bill asking for more than is open, the other sign or another person's debt
 // refused; a held bill refused on its locked row; a failed write storing nothing.
 #include "core/Utf8.h"
+#include "documents/DocumentSave.h"
 #include "documents/debts/BillDocument.h"
 #include "numbering/DocumentNumbering.h"
 #include "schema/Series.h"
@@ -320,6 +321,17 @@ TEST_P(BillDocumentStoreTest, AValueThatDoesNotCarryTheStoredVersionIsNotSavedOv
             EXPECT_EQ(BillStore(conn, side).load(QStringLiteral("V-1"))->description, QStringLiteral("mine"));
         }
         remove(side, QStringLiteral("V-1"));
+    }
+}
+
+// A bill another workstation deleted meanwhile is told gone.
+TEST_P(BillDocumentStoreTest, ABillDeletedMeanwhileIsToldGone) {
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        SCOPED_TRACE(billKind(side).windowName.toStdString());
+        const QString n = save(bill(side, QStringLiteral("G-1"))).number;
+        const BillDocument shown = asShown(bill(side, n), n);
+        conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(billKind(side).table), {n});
+        EXPECT_EQ(refusal(shown, n), storedDocumentMissing(n).message);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
+#include "documents/DocumentSave.h"
 #include "documents/orders/OrderDocument.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/SalesTotals.h"
@@ -415,6 +416,18 @@ TEST_P(OrderDocumentStoreTest, NothingIsWrittenOutsideATransaction) {
             rowsOf(QStringLiteral("SELECT docno, description, COALESCE(iscancel, 0), docversion FROM %1").arg(k.table)),
             QStringList{QStringLiteral("T-1|") + document(kind).description + QStringLiteral("|0|0")});
         EXPECT_EQ(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.lineTable()))), 2);
+    }
+}
+
+// An order another workstation deleted meanwhile is told gone, on a save and a cancellation.
+TEST_P(OrderDocumentStoreTest, AnOrderDeletedMeanwhileIsToldGone) {
+    for (K kind : {K::PurchaseOrder, K::Quotation}) {
+        SCOPED_TRACE(orderKind(kind).table.toStdString());
+        const QString n = save(document(kind, QStringLiteral("G-1"))).number;
+        const OrderDocument shown = asShown(document(kind, n), n);
+        conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(orderKind(kind).table), {n});
+        EXPECT_EQ(refusalOf([&] { save(shown, n); }), storedDocumentMissing(n).message);
+        EXPECT_EQ(refusalOf([&] { cancel(kind, n); }), storedDocumentMissing(n).message);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/SvError.h"
 #include "core/Utf8.h"
 #include "core/cKeelwork.h"
+#include "documents/DocumentSave.h"
 #include "documents/PostedState.h"
 #include "documents/otherincome/OtherIncomeExpense.h"
 #include "postings/StagedVoucherWriter.h"
@@ -661,6 +662,18 @@ TEST_P(OtherIncomeExpenseStoreTest, ValuesTheTableCannotHoldAreRefusedNamingTheF
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0);
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax")), 0);
         }
+    }
+}
+
+// A document another workstation deleted meanwhile is told gone.
+TEST_P(OtherIncomeExpenseStoreTest, ADocumentDeletedMeanwhileIsToldGone) {
+    for (const OtherKindRow& k : otherKinds()) {
+        SCOPED_TRACE(k.windowName.toStdString());
+        const QString n = QStringLiteral("G-%1").arg(int(k.kind));
+        ASSERT_EQ(save(document(k.kind, n, QStringLiteral("T") + n)).number, n);
+        const OtherIncomeExpense shown = asShown(document(k.kind, n, QStringLiteral("T") + n), n);
+        conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.table), {n});
+        EXPECT_EQ(refusal(shown, n), storedDocumentMissing(n).message);
     }
 }
 

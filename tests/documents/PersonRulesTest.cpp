@@ -1,5 +1,6 @@
 #include "core/SvError.h"
 #include "documents/trading/PersonRules.h"
+#include "documents/trading/SalesPricing.h"
 #include "support/CompanyDbFixture.h"
 
 // The person and price rules on both engines: the price bands at both ends, the level
@@ -70,8 +71,8 @@ TEST_P(PersonRulesTest, PriceRulesHoldBothEndsOfTheirBands) {
         {QDate(2024, 12, 31), "C1", "P3", "5", "0", "0"},          // level price NULL
     };
     for (const Case& c : cases) {
-        const SalePrice p =
-            salePrice(conn, c.date, QString::fromLatin1(c.customer), QString::fromLatin1(c.product), dec(c.qty));
+        const sales::LinePrice p = sales::SalesPricer(conn).price(c.date, QString::fromLatin1(c.customer),
+                                                                  QString::fromLatin1(c.product), dec(c.qty));
         const std::string name =
             c.date.toString(Qt::ISODate).toStdString() + ' ' + c.customer + ' ' + c.product + ' ' + c.qty;
         EXPECT_EQ(p.price, dec(c.price)) << name;
@@ -81,7 +82,9 @@ TEST_P(PersonRulesTest, PriceRulesHoldBothEndsOfTheirBands) {
 
 TEST_P(PersonRulesTest, APriceLevelOutsideItsRangeIsRefused) {
     priceData();
-    EXPECT_THROW(salePrice(conn, QDate(2024, 12, 31), QStringLiteral("C7"), QStringLiteral("P1"), dec("5")), SvError);
+    EXPECT_THROW(
+        sales::SalesPricer(conn).price(QDate(2024, 12, 31), QStringLiteral("C7"), QStringLiteral("P1"), dec("5")),
+        SvError);
 }
 
 TEST_P(PersonRulesTest, AddressCreditTermAndTaxKind) {

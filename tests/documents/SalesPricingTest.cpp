@@ -1,5 +1,4 @@
 #include "core/SvError.h"
-#include "documents/trading/PersonRules.h"
 #include "documents/trading/SalesPricing.h"
 #include "documents/trading/SalesTotals.h"
 #include "support/CompanyDbFixture.h"
@@ -125,10 +124,7 @@ TEST_P(SalesPricingTest, PriceByRuleOrLevel) {
     EXPECT_EQ(pricer.customerLevel(QStringLiteral("C8")), 0);
     EXPECT_EQ(pricer.price(QDate(2024, 12, 31), QStringLiteral("C1"), 1, QStringLiteral("P1"), dec("101")).price,
               dec("100"));
-    // The rule of the person rules is the same rule.
-    const rules::SalePrice same =
-        rules::salePrice(conn, QDate(2024, 7, 15), QStringLiteral("C1"), QStringLiteral("P1"), dec("15"));
-    EXPECT_EQ(same.price, dec("85"));
+    EXPECT_EQ(pricer.price(QDate(2024, 7, 15), QStringLiteral("C1"), QStringLiteral("P1"), dec("15")).price, dec("85"));
 }
 
 TEST_P(SalesPricingTest, ProductEntryFillsTheLine) {

@@ -10,6 +10,7 @@
 #include "core/cKeelwork.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentVersion.h"
+#include "documents/PostedState.h"
 #include "documents/cheques/ChequeDeposit.h"
 #include "documents/debts/SettlementStore.h"
 #include "documents/ledger/JournalVoucher.h"
@@ -1126,6 +1127,54 @@ TEST_P(TradingDocumentSaveTest, AVoucherOfNothingIsRefused) {
         }
         EXPECT_TRUE(everything(QStringLiteral("Z-1")).isEmpty());
     }
+}
+
+// The save replaces the document's earlier voucher (in any book, and under its old number
+// when renumbered), removes it when the document no longer posts, and writes nothing when
+// the rows are refused.
+TEST_P(TradingDocumentSaveTest, TheSaveReplacesTheDocumentsVoucherAndRefusesBadRows) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('GV', 'general')"));
+    const K kind = K::CreditSale;
+    auto voucherIn = [](const char* book, const char* dr, const char* cr) {
+        postings::StagedVoucher v;
+        v.book = QString::fromLatin1(book);
+        postings::VoucherLine a;
+        a.accno = QStringLiteral("1130");
+        a.debit = money(dr);
+        postings::VoucherLine b;
+        b.accno = QStringLiteral("4110");
+        b.credit = money(cr);
+        v.lines = {a, b};
+        return v;
+    };
+    auto staged = [&](const QString& docno) { return stagedVoucherOf(conn, sale(kind, docno).postingSource()); };
+    auto staging = [&] { return count(QStringLiteral("tb_gl_transsub2plm")); };
+    const QString first = QStringLiteral("D-1");
+    const QString renumbered = QStringLiteral("D-9");
+
+    save(sale(kind, first), QString(), voucherIn("SD", "100", "100"));
+    save(sale(kind, QStringLiteral("D-2")), QString(), voucherIn("SD", "5", "5"));
+    EXPECT_EQ(staging(), 4);
+    save(asShown(sale(kind, first), first), first, voucherIn("GV", "107", "107"));  // another book: the SD one goes
+    ASSERT_TRUE(staged(first));
+    EXPECT_EQ(staged(first)->book, QStringLiteral("GV"));
+    EXPECT_EQ(staging(), 4);
+
+    reportRefusals = false;
+    EXPECT_THROW(save(asShown(sale(kind, first), first), first, voucherIn("GV", "107", "107.0001")), DocumentFault);
+    EXPECT_THROW(save(asShown(sale(kind, first), first), first, voucherIn("", "1", "1")), DocumentFault);
+    reportRefusals = true;
+    EXPECT_EQ(staged(first)->lines.first().debit, money("107"));
+
+    save(asShown(sale(kind, renumbered), first), first, voucherIn("SD", "1", "1"));
+    EXPECT_FALSE(staged(first));
+    EXPECT_TRUE(staged(renumbered));
+    TradingDocument noPost = asShown(sale(kind, renumbered), renumbered);
+    noPost.ledger.post = false;
+    save(noPost, renumbered, std::optional<postings::StagedVoucher>());  // no longer posts
+    EXPECT_FALSE(staged(renumbered));
+    EXPECT_TRUE(staged(QStringLiteral("D-2")));  // another document keeps its own
+    EXPECT_EQ(staging(), 2);
 }
 
 // The header's amounts are the lines': totals handed in otherwise are corrected before

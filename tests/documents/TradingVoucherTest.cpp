@@ -1,8 +1,8 @@
 // The proposed voucher of the eight trading documents: for each kind and pattern variant
 // the lines equal the expected ones and balance exactly; the staged voucher is found by
 // the document's source; a rebuild reads the accounts it already has from memory.
-#include "core/SvError.h"
 #include "documents/DocumentTotals.h"
+#include "documents/PostedState.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingVoucher.h"
 #include "support/CompanyDbFixture.h"
@@ -434,7 +434,7 @@ TEST_P(TradingVoucherTest, TheStagedVoucherIsFoundByTheDocumentsSource) {
     const TradingDocument sale = documentOf(TradingKind::CreditSale, 0, VatMode::None, "0", {{"G1", "100"}});
     TradingDocument purchase = sale;
     purchase.kind = TradingKind::CreditPurchase;
-    EXPECT_FALSE(stagedTradingVoucher(conn, sale));
+    EXPECT_FALSE(stagedVoucherOf(conn, sale.postingSource()));
     StagedVoucher staged;
     staged.branchid = QStringLiteral("00000");
     staged.docdate = QDate(2024, 1, 15);
@@ -448,8 +448,8 @@ TEST_P(TradingVoucherTest, TheStagedVoucherIsFoundByTheDocumentsSource) {
     StagedVoucherWriter(conn).write(source, staged);
     conn.CommitTrans();
     // The purchase under the same number has none of it.
-    EXPECT_FALSE(stagedTradingVoucher(conn, purchase));
-    const std::optional<StagedVoucher> found = stagedTradingVoucher(conn, sale);
+    EXPECT_FALSE(stagedVoucherOf(conn, purchase.postingSource()));
+    const std::optional<StagedVoucher> found = stagedVoucherOf(conn, sale.postingSource());
     ASSERT_TRUE(found);
     EXPECT_EQ(found->book, QStringLiteral("JV"));
     EXPECT_EQ(found->docno, staged.docno);
@@ -509,62 +509,6 @@ TEST(StagedVoucherCheck, RefusesBothSidesAndImbalanceExactly) {
                 EXPECT_TRUE(f->message.contains(QString::fromUtf8(c.message))) << f->message.toStdString();
         }
     }
-}
-
-// Staging replaces the document's earlier voucher (in any book, and under its old number
-// when renumbered), removes it when the document no longer posts, and writes nothing when
-// the rows are refused.
-TEST_P(TradingVoucherTest, StagingReplacesTheDocumentsVoucherAndRefusesBadRows) {
-    using namespace postings;
-    TradingDocument sale = documentOf(TradingKind::CashSale, 0, VatMode::None, "0", {{"G1", "100"}});
-    TradingDocument other = sale;
-    other.docno = QStringLiteral("D0002");
-    auto voucher = [](const char* book, const char* dr, const char* cr) {
-        StagedVoucher v;
-        v.book = QString::fromLatin1(book);
-        v.docno = QStringLiteral("D0001");
-        VoucherLine a;
-        a.accno = QStringLiteral("1110");
-        a.debit = money(dr);
-        VoucherLine b;
-        b.accno = QStringLiteral("4110");
-        b.credit = money(cr);
-        v.lines = {a, b};
-        return v;
-    };
-    auto stage = [&](const TradingDocument& d, const QString& loaded, const std::optional<StagedVoucher>& v) {
-        conn.BeginTrans();
-        try {
-            stageTradingVoucher(conn, d, loaded, v);
-        } catch (...) {
-            conn.RollbackTrans();
-            throw;
-        }
-        conn.CommitTrans();
-    };
-    auto count = [&] { return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub2plm")).toInt(); };
-
-    stage(sale, QString(), voucher("JV", "100", "100"));
-    stage(other, QString(), voucher("JV", "5", "5"));
-    EXPECT_EQ(count(), 4);
-    stage(sale, sale.docno, voucher("GV", "107", "107"));  // another book: the JV one goes
-    ASSERT_TRUE(stagedTradingVoucher(conn, sale));
-    EXPECT_EQ(stagedTradingVoucher(conn, sale)->book, QStringLiteral("GV"));
-    EXPECT_EQ(count(), 4);
-
-    EXPECT_THROW(stage(sale, sale.docno, voucher("GV", "107", "107.0001")), SvError);
-    EXPECT_THROW(stage(sale, sale.docno, voucher("", "1", "1")), SvError);
-    EXPECT_EQ(stagedTradingVoucher(conn, sale)->lines.first().debit, money("107"));
-
-    TradingDocument renumbered = sale;
-    renumbered.docno = QStringLiteral("D0009");
-    stage(renumbered, sale.docno, voucher("JV", "1", "1"));
-    EXPECT_FALSE(stagedTradingVoucher(conn, sale));
-    EXPECT_TRUE(stagedTradingVoucher(conn, renumbered));
-    stage(renumbered, renumbered.docno, std::nullopt);  // no longer posts
-    EXPECT_FALSE(stagedTradingVoucher(conn, renumbered));
-    EXPECT_TRUE(stagedTradingVoucher(conn, other));  // another document keeps its own
-    EXPECT_EQ(count(), 2);
 }
 
 INSTANTIATE_DB_TEST(TradingVoucherTest);

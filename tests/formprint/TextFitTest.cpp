@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace formprint;
 
 namespace {
@@ -23,7 +25,9 @@ TEST_P(TextFitTest, MarksCountWithTheirLetterAndStayOnIt) {
     const FitCase& c = GetParam();
     const QString text = QString::fromUtf8(c.text);
     EXPECT_EQ(fitToWidth(text, c.width), QString::fromUtf8(c.fitted));
-    EXPECT_EQ(displayColumns(text), c.columns);
+    // The text's columns: the least width that leaves it whole.
+    EXPECT_EQ(fitToWidth(text, std::max(c.columns, 1)), text);
+    for (int w = 1; w < c.columns; ++w) EXPECT_NE(fitToWidth(text, w), text) << w;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextFitTest,

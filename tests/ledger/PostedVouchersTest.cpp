@@ -154,6 +154,18 @@ protected:
                                      {book, docno});
         return r.join(QLatin1Char('\n'));
     }
+    // The posted voucher as its window reads it: the header, the ledger lines, then every
+    // tab by the voucher's own source. None when gone.
+    std::optional<JournalVoucher> shownPosted(const QString& book, const QString& docno) {
+        JournalVoucherStore store(conn);
+        std::optional<JournalVoucher> v = store.loadHeader({book, docno});
+        if (!v) return v;
+        const std::optional<PostingSource> rowsOf = storedVoucherSource(conn, v->book, v->docno, v->source);
+        store.loadList(*v, J::Ledger);
+        for (const std::exception_ptr& failure : store.loadTabs(*v, rowsOf))
+            if (failure) std::rethrow_exception(failure);
+        return v;
+    }
     int postgl(const QString& book, const QString& docno) {
         return int(toInteger(conn.Scalar(
             QStringLiteral("SELECT postgl FROM tb_gl_trans WHERE bookid = ? AND docno = ?"), {book, docno})));
@@ -214,13 +226,10 @@ TEST_P(PostedVouchersTest, ACancelArchivesTheStoredVoucher) {
                   QStringList{why.trimmed() + QStringLiteral("|EMP9")});
         EXPECT_EQ(dateFromDb(conn.Scalar(QStringLiteral("SELECT recdate FROM tb_gl_cancel"))), QDate::currentDate());
         EXPECT_EQ(postgl(QStringLiteral("JV"), QStringLiteral("A1")), 0);
-        const std::optional<CancelledVoucher> c =
-            loadCancelledVoucher(conn, {QStringLiteral("JV"), QStringLiteral("A1")});
-        ASSERT_TRUE(c);
-        EXPECT_EQ(c->voucher.lines(J::Ledger).size(), 60);
-        EXPECT_EQ(sumOf(c->voucher.lines(J::Ledger), ledgerline::amountdr), D("71.101"));
-        EXPECT_EQ(c->voucher.lines(J::Ledger)[58].text(ledgerline::accname), QString());
-        EXPECT_EQ(c->reason, why.trimmed());
+        const DocumentLines archived = cancelledLines(conn, {QStringLiteral("JV"), QStringLiteral("A1")});
+        EXPECT_EQ(archived.size(), 60);
+        EXPECT_EQ(sumOf(archived, ledgerline::amountdr), D("71.101"));
+        EXPECT_EQ(archived[58].text(ledgerline::accname), QString());
     }
 }
 
@@ -349,11 +358,9 @@ TEST_P(PostedVouchersTest, TabsAreTheRowsOfTheVouchersOwnSource) {
     posted(QStringLiteral("PV"), QStringLiteral("N1"), {2024, 3, 2}, {{"1100", "5", "0"}, {"4100", "0", "5"}}, true);
     for (const char* book : {"JV", "PV"}) {
         SCOPED_TRACE(book);
-        bool isPosted = false;
-        const std::optional<JournalVoucher> v =
-            loadStoredVoucher(conn, {QLatin1String(book), QStringLiteral("N1")}, &isPosted);
+        const std::optional<JournalVoucher> v = shownPosted(QLatin1String(book), QStringLiteral("N1"));
         ASSERT_TRUE(v);
-        EXPECT_TRUE(isPosted);
+        EXPECT_NE(postgl(QLatin1String(book), QStringLiteral("N1")), 0);
         ASSERT_EQ(v->lines(J::ChequesIn).size(), 1);
         EXPECT_EQ(v->lines(J::ChequesIn)[0].text(J::ciChqno),
                   QStringLiteral("CQ-") + QLatin1String(book) + QStringLiteral("N1"));
@@ -393,7 +400,7 @@ TEST_P(PostedVouchersTest, TabsAreTheRowsOfTheVouchersOwnSource) {
                                  {x});
         t.commit();
     }
-    const std::optional<JournalVoucher> sale = loadStoredVoucher(conn, {QStringLiteral("SV"), QStringLiteral("S1")});
+    const std::optional<JournalVoucher> sale = shownPosted(QStringLiteral("SV"), QStringLiteral("S1"));
     ASSERT_TRUE(sale);
     ASSERT_EQ(sale->lines(J::TaxSales).size(), 1);
     EXPECT_EQ(sale->lines(J::TaxSales)[0].text(J::txNo), QStringLiteral("INV-1"));

@@ -97,10 +97,6 @@ TEST_P(DocumentNumberingTest, TypedNumbersAndStoredOnes) {
     EXPECT_THROW(n.take(book(), false, QStringLiteral("JV0001"), QString(), QStringLiteral("X-1")), NumberRefused);
     EXPECT_EQ(n.take(book(), false, QStringLiteral("JV0001"), QString(), QStringLiteral("JV0001")).number,
               QStringLiteral("JV0001"));
-    EXPECT_EQ(DocumentNumbering::taxNumber(true, QStringLiteral("SO-1"), QStringLiteral("T-9")),
-              QStringLiteral("SO-1"));
-    EXPECT_EQ(DocumentNumbering::taxNumber(false, QStringLiteral("SO-1"), QStringLiteral("T-9")),
-              QStringLiteral("T-9"));
 }
 
 // A number whose holding the save asked already is not asked again; every other number is.

@@ -4,6 +4,7 @@
 #include "core/Utf8.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportFormat.h"
+#include "reportengine/ReportOutput.h"
 #include "reportengine/ReportRunner.h"
 #include "reportengine/ReportViewer.h"
 #include "support/TestDb.h"
@@ -355,7 +356,7 @@ TEST_F(ReportEngineTest, APreviewStillBuildingGivesTheWholeContentsAndTheFinalCo
         EXPECT_FALSE(v.building());
         EXPECT_EQ(v.contentsView->topLevelItemCount(), kRegions);
         EXPECT_EQ(v.document().pageCount(), kRegions);
-        EXPECT_TRUE(v.pageView->pixmap().toImage() == pageImage(v.document(), 0, 1.0));
+        EXPECT_TRUE(v.pageView->pixmap().toImage() == PageImages(v.document()).image(0, 1.0));
         EXPECT_FALSE(v.pageView->pixmap().toImage() == whileBuilding);
     };
     runner.preview(r, rows, nullptr, QString());

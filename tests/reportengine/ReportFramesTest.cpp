@@ -263,7 +263,7 @@ TEST_F(ReportViewerTest, AFirstPageOverTheReadiedCanvasIsThePageDrawnAnew) {
     const std::unique_ptr<ReportViewer> v = ReportViewer::open(doc, &form);
     ASSERT_EQ(v->parentWidget(), &form);
     EXPECT_EQ(v->pageView->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
-              pageImage(doc, 0, 1.0).convertToFormat(QImage::Format_RGB32));
+              PageImages(doc).image(0, 1.0).convertToFormat(QImage::Format_RGB32));
 }
 
 class ReportDialogTest : public DbTest {

@@ -362,7 +362,7 @@ TEST_F(ReportOutputTest, AListingsWorkbookHoldsEveryCellOfItsBands) {
 TEST_F(ReportOutputTest, ManyPagesRenderAndExportWithTheirPageNumbers) {
     const ReportDocument doc = thaiDocument(200);
     ASSERT_GT(doc.pageCount(), 3);
-    const QImage img = pageImage(doc, 1, 1.0);
+    const QImage img = PageImages(doc).image(1, 1.0);
     EXPECT_EQ(img.width(), qRound(doc.pageWidth * 96 / 1440));
     int dark = 0;
     for (int y = 0; y < img.height(); y += 3)
@@ -496,7 +496,7 @@ TEST_F(ReportOutputTest, ThePreviewPageIsTheOneDrawnTextByText) {
         renderPage(p, doc, 0);
         p.end();
         EXPECT_TRUE(shown == drawn);
-        EXPECT_TRUE(pageImage(doc, 0, zoom) == shown);
+        EXPECT_TRUE(PageImages(doc).image(0, zoom) == shown);
     }
 }
 
@@ -519,7 +519,7 @@ TEST_F(ReportOutputTest, APreviewsRulesCoverWhatThePenWould) {
 
     for (const double zoom : {1.0, 1.25, 2.0}) {
         SCOPED_TRACE(zoom);
-        const QImage shown = pageImage(doc, 0, zoom);
+        const QImage shown = PageImages(doc).image(0, zoom);
         QImage stroked(shown.size(), QImage::Format_RGB32);
         stroked.fill(Qt::white);
         QPainter p(&stroked);

@@ -363,7 +363,7 @@ TEST_P(TradingLineGridTest, RowDescriptionsAndTheirPrintChoice) {
     grid->chkPrintRowDesc->setChecked(false);
     SaveSetting(app, QStringLiteral("frm_Sal_Saleinc"), QStringLiteral("ROWDESC"), QStringLiteral("1"));
     grid->loadPrintChoice();
-    EXPECT_TRUE(grid->printRowDescriptions());
+    EXPECT_TRUE(grid->chkPrintRowDesc->isChecked());
 
     grid->setGridVisible(false);
     EXPECT_FALSE(grid->Matrixpad1->grid->isVisible());

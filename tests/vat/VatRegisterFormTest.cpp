@@ -331,10 +331,10 @@ TEST_P(VatChangeMonthTest, TheTickedRowsAlone) {
     f->resize(1366, 768);
     f->cmdShow->click();
     EXPECT_EQ(f->listedCount(), 702);
-    EXPECT_EQ(f->shownCount(), 500);
+    EXPECT_EQ(f->ListView1->topLevelItemCount(), 500);
     f->ListView1->scrollToBottom();
     QApplication::processEvents();
-    EXPECT_EQ(f->shownCount(), 702);
+    EXPECT_EQ(f->ListView1->topLevelItemCount(), 702);
     f->cmdDeselect->click();
     f->ListView1->topLevelItem(0)->setCheckState(0, Qt::Checked);  // N-1 of S1
     f->cboTaxmonth->setCurrentIndex(5);
@@ -362,7 +362,7 @@ TEST_P(VatChangeMonthTest, NumbersDatesAndAmountsShowWhole) {
     f->resize(1366, 768);
     f->cmdShow->click();
     QApplication::processEvents();
-    ASSERT_EQ(f->shownCount(), 1);
+    ASSERT_EQ(f->ListView1->topLevelItemCount(), 1);
     for (int c : {0, 1, 2, 5, 6, 7}) {
         const int shown = f->ListView1->columnWidth(c);
         f->ListView1->resizeColumnToContents(c);

@@ -9,6 +9,7 @@
 #include "widgets/TallyField.h"
 #include "widgets/mFormUtil.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -508,17 +509,17 @@ TEST_F(FormUtilTest, ComboDropWidth) {
     ASSERT_GT(wanted, 150);
 
     us_set_combo_dropwidth(&combo);  // empty list
-    EXPECT_EQ(getDroppedWidth(&combo), 0);
+    EXPECT_EQ(combo.view()->minimumWidth(), 0);
     combo.addItems({QStringLiteral("a"), QStringLiteral("b")});
     us_set_combo_dropwidth(&combo);  // every entry fits
-    EXPECT_EQ(getDroppedWidth(&combo), 0);
+    EXPECT_EQ(combo.view()->minimumWidth(), 0);
     combo.addItem(longText);
     us_set_combo_dropwidth(&combo, 80);  // maximum below the box's own width
-    EXPECT_EQ(getDroppedWidth(&combo), 0);
+    EXPECT_EQ(combo.view()->minimumWidth(), 0);
     us_set_combo_dropwidth(&combo, 150);
-    EXPECT_EQ(getDroppedWidth(&combo), 150);
+    EXPECT_EQ(combo.view()->minimumWidth(), 150);
     us_set_combo_dropwidth(&combo);
-    EXPECT_EQ(getDroppedWidth(&combo), wanted);
+    EXPECT_EQ(combo.view()->minimumWidth(), wanted);
 }
 
 TEST_F(FormUtilTest, EnabledColours) {
