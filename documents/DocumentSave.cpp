@@ -3,6 +3,7 @@
 #include "core/Decimal.h"
 #include "core/SvError.h"
 #include "db/Connection.h"
+#include "db/Dialect.h"
 #include "documents/DocumentVersion.h"
 
 #include <stdexcept>
@@ -50,4 +51,14 @@ TakenNumber DocumentSave::run() {
         throw DocumentFault::header(decimalOutOfRangeMessage());
     }
     return m_taken;
+}
+
+void DocumentSave::lockStoredHeader(const QString& table, const std::optional<qint64>& shown, const QString& field) {
+    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %1, emprec FROM %2 WHERE docno = ?%3")
+                                           .arg(kVersionColumn, table, m_conn.dialect().lockRowsClause()),
+                                       {m_stored});
+    if (!q->next()) throw storedDocumentMissing(m_stored, field);
+    const std::optional<DocumentFault> changed = changedSinceShown(m_stored, shown, q->value(0), q->value(1));
+    q->finish();
+    if (changed) throw *changed;
 }

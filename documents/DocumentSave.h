@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
+
 class Connection;
 
 // Throws std::logic_error unless the caller holds a transaction; `what` names the work.
@@ -49,6 +51,11 @@ protected:
     virtual void checkNumbered() {}
     virtual void writeRow() = 0;
     virtual void writePostings() = 0;
+
+    // The stored header of `table` (keyed by docno) locked until the commit. Gone meanwhile:
+    // refused with storedDocumentMissing() on `field`; saved by another workstation since
+    // `shown` was read: refused as changed by another user.
+    void lockStoredHeader(const QString& table, const std::optional<qint64>& shown, const QString& field = QString());
 
     Connection& m_conn;
     const QString m_stored;  // the stored number, trimmed; empty for a new document

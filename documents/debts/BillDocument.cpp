@@ -401,13 +401,7 @@ private:
 
 void BillStore::Saving::lockStored() {
     // Another workstation's save since this one read it is not overwritten.
-    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %2, emprec FROM %1 WHERE docno = ?%3")
-                                           .arg(m_kind.table, kVersionColumn, m_conn.dialect().lockRowsClause()),
-                                       {m_stored});
-    if (!q->next()) throw storedDocumentMissing(m_stored, QStringLiteral("docno"));
-    const std::optional<DocumentFault> changed = changedSinceShown(m_stored, m_bill.version, q->value(0), q->value(1));
-    q->finish();
-    if (changed) throw *changed;
+    lockStoredHeader(m_kind.table, m_bill.version, QStringLiteral("docno"));
 }
 
 void BillStore::Saving::check() {

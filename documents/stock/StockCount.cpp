@@ -174,11 +174,7 @@ private:
 
 void CountDocumentStore::Saving::lockStored() {
     // The stored header, locked: no other workstation changes or deletes it until the commit.
-    QSqlQuery locked = m_conn.Query(QStringLiteral("SELECT %1, emprec FROM %2 WHERE docno = ?%3")
-                                        .arg(kVersionColumn, m_row.table, m_conn.dialect().lockRowsClause()),
-                                    {m_stored});
-    if (!locked.next()) throw storedDocumentMissing(m_stored);
-    if (const auto f = changedSinceShown(m_stored, m_doc.version, locked.value(0), locked.value(1))) throw *f;
+    lockStoredHeader(m_row.table, m_doc.version);
 }
 
 void CountDocumentStore::Saving::check() {
