@@ -629,6 +629,101 @@ TEST_P(LedgerRunsTest, TheTransferRunWaitsOnADocumentsCopiesBeforeTakingTheirLin
     EXPECT_EQ(outcome, RunOutcome::Done);
 }
 
+// The run changes in place the headers it keeps: a workstation queued on one behind the run,
+// as a document's save locks its copies, holds it once the run commits rather than finding
+// it gone. Only the headers left unstaged go, only the new vouchers are inserted.
+TEST_P(LedgerRunsTest, ATransferChangesTheHeadersItKeepsInPlaceForTheSavesWaitingOnThem) {
+    TransferOptions o;
+    o.modules = {QStringLiteral("SAL")};
+    o.dateFrom = {2024, 1, 1};
+    o.dateTo = {2024, 1, 31};
+    o.employee = QStringLiteral("E01");
+    ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { transferJournal(r, o, nullptr); }), RunOutcome::Done);
+    voucher("SV090", {2024, 1, 12}, 0, {{"1110", "-", "-", "1", "0"}, {"4100", "-", "-", "0", "1"}},
+            QStringLiteral("SB"), QStringLiteral("SAL"));
+    staged("SAL", "SV002", {2024, 1, 16}, {{1, "1110", "7"}, {2, "4100", "7"}});
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans2plm SET description = 'again' WHERE docno = 'SV001'"));
+    o.employee = QStringLiteral("E02");
+    const postings::PostingSource source{QStringLiteral("SAL"), QStringLiteral("SB"), QStringLiteral("SV001"), {}};
+    const QString held =
+        QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = 'SB' AND docno = 'SV001' FOR UPDATE NOWAIT");
+
+    QMap<QString, int> counts;
+    if (!isPg()) {
+        ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { counts = transferJournal(r, o, nullptr); }), RunOutcome::Done);
+    } else {
+        Connection watch;
+        ASSERT_TRUE(watch.Open(connectionText()));
+        const auto waitingOnALock = [&](const std::atomic<qint64>& pid, const std::atomic<bool>& done) {
+            while (!done && (pid == 0 || textFromDb(watch.Scalar(QStringLiteral("SELECT COALESCE(wait_event_type, "
+                                                                                "'') FROM pg_stat_activity WHERE "
+                                                                                "pid = ?"),
+                                                                 {qint64(pid)})) != QLatin1String("Lock")))
+                std::this_thread::yield();
+            return !done;
+        };
+        // A document's save holds the header; the run waits on it, and a second save waits behind the run.
+        auto holding = std::make_unique<Transaction>(conn);
+        EXPECT_FALSE(sourceVoucherPosted(conn, source));
+        std::atomic<qint64> runPid{0}, savePid{0};
+        std::atomic<bool> runDone{false}, saveDone{false}, release{false};
+        RunOutcome outcome = RunOutcome::Failed;
+        std::thread run([&] {
+            Connection c;
+            if (c.Open(connectionText())) {
+                runPid = c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+                LedgerRun r(c, QStringLiteral("t"), 1);
+                outcome = r.run([&] { counts = transferJournal(r, o, nullptr); });
+            }
+            runDone = true;
+        });
+        const bool runWaited = waitingOnALock(runPid, runDone);
+        std::thread save([&] {
+            Connection c;
+            if (c.Open(connectionText())) {
+                savePid = c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+                Transaction t(c);
+                try {
+                    sourceVoucherPosted(c, source);
+                } catch (const SvError&) {}
+                saveDone = true;
+                while (!release) std::this_thread::yield();
+                t.commit();
+            }
+            saveDone = true;
+        });
+        const bool saveWaited = runWaited && waitingOnALock(savePid, saveDone);
+        holding->commit();
+        run.join();
+        while (!saveDone) std::this_thread::yield();
+        bool heldBySave = false;
+        {
+            Transaction probe(watch);
+            try {
+                QSqlQuery q = watch.Query(held);
+                while (q.next()) {}
+            } catch (const SvError&) {
+                heldBySave = true;
+            }
+        }
+        release = true;
+        save.join();
+        EXPECT_TRUE(runWaited);
+        EXPECT_TRUE(saveWaited);
+        EXPECT_EQ(outcome, RunOutcome::Done);
+        EXPECT_TRUE(heldBySave) << "the save queued behind the run locked no header";
+    }
+    EXPECT_EQ(counts.value(QStringLiteral("SAL")), 2);
+    // The kept header carries the staged voucher; the unstaged one is gone.
+    EXPECT_EQ(plainRows(QStringLiteral("SELECT docno, description, emprec, docversion FROM tb_gl_trans WHERE "
+                                       "bookid = 'SB' ORDER BY docno")),
+              (QStringList{QStringLiteral("SV001|again|E02|0"), QStringLiteral("SV002|s SV002|E02|0")}));
+    EXPECT_EQ(plainRows(QStringLiteral("SELECT docno, accno, amountdr, amountcr FROM tb_gl_transsub WHERE bookid = "
+                                       "'SB' ORDER BY docno, rowitem")),
+              (QStringList{QStringLiteral("SV001|1110|50|0"), QStringLiteral("SV001|4100|0|50"),
+                           QStringLiteral("SV002|1110|7|0"), QStringLiteral("SV002|4100|0|7")}));
+}
+
 TEST_P(LedgerRunsTest, VerificationListsEachKindOfFaultWithinTheRanges) {
     voucher("JV005", {2024, 4, 1}, 1, {{"9999", "-", "-", "5", "0"}, {"9999", "-", "-", "0", "5"}});
     voucher("JV006", {2024, 4, 2}, 0, {{"1100", "-", "-", "5", "0"}, {"1110", "-", "-", "0", "4"}});
