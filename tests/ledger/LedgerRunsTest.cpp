@@ -724,6 +724,28 @@ TEST_P(LedgerRunsTest, ATransferChangesTheHeadersItKeepsInPlaceForTheSavesWaitin
                            QStringLiteral("SV002|1110|7|0"), QStringLiteral("SV002|4100|0|7")}));
 }
 
+// A book and number staged twice by one module stops the run with the journal untouched,
+// whether the journal holds that voucher already or not.
+TEST_P(LedgerRunsTest, AVoucherStagedTwiceByOneModuleStopsTheTransfer) {
+    TransferOptions o;
+    o.modules = {QStringLiteral("SAL")};
+    o.dateFrom = {2024, 1, 1};
+    o.dateTo = {2024, 1, 31};
+    const auto transfer = [&](LedgerRun& r) { transferJournal(r, o, nullptr); };
+    ASSERT_EQ(runOn(conn, "t", transfer), RunOutcome::Done);
+    // Another sales document staged on the same book and number.
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans2plm (app_rec, bookid, docno, docno_ref, docdate, "
+                                "description) VALUES ('SAL', 'SB', 'SV001', 'SR001', ?, 'twice')"),
+                 {QDate(2024, 1, 15)});
+    for (const bool inJournal : {true, false}) {
+        SCOPED_TRACE(inJournal ? "in the journal" : "not in the journal");
+        if (!inJournal) conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE bookid = 'SB'"));
+        const QStringList before = books();
+        EXPECT_EQ(runOn(conn, "t", transfer), RunOutcome::Failed);
+        EXPECT_EQ(books(), before);
+    }
+}
+
 TEST_P(LedgerRunsTest, VerificationListsEachKindOfFaultWithinTheRanges) {
     voucher("JV005", {2024, 4, 1}, 1, {{"9999", "-", "-", "5", "0"}, {"9999", "-", "-", "0", "5"}});
     voucher("JV006", {2024, 4, 2}, 0, {{"1100", "-", "-", "5", "0"}, {"1110", "-", "-", "0", "4"}});
