@@ -180,6 +180,25 @@ protected:
                            "WHERE amountdr <> 0 OR amountcr <> 0 ORDER BY accno, depid, projectid"));
     }
 
+    // Waits until the PostgreSQL backend `pid` waits on a lock, as `watch` sees it, or until
+    // `done`; whether it waited.
+    static bool waitedOnALock(Connection& watch, const std::atomic<qint64>& pid, const std::atomic<bool>& done) {
+        while (!done && (pid == 0 || textFromDb(watch.Scalar(QStringLiteral("SELECT COALESCE(wait_event_type, '') "
+                                                                            "FROM pg_stat_activity WHERE pid = ?"),
+                                                             {qint64(pid)})) != QLatin1String("Lock")))
+            std::this_thread::yield();
+        return !done;
+    }
+
+    // A transfer of the sales vouchers of January 2024.
+    static TransferOptions januarySales() {
+        TransferOptions o;
+        o.modules = {QStringLiteral("SAL")};
+        o.dateFrom = {2024, 1, 1};
+        o.dateTo = {2024, 1, 31};
+        return o;
+    }
+
     QString lastMessage;
     LedgerRun::Hooks runHooks;  // told by the runs of runOn
 };
@@ -509,10 +528,7 @@ TEST_P(LedgerRunsTest, RunningARunTwiceGivesTheSameTables) {
 }
 
 TEST_P(LedgerRunsTest, TransferCopiesStagedVouchersAndRefusesClashesAndUnagreedReplacements) {
-    TransferOptions o;
-    o.modules = {QStringLiteral("SAL")};
-    o.dateFrom = {2024, 1, 1};
-    o.dateTo = {2024, 1, 31};
+    TransferOptions o = januarySales();
     o.employee = QStringLiteral("E01");
     // Journal lines without their voucher on a staged voucher's book and number, and a
     // staged voucher without lines, go first; lines without a voucher that the run does not
@@ -577,10 +593,7 @@ TEST_P(LedgerRunsTest, TransferCopiesStagedVouchersAndRefusesClashesAndUnagreedR
 // waits on such a document with no line of that document held, and the two never deadlock.
 TEST_P(LedgerRunsTest, TheTransferRunWaitsOnADocumentsCopiesBeforeTakingTheirLines) {
     if (!isPg()) GTEST_SKIP() << "SQLite takes the write lock at BEGIN; the serialisation is the engine's";
-    TransferOptions o;
-    o.modules = {QStringLiteral("SAL")};
-    o.dateFrom = {2024, 1, 1};
-    o.dateTo = {2024, 1, 31};
+    TransferOptions o = januarySales();
     o.employee = QStringLiteral("E01");
     ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { transferJournal(r, o, nullptr); }), RunOutcome::Done);
 
@@ -602,10 +615,7 @@ TEST_P(LedgerRunsTest, TheTransferRunWaitsOnADocumentsCopiesBeforeTakingTheirLin
     });
     Connection watch;
     ASSERT_TRUE(watch.Open(connectionText()));
-    while (!done && (pid == 0 || textFromDb(watch.Scalar(QStringLiteral("SELECT COALESCE(wait_event_type, '') FROM "
-                                                                        "pg_stat_activity WHERE pid = ?"),
-                                                         {qint64(pid)})) != QLatin1String("Lock")))
-        std::this_thread::yield();
+    waitedOnALock(watch, pid, done);
     EXPECT_FALSE(done);
     // The document's lines in the journal are free for its own removal.
     bool linesHeld = false;
@@ -633,10 +643,7 @@ TEST_P(LedgerRunsTest, TheTransferRunWaitsOnADocumentsCopiesBeforeTakingTheirLin
 // as a document's save locks its copies, holds it once the run commits rather than finding
 // it gone. Only the headers left unstaged go, only the new vouchers are inserted.
 TEST_P(LedgerRunsTest, ATransferChangesTheHeadersItKeepsInPlaceForTheSavesWaitingOnThem) {
-    TransferOptions o;
-    o.modules = {QStringLiteral("SAL")};
-    o.dateFrom = {2024, 1, 1};
-    o.dateTo = {2024, 1, 31};
+    TransferOptions o = januarySales();
     o.employee = QStringLiteral("E01");
     ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { transferJournal(r, o, nullptr); }), RunOutcome::Done);
     voucher("SV090", {2024, 1, 12}, 0, {{"1110", "-", "-", "1", "0"}, {"4100", "-", "-", "0", "1"}},
@@ -654,14 +661,6 @@ TEST_P(LedgerRunsTest, ATransferChangesTheHeadersItKeepsInPlaceForTheSavesWaitin
     } else {
         Connection watch;
         ASSERT_TRUE(watch.Open(connectionText()));
-        const auto waitingOnALock = [&](const std::atomic<qint64>& pid, const std::atomic<bool>& done) {
-            while (!done && (pid == 0 || textFromDb(watch.Scalar(QStringLiteral("SELECT COALESCE(wait_event_type, "
-                                                                                "'') FROM pg_stat_activity WHERE "
-                                                                                "pid = ?"),
-                                                                 {qint64(pid)})) != QLatin1String("Lock")))
-                std::this_thread::yield();
-            return !done;
-        };
         // A document's save holds the header; the run waits on it, and a second save waits behind the run.
         auto holding = std::make_unique<Transaction>(conn);
         EXPECT_FALSE(sourceVoucherPosted(conn, source));
@@ -677,7 +676,7 @@ TEST_P(LedgerRunsTest, ATransferChangesTheHeadersItKeepsInPlaceForTheSavesWaitin
             }
             runDone = true;
         });
-        const bool runWaited = waitingOnALock(runPid, runDone);
+        const bool runWaited = waitedOnALock(watch, runPid, runDone);
         std::thread save([&] {
             Connection c;
             if (c.Open(connectionText())) {
@@ -692,7 +691,7 @@ TEST_P(LedgerRunsTest, ATransferChangesTheHeadersItKeepsInPlaceForTheSavesWaitin
             }
             saveDone = true;
         });
-        const bool saveWaited = runWaited && waitingOnALock(savePid, saveDone);
+        const bool saveWaited = runWaited && waitedOnALock(watch, savePid, saveDone);
         holding->commit();
         run.join();
         while (!saveDone) std::this_thread::yield();
@@ -727,10 +726,7 @@ TEST_P(LedgerRunsTest, ATransferChangesTheHeadersItKeepsInPlaceForTheSavesWaitin
 // A book and number staged twice by one module stops the run with the journal untouched,
 // whether the journal holds that voucher already or not.
 TEST_P(LedgerRunsTest, AVoucherStagedTwiceByOneModuleStopsTheTransfer) {
-    TransferOptions o;
-    o.modules = {QStringLiteral("SAL")};
-    o.dateFrom = {2024, 1, 1};
-    o.dateTo = {2024, 1, 31};
+    TransferOptions o = januarySales();
     const auto transfer = [&](LedgerRun& r) { transferJournal(r, o, nullptr); };
     ASSERT_EQ(runOn(conn, "t", transfer), RunOutcome::Done);
     // Another sales document staged on the same book and number.
