@@ -231,22 +231,55 @@ void copyStagedLines(Connection& conn) {
                        "WHERE k.bookid = l.bookid AND k.docno = l.docno"));
 }
 
-// Per module, its journal headers of the ranges replaced by its staged ones; counted per module.
+// Per module, its journal headers of the ranges replaced by its staged ones; counted per
+// module. A header that a staged voucher of its book and number replaces is changed in
+// place, to the row an insert would give: a document's save or a cancel waiting on its
+// lock finds it when the run commits, where a deleted row would be skipped and lock
+// nothing. Only the headers left without a staged voucher go, and only the staged
+// vouchers without a header are inserted.
 void copyStagedHeaders(LedgerRun& run, const TransferOptions& o, bool postedNoted, const QDate& today,
                        QMap<QString, int>& counts) {
     Connection& conn = run.conn();
+    const QVariantList written{cKeelwork::EmptyDate(), today, o.employee};
     for (const QString& m : o.modules) {
         run.step(transferCaption(m));
         const SqlCondition header = journalOfModule(o, m, QStringLiteral("tb_gl_trans"));
-        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans") + whereOf(header), header.values);
         const SqlCondition staged = stagedOfModule(o, m, postedNoted);
-        counts[m] = conn.Execute(
+        const int changed = conn.Execute(
+            QStringLiteral(
+                "UPDATE tb_gl_trans SET apprecord = s.app_rec, docdate = s.docdate, docno_ref = '', "
+                "docdate_ref = ?, patterngl = '', description = s.description, total = "
+                "COALESCE(s.totalbalance, 0), postgl = 0, recdate = ?, emprec = ?, docversion = 0 FROM "
+                "tb_gl_trans2plm s WHERE s.bookid = tb_gl_trans.bookid AND s.docno = tb_gl_trans.docno AND ") +
+                header.text + QStringLiteral(" AND ") + staged.text,
+            written + header.values + staged.values);
+        // The changed headers are of the module and its ranges still, so the ranges find
+        // them beside the headers no staged voucher replaced.
+        const SqlCondition unstaged =
+            andAlso(header,
+                    QStringLiteral(" NOT EXISTS (SELECT 1 FROM tb_gl_trans2plm s WHERE s.bookid = tb_gl_trans.bookid "
+                                   "AND s.docno = tb_gl_trans.docno AND ") +
+                        staged.text + QStringLiteral(") "),
+                    staged.values);
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans") + whereOf(unstaged), unstaged.values);
+        const SqlCondition kept = journalOfModule(o, m, QStringLiteral("j"));
+        const int added = conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
                            "patterngl, description, total, postgl, recdate, emprec) "
                            "SELECT s.app_rec, s.bookid, s.docno, s.docdate, '', ?, '', s.description, "
                            "COALESCE(s.totalbalance, 0), 0, ?, ? FROM tb_gl_trans2plm s") +
-                whereOf(staged),
-            QVariantList{cKeelwork::EmptyDate(), today, o.employee} + staged.values);
+                whereOf(andAlso(staged, QStringLiteral(" NOT EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = "
+                                                       "s.bookid AND j.docno = s.docno AND ") +
+                                            kept.text + QStringLiteral(") "))),
+            written + staged.values + kept.values);
+        // A book and number staged twice would have replaced one header with two: refused,
+        // as the journal's key refuses a second insert.
+        const int stagedRows =
+            int(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm s") + whereOf(staged), staged.values)
+                    .toLongLong());
+        if (changed + added != stagedRows)
+            throw SvError(SvError::InvalidCall, QStringLiteral("รายวันที่รอโอน (%1) มีสมุดรายวันและเลขที่เอกสารซ้ำกัน").arg(m));
+        counts[m] = stagedRows;
     }
 }
 

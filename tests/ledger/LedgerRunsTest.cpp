@@ -180,6 +180,25 @@ protected:
                            "WHERE amountdr <> 0 OR amountcr <> 0 ORDER BY accno, depid, projectid"));
     }
 
+    // Waits until the PostgreSQL backend `pid` waits on a lock, as `watch` sees it, or until
+    // `done`; whether it waited.
+    static bool waitedOnALock(Connection& watch, const std::atomic<qint64>& pid, const std::atomic<bool>& done) {
+        while (!done && (pid == 0 || textFromDb(watch.Scalar(QStringLiteral("SELECT COALESCE(wait_event_type, '') "
+                                                                            "FROM pg_stat_activity WHERE pid = ?"),
+                                                             {qint64(pid)})) != QLatin1String("Lock")))
+            std::this_thread::yield();
+        return !done;
+    }
+
+    // A transfer of the sales vouchers of January 2024.
+    static TransferOptions januarySales() {
+        TransferOptions o;
+        o.modules = {QStringLiteral("SAL")};
+        o.dateFrom = {2024, 1, 1};
+        o.dateTo = {2024, 1, 31};
+        return o;
+    }
+
     QString lastMessage;
     LedgerRun::Hooks runHooks;  // told by the runs of runOn
 };
@@ -509,10 +528,7 @@ TEST_P(LedgerRunsTest, RunningARunTwiceGivesTheSameTables) {
 }
 
 TEST_P(LedgerRunsTest, TransferCopiesStagedVouchersAndRefusesClashesAndUnagreedReplacements) {
-    TransferOptions o;
-    o.modules = {QStringLiteral("SAL")};
-    o.dateFrom = {2024, 1, 1};
-    o.dateTo = {2024, 1, 31};
+    TransferOptions o = januarySales();
     o.employee = QStringLiteral("E01");
     // Journal lines without their voucher on a staged voucher's book and number, and a
     // staged voucher without lines, go first; lines without a voucher that the run does not
@@ -577,10 +593,7 @@ TEST_P(LedgerRunsTest, TransferCopiesStagedVouchersAndRefusesClashesAndUnagreedR
 // waits on such a document with no line of that document held, and the two never deadlock.
 TEST_P(LedgerRunsTest, TheTransferRunWaitsOnADocumentsCopiesBeforeTakingTheirLines) {
     if (!isPg()) GTEST_SKIP() << "SQLite takes the write lock at BEGIN; the serialisation is the engine's";
-    TransferOptions o;
-    o.modules = {QStringLiteral("SAL")};
-    o.dateFrom = {2024, 1, 1};
-    o.dateTo = {2024, 1, 31};
+    TransferOptions o = januarySales();
     o.employee = QStringLiteral("E01");
     ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { transferJournal(r, o, nullptr); }), RunOutcome::Done);
 
@@ -602,10 +615,7 @@ TEST_P(LedgerRunsTest, TheTransferRunWaitsOnADocumentsCopiesBeforeTakingTheirLin
     });
     Connection watch;
     ASSERT_TRUE(watch.Open(connectionText()));
-    while (!done && (pid == 0 || textFromDb(watch.Scalar(QStringLiteral("SELECT COALESCE(wait_event_type, '') FROM "
-                                                                        "pg_stat_activity WHERE pid = ?"),
-                                                         {qint64(pid)})) != QLatin1String("Lock")))
-        std::this_thread::yield();
+    waitedOnALock(watch, pid, done);
     EXPECT_FALSE(done);
     // The document's lines in the journal are free for its own removal.
     bool linesHeld = false;
@@ -627,6 +637,109 @@ TEST_P(LedgerRunsTest, TheTransferRunWaitsOnADocumentsCopiesBeforeTakingTheirLin
     changing->commit();
     run.join();
     EXPECT_EQ(outcome, RunOutcome::Done);
+}
+
+// The run changes in place the headers it keeps: a workstation queued on one behind the run,
+// as a document's save locks its copies, holds it once the run commits rather than finding
+// it gone. Only the headers left unstaged go, only the new vouchers are inserted.
+TEST_P(LedgerRunsTest, ATransferChangesTheHeadersItKeepsInPlaceForTheSavesWaitingOnThem) {
+    TransferOptions o = januarySales();
+    o.employee = QStringLiteral("E01");
+    ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { transferJournal(r, o, nullptr); }), RunOutcome::Done);
+    voucher("SV090", {2024, 1, 12}, 0, {{"1110", "-", "-", "1", "0"}, {"4100", "-", "-", "0", "1"}},
+            QStringLiteral("SB"), QStringLiteral("SAL"));
+    staged("SAL", "SV002", {2024, 1, 16}, {{1, "1110", "7"}, {2, "4100", "7"}});
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans2plm SET description = 'again' WHERE docno = 'SV001'"));
+    o.employee = QStringLiteral("E02");
+    const postings::PostingSource source{QStringLiteral("SAL"), QStringLiteral("SB"), QStringLiteral("SV001"), {}};
+    const QString held =
+        QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = 'SB' AND docno = 'SV001' FOR UPDATE NOWAIT");
+
+    QMap<QString, int> counts;
+    if (!isPg()) {
+        ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { counts = transferJournal(r, o, nullptr); }), RunOutcome::Done);
+    } else {
+        Connection watch;
+        ASSERT_TRUE(watch.Open(connectionText()));
+        // A document's save holds the header; the run waits on it, and a second save waits behind the run.
+        auto holding = std::make_unique<Transaction>(conn);
+        EXPECT_FALSE(sourceVoucherPosted(conn, source));
+        std::atomic<qint64> runPid{0}, savePid{0};
+        std::atomic<bool> runDone{false}, saveDone{false}, release{false};
+        RunOutcome outcome = RunOutcome::Failed;
+        std::thread run([&] {
+            Connection c;
+            if (c.Open(connectionText())) {
+                runPid = c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+                LedgerRun r(c, QStringLiteral("t"), 1);
+                outcome = r.run([&] { counts = transferJournal(r, o, nullptr); });
+            }
+            runDone = true;
+        });
+        const bool runWaited = waitedOnALock(watch, runPid, runDone);
+        std::thread save([&] {
+            Connection c;
+            if (c.Open(connectionText())) {
+                savePid = c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+                Transaction t(c);
+                try {
+                    sourceVoucherPosted(c, source);
+                } catch (const SvError&) {}
+                saveDone = true;
+                while (!release) std::this_thread::yield();
+                t.commit();
+            }
+            saveDone = true;
+        });
+        const bool saveWaited = runWaited && waitedOnALock(watch, savePid, saveDone);
+        holding->commit();
+        run.join();
+        while (!saveDone) std::this_thread::yield();
+        bool heldBySave = false;
+        {
+            Transaction probe(watch);
+            try {
+                QSqlQuery q = watch.Query(held);
+                while (q.next()) {}
+            } catch (const SvError&) {
+                heldBySave = true;
+            }
+        }
+        release = true;
+        save.join();
+        EXPECT_TRUE(runWaited);
+        EXPECT_TRUE(saveWaited);
+        EXPECT_EQ(outcome, RunOutcome::Done);
+        EXPECT_TRUE(heldBySave) << "the save queued behind the run locked no header";
+    }
+    EXPECT_EQ(counts.value(QStringLiteral("SAL")), 2);
+    // The kept header carries the staged voucher; the unstaged one is gone.
+    EXPECT_EQ(plainRows(QStringLiteral("SELECT docno, description, emprec, docversion FROM tb_gl_trans WHERE "
+                                       "bookid = 'SB' ORDER BY docno")),
+              (QStringList{QStringLiteral("SV001|again|E02|0"), QStringLiteral("SV002|s SV002|E02|0")}));
+    EXPECT_EQ(plainRows(QStringLiteral("SELECT docno, accno, amountdr, amountcr FROM tb_gl_transsub WHERE bookid = "
+                                       "'SB' ORDER BY docno, rowitem")),
+              (QStringList{QStringLiteral("SV001|1110|50|0"), QStringLiteral("SV001|4100|0|50"),
+                           QStringLiteral("SV002|1110|7|0"), QStringLiteral("SV002|4100|0|7")}));
+}
+
+// A book and number staged twice by one module stops the run with the journal untouched,
+// whether the journal holds that voucher already or not.
+TEST_P(LedgerRunsTest, AVoucherStagedTwiceByOneModuleStopsTheTransfer) {
+    TransferOptions o = januarySales();
+    const auto transfer = [&](LedgerRun& r) { transferJournal(r, o, nullptr); };
+    ASSERT_EQ(runOn(conn, "t", transfer), RunOutcome::Done);
+    // Another sales document staged on the same book and number.
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans2plm (app_rec, bookid, docno, docno_ref, docdate, "
+                                "description) VALUES ('SAL', 'SB', 'SV001', 'SR001', ?, 'twice')"),
+                 {QDate(2024, 1, 15)});
+    for (const bool inJournal : {true, false}) {
+        SCOPED_TRACE(inJournal ? "in the journal" : "not in the journal");
+        if (!inJournal) conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE bookid = 'SB'"));
+        const QStringList before = books();
+        EXPECT_EQ(runOn(conn, "t", transfer), RunOutcome::Failed);
+        EXPECT_EQ(books(), before);
+    }
 }
 
 TEST_P(LedgerRunsTest, VerificationListsEachKindOfFaultWithinTheRanges) {
