@@ -14,10 +14,8 @@
 
 #include <memory>
 
-std::function<std::optional<CompanyCredentials>(const QString& company)> gfnCompanyLoginHook;
-
-std::optional<CompanyCredentials> askCompanyLogin(QWidget* parent, const QString& company) {
-    if (gfnCompanyLoginHook) return gfnCompanyLoginHook(company);
+std::optional<CompanyCredentials> askCompanyLogin(QWidget* parent, const QString& company, const CompanyLoginAsk& ask) {
+    if (ask) return ask(company);
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("frm_Sys_CompanyLogin"));
     dialog.setWindowTitle(QStringLiteral("เข้าสู่ข้อมูลบริษัท.."));

@@ -14,11 +14,14 @@ struct CompanyCredentials {
     QString password;
 };
 
+// Answers the log-in to the company named by `company`; nullopt when cancelled.
+using CompanyLoginAsk = std::function<std::optional<CompanyCredentials>(const QString& company)>;
+
 // Asks for a user id and password of the company named by `company` (its data-group
-// entry as listed); nullopt when the user cancels.
-std::optional<CompanyCredentials> askCompanyLogin(QWidget* parent, const QString& company);
-// When set, askCompanyLogin asks nobody and answers what the hook gives (tests).
-extern std::function<std::optional<CompanyCredentials>(const QString& company)> gfnCompanyLoginHook;
+// entry as listed); nullopt when the user cancels. When `ask` is set it answers instead
+// of the log-in window.
+std::optional<CompanyCredentials> askCompanyLogin(QWidget* parent, const QString& company,
+                                                  const CompanyLoginAsk& ask = {});
 
 enum class CompanyAccess {
     Granted,  // the user logs in there and holds the open right under the menu id

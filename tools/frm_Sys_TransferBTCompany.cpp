@@ -404,7 +404,8 @@ void frm_Sys_TransferBTCompany::cmdStart_Click() {
         if (transfer::sameDatabase(gobjConnection(), *m_destination)) return refuse(kSameGroup);
         // Another company is written only for a user of its own who holds the transfer's
         // right there; nothing of it is changed before.
-        const std::optional<CompanyCredentials> who = askCompanyLogin(this, cboDestination->currentText());
+        const std::optional<CompanyCredentials> who =
+            askCompanyLogin(this, cboDestination->currentText(), m_companyLogin);
         if (!who) return;
         switch (checkCompanyAccess(*m_destination, *who, QString::fromLatin1(menuid::kCompanyTransfer))) {
             case CompanyAccess::Granted:

@@ -5,6 +5,7 @@
 // box as it starts. The run's checks and its copy are upkeep/transfer/CompanyTransfer's; the copy
 // goes on the run frame's worker road, its progress coming back queued, cmdCancel
 // stopping it.
+#include "session/CompanyLogin.h"
 #include "upkeep/transfer/CompanyTransfer.h"
 #include "upkeep/transfer/TransferSetup.h"
 
@@ -62,6 +63,8 @@ public:
     void setStepObserver(std::function<void(const QString& procedure)> observer) {
         m_stepObserver = std::move(observer);
     }
+    // Answers the destination's log-in instead of the log-in window.
+    void setCompanyLogin(CompanyLoginAsk ask) { m_companyLogin = std::move(ask); }
     bool isRunning() const { return m_running; }
 
     // Position of the logged-in data group in a group list; -1 when absent.
@@ -107,4 +110,5 @@ private:
     std::unique_ptr<LedgerRunWorker> m_worker;
     std::shared_ptr<QVector<transfer::ItemOutcome>> m_runOutcomes;
     std::function<void(const QString& procedure)> m_stepObserver;
+    CompanyLoginAsk m_companyLogin;
 };

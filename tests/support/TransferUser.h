@@ -27,9 +27,9 @@ inline void addTransferUser(Connection& c, const QString& rights = QStringLitera
               {group, kTransferUser, QString::fromLatin1(menuid::kCompanyTransfer), rights});
 }
 
-// The log-in window of the destination answers with the user above.
-inline void answerTransferLogin(const QString& password = kTransferPassword) {
-    gfnCompanyLoginHook = [password](const QString&) {
+// The log-in of the destination answered with the user above.
+inline CompanyLoginAsk transferLogin(const QString& password = kTransferPassword) {
+    return [password](const QString&) {
         return std::optional<CompanyCredentials>(CompanyCredentials{kTransferUser, password});
     };
 }

@@ -196,7 +196,6 @@ protected:
         }
         schema::createSchema(m_pg.conn);
         addTransferUser(m_pg.conn);
-        answerTransferLogin();
         ConnectionText source;
         source.engine = DbEngine::SQLite;
         source.dataSource = m_dir.path() + QStringLiteral("/test.db");
@@ -238,7 +237,6 @@ protected:
         };
     }
     void TearDown() override {
-        gfnCompanyLoginHook = nullptr;
         gfnMsgBoxHook = nullptr;
         gfnErrorWindowHook = nullptr;
         qunsetenv("PGOPTIONS");
@@ -250,6 +248,7 @@ protected:
     QStringList runAll(const char* fromGroup, const char* toGroup) {
         gobjDatabase().setGroupDataID(QLatin1String(fromGroup));
         frm_Sys_TransferBTCompany w;
+        w.setCompanyLogin(transferLogin());
         w.show();
         QApplication::setActiveWindow(&w);
         for (int i = 0; i < w.cboDestination->count(); ++i)

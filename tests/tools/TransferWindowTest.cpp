@@ -53,7 +53,7 @@ protected:
         ASSERT_TRUE(m_dest.open(engine(), tempPath(), &why)) << why.toStdString();
         schema::createSchema(m_dest.conn);
         addTransferUser(m_dest.conn);
-        answerTransferLogin();
+        login = transferLogin();
 
         ConnectionText source, dest;
         ASSERT_TRUE(ConnectionText::parse(connectionText(), source));
@@ -102,7 +102,6 @@ protected:
     void TearDown() override {
         gfnMsgBoxHook = nullptr;
         gfnErrorWindowHook = nullptr;
-        gfnCompanyLoginHook = nullptr;
         qunsetenv("PGOPTIONS");
         setProgramFolder(QString());
         gobjConnection().Close();
@@ -111,6 +110,7 @@ protected:
 
     std::unique_ptr<frm_Sys_TransferBTCompany> openWindow() {
         auto w = std::make_unique<frm_Sys_TransferBTCompany>();
+        w->setCompanyLogin([this](const QString& company) { return login(company); });
         w->show();
         QApplication::setActiveWindow(w.get());
         return w;
@@ -165,6 +165,7 @@ protected:
     QByteArray m_sourceOptions, m_destOptions;
     QStringList prompts, errors;
     std::deque<MsgAnswer> answers;
+    CompanyLoginAsk login;  // answers the destination's log-in
 };
 
 }  // namespace
@@ -501,9 +502,9 @@ TEST_P(TransferWindowTest, TheDestinationsOwnUserAndRight) {
                 {QStringLiteral("MOVE"), kTransferUser, QString::fromLatin1(menuid::kCompanyTransfer),
                  QString::fromLatin1(c.rights)});
         if (c.password)
-            answerTransferLogin(QString::fromUtf8(c.password));
+            login = transferLogin(QString::fromUtf8(c.password));
         else
-            gfnCompanyLoginHook = [](const QString&) { return std::optional<CompanyCredentials>(); };
+            login = [](const QString&) { return std::optional<CompanyCredentials>(); };
         prompts.clear();
         EXPECT_FALSE(start(*w));
         ASSERT_EQ(prompts.size(), c.refusal.isEmpty() ? 1 : 2);
@@ -519,7 +520,7 @@ TEST_P(TransferWindowTest, TheDestinationsOwnUserAndRight) {
     m_dest.conn.Execute("DELETE FROM tb_sys_userpermission");
     m_dest.conn.Execute("DELETE FROM tb_sys_user");
     addTransferUser(m_dest.conn);
-    answerTransferLogin();
+    login = transferLogin();
     prompts.clear();
     answers = {MsgAnswer::Yes, MsgAnswer::Yes};
     ASSERT_TRUE(start(*w));
@@ -527,7 +528,7 @@ TEST_P(TransferWindowTest, TheDestinationsOwnUserAndRight) {
 
     adminOnlyDestination();
     conn.Execute("UPDATE tb_ar_person SET name = 'ลูกค้า ค'");
-    gfnCompanyLoginHook = [](const QString&) {
+    login = [](const QString&) {
         return std::optional<CompanyCredentials>(CompanyCredentials{QStringLiteral("ADMIN"), kTransferPassword});
     };
     prompts.clear();
@@ -568,7 +569,7 @@ TEST_P(TransferWindowTest, ADestinationFromBeforeTheToolsRightsRowsReadsThemAsUp
         m_dest.conn.Execute("DELETE FROM tb_ar_person");
         m_dest.conn.Execute("UPDATE tb_sys_version SET VersionID = '3.0'");
         const QString user = QString::fromLatin1(c.user);
-        gfnCompanyLoginHook = [user](const QString&) {
+        login = [user](const QString&) {
             return std::optional<CompanyCredentials>(CompanyCredentials{user, kTransferPassword});
         };
         prompts.clear();
