@@ -89,8 +89,6 @@ QString padded(const QString& caption) { return QStringLiteral("  ") + caption +
 
 }  // namespace
 
-std::function<QString(const QString&, const QString&)> gfnMaintenancePasswordHook;
-
 RecordFormDescriptor frm_Sys_Constant::Descriptor() {
     RecordFormDescriptor d;
     d.formName = QStringLiteral("frm_Sys_Constant");

@@ -24,11 +24,6 @@ class Inkfield;
 class QTabWidget;
 class TallyField;
 
-// When set, the maintenance menu asks for its password through the hook (which answers
-// the typed text, empty on cancel) instead of a masked input box. Tool windows are shown
-// modally through the main window, or handed to gfnModalWindowHook (mdiMain.h).
-extern std::function<QString(const QString& prompt, const QString& title)> gfnMaintenancePasswordHook;
-
 class frm_Sys_Constant : public RecordForm {
     Q_OBJECT
 public:
@@ -77,6 +72,10 @@ public:
     void cmdVerifyData_Click();
     // The product-code change window, once the maintenance password is given.
     void cmdChangeProductID_Click();
+    // Answers the maintenance password (the typed text, empty on cancel) instead of a
+    // masked input box. Tool windows are shown modally through the main window.
+    using PasswordAsk = std::function<QString(const QString& prompt, const QString& title)>;
+    void setMaintenancePasswordAsk(PasswordAsk ask) { m_passwordAsk = std::move(ask); }
 
     // ---- controls ------------------------------------------------------------------------
     QTabWidget* SSTab2;  // company: name, English name, other
@@ -183,4 +182,5 @@ private:
     // Number boxes whose last typed text held more places than the box keeps.
     QHash<const TallyField*, bool> m_roundedTyping;
     bool m_optionsShown = false;  // the module options were read since the load
+    PasswordAsk m_passwordAsk;
 };

@@ -22,18 +22,19 @@ namespace {
 
 const QString kRefused = QStringLiteral("คุณไม่สิทธ์ในการใช้งานส่วนนี้ !!!");
 
-QString askPassword(QWidget* parent) {
+QString askPassword(QWidget* parent, const frm_Sys_Constant::PasswordAsk& ask) {
     const QString prompt = QStringLiteral("กรุณาใส่รหัสผ่านการใช้งาน");
     const QString title = QStringLiteral("PASSWORD..");
-    if (gfnMaintenancePasswordHook) return gfnMaintenancePasswordHook(prompt, title);
+    if (ask) return ask(prompt, title);
     bool ok = false;
     const QString typed = QInputDialog::getText(parent, title, prompt, QLineEdit::Password, QString(), &ok);
     return ok ? typed : QString();
 }
 
 // Rights first, then the password; either refusal shows the same message.
-bool mayRun(QWidget* parent, const MaintenanceItem& item) {
-    if (!maintenanceAllowed(item, gobjUser.get(), gobjConnection()) || !checkMaintenancePassword(askPassword(parent))) {
+bool mayRun(QWidget* parent, const frm_Sys_Constant::PasswordAsk& ask, const MaintenanceItem& item) {
+    if (!maintenanceAllowed(item, gobjUser.get(), gobjConnection()) ||
+        !checkMaintenancePassword(askPassword(parent, ask))) {
         MsgBox(kRefused, MsgStyle::Exclamation, kProgramTitle);
         return false;
     }
@@ -61,7 +62,7 @@ void frm_Sys_Constant::cmdRun_Click() {
     const auto& items = maintenanceItems();
     if (index < 0 || index >= items.size()) return;
     const MaintenanceItem& item = items[index];
-    if (!mayRun(this, item)) return;
+    if (!mayRun(this, m_passwordAsk, item)) return;
     if (item.window.isEmpty())
         repairAddress();
     else
@@ -70,7 +71,7 @@ void frm_Sys_Constant::cmdRun_Click() {
 
 void frm_Sys_Constant::cmdVerifyData_Click() {
     const MaintenanceItem& item = verifyDataItem();
-    if (!mayRun(this, item)) return;
+    if (!mayRun(this, m_passwordAsk, item)) return;
     showToolWindow(item.window, true);
 }
 
@@ -78,7 +79,7 @@ void frm_Sys_Constant::cmdVerifyData_Click() {
 // as they guard the other maintenance commands. The window opens beside this one.
 void frm_Sys_Constant::cmdChangeProductID_Click() {
     const MaintenanceItem& item = changeProductIdItem();
-    if (!mayRun(this, item)) return;
+    if (!mayRun(this, m_passwordAsk, item)) return;
     showToolWindow(item.window, false);
 }
 

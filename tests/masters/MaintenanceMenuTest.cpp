@@ -60,7 +60,7 @@ protected:
         SettingsWindowTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         registerSettingsWindows();
-        gfnMaintenancePasswordHook = [this](const QString& prompt, const QString& title) {
+        maintenancePassword = [this](const QString& prompt, const QString& title) {
             passwordPrompts << prompt + QLatin1Char('|') + title;
             return typedPassword;
         };

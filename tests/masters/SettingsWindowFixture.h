@@ -31,7 +31,6 @@ protected:
 
     void TearDown() override {
         gobjUser.reset();
-        gfnMaintenancePasswordHook = nullptr;
         gfnModalWindowHook = nullptr;
         gs_apppath = m_oldAppPath;
         DeleteSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("HaveSelectFormType"));
@@ -58,6 +57,9 @@ protected:
 
     std::unique_ptr<frm_Sys_Constant> openWindow() {
         auto w = std::make_unique<frm_Sys_Constant>();
+        if (maintenancePassword)
+            w->setMaintenancePasswordAsk(
+                [this](const QString& prompt, const QString& title) { return maintenancePassword(prompt, title); });
         w->show();
         return w;
     }
@@ -69,6 +71,9 @@ protected:
             QApplication::sendEvent(control, &press);
         }
     }
+
+    // When set, answers the maintenance password of the windows opened by openWindow.
+    frm_Sys_Constant::PasswordAsk maintenancePassword;
 
     QString companyName() { return textFromDb(conn.Scalar(QStringLiteral("SELECT companyname FROM tb_sys_constant"))); }
 

@@ -57,12 +57,10 @@ protected:
         registerSettingsWindows();
         registerToolWindows();
         gfnModalWindowHook = [this](QWidget& w) { modal << w.objectName(); };
-        gfnMaintenancePasswordHook = [](const QString&, const QString&) { return QStringLiteral("บำรุงรักษาฯ"); };
     }
     void TearDown() override {
         if (mdiMain* w = mdimain()) delete w;
         gfnModalWindowHook = nullptr;
-        gfnMaintenancePasswordHook = nullptr;
         gobjUser.reset();
         setProgramFolder(QString());
         CompanyDbTest::TearDown();
@@ -82,6 +80,9 @@ protected:
 
     QString programFolder;
     QStringList modal;
+    const frm_Sys_Constant::PasswordAsk maintenancePassword = [](const QString&, const QString&) {
+        return QStringLiteral("บำรุงรักษาฯ");
+    };
 };
 
 TEST_P(ToolEntriesTest, TheAddInItemAndTheMaintenanceItemsOpenTheirTools) {
@@ -105,6 +106,7 @@ TEST_P(ToolEntriesTest, TheAddInItemAndTheMaintenanceItemsOpenTheirTools) {
         if (item.window == QLatin1String("frm_Sys_Constant")) main.menuAction(item.array, item.index)->trigger();
     frm_Sys_Constant* settings = openOne<frm_Sys_Constant>();
     ASSERT_NE(settings, nullptr);
+    settings->setMaintenancePasswordAsk(maintenancePassword);
     QApplication::processEvents();
     settings->Image2_Click();
     ASSERT_EQ(settings->cboItem->count(), 13) << settings->isVisible();
@@ -141,6 +143,7 @@ TEST_P(ToolEntriesTest, ThePanelToolsAskTheirOwnRight) {
     grant(menuid::kSettings, "MIED");
     gobjUser->setUserID(QStringLiteral("KEEPER"));
     frm_Sys_Constant settings;
+    settings.setMaintenancePasswordAsk(maintenancePassword);
     settings.show();
     settings.Image2_Click();
     const struct {
@@ -210,6 +213,7 @@ TEST_P(ToolEntriesTest, EveryRoadToAProductCodeChangeAsksTheCodeChangeRights) {
                     if (item.window == QLatin1String("frm_Sys_Constant"))
                         main.menuAction(item.array, item.index)->trigger();
                 if (auto* settings = openOne<frm_Sys_Constant>()) {
+                    settings->setMaintenancePasswordAsk(maintenancePassword);
                     settings->Image2_Click();
                     settings->cmdChangeProductID->click();
                 }
