@@ -9,9 +9,12 @@
 class QWidget;
 struct MenuItem;
 
-// When set, a window shown modally is handed to the hook instead of running its own loop
-// (tests click and close it there); it is deleted afterwards.
-extern std::function<void(QWidget&)> gfnModalWindowHook;
+// Runs a window shown modally instead of its own loop (tests click and close it there).
+using ModalRunner = std::function<void(QWidget&)>;
+
+// Shows `window` modally, as a dialog of `owner` when it has no parent: through `runner`
+// when set, else its own loop (a plain widget inside a dialog). Deleted afterwards.
+void runModal(QWidget* window, QWidget* owner, const ModalRunner& runner);
 
 // Text of the window that stands in for a window not built yet.
 inline const QString kNotAvailableText = QStringLiteral("ยังไม่พร้อมใช้งาน");

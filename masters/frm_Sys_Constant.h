@@ -4,6 +4,7 @@
 // every printable document kind, the per-user "HaveSelectFormType" value and the hidden
 // maintenance menu. Everything it keeps is written by one save, in one transaction.
 #include "forms/RecordForm.h"
+#include "forms/Shell.h"
 #include "settings/CompanySettings.h"
 
 #include <QHash>
@@ -76,6 +77,8 @@ public:
     // masked input box. Tool windows are shown modally through the main window.
     using PasswordAsk = std::function<QString(const QString& prompt, const QString& title)>;
     void setMaintenancePasswordAsk(PasswordAsk ask) { m_passwordAsk = std::move(ask); }
+    // Runs the tool windows shown modally without a main window, instead of their loops.
+    void setModalRunner(ModalRunner runner) { m_modalRunner = std::move(runner); }
 
     // ---- controls ------------------------------------------------------------------------
     QTabWidget* SSTab2;  // company: name, English name, other
@@ -183,4 +186,5 @@ private:
     QHash<const TallyField*, bool> m_roundedTyping;
     bool m_optionsShown = false;  // the module options were read since the load
     PasswordAsk m_passwordAsk;
+    ModalRunner m_modalRunner;
 };

@@ -11,12 +11,9 @@
 #include "upgrade/mDbUpkeep.h"
 
 #include <QComboBox>
-#include <QDialog>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -123,22 +120,7 @@ void frm_Sys_Constant::showToolWindow(const QString& name, bool modal) {
             main->showModal(w);
             return;
         }
-        QPointer<QWidget> guard(w);
-        if (!w->parentWidget()) w->setParent(this, w->windowFlags() | Qt::Dialog);
-        if (gfnModalWindowHook) {
-            gfnModalWindowHook(*w);
-        } else if (auto* dialog = qobject_cast<QDialog*>(w)) {
-            dialog->exec();
-        } else {
-            QDialog holder(this);
-            holder.setWindowTitle(w->windowTitle());
-            auto* box = new QVBoxLayout(&holder);
-            box->setContentsMargins(0, 0, 0, 0);
-            w->setWindowFlags(Qt::Widget);
-            box->addWidget(w);
-            holder.exec();
-        }
-        if (guard) delete guard.data();
+        runModal(w, this, m_modalRunner);
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("cmdRun_Click"), e);
     }

@@ -17,7 +17,7 @@
 namespace {
 
 // A tool window of a module, shown modally; the patch goes on when it is closed.
-void showModalByName(const QString& name) {
+void showModalByName(const QString& name, const ModalRunner& runner) {
     const WindowFactory factory = windowFactory(name);
     QWidget* w = factory ? factory() : nullptr;
     if (!w) {
@@ -29,8 +29,8 @@ void showModalByName(const QString& name) {
         return;
     }
     QPointer<QWidget> guard(w);
-    if (gfnModalWindowHook)
-        gfnModalWindowHook(*w);
+    if (runner)
+        runner(*w);
     else if (auto* dialog = qobject_cast<QDialog*>(w))
         dialog->exec();
     if (guard) delete guard.data();
@@ -41,21 +41,21 @@ void showModalByName(const QString& name) {
 const QVector<frm_sys_updateprogram::Patch>& frm_sys_updateprogram::patches() {
     static const QVector<Patch> list = {
         {QStringLiteral("V4"), QStringLiteral("ปรับปรุงโครงสร้างฐานข้อมูล รุ่น 4.0"),
-         [](Connection& c) { return uf_verify_db_v4(c); }},
+         [](Connection& c, const ModalRunner&) { return uf_verify_db_v4(c); }},
         {QStringLiteral("SP1"), QStringLiteral("รูปแบบการบันทึกบัญชี $CQ04, $CQ06 และตัวแปรจำนวนเงิน"),
-         [](Connection& c) { return updateSp1(c); }},
+         [](Connection& c, const ModalRunner&) { return updateSp1(c); }},
         {QStringLiteral("SP12"), QStringLiteral("ปรับปรุง การแสดงที่อยู่ เจ้าหนี้/ลูกหนี้"),
-         [](Connection& c) {
+         [](Connection& c, const ModalRunner& runner) {
              if (!updateSp12(c)) return false;
-             showModalByName(QStringLiteral("frm_Sys_SetAddressThaiEng"));
+             showModalByName(QStringLiteral("frm_Sys_SetAddressThaiEng"), runner);
              return true;
          }},
         {QStringLiteral("SP13"), QStringLiteral("ลำดับการปรับปรุงสต๊อกในการคำนวณต้นทุน (v_ic_caladjuststock)"),
-         [](Connection& c) { return updateSp13(c); }},
+         [](Connection& c, const ModalRunner&) { return updateSp13(c); }},
         {QStringLiteral("SP14"), QStringLiteral("สถานะการใช้ใบวางบิล ลูกหนี้/เจ้าหนี้"),
-         [](Connection& c) { return updateSp14(c); }},
+         [](Connection& c, const ModalRunner&) { return updateSp14(c); }},
         {QStringLiteral("IDX1"), QStringLiteral("ดัชนีค้นหาลูกหนี้ เจ้าหนี้ สินค้า และการใช้งานรหัสบัญชี/สินค้า"),
-         [](Connection& c) { return updateSearchIndexes(c); }},
+         [](Connection& c, const ModalRunner&) { return updateSearchIndexes(c); }},
     };
     return list;
 }
@@ -99,7 +99,7 @@ void frm_sys_updateprogram::cmdOK_Click() {
     for (int i : chosen) {
         const Patch& p = patches()[i];
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool done = p.run(gobjConnection());
+        const bool done = p.run(gobjConnection(), m_modalRunner);
         QApplication::restoreOverrideCursor();
         // A failure was reported by the patch; the ones after it are not run.
         if (!done) return;

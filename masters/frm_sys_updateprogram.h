@@ -1,6 +1,8 @@
 #pragma once
 // The update window of a company database ("UPDATE SCRIPT..."): the structure upgrade
 // and the data patches, each run on the shared connection in its own transaction.
+#include "forms/Shell.h"
+
 #include <QDialog>
 #include <QString>
 #include <QVector>
@@ -17,7 +19,9 @@ public:
     struct Patch {
         QString id;
         QString caption;
-        std::function<bool(Connection&)> run;  // true after the commit; reports its failures
+        // True after the commit; reports its failures. Windows it shows modally without a
+        // main window go to the runner when set.
+        std::function<bool(Connection&, const ModalRunner&)> run;
     };
     // The patches in list order.
     static const QVector<Patch>& patches();
@@ -28,6 +32,11 @@ public:
     QPushButton* cmdOK;
     QPushButton* cmdClose;
 
+    // Runs the windows the patches show modally without a main window, instead of their loops.
+    void setModalRunner(ModalRunner runner) { m_modalRunner = std::move(runner); }
+
 private:
     void cmdOK_Click();
+
+    ModalRunner m_modalRunner;
 };

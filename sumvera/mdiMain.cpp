@@ -465,25 +465,7 @@ QWidget* mdiMain::openWindow(const MenuItem& item) {
     return sub->widget();
 }
 
-void mdiMain::showModal(QWidget* window) {
-    if (!window) return;
-    QPointer<QWidget> guard(window);
-    if (!window->parentWidget()) window->setParent(this, window->windowFlags() | Qt::Dialog);
-    if (gfnModalWindowHook) {
-        gfnModalWindowHook(*window);
-    } else if (auto* dialog = qobject_cast<QDialog*>(window)) {
-        dialog->exec();
-    } else {
-        QDialog holder(this);
-        holder.setWindowTitle(window->windowTitle());
-        auto* box = new QVBoxLayout(&holder);
-        box->setContentsMargins(0, 0, 0, 0);
-        window->setWindowFlags(Qt::Widget);
-        box->addWidget(window);
-        holder.exec();
-    }
-    if (guard) delete guard.data();
-}
+void mdiMain::showModal(QWidget* window) { runModal(window, this, m_modalRunner); }
 
 // ---- activation, closing, exit and log-out ----------------------------------------------
 

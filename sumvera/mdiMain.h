@@ -57,6 +57,8 @@ public:
     QMdiSubWindow* childWindow(const QString& name) const;
     // Shows a window of its own modally and deletes it afterwards.
     void showModal(QWidget* window) override;
+    // Runs the modal windows instead of their own loops.
+    void setModalRunner(ModalRunner runner) { m_modalRunner = std::move(runner); }
 
     // The exit entry: asks, closes every open window through its own closing question
     // (a window kept open cancels the exit), writes the log-out history and ends the
@@ -101,6 +103,7 @@ private:
     // Lock-key states as far as key events have shown them.
     int m_numLock = -1;  // -1 not known, 0 off, 1 on
     int m_capsLock = -1;
+    ModalRunner m_modalRunner;
 };
 
 // The one main window, created and loaded on first use; unloading it clears the

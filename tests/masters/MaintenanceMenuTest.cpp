@@ -64,7 +64,7 @@ protected:
             passwordPrompts << prompt + QLatin1Char('|') + title;
             return typedPassword;
         };
-        gfnModalWindowHook = [this](QWidget& w) { shown << w.metaObject()->className(); };
+        modalRunner = [this](QWidget& w) { shown << w.metaObject()->className(); };
     }
 
     // Reveals the panel, chooses the item and presses R.
@@ -145,7 +145,7 @@ TEST_P(MaintenanceMenuTest, ToolWindowsOpenByTheirRegistryName) {
         return w;
     });
     QStringList names;
-    gfnModalWindowHook = [&names](QWidget& w) { names << w.objectName(); };
+    modalRunner = [&names](QWidget& w) { names << w.objectName(); };
     auto w = openWindow();
     run(*w, 1);
     EXPECT_EQ(names, QStringList{QStringLiteral("clear")});

@@ -31,7 +31,6 @@ protected:
 
     void TearDown() override {
         gobjUser.reset();
-        gfnModalWindowHook = nullptr;
         gs_apppath = m_oldAppPath;
         DeleteSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("HaveSelectFormType"));
         DeleteSetting(kAppTitle, kMaintenanceSection);
@@ -57,6 +56,7 @@ protected:
 
     std::unique_ptr<frm_Sys_Constant> openWindow() {
         auto w = std::make_unique<frm_Sys_Constant>();
+        if (modalRunner) w->setModalRunner([this](QWidget& shown) { modalRunner(shown); });
         if (maintenancePassword)
             w->setMaintenancePasswordAsk(
                 [this](const QString& prompt, const QString& title) { return maintenancePassword(prompt, title); });
@@ -74,6 +74,8 @@ protected:
 
     // When set, answers the maintenance password of the windows opened by openWindow.
     frm_Sys_Constant::PasswordAsk maintenancePassword;
+    // When set, runs the tool windows those windows show modally.
+    ModalRunner modalRunner;
 
     QString companyName() { return textFromDb(conn.Scalar(QStringLiteral("SELECT companyname FROM tb_sys_constant"))); }
 

@@ -16,10 +16,6 @@ namespace {
 
 class AddressFlagTest : public ToolsTest {
 protected:
-    void TearDown() override {
-        gfnModalWindowHook = nullptr;
-        ToolsTest::TearDown();
-    }
     QStringList flags(const QString& table) {
         QStringList out;
         QSqlQuery q = conn.Query(QStringLiteral("SELECT id, thaieng FROM %1 ORDER BY id").arg(table));
@@ -53,11 +49,12 @@ TEST_P(AddressFlagTest, SP12RebuildsTheViewsThenTheWindowSetsEveryFlag) {
     dropView(QStringLiteral("v_ap_label"));
 
     QStringList shown;
-    gfnModalWindowHook = [&shown](QWidget& w) {
+    const ModalRunner runner = [&shown](QWidget& w) {
         shown << w.objectName();
         if (auto* f = qobject_cast<frm_Sys_SetAddressThaiEng*>(&w)) f->cmdOk->click();
     };
     frm_sys_updateprogram w;
+    w.setModalRunner(runner);
     for (int i = 0; i < w.lstPatch->count(); ++i)
         if (w.lstPatch->item(i)->text().startsWith(QStringLiteral("SP12 :")))
             w.lstPatch->item(i)->setCheckState(Qt::Checked);

@@ -114,10 +114,6 @@ protected:
         gobjDatabase().setCompanyName(QStringLiteral("Test Co"));
         gobjKeelwork().setYearLang(kLangThai);
         gd_defaultdate = QDate::currentDate();
-        gfnModalWindowHook = [this](QWidget& w) {
-            modalWindows << w.metaObject()->className();
-            if (onModal) onModal(w);
-        };
         gfnEndProgram = [this](int code) { endCodes << code; };
     }
 
@@ -125,7 +121,6 @@ protected:
         if (mdiMain* w = mdimain()) delete w;
         pump();
         for (const QString& name : registered) registerWindow(name, nullptr);
-        gfnModalWindowHook = nullptr;
         gfnEndProgram = nullptr;
         gfnShowLogin = nullptr;
         gobjUser.reset();
@@ -201,6 +196,16 @@ protected:
 
     QString programFolder;
     QString adminGroup;
+    // The main window, loaded on first use, running its modal windows here.
+    mdiMain& mainWindow() {
+        mdiMain& w = gfrmMain();
+        w.setModalRunner([this](QWidget& m) {
+            modalWindows << m.metaObject()->className();
+            if (onModal) onModal(m);
+        });
+        return w;
+    }
+
     QStringList modalWindows;
     std::function<void(QWidget&)> onModal;
     QList<int> endCodes;
@@ -216,7 +221,7 @@ TEST_P(MainWindowTest, AdministratorSeesEveryGroupAndItemWithItsCaption) {
     info.Minor = 0;
     info.Revision = 5;
     gs_servername = QStringLiteral("srv01");
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     info = saved;
 
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
@@ -283,7 +288,7 @@ TEST_P(MainWindowTest, AUserSeesOnlyTheMenusOfHisOwnRows) {
         "INSERT INTO tb_sys_grouppermission (groupid, menuid, permission) VALUES ('G2', '400_M', 'MIED')"));
 
     logInAs(QStringLiteral("G2"), QStringLiteral("clerk"));
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(visibleGroups(w),
               (QStringList{kGroupCaptions[0], kGroupCaptions[2], kGroupCaptions[10], kGroupCaptions[12]}));
@@ -294,7 +299,7 @@ TEST_P(MainWindowTest, AUserSeesOnlyTheMenusOfHisOwnRows) {
     // Logged in through the other group, the same user id sees that group's rows.
     delete &w;
     logInAs(QStringLiteral("G3"), QStringLiteral("CLERK"));
-    mdiMain& other = gfrmMain();
+    mdiMain& other = mainWindow();
     EXPECT_EQ(visibleGroups(other), (QStringList{kGroupCaptions[1], kGroupCaptions[12]}));
     expectMenus(other, {QStringLiteral("200_m"), QStringLiteral("105_s1")});
 }
@@ -308,7 +313,7 @@ TEST_P(MainWindowTest, RightsThatCannotBeReadHideTheItems) {
 
     // A NULL rights string hides its item, is reported, and the others still apply.
     {
-        mdiMain& w = gfrmMain();
+        mdiMain& w = mainWindow();
         EXPECT_EQ(errors, QStringList{QStringLiteral("fSetMenuPermission")});
         EXPECT_TRUE(errorTexts.value(0).contains(QStringLiteral("102_S1"))) << errorTexts.value(0).toStdString();
         expectMenus(w, {QStringLiteral("100_m"), QStringLiteral("101_s1")});
@@ -319,7 +324,7 @@ TEST_P(MainWindowTest, RightsThatCannotBeReadHideTheItems) {
     breakRightsView();
     logInAs(adminGroup, QStringLiteral("ADMIN"));
     {
-        mdiMain& w = gfrmMain();
+        mdiMain& w = mainWindow();
         EXPECT_EQ(errors, QStringList{QStringLiteral("fSetMenuPermission")});
         expectMenus(w, {});
         EXPECT_EQ(visibleGroups(w), QStringList{QStringLiteral("?")});
@@ -329,7 +334,7 @@ TEST_P(MainWindowTest, RightsThatCannotBeReadHideTheItems) {
     errors.clear();
     dropAllViews();
     conn.Execute(QStringLiteral("ALTER TABLE tb_sys_userpermission RENAME TO tb_sys_userpermission_x"));
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     // PostgreSQL refuses the view; SQLite makes it and then fails the query on it.
     EXPECT_EQ(errors, QStringList{isPg() ? QStringLiteral("uf_isexists_view") : QStringLiteral("fSetMenuPermission")});
     expectMenus(w, {});
@@ -337,7 +342,7 @@ TEST_P(MainWindowTest, RightsThatCannotBeReadHideTheItems) {
 
 TEST_P(MainWindowTest, AMissingRightsViewIsMadeOnDemand) {
     dropView(QStringLiteral("v_sys_adetailuser"));
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(conn.ViewExists(QStringLiteral("v_sys_adetailuser")));
     EXPECT_EQ(visibleGroups(w), kGroupCaptions);
@@ -345,14 +350,14 @@ TEST_P(MainWindowTest, AMissingRightsViewIsMadeOnDemand) {
 
 TEST_P(MainWindowTest, NobodyLoggedInSeesOnlyWhatEveryoneKeeps) {
     gobjUser.reset();
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     EXPECT_TRUE(errors.isEmpty());
     expectMenus(w, {});
 }
 
 // The lock panels follow what the keys typed reveal; a state not known is dimmed.
 TEST_P(MainWindowTest, LockPanelsFollowTheKeysTyped) {
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     QLabel* num = w.StatusPanel(3);
     QLabel* caps = w.StatusPanel(4);
     EXPECT_FALSE(num->isEnabled());
@@ -502,7 +507,7 @@ TEST_P(MainWindowTest, ToolbarRightsFailClosed) {
 
 TEST_P(MainWindowTest, MenuTableIsRebuiltFromTheMainWindow) {
     conn.Execute(QStringLiteral("INSERT INTO tb_sys_menu (menuid, menuname1) VALUES ('ZZ1_S1', 'gone')"));
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     EXPECT_TRUE(gobjUser->fRetrieveMenuID2DB(&w, gobjConnection()));
     EXPECT_EQ(prompts, QStringList{QStringLiteral("RetrieveMenuID2DB successed fully..")});
     EXPECT_EQ(promptButtons.value(0), MsgStyle::Information);
@@ -576,7 +581,7 @@ TEST_P(MainWindowTest, ChoosingAnOpenWindowBringsItToTheFront) {
         w->setWindowTitle(QStringLiteral("banks"));
         return w;
     });
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     w.show();
     const MenuItem* bank = itemOf(QStringLiteral("109_S1"));
     const MenuItem* branch = itemOf(QStringLiteral("110_S1"));
@@ -613,7 +618,7 @@ TEST_P(MainWindowTest, AWindowClosedFromInsideTakesItsFrame) {
         w->setObjectName(QStringLiteral("frm_Sys_Bank"));
         return w;
     });
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     w.show();
     const MenuItem* bank = itemOf(QStringLiteral("109_S1"));
     ASSERT_TRUE(bank);
@@ -629,7 +634,7 @@ TEST_P(MainWindowTest, AWindowClosedFromInsideTakesItsFrame) {
 }
 
 TEST_P(MainWindowTest, ShownOnlyItemsDoNotComeToTheFront) {
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     w.show();
     const MenuItem* trial = itemOf(QStringLiteral("A130901_S2"));
     const MenuItem* ledger = itemOf(QStringLiteral("A1306_S2"));
@@ -648,7 +653,7 @@ TEST_P(MainWindowTest, ShownOnlyItemsDoNotComeToTheFront) {
 }
 
 TEST_P(MainWindowTest, ItemsWithoutAWindowOpenTheNotAvailableWindow) {
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     w.show();
     // A child item and a modal item, neither built yet.
     for (const char* id : {"102_S1", "B03_S1"}) {
@@ -690,7 +695,7 @@ TEST_P(MainWindowTest, ItemsWithoutAWindowOpenTheNotAvailableWindow) {
 }
 
 TEST_P(MainWindowTest, ModalItemsRunAsWindowsOfTheirOwn) {
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     w.show();
     QPointer<QWidget> seen;
     onModal = [&](QWidget& m) {
@@ -715,7 +720,7 @@ TEST_P(MainWindowTest, FailuresOfOpeningAWindowAreReportedOrIgnoredAsTheGroupSay
     registerWindow(QStringLiteral("frm_Sys_ExportDB"),
                    []() -> QWidget* { throw SvError(91, QStringLiteral("broken")); });
     registerWindow(QStringLiteral("frm_Sys_Bank"), []() -> QWidget* { throw SvError(91, QStringLiteral("broken")); });
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     const MenuItem* exporter = itemOf(QStringLiteral("C03_S1"));
     ASSERT_TRUE(exporter && exporter->ignoresFailures);
     w.menuAction(exporter->array, exporter->index)->trigger();
@@ -736,7 +741,7 @@ TEST_P(MainWindowTest, AddinToolsAskTheirOwnRight) {
     logInAs(QStringLiteral("G2"), QStringLiteral("CLERK"));
     writeBytes(programFolder + QStringLiteral("/addin.ini"),
                QByteArray("[ADDIN]\r\nTFDB=Transfer\r\nCMASTER=Codes\r\n"));
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     EXPECT_FALSE(w.menuAction(QStringLiteral("mS114"), 2)->isVisible());
     EXPECT_TRUE(w.menuAction(QStringLiteral("mS114"), 5)->isVisible());
     EXPECT_TRUE(w.menuAction(QStringLiteral("mS11"), 6)->isVisible());
@@ -794,7 +799,7 @@ TEST_P(MainWindowTest, AddinMenuFollowsTheFileInTheProgramFolder) {
             const QString folder = QLatin1String(c.folder) == QLatin1String("data") ? gs_apppath : programFolder;
             writeBytes(folder + QStringLiteral("/addin.ini"), Cp874::fromUnicode(c.text));
         }
-        mdiMain& w = gfrmMain();
+        mdiMain& w = mainWindow();
         const bool any = !c.items.isEmpty();
         EXPECT_EQ(w.menuAction(QStringLiteral("mS11"), 5)->isVisible(), any);
         EXPECT_EQ(w.menuAction(QStringLiteral("mS11"), 6)->isVisible(), any);
@@ -821,7 +826,7 @@ TEST_P(MainWindowTest, AddinMenuFollowsTheFileInTheProgramFolder) {
     });
     QString opened;
     onModal = [&](QWidget& m) { opened = m.objectName(); };
-    gfrmMain().menuAction(QStringLiteral("mS114"), 2)->trigger();
+    mainWindow().menuAction(QStringLiteral("mS114"), 2)->trigger();
     EXPECT_EQ(opened, QStringLiteral("transfer"));
 }
 
@@ -844,7 +849,7 @@ TEST_P(MainWindowTest, FirstActivationOffersTheWorkingDateOnlyWhenAskedFor) {
                         QString::fromLatin1(c.stored));
         else
             DeleteSetting(kAppTitle, QStringLiteral("Defaultdate"), QStringLiteral("Show"));
-        mdiMain& w = gfrmMain();
+        mdiMain& w = mainWindow();
         EXPECT_EQ(w.showDefaultDate(), c.offered);
         w.MDIForm_Activate();
         w.MDIForm_Activate();  // later activations never offer it again
@@ -854,7 +859,7 @@ TEST_P(MainWindowTest, FirstActivationOffersTheWorkingDateOnlyWhenAskedFor) {
     // Showing the window activates it, and the activation offers the window once.
     SaveSetting(kAppTitle, QStringLiteral("Defaultdate"), QStringLiteral("Show"), QStringLiteral("0"));
     modalWindows.clear();
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     w.show();
     w.activateWindow();
     for (int i = 0; i < 50 && modalWindows.isEmpty(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -963,7 +968,7 @@ TEST_P(MainWindowTest, WorkingDateCalendarStartsOnTheTypedDateOrToday) {
 // ---- closing, exit, log-out and the calculator ----------------------------------------------------
 
 TEST_P(MainWindowTest, ClosingAsksAndClosesTheChildWindowsFirst) {
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     w.show();
     const MenuItem* item = itemOf(QStringLiteral("101_S1"));
     w.menuAction(item->array, item->index)->trigger();
@@ -1002,12 +1007,12 @@ TEST_P(MainWindowTest, ClosingAsksAndClosesTheChildWindowsFirst) {
     EXPECT_FALSE(gone);
     EXPECT_TRUE(endCodes.isEmpty());
     // The next use loads a fresh window.
-    EXPECT_NE(&gfrmMain(), nullptr);
+    EXPECT_NE(&mainWindow(), nullptr);
 }
 
 TEST_P(MainWindowTest, ExitAsksThenWritesTheLogOutAndEnds) {
     gobjUser->fWriteLogInHistory(gobjUser->EmpID());
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     QAction* exitItem = w.menuAction(QStringLiteral("mS1"), 30);
     for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Cancel}) {
         msgAnswer = answer;
@@ -1048,7 +1053,7 @@ TEST_P(MainWindowTest, ExitClosesEachOpenWindowThroughItsOwnQuestion) {
             child->setObjectName(QString::fromLatin1(name));
             return child;
         });
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     w.show();
     for (const char* id : {"109_S1", "110_S1"}) {
         const MenuItem* item = itemOf(QString::fromLatin1(id));
@@ -1094,10 +1099,10 @@ TEST_P(MainWindowTest, LogOutClosesEveryWindowAndStartsOver) {
         EXPECT_FALSE(mdimain());
         openShared();
         logInAs(adminGroup, QStringLiteral("ADMIN"));
-        gfrmMain().show();
+        mainWindow().show();
     };
 
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     w.show();
     const MenuItem* item = itemOf(QStringLiteral("101_S1"));
     w.menuAction(item->array, item->index)->trigger();
@@ -1130,7 +1135,7 @@ TEST_P(MainWindowTest, LogOutClosesEveryWindowAndStartsOver) {
 
 TEST_P(MainWindowTest, LogOutStopsWhenAWindowWillNotClose) {
     gfnShowLogin = [] { ADD_FAILURE() << "no new log-in expected"; };
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     w.show();
     const MenuItem* item = itemOf(QStringLiteral("101_S1"));
     w.menuAction(item->array, item->index)->trigger();
@@ -1153,7 +1158,7 @@ TEST_P(MainWindowTest, LogOutStopsWhenAWindowWillNotClose) {
 }
 
 TEST_P(MainWindowTest, ClosingTheCompanysWindowsLeavesTheMainWindowAndItsDialogs) {
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     w.show();
     const MenuItem* item = itemOf(QStringLiteral("101_S1"));
     ASSERT_TRUE(item);
@@ -1180,7 +1185,7 @@ TEST_P(MainWindowTest, ClosingTheCompanysWindowsLeavesTheMainWindowAndItsDialogs
 }
 
 TEST_P(MainWindowTest, CalculatorStartsTheProgramOfTheSetting) {
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     const MenuItem* item = itemOf(QStringLiteral("B01_S1"));
     ASSERT_TRUE(item);
     QAction* calc = w.menuAction(item->array, item->index);
@@ -1211,7 +1216,7 @@ TEST_P(MainWindowTest, LedgerListingsAndTaxRegistersOpenFromTheirMenus) {
     registerReportWindows();
     for (const QString& name : unregistered)
         if (windowFactory(name)) registered << name;
-    mdiMain& w = gfrmMain();
+    mdiMain& w = mainWindow();
     w.show();
     const struct {
         const char *menuId, *caption;

@@ -56,11 +56,9 @@ protected:
         gd_defaultdate = QDate::currentDate();
         registerSettingsWindows();
         registerToolWindows();
-        gfnModalWindowHook = [this](QWidget& w) { modal << w.objectName(); };
     }
     void TearDown() override {
         if (mdiMain* w = mdimain()) delete w;
-        gfnModalWindowHook = nullptr;
         gobjUser.reset();
         setProgramFolder(QString());
         CompanyDbTest::TearDown();
@@ -78,8 +76,16 @@ protected:
         return out;
     }
 
+    // The main window, loaded on first use, running its modal windows here.
+    mdiMain& mainWindow() {
+        mdiMain& w = gfrmMain();
+        w.setModalRunner(modalRunner);
+        return w;
+    }
+
     QString programFolder;
     QStringList modal;
+    const ModalRunner modalRunner = [this](QWidget& w) { modal << w.objectName(); };
     const frm_Sys_Constant::PasswordAsk maintenancePassword = [](const QString&, const QString&) {
         return QStringLiteral("บำรุงรักษาฯ");
     };
@@ -91,7 +97,7 @@ TEST_P(ToolEntriesTest, TheAddInItemAndTheMaintenanceItemsOpenTheirTools) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[ADDIN]\r\nCMASTER=CHANGE MASTER FILES\r\n");
     }
-    mdiMain& main = gfrmMain();
+    mdiMain& main = mainWindow();
     main.show();
     QAction* addin = main.menuAction(QStringLiteral("mS114"), 5);
     ASSERT_NE(addin, nullptr);
@@ -107,6 +113,7 @@ TEST_P(ToolEntriesTest, TheAddInItemAndTheMaintenanceItemsOpenTheirTools) {
     frm_Sys_Constant* settings = openOne<frm_Sys_Constant>();
     ASSERT_NE(settings, nullptr);
     settings->setMaintenancePasswordAsk(maintenancePassword);
+    settings->setModalRunner(modalRunner);
     QApplication::processEvents();
     settings->Image2_Click();
     ASSERT_EQ(settings->cboItem->count(), 13) << settings->isVisible();
@@ -144,6 +151,7 @@ TEST_P(ToolEntriesTest, ThePanelToolsAskTheirOwnRight) {
     gobjUser->setUserID(QStringLiteral("KEEPER"));
     frm_Sys_Constant settings;
     settings.setMaintenancePasswordAsk(maintenancePassword);
+    settings.setModalRunner(modalRunner);
     settings.show();
     settings.Image2_Click();
     const struct {
@@ -187,7 +195,7 @@ TEST_P(ToolEntriesTest, EveryRoadToAProductCodeChangeAsksTheCodeChangeRights) {
                                 "'CLERK')"),
                  {group});
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES ('P-1', 'สินค้า')"));
-    mdiMain& main = gfrmMain();
+    mdiMain& main = mainWindow();
     main.show();
     gobjUser->setUserID(QStringLiteral("CLERK"));
 
@@ -214,6 +222,8 @@ TEST_P(ToolEntriesTest, EveryRoadToAProductCodeChangeAsksTheCodeChangeRights) {
                         main.menuAction(item.array, item.index)->trigger();
                 if (auto* settings = openOne<frm_Sys_Constant>()) {
                     settings->setMaintenancePasswordAsk(maintenancePassword);
+                    settings->setModalRunner(modalRunner);
+                    settings->setModalRunner(modalRunner);
                     settings->Image2_Click();
                     settings->cmdChangeProductID->click();
                 }
