@@ -3,8 +3,6 @@
 #include <QComboBox>
 #include <QWidget>
 
-std::function<void(QWidget* dialog)> gfnShowExportfile;
-
 QString uf_get_listcode(const QString& entry) { return entry.section(QLatin1Char(','), 0, 0).trimmed(); }
 
 int uf_find_listcode(QComboBox* combo, const QString& code) {
@@ -29,8 +27,8 @@ void us_fill_exportfile_type(QWidget* dialog) {
     if (auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("cbFileType"))) us_fill_exportfile_type(combo);
 }
 
-void us_show_exportfile(QWidget* dialog) {
-    if (gfnShowExportfile) gfnShowExportfile(dialog);
+void us_show_exportfile(QWidget* dialog, const ExportfileChooser& chooser) {
+    if (chooser) chooser(dialog);
 }
 
 QString uf_show_variable(const QString& text, int& caret) {

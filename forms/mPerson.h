@@ -23,10 +23,10 @@ void us_fill_exportfile_type(QComboBox* cbFileType);
 // The same on a report dialog's combo box named "cbFileType"; nothing when it has none.
 void us_fill_exportfile_type(QWidget* dialog);
 
-// Shows the export-file chooser modally for the report dialog; the chooser installs
-// itself here (it hands the dialog to its uf_setparent, then shows itself).
-extern std::function<void(QWidget* dialog)> gfnShowExportfile;
-void us_show_exportfile(QWidget* dialog);
+// Shows the export-file chooser modally for the report dialog: `chooser` is given the
+// dialog (it hands it to its uf_setparent, then shows itself); nothing without one.
+using ExportfileChooser = std::function<void(QWidget* dialog)>;
+void us_show_exportfile(QWidget* dialog, const ExportfileChooser& chooser);
 
 // The pattern variable standing for the document's person name.
 inline const QString kPersonNameVariable = QStringLiteral(" @PER_NAME ");

@@ -77,9 +77,7 @@ TEST(ExportFileTypes, FillsTheDialogListAndSelectsExcel) {
     EXPECT_EQ(combo->currentIndex(), 2);
 
     QWidget* handed = nullptr;
-    gfnShowExportfile = [&](QWidget* d) { handed = d; };
-    us_show_exportfile(&dialog);
-    gfnShowExportfile = nullptr;
+    us_show_exportfile(&dialog, [&](QWidget* d) { handed = d; });
     EXPECT_EQ(handed, &dialog);
 }
 
