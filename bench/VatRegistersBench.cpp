@@ -25,6 +25,7 @@ namespace bench {
 namespace {
 
 constexpr int kSuppliers = 100;
+constexpr int kRuns = 20;
 
 QString taxno(int i) { return QStringLiteral("T%1").arg(i, 8, 10, QLatin1Char('0')); }
 QString supplier(int i) { return QStringLiteral("S%1").arg(i % kSuppliers, 3, 10, QLatin1Char('0')); }
@@ -64,9 +65,14 @@ VatInvoice newInvoice() {
 }
 
 struct Steps {
-    double find = 0;
-    double save = 0;
-    double remove = 0;
+    double find = std::numeric_limits<double>::max();
+    double save = std::numeric_limits<double>::max();
+    double remove = std::numeric_limits<double>::max();
+    void keepFastest(const Steps& o) {
+        find = std::min(find, o.find);
+        save = std::min(save, o.save);
+        remove = std::min(remove, o.remove);
+    }
 };
 
 Steps storeSteps(Connection& conn, int rows) {
@@ -134,8 +140,10 @@ public:
 
     Steps steps(int rows) {
         Steps s;
+        // The key is the find's input, made before the clock starts as the store's is.
+        const QVariantList key{taxno(rows / 2), supplier(rows / 2), QStringLiteral("P")};
         Stopwatch t;
-        m_conn.ExecutePrepared(m_find, {taxno(rows / 2), supplier(rows / 2), QStringLiteral("P")});
+        m_conn.ExecutePrepared(m_find, key);
         require(m_find.next(), QStringLiteral("the bare find found nothing"));
         convertRow(m_find);
         m_find.finish();
@@ -214,18 +222,6 @@ private:
     Connection& m_conn;
     QSqlQuery m_find, m_person, m_dup, m_insert, m_lock, m_delete;
 };
-
-Steps fastest(const std::function<Steps()>& run) {
-    Steps best{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-               std::numeric_limits<double>::max()};
-    for (int i = 0; i < 5; ++i) {
-        const Steps s = run();
-        best.find = std::min(best.find, s.find);
-        best.save = std::min(best.save, s.save);
-        best.remove = std::min(best.remove, s.remove);
-    }
-    return best;
-}
 
 // The ticked rows [from, from + n) as keys.
 QVector<VatKey> ticked(int from, int n) {
@@ -306,14 +302,18 @@ Result run(BenchDatabase& db, Size size) {
     gobjKeelwork().setYearLang(84);
     Result r;
     BareTicked bareTicked(conn, changeRows);
+    // Prepared once for both sizes, as the store keeps its statements on the connection.
+    BareStatements bare(conn);
     int filled = 0;
     for (const int rows : sizes) {
         const double fillMs = msOf([&] { fill(conn, filled, rows); });
         filled = rows;
         r.notes << QStringLiteral("%1 purchase tax rows (filled in %2 ms)").arg(count(rows)).arg(fillMs, 0, 'f', 0);
-        BareStatements bare(conn);
-        const Steps store = fastest([&] { return storeSteps(conn, rows); });
-        const Steps engine = fastest([&] { return bare.steps(rows); });
+        // In turns, both warmed first: PostgreSQL plans a prepared statement afresh at each of
+        // its first five runs, and the store's kept statements had settled where bare ones
+        // prepared for five runs had not (the bare find read 0.65-0.8x of the store's).
+        const auto [store, engine] = steadyFastest<Steps>(
+            kRuns, [&] { return storeSteps(conn, rows); }, [&] { return bare.steps(rows); });
         const QString at = QStringLiteral(" (%1 rows)").arg(count(rows));
         const QString bareName = QStringLiteral("bare keyed statements prepared once");
         r.figures << Figure{QStringLiteral("find and show a row by key") + at, store.find, {{bareName, engine.find}}};
