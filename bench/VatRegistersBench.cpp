@@ -64,23 +64,15 @@ VatInvoice newInvoice() {
     return v;
 }
 
-struct Steps {
-    double find = std::numeric_limits<double>::max();
-    double save = std::numeric_limits<double>::max();
-    double remove = std::numeric_limits<double>::max();
-    void keepFastest(const Steps& o) {
-        find = std::min(find, o.find);
-        save = std::min(save, o.save);
-        remove = std::min(remove, o.remove);
-    }
-};
+// The find is a store step's show.
+using Steps = StoreSteps;
 
 Steps storeSteps(Connection& conn, int rows) {
     Steps s;
     const VatKey key{taxno(rows / 2), supplier(rows / 2), QStringLiteral("P")};
     Stopwatch t;
     const std::optional<VatInvoice> found = VatRegisterStore(conn).read(key);
-    s.find = t.lap();
+    s.show = t.lap();
     require(found.has_value(), QStringLiteral("the row was not found"));
 
     const VatInvoice v = newInvoice();
@@ -147,7 +139,7 @@ public:
         require(m_find.next(), QStringLiteral("the bare find found nothing"));
         convertRow(m_find);
         m_find.finish();
-        s.find = t.lap();
+        s.show = t.lap();
         const VatInvoice v = newInvoice();
         {
             Transaction tx(m_conn);
@@ -316,7 +308,7 @@ Result run(BenchDatabase& db, Size size) {
             kRuns, [&] { return storeSteps(conn, rows); }, [&] { return bare.steps(rows); });
         const QString at = QStringLiteral(" (%1 rows)").arg(count(rows));
         const QString bareName = QStringLiteral("bare keyed statements prepared once");
-        r.figures << Figure{QStringLiteral("find and show a row by key") + at, store.find, {{bareName, engine.find}}};
+        r.figures << Figure{QStringLiteral("find and show a row by key") + at, store.show, {{bareName, engine.show}}};
         r.figures << Figure{
             QStringLiteral("save a new row with its checks") + at, store.save, {{bareName, engine.save}}};
         r.figures << Figure{QStringLiteral("delete it") + at, store.remove, {{bareName, engine.remove}}};
