@@ -20,6 +20,7 @@
 #include <QSqlError>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -286,6 +287,7 @@ void Connection::Close() {
         m_db.close();
     }
     m_level = 0;
+    m_claimed.clear();
 }
 
 bool Connection::IsOpen() const { return m_db.isValid() && m_db.isOpen(); }
@@ -296,6 +298,9 @@ void Connection::fail(const QString& what, const QString& detail, const QString&
     if (!sql.isEmpty()) text += QStringLiteral("\n") + sql;
     if (!m_lastErrorCode.isEmpty() && dialect().retryableConflict(m_lastErrorCode))
         throw DbConflict(kDbErrorNumber, text, dialect().name());
+    if (!m_lastErrorCode.isEmpty())
+        if (std::optional<Dialect::DuplicateKey> d = dialect().duplicateKey(m_lastErrorCode, detail))
+            throw DbDuplicateKey(kDbErrorNumber, text, dialect().name(), d->table, std::move(d->values));
     throw SvError(kDbErrorNumber, text, dialect().name());
 }
 
@@ -500,6 +505,30 @@ int Connection::ExecuteReused(const QString& sql, const QVariantList& params) {
     return rows;
 }
 
+void Connection::claim(QStringList names) {
+    if (m_level <= 0 || names.isEmpty()) return;
+    names.sort();
+    names.removeDuplicates();
+    QVariantList unclaimed;
+    for (const QString& name : std::as_const(names))
+        if (!m_claimed.contains(name)) unclaimed << name;  // those held already are not asked again
+    const QString sql = dialect().transactionLockSql(int(unclaimed.size()));
+    if (sql.isEmpty() || unclaimed.isEmpty()) return;
+    ReusedQuery q = QueryReused(sql, unclaimed);
+    q->next();
+    for (const QVariant& name : std::as_const(unclaimed)) m_claimed.insert(name.toString(), m_level);
+}
+
+void Connection::claimsLeftAbove(int level) {
+    for (auto it = m_claimed.begin(); it != m_claimed.end();) {
+        if (it.value() > level) {
+            it = m_claimed.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 bool Connection::ExecuteOnOneRow(const QString& sql, const QVariantList& params) {
     const int rows = ExecuteReused(sql, params);
     if (rows > 1)
@@ -697,13 +726,17 @@ void Connection::CommitTrans() {
         throw;
     }
     --m_level;
+    // A savepoint released hands its claims to the level around it.
+    for (int& level : m_claimed) level = std::min(level, m_level);
+    if (m_level == 0) m_claimed.clear();
 }
 
 void Connection::RollbackTrans() {
     if (m_level <= 0) fail(QString(), QStringLiteral("no transaction is open"));
     const int level = m_level;
-    --m_level;                // the level is left even when the statement fails
-    ++structureGeneration();  // views made inside it are gone
+    --m_level;                 // the level is left even when the statement fails
+    ++structureGeneration();   // views made inside it are gone
+    claimsLeftAbove(m_level);  // a claim ends with the savepoint or transaction it was made in
     if (level == 1) {
         Execute(QStringLiteral("ROLLBACK"));
     } else {

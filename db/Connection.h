@@ -74,6 +74,23 @@ public:
     using SvError::SvError;
 };
 
+// A statement's failure because a row with the same key is stored: a unique key of
+// `table()`, with the key's values where the engine tells them (PostgreSQL; SQLite names
+// the columns only).
+class DbDuplicateKey : public SvError {
+public:
+    DbDuplicateKey(int number, const QString& description, const QString& source, const QString& table,
+                   QHash<QString, QString> values)
+        : SvError(number, description, source), m_table(table), m_values(std::move(values)) {}
+    const QString& table() const { return m_table; }
+    // The stored key's value of `column` (lower case); empty where the engine does not tell it.
+    QString value(const QString& column) const { return m_values.value(column); }
+
+private:
+    QString m_table;
+    QHash<QString, QString> m_values;
+};
+
 class Connection {
 public:
     enum State { adStateClosed = 0, adStateOpen = 1 };
@@ -135,6 +152,11 @@ public:
     // false when it changed none (the row is gone), true when it changed one. Throws SvError
     // when it changed more (a key that names several rows) or failed.
     bool ExecuteOnOneRow(const QString& sql, const QVariantList& params);
+    // Claims each name until the transaction ends, in sorted order, so that another
+    // connection claiming one of them waits here until this one commits or rolls back (a
+    // save claims the numbers its checks are about to find free). Nothing outside a
+    // transaction, nor on an engine whose writers take turns (SQLite).
+    void claim(QStringList names);
     // ExecuteReused of an INSERT of rows ("INSERT INTO t (...) VALUES (?, ...), ...") on the
     // engine's own kept road where it has one (Dialect::keptInsert), its values bound there.
     // Throws SvError.
@@ -223,6 +245,9 @@ private:
     // PostgreSQL session never refuses itself, so the connection refuses for it.
     std::shared_ptr<QHash<QString, int>> m_runLocks = std::make_shared<QHash<QString, int>>();
     int m_level = 0;
+    // The names claimed in the open transaction, with the level each was claimed at.
+    QHash<QString, int> m_claimed;
+    void claimsLeftAbove(int level);
     int m_longReads = 0;
     // Statements kept prepared, by text; a new generation drops those given out before.
     std::unordered_map<QString, std::vector<std::unique_ptr<QSqlQuery>>> m_reusable;

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Connection;
 class QSqlDatabase;
@@ -194,15 +195,23 @@ public:
     // another one's change and may be run again from its start: a serialization failure or
     // a deadlock on PostgreSQL; never on SQLite, whose writers take turns.
     virtual bool retryableConflict(const QString& errorCode) const = 0;
+    // The table whose unique key a failure met, by its engine code and text, with the
+    // key's values by column (lower case) where the text gives them; nullopt for any other
+    // failure.
+    struct DuplicateKey {
+        QString table;
+        QHash<QString, QString> values;
+    };
+    virtual std::optional<DuplicateKey> duplicateKey(const QString& errorCode, const QString& text) const = 0;
     // What follows a SELECT of rows that the transaction is about to change so that no
     // other connection changes them before it ends (PostgreSQL's FOR UPDATE). Empty on
     // SQLite, whose transactions begin by taking the write lock (BEGIN IMMEDIATE).
     virtual QString lockRowsClause() const = 0;
-    // A statement that takes a lock named by its one bound value until the transaction
-    // ends, so that the transactions taking it run one after another (PostgreSQL's
-    // advisory transaction lock, per schema). Empty on SQLite, whose transactions begin by
-    // taking the write lock.
-    virtual QString transactionLockSql() const = 0;
+    // A statement that takes the locks named by its `names` bound values, in order, until
+    // the transaction ends, so that the transactions taking one run one after another
+    // (PostgreSQL's advisory transaction locks, per schema). Empty on SQLite, whose
+    // transactions begin by taking the write lock.
+    virtual QString transactionLockSql(int names) const = 0;
     // Moves the numbering of an identity column past its largest value (never back);
     // empty when the engine numbers from the largest value by itself.
     virtual QString resetIdentitySql(const QString& table, const QString& column) const = 0;

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -439,9 +440,31 @@ public:
     bool retryableConflict(const QString& errorCode) const override {
         return errorCode == QLatin1String("40001") || errorCode == QLatin1String("40P01");
     }
+    // 23505 with 'unique constraint "t_pkey"' and 'Key (a, b)=(x, y) already exists.'
+    std::optional<DuplicateKey> duplicateKey(const QString& errorCode, const QString& text) const override {
+        if (errorCode != QLatin1String("23505")) return std::nullopt;
+        static const QRegularExpression constraint(QStringLiteral("unique constraint \"([^\"]+)\""));
+        static const QRegularExpression key(QStringLiteral("Key \\(([^)]*)\\)=\\((.*)\\) already exists"));
+        DuplicateKey d;
+        const QRegularExpressionMatch named = constraint.match(text);
+        if (named.hasMatch()) {
+            d.table = named.captured(1);
+            if (d.table.endsWith(QLatin1String("_pkey"))) d.table.chop(5);
+        }
+        if (const QRegularExpressionMatch k = key.match(text); k.hasMatch()) {
+            const QStringList columns = k.captured(1).split(QStringLiteral(", "));
+            const QStringList values = k.captured(2).split(QStringLiteral(", "));
+            if (columns.size() == values.size())
+                for (qsizetype i = 0; i < columns.size(); ++i)
+                    d.values.insert(columns[i].trimmed().toLower(), values[i]);
+        }
+        return d;
+    }
     QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
-    QString transactionLockSql() const override {
-        return QStringLiteral("SELECT pg_advisory_xact_lock(1398164790, hashtext(current_schema() || '/' || ?))");
+    QString transactionLockSql(int names) const override {
+        const QStringList locks(
+            names, QStringLiteral("pg_advisory_xact_lock(1398164790, hashtext(current_schema() || '/' || ?))"));
+        return QStringLiteral("SELECT ") + locks.join(QStringLiteral(", "));
     }
     QString largeWorkSql() const override { return QStringLiteral("SET LOCAL work_mem = '256MB'"); }
     QString largeWorkEndSql() const override { return QString(); }

@@ -502,8 +502,20 @@ public:
         if (rc != SQLITE_DONE) sqliteFail(nullptr, why);
     }
     bool retryableConflict(const QString&) const override { return false; }
+    // "UNIQUE constraint failed: t.a, t.b" under SQLITE_CONSTRAINT_UNIQUE or _PRIMARYKEY
+    // (or the plain SQLITE_CONSTRAINT); the values are not told.
+    std::optional<DuplicateKey> duplicateKey(const QString& errorCode, const QString& text) const override {
+        if (errorCode != QLatin1String("2067") && errorCode != QLatin1String("1555") &&
+            errorCode != QLatin1String("19"))
+            return std::nullopt;
+        static const QLatin1String kFailed("UNIQUE constraint failed: ");
+        const qsizetype at = text.indexOf(kFailed);
+        if (at < 0) return std::nullopt;
+        const QString first = text.mid(at + kFailed.size()).section(u',', 0, 0);
+        return DuplicateKey{first.section(u'.', 0, 0).trimmed().toLower(), {}};
+    }
     QString lockRowsClause() const override { return QString(); }
-    QString transactionLockSql() const override { return QString(); }
+    QString transactionLockSql(int) const override { return QString(); }
     // Large sorts (GROUP BY, DISTINCT, index builds) spread over helper threads.
     QString largeWorkSql() const override { return QStringLiteral("PRAGMA threads = 4"); }
     QString largeWorkEndSql() const override { return QStringLiteral("PRAGMA threads = 0"); }

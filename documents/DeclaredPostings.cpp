@@ -19,13 +19,16 @@ PostingKinds DeclaredPostings::kinds() const {
 namespace {
 
 // Runs one writer's step; its failure names the writer. A conflict with another
-// workstation's change keeps its kind, so that the window tells it as such.
+// workstation's change and a key stored meanwhile keep their kinds, so that the window
+// tells them as such.
 template <class Step>
 void written(PostingKind kind, Step step) {
     try {
         step();
     } catch (const DbConflict&) {
         throw;
+    } catch (const DbDuplicateKey&) {
+        throw;  // the save names the key
     } catch (const SvError& e) {
         throw PostingWriteError(e, kind);
     } catch (const std::exception& e) {

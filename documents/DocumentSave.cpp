@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "documents/DocumentVersion.h"
+#include "rules/DocumentRules.h"
 
 #include <stdexcept>
 #include <string>
@@ -44,6 +45,8 @@ TakenNumber DocumentSave::run() {
         checkNumbered();
         writeRow();
         writePostings();
+    } catch (const DbDuplicateKey& e) {
+        throw duplicateKeyFault(e);
     } catch (const std::overflow_error&) {
         throw DocumentFault::header(decimalOutOfRangeMessage());
     } catch (const SvError& e) {
@@ -51,6 +54,25 @@ TakenNumber DocumentSave::run() {
         throw DocumentFault::header(decimalOutOfRangeMessage());
     }
     return m_taken;
+}
+
+QString DocumentSave::writtenKey(const QString& column) const {
+    if (column != QLatin1String("docno")) return QString();
+    return m_taken.number.trimmed().isEmpty() ? m_stored : m_taken.number.trimmed();
+}
+
+DocumentFault DocumentSave::duplicateKeyFault(const DbDuplicateKey& e) const {
+    auto value = [&](const QString& column) {
+        const QString told = e.value(column).trimmed();
+        return told.isEmpty() ? writtenKey(column) : told;
+    };
+    if (e.table() == QLatin1String("tb_vat_doctax"))
+        return DocumentFault::header(rules::taxInvoiceHeldMessage(value(QStringLiteral("taxno"))),
+                                     QStringLiteral("taxno"));
+    QString number = e.value(QStringLiteral("docno")).trimmed();
+    if (number.isEmpty()) number = e.value(QStringLiteral("docno_ref")).trimmed();
+    if (number.isEmpty()) number = writtenKey(QStringLiteral("docno"));
+    return DocumentFault::header(numberTakenMessage(number), QStringLiteral("docno"));
 }
 
 void DocumentSave::lockStoredHeader(const QString& table, const std::optional<qint64>& shown, const QString& field) {

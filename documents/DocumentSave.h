@@ -13,6 +13,7 @@
 #include <optional>
 
 class Connection;
+class DbDuplicateKey;
 
 // Throws std::logic_error unless the caller holds a transaction; `what` names the work.
 void requireTransaction(Connection& conn, const char* what);
@@ -30,7 +31,8 @@ void updateStoredHeader(Connection& conn, const QString& sql, const QVariantList
 class DocumentSave {
 public:
     // The steps in order; a new document has no stored row to lock. An amount out of range
-    // on the way is refused with its message (DocumentFault).
+    // on the way is refused with its message (DocumentFault), and so is a key another
+    // workstation stored meanwhile, by the key: its tax invoice, else its number.
     TakenNumber run();
 
 protected:
@@ -51,6 +53,9 @@ protected:
     virtual void checkNumbered() {}
     virtual void writeRow() = 0;
     virtual void writePostings() = 0;
+    // The value the save wrote in a key's column (lower case), where the engine does not
+    // tell it: the number taken by default.
+    virtual QString writtenKey(const QString& column) const;
 
     // The stored header of `table` (keyed by docno) locked until the commit. Gone meanwhile:
     // refused with storedDocumentMissing() on `field`; saved by another workstation since
@@ -63,5 +68,7 @@ protected:
     TakenNumber m_taken;
 
 private:
+    DocumentFault duplicateKeyFault(const DbDuplicateKey& e) const;
+
     const char* m_what;
 };

@@ -856,6 +856,14 @@ bool RecordForm::WriteRecord(bool autoNumber) {
             // Met another workstation's change at the same moment: told as such, not in the engine's words.
             const DocumentFault f = changedByAnother(textFromDb(isNew ? KeyValuesOnForm().value(0) : oldKey.value(0)));
             refusal = SaveRefused{f.message, f.warning};
+        } catch (const DbDuplicateKey&) {
+            // Another workstation stored the typed key meanwhile: told as the key check tells it.
+            if (!m_d.duplicateKeyMessage.isEmpty()) {
+                refusal = SaveRefused{m_d.duplicateKeyMessage.arg(KeyText())};
+            } else {
+                const DocumentFault f = changedByAnother(KeyText());
+                refusal = SaveRefused{f.message, f.warning};
+            }
         } catch (const std::exception& e) {
             failure = failureText(e);
             if (failure.isEmpty()) failure = QStringLiteral("unknown failure");

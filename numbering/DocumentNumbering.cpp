@@ -45,6 +45,8 @@ QString blankless(const QString& s) {
 
 }  // namespace
 
+QString numberTakenMessage(const QString& number) { return kTaken.arg(number); }
+
 SeriesRowAsked askSeriesRow(rules::LookUps& ask, RuningKind series) {
     const QVariantList id{cRuning::fGetRuningID(series)};
     SeriesRowAsked a;

@@ -61,6 +61,9 @@ struct TakenNumber {
     bool fromSource = false;  // taken from the series or book (not typed)
 };
 
+// The refusal of a number a stored document holds.
+QString numberTakenMessage(const QString& number);
+
 // A save the numbering refuses; an empty message was reported where it failed.
 struct NumberRefused {
     QString message;

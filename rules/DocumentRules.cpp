@@ -106,16 +106,46 @@ QString voucherNumberUsedMessage(const QString& docno) {
     return QStringLiteral("เลขที่เอกสาร [") + docno + QStringLiteral("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่..");
 }
 
+namespace {
+
+// A claim's part of a number: trimmed and without case, as the engine compares it.
+QString claimed(const QString& text) { return text.trimmed().toUpper(); }
+
+}  // namespace
+
+QStringList taxInvoiceClaims(const QVector<HeldNumber>& invoices, const QString& statustax) {
+    QStringList names;
+    if (statustax.compare(QStringLiteral("S"), Qt::CaseInsensitive) != 0) return names;
+    for (const HeldNumber& t : invoices)
+        if (!t.number.trimmed().isEmpty()) names << QStringLiteral("tax/S/") + claimed(t.number);
+    return names;
+}
+
+QString chequeClaim(const QString& chqno, const QString& bankid, const QString& inout) {
+    return QStringLiteral("chq/%1/%2/%3").arg(claimed(chqno), claimed(bankid), claimed(inout));
+}
+
+QString voucherNumberClaim(const QString& book, const QString& number) {
+    return QStringLiteral("voucher/%1/%2").arg(claimed(book), claimed(number));
+}
+
+QString taxInvoiceHeldMessage(const QString& taxno) {
+    return QStringLiteral("เลขที่ใบกำกับ ") + taxno + QStringLiteral("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..");
+}
+
 QStringList chequesHeld(Connection& conn, const QVector<HeldNumber>& cheques, const QString& inout,
                         const OwnRows& own) {
     QStringList conditions;
     QVariantList params;
+    QStringList claims;
     for (const HeldNumber& c : cheques) {
         if (c.number.trimmed().isEmpty()) continue;
         conditions << QStringLiteral("((chqno = ?) AND (bankid = ?) AND (inout = ?))");
         params << codeKey(c.number) << codeKey(c.other) << inout;
+        claims << chequeClaim(c.number, c.other, inout);
     }
     if (conditions.isEmpty()) return {};
+    conn.claim(claims);
     // Register rows that refer to a cheque already registered ("R") do not count.
     QString sql = QStringLiteral("SELECT chqno || '/' || bankid FROM tb_chq_chequetrans WHERE (") +
                   conditions.join(QStringLiteral(" OR ")) + QStringLiteral(") AND (COALESCE(status, 'N') <> 'R')");
@@ -154,6 +184,7 @@ QStringList taxInvoicesHeld(Connection& conn, const QVector<HeldNumber>& invoice
     QVariantList params;
     const QString condition = taxInvoicesCondition(invoices, statustax, own, params);
     if (condition.isEmpty()) return {};
+    conn.claim(taxInvoiceClaims(invoices, statustax));
     const QString sql =
         QStringLiteral("SELECT COALESCE(taxno, '') || '/' || COALESCE(personid, '') FROM tb_vat_doctax WHERE ") +
         condition;
@@ -329,6 +360,7 @@ LaterCheques laterChequesOf(Connection& conn, const postings::SqlPart& own, post
 int LookUps::add(const Part& part) {
     m_parts << part.sql;
     m_params += part.params;
+    m_claims += part.claims;
     return int(m_parts.size() - 1);
 }
 
@@ -341,6 +373,7 @@ void LookUps::run(Connection& conn) {
     m_values.clear();
     m_rows.clear();
     if (m_parts.isEmpty() && m_rowQuery.isEmpty()) return;
+    if (!m_claims.isEmpty()) conn.claim(m_claims);
     QString sql;
     if (!m_with.isEmpty()) sql = QStringLiteral("WITH ") + m_with.join(QStringLiteral(", ")) + u' ';
     QStringList columns = m_parts;
@@ -461,11 +494,12 @@ LookUps::Part codeOnFilePart(CodeKind kind, const QString& code) {
     return {QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2 = ?)").arg(l.table, l.keyColumn), {code.trimmed()}};
 }
 
-LookUps::Part taxInvoicesHeldPart(const HeldNumber& invoice, const QString& statustax, const OwnRows& own) {
+LookUps::Part taxInvoicesHeldPart(const HeldNumber& invoice, const QString& statustax, const OwnRows& own, bool claim) {
     LookUps::Part p;
     const QString condition = taxInvoicesCondition({invoice}, statustax, own, p.params);
     p.sql = condition.isEmpty() ? QStringLiteral("(SELECT 0)")
                                 : QStringLiteral("(SELECT COUNT(*) FROM tb_vat_doctax WHERE ") + condition + u')';
+    if (claim) p.claims = taxInvoiceClaims({invoice}, statustax);
     return p;
 }
 
@@ -505,7 +539,10 @@ LookUps::Part voucherNumberUsedPart(const QString& book, const QString& number, 
                                     const QString& storedNumber) {
     return {QStringLiteral("(SELECT COUNT(*) FROM tb_gl_trans2plm WHERE bookid = ? AND docno = ? AND NOT (app_rec = ? "
                            "AND doctype = ? AND docno_ref IN (?, ?)))"),
-            {book, number, own.module, own.kind, number, ownNumber(storedNumber)}};
+            {book, number, own.module, own.kind, number, ownNumber(storedNumber)},
+            number.trimmed().compare(storedNumber.trimmed(), Qt::CaseInsensitive) == 0
+                ? QStringList()
+                : QStringList{voucherNumberClaim(book, number)}};
 }
 
 LookUps::Part taxOrVoucherRowsPart(const postings::PostingSource& s) {

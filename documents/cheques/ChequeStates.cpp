@@ -33,13 +33,7 @@ HeldCheque ChequeStates::lock(const ChequeKey& cheque) {
     needTransaction(m_conn);
     HeldCheque h;
     // The cheque claimed by name too: a cheque no row holds yet is registered once.
-    const QString claim = m_conn.dialect().transactionLockSql();
-    if (!claim.isEmpty()) {
-        ReusedQuery q = m_conn.QueryReused(
-            claim, {QStringLiteral("chq/%1/%2/%3")
-                        .arg(key(cheque.chqno).toUpper(), key(cheque.bankid).toUpper(), inoutCode(cheque.direction))});
-        q->next();
-    }
+    m_conn.claim({rules::chequeClaim(cheque.chqno, cheque.bankid, inoutCode(cheque.direction))});
     {
         ReusedQuery q = m_conn.QueryReused(
             QStringLiteral(

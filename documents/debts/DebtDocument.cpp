@@ -317,7 +317,9 @@ rules::LookUps::Part referencePart(const DebtKindRow& k, const QString& personid
             {sendno.trimmed(), personid.trimmed(), sendno.trimmed(), personid.trimmed()}};
 }
 
-DebtCheckParts askDebtChecks(rules::LookUps& ask, const DebtDocument& doc, const DebtDocumentKey& stored) {
+// `storedTaxno`: the tax invoice the stored document holds, claimed no more when kept.
+DebtCheckParts askDebtChecks(rules::LookUps& ask, const DebtDocument& doc, const DebtDocumentKey& stored,
+                             const QString& storedTaxno = QString()) {
     const DebtKindRow& k = doc.row();
     DebtCheckParts p;
     if (doc.docdate.isValid()) {
@@ -329,7 +331,8 @@ DebtCheckParts askDebtChecks(rules::LookUps& ask, const DebtDocument& doc, const
         p.reference = ask.add(referencePart(k, doc.personid, doc.sendnoRef));
     if (!doc.taxno.trimmed().isEmpty())
         p.taxHeld = ask.add(rules::taxInvoicesHeldPart({doc.taxno.trimmed(), doc.personid.trimmed()}, k.statusTax(),
-                                                       {stored.docno.trimmed(), k.module}));
+                                                       {stored.docno.trimmed(), k.module},
+                                                       storedTaxno.trimmed() != doc.taxno.trimmed()));
     return p;
 }
 
@@ -382,9 +385,7 @@ std::optional<DocumentFault> debtDocumentFault(const DebtDocument& doc, const De
     // A tax invoice stands once in the register: a sales one by number, a purchase one by
     // number and supplier; the document's own rows do not count, a blank number is none.
     if (ask.asked(p.taxHeld) && ask.count(p.taxHeld) > 0)
-        return DocumentFault::header(
-            QStringLiteral("เลขที่ใบกำกับ ") + doc.taxno.trimmed() + QStringLiteral("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."),
-            QStringLiteral("taxno"));
+        return DocumentFault::header(rules::taxInvoiceHeldMessage(doc.taxno.trimmed()), QStringLiteral("taxno"));
     return std::nullopt;
 }
 
@@ -571,6 +572,9 @@ private:
     void checkNumbered() override;
     void writeRow() override;
     void writePostings() override;
+    QString writtenKey(const QString& column) const override {
+        return column == QLatin1String("taxno") ? m_w.taxno.trimmed() : DocumentSave::writtenKey(column);
+    }
     void prepare();
     void askChecks();
     void refuseStored();
@@ -644,7 +648,7 @@ void DebtDocumentStore::Saving::askChecks() {
         if (m_was->docdate.isValid()) m_at.storedLocked = ask.add(rules::lockedPeriodPart(m_was->docdate));
         m_at.posted = askSourceVoucherPosted(m_conn, ask, m_was->postingSource());
     }
-    m_at.checks = askDebtChecks(ask, m_w, m_was ? m_was->key() : DebtDocumentKey());
+    m_at.checks = askDebtChecks(ask, m_w, m_was ? m_was->key() : DebtDocumentKey(), m_was ? m_was->taxno : QString());
     if (m_isNew && m_source.series && !m_source.automatic)
         m_at.automatic = ask.add(rules::seriesAutomaticPart(cRuning::fGetRuningID(*m_source.series)));
     if (!m_typed.isEmpty() && !m_ownNumber)

@@ -366,6 +366,17 @@ std::optional<DocumentFault> heldElsewhereFault(Connection& conn, const JournalV
         {J::TaxPurchase, J::txNo, J::txPerson, -1, QStringLiteral("P"), "รายการภาษีซื้อซ้ำ(เลขที่ใบกำกับ/รหัสบุคคล) ดังต่อไปนี้.."},
         {J::TaxSales, J::txNo, J::txPerson, -1, QStringLiteral("S"), "รายการภาษีขายซ้ำ(เลขที่ใบกำกับ/รหัสบุคคล) ดังต่อไปนี้.."},
     };
+    // Every number claimed at once, before the first register is read.
+    QStringList claims;
+    for (const Held& h : held)
+        for (const DocumentLine& l : v.lines(h.list)) {
+            if (l.text(h.number).trimmed().isEmpty()) continue;
+            if (h.kind >= 0)
+                claims << rules::chequeClaim(l.text(h.number), l.text(h.other), h.code);
+            else
+                claims << rules::taxInvoiceClaims({{l.text(h.number), l.text(h.other)}}, h.code);
+        }
+    conn.claim(claims);
     for (const Held& h : held) {
         QVector<rules::HeldNumber> asked;
         for (const DocumentLine& l : v.lines(h.list)) {

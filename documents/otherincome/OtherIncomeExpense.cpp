@@ -205,8 +205,7 @@ std::optional<DocumentFault> firstFault(Connection& conn, const OtherIncomeExpen
             return f;
         }
     }
-    if (found.taxInvoiceHeld)
-        return fault(u8("เลขที่ใบกำกับ ") + taxno + u8("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."), u8("taxno"));
+    if (found.taxInvoiceHeld) return fault(rules::taxInvoiceHeldMessage(taxno), u8("taxno"));
     if (found.voucherNumberUsed) return fault(rules::voucherNumberUsedMessage(docno), u8("docno"));
     return std::nullopt;
 }
@@ -391,6 +390,9 @@ private:
     void checkNumbered() override;
     void writeRow() override;
     void writePostings() override;
+    QString writtenKey(const QString& column) const override {
+        return column == QLatin1String("taxno") ? m_w.taxno.trimmed() : DocumentSave::writtenKey(column);
+    }
     QVector<postings::TaxRow> taxRows() const;
     std::optional<postings::StagedVoucher> stagedVoucher() const;
 

@@ -289,10 +289,7 @@ std::optional<DocumentFault> firstVatFault(Connection& conn, const VatInvoice& i
 // ---- store ------------------------------------------------------------------------------
 
 // One save or delete of a status at a time, here or at another workstation.
-void VatRegisterStore::lockStatus(const QString& statustax) {
-    const QString sql = m_conn.dialect().transactionLockSql();
-    if (!sql.isEmpty()) m_conn.Scalar(sql, {QStringLiteral("vat/") + statustax});
-}
+void VatRegisterStore::lockStatus(const QString& statustax) { m_conn.claim({QStringLiteral("vat/") + statustax}); }
 
 std::optional<VatInvoice> VatRegisterStore::read(const VatKey& key) {
     static const QString sql = QStringLiteral("SELECT %1 FROM tb_vat_doctax WHERE %2").arg(kColumns, kKeyWhere);
@@ -326,7 +323,11 @@ public:
     VatKey written() const { return m_w.key(); }
 
 private:
-    void lockSeries() override { m_store.lockStatus(m_invoice.statusTax()); }
+    // The number claimed as the other stores of tax rows claim it.
+    void lockSeries() override {
+        m_store.lockStatus(m_invoice.statusTax());
+        m_conn.claim(rules::taxInvoiceClaims({{m_invoice.taxno, m_invoice.personid}}, m_invoice.statusTax()));
+    }
     void lockStored() override;
     void check() override;
     void takeNumber() override { m_taken.number = m_w.taxno.trimmed(); }

@@ -266,7 +266,15 @@ void askLookUps(TradingChecks& c) {
         if (context.storeRequired && !l.text(salesline::ProductCode).trimmed().isEmpty())
             codes.need(CodeKind::Store, l.text(salesline::Store));
     }
-    if (c.cash) codes.need(CodeKind::BankBook, doc.transferBookId);
+    if (c.cash) {
+        codes.need(CodeKind::BankBook, doc.transferBookId);
+        // The cheques claimed with the rest, before the cheque rule reads the register.
+        const cashpayment::ChequeColumns col = cashpayment::chequeColumns(doc.kind);
+        for (const DocumentLine& l : doc.cheques)
+            if (!l.text(col.chqno).trimmed().isEmpty())
+                ask.claim({rules::chequeClaim(l.text(col.chqno), l.text(col.bank),
+                                              c.sale ? QStringLiteral("I") : QStringLiteral("O"))});
+    }
     codes.addTo(ask, c.conn.dialect());
     ask.run(c.conn);
     codes.readFrom(ask);
@@ -389,9 +397,7 @@ std::optional<DocumentFault> paymentFault(const TradingChecks& c) {
 
 std::optional<DocumentFault> taxInvoiceHeldFault(const TradingChecks& c) {
     if (c.taxHeldAsked && c.ask.count(c.taxHeldPart) > 0)
-        return DocumentFault::header(
-            QStringLiteral("เลขที่ใบกำกับ ") + c.doc.taxno + QStringLiteral("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."),
-            QStringLiteral("taxno"));
+        return DocumentFault::header(rules::taxInvoiceHeldMessage(c.doc.taxno), QStringLiteral("taxno"));
     return std::nullopt;
 }
 

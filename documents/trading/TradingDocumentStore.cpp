@@ -331,6 +331,9 @@ private:
     void checkNumbered() override;
     void writeRow() override;
     void writePostings() override;
+    QString writtenKey(const QString& column) const override {
+        return column == QLatin1String("taxno") ? m_w.taxno.trimmed() : DocumentSave::writtenKey(column);
+    }
     void askTyped();
 
     const TradingDocument& m_doc;

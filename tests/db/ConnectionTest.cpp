@@ -192,6 +192,73 @@ TEST_P(ConnectionDb, ADeadlockOrSerializationFailureIsThrownAsAConflict) {
     EXPECT_FALSE(conflict(QStringLiteral("SELECT raised(?)"), {QStringLiteral("22012")}));
 }
 
+// A row that meets a unique key fails as a duplicate naming the key's table (and, where the
+// engine tells them, the key's values), on every road a statement takes; other failures do not.
+TEST_P(ConnectionDb, ARowMeetingAUniqueKeyFailsAsADuplicateNamingItsTable) {
+    conn.Execute(
+        QStringLiteral("CREATE TABLE tb_keyed (docno VARCHAR(20), bookid VARCHAR(5), note VARCHAR(5) NOT "
+                       "NULL, PRIMARY KEY (docno, bookid))"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_keyed (docno, bookid, note) VALUES ('N-1', 'JV', 'a')"));
+    const QString insert = QStringLiteral("INSERT INTO tb_keyed (docno, bookid, note) VALUES (?, ?, ?)");
+    const std::function<void()> roads[] = {
+        [&] {
+            conn.Execute(insert, {QStringLiteral("N-1"), QStringLiteral("JV"), QStringLiteral("b")});
+        },
+        [&] {
+            conn.ExecuteReused(insert, {QStringLiteral("N-1"), QStringLiteral("JV"), QStringLiteral("b")});
+        },
+        [&] {
+            conn.ExecuteInsertKept(insert, {QStringLiteral("N-1"), QStringLiteral("JV"), QStringLiteral("b")});
+        },
+        [&] { conn.Execute(QStringLiteral("INSERT INTO tb_keyed (docno, bookid, note) VALUES ('N-1', 'JV', 'c')")); },
+    };
+    for (const auto& road : roads) {
+        try {
+            road();
+            ADD_FAILURE() << "stored twice";
+        } catch (const DbDuplicateKey& e) {
+            EXPECT_EQ(e.table(), QStringLiteral("tb_keyed"));
+            if (isPg()) {
+                EXPECT_EQ(e.value(QStringLiteral("docno")), QStringLiteral("N-1"));
+                EXPECT_EQ(e.value(QStringLiteral("bookid")), QStringLiteral("JV"));
+            }
+        }
+    }
+    try {
+        conn.Execute(insert, {QStringLiteral("N-2"), QStringLiteral("JV"), QVariant()});
+        ADD_FAILURE() << "a null stored";
+    } catch (const DbDuplicateKey&) {
+        ADD_FAILURE() << "a null told as a duplicate";
+    } catch (const SvError&) {}
+}
+
+// A name claimed inside a transaction keeps another connection claiming it waiting until the
+// transaction ends; outside a transaction nothing is claimed.
+TEST_P(ConnectionDb, AClaimHoldsOthersUntilTheTransactionEnds) {
+    if (!isPg()) GTEST_SKIP() << "SQLite's writers take turns";
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText()));
+    const QString held = QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = ?");
+    const qint64 pid = conn.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    conn.claim({QStringLiteral("a")});
+    EXPECT_EQ(other.Scalar(held, {pid}).toInt(), 0);
+    {
+        Transaction tx(conn);
+        conn.claim({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("a")});
+        EXPECT_EQ(other.Scalar(held, {pid}).toInt(), 2);
+        {
+            Transaction inner(conn);
+            conn.claim({QStringLiteral("c")});
+            EXPECT_EQ(other.Scalar(held, {pid}).toInt(), 3);
+        }  // rolled back: the savepoint's claim ends with it, and is claimed again when asked
+        EXPECT_EQ(other.Scalar(held, {pid}).toInt(), 2);
+        conn.claim({QStringLiteral("c")});
+        EXPECT_EQ(other.Scalar(held, {pid}).toInt(), 3);
+        tx.commit();
+    }
+    EXPECT_EQ(other.Scalar(held, {pid}).toInt(), 0);
+}
+
 TEST_P(ConnectionDb, AStatementListRunsInOrderAndAFailureNamesItsOwnStatement) {
     QStringList statements{QStringLiteral("CREATE TABLE tb_list (n INTEGER PRIMARY KEY, name VARCHAR(20))")};
     // More than one round trip's worth, a comment ending one of them.

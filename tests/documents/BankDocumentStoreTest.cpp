@@ -619,7 +619,8 @@ TEST_P(BankDocumentStoreTest, TwoWorkstationsSavingAtOnceTakeDistinctNumbers) {
 // delete send: the rules' look-ups each in one statement. More are a slower save on a
 // server (a round trip each).
 TEST_P(BankDocumentStoreTest, ATransferSendsFewStatements) {
-    const StatementCaps c = isPg() ? StatementCaps{7, 8, 4} : StatementCaps{8, 12, 8};
+    // A new transfer on a server claims its voucher number first, in a statement of its own.
+    const StatementCaps c = isPg() ? StatementCaps{8, 8, 4} : StatementCaps{8, 12, 8};
     SentStatements sent(conn);
     BankDocument d = document(BankKind::Transfer);
     d.accountFee = dec("20");

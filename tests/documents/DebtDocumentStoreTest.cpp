@@ -591,11 +591,12 @@ TEST_P(DebtDocumentStoreTest, ASaveShowAndDeleteSendFewStatements) {
         QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, personid, sendno, taxno) VALUES ('AR', "
                        "'REF-1', 'P01', 'S-REF', 'T-REF')"));
     // Statements run, begin and commit included; SQLite has no statement of several changes
-    // and reads a voucher and its lines apart.
+    // and reads a voucher and its lines apart. A new document on a server claims its sales
+    // tax invoice and voucher number first, in one statement of their own.
     struct Sent {
         int save, change, show, remove;
     };
-    const Sent server{6, 9, 2, 5};
+    const Sent server{7, 9, 2, 5};
     const Sent embedded{7, 14, 3, 10};
     const Sent& c = conn.engine() == DbEngine::PostgreSQL ? server : embedded;
     for (const K kind : {K::ReceivableCreation, K::ReceivableIncrease}) {

@@ -4,6 +4,7 @@
 // save or the delete stays as posted; the rules answer the first one broken.
 #include "core/Utf8.h"
 #include "core/cKeelwork.h"
+#include "db/DbValue.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/ledger/LedgerLines.h"
 #include "support/CompanyDbFixture.h"
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -304,6 +306,60 @@ TEST_P(JournalVoucherStoreTest, PostedDuringTheSaveOrDeleteStaysPosted) {
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT description, postgl FROM tb_gl_trans")), QStringList{u8("ค่าบริการ|1")});
         EXPECT_EQ(rowsByNumber().size(), 6);
     }
+}
+
+// Two workstations save a voucher of one typed number in one book at once (their cheques and
+// tax invoices apart): the later waits on the book's key and is refused as when the first had
+// been saved before it, not with the engine's text; the first one's rows stay alone.
+TEST_P(JournalVoucherStoreTest, TheLaterOfTwoVouchersOfOneNumberAtOnceIsRefusedInThai) {
+    const J first = voucher(QStringLiteral("A-1"));
+    J second = first;
+    second.description = QStringLiteral("second");
+    second.lines(J::ChequesIn)[0].setText(J::ciChqno, QStringLiteral("C-2"));
+    second.lines(J::TaxSales)[0].setText(J::txNo, QStringLiteral("IV-2"));
+    auto held = std::make_unique<Transaction>(conn);
+    JournalVoucherStore(conn).save(first, {});
+    std::atomic<qint64> pid{0};
+    std::atomic<bool> done{false};
+    QString refusal, failure;
+    std::thread other([&] {
+        Connection c;
+        if (!c.Open(connectionText())) {
+            failure = c.lastError();
+            pid = -1;
+            done = true;
+            return;
+        }
+        pid = isPg() ? c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+        try {
+            Transaction tx(c);
+            JournalVoucherStore(c).save(second, {});
+            tx.commit();
+        } catch (const DocumentFault& r) {
+            refusal = r.message;
+        } catch (const NumberRefused& r) {
+            refusal = r.message;
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        done = true;
+    });
+    // The first commits once the other waits on a lock (at once on SQLite).
+    while (pid == 0) std::this_thread::yield();
+    while (pid > 0 && !done) {
+        conn.Scalar(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+        if (textFromDb(
+                conn.Scalar(QStringLiteral("SELECT COALESCE(wait_event_type, '') FROM pg_stat_activity WHERE pid = ?"),
+                            {qint64(pid)})) == QLatin1String("Lock"))
+            break;
+        std::this_thread::yield();
+    }
+    held->commit();
+    other.join();
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(refusal, u8("เลขที่เอกสาร A-1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่.."));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT description FROM tb_gl_trans")), QStringList{first.description});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT chqno FROM tb_chq_chequetrans")), QStringList{QStringLiteral("C-1")});
 }
 
 // The delete as the form sends it: in one statement where the store can, else in a

@@ -282,6 +282,8 @@ protected:
                     tx.commit();
                 } catch (const DocumentFault& r) {
                     refusals[i] = r.message;
+                } catch (const NumberRefused& r) {
+                    refusals[i] = r.message;
                 } catch (const DbConflict& e) {
                     refusals[i] = e.description();
                 } catch (const std::exception& e) {
@@ -1537,6 +1539,60 @@ TEST_P(TradingDocumentSaveTest, AChequeDepositedWhileItsSaleIsSavedAgainIsHeld) 
     EXPECT_EQ(refusal, QString());
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT chqno, depositchq FROM tb_chq_chequetrans")),
               QStringList{QStringLiteral("C-F-1|Y")});
+}
+
+// Two workstations save at once what one document only may hold: the later waits for the
+// first and is refused as when the first had been saved before it (on SQLite, whose writers
+// take turns, it is), never with the engine's own text; only the first is stored.
+TEST_P(TradingDocumentSaveTest, TheLaterOfTwoSavesOfOneKeyAtOnceIsRefusedInThai) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('P02', 'another')"));
+    struct Case {
+        const char* name;
+        K firstKind, secondKind;
+        std::function<void(TradingDocument& first, TradingDocument& second)> meet;
+        QString refusal;
+    };
+    const QString taxHeld = u8("เลขที่ใบกำกับ T-1\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..");
+    auto sameTax = [](TradingDocument& a, TradingDocument& b) { a.taxno = b.taxno = QStringLiteral("T-1"); };
+    std::vector<Case> cases;
+    for (const K kind : {K::CreditSale, K::SalesReturn, K::SalesIncrease, K::CreditPurchase, K::PurchaseReturn,
+                         K::PurchaseIncrease, K::CashSale, K::CashPurchase})
+        cases.push_back({"one person's tax invoice", kind, kind, sameTax, taxHeld});
+    cases.push_back({"a sales tax invoice of another customer", K::CreditSale, K::CreditSale,
+                     [&](TradingDocument& a, TradingDocument& b) {
+                         sameTax(a, b);
+                         b.personid = QStringLiteral("P02");
+                     },
+                     taxHeld});
+    cases.push_back({"a typed number", K::CreditSale, K::CreditSale,
+                     [](TradingDocument&, TradingDocument& b) { b.docno = QStringLiteral("R-1"); },
+                     u8("เลขที่เอกสาร R-1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..")});
+    cases.push_back({"a received cheque", K::CashSale, K::CashSale,
+                     [](TradingDocument& a, TradingDocument& b) { b.cheques = a.cheques; },
+                     u8("รายการเช็ครับซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\r\nC-R-1/BBL")});
+    cases.push_back({"an issued cheque", K::CashPurchase, K::CashPurchase,
+                     [](TradingDocument& a, TradingDocument& b) { b.cheques = a.cheques; },
+                     u8("รายการเช็คจ่ายซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\r\nC-R-1/BBL")});
+    cases.push_back({"a voucher number in its book", K::CreditSale, K::CreditPurchase,
+                     [](TradingDocument&, TradingDocument& b) { b.docno = QStringLiteral("R-1"); },
+                     u8("เลขที่เอกสาร [R-1]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่..")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(c.firstKind)));
+        TradingDocument first = sale(c.firstKind, QStringLiteral("R-1"));
+        TradingDocument second = sale(c.secondKind, QStringLiteral("R-2"));
+        c.meet(first, second);
+        // Both vouchers in the first one's book.
+        const postings::StagedVoucher v = voucher(c.firstKind);
+        const QString refusal =
+            whileHeldOpen([&](Connection& on) { TradingDocumentStore(on).save(typedIn(first, v), {}, {}); },
+                          [&](Connection& on) { TradingDocumentStore(on).save(typedIn(second, v), {}, {}); });
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_EQ(stored(c.firstKind, first.docno).value(0).section(u'|', 0, 0), first.docno);
+        if (c.secondKind != c.firstKind || second.docno != first.docno) {
+            EXPECT_EQ(stored(c.secondKind, second.docno), QStringList());
+        }
+        remove(c.firstKind, first.docno);
+    }
 }
 
 // Two workstations saving the same kind at once take distinct numbers.

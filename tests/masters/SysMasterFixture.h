@@ -9,6 +9,10 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 class SysMasterTest : public MasterFormTest {
 protected:
     // Types into the control as the user does, one character at a time, to whichever
@@ -92,6 +96,30 @@ protected:
         EXPECT_EQ(f->focusWidget(), key);
         EXPECT_EQ(rows(), QStringList{u8("A1|ชื่อหนึ่ง")});
         EXPECT_EQ(key->text(), QStringLiteral("a1"));  // the typed record stays
+        shown.clear();
+
+        // Another workstation stores the same new key while this one saves it: the save
+        // waits for it and is refused as the key check refuses, not in the engine's words.
+        retype(key, QStringLiteral("D1"));
+        {
+            Connection other;
+            ASSERT_TRUE(other.Open(connectionText()));
+            auto held = std::make_unique<Transaction>(other);
+            other.Execute(c.insertSql, {QStringLiteral("D1"), QStringLiteral("other")});
+            std::thread commit([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the save waits meanwhile
+                held->commit();
+            });
+            f->cmdSave->click();
+            commit.join();
+        }
+        EXPECT_EQ(shownTexts(), QStringList{c.duplicateMessage(QStringLiteral("D1"))});
+        EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+        EXPECT_EQ(key->text(), QStringLiteral("D1"));
+        EXPECT_EQ(rows(), (QStringList{u8("A1|ชื่อหนึ่ง"), QStringLiteral("D1|other")}));
+        conn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = 'D1'")
+                         .arg(c.rowsSql.section(QStringLiteral(" FROM "), 1).section(u' ', 0, 0),
+                              c.rowsSql.section(u' ', 1, 1).chopped(1)));
         shown.clear();
         retype(key, QStringLiteral("C1"));
         f->cmdSave->click();
