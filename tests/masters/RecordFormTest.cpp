@@ -827,13 +827,13 @@ TEST_P(RecordFormTest, ASaveTheDatabaseRefusesKeepsTheTypedRecord) {
         const char* what;
         std::function<void()> arrange;
         std::function<void()> undo;
-        const char* reportedAs;
+        const char* reportedAs;  // the step its error window names; none: a refusal told
     };
     const Case cases[] = {
         {"trigger", [&] { refuseWrites(QStringLiteral("trg_refuse"), QStringLiteral("BEFORE INSERT")); },
          [&] { dropTrigger(QStringLiteral("trg_refuse")); }, "MoveFM2DB"},
         // Another workstation stores the same code between the check and the write: the
-        // primary key refuses the row.
+        // primary key refuses the row, told as the key check tells a code taken.
         {"key taken meanwhile",
          [&] {
              makeTrigger(QStringLiteral("trg_race"), QStringLiteral("BEFORE INSERT"),
@@ -843,7 +843,7 @@ TEST_P(RecordFormTest, ASaveTheDatabaseRefusesKeepsTheTypedRecord) {
                                 : QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) "
                                                  "SELECT NEW.prefixid, 'other' WHERE NEW.prefixname <> 'other';"));
          },
-         [&] { dropTrigger(QStringLiteral("trg_race")); }, "MoveFM2DB"},
+         [&] { dropTrigger(QStringLiteral("trg_race")); }, nullptr},
         // The check cannot run: the save stops.
         {"dropped table",
          [&] {
@@ -857,13 +857,20 @@ TEST_P(RecordFormTest, ASaveTheDatabaseRefusesKeepsTheTypedRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         errors.clear();
+        shown.clear();
         auto* f = openForm();
         const int rows = f->records()->RecordCount();
         c.arrange();
         type(f->txtID, QStringLiteral("B1"));
         type(f->txtName, u8("บี"));
         f->cmdSave->click();
-        EXPECT_EQ(errors, QStringList{QString::fromLatin1(c.reportedAs)});
+        if (c.reportedAs) {
+            EXPECT_EQ(errors, QStringList{QString::fromLatin1(c.reportedAs)});
+        } else {
+            EXPECT_EQ(errors, QStringList());
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown.front().text, duplicateMessage(QStringLiteral("B1")));
+        }
         EXPECT_EQ(f->txtID->text(), QStringLiteral("B1"));
         EXPECT_EQ(f->txtName->text(), u8("บี"));
         EXPECT_TRUE(f->IsAddNew());
