@@ -12,6 +12,7 @@
 #include "formprint/frmFormPrint.h"
 #include "forms/AccountAmountGrid.h"
 #include "pages/LedgerTab.h"
+#include "support/LockWaits.h"
 #include "support/MasterFormFixture.h"
 #include "support/OpenPeriods.h"
 #include "widgets/DateBox.h"
@@ -529,14 +530,7 @@ TEST_P(DebtDocumentFormTest, ADeadlockInsideAPostingWriterIsToldAsAnotherUsersCh
                 c.Query(QStringLiteral("SELECT docno_ref FROM tb_vat_doctax WHERE docno_ref = 'D-1' FOR UPDATE"));
                 holding = true;
                 // Once the window's save waits on the tax row, the header it holds is asked for.
-                for (;;) {
-                    c.Scalar(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
-                    if (textFromDb(c.Scalar(QStringLiteral("SELECT COALESCE(wait_event_type, '') FROM "
-                                                           "pg_stat_activity WHERE pid = ?"),
-                                            {window})) == QLatin1String("Lock"))
-                        break;
-                    std::this_thread::yield();
-                }
+                while (!waitsOnALock(c, window)) std::this_thread::yield();
                 c.Query(QStringLiteral("SELECT docno FROM tb_ar_createar WHERE docno = 'D-1' FOR UPDATE"));
                 tx.commit();
             } catch (const DbConflict&) {

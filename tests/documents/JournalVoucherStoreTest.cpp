@@ -9,6 +9,7 @@
 #include "documents/ledger/LedgerLines.h"
 #include "support/CompanyDbFixture.h"
 #include "support/KeptLedgerMonths.h"
+#include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
 
 #include <QSqlQuery>
@@ -345,15 +346,7 @@ TEST_P(JournalVoucherStoreTest, TheLaterOfTwoVouchersOfOneNumberAtOnceIsRefusedI
         done = true;
     });
     // The first commits once the other waits on a lock (at once on SQLite).
-    while (pid == 0) std::this_thread::yield();
-    while (pid > 0 && !done) {
-        conn.Scalar(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
-        if (textFromDb(
-                conn.Scalar(QStringLiteral("SELECT COALESCE(wait_event_type, '') FROM pg_stat_activity WHERE pid = ?"),
-                            {qint64(pid)})) == QLatin1String("Lock"))
-            break;
-        std::this_thread::yield();
-    }
+    waitedOnALock(conn, pid, done);
     held->commit();
     other.join();
     EXPECT_EQ(failure, QString());

@@ -20,6 +20,7 @@
 #include "documents/trading/TradingVoucher.h"
 #include "opendebts/OpenDebts.h"
 #include "support/CompanyDbFixture.h"
+#include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
 #include "support/SentStatements.h"
 
@@ -250,17 +251,7 @@ protected:
         std::vector<std::atomic<bool>> done(n);
         QStringList refusals(n), failures(n);
         std::vector<std::thread> workstations;
-        // The activity is read afresh each time: a transaction keeps the one it read first.
-        auto locked = [&](qint64 pid) {
-            conn.Scalar(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
-            return textFromDb(conn.Scalar(
-                       QStringLiteral("SELECT COALESCE(wait_event_type, '') FROM pg_stat_activity WHERE pid = ?"),
-                       {pid})) == QLatin1String("Lock");
-        };
-        auto waiting = [&](int i) {
-            while (pids[i] == 0 && !done[i]) std::this_thread::yield();
-            while (pids[i] > 0 && !done[i] && !locked(pids[i])) std::this_thread::yield();
-        };
+        auto waiting = [&](int i) { waitedOnALock(conn, pids[i], done[i]); };
         for (int i = 0; i < n; ++i) {
             pids[i] = 0;
             done[i] = false;
@@ -1498,11 +1489,8 @@ TEST_P(TradingDocumentSaveTest, AChequeDepositedMeanwhileIsNeverLost) {
             }
         });
         // The deposit commits once the other workstation waits on the cheque's row.
-        while (pid == 0) std::this_thread::yield();
-        while (pid > 0 && textFromDb(conn.Scalar(QStringLiteral("SELECT COALESCE(wait_event_type, '') FROM "
-                                                                "pg_stat_activity WHERE pid = ?"),
-                                                 {qint64(pid)})) != QLatin1String("Lock"))
-            std::this_thread::yield();
+        const std::atomic<bool> running{false};
+        waitedOnALock(conn, pid, running);
         deposit->commit();
         workstation.join();
         EXPECT_FALSE(failed);

@@ -17,6 +17,7 @@
 #include "postings/JournalLock.h"
 #include "support/CompanyDbFixture.h"
 #include "support/KeptLedgerMonths.h"
+#include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
 #include "widgets/DateBox.h"
 
@@ -178,16 +179,6 @@ protected:
         return plainRows(
             QStringLiteral("SELECT accno, depid, projectid, amountdr, amountcr FROM tb_gl_beginterm "
                            "WHERE amountdr <> 0 OR amountcr <> 0 ORDER BY accno, depid, projectid"));
-    }
-
-    // Waits until the PostgreSQL backend `pid` waits on a lock, as `watch` sees it, or until
-    // `done`; whether it waited.
-    static bool waitedOnALock(Connection& watch, const std::atomic<qint64>& pid, const std::atomic<bool>& done) {
-        while (!done && (pid == 0 || textFromDb(watch.Scalar(QStringLiteral("SELECT COALESCE(wait_event_type, '') "
-                                                                            "FROM pg_stat_activity WHERE pid = ?"),
-                                                             {qint64(pid)})) != QLatin1String("Lock")))
-            std::this_thread::yield();
-        return !done;
     }
 
     // A transfer of the sales vouchers of January 2024.
