@@ -65,13 +65,10 @@ void prepareFileDialog(QFileDialog& dialog, const QString& folder) {
     // The system's chooser keeps its own language: Qt's own one takes our labels.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("ค้นหาใน:"));
-    dialog.setLabelText(QFileDialog::FileName, dialog.fileMode() == QFileDialog::Directory
-                                                   ? QStringLiteral("ชื่อโฟลเดอร์:")
-                                                   : QStringLiteral("ชื่อแฟ้ม:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("ชื่อแฟ้ม:"));
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("ชนิดแฟ้ม:"));
     dialog.setLabelText(QFileDialog::Accept, dialog.acceptMode() == QFileDialog::AcceptSave ? QStringLiteral("บันทึก")
-                                             : dialog.fileMode() == QFileDialog::Directory ? QStringLiteral("เลือก")
-                                                                                           : QStringLiteral("เปิด"));
+                                                                                            : QStringLiteral("เปิด"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("ยกเลิก"));
     const QString start = folder.isEmpty() ? gs_apppath : folder;
     if (!start.isEmpty()) dialog.setDirectory(start);

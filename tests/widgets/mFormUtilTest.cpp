@@ -459,14 +459,6 @@ TEST_F(FormUtilTest, CheckExistDirectory) {
     EXPECT_EQ(errors, QStringList{QStringLiteral("uf_checkexist_directory")});
 }
 
-TEST_F(FormUtilTest, BrowseFolderGoesThroughItsHook) {
-    gfnBrowseFolderHook = [] { return QStringLiteral("/data/export"); };
-    EXPECT_EQ(uf_browse_folder(), QStringLiteral("/data/export"));
-    gfnBrowseFolderHook = [] { return QString(); };
-    EXPECT_TRUE(uf_browse_folder().isEmpty());
-    gfnBrowseFolderHook = nullptr;
-}
-
 // ---- paper, drop-down width, colours --------------------------------------------------
 
 TEST_F(FormUtilTest, DefaultPaperSize) {

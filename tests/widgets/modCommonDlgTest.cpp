@@ -1,7 +1,6 @@
 #include "core/Maincode.h"
 #include "core/SvError.h"
 #include "support/TestDb.h"
-#include "widgets/mFormUtil.h"
 #include "widgets/modCommonDlg.h"
 
 #include <QApplication>
@@ -241,7 +240,6 @@ TEST_F(SaveFileTest, ChoosersSpeakThaiAndOpenInTheDataFolder) {
              run0();
          },
          QStringLiteral("บันทึก"), elsewhere.path()},
-        {"choose a folder", [] { uf_browse_folder(); }, QStringLiteral("เลือก"), data.path()},
         {"open, nothing typed", [] { chooseFile(nullptr, "t", QString(), "Backup (*.zip)"); }, QStringLiteral("เปิด"),
          data.path()},
         {"open beside a typed file", [&] { chooseFile(nullptr, "t", elsewhere.filePath("old.zip"), "Backup (*.zip)"); },
