@@ -14,6 +14,7 @@
 #include "reportengine/ReportOutput.h"
 #include "reportengine/ReportRunner.h"
 #include "reportengine/ReportViewer.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 #include "widgets/modCommonDlg.h"
 
@@ -113,7 +114,7 @@ protected:
     }
     void TearDown() override {
         gfnMsgBoxHook = nullptr;
-        gfnSaveFileDialogHook = nullptr;
+        answerSaveFile = nullptr;
     }
     QStringList prompts;
     QTemporaryDir dir;
@@ -179,7 +180,7 @@ TEST_F(ReportViewerTest, ExportsWhatTheUserChoosesAndCancelWritesNothing) {
     ReportViewer v(pagesDocument(10));
     const QString file = dir.filePath(QStringLiteral("out.xlsx"));
     QString title;
-    gfnSaveFileDialogHook = [&](const SaveFileRequest& r) {
+    answerSaveFile = [&](const SaveFileRequest& r) {
         title = r.title;
         return SaveFileAnswer{true, file, 1};
     };
@@ -187,7 +188,7 @@ TEST_F(ReportViewerTest, ExportsWhatTheUserChoosesAndCancelWritesNothing) {
     EXPECT_EQ(title, QStringLiteral("Export to Excel"));
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(prompts, QStringList{u8("นำข้อมูลออก เสร็จเรียบร้อย..")});
-    gfnSaveFileDialogHook = [](const SaveFileRequest&) { return SaveFileAnswer{}; };
+    answerSaveFile = [](const SaveFileRequest&) { return SaveFileAnswer{}; };
     v.actExportPdf->trigger();
     EXPECT_EQ(prompts.size(), 1);
 }
@@ -298,7 +299,7 @@ protected:
         delete d;
         gfnMsgBoxHook = nullptr;
         gfnErrorWindowHook = nullptr;
-        gfnSaveFileDialogHook = nullptr;
+        answerSaveFile = nullptr;
         gobjConnection().Close();
         DbTest::TearDown();
     }
@@ -363,7 +364,7 @@ TEST_P(ReportDialogTest, ARangeThatMatchesNothingSaysSoOnEveryOutput) {
 
 TEST_P(ReportDialogTest, ExportsToTheChosenFileAndReportsFailures) {
     const QString base = QDir(tempPath()).filePath(QStringLiteral("codes.txt"));
-    gfnSaveFileDialogHook = [&](const SaveFileRequest&) { return SaveFileAnswer{true, base, 1}; };  // PDF
+    answerSaveFile = [&](const SaveFileRequest&) { return SaveFileAnswer{true, base, 1}; };  // PDF
     d->cmdExportFile->click();
     EXPECT_TRUE(QFile::exists(QDir(tempPath()).filePath(QStringLiteral("codes.PDF"))));
     EXPECT_EQ(d->cbFileType->currentIndex(), 0);

@@ -2,6 +2,7 @@
 // small ledger of LedgerReportFixture with a second book sharing a voucher number, a
 // voucher without lines and archived cancelled vouchers.
 #include "support/LedgerReportFixture.h"
+#include "support/ModalAnswers.h"
 #include "support/PdfText.h"
 #include "widgets/QuerySource.h"
 #include "widgets/frmSearch.h"
@@ -367,7 +368,7 @@ TEST_P(LedgerListingsTest, ListingExportsReadBack) {
         const QString base =
             QDir(tempPath()).filePath(QString::fromLatin1(c.dialog) + (c.summed ? QStringLiteral("-sum") : QString()));
         for (int kind : {0, 2}) {
-            gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+            answerSaveFile = [&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
             };
             dialog->cmdExportFile->click();

@@ -3,6 +3,7 @@
 // the satang, and the detail agrees with the summaries.
 #include "reports/ledger/LedgerQueries.h"
 #include "support/LedgerReportFixture.h"
+#include "support/ModalAnswers.h"
 #include "support/PdfText.h"
 #include "widgets/QuerySource.h"
 #include "widgets/frmSearch.h"
@@ -115,9 +116,7 @@ TEST_P(LedgerReportsTest, GeneralLedgerPrintsDepartmentsProjectsAndBalancesEachA
     }
     if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty()) return;
     const QString base = QDir(tempPath()).filePath(QStringLiteral("ledger"));
-    gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
-        return SaveFileAnswer{true, base + QStringLiteral(".x"), 3};
-    };
+    answerSaveFile = [&](const SaveFileRequest&) { return SaveFileAnswer{true, base + QStringLiteral(".x"), 3}; };
     dialog->cmdExportFile->click();
     ASSERT_TRUE(dialog->lastRunDone());
     const QStringList cells = xlsxValues(base + QStringLiteral(".XLSX"));
@@ -496,7 +495,7 @@ TEST_P(LedgerReportsTest, TrialBalanceExportsReadBack) {
     dates(QStringLiteral("txtDate"), QDate(2024, 5, 1), QDate(2024, 6, 30));
     const QString base = QDir(tempPath()).filePath(QStringLiteral("trial"));
     for (int kind : {0, 2}) {
-        gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+        answerSaveFile = [&](const SaveFileRequest&) {
             return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
         };
         dialog->cmdExportFile->click();

@@ -1,0 +1,212 @@
+#include "support/ModalAnswers.h"
+
+#include "core/frmErrDes.h"
+#include "widgets/frmSearch.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+MsgBoxAnswer answerMsgBox;
+std::function<int(frmErrDes&)> answerErrorWindow;
+std::function<void(frmSearch&)> answerSearchWindow;
+std::function<SaveFileAnswer(const SaveFileRequest&)> answerSaveFile;
+
+namespace {
+
+// How long a window no answer takes stays up.
+constexpr int kUnansweredMs = 15000;
+
+QMessageBox::StandardButton buttonOf(MsgAnswer answer) {
+    switch (answer) {
+        case MsgAnswer::Ok:
+            return QMessageBox::Ok;
+        case MsgAnswer::Cancel:
+            return QMessageBox::Cancel;
+        case MsgAnswer::Abort:
+            return QMessageBox::Abort;
+        case MsgAnswer::Retry:
+            return QMessageBox::Retry;
+        case MsgAnswer::Ignore:
+            return QMessageBox::Ignore;
+        case MsgAnswer::Yes:
+            return QMessageBox::Yes;
+        case MsgAnswer::No:
+            return QMessageBox::No;
+        default:
+            return QMessageBox::NoButton;
+    }
+}
+
+void answerBox(QMessageBox& box) {
+    const MsgStyle style = MsgStyle(box.property("msgStyle").toInt());
+    const MsgAnswer answer = answerMsgBox(box.text(), style, box.windowTitle());
+    if (!box.isVisible()) return;
+    QAbstractButton* button = box.button(buttonOf(answer));
+    const QList<QAbstractButton*> all = box.buttons();
+    if (!button && all.size() == 1) button = all.first();
+    if (button)
+        button->click();
+    else
+        box.reject();
+}
+
+void answerError(frmErrDes& window) {
+    switch (answerErrorWindow(window)) {
+        case ErrWindowClose:
+            window.cmdClose->click();
+            break;
+        case ErrWindowCloseAll:
+            window.cmdCloseAll->click();
+            break;
+        default:
+            window.reject();
+            break;
+    }
+}
+
+void answerSearch(frmSearch& window) {
+    answerSearchWindow(window);
+    if (window.isVisible()) window.hide();
+}
+
+// The request as the chooser shows it: "description (patterns)" entries, the typed name.
+SaveFileRequest requestShownBy(QFileDialog& dialog) {
+    SaveFileRequest r;
+    r.filterIndex = 0;
+    r.owner = dialog.parentWidget();
+    r.title = dialog.windowTitle();
+    r.initialFolder = dialog.directory().absolutePath();
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) r.fileName = name->text();
+    const QStringList filters = dialog.nameFilters();
+    for (const QString& f : filters) {
+        const qsizetype open = f.lastIndexOf(QStringLiteral(" ("));
+        if (open < 0 || !f.endsWith(u')')) {
+            r.filters.append({f, QString()});
+            continue;
+        }
+        const QString patterns = f.mid(open + 2, f.size() - open - 3);
+        r.filters.append({f.left(open), patterns.split(u' ', Qt::SkipEmptyParts).join(u';')});
+    }
+    // The entry shown: the chooser names it by its description alone where it hides patterns.
+    const QString shown = dialog.selectedNameFilter();
+    for (qsizetype i = 0; i < filters.size() && r.filterIndex == 0; ++i)
+        if (filters.at(i) == shown || r.filters.at(i).description.simplified() == shown) r.filterIndex = int(i) + 1;
+    r.defaultExt = dialog.defaultSuffix();
+    r.flags = dialog.property("flags").toInt();
+    return r;
+}
+
+void answerChooser(QFileDialog& dialog) {
+    SaveFileAnswer answer;
+    try {
+        answer = answerSaveFile(requestShownBy(dialog));
+    } catch (...) {
+        answer = SaveFileAnswer();  // the user's chooser failing: nothing chosen
+    }
+    if (!dialog.isVisible()) return;
+    if (!answer.chosen || answer.path.isEmpty()) {
+        dialog.reject();
+        return;
+    }
+    const QStringList filters = dialog.nameFilters();
+    if (answer.filterIndex >= 1 && answer.filterIndex <= filters.size())
+        dialog.selectNameFilter(filters.at(answer.filterIndex - 1));
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name) {
+        ADD_FAILURE() << "the chooser has no file name box";
+        dialog.reject();
+        return;
+    }
+    name->setText(answer.path);
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+    if (save && save->isEnabled())
+        save->click();
+    else
+        ADD_FAILURE() << "the chooser's save button is not there to press";
+    if (dialog.isVisible()) {
+        ADD_FAILURE() << "the chooser did not take " << answer.path.toStdString();
+        dialog.reject();
+    }
+}
+
+// The answer for a window of one of the answered kinds; empty where none is set (or the
+// window is of another kind, which is left alone).
+std::function<void()> answerFor(QWidget* w, bool& answeredKind) {
+    answeredKind = true;
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->property("msgStyle").isValid())
+        return answerMsgBox ? std::function<void()>([box] { answerBox(*box); }) : nullptr;
+    if (auto* err = qobject_cast<frmErrDes*>(w))
+        return answerErrorWindow ? std::function<void()>([err] { answerError(*err); }) : nullptr;
+    // By name: the tests below the widgets layer do not link the search window.
+    if (auto* search = w->inherits("frmSearch") ? static_cast<frmSearch*>(w) : nullptr)
+        return answerSearchWindow ? std::function<void()>([search] { answerSearch(*search); }) : nullptr;
+    if (auto* chooser = qobject_cast<QFileDialog*>(w); chooser && chooser->acceptMode() == QFileDialog::AcceptSave)
+        return answerSaveFile ? std::function<void()>([chooser] { answerChooser(*chooser); }) : nullptr;
+    answeredKind = qobject_cast<QMessageBox*>(w) || qobject_cast<QFileDialog*>(w);
+    return nullptr;
+}
+
+void closeUnanswered(const QPointer<QWidget>& w) {
+    QTimer::singleShot(kUnansweredMs, w, [w] {
+        if (!w || !w->isVisible()) return;
+        ADD_FAILURE() << "a window nobody answered: " << w->metaObject()->className() << " \""
+                      << w->windowTitle().toStdString() << "\"";
+        if (auto* d = qobject_cast<QDialog*>(w.data()))
+            d->reject();
+        else
+            w->close();
+        if (w && w->isVisible()) w->hide();
+    });
+}
+
+class Answerer : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Show || !o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (!w->isWindow() || !w->isModal()) return false;
+        const QPointer<QWidget> shown(w);
+        // Two turns: the window's own first steps (posted as it shows) go first.
+        QTimer::singleShot(0, w, [shown] {
+            QTimer::singleShot(0, shown, [shown] {
+                if (!shown || !shown->isVisible()) return;
+                bool answeredKind = false;
+                if (const std::function<void()> answer = answerFor(shown, answeredKind))
+                    answer();
+                else if (answeredKind)
+                    closeUnanswered(shown);
+            });
+        });
+        return false;
+    }
+};
+
+class Installer : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { installModalAnswers(); }
+};
+
+[[maybe_unused]] const bool g_listening = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Installer);
+    return true;
+}();
+
+}  // namespace
+
+void installModalAnswers() {
+    static QPointer<QCoreApplication> watched;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || watched == app) return;
+    watched = app;
+    auto* answerer = new Answerer;
+    answerer->setParent(app);
+    app->installEventFilter(answerer);
+}
