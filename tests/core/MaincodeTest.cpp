@@ -8,6 +8,7 @@
 #include "core/frmErrDes.h"
 #include "core/mGetLocaleInfo.h"
 #include "core/mUtil.h"
+#include "support/ModalAnswers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -88,7 +89,7 @@ protected:
         setProgramFolder(m_program.path());
         writeConfig(m_program.path());
 
-        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
+        answerMsgBox = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
             m_messages.push_back({prompt, buttons, title});
             return MsgAnswer::Ok;
         };
@@ -97,7 +98,7 @@ protected:
             ++m_logins;
             if (m_loginFailure) m_loginFailure();
         };
-        gfnErrorWindowHook = [this](frmErrDes& w) {
+        answerErrorWindow = [this](frmErrDes& w) {
             m_errors.push_back({w.errModule(), w.errDescription()});
             return ErrWindowClose;
         };
@@ -109,10 +110,10 @@ protected:
             qunsetenv("TMPDIR");
         else
             qputenv("TMPDIR", m_oldTmp);
-        gfnMsgBoxHook = nullptr;
+        answerMsgBox = nullptr;
         gfnEndProgram = nullptr;
         gfnShowLogin = nullptr;
-        gfnErrorWindowHook = nullptr;
+        answerErrorWindow = nullptr;
         setProgramFolder(QString());
         gs_apppath.clear();
     }

@@ -44,13 +44,13 @@ class PopupWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ensureApplication();
-        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle, const QString&) {
+        answerMsgBox = [this](const QString& prompt, MsgStyle, const QString&) {
             prompts << prompt;
             return MsgAnswer::Ok;
         };
     }
     void TearDown() override {
-        gfnMsgBoxHook = nullptr;
+        answerMsgBox = nullptr;
         answerSaveFile = nullptr;
     }
     // Runs `act` on the modal window once it is up.

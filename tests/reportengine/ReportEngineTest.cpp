@@ -7,6 +7,7 @@
 #include "reportengine/ReportOutput.h"
 #include "reportengine/ReportRunner.h"
 #include "reportengine/ReportViewer.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 #include "widgets/QuerySource.h"
 
@@ -531,7 +532,7 @@ TEST_P(ReportCursorTest, ThePreviewShowsItsFirstPageBeforeTheRestIsReadAndNoRowS
     EXPECT_EQ(r.events.count(QStringLiteral("Detail")), kRows);
 
     QStringList prompts;
-    gfnMsgBoxHook = [&](const QString& prompt, MsgStyle, const QString&) {
+    answerMsgBox = [&](const QString& prompt, MsgStyle, const QString&) {
         prompts << prompt;
         return MsgAnswer::Ok;
     };
@@ -540,7 +541,7 @@ TEST_P(ReportCursorTest, ThePreviewShowsItsFirstPageBeforeTheRestIsReadAndNoRowS
     runner.showViewer = [&](ReportViewer&) { shown = true; };
     EXPECT_FALSE(runner.showReport(none, conn, ReportQuery{query.sql, {QStringLiteral("z")}}, OutputChoice{}, nullptr,
                                    QString()));
-    gfnMsgBoxHook = nullptr;
+    answerMsgBox = nullptr;
     EXPECT_FALSE(shown);
     EXPECT_EQ(prompts, QStringList{kNothingToPrint});
     EXPECT_TRUE(none.events.isEmpty());

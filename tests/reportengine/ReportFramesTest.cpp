@@ -107,13 +107,13 @@ class ReportViewerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ensureApplication();
-        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle, const QString&) {
+        answerMsgBox = [this](const QString& prompt, MsgStyle, const QString&) {
             prompts << prompt;
             return MsgAnswer::Ok;
         };
     }
     void TearDown() override {
-        gfnMsgBoxHook = nullptr;
+        answerMsgBox = nullptr;
         answerSaveFile = nullptr;
     }
     QStringList prompts;
@@ -277,11 +277,11 @@ protected:
             conn.Execute(QStringLiteral("INSERT INTO t (code, name) VALUES (?, ?)"),
                          {QString::fromLatin1(c), u8("ชื่อ ") + QString::fromLatin1(c)});
         ASSERT_TRUE(gobjConnection().Open(connectionText()));
-        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle, const QString&) {
+        answerMsgBox = [this](const QString& prompt, MsgStyle, const QString&) {
             prompts << prompt;
             return MsgAnswer::Ok;
         };
-        gfnErrorWindowHook = [this](frmErrDes& w) {
+        answerErrorWindow = [this](frmErrDes& w) {
             errors << w.errModule() + QStringLiteral(": ") + w.errDescription();
             return int(ErrWindowDismiss);
         };
@@ -297,8 +297,8 @@ protected:
     void TearDown() override {
         gs_apppath = m_savedAppPath;
         delete d;
-        gfnMsgBoxHook = nullptr;
-        gfnErrorWindowHook = nullptr;
+        answerMsgBox = nullptr;
+        answerErrorWindow = nullptr;
         answerSaveFile = nullptr;
         gobjConnection().Close();
         DbTest::TearDown();

@@ -157,7 +157,7 @@ TEST_P(LedgerListingsTest, ImpossibleDatesAndFailuresStopTheRun) {
 TEST_P(LedgerListingsTest, DocumentSearchOffersTheVouchersOfThePostingStateAndBooks) {
     open(QStringLiteral("Rep_Gl_Trans"));
     QStringList listed;
-    gfnSearchWindowHook = [&listed](frmSearch& w) {
+    answerSearchWindow = [&listed](frmSearch& w) {
         w.Adodc1->FetchAll();
         for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 1));
         w.cmdCancel->click();
@@ -170,7 +170,7 @@ TEST_P(LedgerListingsTest, DocumentSearchOffersTheVouchersOfThePostingStateAndBo
     listed.clear();
     emit dialog->codeBox(QStringLiteral("txtDocno"), 0)->cmdFindClick();
     EXPECT_EQ(listed, QStringList{"JV001"});
-    gfnSearchWindowHook = nullptr;
+    answerSearchWindow = nullptr;
 }
 
 TEST_P(LedgerListingsTest, OtherIncomeAndExpenseBlankRepeatsWithinEachPerson) {

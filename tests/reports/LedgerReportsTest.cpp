@@ -477,13 +477,13 @@ TEST_P(LedgerReportsTest, AccountSearchesOfferTheStatementsOwnDetailAccounts) {
         SCOPED_TRACE(c.dialog);
         open(QString::fromLatin1(c.dialog));
         QStringList listed;
-        gfnSearchWindowHook = [&listed](frmSearch& w) {
+        answerSearchWindow = [&listed](frmSearch& w) {
             w.Adodc1->FetchAll();
             for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 0));
             w.cmdCancel->click();
         };
         emit dialog->codeBox(QStringLiteral("txtAccno"), 0)->cmdFindClick();
-        gfnSearchWindowHook = nullptr;
+        answerSearchWindow = nullptr;
         listed.sort();
         EXPECT_EQ(listed, c.accounts);
     }

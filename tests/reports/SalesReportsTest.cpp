@@ -879,13 +879,13 @@ TEST_P(SalesReportsTest, TheProductSearchListsTheProductsOfTheGroupRange) {
             dialog->codeBox(groups, 0)->setText(QLatin1String(from));
             dialog->codeBox(groups, 1)->setText(QLatin1String(from));
             QStringList listed;
-            gfnSearchWindowHook = [&listed](frmSearch& w) {
+            answerSearchWindow = [&listed](frmSearch& w) {
                 w.Adodc1->FetchAll();
                 for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 0));
                 w.cmdCancel->click();
             };
             emit dialog->codeBox(QStringLiteral("txtProductID"), 0)->cmdFindClick();
-            gfnSearchWindowHook = nullptr;
+            answerSearchWindow = nullptr;
             std::sort(listed.begin(), listed.end());
             EXPECT_EQ(listed, want);
         }

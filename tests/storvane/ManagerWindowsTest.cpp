@@ -15,6 +15,7 @@
 #include "storvane/frm_Mgr_UserEdit.h"
 #include "storvane/frm_Mgr_Users.h"
 #include "storvane/mManager.h"
+#include "support/ModalAnswers.h"
 #include "tools/frm_Sys_BackUp.h"
 #include "tools/frm_Sys_Restore.h"
 
@@ -44,18 +45,18 @@ struct Shown {
 class Recorder {
 public:
     Recorder() {
-        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle buttons, const QString&) {
+        answerMsgBox = [this](const QString& prompt, MsgStyle buttons, const QString&) {
             messages.push_back({prompt, buttons});
             return buttonsOf(buttons) == MsgStyle::YesNo ? answer : MsgAnswer::Ok;
         };
-        gfnErrorWindowHook = [this](frmErrDes& w) {
+        answerErrorWindow = [this](frmErrDes& w) {
             errors << w.errDescription();
             return ErrWindowDismiss;
         };
     }
     ~Recorder() {
-        gfnMsgBoxHook = nullptr;
-        gfnErrorWindowHook = nullptr;
+        answerMsgBox = nullptr;
+        answerErrorWindow = nullptr;
     }
     bool saw(const QString& part) const {
         for (const Shown& s : messages)

@@ -21,38 +21,22 @@ std::function<SaveFileAnswer(const SaveFileRequest&)> answerSaveFile;
 
 namespace {
 
+// The box's button that MsgBox reads as this answer; the only button where there is one.
+QAbstractButton* buttonGiving(const QMessageBox& box, MsgAnswer answer) {
+    const QList<QAbstractButton*> buttons = box.buttons();
+    for (QAbstractButton* b : buttons)
+        if (b->property("msgAnswer").toInt() == int(answer)) return b;
+    return buttons.size() == 1 ? buttons.first() : nullptr;
+}
+
 // How long a window no answer takes stays up.
 constexpr int kUnansweredMs = 15000;
-
-QMessageBox::StandardButton buttonOf(MsgAnswer answer) {
-    switch (answer) {
-        case MsgAnswer::Ok:
-            return QMessageBox::Ok;
-        case MsgAnswer::Cancel:
-            return QMessageBox::Cancel;
-        case MsgAnswer::Abort:
-            return QMessageBox::Abort;
-        case MsgAnswer::Retry:
-            return QMessageBox::Retry;
-        case MsgAnswer::Ignore:
-            return QMessageBox::Ignore;
-        case MsgAnswer::Yes:
-            return QMessageBox::Yes;
-        case MsgAnswer::No:
-            return QMessageBox::No;
-        default:
-            return QMessageBox::NoButton;
-    }
-}
 
 void answerBox(QMessageBox& box) {
     const MsgStyle style = MsgStyle(box.property("msgStyle").toInt());
     const MsgAnswer answer = answerMsgBox(box.text(), style, box.windowTitle());
     if (!box.isVisible()) return;
-    QAbstractButton* button = box.button(buttonOf(answer));
-    const QList<QAbstractButton*> all = box.buttons();
-    if (!button && all.size() == 1) button = all.first();
-    if (button)
+    if (QAbstractButton* button = buttonGiving(box, answer))
         button->click();
     else
         box.reject();
@@ -175,38 +159,37 @@ public:
         auto* w = static_cast<QWidget*>(o);
         if (!w->isWindow() || !w->isModal()) return false;
         const QPointer<QWidget> shown(w);
+        // The window the user was in, which is active again once the answered one closes.
+        const QPointer<QWidget> before(QApplication::activeWindow());
         // Two turns: the window's own first steps (posted as it shows) go first.
-        QTimer::singleShot(0, w, [shown] {
-            QTimer::singleShot(0, shown, [shown] {
+        QTimer::singleShot(0, w, [shown, before] {
+            QTimer::singleShot(0, shown, [shown, before] {
                 if (!shown || !shown->isVisible()) return;
                 bool answeredKind = false;
-                if (const std::function<void()> answer = answerFor(shown, answeredKind))
+                const std::function<void()> answer = answerFor(shown, answeredKind);
+                if (!answer) {
+                    if (answeredKind) closeUnanswered(shown);
+                    return;
+                }
+                try {
                     answer();
-                else if (answeredKind)
-                    closeUnanswered(shown);
+                } catch (...) {
+                    if (shown && shown->isVisible()) shown->hide();
+                }
+                if (before && before != shown && before->isVisible()) before->activateWindow();
             });
         });
         return false;
     }
 };
 
-class Installer : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { installModalAnswers(); }
-};
-
-[[maybe_unused]] const bool g_listening = [] {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new Installer);
-    return true;
-}();
+// Every application of a test process is watched from its making.
+void watchApplication() {
+    auto* answerer = new Answerer;
+    answerer->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(answerer);
+}
 
 }  // namespace
 
-void installModalAnswers() {
-    static QPointer<QCoreApplication> watched;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || watched == app) return;
-    watched = app;
-    auto* answerer = new Answerer;
-    answerer->setParent(app);
-    app->installEventFilter(answerer);
-}
+Q_COREAPP_STARTUP_FUNCTION(watchApplication)

@@ -1,12 +1,12 @@
 #pragma once
-// The program's modal windows answered as a user answers them. The program shows its
-// message boxes, error windows, search windows and save-file choosers for real (exec);
-// once one is up, the answer set here for its kind is handed the window (or what it
-// shows) and the window is closed with that answer: the real button clicked, the real
-// file name typed and accepted. A window of these kinds that no answer takes is closed
-// after a while and fails the test, so that nothing waits for a user.
+// The program's modal windows answered as a user answers them, in every application a
+// test process makes. The program shows its message boxes, error windows, search windows
+// and save-file choosers for real (exec); once one is up, the answer set here for its
+// kind is handed the window (or what it shows) and the window is closed with that answer:
+// the real button clicked, the real file name typed and saved. A window of these kinds
+// that no answer takes is closed after a while and fails the test, so that nothing waits
+// for a user. An answer that throws closes its window without a button.
 #include "core/MsgBox.h"
-#include "core/mUtil.h"
 #include "widgets/modCommonDlg.h"
 
 #include <functional>
@@ -21,6 +21,7 @@ using MsgBoxAnswer = std::function<MsgAnswer(const QString& prompt, MsgStyle sty
 extern MsgBoxAnswer answerMsgBox;
 
 // The button an error window is closed with.
+enum ErrWindowAnswer : int { ErrWindowDismiss = 0, ErrWindowClose = 1, ErrWindowCloseAll = 2 };
 extern std::function<int(frmErrDes&)> answerErrorWindow;
 
 // The user in the search window, once it has run its activation step: may type, choose
@@ -30,7 +31,3 @@ extern std::function<void(frmSearch&)> answerSearchWindow;
 // The save-file chooser: what it shows, read back from the dialog, and what the user
 // picks (a file name and filter entry, or a cancel).
 extern std::function<SaveFileAnswer(const SaveFileRequest&)> answerSaveFile;
-
-// Watches the application's windows (once per application; the test fixtures and every
-// test's start call it).
-void installModalAnswers();

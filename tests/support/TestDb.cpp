@@ -1,7 +1,5 @@
 #include "support/TestDb.h"
 
-#include "support/ModalAnswers.h"
-
 #include <QApplication>
 #include <QProcessEnvironment>
 #include <QUuid>
@@ -15,7 +13,6 @@ void ensureApplication() {
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(argc, argv);
-    installModalAnswers();
 }
 
 std::string engineName(const ::testing::TestParamInfo<DbEngine>& info) {

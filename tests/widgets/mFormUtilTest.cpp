@@ -2,6 +2,7 @@
 #include "core/cKeelwork.h"
 #include "core/frmErrDes.h"
 #include "core/mUtil.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
@@ -120,20 +121,20 @@ class FormUtilTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
     void SetUp() override {
-        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
+        answerMsgBox = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
             prompts << prompt;
             promptButtons << buttons;
             titles << title;
             return msgAnswer;
         };
-        gfnErrorWindowHook = [this](frmErrDes& w) {
+        answerErrorWindow = [this](frmErrDes& w) {
             errors << w.errModule();
             return int(ErrWindowDismiss);
         };
     }
     void TearDown() override {
-        gfnMsgBoxHook = nullptr;
-        gfnErrorWindowHook = nullptr;
+        answerMsgBox = nullptr;
+        answerErrorWindow = nullptr;
     }
 
     QStringList prompts;
