@@ -18,6 +18,7 @@ MsgBoxAnswer answerMsgBox;
 std::function<int(frmErrDes&)> answerErrorWindow;
 std::function<void(frmSearch&)> answerSearchWindow;
 std::function<SaveFileAnswer(const SaveFileRequest&)> answerSaveFile;
+int unansweredWindowMs = 15000;
 
 namespace {
 
@@ -28,9 +29,6 @@ QAbstractButton* buttonGiving(const QMessageBox& box, MsgAnswer answer) {
         if (b->property("msgAnswer").toInt() == int(answer)) return b;
     return buttons.size() == 1 ? buttons.first() : nullptr;
 }
-
-// How long a window no answer takes stays up.
-constexpr int kUnansweredMs = 15000;
 
 void answerBox(QMessageBox& box) {
     const MsgStyle style = MsgStyle(box.property("msgStyle").toInt());
@@ -140,7 +138,7 @@ std::function<void()> answerFor(QWidget* w, bool& answeredKind) {
 }
 
 void closeUnanswered(const QPointer<QWidget>& w) {
-    QTimer::singleShot(kUnansweredMs, w, [w] {
+    QTimer::singleShot(unansweredWindowMs, w, [w] {
         if (!w || !w->isVisible()) return;
         ADD_FAILURE() << "a window nobody answered: " << w->metaObject()->className() << " \""
                       << w->windowTitle().toStdString() << "\"";

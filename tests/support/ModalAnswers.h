@@ -31,3 +31,6 @@ extern std::function<void(frmSearch&)> answerSearchWindow;
 // The save-file chooser: what it shows, read back from the dialog, and what the user
 // picks (a file name and filter entry, or a cancel).
 extern std::function<SaveFileAnswer(const SaveFileRequest&)> answerSaveFile;
+
+// How long a window no answer takes stays up before it fails the test, in milliseconds.
+extern int unansweredWindowMs;
