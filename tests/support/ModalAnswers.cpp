@@ -1,5 +1,6 @@
 #include "support/ModalAnswers.h"
 
+#include "bench/ModalWatch.h"
 #include "core/frmErrDes.h"
 #include "widgets/frmSearch.h"
 
@@ -22,19 +23,11 @@ int unansweredWindowMs = 15000;
 
 namespace {
 
-// The box's button that MsgBox reads as this answer; the only button where there is one.
-QAbstractButton* buttonGiving(const QMessageBox& box, MsgAnswer answer) {
-    const QList<QAbstractButton*> buttons = box.buttons();
-    for (QAbstractButton* b : buttons)
-        if (b->property("msgAnswer").toInt() == int(answer)) return b;
-    return buttons.size() == 1 ? buttons.first() : nullptr;
-}
-
 void answerBox(QMessageBox& box) {
     const MsgStyle style = MsgStyle(box.property("msgStyle").toInt());
     const MsgAnswer answer = answerMsgBox(box.text(), style, box.windowTitle());
     if (!box.isVisible()) return;
-    if (QAbstractButton* button = buttonGiving(box, answer))
+    if (QAbstractButton* button = ModalWatch::buttonGiving(box, answer))
         button->click();
     else
         box.reject();
@@ -142,50 +135,26 @@ void closeUnanswered(const QPointer<QWidget>& w) {
         if (!w || !w->isVisible()) return;
         ADD_FAILURE() << "a window nobody answered: " << w->metaObject()->className() << " \""
                       << w->windowTitle().toStdString() << "\"";
-        if (auto* d = qobject_cast<QDialog*>(w.data()))
-            d->reject();
-        else
-            w->close();
-        if (w && w->isVisible()) w->hide();
+        ModalWatch::close(*w);
     });
 }
 
-class Answerer : public QObject {
-public:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::Show || !o->isWidgetType()) return false;
-        auto* w = static_cast<QWidget*>(o);
-        if (!w->isWindow() || !w->isModal()) return false;
-        const QPointer<QWidget> shown(w);
-        // The window the user was in, which is active again once the answered one closes.
-        const QPointer<QWidget> before(QApplication::activeWindow());
-        // Two turns: the window's own first steps (posted as it shows) go first.
-        QTimer::singleShot(0, w, [shown, before] {
-            QTimer::singleShot(0, shown, [shown, before] {
-                if (!shown || !shown->isVisible()) return;
-                bool answeredKind = false;
-                const std::function<void()> answer = answerFor(shown, answeredKind);
-                if (!answer) {
-                    if (answeredKind) closeUnanswered(shown);
-                    return;
-                }
-                try {
-                    answer();
-                } catch (...) {
-                    if (shown && shown->isVisible()) shown->hide();
-                }
-                if (before && before != shown && before->isVisible()) before->activateWindow();
-            });
-        });
-        return false;
-    }
-};
-
 // Every application of a test process is watched from its making.
 void watchApplication() {
-    auto* answerer = new Answerer;
-    answerer->setParent(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(answerer);
+    ModalWatch::watch([](QWidget& w) {
+        bool answeredKind = false;
+        const std::function<void()> answer = answerFor(&w, answeredKind);
+        if (!answer) {
+            if (answeredKind) closeUnanswered(&w);
+            return false;
+        }
+        try {
+            answer();
+        } catch (...) {
+            if (w.isVisible()) w.hide();
+        }
+        return true;
+    });
 }
 
 }  // namespace
