@@ -84,7 +84,6 @@ protected:
         // Each test its own lock folder, so test processes never meet.
         m_oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", m_lockFolder.path().toLocal8Bit());
-        releaseSingleInstance();
 
         setProgramFolder(m_program.path());
         writeConfig(m_program.path());
@@ -105,7 +104,6 @@ protected:
     }
 
     void TearDown() override {
-        releaseSingleInstance();
         if (m_oldTmp.isEmpty())
             qunsetenv("TMPDIR");
         else

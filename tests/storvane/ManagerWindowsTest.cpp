@@ -3,7 +3,6 @@
 // program, and the start-up paths.
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
-#include "core/SingleInstance.h"
 #include "core/cKeelwork.h"
 #include "core/clsIniFiles.h"
 #include "core/frmErrDes.h"
@@ -326,7 +325,6 @@ TEST_F(ManagerWindowsTest, StartUpTakesTheDataFolderFromApppathIni) {
     ASSERT_TRUE(mgrStartup());
     EXPECT_EQ(gs_apppath, programs.path());
     setProgramFolder(QString());
-    releaseSingleInstance();
 }
 
 // Creating and deleting a company from the main window, on both engines.
